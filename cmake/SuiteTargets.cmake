@@ -1,0 +1,55 @@
+# Helpers that give every folder under src/ one static library and every folder under
+# tests/ one test executable, with the same dependencies written once.
+
+# suite_library(<target> [QT] DEPS <libs...>)
+# Builds every .cpp in the current folder into a static library named <target>.
+function(suite_library target)
+    cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${target} STATIC ${sources} ${headers})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+    if(ARG_QT)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/qt_pch.h)
+    endif()
+endfunction()
+
+# suite_test(<target> [QT] DEPS <libs...> [HELPER_DIR <folder>])
+# Builds every *_test.cpp of the current test folder into one GoogleTest executable,
+# registered with CTest at test time. Every .cpp in HELPER_DIR becomes a helper executable
+# (a child process for cross-process tests) linked with DEPS; its path reaches the tests in
+# the environment as SUITE_HELPER_<NAME> (file name in upper case). QT tests get a main
+# that sets QT_QPA_PLATFORM=offscreen when unset and creates the application object.
+function(suite_test target)
+    cmake_parse_arguments(ARG "QT" "HELPER_DIR" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} suite_test_support GTest::gmock)
+    if(ARG_QT)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${target} PRIVATE suite_test_support_qt)
+    else()
+        target_link_libraries(${target} PRIVATE GTest::gtest_main)
+    endif()
+    set(env "")
+    if(ARG_HELPER_DIR)
+        file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HELPER_DIR}/*.cpp)
+        foreach(helper_src ${helpers})
+            get_filename_component(name ${helper_src} NAME_WE)
+            set(helper ${target}_${name})
+            add_executable(${helper} ${helper_src})
+            target_link_libraries(${helper} PRIVATE ${ARG_DEPS})
+            add_dependencies(${target} ${helper})
+            string(TOUPPER ${name} upper)
+            list(APPEND env "SUITE_HELPER_${upper}=$<TARGET_FILE:${helper}>")
+        endforeach()
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,94 @@
+// File helpers and open files with byte-range locks. Every path is resolved through
+// paths.h; every descriptor is opened close-on-exec.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class Clock;
+}
+
+namespace platform::fs {
+
+// Whether a helper throws FileError or answers false on failure.
+enum class OnFailure { Throw, Report };
+
+bool file_exists(std::string_view path);
+bool directory_exists(std::string_view path);
+// Size in bytes, or -1 when the file does not exist.
+std::int64_t file_size(std::string_view path);
+bool remove_file(std::string_view path, OnFailure on_failure = OnFailure::Report);
+bool rename_file(std::string_view from, std::string_view to, OnFailure on_failure = OnFailure::Report);
+// Copies whole; replaces `to` when replace is true, else fails when it exists.
+bool copy_file(std::string_view from, std::string_view to, bool replace,
+               OnFailure on_failure = OnFailure::Report);
+// Creates the folder and any missing parents.
+bool make_directory(std::string_view path, OnFailure on_failure = OnFailure::Report);
+// Names (not paths) of the entries of a folder, sorted; empty when it does not exist.
+std::vector<std::string> list_directory(std::string_view path);
+
+// Whole-file read and write. write_file_atomic writes a temporary file beside the target,
+// syncs it and renames it over the target.
+std::string read_file(std::string_view path);                      // throws FileError
+void write_file(std::string_view path, std::string_view bytes);    // throws FileError
+void write_file_atomic(std::string_view path, std::string_view bytes);
+void append_file(std::string_view path, std::string_view bytes);   // creates when missing
+
+enum class OpenMode {
+    Read,          // existing file, read only
+    ReadWrite,     // existing file
+    Create,        // create or truncate, read and write
+    CreateNew,     // create; fails when it exists
+    OpenOrCreate,  // open existing or create empty, read and write
+};
+
+enum class LockKind { Shared, Exclusive };
+
+// An open file. Locks are open-file-description locks (F_OFD_SETLK): seen by every other
+// process (and by other opens in this process), released when this File closes or its
+// process dies.
+class File {
+public:
+    File() = default;
+    File(std::string_view path, OpenMode mode);   // throws FileError naming the path
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    void open(std::string_view path, OpenMode mode);
+    void close();
+    bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+    // Positional I/O; a short read at end of file returns the bytes that exist.
+    std::size_t read_at(std::uint64_t offset, void* buffer, std::size_t length) const;
+    void write_at(std::uint64_t offset, const void* buffer, std::size_t length);
+    std::uint64_t size() const;
+    void truncate(std::uint64_t length);
+    void sync();
+
+    // Byte-range locks. A lock call on a closed File throws FileError.
+    bool try_lock(std::uint64_t offset, std::uint64_t length, LockKind kind = LockKind::Exclusive);
+    void unlock(std::uint64_t offset, std::uint64_t length);
+    // Tries, then sleeps `retry_ms` on the clock between tries, until the lock is taken
+    // (true) or timeout_ms of the clock's ticks have passed (false). `between_tries`, when
+    // given, runs instead of the clock's sleep (an event pump).
+    bool lock_with_deadline(std::uint64_t offset, std::uint64_t length, LockKind kind, Clock& clock,
+                            int timeout_ms, int retry_ms = 50,
+                            const std::function<void(int ms)>& between_tries = {});
+    // True when another open file description holds a conflicting lock on the range.
+    bool is_locked_by_other(std::uint64_t offset, std::uint64_t length, LockKind kind = LockKind::Exclusive) const;
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+} // namespace platform::fs

@@ -1,0 +1,55 @@
+// INI files with the Windows profile-file semantics: sections and keys matched without
+// regard to case, the first of duplicate keys wins, values trimmed, a missing file or key
+// gives the default, writes keep every other line as it was. The file is read on each call,
+// so another program's writes are seen at once, as with the Windows profile calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/paths.h"
+
+namespace platform {
+
+class IniFile {
+public:
+    // `path` is a suite path (resolved through platform/fs); contents are cp1252 on disk.
+    explicit IniFile(std::string path);
+
+    const std::string& FileName() const { return path_; }
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    std::int64_t ReadInteger(std::string_view section, std::string_view key, std::int64_t def) const;
+    // The suite's boolean option: true when the value is "yes" or "true" in any case;
+    // a missing key gives def; "1" is true too (the class library writes booleans as 1/0).
+    bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    double ReadFloat(std::string_view section, std::string_view key, double def) const;
+
+    // Writes create the file and the section as needed and keep every other line.
+    // They throw platform::FileError when the file cannot be written.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+
+    void DeleteKey(std::string_view section, std::string_view key);
+    void EraseSection(std::string_view section);
+
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+    // Key names of a section in file order (first of duplicates only); section names in order.
+    std::vector<std::string> ReadSection(std::string_view section) const;
+    std::vector<std::string> ReadSections() const;
+    // "key=value" lines of a section in file order.
+    std::vector<std::string> ReadSectionValues(std::string_view section) const;
+
+private:
+    std::string path_;
+};
+
+// Reads the drive map from section [Drives] of an installation INI: "Root=<folder>" and one
+// "<letter>=<folder>" per drive that lives elsewhere. A missing file gives an empty map.
+fs::DriveMap load_drive_map(const std::string& ini_path);
+
+} // namespace platform

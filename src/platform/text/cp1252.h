@@ -1,0 +1,20 @@
+// Windows-1252 <-> UTF-8. Files hold cp1252 bytes; code holds UTF-8 std::string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Every byte maps to one code point; the five bytes that Windows-1252 leaves undefined
+// (0x81 0x8D 0x8F 0x90 0x9D) map to the C1 control characters of the same value.
+std::string cp1252_to_utf8(std::string_view bytes);
+
+// Characters without a cp1252 byte become `replacement`; malformed UTF-8 bytes too.
+std::string utf8_to_cp1252(std::string_view utf8, char replacement = '?');
+
+// Number of cp1252 bytes the UTF-8 text will take on disk.
+std::size_t cp1252_length(std::string_view utf8);
+
+} // namespace platform

@@ -1,0 +1,32 @@
+// Windows-style string helpers on cp1252 bytes and UTF-8 text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Trim as the class library does: characters at or below the space at the ends.
+std::string trim(std::string_view s);
+std::string trim_left(std::string_view s);
+std::string trim_right(std::string_view s);
+
+// Upper and lower case of cp1252 bytes (letters with accents included: e acute <-> E acute,
+// and the pairs 0x8A/0x9A, 0x8C/0x9C, 0x8E/0x9E, 0x9F/0xFF; 0xDF and 0xB5 have no upper form).
+std::string upper_cp1252(std::string_view bytes);
+std::string lower_cp1252(std::string_view bytes);
+unsigned char upper_cp1252(unsigned char c);
+unsigned char lower_cp1252(unsigned char c);
+
+// The same on UTF-8 text, for characters that cp1252 holds (others pass unchanged).
+std::string upper_text(std::string_view utf8);
+std::string lower_text(std::string_view utf8);
+
+// Case-insensitive equality of UTF-8 texts by the cp1252 rules above.
+bool same_text(std::string_view a, std::string_view b);
+
+// Splits on one separator character, keeping empty pieces.
+std::vector<std::string> split(std::string_view s, char separator);
+
+} // namespace platform

@@ -1,0 +1,45 @@
+// Date-times as day numbers: whole days since 30 December 1899 plus the fraction of the
+// day, the convention of the class library that files and formulas of the suite use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using TDateTime = double;
+
+constexpr double kMsPerDay = 86400000.0;
+
+bool is_leap_year(int year);
+int days_in_month(int year, int month);
+
+// Encoding with validation: the try_ forms answer false on an invalid date or time, the
+// plain forms throw platform::Error naming the bad value. Years 1..9999.
+bool try_encode_date(int year, int month, int day, TDateTime& out);
+bool try_encode_time(int hour, int minute, int second, int ms, TDateTime& out);
+TDateTime encode_date(int year, int month, int day);
+TDateTime encode_time(int hour, int minute, int second, int ms = 0);
+
+struct DateParts {
+    int year = 0, month = 0, day = 0;
+};
+struct TimeParts {
+    int hour = 0, minute = 0, second = 0, ms = 0;
+};
+DateParts decode_date(TDateTime value);
+TimeParts decode_time(TDateTime value);
+
+// 1 = Sunday .. 7 = Saturday, as the class library counts.
+int day_of_week(TDateTime value);
+
+// The date part (whole days) and the time part (fraction) of a value.
+TDateTime date_of(TDateTime value);
+TDateTime time_of(TDateTime value);
+
+// Formats with the class library's date-time patterns, never the user's locale:
+// d dd ddd dddd, m mm mmm mmmm (minutes right after h or hh), yy yyyy, h hh, n nn, s ss,
+// z zzz, am/pm a/p ampm (12-hour clock), / and : separators, "text" and 'text' literals.
+std::string format_date_time(std::string_view pattern, TDateTime value);
+
+} // namespace platform
