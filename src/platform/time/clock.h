@@ -36,7 +36,10 @@ public:
     explicit FixedClock(TDateTime start = 0.0) : now_(start) {}
     TDateTime now() const override { return now_; }
     std::int64_t ticks_ms() const override { return ticks_; }
-    void sleep_ms(int ms) override { advance_ms(ms); }
+    void sleep_ms(int ms) override {
+        ++sleeps_;
+        advance_ms(ms);
+    }
 
     void set(TDateTime value) { now_ = value; }
     // Moves both the time of day and the tick counter forward.

@@ -27,19 +27,27 @@ struct DateParts {
 struct TimeParts {
     int hour = 0, minute = 0, second = 0, ms = 0;
 };
+// Decoding rounds the whole value to the millisecond (23:59:59.9996 is the next day's
+// midnight). Before day 0 the fraction is the time of day counted forward: -1.25 is
+// 1899-12-29 06:00. A value outside the years 1..9999 (or not finite) throws platform::Error.
 DateParts decode_date(TDateTime value);
 TimeParts decode_time(TDateTime value);
+
+// A date plus a time of day by the same convention (before day 0 the time is subtracted).
+TDateTime compose_date_time(TDateTime date, TDateTime time);
 
 // 1 = Sunday .. 7 = Saturday, as the class library counts.
 int day_of_week(TDateTime value);
 
-// The date part (whole days) and the time part (fraction) of a value.
+// The date part (whole days) and the time of day (a fraction from 0, positive also before
+// day 0) of a value, rounded as decode_date and decode_time round.
 TDateTime date_of(TDateTime value);
 TDateTime time_of(TDateTime value);
 
 // Formats with the class library's date-time patterns, never the user's locale:
 // d dd ddd dddd, m mm mmm mmmm (minutes right after h or hh), yy yyyy, h hh, n nn, s ss,
-// z zzz, am/pm a/p ampm (12-hour clock), / and : separators, "text" and 'text' literals.
+// z zzz, am/pm a/p ampm (12-hour clock), aaa aaaa, c (m/d/yyyy h:nn:ss AM/PM), / and :
+// separators, "text" and 'text' literals. Throws platform::Error for an undecodable value.
 std::string format_date_time(std::string_view pattern, TDateTime value);
 
 } // namespace platform

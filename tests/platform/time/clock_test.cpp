@@ -1,0 +1,64 @@
+// The system clock reads the local time of day; the fixed clock moves only when told.
+#include "platform/time/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+TEST(SystemClock, NowIsTheLocalDateAndTime) {
+    platform::Clock& clock = platform::system_clock();
+    const std::time_t before = std::time(nullptr);
+    const platform::TDateTime now = clock.now();
+    const std::time_t after = std::time(nullptr);
+    std::tm a{}, b{};
+    localtime_r(&before, &a);
+    localtime_r(&after, &b);
+    const auto d = platform::decode_date(now);
+    const auto t = platform::decode_time(now);
+    const int sec = t.hour * 3600 + t.minute * 60 + t.second;
+    EXPECT_EQ(d.year, a.tm_year + 1900);
+    EXPECT_EQ(d.month, a.tm_mon + 1);
+    EXPECT_EQ(d.day, a.tm_mday);
+    EXPECT_GE(sec, a.tm_hour * 3600 + a.tm_min * 60 + a.tm_sec);
+    EXPECT_LE(sec, b.tm_hour * 3600 + b.tm_min * 60 + b.tm_sec);
+    EXPECT_EQ(&platform::system_clock(), &clock);
+}
+
+TEST(SystemClock, TicksAreMonotonicAndSleepWaits) {
+    platform::Clock& clock = platform::system_clock();
+    const auto start = clock.ticks_ms();
+    clock.sleep_ms(20);
+    const auto end = clock.ticks_ms();
+    EXPECT_GE(end - start, 20);
+    EXPECT_LT(end - start, 5000);
+}
+
+TEST(FixedClock, StandsStillUntilMoved) {
+    const double start = platform::encode_date(2012, 3, 5) + platform::encode_time(23, 59, 0);
+    platform::FixedClock clock(start);
+    EXPECT_EQ(clock.now(), start);
+    EXPECT_EQ(clock.ticks_ms(), 0);
+
+    clock.advance_ms(90000);
+    EXPECT_EQ(clock.ticks_ms(), 90000);
+    EXPECT_EQ(platform::format_date_time("yyyymmdd hh:nn:ss", clock.now()), "20120306 00:00:30");
+    EXPECT_EQ(clock.sleeps(), 0);
+
+    clock.set(platform::encode_date(2000, 1, 1));
+    EXPECT_EQ(clock.now(), platform::encode_date(2000, 1, 1));
+    EXPECT_EQ(clock.ticks_ms(), 90000);
+}
+
+TEST(FixedClock, SleepingCountsAndAdvancesAtOnce) {
+    platform::FixedClock clock(platform::encode_date(2020, 6, 1));
+    platform::Clock& as_clock = clock;
+    as_clock.sleep_ms(250);
+    as_clock.sleep_ms(750);
+    EXPECT_EQ(clock.sleeps(), 2);
+    EXPECT_EQ(clock.ticks_ms(), 1000);
+    EXPECT_EQ(platform::decode_time(clock.now()).second, 1);
+}
+
+} // namespace
