@@ -17,4 +17,10 @@ std::string utf8_to_cp1252(std::string_view utf8, char replacement = '?');
 // Number of cp1252 bytes the UTF-8 text will take on disk.
 std::size_t cp1252_length(std::string_view utf8);
 
+// The code point of one cp1252 byte.
+char32_t cp1252_code_point(unsigned char byte);
+
+// The cp1252 byte of a code point, or -1 when cp1252 has none.
+int cp1252_byte(char32_t cp);
+
 } // namespace platform
