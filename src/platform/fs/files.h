@@ -17,13 +17,17 @@ namespace platform::fs {
 // Whether a helper throws FileError or answers false on failure.
 enum class OnFailure { Throw, Report };
 
+// Questions never throw: a path on an unmapped drive (or a drive mapped to a missing folder)
+// simply does not exist. file_exists is false for folders, as on Windows.
 bool file_exists(std::string_view path);
 bool directory_exists(std::string_view path);
-// Size in bytes, or -1 when the file does not exist.
+// Size in bytes, or -1 when the file does not exist (or is a folder).
 std::int64_t file_size(std::string_view path);
 bool remove_file(std::string_view path, OnFailure on_failure = OnFailure::Report);
+// Fails when `to` exists (as on Windows), except a change of case only of the same file.
 bool rename_file(std::string_view from, std::string_view to, OnFailure on_failure = OnFailure::Report);
-// Copies whole; replaces `to` when replace is true, else fails when it exists.
+// Copies whole; replaces `to` when replace is true, else fails when it exists. Copying a
+// file onto itself fails.
 bool copy_file(std::string_view from, std::string_view to, bool replace,
                OnFailure on_failure = OnFailure::Report);
 // Creates the folder and any missing parents.
@@ -32,18 +36,18 @@ bool make_directory(std::string_view path, OnFailure on_failure = OnFailure::Rep
 std::vector<std::string> list_directory(std::string_view path);
 
 // Whole-file read and write. write_file_atomic writes a temporary file beside the target,
-// syncs it and renames it over the target.
-std::string read_file(std::string_view path);                      // throws FileError
-void write_file(std::string_view path, std::string_view bytes);    // throws FileError
+// syncs it and renames it over the target, keeping the permissions of the file it replaces.
+std::string read_file(std::string_view path);                   // throws FileError
+void write_file(std::string_view path, std::string_view bytes); // throws FileError
 void write_file_atomic(std::string_view path, std::string_view bytes);
-void append_file(std::string_view path, std::string_view bytes);   // creates when missing
+void append_file(std::string_view path, std::string_view bytes); // creates when missing
 
 enum class OpenMode {
-    Read,          // existing file, read only
-    ReadWrite,     // existing file
-    Create,        // create or truncate, read and write
-    CreateNew,     // create; fails when it exists
-    OpenOrCreate,  // open existing or create empty, read and write
+    Read,         // existing file, read only
+    ReadWrite,    // existing file
+    Create,       // create or truncate, read and write
+    CreateNew,    // create; fails when it exists
+    OpenOrCreate, // open existing or create empty, read and write
 };
 
 enum class LockKind { Shared, Exclusive };
@@ -54,7 +58,7 @@ enum class LockKind { Shared, Exclusive };
 class File {
 public:
     File() = default;
-    File(std::string_view path, OpenMode mode);   // throws FileError naming the path
+    File(std::string_view path, OpenMode mode); // throws FileError naming the path
     ~File();
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -65,6 +69,7 @@ public:
     void close();
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
+    // The resolved native path (kept after close, for messages).
     const std::string& path() const { return path_; }
 
     // Positional I/O; a short read at end of file returns the bytes that exist.
@@ -74,17 +79,20 @@ public:
     void truncate(std::uint64_t length);
     void sync();
 
-    // Byte-range locks. A lock call on a closed File throws FileError.
+    // Byte-range locks (length 0 means "to the end of the file and beyond"). A lock call, like
+    // any other operation, on a closed File throws FileError ("file not open").
     bool try_lock(std::uint64_t offset, std::uint64_t length, LockKind kind = LockKind::Exclusive);
     void unlock(std::uint64_t offset, std::uint64_t length);
     // Tries, then sleeps `retry_ms` on the clock between tries, until the lock is taken
     // (true) or timeout_ms of the clock's ticks have passed (false). `between_tries`, when
-    // given, runs instead of the clock's sleep (an event pump).
+    // given, runs instead of the clock's sleep (an event pump; it must let the clock's ticks
+    // advance). A retry_ms below 1 counts as 1; timeout_ms 0 tries once.
     bool lock_with_deadline(std::uint64_t offset, std::uint64_t length, LockKind kind, Clock& clock,
                             int timeout_ms, int retry_ms = 50,
                             const std::function<void(int ms)>& between_tries = {});
     // True when another open file description holds a conflicting lock on the range.
-    bool is_locked_by_other(std::uint64_t offset, std::uint64_t length, LockKind kind = LockKind::Exclusive) const;
+    bool is_locked_by_other(std::uint64_t offset, std::uint64_t length,
+                            LockKind kind = LockKind::Exclusive) const;
 
 private:
     int fd_ = -1;

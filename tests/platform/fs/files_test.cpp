@@ -1,0 +1,363 @@
+// Tests of the file helpers and of open files: modes, positional I/O, close-on-exec, and
+// byte-range locks within this process and against a helper process holding them.
+#include "platform/fs/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include "child_process.h"
+#include "platform/core/error.h"
+#include "platform/fs/paths.h"
+#include "platform/time/clock.h"
+#include "temp_dir.h"
+
+namespace fs = platform::fs;
+using fs::File;
+using fs::LockKind;
+using fs::OnFailure;
+using fs::OpenMode;
+using testsupport::make_dirs;
+using testsupport::read_whole_file;
+using testsupport::write_text_file;
+
+namespace {
+
+template <typename Call> std::string file_error_of(Call&& call) {
+    try {
+        call();
+    } catch (const platform::FileError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Installs a drive map for the test's duration (the helpers use the process's map).
+class DriveMapScope {
+public:
+    explicit DriveMapScope(fs::DriveMap map) : old_(fs::drive_map()) { fs::set_drive_map(std::move(map)); }
+    ~DriveMapScope() { fs::set_drive_map(old_); }
+
+private:
+    fs::DriveMap old_;
+};
+
+} // namespace
+
+// ---- helpers ------------------------------------------------------------------------------
+
+class FileHelpersTest : public testsupport::DataDirTest {};
+
+TEST_F(FileHelpersTest, ExistsAndSizeTellFilesFromFoldersAndMissingNames) {
+    write_text_file(dir.file("Data/PLU.DBF"), "12345");
+    EXPECT_TRUE(fs::file_exists(dir.file("data/plu.dbf")));
+    EXPECT_FALSE(fs::file_exists(dir.file("Data")));
+    EXPECT_FALSE(fs::file_exists(dir.file("Data/NONE.DBF")));
+    EXPECT_TRUE(fs::directory_exists(dir.file("DATA")));
+    EXPECT_FALSE(fs::directory_exists(dir.file("Data/PLU.DBF")));
+    EXPECT_EQ(fs::file_size(dir.file("DATA\\Plu.Dbf")), 5);
+    EXPECT_EQ(fs::file_size(dir.file("Data/NONE.DBF")), -1);
+    EXPECT_EQ(fs::file_size(dir.file("Data")), -1);
+    // An unmapped drive holds nothing rather than throwing from a question.
+    DriveMapScope scope{fs::DriveMap()};
+    EXPECT_FALSE(fs::file_exists("Q:\\PLU.DBF"));
+    EXPECT_EQ(fs::file_size("Q:\\PLU.DBF"), -1);
+}
+
+TEST_F(FileHelpersTest, WritesThroughADriveLandInTheExistingFolderSpelling) {
+    make_dirs(dir.file("Data"));
+    fs::DriveMap map;
+    map.set_drive('F', dir.path());
+    DriveMapScope scope(map);
+    fs::write_file("F:\\DATA\\NEW.TXT", "hello");
+    fs::append_file("f:\\data\\new.txt", " world");
+    EXPECT_EQ(read_whole_file(dir.file("Data/NEW.TXT")), "hello world");
+    EXPECT_EQ(fs::read_file("F:\\DATA\\NEW.TXT"), "hello world");
+    EXPECT_EQ(fs::list_directory("F:\\"), std::vector<std::string>{"Data"});
+}
+
+TEST_F(FileHelpersTest, FailuresReportFalseOrThrowNamingThePath) {
+    const std::string missing = dir.file("NONE.DAT");
+    write_text_file(dir.file("A.DAT"), "a");
+    write_text_file(dir.file("B.DAT"), "b");
+    struct Case {
+        const char* name;
+        std::function<bool(OnFailure)> call;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"remove missing", [&](OnFailure f) { return fs::remove_file(missing, f); }, missing},
+        {"rename missing", [&](OnFailure f) { return fs::rename_file(missing, dir.file("X.DAT"), f); },
+         missing},
+        {"rename onto existing",
+         [&](OnFailure f) { return fs::rename_file(dir.file("A.DAT"), dir.file("B.DAT"), f); },
+         dir.file("B.DAT")},
+        {"copy missing", [&](OnFailure f) { return fs::copy_file(missing, dir.file("X.DAT"), true, f); },
+         missing},
+        {"copy onto existing without replace",
+         [&](OnFailure f) { return fs::copy_file(dir.file("A.DAT"), dir.file("B.DAT"), false, f); },
+         dir.file("B.DAT")},
+        {"copy onto itself",
+         [&](OnFailure f) { return fs::copy_file(dir.file("A.DAT"), dir.file("a.dat"), true, f); },
+         dir.file("A.DAT")},
+        {"folder over a file", [&](OnFailure f) { return fs::make_directory(dir.file("A.DAT/sub"), f); },
+         dir.file("A.DAT")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.call(OnFailure::Report)) << c.name;
+        std::string message = file_error_of([&] { c.call(OnFailure::Throw); });
+        EXPECT_TRUE(contains(message, c.named)) << c.name << ": " << message;
+    }
+    // Nothing was changed by the failed calls.
+    EXPECT_EQ(read_whole_file(dir.file("A.DAT")), "a");
+    EXPECT_EQ(read_whole_file(dir.file("B.DAT")), "b");
+    EXPECT_FALSE(fs::file_exists(dir.file("X.DAT")));
+}
+
+TEST_F(FileHelpersTest, RemoveRenameAndCopySucceed) {
+    write_text_file(dir.file("A.DAT"), "alpha");
+    write_text_file(dir.file("B.DAT"), "old");
+    EXPECT_TRUE(fs::copy_file(dir.file("a.dat"), dir.file("B.DAT"), true, OnFailure::Throw));
+    EXPECT_EQ(read_whole_file(dir.file("B.DAT")), "alpha");
+    EXPECT_TRUE(fs::copy_file(dir.file("A.DAT"), dir.file("C.DAT"), false, OnFailure::Throw));
+    EXPECT_EQ(read_whole_file(dir.file("C.DAT")), "alpha");
+
+    EXPECT_TRUE(fs::rename_file(dir.file("c.dat"), dir.file("D.DAT"), OnFailure::Throw));
+    EXPECT_EQ(fs::list_directory(dir.path()), (std::vector<std::string>{"A.DAT", "B.DAT", "D.DAT"}));
+    // A change of case only renames the file to the new spelling.
+    EXPECT_TRUE(fs::rename_file(dir.file("D.DAT"), dir.file("d.dat"), OnFailure::Throw));
+    EXPECT_EQ(fs::list_directory(dir.path()), (std::vector<std::string>{"A.DAT", "B.DAT", "d.dat"}));
+
+    EXPECT_TRUE(fs::remove_file(dir.file("b.DAT"), OnFailure::Throw));
+    EXPECT_FALSE(fs::file_exists(dir.file("B.DAT")));
+}
+
+TEST_F(FileHelpersTest, MakeDirectoryCreatesParentsAndAcceptsExistingFolders) {
+    make_dirs(dir.file("Data"));
+    EXPECT_TRUE(fs::make_directory(dir.file("DATA\\Updates\\Old"), OnFailure::Throw));
+    EXPECT_TRUE(fs::directory_exists(dir.file("Data/Updates/Old")));
+    EXPECT_TRUE(fs::make_directory(dir.file("data/updates"), OnFailure::Throw));
+    EXPECT_EQ(fs::list_directory(dir.file("Data")), std::vector<std::string>{"Updates"});
+    EXPECT_TRUE(fs::list_directory(dir.file("Nowhere")).empty());
+}
+
+TEST_F(FileHelpersTest, ReadFileOfMissingFileOrFolderThrowsNamingIt) {
+    make_dirs(dir.file("Folder"));
+    std::string missing = file_error_of([&] { fs::read_file(dir.file("NONE.DAT")); });
+    EXPECT_TRUE(contains(missing, dir.file("NONE.DAT"))) << missing;
+    EXPECT_TRUE(contains(missing, "No such file")) << missing;
+    std::string folder = file_error_of([&] { fs::read_file(dir.file("Folder")); });
+    EXPECT_TRUE(contains(folder, dir.file("Folder"))) << folder;
+}
+
+TEST_F(FileHelpersTest, AtomicWriteReplacesWholeKeepsPermissionsAndLeavesNoTemporary) {
+    fs::write_file_atomic(dir.file("SET.INI"), "first");
+    EXPECT_EQ(read_whole_file(dir.file("SET.INI")), "first");
+    ASSERT_EQ(chmod(dir.file("SET.INI").c_str(), 0600), 0);
+    fs::write_file_atomic(dir.file("set.ini"), "second, longer");
+    EXPECT_EQ(read_whole_file(dir.file("SET.INI")), "second, longer");
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file("SET.INI").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(fs::list_directory(dir.path()), std::vector<std::string>{"SET.INI"});
+    EXPECT_THROW(fs::write_file_atomic(dir.file("NoFolder/SET.INI"), "x"), platform::FileError);
+}
+
+// ---- File ---------------------------------------------------------------------------------
+
+class FileTest : public testsupport::DataDirTest {};
+
+TEST_F(FileTest, OpenModes) {
+    write_text_file(dir.file("OLD.DAT"), "old contents");
+    EXPECT_EQ(File(dir.file("old.dat"), OpenMode::Read).size(), 12u);
+    EXPECT_EQ(File(dir.file("OLD.DAT"), OpenMode::OpenOrCreate).size(), 12u);
+    EXPECT_EQ(File(dir.file("NEW1.DAT"), OpenMode::OpenOrCreate).size(), 0u);
+    EXPECT_EQ(File(dir.file("NEW2.DAT"), OpenMode::CreateNew).size(), 0u);
+    EXPECT_EQ(File(dir.file("OLD.DAT"), OpenMode::Create).size(), 0u); // truncates
+
+    std::string exists = file_error_of([&] { File(dir.file("OLD.DAT"), OpenMode::CreateNew); });
+    EXPECT_TRUE(contains(exists, dir.file("OLD.DAT")) && contains(exists, "File exists")) << exists;
+    for (auto mode : {OpenMode::Read, OpenMode::ReadWrite}) {
+        std::string missing = file_error_of([&] { File(dir.file("NONE.DAT"), mode); });
+        EXPECT_TRUE(contains(missing, dir.file("NONE.DAT")) && contains(missing, "No such file")) << missing;
+    }
+    std::string read_only = file_error_of([&] {
+        File file(dir.file("OLD.DAT"), OpenMode::Read);
+        file.write_at(0, "x", 1);
+    });
+    EXPECT_TRUE(contains(read_only, dir.file("OLD.DAT"))) << read_only;
+}
+
+TEST_F(FileTest, PositionalReadAndWrite) {
+    File file(dir.file("REC.DAT"), OpenMode::Create);
+    file.write_at(4, "WXYZ", 4);
+    file.write_at(0, "abcd", 4);
+    EXPECT_EQ(file.size(), 8u);
+    char buf[16] = {};
+    EXPECT_EQ(file.read_at(2, buf, 4), 4u);
+    EXPECT_EQ(std::string(buf, 4), "cdWX");
+    EXPECT_EQ(file.read_at(6, buf, sizeof buf), 2u); // short read at end of file
+    EXPECT_EQ(std::string(buf, 2), "YZ");
+    EXPECT_EQ(file.read_at(100, buf, sizeof buf), 0u);
+    file.truncate(3);
+    file.sync();
+    EXPECT_EQ(read_whole_file(dir.file("REC.DAT")), "abc");
+}
+
+TEST_F(FileTest, DescriptorsAreCloseOnExec) {
+    File file(dir.file("A.DAT"), OpenMode::Create);
+    int flags = fcntl(file.fd(), F_GETFD);
+    ASSERT_GE(flags, 0);
+    EXPECT_TRUE(flags & FD_CLOEXEC);
+}
+
+TEST_F(FileTest, MoveTransfersTheOpenFileAndItsLocks) {
+    File a(dir.file("A.DAT"), OpenMode::Create);
+    ASSERT_TRUE(a.try_lock(0, 10));
+    File b(std::move(a));
+    EXPECT_FALSE(a.is_open());
+    EXPECT_TRUE(b.is_open());
+    File other(dir.file("A.DAT"), OpenMode::ReadWrite);
+    EXPECT_FALSE(other.try_lock(0, 10));
+    b = File();
+    EXPECT_TRUE(other.try_lock(0, 10));
+}
+
+TEST_F(FileTest, OperationsOnAClosedFileThrowInsteadOfCrashing) {
+    File never;
+    File closed(dir.file("A.DAT"), OpenMode::Create);
+    closed.close();
+    platform::FixedClock clock;
+    char buf[4];
+    for (File* file : {&never, &closed}) {
+        const std::function<void()> calls[] = {
+            [&] { file->try_lock(0, 1); },
+            [&] { file->unlock(0, 1); },
+            [&] { file->lock_with_deadline(0, 1, LockKind::Exclusive, clock, 100); },
+            [&] { file->is_locked_by_other(0, 1); },
+            [&] { file->read_at(0, buf, 1); },
+            [&] { file->write_at(0, buf, 1); },
+            [&] { file->size(); },
+        };
+        for (const auto& call : calls)
+            EXPECT_TRUE(contains(file_error_of(call), "file not open"));
+    }
+    EXPECT_TRUE(contains(file_error_of([&] { closed.try_lock(0, 1); }), dir.file("A.DAT")));
+}
+
+// Two opens in one process are two open file descriptions: their locks conflict like
+// those of two processes.
+TEST_F(FileTest, LocksOfSeparateOpensConflictByRangeAndKind) {
+    File a(dir.file("T.DBF"), OpenMode::Create);
+    File b(dir.file("T.DBF"), OpenMode::ReadWrite);
+    ASSERT_TRUE(a.try_lock(100, 10));
+    EXPECT_TRUE(a.try_lock(100, 10)); // again by the holder: still fine
+    EXPECT_FALSE(b.try_lock(105, 1));
+    EXPECT_FALSE(b.try_lock(100, 10, LockKind::Shared));
+    EXPECT_TRUE(b.try_lock(110, 5)); // adjacent range
+    EXPECT_TRUE(b.is_locked_by_other(109, 1));
+    EXPECT_FALSE(a.is_locked_by_other(100, 10)); // its own lock is not "other"
+    a.unlock(100, 10);
+    EXPECT_FALSE(b.is_locked_by_other(100, 10));
+    EXPECT_TRUE(b.try_lock(100, 10));
+
+    ASSERT_TRUE(a.try_lock(0, 1, LockKind::Shared));
+    EXPECT_TRUE(b.try_lock(0, 1, LockKind::Shared));
+    EXPECT_FALSE(a.try_lock(0, 1, LockKind::Exclusive));
+    EXPECT_TRUE(a.is_locked_by_other(0, 1, LockKind::Exclusive));
+    EXPECT_FALSE(a.is_locked_by_other(0, 1, LockKind::Shared));
+    b.close(); // closing releases every lock of b
+    EXPECT_TRUE(a.try_lock(0, 200, LockKind::Exclusive));
+}
+
+TEST_F(FileTest, LockWithDeadlineWaitsOnTheClockAndCanUseAPump) {
+    File holder(dir.file("T.DBF"), OpenMode::Create);
+    File waiter(dir.file("T.DBF"), OpenMode::ReadWrite);
+    ASSERT_TRUE(holder.try_lock(0, 4));
+
+    platform::FixedClock clock;
+    EXPECT_FALSE(waiter.lock_with_deadline(0, 4, LockKind::Exclusive, clock, 1000, 100));
+    EXPECT_GE(clock.ticks_ms(), 1000);
+    EXPECT_LT(clock.ticks_ms(), 1200);
+    EXPECT_GE(clock.sleeps(), 10);
+
+    // A pump runs instead of the sleep; here it frees the lock on its third call.
+    int pumps = 0;
+    auto pump = [&](int ms) {
+        EXPECT_EQ(ms, 50);
+        clock.advance_ms(ms);
+        if (++pumps == 3) holder.unlock(0, 4);
+    };
+    const int sleeps_before = clock.sleeps();
+    EXPECT_TRUE(waiter.lock_with_deadline(0, 4, LockKind::Exclusive, clock, 1000, 50, pump));
+    EXPECT_EQ(pumps, 3);
+    EXPECT_EQ(clock.sleeps(), sleeps_before);
+    EXPECT_TRUE(holder.is_locked_by_other(0, 4));
+
+    // A free range is taken at once, without sleeping; a zero timeout tries once.
+    const auto ticks = clock.ticks_ms();
+    EXPECT_TRUE(waiter.lock_with_deadline(10, 4, LockKind::Exclusive, clock, 1000));
+    EXPECT_FALSE(holder.lock_with_deadline(0, 4, LockKind::Exclusive, clock, 0));
+    EXPECT_EQ(clock.ticks_ms(), ticks);
+}
+
+// ---- locks held by another process -------------------------------------------------------
+
+class CrossProcessLockTest : public testsupport::DataDirTest {
+protected:
+    void SetUp() override {
+        path = dir.file("SHARED.DBF");
+        write_text_file(path, std::string(512, ' '));
+    }
+    void start_holder(const std::string& kind = "exclusive") {
+        holder.start(testsupport::helper_path("LOCKHOLDER"), {path, "100", "20", kind});
+        ASSERT_EQ(holder.read_line(), "LOCKED");
+    }
+    std::string path;
+    testsupport::ChildProcess holder;
+};
+
+TEST_F(CrossProcessLockTest, HeldLockFailsAtOnceAndDeadlineGivesUpUntilTheHolderCloses) {
+    start_holder();
+    File file(path, OpenMode::ReadWrite);
+    EXPECT_FALSE(file.try_lock(110, 1));
+    EXPECT_TRUE(file.is_locked_by_other(100, 20));
+    EXPECT_TRUE(file.try_lock(0, 100)); // outside the held range
+
+    platform::FixedClock clock;
+    EXPECT_FALSE(file.lock_with_deadline(100, 20, LockKind::Exclusive, clock, 2000, 250));
+    EXPECT_GE(clock.ticks_ms(), 2000);
+    EXPECT_GE(clock.sleeps(), 8);
+
+    ASSERT_TRUE(holder.write_line("close"));
+    ASSERT_EQ(holder.read_line(), "CLOSED");
+    EXPECT_TRUE(file.try_lock(100, 20));
+    holder.write_line("exit");
+    EXPECT_EQ(holder.wait(), 0);
+}
+
+TEST_F(CrossProcessLockTest, HolderKilledFreesTheLock) {
+    start_holder();
+    File file(path, OpenMode::ReadWrite);
+    EXPECT_FALSE(file.try_lock(100, 20));
+    holder.kill(SIGKILL);
+    EXPECT_EQ(holder.wait(), 128 + SIGKILL);
+    EXPECT_TRUE(file.try_lock(100, 20));
+}
+
+TEST_F(CrossProcessLockTest, SharedLockAdmitsReadersAndRefusesWriters) {
+    start_holder("shared");
+    File file(path, OpenMode::ReadWrite);
+    EXPECT_TRUE(file.try_lock(100, 20, LockKind::Shared));
+    EXPECT_FALSE(file.try_lock(100, 20, LockKind::Exclusive));
+    holder.close_stdin(); // end of input ends the helper
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_TRUE(file.try_lock(100, 20, LockKind::Exclusive));
+}
