@@ -15,33 +15,44 @@ namespace platform {
 
 class IniFile {
 public:
-    // `path` is a suite path (resolved through platform/fs); contents are cp1252 on disk.
+    // `path` is a suite path (resolved through platform/fs on every call; an unmapped drive
+    // throws FileError); contents are cp1252 on disk, UTF-8 here.
     explicit IniFile(std::string path);
 
     const std::string& FileName() const { return path_; }
 
+    // The value trimmed, without one pair of matching quotes ("..." or '...') around it; a
+    // missing or unreadable file, section or key gives def.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    // Decimal, or hexadecimal after "$" or "0x"; any other text gives def.
     std::int64_t ReadInteger(std::string_view section, std::string_view key, std::int64_t def) const;
     // The suite's boolean option: true when the value is "yes" or "true" in any case;
     // a missing key gives def; "1" is true too (the class library writes booleans as 1/0).
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    // A number with "." as decimal point (never the locale's); any other text gives def.
     double ReadFloat(std::string_view section, std::string_view key, double def) const;
 
-    // Writes create the file and the section as needed and keep every other line.
-    // They throw platform::FileError when the file cannot be written.
+    // Writes create the file and the section as needed and keep every other line byte for
+    // byte: an existing key's line is replaced (keeping the key's spelling), a new key goes
+    // after the last non-blank line of its section, a new section at the end of the file.
+    // The file is replaced atomically; platform::FileError when it cannot be written.
+    // Booleans are written as 1/0.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
+    // DeleteKey removes every line of the key in the section (duplicates too); EraseSection
+    // removes each section of the name, header and lines. Nothing to remove: no write.
     void DeleteKey(std::string_view section, std::string_view key);
     void EraseSection(std::string_view section);
 
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
-    // Key names of a section in file order (first of duplicates only); section names in order.
+    // Key names of a section in file order (first of duplicates only); section names in order
+    // (first spelling of each).
     std::vector<std::string> ReadSection(std::string_view section) const;
     std::vector<std::string> ReadSections() const;
-    // "key=value" lines of a section in file order.
+    // "key=value" lines of a section in file order, values as ReadString gives them.
     std::vector<std::string> ReadSectionValues(std::string_view section) const;
 
 private:
