@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/fs/files.h"
+#include "platform/xbase/dbf_header.h"
 #include "platform/xbase/errors.h"
 #include "platform/xbase/table_index.h"
 #include "platform/xbase/value.h"
@@ -22,65 +24,63 @@ namespace platform::xbase {
 
 class MemoFile;
 
-// Table file versions (first header byte).
-enum class DbfVersion : std::uint8_t {
-    DBase3 = 0x03,
-    DBase3Memo = 0x83,
-    DBase4 = 0x04,
-    DBase4Memo = 0x8B,
-    FoxPro2Memo = 0xF5,
-    FoxBase = 0xFB,
-    VisualFoxPro = 0x30,
-};
-
-// A field as the caller asks for it when creating a table.
-struct FieldSpec {
-    std::string name;   // at most 10 characters; stored upper case
-    char type = 'C';    // C N F D L M, and I B Y T where the version has them
-    int length = 0;     // ignored for D L M I B Y T (fixed by the type)
-    int decimals = 0;
-};
-
-struct CreateOptions {
-    DbfVersion version = DbfVersion::FoxPro2Memo; // memo flag follows the fields
-    std::uint8_t language_driver = 0x03;          // cp1252
-    int memo_block_size = 64;                     // .FPT block size
-};
-
-// How a table is shared. The class library's share modes map onto these: an exclusive
-// open is Exclusive; every other mode (shared, deny none, read-only shared) is Shared, with
-// read_only when the caller opens read-only.
+// How a table is shared. The record layer's `multi_user` rule maps onto it directly ("Y":
+// Shared, otherwise Exclusive). The class library's share modes map as: exclusive open ->
+// Exclusive; shared, deny-none and read-only shared opens -> Shared (with read_only for a
+// read-only open). Shared opens exclude an exclusive open and the other way round.
 enum class ShareMode { Shared, Exclusive };
 
 struct OpenOptions {
     ShareMode share = ShareMode::Shared;
     bool read_only = false;
+    // The clock for the last-update date and for waits on the header lock; the system clock
+    // when null.
+    platform::Clock* clock = nullptr;
+    // How long an append or an indexed write waits for another program's header lock before
+    // it gives up with RecordLockedError (the lock is held for one write at a time).
+    int header_lock_timeout_ms = 5000;
 };
 
-// Result of opening: problems found that did not stop the open (record count larger than
-// the file, for instance), in words that name the file.
+// Problems that did not stop the open (record count larger than the file, memo file missing)
+// and memo pointers found damaged while reading, each in words that name the file.
 struct OpenReport {
     std::vector<std::string> warnings;
+    std::vector<std::string> read_errors; // at most 100 kept
+};
+
+// Steps of a pack, for callers that show progress (and tests that stop a pack half-way).
+enum class PackStage {
+    NewFilesWritten, // the packed copies are complete and synced beside the old files
+    Renamed,         // the packed copies have replaced the old files
 };
 
 class DbfTable {
 public:
-    // Creates a new table (and memo file when a field needs one); fails when it exists.
+    // Creates a new table (and memo file when a field needs one) and opens it; fails with
+    // FileError when the file exists, FieldValueError for a bad field list. `clock` (system
+    // clock when null) dates the header.
     static std::unique_ptr<DbfTable> create(std::string_view path, const std::vector<FieldSpec>& fields,
-                                            const CreateOptions& options = {});
+                                            const CreateOptions& options = {},
+                                            platform::Clock* clock = nullptr);
+    // Opens an existing table. FileError when it cannot be opened, CorruptFileError when it
+    // fails its checks (nothing is written to it then), RecordLockedError when another
+    // program's open excludes this one.
     static std::unique_ptr<DbfTable> open(std::string_view path, const OpenOptions& options = {});
-    ~DbfTable();
+    ~DbfTable(); // writes pending appends and the last-update date, releases every lock
 
-    const std::string& path() const;          // native path of the .DBF
+    const std::string& path() const; // native path of the .DBF
     DbfVersion version() const;
+    std::uint8_t version_byte() const;
     std::uint8_t language_driver() const;
+    ShareMode share_mode() const;
+    bool read_only() const;
     bool has_production_index_flag() const;
-    void set_production_index_flag(bool on);  // header byte 28
+    void set_production_index_flag(bool on); // header byte 28, written at once
     const OpenReport& open_report() const;
 
     int field_count() const;
     const FieldInfo& field(int index) const;
-    int find_field(std::string_view name) const;  // case-insensitive; -1 when absent
+    int find_field(std::string_view name) const; // case-insensitive; -1 when absent
     int record_length() const;
     int header_length() const;
 
@@ -88,23 +88,28 @@ public:
     std::uint32_t record_count();
     void refresh_record_count();
 
-    // The current record buffer: go_to loads record n (1-based) into it.
+    // The current record buffer: go_to loads record n (1-based) into it; a number beyond the
+    // records on disk throws XbaseError.
     void go_to(std::uint32_t recno);
-    std::uint32_t recno() const;           // 0 before the first go_to
+    std::uint32_t recno() const; // 0 before the first go_to
     bool is_deleted() const;
-    const RecordSource& record() const;    // the current buffer as expressions see it
+    const RecordSource& record() const; // the current buffer as expressions see it
 
-    // Field values of the current buffer.
-    bool is_null(int field) const;         // blank numeric, date, logical or character
-    std::string get_text(int field) const; // UTF-8, trailing blanks removed; memo text for M
-    std::int64_t get_integer(int field) const;
-    double get_double(int field) const;
+    // Field values of the current buffer. Conversions that make no sense (a date of a logical
+    // field, text that is not a number in a numeric field) throw FieldValueError naming the
+    // table and the field.
+    bool is_null(int field) const;             // blank numeric, date, logical or character; no memo
+    std::string get_text(int field) const;     // UTF-8, trailing blanks removed; memo text for M
+    std::int64_t get_integer(int field) const; // null reads 0; decimals rounded
+    double get_double(int field) const;        // null reads 0
     std::optional<bool> get_logical(int field) const;
     std::optional<double> get_date(int field) const; // day number; nullopt = empty date
-    std::string get_raw(int field) const;            // the stored bytes
+    std::string get_raw(int field) const;            // the stored bytes; for M the memo's bytes
+    std::uint32_t get_memo_block(int field) const;   // M: the block the record points to
 
     // Edits of the current buffer (written by append/write). Values that do not fit throw
-    // FieldValueError naming the field; nothing is changed then.
+    // FieldValueError naming the field; nothing is changed then. Numbers are never cut;
+    // character text is cut to the field's width, as xBase assignment does.
     void blank_buffer();
     void set_text(int field, std::string_view utf8);
     void set_integer(int field, std::int64_t value);
@@ -112,38 +117,50 @@ public:
     void set_logical(int field, std::optional<bool> value);
     void set_date(int field, std::optional<double> day_number);
     void set_null(int field);
-    void set_raw(int field, std::string_view bytes);
+    void set_raw(int field, std::string_view bytes); // for M: the memo's bytes
 
     // Writes: append the buffer as a new record (it becomes current); overwrite the current
-    // record with the buffer; mark deleted / recall. Each takes the locks it needs and
-    // updates every attached index in the same locked step.
+    // record with the buffer; mark deleted / recall (the buffer with its flag changed is
+    // written). Each takes the locks it needs and updates every attached index in the same
+    // locked step: a KeyViolationError from an index leaves the table unchanged. A record that
+    // another program (or another open in this one) has locked is refused at once with
+    // RecordLockedError.
     std::uint32_t append();
     void write();
     void mark_deleted();
     void recall();
 
-    // Locks (real byte-range locks, see dbf_locks.h for the offsets).
-    bool lock_record(std::uint32_t recno);     // false when another holder has it
+    // Locks (real byte-range locks, see dbf_locks.h for the offsets). lock_* try once.
+    bool lock_record(std::uint32_t recno); // false when another holder has it
     void unlock_record(std::uint32_t recno);
     bool lock_header();
     void unlock_header();
     enum class LockState { Free, ByThisProgram, ByAnother };
     LockState record_lock_state(std::uint32_t recno) const;
 
-    // Whole-table operations (exclusive use required).
-    void pack();
+    // Whole-table operations (exclusive open required, XbaseError otherwise). Pack writes
+    // the live records (and their memos) to new files beside the old ones, syncs them and
+    // renames them over the old files; a pack that dies before the renames leaves the old
+    // table as it was.
+    void pack(const std::function<void(PackStage)>& on_stage = {});
     void zap();
+    // Writes pending appends and forces everything to disk.
     void flush();
 
     void attach_index(std::shared_ptr<TableIndex> index);
     void detach_index(const TableIndex* index);
 
-    // High sort value for the end of text ranges, following the table's collation.
+    // High sort value for the end of text ranges, following the table's collation
+    // (dbf_collation.h).
     std::string high_sort_value() const;
+
+    // The memo file, or null when the table has no memo fields or its memo file is missing.
+    MemoFile* memo_file() const;
+
+    struct Impl;
 
 private:
     DbfTable();
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,646 @@
+// Reading and writing field values in a .DBF record image.
+//
+// Byte forms of the field types (p = first byte of the field, w = its width):
+//   C  cp1252 text, left-aligned, padded with blanks to w; all blanks = null
+//   N  ASCII number right-aligned in w, with exactly `decimals` digits after the point
+//   F  (decimals 0: no point), leading blanks; all blanks = null. Never truncated: a number
+//      that needs more than w characters is refused.
+//   D  8 ASCII digits YYYYMMDD; 8 blanks (or zeros) = the empty date
+//   L  one byte: T t Y y = true, F f N n = false, blank or '?' = null
+//   M  memo block number: 10 ASCII digits right-aligned, blanks = none (dBASE, FoxPro 2);
+//      4-byte little-endian, 0 = none (Visual FoxPro)
+//   I  32-bit signed little-endian integer
+//   B  64-bit IEEE double, little-endian
+//   Y  64-bit signed little-endian count of 1/10000 (currency)
+//   T  32-bit little-endian Julian day number, then 32-bit milliseconds since midnight;
+//      8 zero bytes = the empty date-time
+#include "platform/xbase/dbf_fields.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "platform/text/cp1252.h"
+#include "platform/time/datetime.h"
+#include "platform/xbase/errors.h"
+
+namespace platform::xbase {
+
+namespace {
+
+// Julian day number of day 0 of the day numbers (30 December 1899).
+constexpr std::int64_t kJulianDayOfDayZero = 2415019;
+
+[[noreturn]] void value_error(const FieldRef& f, const std::string& what) {
+    throw FieldValueError("table " + std::string(f.table) + ", field " + f.field.info.name + ": " + what);
+}
+
+int width(const FieldRef& f) {
+    return f.field.info.length;
+}
+char type(const FieldRef& f) {
+    return f.field.info.type;
+}
+
+bool is_blank_byte(char c) {
+    return c == ' ' || c == '\0';
+}
+
+std::string_view trimmed(const char* p, int w) {
+    int b = 0, e = w;
+    while (b < e && is_blank_byte(p[b]))
+        ++b;
+    while (e > b && is_blank_byte(p[e - 1]))
+        --e;
+    return std::string_view(p + b, static_cast<std::size_t>(e - b));
+}
+
+bool all_blank(const char* p, int w) {
+    for (int i = 0; i < w; ++i)
+        if (!is_blank_byte(p[i])) return false;
+    return true;
+}
+
+bool all_zero(const char* p, int w) {
+    for (int i = 0; i < w; ++i)
+        if (p[i] != '\0') return false;
+    return true;
+}
+
+std::int64_t read_i64le(const char* p) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return static_cast<std::int64_t>(v);
+}
+
+void write_i64le(char* p, std::int64_t value) {
+    auto v = static_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+double read_f64le(const char* p) {
+    std::uint64_t bits = static_cast<std::uint64_t>(read_i64le(p));
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+void write_f64le(char* p, double d) {
+    std::int64_t bits;
+    std::memcpy(&bits, &d, sizeof d);
+    write_i64le(p, bits);
+}
+
+// A plain decimal number: optional sign, digits, optional point and digits.
+bool is_decimal_text(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9')
+            digits = true;
+        else if (s[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+std::optional<double> parse_decimal(std::string_view s) {
+    if (!is_decimal_text(s)) return std::nullopt;
+    std::string copy(s);
+    return std::strtod(copy.c_str(), nullptr);
+}
+
+std::string place_right(const std::string& text, int w) {
+    return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+}
+
+std::string trim_number_zero_sign(std::string s) {
+    if (!s.empty() && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
+}
+
+std::optional<std::string> format_integer_text(std::int64_t value, int w, int decimals) {
+    std::string s = std::to_string(value);
+    if (decimals > 0) s += "." + std::string(static_cast<std::size_t>(decimals), '0');
+    if (static_cast<int>(s.size()) > w) return std::nullopt;
+    return place_right(s, w);
+}
+
+std::optional<double> date_from_digits(const FieldRef& f, std::string_view digits, bool throw_on_bad) {
+    if (digits.size() != 8 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        if (throw_on_bad) value_error(f, "\"" + std::string(digits) + "\" is not a date (YYYYMMDD)");
+        return std::nullopt;
+    }
+    auto num = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i)
+            v = v * 10 + (digits[static_cast<std::size_t>(i)] - '0');
+        return v;
+    };
+    TDateTime out;
+    if (!platform::try_encode_date(num(0, 4), num(4, 2), num(6, 2), out)) {
+        if (throw_on_bad) value_error(f, "\"" + std::string(digits) + "\" is not a valid date");
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::string date_digits(const FieldRef& f, double day_number) {
+    if (!std::isfinite(day_number)) value_error(f, "the date is not a number");
+    try {
+        auto d = platform::decode_date(day_number);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);
+        return buf;
+    } catch (const platform::Error&) {
+        value_error(f, "day number " + std::to_string(day_number) + " is outside the years 1 to 9999");
+    }
+}
+
+std::optional<double> read_datetime(const char* p) {
+    if (all_zero(p, 8) || all_blank(p, 8)) return std::nullopt;
+    const auto jdn = static_cast<std::int32_t>(read_u32le(p));
+    const auto ms = static_cast<std::int32_t>(read_u32le(p + 4));
+    const double day = static_cast<double>(jdn - kJulianDayOfDayZero);
+    return platform::compose_date_time(day, static_cast<double>(ms) / platform::kMsPerDay);
+}
+
+std::string format_double_shortest(double d) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
+}
+
+} // namespace
+
+std::optional<std::string> format_numeric(double value, int w, int decimals) {
+    if (!std::isfinite(value)) return std::nullopt;
+    char buf[400];
+    int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    if (n < 0 || n >= static_cast<int>(sizeof buf)) return std::nullopt;
+    std::string s = trim_number_zero_sign(std::string(buf, static_cast<std::size_t>(n)));
+    if (static_cast<int>(s.size()) > w) return std::nullopt;
+    return place_right(s, w);
+}
+
+void blank_field(const FieldRef& f, char* p) {
+    switch (type(f)) {
+    case 'I':
+    case 'B':
+    case 'Y':
+    case 'T':
+    case '0':
+        std::memset(p, 0, static_cast<std::size_t>(width(f)));
+        break;
+    case 'M':
+        std::memset(p, f.vfp ? 0 : ' ', static_cast<std::size_t>(width(f)));
+        break;
+    default:
+        std::memset(p, ' ', static_cast<std::size_t>(width(f)));
+    }
+}
+
+bool field_is_null(const FieldRef& f, const char* p) {
+    switch (type(f)) {
+    case 'I':
+    case 'B':
+    case 'Y':
+    case '0':
+        return false;
+    case 'T':
+        return !read_datetime(p).has_value();
+    case 'D':
+        return all_blank(p, 8) || std::string_view(p, 8) == "00000000";
+    case 'L':
+        return *p == ' ' || *p == '?' || *p == '\0';
+    case 'M':
+        return read_memo_block(f, p) == 0;
+    default:
+        return all_blank(p, width(f));
+    }
+}
+
+std::optional<double> read_number(const FieldRef& f, const char* p) {
+    switch (type(f)) {
+    case 'N':
+    case 'F': {
+        auto t = trimmed(p, width(f));
+        if (t.empty()) return std::nullopt;
+        auto v = parse_decimal(t);
+        if (!v) value_error(f, "\"" + std::string(t) + "\" is not a number");
+        return v;
+    }
+    case 'I':
+        return static_cast<double>(static_cast<std::int32_t>(read_u32le(p)));
+    case 'B':
+        return read_f64le(p);
+    case 'Y':
+        return static_cast<double>(read_i64le(p)) / 10000.0;
+    default:
+        value_error(f, std::string("a field of type ") + type(f) + " is not numeric");
+    }
+}
+
+std::optional<std::int64_t> read_integer(const FieldRef& f, const char* p) {
+    switch (type(f)) {
+    case 'N':
+    case 'F': {
+        auto t = trimmed(p, width(f));
+        if (t.empty()) return std::nullopt;
+        if (!is_decimal_text(t)) value_error(f, "\"" + std::string(t) + "\" is not a number");
+        if (t.find('.') == std::string_view::npos) {
+            std::size_t start = (t[0] == '+') ? 1 : 0;
+            std::int64_t v = 0;
+            auto r = std::from_chars(t.data() + start, t.data() + t.size(), v);
+            if (r.ec == std::errc()) return v;
+        }
+        double d = *parse_decimal(t);
+        if (!(std::fabs(d) < 9.2e18))
+            value_error(f, "\"" + std::string(t) + "\" is too large for an integer");
+        return std::llround(d);
+    }
+    case 'I':
+        return static_cast<std::int32_t>(read_u32le(p));
+    case 'Y': {
+        std::int64_t v = read_i64le(p);
+        return v / 10000 + ((v % 10000) * 2 >= 10000 ? 1 : ((v % 10000) * 2 <= -10000 ? -1 : 0));
+    }
+    case 'B': {
+        double d = read_f64le(p);
+        if (!(std::fabs(d) < 9.2e18)) value_error(f, "the number is too large for an integer");
+        return std::llround(d);
+    }
+    case 'L': {
+        auto l = read_logical(f, p);
+        if (!l) return std::nullopt;
+        return *l ? 1 : 0;
+    }
+    default:
+        value_error(f, std::string("a field of type ") + type(f) + " is not numeric");
+    }
+}
+
+std::optional<double> read_date(const FieldRef& f, const char* p) {
+    if (type(f) == 'D') {
+        if (field_is_null(f, p)) return std::nullopt;
+        return date_from_digits(f, std::string_view(p, 8), true);
+    }
+    if (type(f) == 'T') return read_datetime(p);
+    value_error(f, std::string("a field of type ") + type(f) + " is not a date");
+}
+
+std::optional<bool> read_logical(const FieldRef& f, const char* p) {
+    if (type(f) != 'L') value_error(f, std::string("a field of type ") + type(f) + " is not logical");
+    switch (*p) {
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+        return true;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string read_text(const FieldRef& f, const char* p) {
+    switch (type(f)) {
+    case 'C': {
+        int e = width(f);
+        while (e > 0 && is_blank_byte(p[e - 1]))
+            --e;
+        return platform::cp1252_to_utf8(std::string_view(p, static_cast<std::size_t>(e)));
+    }
+    case 'N':
+    case 'F':
+        return std::string(trimmed(p, width(f)));
+    case 'D':
+        return field_is_null(f, p) ? std::string() : std::string(p, 8);
+    case 'L': {
+        auto l = read_logical(f, p);
+        return l ? (*l ? "T" : "F") : "";
+    }
+    case 'I':
+        return std::to_string(static_cast<std::int32_t>(read_u32le(p)));
+    case 'B':
+        return format_double_shortest(read_f64le(p));
+    case 'Y': {
+        std::int64_t v = read_i64le(p);
+        std::string s = std::to_string(v < 0 ? -(v / 10000) : v / 10000);
+        std::int64_t frac = v % 10000;
+        if (frac < 0) frac = -frac;
+        char buf[8];
+        std::snprintf(buf, sizeof buf, ".%04d", static_cast<int>(frac));
+        return (v < 0 ? "-" : "") + s + buf;
+    }
+    case 'T': {
+        auto dt = read_datetime(p);
+        if (!dt) return "";
+        try {
+            auto d = platform::decode_date(*dt);
+            auto t = platform::decode_time(*dt);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", d.year, d.month, d.day, t.hour,
+                          t.minute, t.second);
+            return buf;
+        } catch (const platform::Error&) {
+            value_error(f, "the date-time is outside the years 1 to 9999");
+        }
+    }
+    default:
+        return std::string(p, static_cast<std::size_t>(width(f)));
+    }
+}
+
+Value read_value(const FieldRef& f, const char* p) {
+    switch (type(f)) {
+    case 'C':
+        return Value::of_text(std::string(p, static_cast<std::size_t>(width(f))));
+    case 'N':
+    case 'F': {
+        auto v = parse_decimal(trimmed(p, width(f)));
+        return Value::of_number(v ? *v : 0.0);
+    }
+    case 'I':
+    case 'B':
+    case 'Y':
+        return Value::of_number(*read_number(f, p));
+    case 'D': {
+        if (field_is_null(f, p)) return Value::empty_date_value();
+        auto d = date_from_digits(f, std::string_view(p, 8), false);
+        return d ? Value::of_date(*d) : Value::empty_date_value();
+    }
+    case 'T': {
+        auto dt = read_datetime(p);
+        if (!dt) return Value::empty_date_value();
+        return Value::of_date(std::trunc(*dt));
+    }
+    case 'L': {
+        auto l = read_logical(f, p);
+        return Value::of_logical(l.value_or(false));
+    }
+    default:
+        return Value::of_text(std::string(p, static_cast<std::size_t>(width(f))));
+    }
+}
+
+std::uint32_t read_memo_block(const FieldRef& f, const char* p) {
+    if (f.vfp || width(f) == 4) return read_u32le(p);
+    auto t = trimmed(p, width(f));
+    std::uint32_t v = 0;
+    if (t.empty()) return 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return 0;
+    return v;
+}
+
+void write_memo_block(const FieldRef& f, char* p, std::uint32_t block) {
+    if (f.vfp || width(f) == 4) {
+        write_u32le(p, block);
+        return;
+    }
+    if (block == 0) {
+        std::memset(p, ' ', static_cast<std::size_t>(width(f)));
+        return;
+    }
+    std::string s = place_right(std::to_string(block), width(f));
+    std::memcpy(p, s.data(), s.size());
+}
+
+void write_text(const FieldRef& f, char* p, std::string_view utf8) {
+    switch (type(f)) {
+    case 'C': {
+        std::string bytes = platform::utf8_to_cp1252(utf8);
+        const auto w = static_cast<std::size_t>(width(f));
+        if (bytes.size() > w) bytes.resize(w); // character fields are cut to their width
+        std::memcpy(p, bytes.data(), bytes.size());
+        std::memset(p + bytes.size(), ' ', w - bytes.size());
+        return;
+    }
+    case 'N':
+    case 'F':
+    case 'B':
+    case 'Y': {
+        std::string_view t = utf8;
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        if (t.empty()) {
+            blank_field(f, p);
+            return;
+        }
+        auto v = parse_decimal(t);
+        if (!v) value_error(f, "\"" + std::string(utf8) + "\" is not a number");
+        if ((type(f) == 'N' || type(f) == 'F') && t.find('.') == std::string_view::npos) {
+            std::int64_t i = 0;
+            std::size_t start = (t[0] == '+') ? 1 : 0;
+            auto r = std::from_chars(t.data() + start, t.data() + t.size(), i);
+            if (r.ec == std::errc() && r.ptr == t.data() + t.size()) {
+                write_integer(f, p, i);
+                return;
+            }
+        }
+        write_double(f, p, *v);
+        return;
+    }
+    case 'I': {
+        std::string_view t = utf8;
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        std::int64_t i = 0;
+        std::size_t start = (!t.empty() && t[0] == '+') ? 1 : 0;
+        auto r = std::from_chars(t.data() + start, t.data() + t.size(), i);
+        if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+            value_error(f, "\"" + std::string(utf8) + "\" is not an integer");
+        write_integer(f, p, i);
+        return;
+    }
+    case 'D': {
+        std::string_view t = utf8;
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        if (t.empty()) {
+            blank_field(f, p);
+            return;
+        }
+        date_from_digits(f, t, true);
+        std::memcpy(p, t.data(), 8);
+        return;
+    }
+    case 'T': {
+        std::string_view t = utf8;
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        if (t.empty()) {
+            blank_field(f, p);
+            return;
+        }
+        if ((t.size() != 8 && t.size() != 14) || t.find_first_not_of("0123456789") != std::string_view::npos)
+            value_error(f, "\"" + std::string(utf8) + "\" is not a date-time (YYYYMMDD or YYYYMMDDhhmmss)");
+        double day = *date_from_digits(f, t.substr(0, 8), true);
+        double time = 0;
+        if (t.size() == 14) {
+            auto two = [&](std::size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+            if (!platform::try_encode_time(two(8), two(10), two(12), 0, time))
+                value_error(f, "\"" + std::string(utf8) + "\" has an invalid time of day");
+        }
+        write_date(f, p, platform::compose_date_time(day, time));
+        return;
+    }
+    case 'L': {
+        std::string_view t = utf8;
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        if (t.size() == 3 && t.front() == '.' && t.back() == '.') t = t.substr(1, 1);
+        if (t.empty() || t == "?") {
+            write_logical(f, p, std::nullopt);
+            return;
+        }
+        if (t.size() == 1 && std::string_view("TtYy").find(t[0]) != std::string_view::npos) {
+            write_logical(f, p, true);
+            return;
+        }
+        if (t.size() == 1 && std::string_view("FfNn").find(t[0]) != std::string_view::npos) {
+            write_logical(f, p, false);
+            return;
+        }
+        value_error(f, "\"" + std::string(utf8) + "\" is not a logical value (T, F, Y, N or blank)");
+    }
+    default:
+        value_error(f, std::string("text cannot be stored in a field of type ") + type(f));
+    }
+}
+
+void write_integer(const FieldRef& f, char* p, std::int64_t value) {
+    switch (type(f)) {
+    case 'N':
+    case 'F': {
+        auto s = format_integer_text(value, width(f), f.field.info.decimals);
+        if (!s)
+            value_error(f, std::to_string(value) + " does not fit in width " + std::to_string(width(f)) +
+                               " with " + std::to_string(f.field.info.decimals) + " decimals");
+        std::memcpy(p, s->data(), s->size());
+        return;
+    }
+    case 'I':
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max())
+            value_error(f, std::to_string(value) + " is outside the 32-bit integer range");
+        write_u32le(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
+        return;
+    case 'B':
+        write_f64le(p, static_cast<double>(value));
+        return;
+    case 'Y':
+        if (value > std::numeric_limits<std::int64_t>::max() / 10000 ||
+            value < std::numeric_limits<std::int64_t>::min() / 10000)
+            value_error(f, std::to_string(value) + " is outside the currency range");
+        write_i64le(p, value * 10000);
+        return;
+    case 'C':
+        write_text(f, p, std::to_string(value));
+        return;
+    default:
+        value_error(f, std::string("a number cannot be stored in a field of type ") + type(f));
+    }
+}
+
+void write_double(const FieldRef& f, char* p, double value) {
+    if (!std::isfinite(value)) value_error(f, "the value is not a finite number");
+    switch (type(f)) {
+    case 'N':
+    case 'F': {
+        auto s = format_numeric(value, width(f), f.field.info.decimals);
+        if (!s) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.*g", 17, value);
+            value_error(f, std::string(buf) + " does not fit in width " + std::to_string(width(f)) +
+                               " with " + std::to_string(f.field.info.decimals) + " decimals");
+        }
+        std::memcpy(p, s->data(), s->size());
+        return;
+    }
+    case 'I': {
+        double r = std::nearbyint(value);
+        if (r != value) value_error(f, std::to_string(value) + " is not a whole number");
+        if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
+            value_error(f, std::to_string(value) + " is outside the 32-bit integer range");
+        write_u32le(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(r)));
+        return;
+    }
+    case 'B':
+        write_f64le(p, value);
+        return;
+    case 'Y': {
+        double scaled = std::round(value * 10000.0);
+        if (!(std::fabs(scaled) < 9.2e18))
+            value_error(f, std::to_string(value) + " is outside the currency range");
+        write_i64le(p, static_cast<std::int64_t>(scaled));
+        return;
+    }
+    case 'C': {
+        write_text(f, p, format_double_shortest(value));
+        return;
+    }
+    default:
+        value_error(f, std::string("a number cannot be stored in a field of type ") + type(f));
+    }
+}
+
+void write_logical(const FieldRef& f, char* p, std::optional<bool> value) {
+    if (type(f) != 'L')
+        value_error(f, std::string("a logical value cannot be stored in a field of type ") + type(f));
+    *p = value ? (*value ? 'T' : 'F') : ' ';
+}
+
+void write_date(const FieldRef& f, char* p, std::optional<double> day_number) {
+    if (type(f) == 'D') {
+        if (!day_number) {
+            blank_field(f, p);
+            return;
+        }
+        std::string s = date_digits(f, platform::date_of(*day_number));
+        std::memcpy(p, s.data(), 8);
+        return;
+    }
+    if (type(f) == 'T') {
+        if (!day_number) {
+            blank_field(f, p);
+            return;
+        }
+        date_digits(f, *day_number); // range check
+        const double day = platform::date_of(*day_number);
+        const double time = platform::time_of(*day_number);
+        auto ms = static_cast<std::int64_t>(std::llround(time * platform::kMsPerDay));
+        write_u32le(p, static_cast<std::uint32_t>(static_cast<std::int64_t>(day) + kJulianDayOfDayZero));
+        write_u32le(p + 4, static_cast<std::uint32_t>(ms));
+        return;
+    }
+    value_error(f, std::string("a date cannot be stored in a field of type ") + type(f));
+}
+
+void write_raw(const FieldRef& f, char* p, std::string_view bytes) {
+    const auto w = static_cast<std::size_t>(width(f));
+    if (bytes.size() > w)
+        value_error(f, std::to_string(bytes.size()) + " bytes do not fit in width " + std::to_string(w));
+    blank_field(f, p);
+    std::memcpy(p, bytes.data(), bytes.size());
+}
+
+} // namespace platform::xbase

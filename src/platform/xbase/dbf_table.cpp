@@ -1,0 +1,961 @@
+// The .DBF table: opening with checks, the record buffer, appends and writes with their locks
+// and index maintenance, pack and zap. Header layout: dbf_header.cpp; field forms:
+// dbf_fields.cpp; lock offsets: dbf_locks.h.
+//
+// Write order. An append writes, in this order and each straight to the file (nothing is
+// kept back in this process in a shared open): the record bytes followed by the 0x1A
+// end-of-file marker, then the header's last-update date and record count. A process that
+// dies between the two leaves a record beyond the count, never a count beyond the records, and
+// a reader always takes the smaller of the header count and the records the file size holds.
+// In an exclusive open nobody else can look, so appends are gathered in memory and written the
+// same way in batches (record bytes first, count last) on the next operation that needs them,
+// on flush and on close.
+//
+// Shared readers. A handle keeps the record count it last saw; moving past it re-reads the
+// count (and the file size) from disk, so records appended by other programs appear. Reads of
+// consecutive records are served from a read-ahead block; every other move reads the record
+// from disk.
+#include "platform/xbase/dbf_table.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/fs/paths.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/strings.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
+#include "platform/xbase/dbf_collation.h"
+#include "platform/xbase/dbf_fields.h"
+#include "platform/xbase/dbf_locks.h"
+#include "platform/xbase/memo_file.h"
+
+namespace platform::xbase {
+
+namespace lk = dbf_lock_offsets;
+using platform::fs::File;
+using platform::fs::LockKind;
+using platform::fs::OpenMode;
+
+namespace {
+
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+constexpr std::size_t kAppendBatchBytes = 256 * 1024;
+constexpr std::size_t kMaxReadErrors = 100;
+
+FileIdentity identity_of(const File& file) {
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+FileIdentity identity_of_path(const std::string& native) {
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// The memo file's path: the table's with .FPT or .DBT, in the case of the table's extension.
+std::string memo_path_for(const std::string& table_path, bool fpt) {
+    std::string ext = fpt ? ".FPT" : ".DBT";
+    auto slash = table_path.find_last_of('/');
+    auto dot = table_path.find_last_of('.');
+    std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                           ? table_path.substr(0, dot)
+                           : table_path;
+    bool lower = dot != std::string::npos && dot + 1 < table_path.size() && table_path[dot + 1] >= 'a' &&
+                 table_path[dot + 1] <= 'z';
+    if (lower) ext = platform::lower_cp1252(ext);
+    return base + ext;
+}
+
+// Renames `from` over `to` in one step (POSIX rename: `to` is replaced atomically; both are
+// native paths in one folder). platform/fs's rename_file keeps the Windows rule of refusing an
+// existing target, which a pack cannot use.
+void replace_file(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        const int err = errno;
+        throw platform::FileError("cannot rename " + from + " over " + to + ": " + std::strerror(err));
+    }
+}
+
+MemoKind memo_kind_for(std::uint8_t version) {
+    if (uses_fpt_memo(version)) return MemoKind::FPT;
+    if (is_dbase4(version)) return MemoKind::DBT4;
+    return MemoKind::DBT3;
+}
+
+} // namespace
+
+// A record image as expressions and indexes see it: the current buffer or a copy of a record
+// as it is on disk.
+class DbfRecordView final : public RecordSource {
+public:
+    DbfRecordView(const DbfTable::Impl& table, const std::string& bytes, const std::uint32_t& recno,
+                  const std::vector<std::optional<std::string>>* pending)
+        : table_(table), bytes_(bytes), recno_(recno), pending_(pending) {}
+    int find_field(std::string_view name) const override;
+    const FieldInfo& field_info(int index) const override;
+    Value field_value(int index) const override;
+    bool is_deleted() const override { return !bytes_.empty() && bytes_[0] == '*'; }
+    std::uint32_t record_number() const override { return recno_; }
+
+private:
+    const DbfTable::Impl& table_;
+    const std::string& bytes_;
+    const std::uint32_t& recno_;
+    const std::vector<std::optional<std::string>>* pending_;
+};
+
+struct DbfTable::Impl {
+    std::string path;
+    DbfHeader header;
+    OpenOptions options;
+    platform::Clock* clock = nullptr;
+    File file;
+    FileIdentity identity;
+    std::unique_ptr<MemoFile> memo;
+    std::string memo_path;
+    mutable OpenReport report;
+    std::unordered_map<std::string, int> field_by_name;
+    bool vfp = false;
+
+    std::uint32_t known_count = 0; // records this handle knows of (batched appends included)
+
+    std::string buf; // current record image (record_length bytes)
+    std::uint32_t recno = 0;
+    std::vector<std::optional<std::string>> pending_memo; // cp1252 bytes to store per M field
+    DbfRecordView current{*this, buf, recno, &pending_memo};
+
+    // Read-ahead of consecutive records.
+    std::string cache;
+    std::uint32_t cache_first = 0;
+    std::uint32_t cache_count = 0;
+
+    // Exclusive opens: appended records not yet written (they follow `batch_first - 1`).
+    std::string batch;
+    std::uint32_t batch_first = 0;
+    std::uint32_t batch_count = 0;
+
+    bool header_locked_explicitly = false;
+    std::vector<std::shared_ptr<TableIndex>> indexes;
+    bool dirty = false;
+
+    // ---- helpers ----
+    FieldRef ref(int i) const { return FieldRef{header.fields[static_cast<std::size_t>(i)], path, vfp}; }
+    const DbfField& fld(int i) const { return header.fields[static_cast<std::size_t>(i)]; }
+    char* at(std::string& image, int i) { return image.data() + fld(i).offset; }
+    const char* at(const std::string& image, int i) const { return image.data() + fld(i).offset; }
+    std::uint64_t record_offset(std::uint32_t n) const {
+        return static_cast<std::uint64_t>(header.header_length) +
+               static_cast<std::uint64_t>(n - 1) * static_cast<std::uint64_t>(header.record_length);
+    }
+    bool exclusive() const { return options.share == ShareMode::Exclusive; }
+
+    void check_field(int i) const {
+        if (i < 0 || i >= static_cast<int>(header.fields.size()))
+            throw XbaseError("table " + path + ": there is no field number " + std::to_string(i));
+    }
+    void check_writable(const char* what) const {
+        if (options.read_only)
+            throw XbaseError("table " + path + " is open read-only: cannot " + std::string(what));
+    }
+    void note_read_error(const std::string& message) const {
+        if (report.read_errors.size() < kMaxReadErrors) report.read_errors.push_back(message);
+    }
+
+    std::string memo_bytes(const std::string& image, const std::vector<std::optional<std::string>>* pending,
+                           std::uint32_t n, int i) const;
+    void blank_image(std::string& image) const;
+
+    // Record count as on disk: the smaller of the header's count and the records the file holds.
+    std::uint32_t count_on_disk();
+    void read_record(std::uint32_t n, std::string& out);
+    void flush_batch();
+    void write_header_count(std::uint32_t count);
+    std::string today_update_bytes(std::uint32_t count) const;
+
+    // Locks taken for the length of one write; released by the destructor.
+    struct HeldLock {
+        Impl* impl = nullptr;
+        std::uint64_t offset = 0;
+        ~HeldLock() {
+            if (impl) impl->release(offset);
+        }
+    };
+    bool take(std::uint64_t offset);
+    void release(std::uint64_t offset);
+    bool holds(std::uint64_t offset) const { return process_lock_registry().held_by(identity, offset, this); }
+    void take_header_for_write(HeldLock& guard);
+    void write_pending_memos(const std::string* old_image);
+};
+
+int DbfRecordView::find_field(std::string_view name) const {
+    auto it = table_.field_by_name.find(platform::upper_cp1252(name));
+    return it == table_.field_by_name.end() ? -1 : it->second;
+}
+
+const FieldInfo& DbfRecordView::field_info(int index) const {
+    table_.check_field(index);
+    return table_.fld(index).info;
+}
+
+Value DbfRecordView::field_value(int index) const {
+    table_.check_field(index);
+    const auto& f = table_.fld(index);
+    if (f.info.type == 'M') return Value::of_text(table_.memo_bytes(bytes_, pending_, recno_, index));
+    return read_value(table_.ref(index), table_.at(bytes_, index));
+}
+
+std::string DbfTable::Impl::memo_bytes(const std::string& image,
+                                       const std::vector<std::optional<std::string>>* pending,
+                                       std::uint32_t n, int i) const {
+    if (pending && (*pending)[static_cast<std::size_t>(i)]) return *(*pending)[static_cast<std::size_t>(i)];
+    std::uint32_t block = read_memo_block(ref(i), at(image, i));
+    if (block == 0) return {};
+    if (!memo) {
+        note_read_error("table " + path + ", record " + std::to_string(n) + ", field " + fld(i).info.name +
+                        ": memo file " + memo_path + " is missing; the memo reads as empty");
+        return {};
+    }
+    try {
+        return memo->read(block);
+    } catch (const CorruptFileError& e) {
+        note_read_error("table " + path + ", record " + std::to_string(n) + ", field " + fld(i).info.name +
+                        ": " + e.what() + "; the memo reads as empty");
+        return {};
+    }
+}
+
+void DbfTable::Impl::blank_image(std::string& image) const {
+    image.assign(static_cast<std::size_t>(header.record_length), ' ');
+    for (int i = 0; i < static_cast<int>(header.fields.size()); ++i)
+        blank_field(ref(i), image.data() + fld(i).offset);
+}
+
+std::uint32_t DbfTable::Impl::count_on_disk() {
+    char b[4];
+    if (file.read_at(4, b, 4) != 4)
+        throw CorruptFileError("table " + path + " is damaged: the header is truncated");
+    const std::uint32_t count = read_u32le(b);
+    const std::uint64_t size = file.size();
+    const std::uint64_t hl = static_cast<std::uint64_t>(header.header_length);
+    const std::uint64_t present =
+        size > hl ? (size - hl) / static_cast<std::uint64_t>(header.record_length) : 0;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, present));
+}
+
+void DbfTable::Impl::read_record(std::uint32_t n, std::string& out) {
+    const auto rl = static_cast<std::size_t>(header.record_length);
+    out.resize(rl);
+    if (batch_count && n >= batch_first) {
+        std::memcpy(out.data(), batch.data() + (n - batch_first) * rl, rl);
+        return;
+    }
+    if (file.read_at(record_offset(n), out.data(), rl) != rl)
+        throw CorruptFileError("table " + path + " is damaged: record " + std::to_string(n) +
+                               " is cut short by the end of the file");
+}
+
+std::string DbfTable::Impl::today_update_bytes(std::uint32_t count) const {
+    int y = 0, m = 0, d = 0;
+    try {
+        auto parts = platform::decode_date(clock->now());
+        y = parts.year;
+        m = parts.month;
+        d = parts.day;
+    } catch (const platform::Error&) {
+    }
+    return encode_update_and_count(y, m, d, count);
+}
+
+void DbfTable::Impl::write_header_count(std::uint32_t count) {
+    std::string b = today_update_bytes(count);
+    file.write_at(1, b.data(), b.size());
+    header.record_count = count;
+}
+
+void DbfTable::Impl::flush_batch() {
+    if (!batch_count) return;
+    std::string out = std::move(batch);
+    out.push_back(kEndOfFile);
+    file.write_at(record_offset(batch_first), out.data(), out.size());
+    write_header_count(batch_first + batch_count - 1);
+    batch.clear();
+    batch_count = 0;
+    batch_first = 0;
+}
+
+bool DbfTable::Impl::take(std::uint64_t offset) {
+    if (holds(offset)) return true;
+    if (!file.try_lock(offset, 1, LockKind::Exclusive)) return false;
+    process_lock_registry().add(identity, offset, this);
+    return true;
+}
+
+void DbfTable::Impl::release(std::uint64_t offset) {
+    if (!holds(offset)) return;
+    file.unlock(offset, 1);
+    process_lock_registry().remove(identity, offset, this);
+}
+
+void DbfTable::Impl::take_header_for_write(HeldLock& guard) {
+    if (exclusive() || holds(lk::kHeaderLock)) return;
+    if (!file.lock_with_deadline(lk::kHeaderLock, 1, LockKind::Exclusive, *clock,
+                                 options.header_lock_timeout_ms, 1))
+        throw RecordLockedError("table " + path + ": the header is locked by another program (waited " +
+                                std::to_string(options.header_lock_timeout_ms) + " ms)");
+    process_lock_registry().add(identity, lk::kHeaderLock, this);
+    guard.impl = this;
+    guard.offset = lk::kHeaderLock;
+}
+
+void DbfTable::Impl::write_pending_memos(const std::string* old_image) {
+    for (int i = 0; i < static_cast<int>(header.fields.size()); ++i) {
+        auto& p = pending_memo[static_cast<std::size_t>(i)];
+        if (!p) continue;
+        std::uint32_t block = 0;
+        if (!p->empty()) {
+            std::uint32_t old = old_image ? read_memo_block(ref(i), at(*old_image, i)) : 0;
+            block = old ? memo->replace(old, *p) : memo->write(*p);
+        }
+        write_memo_block(ref(i), at(buf, i), block);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DbfTable::DbfTable() : impl_(std::make_unique<Impl>()) {}
+
+DbfTable::~DbfTable() {
+    try {
+        if (impl_->file.is_open() && !impl_->options.read_only) {
+            impl_->flush_batch();
+            if (impl_->dirty) {
+                std::string b = impl_->today_update_bytes(0);
+                impl_->file.write_at(1, b.data(), 3); // the date only: the count is the disk's
+            }
+        }
+    } catch (const std::exception&) {
+        // Closing cannot report; the record bytes were written before the count.
+    }
+    process_lock_registry().remove_all(impl_.get());
+}
+
+std::unique_ptr<DbfTable> DbfTable::create(std::string_view path, const std::vector<FieldSpec>& fields,
+                                           const CreateOptions& options, platform::Clock* clock) {
+    const std::string native = platform::fs::resolve(path);
+    DbfHeader h = make_dbf_header(fields, options, native);
+    platform::Clock& c = clock ? *clock : platform::system_clock();
+    try {
+        auto parts = platform::decode_date(c.now());
+        h.update_year = parts.year;
+        h.update_month = parts.month;
+        h.update_day = parts.day;
+    } catch (const platform::Error&) {
+    }
+    bool has_memo =
+        std::any_of(h.fields.begin(), h.fields.end(), [](const DbfField& f) { return f.info.type == 'M'; });
+    std::string bytes = build_dbf_header(h);
+    bytes.push_back(kEndOfFile);
+    {
+        File f(native, OpenMode::CreateNew);
+        try {
+            f.write_at(0, bytes.data(), bytes.size());
+            if (has_memo) {
+                const MemoKind kind = memo_kind_for(h.version);
+                MemoFile::create(memo_path_for(native, uses_fpt_memo(h.version)), kind,
+                                 kind == MemoKind::DBT3 ? 512 : options.memo_block_size);
+            }
+        } catch (...) {
+            f.close();
+            platform::fs::remove_file(native);
+            throw;
+        }
+    }
+    OpenOptions open_options;
+    open_options.share = options.exclusive ? ShareMode::Exclusive : ShareMode::Shared;
+    open_options.clock = clock;
+    return open(native, open_options);
+}
+
+std::unique_ptr<DbfTable> DbfTable::open(std::string_view path, const OpenOptions& options) {
+    std::unique_ptr<DbfTable> table(new DbfTable());
+    Impl& t = *table->impl_;
+    t.options = options;
+    t.clock = options.clock ? options.clock : &platform::system_clock();
+    t.path = platform::fs::resolve(path);
+    const bool exclusive = options.share == ShareMode::Exclusive;
+    const OpenMode mode = (options.read_only && !exclusive) ? OpenMode::Read : OpenMode::ReadWrite;
+
+    // Take the open lock, then make sure the name still leads to the file locked (a pack by
+    // another program may have renamed a new file over it meanwhile).
+    for (int attempt = 0;; ++attempt) {
+        t.file.open(t.path, mode);
+        if (!t.file.try_lock(lk::kOpenLock, 1, exclusive ? LockKind::Exclusive : LockKind::Shared))
+            throw RecordLockedError("table " + t.path +
+                                    (exclusive
+                                         ? " is in use by another program: it cannot be opened exclusively"
+                                         : " is open exclusively by another program"));
+        t.identity = identity_of(t.file);
+        if (identity_of_path(t.path) == t.identity || attempt >= 3) break;
+    }
+
+    // Checks first; nothing is written to a file before it has passed them.
+    std::string head(kFileHeaderSize, '\0');
+    head.resize(t.file.read_at(0, head.data(), head.size()));
+    DbfHeader first = parse_file_header(head, t.path);
+    std::string all(static_cast<std::size_t>(first.header_length), '\0');
+    all.resize(t.file.read_at(0, all.data(), all.size()));
+    t.header = parse_dbf_header(all, t.path);
+    t.vfp = is_visual_foxpro(t.header.version);
+    for (int i = 0; i < static_cast<int>(t.header.fields.size()); ++i)
+        t.field_by_name.emplace(t.fld(i).info.name, i);
+
+    const std::uint64_t size = t.file.size();
+    const std::uint64_t hl = static_cast<std::uint64_t>(t.header.header_length);
+    const std::uint64_t present =
+        size > hl ? (size - hl) / static_cast<std::uint64_t>(t.header.record_length) : 0;
+    t.known_count = t.header.record_count;
+    if (t.header.record_count > present) {
+        t.report.warnings.push_back("table " + t.path + ": the header counts " +
+                                    std::to_string(t.header.record_count) + " records but the file holds " +
+                                    std::to_string(present) + "; opened with the " + std::to_string(present) +
+                                    " records present");
+        t.known_count = static_cast<std::uint32_t>(present);
+    }
+
+    bool has_memo = std::any_of(t.header.fields.begin(), t.header.fields.end(),
+                                [](const DbfField& f) { return f.info.type == 'M'; });
+    if (has_memo) {
+        const bool fpt = uses_fpt_memo(t.header.version) ||
+                         (t.header.version == 0x03 && platform::fs::file_exists(memo_path_for(t.path, true)));
+        t.memo_path = platform::fs::resolve(memo_path_for(t.path, fpt));
+        if (platform::fs::file_exists(t.memo_path)) {
+            t.memo = MemoFile::open(t.memo_path, fpt ? MemoKind::FPT : memo_kind_for(t.header.version),
+                                    options.read_only);
+        } else {
+            t.report.warnings.push_back("table " + t.path + ": memo file " + t.memo_path +
+                                        " is missing; memo fields read as empty and cannot be written");
+        }
+    }
+    t.pending_memo.assign(t.header.fields.size(), std::nullopt);
+    t.blank_image(t.buf);
+    return table;
+}
+
+const std::string& DbfTable::path() const {
+    return impl_->path;
+}
+DbfVersion DbfTable::version() const {
+    return static_cast<DbfVersion>(impl_->header.version);
+}
+std::uint8_t DbfTable::version_byte() const {
+    return impl_->header.version;
+}
+std::uint8_t DbfTable::language_driver() const {
+    return impl_->header.language_driver;
+}
+ShareMode DbfTable::share_mode() const {
+    return impl_->options.share;
+}
+bool DbfTable::read_only() const {
+    return impl_->options.read_only;
+}
+const OpenReport& DbfTable::open_report() const {
+    return impl_->report;
+}
+int DbfTable::field_count() const {
+    return static_cast<int>(impl_->header.fields.size());
+}
+int DbfTable::record_length() const {
+    return impl_->header.record_length;
+}
+int DbfTable::header_length() const {
+    return impl_->header.header_length;
+}
+MemoFile* DbfTable::memo_file() const {
+    return impl_->memo.get();
+}
+std::string DbfTable::high_sort_value() const {
+    return high_sort_value_for(impl_->header.language_driver);
+}
+
+bool DbfTable::has_production_index_flag() const {
+    return (impl_->header.table_flags & kProductionIndexFlag) != 0;
+}
+
+void DbfTable::set_production_index_flag(bool on) {
+    Impl& t = *impl_;
+    t.check_writable("change the production index flag");
+    std::uint8_t flags = t.header.table_flags;
+    flags = on ? (flags | kProductionIndexFlag) : (flags & ~kProductionIndexFlag);
+    char b = static_cast<char>(flags);
+    t.file.write_at(28, &b, 1);
+    t.header.table_flags = flags;
+}
+
+const FieldInfo& DbfTable::field(int index) const {
+    impl_->check_field(index);
+    return impl_->fld(index).info;
+}
+
+int DbfTable::find_field(std::string_view name) const {
+    return impl_->current.find_field(name);
+}
+
+std::uint32_t DbfTable::record_count() {
+    return impl_->known_count;
+}
+
+void DbfTable::refresh_record_count() {
+    Impl& t = *impl_;
+    t.cache_count = 0;
+    if (t.batch_count) return; // exclusive: this handle is the only writer
+    t.known_count = t.count_on_disk();
+}
+
+void DbfTable::go_to(std::uint32_t n) {
+    Impl& t = *impl_;
+    if (n == 0 || n > t.known_count) {
+        if (n != 0) refresh_record_count();
+        if (n == 0 || n > t.known_count)
+            throw XbaseError("table " + t.path + ": there is no record " + std::to_string(n) +
+                             " (the table has " + std::to_string(t.known_count) + ")");
+    }
+    const auto rl = static_cast<std::size_t>(t.header.record_length);
+    const bool sequential = n == t.recno + 1;
+    if (t.cache_count && n >= t.cache_first && n < t.cache_first + t.cache_count && sequential) {
+        std::memcpy(t.buf.data(), t.cache.data() + (n - t.cache_first) * rl, rl);
+    } else if (sequential && !(t.batch_count && n >= t.batch_first)) {
+        std::uint32_t last_on_disk = t.batch_count ? t.batch_first - 1 : t.known_count;
+        std::uint32_t want = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / rl));
+        want = std::min(want, last_on_disk - n + 1);
+        t.cache.resize(want * rl);
+        std::size_t got = t.file.read_at(t.record_offset(n), t.cache.data(), want * rl);
+        t.cache_first = n;
+        t.cache_count = static_cast<std::uint32_t>(got / rl);
+        if (t.cache_count == 0)
+            throw CorruptFileError("table " + t.path + " is damaged: record " + std::to_string(n) +
+                                   " is cut short by the end of the file");
+        std::memcpy(t.buf.data(), t.cache.data(), rl);
+    } else {
+        t.read_record(n, t.buf);
+    }
+    t.recno = n;
+    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+}
+
+std::uint32_t DbfTable::recno() const {
+    return impl_->recno;
+}
+bool DbfTable::is_deleted() const {
+    return impl_->buf[0] == '*';
+}
+const RecordSource& DbfTable::record() const {
+    return impl_->current;
+}
+
+bool DbfTable::is_null(int i) const {
+    const Impl& t = *impl_;
+    t.check_field(i);
+    if (t.fld(i).info.type == 'M' && t.pending_memo[static_cast<std::size_t>(i)])
+        return t.pending_memo[static_cast<std::size_t>(i)]->empty();
+    return field_is_null(t.ref(i), t.at(t.buf, i));
+}
+
+std::string DbfTable::get_text(int i) const {
+    const Impl& t = *impl_;
+    t.check_field(i);
+    if (t.fld(i).info.type == 'M')
+        return platform::cp1252_to_utf8(t.memo_bytes(t.buf, &t.pending_memo, t.recno, i));
+    return read_text(t.ref(i), t.at(t.buf, i));
+}
+
+std::int64_t DbfTable::get_integer(int i) const {
+    impl_->check_field(i);
+    return read_integer(impl_->ref(i), impl_->at(impl_->buf, i)).value_or(0);
+}
+
+double DbfTable::get_double(int i) const {
+    impl_->check_field(i);
+    return read_number(impl_->ref(i), impl_->at(impl_->buf, i)).value_or(0.0);
+}
+
+std::optional<bool> DbfTable::get_logical(int i) const {
+    impl_->check_field(i);
+    return read_logical(impl_->ref(i), impl_->at(impl_->buf, i));
+}
+
+std::optional<double> DbfTable::get_date(int i) const {
+    impl_->check_field(i);
+    return read_date(impl_->ref(i), impl_->at(impl_->buf, i));
+}
+
+std::string DbfTable::get_raw(int i) const {
+    const Impl& t = *impl_;
+    t.check_field(i);
+    if (t.fld(i).info.type == 'M') return t.memo_bytes(t.buf, &t.pending_memo, t.recno, i);
+    return std::string(t.at(t.buf, i), static_cast<std::size_t>(t.fld(i).info.length));
+}
+
+std::uint32_t DbfTable::get_memo_block(int i) const {
+    const Impl& t = *impl_;
+    t.check_field(i);
+    if (t.fld(i).info.type != 'M') return 0;
+    return read_memo_block(t.ref(i), t.at(t.buf, i));
+}
+
+void DbfTable::blank_buffer() {
+    Impl& t = *impl_;
+    t.blank_image(t.buf);
+    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+}
+
+void DbfTable::set_text(int i, std::string_view utf8) {
+    Impl& t = *impl_;
+    t.check_field(i);
+    if (t.fld(i).info.type == 'M') {
+        std::string bytes = platform::utf8_to_cp1252(utf8);
+        t.pending_memo[static_cast<std::size_t>(i)] = std::move(bytes);
+        return;
+    }
+    write_text(t.ref(i), t.at(t.buf, i), utf8);
+}
+
+void DbfTable::set_integer(int i, std::int64_t value) {
+    impl_->check_field(i);
+    write_integer(impl_->ref(i), impl_->at(impl_->buf, i), value);
+}
+
+void DbfTable::set_double(int i, double value) {
+    impl_->check_field(i);
+    write_double(impl_->ref(i), impl_->at(impl_->buf, i), value);
+}
+
+void DbfTable::set_logical(int i, std::optional<bool> value) {
+    impl_->check_field(i);
+    write_logical(impl_->ref(i), impl_->at(impl_->buf, i), value);
+}
+
+void DbfTable::set_date(int i, std::optional<double> day_number) {
+    impl_->check_field(i);
+    write_date(impl_->ref(i), impl_->at(impl_->buf, i), day_number);
+}
+
+void DbfTable::set_null(int i) {
+    Impl& t = *impl_;
+    t.check_field(i);
+    if (t.fld(i).info.type == 'M') {
+        t.pending_memo[static_cast<std::size_t>(i)] = std::string();
+        return;
+    }
+    blank_field(t.ref(i), t.at(t.buf, i));
+}
+
+void DbfTable::set_raw(int i, std::string_view bytes) {
+    Impl& t = *impl_;
+    t.check_field(i);
+    if (t.fld(i).info.type == 'M') {
+        t.pending_memo[static_cast<std::size_t>(i)] = std::string(bytes);
+        return;
+    }
+    write_raw(t.ref(i), t.at(t.buf, i), bytes);
+}
+
+std::uint32_t DbfTable::append() {
+    Impl& t = *impl_;
+    t.check_writable("append a record");
+    // A memo pointer copied from another record gets its own copy of the memo: two records
+    // never share blocks (a later replace in place would change both).
+    for (int i = 0; i < field_count(); ++i) {
+        auto& p = t.pending_memo[static_cast<std::size_t>(i)];
+        if (t.fld(i).info.type == 'M' && !p && read_memo_block(t.ref(i), t.at(t.buf, i)) != 0)
+            p = t.memo_bytes(t.buf, nullptr, t.recno, i);
+    }
+    const bool memo_pending = std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
+                                          [](const auto& p) { return p && !p->empty(); });
+    if (memo_pending && !t.memo)
+        throw XbaseError("table " + t.path + ": cannot store a memo, the memo file " + t.memo_path +
+                         " is missing");
+    if (t.known_count == 0xFFFFFFFEu) throw XbaseError("table " + t.path + " is full");
+
+    Impl::HeldLock header_lock;
+    t.take_header_for_write(header_lock);
+    if (!t.exclusive()) t.known_count = t.count_on_disk();
+    const std::uint32_t n = t.known_count + 1;
+
+    std::uint32_t view_recno = n;
+    DbfRecordView view(t, t.buf, view_recno, &t.pending_memo);
+    for (auto& index : t.indexes)
+        index->check_write(n, nullptr, view);
+
+    // Memos are written only once the record has passed every check.
+    t.write_pending_memos(nullptr);
+
+    if (t.exclusive()) {
+        if (!t.batch_count) t.batch_first = n;
+        t.batch += t.buf;
+        ++t.batch_count;
+        if (t.batch.size() >= kAppendBatchBytes) t.flush_batch();
+    } else {
+        std::string out = t.buf;
+        out.push_back(kEndOfFile);
+        t.file.write_at(t.record_offset(n), out.data(), out.size());
+        t.write_header_count(n);
+    }
+    t.known_count = n;
+    t.recno = n;
+    t.dirty = true;
+    DbfRecordView written(t, t.buf, t.recno, nullptr);
+    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    for (auto& index : t.indexes)
+        index->apply_write(n, nullptr, written);
+    return n;
+}
+
+void DbfTable::write() {
+    Impl& t = *impl_;
+    t.check_writable("write a record");
+    if (t.recno == 0) throw XbaseError("table " + t.path + ": no current record to write");
+    const std::uint32_t n = t.recno;
+    const bool memo_pending = std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
+                                          [](const auto& p) { return p.has_value(); });
+    if (memo_pending && !t.memo &&
+        std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
+                    [](const auto& p) { return p && !p->empty(); }))
+        throw XbaseError("table " + t.path + ": cannot store a memo, the memo file " + t.memo_path +
+                         " is missing");
+
+    if (t.batch_count && n >= t.batch_first) t.flush_batch();
+
+    Impl::HeldLock record_lock;
+    const std::uint64_t offset = lk::record_lock(n);
+    if (!t.exclusive() && !t.holds(offset)) {
+        if (!t.take(offset))
+            throw RecordLockedError("table " + t.path + ": record " + std::to_string(n) +
+                                    " is locked by another user; it was not written");
+        record_lock.impl = &t;
+        record_lock.offset = offset;
+    }
+    Impl::HeldLock header_lock;
+    if (!t.indexes.empty() || memo_pending) t.take_header_for_write(header_lock);
+
+    std::string old;
+    std::uint32_t old_recno = n;
+    const bool need_old = !t.indexes.empty() || memo_pending;
+    if (need_old) t.read_record(n, old);
+    DbfRecordView old_view(t, old, old_recno, nullptr);
+    DbfRecordView new_view(t, t.buf, t.recno, &t.pending_memo);
+    for (auto& index : t.indexes)
+        index->check_write(n, &old_view, new_view);
+
+    if (memo_pending) t.write_pending_memos(&old);
+    t.file.write_at(t.record_offset(n), t.buf.data(), t.buf.size());
+    t.cache_count = 0;
+    t.dirty = true;
+    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    DbfRecordView written(t, t.buf, t.recno, nullptr);
+    for (auto& index : t.indexes)
+        index->apply_write(n, &old_view, written);
+}
+
+void DbfTable::mark_deleted() {
+    Impl& t = *impl_;
+    const char before = t.buf[0];
+    t.buf[0] = '*';
+    try {
+        write();
+    } catch (...) {
+        t.buf[0] = before;
+        throw;
+    }
+}
+
+void DbfTable::recall() {
+    Impl& t = *impl_;
+    const char before = t.buf[0];
+    t.buf[0] = ' ';
+    try {
+        write();
+    } catch (...) {
+        t.buf[0] = before;
+        throw;
+    }
+}
+
+bool DbfTable::lock_record(std::uint32_t n) {
+    Impl& t = *impl_;
+    t.check_writable("lock a record");
+    if (n == 0) throw XbaseError("table " + t.path + ": there is no record 0 to lock");
+    const bool taken = t.take(lk::record_lock(n));
+    if (taken && n == t.recno) t.cache_count = 0; // the next read must see the record as now on disk
+    return taken;
+}
+
+void DbfTable::unlock_record(std::uint32_t n) {
+    impl_->release(lk::record_lock(n));
+}
+
+bool DbfTable::lock_header() {
+    Impl& t = *impl_;
+    t.check_writable("lock the header");
+    if (!t.take(lk::kHeaderLock)) return false;
+    t.header_locked_explicitly = true;
+    return true;
+}
+
+void DbfTable::unlock_header() {
+    impl_->release(lk::kHeaderLock);
+    impl_->header_locked_explicitly = false;
+}
+
+DbfTable::LockState DbfTable::record_lock_state(std::uint32_t n) const {
+    const Impl& t = *impl_;
+    const std::uint64_t offset = lk::record_lock(n);
+    if (process_lock_registry().held_by_program(t.identity, offset)) return LockState::ByThisProgram;
+    if (t.file.is_locked_by_other(offset, 1, LockKind::Exclusive)) return LockState::ByAnother;
+    return LockState::Free;
+}
+
+void DbfTable::flush() {
+    Impl& t = *impl_;
+    if (t.options.read_only) return;
+    t.flush_batch();
+    t.file.sync();
+    if (t.memo) t.memo->flush();
+}
+
+void DbfTable::attach_index(std::shared_ptr<TableIndex> index) {
+    if (index) impl_->indexes.push_back(std::move(index));
+}
+
+void DbfTable::detach_index(const TableIndex* index) {
+    auto& v = impl_->indexes;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == index; }), v.end());
+}
+
+void DbfTable::zap() {
+    Impl& t = *impl_;
+    t.check_writable("zap");
+    if (!t.exclusive()) throw XbaseError("table " + t.path + ": zap needs the table open exclusively");
+    t.batch.clear();
+    t.batch_count = 0;
+    // The count goes first, so a crash half-way leaves an empty table, never a count of
+    // records that are gone.
+    t.write_header_count(0);
+    t.file.truncate(static_cast<std::uint64_t>(t.header.header_length));
+    const char eof = kEndOfFile;
+    t.file.write_at(static_cast<std::uint64_t>(t.header.header_length), &eof, 1);
+    if (t.memo) {
+        const MemoKind kind = t.memo->kind();
+        const int block = t.memo->block_size();
+        t.memo.reset();
+        t.memo = MemoFile::create(t.memo_path, kind, block);
+    }
+    t.known_count = 0;
+    t.recno = 0;
+    t.cache_count = 0;
+    t.dirty = true;
+    blank_buffer();
+    for (auto& index : t.indexes)
+        index->table_rewritten();
+}
+
+void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
+    Impl& t = *impl_;
+    t.check_writable("pack");
+    if (!t.exclusive()) throw XbaseError("table " + t.path + ": pack needs the table open exclusively");
+    t.flush_batch();
+    const std::uint32_t total = t.count_on_disk();
+    const std::string tmp_path = t.path + ".packing";
+    const std::string tmp_memo_path = t.memo ? t.memo_path + ".packing" : std::string();
+    platform::fs::remove_file(tmp_path);
+    if (t.memo) platform::fs::remove_file(tmp_memo_path);
+
+    std::unique_ptr<MemoFile> new_memo;
+    File out;
+    try {
+        out.open(tmp_path, OpenMode::CreateNew);
+        if (t.memo) new_memo = MemoFile::create(tmp_memo_path, t.memo->kind(), t.memo->block_size());
+
+        // Keep the original header bytes the layout does not describe (reserved areas, backlink).
+        std::string original(static_cast<std::size_t>(t.header.header_length), '\0');
+        t.file.read_at(0, original.data(), original.size());
+        out.write_at(0, original.data(), original.size());
+
+        const auto rl = static_cast<std::size_t>(t.header.record_length);
+        const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, (1 << 20) / rl));
+        std::string in, pending;
+        std::uint32_t kept = 0;
+        std::uint64_t write_at = static_cast<std::uint64_t>(t.header.header_length);
+        for (std::uint32_t first = 1; first <= total; first += chunk) {
+            const std::uint32_t n = std::min(chunk, total - first + 1);
+            in.resize(n * rl);
+            if (t.file.read_at(t.record_offset(first), in.data(), n * rl) != n * rl)
+                throw CorruptFileError("table " + t.path + " is damaged: the records end early");
+            for (std::uint32_t k = 0; k < n; ++k) {
+                std::string rec = in.substr(k * rl, rl);
+                if (rec[0] == '*') continue;
+                if (new_memo) {
+                    for (int i = 0; i < field_count(); ++i) {
+                        if (t.fld(i).info.type != 'M') continue;
+                        std::string bytes = t.memo_bytes(rec, nullptr, first + k, i);
+                        write_memo_block(t.ref(i), t.at(rec, i), bytes.empty() ? 0 : new_memo->write(bytes));
+                    }
+                }
+                pending += rec;
+                ++kept;
+            }
+            if (pending.size() >= (1u << 20)) {
+                out.write_at(write_at, pending.data(), pending.size());
+                write_at += pending.size();
+                pending.clear();
+            }
+        }
+        pending.push_back(kEndOfFile);
+        out.write_at(write_at, pending.data(), pending.size());
+        std::string uc = t.today_update_bytes(kept);
+        out.write_at(1, uc.data(), uc.size());
+        out.sync();
+        if (new_memo) new_memo->flush();
+        if (!out.try_lock(lk::kOpenLock, 1, LockKind::Exclusive))
+            throw XbaseError("table " + t.path + ": the packed copy " + tmp_path +
+                             " is in use by another program");
+        if (on_stage) on_stage(PackStage::NewFilesWritten);
+
+        if (new_memo) replace_file(tmp_memo_path, t.memo_path);
+        replace_file(tmp_path, t.path);
+        new_memo.reset();
+        process_lock_registry().remove_all(&t);
+        t.file = std::move(out);
+        t.identity = identity_of(t.file);
+        if (t.memo) {
+            const MemoKind kind = t.memo->kind();
+            t.memo.reset();
+            t.memo = MemoFile::open(t.memo_path, kind, false);
+        }
+        t.header.record_count = kept;
+        t.known_count = kept;
+    } catch (...) {
+        new_memo.reset();
+        out.close();
+        platform::fs::remove_file(tmp_path);
+        if (!tmp_memo_path.empty()) platform::fs::remove_file(tmp_memo_path);
+        throw;
+    }
+    t.recno = 0;
+    t.cache_count = 0;
+    t.header_locked_explicitly = false;
+    blank_buffer();
+    for (auto& index : t.indexes)
+        index->table_rewritten();
+    if (on_stage) on_stage(PackStage::Renamed);
+}
+
+} // namespace platform::xbase

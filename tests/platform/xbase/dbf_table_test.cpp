@@ -1,0 +1,542 @@
+// Tests of DbfTable: create and open, the record buffer, appends and writes, the index hook,
+// sharing between opens, pack and zap.
+#include "platform/xbase/dbf_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
+#include "platform/xbase/memo_file.h"
+#include "temp_dir.h"
+
+namespace xb = platform::xbase;
+using xb::DbfTable;
+using xb::FieldSpec;
+
+namespace {
+
+class DbfTableTest : public testsupport::DataDirTest {
+protected:
+    platform::FixedClock clock{platform::encode_date(2024, 3, 15)};
+
+    std::unique_ptr<DbfTable> make(const std::string& name, const std::vector<FieldSpec>& fields,
+                                   xb::DbfVersion version = xb::DbfVersion::FoxPro2Memo,
+                                   bool exclusive = false) {
+        xb::CreateOptions o;
+        o.version = version;
+        o.exclusive = exclusive;
+        return DbfTable::create(dir.file(name), fields, o, &clock);
+    }
+    std::unique_ptr<DbfTable> reopen(const std::string& name, xb::ShareMode share = xb::ShareMode::Shared) {
+        xb::OpenOptions o;
+        o.share = share;
+        o.clock = &clock;
+        return DbfTable::open(dir.file(name), o);
+    }
+};
+
+const std::vector<FieldSpec> kSimpleFields = {
+    {"CODE", 'C', 10, 0},
+    {"QTY", 'N', 8, 2},
+    {"WHEN", 'D', 0, 0},
+};
+
+void append_simple(DbfTable& t, const std::string& code, double qty) {
+    t.blank_buffer();
+    t.set_text(0, code);
+    t.set_double(1, qty);
+    t.append();
+}
+
+std::vector<std::string> codes(DbfTable& t) {
+    std::vector<std::string> out;
+    for (std::uint32_t n = 1; n <= t.record_count(); ++n) {
+        t.go_to(n);
+        out.push_back(t.get_text(0) + (t.is_deleted() ? "*" : ""));
+    }
+    return out;
+}
+
+TEST_F(DbfTableTest, CreateWritesHeaderTerminatorAndEndMarker) {
+    {
+        auto t = make("a.dbf", kSimpleFields);
+        EXPECT_EQ(t->version_byte(), 0x03); // FoxPro 2 without memo
+        EXPECT_EQ(t->record_length(), 1 + 10 + 8 + 8);
+        EXPECT_EQ(t->header_length(), 32 + 3 * 32 + 1);
+        append_simple(*t, "A1", 1.5);
+    }
+    std::string bytes = testsupport::read_whole_file(dir.file("a.dbf"));
+    ASSERT_EQ(bytes.size(), 129u + 27u + 1u);
+    EXPECT_EQ(bytes[0], 0x03);
+    EXPECT_EQ(bytes[1], 124); // 2024 - 1900
+    EXPECT_EQ(bytes[2], 3);
+    EXPECT_EQ(bytes[3], 15);
+    EXPECT_EQ(bytes[4], 1);
+    EXPECT_EQ(bytes[29], 0x03); // cp1252 driver
+    EXPECT_EQ(bytes[128], 0x0D);
+    EXPECT_EQ(bytes.substr(129, 27), " A1            1.50        ");
+    EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+TEST_F(DbfTableTest, VersionByteFollowsFamilyAndMemo) {
+    struct Case {
+        xb::DbfVersion family;
+        bool memo;
+        std::uint8_t byte;
+    };
+    const Case cases[] = {
+        {xb::DbfVersion::FoxPro2Memo, true, 0xF5},  {xb::DbfVersion::FoxPro2Memo, false, 0x03},
+        {xb::DbfVersion::DBase3, true, 0x83},       {xb::DbfVersion::DBase3, false, 0x03},
+        {xb::DbfVersion::DBase4, true, 0x8B},       {xb::DbfVersion::DBase4, false, 0x04},
+        {xb::DbfVersion::VisualFoxPro, true, 0x30},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        std::vector<FieldSpec> fields = {{"NAME", 'C', 5, 0}};
+        if (c.memo) fields.push_back({"NOTE", 'M', 0, 0});
+        const std::string name = "v" + std::to_string(i++) + ".dbf";
+        auto t = make(name, fields, c.family);
+        EXPECT_EQ(t->version_byte(), c.byte) << name;
+        EXPECT_EQ(t->memo_file() != nullptr, c.memo) << name;
+    }
+}
+
+TEST_F(DbfTableTest, AppendWriteDeleteRecall) {
+    auto t = make("t.dbf", kSimpleFields);
+    append_simple(*t, "A", 1);
+    append_simple(*t, "B", 2);
+    append_simple(*t, "C", 3);
+    EXPECT_EQ(t->record_count(), 3u);
+    EXPECT_EQ(t->recno(), 3u);
+
+    t->go_to(2);
+    t->set_text(0, "B2");
+    t->write();
+    t->go_to(3);
+    t->mark_deleted();
+    t->go_to(1);
+    t->mark_deleted();
+    t->recall();
+
+    auto r = reopen("t.dbf");
+    EXPECT_EQ(codes(*r), (std::vector<std::string>{"A", "B2", "C*"}));
+    EXPECT_THROW(r->go_to(4), xb::XbaseError);
+    EXPECT_THROW(r->go_to(0), xb::XbaseError);
+}
+
+TEST_F(DbfTableTest, FieldsByNameIgnoreCase) {
+    auto t = make("t.dbf", kSimpleFields);
+    EXPECT_EQ(t->find_field("qty"), 1);
+    EXPECT_EQ(t->find_field("When"), 2);
+    EXPECT_EQ(t->find_field("missing"), -1);
+    EXPECT_EQ(t->record().find_field("code"), 0);
+    EXPECT_EQ(t->field(1).decimals, 2);
+}
+
+TEST_F(DbfTableTest, OverflowIsRefusedAndBufferUnchanged) {
+    auto t = make("t.dbf", kSimpleFields);
+    t->blank_buffer();
+    t->set_double(1, 12345.67); // "12345.67" is exactly 8 wide
+    EXPECT_THROW(t->set_double(1, 123456.7), xb::FieldValueError);
+    EXPECT_THROW(t->set_integer(1, 1000000), xb::FieldValueError);
+    EXPECT_DOUBLE_EQ(t->get_double(1), 12345.67);
+    try {
+        t->set_double(1, -99999.99);
+        FAIL() << "overflow accepted";
+    } catch (const xb::FieldValueError& e) {
+        EXPECT_NE(std::string(e.what()).find("QTY"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("t.dbf"), std::string::npos) << e.what();
+    }
+}
+
+// One field of each type, 10,000 records, every value read back after reopening; every
+// seventh record holds nulls (blank numbers, the empty date, no memo).
+TEST_F(DbfTableTest, EveryTypeRoundTripsTenThousandRecords) {
+    const std::vector<FieldSpec> fields = {
+        {"TXT", 'C', 30, 0}, {"NUM", 'N', 12, 3}, {"FLT", 'F', 14, 4}, {"DAT", 'D', 0, 0}, {"LOG", 'L', 0, 0},
+        {"MEM", 'M', 0, 0},  {"INT", 'I', 0, 0},  {"DBL", 'B', 0, 0},  {"CUR", 'Y', 0, 0}, {"TS", 'T', 0, 0},
+    };
+    const int kCount = 10000;
+    auto text_of = [](int i) { return "Caf\xC3\xA9 \xE2\x82\xAC" + std::to_string(i * 7919 % 100003); };
+    auto num_of = [](int i) { return (i % 2 ? -1 : 1) * (i * 12.345 + 0.001); };
+    auto day_of = [](int i) { return platform::encode_date(1990, 1, 1) + i * 3; };
+    auto ts_of = [&](int i) { return platform::compose_date_time(day_of(i), (i % 86400) / 86400.0); };
+    {
+        auto t = make("all.dbf", fields, xb::DbfVersion::VisualFoxPro, true);
+        for (int i = 1; i <= kCount; ++i) {
+            t->blank_buffer();
+            if (i % 7 != 0) {
+                t->set_text(0, text_of(i));
+                t->set_double(1, std::round(num_of(i) * 1000) / 1000);
+                t->set_double(2, i / 16.0);
+                t->set_date(3, day_of(i));
+                t->set_logical(4, i % 3 == 0);
+                t->set_text(5, "memo " + std::to_string(i) + std::string(i % 50, 'x'));
+                t->set_integer(6, -i * 1000);
+                t->set_double(7, i / 3.0);
+                t->set_double(8, i * 1.2345);
+                t->set_date(9, ts_of(i));
+            }
+            t->append();
+        }
+    }
+    auto t = reopen("all.dbf");
+    ASSERT_EQ(t->record_count(), static_cast<std::uint32_t>(kCount));
+    for (int i = 1; i <= kCount; ++i) {
+        t->go_to(static_cast<std::uint32_t>(i));
+        SCOPED_TRACE("record " + std::to_string(i));
+        if (i % 7 == 0) {
+            EXPECT_TRUE(t->is_null(0));
+            EXPECT_TRUE(t->is_null(1));
+            EXPECT_TRUE(t->is_null(2));
+            EXPECT_TRUE(t->is_null(3));
+            EXPECT_FALSE(t->get_date(3).has_value());
+            EXPECT_FALSE(t->get_logical(4).has_value());
+            EXPECT_EQ(t->get_text(5), "");
+            EXPECT_EQ(t->get_integer(6), 0);
+            EXPECT_FALSE(t->get_date(9).has_value());
+            continue;
+        }
+        ASSERT_EQ(t->get_text(0), text_of(i));
+        ASSERT_DOUBLE_EQ(t->get_double(1), std::round(num_of(i) * 1000) / 1000);
+        ASSERT_DOUBLE_EQ(t->get_double(2), i / 16.0);
+        ASSERT_EQ(t->get_date(3), day_of(i));
+        ASSERT_EQ(t->get_logical(4), i % 3 == 0);
+        ASSERT_EQ(t->get_text(5), "memo " + std::to_string(i) + std::string(i % 50, 'x'));
+        ASSERT_EQ(t->get_integer(6), -i * 1000);
+        ASSERT_DOUBLE_EQ(t->get_double(7), i / 3.0);
+        ASSERT_DOUBLE_EQ(t->get_double(8), std::round(i * 1.2345 * 10000) / 10000);
+        ASSERT_NEAR(*t->get_date(9), ts_of(i), 1e-8);
+    }
+}
+
+TEST_F(DbfTableTest, LongCharacterFieldUsesDecimalsByte) {
+    {
+        auto t = make("long.dbf", {{"BIG", 'C', 300, 0}});
+        t->blank_buffer();
+        t->set_text(0, std::string(299, 'a') + "z");
+        t->append();
+    }
+    std::string bytes = testsupport::read_whole_file(dir.file("long.dbf"));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 16]), 300 % 256);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 17]), 1);
+    auto t = reopen("long.dbf");
+    EXPECT_EQ(t->field(0).length, 300);
+    t->go_to(1);
+    EXPECT_EQ(t->get_text(0), std::string(299, 'a') + "z");
+    EXPECT_THROW(make("long4.dbf", {{"BIG", 'C', 300, 0}}, xb::DbfVersion::DBase4), xb::FieldValueError);
+}
+
+TEST_F(DbfTableTest, CreateRefusesBadFieldLists) {
+    struct Case {
+        const char* label;
+        std::vector<FieldSpec> fields;
+        xb::DbfVersion version;
+    };
+    const Case cases[] = {
+        {"no fields", {}, xb::DbfVersion::FoxPro2Memo},
+        {"name too long", {{"ELEVENCHARS", 'C', 5, 0}}, xb::DbfVersion::FoxPro2Memo},
+        {"duplicate", {{"A", 'C', 5, 0}, {"a", 'N', 5, 0}}, xb::DbfVersion::FoxPro2Memo},
+        {"unknown type", {{"A", 'X', 5, 0}}, xb::DbfVersion::FoxPro2Memo},
+        {"integer outside VFP", {{"A", 'I', 0, 0}}, xb::DbfVersion::DBase3},
+        {"zero width", {{"A", 'C', 0, 0}}, xb::DbfVersion::FoxPro2Memo},
+        {"numeric too wide", {{"A", 'N', 21, 0}}, xb::DbfVersion::FoxPro2Memo},
+        {"decimals too many", {{"A", 'N', 5, 4}}, xb::DbfVersion::FoxPro2Memo},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(make(std::string(c.label) + ".dbf", c.fields, c.version), xb::FieldValueError)
+            << c.label;
+        EXPECT_FALSE(testsupport::read_whole_file(dir.file(std::string(c.label) + ".dbf")).size() > 0)
+            << c.label;
+    }
+    make("exists.dbf", kSimpleFields);
+    EXPECT_THROW(make("exists.dbf", kSimpleFields), platform::FileError);
+}
+
+TEST_F(DbfTableTest, SharedReaderSeesRecordsAppendedByAnotherOpen) {
+    auto writer = make("s.dbf", kSimpleFields);
+    auto reader = reopen("s.dbf");
+    EXPECT_EQ(reader->record_count(), 0u);
+    append_simple(*writer, "A", 1);
+    append_simple(*writer, "B", 2);
+    reader->go_to(2); // past the end it knew: re-reads the count
+    EXPECT_EQ(reader->get_text(0), "B");
+    EXPECT_EQ(reader->record_count(), 2u);
+    append_simple(*writer, "C", 3);
+    reader->refresh_record_count();
+    EXPECT_EQ(reader->record_count(), 3u);
+}
+
+TEST_F(DbfTableTest, ExclusiveAndSharedOpensExcludeEachOther) {
+    { make("x.dbf", kSimpleFields); }
+    {
+        auto shared = reopen("x.dbf");
+        EXPECT_THROW(reopen("x.dbf", xb::ShareMode::Exclusive), xb::RecordLockedError);
+        auto second_shared = reopen("x.dbf");
+    }
+    auto exclusive = reopen("x.dbf", xb::ShareMode::Exclusive);
+    EXPECT_THROW(reopen("x.dbf"), xb::RecordLockedError);
+}
+
+TEST_F(DbfTableTest, ExclusiveAppendsReachTheDiskOnCloseAndReads) {
+    {
+        auto t = make("e.dbf", kSimpleFields, xb::DbfVersion::FoxPro2Memo, true);
+        for (int i = 0; i < 20000; ++i)
+            append_simple(*t, "R" + std::to_string(i), i);
+        t->go_to(19999); // from the batch not yet written
+        EXPECT_EQ(t->get_text(0), "R19998");
+        t->go_to(5);
+        t->set_text(0, "changed");
+        t->write();
+    }
+    auto t = reopen("e.dbf");
+    EXPECT_EQ(t->record_count(), 20000u);
+    t->go_to(20000);
+    EXPECT_EQ(t->get_text(0), "R19999");
+    t->go_to(5);
+    EXPECT_EQ(t->get_text(0), "changed");
+    std::string bytes = testsupport::read_whole_file(dir.file("e.dbf"));
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(t->header_length() + 20000 * t->record_length() + 1));
+}
+
+TEST_F(DbfTableTest, ReadOnlyOpenRefusesWrites) {
+    {
+        auto t = make("r.dbf", kSimpleFields);
+        append_simple(*t, "A", 1);
+    }
+    xb::OpenOptions o;
+    o.read_only = true;
+    auto t = DbfTable::open(dir.file("r.dbf"), o);
+    t->go_to(1);
+    EXPECT_THROW(t->write(), xb::XbaseError);
+    EXPECT_THROW(t->append(), xb::XbaseError);
+}
+
+TEST_F(DbfTableTest, WriteOfRecordLockedByAnotherOpenIsRefusedAtOnce) {
+    auto a = make("l.dbf", kSimpleFields);
+    append_simple(*a, "A", 1);
+    auto b = reopen("l.dbf");
+    ASSERT_TRUE(a->lock_record(1));
+    EXPECT_EQ(b->record_lock_state(1), DbfTable::LockState::ByThisProgram);
+    EXPECT_EQ(a->record_lock_state(1), DbfTable::LockState::ByThisProgram);
+    EXPECT_EQ(b->record_lock_state(2), DbfTable::LockState::Free);
+    EXPECT_FALSE(b->lock_record(1));
+    b->go_to(1);
+    b->set_text(0, "B");
+    EXPECT_THROW(b->write(), xb::RecordLockedError);
+    EXPECT_THROW(b->mark_deleted(), xb::RecordLockedError);
+    EXPECT_FALSE(b->is_deleted());
+    a->go_to(1);
+    a->set_text(0, "A2");
+    a->write(); // the holder writes
+    a->unlock_record(1);
+    EXPECT_EQ(b->record_lock_state(1), DbfTable::LockState::Free);
+    b->go_to(1);
+    EXPECT_EQ(b->get_text(0), "A2");
+    b->set_text(0, "B");
+    b->write();
+    EXPECT_EQ(b->record_lock_state(1), DbfTable::LockState::Free); // the write's own lock is gone
+}
+
+// An index that records the calls and refuses one key.
+class RecordingIndex : public xb::TableIndex {
+public:
+    std::string refused_code;
+    std::vector<std::string> calls;
+    void check_write(std::uint32_t recno, const xb::RecordSource* old_record,
+                     const xb::RecordSource& new_record) override {
+        std::string code = key(new_record);
+        calls.push_back("check " + std::to_string(recno) + " " + (old_record ? key(*old_record) : "-") + ">" +
+                        code);
+        if (code.rfind(refused_code, 0) == 0 && !refused_code.empty())
+            throw xb::KeyViolationError("duplicate key " + code);
+    }
+    void apply_write(std::uint32_t recno, const xb::RecordSource* old_record,
+                     const xb::RecordSource& new_record) override {
+        calls.push_back("apply " + std::to_string(recno) + " " + (old_record ? key(*old_record) : "-") + ">" +
+                        key(new_record));
+    }
+    void table_rewritten() override { calls.push_back("rewritten"); }
+
+private:
+    static std::string key(const xb::RecordSource& r) {
+        std::string s = r.field_value(r.find_field("CODE")).text;
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        return s + (r.is_deleted() ? "*" : "");
+    }
+};
+
+TEST_F(DbfTableTest, IndexHookSeesOldAndNewRecordsAndCanRefuse) {
+    auto t = make("i.dbf", kSimpleFields);
+    auto index = std::make_shared<RecordingIndex>();
+    t->attach_index(index);
+    append_simple(*t, "A", 1);
+    t->go_to(1);
+    t->set_text(0, "B");
+    t->write();
+    t->mark_deleted();
+
+    index->refused_code = "DUP";
+    EXPECT_THROW(append_simple(*t, "DUP", 2), xb::KeyViolationError);
+    EXPECT_EQ(t->record_count(), 1u);
+    t->go_to(1);
+    t->set_text(0, "DUP");
+    EXPECT_THROW(t->write(), xb::KeyViolationError);
+    auto r = reopen("i.dbf");
+    EXPECT_EQ(codes(*r), std::vector<std::string>{"B*"});
+
+    EXPECT_EQ(index->calls,
+              (std::vector<std::string>{"check 1 ->A", "apply 1 ->A", "check 1 A>B", "apply 1 A>B",
+                                        "check 1 B>B*", "apply 1 B>B*", "check 2 ->DUP", "check 1 B*>DUP*"}));
+    t->detach_index(index.get());
+    t->write();
+    EXPECT_EQ(index->calls.size(), 8u);
+}
+
+TEST_F(DbfTableTest, MemoFieldsWriteReplaceAndCopy) {
+    auto t = make("m.dbf", {{"CODE", 'C', 4, 0}, {"NOTE", 'M', 0, 0}});
+    t->blank_buffer();
+    t->set_text(0, "A");
+    t->set_text(1, "first note \xC3\xA9");
+    t->append();
+    std::uint32_t block = t->get_memo_block(1);
+    EXPECT_NE(block, 0u);
+    t->set_text(1, "short");
+    t->write();
+    EXPECT_EQ(t->get_memo_block(1), block); // fits in place
+    t->set_text(0, "B");
+    t->append(); // a copy of the record gets its own memo blocks
+    EXPECT_NE(t->get_memo_block(1), block);
+    t->set_text(1, std::string(500, 'L'));
+    t->write();
+    t->go_to(1);
+    EXPECT_EQ(t->get_text(1), "short");
+    t->set_null(1);
+    t->write();
+    EXPECT_EQ(t->get_memo_block(1), 0u);
+    EXPECT_TRUE(t->is_null(1));
+    t->go_to(2);
+    EXPECT_EQ(t->get_text(1), std::string(500, 'L'));
+}
+
+TEST_F(DbfTableTest, MemoPointerOutsideTheFileReadsEmptyWithAReport) {
+    {
+        auto t = make("p.dbf", {{"CODE", 'C', 4, 0}, {"NOTE", 'M', 0, 0}});
+        t->blank_buffer();
+        t->set_raw(0, "A");
+        t->append();
+    }
+    std::string bytes = testsupport::read_whole_file(dir.file("p.dbf"));
+    const std::size_t rec = 32 + 2 * 32 + 1;
+    bytes.replace(rec + 5, 10, "    999999");
+    testsupport::write_binary_file(dir.file("p.dbf"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    auto t = reopen("p.dbf");
+    t->go_to(1);
+    EXPECT_EQ(t->get_text(1), "");
+    ASSERT_EQ(t->open_report().read_errors.size(), 1u);
+    EXPECT_NE(t->open_report().read_errors[0].find("NOTE"), std::string::npos);
+    EXPECT_EQ(t->record().field_value(1).text, "");
+}
+
+TEST_F(DbfTableTest, PackKeepsLiveRecordsInOrderWithTheirMemos) {
+    const int kCount = 100000;
+    {
+        auto t =
+            make("big.dbf", {{"SEQ", 'N', 7, 0}, {"NOTE", 'M', 0, 0}}, xb::DbfVersion::FoxPro2Memo, true);
+        for (int i = 1; i <= kCount; ++i) {
+            t->blank_buffer();
+            t->set_integer(0, i);
+            if (i % 3 != 0) t->set_text(1, "note of " + std::to_string(i));
+            t->append();
+        }
+        for (std::uint32_t n = 2; n <= kCount; n += 2) {
+            t->go_to(n);
+            t->mark_deleted();
+        }
+        auto index = std::make_shared<RecordingIndex>();
+        t->attach_index(index);
+        std::vector<xb::PackStage> stages;
+        t->pack([&](xb::PackStage s) { stages.push_back(s); });
+        EXPECT_EQ(stages,
+                  (std::vector<xb::PackStage>{xb::PackStage::NewFilesWritten, xb::PackStage::Renamed}));
+        EXPECT_EQ(index->calls, std::vector<std::string>{"rewritten"});
+        EXPECT_EQ(t->record_count(), static_cast<std::uint32_t>(kCount / 2));
+    }
+    EXPECT_FALSE(platform::fs::file_exists(dir.file("big.dbf.packing")));
+    auto t = reopen("big.dbf");
+    ASSERT_EQ(t->record_count(), static_cast<std::uint32_t>(kCount / 2));
+    for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
+        t->go_to(n);
+        const int seq = static_cast<int>(2 * n - 1);
+        ASSERT_EQ(t->get_integer(0), seq);
+        ASSERT_FALSE(t->is_deleted());
+        ASSERT_EQ(t->get_text(1), seq % 3 != 0 ? "note of " + std::to_string(seq) : "");
+    }
+    // The memo file holds only the live memos now.
+    EXPECT_LT(platform::fs::file_size(dir.file("big.fpt")), 64 * (kCount / 2 + 8));
+}
+
+TEST_F(DbfTableTest, PackAndZapNeedExclusiveUse) {
+    auto t = make("z.dbf", {{"CODE", 'C', 4, 0}, {"NOTE", 'M', 0, 0}});
+    EXPECT_THROW(t->pack(), xb::XbaseError);
+    EXPECT_THROW(t->zap(), xb::XbaseError);
+}
+
+TEST_F(DbfTableTest, ZapEmptiesTableAndMemo) {
+    {
+        auto t = make("z.dbf", {{"CODE", 'C', 4, 0}, {"NOTE", 'M', 0, 0}}, xb::DbfVersion::FoxPro2Memo, true);
+        for (int i = 0; i < 10; ++i) {
+            t->blank_buffer();
+            t->set_text(1, "memo");
+            t->append();
+        }
+        t->zap();
+        EXPECT_EQ(t->record_count(), 0u);
+        t->blank_buffer();
+        t->set_text(0, "NEW");
+        t->append();
+    }
+    auto t = reopen("z.dbf");
+    EXPECT_EQ(codes(*t), std::vector<std::string>{"NEW"});
+    EXPECT_EQ(platform::fs::file_size(dir.file("z.dbf")), t->header_length() + t->record_length() + 1);
+}
+
+TEST_F(DbfTableTest, ProductionIndexFlagAndLanguageDriver) {
+    xb::CreateOptions o;
+    o.language_driver = 0x01;
+    {
+        auto t = DbfTable::create(dir.file("f.dbf"), kSimpleFields, o, &clock);
+        EXPECT_FALSE(t->has_production_index_flag());
+        t->set_production_index_flag(true);
+        EXPECT_EQ(t->language_driver(), 0x01);
+        EXPECT_EQ(t->high_sort_value(), "\xA0\xA0");
+    }
+    auto t = reopen("f.dbf");
+    EXPECT_TRUE(t->has_production_index_flag());
+    EXPECT_EQ(testsupport::read_whole_file(dir.file("f.dbf"))[28], 0x01);
+    auto plain = make("g.dbf", kSimpleFields);
+    EXPECT_EQ(plain->high_sort_value(), "\xFF\xFF");
+}
+
+TEST_F(DbfTableTest, RecordSourceGivesExpressionValues) {
+    auto t = make("v.dbf", {{"NAME", 'C', 6, 0}, {"QTY", 'N', 5, 1}, {"D", 'D', 0, 0}, {"OK", 'L', 0, 0}});
+    t->blank_buffer();
+    t->set_text(0, "ab");
+    t->set_double(1, 2.5);
+    t->set_logical(3, true);
+    t->append();
+    const auto& r = t->record();
+    EXPECT_EQ(r.record_number(), 1u);
+    EXPECT_EQ(r.field_value(0).text, "ab    ");
+    EXPECT_EQ(r.field_value(1).type, xb::ValueType::Numeric);
+    EXPECT_DOUBLE_EQ(r.field_value(1).number, 2.5);
+    EXPECT_TRUE(r.field_value(2).empty_date);
+    EXPECT_TRUE(r.field_value(3).logical);
+    EXPECT_FALSE(r.is_deleted());
+}
+
+} // namespace
