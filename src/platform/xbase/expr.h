@@ -46,6 +46,7 @@ struct EvalContext {
 //               ASC AT STRZERO EMPTY INT ABS ROUND
 // Every type is known at compile time, so type errors are compile errors. Evaluation never
 // throws for data reasons: bad dates give the empty date, sizes are clamped to 0..65535.
+// A compiled expression is immutable: copies share it, and threads may evaluate it at once.
 class Expression {
 public:
     // The empty expression: valid() is false and evaluating it throws ExpressionError.
@@ -64,12 +65,13 @@ public:
 
     bool valid() const { return program_ != nullptr; }
     ValueType type() const;
-    // The fixed length of the result as an index key: for Character results the length every
-    // value is given (field width for a field, sum for +, the longer branch for IIF, the
-    // count for LEFT/RIGHT/SUBSTR/PADL/PADR/SPACE when it is a constant, 10 for STR without
-    // a length, 8 for DTOS and DTOC). TRIM, LTRIM and ALLTRIM keep their argument's width,
-    // as xBase tools report it, although their values may be shorter: an index pads such
-    // keys with blanks. Numeric and Date results: 8; Logical: 1.
+    // The fixed length of the result as an index key. Character results: a field's width
+    // (its text is padded to it), the sum for + and -, the longer branch for IIF (the shorter
+    // is padded at evaluation), 8 for DTOS and DTOC, 1 for CHR, STR's length (10 when absent
+    // or not a constant), PADL/PADR/SPACE's count, LEFT/RIGHT/SUBSTR's count but at most
+    // what the argument holds, a constant part's own length. TRIM, RTRIM, LTRIM and ALLTRIM
+    // keep their argument's width, as xBase tools report it, although their values may be
+    // shorter: an index pads such keys with blanks. Numeric and Date results: 8; Logical: 1.
     int key_length() const;
     const std::string& text() const;
     // Indexes of the fields the expression reads, ascending, each once.

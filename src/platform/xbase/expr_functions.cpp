@@ -24,6 +24,23 @@ constexpr double kMaxDay = 2958465.0;
 // Length of a STR/STRZERO result is clamped to this (xBase numbers are far shorter).
 constexpr int kMaxNumberText = 255;
 
+// cp1252 case maps as tables, built once from platform/text's rules (UPPER runs per key).
+struct CaseTables {
+    unsigned char upper[256];
+    unsigned char lower[256];
+    CaseTables() {
+        for (int c = 0; c < 256; ++c) {
+            upper[c] = platform::upper_cp1252(static_cast<unsigned char>(c));
+            lower[c] = platform::lower_cp1252(static_cast<unsigned char>(c));
+        }
+    }
+};
+
+const CaseTables& case_tables() {
+    static const CaseTables tables;
+    return tables;
+}
+
 Day make_day(double d) {
     if (!(d >= kMinDay && d <= kMaxDay)) return {};
     return {d, false};
@@ -342,6 +359,7 @@ void eval_text(const Program& p, int n, const EvalState& st, std::string& out) {
         } else {
             out += v.text;
         }
+        if (node.flag) pad_to(out, start, node.width); // trimmed text from a record still gives full keys
         cut(out, start);
         return;
     }
@@ -363,14 +381,13 @@ void eval_text(const Program& p, int n, const EvalState& st, std::string& out) {
         return;
     }
     case Op::Upper:
-    case Op::Lower:
+    case Op::Lower: {
         eval_text(p, node.arg[0], st, out);
-        for (std::size_t i = start; i < out.size(); ++i) {
-            auto c = static_cast<unsigned char>(out[i]);
-            out[i] = static_cast<char>(node.op == Op::Upper ? platform::upper_cp1252(c)
-                                                            : platform::lower_cp1252(c));
-        }
+        const unsigned char* map = node.op == Op::Upper ? case_tables().upper : case_tables().lower;
+        for (std::size_t i = start; i < out.size(); ++i)
+            out[i] = static_cast<char>(map[static_cast<unsigned char>(out[i])]);
         return;
+    }
     case Op::Str:
     case Op::Strzero:
         format_number(eval_number(p, node.arg[0], st), optional_number(p, node, 1, st),

@@ -629,6 +629,7 @@ private:
         case 'V':
             n.type = ValueType::Character;
             n.width = info.length;
+            n.flag = true; // padded to the width
             break;
         case 'M':
             n.type = ValueType::Character;

@@ -93,7 +93,7 @@ struct Node {
     int width = 0;       // Character: key length (see Expression::key_length)
     int depth = 1;       // height of the subtree, bounded so evaluation cannot overflow the stack
     double number = 0.0; // Const: Numeric value, or Date day number
-    bool flag = false;   // Const: Logical value, or Date is empty
+    bool flag = false;   // Const: Logical value, or Date is empty; Field: pad text to width
     std::string text;    // Const: Character value
     std::size_t position = 0;
 };

@@ -141,6 +141,7 @@ TEST(ExpressionTest, RecordLayerKeysAndFilter) {
             {"UPPER(NAME)+STR(PRICE,10,2)+DTOS(SOLD)+IIF(ACTIVE,\"1\",\"0\")", C, 39,
              "WIDGET D\xC9LUXE            12.50202403051"},
             {".NOT. DELETED()", L, 1, "T"},
+            {".not.deleted()", L, 1, "T"},
             // other forms used by the suite: lower-case names, blanks around "+", STR with
             // two arguments, simple filters
             {"STR(qty,4,0)+STR(price,4,0)", C, 8, "  -3  13"},
@@ -426,6 +427,14 @@ TEST(ExpressionTest, EvaluateIntoReusesTheValue) {
     e.evaluate_into(b, out);
     EXPECT_EQ(out.text, std::string(28, ' '));
     EXPECT_EQ(out.type, ValueType::Character);
+}
+
+TEST(ExpressionTest, ShortFieldTextIsPaddedToTheFieldWidth) {
+    FakeRecord r = fixture_record();
+    r.set("CODE", Value::of_text("AB"));
+    r.set("NOTES", Value::of_text("x"));
+    EXPECT_EQ(Expression::compile("CODE+'|'", r).evaluate(r).text, "AB    |");
+    EXPECT_EQ(Expression::compile("NOTES+'|'", r).evaluate(r).text, "x|"); // memos keep their length
 }
 
 TEST(ExpressionTest, LogicalEvaluationForFilters) {
