@@ -1,0 +1,265 @@
+// The compound index file as a page store: header checks, page allocation and the free list,
+// the change counter and the reader/writer lock (layout in cdx_page.cpp).
+#include "platform/xbase/cdx_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/error.h"
+#include "platform/xbase/errors.h"
+
+namespace platform::xbase::cdx {
+namespace {
+
+std::uint32_t get32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+void put32(unsigned char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+} // namespace
+
+CdxFile::~CdxFile() = default;
+
+std::unique_ptr<CdxFile> CdxFile::create(std::string_view path, bool shared) {
+    std::unique_ptr<CdxFile> f(new CdxFile());
+    f->file_.open(path, platform::fs::OpenMode::CreateNew);
+    f->shared_ = shared;
+    f->header_ = TagHeader{};
+    f->header_.root = kHeaderSize;
+    f->header_.key_length = kTagNameLength;
+    f->header_.options = kOptionCompact | kOptionCompound | kOptionStructure;
+    std::string bytes = encode_tag_header(f->header_);
+    Node root;
+    std::string page(kPageSize, '\0');
+    encode_page(root, KeyFormat{kTagNameLength, ' ', true}, reinterpret_cast<unsigned char*>(page.data()));
+    bytes += page;
+    f->file_.write_at(0, bytes.data(), bytes.size());
+    f->end_ = kHeaderSize + kPageSize;
+    f->loaded_ = true;
+    return f;
+}
+
+std::unique_ptr<CdxFile> CdxFile::open(std::string_view path, bool read_only, bool shared) {
+    std::unique_ptr<CdxFile> f(new CdxFile());
+    f->file_.open(path, read_only ? platform::fs::OpenMode::Read : platform::fs::OpenMode::ReadWrite);
+    f->read_only_ = read_only;
+    f->shared_ = shared;
+    ReadScope scope(*f); // checks the header under the lock
+    return f;
+}
+
+std::string CdxFile::where(std::uint32_t offset) const {
+    return "index file " + file_.path() + ", offset " + std::to_string(offset);
+}
+
+void CdxFile::lock(short type) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(kLockOffset);
+    fl.l_len = 1;
+    // A blocking wait: the holder keeps the lock only for one index operation.
+    while (::fcntl(file_.fd(), F_OFD_SETLKW, &fl) != 0) {
+        if (errno == EINTR) continue;
+        throw platform::FileError("cannot lock index file " + file_.path() + ": " + std::strerror(errno));
+    }
+}
+
+void CdxFile::unlock() {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(kLockOffset);
+    fl.l_len = 1;
+    ::fcntl(file_.fd(), F_OFD_SETLK, &fl);
+}
+
+void CdxFile::refresh() {
+    if (loaded_ && !shared_) return;
+    unsigned char head[12];
+    if (loaded_) {
+        if (file_.read_at(0, head, sizeof head) != sizeof head)
+            throw CorruptFileError(where(0) + ": the file is shorter than its header");
+        if (get32(head + 8) == header_.counter && get32(head) == header_.root &&
+            get32(head + 4) == header_.free_list)
+            return;
+    }
+    std::uint64_t size = file_.size();
+    unsigned char bytes[kHeaderSize];
+    if (size < kHeaderSize + kPageSize || file_.read_at(0, bytes, kHeaderSize) != kHeaderSize)
+        throw CorruptFileError(where(0) + ": the file is " + std::to_string(size) +
+                               " bytes, too short for a compound index");
+    TagHeader header = decode_tag_header(bytes, where(0));
+    if ((header.options & (kOptionCompact | kOptionCompound)) != (kOptionCompact | kOptionCompound))
+        throw CorruptFileError(where(0) + ": not a compound index (options byte " +
+                               std::to_string(header.options) + ")");
+    if (header.key_length != kTagNameLength)
+        throw CorruptFileError(where(0) + ": tag directory key length " + std::to_string(header.key_length) +
+                               " (10 expected)");
+    if (size % kPageSize != 0)
+        throw CorruptFileError(where(0) + ": file size " + std::to_string(size) +
+                               " is not a whole number of pages");
+    if (size > 0xFFFFFFFFull) throw CorruptFileError(where(0) + ": file larger than 4 GiB");
+    if (header.root >= size || (header.free_list != kNoPage && header.free_list >= size))
+        throw CorruptFileError(where(0) + ": root or free list points past the end of the file");
+    header_ = header;
+    end_ = static_cast<std::uint32_t>(size);
+    ++generation_;
+    loaded_ = true;
+}
+
+void CdxFile::begin_read() {
+    if (depth_++ > 0) return;
+    writing_ = false;
+    try {
+        if (shared_) lock(F_RDLCK);
+        refresh();
+    } catch (...) {
+        if (shared_) unlock();
+        depth_ = 0;
+        throw;
+    }
+}
+
+void CdxFile::end_read() {
+    if (--depth_ > 0) return;
+    if (shared_) unlock();
+}
+
+void CdxFile::begin_write() {
+    if (read_only_) throw XbaseError("index file " + file_.path() + " is open read-only");
+    if (depth_ > 0) {
+        if (!writing_) throw XbaseError("index file " + file_.path() + ": a change started inside a read");
+        ++depth_;
+        return;
+    }
+    depth_ = 1;
+    writing_ = true;
+    dirty_ = false;
+    try {
+        if (shared_) lock(F_WRLCK);
+        refresh();
+        if (shared_) {
+            std::uint64_t size = file_.size();
+            if (size > end_) end_ = static_cast<std::uint32_t>(size - size % kPageSize);
+        }
+    } catch (...) {
+        if (shared_) unlock();
+        depth_ = 0;
+        writing_ = false;
+        throw;
+    }
+}
+
+void CdxFile::end_write() {
+    if (--depth_ > 0) return;
+    try {
+        if (dirty_) {
+            ++header_.counter;
+            write_header();
+        }
+    } catch (...) {
+        writing_ = false;
+        dirty_ = false;
+        if (shared_) unlock();
+        throw;
+    }
+    writing_ = false;
+    dirty_ = false;
+    if (shared_) unlock();
+}
+
+void CdxFile::write_header() {
+    unsigned char head[12];
+    put32(head, header_.root);
+    put32(head + 4, header_.free_list);
+    put32(head + 8, header_.counter);
+    file_.write_at(0, head, sizeof head);
+}
+
+void CdxFile::read(std::uint32_t offset, unsigned char* out, std::size_t length) {
+    if (static_cast<std::uint64_t>(offset) + length > end_ || file_.read_at(offset, out, length) != length)
+        throw CorruptFileError(where(offset) + ": page lies past the end of the file");
+}
+
+void CdxFile::write(std::uint32_t offset, const unsigned char* data, std::size_t length) {
+    if (!writing_) throw XbaseError("index file " + file_.path() + ": write outside a change");
+    file_.write_at(offset, data, length);
+    dirty_ = true;
+    if (offset + length > end_) end_ = static_cast<std::uint32_t>(offset + length);
+}
+
+std::uint32_t CdxFile::allocate_page() {
+    if (!writing_) throw XbaseError("index file " + file_.path() + ": allocation outside a change");
+    if (header_.free_list != kNoPage) {
+        std::uint32_t page = header_.free_list;
+        unsigned char next[4];
+        read(page, next, sizeof next);
+        std::uint32_t following = get32(next);
+        if (following != kNoPage &&
+            (following % kPageSize != 0 || following < kHeaderSize || following >= end_))
+            throw CorruptFileError(where(page) + ": free list link " + std::to_string(following) +
+                                   " is not a page");
+        header_.free_list = following;
+        dirty_ = true;
+        write_header(); // the page leaves the list before it is used
+        return page;
+    }
+    std::uint32_t page = end_;
+    if (static_cast<std::uint64_t>(page) + kPageSize > 0xFFFFFFF0ull)
+        throw XbaseError("index file " + file_.path() + " would grow past 4 GiB");
+    end_ += kPageSize;
+    return page;
+}
+
+std::uint32_t CdxFile::allocate_header() {
+    std::uint32_t page = end_;
+    if (static_cast<std::uint64_t>(page) + kHeaderSize > 0xFFFFFFF0ull)
+        throw XbaseError("index file " + file_.path() + " would grow past 4 GiB");
+    end_ += kHeaderSize;
+    return page;
+}
+
+void CdxFile::free_page(std::uint32_t page) {
+    unsigned char bytes[kPageSize];
+    std::memset(bytes, 0, sizeof bytes);
+    put32(bytes, header_.free_list);
+    write(page, bytes, sizeof bytes);
+    header_.free_list = page;
+    dirty_ = true;
+}
+
+void CdxFile::set_directory_root(std::uint32_t root) {
+    header_.root = root;
+    dirty_ = true;
+    write_header();
+}
+
+void CdxFile::reset() {
+    if (!writing_) throw XbaseError("index file " + file_.path() + ": reset outside a change");
+    std::uint32_t counter = header_.counter;
+    header_ = TagHeader{};
+    header_.root = kHeaderSize;
+    header_.key_length = kTagNameLength;
+    header_.options = kOptionCompact | kOptionCompound | kOptionStructure;
+    header_.counter = counter;
+    std::string bytes = encode_tag_header(header_);
+    std::string page(kPageSize, '\0');
+    encode_page(Node{}, KeyFormat{kTagNameLength, ' ', true}, reinterpret_cast<unsigned char*>(page.data()));
+    bytes += page;
+    file_.truncate(bytes.size());
+    file_.write_at(0, bytes.data(), bytes.size());
+    end_ = static_cast<std::uint32_t>(bytes.size());
+    dirty_ = true;
+    ++generation_;
+}
+
+} // namespace platform::xbase::cdx

@@ -1,0 +1,108 @@
+// The compound index file as a store of 512-byte pages: its header at offset 0 (root of the
+// tag directory, free page list, change counter), page allocation, and the lock and change
+// counter through which several processes share it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/fs/files.h"
+#include "platform/xbase/cdx_page.h"
+
+namespace platform::xbase::cdx {
+
+// Every read of index pages happens inside a read scope and every change inside a write
+// scope. In a shared file a read scope holds a shared lock and a write scope an exclusive
+// lock on one byte of the .CDX at kLockOffset (past the end of any real index file, whose
+// page pointers are 32-bit), so a reader never sees a tree half changed. Entering the
+// outermost scope re-reads the change counter; when another process moved it, every page
+// this process has cached is dropped (generation() moves). Leaving the outermost write
+// scope bumps the counter when anything was written.
+constexpr std::uint64_t kLockOffset = 0x100000000ULL;
+
+class CdxFile {
+public:
+    // Creates a new index file holding an empty tag directory; fails when it exists.
+    static std::unique_ptr<CdxFile> create(std::string_view path, bool shared);
+    // Opens an existing file and checks its header; throws CorruptFileError naming the file
+    // and the fault, FileError when it cannot be opened.
+    static std::unique_ptr<CdxFile> open(std::string_view path, bool read_only, bool shared);
+    ~CdxFile();
+
+    const std::string& path() const { return file_.path(); }
+    bool read_only() const { return read_only_; }
+    bool shared() const { return shared_; }
+
+    void begin_read();
+    void end_read();
+    void begin_write();
+    void end_write();
+
+    // Moves whenever cached pages of this file must be dropped.
+    std::uint64_t generation() const { return generation_; }
+    std::uint32_t counter() const { return header_.counter; }
+
+    void read(std::uint32_t offset, unsigned char* out, std::size_t length);
+    void write(std::uint32_t offset, const unsigned char* data, std::size_t length);
+
+    // A page for new content: the head of the free list, else a new page at the end.
+    std::uint32_t allocate_page();
+    // Two pages at the end of the file, for a tag header.
+    std::uint32_t allocate_header();
+    // Puts a page on the free list. Call only after every pointer to it is rewritten.
+    void free_page(std::uint32_t page);
+
+    const TagHeader& directory_header() const { return header_; }
+    void set_directory_root(std::uint32_t root);
+
+    // Empties the file to a header and an empty directory (reindex of every tag).
+    void reset();
+
+    // "file: offset n" for messages.
+    std::string where(std::uint32_t offset) const;
+
+private:
+    CdxFile() = default;
+    void lock(short type);
+    void unlock();
+    void refresh();
+    void write_header();
+
+    platform::fs::File file_;
+    TagHeader header_;
+    std::uint32_t end_ = 0;
+    std::uint64_t generation_ = 1;
+    bool read_only_ = false;
+    bool shared_ = false;
+    bool loaded_ = false;
+    int depth_ = 0;
+    bool writing_ = false;
+    bool dirty_ = false;
+};
+
+// Scope guards.
+class ReadScope {
+public:
+    explicit ReadScope(CdxFile& file) : file_(file) { file_.begin_read(); }
+    ~ReadScope() { file_.end_read(); }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    CdxFile& file_;
+};
+
+class WriteScope {
+public:
+    explicit WriteScope(CdxFile& file) : file_(file) { file_.begin_write(); }
+    ~WriteScope() { file_.end_write(); }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+private:
+    CdxFile& file_;
+};
+
+} // namespace platform::xbase::cdx

@@ -1,0 +1,600 @@
+// B-tree operations on one tree of a compound index. Pages change in place with this write
+// order: a new page is written before any page that points to it, and a page goes to the
+// free list only after every pointer to it has been rewritten.
+#include "platform/xbase/cdx_tree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/xbase/errors.h"
+
+namespace platform::xbase::cdx {
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+std::uint32_t get32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+Node slice(const Node& node, std::size_t from, std::size_t to, std::size_t key_length) {
+    Node part;
+    part.attributes = static_cast<std::uint16_t>(node.attributes & ~kAttrRoot);
+    part.keys.assign(node.keys, from * key_length, (to - from) * key_length);
+    part.recnos.assign(node.recnos.begin() + static_cast<std::ptrdiff_t>(from),
+                       node.recnos.begin() + static_cast<std::ptrdiff_t>(to));
+    if (!node.leaf())
+        part.children.assign(node.children.begin() + static_cast<std::ptrdiff_t>(from),
+                             node.children.begin() + static_cast<std::ptrdiff_t>(to));
+    return part;
+}
+
+} // namespace
+
+CdxTree::CdxTree(CdxFile& file, std::uint32_t header_offset, KeyFormat format)
+    : file_(file), header_offset_(header_offset), format_(format) {}
+
+std::uint32_t CdxTree::create(CdxFile& file, TagHeader header) {
+    std::uint32_t offset = file.allocate_header();
+    std::uint32_t root = file.allocate_page();
+    KeyFormat format{header.key_length, ' ', true};
+    unsigned char page[kPageSize];
+    encode_page(Node{}, format, page);
+    file.write(root, page, kPageSize);
+    header.root = root;
+    header.free_list = kNoPage;
+    std::string bytes = encode_tag_header(header);
+    file.write(offset, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return offset;
+}
+
+std::string CdxTree::where(std::uint32_t page) const {
+    return file_.where(page);
+}
+
+void CdxTree::sync() {
+    if (generation_ == file_.generation()) return;
+    cache_.clear();
+    if (header_offset_ == 0) {
+        root_ = file_.directory_header().root;
+    } else {
+        unsigned char head[4];
+        file_.read(header_offset_, head, sizeof head);
+        root_ = get32(head);
+        if (root_ == kNoPage || root_ % kPageSize != 0 || root_ < kHeaderSize)
+            throw CorruptFileError(where(header_offset_) + ": tag root pointer " + std::to_string(root_) +
+                                   " is not a page");
+    }
+    generation_ = file_.generation();
+}
+
+std::uint32_t CdxTree::root() {
+    sync();
+    return root_;
+}
+
+void CdxTree::set_root(std::uint32_t page) {
+    root_ = page;
+    if (header_offset_ == 0) {
+        file_.set_directory_root(page);
+    } else {
+        unsigned char bytes[4];
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<unsigned char>(page >> (8 * i));
+        file_.write(header_offset_, bytes, sizeof bytes);
+    }
+}
+
+std::shared_ptr<const Node> CdxTree::load(std::uint32_t page) {
+    auto it = cache_.find(page);
+    if (it != cache_.end()) return it->second;
+    if (page == kNoPage || page % kPageSize != 0 || page < kHeaderSize)
+        throw CorruptFileError(where(page) + ": pointer to a page that cannot exist");
+    unsigned char bytes[kPageSize];
+    file_.read(page, bytes, kPageSize);
+    auto node = std::make_shared<const Node>(decode_page(bytes, format_, where(page)));
+    if (cache_.size() >= cache_limit_) {
+        // Thin the cache by half; the root and upper pages are reloaded cheaply.
+        std::size_t n = 0;
+        for (auto i = cache_.begin(); i != cache_.end();)
+            i = (n++ % 2 == 0) ? cache_.erase(i) : std::next(i);
+    }
+    cache_.emplace(page, node);
+    return node;
+}
+
+void CdxTree::store(std::uint32_t page, const Node& node) {
+    unsigned char bytes[kPageSize];
+    if (!encode_page(node, format_, bytes))
+        throw XbaseError(where(page) + ": internal error, page content does not fit");
+    file_.write(page, bytes, kPageSize);
+    cache_[page] = std::make_shared<const Node>(node);
+}
+
+bool CdxTree::fits(const Node& node) const {
+    if (node.leaf()) return leaf_bytes_needed(node, format_) <= kLeafRoom;
+    return node.count() <= interior_capacity(format_.length);
+}
+
+bool CdxTree::less(const Node& node, std::size_t i, const Probe& probe) const {
+    const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    std::size_t n = std::min(probe.key.size(), key_length);
+    int c = std::memcmp(node.keys.data() + i * key_length, probe.key.data(), n);
+    if (c != 0) return c < 0;
+    if (probe.after) return true;
+    if (n < key_length) return false;
+    return node.recnos[i] < probe.recno;
+}
+
+std::size_t CdxTree::search(const Node& node, const Probe& probe) const {
+    std::size_t lo = 0, hi = node.count();
+    while (lo < hi) {
+        std::size_t mid = (lo + hi) / 2;
+        if (less(node, mid, probe))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+CdxTree::Pos CdxTree::lower_bound(const Probe& probe) {
+    sync();
+    std::uint32_t page = root_;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        auto node = load(page);
+        std::size_t i = search(*node, probe);
+        if (node->leaf()) {
+            if (i < node->count()) return Pos{page, i};
+            if (node->count() == 0) return Pos{};
+            return next(Pos{page, node->count() - 1});
+        }
+        if (i == node->count()) return Pos{};
+        page = node->children[i];
+    }
+    throw CorruptFileError(where(root_) + ": tree deeper than " + std::to_string(kMaxDepth) + " levels");
+}
+
+CdxTree::Pos CdxTree::first() {
+    sync();
+    std::uint32_t page = root_;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        auto node = load(page);
+        if (node->leaf())
+            return node->count() > 0 ? Pos{page, 0} : (node->right != kNoPage ? next(Pos{page, 0}) : Pos{});
+        if (node->count() == 0) return Pos{};
+        page = node->children.front();
+    }
+    throw CorruptFileError(where(root_) + ": tree deeper than " + std::to_string(kMaxDepth) + " levels");
+}
+
+CdxTree::Pos CdxTree::last() {
+    sync();
+    std::uint32_t page = root_;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        auto node = load(page);
+        if (node->leaf())
+            return node->count() > 0 ? Pos{page, node->count() - 1}
+                                     : (node->left != kNoPage ? prev(Pos{page, 0}) : Pos{});
+        if (node->count() == 0) return Pos{};
+        page = node->children.back();
+    }
+    throw CorruptFileError(where(root_) + ": tree deeper than " + std::to_string(kMaxDepth) + " levels");
+}
+
+CdxTree::Pos CdxTree::next(Pos pos) {
+    sync();
+    auto node = load(pos.page);
+    if (pos.index + 1 < node->count()) return Pos{pos.page, pos.index + 1};
+    std::uint32_t page = node->right;
+    for (int guard = 0; page != kNoPage && guard < 1000000; ++guard) {
+        auto n = load(page);
+        if (n->count() > 0) return Pos{page, 0};
+        page = n->right;
+    }
+    return Pos{};
+}
+
+CdxTree::Pos CdxTree::prev(Pos pos) {
+    sync();
+    auto node = load(pos.page);
+    if (pos.index > 0 && pos.index <= node->count()) return Pos{pos.page, pos.index - 1};
+    std::uint32_t page = node->left;
+    for (int guard = 0; page != kNoPage && guard < 1000000; ++guard) {
+        auto n = load(page);
+        if (n->count() > 0) return Pos{page, n->count() - 1};
+        page = n->left;
+    }
+    return Pos{};
+}
+
+Entry CdxTree::entry(Pos pos) {
+    sync();
+    auto node = load(pos.page);
+    if (pos.index >= node->count())
+        throw XbaseError(where(pos.page) + ": position past the keys of the page");
+    return Entry{std::string(node->key(pos.index, format_.length)), node->recnos[pos.index]};
+}
+
+std::uint32_t CdxTree::recno_at(Pos pos) {
+    sync();
+    auto node = load(pos.page);
+    if (pos.index >= node->count())
+        throw XbaseError(where(pos.page) + ": position past the keys of the page");
+    return node->recnos[pos.index];
+}
+
+void CdxTree::propagate_max(std::vector<PathStep>& path, std::string_view key, std::uint32_t recno) {
+    const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    while (!path.empty()) {
+        PathStep step = path.back();
+        path.pop_back();
+        Node parent = *load(step.page);
+        parent.keys.replace(step.index * key_length, key_length, key);
+        parent.recnos[step.index] = recno;
+        store(step.page, parent);
+        if (step.index + 1 != parent.count()) break;
+    }
+}
+
+void CdxTree::insert(std::string_view key, std::uint32_t recno) {
+    const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    if (key.size() != key_length)
+        throw XbaseError(where(header_offset_) + ": key of " + std::to_string(key.size()) +
+                         " bytes for a tag of " + std::to_string(key_length));
+    sync();
+    Probe probe{key, recno, false};
+    std::vector<PathStep> path;
+    std::uint32_t page = root_;
+    for (int depth = 0;; ++depth) {
+        if (depth >= kMaxDepth) throw CorruptFileError(where(root_) + ": tree deeper than 64 levels");
+        auto node = load(page);
+        if (node->leaf()) break;
+        if (node->count() == 0) throw CorruptFileError(where(page) + ": interior page without keys");
+        std::size_t i = std::min(search(*node, probe), node->count() - 1);
+        path.push_back({page, i});
+        page = node->children[i];
+    }
+    Node leaf = *load(page);
+    std::size_t i = search(leaf, probe);
+    if (i < leaf.count() && leaf.recnos[i] == recno && leaf.key(i, format_.length) == key) return;
+    leaf.keys.insert(i * key_length, key);
+    leaf.recnos.insert(leaf.recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
+    bool new_max = i + 1 == leaf.count();
+    if (fits(leaf)) {
+        store(page, leaf);
+        if (new_max) propagate_max(path, key, recno);
+        return;
+    }
+    split(page, std::move(leaf), path);
+}
+
+void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) {
+    const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    for (;;) {
+        const std::size_t n = node.count();
+        Node left, right;
+        bool found = false;
+        for (std::size_t d = 0; d < n && !found; ++d) {
+            for (int side = 0; side < 2 && !found; ++side) {
+                // Start at the middle, rounding up: the left page keeps the larger half, so
+                // appends at the right end leave full pages behind them (with two keys per
+                // interior page this keeps the tree from growing a chain of one-key pages).
+                const std::size_t mid = (n + 1) / 2;
+                std::size_t m = side == 0 ? mid - std::min(d, mid) : mid + d;
+                if (m < 1 || m >= n) continue;
+                left = slice(node, 0, m, key_length);
+                if (!fits(left)) continue;
+                right = slice(node, m, n, key_length);
+                if (!fits(right)) continue;
+                found = true;
+            }
+        }
+        if (!found) throw XbaseError(where(page) + ": internal error, a page cannot be split");
+        std::uint32_t new_page = file_.allocate_page();
+        right.left = page;
+        right.right = node.right;
+        left.left = node.left;
+        left.right = new_page;
+        store(new_page, right);
+        if (node.right != kNoPage) {
+            Node r = *load(node.right);
+            r.left = new_page;
+            store(node.right, r);
+        }
+        store(page, left);
+        std::string left_max(left.key(left.count() - 1, format_.length));
+        std::uint32_t left_recno = left.recnos.back();
+        std::string right_max(right.key(right.count() - 1, format_.length));
+        std::uint32_t right_recno = right.recnos.back();
+        if (path.empty()) {
+            Node top;
+            top.attributes = kAttrRoot;
+            top.keys = left_max + right_max;
+            top.recnos = {left_recno, right_recno};
+            top.children = {page, new_page};
+            std::uint32_t top_page = file_.allocate_page();
+            store(top_page, top);
+            set_root(top_page);
+            return;
+        }
+        PathStep step = path.back();
+        path.pop_back();
+        Node parent = *load(step.page);
+        parent.keys.replace(step.index * key_length, key_length, left_max);
+        parent.recnos[step.index] = left_recno;
+        parent.keys.insert((step.index + 1) * key_length, right_max);
+        parent.recnos.insert(parent.recnos.begin() + static_cast<std::ptrdiff_t>(step.index + 1),
+                             right_recno);
+        parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(step.index + 1),
+                               new_page);
+        if (fits(parent)) {
+            store(step.page, parent);
+            if (step.index + 2 == parent.count()) propagate_max(path, right_max, right_recno);
+            return;
+        }
+        page = step.page;
+        node = std::move(parent);
+    }
+}
+
+bool CdxTree::remove(std::string_view key, std::uint32_t recno) {
+    const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    if (key.size() != key_length) return false;
+    sync();
+    Probe probe{key, recno, false};
+    std::vector<PathStep> path;
+    std::uint32_t page = root_;
+    for (int depth = 0;; ++depth) {
+        if (depth >= kMaxDepth) throw CorruptFileError(where(root_) + ": tree deeper than 64 levels");
+        auto node = load(page);
+        if (node->leaf()) break;
+        std::size_t i = search(*node, probe);
+        if (i == node->count()) return false;
+        path.push_back({page, i});
+        page = node->children[i];
+    }
+    Node leaf = *load(page);
+    std::size_t i = search(leaf, probe);
+    if (i >= leaf.count() || leaf.recnos[i] != recno || leaf.key(i, format_.length) != key) return false;
+    leaf.keys.erase(i * key_length, key_length);
+    leaf.recnos.erase(leaf.recnos.begin() + static_cast<std::ptrdiff_t>(i));
+    if (leaf.count() > 0 || path.empty()) {
+        store(page, leaf);
+        if (leaf.count() > 0 && i == leaf.count())
+            propagate_max(path, leaf.key(leaf.count() - 1, format_.length), leaf.recnos.back());
+        return true;
+    }
+    remove_page(page, leaf, path);
+    collapse_root();
+    return true;
+}
+
+void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<PathStep>& path) {
+    const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    std::vector<std::uint32_t> to_free;
+    Node node = empty;
+    for (;;) {
+        if (node.left != kNoPage) {
+            Node l = *load(node.left);
+            l.right = node.right;
+            store(node.left, l);
+        }
+        if (node.right != kNoPage) {
+            Node r = *load(node.right);
+            r.left = node.left;
+            store(node.right, r);
+        }
+        to_free.push_back(page);
+        PathStep step = path.back();
+        path.pop_back();
+        Node parent = *load(step.page);
+        parent.keys.erase(step.index * key_length, key_length);
+        parent.recnos.erase(parent.recnos.begin() + static_cast<std::ptrdiff_t>(step.index));
+        parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(step.index));
+        if (parent.count() > 0 || path.empty()) {
+            if (parent.count() == 0) parent = Node{}; // the root becomes an empty leaf
+            store(step.page, parent);
+            for (auto p : to_free)
+                file_.free_page(p);
+            if (parent.count() > 0 && step.index == parent.count())
+                propagate_max(path, parent.key(parent.count() - 1, format_.length), parent.recnos.back());
+            return;
+        }
+        page = step.page;
+        node = std::move(parent);
+    }
+}
+
+void CdxTree::collapse_root() {
+    for (;;) {
+        auto top = load(root_);
+        if (top->leaf() || top->count() != 1) return;
+        std::uint32_t child = top->children.front();
+        Node c = *load(child);
+        c.attributes |= kAttrRoot;
+        c.left = kNoPage;
+        c.right = kNoPage;
+        store(child, c);
+        std::uint32_t old = root_;
+        set_root(child);
+        cache_.erase(old);
+        file_.free_page(old);
+    }
+}
+
+void CdxTree::free_pages() {
+    sync();
+    std::vector<std::uint32_t> pages;
+    std::vector<std::uint32_t> level{root_};
+    std::unordered_set<std::uint32_t> seen;
+    while (!level.empty()) {
+        std::vector<std::uint32_t> below;
+        for (auto p : level) {
+            if (!seen.insert(p).second) throw CorruptFileError(where(p) + ": page reached twice in the tree");
+            auto node = load(p);
+            pages.push_back(p);
+            if (!node->leaf()) below.insert(below.end(), node->children.begin(), node->children.end());
+        }
+        level.swap(below);
+    }
+    for (auto p : pages)
+        file_.free_page(p);
+    cache_.clear();
+}
+
+void CdxTree::build(const EntryList& sorted) {
+    const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    sync();
+    free_pages();
+    const std::size_t total = sorted.recnos.size();
+    std::vector<Node> level;
+    {
+        LeafSizer sizer(format_);
+        Node current;
+        current.attributes = kAttrLeaf;
+        for (std::size_t i = 0; i < total; ++i) {
+            std::string_view key(sorted.keys.data() + i * key_length, key_length);
+            if (!sizer.try_add(key, sorted.recnos[i])) {
+                level.push_back(std::move(current));
+                current = Node{};
+                current.attributes = kAttrLeaf;
+                sizer.reset();
+                sizer.try_add(key, sorted.recnos[i]);
+            }
+            current.keys.append(key);
+            current.recnos.push_back(sorted.recnos[i]);
+        }
+        level.push_back(std::move(current));
+    }
+    const std::size_t capacity = interior_capacity(format_.length);
+    std::string batch;
+    std::uint32_t batch_start = kNoPage;
+    auto flush = [&] {
+        if (!batch.empty())
+            file_.write(batch_start, reinterpret_cast<const unsigned char*>(batch.data()), batch.size());
+        batch.clear();
+        batch_start = kNoPage;
+    };
+    for (;;) {
+        std::vector<std::uint32_t> pages(level.size());
+        for (auto& p : pages)
+            p = file_.allocate_page();
+        if (level.size() == 1) level.front().attributes |= kAttrRoot;
+        for (std::size_t k = 0; k < level.size(); ++k) {
+            level[k].left = k > 0 ? pages[k - 1] : kNoPage;
+            level[k].right = k + 1 < level.size() ? pages[k + 1] : kNoPage;
+            std::string bytes(kPageSize, '\0');
+            if (!encode_page(level[k], format_, reinterpret_cast<unsigned char*>(bytes.data())))
+                throw XbaseError(where(pages[k]) + ": internal error, built page does not fit");
+            if (batch_start != kNoPage && batch_start + batch.size() != pages[k]) flush();
+            if (batch_start == kNoPage) batch_start = pages[k];
+            batch += bytes;
+            if (batch.size() >= (1u << 20)) flush();
+        }
+        flush();
+        if (level.size() == 1) {
+            set_root(pages.front());
+            return;
+        }
+        std::vector<Node> upper;
+        for (std::size_t k = 0; k < level.size(); ++k) {
+            if (k % capacity == 0) {
+                upper.emplace_back();
+                upper.back().attributes = kAttrInterior;
+            }
+            Node& parent = upper.back();
+            const Node& child = level[k];
+            parent.keys.append(child.key(child.count() - 1, format_.length));
+            parent.recnos.push_back(child.recnos.back());
+            parent.children.push_back(pages[k]);
+        }
+        level.swap(upper);
+    }
+}
+
+std::vector<std::string> CdxTree::check(std::vector<Entry>* entries) {
+    sync();
+    std::vector<std::string> faults;
+    std::vector<std::vector<std::uint32_t>> levels;
+    std::vector<std::uint32_t> current{root_};
+    std::unordered_set<std::uint32_t> seen;
+    const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    std::string previous_key;
+    std::uint32_t previous_recno = 0;
+    bool have_previous = false;
+    for (int depth = 0; !current.empty(); ++depth) {
+        if (depth >= kMaxDepth) {
+            faults.push_back(where(root_) + ": tree deeper than 64 levels");
+            break;
+        }
+        std::vector<std::uint32_t> below;
+        bool any_leaf = false, any_interior = false;
+        for (std::size_t k = 0; k < current.size(); ++k) {
+            std::uint32_t page = current[k];
+            if (!seen.insert(page).second) {
+                faults.push_back(where(page) + ": page reached twice in the tree");
+                return faults;
+            }
+            std::shared_ptr<const Node> node;
+            try {
+                node = load(page);
+            } catch (const CorruptFileError& e) {
+                faults.push_back(e.what());
+                return faults;
+            }
+            std::uint32_t want_left = k > 0 ? current[k - 1] : kNoPage;
+            std::uint32_t want_right = k + 1 < current.size() ? current[k + 1] : kNoPage;
+            if (node->left != want_left || node->right != want_right)
+                faults.push_back(where(page) + ": sibling links do not match the tree");
+            if (node->root() != (depth == 0))
+                faults.push_back(where(page) + ": root flag does not match the tree");
+            if (node->leaf()) {
+                any_leaf = true;
+                if (node->count() == 0 && depth > 0)
+                    faults.push_back(where(page) + ": empty leaf below the root");
+                for (std::size_t i = 0; i < node->count(); ++i) {
+                    std::string_view key = node->key(i, format_.length);
+                    if (have_previous) {
+                        int c = std::memcmp(previous_key.data(), key.data(), key_length);
+                        if (c > 0 || (c == 0 && previous_recno >= node->recnos[i]))
+                            faults.push_back(where(page) + ": key " + std::to_string(i + 1) +
+                                             " out of order");
+                    }
+                    previous_key.assign(key);
+                    previous_recno = node->recnos[i];
+                    have_previous = true;
+                    if (entries) entries->push_back(Entry{std::string(key), node->recnos[i]});
+                }
+            } else {
+                any_interior = true;
+                if (node->count() == 0) faults.push_back(where(page) + ": interior page without keys");
+                for (std::size_t i = 0; i < node->count(); ++i) {
+                    std::uint32_t child = node->children[i];
+                    std::shared_ptr<const Node> c;
+                    try {
+                        c = load(child);
+                    } catch (const CorruptFileError& e) {
+                        faults.push_back(e.what());
+                        return faults;
+                    }
+                    if (c->count() == 0 ||
+                        c->key(c->count() - 1, format_.length) != node->key(i, format_.length) ||
+                        c->recnos.back() != node->recnos[i])
+                        faults.push_back(where(page) + ": key " + std::to_string(i + 1) +
+                                         " is not the last key of its child page " + std::to_string(child));
+                    below.push_back(child);
+                }
+            }
+        }
+        if (any_leaf && any_interior) faults.push_back(where(root_) + ": leaves at different depths");
+        if (!faults.empty()) return faults;
+        levels.push_back(current);
+        current.swap(below);
+    }
+    return faults;
+}
+
+} // namespace platform::xbase::cdx

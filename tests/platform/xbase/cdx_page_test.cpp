@@ -1,0 +1,188 @@
+// Tests of the compound index page layouts against pages made by hand from the published
+// layout: compact leaves, interior pages and tag headers, and the checks on damaged pages.
+#include "platform/xbase/cdx_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/xbase/errors.h"
+
+namespace platform::xbase::cdx {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A root leaf of key length 6 holding ("ABC", 1), ("ABD", 2), ("ABD", 7), ("X", 300).
+// Record numbers up to 300 need 9 bits, counts up to 6 need 3 bits: entries of 2 bytes
+// with 10 record-number bits. Stored key parts from the end: "ABC", "D", "", "X".
+Bytes hand_made_leaf() {
+    Bytes page(kPageSize, 0);
+    const unsigned char head[] = {3,    0,    4,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                  0xDB, 0x01, 0xFF, 0x03, 0,    0,    7,    7,    10,   3,    3,    2};
+    std::memcpy(page.data(), head, sizeof head);
+    const unsigned char entries[] = {0x01, 0x60, 0x02, 0x68, 0x07, 0x18, 0x2C, 0xA1};
+    std::memcpy(page.data() + 24, entries, sizeof entries);
+    std::memcpy(page.data() + 507, "XDABC", 5);
+    return page;
+}
+
+Node leaf_node() {
+    Node n;
+    n.attributes = kAttrRoot | kAttrLeaf;
+    n.keys = std::string("ABC   ") + "ABD   " + "ABD   " + "X     ";
+    n.recnos = {1, 2, 7, 300};
+    return n;
+}
+
+const KeyFormat kText6{6, ' ', true};
+
+TEST(CdxPage, CompactLeafEncodesToTheHandMadeLayout) {
+    Bytes page(kPageSize);
+    ASSERT_TRUE(encode_page(leaf_node(), kText6, page.data()));
+    EXPECT_EQ(page, hand_made_leaf());
+}
+
+TEST(CdxPage, HandMadeCompactLeafDecodes) {
+    Bytes page = hand_made_leaf();
+    Node n = decode_page(page.data(), kText6, "fixture");
+    EXPECT_TRUE(n.leaf());
+    EXPECT_TRUE(n.root());
+    EXPECT_EQ(n.keys, leaf_node().keys);
+    EXPECT_EQ(n.recnos, leaf_node().recnos);
+    EXPECT_EQ(n.left, kNoPage);
+    EXPECT_EQ(n.right, kNoPage);
+}
+
+TEST(CdxPage, BinaryKeysAreStoredWholeAndTrailingZerosSurvive) {
+    const KeyFormat numeric{8, '\0', false};
+    Node n;
+    n.keys = std::string("\xBF\xF0\0\0\0\0\0\0", 8) + std::string("\xC0\0\0\0\0\0\0\0", 8);
+    n.recnos = {1, 2};
+    Bytes page(kPageSize);
+    ASSERT_TRUE(encode_page(n, numeric, page.data()));
+    // Entries of 2 bytes (8 record-number bits, 4 + 4 count bits); the second key shares
+    // no prefix with the first: 8 + 8 key bytes at the end of the page.
+    EXPECT_EQ(page[12] | page[13] << 8, 488 - 2 * 2 - 16);
+    EXPECT_EQ(decode_page(page.data(), numeric, "fixture").keys, n.keys);
+}
+
+TEST(CdxPage, InteriorPageHoldsWholeKeysWithBigEndianPointers) {
+    const KeyFormat text4{4, ' ', true};
+    Node n;
+    n.attributes = kAttrRoot;
+    n.keys = "AAAABBBB";
+    n.recnos = {3, 9};
+    n.children = {1536, 2048};
+    Bytes page(kPageSize);
+    ASSERT_TRUE(encode_page(n, text4, page.data()));
+    const unsigned char expected[] = {1,   0,   2,   0,   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      'A', 'A', 'A', 'A', 0,    0,    0,    3,    0,    0,    6,    0,
+                                      'B', 'B', 'B', 'B', 0,    0,    0,    9,    0,    0,    8,    0};
+    EXPECT_EQ(0, std::memcmp(page.data(), expected, sizeof expected));
+    Node back = decode_page(page.data(), text4, "fixture");
+    EXPECT_EQ(back.keys, n.keys);
+    EXPECT_EQ(back.recnos, n.recnos);
+    EXPECT_EQ(back.children, n.children);
+}
+
+TEST(CdxPage, TagHeaderLayout) {
+    TagHeader h;
+    h.root = 1536;
+    h.counter = 7;
+    h.key_length = 12;
+    h.options = kOptionCompact | kOptionCompound | kOptionFor | kOptionUnique;
+    h.descending = true;
+    h.key_expression = "UPPER(NAME)";
+    h.for_expression = ".NOT. DELETED()";
+    std::string bytes = encode_tag_header(h);
+    ASSERT_EQ(bytes.size(), kHeaderSize);
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    EXPECT_EQ(at(0) | at(1) << 8, 1536);
+    EXPECT_EQ(at(4), 0xFF);
+    EXPECT_EQ(at(8), 7);
+    EXPECT_EQ(at(12), 12);
+    EXPECT_EQ(at(14), 0x69);
+    EXPECT_EQ(at(15), 1);
+    EXPECT_EQ(at(502), 1);
+    EXPECT_EQ(at(510), 12); // "UPPER(NAME)" and its zero
+    EXPECT_EQ(at(506), 16); // ".NOT. DELETED()" and its zero
+    EXPECT_EQ(at(504), 28);
+    EXPECT_EQ(bytes.substr(512, 12), std::string("UPPER(NAME)\0", 12));
+    EXPECT_EQ(bytes.substr(524, 16), std::string(".NOT. DELETED()\0", 16));
+    TagHeader back = decode_tag_header(reinterpret_cast<const unsigned char*>(bytes.data()), "fixture");
+    EXPECT_EQ(back.root, 1536u);
+    EXPECT_EQ(back.key_length, 12);
+    EXPECT_TRUE(back.descending);
+    EXPECT_EQ(back.key_expression, h.key_expression);
+    EXPECT_EQ(back.for_expression, h.for_expression);
+}
+
+struct DamageCase {
+    const char* name;
+    std::size_t offset;
+    unsigned char value;
+    const char* fault; // part of the message
+};
+
+class CdxPageDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(CdxPageDamage, IsReportedWithThePlace) {
+    Bytes page = hand_made_leaf();
+    page[GetParam().offset] = GetParam().value;
+    try {
+        decode_page(page.data(), kText6, "CUST.CDX, offset 1024");
+        FAIL() << "no error";
+    } catch (const CorruptFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("CUST.CDX, offset 1024"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(GetParam().fault), std::string::npos) << e.what();
+    }
+}
+
+const DamageCase kDamage[] = {
+    {"UnknownAttributes", 0, 9, "attributes"},
+    {"TooManyKeys", 3, 1, "more than fit"},
+    {"MaskNotMatchingBits", 18, 3, "masks"},
+    {"EntryWiderThanBits", 23, 1, "bit widths"},
+    {"FirstKeyWithDuplicates", 25, 0x64, "duplicate count"},
+    {"SiblingNotAPage", 4, 0x10, "sibling"},
+};
+INSTANTIATE_TEST_SUITE_P(Faults, CdxPageDamage, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CdxPage, HeaderOfAnotherFormatIsRefused) {
+    TagHeader h;
+    h.root = 1024;
+    h.key_length = 10;
+    std::string bytes = encode_tag_header(h);
+    bytes[14] = 0; // an uncompressed single index
+    EXPECT_THROW(decode_tag_header(reinterpret_cast<const unsigned char*>(bytes.data()), "x"),
+                 CorruptFileError);
+    bytes[14] = 0x60;
+    bytes[12] = static_cast<char>(241 & 0xFF);
+    EXPECT_THROW(decode_tag_header(reinterpret_cast<const unsigned char*>(bytes.data()), "x"),
+                 CorruptFileError);
+}
+
+TEST(CdxPage, LeafSizerAgreesWithTheEncoder) {
+    // Fill a leaf through the sizer, then the encoder must accept exactly that many keys.
+    const KeyFormat f{20, ' ', true};
+    LeafSizer sizer(f);
+    Node n;
+    n.attributes = kAttrLeaf;
+    for (std::uint32_t i = 0;; ++i) {
+        char key[21];
+        std::snprintf(key, sizeof key, "%-8u%-12s", i * 7919u % 100000u, i % 3 ? "X" : "LONGER TEXT");
+        if (!sizer.try_add(std::string_view(key, 20), 1000 + i)) break;
+        n.keys.append(key, 20);
+        n.recnos.push_back(1000 + i);
+    }
+    ASSERT_GT(n.count(), 5u);
+    Bytes page(kPageSize);
+    EXPECT_TRUE(encode_page(n, f, page.data()));
+    EXPECT_LE(leaf_bytes_needed(n, f), kLeafRoom);
+}
+
+} // namespace
+} // namespace platform::xbase::cdx
