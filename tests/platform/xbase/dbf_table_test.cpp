@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+#include "child_process.h"
+#include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/xbase/memo_file.h"
@@ -537,6 +539,46 @@ TEST_F(DbfTableTest, RecordSourceGivesExpressionValues) {
     EXPECT_TRUE(r.field_value(2).empty_date);
     EXPECT_TRUE(r.field_value(3).logical);
     EXPECT_FALSE(r.is_deleted());
+}
+
+} // namespace
+
+namespace {
+
+// A pack whose process dies after writing the packed copies and before renaming them leaves
+// the old table and memo byte for byte as they were, and they open and read as before.
+TEST_F(DbfTableTest, PackKilledBeforeTheRenameLeavesTheOldTable) {
+    {
+        auto t = make("k.dbf", {{"SEQ", 'N', 5, 0}, {"NOTE", 'M', 0, 0}});
+        for (int i = 1; i <= 200; ++i) {
+            t->blank_buffer();
+            t->set_integer(0, i);
+            t->set_text(1, "note " + std::to_string(i));
+            t->append();
+            if (i % 2 == 0) t->mark_deleted();
+        }
+    }
+    const std::string dbf_before = testsupport::read_whole_file(dir.file("k.dbf"));
+    const std::string fpt_before = testsupport::read_whole_file(dir.file("k.fpt"));
+
+    testsupport::ChildProcess packer;
+    packer.start(testsupport::helper_path("DBF_PACKER"), {dir.file("k.dbf")});
+    ASSERT_EQ(packer.read_line(), "written");
+    EXPECT_TRUE(platform::fs::file_exists(dir.file("k.dbf.packing")));
+    packer.kill();
+    packer.wait();
+
+    EXPECT_EQ(testsupport::read_whole_file(dir.file("k.dbf")), dbf_before);
+    EXPECT_EQ(testsupport::read_whole_file(dir.file("k.fpt")), fpt_before);
+    auto t = reopen("k.dbf", xb::ShareMode::Exclusive);
+    ASSERT_EQ(t->record_count(), 200u);
+    t->go_to(199);
+    EXPECT_EQ(t->get_text(1), "note 199");
+    t->pack(); // the leftover copy from the dead pack is replaced
+    EXPECT_EQ(t->record_count(), 100u);
+    EXPECT_FALSE(platform::fs::file_exists(dir.file("k.dbf.packing")));
+    t->go_to(100);
+    EXPECT_EQ(t->get_text(1), "note 199");
 }
 
 } // namespace
