@@ -582,3 +582,193 @@ TEST_F(DbfTableTest, PackKilledBeforeTheRenameLeavesTheOldTable) {
 }
 
 } // namespace
+
+namespace {
+
+// Interoperability with an independent reader and writer, Debian's python3-dbf, run through a
+// small script written into the test's directory.
+const char* kInteropScript = R"PY(
+import sys, datetime, dbf
+
+def show(v):
+    if v is None:
+        return 'null'
+    if isinstance(v, bool):
+        return 'T' if v else 'F'
+    if isinstance(v, datetime.datetime):
+        return v.strftime('%Y%m%d%H%M%S')
+    if isinstance(v, datetime.date):
+        return v.strftime('%Y%m%d')
+    if isinstance(v, (int, float)) or type(v).__name__ == 'Decimal':
+        return '%.4f' % float(v)
+    return str(v).rstrip(' ').replace('\n', '\\n')
+
+def read(path):
+    t = dbf.Table(path)
+    t.open()
+    print('fields ' + ' '.join(t.field_names))
+    for r in t:
+        print(('*' if dbf.is_deleted(r) else ' ') + '|'.join(show(v) for v in r))
+    t.close()
+
+def write(path, kind):
+    spec = 'name C(20); qty N(10,2); cnt N(6,0); born D; ok L; note M'
+    if kind == 'vfp':
+        spec += '; num I; dbl B; cur Y; ts T'
+    t = dbf.Table(path, spec, dbf_type=kind, codepage='cp1252')
+    t.open(mode=dbf.READ_WRITE)
+    row = ['Cr\u00e8me br\u00fbl\u00e9e \u20ac', 12.5, -42, datetime.date(2024, 2, 29), True, 'memo \u00f1\nline 2']
+    if kind == 'vfp':
+        row += [-7, 1.25, 3.5, datetime.datetime(2024, 1, 2, 3, 4, 5)]
+    t.append(tuple(row))
+    t.append()
+    row[0] = 'deleted row'
+    t.append(tuple(row))
+    dbf.delete(t[2])
+    t.close()
+
+if sys.argv[1] == 'read':
+    read(sys.argv[2])
+else:
+    write(sys.argv[2], sys.argv[3])
+)PY";
+
+class DbfInteropTest : public DbfTableTest {
+protected:
+    void SetUp() override {
+        testsupport::ChildProcess probe;
+        probe.start("/usr/bin/python3", {"-c", "import dbf; print('ok')"});
+        auto line = probe.read_line(30000);
+        probe.wait();
+        if (line != "ok") GTEST_SKIP() << "/usr/bin/python3 with python3-dbf is not available";
+        script = dir.file("interop.py");
+        testsupport::write_text_file(script, kInteropScript);
+    }
+
+    std::vector<std::string> python(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {script};
+        all.insert(all.end(), args.begin(), args.end());
+        testsupport::ChildProcess p;
+        p.start("/usr/bin/python3", all);
+        std::vector<std::string> lines;
+        while (auto line = p.read_line(30000))
+            lines.push_back(*line);
+        EXPECT_EQ(p.wait(), 0) << "python3-dbf failed on " << args.back();
+        return lines;
+    }
+
+    std::string script;
+};
+
+TEST_F(DbfInteropTest, TablesWrittenHereReadRightByPythonDbf) {
+    struct Case {
+        const char* name;
+        xb::DbfVersion version;
+    };
+    const Case cases[] = {{"db3", xb::DbfVersion::DBase3},
+                          {"fox", xb::DbfVersion::FoxPro2Memo},
+                          {"vfp", xb::DbfVersion::VisualFoxPro}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool vfp = c.version == xb::DbfVersion::VisualFoxPro;
+        std::vector<FieldSpec> fields = {{"NAME", 'C', 20, 0}, {"QTY", 'N', 10, 2}, {"CNT", 'N', 6, 0},
+                                         {"BORN", 'D', 0, 0},  {"OK", 'L', 0, 0},   {"NOTE", 'M', 0, 0}};
+        if (vfp)
+            fields.insert(fields.end(),
+                          {{"NUM", 'I', 0, 0}, {"DBL", 'B', 0, 0}, {"CUR", 'Y', 0, 0}, {"TS", 'T', 0, 0}});
+        const std::string path = dir.file(std::string(c.name) + ".dbf");
+        {
+            auto t = DbfTable::create(path, fields, {c.version}, &clock);
+            t->blank_buffer();
+            t->set_text(0, "Cr\xC3\xA8me \xE2\x82\xAC");
+            t->set_double(1, -1234.5);
+            t->set_integer(2, 77);
+            t->set_date(3, platform::encode_date(2024, 2, 29));
+            t->set_logical(4, false);
+            t->set_text(5, "first line\nsecond \xC3\xB1");
+            if (vfp) {
+                t->set_integer(6, -123456);
+                t->set_double(7, 0.5);
+                t->set_double(8, 12.3456);
+                t->set_date(9, platform::compose_date_time(platform::encode_date(2023, 12, 31),
+                                                           platform::encode_time(23, 59, 58)));
+            }
+            t->append();
+            t->blank_buffer();
+            t->append();
+            t->set_text(0, "gone");
+            t->append();
+            t->mark_deleted();
+        }
+        std::string first =
+            " Cr\xC3\xA8me \xE2\x82\xAC|-1234.5000|77.0000|20240229|F|first line\\nsecond \xC3\xB1";
+        std::string blank = " |null|null|null|null|";
+        std::string gone = "*gone|null|null|null|null|";
+        if (vfp) {
+            first += "|-123456.0000|0.5000|12.3456|20231231235958";
+            blank += "|0.0000|0.0000|0.0000|null";
+            gone += "|0.0000|0.0000|0.0000|null";
+        }
+        std::vector<std::string> expected = {std::string("fields name qty cnt born ok note") +
+                                                 (vfp ? " num dbl cur ts" : ""),
+                                             first, blank, gone};
+        EXPECT_EQ(python({"read", path}), expected);
+    }
+}
+
+TEST_F(DbfInteropTest, TablesWrittenByPythonDbfReadRightHere) {
+    for (std::string kind : {"db3", "fp", "vfp"}) {
+        SCOPED_TRACE(kind);
+        const std::string path = dir.file("py_" + kind + ".dbf");
+        python({"write", path, kind});
+        auto t = DbfTable::open(path);
+        EXPECT_TRUE(t->open_report().warnings.empty());
+        ASSERT_EQ(t->record_count(), 3u);
+        EXPECT_EQ(t->memo_file() != nullptr, true);
+        EXPECT_EQ(t->find_field("born"), 3);
+
+        t->go_to(1);
+        EXPECT_FALSE(t->is_deleted());
+        EXPECT_EQ(t->get_text(0), "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                                  "e \xE2\x82\xAC");
+        EXPECT_DOUBLE_EQ(t->get_double(1), 12.5);
+        EXPECT_EQ(t->get_integer(2), -42);
+        EXPECT_EQ(t->get_date(3), platform::encode_date(2024, 2, 29));
+        EXPECT_EQ(t->get_logical(4), true);
+        EXPECT_EQ(t->get_text(5), "memo \xC3\xB1\nline 2");
+        if (kind == "vfp") {
+            EXPECT_EQ(t->get_integer(6), -7);
+            EXPECT_DOUBLE_EQ(t->get_double(7), 1.25);
+            EXPECT_DOUBLE_EQ(t->get_double(8), 3.5);
+            EXPECT_NEAR(*t->get_date(9),
+                        platform::compose_date_time(platform::encode_date(2024, 1, 2),
+                                                    platform::encode_time(3, 4, 5)),
+                        1e-9);
+        }
+
+        t->go_to(2);
+        EXPECT_FALSE(t->is_deleted());
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(t->is_null(i)) << "field " << i;
+        EXPECT_FALSE(t->get_date(3).has_value());
+        EXPECT_EQ(t->get_text(5), "");
+
+        t->go_to(3);
+        EXPECT_TRUE(t->is_deleted());
+        EXPECT_EQ(t->get_text(0), "deleted row");
+        EXPECT_EQ(t->get_text(5), "memo \xC3\xB1\nline 2");
+
+        // And what we change in their table they read back.
+        t->go_to(2);
+        t->set_text(0, "added here \xC3\xA9");
+        t->set_text(5, "new memo");
+        t->write();
+        t.reset();
+        auto lines = python({"read", path});
+        ASSERT_GE(lines.size(), 3u);
+        const std::string changed = " added here \xC3\xA9|null|null|null|null|new memo";
+        EXPECT_EQ(lines[2].substr(0, changed.size()), changed);
+    }
+}
+
+} // namespace
