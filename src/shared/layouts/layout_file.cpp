@@ -68,9 +68,10 @@
 // is cut to 10 characters. PRICE x3 -> PRICE00..PRICE02, DESCRIPTION x3 -> DESCRIPT00..02.
 //
 // Tag body: as many tags as the "#" line announced. Column 0 not empty starts a tag of that
-// name (at most 10 characters); an empty column 0 adds a component, joined by "+". Column 1
-// names the field, optionally "NAME[n]" for element n (from 0). Column 3 non-zero allows
-// duplicate keys; blank or 0 makes the tag unique. Every tag has the filter ".NOT. DELETED()"
+// name (at most 10 characters; in the index file its characters other than letters and digits
+// become "_", as in table field names: tag "STORE#" is the index tag STORE_); an empty column 0 adds a
+// component, joined by "+". Column 1 names the field, optionally "NAME[n]" for element n (from 0). Column 3
+// non-zero allows duplicate keys; blank or 0 makes the tag unique. Every tag has the filter ".NOT. DELETED()"
 // and ascending order; an expression holds at most 80 characters. The tag section has no
 // comment lines.
 //
@@ -441,10 +442,17 @@ private:
     }
 
     // Two elements that end up with the same table field name (long names cut to 10
-    // characters) would make a table the engine refuses.
+    // characters), or a name that does not start with a letter, would make a table the
+    // engine refuses.
     bool check_table_names() {
         const auto& tf = layout_.table_fields;
         for (std::size_t i = 0; i < tf.size(); ++i) {
+            if (!std::isalpha(static_cast<unsigned char>(tf[i].name.front()))) {
+                const LayoutField& f = layout_.fields[tf[i].field];
+                return error_at(f.line, 0,
+                                "field '" + f.name + "' must start with a letter (its table field name is " +
+                                    tf[i].name + ")");
+            }
             for (std::size_t j = 0; j < i; ++j) {
                 if (!iequals(tf[i].name, tf[j].name)) continue;
                 const LayoutField& a = layout_.fields[tf[j].field];
@@ -526,6 +534,13 @@ private:
                 if (layout_.find_tag(utf8_name) >= 0)
                     return error(line, "tag " + quoted(name) + " is listed twice");
                 LayoutTag t;
+                t.index_name = index_tag_name(name);
+                if (!std::isalpha(static_cast<unsigned char>(t.index_name.front())))
+                    return error(line, "tag name " + quoted(name) + " must start with a letter");
+                for (const LayoutTag& other : layout_.tags)
+                    if (iequals(other.index_name, t.index_name))
+                        return error(line, "tags " + quoted(other.name) + " and " + quoted(name) +
+                                               " have the same name in the index file, " + t.index_name);
                 t.name = std::move(utf8_name);
                 t.line = line.number;
                 int flag = 0;
@@ -657,10 +672,23 @@ std::string LayoutError::message() const {
     return file + ": " + fault;
 }
 
-std::string table_field_name(std::string_view field_name, int element, int elements) {
-    std::string name(field_name);
+namespace {
+
+std::string underscored(std::string_view text) {
+    std::string name(text);
     for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+} // namespace
+
+std::string index_tag_name(std::string_view tag_name) {
+    return underscored(tag_name);
+}
+
+std::string table_field_name(std::string_view field_name, int element, int elements) {
+    std::string name = underscored(field_name);
     if (elements <= 1) return name.substr(0, std::min(name.size(), kMaxTableNameChars));
     const int digits = elements < 100 ? 2 : 3;
     const std::size_t at = std::min(name.size(), kMaxTableNameChars - digits);

@@ -69,7 +69,8 @@ struct TableField {
 
 // One tag of the table's production index.
 struct LayoutTag {
-    std::string name;
+    std::string name;       // column 0 as written (the register selects tags by this name)
+    std::string index_name; // the tag's name in the .CDX: the naming rule applied ("STORE#" -> "STORE_")
     std::string expression;
     std::string filter = ".NOT. DELETED()";
     bool unique = true; // column 3 blank or 0
@@ -132,6 +133,10 @@ LayoutResult parse_layout(std::string_view bytes, std::string_view file);
 // Reads and parses a layout file (path through platform::fs, so a Windows path and a name of
 // another case find it). A file that cannot be read is an error without a line.
 LayoutResult read_layout(std::string_view path);
+
+// The name of a tag in the index file: every character that is not an ASCII letter or digit
+// becomes "_" (the index holds only such names).
+std::string index_tag_name(std::string_view tag_name);
 
 // The table-field name of one element: every character that is not an ASCII letter or digit
 // becomes "_"; with more than one element the element number follows in 2 digits (3 from 100

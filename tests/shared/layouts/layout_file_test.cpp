@@ -145,6 +145,8 @@ TEST(LayoutFile, ParsesFieldsRecordImageTableFieldsAndTags) {
 
     ASSERT_EQ(layout.tags.size(), 3u);
     EXPECT_EQ(layout.tags[0].name, "STORE#");
+    EXPECT_EQ(layout.tags[0].index_name, "STORE_");
+    EXPECT_EQ(layout.tags[1].index_name, "NAMEPOLL");
     EXPECT_EQ(layout.tags[0].expression, "STR(STORE_,6,0)");
     EXPECT_TRUE(layout.tags[0].unique);
     EXPECT_EQ(layout.tags[1].expression, "UPPER(NAME)+IIF(POLL_,\"1\",\"0\")");
@@ -443,6 +445,12 @@ TEST(LayoutFile, FaultsNameTheFileTheLineAndTheFault) {
              .text,
          11, "longer than 80 characters"},
         {"tag name too long", Layer(two_fields).tags(1).tag({"TAGNAME1234", "A"}).text, 7, "longer than 10"},
+        {"field name starting with a digit", Layer().fields(1).field({"1ST", "", "20"}).text, 3,
+         "must start with a letter"},
+        {"tag name starting with a digit", Layer(two_fields).tags(1).tag({"1ST", "A"}).text, 7,
+         "must start with a letter"},
+        {"tag names the same in the index", Layer(two_fields).tags(2).tag({"T#", "A"}).tag({"T?", "B"}).text,
+         8, "same name in the index file, T_"},
         {"apostrophe tag", Layer(two_fields).tags(1).tag({"'T", "A"}).text, 7, "apostrophe"},
         {"component before a tag", Layer(two_fields).tags(1).tag({"", "A"}).text, 7, "before any tag name"},
         {"duplicates flag not a number", Layer(two_fields).tags(1).tag({"T", "A", "", "yes"}).text, 7,
