@@ -1,0 +1,23 @@
+// The xBase inspector's commands (info, dump, check, pack) as one function, so
+// the command-line tool tools/xbase is a thin wrapper and tests run the
+// commands in-process.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace platform::xbase {
+
+// Runs one command; `args` are the command-line words after the program name:
+//   info <table>          header and field descriptors
+//   dump <table> [--csv]  every record, with its deleted mark, as aligned text
+//   or CSV check <table>         header, record count against the file size,
+//   record flags and
+//                         memo pointers (the tool's report goes to `out`)
+//   pack <table>          removes deleted records (needs the table exclusively)
+// Returns 0 on success, 1 when the table cannot be read or `check` found faults
+// (with a message on `err` naming the file and the fault), 2 for a usage error.
+int run_xbase_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace platform::xbase
