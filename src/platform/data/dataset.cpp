@@ -1,0 +1,915 @@
+// The data set's states, navigation, filters, bookmarks and events over a row source.
+#include "platform/data/dataset.h"
+
+#include <algorithm>
+
+#include "platform/data/data_errors.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/strings.h"
+#include "platform/xbase/expr.h"
+
+namespace platform::data {
+
+const char* state_name(DataSetState state) {
+    switch (state) {
+    case DataSetState::Inactive:
+        return "Inactive";
+    case DataSetState::Browse:
+        return "Browse";
+    case DataSetState::Edit:
+        return "Edit";
+    case DataSetState::Insert:
+        return "Insert";
+    case DataSetState::SetKey:
+        return "SetKey";
+    case DataSetState::Filter:
+        return "Filter";
+    }
+    return "Unknown";
+}
+
+// The filter expression compiled against the fields, reading the record being filtered.
+struct DataSet::FilterProgram final : xbase::RecordSource {
+    std::vector<FieldDef> defs;
+    std::vector<xbase::FieldInfo> infos;
+    const std::vector<FieldValue>* values = nullptr;
+    xbase::Expression expression;
+
+    explicit FilterProgram(std::vector<FieldDef> field_defs) : defs(std::move(field_defs)) {
+        for (const FieldDef& d : defs) {
+            xbase::FieldInfo info;
+            info.name = upper_text(d.name);
+            switch (d.type) {
+            case FieldType::String:
+                info.type = 'C';
+                break;
+            case FieldType::Memo:
+                info.type = 'M';
+                break;
+            case FieldType::Boolean:
+                info.type = 'L';
+                break;
+            case FieldType::Date:
+            case FieldType::DateTime:
+                info.type = 'D';
+                break;
+            default:
+                info.type = 'N';
+                break;
+            }
+            info.length = d.size > 0 ? d.size : 10;
+            info.decimals = d.precision;
+            infos.push_back(info);
+        }
+    }
+    int find_field(std::string_view name) const override {
+        for (std::size_t i = 0; i < defs.size(); ++i)
+            if (same_text(defs[i].name, name)) return static_cast<int>(i);
+        return -1;
+    }
+    const xbase::FieldInfo& field_info(int index) const override { return infos[index]; }
+    xbase::Value field_value(int index) const override {
+        const FieldValue& v = (*values)[index];
+        const FieldDef& d = defs[index];
+        switch (d.type) {
+        case FieldType::String:
+        case FieldType::Memo: {
+            std::string bytes;
+            if (auto s = std::get_if<std::string>(&v)) bytes = utf8_to_cp1252(*s);
+            if (d.type == FieldType::String && static_cast<int>(bytes.size()) < d.size)
+                bytes.resize(d.size, ' ');
+            return xbase::Value::of_text(std::move(bytes));
+        }
+        case FieldType::Boolean:
+            return xbase::Value::of_logical(std::holds_alternative<bool>(v) && std::get<bool>(v));
+        case FieldType::Date:
+        case FieldType::DateTime:
+            if (auto d2 = std::get_if<double>(&v)) return xbase::Value::of_date(date_of(*d2));
+            return xbase::Value::empty_date_value();
+        default:
+            if (auto i = std::get_if<std::int64_t>(&v))
+                return xbase::Value::of_number(static_cast<double>(*i));
+            if (auto f = std::get_if<double>(&v)) return xbase::Value::of_number(*f);
+            return xbase::Value::of_number(0);
+        }
+    }
+    bool is_deleted() const override { return false; }
+    std::uint32_t record_number() const override { return 0; }
+};
+
+DataSet::DataSet(std::unique_ptr<RowSource> source) : source_(std::move(source)) {}
+
+DataSet::~DataSet() {
+    for (DataSetObserver* o : observers_)
+        (void)o;
+    if (Active()) {
+        try {
+            if (state_ == DataSetState::Edit) source_->unlock_current();
+            before_source_close();
+            source_->close();
+        } catch (...) {
+        }
+    }
+}
+
+std::string DataSet::describe() const {
+    return name_.empty() ? std::string("Data set") : name_;
+}
+
+void DataSet::run(const Event& event) {
+    if (event) event(*this);
+}
+
+void DataSet::add_observer(DataSetObserver* observer) {
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void DataSet::remove_observer(DataSetObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void DataSet::notify(DataEvent event, Field* field) {
+    if (disable_count_ > 0) return;
+    auto copy = observers_; // a handler may detach its data source
+    for (DataSetObserver* o : copy)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
+            o->data_event(event, field);
+}
+
+void DataSet::set_state(DataSetState state) {
+    if (state_ == state) return;
+    state_ = state;
+    modified_ = false;
+    notify(DataEvent::UpdateState);
+}
+
+void DataSet::check_active() const {
+    if (!Active()) throw DataError(describe() + ": cannot perform this operation on a closed dataset");
+}
+
+void DataSet::check_browse_state() const {
+    check_active();
+    if (state_ != DataSetState::Browse)
+        throw DataError(describe() + ": dataset not in browse mode (it is in " + state_name(state_) +
+                        " state)");
+}
+
+bool DataSet::CanModify() const {
+    return !read_only_ && !source_->read_only();
+}
+
+void DataSet::SetReadOnly(bool on) {
+    if (Active()) throw DataError(describe() + ": cannot change ReadOnly on an open dataset");
+    read_only_ = on;
+}
+
+// ---- open and close ----
+
+void DataSet::create_fields() {
+    fields_.clear();
+    std::vector<FieldDef> defs = source_->field_defs();
+    for (std::size_t i = 0; i < defs.size(); ++i)
+        fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(i), defs[i]));
+    active_.assign(fields_.size(), std::monostate{});
+    filter_buffer_.assign(fields_.size(), std::monostate{});
+    for (auto& k : key_buffers_)
+        k.assign(fields_.size(), std::monostate{});
+}
+
+void DataSet::compile_filter() {
+    filter_program_.reset();
+    if (filter_text_.empty() || fields_.empty()) return;
+    std::vector<FieldDef> defs;
+    for (auto& f : fields_)
+        defs.push_back(FieldDef{f->FieldName(), f->DataType(), f->Size(), f->Precision(), false});
+    auto program = std::make_unique<FilterProgram>(std::move(defs));
+    program->expression = xbase::Expression::compile(filter_text_, *program);
+    filter_program_ = std::move(program);
+}
+
+void DataSet::Open() {
+    if (Active()) return;
+    run(BeforeOpen);
+    source_->open();
+    try {
+        create_fields();
+        compile_filter();
+        after_source_open();
+    } catch (...) {
+        fields_.clear();
+        source_->close();
+        throw;
+    }
+    set_state(DataSetState::Browse);
+    has_row_ = fetch_first();
+    load_current();
+    bof_ = true;
+    eof_ = !has_row_;
+    run(AfterOpen);
+    if (has_row_) run(AfterScroll);
+}
+
+void DataSet::Close() {
+    if (!Active()) return;
+    run(BeforeClose);
+    if (state_ == DataSetState::Edit) source_->unlock_current();
+    set_state(DataSetState::Inactive);
+    try {
+        before_source_close();
+        source_->close();
+    } catch (...) {
+        fields_.clear();
+        has_row_ = false;
+        throw;
+    }
+    fields_.clear();
+    filter_program_.reset();
+    has_row_ = false;
+    bof_ = eof_ = true;
+    run(AfterClose);
+}
+
+// ---- filters and stepping ----
+
+bool DataSet::filter_active() const {
+    return filtered_ && (filter_program_ || OnFilterRecord);
+}
+
+bool DataSet::accept_current() {
+    if (!filter_active()) return true;
+    source_->read(filter_buffer_);
+    DataSetState saved = state_;
+    state_ = DataSetState::Filter; // fields read the candidate; no event, as the class library
+    bool accept = true;
+    try {
+        if (filter_program_) {
+            filter_program_->values = &filter_buffer_;
+            accept = filter_program_->expression.evaluate_logical(*filter_program_);
+        }
+        if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
+    } catch (...) {
+        state_ = saved;
+        throw;
+    }
+    state_ = saved;
+    return accept;
+}
+
+bool DataSet::fetch_first() {
+    if (!source_->first()) return false;
+    while (!accept_current())
+        if (!source_->next()) return false;
+    return true;
+}
+
+bool DataSet::fetch_last() {
+    if (!source_->last()) return false;
+    while (!accept_current())
+        if (!source_->prior()) return false;
+    return true;
+}
+
+// From the current (shown) row to the next visible one; when there is none the source goes
+// back to the shown row.
+bool DataSet::fetch_next() {
+    RowId back = source_->current_id();
+    while (source_->next())
+        if (accept_current()) return true;
+    source_->go_to(back);
+    return false;
+}
+
+bool DataSet::fetch_prior() {
+    RowId back = source_->current_id();
+    while (source_->prior())
+        if (accept_current()) return true;
+    source_->go_to(back);
+    return false;
+}
+
+void DataSet::load_current() {
+    if (has_row_) {
+        current_row_ = source_->current_id();
+        source_->read(active_);
+    } else {
+        clear_current();
+    }
+}
+
+void DataSet::clear_current() {
+    std::fill(active_.begin(), active_.end(), FieldValue{});
+}
+
+// ---- navigation ----
+
+void DataSet::First() {
+    CheckBrowseMode();
+    run(BeforeScroll);
+    has_row_ = fetch_first();
+    load_current();
+    bof_ = true;
+    eof_ = !has_row_;
+    notify(DataEvent::DataSetScroll);
+    run(AfterScroll);
+}
+
+void DataSet::Last() {
+    CheckBrowseMode();
+    run(BeforeScroll);
+    has_row_ = fetch_last();
+    load_current();
+    eof_ = true;
+    bof_ = !has_row_;
+    notify(DataEvent::DataSetScroll);
+    run(AfterScroll);
+}
+
+void DataSet::Next() {
+    MoveBy(1);
+}
+void DataSet::Prior() {
+    MoveBy(-1);
+}
+
+int DataSet::MoveBy(int distance) {
+    CheckBrowseMode();
+    run(BeforeScroll);
+    int moved = 0;
+    if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
+        bof_ = eof_ = false;
+        if (has_row_) source_->go_to(current_row_); // handlers may have moved the source
+        while (distance > 0) {
+            if (!has_row_ || !fetch_next()) {
+                eof_ = true;
+                break;
+            }
+            --distance;
+            ++moved;
+        }
+        while (distance < 0) {
+            if (!has_row_ || !fetch_prior()) {
+                bof_ = true;
+                break;
+            }
+            ++distance;
+            --moved;
+        }
+        if (!has_row_) bof_ = eof_ = true;
+        load_current();
+        notify(DataEvent::DataSetScroll);
+    }
+    run(AfterScroll);
+    return moved;
+}
+
+void DataSet::begin_move() {
+    CheckBrowseMode();
+    run(BeforeScroll);
+}
+
+void DataSet::end_move(bool found, const Bookmark& back) {
+    if (found) {
+        has_row_ = true;
+        bof_ = eof_ = false;
+    } else if (back) {
+        has_row_ = source_->go_to(*back);
+    }
+    load_current();
+    notify(DataEvent::DataSetScroll);
+    run(AfterScroll);
+}
+
+void DataSet::reposition_first() {
+    has_row_ = fetch_first();
+    load_current();
+    bof_ = true;
+    eof_ = !has_row_;
+    notify(DataEvent::DataSetChange);
+}
+
+void DataSet::reposition_to(const Bookmark& bookmark) {
+    if (bookmark && source_->go_to(*bookmark) && accept_current()) {
+        has_row_ = true;
+        bof_ = eof_ = false;
+        load_current();
+        notify(DataEvent::DataSetChange);
+        return;
+    }
+    reposition_first();
+}
+
+// ---- editing ----
+
+void DataSet::CheckBrowseMode() {
+    check_active();
+    notify(DataEvent::CheckBrowseMode);
+    switch (state_) {
+    case DataSetState::Edit:
+    case DataSetState::Insert:
+        notify(DataEvent::UpdateRecord);
+        if (modified_)
+            Post();
+        else
+            Cancel();
+        break;
+    case DataSetState::SetKey:
+        Post();
+        break;
+    default:
+        break;
+    }
+}
+
+void DataSet::Edit() {
+    check_active();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    if (!has_row_) return Insert();
+    CheckBrowseMode();
+    if (!CanModify()) throw DataError(describe() + ": cannot modify a read-only dataset");
+    run(BeforeEdit);
+    if (!has_row_) return Insert(); // the handler emptied the data set
+    RowId id = *GetBookmark();
+    if (!source_->go_to(id)) throw DataError(describe() + ": the record being edited no longer exists");
+    source_->lock_current();
+    try {
+        if (!source_->go_to(id)) throw DataError(describe() + ": the record being edited no longer exists");
+        load_current(); // the record as its last writer left it
+    } catch (...) {
+        source_->unlock_current();
+        throw;
+    }
+    set_state(DataSetState::Edit);
+    notify(DataEvent::RecordChange);
+    run(AfterEdit);
+}
+
+void DataSet::Append() {
+    check_active();
+    CheckBrowseMode();
+    if (!CanModify()) throw DataError(describe() + ": cannot modify a read-only dataset");
+    run(BeforeInsert);
+    run(BeforeScroll);
+    insert_append_ = true;
+    before_insert_ = GetBookmark();
+    clear_current();
+    bof_ = false;
+    eof_ = true;
+    set_state(DataSetState::Insert);
+    try {
+        run(OnNewRecord);
+    } catch (...) {
+        set_state(DataSetState::Browse);
+        reposition_to(before_insert_);
+        throw;
+    }
+    modified_ = false;
+    notify(DataEvent::DataSetChange);
+    run(AfterInsert);
+    run(AfterScroll);
+}
+
+void DataSet::Insert() {
+    check_active();
+    CheckBrowseMode();
+    if (!CanModify()) throw DataError(describe() + ": cannot modify a read-only dataset");
+    run(BeforeInsert);
+    run(BeforeScroll);
+    insert_append_ = false;
+    before_insert_ = GetBookmark();
+    if (before_insert_) source_->go_to(*before_insert_);
+    clear_current();
+    bof_ = eof_ = false;
+    set_state(DataSetState::Insert);
+    try {
+        run(OnNewRecord);
+    } catch (...) {
+        set_state(DataSetState::Browse);
+        reposition_to(before_insert_);
+        throw;
+    }
+    modified_ = false;
+    notify(DataEvent::DataSetChange);
+    run(AfterInsert);
+    run(AfterScroll);
+}
+
+void DataSet::post_key() {
+    set_state(DataSetState::Browse);
+}
+
+void DataSet::Post() {
+    check_active();
+    if (state_ == DataSetState::SetKey) return post_key();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw DataError(describe() + ": dataset not in edit or insert mode");
+    notify(DataEvent::UpdateRecord);
+    notify(DataEvent::CheckBrowseMode);
+    run(BeforePost);
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return; // the handler ended it
+    for (auto& f : fields_)
+        if (f->Required() && f->IsNull())
+            throw DataError(describe() + ": field '" + f->FieldName() + "' must have a value");
+    if (state_ == DataSetState::Edit) {
+        source_->go_to(*GetBookmark());
+        source_->write(active_);
+        source_->unlock_current();
+    } else {
+        if (!insert_append_ && before_insert_) source_->go_to(*before_insert_);
+        source_->insert(active_, insert_append_);
+        has_row_ = true;
+        bof_ = eof_ = false;
+    }
+    set_state(DataSetState::Browse);
+    load_current();
+    notify(DataEvent::DataSetChange);
+    run(AfterPost);
+}
+
+void DataSet::Cancel() {
+    check_active();
+    if (state_ == DataSetState::SetKey) {
+        set_state(DataSetState::Browse);
+        return;
+    }
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    notify(DataEvent::CheckBrowseMode);
+    run(BeforeCancel);
+    bool was_insert = state_ == DataSetState::Insert;
+    if (state_ == DataSetState::Edit) source_->unlock_current();
+    set_state(DataSetState::Browse);
+    if (was_insert) {
+        if (insert_append_) {
+            has_row_ = fetch_last();
+            bof_ = !has_row_;
+            eof_ = true;
+        } else {
+            has_row_ = before_insert_ && source_->go_to(*before_insert_);
+            bof_ = eof_ = !has_row_;
+        }
+    } else {
+        has_row_ = source_->go_to(current_row_);
+    }
+    load_current();
+    notify(DataEvent::DataSetChange);
+    run(AfterCancel);
+    if (was_insert) run(AfterScroll);
+}
+
+void DataSet::Delete() {
+    check_active();
+    if (state_ == DataSetState::Insert || state_ == DataSetState::SetKey) return Cancel();
+    if (!has_row_) throw DataError(describe() + ": cannot perform this operation on an empty dataset");
+    if (!CanModify()) throw DataError(describe() + ": cannot modify a read-only dataset");
+    notify(DataEvent::CheckBrowseMode);
+    run(BeforeDelete);
+    run(BeforeScroll);
+    if (!has_row_) throw DataError(describe() + ": cannot perform this operation on an empty dataset");
+    bool editing = state_ == DataSetState::Edit;
+    if (!source_->go_to(current_row_))
+        throw DataError(describe() + ": the record to delete no longer exists");
+    bool any = source_->remove();
+    if (editing) source_->unlock_current();
+    // The next visible row, else the one before.
+    if (any && !accept_current()) {
+        RowId from = source_->current_id();
+        any = false;
+        while (source_->next())
+            if (accept_current()) {
+                any = true;
+                break;
+            }
+        if (!any && source_->go_to(from)) {
+            while (source_->prior())
+                if (accept_current()) {
+                    any = true;
+                    break;
+                }
+        }
+    }
+    has_row_ = any;
+    bof_ = eof_ = !has_row_;
+    set_state(DataSetState::Browse);
+    load_current();
+    notify(DataEvent::DataSetChange);
+    run(AfterDelete);
+    run(AfterScroll);
+}
+
+void DataSet::Refresh() {
+    CheckBrowseMode();
+    Bookmark here = GetBookmark();
+    if (here && source_->go_to(*here) && accept_current()) {
+        load_current();
+        notify(DataEvent::DataSetChange);
+    } else {
+        reposition_first();
+    }
+}
+
+// ---- fields ----
+
+Field& DataSet::Fields(int index) const {
+    if (index < 0 || index >= FieldCount())
+        throw DataError(describe() + ": field index " + std::to_string(index) + " out of range");
+    return *fields_[index];
+}
+
+Field* DataSet::FindField(std::string_view name) const {
+    for (auto& f : fields_)
+        if (same_text(f->FieldName(), name)) return f.get();
+    return nullptr;
+}
+
+Field& DataSet::FieldByName(std::string_view name) const {
+    if (Field* f = FindField(name)) return *f;
+    throw MissingFieldError(describe() + ": Field '" + std::string(name) + "' not found");
+}
+
+const FieldValue& DataSet::read_field(const Field& field) const {
+    switch (state_) {
+    case DataSetState::SetKey:
+        return key_buffers_[key_index_][field.Index()];
+    case DataSetState::Filter:
+        return filter_buffer_[field.Index()];
+    default:
+        return active_[field.Index()];
+    }
+}
+
+void DataSet::write_field(Field& field, FieldValue value) {
+    if (state_ == DataSetState::SetKey) {
+        key_buffers_[key_index_][field.Index()] = std::move(value);
+        return;
+    }
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw DataError(describe() + ": dataset not in edit or insert mode (writing field '" +
+                        field.FieldName() + "')");
+    if (field.ReadOnly())
+        throw DataError(describe() + ": field '" + field.FieldName() + "' cannot be modified");
+    FieldValue& slot = active_[field.Index()];
+    if (field.OnValidate) {
+        FieldValue old = slot;
+        slot = std::move(value);
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            active_[field.Index()] = std::move(old);
+            throw;
+        }
+    } else {
+        slot = std::move(value);
+    }
+    modified_ = true;
+    if (field.OnChange) field.OnChange(field);
+    notify(DataEvent::FieldChange, &field);
+}
+
+void DataSet::enter_key_state(int buffer, bool keep) {
+    check_active();
+    CheckBrowseMode();
+    key_index_ = buffer;
+    if (!keep) std::fill(key_buffers_[buffer].begin(), key_buffers_[buffer].end(), FieldValue{});
+    set_state(DataSetState::SetKey);
+}
+
+// ---- counts, numbers, bookmarks ----
+
+template <class F> void DataSet::scan_rows(F&& visit) {
+    Bookmark here = GetBookmark();
+    bool ok = fetch_first();
+    try {
+        while (ok) {
+            if (!visit()) break;
+            RowId at = source_->current_id();
+            ok = false;
+            while (source_->next())
+                if (accept_current()) {
+                    ok = true;
+                    break;
+                }
+            (void)at;
+        }
+    } catch (...) {
+        if (here) source_->go_to(*here);
+        throw;
+    }
+    if (here) source_->go_to(*here);
+}
+
+std::int64_t DataSet::RecordCount() {
+    check_active();
+    if (!filter_active())
+        if (auto n = source_->row_count()) return *n;
+    std::int64_t count = 0;
+    scan_rows([&] {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+std::int64_t DataSet::RecNo() {
+    check_active();
+    if (state_ == DataSetState::Insert) return -1;
+    if (!has_row_) return 0;
+    source_->go_to(current_row_);
+    std::int64_t own = source_->row_number();
+    if (own >= 0) return own;
+    std::int64_t position = 0, found = 0;
+    scan_rows([&] {
+        ++position;
+        if (source_->current_id() == current_row_) {
+            found = position;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+void DataSet::SetRecNo(std::int64_t n) {
+    CheckBrowseMode();
+    if (n < 1) return;
+    Bookmark target;
+    std::int64_t position = 0;
+    scan_rows([&] {
+        ++position;
+        if (position == n) {
+            target = source_->current_id();
+            return false;
+        }
+        return true;
+    });
+    if (!target) return;
+    GotoBookmark(target);
+}
+
+Bookmark DataSet::GetBookmark() const {
+    if (!has_row_ || state_ == DataSetState::Inactive) return std::nullopt;
+    return current_row_;
+}
+
+void DataSet::GotoBookmark(const Bookmark& bookmark) {
+    CheckBrowseMode();
+    if (!bookmark) throw DataError(describe() + ": no bookmark given");
+    run(BeforeScroll);
+    if (!source_->go_to(*bookmark)) {
+        if (has_row_) source_->go_to(current_row_);
+        throw DataError(describe() + ": record or bookmark not found");
+    }
+    has_row_ = true;
+    bof_ = eof_ = false;
+    load_current();
+    notify(DataEvent::DataSetScroll);
+    run(AfterScroll);
+}
+
+bool DataSet::BookmarkValid(const Bookmark& bookmark) {
+    if (!bookmark || !Active()) return false;
+    bool ok = source_->go_to(*bookmark);
+    if (has_row_) source_->go_to(current_row_);
+    return ok;
+}
+
+// ---- locate and lookup ----
+
+std::vector<Field*> DataSet::field_list(std::string_view names) const {
+    std::vector<Field*> out;
+    for (const std::string& name : split(names, ';')) {
+        std::string n = trim(name);
+        if (!n.empty()) out.push_back(&FieldByName(n));
+    }
+    return out;
+}
+
+bool DataSet::row_matches(const std::vector<Field*>& keys, const std::vector<FieldValue>& values,
+                          LocateOptions options) {
+    source_->read(filter_buffer_);
+    DataSetState saved = state_;
+    state_ = DataSetState::Filter;
+    bool all = true;
+    try {
+        for (std::size_t i = 0; i < keys.size() && all; ++i) {
+            Field& f = *keys[i];
+            const FieldValue& want = values[i];
+            if (std::holds_alternative<std::monostate>(want)) {
+                all = f.IsNull();
+            } else if (auto s = std::get_if<std::string>(&want)) {
+                std::string have = f.AsString();
+                std::string w = *s;
+                if (options.case_insensitive) {
+                    have = upper_text(have);
+                    w = upper_text(w);
+                }
+                all = options.partial_key ? have.compare(0, w.size(), w) == 0 : have == w;
+            } else if (auto b = std::get_if<bool>(&want)) {
+                all = !f.IsNull() && f.AsBoolean() == *b;
+            } else {
+                double w = std::holds_alternative<double>(want)
+                               ? std::get<double>(want)
+                               : static_cast<double>(std::get<std::int64_t>(want));
+                try {
+                    all = !f.IsNull() && f.AsFloat() == w;
+                } catch (const ConversionError&) {
+                    all = false;
+                }
+            }
+        }
+    } catch (...) {
+        state_ = saved;
+        throw;
+    }
+    state_ = saved;
+    return all;
+}
+
+bool DataSet::Locate(std::string_view key_fields, const std::vector<FieldValue>& values,
+                     LocateOptions options) {
+    CheckBrowseMode();
+    std::vector<Field*> keys = field_list(key_fields);
+    if (keys.size() != values.size())
+        throw DataError(describe() + ": Locate needs one value per key field (" + std::string(key_fields) +
+                        ")");
+    run(BeforeScroll);
+    Bookmark found;
+    scan_rows([&] {
+        if (row_matches(keys, values, options)) {
+            found = source_->current_id();
+            return false;
+        }
+        return true;
+    });
+    if (!found) return false;
+    source_->go_to(*found);
+    has_row_ = true;
+    bof_ = eof_ = false;
+    load_current();
+    notify(DataEvent::DataSetScroll);
+    run(AfterScroll);
+    return true;
+}
+
+std::optional<std::vector<FieldValue>> DataSet::Lookup(std::string_view key_fields,
+                                                       const std::vector<FieldValue>& values,
+                                                       std::string_view result_fields) {
+    check_active();
+    std::vector<Field*> keys = field_list(key_fields);
+    std::vector<Field*> results = field_list(result_fields);
+    if (keys.size() != values.size())
+        throw DataError(describe() + ": Lookup needs one value per key field (" + std::string(key_fields) +
+                        ")");
+    std::optional<std::vector<FieldValue>> out;
+    scan_rows([&] {
+        if (row_matches(keys, values, {})) {
+            std::vector<FieldValue> row;
+            for (Field* f : results)
+                row.push_back(filter_buffer_[f->Index()]);
+            out = std::move(row);
+            return false;
+        }
+        return true;
+    });
+    return out;
+}
+
+// ---- controls and filters ----
+
+void DataSet::DisableControls() {
+    if (disable_count_ == 0) disable_state_ = state_;
+    ++disable_count_;
+}
+
+void DataSet::EnableControls() {
+    if (disable_count_ == 0) return;
+    if (--disable_count_ > 0) return;
+    if (disable_state_ != state_) notify(DataEvent::UpdateState);
+    if (disable_state_ != DataSetState::Inactive && state_ != DataSetState::Inactive)
+        notify(DataEvent::DataSetChange);
+}
+
+void DataSet::SetFilter(std::string expression) {
+    std::string old = std::move(filter_text_);
+    filter_text_ = std::move(expression);
+    if (!Active()) return;
+    try {
+        compile_filter();
+    } catch (...) {
+        filter_text_ = std::move(old);
+        compile_filter();
+        throw;
+    }
+    if (filtered_) {
+        CheckBrowseMode();
+        reposition_first();
+    }
+}
+
+void DataSet::SetFiltered(bool on) {
+    if (filtered_ == on) return;
+    if (Active()) CheckBrowseMode();
+    filtered_ = on;
+    if (Active()) reposition_first();
+}
+
+} // namespace platform::data

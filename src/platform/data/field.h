@@ -1,0 +1,120 @@
+// Field objects of a data set: one per column, typed, read and written as string, integer,
+// float, currency, boolean, date-time or date with the class library's conversions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/time/datetime.h"
+
+namespace platform::data {
+
+class DataSet;
+
+enum class FieldType { String, Memo, SmallInt, Integer, Word, Float, Currency, Boolean, Date, DateTime };
+
+// Name of a field type for messages ("String", "Integer", ...).
+const char* field_type_name(FieldType type);
+
+// A value as a record buffer holds it: null, text (String, Memo), a whole number (SmallInt,
+// Integer, Word), a number (Float, Currency, and Date/DateTime as day numbers) or a boolean.
+using FieldValue = std::variant<std::monostate, std::string, std::int64_t, double, bool>;
+
+// What a row source says about one column.
+struct FieldDef {
+    std::string name;
+    FieldType type = FieldType::String;
+    int size = 0;      // String: width in stored characters; numbers: stored width (0 = none)
+    int precision = 0; // Float, Currency: decimals
+    bool required = false;
+};
+
+// One column of an open data set. The value it reads and writes is the data set's current
+// record (or its key buffer in key-entry state, or the record being filtered). Created when
+// the data set opens and destroyed when it closes, like the class library's default fields.
+//
+// Reads of a null field give the empty value of the asked kind: "", 0, false, day 0.
+// Conversions the field's kind does not support ("cannot access field as Boolean") and texts
+// that are no value of the kind raise ConversionError naming the field.
+class Field {
+public:
+    Field(DataSet& owner, int index, FieldDef def);
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    DataSet& dataset() const { return *owner_; }
+    int Index() const { return index_; }
+    const std::string& FieldName() const { return def_.name; }
+    FieldType DataType() const { return def_.type; }
+    int Size() const { return def_.size; }
+    int Precision() const { return def_.precision; }
+    bool Required() const { return def_.required; }
+
+    // The label forms show; the field name until one is set.
+    const std::string& DisplayLabel() const { return label_.empty() ? def_.name : label_; }
+    void SetDisplayLabel(std::string label) { label_ = std::move(label); }
+    // Characters a control needs: the text width, or a default per kind (class library's).
+    int DisplayWidth() const;
+    void SetDisplayWidth(int width) { display_width_ = width; }
+    bool ReadOnly() const { return read_only_; }
+    void SetReadOnly(bool on) { read_only_ = on; }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool on) { visible_ = on; }
+
+    bool IsNull() const;
+    void Clear(); // writes null
+
+    // The stored value as it is, and a write of a value of any kind (converted to the field's).
+    FieldValue Value() const;
+    void SetValue(const FieldValue& value);
+
+    std::string AsString() const;
+    void SetAsString(std::string_view text);
+    std::int64_t AsInteger() const;
+    void SetAsInteger(std::int64_t value);
+    double AsFloat() const;
+    void SetAsFloat(double value);
+    double AsCurrency() const;
+    void SetAsCurrency(double value);
+    bool AsBoolean() const;
+    void SetAsBoolean(bool value);
+    TDateTime AsDateTime() const;
+    void SetAsDateTime(TDateTime value);
+    TDateTime AsDate() const; // the date part
+    void SetAsDate(TDateTime value);
+
+    // Called with the new value readable through the field, before it is stored; throwing
+    // refuses the value. Then OnChange after it is stored.
+    std::function<void(Field&)> OnValidate;
+    std::function<void(Field&)> OnChange;
+
+    // "Field 'NAME'" for messages.
+    std::string describe() const;
+
+private:
+    [[noreturn]] void access_error(const char* kind) const;
+    [[noreturn]] void invalid_text(std::string_view text, const char* kind) const;
+    void store(FieldValue value);
+    FieldValue from_text(std::string_view text) const;
+    FieldValue from_integer(std::int64_t value) const;
+    FieldValue from_float(double value) const;
+
+    DataSet* owner_;
+    int index_;
+    FieldDef def_;
+    std::string label_;
+    int display_width_ = 0;
+    bool read_only_ = false;
+    bool visible_ = true;
+};
+
+// Texts of dates as fields show and read them: "mm/dd/yyyy", with " hh:nn:ss" for a
+// date-time with a time of day. Reading also takes "yyyy-mm-dd" and "yyyymmdd", an optional
+// " hh:nn" or " hh:nn:ss", and a day or month of one digit. False when the text is no date.
+std::string date_to_text(TDateTime value, bool with_time);
+bool text_to_date(std::string_view text, TDateTime& out);
+
+} // namespace platform::data
