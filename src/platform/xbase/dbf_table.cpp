@@ -45,6 +45,7 @@ using platform::fs::OpenMode;
 namespace {
 
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
+constexpr std::int64_t kReadAheadFreshMs = 100;
 constexpr std::size_t kAppendBatchBytes = 256 * 1024;
 constexpr std::size_t kMaxReadErrors = 100;
 
@@ -125,17 +126,20 @@ struct DbfTable::Impl {
     std::unordered_map<std::string, int> field_by_name;
     bool vfp = false;
 
-    std::uint32_t known_count = 0; // records this handle knows of (batched appends included)
+    std::uint32_t known_count = 0;      // records this handle knows of (batched appends included)
+    std::uint32_t verified_present = 0; // records known to be in the file
 
     std::string buf; // current record image (record_length bytes)
     std::uint32_t recno = 0;
     std::vector<std::optional<std::string>> pending_memo; // cp1252 bytes to store per M field
     DbfRecordView current{*this, buf, recno, &pending_memo};
 
-    // Read-ahead of consecutive records.
+    // Read-ahead of consecutive records; in a shared open it serves reads for a short while
+    // only, so a record another program changed meanwhile is read afresh.
     std::string cache;
     std::uint32_t cache_first = 0;
     std::uint32_t cache_count = 0;
+    std::int64_t cache_ticks = 0;
 
     // Exclusive opens: appended records not yet written (they follow `batch_first - 1`).
     std::string batch;
@@ -243,11 +247,16 @@ std::uint32_t DbfTable::Impl::count_on_disk() {
     if (file.read_at(4, b, 4) != 4)
         throw CorruptFileError("table " + path + " is damaged: the header is truncated");
     const std::uint32_t count = read_u32le(b);
+    // Records up to verified_present are known to be on disk (writers add records before they
+    // count them and only an exclusive pack or zap removes any); the file size is asked only
+    // for a count beyond them.
+    if (count <= verified_present) return count;
     const std::uint64_t size = file.size();
     const std::uint64_t hl = static_cast<std::uint64_t>(header.header_length);
     const std::uint64_t present =
         size > hl ? (size - hl) / static_cast<std::uint64_t>(header.record_length) : 0;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, present));
+    verified_present = static_cast<std::uint32_t>(std::min<std::uint64_t>(present, 0xFFFFFFFFu));
+    return std::min(count, verified_present);
 }
 
 void DbfTable::Impl::read_record(std::uint32_t n, std::string& out) {
@@ -285,6 +294,7 @@ void DbfTable::Impl::flush_batch() {
     std::string out = std::move(batch);
     out.push_back(kEndOfFile);
     file.write_at(record_offset(batch_first), out.data(), out.size());
+    verified_present = std::max(verified_present, batch_first + batch_count - 1);
     write_header_count(batch_first + batch_count - 1);
     batch.clear();
     batch_count = 0;
@@ -422,6 +432,7 @@ std::unique_ptr<DbfTable> DbfTable::open(std::string_view path, const OpenOption
     const std::uint64_t present =
         size > hl ? (size - hl) / static_cast<std::uint64_t>(t.header.record_length) : 0;
     t.known_count = t.header.record_count;
+    t.verified_present = static_cast<std::uint32_t>(std::min<std::uint64_t>(present, 0xFFFFFFFFu));
     if (t.header.record_count > present) {
         t.report.warnings.push_back("table " + t.path + ": the header counts " +
                                     std::to_string(t.header.record_count) + " records but the file holds " +
@@ -530,7 +541,8 @@ void DbfTable::go_to(std::uint32_t n) {
     }
     const auto rl = static_cast<std::size_t>(t.header.record_length);
     const bool sequential = n == t.recno + 1;
-    if (t.cache_count && n >= t.cache_first && n < t.cache_first + t.cache_count && sequential) {
+    const bool fresh = t.exclusive() || t.clock->ticks_ms() - t.cache_ticks <= kReadAheadFreshMs;
+    if (t.cache_count && n >= t.cache_first && n < t.cache_first + t.cache_count && sequential && fresh) {
         std::memcpy(t.buf.data(), t.cache.data() + (n - t.cache_first) * rl, rl);
     } else if (sequential && !(t.batch_count && n >= t.batch_first)) {
         std::uint32_t last_on_disk = t.batch_count ? t.batch_first - 1 : t.known_count;
@@ -540,6 +552,7 @@ void DbfTable::go_to(std::uint32_t n) {
         std::size_t got = t.file.read_at(t.record_offset(n), t.cache.data(), want * rl);
         t.cache_first = n;
         t.cache_count = static_cast<std::uint32_t>(got / rl);
+        t.cache_ticks = t.exclusive() ? 0 : t.clock->ticks_ms();
         if (t.cache_count == 0)
             throw CorruptFileError("table " + t.path + " is damaged: record " + std::to_string(n) +
                                    " is cut short by the end of the file");
@@ -707,6 +720,7 @@ std::uint32_t DbfTable::append() {
         std::string out = t.buf;
         out.push_back(kEndOfFile);
         t.file.write_at(t.record_offset(n), out.data(), out.size());
+        t.verified_present = std::max(t.verified_present, n);
         t.write_header_count(n);
     }
     t.known_count = n;
@@ -859,6 +873,7 @@ void DbfTable::zap() {
         t.memo = MemoFile::create(t.memo_path, kind, block);
     }
     t.known_count = 0;
+    t.verified_present = 0;
     t.recno = 0;
     t.cache_count = 0;
     t.dirty = true;
@@ -942,6 +957,7 @@ void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
         }
         t.header.record_count = kept;
         t.known_count = kept;
+        t.verified_present = kept;
     } catch (...) {
         new_memo.reset();
         out.close();

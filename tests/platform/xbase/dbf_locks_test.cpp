@@ -7,6 +7,7 @@
 #include <set>
 
 #include "child_process.h"
+#include "dbf_test_helpers.h"
 #include "platform/xbase/dbf_table.h"
 #include "temp_dir.h"
 
@@ -31,7 +32,7 @@ protected:
     }
 
     void start_holder(testsupport::ChildProcess& holder) {
-        holder.start(testsupport::helper_path("DBF_LOCK_HOLDER"), {table_path});
+        holder.start(dbf_test::helper("dbf_lock_holder"), {table_path});
         ASSERT_EQ(holder.read_line(), "ready");
     }
 
@@ -126,8 +127,8 @@ TEST_F(DbfLocksTest, ExclusiveOpenInAnotherProcessIsRefusedWhileSharedOpen) {
 TEST_F(DbfLocksTest, ConcurrentAppendersLoseNothing) {
     const int kEach = 3000;
     testsupport::ChildProcess a, b;
-    a.start(testsupport::helper_path("DBF_APPENDER"), {table_path, "A", std::to_string(kEach)});
-    b.start(testsupport::helper_path("DBF_APPENDER"), {table_path, "B", std::to_string(kEach)});
+    a.start(dbf_test::helper("dbf_appender"), {table_path, "A", std::to_string(kEach)});
+    b.start(dbf_test::helper("dbf_appender"), {table_path, "B", std::to_string(kEach)});
     ASSERT_EQ(a.read_line(), "ready");
     ASSERT_EQ(b.read_line(), "ready");
     a.write_line("go");
