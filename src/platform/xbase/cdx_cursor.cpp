@@ -1,0 +1,250 @@
+// Ordered cursor over a table through a compound-index tag or in natural order. The cursor
+// keeps the key and record number of its position; when the index file changed since (its
+// change counter moved) it finds that entry again, or the one after it when it is gone.
+#include "platform/xbase/cdx_cursor.h"
+
+#include <cstring>
+
+#include "platform/xbase/dbf_table.h"
+#include "platform/xbase/errors.h"
+
+namespace platform::xbase {
+
+using cdx::CdxTree;
+using cdx::Probe;
+
+CdxCursor::CdxCursor(DbfTable& table) : table_(table) {}
+
+CdxCursor::~CdxCursor() = default;
+
+void CdxCursor::add_index(std::shared_ptr<CdxIndex> index) {
+    if (index) indexes_.push_back(std::move(index));
+}
+
+bool CdxCursor::select_tag(std::string_view name) {
+    for (auto& index : indexes_) {
+        int t = index->find_tag(name);
+        if (t < 0 || !index->tag(t).problem.empty()) continue;
+        index_ = index.get();
+        tag_ = t;
+        tree_ = &index->tree(t);
+        descending_ = index->tag(t).descending;
+        clear_range();
+        return true;
+    }
+    return false;
+}
+
+void CdxCursor::select_natural() {
+    index_ = nullptr;
+    tag_ = -1;
+    tree_ = nullptr;
+    descending_ = false;
+    clear_range();
+}
+
+const TagInfo* CdxCursor::tag() const {
+    return index_ ? &index_->tag(tag_) : nullptr;
+}
+
+void CdxCursor::require_tag(const char* what) const {
+    if (!index_) throw XbaseError("table " + table_.path() + ": " + what + " needs an index tag selected");
+}
+
+void CdxCursor::set_range(std::string_view start, std::string_view end) {
+    require_tag("a range");
+    range_start_.assign(start);
+    range_end_.assign(end);
+    where_ = Where::None;
+}
+
+void CdxCursor::clear_range() {
+    range_start_.clear();
+    range_end_.clear();
+    where_ = Where::None;
+}
+
+bool CdxCursor::in_range(std::string_view key) const {
+    if (!range_start_.empty() &&
+        std::memcmp(key.data(), range_start_.data(), std::min(key.size(), range_start_.size())) < 0)
+        return false;
+    if (!range_end_.empty() &&
+        std::memcmp(key.data(), range_end_.data(), std::min(key.size(), range_end_.size())) > 0)
+        return false;
+    return true;
+}
+
+bool CdxCursor::position_valid() {
+    return where_ == Where::At && pos_.valid() && counter_ == index_->file().counter() &&
+           generation_ == index_->file().generation();
+}
+
+CdxTree::Pos CdxCursor::physical_first() {
+    return range_start_.empty() ? tree_->first() : tree_->lower_bound(Probe{range_start_, 0, false});
+}
+
+CdxTree::Pos CdxCursor::physical_last() {
+    if (range_end_.empty()) return tree_->last();
+    CdxTree::Pos p = tree_->lower_bound(Probe{range_end_, 0, true});
+    return p.valid() ? tree_->prev(p) : tree_->last();
+}
+
+CdxTree::Pos CdxCursor::physical_step(bool forward) {
+    if (position_valid()) return forward ? tree_->next(pos_) : tree_->prev(pos_);
+    CdxTree::Pos q = tree_->lower_bound(Probe{key_, recno_, false});
+    if (q.valid()) {
+        cdx::Entry e = tree_->entry(q);
+        if (e.recno == recno_ && e.key == key_) return forward ? tree_->next(q) : tree_->prev(q);
+        return forward ? q : tree_->prev(q);
+    }
+    return forward ? q : tree_->last();
+}
+
+bool CdxCursor::settle(CdxTree::Pos pos, Where otherwise) {
+    if (pos.valid()) {
+        cdx::Entry e = tree_->entry(pos);
+        if (in_range(e.key)) {
+            key_ = std::move(e.key);
+            recno_ = e.recno;
+            pos_ = pos;
+            counter_ = index_->file().counter();
+            generation_ = index_->file().generation();
+            where_ = Where::At;
+            table_.go_to(recno_);
+            return true;
+        }
+    }
+    where_ = otherwise;
+    pos_ = CdxTree::Pos{};
+    return false;
+}
+
+bool CdxCursor::natural_move(std::uint32_t recno, Where otherwise) {
+    if (recno == 0) {
+        where_ = otherwise;
+        return false;
+    }
+    if (recno > table_.record_count()) table_.refresh_record_count();
+    if (recno > table_.record_count()) {
+        where_ = otherwise;
+        return false;
+    }
+    table_.go_to(recno);
+    recno_ = recno;
+    where_ = Where::At;
+    return true;
+}
+
+bool CdxCursor::first() {
+    if (!index_) {
+        table_.refresh_record_count();
+        return natural_move(1, Where::Eof);
+    }
+    cdx::ReadScope scope(index_->file());
+    return settle(descending_ ? physical_last() : physical_first(), Where::Eof);
+}
+
+bool CdxCursor::last() {
+    if (!index_) {
+        table_.refresh_record_count();
+        return natural_move(table_.record_count(), Where::Bof);
+    }
+    cdx::ReadScope scope(index_->file());
+    return settle(descending_ ? physical_first() : physical_last(), Where::Bof);
+}
+
+bool CdxCursor::next() {
+    if (where_ == Where::None || where_ == Where::Bof) return first();
+    if (where_ == Where::Eof) return false;
+    if (!index_) return natural_move(recno_ + 1, Where::Eof);
+    cdx::ReadScope scope(index_->file());
+    return settle(physical_step(!descending_), Where::Eof);
+}
+
+bool CdxCursor::prev() {
+    if (where_ == Where::None || where_ == Where::Eof) return last();
+    if (where_ == Where::Bof) return false;
+    if (!index_) return natural_move(recno_ - 1, Where::Bof);
+    cdx::ReadScope scope(index_->file());
+    return settle(physical_step(descending_), Where::Bof);
+}
+
+void CdxCursor::go_to(std::uint32_t recno) {
+    table_.go_to(recno);
+    recno_ = recno;
+    where_ = Where::At;
+    pos_ = CdxTree::Pos{};
+    if (index_) key_ = index_->key_of_record(tag_, table_.record());
+}
+
+std::string CdxCursor::key_of(const Value& value) const {
+    require_tag("a key");
+    return index_->key_of_value(tag_, value);
+}
+
+std::string CdxCursor::key_of(const RecordSource& record) const {
+    require_tag("a key");
+    return index_->key_of_record(tag_, record);
+}
+
+std::string CdxCursor::current_key() const {
+    return where_ == Where::At && index_ ? key_ : std::string();
+}
+
+CdxCursor::SeekResult CdxCursor::seek(std::string_view key, bool partial) {
+    require_tag("a seek");
+    const TagInfo& info = index_->tag(tag_);
+    const std::size_t length = static_cast<std::size_t>(info.key_length);
+    if (key.size() > length)
+        throw XbaseError("index " + index_->path() + ", tag " + info.name + ": a key of " +
+                         std::to_string(key.size()) + " bytes is longer than the tag's " +
+                         std::to_string(length));
+    std::string probe(key);
+    if (partial && info.key_type != 'C')
+        throw XbaseError("index " + index_->path() + ", tag " + info.name +
+                         ": partial keys need a character tag");
+    if (!partial) probe.resize(length, info.key_type == 'C' ? ' ' : '\0');
+    cdx::ReadScope scope(index_->file());
+    CdxTree::Pos p;
+    if (!descending_) {
+        p = tree_->lower_bound(Probe{probe, 0, false});
+        if (p.valid() && !range_start_.empty()) {
+            cdx::Entry e = tree_->entry(p);
+            if (std::memcmp(e.key.data(), range_start_.data(), std::min(e.key.size(), range_start_.size())) <
+                0)
+                p = physical_first();
+        }
+    } else {
+        p = tree_->lower_bound(Probe{probe, 0, true});
+        p = p.valid() ? tree_->prev(p) : tree_->last();
+        if (p.valid() && !range_end_.empty()) {
+            cdx::Entry e = tree_->entry(p);
+            if (std::memcmp(e.key.data(), range_end_.data(), std::min(e.key.size(), range_end_.size())) > 0)
+                p = physical_last();
+        }
+    }
+    if (!settle(p, Where::Eof)) return SeekResult::End;
+    return key_.compare(0, probe.size(), probe) == 0 ? SeekResult::Found : SeekResult::After;
+}
+
+bool CdxCursor::seek_exact(std::string_view key, bool restore_position, bool partial) {
+    const Where where = where_;
+    const std::string key_before = key_;
+    const std::uint32_t recno_before = recno_;
+    const CdxTree::Pos pos_before = pos_;
+    const std::uint32_t counter_before = counter_;
+    const std::uint64_t generation_before = generation_;
+    if (seek(key, partial) == SeekResult::Found) return true;
+    if (restore_position) {
+        where_ = where;
+        key_ = key_before;
+        recno_ = recno_before;
+        pos_ = pos_before;
+        counter_ = counter_before;
+        generation_ = generation_before;
+        if (where_ == Where::At) table_.go_to(recno_);
+    }
+    return false;
+}
+
+} // namespace platform::xbase

@@ -1,0 +1,242 @@
+// Tests of the ordered cursor: begin and end states, seeks exact and nearest with their
+// tables of cases, partial keys, ranges, descending tags, and positions that survive other
+// handles and other processes changing the index.
+#include "platform/xbase/cdx_cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "child_process.h"
+#include "platform/xbase/cdx_key.h"
+#include "platform/xbase/dbf_table.h"
+#include "platform/xbase/errors.h"
+#include "temp_dir.h"
+
+namespace platform::xbase {
+namespace {
+
+class CdxCursorTest : public testsupport::DataDirTest {
+protected:
+    std::unique_ptr<DbfTable> table;
+    std::shared_ptr<CdxIndex> index;
+
+    void make(const std::vector<const char*>& codes, bool exclusive = true) {
+        CreateOptions o;
+        o.exclusive = exclusive;
+        table = DbfTable::create(dir.file("T.DBF"), {{"CODE", 'C', 6, 0}, {"QTY", 'N', 6, 1}}, o);
+        int n = 0;
+        for (const char* c : codes) {
+            table->blank_buffer();
+            table->set_text(0, c);
+            table->set_double(1, 10.5 * (n++ % 3) - 10);
+            table->append();
+        }
+        index = create_production_index(*table, {{"CODE", "CODE", "", false, false},
+                                                 {"DESC", "CODE", "", false, true},
+                                                 {"QTY", "QTY", "", false, false}});
+    }
+
+    static std::vector<std::uint32_t> walk(CdxCursor& c) {
+        std::vector<std::uint32_t> out;
+        for (bool ok = c.first(); ok; ok = c.next())
+            out.push_back(c.recno());
+        return out;
+    }
+};
+
+TEST_F(CdxCursorTest, EndsOfTheOrder) {
+    make({"D", "B", "F", "D"});
+    CdxCursor c(*table);
+    c.add_index(index);
+    ASSERT_TRUE(c.select_tag("code"));
+    EXPECT_EQ(walk(c), (std::vector<std::uint32_t>{2, 1, 4, 3}));
+    EXPECT_TRUE(c.eof());
+    EXPECT_EQ(c.recno(), 0u);
+    EXPECT_TRUE(c.prev()); // from the end back to the last record
+    EXPECT_EQ(c.recno(), 3u);
+    EXPECT_FALSE(c.next());
+    EXPECT_TRUE(c.eof());
+    ASSERT_TRUE(c.first());
+    EXPECT_FALSE(c.prev());
+    EXPECT_TRUE(c.bof());
+    EXPECT_TRUE(c.next());
+    EXPECT_EQ(c.recno(), 2u);
+    EXPECT_EQ(table->recno(), 2u); // the table's buffer follows the cursor
+    EXPECT_EQ(c.current_key(), "B     ");
+    // Natural order.
+    c.select_natural();
+    EXPECT_EQ(walk(c), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(c.last());
+    EXPECT_EQ(c.recno(), 4u);
+    EXPECT_THROW(c.seek("B"), XbaseError);
+}
+
+TEST_F(CdxCursorTest, SeekTable) {
+    make({"D", "B", "F", "D", "BA"});
+    CdxCursor c(*table);
+    c.add_index(index);
+    struct Case {
+        const char* tag;
+        const char* key;
+        bool partial;
+        CdxCursor::SeekResult result;
+        std::uint32_t recno; // where the cursor stands (0: eof)
+    };
+    using R = CdxCursor::SeekResult;
+    const Case cases[] = {
+        {"CODE", "D", false, R::Found, 1}, // present: the first of equal keys
+        {"CODE", "C", false, R::After, 1}, // absent, between two keys
+        {"CODE", "A", false, R::After, 2}, // before the first
+        {"CODE", "G", false, R::End, 0},   // past the last
+        {"CODE", "B", false, R::Found, 2}, // trailing blanks count: "B" is not "BA"
+        {"CODE", "B", true, R::Found, 2},  // partial: the first key starting with B
+        {"CODE", "BA", true, R::Found, 5}, {"CODE", "BB", true, R::After, 1},
+        {"DESC", "D", false, R::Found, 4}, // descending: equal keys by falling record
+        {"DESC", "E", false, R::After, 4}, // the first key at or after E going down
+        {"DESC", "A", false, R::End, 0},   {"DESC", "Z", false, R::After, 3},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.tag) + " '" + k.key + "'" + (k.partial ? " partial" : ""));
+        ASSERT_TRUE(c.select_tag(k.tag));
+        EXPECT_EQ(c.seek(k.key, k.partial), k.result);
+        EXPECT_EQ(c.recno(), k.recno);
+        EXPECT_EQ(c.eof(), k.recno == 0);
+    }
+    // Numeric keys from values.
+    ASSERT_TRUE(c.select_tag("QTY")); // values -10, 0.5, 11, -10, 0.5
+    EXPECT_EQ(c.seek(c.key_of(Value::of_number(0.5))), R::Found);
+    EXPECT_EQ(c.recno(), 2u);
+    EXPECT_EQ(c.seek(c.key_of(Value::of_number(-20))), R::After);
+    EXPECT_EQ(c.recno(), 1u);
+    EXPECT_EQ(c.seek(c.key_of(Value::of_number(11.5))), R::End);
+    EXPECT_THROW(c.key_of(Value::of_text("X")), XbaseError);
+}
+
+TEST_F(CdxCursorTest, FailedExactSeekLeavesThePosition) {
+    make({"D", "B", "F", "D"});
+    CdxCursor c(*table);
+    c.add_index(index);
+    c.select_tag("CODE");
+    ASSERT_TRUE(c.seek_exact("F"));
+    EXPECT_EQ(c.recno(), 3u);
+    EXPECT_FALSE(c.seek_exact("C"));
+    EXPECT_EQ(c.recno(), 3u);
+    EXPECT_EQ(table->recno(), 3u);
+    EXPECT_TRUE(c.prev()); // the walk goes on from where it was
+    EXPECT_EQ(c.recno(), 4u);
+    EXPECT_FALSE(c.seek_exact("Z", false));
+    EXPECT_TRUE(c.eof());
+}
+
+TEST_F(CdxCursorTest, EmptyTable) {
+    make({});
+    CdxCursor c(*table);
+    c.add_index(index);
+    for (const char* tag : {"CODE", "DESC"}) {
+        c.select_tag(tag);
+        EXPECT_FALSE(c.first());
+        EXPECT_TRUE(c.eof());
+        EXPECT_FALSE(c.last());
+        EXPECT_TRUE(c.bof());
+        EXPECT_EQ(c.seek("A"), CdxCursor::SeekResult::End);
+        EXPECT_FALSE(c.seek_exact("A"));
+    }
+    c.select_natural();
+    EXPECT_FALSE(c.first());
+}
+
+TEST_F(CdxCursorTest, RangesByStartAndEndKeys) {
+    make({"AB1", "AC1", "AB2", "B", "AB", "A"});
+    CdxCursor c(*table);
+    c.add_index(index);
+    c.select_tag("CODE");
+    c.set_range("AB", "AB");
+    EXPECT_EQ(walk(c), (std::vector<std::uint32_t>{5, 1, 3}));
+    EXPECT_TRUE(c.last());
+    EXPECT_EQ(c.recno(), 3u);
+    EXPECT_EQ(c.seek("AC"), CdxCursor::SeekResult::End);
+    EXPECT_EQ(c.seek("A"), CdxCursor::SeekResult::After);
+    EXPECT_EQ(c.recno(), 5u);
+    // Start key with an empty further part and the high sort value as end.
+    c.set_range("AB", "AB" + table->high_sort_value());
+    EXPECT_EQ(walk(c), (std::vector<std::uint32_t>{5, 1, 3}));
+    c.set_range("AC", "");
+    EXPECT_EQ(walk(c), (std::vector<std::uint32_t>{2, 4}));
+    c.select_tag("DESC");
+    c.set_range("A", "AB");
+    EXPECT_EQ(walk(c), (std::vector<std::uint32_t>{3, 1, 5, 6}));
+    c.clear_range();
+    EXPECT_EQ(walk(c).size(), 6u);
+}
+
+TEST_F(CdxCursorTest, PositionSurvivesAnotherHandleChangingTheIndex) {
+    make({"B", "D", "F", "H"}, false);
+    auto other = DbfTable::open(dir.file("T.DBF"));
+    auto other_index = open_production_index(*other);
+    ASSERT_TRUE(other_index.index);
+    CdxCursor c(*table);
+    c.add_index(index);
+    c.select_tag("CODE");
+    ASSERT_TRUE(c.seek_exact("D"));
+    // The other handle removes the current record from the tag and adds keys around it.
+    other->go_to(2);
+    other->set_text(0, "Z");
+    other->write();
+    for (const char* k : {"C", "E", "A"}) {
+        other->blank_buffer();
+        other->set_text(0, k);
+        other->append();
+    }
+    ASSERT_TRUE(c.next()); // the entry after "D" now: "E"
+    EXPECT_EQ(c.current_key(), "E     ");
+    ASSERT_TRUE(c.prev());
+    EXPECT_EQ(c.current_key(), "C     ");
+    std::vector<std::string> keys;
+    for (bool ok = c.first(); ok; ok = c.next())
+        keys.push_back(c.current_key().substr(0, 1));
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", "B", "C", "E", "F", "H", "Z"}));
+}
+
+TEST_F(CdxCursorTest, WalkerInOneProcessWhileAnotherAppends) {
+    make({}, false);
+    table.reset();
+    index.reset();
+    testsupport::ChildProcess writer;
+    const int appended = 3000;
+    writer.start(testsupport::helper_path("CDX_APPENDER"),
+                 {dir.file("T.DBF"), std::to_string(appended), "11"});
+    ASSERT_EQ(writer.read_line(), "started");
+    table = DbfTable::open(dir.file("T.DBF"));
+    auto opened = open_production_index(*table);
+    ASSERT_TRUE(opened.index) << opened.status.problem;
+    CdxCursor c(*table);
+    c.add_index(opened.index);
+    c.select_tag("CODE");
+    // Walk again and again while the other process appends, until a walk sees every record.
+    int walks = 0;
+    std::size_t last_walk = 0;
+    do {
+        std::string previous;
+        std::set<std::uint32_t> seen;
+        for (bool ok = c.first(); ok; ok = c.next()) {
+            std::string key = c.current_key();
+            ASSERT_TRUE(previous.empty() || previous <= key) << previous << " then " << key;
+            ASSERT_TRUE(seen.insert(c.recno()).second) << "record " << c.recno() << " seen twice";
+            previous = key;
+        }
+        last_walk = seen.size();
+        ++walks;
+    } while (last_walk < static_cast<std::size_t>(appended) && walks < 100000);
+    EXPECT_GT(walks, 1);
+    EXPECT_EQ(writer.read_line(60000), "done");
+    EXPECT_EQ(writer.wait(), 0);
+    std::size_t n = 0;
+    for (bool ok = c.first(); ok; ok = c.next())
+        ++n;
+    EXPECT_EQ(n, static_cast<std::size_t>(appended));
+    EXPECT_TRUE(opened.index->check().empty());
+}
+
+} // namespace
+} // namespace platform::xbase
