@@ -128,6 +128,7 @@ struct DbfTable::Impl {
 
     std::uint32_t known_count = 0;      // records this handle knows of (batched appends included)
     std::uint32_t verified_present = 0; // records known to be in the file
+    std::uint32_t opened_count = 0;     // the header's count when opened
 
     std::string buf; // current record image (record_length bytes)
     std::uint32_t recno = 0;
@@ -432,6 +433,7 @@ std::unique_ptr<DbfTable> DbfTable::open(std::string_view path, const OpenOption
     const std::uint64_t present =
         size > hl ? (size - hl) / static_cast<std::uint64_t>(t.header.record_length) : 0;
     t.known_count = t.header.record_count;
+    t.opened_count = t.header.record_count;
     t.verified_present = static_cast<std::uint32_t>(std::min<std::uint64_t>(present, 0xFFFFFFFFu));
     if (t.header.record_count > present) {
         t.report.warnings.push_back("table " + t.path + ": the header counts " +
@@ -481,6 +483,17 @@ bool DbfTable::read_only() const {
 const OpenReport& DbfTable::open_report() const {
     return impl_->report;
 }
+std::uint32_t DbfTable::header_record_count() const {
+    return impl_->opened_count;
+}
+
+std::optional<double> DbfTable::last_update() const {
+    const DbfHeader& h = impl_->header;
+    double day = 0;
+    if (!platform::try_encode_date(h.update_year, h.update_month, h.update_day, day)) return std::nullopt;
+    return day;
+}
+
 int DbfTable::field_count() const {
     return static_cast<int>(impl_->header.fields.size());
 }

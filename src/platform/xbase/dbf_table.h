@@ -77,6 +77,10 @@ public:
     bool has_production_index_flag() const;
     void set_production_index_flag(bool on); // header byte 28, written at once
     const OpenReport& open_report() const;
+    // The header as found at open: its record count (which may exceed the records present,
+    // see open_report) and its last-update date (nullopt when the bytes are no valid date).
+    std::uint32_t header_record_count() const;
+    std::optional<double> last_update() const;
 
     int field_count() const;
     const FieldInfo& field(int index) const;

@@ -98,6 +98,7 @@ TEST_F(DbfHeaderTest, ReadsHandMadeDbase4Table) {
     auto t = DbfTable::open(dir.file("d4.dbf"));
     EXPECT_EQ(t->version(), xb::DbfVersion::DBase4);
     EXPECT_EQ(t->language_driver(), 0x57);
+    EXPECT_EQ(t->last_update(), platform::encode_date(2023, 6, 1));
     ASSERT_EQ(t->field_count(), 4);
     EXPECT_EQ(t->field(1).name, "QTY");
     EXPECT_EQ(t->field(1).length, 4);
@@ -270,6 +271,7 @@ TEST_F(DbfHeaderTest, CountBeyondTheFileOpensWithTheRecordsPresent) {
     o.clock = &clock;
     auto t = DbfTable::open(dir.file("c.dbf"), o);
     EXPECT_EQ(t->record_count(), 2u);
+    EXPECT_EQ(t->header_record_count(), 5u);
     ASSERT_EQ(t->open_report().warnings.size(), 1u);
     const std::string& w = t->open_report().warnings[0];
     EXPECT_NE(w.find("c.dbf"), std::string::npos) << w;

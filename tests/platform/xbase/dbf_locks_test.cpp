@@ -158,4 +158,29 @@ TEST_F(DbfLocksTest, ConcurrentAppendersLoseNothing) {
     EXPECT_EQ(last_b, kEach);
 }
 
+// An appender killed in the middle of its work never leaves a header count beyond the records
+// on disk: the table opens without a warning and every counted record is whole.
+TEST_F(DbfLocksTest, AppenderKilledMidWayLeavesNoCountBeyondTheRecords) {
+    testsupport::ChildProcess a;
+    a.start(dbf_test::helper("dbf_appender"), {table_path, "K", "100000000"});
+    ASSERT_EQ(a.read_line(), "ready");
+    auto watcher = DbfTable::open(table_path);
+    a.write_line("go");
+    while (watcher->record_count() < 2000)
+        watcher->refresh_record_count();
+    a.kill();
+    a.wait();
+
+    auto t = DbfTable::open(table_path);
+    EXPECT_TRUE(t->open_report().warnings.empty()) << t->open_report().warnings[0];
+    const std::uint32_t count = t->record_count();
+    const auto size = static_cast<std::uint64_t>(testsupport::read_whole_file(table_path).size());
+    const std::uint64_t records_on_disk = (size - t->header_length()) / t->record_length();
+    EXPECT_GE(records_on_disk, count);
+    EXPECT_LE(records_on_disk, count + 1u);
+    t->go_to(count);
+    EXPECT_EQ(t->get_text(0), "K");
+    EXPECT_EQ(t->get_integer(1), static_cast<std::int64_t>(count) - 3);
+}
+
 } // namespace

@@ -613,10 +613,10 @@ def read(path):
     t.close()
 
 def write(path, kind):
-    spec = 'name C(20); qty N(10,2); cnt N(6,0); born D; ok L; note M'
+    layout = 'name C(20); qty N(10,2); cnt N(6,0); born D; ok L; note M'
     if kind == 'vfp':
-        spec += '; num I; dbl B; cur Y; ts T'
-    t = dbf.Table(path, spec, dbf_type=kind, codepage='cp1252')
+        layout += '; num I; dbl B; cur Y; ts T'
+    t = dbf.Table(path, layout, dbf_type=kind, codepage='cp1252')
     t.open(mode=dbf.READ_WRITE)
     row = ['Cr\u00e8me br\u00fbl\u00e9e \u20ac', 12.5, -42, datetime.date(2024, 2, 29), True, 'memo \u00f1\nline 2']
     if kind == 'vfp':
