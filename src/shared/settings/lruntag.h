@@ -8,10 +8,10 @@
 //      202    60 data3        text, at most 54 characters written (user name)
 //      262     2 HelpContext  uint16, help context of the menu entry
 //      264     2 WINHandle    uint16, low 16 bits of the caller's window handle
-//      266     2 Height       int16  \
-//      268     2 Left         int16   | the caller's main window
-//      270     2 Top          int16   |
-//      272     2 Width        int16  /
+//      266     2 Height       int16, height of the caller's main window
+//      268     2 Left         int16, its left edge
+//      270     2 Top          int16, its top edge
+//      272     2 Width        int16, its width
 // Whoever posts the record also writes LRUN.SIG beside it (shared/security).
 #pragma once
 
