@@ -15,6 +15,13 @@
 // count (and the file size) from disk, so records appended by other programs appear. Reads of
 // consecutive records are served from a read-ahead block; every other move reads the record
 // from disk.
+//
+// Pack. The live records go to "<table>.packing" and their memos to "<memo>.packing" beside
+// the old files; both are synced, then the memo copy and the table copy are renamed over the
+// old files, one right after the other. A process that dies before the first rename leaves the
+// old table and memo untouched (the next pack replaces the leftover copies). One that dies
+// between the two renames leaves the table copy beside the packed memo file: the next exclusive
+// open finishes the pack by renaming it into place (no single rename can replace two files).
 #include "platform/xbase/dbf_table.h"
 
 #include <sys/stat.h>
@@ -455,6 +462,27 @@ std::unique_ptr<DbfTable> DbfTable::open(std::string_view path, const OpenOption
         } else {
             t.report.warnings.push_back("table " + t.path + ": memo file " + t.memo_path +
                                         " is missing; memo fields read as empty and cannot be written");
+        }
+        // A pack that died between its two renames left the packed table copy beside a memo
+        // file that is already the packed one: an exclusive open puts the copy in place.
+        const std::string copy = t.path + ".packing";
+        if (platform::fs::file_exists(copy) && !platform::fs::file_exists(t.memo_path + ".packing")) {
+            if (exclusive && !options.read_only) {
+                t.memo.reset();
+                t.file.close();
+                replace_file(copy, t.path);
+                auto finished = open(path, options);
+                auto& w = finished->impl_->report.warnings;
+                w.insert(w.begin(),
+                         "table " + t.path +
+                             ": finished a pack that was interrupted before the table copy replaced "
+                             "the table (its memo file was already the packed one)");
+                return finished;
+            }
+            t.report.warnings.push_back(
+                "table " + t.path + ": a pack was interrupted after replacing the memo file " + t.memo_path +
+                "; memos may read wrong until the table is opened "
+                "exclusively, which finishes the pack");
         }
     }
     t.pending_memo.assign(t.header.fields.size(), std::nullopt);

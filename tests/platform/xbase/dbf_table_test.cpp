@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "child_process.h"
@@ -769,6 +770,43 @@ TEST_F(DbfInteropTest, TablesWrittenByPythonDbfReadRightHere) {
         ASSERT_GE(lines.size(), 3u);
         const std::string changed = " added here \xC3\xA9|null|null|null|null|new memo";
         EXPECT_EQ(lines[2].substr(0, changed.size()), changed);
+    }
+}
+
+// A pack that died after its first rename (the memo file) and before its second (the table) is
+// finished by the next exclusive open; a shared open reports it.
+TEST_F(DbfTableTest, PackKilledBetweenTheRenamesIsFinishedByAnExclusiveOpen) {
+    {
+        auto t = make("k.dbf", {{"SEQ", 'N', 5, 0}, {"NOTE", 'M', 0, 0}});
+        for (int i = 1; i <= 50; ++i) {
+            t->blank_buffer();
+            t->set_integer(0, i);
+            t->set_text(1, "note " + std::to_string(i));
+            t->append();
+            if (i % 2 == 0) t->mark_deleted();
+        }
+    }
+    testsupport::ChildProcess packer;
+    packer.start(dbf_test::helper("dbf_packer"), {dir.file("k.dbf")});
+    ASSERT_EQ(packer.read_line(), "written");
+    packer.kill();
+    packer.wait();
+    ASSERT_EQ(std::rename(dir.file("k.fpt.packing").c_str(), dir.file("k.fpt").c_str()),
+              0); // the first rename
+
+    {
+        auto shared = reopen("k.dbf");
+        ASSERT_EQ(shared->open_report().warnings.size(), 1u);
+        EXPECT_NE(shared->open_report().warnings[0].find("interrupted"), std::string::npos);
+    }
+    auto t = reopen("k.dbf", xb::ShareMode::Exclusive);
+    ASSERT_FALSE(t->open_report().warnings.empty());
+    EXPECT_NE(t->open_report().warnings[0].find("finished a pack"), std::string::npos);
+    EXPECT_FALSE(platform::fs::file_exists(dir.file("k.dbf.packing")));
+    ASSERT_EQ(t->record_count(), 25u);
+    for (std::uint32_t n = 1; n <= 25; ++n) {
+        t->go_to(n);
+        ASSERT_EQ(t->get_text(1), "note " + std::to_string(2 * n - 1));
     }
 }
 
