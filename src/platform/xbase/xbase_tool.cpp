@@ -17,6 +17,7 @@
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
 #include "platform/xbase/dbf_header.h"
+#include "platform/xbase/cdx_tool.h"
 #include "platform/xbase/dbf_table.h"
 #include "platform/xbase/errors.h"
 #include "platform/xbase/memo_file.h"
@@ -28,7 +29,9 @@ namespace {
 const char* usage_text = "usage: xbase info <table>\n"
                          "       xbase dump <table> [--csv]\n"
                          "       xbase check <table>\n"
-                         "       xbase pack <table>\n";
+                         "       xbase pack <table>\n"
+                         "       xbase tags <table>\n"
+                         "       xbase reindex <table>\n";
 
 std::string hex_byte(unsigned v) {
     char buf[8];
@@ -437,10 +440,14 @@ void check_records(RawTable& t, std::uint32_t records, CheckReport& report, std:
         out << "checked: " << pointers << " memo pointers into " << memo->path() << "\n";
 }
 
-// Index tags: the production index (.CDX) beside the table is checked here once
-// the compound index exists in the engine (tag headers, key expressions, every
-// record's key present once and in order).
-void check_indexes(RawTable& t, CheckReport& report, std::ostream& out) {}
+// Index tags: the production index (.CDX) and the auxiliary .CD0 beside the table
+// (tag headers, key expressions, every record's key present once and in order).
+void check_indexes(RawTable& t, CheckReport& report, std::ostream& out) {
+    std::vector<std::string> faults;
+    check_table_indexes(t.file.path(), faults, out);
+    for (auto& f : faults)
+        report.fault(std::move(f));
+}
 
 int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
     CheckReport report;
@@ -477,26 +484,20 @@ int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
 // ----------------------------------------------------------------------------
 
 int run_pack(const std::string& path, std::ostream& out, std::ostream& err) {
-    {
-        // A pack renumbers the records; an index the tool does not keep in step
-        // would then point at the wrong ones. Until the tool opens the production
-        // index and rebuilds it (with the compound index), a table that has one is
-        // refused here.
-        RawTable t = read_raw_table(path);
-        const std::string cdx = platform::fs::ChangeFileExt(t.file.path(), ".CDX");
-        if ((t.header.table_flags & kProductionIndexFlag) || platform::fs::file_exists(cdx)) {
-            err << "xbase: " << t.file.path() << " has a production index (" << cdx
-                << "); this tool cannot rebuild it yet, so the table was not "
-                   "packed\n";
-            return 1;
-        }
-    }
     OpenOptions options;
     options.share = ShareMode::Exclusive;
     options.read_only = false;
     auto table = DbfTable::open(path, options);
     for (const auto& warning : table->open_report().warnings)
         err << "xbase: " << warning << "\n";
+    // A pack renumbers the records: the table's indexes are opened so that the pack
+    // rebuilds them; one that cannot be opened stops the pack.
+    const std::vector<std::string> problems = attach_table_indexes(*table);
+    if (!problems.empty()) {
+        err << "xbase: " << problems.front() << "; the table was not packed (xbase reindex or "
+               "tablesmith repairs the index first)\n";
+        return 1;
+    }
     const std::uint32_t before = table->record_count();
     table->pack();
     const std::uint32_t after = table->record_count();
@@ -528,6 +529,8 @@ int run_xbase_tool(const std::vector<std::string>& args, std::ostream& out, std:
         if (command == "dump") return run_dump(path, csv, out, err);
         if (command == "check") return run_check(path, out, err);
         if (command == "pack") return run_pack(path, out, err);
+        if (command == "tags") return run_tags(path, out, err);
+        if (command == "reindex") return run_reindex(path, out, err);
     } catch (const std::exception& e) {
         err << "xbase: " << command << " " << path << ": " << e.what() << "\n";
         return 1;

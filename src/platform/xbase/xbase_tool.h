@@ -16,6 +16,9 @@ namespace platform::xbase {
 //   record flags and
 //                         memo pointers (the tool's report goes to `out`)
 //   pack <table>          removes deleted records (needs the table exclusively)
+//   tags <table>          the tags of the table's indexes with their expressions
+//   reindex <table>       rebuilds every tag from the table (needs it exclusively);
+//                         check also verifies every key of every tag
 // Returns 0 on success, 1 when the table cannot be read or `check` found faults
 // (with a message on `err` naming the file and the fault), 2 for a usage error.
 int run_xbase_tool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
