@@ -36,7 +36,7 @@ struct FieldSpec {
 struct CreateOptions {
     DbfVersion version = DbfVersion::FoxPro2Memo;
     std::uint8_t language_driver = 0x03; // Windows ANSI, cp1252
-    int memo_block_size = 64;            // .FPT block size; .DBT of dBASE IV takes 512
+    int memo_block_size = 64;            // .FPT block size; a .DBT rounds it up to a multiple of 512
     bool exclusive = false;              // how the new table is held open after creation
 };
 

@@ -387,8 +387,11 @@ std::unique_ptr<DbfTable> DbfTable::create(std::string_view path, const std::vec
             f.write_at(0, bytes.data(), bytes.size());
             if (has_memo) {
                 const MemoKind kind = memo_kind_for(h.version);
-                MemoFile::create(memo_path_for(native, uses_fpt_memo(h.version)), kind,
-                                 kind == MemoKind::DBT3 ? 512 : options.memo_block_size);
+                // dBASE IV counts memo blocks in units of 512 bytes; dBASE III always uses 512.
+                const int block = kind == MemoKind::FPT
+                                      ? options.memo_block_size
+                                      : std::max(512, (options.memo_block_size + 511) / 512 * 512);
+                MemoFile::create(memo_path_for(native, uses_fpt_memo(h.version)), kind, block);
             }
         } catch (...) {
             f.close();
