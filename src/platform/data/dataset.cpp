@@ -368,10 +368,11 @@ void DataSet::begin_move() {
     run(BeforeScroll);
 }
 
-void DataSet::end_move(bool found, const Bookmark& back) {
+void DataSet::end_move(bool found, const Bookmark& back, bool at_end) {
     if (found) {
         has_row_ = true;
-        bof_ = eof_ = false;
+        bof_ = false;
+        eof_ = at_end;
     } else if (back) {
         has_row_ = source_->go_to(*back);
     }

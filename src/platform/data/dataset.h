@@ -164,9 +164,10 @@ protected:
     int key_buffer_index() const { return key_index_; }
     // Before a move that a subclass makes in its source (a key look-up): CheckBrowseMode and
     // BeforeScroll; after it, with found = whether the source is on the row to show (else the
-    // data set goes back to `back`): the record is read and AfterScroll called.
+    // data set goes back to `back`): the record is read and AfterScroll called; `at_end`
+    // shows the found row with Eof set (a nearest search past the last key).
     void begin_move();
-    void end_move(bool found, const Bookmark& back);
+    void end_move(bool found, const Bookmark& back, bool at_end = false);
     // After the source's order or range changed: reads the first visible row, no events but
     // the data change to data sources.
     void reposition_first();

@@ -13,6 +13,9 @@
 #include "platform/data/data_errors.h"
 #include "platform/data/data_source.h"
 #include "platform/data/memory_row_source.h"
+#include "platform/data/table.h"
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_table.h"
 #include "temp_dir.h"
 
 namespace platform::data {
@@ -45,8 +48,29 @@ std::unique_ptr<DataSet> make_memory(const std::vector<Row>& rows, const std::st
     return ds;
 }
 
+// The same rows in a .DBF with a production index, opened in natural order.
+std::unique_ptr<DataSet> make_table(const std::vector<Row>& rows, const std::string& dir) {
+    {
+        auto t = xbase::DbfTable::create(dir + "/rows.dbf",
+                                         {{"CODE", 'C', 6, 0}, {"QTY", 'N', 5, 0}, {"PRICE", 'N', 8, 2}});
+        for (const Row& r : rows) {
+            t->blank_buffer();
+            t->set_text(0, r.code);
+            t->set_integer(1, r.qty);
+            t->set_double(2, r.price);
+            t->append();
+        }
+        xbase::create_production_index(*t, {{"CODE", "CODE"}});
+    }
+    auto table = std::make_unique<Table>();
+    table->SetDatabaseName(dir);
+    table->SetTableName("ROWS");
+    return table;
+}
+
 const Backend kBackends[] = {
     {"Memory", make_memory},
+    {"Table", make_table},
 };
 
 const std::vector<Row> kFour = {{"A1", 1, 1.5}, {"B2", 2, 2.5}, {"C3", 3, 3.5}, {"D4", 4, 4.5}};

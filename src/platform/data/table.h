@@ -1,0 +1,117 @@
+// The table data set: one .DBF file with its production index through the xBase engine, with
+// the class library's index selection, key look-ups, ranges, exclusive and read-only opens,
+// record locks on edit and a lock probe.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/dataset.h"
+
+namespace platform {
+class Clock;
+}
+namespace platform::xbase {
+class DbfTable;
+}
+
+namespace platform::data {
+
+class TableRowSource;
+
+// Keys. The key fields are the fields of the current tag's key expression, in the order its
+// terms name them (a tag on CODE+STR(QTY,5) has the key fields CODE and QTY). In key entry
+// (SetKey, SetRangeStart, ...) the fields read and write a key buffer; assigning the leading
+// key fields and leaving the rest empty (null) makes a partial key that matches every key
+// starting with the assigned terms. Text keys compare as stored (cp1252 bytes, blanks padded).
+//
+// Ranges: start and end follow the tag's order (in a descending tag the start is the higher
+// key); each bound compares over its own length, so an end of CODE + the high sort value
+// keeps every key of CODE. Selecting another index cancels the range.
+//
+// Locks: Edit takes the record's lock (RecordLockedError "locked by another user" when another
+// program, or another open of the table in this program, holds it) and reads the record
+// again; Post, Cancel, Delete and Close release it. Writes of a record locked elsewhere are
+// refused at once. Engine errors reach callers as this layer's errors (data_errors.h).
+//
+// Deleted records are hidden, as the class library shows dBASE tables. RecNo in natural
+// order is the physical record number.
+class Table : public DataSet {
+public:
+    explicit Table(platform::Clock* clock = nullptr);
+    ~Table() override;
+
+    // Directory (a Windows path, through the drive map) and file name; ".dbf" is added when
+    // the name has no extension. Both only while closed.
+    const std::string& DatabaseName() const { return database_name_; }
+    void SetDatabaseName(std::string name);
+    const std::string& TableName() const { return table_name_; }
+    void SetTableName(std::string name);
+    std::string FullPath() const; // the native path of the .DBF
+    std::string describe() const override;
+
+    bool Exclusive() const { return exclusive_; }
+    void SetExclusive(bool on); // only while closed
+
+    // The selected tag; empty for natural order. Names compare without regard to case;
+    // an unknown name raises DataError naming index and table. The current record stays.
+    std::string IndexName() const;
+    void SetIndexName(std::string_view name);
+    // The key fields of the selected tag as "A;B"; setting selects the tag with exactly those.
+    std::string IndexFieldNames() const;
+    void SetIndexFieldNames(std::string_view names);
+    std::vector<std::string> IndexNames() const; // usable tags of the production index
+    int IndexFieldCount() const;
+    Field& IndexFields(int index) const;
+
+    void SetKey();
+    void EditKey();
+    bool GotoKey();     // false leaves the current record as it was
+    void GotoNearest(); // the first key at or after the key; past the last key: the last row, Eof
+    bool FindKey(const std::vector<FieldValue>& values);
+    void FindNearest(const std::vector<FieldValue>& values);
+
+    void SetRangeStart();
+    void SetRangeEnd();
+    void EditRangeStart();
+    void EditRangeEnd();
+    void ApplyRange();
+    void CancelRange();
+    void SetRange(const std::vector<FieldValue>& start, const std::vector<FieldValue>& end);
+
+    // Deletes every record (and index key). Needs an exclusive open: a closed table is opened
+    // exclusively for it; an open shared table raises DataError.
+    void EmptyTable();
+
+    // Who holds the current record's lock ("locked by this program" covers this open too).
+    enum class LockState { Free, ByThisProgram, ByAnother };
+    LockState RecordLockState();
+
+    // A text that sorts after every key text of the table's collation (two bytes), for ends
+    // of text ranges.
+    std::string HighSortValue() const;
+
+    // The engine's table while open (null when closed), for layers that need the file itself.
+    xbase::DbfTable* engine() const;
+
+protected:
+    void post_key() override;
+    void after_source_open() override;
+
+private:
+    friend class TableRowSource;
+    TableRowSource& rows() const { return *rows_; }
+    void require_index(const char* what) const;
+    void assign_key(const std::vector<FieldValue>& values);
+
+    TableRowSource* rows_;
+    std::string database_name_;
+    std::string table_name_;
+    std::string index_name_;
+    bool exclusive_ = false;
+    platform::Clock* clock_;
+};
+
+} // namespace platform::data
