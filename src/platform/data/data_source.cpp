@@ -17,6 +17,11 @@ void DataSource::SetDataSet(DataSet* dataset) {
     update_state();
 }
 
+void DataSource::dataset_destroyed() {
+    dataset_ = nullptr;
+    update_state();
+}
+
 void DataSource::SetEnabled(bool on) {
     enabled_ = on;
     update_state();

@@ -52,6 +52,7 @@ public:
 
 private:
     void data_event(DataEvent event, Field* field) override;
+    void dataset_destroyed() override;
     void update_state();
 
     DataSet* dataset_ = nullptr;

@@ -34,6 +34,8 @@ class DataSetObserver {
 public:
     virtual ~DataSetObserver() = default;
     virtual void data_event(DataEvent event, Field* field) = 0;
+    // The data set is being destroyed; the observer must forget it.
+    virtual void dataset_destroyed() = 0;
 };
 
 using Bookmark = std::optional<RowId>;

@@ -417,8 +417,6 @@ std::string Table::describe() const {
     return table_name_.empty() ? std::string("Table") : "Table " + table_name_;
 }
 
-void Table::after_source_open() {}
-
 xbase::DbfTable* Table::engine() const {
     return Active() ? rows().table_.get() : nullptr;
 }

@@ -98,7 +98,6 @@ public:
 
 protected:
     void post_key() override;
-    void after_source_open() override;
 
 private:
     friend class TableRowSource;

@@ -120,5 +120,14 @@ TEST_F(DataSourceTest, DetachesWhenDestroyedBeforeTheDataSet) {
     EXPECT_EQ(ds->FieldByName("CODE").AsString(), "B");
 }
 
+TEST_F(DataSourceTest, ForgetsADataSetDestroyedBeforeIt) {
+    ds->Open();
+    log.clear();
+    ds.reset();
+    EXPECT_EQ(source.GetDataSet(), nullptr);
+    EXPECT_EQ(source.State(), DataSetState::Inactive);
+    EXPECT_EQ(log, (Log{"state Inactive"}));
+}
+
 } // namespace
 } // namespace platform::data

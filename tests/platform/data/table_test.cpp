@@ -1,0 +1,379 @@
+// Tests of the table data set: index selection, key look-ups and ranges on a two-field tag, a
+// descending tag and natural order; exclusive and read-only opens; EmptyTable; record locks
+// against another open and another process; engine errors as this layer's errors.
+#include "platform/data/table.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "platform/data/data_errors.h"
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_table.h"
+#include "temp_dir.h"
+
+namespace platform::data {
+namespace {
+
+struct Item {
+    const char* code;
+    int qty;
+    const char* name;
+};
+
+// Natural order as appended.
+const Item kItems[] = {
+    {"BA", 3, "elder"}, {"AB", 2, "banana"}, {"ABC", 1, "cherry"}, {"B", 5, "date"}, {"AB", 1, "apple"},
+};
+
+class TableTest : public testsupport::DataDirTest {
+protected:
+    TableTest() {
+        auto t = xbase::DbfTable::create(
+            dir.file("items.dbf"),
+            {{"CODE", 'C', 6, 0}, {"QTY", 'N', 5, 0}, {"NAME", 'C', 10, 0}, {"SMALL", 'N', 3, 0}});
+        for (const Item& i : kItems) {
+            t->blank_buffer();
+            t->set_text(0, i.code);
+            t->set_integer(1, i.qty);
+            t->set_text(2, i.name);
+            t->append();
+        }
+        xbase::create_production_index(*t, {{"CodeQty", "CODE+STR(QTY,5)"},
+                                            {"CodeName", "CODE+NAME"},
+                                            {"NameDown", "NAME", "", false, true},
+                                            {"Qty", "QTY"}});
+    }
+    std::unique_ptr<Table> open(const char* index = "") {
+        auto t = std::make_unique<Table>();
+        t->SetDatabaseName(dir.path());
+        t->SetTableName("ITEMS");
+        t->SetIndexName(index);
+        t->Open();
+        return t;
+    }
+    static std::string name(Table& t) { return t.FieldByName("NAME").AsString(); }
+    static std::vector<std::string> names(Table& t) {
+        std::vector<std::string> out;
+        for (t.First(); !t.Eof(); t.Next())
+            out.push_back(name(t));
+        return out;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(TableTest, IndexNameSelectsTagsWithoutRegardToCase) {
+    auto t = open();
+    EXPECT_EQ(names(*t), (Names{"elder", "banana", "cherry", "date", "apple"}));
+    EXPECT_EQ(t->RecNo(), 5); // physical record number in natural order
+    t->SetIndexName("codeqty");
+    EXPECT_EQ(t->IndexName(), "CODEQTY");
+    EXPECT_EQ(t->IndexFieldNames(), "CODE;QTY");
+    EXPECT_EQ(names(*t), (Names{"apple", "banana", "cherry", "date", "elder"}));
+    t->SetIndexName("NAMEDOWN");
+    EXPECT_EQ(names(*t), (Names{"elder", "date", "cherry", "banana", "apple"}));
+    t->SetIndexFieldNames("qty");
+    EXPECT_EQ(t->IndexName(), "QTY");
+    EXPECT_EQ(t->IndexNames(), (Names{"CODEQTY", "CODENAME", "NAMEDOWN", "QTY"}));
+    try {
+        t->SetIndexName("nosuch");
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("index 'nosuch' not found"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("ITEMS"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(t->IndexName(), "QTY");
+}
+
+TEST_F(TableTest, ChangingTheIndexKeepsTheCurrentRecord) {
+    auto t = open("CodeQty");
+    t->Locate("NAME", {std::string("cherry")});
+    t->SetIndexName("NameDown");
+    EXPECT_EQ(name(*t), "cherry");
+    t->Next();
+    EXPECT_EQ(name(*t), "banana");
+}
+
+struct LookupCase {
+    const char* label;
+    const char* index;
+    std::vector<FieldValue> key;
+    bool nearest;
+    bool found;        // FindKey's answer (nearest: ignored)
+    const char* shown; // the row shown afterwards
+    bool eof = false;
+};
+
+class TableLookupTest : public TableTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(TableLookupTest, FindsTheKeyOrTheNearestRow) {
+    const LookupCase& c = GetParam();
+    auto t = open(c.index);
+    t->Last(); // "apple" or the tag's last row; a failed look-up stays here
+    std::string before = name(*t);
+    if (c.nearest) {
+        t->FindNearest(c.key);
+    } else {
+        EXPECT_EQ(t->FindKey(c.key), c.found);
+    }
+    EXPECT_EQ(name(*t), c.shown ? std::string(c.shown) : before);
+    EXPECT_EQ(t->Eof(), c.eof);
+    EXPECT_EQ(t->State(), DataSetState::Browse);
+}
+
+const LookupCase kLookups[] = {
+    {"TwoFieldsExact", "CodeQty", {std::string("AB"), std::int64_t(2)}, false, true, "banana"},
+    {"TwoFieldsMissing", "CodeQty", {std::string("AB"), std::int64_t(3)}, false, false, nullptr, true},
+    {"FirstFieldOnly", "CodeQty", {std::string("AB")}, false, true, "apple"},
+    {"TextIsNotAPrefixInExactSearch", "CodeQty", {std::string("A")}, false, false, nullptr, true},
+    {"NearestTypedAsPrefix", "CodeQty", {std::string("A")}, true, false, "apple"},
+    {"NearestBetweenKeys", "CodeQty", {std::string("ABD")}, true, false, "date"},
+    {"NearestOnSecondField", "CodeQty", {std::string("AB"), std::int64_t(2)}, true, false, "banana"},
+    {"NearestPastTheEnd", "CodeQty", {std::string("ZZ")}, true, false, "elder", true},
+    {"NumericTag", "Qty", {std::int64_t(5)}, false, true, "date"},
+    {"NumericNearest", "Qty", {std::int64_t(4)}, true, false, "date"},
+    {"DescendingExact", "NameDown", {std::string("date")}, false, true, "date"},
+    {"DescendingNearest", "NameDown", {std::string("c")}, true, false, "banana"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TableLookupTest, ::testing::ValuesIn(kLookups),
+                         [](const ::testing::TestParamInfo<LookupCase>& info) { return info.param.label; });
+
+TEST_F(TableTest, KeyEntryWritesTheKeyBufferNotTheRecord) {
+    auto t = open("CodeQty");
+    t->SetKey();
+    EXPECT_EQ(t->State(), DataSetState::SetKey);
+    t->FieldByName("CODE").SetAsString("ABC");
+    t->FieldByName("QTY").SetAsInteger(1);
+    EXPECT_TRUE(t->GotoKey());
+    EXPECT_EQ(t->State(), DataSetState::Browse);
+    EXPECT_EQ(name(*t), "cherry");
+    t->EditKey(); // the key kept from before
+    EXPECT_EQ(t->FieldByName("CODE").AsString(), "ABC");
+    t->FieldByName("QTY").SetAsInteger(9);
+    EXPECT_FALSE(t->GotoKey());
+    EXPECT_EQ(name(*t), "cherry");
+}
+
+TEST_F(TableTest, LookupsAndRangesNeedAnIndex) {
+    auto t = open();
+    EXPECT_THROW(t->SetKey(), DataError);
+    EXPECT_THROW(t->FindKey({std::string("AB")}), DataError);
+    EXPECT_THROW(t->SetRange({std::string("A")}, {std::string("B")}), DataError);
+}
+
+TEST_F(TableTest, RangeOnFirstFieldOfATwoFieldTag) {
+    auto t = open("CodeQty");
+    t->Last();
+    t->SetRange({std::string("AB")}, {std::string("AB")});
+    EXPECT_EQ(names(*t), (Names{"apple", "banana"}));
+    EXPECT_EQ(t->RecordCount(), 2);
+    t->SetRange({std::string("AB"), std::int64_t(2)}, {std::string("B"), std::int64_t(99999)});
+    EXPECT_EQ(names(*t), (Names{"banana", "cherry", "date"}));
+    t->Locate("NAME", {std::string("cherry")});
+    t->CancelRange();
+    EXPECT_EQ(name(*t), "cherry");
+    EXPECT_EQ(t->RecordCount(), 5);
+}
+
+TEST_F(TableTest, RangeEndingInTheHighSortValue) {
+    auto t = open("CodeName");
+    std::string high = t->HighSortValue();
+    t->SetRangeStart();
+    t->FieldByName("CODE").SetAsString("AB");
+    t->SetRangeEnd();
+    t->FieldByName("CODE").SetAsString("AB");
+    t->FieldByName("NAME").SetAsString(high);
+    t->ApplyRange();
+    EXPECT_EQ(names(*t), (Names{"apple", "banana"}));
+    EXPECT_FALSE(t->FindKey({std::string("B"), std::string("date")})); // outside the range
+}
+
+TEST_F(TableTest, RangeOnADescendingTagRunsFromStartToEndInItsOrder) {
+    auto t = open("NameDown");
+    t->SetRange({std::string("date")}, {std::string("banana")});
+    EXPECT_EQ(names(*t), (Names{"date", "cherry", "banana"}));
+    t->SetIndexName("CodeQty"); // another index cancels the range
+    EXPECT_EQ(t->RecordCount(), 5);
+}
+
+TEST_F(TableTest, FilterAndRangeTogether) {
+    auto t = open("CodeQty");
+    t->SetRange({std::string("AB")}, {std::string("B")});
+    t->SetFilter("QTY < 2");
+    t->SetFiltered(true);
+    EXPECT_EQ(names(*t), (Names{"apple", "cherry"}));
+    EXPECT_EQ(t->RecordCount(), 2);
+}
+
+TEST_F(TableTest, MissingFieldNamesFieldAndTable) {
+    auto t = open();
+    try {
+        t->FieldByName("PRICE");
+        FAIL();
+    } catch (const MissingFieldError& e) {
+        EXPECT_STREQ(e.what(), "Table ITEMS: Field 'PRICE' not found");
+    }
+    EXPECT_EQ(t->FindField("price"), nullptr);
+}
+
+TEST_F(TableTest, ValueTooWideForANumericFieldRaisesAndStaysInEdit) {
+    auto t = open();
+    t->Edit();
+    t->FieldByName("SMALL").SetAsInteger(1234); // fits the field kind, not the 3 digits
+    EXPECT_THROW(t->Post(), ConversionError);
+    EXPECT_EQ(t->State(), DataSetState::Edit);
+    t->FieldByName("SMALL").SetAsInteger(123);
+    t->Post();
+    t->Refresh();
+    EXPECT_EQ(t->FieldByName("SMALL").AsInteger(), 123);
+}
+
+TEST_F(TableTest, DeletedRecordsAreHidden) {
+    auto t = open("CodeQty");
+    t->FindKey({std::string("AB"), std::int64_t(1)});
+    t->Delete();
+    EXPECT_EQ(name(*t), "banana");
+    EXPECT_EQ(t->RecordCount(), 4);
+    EXPECT_TRUE(t->FindKey({std::string("AB")}));
+    EXPECT_EQ(name(*t), "banana");
+    t->SetIndexName("");
+    EXPECT_EQ(names(*t), (Names{"elder", "banana", "cherry", "date"}));
+}
+
+TEST_F(TableTest, ReadOnlyOpenRefusesChanges) {
+    Table t;
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("items.dbf");
+    t.SetReadOnly(true);
+    t.Open();
+    EXPECT_FALSE(t.CanModify());
+    EXPECT_THROW(t.Edit(), DataError);
+    EXPECT_THROW(t.Append(), DataError);
+    EXPECT_THROW(t.FieldByName("NAME").SetAsString("x"), DataError);
+    EXPECT_EQ(t.State(), DataSetState::Browse);
+}
+
+TEST_F(TableTest, ExclusiveOpenExcludesOtherOpens) {
+    auto shared = open();
+    Table t;
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("items");
+    t.SetExclusive(true);
+    EXPECT_THROW(t.Open(), RecordLockedError);
+    EXPECT_FALSE(t.Active());
+    EXPECT_THROW(t.EmptyTable(), RecordLockedError);
+    shared->Close();
+    t.Open();
+    EXPECT_THROW(open(), RecordLockedError);
+    EXPECT_THROW(t.SetExclusive(false), DataError);
+}
+
+TEST_F(TableTest, EmptyTableNeedsExclusiveUse) {
+    auto shared = open("CodeQty");
+    EXPECT_THROW(shared->EmptyTable(), DataError);
+    shared->Close();
+    shared->EmptyTable(); // a closed table is opened exclusively for it
+    EXPECT_FALSE(shared->Active());
+    shared->Open();
+    EXPECT_TRUE(shared->IsEmpty());
+    EXPECT_FALSE(shared->FindKey({std::string("AB")}));
+    shared->Append();
+    shared->FieldByName("CODE").SetAsString("NEW");
+    shared->Post();
+    EXPECT_TRUE(shared->FindKey({std::string("NEW")}));
+}
+
+TEST_F(TableTest, EditLocksAgainstAnotherOpenInThisProgram) {
+    auto first = open();
+    auto second = open();
+    EXPECT_EQ(first->RecordLockState(), Table::LockState::Free);
+    first->Edit();
+    first->FieldByName("NAME").SetAsString("changed");
+    EXPECT_EQ(first->RecordLockState(), Table::LockState::ByThisProgram);
+    EXPECT_EQ(second->RecordLockState(), Table::LockState::ByThisProgram);
+    try {
+        second->Edit();
+        FAIL();
+    } catch (const RecordLockedError& e) {
+        EXPECT_NE(std::string(e.what()).find("locked by another user"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(second->State(), DataSetState::Browse);
+    first->Post();
+    EXPECT_EQ(second->RecordLockState(), Table::LockState::Free);
+    second->Edit();
+    EXPECT_EQ(name(*second), "changed"); // read again when locked
+    second->Cancel();
+    EXPECT_EQ(second->RecordLockState(), Table::LockState::Free);
+}
+
+TEST_F(TableTest, KeyViolationOnAUniqueTagLeavesTheInsert) {
+    {
+        auto u = xbase::DbfTable::create(dir.file("codes.dbf"), {{"CODE", 'C', 4, 0}});
+        u->blank_buffer();
+        u->set_text(0, "A");
+        u->append();
+        xbase::create_production_index(*u, {{"CODE", "CODE", "", true}});
+    }
+    Table t;
+    t.SetDatabaseName(dir.path());
+    t.SetTableName("codes");
+    t.Open();
+    t.Append();
+    t.FieldByName("CODE").SetAsString("A");
+    EXPECT_THROW(t.Post(), KeyViolationError);
+    EXPECT_EQ(t.State(), DataSetState::Insert);
+    t.FieldByName("CODE").SetAsString("B");
+    t.Post();
+    EXPECT_EQ(t.RecordCount(), 2);
+}
+
+// Another process edits a record: this program's Edit fails with the lock error until that
+// process posts, and then sees its values.
+TEST_F(TableTest, EditAgainstAnotherProcess) {
+    testsupport::ChildProcess child;
+    child.start(testsupport::helper_path("TABLE_EDITOR"), {dir.path(), "items"});
+    ASSERT_EQ(child.read_line(), "ready");
+    auto t = open("CodeQty");
+    ASSERT_TRUE(t->FindKey({std::string("B")}));
+    EXPECT_EQ(t->RecordLockState(), Table::LockState::Free);
+
+    child.write_line("edit B");
+    ASSERT_EQ(child.read_line(), "ok");
+    EXPECT_EQ(t->RecordLockState(), Table::LockState::ByAnother);
+    try {
+        t->Edit();
+        FAIL() << "edit of a record another process holds";
+    } catch (const RecordLockedError& e) {
+        EXPECT_NE(std::string(e.what()).find("record 4 is locked by another user"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(t->State(), DataSetState::Browse);
+
+    child.write_line("set NAME fig");
+    ASSERT_EQ(child.read_line(), "ok");
+    child.write_line("post");
+    ASSERT_EQ(child.read_line(), "ok");
+    EXPECT_EQ(t->RecordLockState(), Table::LockState::Free);
+    t->Edit();
+    EXPECT_EQ(name(*t), "fig");
+    EXPECT_EQ(t->RecordLockState(), Table::LockState::ByThisProgram);
+
+    // Now the other process is the one refused.
+    child.write_line("edit B");
+    auto answer = child.read_line();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->rfind("error ", 0), 0u) << *answer;
+    EXPECT_NE(answer->find("locked by another user"), std::string::npos) << *answer;
+    t->Post();
+    child.write_line("quit");
+    EXPECT_EQ(child.read_line(), "ok");
+    EXPECT_EQ(child.wait(), 0);
+}
+
+} // namespace
+} // namespace platform::data
