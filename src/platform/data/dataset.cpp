@@ -100,8 +100,6 @@ struct DataSet::FilterProgram final : xbase::RecordSource {
 DataSet::DataSet(std::unique_ptr<RowSource> source) : source_(std::move(source)) {}
 
 DataSet::~DataSet() {
-    for (DataSetObserver* o : observers_)
-        (void)o;
     if (Active()) {
         try {
             if (state_ == DataSetState::Edit) source_->unlock_current();
@@ -110,6 +108,9 @@ DataSet::~DataSet() {
         } catch (...) {
         }
     }
+    state_ = DataSetState::Inactive;
+    auto observers = observers_;
+    for (DataSetObserver* o : observers) o->dataset_destroyed();
 }
 
 std::string DataSet::describe() const {
