@@ -20,8 +20,8 @@ endfunction()
 # suite_test(<target> [QT] DEPS <libs...> [HELPER_DIR <folder>])
 # Builds every *_test.cpp of the current test folder into one GoogleTest executable,
 # registered with CTest at test time. Every .cpp in HELPER_DIR becomes a helper executable
-# (a child process for cross-process tests) linked with DEPS; its path reaches the tests in
-# the environment as SUITE_HELPER_<NAME> (file name in upper case). QT tests get a main
+# (a child process for cross-process tests) linked with DEPS and named <target>_<name>,
+# beside the test executable, where testsupport::helper_path finds it. QT tests get a main
 # that sets QT_QPA_PLATFORM=offscreen when unset and creates the application object.
 function(suite_test target)
     cmake_parse_arguments(ARG "QT" "HELPER_DIR" "DEPS" ${ARGN})
@@ -37,7 +37,6 @@ function(suite_test target)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
     endif()
-    set(env "")
     if(ARG_HELPER_DIR)
         file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HELPER_DIR}/*.cpp)
         foreach(helper_src ${helpers})
@@ -45,11 +44,9 @@ function(suite_test target)
             set(helper ${target}_${name})
             add_executable(${helper} ${helper_src})
             target_link_libraries(${helper} PRIVATE ${ARG_DEPS})
+            set_target_properties(${helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
             add_dependencies(${target} ${helper})
-            string(TOUPPER ${name} upper)
-            list(APPEND env "SUITE_HELPER_${upper}=$<TARGET_FILE:${helper}>")
         endforeach()
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
 endfunction()

@@ -65,12 +65,18 @@ std::string read_whole_file(const std::string& path)
 std::string helper_path(std::string_view upper_name)
 {
     std::string var = "SUITE_HELPER_" + std::string(upper_name);
-    const char* value = std::getenv(var.c_str());
-    if (!value || !*value) {
-        ADD_FAILURE() << "helper executable not configured: " << var;
+    if (const char* value = std::getenv(var.c_str()); value && *value) return value;
+    // Helpers are built beside the test executable as <test executable>_<name>.
+    std::error_code ec;
+    stdfs::path self = stdfs::read_symlink("/proc/self/exe", ec);
+    std::string lower;
+    for (char c : upper_name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    std::string path = self.string() + "_" + lower;
+    if (ec || !stdfs::exists(path)) {
+        ADD_FAILURE() << "helper executable not found: " << path << " (or set " << var << ")";
         return {};
     }
-    return value;
+    return path;
 }
 
 } // namespace testsupport

@@ -39,8 +39,9 @@ void write_binary_file(const std::string& path, const std::vector<std::uint8_t>&
 std::string read_whole_file(const std::string& path);
 void make_dirs(const std::string& path);
 
-// Path of a helper executable named by the test's CMake (SUITE_HELPER_<NAME> in the
-// environment); fails the test when it is not set.
+// Path of a helper executable of this test folder (helpers/<name>.cpp, built beside the test
+// executable as <test executable>_<name>); SUITE_HELPER_<NAME> in the environment overrides
+// it. Fails the test when the helper is missing.
 std::string helper_path(std::string_view upper_name);
 
 } // namespace testsupport

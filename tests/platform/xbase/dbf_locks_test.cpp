@@ -7,7 +7,6 @@
 #include <set>
 
 #include "child_process.h"
-#include "dbf_test_helpers.h"
 #include "platform/xbase/dbf_table.h"
 #include "temp_dir.h"
 
@@ -32,7 +31,7 @@ protected:
     }
 
     void start_holder(testsupport::ChildProcess& holder) {
-        holder.start(dbf_test::helper("dbf_lock_holder"), {table_path});
+        holder.start(testsupport::helper_path("DBF_LOCK_HOLDER"), {table_path});
         ASSERT_EQ(holder.read_line(), "ready");
     }
 
@@ -127,8 +126,8 @@ TEST_F(DbfLocksTest, ExclusiveOpenInAnotherProcessIsRefusedWhileSharedOpen) {
 TEST_F(DbfLocksTest, ConcurrentAppendersLoseNothing) {
     const int kEach = 3000;
     testsupport::ChildProcess a, b;
-    a.start(dbf_test::helper("dbf_appender"), {table_path, "A", std::to_string(kEach)});
-    b.start(dbf_test::helper("dbf_appender"), {table_path, "B", std::to_string(kEach)});
+    a.start(testsupport::helper_path("DBF_APPENDER"), {table_path, "A", std::to_string(kEach)});
+    b.start(testsupport::helper_path("DBF_APPENDER"), {table_path, "B", std::to_string(kEach)});
     ASSERT_EQ(a.read_line(), "ready");
     ASSERT_EQ(b.read_line(), "ready");
     a.write_line("go");
@@ -162,7 +161,7 @@ TEST_F(DbfLocksTest, ConcurrentAppendersLoseNothing) {
 // on disk: the table opens without a warning and every counted record is whole.
 TEST_F(DbfLocksTest, AppenderKilledMidWayLeavesNoCountBeyondTheRecords) {
     testsupport::ChildProcess a;
-    a.start(dbf_test::helper("dbf_appender"), {table_path, "K", "100000000"});
+    a.start(testsupport::helper_path("DBF_APPENDER"), {table_path, "K", "100000000"});
     ASSERT_EQ(a.read_line(), "ready");
     auto watcher = DbfTable::open(table_path);
     a.write_line("go");

@@ -9,7 +9,6 @@
 #include <map>
 
 #include "child_process.h"
-#include "dbf_test_helpers.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
@@ -564,7 +563,7 @@ TEST_F(DbfTableTest, PackKilledBeforeTheRenameLeavesTheOldTable) {
     const std::string fpt_before = testsupport::read_whole_file(dir.file("k.fpt"));
 
     testsupport::ChildProcess packer;
-    packer.start(dbf_test::helper("dbf_packer"), {dir.file("k.dbf")});
+    packer.start(testsupport::helper_path("DBF_PACKER"), {dir.file("k.dbf")});
     ASSERT_EQ(packer.read_line(), "written");
     EXPECT_TRUE(platform::fs::file_exists(dir.file("k.dbf.packing")));
     packer.kill();
@@ -787,7 +786,7 @@ TEST_F(DbfTableTest, PackKilledBetweenTheRenamesIsFinishedByAnExclusiveOpen) {
         }
     }
     testsupport::ChildProcess packer;
-    packer.start(dbf_test::helper("dbf_packer"), {dir.file("k.dbf")});
+    packer.start(testsupport::helper_path("DBF_PACKER"), {dir.file("k.dbf")});
     ASSERT_EQ(packer.read_line(), "written");
     packer.kill();
     packer.wait();
