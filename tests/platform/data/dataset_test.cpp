@@ -60,7 +60,10 @@ std::unique_ptr<DataSet> make_table(const std::vector<Row>& rows, const std::str
             t->set_double(2, r.price);
             t->append();
         }
-        xbase::create_production_index(*t, {{"CODE", "CODE"}});
+        xbase::TagSpec code;
+        code.name = "CODE";
+        code.key_expression = "CODE";
+        xbase::create_production_index(*t, {code});
     }
     auto table = std::make_unique<Table>();
     table->SetDatabaseName(dir);

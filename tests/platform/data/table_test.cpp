@@ -24,6 +24,15 @@ struct Item {
     const char* name;
 };
 
+xbase::TagSpec tag(const char* name, const char* key, bool descending = false, bool unique = false) {
+    xbase::TagSpec t;
+    t.name = name;
+    t.key_expression = key;
+    t.descending = descending;
+    t.unique = unique;
+    return t;
+}
+
 // Natural order as appended.
 const Item kItems[] = {
     {"BA", 3, "elder"}, {"AB", 2, "banana"}, {"ABC", 1, "cherry"}, {"B", 5, "date"}, {"AB", 1, "apple"},
@@ -42,10 +51,8 @@ protected:
             t->set_text(2, i.name);
             t->append();
         }
-        xbase::create_production_index(*t, {{"CodeQty", "CODE+STR(QTY,5)"},
-                                            {"CodeName", "CODE+NAME"},
-                                            {"NameDown", "NAME", "", false, true},
-                                            {"Qty", "QTY"}});
+        xbase::create_production_index(*t, {tag("CodeQty", "CODE+STR(QTY,5)"), tag("CodeName", "CODE+NAME"),
+                                            tag("NameDown", "NAME", true), tag("Qty", "QTY")});
     }
     std::unique_ptr<Table> open(const char* index = "") {
         auto t = std::make_unique<Table>();
@@ -317,7 +324,7 @@ TEST_F(TableTest, KeyViolationOnAUniqueTagLeavesTheInsert) {
         u->blank_buffer();
         u->set_text(0, "A");
         u->append();
-        xbase::create_production_index(*u, {{"CODE", "CODE", "", true}});
+        xbase::create_production_index(*u, {tag("CODE", "CODE", false, true)});
     }
     Table t;
     t.SetDatabaseName(dir.path());
