@@ -116,6 +116,69 @@ protected:
     }
 };
 
+// A whole index file made by hand from the published layout, with leaf bit widths other
+// than this engine writes (4-byte entries: 24 record-number bits, 4 + 4 count bits).
+std::string hand_made_index_file() {
+    std::string f(3072, '\0');
+    auto put = [&](std::size_t at, std::initializer_list<int> bytes) {
+        for (int b : bytes)
+            f[at++] = static_cast<char>(b);
+    };
+    // Directory header at 0: root 1024, no free list, key length 10, options 0xE0.
+    put(0, {0x00, 0x04, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 10, 0, 0xE0, 1});
+    put(504, {1, 0, 1, 0, 0, 0, 0, 0});
+    // Directory root leaf at 1024: "CODE" -> tag header at 1536 (3-byte entries, 16 bits
+    // of record number, trailing count 6).
+    put(1024, {3,    0,    1,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+               0xE1, 0x01, 0xFF, 0xFF, 0,    0,    0x0F, 0x0F, 16,   4,    4,    3});
+    put(1024 + 24, {0x00, 0x06, 0x60});
+    f.replace(1024 + 508, 4, "CODE");
+    // Tag header at 1536: root 2560, key length 4, options 0x60, key expression CODE.
+    put(1536, {0x00, 0x0A, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 4, 0, 0x60, 1});
+    put(1536 + 504, {6, 0, 1, 0, 0, 0, 5, 0});
+    f.replace(1536 + 512, 4, "CODE");
+    // Tag root leaf at 2560: ("AA", 2), ("AB", 1), ("B", 3).
+    put(2560, {3,    0,    3,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+               0xD8, 0x01, 0xFF, 0xFF, 0xFF, 0,    0x0F, 0x0F, 24,   4,    4,    4});
+    put(2560 + 24, {0x02, 0, 0, 0x20, 0x01, 0, 0, 0x21, 0x03, 0, 0, 0x30});
+    f.replace(2560 + 508, 4, "BBAA");
+    return f;
+}
+
+TEST_F(CdxIndexTest, HandMadeIndexFileIsReadAndKeptInStep) {
+    CreateOptions o;
+    o.exclusive = true;
+    table = DbfTable::create(dir.file("HAND.DBF"), {{"CODE", 'C', 4, 0}}, o);
+    for (const char* code : {"AB", "AA", "B"}) {
+        table->blank_buffer();
+        table->set_text(0, code);
+        table->append();
+    }
+    platform::fs::write_file(dir.file("HAND.CDX"), hand_made_index_file());
+    table->set_production_index_flag(true);
+    ProductionIndex opened = open_production_index(*table);
+    ASSERT_TRUE(opened.index) << opened.status.problem;
+    auto tags = opened.index->tags();
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].name, "CODE");
+    EXPECT_EQ(tags[0].key_expression, "CODE");
+    EXPECT_EQ(tags[0].key_length, 4);
+    EXPECT_TRUE(opened.index->check().empty());
+    CdxCursor cursor(*table);
+    cursor.add_index(opened.index);
+    cursor.select_tag("CODE");
+    EXPECT_EQ(walk(cursor, false), (std::vector<std::uint32_t>{2, 1, 3}));
+    // Kept in step by writes through the table.
+    table->blank_buffer();
+    table->set_text(0, "A");
+    table->append();
+    table->go_to(3);
+    table->set_text(0, "0");
+    table->write();
+    EXPECT_EQ(opened.index->check(), std::vector<std::string>{});
+    EXPECT_EQ(walk(cursor, false), (std::vector<std::uint32_t>{3, 4, 2, 1}));
+}
+
 TEST_F(CdxIndexTest, LayerTagsOrderTheTableAsSortingTheirKeys) {
     make_table();
     fill_table(400);
