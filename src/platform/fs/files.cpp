@@ -236,6 +236,15 @@ void write_file(std::string_view path, std::string_view bytes) {
     file.write_at(0, bytes.data(), bytes.size());
 }
 
+// Makes renames in a folder durable (best effort: some file systems refuse a folder sync).
+static void sync_folder(const std::string& folder) {
+    int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+        ::fsync(dir_fd);
+        ::close(dir_fd);
+    }
+}
+
 void write_file_atomic(std::string_view path, std::string_view bytes) {
     const std::string target = resolve(path);
     const std::string folder = parent_of(target);
@@ -271,12 +280,20 @@ void write_file_atomic(std::string_view path, std::string_view bytes) {
         throw;
     }
     ::close(fd);
-    // Make the rename itself durable.
-    int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd >= 0) {
-        ::fsync(dir_fd);
-        ::close(dir_fd);
-    }
+    sync_folder(folder);
+}
+
+bool replace_file(std::string_view from, std::string_view to, OnFailure on_failure) {
+    return report_or_throw(on_failure, [&] {
+        const std::string source = resolve(from);
+        const std::string target = resolve(to);
+        if (::rename(source.c_str(), target.c_str()) != 0) {
+            int err = errno;
+            throw FileError("cannot put file " + describe(from, source) + " in place of " +
+                            describe(to, target) + ": " + reason(err));
+        }
+        sync_folder(parent_of(target));
+    });
 }
 
 void append_file(std::string_view path, std::string_view bytes) {

@@ -26,6 +26,9 @@ std::int64_t file_size(std::string_view path);
 bool remove_file(std::string_view path, OnFailure on_failure = OnFailure::Report);
 // Fails when `to` exists (as on Windows), except a change of case only of the same file.
 bool rename_file(std::string_view from, std::string_view to, OnFailure on_failure = OnFailure::Report);
+// Renames `from` over `to` in one atomic step, replacing `to` when it exists (same file
+// system), and makes the rename durable. rename_file keeps the Windows rule instead.
+bool replace_file(std::string_view from, std::string_view to, OnFailure on_failure = OnFailure::Report);
 // Copies whole; replaces `to` when replace is true, else fails when it exists. Copying a
 // file onto itself fails.
 bool copy_file(std::string_view from, std::string_view to, bool replace,

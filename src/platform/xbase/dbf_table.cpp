@@ -82,16 +82,6 @@ std::string memo_path_for(const std::string& table_path, bool fpt) {
     return base + ext;
 }
 
-// Renames `from` over `to` in one step (POSIX rename: `to` is replaced atomically; both are
-// native paths in one folder). platform/fs's rename_file keeps the Windows rule of refusing an
-// existing target, which a pack cannot use.
-void replace_file(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        const int err = errno;
-        throw platform::FileError("cannot rename " + from + " over " + to + ": " + std::strerror(err));
-    }
-}
-
 MemoKind memo_kind_for(std::uint8_t version) {
     if (uses_fpt_memo(version)) return MemoKind::FPT;
     if (is_dbase4(version)) return MemoKind::DBT4;
@@ -473,7 +463,7 @@ std::unique_ptr<DbfTable> DbfTable::open(std::string_view path, const OpenOption
             if (exclusive && !options.read_only) {
                 t.memo.reset();
                 t.file.close();
-                replace_file(copy, t.path);
+                platform::fs::replace_file(copy, t.path, platform::fs::OnFailure::Throw);
                 auto finished = open(path, options);
                 auto& w = finished->impl_->report.warnings;
                 w.insert(w.begin(),
@@ -988,8 +978,8 @@ void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
                              " is in use by another program");
         if (on_stage) on_stage(PackStage::NewFilesWritten);
 
-        if (new_memo) replace_file(tmp_memo_path, t.memo_path);
-        replace_file(tmp_path, t.path);
+        if (new_memo) platform::fs::replace_file(tmp_memo_path, t.memo_path, platform::fs::OnFailure::Throw);
+        platform::fs::replace_file(tmp_path, t.path, platform::fs::OnFailure::Throw);
         new_memo.reset();
         process_lock_registry().remove_all(&t);
         t.file = std::move(out);

@@ -361,3 +361,16 @@ TEST_F(CrossProcessLockTest, SharedLockAdmitsReadersAndRefusesWriters) {
     EXPECT_EQ(holder.wait(), 0);
     EXPECT_TRUE(file.try_lock(100, 20, LockKind::Exclusive));
 }
+
+TEST(ReplaceFile, PutsTheNewFileInPlaceOfTheOld) {
+    testsupport::TempDir dir;
+    testsupport::write_text_file(dir.file("t.new"), "new");
+    testsupport::write_text_file(dir.file("T.DBF"), "old");
+    EXPECT_TRUE(platform::fs::replace_file(dir.file("t.new"), dir.file("t.dbf")));
+    EXPECT_EQ(testsupport::read_whole_file(dir.file("T.DBF")), "new");
+    EXPECT_FALSE(platform::fs::file_exists(dir.file("t.new")));
+    EXPECT_FALSE(platform::fs::replace_file(dir.file("missing"), dir.file("T.DBF")));
+    EXPECT_THROW(
+        platform::fs::replace_file(dir.file("missing"), dir.file("T.DBF"), platform::fs::OnFailure::Throw),
+        platform::FileError);
+}
