@@ -131,53 +131,53 @@ std::string CdxIndex::key_of_record(int tag, const RecordSource& record) const {
     return key;
 }
 
-CdxIndex::Tag CdxIndex::prepare(const TagSpec& spec) const {
+CdxIndex::Tag CdxIndex::prepare(const TagSpec& wanted) const {
     Tag tag;
-    std::string name = upper(spec.name);
+    std::string name = upper(wanted.name);
     const std::string file = file_ ? path() : production_index_path(table_);
     if (name.empty() || name.size() > static_cast<std::size_t>(cdx::kTagNameLength))
-        throw XbaseError("index " + file + ": tag name '" + spec.name + "' must have 1 to 10 characters");
+        throw XbaseError("index " + file + ": tag name '" + wanted.name + "' must have 1 to 10 characters");
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-            throw XbaseError("index " + file + ": tag name '" + spec.name +
+            throw XbaseError("index " + file + ": tag name '" + wanted.name +
                              "' may hold only letters, digits and underscores");
     if (std::isdigit(static_cast<unsigned char>(name[0])))
-        throw XbaseError("index " + file + ": tag name '" + spec.name + "' must not start with a digit");
+        throw XbaseError("index " + file + ": tag name '" + wanted.name + "' must not start with a digit");
     try {
-        tag.key = Expression::compile(spec.key_expression, table_.record());
+        tag.key = Expression::compile(wanted.key_expression, table_.record());
     } catch (const ExpressionError& e) {
         throw ExpressionError("index " + file + ", tag " + name + ": key expression: " + e.what(),
                               e.position());
     }
     const int length = tag.key.key_length();
     if (length < 1 || length > cdx::kMaxKeyLength)
-        throw XbaseError("index " + file + ", tag " + name + ": key expression '" + spec.key_expression +
+        throw XbaseError("index " + file + ", tag " + name + ": key expression '" + wanted.key_expression +
                          "' gives keys of " + std::to_string(length) + " bytes; a key holds 1 to 240");
-    if (!spec.filter.empty()) {
+    if (!wanted.filter.empty()) {
         try {
-            tag.filter = Expression::compile(spec.filter, table_.record());
+            tag.filter = Expression::compile(wanted.filter, table_.record());
         } catch (const ExpressionError& e) {
             throw ExpressionError("index " + file + ", tag " + name + ": FOR expression: " + e.what(),
                                   e.position());
         }
         if (tag.filter.type() != ValueType::Logical)
-            throw XbaseError("index " + file + ", tag " + name + ": FOR expression '" + spec.filter +
+            throw XbaseError("index " + file + ", tag " + name + ": FOR expression '" + wanted.filter +
                              "' is not a logical expression");
     }
     tag.info.name = name;
-    tag.info.key_expression = spec.key_expression;
-    tag.info.filter = spec.filter;
-    tag.info.unique = spec.unique;
-    tag.info.descending = spec.descending;
+    tag.info.key_expression = wanted.key_expression;
+    tag.info.filter = wanted.filter;
+    tag.info.unique = wanted.unique;
+    tag.info.descending = wanted.descending;
     tag.info.key_type = cdx::key_type_letter(tag.key.type());
     tag.info.key_length = length;
     tag.header.key_length = static_cast<std::uint16_t>(length);
     tag.header.options = static_cast<std::uint8_t>(cdx::kOptionCompact | cdx::kOptionCompound |
-                                                   (spec.unique ? cdx::kOptionUnique : 0) |
-                                                   (spec.filter.empty() ? 0 : cdx::kOptionFor));
-    tag.header.descending = spec.descending;
-    tag.header.key_expression = spec.key_expression;
-    tag.header.for_expression = spec.filter;
+                                                   (wanted.unique ? cdx::kOptionUnique : 0) |
+                                                   (wanted.filter.empty() ? 0 : cdx::kOptionFor));
+    tag.header.descending = wanted.descending;
+    tag.header.key_expression = wanted.key_expression;
+    tag.header.for_expression = wanted.filter;
     // The header must hold both expressions.
     cdx::encode_tag_header(tag.header);
     return tag;
@@ -300,11 +300,11 @@ private:
 } // namespace
 
 std::shared_ptr<CdxIndex> CdxIndex::create(DbfTable& table, std::string_view path,
-                                           const std::vector<TagSpec>& specs) {
+                                           const std::vector<TagSpec>& definitions) {
     std::shared_ptr<CdxIndex> index(new CdxIndex(table));
     std::vector<std::unique_ptr<Tag>> prepared;
-    for (const auto& spec : specs) {
-        prepared.push_back(std::make_unique<Tag>(index->prepare(spec)));
+    for (const auto& wanted : definitions) {
+        prepared.push_back(std::make_unique<Tag>(index->prepare(wanted)));
         for (std::size_t i = 0; i + 1 < prepared.size(); ++i)
             if (prepared[i]->info.name == prepared.back()->info.name)
                 throw XbaseError("index " + std::string(path) + ": two tags are named " +
@@ -341,9 +341,9 @@ std::shared_ptr<CdxIndex> CdxIndex::open(DbfTable& table, std::string_view path)
     return index;
 }
 
-void CdxIndex::add_tag(const TagSpec& spec) {
+void CdxIndex::add_tag(const TagSpec& wanted) {
     require_exclusive("adding a tag");
-    auto tag = std::make_unique<Tag>(prepare(spec));
+    auto tag = std::make_unique<Tag>(prepare(wanted));
     if (find_tag(tag->info.name) >= 0)
         throw XbaseError("index " + path() + " already has a tag named " + tag->info.name);
     std::vector<EntryList> lists;

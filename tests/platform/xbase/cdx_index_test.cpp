@@ -68,8 +68,8 @@ protected:
     }
 
     // The order of the live records by the value of `expression`, ties by record number.
-    std::vector<std::uint32_t> expected_order(const TagSpec& spec) {
-        Expression key = Expression::compile(spec.key_expression, table->record());
+    std::vector<std::uint32_t> expected_order(const TagSpec& wanted) {
+        Expression key = Expression::compile(wanted.key_expression, table->record());
         struct Row {
             Value v;
             std::uint32_t recno;
@@ -77,7 +77,7 @@ protected:
         std::vector<Row> rows;
         for (std::uint32_t r = 1; r <= table->record_count(); ++r) {
             table->go_to(r);
-            if (!spec.filter.empty() && table->is_deleted()) continue;
+            if (!wanted.filter.empty() && table->is_deleted()) continue;
             rows.push_back({key.evaluate(table->record()), r});
         }
         auto less = [](const Value& a, const Value& b) {
@@ -100,7 +100,7 @@ protected:
         std::vector<std::uint32_t> out;
         for (auto& r : rows)
             out.push_back(r.recno);
-        if (spec.descending) {
+        if (wanted.descending) {
             // Descending walks the ascending order backwards (equal keys by falling record).
             std::reverse(out.begin(), out.end());
         }
@@ -191,10 +191,10 @@ TEST_F(CdxIndexTest, LayerTagsOrderTheTableAsSortingTheirKeys) {
     EXPECT_TRUE(index->check().empty());
     CdxCursor cursor(*table);
     cursor.add_index(index);
-    for (const auto& spec : kLayerTags) {
-        SCOPED_TRACE(spec.name);
-        ASSERT_TRUE(cursor.select_tag(spec.name));
-        auto want = expected_order(spec);
+    for (const auto& wanted : kLayerTags) {
+        SCOPED_TRACE(wanted.name);
+        ASSERT_TRUE(cursor.select_tag(wanted.name));
+        auto want = expected_order(wanted);
         EXPECT_EQ(walk(cursor, false), want);
         EXPECT_EQ(walk(cursor, true), want);
         EXPECT_TRUE(cursor.eof() || cursor.bof());
@@ -215,10 +215,10 @@ TEST_F(CdxIndexTest, LayerTagsOrderTheTableAsSortingTheirKeys) {
         }
     }
     EXPECT_EQ(index->check(), std::vector<std::string>{});
-    for (const auto& spec : kLayerTags) {
-        SCOPED_TRACE(spec.name);
-        ASSERT_TRUE(cursor.select_tag(spec.name));
-        EXPECT_EQ(walk(cursor, false), expected_order(spec));
+    for (const auto& wanted : kLayerTags) {
+        SCOPED_TRACE(wanted.name);
+        ASSERT_TRUE(cursor.select_tag(wanted.name));
+        EXPECT_EQ(walk(cursor, false), expected_order(wanted));
     }
 }
 
@@ -381,7 +381,7 @@ TEST_F(CdxIndexTest, PackAndZapRebuildTheIndex) {
 
 struct BadTag {
     const char* name;
-    TagSpec spec;
+    TagSpec wanted;
     const char* fault;
 };
 
@@ -391,7 +391,7 @@ TEST_P(CdxIndexBadTag, IsRefusedAndNothingIsWritten) {
     make_table();
     fill_table(5);
     try {
-        create_production_index(*table, {{"GOOD", "CODE", "", false, false}, GetParam().spec});
+        create_production_index(*table, {{"GOOD", "CODE", "", false, false}, GetParam().wanted});
         FAIL() << "accepted";
     } catch (const XbaseError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().fault), std::string::npos) << e.what();
