@@ -6,7 +6,8 @@
 //   0       1      version: 0x03 dBASE III (also FoxPro 2/FoxBase without memo), 0x83 dBASE III
 //                  with .DBT memo, 0x04 dBASE IV, 0x8B dBASE IV with .DBT memo, 0xF5 FoxPro 2
 //                  with .FPT memo, 0xFB FoxBase, 0x30/0x31/0x32 Visual FoxPro (.FPT memo)
-//   1       3      last update: year - 1900, month, day
+//   1       3      last update: year - 1900, month, day (some writers store the year
+//                  modulo 100: a value below 80 is read as 20YY)
 //   4       4      record count
 //   8       2      header length: bytes before the first record
 //   10      2      record length: 1 (deleted flag) + the field widths
@@ -169,7 +170,8 @@ DbfHeader parse_file_header(std::string_view bytes, std::string_view path) {
     h.version = static_cast<std::uint8_t>(bytes[0]);
     if (!is_known_version(h.version))
         corrupt(path, "unknown version byte " + hex_byte(h.version) + " (not a dBASE or FoxPro table)");
-    h.update_year = static_cast<unsigned char>(bytes[1]) + 1900;
+    const int stored_year = static_cast<unsigned char>(bytes[1]);
+    h.update_year = stored_year < 80 ? 2000 + stored_year : 1900 + stored_year;
     h.update_month = static_cast<unsigned char>(bytes[2]);
     h.update_day = static_cast<unsigned char>(bytes[3]);
     h.record_count = read_u32le(bytes.data() + 4);

@@ -307,3 +307,18 @@ TEST_F(DbfHeaderTest, VisualFoxProHeaderHasBacklinkAndMemoFlag) {
 }
 
 } // namespace
+
+// The last-update year is stored as year - 1900; some writers store it modulo 100.
+TEST_F(DbfHeaderTest, LastUpdateYearReadsBothStoredForms) {
+    struct Case {
+        std::uint8_t stored;
+        int year;
+    } cases[] = {{123, 2023}, {26, 2026}, {99, 1999}, {80, 1980}};
+    for (const Case& c : cases) {
+        DbfImage image = dbase4_fixture();
+        image.year = c.stored;
+        write_file(dir.file("y.dbf"), image.bytes());
+        auto t = DbfTable::open(dir.file("y.dbf"));
+        EXPECT_EQ(t->last_update(), platform::encode_date(c.year, 6, 1)) << "stored byte " << int(c.stored);
+    }
+}
