@@ -167,6 +167,15 @@ struct DbfTable::Impl {
         if (options.read_only)
             throw XbaseError("table " + path + " is open read-only: cannot " + std::string(what));
     }
+    // Records may change only while the production index is open beside the table, so its
+    // tags never fall out of step (a table without the header flag has none to keep).
+    void check_records_writable(const char* what) const {
+        check_writable(what);
+        if ((header.table_flags & kProductionIndexFlag) != 0 && indexes.empty())
+            throw XbaseError("table " + path + ": cannot " + std::string(what) +
+                             " while its production index is not open (open the index with the table, "
+                             "or rebuild it if it is damaged)");
+    }
     void note_read_error(const std::string& message) const {
         if (report.read_errors.size() < kMaxReadErrors) report.read_errors.push_back(message);
     }
@@ -717,7 +726,7 @@ void DbfTable::set_raw(int i, std::string_view bytes) {
 
 std::uint32_t DbfTable::append() {
     Impl& t = *impl_;
-    t.check_writable("append a record");
+    t.check_records_writable("append a record");
     // A memo pointer copied from another record gets its own copy of the memo: two records
     // never share blocks (a later replace in place would change both).
     for (int i = 0; i < field_count(); ++i) {
@@ -769,7 +778,7 @@ std::uint32_t DbfTable::append() {
 
 void DbfTable::write() {
     Impl& t = *impl_;
-    t.check_writable("write a record");
+    t.check_records_writable("write a record");
     if (t.recno == 0) throw XbaseError("table " + t.path + ": no current record to write");
     const std::uint32_t n = t.recno;
     const bool memo_pending = std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
@@ -890,7 +899,7 @@ void DbfTable::detach_index(const TableIndex* index) {
 
 void DbfTable::zap() {
     Impl& t = *impl_;
-    t.check_writable("zap");
+    t.check_records_writable("zap");
     if (!t.exclusive()) throw XbaseError("table " + t.path + ": zap needs the table open exclusively");
     t.batch.clear();
     t.batch_count = 0;
@@ -918,7 +927,7 @@ void DbfTable::zap() {
 
 void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
     Impl& t = *impl_;
-    t.check_writable("pack");
+    t.check_records_writable("pack");
     if (!t.exclusive()) throw XbaseError("table " + t.path + ": pack needs the table open exclusively");
     t.flush_batch();
     const std::uint32_t total = t.count_on_disk();

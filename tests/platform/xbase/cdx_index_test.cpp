@@ -260,6 +260,26 @@ TEST_F(CdxIndexTest, ProductionIndexReopensWithTheTable) {
     EXPECT_TRUE(opened.index->check().empty());
 }
 
+// A table whose header says it has a production index refuses record changes until the
+// index is open beside it, so no write can leave the tags behind.
+TEST_F(CdxIndexTest, RecordChangesWaitForTheProductionIndex) {
+    make_table(false);
+    fill_table(5);
+    create_production_index(*table, kLayerTags);
+    table.reset();
+    const std::string before = platform::fs::read_file(dir.file("ITEMS.DBF"));
+    table = DbfTable::open(dir.file("items.dbf"));
+    std::mt19937 rng(4);
+    fill_record(rng, 6);
+    EXPECT_THROW(table->append(), XbaseError);
+    table->go_to(1);
+    EXPECT_THROW(table->mark_deleted(), XbaseError);
+    EXPECT_EQ(platform::fs::read_file(dir.file("ITEMS.DBF")), before);
+    ASSERT_TRUE(open_production_index(*table).status.usable);
+    fill_record(rng, 6);
+    EXPECT_NO_THROW(table->append());
+}
+
 TEST_F(CdxIndexTest, UniqueTagRefusesDuplicatesAndLeavesTheTableUnchanged) {
     make_table();
     auto index = create_production_index(
