@@ -465,6 +465,17 @@ bool File::try_lock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
     }
 }
 
+void File::lock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
+    if (fd_ < 0) throw_not_open(path_, "lock");
+    struct flock fl = lock_request(kind == LockKind::Shared ? F_RDLCK : F_WRLCK, offset, length);
+    while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
+        if (errno == EINTR) continue;
+        int err = errno;
+        throw FileError("cannot lock " + range_text(offset, length) + " of file '" + path_ +
+                        "': " + reason(err));
+    }
+}
+
 void File::unlock(std::uint64_t offset, std::uint64_t length) {
     if (fd_ < 0) throw_not_open(path_, "unlock");
     struct flock fl = lock_request(F_UNLCK, offset, length);

@@ -86,6 +86,9 @@ public:
     // any other operation, on a closed File throws FileError ("file not open").
     bool try_lock(std::uint64_t offset, std::uint64_t length, LockKind kind = LockKind::Exclusive);
     void unlock(std::uint64_t offset, std::uint64_t length);
+    // Waits as long as it takes for the lock (for locks that holders keep only for one short
+    // step; a holder that dies frees it).
+    void lock(std::uint64_t offset, std::uint64_t length, LockKind kind = LockKind::Exclusive);
     // Tries, then sleeps `retry_ms` on the clock between tries, until the lock is taken
     // (true) or timeout_ms of the clock's ticks have passed (false). `between_tries`, when
     // given, runs instead of the clock's sleep (an event pump; it must let the clock's ticks

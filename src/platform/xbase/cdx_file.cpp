@@ -2,28 +2,14 @@
 // the change counter and the reader/writer lock (layout in cdx_page.cpp).
 #include "platform/xbase/cdx_file.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/binary/record_image.h"
 #include "platform/core/error.h"
 #include "platform/xbase/errors.h"
 
 namespace platform::xbase::cdx {
-namespace {
-
-std::uint32_t get32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-void put32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-} // namespace
-
 CdxFile::~CdxFile() = default;
 
 std::unique_ptr<CdxFile> CdxFile::create(std::string_view path, bool shared) {
@@ -58,28 +44,13 @@ std::string CdxFile::where(std::uint32_t offset) const {
     return "index file " + file_.path() + ", offset " + std::to_string(offset);
 }
 
-void CdxFile::lock(short type) {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(kLockOffset);
-    fl.l_len = 1;
+void CdxFile::lock(platform::fs::LockKind kind) {
     // A blocking wait: the holder keeps the lock only for one index operation.
-    while (::fcntl(file_.fd(), F_OFD_SETLKW, &fl) != 0) {
-        if (errno == EINTR) continue;
-        throw platform::FileError("cannot lock index file " + file_.path() + ": " + std::strerror(errno));
-    }
+    file_.lock(kLockOffset, 1, kind);
 }
 
 void CdxFile::unlock() {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(kLockOffset);
-    fl.l_len = 1;
-    ::fcntl(file_.fd(), F_OFD_SETLK, &fl);
+    file_.unlock(kLockOffset, 1);
 }
 
 void CdxFile::refresh() {
@@ -88,8 +59,8 @@ void CdxFile::refresh() {
     if (loaded_) {
         if (file_.read_at(0, head, sizeof head) != sizeof head)
             throw CorruptFileError(where(0) + ": the file is shorter than its header");
-        if (get32(head + 8) == header_.counter && get32(head) == header_.root &&
-            get32(head + 4) == header_.free_list)
+        if (platform::get_u32le(head + 8) == header_.counter && platform::get_u32le(head) == header_.root &&
+            platform::get_u32le(head + 4) == header_.free_list)
             return;
     }
     std::uint64_t size = file_.size();
@@ -120,7 +91,7 @@ void CdxFile::begin_read() {
     if (depth_++ > 0) return;
     writing_ = false;
     try {
-        if (shared_) lock(F_RDLCK);
+        if (shared_) lock(platform::fs::LockKind::Shared);
         refresh();
     } catch (...) {
         if (shared_) unlock();
@@ -145,7 +116,7 @@ void CdxFile::begin_write() {
     writing_ = true;
     dirty_ = false;
     try {
-        if (shared_) lock(F_WRLCK);
+        if (shared_) lock(platform::fs::LockKind::Exclusive);
         refresh();
         if (shared_) {
             std::uint64_t size = file_.size();
@@ -179,9 +150,9 @@ void CdxFile::end_write() {
 
 void CdxFile::write_header() {
     unsigned char head[12];
-    put32(head, header_.root);
-    put32(head + 4, header_.free_list);
-    put32(head + 8, header_.counter);
+    platform::put_u32le(head, header_.root);
+    platform::put_u32le(head + 4, header_.free_list);
+    platform::put_u32le(head + 8, header_.counter);
     file_.write_at(0, head, sizeof head);
 }
 
@@ -203,7 +174,7 @@ std::uint32_t CdxFile::allocate_page() {
         std::uint32_t page = header_.free_list;
         unsigned char next[4];
         read(page, next, sizeof next);
-        std::uint32_t following = get32(next);
+        std::uint32_t following = platform::get_u32le(next);
         if (following != kNoPage &&
             (following % kPageSize != 0 || following < kHeaderSize || following >= end_))
             throw CorruptFileError(where(page) + ": free list link " + std::to_string(following) +
@@ -231,7 +202,7 @@ std::uint32_t CdxFile::allocate_header() {
 void CdxFile::free_page(std::uint32_t page) {
     unsigned char bytes[kPageSize];
     std::memset(bytes, 0, sizeof bytes);
-    put32(bytes, header_.free_list);
+    platform::put_u32le(bytes, header_.free_list);
     write(page, bytes, sizeof bytes);
     header_.free_list = page;
     dirty_ = true;

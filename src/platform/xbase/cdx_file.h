@@ -65,7 +65,7 @@ public:
 
 private:
     CdxFile() = default;
-    void lock(short type);
+    void lock(platform::fs::LockKind kind);
     void unlock();
     void refresh();
     void write_header();

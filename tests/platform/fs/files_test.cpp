@@ -374,3 +374,22 @@ TEST(ReplaceFile, PutsTheNewFileInPlaceOfTheOld) {
         platform::fs::replace_file(dir.file("missing"), dir.file("T.DBF"), platform::fs::OnFailure::Throw),
         platform::FileError);
 }
+
+TEST(FileLock, BlockingLockWaitsForTheHolderToLetGo) {
+    testsupport::TempDir dir;
+    testsupport::write_text_file(dir.file("t.dat"), "x");
+    platform::fs::File holder(dir.file("t.dat"), platform::fs::OpenMode::ReadWrite);
+    platform::fs::File waiter(dir.file("t.dat"), platform::fs::OpenMode::ReadWrite);
+    // Shared locks do not wait for each other.
+    holder.lock(10, 1, platform::fs::LockKind::Shared);
+    waiter.lock(10, 1, platform::fs::LockKind::Shared);
+    waiter.unlock(10, 1);
+    holder.unlock(10, 1);
+    holder.lock(10, 1);
+    EXPECT_FALSE(waiter.try_lock(10, 1));
+    holder.unlock(10, 1);
+    waiter.lock(10, 1);
+    EXPECT_TRUE(holder.is_locked_by_other(10, 1));
+    platform::fs::File closed;
+    EXPECT_THROW(closed.lock(0, 1), platform::FileError);
+}
