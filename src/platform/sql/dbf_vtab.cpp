@@ -1,0 +1,673 @@
+// The "dbf" virtual-table module: schema, scans (natural or by tag), column values and the
+// writes of INSERT, UPDATE and DELETE through the xBase engine.
+#include "platform/sql/dbf_vtab.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/sql/sql_errors.h"
+#include "platform/sql/sql_functions.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/strings.h"
+#include "platform/time/datetime.h"
+#include "platform/xbase/cdx_cursor.h"
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_table.h"
+
+namespace platform::sql {
+
+namespace xb = platform::xbase;
+
+// ---- the link ----
+
+DbfLink::DbfLink(std::string native_path, platform::Clock* clock)
+    : path_(std::move(native_path)), clock_(clock) {}
+
+DbfLink::~DbfLink() {
+    index_.reset();
+    table_.reset();
+}
+
+void DbfLink::open() {
+    xb::OpenOptions options;
+    options.clock = clock_;
+    std::unique_ptr<xb::DbfTable> t;
+    try {
+        t = xb::DbfTable::open(path_, options);
+    } catch (const platform::Error& e) {
+        throw SqlError("table " + path_ + " cannot be opened: " + e.what());
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < t->field_count(); ++i)
+        names.push_back(t->field(i).name);
+    if (!field_names_.empty() && names != field_names_) fields_changed_ = true;
+    field_names_ = names;
+    auto production = xb::open_production_index(*t);
+    index_ = production.index;
+    field_tags_.assign(names.size(), -1);
+    if (index_) {
+        const auto tags = index_->tags();
+        for (std::size_t k = 0; k < tags.size(); ++k) {
+            const auto& tag = tags[k];
+            if (!tag.problem.empty() || !tag.filter.empty()) continue;
+            const int f = t->find_field(platform::trim(tag.key_expression));
+            if (f >= 0 && field_tags_[static_cast<std::size_t>(f)] < 0)
+                field_tags_[static_cast<std::size_t>(f)] = static_cast<int>(k);
+        }
+    }
+    table_ = std::move(t);
+}
+
+xb::DbfTable& DbfLink::table() {
+    if (!table_) open();
+    return *table_;
+}
+
+xb::CdxIndex* DbfLink::index() {
+    table();
+    return index_.get();
+}
+
+int DbfLink::tag_for_field(int field) {
+    table();
+    if (field < 0 || field >= static_cast<int>(field_tags_.size())) return -1;
+    return field_tags_[static_cast<std::size_t>(field)];
+}
+
+void DbfLink::release() {
+    if (cursors > 0) return;
+    if (table_) table_->detach_index(index_.get());
+    index_.reset();
+    table_.reset();
+}
+
+std::string declared_type(char type, int length, int decimals) {
+    switch (type) {
+    case 'C':
+        return "VARCHAR(" + std::to_string(length) + ")";
+    case 'M':
+        return "CLOB";
+    case 'N':
+    case 'F':
+        if (decimals > 0) return "DECIMAL(" + std::to_string(length) + "," + std::to_string(decimals) + ")";
+        return "INTEGER(" + std::to_string(length) + ")";
+    case 'I':
+        return "INTEGER";
+    case 'B':
+        return "DOUBLE";
+    case 'Y':
+        return "MONEY";
+    case 'D':
+        return "DATE";
+    case 'T':
+        return "DATETIME";
+    case 'L':
+        return "BOOLEAN";
+    default:
+        return "BLOB";
+    }
+}
+
+namespace {
+
+// ---- value conversions ----
+
+std::string date_text(double day) {
+    const auto d = platform::decode_date(day);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return buf;
+}
+
+std::string date_time_text(double value) {
+    const auto d = platform::decode_date(value);
+    const auto t = platform::decode_time(value);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+int digits(const char*& p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i, ++p) {
+        if (*p < '0' || *p > '9') return -1;
+        v = v * 10 + (*p - '0');
+    }
+    return v;
+}
+
+// 'YYYY-MM-DD', 'YYYYMMDD', either with ' HH:MM[:SS]' or 'THH:MM[:SS]'.
+std::optional<double> parse_date_text(std::string_view text, bool keep_time) {
+    std::string s = platform::trim(text);
+    const char* p = s.c_str();
+    const int y = digits(p, 4);
+    if (*p == '-') ++p;
+    const int m = digits(p, 2);
+    if (*p == '-') ++p;
+    const int d = digits(p, 2);
+    platform::TDateTime date = 0;
+    if (y < 0 || m < 0 || d < 0 || !platform::try_encode_date(y, m, d, date)) return std::nullopt;
+    if (*p == 0) return date;
+    if (*p != ' ' && *p != 'T') return std::nullopt;
+    ++p;
+    const int hh = digits(p, 2);
+    if (*p++ != ':') return std::nullopt;
+    const int mm = digits(p, 2);
+    int ss = 0;
+    if (*p == ':') {
+        ++p;
+        ss = digits(p, 2);
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9')
+                ++p;
+        }
+    }
+    platform::TDateTime time = 0;
+    if (*p != 0 || hh < 0 || mm < 0 || ss < 0 || !platform::try_encode_time(hh, mm, ss, 0, time))
+        return std::nullopt;
+    return keep_time ? platform::compose_date_time(date, time) : date;
+}
+
+std::optional<double> parse_number(std::string_view text) {
+    std::string s = platform::trim(text);
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end == s.c_str() || *end != 0 || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string value_text(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+std::string field_message(const xb::DbfTable& t, int f, const std::string& what) {
+    return "table " + t.path() + ", field " + t.field(f).name + ": " + what;
+}
+
+// Stores an SQL value into field f of the table's buffer.
+void store_value(xb::DbfTable& t, int f, sqlite3_value* v) {
+    const int kind = sqlite3_value_type(v);
+    if (kind == SQLITE_NULL) {
+        t.set_null(f);
+        return;
+    }
+    const auto& info = t.field(f);
+    switch (info.type) {
+    case 'C':
+    case 'M': {
+        if (kind == SQLITE_FLOAT) {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(v));
+            t.set_text(f, buf);
+        } else {
+            t.set_text(f, value_text(v));
+        }
+        return;
+    }
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'B':
+    case 'Y': {
+        if (kind == SQLITE_INTEGER) {
+            t.set_integer(f, sqlite3_value_int64(v));
+            return;
+        }
+        std::optional<double> d;
+        if (kind == SQLITE_FLOAT)
+            d = sqlite3_value_double(v);
+        else
+            d = parse_number(value_text(v));
+        if (!d) {
+            if (kind == SQLITE_TEXT && platform::trim(value_text(v)).empty()) {
+                t.set_null(f);
+                return;
+            }
+            throw SqlError(field_message(t, f, "'" + value_text(v) + "' is not a number"));
+        }
+        t.set_double(f, *d);
+        return;
+    }
+    case 'D':
+    case 'T': {
+        std::optional<double> d;
+        if (kind == SQLITE_TEXT) {
+            const std::string s = value_text(v);
+            if (platform::trim(s).empty()) {
+                t.set_null(f);
+                return;
+            }
+            d = parse_date_text(s, info.type == 'T');
+        } else if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
+            d = sqlite3_value_double(v); // a day number
+            if (info.type == 'D') d = std::floor(*d);
+        }
+        if (!d) throw SqlError(field_message(t, f, "'" + value_text(v) + "' is not a date (YYYY-MM-DD)"));
+        t.set_date(f, *d);
+        return;
+    }
+    case 'L': {
+        if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
+            t.set_logical(f, sqlite3_value_double(v) != 0);
+            return;
+        }
+        const std::string s = platform::upper_text(platform::trim(value_text(v)));
+        if (s == "T" || s == "Y" || s == "TRUE" || s == "1")
+            t.set_logical(f, true);
+        else if (s == "F" || s == "N" || s == "FALSE" || s == "0")
+            t.set_logical(f, false);
+        else if (s.empty())
+            t.set_logical(f, std::nullopt);
+        else
+            throw SqlError(field_message(t, f, "'" + value_text(v) + "' is not a logical value"));
+        return;
+    }
+    default:
+        t.set_raw(f, value_text(v));
+    }
+}
+
+// Writes field f of the current record as an SQL result.
+void result_value(xb::DbfTable& t, int f, sqlite3_context* ctx) {
+    if (t.is_null(f)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto& info = t.field(f);
+    switch (info.type) {
+    case 'C':
+    case 'M': {
+        std::string s = t.get_text(f);
+        sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case 'N':
+    case 'F':
+        if (info.decimals > 0)
+            sqlite3_result_double(ctx, t.get_double(f));
+        else
+            sqlite3_result_int64(ctx, t.get_integer(f));
+        return;
+    case 'I':
+        sqlite3_result_int64(ctx, t.get_integer(f));
+        return;
+    case 'B':
+    case 'Y':
+        sqlite3_result_double(ctx, t.get_double(f));
+        return;
+    case 'D':
+    case 'T': {
+        const auto d = t.get_date(f);
+        if (!d) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        std::string s = info.type == 'D' ? date_text(*d) : date_time_text(*d);
+        sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case 'L': {
+        const auto b = t.get_logical(f);
+        if (!b)
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_int(ctx, *b ? 1 : 0);
+        return;
+    }
+    default: {
+        std::string s = t.get_raw(f);
+        sqlite3_result_blob(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// ---- the module ----
+
+struct Vtab {
+    sqlite3_vtab base{};
+    DbfLink* link = nullptr;
+    int columns = 0;
+};
+
+enum Plan { kScan = 0, kRowid = 1, kTag = 2 };
+
+struct Cursor {
+    sqlite3_vtab_cursor base{};
+    Vtab* vtab = nullptr;
+    int plan = kScan;
+    std::uint32_t recno = 0;
+    std::uint32_t count = 0;
+    bool eof = true;
+    std::unique_ptr<xb::CdxCursor> tag_cursor;
+    std::string key;
+};
+
+int set_error(sqlite3_vtab* vt, const std::string& message) {
+    sqlite3_free(vt->zErrMsg);
+    vt->zErrMsg = sqlite3_mprintf("%s", message.c_str());
+    return SQLITE_ERROR;
+}
+
+int connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** err) {
+    auto* registry = static_cast<DbfLinkRegistry*>(aux);
+    DbfLink* link = argc >= 4 ? registry->link(std::atoi(argv[3])) : nullptr;
+    if (!link) {
+        *err = sqlite3_mprintf("dbf module: unknown table link");
+        return SQLITE_ERROR;
+    }
+    std::string schema = "CREATE TABLE x(";
+    int columns = 0;
+    try {
+        auto& t = link->table();
+        columns = t.field_count();
+        for (int i = 0; i < columns; ++i) {
+            const auto& f = t.field(i);
+            if (i) schema += ", ";
+            schema += "\"" + f.name + "\" " + declared_type(f.type, f.length, f.decimals);
+            if (f.type == 'C' || f.type == 'M') schema += std::string(" COLLATE ") + kCp1252Collation;
+        }
+    } catch (const std::exception& e) {
+        *err = sqlite3_mprintf("%s", e.what());
+        return SQLITE_ERROR;
+    }
+    schema += ")";
+    const int rc = sqlite3_declare_vtab(db, schema.c_str());
+    if (rc != SQLITE_OK) {
+        *err = sqlite3_mprintf("dbf module: %s", sqlite3_errmsg(db));
+        return rc;
+    }
+    auto* vt = new Vtab;
+    vt->link = link;
+    vt->columns = columns;
+    *out = &vt->base;
+    return SQLITE_OK;
+}
+
+int disconnect(sqlite3_vtab* vt) {
+    delete reinterpret_cast<Vtab*>(vt);
+    return SQLITE_OK;
+}
+
+int best_index(sqlite3_vtab* base, sqlite3_index_info* info) {
+    auto* vt = reinterpret_cast<Vtab*>(base);
+    double rows = 1000000;
+    try {
+        rows = std::max(1.0, static_cast<double>(vt->link->table().record_count()));
+    } catch (...) {
+    }
+    int rowid_constraint = -1, tag_constraint = -1, tag = -1;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ) continue;
+        if (c.iColumn < 0) {
+            rowid_constraint = i;
+            break;
+        }
+        if (tag_constraint >= 0) continue;
+        const char* coll = sqlite3_vtab_collation(info, i);
+        if (coll && sqlite3_stricmp(coll, "BINARY") != 0 && sqlite3_stricmp(coll, kCp1252Collation) != 0)
+            continue;
+        int k = -1;
+        try {
+            k = vt->link->tag_for_field(c.iColumn);
+        } catch (...) {
+        }
+        if (k >= 0) {
+            tag_constraint = i;
+            tag = k;
+        }
+    }
+    if (rowid_constraint >= 0) {
+        info->idxNum = kRowid;
+        info->aConstraintUsage[rowid_constraint].argvIndex = 1;
+        info->aConstraintUsage[rowid_constraint].omit = 1;
+        info->estimatedCost = 1;
+        info->estimatedRows = 1;
+        info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+    } else if (tag_constraint >= 0) {
+        info->idxNum = kTag + (tag << 4);
+        info->aConstraintUsage[tag_constraint].argvIndex = 1;
+        info->aConstraintUsage[tag_constraint].omit = 0; // SQLite checks the value again
+        info->estimatedCost = 20 + std::log2(rows) * 4;
+        info->estimatedRows = 10;
+    } else {
+        info->idxNum = kScan;
+        info->estimatedCost = rows * 2;
+        info->estimatedRows = static_cast<sqlite3_int64>(rows);
+    }
+    return SQLITE_OK;
+}
+
+int open_cursor(sqlite3_vtab* base, sqlite3_vtab_cursor** out) {
+    auto* vt = reinterpret_cast<Vtab*>(base);
+    auto* c = new Cursor;
+    c->vtab = vt;
+    ++vt->link->cursors;
+    *out = &c->base;
+    return SQLITE_OK;
+}
+
+int close_cursor(sqlite3_vtab_cursor* base) {
+    auto* c = reinterpret_cast<Cursor*>(base);
+    c->tag_cursor.reset();
+    --c->vtab->link->cursors;
+    delete c;
+    return SQLITE_OK;
+}
+
+// Moves a scan to the next live record at or after `from`.
+void scan_from(Cursor* c, xb::DbfTable& t, std::uint32_t from) {
+    for (std::uint32_t n = from; n <= c->count; ++n) {
+        t.go_to(n);
+        if (!t.is_deleted()) {
+            c->recno = n;
+            c->eof = false;
+            return;
+        }
+    }
+    c->eof = true;
+}
+
+// Settles a tag walk on the current key's next live record.
+void tag_settle(Cursor* c, xb::DbfTable& t, bool moved) {
+    auto& tc = *c->tag_cursor;
+    while (moved && tc.current_key() == c->key) {
+        if (!t.is_deleted()) {
+            c->recno = tc.recno();
+            c->eof = false;
+            return;
+        }
+        moved = tc.next();
+    }
+    c->eof = true;
+}
+
+// The value sought in a tag, as the tag's key; nullopt when it cannot be one cleanly.
+std::optional<xb::Value> tag_value(const xb::TagInfo& tag, sqlite3_value* v) {
+    const int kind = sqlite3_value_type(v);
+    if (kind == SQLITE_NULL) return std::nullopt;
+    switch (tag.key_type) {
+    case 'C': {
+        if (kind == SQLITE_FLOAT) return std::nullopt;
+        std::string bytes = platform::utf8_to_cp1252(value_text(v));
+        if (bytes.size() > static_cast<std::size_t>(tag.key_length)) return std::nullopt;
+        return xb::Value::of_text(std::move(bytes));
+    }
+    case 'N': {
+        if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT)
+            return xb::Value::of_number(sqlite3_value_double(v));
+        if (auto d = parse_number(value_text(v))) return xb::Value::of_number(*d);
+        return std::nullopt;
+    }
+    case 'D': {
+        if (kind != SQLITE_TEXT) return std::nullopt;
+        const std::string s = value_text(v);
+        if (s.size() != 10) return std::nullopt;
+        if (auto d = parse_date_text(s, false)) return xb::Value::of_date(*d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_value** argv) {
+    auto* c = reinterpret_cast<Cursor*>(base);
+    auto& link = *c->vtab->link;
+    try {
+        auto& t = link.table();
+        t.refresh_record_count();
+        c->count = t.record_count();
+        c->tag_cursor.reset();
+        c->eof = true;
+        const int plan = idx & 0xF;
+        if (plan == kRowid && argc == 1) {
+            c->plan = kRowid;
+            const sqlite3_int64 n =
+                sqlite3_value_type(argv[0]) == SQLITE_INTEGER ? sqlite3_value_int64(argv[0]) : 0;
+            if (n >= 1 && n <= c->count) {
+                t.go_to(static_cast<std::uint32_t>(n));
+                if (!t.is_deleted()) {
+                    c->recno = static_cast<std::uint32_t>(n);
+                    c->eof = false;
+                }
+            }
+            return SQLITE_OK;
+        }
+        if (plan == kTag && argc == 1 && link.index()) {
+            const int tag = idx >> 4;
+            const auto info = link.index()->tag(tag);
+            if (auto value = tag_value(info, argv[0])) {
+                c->plan = kTag;
+                c->tag_cursor = std::make_unique<xb::CdxCursor>(t);
+                c->tag_cursor->add_index(
+                    std::shared_ptr<xb::CdxIndex>(std::shared_ptr<xb::CdxIndex>{}, link.index()));
+                if (!c->tag_cursor->select_tag(info.name))
+                    return set_error(base->pVtab, "tag " + info.name + " of " + t.path() + " cannot be used");
+                c->key = c->tag_cursor->key_of(*value);
+                const bool found = c->tag_cursor->seek_exact(c->key, false);
+                tag_settle(c, t, found);
+                return SQLITE_OK;
+            }
+        }
+        c->plan = kScan;
+        scan_from(c, t, 1);
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        return set_error(base->pVtab, e.what());
+    }
+}
+
+int next(sqlite3_vtab_cursor* base) {
+    auto* c = reinterpret_cast<Cursor*>(base);
+    try {
+        auto& t = c->vtab->link->table();
+        if (c->plan == kRowid) {
+            c->eof = true;
+        } else if (c->plan == kTag) {
+            tag_settle(c, t, c->tag_cursor->next());
+        } else {
+            scan_from(c, t, c->recno + 1);
+        }
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        return set_error(base->pVtab, e.what());
+    }
+}
+
+int eof(sqlite3_vtab_cursor* base) {
+    return reinterpret_cast<Cursor*>(base)->eof ? 1 : 0;
+}
+
+int column(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
+    auto* c = reinterpret_cast<Cursor*>(base);
+    if (sqlite3_vtab_nochange(ctx)) return SQLITE_OK; // an UPDATE that leaves this column alone
+    try {
+        auto& t = c->vtab->link->table();
+        if (t.recno() != c->recno) t.go_to(c->recno);
+        result_value(t, i, ctx);
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+        return SQLITE_ERROR;
+    }
+}
+
+int rowid(sqlite3_vtab_cursor* base, sqlite3_int64* out) {
+    *out = reinterpret_cast<Cursor*>(base)->recno;
+    return SQLITE_OK;
+}
+
+int update(sqlite3_vtab* base, int argc, sqlite3_value** argv, sqlite3_int64* out_rowid) {
+    auto* vt = reinterpret_cast<Vtab*>(base);
+    try {
+        auto& t = vt->link->table();
+        if (argc == 1) {
+            const sqlite3_int64 n = sqlite3_value_int64(argv[0]);
+            t.refresh_record_count();
+            t.go_to(static_cast<std::uint32_t>(n));
+            if (!t.is_deleted()) t.mark_deleted();
+            return SQLITE_OK;
+        }
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            t.blank_buffer();
+            for (int i = 0; i < vt->columns && i + 2 < argc; ++i)
+                if (sqlite3_value_type(argv[i + 2]) != SQLITE_NULL) store_value(t, i, argv[i + 2]);
+            *out_rowid = t.append();
+            return SQLITE_OK;
+        }
+        const sqlite3_int64 n = sqlite3_value_int64(argv[0]);
+        if (sqlite3_value_int64(argv[1]) != n)
+            return set_error(base, "table " + t.path() + ": record numbers cannot be changed");
+        t.refresh_record_count();
+        t.go_to(static_cast<std::uint32_t>(n));
+        bool changed = false;
+        for (int i = 0; i < vt->columns && i + 2 < argc; ++i) {
+            if (sqlite3_value_nochange(argv[i + 2])) continue;
+            store_value(t, i, argv[i + 2]);
+            changed = true;
+        }
+        if (changed) t.write();
+        return SQLITE_OK;
+    } catch (const std::exception& e) {
+        return set_error(base, e.what());
+    }
+}
+
+sqlite3_module make_module() {
+    sqlite3_module m{};
+    m.iVersion = 1;
+    m.xCreate = connect;
+    m.xConnect = connect;
+    m.xBestIndex = best_index;
+    m.xDisconnect = disconnect;
+    m.xDestroy = disconnect;
+    m.xOpen = open_cursor;
+    m.xClose = close_cursor;
+    m.xFilter = filter;
+    m.xNext = next;
+    m.xEof = eof;
+    m.xColumn = column;
+    m.xRowid = rowid;
+    m.xUpdate = update;
+    return m;
+}
+
+const sqlite3_module kModule = make_module();
+
+} // namespace
+
+void register_dbf_module(sqlite3* db, DbfLinkRegistry* registry) {
+    sqlite3_create_module_v2(db, "dbf", &kModule, registry, nullptr);
+}
+
+} // namespace platform::sql

@@ -1,0 +1,80 @@
+// The SQLite virtual-table module "dbf": one engine table (.DBF with its production index)
+// seen as an SQL table, read and written through the xBase engine with its locks.
+//
+// Columns follow the table's field order. Values as SQL sees them:
+//   C M      text, trailing blanks removed; blank -> NULL       (declared VARCHAR(n) / CLOB)
+//   N F      REAL when the field has decimals, else INTEGER; blank -> NULL
+//   I        INTEGER; B REAL; Y REAL (currency)
+//   D        'YYYY-MM-DD'; empty date -> NULL                   (declared DATE)
+//   T        'YYYY-MM-DD HH:MM:SS'; empty -> NULL               (declared DATETIME)
+//   L        1 / 0; blank or '?' -> NULL                        (declared BOOLEAN)
+// The rowid is the record number; deleted records are hidden. An equality on a column that
+// a usable tag keys by exactly that field walks the tag instead of the table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform {
+class Clock;
+}
+
+namespace platform::xbase {
+class DbfTable;
+class CdxIndex;
+} // namespace platform::xbase
+
+namespace platform::sql {
+
+// One engine table as the virtual tables of a connection use it. The table is opened
+// shared on first use and may be released between statements (and is then opened again).
+class DbfLink {
+public:
+    DbfLink(std::string native_path, platform::Clock* clock);
+    ~DbfLink();
+
+    const std::string& path() const { return path_; }
+    // Opens on demand; SqlError naming the file when it is missing or cannot be opened.
+    xbase::DbfTable& table();
+    // Whether an open since the last call found other fields than before (the file was
+    // replaced): the virtual table must then be declared again.
+    bool take_fields_changed() { return std::exchange(fields_changed_, false); }
+    xbase::CdxIndex* index(); // the production index, or null
+    // The usable tag keyed by exactly field `field` (its position in the index), or -1.
+    int tag_for_field(int field);
+    // Closes the engine's handles when no cursor reads them.
+    void release();
+    bool is_open() const { return table_ != nullptr; }
+
+    int cursors = 0; // open SQL cursors over this table
+
+private:
+    void open();
+    std::string path_;
+    platform::Clock* clock_;
+    std::unique_ptr<xbase::DbfTable> table_;
+    std::shared_ptr<xbase::CdxIndex> index_;
+    std::vector<int> field_tags_;
+    std::vector<std::string> field_names_; // as first opened, to notice a replaced table
+    bool fields_changed_ = false;
+};
+
+// Where the module finds the link of a virtual table (its one module argument is the id).
+class DbfLinkRegistry {
+public:
+    virtual ~DbfLinkRegistry() = default;
+    virtual DbfLink* link(int id) = 0;
+};
+
+// Registers the module "dbf" on the connection.
+void register_dbf_module(sqlite3* db, DbfLinkRegistry* registry);
+
+// The declared column type of a field (see the table above), without collation.
+std::string declared_type(char type, int length, int decimals);
+
+} // namespace platform::sql

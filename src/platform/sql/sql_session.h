@@ -1,0 +1,123 @@
+// A local-SQL connection: SQLite with the "dbf" module, the cp1252 functions and the
+// connection's virtual tables (one per .DBF, attached on first use), and the statements
+// prepared on it with their named parameters and results.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/sql/dbf_vtab.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+class Clock;
+}
+
+namespace platform::sql {
+
+struct DdlStatement;
+class SqlSession;
+
+// A value going into or coming out of a statement.
+using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+struct SqlColumn {
+    std::string name; // unique within the result: a repeated name gets _1, _2, ...
+    std::string
+        decl_type; // the declared type of a table column ("VARCHAR(30)", "DATE"...); empty for expressions
+};
+
+class SqlStatement {
+public:
+    ~SqlStatement();
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+
+    const std::string& text() const { return text_; }
+    // Distinct parameter names, as first written.
+    const std::vector<std::string>& parameters() const { return parameters_; }
+    bool is_ddl() const { return ddl_ != nullptr; }
+    bool returns_rows() const;
+    // The tables the statement names, as native paths, in order.
+    const std::vector<std::string>& table_paths() const { return table_paths_; }
+
+    // Binds every parameter by name, without regard to case; a parameter that `value_of`
+    // answers nullopt for raises SqlError naming it (before anything runs).
+    void bind_all(const std::function<std::optional<SqlValue>(const std::string&)>& value_of);
+
+    // Runs a statement that returns no rows (DDL included) to its end; the rows changed.
+    std::int64_t execute();
+
+    // Result columns (without the hidden record number) and rows. next_row answers false
+    // at the end; `recno` is the record number of a single-table select, else 0.
+    std::vector<SqlColumn> columns() const;
+    bool has_record_numbers() const { return record_numbers_; }
+    bool next_row(std::vector<SqlValue>& values, std::int64_t& recno);
+    void reset();
+
+private:
+    friend class SqlSession;
+    SqlStatement() = default;
+    [[noreturn]] void fail(const std::string& what) const;
+
+    SqlSession* session_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::string text_;
+    std::vector<std::string> parameters_;
+    std::vector<std::string> table_paths_;
+    bool record_numbers_ = false;
+    std::unique_ptr<DdlStatement> ddl_;
+    std::string ddl_path_;
+};
+
+class SqlSession : public DbfLinkRegistry {
+public:
+    explicit SqlSession(platform::Clock* clock = nullptr);
+    ~SqlSession() override;
+    SqlSession(const SqlSession&) = delete;
+    SqlSession& operator=(const SqlSession&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    platform::Clock* clock() const { return clock_; }
+
+    // The native path of a table text: a name without extension gets ".DBF"; a relative
+    // name is taken in `database_dir`; Windows paths go through platform/fs.
+    static std::string table_path(std::string_view text, std::string_view database_dir);
+
+    // Rewrites and prepares a statement; DDL is kept for execute(). SqlError for a missing
+    // table, and for SQL that does not parse or names a missing column (with SQLite's words
+    // and the statement's tables).
+    std::unique_ptr<SqlStatement> prepare(std::string_view sql, std::string_view database_dir = {});
+
+    // Closes the engine's handles of every linked table (they reopen on next use), so that
+    // nothing stays open between statements.
+    void release_tables();
+    // Drops the virtual table of a path (after DDL changed or removed the file).
+    void forget_table(const std::string& native_path);
+
+    // Marks record `recno` of a linked table deleted (deletes through an open result).
+    void delete_record(const std::string& native_path, std::uint32_t recno);
+
+    DbfLink* link(int id) override;
+
+private:
+    int link_for(const std::string& native_path);
+    std::string attach(const std::string& native_path);
+
+    sqlite3* db_ = nullptr;
+    platform::Clock* clock_;
+    std::vector<std::unique_ptr<DbfLink>> links_; // id = position + 1
+    std::map<std::string, int> ids_;              // native path -> id
+    std::map<int, bool> attached_;                // id -> virtual table exists
+};
+
+} // namespace platform::sql
