@@ -11,7 +11,8 @@
 //              then the scrambled upper-cased password up to a zero byte or the end
 //   empty      nothing, or a scrambled value with no character after its first byte
 // Base64 is the standard alphabet (A-Z a-z 0-9 + /). Trailing blanks and zero bytes of a
-// field do not belong to a digest or modern value.
+// field do not belong to a digest or modern value. A caller holding a field's raw bytes
+// passes them through platform::cp1252_to_utf8 first (every byte survives the round trip).
 #pragma once
 
 #include <array>
