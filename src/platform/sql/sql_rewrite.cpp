@@ -204,30 +204,36 @@ RewriteResult rewrite_statement(std::string_view sql,
         return next;
     };
     {
-        std::vector<bool> parens; // true: a subquery
-        bool subquery_present = false;
+        // One level per parenthesis: whether it holds a subquery, and whether the level is
+        // inside its FROM clause (where a comma starts another table).
+        struct Level {
+            bool subquery = true;
+            bool in_from = false;
+        };
+        std::vector<Level> levels(1);
         for (std::size_t j = 0; j < count; ++j) {
             const Token& t = *at(j);
             if (is_punct(t, "(")) {
-                const bool sub = at(j + 1) && is_word(*at(j + 1), "SELECT");
-                subquery_present = subquery_present || sub;
-                parens.push_back(sub);
+                levels.push_back(Level{at(j + 1) && is_word(*at(j + 1), "SELECT"), false});
                 continue;
             }
             if (is_punct(t, ")")) {
-                if (!parens.empty()) parens.pop_back();
+                if (levels.size() > 1) levels.pop_back();
                 continue;
             }
-            if (!parens.empty() && !parens.back()) continue; // inside a function's arguments
+            Level& level = levels.back();
+            if (!level.subquery) continue; // inside a function's arguments
+            static const char* const clause_ends[] = {"WHERE", "GROUP",  "ORDER", "HAVING", "LIMIT",
+                                                      "UNION", "EXCEPT", "INTERSECT", "SET", "VALUES"};
+            if (std::any_of(std::begin(clause_ends), std::end(clause_ends), [&](const char* w) { return is_word(t, w); }))
+                level.in_from = false;
             const bool from = is_word(t, "FROM");
-            if (from || is_word(t, "JOIN") || is_word(t, "INTO") || (is_word(t, "UPDATE") && j == 0)) {
-                auto next = parse_ref(j + 1);
-                while (from && next && at(*next) && is_punct(*at(*next), ","))
-                    next = parse_ref(*next + 1);
-                if (next) j = *next - 1;
+            if (from) level.in_from = true;
+            if (from || is_word(t, "JOIN") || is_word(t, "INTO") || (is_word(t, "UPDATE") && j == 0) ||
+                (level.in_from && is_punct(t, ","))) {
+                if (auto next = parse_ref(j + 1)) j = *next - 1;
             }
         }
-        (void)subquery_present;
     }
 
     // Aliases of references without one: the file's base name, made unique.
