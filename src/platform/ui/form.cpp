@@ -1,0 +1,241 @@
+// The form base: life cycle, key preview, modal runs and the MDI instance rule.
+#include "platform/ui/form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColor>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPalette>
+
+#include <memory>
+
+namespace platform::ui {
+
+Form::Form(QWidget* parent, const std::string& name) : QDialog(parent) {
+    if (!name.empty()) setObjectName(QString::fromStdString(name));
+    // Keys of every control pass the application's filter, which gives this form its preview.
+    if (qApp) qApp->installEventFilter(this);
+}
+
+Form::~Form() {
+    if (qApp) qApp->removeEventFilter(this);
+    if (OnDestroy) OnDestroy();
+}
+
+std::string Form::Caption() const {
+    return windowTitle().toStdString();
+}
+
+void Form::SetCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+    if (QMdiSubWindow* sub = MdiWindow()) sub->setWindowTitle(windowTitle());
+}
+
+void Form::SetColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+QColor Form::Color() const {
+    return palette().color(QPalette::Window);
+}
+
+void Form::Show() {
+    if (QMdiSubWindow* sub = MdiWindow()) {
+        sub->show();
+        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+bool Form::Close() {
+    if (QMdiSubWindow* sub = MdiWindow()) return sub->close();
+    return close();
+}
+
+ModalResult Form::ShowModal(UiService& ui) {
+    modal_result_ = ModalResult::None;
+    modal_running_ = true;
+    ModalResult result = ModalResult::None;
+    try {
+        result = ui.run_modal(*this);
+    } catch (...) {
+        modal_running_ = false;
+        throw;
+    }
+    modal_running_ = false;
+    modal_result_ = result;
+    return result;
+}
+
+void Form::SetModalResult(ModalResult result) {
+    modal_result_ = result;
+    if (!modal_running_ || result == ModalResult::None) return;
+    CloseAction action = CloseAction::Hide;
+    if (!query_close(action) || action == CloseAction::None) {
+        modal_result_ = ModalResult::None;
+        return;
+    }
+    done(static_cast<int>(result));
+}
+
+QMdiSubWindow* Form::MdiWindow() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+Form* Form::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<Form*>(const_cast<QWidget*>(w))) return f;
+    return nullptr;
+}
+
+bool Form::query_close(CloseAction& action) {
+    bool can_close = true;
+    if (OnCloseQuery) OnCloseQuery(can_close);
+    if (!can_close) return false;
+    action = MdiWindow() ? CloseAction::Minimize : CloseAction::Hide;
+    if (OnClose) OnClose(action);
+    return true;
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (closing_) return event->accept(); // done() of a modal run after the query below
+    CloseAction action = CloseAction::Hide;
+    if (!query_close(action) || action == CloseAction::None) return event->ignore();
+    if (action == CloseAction::Minimize) {
+        event->ignore();
+        if (QMdiSubWindow* sub = MdiWindow())
+            sub->showMinimized();
+        else
+            showMinimized();
+        return;
+    }
+    event->accept();
+    if (action == CloseAction::Free) {
+        if (QMdiSubWindow* sub = MdiWindow())
+            sub->setAttribute(Qt::WA_DeleteOnClose, true);
+        else
+            setAttribute(Qt::WA_DeleteOnClose, true);
+    }
+    if (modal_running_) {
+        if (modal_result_ == ModalResult::None) modal_result_ = ModalResult::Cancel;
+        closing_ = true;
+        done(static_cast<int>(modal_result_));
+        closing_ = false;
+    }
+}
+
+void Form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (OnShow) OnShow();
+}
+
+bool Form::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && OnActivate) OnActivate();
+    return QDialog::event(event);
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    // A key that no control took. The dialog's own Enter/Escape handling is not wanted: a
+    // form closes through its buttons and handlers.
+    if (!(KeyPreview && delivering_) && OnKeyDown) {
+        int key = vk_of(*event);
+        OnKeyDown(key, shift_of(*event));
+        if (key == 0) return event->accept();
+    }
+    event->ignore();
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || delivering_ || !KeyPreview || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (Form::of(widget) != this) return false;
+    return preview_key(watched, static_cast<QKeyEvent*>(event));
+}
+
+bool Form::preview_key(QObject* receiver, QKeyEvent* event) {
+    if (OnKeyDown) {
+        int key = vk_of(*event);
+        OnKeyDown(key, shift_of(*event));
+        if (key == 0) {
+            event->accept();
+            return true;
+        }
+    }
+    QString text = event->text();
+    std::unique_ptr<QKeyEvent> replaced;
+    if (OnKeyPress && text.size() == 1 && text[0].unicode() < 0x100) {
+        char ch = static_cast<char>(text[0].unicode());
+        const char before = ch;
+        OnKeyPress(ch);
+        if (ch == 0) {
+            event->accept();
+            return true;
+        }
+        if (ch != before) {
+            const QChar qc = QChar::fromLatin1(ch);
+            int qt_key = qc.toUpper().unicode();
+            replaced = std::make_unique<QKeyEvent>(QEvent::KeyPress, qt_key, event->modifiers(), QString(qc));
+        }
+    }
+    // Deliver the key now (to the control and, when it ignores it, its parents) with the
+    // preview switched off, so the application's propagation does not preview it again.
+    delivering_ = true;
+    QEvent* delivered = replaced ? static_cast<QEvent*>(replaced.get()) : event;
+    try {
+        QCoreApplication::sendEvent(receiver, delivered);
+    } catch (...) {
+        delivering_ = false;
+        throw;
+    }
+    delivering_ = false;
+    event->accept();
+    return true;
+}
+
+QMdiSubWindow* add_mdi_child(QMdiArea& area, Form& form) {
+    QMdiSubWindow* sub = area.addSubWindow(&form);
+    sub->setWindowTitle(form.windowTitle());
+    sub->setObjectName(form.objectName() + QStringLiteral("_window"));
+    sub->show();
+    form.show();
+    area.setActiveSubWindow(sub);
+    return sub;
+}
+
+namespace {
+Form* form_in(QMdiSubWindow* sub) {
+    return qobject_cast<Form*>(sub->widget());
+}
+} // namespace
+
+int mdi_child_count(QMdiArea& area, const std::function<bool(const Form&)>& test) {
+    int count = 0;
+    for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::CreationOrder))
+        if (Form* f = form_in(sub); f && test(*f)) ++count;
+    return count;
+}
+
+Form* bring_open_form_to_front(QMdiArea& area, const std::function<bool(const Form&)>& test, int limit) {
+    int count = 0;
+    for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::CreationOrder)) {
+        Form* f = form_in(sub);
+        if (!f || !test(*f)) continue;
+        if (++count < limit) continue;
+        if (sub->isMinimized()) sub->showNormal();
+        sub->show();
+        sub->raise();
+        area.setActiveSubWindow(sub);
+        return f;
+    }
+    return nullptr;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,109 @@
+// The form base: a window with the class library's life (create, show, activate, close with a
+// close action and a close query, modal runs with a modal result), key preview, caption,
+// colour and font; MDI children of a main window with a per-class instance limit.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/keys.h"
+#include "platform/ui/ui_service.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+class QColor;
+
+namespace platform::ui {
+
+// What closing a form does once its close query allowed it.
+enum class CloseAction { None, Hide, Free, Minimize };
+
+// A form. Subclasses build their controls in their constructor (the design's FormCreate runs
+// there) and set the events they handle. A form is a QDialog so that it can run modally
+// through the UI service; shown plainly or as an MDI child it is an ordinary window.
+//
+// Keys: with KeyPreview set, OnKeyDown sees every key pressed in the form (in any of its
+// controls) before the control does; setting key to 0 consumes it. OnKeyPress then sees the
+// character of the key (set to 0 to consume, or change it). Keys that no control takes
+// reach OnKeyDown as well, whatever KeyPreview says.
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    using KeyEvent = std::function<void(int& key, ShiftState shift)>;
+    using KeyPressEvent = std::function<void(char& key)>;
+    using CloseEvent = std::function<void(CloseAction& action)>;
+    using CloseQueryEvent = std::function<void(bool& can_close)>;
+    using NotifyEvent = std::function<void()>;
+
+    explicit Form(QWidget* parent = nullptr, const std::string& name = {});
+    ~Form() override;
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    void SetColor(const QColor& color);
+    QColor Color() const;
+    bool KeyPreview = false;
+
+    // Shows the form and makes it the active window.
+    void Show();
+    // Runs the close query and, when it allows, the close action (OnClose may change it; the
+    // default is Hide, Minimize for an MDI child). Answers whether the form closed.
+    bool Close();
+
+    // Runs the form modally through ui and answers its modal result.
+    ModalResult ShowModal(UiService& ui);
+    ModalResult GetModalResult() const { return modal_result_; }
+    // While the form runs modally, a result other than None closes it (through the close
+    // query) and ends the run with that result; otherwise the value is only kept.
+    void SetModalResult(ModalResult result);
+    bool Modal() const { return modal_running_; }
+
+    // The MDI sub-window holding the form, or null.
+    QMdiSubWindow* MdiWindow() const;
+
+    NotifyEvent OnShow, OnActivate, OnDestroy;
+    CloseEvent OnClose;
+    CloseQueryEvent OnCloseQuery;
+    KeyEvent OnKeyDown;
+    KeyPressEvent OnKeyPress;
+
+    // The form a widget belongs to (the nearest enclosing Form), or null.
+    static Form* of(const QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Preview of a key event sent to a control of this form: true when consumed.
+    bool preview_key(QObject* receiver, QKeyEvent* event);
+    bool query_close(CloseAction& action);
+
+    ModalResult modal_result_ = ModalResult::None;
+    bool modal_running_ = false;
+    bool delivering_ = false;
+    bool closing_ = false;
+};
+
+// Adds form to area as a child window (shown); the form is freed when its window closes.
+QMdiSubWindow* add_mdi_child(QMdiArea& area, Form& form);
+
+// The instance rule of the main window's menu: counts area's children that are forms of the
+// asked class (test), in creation order. When the count reaches limit, the limit-th one is
+// restored when minimised, brought to the front and answered; otherwise null (create one).
+Form* bring_open_form_to_front(QMdiArea& area, const std::function<bool(const Form&)>& test, int limit);
+
+template <class F> F* bring_open_form_to_front(QMdiArea& area, int limit) {
+    return static_cast<F*>(bring_open_form_to_front(
+        area, [](const Form& f) { return dynamic_cast<const F*>(&f) != nullptr; }, limit));
+}
+
+// Number of area's children that are forms passing test.
+int mdi_child_count(QMdiArea& area, const std::function<bool(const Form&)>& test);
+
+} // namespace platform::ui
