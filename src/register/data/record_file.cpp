@@ -1,0 +1,509 @@
+// Record files: the 32-byte header, blocks with trailers, the free list, the header lock and
+// the five slots (layout in record_file.h).
+#include "register/data/record_file.h"
+
+#include <cstring>
+
+#include "platform/binary/record_image.h"
+#include "platform/core/error.h"
+#include "platform/time/clock.h"
+#include "platform/ui/ui_service.h"
+#include "register/data/data_context.h"
+
+namespace reg {
+
+using platform::get_u16le;
+using platform::get_u32le;
+using platform::put_u16le;
+using platform::put_u32le;
+namespace fs = platform::fs;
+
+namespace {
+constexpr std::uint8_t kFreeMark = 1;
+constexpr int kBlockHeaderSize = 8;
+constexpr std::size_t kMaxRecordLength = 0xFFFF - kRecordBlockOverhead;
+} // namespace
+
+struct RecordFiles::Slot {
+    fs::File file;
+    std::string path;
+    bool shared = false;
+    bool reopen = false;
+    bool reuse = false;
+    std::int64_t position = kRecordFileHeaderSize;
+    int lock_count = 0;
+    HeaderLockNotify notify;
+    std::array<std::uint8_t, kBlockHeaderSize> block{};
+    std::array<std::uint8_t, kRecordFileHeaderSize> header{};
+
+    std::uint16_t block_length() const { return get_u16le(block.data()); }
+    bool block_free() const { return block[2] == kFreeMark; }
+};
+
+RecordFiles::RecordFiles(RegisterDataContext& context) : context_(context) {}
+RecordFiles::~RecordFiles() = default;
+
+RecordFiles::Slot* RecordFiles::slot_at(int slot) {
+    if (slot < 0 || slot >= kRecordFileSlots) return nullptr;
+    return slots_[slot].get();
+}
+
+const RecordFiles::Slot* RecordFiles::slot_at(int slot) const {
+    if (slot < 0 || slot >= kRecordFileSlots) return nullptr;
+    return slots_[slot].get();
+}
+
+int RecordFiles::recfile_open(const std::string& path, int mode, bool shared, bool reopen, bool reuse,
+                              HeaderLockNotify notify) {
+    int free_slot = -1;
+    for (int i = 0; i < kRecordFileSlots; ++i) {
+        if (!slots_[i]) {
+            free_slot = i;
+            break;
+        }
+    }
+    if (free_slot < 0) return -1;
+    try {
+        if (mode == 2 && fs::file_exists(path) && !fs::remove_file(path)) return -1;
+        bool created = false;
+        if (!fs::file_exists(path)) {
+            if (mode == 0) return -1;
+            fs::File(path, fs::OpenMode::CreateNew).close();
+            created = true;
+        }
+        auto s = std::make_unique<Slot>();
+        s->file.open(path, fs::OpenMode::ReadWrite);
+        s->path = path;
+        s->shared = shared;
+        s->reopen = reopen;
+        s->reuse = reuse;
+        s->notify = std::move(notify);
+        if (created || s->file.size() == 0) {
+            s->header.fill(0);
+            s->file.write_at(0, s->header.data(), s->header.size());
+            if (reopen) {
+                s->file.close();
+                s->file.open(path, fs::OpenMode::ReadWrite);
+            }
+        } else {
+            s->file.read_at(0, s->header.data(), s->header.size());
+        }
+        slots_[free_slot] = std::move(s);
+        return free_slot;
+    } catch (const platform::Error&) {
+        return -1;
+    }
+}
+
+int RecordFiles::recfile_close(int slot) {
+    if (slot < 0 || slot >= kRecordFileSlots) return -1;
+    slots_[slot].reset();
+    return 0;
+}
+
+// --- header lock and header transfer ---
+
+int RecordFiles::recfile_lock_header(int slot) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    if (!s->shared) return 0;
+    if (s->lock_count > 0) {
+        ++s->lock_count;
+        return 0;
+    }
+    platform::Clock& clock = context_.clock();
+    try {
+        const std::int64_t start = clock.ticks_ms();
+        bool locked = s->file.try_lock(0, kRecordFileHeaderSize);
+        if (!locked) {
+            if (s->notify) s->notify(1);
+            while (!locked && clock.ticks_ms() - start < kHeaderLockTimeoutMs) {
+                clock.sleep_ms(kLockRetryMs);
+                locked = s->file.try_lock(0, kRecordFileHeaderSize);
+            }
+            if (s->notify) s->notify(0);
+            if (!locked) {
+                context_.ui().message_dlg("HEADER LOCK FAILED...", platform::ui::DialogType::Error,
+                                          platform::ui::buttons::OK);
+                return -1;
+            }
+        }
+    } catch (const platform::Error&) {
+        return -1;
+    }
+    s->lock_count = 1;
+    return 0;
+}
+
+int RecordFiles::recfile_unlock_header(int slot) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    if (!s->shared || s->lock_count == 0) return 0;
+    if (--s->lock_count == 0) {
+        try {
+            s->file.unlock(0, kRecordFileHeaderSize);
+        } catch (const platform::Error&) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+bool RecordFiles::read_header_bytes(Slot& s) {
+    try {
+        return s.file.read_at(0, s.header.data(), s.header.size()) == s.header.size();
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
+bool RecordFiles::write_header_bytes(Slot& s) {
+    try {
+        s.file.write_at(0, s.header.data(), s.header.size());
+        return true;
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
+int RecordFiles::recfile_read_header(int slot, bool lock) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    if (lock && recfile_lock_header(slot) != 0) return -1;
+    return read_header_bytes(*s) ? 0 : -1;
+}
+
+int RecordFiles::recfile_write_header(int slot, bool unlock) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    if (!write_header_bytes(*s)) return -1;
+    if (unlock) recfile_unlock_header(slot);
+    return 0;
+}
+
+RecordFileHeader RecordFiles::header(int slot) const {
+    const Slot* s = slot_at(slot);
+    if (!s) return {};
+    return {static_cast<std::int32_t>(get_u32le(s->header.data())),
+            static_cast<std::int32_t>(get_u32le(s->header.data() + 4)),
+            static_cast<std::int32_t>(get_u32le(s->header.data() + 8))};
+}
+
+int RecordFiles::lock_depth(int slot) const {
+    const Slot* s = slot_at(slot);
+    return s ? s->lock_count : 0;
+}
+
+void RecordFiles::reopen_after_write(Slot& s) {
+    // Reopening drops the byte locks of the file description, so a slot that still holds the
+    // header lock (a caller's own outer lock) keeps its open file instead.
+    if (!s.reopen || s.lock_count > 0) return;
+    try {
+        s.file.close();
+        s.file.open(s.path, fs::OpenMode::ReadWrite);
+    } catch (const platform::Error&) {
+    }
+}
+
+// --- appending ---
+
+int RecordFiles::recfile_append(int slot, std::span<const std::uint8_t> data) {
+    Slot* s = slot_at(slot);
+    if (!s || data.size() > kMaxRecordLength) return -1;
+    if (recfile_read_header(slot, true) != 0) return -1;
+    const auto fail = [&] {
+        recfile_unlock_header(slot);
+        return -1;
+    };
+    const std::uint16_t length = static_cast<std::uint16_t>(data.size() + kRecordBlockOverhead);
+    std::uint8_t* h = s->header.data();
+    try {
+        std::int64_t place = -1;
+        if (s->reuse) {
+            std::uint32_t previous = 0;
+            std::uint32_t at = get_u32le(h + 8);
+            const std::uint64_t size = s->file.size();
+            // A list longer than the file has blocks is damaged; the walk stops there.
+            for (std::uint64_t guard = 0; at != 0 && guard < size / kRecordBlockOverhead + 1; ++guard) {
+                std::array<std::uint8_t, kBlockHeaderSize> b{};
+                if (s->file.read_at(at, b.data(), b.size()) != b.size() || b[2] != kFreeMark) {
+                    put_u32le(h + 4, 0);
+                    put_u32le(h + 8, 0);
+                    break;
+                }
+                const std::uint32_t next = get_u32le(b.data() + 4);
+                if (get_u16le(b.data()) == length) {
+                    if (previous != 0) {
+                        std::array<std::uint8_t, kBlockHeaderSize> pb{};
+                        s->file.read_at(previous, pb.data(), pb.size());
+                        put_u32le(pb.data() + 4, next);
+                        s->file.write_at(previous, pb.data(), pb.size());
+                    } else {
+                        put_u32le(h + 8, next);
+                    }
+                    put_u32le(h + 4, get_u32le(h + 4) - 1);
+                    place = at;
+                    break;
+                }
+                previous = at;
+                at = next;
+            }
+        }
+        if (place < 0) place = static_cast<std::int64_t>(s->file.size());
+        std::vector<std::uint8_t> block(length);
+        put_u16le(block.data(), length);
+        if (!data.empty()) std::memcpy(block.data() + kBlockHeaderSize, data.data(), data.size());
+        put_u16le(block.data() + length - 2, length);
+        s->file.write_at(static_cast<std::uint64_t>(place), block.data(), block.size());
+        std::memcpy(s->block.data(), block.data(), kBlockHeaderSize);
+        s->position = place;
+    } catch (const platform::Error&) {
+        return fail();
+    }
+    put_u32le(h, get_u32le(h) + 1);
+    if (recfile_write_header(slot, true) != 0) return fail();
+    reopen_after_write(*s);
+    return 0;
+}
+
+// --- reading ---
+
+RecordFiles::ReadOutcome RecordFiles::read_block(Slot& s, std::vector<std::uint8_t>& record) {
+    try {
+        const std::int64_t size = static_cast<std::int64_t>(s.file.size());
+        if (size == s.position) return ReadOutcome::End;
+        if (size < s.position) {
+            s.position = size;
+            return ReadOutcome::Beyond;
+        }
+        std::array<std::uint8_t, kBlockHeaderSize> b{};
+        const std::size_t got = s.file.read_at(static_cast<std::uint64_t>(s.position), b.data(), b.size());
+        if (got < b.size()) {
+            if (got == 0 && s.file.is_locked_by_other(static_cast<std::uint64_t>(s.position), b.size()))
+                return ReadOutcome::Locked;
+            return ReadOutcome::Error;
+        }
+        s.block = b;
+        if (s.block_free()) return ReadOutcome::Free;
+        const int length = s.block_length();
+        if (length < kRecordBlockOverhead) return ReadOutcome::Error;
+        const std::int64_t left = size - s.position - kBlockHeaderSize;
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::int64_t>(length - kRecordBlockOverhead, left));
+        record.resize(want);
+        const std::size_t read =
+            want == 0 ? 0
+                      : s.file.read_at(static_cast<std::uint64_t>(s.position) + kBlockHeaderSize,
+                                       record.data(), want);
+        record.resize(read);
+        return read == want ? ReadOutcome::Record : ReadOutcome::Short;
+    } catch (const platform::Error&) {
+        return ReadOutcome::Error;
+    }
+}
+
+int RecordFiles::result_of(ReadOutcome outcome) {
+    switch (outcome) {
+    case ReadOutcome::Record:
+        return 1;
+    case ReadOutcome::Short:
+    case ReadOutcome::Free:
+    case ReadOutcome::End:
+        return 0;
+    case ReadOutcome::Locked:
+        return -2;
+    case ReadOutcome::Beyond:
+    case ReadOutcome::Error:
+        return -1;
+    }
+    return -1;
+}
+
+int RecordFiles::recfile_read_at(int slot, std::vector<std::uint8_t>& record) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    return result_of(read_block(*s, record));
+}
+
+int RecordFiles::recfile_next(int slot, std::vector<std::uint8_t>& record) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    const std::int64_t start = s->position;
+    try {
+        const std::int64_t size = static_cast<std::int64_t>(s->file.size());
+        if (start >= size) return result_of(read_block(*s, record));
+        std::array<std::uint8_t, kBlockHeaderSize> b{};
+        if (s->file.read_at(static_cast<std::uint64_t>(start), b.data(), b.size()) != b.size()) return -1;
+        int length = get_u16le(b.data());
+        std::int64_t at = start;
+        for (;;) {
+            if (length < kRecordBlockOverhead) { // a damaged block ends the walk
+                s->position = start;
+                read_block(*s, record);
+                return -1;
+            }
+            at += length;
+            if (at >= size) {
+                s->position = start;
+                read_block(*s, record);
+                return 0;
+            }
+            s->position = at;
+            const ReadOutcome outcome = read_block(*s, record);
+            if (outcome == ReadOutcome::Free) {
+                length = s->block_length();
+                continue;
+            }
+            if (outcome == ReadOutcome::Record || outcome == ReadOutcome::Short) return result_of(outcome);
+            s->position = start;
+            read_block(*s, record);
+            return result_of(outcome);
+        }
+    } catch (const platform::Error&) {
+        s->position = start;
+        return -1;
+    }
+}
+
+int RecordFiles::recfile_first(int slot, std::vector<std::uint8_t>& record) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    s->position = kRecordFileHeaderSize;
+    const ReadOutcome outcome = read_block(*s, record);
+    if (outcome == ReadOutcome::Free) return recfile_next(slot, record);
+    return result_of(outcome);
+}
+
+int RecordFiles::step_back(Slot& s, std::vector<std::uint8_t>& record) {
+    const std::int64_t start = s.position;
+    if (start == kRecordFileHeaderSize) return 0;
+    try {
+        const std::int64_t size = static_cast<std::int64_t>(s.file.size());
+        if (start < kRecordFileHeaderSize || start > size) {
+            s.block.fill(0);
+            s.position = size;
+            return -1;
+        }
+        std::int64_t at = start;
+        for (;;) {
+            if (at <= kRecordFileHeaderSize) {
+                s.position = start;
+                read_block(s, record);
+                return 0;
+            }
+            std::array<std::uint8_t, 2> trailer{};
+            if (s.file.read_at(static_cast<std::uint64_t>(at - 2), trailer.data(), 2) != 2) {
+                s.position = start;
+                return -1;
+            }
+            const int length = get_u16le(trailer.data());
+            if (length < kRecordBlockOverhead || at - length < kRecordFileHeaderSize) {
+                s.position = start;
+                return -1;
+            }
+            at -= length;
+            s.position = at;
+            const ReadOutcome outcome = read_block(s, record);
+            if (outcome == ReadOutcome::Record || outcome == ReadOutcome::Short) return result_of(outcome);
+            if (outcome == ReadOutcome::Free) continue;
+            s.position = start;
+            return result_of(outcome);
+        }
+    } catch (const platform::Error&) {
+        s.position = start;
+        return -1;
+    }
+}
+
+int RecordFiles::recfile_prev(int slot, std::vector<std::uint8_t>& record) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    if (recfile_lock_header(slot) != 0) return -1;
+    const int result = step_back(*s, record);
+    recfile_unlock_header(slot);
+    return result;
+}
+
+int RecordFiles::recfile_last(int slot, std::vector<std::uint8_t>& record) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    try {
+        const std::int64_t size = static_cast<std::int64_t>(s->file.size());
+        if (size < kRecordFileHeaderSize) return -1;
+        s->position = size;
+    } catch (const platform::Error&) {
+        return -1;
+    }
+    return recfile_prev(slot, record);
+}
+
+// --- changing records ---
+
+int RecordFiles::recfile_rewrite(int slot, std::span<const std::uint8_t> data) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    try {
+        const std::int64_t size = static_cast<std::int64_t>(s->file.size());
+        if (s->position < kRecordFileHeaderSize || s->position > size) return -2;
+        const int length = s->block_length();
+        if (length < kRecordBlockOverhead || s->block_free()) return -1;
+        const std::size_t holds = static_cast<std::size_t>(length - kRecordBlockOverhead);
+        const std::size_t count = std::min(holds, data.size());
+        if (count > 0)
+            s->file.write_at(static_cast<std::uint64_t>(s->position) + kBlockHeaderSize, data.data(), count);
+        reopen_after_write(*s);
+        return count == holds ? 1 : 0;
+    } catch (const platform::Error&) {
+        return -1;
+    }
+}
+
+int RecordFiles::recfile_delete(int slot) {
+    Slot* s = slot_at(slot);
+    if (!s) return -1;
+    if (recfile_read_header(slot, true) != 0) return -1;
+    const auto fail = [&] {
+        recfile_unlock_header(slot);
+        return -1;
+    };
+    std::uint8_t* h = s->header.data();
+    try {
+        const std::int64_t size = static_cast<std::int64_t>(s->file.size());
+        std::array<std::uint8_t, kBlockHeaderSize> b{};
+        if (s->position < kRecordFileHeaderSize || s->position + kBlockHeaderSize > size ||
+            s->file.read_at(static_cast<std::uint64_t>(s->position), b.data(), b.size()) != b.size() ||
+            b[2] == kFreeMark)
+            return fail();
+        b[2] = kFreeMark;
+        put_u32le(b.data() + 4, get_u32le(h + 8));
+        s->file.write_at(static_cast<std::uint64_t>(s->position), b.data(), b.size());
+        s->block = b;
+        put_u32le(h + 8, static_cast<std::uint32_t>(s->position));
+        put_u32le(h, get_u32le(h) - 1);
+        put_u32le(h + 4, get_u32le(h + 4) + 1);
+        if (static_cast<std::int32_t>(get_u32le(h)) <= 0) {
+            s->file.truncate(kRecordFileHeaderSize);
+            put_u32le(h + 4, 0);
+            put_u32le(h + 8, 0);
+        }
+    } catch (const platform::Error&) {
+        return fail();
+    }
+    if (recfile_write_header(slot, true) != 0) return fail();
+    reopen_after_write(*s);
+    return 0;
+}
+
+std::int64_t RecordFiles::recfile_tell(int slot) const {
+    const Slot* s = slot_at(slot);
+    return s ? s->position : -1;
+}
+
+int RecordFiles::recfile_seek(int slot, std::int64_t position) {
+    Slot* s = slot_at(slot);
+    if (!s || position < kRecordFileHeaderSize) return -1;
+    s->position = position;
+    return 0;
+}
+
+} // namespace reg
