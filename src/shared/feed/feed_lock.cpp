@@ -1,0 +1,65 @@
+// The feed lock: open LOCK.<ext>, wait for its byte-range lock on the clock, make sure the
+// name still names the locked file, delete the name on release.
+#include "shared/feed/feed_lock.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/error.h"
+#include "platform/time/clock.h"
+#include "shared/feed/feed_files.h"
+
+namespace shared {
+
+namespace fs = platform::fs;
+
+namespace {
+
+// Whether the native path still names the open file (same device and inode). A holder that
+// let go deletes the name, so a waiter may end up holding a file nobody else can find.
+bool names_open_file(const fs::File& file) {
+    struct stat by_name {
+    }, by_handle{};
+    if (::stat(file.path().c_str(), &by_name) != 0) return false;
+    if (::fstat(file.fd(), &by_handle) != 0) return false;
+    return by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
+}
+
+std::string wait_text(int timeout_ms) {
+    if (timeout_ms % 1000 != 0) return std::to_string(timeout_ms) + " milliseconds";
+    return std::to_string(timeout_ms / 1000) + " seconds";
+}
+
+} // namespace
+
+FeedLock::FeedLock(const FeedFiles& files, platform::Clock& clock, int timeout_ms) {
+    const std::int64_t start = clock.ticks_ms();
+    for (;;) {
+        file_.open(files.lock, fs::OpenMode::OpenOrCreate);
+        const std::int64_t waited = clock.ticks_ms() - start;
+        const int left = static_cast<int>(std::max<std::int64_t>(0, timeout_ms - waited));
+        if (!file_.lock_with_deadline(0, 1, fs::LockKind::Exclusive, clock, left, kFeedLockRetryMs)) {
+            file_.close();
+            throw platform::FileError("cannot write the change feed in '" + files.folder +
+                                      "': another program has held its lock file '" + files.lock +
+                                      "' for more than " + wait_text(timeout_ms));
+        }
+        if (names_open_file(file_)) return;
+        file_.close(); // the previous holder deleted this lock file: take the current one
+    }
+}
+
+FeedLock::~FeedLock() {
+    file_.close();
+}
+
+void FeedLock::release() {
+    if (!file_.is_open()) return;
+    if (names_open_file(file_)) fs::remove_file(file_.path());
+    file_.close();
+}
+
+} // namespace shared
