@@ -1,0 +1,335 @@
+// The data-aware grid: reading the window of rows around the current record, showing it,
+// moving the data set from the keyboard and writing edited cells.
+#include "platform/ui/db_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+#include "platform/data/data_errors.h"
+#include "platform/ui/db_controls.h"
+
+namespace platform::ui {
+
+using data::DataSetState;
+
+namespace {
+
+// Holds a data set's scroll events back and its controls disabled while the grid walks it,
+// and puts both back after.
+class QuietWalk {
+public:
+    explicit QuietWalk(data::DataSet& ds)
+        : ds_(ds), before_(std::move(ds.BeforeScroll)), after_(std::move(ds.AfterScroll)) {
+        ds_.BeforeScroll = nullptr;
+        ds_.AfterScroll = nullptr;
+        ds_.DisableControls();
+    }
+    ~QuietWalk() {
+        ds_.BeforeScroll = std::move(before_);
+        ds_.AfterScroll = std::move(after_);
+        ds_.EnableControls();
+    }
+    QuietWalk(const QuietWalk&) = delete;
+    QuietWalk& operator=(const QuietWalk&) = delete;
+
+private:
+    data::DataSet& ds_;
+    data::DataSet::Event before_, after_;
+};
+
+bool is_editing(DataSetState s) {
+    return s == DataSetState::Edit || s == DataSetState::Insert;
+}
+
+} // namespace
+
+DBGrid::DBGrid(QWidget* parent, const std::string& name) : QTableWidget(parent) {
+    if (!name.empty()) setObjectName(QString::fromStdString(name));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    SetReadOnly(false);
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { cell_committed(item); });
+    connect(this, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { row_clicked(row); });
+}
+
+DBGrid::~DBGrid() {
+    if (source_) source_->remove_link(this);
+}
+
+void DBGrid::SetDataSource(data::DataSource* source) {
+    if (source_ == source) return;
+    if (source_) source_->remove_link(this);
+    source_ = source;
+    if (source_) source_->add_link(this);
+    RefreshRows();
+}
+
+void DBGrid::SetColumns(std::vector<Column> columns) {
+    columns_ = std::move(columns);
+    RefreshRows();
+}
+
+void DBGrid::SetReadOnly(bool on) {
+    read_only_ = on;
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    show_rows();
+}
+
+void DBGrid::SetVisibleRows(int rows) {
+    visible_rows_ = rows;
+    RefreshRows();
+}
+
+int DBGrid::VisibleRows() const {
+    if (visible_rows_ > 0) return visible_rows_;
+    const int row_height = std::max(1, verticalHeader()->defaultSectionSize());
+    return std::max(1, viewport()->height() / row_height);
+}
+
+std::string DBGrid::CellText(int row, int col) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+    const auto& texts = rows_[static_cast<std::size_t>(row)].texts;
+    return col >= 0 && col < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(col)]
+                                                            : std::string();
+}
+
+data::DataSet* DBGrid::dataset() const {
+    if (!source_ || source_->State() == DataSetState::Inactive) return nullptr;
+    return source_->GetDataSet();
+}
+
+void DBGrid::RefreshRows() {
+    build_columns();
+    rows_.clear();
+    active_ = 0;
+    fill_window();
+}
+
+void DBGrid::build_columns() {
+    shown_columns_.clear();
+    data::DataSet* ds = dataset();
+    if (ds) {
+        if (columns_.empty()) {
+            for (int i = 0; i < ds->FieldCount(); ++i)
+                if (ds->Fields(i).Visible())
+                    shown_columns_.push_back({ds->Fields(i).FieldName(), {}, 0, false});
+        } else {
+            for (const Column& c : columns_)
+                if (ds->FindField(c.field_name)) shown_columns_.push_back(c);
+        }
+        for (Column& c : shown_columns_) {
+            data::Field& f = ds->FieldByName(c.field_name);
+            if (c.title.empty()) c.title = f.DisplayLabel();
+            if (c.width <= 0) c.width = f.DisplayWidth();
+            c.read_only = c.read_only || f.ReadOnly();
+        }
+    }
+    const bool blocked = blockSignals(true);
+    setColumnCount(static_cast<int>(shown_columns_.size()));
+    const int char_width = std::max(1, fontMetrics().averageCharWidth());
+    for (int c = 0; c < columnCount(); ++c) {
+        const Column& col = shown_columns_[static_cast<std::size_t>(c)];
+        setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromStdString(col.title)));
+        const int title_width = fontMetrics().horizontalAdvance(QString::fromStdString(col.title));
+        setColumnWidth(c, std::max(col.width * char_width, title_width) + 8);
+    }
+    blockSignals(blocked);
+}
+
+std::vector<std::string> DBGrid::read_texts() const {
+    std::vector<std::string> texts;
+    data::DataSet* ds = dataset();
+    for (const Column& c : shown_columns_) {
+        data::Field* f = ds ? ds->FindField(c.field_name) : nullptr;
+        texts.push_back(f ? f->AsString() : std::string());
+    }
+    return texts;
+}
+
+// The window: up to `anchor` rows before the current record (fewer at the beginning), the
+// current record, and rows after it; when the end comes first, more rows before it, so the
+// last window is full. The anchor is where the current record already shows, else the top at
+// the beginning, the bottom at the end, or the row the cursor was on.
+void DBGrid::fill_window() {
+    data::DataSet* ds = dataset();
+    if (!ds || ds->IsEmpty()) {
+        rows_.clear();
+        active_ = 0;
+        return show_rows();
+    }
+    if (is_editing(ds->State())) return show_current_row();
+    const int n = VisibleRows();
+    const data::Bookmark current = ds->GetBookmark();
+    int anchor = std::min(active_, n - 1);
+    auto found =
+        std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.bookmark == current; });
+    if (found != rows_.end())
+        anchor = static_cast<int>(found - rows_.begin());
+    else if (ds->Bof())
+        anchor = 0;
+    else if (ds->Eof())
+        anchor = n - 1;
+    anchor = std::min(anchor, n - 1);
+
+    std::vector<Row> window;
+    filling_ = true;
+    try {
+        QuietWalk quiet(*ds);
+        std::vector<Row> before;
+        for (int i = 0; i < anchor && ds->MoveBy(-1) != 0; ++i)
+            before.push_back({ds->GetBookmark(), read_texts()});
+        const bool at_beginning = static_cast<int>(before.size()) < anchor;
+        ds->GotoBookmark(current);
+        window.assign(before.rbegin(), before.rend());
+        window.push_back({current, read_texts()});
+        while (static_cast<int>(window.size()) < n && ds->MoveBy(1) != 0)
+            window.push_back({ds->GetBookmark(), read_texts()});
+        if (static_cast<int>(window.size()) < n && !at_beginning) {
+            ds->GotoBookmark(window.front().bookmark);
+            while (static_cast<int>(window.size()) < n && ds->MoveBy(-1) != 0)
+                window.insert(window.begin(), Row{ds->GetBookmark(), read_texts()});
+        }
+        ds->GotoBookmark(current);
+    } catch (...) {
+        filling_ = false;
+        throw;
+    }
+    filling_ = false;
+    rows_ = std::move(window);
+    active_ = static_cast<int>(
+        std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.bookmark == current; }) -
+        rows_.begin());
+    show_rows();
+}
+
+// While editing or inserting, only the current row changes (an inserted record gets a row
+// of its own at the cursor).
+void DBGrid::show_current_row() {
+    data::DataSet* ds = dataset();
+    if (!ds) return;
+    if (ds->State() == DataSetState::Insert &&
+        (rows_.empty() || rows_[static_cast<std::size_t>(active_)].bookmark)) {
+        if (rows_.empty()) active_ = 0;
+        rows_.insert(rows_.begin() + active_, Row{});
+        if (static_cast<int>(rows_.size()) > VisibleRows()) rows_.pop_back();
+    }
+    if (rows_.empty()) return;
+    rows_[static_cast<std::size_t>(active_)].texts = read_texts();
+    show_rows();
+}
+
+void DBGrid::show_rows() {
+    const bool blocked = blockSignals(true);
+    setRowCount(static_cast<int>(rows_.size()));
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            QTableWidgetItem* it = item(r, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                setItem(r, c, it);
+            }
+            it->setText(QString::fromStdString(CellText(r, c)));
+            const bool locked = read_only_ || shown_columns_[static_cast<std::size_t>(c)].read_only;
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                         (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
+        }
+    }
+    if (!rows_.empty()) setCurrentCell(active_, std::max(0, currentColumn()));
+    blockSignals(blocked);
+}
+
+void DBGrid::cell_committed(QTableWidgetItem* item) {
+    data::DataSet* ds = dataset();
+    if (filling_ || !ds || item->row() != active_) return;
+    const std::string text = item->text().toStdString();
+    const Column& col = shown_columns_[static_cast<std::size_t>(item->column())];
+    try {
+        if (read_only_ || col.read_only)
+            throw data::DataError("Field '" + col.field_name + "' cannot be modified");
+        if (!is_editing(ds->State())) source_->Edit();
+        if (!is_editing(ds->State())) return show_current_row();
+        ds->FieldByName(col.field_name).SetAsString(text);
+    } catch (const std::exception& e) {
+        report_error(e);
+        show_current_row();
+    }
+}
+
+void DBGrid::row_clicked(int row) {
+    if (filling_ || row < 0 || row == active_ || !dataset()) return;
+    move_by(row - active_);
+}
+
+void DBGrid::move_by(int distance) {
+    act([&](data::DataSet& ds) { ds.MoveBy(distance); });
+}
+
+template <class F> void DBGrid::act(F&& action) {
+    data::DataSet* ds = dataset();
+    if (!ds) return;
+    try {
+        action(*ds);
+    } catch (const std::exception& e) {
+        report_error(e);
+        show_rows();
+    }
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event) {
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int page = std::max(1, VisibleRows() - 1);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        return move_by(-1);
+    case Qt::Key_Down:
+        return move_by(1);
+    case Qt::Key_PageUp:
+        return move_by(-page);
+    case Qt::Key_PageDown:
+        return move_by(page);
+    case Qt::Key_Home:
+        if (ctrl) return act([](data::DataSet& ds) { ds.First(); });
+        break;
+    case Qt::Key_End:
+        if (ctrl) return act([](data::DataSet& ds) { ds.Last(); });
+        break;
+    case Qt::Key_Insert:
+        if (!read_only_) return act([](data::DataSet& ds) { ds.Insert(); });
+        break;
+    case Qt::Key_Escape:
+        if (dataset() && is_editing(dataset()->State())) return act([](data::DataSet& ds) { ds.Cancel(); });
+        break;
+    default:
+        break;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void DBGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    if (visible_rows_ == 0 && static_cast<int>(rows_.size()) != VisibleRows()) fill_window();
+}
+
+void DBGrid::active_changed(bool active) {
+    RefreshRows();
+    // An opening data set reports its new state before it reads its first record.
+    if (active)
+        QMetaObject::invokeMethod(
+            this, [this] { RefreshRows(); }, Qt::QueuedConnection);
+}
+
+void DBGrid::editing_changed(bool editing) {
+    if (!editing) fill_window(); // after post or cancel the window is read again
+}
+
+void DBGrid::record_changed(data::Field*) {
+    if (!filling_) fill_window();
+}
+
+} // namespace platform::ui

@@ -1,0 +1,89 @@
+// The data-aware grid: a window of rows of a data source around its current record, with
+// columns from the fields, keyboard navigation that moves the data set, and in-cell editing.
+#pragma once
+
+#include <QTableWidget>
+
+#include <string>
+#include <vector>
+
+#include "platform/data/data_source.h"
+
+namespace platform::ui {
+
+// The grid reads only the rows it shows: on every move it walks from the current record to
+// the rows around it (the scroll events of the data set are held back and its controls
+// disabled meanwhile, as the class library's record buffers are read without them), so a
+// table of any size scrolls at the cost of one window of rows.
+//
+// Columns: the given ones, else one per visible field with the field's display label as
+// title and its display width (in characters) as width. A column is read-only when it says
+// so, when its field is, or when the grid is.
+//
+// Keys: Up/Down move one record, PgUp/PgDn one window, Ctrl+Home/Ctrl+End to the first and
+// last record, Insert inserts, Esc cancels an edit; a click on another row moves there.
+// A committed cell puts the data set into edit (AutoEdit) and writes the field; moving to
+// another record posts, as the data set does.
+class DBGrid : public QTableWidget, private data::DataLink {
+    Q_OBJECT
+public:
+    struct Column {
+        std::string field_name;
+        std::string title; // empty: the field's display label
+        int width = 0;     // characters; 0: the field's display width
+        bool read_only = false;
+    };
+
+    explicit DBGrid(QWidget* parent = nullptr, const std::string& name = {});
+    ~DBGrid() override;
+
+    data::DataSource* DataSource() const { return source_; }
+    void SetDataSource(data::DataSource* source);
+    void SetColumns(std::vector<Column> columns);
+    const std::vector<Column>& Columns() const { return shown_columns_; }
+    bool ReadOnly() const { return read_only_; }
+    void SetReadOnly(bool on);
+    // Rows shown; 0 (the default) fits them to the grid's height.
+    void SetVisibleRows(int rows);
+    int VisibleRows() const;
+    // The row of the window that holds the current record (-1 when empty).
+    int ActiveRow() const { return rows_.empty() ? -1 : active_; }
+    std::string CellText(int row, int col) const;
+    // Reads the window again.
+    void RefreshRows();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Row {
+        data::Bookmark bookmark; // empty for a record being inserted
+        std::vector<std::string> texts;
+    };
+    void active_changed(bool active) override;
+    void editing_changed(bool editing) override;
+    void record_changed(data::Field* field) override;
+
+    data::DataSet* dataset() const;
+    void build_columns();
+    std::vector<std::string> read_texts() const;
+    void fill_window();
+    void show_current_row();
+    void show_rows();
+    void cell_committed(QTableWidgetItem* item);
+    void row_clicked(int row);
+    void move_by(int distance);
+    template <class F> void act(F&& action);
+
+    data::DataSource* source_ = nullptr;
+    std::vector<Column> columns_;       // as given
+    std::vector<Column> shown_columns_; // resolved against the fields
+    std::vector<Row> rows_;
+    int active_ = 0;
+    int visible_rows_ = 0;
+    bool read_only_ = false;
+    bool filling_ = false;
+};
+
+} // namespace platform::ui
