@@ -7,7 +7,13 @@ namespace reg {
 
 double round_decimals(double x, double factor) {
     if (x == 0.0) return 0.0;
-    double r = std::floor(std::fabs(x) * factor + 0.5) / factor;
+    // floor(|x|*factor + 0.5) taken on the exact product: in extended precision the product
+    // of a double and a small factor is exact, so 1.005 (held slightly low) times 100 stays
+    // below 100.5 and rounds down, with no correction added.
+    const long double scaled = std::fabs(static_cast<long double>(x)) * static_cast<long double>(factor);
+    long double whole = std::floor(scaled);
+    if (scaled - whole >= 0.5L) whole += 1.0L;
+    double r = static_cast<double>(whole / static_cast<long double>(factor));
     if (x < 0) r = -r;
     return r == 0.0 ? 0.0 : r;
 }

@@ -5,7 +5,7 @@
 namespace reg {
 
 // Rounds x to a multiple of 1/factor: floor(|x|*factor + 0.5) / factor with x's sign; no
-// correction for doubles held slightly low (2.345 gives 2.34).
+// correction for doubles held slightly low (1.005 gives 1.00, 2.675 gives 2.67).
 double round_decimals(double x, double factor);
 // The register's common rounding of money (factor 100).
 double round_cents(double x);
