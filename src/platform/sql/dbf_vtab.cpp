@@ -434,7 +434,7 @@ int best_index(sqlite3_vtab* base, sqlite3_index_info* info) {
         info->estimatedRows = 1;
         info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
     } else if (tag_constraint >= 0) {
-        info->idxNum = kTag + (tag << 4);
+        info->idxNum = kTag | (tag << 4) | (info->aConstraint[tag_constraint].iColumn << 16);
         info->aConstraintUsage[tag_constraint].argvIndex = 1;
         info->aConstraintUsage[tag_constraint].omit = 0; // SQLite checks the value again
         info->estimatedCost = 20 + std::log2(rows) * 4;
@@ -543,8 +543,14 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
             }
             return SQLITE_OK;
         }
-        if (plan == kTag && argc == 1 && link.index()) {
-            const int tag = idx >> 4;
+        if (link.fields_changed())
+            return set_error(base->pVtab,
+                             "table " + t.path() +
+                                 " was replaced by a table with other fields; prepare the statement again");
+        // A tag chosen when the statement was prepared must still key the same column.
+        if (plan == kTag && argc == 1 && link.index() &&
+            link.tag_for_field(idx >> 16) == ((idx >> 4) & 0xFFF)) {
+            const int tag = (idx >> 4) & 0xFFF;
             const auto info = link.index()->tag(tag);
             if (auto value = tag_value(info, argv[0])) {
                 c->plan = kTag;

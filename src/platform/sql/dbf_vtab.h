@@ -44,6 +44,7 @@ public:
     // Whether an open since the last call found other fields than before (the file was
     // replaced): the virtual table must then be declared again.
     bool take_fields_changed() { return std::exchange(fields_changed_, false); }
+    bool fields_changed() const { return fields_changed_; }
     xbase::CdxIndex* index(); // the production index, or null
     // The usable tag keyed by exactly field `field` (its position in the index), or -1.
     int tag_for_field(int field);

@@ -223,9 +223,10 @@ RewriteResult rewrite_statement(std::string_view sql,
             }
             Level& level = levels.back();
             if (!level.subquery) continue; // inside a function's arguments
-            static const char* const clause_ends[] = {"WHERE", "GROUP",  "ORDER", "HAVING", "LIMIT",
-                                                      "UNION", "EXCEPT", "INTERSECT", "SET", "VALUES"};
-            if (std::any_of(std::begin(clause_ends), std::end(clause_ends), [&](const char* w) { return is_word(t, w); }))
+            static const char* const clause_ends[] = {"WHERE", "GROUP",  "ORDER",     "HAVING", "LIMIT",
+                                                      "UNION", "EXCEPT", "INTERSECT", "SET",    "VALUES"};
+            if (std::any_of(std::begin(clause_ends), std::end(clause_ends),
+                            [&](const char* w) { return is_word(t, w); }))
                 level.in_from = false;
             const bool from = is_word(t, "FROM");
             if (from) level.in_from = true;

@@ -1,0 +1,277 @@
+// The query data set: statement lines and parameters, selects read into a read-only data
+// set with typed fields, ExecSQL with rows affected and DDL, deletes through a one-table
+// result, errors, and an update seen by a table object of another process.
+#include "platform/data/query.h"
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "platform/data/data_errors.h"
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_table.h"
+#include "temp_dir.h"
+
+namespace {
+
+using platform::data::DataError;
+using platform::data::FieldType;
+using platform::data::Query;
+namespace xb = platform::xbase;
+
+// Rows of texts per field (C text, N number, D YYYYMMDD, L T/F; "" blank).
+void make_table(const std::string& path, const std::vector<xb::FieldSpec>& fields,
+                const std::vector<std::vector<std::string>>& rows,
+                const std::vector<xb::TagSpec>& tags = {}) {
+    auto t = xb::DbfTable::create(path, fields);
+    for (const auto& row : rows) {
+        t->blank_buffer();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const auto& v = row[i];
+            const int f = static_cast<int>(i);
+            if (v.empty()) continue;
+            if (fields[i].type == 'N')
+                t->set_double(f, std::stod(v));
+            else if (fields[i].type == 'D')
+                t->set_date(f, platform::encode_date(std::stoi(v.substr(0, 4)), std::stoi(v.substr(4, 2)),
+                                                     std::stoi(v.substr(6, 2))));
+            else if (fields[i].type == 'L')
+                t->set_logical(f, v == "T");
+            else
+                t->set_text(f, v);
+        }
+        t->append();
+    }
+    if (!tags.empty()) xb::create_production_index(*t, tags);
+}
+
+class QueryTest : public testsupport::DataDirTest {
+protected:
+    void SetUp() override {
+        make_table(dir.file("TRANHIST.DBF"),
+                   {{"CODE", 'C', 8, 0},
+                    {"TRANSDATE", 'D', 8, 0},
+                    {"TRANSTIME", 'C', 4, 0},
+                    {"AMOUNT", 'N', 10, 2},
+                    {"QTY", 'N', 4, 0},
+                    {"PAID", 'L', 1, 0}},
+                   {{"K1", "20240301", "0900", "1.5", "1", "T"},
+                    {"K2", "20240301", "1000", "2", "2", "F"},
+                    {"K1", "20240302", "0800", "3.25", "3", ""},
+                    {"K1", "20240302", "1100", "", "", "T"}},
+                   {{"CODE", "CODE", "", false, false}});
+        q.SetDatabaseName(dir.path());
+    }
+    std::string quoted(const std::string& file) const { return "'" + dir.path() + "\\" + file + "'"; }
+    std::vector<std::string> codes_and_times() {
+        std::vector<std::string> out;
+        for (q.First(); !q.Eof(); q.Next())
+            out.push_back(q.FieldByName("code").AsString() + "@" + q.FieldByName("transtime").AsString());
+        return out;
+    }
+    Query q;
+};
+
+TEST_F(QueryTest, SelectOpensAsATypedReadOnlyDataSet) {
+    q.SQL().Clear();
+    q.SQL().Add(" select * from " + quoted("TRANHIST.DBF") + " a");
+    q.SQL().Add(" where code = :aCode ");
+    q.SQL().Add(" order by a.transdate desc, a.transtime desc ");
+    ASSERT_EQ(q.Params().Count(), 1);
+    q.ParamByName("ACODE").SetAsString("K1"); // case differs from the statement
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(codes_and_times(), (std::vector<std::string>{"K1@1100", "K1@0800", "K1@0900"}));
+
+    q.First();
+    EXPECT_EQ(q.FieldByName("CODE").DataType(), FieldType::String);
+    EXPECT_EQ(q.FieldByName("CODE").Size(), 8);
+    EXPECT_EQ(q.FieldByName("AMOUNT").DataType(), FieldType::Float);
+    EXPECT_EQ(q.FieldByName("AMOUNT").Precision(), 2);
+    EXPECT_EQ(q.FieldByName("QTY").DataType(), FieldType::Integer);
+    EXPECT_EQ(q.FieldByName("TRANSDATE").DataType(), FieldType::Date);
+    EXPECT_EQ(q.FieldByName("PAID").DataType(), FieldType::Boolean);
+    EXPECT_TRUE(q.FieldByName("AMOUNT").IsNull());
+    q.Next();
+    EXPECT_DOUBLE_EQ(q.FieldByName("AMOUNT").AsFloat(), 3.25);
+    EXPECT_EQ(q.FieldByName("QTY").AsInteger(), 3);
+    EXPECT_EQ(q.FieldByName("TRANSDATE").AsDateTime(), platform::encode_date(2024, 3, 2));
+    EXPECT_THROW(q.Edit(), DataError);
+    EXPECT_EQ(q.State(), platform::data::DataSetState::Browse);
+    q.Close();
+}
+
+TEST_F(QueryTest, ProbeWithFalseConditionTellsWhetherAFieldExists) {
+    q.SQL().Add(" select * from " + quoted("TRANHIST.DBF"));
+    q.SQL().Add(" where true = false");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 0);
+    EXPECT_NE(q.FindField("transtime"), nullptr);
+    EXPECT_EQ(q.FindField("newcolumn"), nullptr);
+    q.Close();
+
+    q.SQL().Clear();
+    q.SQL().Add(" select * from " + quoted("NOPE.DBF") + " where true = false");
+    try {
+        q.Open();
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("NOPE.DBF"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(q.Active());
+}
+
+TEST_F(QueryTest, ParametersBindByTheirTypes) {
+    struct Case {
+        const char* name;
+        const char* where;
+        std::function<void(platform::data::Param&)> set;
+        int rows;
+    };
+    const Case cases[] = {
+        {"text", "code = :p", [](auto& p) { p.SetAsString("K2"); }, 1},
+        {"integer", "qty = :p", [](auto& p) { p.SetAsInteger(3); }, 1},
+        {"float", "amount = :p", [](auto& p) { p.SetAsFloat(1.5); }, 1},
+        {"currency", "amount >= :p", [](auto& p) { p.SetAsCurrency(2); }, 2},
+        {"boolean", "paid = :p", [](auto& p) { p.SetAsBoolean(true); }, 2},
+        {"date", "transdate = :p", [](auto& p) { p.SetAsDate(platform::encode_date(2024, 3, 2) + 0.5); }, 2},
+        {"date-time at midnight", "transdate = :p",
+         [](auto& p) { p.SetAsDateTime(platform::encode_date(2024, 3, 1)); }, 2},
+        {"date-time with a time", "transdate = :p",
+         [](auto& p) { p.SetAsDateTime(platform::encode_date(2024, 3, 1) + 0.25); }, 0},
+        {"null", "amount is :p", [](auto& p) { p.Clear(); }, 1},
+    };
+    for (const auto& c : cases) {
+        q.SQL().Clear();
+        q.SQL().Add("select * from TRANHIST where " + std::string(c.where));
+        c.set(q.ParamByName("P"));
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), c.rows) << c.name;
+        q.Close();
+    }
+}
+
+TEST_F(QueryTest, ExecSqlAnswersRowsAffectedAndAnUnsetParameterWritesNothing) {
+    q.SQL().Add(" update " + quoted("TRANHIST.DBF"));
+    q.SQL().Add(" set amount = :amount");
+    q.SQL().Add(" where code = :code");
+    q.ParamByName("amount").SetAsFloat(9);
+    try {
+        q.ExecSQL();
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("code"), std::string::npos) << e.what();
+    }
+    q.ParamByName("code").SetAsString("K1");
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 3);
+
+    // Lines added to a statement keep the values of parameters already set.
+    q.SQL().Clear();
+    q.SQL().Add("select count(*) as cnt, sum(amount) as total from TRANHIST");
+    q.SQL().Add("where code = :CODE");
+    q.ParamByName("code").SetAsString("K1");
+    q.SQL().Add("and transtime is not null");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("cnt").DataType(), FieldType::Integer);
+    EXPECT_EQ(q.FieldByName("cnt").AsInteger(), 3);
+    EXPECT_DOUBLE_EQ(q.FieldByName("total").AsFloat(), 27);
+
+    // Changing the statement closes the query.
+    q.SQL().Add("");
+    EXPECT_FALSE(q.Active());
+}
+
+TEST_F(QueryTest, RegisterWorkTableCycleThroughExecSql) {
+    const std::string table = quoted("CurrTransRentals.DBF");
+    q.SQL().Add(" create table " + table);
+    q.SQL().Add(" ( ");
+    q.SQL().Add(" PosNum  varchar(30), ");
+    q.SQL().Add(" PCode  varchar(16) ");
+    q.SQL().Add(" ) ");
+    q.ExecSQL();
+    q.SQL().Clear();
+    q.SQL().Add(" create index posnum on " + table);
+    q.SQL().Add(" (PosNum) ");
+    q.ExecSQL();
+
+    auto run = [&](std::initializer_list<std::string> lines, bool open) {
+        q.Close();
+        q.SQL().Clear();
+        for (const auto& l : lines)
+            q.SQL().Add(l);
+        if (q.Params().FindParam("posnum")) q.ParamByName("posnum").SetAsString("T1");
+        if (q.Params().FindParam("pcode")) q.ParamByName("pcode").SetAsString("I9");
+        if (open)
+            q.Open();
+        else
+            q.ExecSQL();
+    };
+    auto exists = [&] {
+        run({" select count(*) as aCount from " + table, " where PosNum = :PosNum ",
+             " and   PCode = :PCode "},
+            true);
+        return q.FieldByName("aCount").AsInteger() > 0;
+    };
+    EXPECT_FALSE(exists());
+    run({" insert into " + table, " (posnum, pcode) ", " values ", " (:posnum, :pcode) "}, false);
+    EXPECT_EQ(q.RowsAffected(), 1);
+    EXPECT_TRUE(exists());
+    run({" delete from " + table, " where posnum = :posnum and pcode = :pcode "}, false);
+    EXPECT_EQ(q.RowsAffected(), 1);
+    EXPECT_FALSE(exists());
+    q.Close();
+
+    auto t = xb::DbfTable::open(dir.file("CurrTransRentals.DBF"));
+    EXPECT_EQ(t->field_count(), 2);
+    auto index = xb::open_production_index(*t).index;
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->tags().at(0).name, "POSNUM");
+}
+
+TEST_F(QueryTest, DeleteThroughAOneTableResultDeletesTheRecord) {
+    q.SQL().Add("select * from TRANHIST where code = 'K1' order by transtime");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 3);
+    q.Next(); // K1@0900
+    q.Delete();
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName("transtime").AsString(), "1100");
+    q.Close();
+    q.Open();
+    EXPECT_EQ(codes_and_times(), (std::vector<std::string>{"K1@0800", "K1@1100"}));
+    q.Close();
+
+    // Grouped and joined results cannot delete.
+    for (const char* sql : {"select code, count(*) from TRANHIST group by code",
+                            "select * from TRANHIST a, TRANHIST b where a.code = b.code"}) {
+        q.SQL().Clear();
+        q.SQL().Add(sql);
+        q.Open();
+        EXPECT_THROW(q.Delete(), DataError) << sql;
+        q.Close();
+    }
+}
+
+TEST_F(QueryTest, UpdateIsSeenByATableObjectOfAnotherProcess) {
+    testsupport::ChildProcess reader;
+    reader.start(testsupport::helper_path("TABLE_READER"), {dir.path(), "TRANHIST", "CODE"});
+    ASSERT_EQ(reader.read_line(), "ready");
+    reader.write_line("walk");
+    EXPECT_EQ(reader.read_line(), "K1 K1 K1 K2");
+    reader.write_line("first");
+    EXPECT_EQ(reader.read_line(), "K1");
+
+    q.SQL().Add("update TRANHIST set code = 'K9' where transtime = :t");
+    q.ParamByName("t").SetAsString("0900");
+    q.ExecSQL();
+    ASSERT_EQ(q.RowsAffected(), 1);
+
+    reader.write_line("refresh");
+    EXPECT_EQ(reader.read_line(), "K9");
+    reader.write_line("walk");
+    EXPECT_EQ(reader.read_line(), "K1 K1 K2 K9");
+    reader.write_line("quit");
+    EXPECT_EQ(reader.wait(), 0);
+}
+
+} // namespace
