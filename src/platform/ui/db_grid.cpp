@@ -155,7 +155,8 @@ std::vector<std::string> DBGrid::read_texts() const {
 // The window: up to `anchor` rows before the current record (fewer at the beginning), the
 // current record, and rows after it; when the end comes first, more rows before it, so the
 // last window is full. The anchor is where the current record already shows, else the top at
-// the beginning, the bottom at the end, or the row the cursor was on.
+// the beginning or after a move up, the bottom at the end or after a move down, or the row
+// the cursor was on.
 void DBGrid::fill_window() {
     data::DataSet* ds = dataset();
     if (!ds || ds->IsEmpty()) {
@@ -171,9 +172,9 @@ void DBGrid::fill_window() {
         std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.bookmark == current; });
     if (found != rows_.end())
         anchor = static_cast<int>(found - rows_.begin());
-    else if (ds->Bof())
+    else if (ds->Bof() || direction_ < 0)
         anchor = 0;
-    else if (ds->Eof())
+    else if (ds->Eof() || direction_ > 0)
         anchor = n - 1;
     anchor = std::min(anchor, n - 1);
 
@@ -267,7 +268,10 @@ void DBGrid::row_clicked(int row) {
 }
 
 void DBGrid::move_by(int distance) {
+    // A move of the grid's own that leaves the window shows the record at the edge it left by.
+    direction_ = distance;
     act([&](data::DataSet& ds) { ds.MoveBy(distance); });
+    direction_ = 0;
 }
 
 template <class F> void DBGrid::act(F&& action) {

@@ -82,6 +82,7 @@ private:
     std::vector<Row> rows_;
     int active_ = 0;
     int visible_rows_ = 0;
+    int direction_ = 0; // sign of the grid's own move under way
     bool read_only_ = false;
     bool filling_ = false;
 };

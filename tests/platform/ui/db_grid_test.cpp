@@ -1,0 +1,276 @@
+// Tests of the data-aware grid: columns from the fields, the window of rows around the current
+// record, keyboard moves, reading only the rows shown over 10,000 records (in memory, counted,
+// and in a .DBF), and cell edits posted to the table.
+#include "platform/ui/db_grid.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/memory_row_source.h"
+#include "platform/data/table.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/scripted_ui.h"
+#include "platform/xbase/dbf_table.h"
+#include "temp_dir.h"
+
+namespace platform::ui {
+namespace {
+
+using data::DataSetState;
+using data::FieldDef;
+using data::FieldType;
+
+// Rows in memory that count how many times a row is read.
+class CountingRows final : public data::RowSource {
+public:
+    explicit CountingRows(std::unique_ptr<data::MemoryRowSource> rows) : rows_(std::move(rows)) {}
+    int reads = 0;
+    void open() override { rows_->open(); }
+    void close() override { rows_->close(); }
+    std::vector<FieldDef> field_defs() const override { return rows_->field_defs(); }
+    bool first() override { return rows_->first(); }
+    bool last() override { return rows_->last(); }
+    bool next() override { return rows_->next(); }
+    bool prior() override { return rows_->prior(); }
+    bool go_to(data::RowId id) override { return rows_->go_to(id); }
+    data::RowId current_id() const override { return rows_->current_id(); }
+    void read(std::vector<data::FieldValue>& out) override {
+        ++reads;
+        rows_->read(out);
+    }
+    void write(const std::vector<data::FieldValue>& values) override { rows_->write(values); }
+    data::RowId insert(const std::vector<data::FieldValue>& values, bool append) override {
+        return rows_->insert(values, append);
+    }
+    bool remove() override { return rows_->remove(); }
+    std::optional<std::int64_t> row_count() override { return rows_->row_count(); }
+    std::int64_t row_number() override { return rows_->row_number(); }
+
+private:
+    std::unique_ptr<data::MemoryRowSource> rows_;
+};
+
+std::string code_of(int n) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%05d", n);
+    return buf;
+}
+
+class DbGridTest : public ::testing::Test {
+protected:
+    explicit DbGridTest(int count = 10000) : scoped(scripted) {
+        auto rows =
+            std::make_unique<data::MemoryRowSource>(std::vector<FieldDef>{{"CODE", FieldType::String, 5},
+                                                                          {"NAME", FieldType::String, 20},
+                                                                          {"SECRET", FieldType::String, 4}});
+        for (int i = 1; i <= count; ++i)
+            rows->add_row({code_of(i), "item " + std::to_string(i), std::string("x")});
+        auto counting = std::make_unique<CountingRows>(std::move(rows));
+        counter = counting.get();
+        ds = std::make_unique<data::DataSet>(std::move(counting));
+        source.SetDataSet(ds.get());
+        ds->Open();
+        ds->FieldByName("NAME").SetDisplayLabel("Description");
+        ds->FieldByName("SECRET").SetVisible(false);
+        grid.SetVisibleRows(10);
+        grid.SetDataSource(&source);
+        grid.resize(600, 400);
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+    ~DbGridTest() override { grid.SetDataSource(nullptr); }
+
+    std::vector<std::string> codes() const {
+        std::vector<std::string> out;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            out.push_back(grid.CellText(r, 0));
+        return out;
+    }
+    std::vector<std::string> codes_from(int first, int n) const {
+        std::vector<std::string> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(code_of(first + i));
+        return out;
+    }
+    void key(int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, qt_key, modifiers);
+        QCoreApplication::sendEvent(&grid, &press);
+    }
+
+    ScriptedUi scripted;
+    ScopedUi scoped;
+    CountingRows* counter;
+    std::unique_ptr<data::DataSet> ds;
+    data::DataSource source;
+    DBGrid grid;
+};
+
+TEST_F(DbGridTest, ColumnsComeFromTheVisibleFieldsLabelsAndWidths) {
+    ASSERT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), "CODE");
+    EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "Description");
+    EXPECT_GT(grid.columnWidth(1), grid.columnWidth(0)); // 20 characters against 5
+    EXPECT_EQ(grid.rowCount(), 10);
+    EXPECT_EQ(codes(), codes_from(1, 10));
+    EXPECT_EQ(grid.CellText(2, 1), "item 3");
+}
+
+TEST_F(DbGridTest, ScrollsToTheEndAndBackReadingOnlyTheRowsItShows) {
+    counter->reads = 0;
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "10000");
+    EXPECT_EQ(codes(), codes_from(9991, 10));
+    EXPECT_EQ(grid.ActiveRow(), 9);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(codes(), codes_from(1, 10));
+    EXPECT_EQ(grid.ActiveRow(), 0);
+    EXPECT_LT(counter->reads, 100) << "the grid read far more rows than it shows";
+}
+
+TEST_F(DbGridTest, KeysMoveTheDataSetAndTheWindowFollows) {
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00003");
+    EXPECT_EQ(grid.ActiveRow(), 2);
+    EXPECT_EQ(codes(), codes_from(1, 10));
+    key(Qt::Key_PageDown); // nine rows on: the cursor leaves the window at the bottom
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00012");
+    EXPECT_EQ(grid.ActiveRow(), 9);
+    EXPECT_EQ(codes(), codes_from(3, 10));
+    key(Qt::Key_Up);
+    EXPECT_EQ(grid.ActiveRow(), 8);
+    EXPECT_EQ(codes(), codes_from(3, 10));
+    ds->First(); // a move made elsewhere shows too
+    EXPECT_EQ(codes(), codes_from(1, 10));
+    grid.setCurrentCell(4, 1); // a click on a row moves there
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00005");
+}
+
+TEST_F(DbGridTest, ScrollEventsOfTheDataSetSeeOnlyTheUsersMoves) {
+    int scrolls = 0;
+    ds->AfterScroll = [&](data::DataSet&) { ++scrolls; };
+    key(Qt::Key_Down);
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(scrolls, 2);
+}
+
+TEST_F(DbGridTest, ReadOnlyColumnAndReadOnlyGridRefuseEdits) {
+    grid.SetColumns({{"CODE", "Code", 5, true}, {"NAME", "", 0, false}});
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), "Code");
+    EXPECT_FALSE(grid.item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid.item(0, 1)->flags() & Qt::ItemIsEditable);
+    grid.SetReadOnly(true);
+    EXPECT_FALSE(grid.item(0, 1)->flags() & Qt::ItemIsEditable);
+}
+
+class SmallGridTest : public DbGridTest {
+protected:
+    SmallGridTest() : DbGridTest(3) {}
+};
+
+TEST_F(SmallGridTest, FewerRowsThanTheWindowAndInsertShowsTheNewRow) {
+    EXPECT_EQ(codes(), codes_from(1, 3));
+    key(Qt::Key_Down);
+    key(Qt::Key_Insert);
+    EXPECT_EQ(ds->State(), DataSetState::Insert);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"00001", "", "00002", "00003"}));
+    ds->FieldByName("CODE").SetAsString("00009");
+    EXPECT_EQ(grid.CellText(1, 0), "00009");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(ds->State(), DataSetState::Browse);
+    EXPECT_EQ(codes(), codes_from(1, 3));
+}
+
+TEST_F(SmallGridTest, CellTextThatTheFieldRefusesIsReported) {
+    auto* rows =
+        std::make_unique<data::MemoryRowSource>(std::vector<FieldDef>{{"QTY", FieldType::Integer, 4}})
+            .release();
+    rows->add_row({std::int64_t{5}});
+    data::DataSet qty_set{std::unique_ptr<data::RowSource>(rows)};
+    data::DataSource qty_source(&qty_set);
+    qty_set.Open();
+    DBGrid qty_grid;
+    qty_grid.SetVisibleRows(3);
+    qty_grid.SetDataSource(&qty_source);
+    QCoreApplication::processEvents();
+    qty_grid.item(0, 0)->setText("many");
+    ASSERT_EQ(scripted.calls_of(CallKind::Error).size(), 1u);
+    EXPECT_NE(scripted.calls_of(CallKind::Error)[0].text.find("QTY"), std::string::npos);
+    EXPECT_EQ(qty_grid.CellText(0, 0), "5");
+    EXPECT_EQ(qty_set.State(), DataSetState::Edit);
+    qty_grid.SetDataSource(nullptr);
+}
+
+// The same grid over a table file of 10,000 records.
+class DbGridTableTest : public testsupport::DataDirTest {
+protected:
+    DbGridTableTest() : scoped(scripted) {
+        auto t = xbase::DbfTable::create(dir.file("items.dbf"), {{"CODE", 'C', 5, 0}, {"NAME", 'C', 20, 0}});
+        for (int i = 1; i <= 10000; ++i) {
+            t->blank_buffer();
+            t->set_text(0, code_of(i));
+            t->set_text(1, "item " + std::to_string(i));
+            t->append();
+        }
+    }
+    std::unique_ptr<data::Table> open_table() {
+        auto table = std::make_unique<data::Table>();
+        table->SetDatabaseName(dir.path());
+        table->SetTableName("ITEMS");
+        table->Open();
+        return table;
+    }
+    ScriptedUi scripted;
+    ScopedUi scoped;
+};
+
+TEST_F(DbGridTableTest, ScrollsATableAndPostsAnEditedCell) {
+    auto table = open_table();
+    data::DataSource source(table.get());
+    DBGrid grid;
+    grid.SetVisibleRows(8);
+    grid.SetDataSource(&source);
+    grid.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.CellText(0, 0), "00001");
+
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&grid, &end);
+    EXPECT_EQ(grid.CellText(0, 0), "09993");
+    EXPECT_EQ(grid.CellText(7, 0), "10000");
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&grid, &home);
+    EXPECT_EQ(grid.CellText(0, 0), "00001");
+
+    // Edit the second row's name in its cell editor, as typing does, and move on.
+    grid.setCurrentCell(1, 1);
+    grid.editItem(grid.item(1, 1));
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    type_text(*editor, "renamed");
+    press_key(*editor, vk::Return);
+    QCoreApplication::processEvents(); // the delegate commits from the event loop
+    EXPECT_EQ(table->State(), DataSetState::Edit);
+    EXPECT_EQ(grid.CellText(1, 1), "renamed");
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &down); // moving on posts
+    EXPECT_EQ(table->State(), DataSetState::Browse);
+    grid.SetDataSource(nullptr);
+    table.reset();
+
+    auto again = open_table();
+    again->Next();
+    EXPECT_EQ(again->FieldByName("NAME").AsString(), "renamed");
+}
+
+} // namespace
+} // namespace platform::ui
