@@ -1,0 +1,165 @@
+// The "System Setup" dialog (program and data directories).
+#include "shared/setup/frm_directories_sys.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/scripted_ui.h"
+#include "platform/ui/ui_service.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/sys_text.h"
+
+namespace shared {
+
+TFrmDirectoriesSys::TFrmDirectoriesSys(SetupContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+    setObjectName("FrmDirectoriesSys");
+    setWindowTitle("System Setup");
+    setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    Label1 = new QLabel("Program Directory:", this);
+    Label1->setObjectName("Label1");
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Label2 = new QLabel("Data Directory:", this);
+    Label2->setObjectName("Label2");
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName("Edit2");
+    BitBtnClose = new QPushButton("OK", this);
+    BitBtnClose->setObjectName("BitBtnClose");
+    BitBtnClose->setDefault(true);
+    BitBtn1 = new QPushButton("Cancel", this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton("Help", this);
+    BitBtn2->setObjectName("BitBtn2");
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Edit1->setMinimumWidth(320);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(Label1, 0, 0);
+    fields->addWidget(Edit1, 0, 1);
+    fields->addWidget(Label2, 1, 0);
+    fields->addWidget(Edit2, 1, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(BitBtnClose);
+    row->addWidget(BitBtn1);
+    row->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // fixed dialog border
+
+    for (QLineEdit* edit : {Edit1, Edit2}) {
+        connect(edit, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+        edit->installEventFilter(this);
+    }
+    connect(BitBtnClose, &QPushButton::clicked, this, [this] {
+        BitBtnCloseClick();
+        accept();
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        BitBtn1Click();
+        reject();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+
+    pick_directory = [this](const std::string& start) {
+        return QFileDialog::getExistingDirectory(this, windowTitle(), QString::fromStdString(start))
+            .toStdString();
+    };
+    FormCreate();
+}
+
+void TFrmDirectoriesSys::FormCreate() {
+    isSaved = true;
+    ShowSystem();
+}
+
+void TFrmDirectoriesSys::ShowSystem() {
+    Edit1->setText(QString::fromStdString(SysRemoveBackSlash(ctx_.winprog)));
+    Edit2->setText(QString::fromStdString(SysRemoveBackSlash(ctx_.DataDir)));
+}
+
+void TFrmDirectoriesSys::SaveSystem() {
+    ctx_.winprog = SysAddBackSlash(Edit1->text().toStdString());
+    ctx_.DataDir = SysAddBackSlash(Edit2->text().toStdString());
+}
+
+void TFrmDirectoriesSys::Edit1Change() {
+    isSaved = false;
+}
+
+void TFrmDirectoriesSys::Edit1DblClick(QLineEdit* edit) {
+    if (!edit || !pick_directory) return;
+    const QString current = QDir::currentPath(); // the picker may change it
+    const std::string chosen = pick_directory(edit->text().toStdString());
+    if (!chosen.empty()) {
+        edit->setText(QString::fromStdString(chosen));
+        QDir::setCurrent(current);
+    }
+}
+
+void TFrmDirectoriesSys::BitBtnCloseClick() {
+    ResultValue = 1;
+}
+
+void TFrmDirectoriesSys::BitBtn1Click() {
+    ShowSystem();
+    isSaved = true;
+    ResultValue = 2;
+}
+
+void TFrmDirectoriesSys::BitBtn2Click() {
+    if (show_help) show_help(HelpContext);
+}
+
+void TFrmDirectoriesSys::FormClose() {
+    if (!isSaved) SaveSystem();
+    isSaved = true;
+}
+
+void TFrmDirectoriesSys::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+bool TFrmDirectoriesSys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == Edit1 || watched == Edit2)) {
+        Edit1DblClick(static_cast<QLineEdit*>(watched));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int DireExecuteForm(SetupContext& ctx, platform::ui::UiService& ui) {
+    TFrmDirectoriesSys dialog(ctx);
+    dialog.ResultValue = 1;
+    try {
+        const platform::ui::ModalResult result = ui.run_modal(dialog);
+        if (!dialog.closed()) {
+            // Answered without going through the buttons (a scripted answer): Cancel acts
+            // as the Cancel button, anything else as closing the window.
+            if (result == platform::ui::ModalResult::Cancel) dialog.BitBtn1Click();
+            dialog.done(static_cast<int>(result));
+        }
+    } catch (const platform::ui::UnexpectedUiCall&) {
+        throw; // a test's script did not expect the dialog: never hide that
+    } catch (const std::exception&) {
+        // errors while the dialog is shown are dropped
+    }
+    return dialog.ResultValue;
+}
+
+} // namespace shared

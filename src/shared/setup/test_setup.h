@@ -1,0 +1,41 @@
+// The set-up loader every back-office program runs before its first form: finds the
+// program and data directories through SysTag.Dat (asking in the "System Setup" dialog when
+// they are missing or wrong) and loads the program-wide values into the set-up context.
+#pragma once
+
+#include <string>
+
+namespace platform::ui {
+class UiService;
+}
+
+namespace shared {
+
+struct SetupContext;
+
+// Runs the set-up sequence on ctx (its current_directory and program_file say where to
+// look; empty: the process's own):
+//  - SysTag.Dat in the current directory gives the directories; without a valid record the
+//    proposal is the program file's folder (or its subfolder WINPROG) and DATA beside it,
+//    shown in the dialog after "System setup File Not Found", then saved to the record;
+//  - until the program directory exists and the data directory holds the system INI, the
+//    dialog comes back ("Programs Directory Not Valid", "Data Directory Not Valid"); a
+//    missing system INI found in DEFS beside the data directory is first copied into DATA
+//    there, replacing a file of that name; changed directories are saved to the record;
+//  - the launch-record key file is created in the program directory when missing;
+//  - the system INI (section String) and storedesk.INI give the program's name, version,
+//    manual, the yes/no/close/busy words and the AutoEdit and HeadOffice switches (true only
+//    for the integer 1); the record gives the company identity; Terminal.sys the language;
+//    VERSION.DAT in the program directory, when present, the version.
+// Cancel in the dialog ends the program at once through platform::fatal_exit (code 0).
+// Throws platform::FileError when the DEFS copy, the key file or VERSION.DAT fails.
+void TestSetup(SetupContext& ctx, platform::ui::UiService& ui);
+
+// "Rarevova." + the terminal's language code when that file exists in ctx.DataDir, else
+// "Rarevova.ini".
+std::string OvGetRarevovaNameByLanguage(const SetupContext& ctx);
+// The language code of Terminal.sys in the current directory, upper case and trimmed;
+// "ENG" when it is empty.
+std::string OvGetTerminalSysLanguageDescriptor(const SetupContext& ctx);
+
+} // namespace shared
