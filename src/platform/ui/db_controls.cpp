@@ -48,14 +48,6 @@ void name_widget(QWidget* w, const std::string& name) {
 
 } // namespace
 
-void report_error(const std::exception& error) {
-    try {
-        ui().error("Error", error.what());
-    } catch (const std::exception&) {
-        // No UI service installed: nobody to tell.
-    }
-}
-
 // --- DataControl ---
 
 DataControl::DataControl(QWidget* self) : self_(*self) {}

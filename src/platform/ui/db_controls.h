@@ -14,6 +14,7 @@
 
 #include "platform/data/data_source.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/form.h"
 
 namespace platform::ui {
 
@@ -81,9 +82,6 @@ private:
     bool modified_ = false;
     bool refreshing_ = false;
 };
-
-// Shows an error of a control's event through the installed UI service (an error box).
-void report_error(const std::exception& error);
 
 class DBEdit : public QLineEdit, public DataControl {
     Q_OBJECT

@@ -13,6 +13,14 @@
 
 namespace platform::ui {
 
+void report_error(const std::exception& error) {
+    try {
+        ui().error("Error", error.what());
+    } catch (const std::exception&) {
+        // No UI service installed: nobody to tell.
+    }
+}
+
 Form::Form(QWidget* parent, const std::string& name) : QDialog(parent) {
     if (!name.empty()) setObjectName(QString::fromStdString(name));
     // Keys of every control pass the application's filter, which gives this form its preview.
@@ -96,12 +104,29 @@ Form* Form::of(const QWidget* widget) {
 }
 
 bool Form::query_close(CloseAction& action) {
-    bool can_close = true;
-    if (OnCloseQuery) OnCloseQuery(can_close);
-    if (!can_close) return false;
-    action = MdiWindow() ? CloseAction::Minimize : CloseAction::Hide;
-    if (OnClose) OnClose(action);
-    return true;
+    try {
+        bool can_close = true;
+        if (OnCloseQuery) OnCloseQuery(can_close);
+        if (!can_close) return false;
+        action = MdiWindow() ? CloseAction::Minimize : CloseAction::Hide;
+        if (OnClose) OnClose(action);
+        return true;
+    } catch (const std::exception& e) {
+        report_error(e);
+        return false;
+    }
+}
+
+bool Form::run_key_down(QKeyEvent* event) {
+    if (!OnKeyDown) return false;
+    int key = vk_of(*event);
+    try {
+        OnKeyDown(key, shift_of(*event));
+    } catch (const std::exception& e) {
+        report_error(e);
+        return true;
+    }
+    return key == 0;
 }
 
 void Form::closeEvent(QCloseEvent* event) {
@@ -144,11 +169,7 @@ bool Form::event(QEvent* event) {
 void Form::keyPressEvent(QKeyEvent* event) {
     // A key that no control took. The dialog's own Enter/Escape handling is not wanted: a
     // form closes through its buttons and handlers.
-    if (!(KeyPreview && delivering_) && OnKeyDown) {
-        int key = vk_of(*event);
-        OnKeyDown(key, shift_of(*event));
-        if (key == 0) return event->accept();
-    }
+    if (!(KeyPreview && delivering_) && run_key_down(event)) return event->accept();
     event->ignore();
 }
 
@@ -161,20 +182,21 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form::preview_key(QObject* receiver, QKeyEvent* event) {
-    if (OnKeyDown) {
-        int key = vk_of(*event);
-        OnKeyDown(key, shift_of(*event));
-        if (key == 0) {
-            event->accept();
-            return true;
-        }
+    if (run_key_down(event)) {
+        event->accept();
+        return true;
     }
     QString text = event->text();
     std::unique_ptr<QKeyEvent> replaced;
     if (OnKeyPress && text.size() == 1 && text[0].unicode() < 0x100) {
         char ch = static_cast<char>(text[0].unicode());
         const char before = ch;
-        OnKeyPress(ch);
+        try {
+            OnKeyPress(ch);
+        } catch (const std::exception& e) {
+            report_error(e);
+            ch = 0;
+        }
         if (ch == 0) {
             event->accept();
             return true;

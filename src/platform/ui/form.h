@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -27,7 +28,9 @@ enum class CloseAction { None, Hide, Free, Minimize };
 // Keys: with KeyPreview set, OnKeyDown sees every key pressed in the form (in any of its
 // controls) before the control does; setting key to 0 consumes it. OnKeyPress then sees the
 // character of the key (set to 0 to consume, or change it). Keys that no control takes
-// reach OnKeyDown as well, whatever KeyPreview says.
+// reach OnKeyDown as well, whatever KeyPreview says. An error thrown by a key handler, the
+// close query or the close handler goes to report_error (a key is then consumed, a close
+// refused).
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -83,12 +86,19 @@ private:
     // Preview of a key event sent to a control of this form: true when consumed.
     bool preview_key(QObject* receiver, QKeyEvent* event);
     bool query_close(CloseAction& action);
+    // Runs OnKeyDown for the event: true when the key was consumed (or the handler failed).
+    bool run_key_down(QKeyEvent* event);
 
     ModalResult modal_result_ = ModalResult::None;
     bool modal_running_ = false;
     bool delivering_ = false;
     bool closing_ = false;
 };
+
+// The application's handler of an error that reached an event handler (a key handler, a
+// button, a control's change): shows it in an error box through the installed UI service, as
+// the class library's standard exception handler does, and the program goes on.
+void report_error(const std::exception& error);
 
 // Adds form to area as a child window (shown); the form is freed when its window closes.
 QMdiSubWindow* add_mdi_child(QMdiArea& area, Form& form);
