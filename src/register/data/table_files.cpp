@@ -9,7 +9,9 @@ namespace reg {
 
 namespace fs = platform::fs;
 
-int file_exists(std::string_view path) { return fs::file_exists(path) || fs::directory_exists(path) ? 1 : 0; }
+int file_exists(std::string_view path) {
+    return fs::file_exists(path) || fs::directory_exists(path) ? 1 : 0;
+}
 
 namespace {
 // True when the path is gone afterwards (or was never there).

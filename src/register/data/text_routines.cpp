@@ -44,7 +44,9 @@ void TStringObj::SetText(std::string_view text) {
     Split(text_, kItemLimit);
 }
 
-void TStringObj::Parse() { Split(text_, kItemLimit); }
+void TStringObj::Parse() {
+    Split(text_, kItemLimit);
+}
 
 std::string TStringObj::Item(int n) const {
     if (n < 0 || n >= static_cast<int>(items_.size())) return {};
