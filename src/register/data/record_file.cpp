@@ -170,7 +170,9 @@ int RecordFiles::recfile_read_header(int slot, bool lock) {
     Slot* s = slot_at(slot);
     if (!s) return -1;
     if (lock && recfile_lock_header(slot) != 0) return -1;
-    return read_header_bytes(*s) ? 0 : -1;
+    if (read_header_bytes(*s)) return 0;
+    if (lock) recfile_unlock_header(slot); // the level taken here is not left behind
+    return -1;
 }
 
 int RecordFiles::recfile_write_header(int slot, bool unlock) {

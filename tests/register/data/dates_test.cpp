@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
@@ -51,7 +53,9 @@ TEST_F(DatesTest, KnownDatesHaveTheirDayNumbersAndWeekdays) {
     };
     for (const Case& c : cases) {
         const PackedDate p = reg::pack_date(c.year, c.month, c.day);
-        if (c.daynum != 0) EXPECT_EQ(reg::packed_to_daynum(p), c.daynum) << c.year << "-" << c.month;
+        if (c.daynum != 0) {
+            EXPECT_EQ(reg::packed_to_daynum(p), c.daynum) << c.year << "-" << c.month;
+        }
         EXPECT_EQ(reg::weekday_of(p), c.weekday) << c.year << "-" << c.month << "-" << c.day;
     }
 }
@@ -108,6 +112,10 @@ struct PictureCase {
     const char* expected;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FormatDateTest : public DatesTest, public ::testing::WithParamInterface<PictureCase> {};
 
 TEST_P(FormatDateTest, PrintsThePicture) {
@@ -149,7 +157,7 @@ const PictureCase kPictures[] = {
     {"french_p22", 22, 0, true, 2021, 8, 1, "1 aout 2021"},
     {"french_p0_june", 0, 0, true, 2021, 6, 2, "02-jui-21"},
     {"french_p0_july", 0, 0, true, 2021, 7, 2, "02-jui-21"},
-    {"french_p4_day_names_stay_english", 5, 0, true, 2021, 2, 1, "Monday, fevrier 1, 2021"},
+    {"french_p5_day_names_stay_english", 5, 0, true, 2021, 2, 1, "Monday, fevrier 1, 2021"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pictures, FormatDateTest, ::testing::ValuesIn(kPictures),

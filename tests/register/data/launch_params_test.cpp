@@ -52,7 +52,9 @@ protected:
     }
     void write_record(const std::vector<std::uint8_t>& image, bool sign) {
         testsupport::write_binary_file(record, image);
-        if (sign) ASSERT_TRUE(shared::sign_launch_record(image, record, keys, clock));
+        if (sign) {
+            ASSERT_TRUE(shared::sign_launch_record(image, record, keys, clock));
+        }
     }
     std::string param(const char* name) {
         std::string out = "<none>";
