@@ -1,0 +1,180 @@
+// Tests of the plain controls: panel caption, combo box items with objects and owner drawing,
+// radio group, string grid with fixed rows and columns, draw grid callback, buttons with a
+// modal result, status bar panels.
+#include "platform/ui/controls.h"
+
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/ui/form.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/scripted_ui.h"
+
+namespace platform::ui {
+namespace {
+
+struct Shown : ItemObject {
+    explicit Shown(std::string t) : text(std::move(t)) {}
+    std::string shown_text() const override { return text; }
+    std::string text;
+};
+
+TEST(ControlsTest, PanelShowsItsCaptionWithAlignmentAndBevel) {
+    Panel panel(nullptr, "Panel1");
+    panel.SetCaption("Department Maintenance");
+    panel.SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    panel.SetBevel(Panel::Bevel::Lowered);
+    EXPECT_EQ(panel.Caption(), "Department Maintenance");
+    EXPECT_EQ(panel.CaptionLabel()->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(panel.frameShadow(), QFrame::Sunken);
+}
+
+TEST(ControlsTest, ComboBoxItemsAreValuesWithOwnedObjectsSupplyingTheShownText) {
+    ComboBox combo(nullptr, "DBComboBox3");
+    combo.AddItem("0", std::make_unique<Shown>("No"));
+    combo.AddItem("1", std::make_unique<Shown>("Yes"));
+    combo.AddItem("2"); // no object: the string shows
+    EXPECT_EQ(combo.ItemCount(), 3);
+    EXPECT_EQ(combo.Items(1), "1");
+    EXPECT_EQ(combo.ShownText(1), "Yes");
+    EXPECT_EQ(combo.ShownText(2), "2");
+    EXPECT_EQ(static_cast<Shown*>(combo.Objects(0))->text, "No");
+    EXPECT_EQ(combo.Objects(2), nullptr);
+    EXPECT_EQ(combo.Objects(9), nullptr);
+    EXPECT_EQ(combo.IndexOf("1"), 1);
+    combo.SetItemIndex(1);
+    EXPECT_EQ(shown_text(combo), "Yes");
+    combo.Clear();
+    EXPECT_EQ(combo.ItemCount(), 0);
+    EXPECT_EQ(combo.Objects(0), nullptr);
+}
+
+TEST(ControlsTest, OwnerDrawnComboItemsArePaintedByTheCallback) {
+    ComboBox combo(nullptr, "ComboBox2");
+    combo.AddItem("CODE", std::make_unique<Shown>("CODE"));
+    combo.AddItem("NAME", std::make_unique<Shown>("Description"));
+    std::set<int> drawn;
+    combo.OnDrawItem = [&](QPainter& p, int index, const QRect& rect, bool) {
+        drawn.insert(index);
+        p.drawText(rect, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(combo.ShownText(index)));
+    };
+    // Paint the list's items as the opened list does.
+    QImage canvas(200, 40, QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    for (int i = 0; i < combo.ItemCount(); ++i) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 20 * i, 200, 20);
+        option.state = i == 1 ? QStyle::State_Selected : QStyle::State_None;
+        combo.view()->itemDelegate()->paint(&painter, option, combo.model()->index(i, 0));
+    }
+    EXPECT_EQ(drawn, (std::set<int>{0, 1}));
+}
+
+TEST(ControlsTest, RadioGroupPicksOneItemAndTellsClicks) {
+    RadioGroup group(nullptr, "RadioGroup1");
+    group.SetItems({"Daily", "Weekly", "Monthly"}, 2);
+    EXPECT_EQ(group.ItemCount(), 3);
+    EXPECT_EQ(group.ItemIndex(), -1);
+    int clicked = -1;
+    group.OnClick = [&](int i) { clicked = i; };
+    click(*group.Button(2));
+    EXPECT_EQ(group.ItemIndex(), 2);
+    EXPECT_EQ(clicked, 2);
+    group.SetItemIndex(0);
+    EXPECT_EQ(group.ItemIndex(), 0);
+    EXPECT_EQ(clicked, 2); // setting is no click
+    group.SetItemIndex(-1);
+    EXPECT_EQ(group.ItemIndex(), -1);
+}
+
+TEST(ControlsTest, StringGridCellsByColumnAndRowWithFixedHeadings) {
+    StringGrid grid(nullptr, "StringGrid1");
+    grid.SetSize(3, 4);
+    grid.SetFixed(1, 1);
+    grid.SetCells(1, 0, "Qty");
+    grid.SetCells(0, 2, "Line 2");
+    grid.SetCells(2, 3, "9.99");
+    grid.SetCells(5, 5, "outside"); // ignored
+    EXPECT_EQ(grid.Cells(1, 0), "Qty");
+    EXPECT_EQ(grid.Cells(0, 2), "Line 2");
+    EXPECT_EQ(grid.Cells(2, 3), "9.99");
+    EXPECT_EQ(grid.Cells(2, 2), "");
+    EXPECT_FALSE(grid.item(0, 1)->flags() & Qt::ItemIsSelectable); // fixed row
+    EXPECT_FALSE(grid.item(2, 0)->flags() & Qt::ItemIsSelectable); // fixed column
+    EXPECT_FALSE(grid.item(2, 2)->flags() & Qt::ItemIsEditable);
+    grid.SetEditing(true);
+    EXPECT_TRUE(grid.item(2, 2)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.item(0, 1)->flags() & Qt::ItemIsEditable);
+    grid.Select(2, 3);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Row(), 3);
+}
+
+TEST(ControlsTest, DrawGridPaintsEveryShownCellThroughTheCallback) {
+    DrawGrid grid(nullptr, "DrawGrid1");
+    grid.setColumnCount(2);
+    grid.setRowCount(2);
+    grid.resize(300, 200);
+    std::set<std::pair<int, int>> cells;
+    grid.OnDrawCell = [&](QPainter& p, int col, int row, const QRect& rect, bool) {
+        cells.insert({col, row});
+        p.fillRect(rect, Qt::red);
+    };
+    const QImage picture = grid.grab().toImage();
+    EXPECT_EQ(cells, (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    const QRect first = grid.visualRect(grid.model()->index(0, 0)).translated(grid.viewport()->pos());
+    EXPECT_EQ(picture.pixelColor(first.center()), QColor(Qt::red));
+}
+
+TEST(ControlsTest, ButtonWithAModalResultEndsItsFormsModalRun) {
+    ScriptedUi scripted;
+    Form form(nullptr, "Dialog");
+    auto* yes = new Button(&form, "BtnYes", "Yes", ModalResult::Yes);
+    auto* plain = new Button(&form, "BtnPlain", "Plain");
+    scripted.expect_dialog([&](QDialog&) {
+        click(*plain); // no result: the run goes on
+        EXPECT_EQ(form.GetModalResult(), ModalResult::None);
+        click(*yes);
+        return form.GetModalResult();
+    });
+    EXPECT_EQ(form.ShowModal(scripted), ModalResult::Yes);
+}
+
+TEST(ControlsTest, StatusBarPanelsHoldTheirTexts) {
+    StatusBar bar(nullptr, "StatusBar1");
+    EXPECT_EQ(bar.AddPanel(120), 0);
+    EXPECT_EQ(bar.AddPanel(0), 1);
+    bar.SetPanelText(0, "Ready");
+    bar.SetPanelText(1, "Store 1");
+    bar.SetPanelText(7, "ignored");
+    EXPECT_EQ(bar.PanelCount(), 2);
+    EXPECT_EQ(bar.PanelText(0), "Ready");
+    EXPECT_EQ(bar.PanelText(1), "Store 1");
+    EXPECT_EQ(bar.PanelText(7), "");
+}
+
+TEST(ControlsTest, EditWithPasswordCharacterHidesTheText) {
+    Edit edit(nullptr, "EditPassword");
+    edit.SetPasswordChar('*');
+    edit.setMaxLength(4);
+    type_text(edit, "secret");
+    EXPECT_EQ(edit.Text(), "secr");
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit.displayText().toStdString().find("secr"), std::string::npos);
+}
+
+} // namespace
+} // namespace platform::ui
