@@ -20,6 +20,11 @@ class Clock;
 
 namespace reg {
 
+// The diagnostic log's name (in the register's working directory) and the synchronisation
+// log's place under a terminal's data directory.
+inline constexpr const char* kDiagnosticLogName = "ZuzLog.txt";
+inline constexpr const char* kSyncLogName = "\\UPDATES\\UPDATES.LOG";
+
 // The time stamps of the two line forms.
 std::string dated_log_stamp(platform::TDateTime when);
 std::string sync_log_stamp(platform::TDateTime when);

@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(LogFilesTest, DiagnosticLogNameAndLinesAtMidnightAndAfterNoon) {
-    reg::TOrvantaLogFile log(clock, dir.file("ZuzLog.txt"));
+    reg::TOrvantaLogFile log(clock, dir.file(reg::kDiagnosticLogName));
     log.WriteLine("Start");
     clock.set(at(2024, 3, 9, 13, 5, 9, 42));
     log.WriteLine("Printer opened");
@@ -97,7 +97,7 @@ TEST_F(LogFilesTest, UnopenableFileLeavesTheLogSilent) {
 TEST_F(LogFilesTest, SyncLogIsOneFileAcrossMidnight) {
     testsupport::make_dirs(dir.file("UPDATES"));
     clock.set(at(2024, 3, 9, 23, 59, 59));
-    reg::TPartSyncLog log(clock, dir.file("UPDATES/UPDATES.LOG"));
+    reg::TPartSyncLog log(clock, dir.path() + reg::kSyncLogName);
     log.WriteLine("Applied 5 lines");
     clock.advance_ms(2000);
     log.WriteLine("Applied 1 lines");
