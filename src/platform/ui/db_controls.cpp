@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include <algorithm>
+
 #include "platform/data/data_errors.h"
 #include "platform/ui/ui_service.h"
 
@@ -400,6 +402,26 @@ void DBImage::show_value(Field* field) {
         picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
     }
     setPixmap(picture);
+}
+
+// --- setting a control up from its field ---
+
+void setup_db_control_field(QWidget& control, QLabel* label, const std::string& caption) {
+    const bool kind = qobject_cast<DBEdit*>(&control) || qobject_cast<DBComboBox*>(&control) ||
+                      qobject_cast<DBLookupComboBox*>(&control);
+    auto* data_control = dynamic_cast<DataControl*>(&control);
+    Field* field = kind && data_control ? data_control->GetField() : nullptr;
+    if (!field) return;
+    if (!caption.empty()) field->SetDisplayLabel(caption);
+    if (auto* edit = qobject_cast<DBEdit*>(&control)) edit->setMaxLength(std::max(1, field->DisplayWidth()));
+    if (Form* form = Form::of(&control))
+        control.resize(form->fontMetrics().horizontalAdvance(QLatin1Char('X')) * field->DisplayWidth() + 10,
+                       control.height());
+    if (label) {
+        std::string text = field->DisplayLabel();
+        if (text.empty() || text.back() != ':') text += ':';
+        label->setText(QString::fromStdString(text));
+    }
 }
 
 } // namespace platform::ui

@@ -215,4 +215,11 @@ protected:
     void apply_read_only(bool) override {}
 };
 
+// Sets a data-aware edit, combo box or look-up combo box up from its field (other controls,
+// and controls without a field, are left alone): a non-empty caption becomes the field's
+// display label; an edit's maximum length becomes the field's display width; on a form, the
+// control's width becomes the width of "X" in the form's font times the display width, plus
+// 10; a given label shows the display label, with ":" added unless it ends with one.
+void setup_db_control_field(QWidget& control, QLabel* label, const std::string& caption);
+
 } // namespace platform::ui

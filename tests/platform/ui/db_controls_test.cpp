@@ -4,6 +4,7 @@
 #include "platform/ui/db_controls.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,27 @@ TEST_F(DbControlsTest, LookupComboListsAnotherDataSetAndStoresItsKey) {
     EXPECT_EQ(ds->FieldByName("TYPE").AsString(), "2");
     EXPECT_EQ(lookup->KeyValue(), "2");
     lookup->SetDataSource(nullptr);
+}
+
+TEST_F(DbControlsTest, SetupFromTheFieldSetsLabelMaxLengthAndWidth) {
+    auto* label = new QLabel(form.get());
+    setup_db_control_field(*name, label, "Description");
+    EXPECT_EQ(ds->FieldByName("NAME").DisplayLabel(), "Description");
+    EXPECT_EQ(label->text(), "Description:");
+    EXPECT_EQ(name->maxLength(), 12);
+    EXPECT_EQ(name->width(), form->fontMetrics().horizontalAdvance(QLatin1Char('X')) * 12 + 10);
+
+    ds->FieldByName("QTY").SetDisplayLabel("Qty:");
+    setup_db_control_field(*qty, label, "");
+    EXPECT_EQ(label->text(), "Qty:"); // no second colon
+
+    // Other kinds of control, and a control without a field, are left alone.
+    const QString before = label->text();
+    setup_db_control_field(*text, label, "Other");
+    auto* missing = bind(new DBEdit(form.get(), "dbedtScale"), "SCALE");
+    setup_db_control_field(*missing, label, "Scale");
+    EXPECT_EQ(label->text(), before);
+    EXPECT_EQ(ds->FieldByName("NAME").DisplayLabel(), "Description");
 }
 
 } // namespace
