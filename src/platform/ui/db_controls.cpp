@@ -169,6 +169,15 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
         return event->accept();
     }
     if (changes_text(*event) && !begin_change()) return event->ignore();
+    const QString typed = event->text();
+    if (TypedCase != CharCase::Normal && !typed.isEmpty()) {
+        const QString cased = TypedCase == CharCase::Upper ? typed.toUpper() : typed.toLower();
+        if (cased != typed) {
+            QKeyEvent changed(event->type(), event->key(), event->modifiers(), cased);
+            QLineEdit::keyPressEvent(&changed);
+            return event->setAccepted(changed.isAccepted());
+        }
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -88,6 +88,8 @@ class DBEdit : public QLineEdit, public DataControl {
 public:
     explicit DBEdit(QWidget* parent = nullptr, const std::string& name = {});
     std::string Text() const { return text().toStdString(); }
+    // Typed letters become capitals (or small letters); texts from the field show as stored.
+    CharCase TypedCase = CharCase::Normal;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

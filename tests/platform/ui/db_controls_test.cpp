@@ -143,6 +143,15 @@ TEST_F(DbControlsTest, TypingEntersEditAndPostWritesTheTypedText) {
     EXPECT_EQ(shown_text(*text), "pear");
 }
 
+TEST_F(DbControlsTest, TypedCaseAppliesToTypingOnly) {
+    name->TypedCase = CharCase::Upper;
+    EXPECT_EQ(name->Text(), "apple");
+    set_focus(*name);
+    name->setCursorPosition(5);
+    type_text(*form, "s2");
+    EXPECT_EQ(name->Text(), "appleS2");
+}
+
 TEST_F(DbControlsTest, LeavingAControlWritesItsValue) {
     set_focus(*name);
     name->selectAll();
