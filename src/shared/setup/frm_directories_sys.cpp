@@ -7,10 +7,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
@@ -18,27 +17,28 @@
 
 namespace shared {
 
-TFrmDirectoriesSys::TFrmDirectoriesSys(SetupContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-    setObjectName("FrmDirectoriesSys");
-    setWindowTitle("System Setup");
+using platform::ui::Button;
+using platform::ui::Edit;
+using platform::ui::ModalResult;
+
+TFrmDirectoriesSys::TFrmDirectoriesSys(SetupContext& ctx, QWidget* parent)
+    : platform::ui::Form(parent, "FrmDirectoriesSys"), ctx_(ctx) {
+    SetCaption("System Setup");
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     Label1 = new QLabel("Program Directory:", this);
     Label1->setObjectName("Label1");
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
+    Edit1 = new Edit(this, "Edit1");
     Label2 = new QLabel("Data Directory:", this);
     Label2->setObjectName("Label2");
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName("Edit2");
-    BitBtnClose = new QPushButton("OK", this);
-    BitBtnClose->setObjectName("BitBtnClose");
+    Edit2 = new Edit(this, "Edit2");
+    // The buttons set the modal result after their handlers ran (Cancel must restore the
+    // edits before the close stores them).
+    BitBtnClose = new Button(this, "BitBtnClose", "OK");
     BitBtnClose->setDefault(true);
-    BitBtn1 = new QPushButton("Cancel", this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton("Help", this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = new Button(this, "BitBtn1", "Cancel");
+    BitBtn2 = new Button(this, "BitBtn2", "Help");
     Label1->setBuddy(Edit1);
     Label2->setBuddy(Edit2);
     Edit1->setMinimumWidth(320);
@@ -64,13 +64,14 @@ TFrmDirectoriesSys::TFrmDirectoriesSys(SetupContext& ctx, QWidget* parent) : QDi
     }
     connect(BitBtnClose, &QPushButton::clicked, this, [this] {
         BitBtnCloseClick();
-        accept();
+        SetModalResult(ModalResult::OK);
     });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         BitBtn1Click();
-        reject();
+        SetModalResult(ModalResult::Cancel);
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    OnClose = [this](platform::ui::CloseAction&) { FormClose(); };
 
     pick_directory = [this](const std::string& start) {
         return QFileDialog::getExistingDirectory(this, windowTitle(), QString::fromStdString(start))
@@ -123,16 +124,9 @@ void TFrmDirectoriesSys::BitBtn2Click() {
 }
 
 void TFrmDirectoriesSys::FormClose() {
+    closed_ = true;
     if (!isSaved) SaveSystem();
     isSaved = true;
-}
-
-void TFrmDirectoriesSys::done(int result) {
-    if (!closed_) {
-        closed_ = true;
-        FormClose();
-    }
-    QDialog::done(result);
 }
 
 bool TFrmDirectoriesSys::eventFilter(QObject* watched, QEvent* event) {
@@ -140,19 +134,19 @@ bool TFrmDirectoriesSys::eventFilter(QObject* watched, QEvent* event) {
         Edit1DblClick(static_cast<QLineEdit*>(watched));
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return platform::ui::Form::eventFilter(watched, event);
 }
 
 int DireExecuteForm(SetupContext& ctx, platform::ui::UiService& ui) {
     TFrmDirectoriesSys dialog(ctx);
     dialog.ResultValue = 1;
     try {
-        const platform::ui::ModalResult result = ui.run_modal(dialog);
+        const ModalResult result = dialog.ShowModal(ui);
         if (!dialog.closed()) {
             // Answered without going through the buttons (a scripted answer): Cancel acts
             // as the Cancel button, anything else as closing the window.
-            if (result == platform::ui::ModalResult::Cancel) dialog.BitBtn1Click();
-            dialog.done(static_cast<int>(result));
+            if (result == ModalResult::Cancel) dialog.BitBtn1Click();
+            dialog.FormClose();
         }
     } catch (const platform::ui::UnexpectedUiCall&) {
         throw; // a test's script did not expect the dialog: never hide that

@@ -2,18 +2,19 @@
 // data directory when the set-up loader cannot find them.
 #pragma once
 
-#include <QDialog>
-
 #include <functional>
 #include <string>
 
+#include "platform/ui/form.h"
+
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace platform::ui {
+class Button;
+class Edit;
 class UiService;
-}
+} // namespace platform::ui
 
 namespace shared {
 
@@ -23,8 +24,9 @@ struct SetupContext;
 // program directory), Label2 "Data Directory:", Edit2 (the data directory), BitBtnClose
 // (OK), BitBtn1 (Cancel), BitBtn2 (Help). The edits show ctx.winprog and ctx.DataDir
 // without their trailing backslash; closing the dialog other than by Cancel stores the
-// edits back (with a trailing backslash) when they were changed.
-class TFrmDirectoriesSys : public QDialog {
+// edits back (with a trailing backslash) when they were changed (FormClose, the form's
+// OnClose). Run modally through the UI service (ShowModal).
+class TFrmDirectoriesSys : public platform::ui::Form {
     Q_OBJECT
 public:
     static constexpr int HelpContext = 3120;
@@ -53,17 +55,15 @@ public:
     int ResultValue = 1; // 1: OK or closed, 2: cancelled
 
     QLabel* Label1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
+    platform::ui::Edit* Edit1 = nullptr;
     QLabel* Label2 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* BitBtnClose = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    platform::ui::Edit* Edit2 = nullptr;
+    platform::ui::Button* BitBtnClose = nullptr;
+    platform::ui::Button* BitBtn1 = nullptr;
+    platform::ui::Button* BitBtn2 = nullptr;
 
-    // Whether the dialog has gone through its close (done()).
+    // Whether the dialog has gone through its close (FormClose).
     bool closed() const { return closed_; }
-
-    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

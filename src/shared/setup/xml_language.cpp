@@ -21,6 +21,10 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/db_navigator.h"
 #include "shared/settings/sys_text.h"
 
 namespace shared {
@@ -332,12 +336,67 @@ void TXMLLanguage::Load(QAction* action, bool recurse) {
     if (recurse && action->menu()) Load(action->menu());
 }
 
+void TXMLLanguage::Load(platform::ui::Panel* panel) {
+    if (panel) panel->SetCaption(TXMLLanguageBase::Load(panel->Caption()));
+}
+
+void TXMLLanguage::Load(platform::ui::RadioGroup* group) {
+    if (!group) return;
+    group->setTitle(tr_text(group->title()));
+    for (int i = 0; i < group->ItemCount(); ++i)
+        if (QAbstractButton* item = group->Button(i)) item->setText(tr_text(item->text()));
+}
+
+void TXMLLanguage::Load(platform::ui::StatusBar* bar) {
+    if (!bar) return;
+    for (int i = 0; i < bar->PanelCount(); ++i)
+        bar->SetPanelText(i, TXMLLanguageBase::Load(bar->PanelText(i)));
+}
+
+void TXMLLanguage::Load(platform::ui::DBNavigator* navigator) {
+    if (!navigator) return;
+    // Hints only: the buttons' texts are the glyphs that stand for their pictures.
+    std::vector<std::string> hints;
+    for (int i = 0; i < platform::ui::kNavigateButtonCount; ++i)
+        hints.push_back(
+            TXMLLanguageBase::Load(navigator->Hint(static_cast<platform::ui::NavigateButton>(i))));
+    navigator->SetHints(hints);
+}
+
+void TXMLLanguage::Load(platform::ui::DBGrid* grid) {
+    if (!grid) return;
+    std::vector<platform::ui::DBGrid::Column> columns = grid->Columns();
+    if (columns.empty()) return;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        std::string title = columns[i].title;
+        if (title.empty()) {
+            const QTableWidgetItem* header = grid->horizontalHeaderItem(static_cast<int>(i));
+            if (header) title = header->text().toStdString();
+        }
+        if (!title.empty()) columns[i].title = TXMLLanguageBase::Load(title);
+    }
+    grid->SetColumns(std::move(columns));
+}
+
 bool TXMLLanguage::translate_kind(QObject* component) {
+    namespace ui = platform::ui;
     for (const ComponentTranslator& translator : translators_)
         if (translator(*component, *this)) return true;
+    // Controls that show data are never translated: their texts are values, not captions.
+    if (dynamic_cast<ui::DBText*>(component) || dynamic_cast<ui::DBImage*>(component) ||
+        dynamic_cast<ui::DBRadioGroup*>(component) || dynamic_cast<ui::DBLookupComboBox*>(component))
+        return true;
     QWidget* widget = qobject_cast<QWidget*>(component);
     if (widget && widget->isWindow() && !qobject_cast<QMenu*>(widget)) {
         LoadForm(widget);
+        return true;
+    }
+    if (auto* navigator = dynamic_cast<ui::DBNavigator*>(component)) {
+        Load(navigator);
+        return true;
+    }
+    if (auto* panel = dynamic_cast<ui::Panel*>(component)) {
+        Load(panel);
         return true;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(component)) {
@@ -346,6 +405,10 @@ bool TXMLLanguage::translate_kind(QObject* component) {
     }
     if (auto* label = qobject_cast<QLabel*>(component)) {
         Load(label);
+        return true;
+    }
+    if (auto* group = dynamic_cast<ui::RadioGroup*>(component)) {
+        Load(group);
         return true;
     }
     if (auto* box = qobject_cast<QGroupBox*>(component)) {
@@ -369,7 +432,7 @@ bool TXMLLanguage::translate_kind(QObject* component) {
         return true;
     }
     if (auto* combo = qobject_cast<QComboBox*>(component)) {
-        Load(combo);
+        Load(combo); // shown texts only: a combo box of ours keeps its item values apart
         return true;
     }
     if (auto* menu = qobject_cast<QMenu*>(component)) {
@@ -378,6 +441,14 @@ bool TXMLLanguage::translate_kind(QObject* component) {
     }
     if (auto* action = qobject_cast<QAction*>(component)) {
         Load(action, true);
+        return true;
+    }
+    if (auto* bar = dynamic_cast<ui::StatusBar*>(component)) {
+        Load(bar);
+        return true;
+    }
+    if (auto* grid = dynamic_cast<ui::DBGrid*>(component)) {
+        Load(grid);
         return true;
     }
     return false;
@@ -393,7 +464,8 @@ void TXMLLanguage::Load(QObject* component) {
     } catch (const std::exception&) {
         // one control that fails does not stop the others
     }
-    const QObjectList children = component->children(); // a copy: translation may add none, but be safe
+    if (dynamic_cast<platform::ui::DBNavigator*>(component)) return; // its buttons are done
+    const QObjectList children = component->children();
     for (QObject* child : children)
         Load(child);
 }

@@ -35,6 +35,14 @@ class QTabBar;
 class QTabWidget;
 class QWidget;
 
+namespace platform::ui {
+class DBGrid;
+class DBNavigator;
+class Panel;
+class RadioGroup;
+class StatusBar;
+} // namespace platform::ui
+
 namespace shared {
 
 class TXMLLanguageBase : public QObject {
@@ -135,10 +143,12 @@ public:
 
     // The component walk: an excluded component, or one without an objectName, is skipped
     // together with everything it owns. Otherwise the component is translated by the first
-    // kind it belongs to (translators added first; then window title of a form, button
-    // caption (a tool button's hint too), label, group box title, tab sheet, tab widget
-    // pages, tab bar tabs, combo box items, menu title and items, action caption), then the
-    // walk goes on with its children in order. Errors of one component are dropped.
+    // kind it belongs to (translators added first; then window title of a form, navigator,
+    // panel caption, button caption (a tool button's hint too), label, radio group, group
+    // box title, tab sheet, tab widget pages, tab bar tabs, combo box items, menu title and
+    // items, action caption, status bar panels, grid column titles), then the walk goes on
+    // with its children in order. Controls that show data (data labels, images, data radio
+    // groups, look-up combo boxes) keep their texts. Errors of one component are dropped.
     void Load(QObject* component);
     // A form's (window's) caption.
     void LoadForm(QWidget* form);
@@ -151,6 +161,16 @@ public:
     void Load(QMenu* menu);
     // A menu item's caption (a separator is left alone); with recurse, its sub-menu too.
     void Load(QAction* action, bool recurse);
+    void Load(platform::ui::Panel* panel);
+    // Caption and every item.
+    void Load(platform::ui::RadioGroup* group);
+    // Every panel's text.
+    void Load(platform::ui::StatusBar* bar);
+    // Each navigator button's hint (their texts are glyphs standing for pictures).
+    void Load(platform::ui::DBNavigator* navigator);
+    // The titles of the columns the grid shows (a column without a title gets its heading
+    // translated as its title); nothing while the grid shows no columns.
+    void Load(platform::ui::DBGrid* grid);
 
     // The hook through which later libraries (the report engine) translate their controls.
     void add_translator(ComponentTranslator translator) { translators_.push_back(std::move(translator)); }

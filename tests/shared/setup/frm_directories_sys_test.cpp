@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/setup_context.h"
 
@@ -45,17 +46,21 @@ TEST_F(DirectoriesDialogTest, EndingsOfTheDialog) {
     } cases[] = {
         {"OK saves the edit", "BitBtnClose", 1, "/opt/prog\\"},
         {"Cancel keeps the directories", "BitBtn1", 2, "/srv/qvm/WINPROG\\"},
-        {"closing saves the edit", "", 1, "/opt/prog\\"},
+        {"closing the window saves the edit", "", 1, "/opt/prog\\"},
     };
     for (const Case& c : cases) {
         SetUp();
-        TFrmDirectoriesSys form(ctx);
-        form.Edit1->setText("/opt/prog");
-        if (*c.button)
-            form.findChild<QPushButton*>(c.button)->click();
-        else
-            form.reject();
-        EXPECT_EQ(form.ResultValue, c.result) << c.name;
+        platform::ui::ScriptedUi ui;
+        ui.expect_dialog([&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("Edit1")->setText("/opt/prog");
+            if (*c.button)
+                dialog.findChild<QPushButton*>(c.button)->click();
+            else
+                dialog.close();
+            EXPECT_FALSE(dialog.isVisible());
+            return ModalResult::OK;
+        });
+        EXPECT_EQ(shared::DireExecuteForm(ctx, ui), c.result) << c.name;
         EXPECT_EQ(ctx.winprog, c.winprog) << c.name;
         EXPECT_EQ(ctx.DataDir, "/srv/qvm/DATA\\") << c.name;
     }

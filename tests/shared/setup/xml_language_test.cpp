@@ -18,6 +18,10 @@
 #include <string>
 
 #include "platform/fs/files.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/form.h"
 #include "shared/settings/setup_context.h"
 #include "temp_dir.h"
 
@@ -232,6 +236,45 @@ TEST_F(XmlLanguageTest, TranslatesAFormsControls) {
         EXPECT_NE(saved.find(added), std::string::npos) << added << "\n" << saved;
     for (const char* absent : {"Enregistrer>", "<Nom", "<Client>", "<Chercher>"})
         EXPECT_EQ(saved.find(absent), std::string::npos) << absent << "\n" << saved;
+}
+
+TEST_F(XmlLanguageTest, TranslatesTheSuitesOwnControlsAndLeavesDataAlone) {
+    write_file("<Totals>Totaux</Totals><Cash>Comptant</Cash><Card>Carte</Card><Tender>Paiement</Tender>"
+               "<Ready>Pr\xC3\xAAt</Ready><Next_x0020_record>Fiche suivante</Next_x0020_record>"
+               "<Smith>Dupont</Smith>");
+    platform::ui::Form form(nullptr, "FrmTotals");
+    form.SetCaption("Totals");
+    auto* panel = new platform::ui::Panel(&form, "Panel1");
+    panel->SetCaption("Totals");
+    auto* group = new platform::ui::RadioGroup(&form, "RadioTender");
+    group->setTitle("Tender");
+    group->SetItems({"Cash", "Card"});
+    auto* status = new platform::ui::StatusBar(&form, "StatusBar1");
+    status->AddPanel(50);
+    status->SetPanelText(0, "Ready");
+    auto* navigator = new platform::ui::DBNavigator(&form, "DBNavigator1");
+    auto* data_label = new platform::ui::DBText(&form, "DBTextName");
+    data_label->setText("Smith"); // a value shown from a record, not a caption
+
+    {
+        TXMLLanguage lang(ctx, "Customer");
+        lang.Load(&form);
+    }
+
+    EXPECT_EQ(form.Caption(), "Totaux");
+    EXPECT_EQ(panel->Caption(), "Totaux");
+    EXPECT_EQ(group->title().toStdString(), "Paiement");
+    EXPECT_EQ(group->Button(0)->text().toStdString(), "Comptant");
+    EXPECT_EQ(group->Button(1)->text().toStdString(), "Carte");
+    EXPECT_EQ(status->PanelText(0), "Pr\xC3\xAAt");
+    EXPECT_EQ(navigator->Hint(platform::ui::NavigateButton::Next), "Fiche suivante");
+    EXPECT_EQ(navigator->Hint(platform::ui::NavigateButton::First), "First record");
+    EXPECT_EQ(navigator->Caption(platform::ui::NavigateButton::Next), ">"); // the glyph stays
+    EXPECT_EQ(data_label->text().toStdString(), "Smith");
+    const std::string saved = read_whole_file(file());
+    EXPECT_NE(saved.find("<First_x0020_record>First record</First_x0020_record>"), std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find("_x003E_"), std::string::npos) << saved; // no glyph became a text
 }
 
 } // namespace
