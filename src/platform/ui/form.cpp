@@ -93,6 +93,10 @@ void Form::SetModalResult(ModalResult result) {
     done(static_cast<int>(result));
 }
 
+void Form::SetActiveControl(QWidget* control) {
+    if (control && isAncestorOf(control)) control->setFocus(Qt::OtherFocusReason);
+}
+
 QMdiSubWindow* Form::MdiWindow() const {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
 }

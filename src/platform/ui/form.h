@@ -63,6 +63,11 @@ public:
     void SetModalResult(ModalResult result);
     bool Modal() const { return modal_running_; }
 
+    // The control that has (or gets, when the form becomes active) the focus; setting it
+    // moves the focus there.
+    QWidget* ActiveControl() const { return focusWidget(); }
+    void SetActiveControl(QWidget* control);
+
     // The MDI sub-window holding the form, or null.
     QMdiSubWindow* MdiWindow() const;
 

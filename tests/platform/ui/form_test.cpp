@@ -87,6 +87,22 @@ TEST(FormTest, WithoutKeyPreviewTheFormSeesOnlyKeysNoControlTook) {
     EXPECT_EQ(form.log, (std::vector<std::string>{"edit 88", "edit 116", "form 116"}));
 }
 
+TEST(FormTest, ActiveControlTakesTheKeys) {
+    KeyForm form;
+    auto* other = new Edit(&form, "Edit2");
+    form.Show();
+    QApplication::setActiveWindow(&form);
+    form.SetActiveControl(other);
+    EXPECT_EQ(form.ActiveControl(), other);
+    type_text(form, "q");
+    EXPECT_EQ(other->Text(), "q");
+    form.SetActiveControl(form.Edit1);
+    EXPECT_EQ(form.ActiveControl(), form.Edit1);
+    Edit stranger;
+    form.SetActiveControl(&stranger); // not on this form: nothing happens
+    EXPECT_EQ(form.ActiveControl(), form.Edit1);
+}
+
 TEST(FormTest, KeyPressHandlerCanChangeOrSwallowTheCharacter) {
     KeyForm form;
     form.KeyPreview = true;
