@@ -1,4 +1,4 @@
-// The feed lock: open LOCK.<ext>, wait for its byte-range lock on the clock, make sure the
+// The feed lock: open LOCK.<ext>, wait for its byte-range lock, make sure the
 // name still names the locked file, delete the name on release.
 #include "shared/feed/feed_lock.h"
 
@@ -35,17 +35,22 @@ std::string wait_text(int timeout_ms) {
 
 } // namespace
 
-FeedLock::FeedLock(const FeedFiles& files, platform::Clock& clock, int timeout_ms) {
-    const std::int64_t start = clock.ticks_ms();
+FeedLock::FeedLock(const FeedFiles& files, FeedLockWait wait) {
+    const std::int64_t start = wait.clock ? wait.clock->ticks_ms() : 0;
     for (;;) {
         file_.open(files.lock, fs::OpenMode::OpenOrCreate);
-        const std::int64_t waited = clock.ticks_ms() - start;
-        const int left = static_cast<int>(std::max<std::int64_t>(0, timeout_ms - waited));
-        if (!file_.lock_with_deadline(0, 1, fs::LockKind::Exclusive, clock, left, kFeedLockRetryMs)) {
-            file_.close();
-            throw platform::FileError("cannot write the change feed in '" + files.folder +
-                                      "': another program has held its lock file '" + files.lock +
-                                      "' for more than " + wait_text(timeout_ms));
+        if (!wait.clock) {
+            file_.lock(0, 1, fs::LockKind::Exclusive);
+        } else {
+            const std::int64_t waited = wait.clock->ticks_ms() - start;
+            const int left = static_cast<int>(std::max<std::int64_t>(0, wait.timeout_ms - waited));
+            if (!file_.lock_with_deadline(0, 1, fs::LockKind::Exclusive, *wait.clock, left,
+                                          kFeedLockRetryMs)) {
+                file_.close();
+                throw platform::FileError("cannot use the change feed in '" + files.folder +
+                                          "': another program has held its lock file '" + files.lock +
+                                          "' for more than " + wait_text(wait.timeout_ms));
+            }
         }
         if (names_open_file(file_)) return;
         file_.close(); // the previous holder deleted this lock file: take the current one

@@ -15,11 +15,18 @@ namespace shared {
 
 struct FeedFiles;
 
-// How long a party waits for the feed lock before it gives up (holders keep it only for one
-// short step; a dead holder frees it at once).
-inline constexpr int kFeedLockTimeoutMs = 30000;
-// Pause between two tries while another party holds the lock.
+// Pause between two tries of a wait on the clock.
 inline constexpr int kFeedLockRetryMs = 1;
+
+// How a party waits for the feed lock while another holds it. By default it waits in the
+// kernel, which hands the lock over the moment the holder lets go or dies (holders keep it
+// for one short step, so this is the writers' and the register's way). With a clock it
+// tries, pausing kFeedLockRetryMs on the clock between tries, and gives up after
+// timeout_ms of the clock's ticks (0: one try), for callers that must not block.
+struct FeedLockWait {
+    platform::Clock* clock = nullptr;
+    int timeout_ms = 0;
+};
 
 // How the feed protocol keeps every line, once, in order
 // ------------------------------------------------------
@@ -45,10 +52,10 @@ inline constexpr int kFeedLockRetryMs = 1;
 //    is the feed at that moment, no line is lost, doubled or written into a renamed file;
 //    lines reach the feed in the order their writers took the lock, so each writer's lines
 //    stay in its own order, and lines put back precede every line written after the take.
-// 3. The pending file. Our parties never write it: they wait for the lock (waits are short)
-//    instead of diverting. It is kept for old-style writers that only test whether
-//    LOCK.<ext> exists. Their lines are moved by the next holder, which reads the pending
-//    file to its end, appends, reads again until nothing more arrived, and only then
+// 3. The pending file. Our parties never write it: they wait for the lock (holds are short,
+//    and the kernel hands the lock to a waiter as soon as it is free) instead of diverting. It is kept for
+//    old-style writers that only test whether LOCK.<ext> exists. Their lines are moved by the next holder,
+//    which reads the pending file to its end, appends, reads again until nothing more arrived, and only then
 //    deletes it, so a pending line written after the move started is moved too.
 // 4. Old-style writers. LOCK.<ext> exists on disk from before a holder's first step until
 //    after its last (waiting parties create it as well), so an old-style writer that looks
@@ -63,10 +70,10 @@ inline constexpr int kFeedLockRetryMs = 1;
 //    test-then-create step.
 class FeedLock {
 public:
-    // Takes the lock of the feed `files`, waiting up to timeout_ms of the clock's ticks for
-    // another holder (sleeping kFeedLockRetryMs between tries). Throws FileError naming the
-    // lock file when the folder cannot hold it or another party keeps it past the timeout.
-    FeedLock(const FeedFiles& files, platform::Clock& clock, int timeout_ms = kFeedLockTimeoutMs);
+    // Takes the lock of the feed `files`, waiting for another holder as `wait` says. Throws
+    // FileError naming the lock file when the folder cannot hold it or, waiting on a clock,
+    // another party keeps it past the timeout.
+    explicit FeedLock(const FeedFiles& files, FeedLockWait wait = {});
     // Lets go without deleting LOCK.<ext> (as a writer that failed half-way leaves it).
     ~FeedLock();
     FeedLock(const FeedLock&) = delete;

@@ -11,10 +11,10 @@ namespace shared {
 
 namespace fs = platform::fs;
 
-bool take_feed(std::string_view terminal_dir, platform::Clock& clock, int lock_timeout_ms) {
+bool take_feed(std::string_view terminal_dir, FeedLockWait wait) {
     const FeedFiles files(terminal_dir, kItemFeedExtension);
     if (!fs::directory_exists(files.folder)) return false;
-    FeedLock lock(files, clock, lock_timeout_ms);
+    FeedLock lock(files, wait);
     fold_pending_lines(files);
     const bool present = fs::file_exists(files.feed);
     if (present) fs::replace_file(files.feed, files.taken, fs::OnFailure::Throw);
@@ -22,7 +22,7 @@ bool take_feed(std::string_view terminal_dir, platform::Clock& clock, int lock_t
     return present;
 }
 
-bool put_back_feed(std::string_view terminal_dir, platform::Clock& clock, int lock_timeout_ms) {
+bool put_back_feed(std::string_view terminal_dir, FeedLockWait wait) {
     const FeedFiles files(terminal_dir, kItemFeedExtension);
     const std::int64_t spilled = fs::file_size(files.spill);
     if (spilled < 0) return false;
@@ -30,7 +30,7 @@ bool put_back_feed(std::string_view terminal_dir, platform::Clock& clock, int lo
         fs::remove_file(files.spill, fs::OnFailure::Throw);
         return false;
     }
-    FeedLock lock(files, clock, lock_timeout_ms);
+    FeedLock lock(files, wait);
     fold_pending_lines(files);
     if (fs::file_exists(files.feed)) {
         const std::string newer = fs::read_file(files.feed);

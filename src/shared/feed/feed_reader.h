@@ -7,10 +7,6 @@
 
 #include "shared/feed/feed_lock.h"
 
-namespace platform {
-class Clock;
-}
-
 namespace shared {
 
 // Takes the feed for processing: under the lock, the pending lines are moved into the feed
@@ -18,14 +14,12 @@ namespace shared {
 // pass then reads at leisure while writers start a new UPDATES.PLU. Answers false, renaming
 // nothing, when there is no feed (or no UPDATES folder). Throws FileError naming the file
 // when the lock cannot be had or a step fails.
-bool take_feed(std::string_view terminal_dir, platform::Clock& clock,
-               int lock_timeout_ms = kFeedLockTimeoutMs);
+bool take_feed(std::string_view terminal_dir, FeedLockWait wait = {});
 
 // Puts back the lines the pass spilled to UPDATES.SAV: under the lock, the lines written to
 // UPDATES.PLU since the take are appended to UPDATES.SAV, which then becomes UPDATES.PLU,
 // so the spilled lines come first, in their order. Answers false, changing nothing, when
 // there is no UPDATES.SAV; an empty one is deleted. Throws FileError as take_feed.
-bool put_back_feed(std::string_view terminal_dir, platform::Clock& clock,
-                   int lock_timeout_ms = kFeedLockTimeoutMs);
+bool put_back_feed(std::string_view terminal_dir, FeedLockWait wait = {});
 
 } // namespace shared

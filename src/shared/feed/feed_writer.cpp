@@ -4,7 +4,6 @@
 
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
-#include "platform/time/clock.h"
 #include "shared/feed/feed_files.h"
 #include "shared/feed/feed_line.h"
 
@@ -28,8 +27,8 @@ void append_with_retries(const FeedFiles& files, const std::string& bytes) {
     }
 }
 
-void append_locked(const FeedFiles& files, const std::string& bytes, platform::Clock& clock, int timeout_ms) {
-    FeedLock lock(files, clock, timeout_ms);
+void append_locked(const FeedFiles& files, const std::string& bytes, FeedLockWait wait) {
+    FeedLock lock(files, wait);
     fold_pending_lines(files);
     append_with_retries(files, bytes);
     lock.release();
@@ -37,8 +36,7 @@ void append_locked(const FeedFiles& files, const std::string& bytes, platform::C
 
 } // namespace
 
-FeedWriter::FeedWriter(platform::Clock& clock, int lock_timeout_ms)
-    : clock_(clock), lock_timeout_ms_(lock_timeout_ms) {}
+FeedWriter::FeedWriter(FeedLockWait wait) : wait_(wait) {}
 
 void FeedWriter::set_directories(std::vector<std::string> directories) {
     directories_.clear();
@@ -73,7 +71,7 @@ void FeedWriter::write_lines(const std::vector<std::string>& lines) {
         if (!fs::directory_exists(dir)) continue;
         FeedFiles files(dir, extension_);
         try {
-            append_locked(files, bytes, clock_, lock_timeout_ms_);
+            append_locked(files, bytes, wait_);
         } catch (const platform::FileError& e) {
             if (!failures.empty()) failures += "; ";
             failures += e.what();
@@ -83,9 +81,9 @@ void FeedWriter::write_lines(const std::vector<std::string>& lines) {
 }
 
 void append_feed_lines(std::string_view terminal_dir, std::string_view extension,
-                       const std::vector<std::string>& lines, platform::Clock& clock, int lock_timeout_ms) {
+                       const std::vector<std::string>& lines, FeedLockWait wait) {
     if (lines.empty()) return;
-    append_locked(FeedFiles(terminal_dir, extension), join_feed_lines(lines), clock, lock_timeout_ms);
+    append_locked(FeedFiles(terminal_dir, extension), join_feed_lines(lines), wait);
 }
 
 } // namespace shared

@@ -8,18 +8,14 @@
 
 #include "shared/feed/feed_lock.h"
 
-namespace platform {
-class Clock;
-}
-
 namespace shared {
 
 class FeedRecord;
 
 class FeedWriter {
 public:
-    // Waits for a terminal's feed lock take the clock; timeout_ms bounds each wait.
-    explicit FeedWriter(platform::Clock& clock, int lock_timeout_ms = kFeedLockTimeoutMs);
+    // `wait`: how each terminal's feed lock is waited for (by default in the kernel).
+    explicit FeedWriter(FeedLockWait wait = {});
 
     // The terminals' data directories (empty entries are left out). Every listed directory
     // gets each line, however many there are (the store record lists up to 33).
@@ -33,8 +29,8 @@ public:
     // every listed directory, each directory under its lock, after moving its pending lines.
     // The first write after the list or extension is set creates each directory's UPDATES
     // folder (and the directory) when missing; a directory that does not exist when written
-    // is skipped. A directory that fails (lock held past the timeout, feed not writable after
-    // 100 tries) does not stop the others: after the last directory one FileError names every
+    // is skipped. A directory that fails (lock file not usable or held past a timeout, feed not
+    // writable after 100 tries) does not stop the others: after the last directory one FileError names every
     // feed that did not get the lines.
     void write_lines(const std::vector<std::string>& lines);
     // Encodes the record (encode_feed_lines: may throw FeedLineError naming a field, before
@@ -44,8 +40,7 @@ public:
 private:
     void assign_folders();
 
-    platform::Clock& clock_;
-    int lock_timeout_ms_;
+    FeedLockWait wait_;
     std::vector<std::string> directories_;
     std::string extension_ = std::string(".PLU");
     bool folders_assigned_ = false;
@@ -54,7 +49,6 @@ private:
 // Appends already encoded lines to one terminal's feed under its lock: the step that the
 // writer takes for each directory, for callers that write one feed (a register's relay).
 void append_feed_lines(std::string_view terminal_dir, std::string_view extension,
-                       const std::vector<std::string>& lines, platform::Clock& clock,
-                       int lock_timeout_ms = kFeedLockTimeoutMs);
+                       const std::vector<std::string>& lines, FeedLockWait wait = {});
 
 } // namespace shared

@@ -32,13 +32,15 @@ protected:
         testsupport::make_dirs(path + "/UPDATES");
         return path;
     }
-    void start_holder(ChildProcess& holder, const std::string& terminal_dir) {
-        holder.start(testsupport::helper_path("LOCKHOLDER"), {terminal_dir, "PLU"});
-        ASSERT_EQ(holder.read_line(), "LOCKED");
+    // A process holding (or with "wait", waiting for) the lock of a terminal's item feed.
+    void start_holder(ChildProcess& holder, const std::string& terminal_dir,
+                      const std::string& mode = "try") {
+        holder.start(testsupport::helper_path("LOCKHOLDER"), {terminal_dir, "PLU", mode});
+        if (mode == "try") ASSERT_EQ(holder.read_line(), "LOCKED");
     }
 };
 
-TEST_F(FeedLockTest, HeldLockMakesOthersWaitOnTheClockAndGiveUpNamingTheLockFile) {
+TEST_F(FeedLockTest, WaitOnTheClockGivesUpNamingTheLockFile) {
     const std::string t1 = terminal(1);
     const FeedFiles files(t1, "PLU");
     ChildProcess holder;
@@ -48,7 +50,7 @@ TEST_F(FeedLockTest, HeldLockMakesOthersWaitOnTheClockAndGiveUpNamingTheLockFile
 
     platform::FixedClock clock;
     try {
-        FeedLock lock(files, clock, 2000);
+        FeedLock lock(files, {&clock, 2000});
         FAIL() << "the lock was taken while another process held it";
     } catch (const platform::FileError& e) {
         EXPECT_NE(std::string(e.what()).find("LOCK.PLU"), std::string::npos) << e.what();
@@ -60,11 +62,38 @@ TEST_F(FeedLockTest, HeldLockMakesOthersWaitOnTheClockAndGiveUpNamingTheLockFile
     ASSERT_EQ(holder.read_line(), "RELEASED");
     EXPECT_FALSE(fs::file_exists(files.lock));
     platform::FixedClock later;
-    FeedLock lock(files, later, 2000);
+    FeedLock lock(files, {&later, 2000});
     EXPECT_EQ(later.sleeps(), 0);
     EXPECT_TRUE(fs::file_exists(files.lock));
     lock.release();
     EXPECT_FALSE(fs::file_exists(files.lock));
+}
+
+// A waiter gets the lock the moment the holder lets go, or dies; a release deletes the lock
+// file the waiter had opened, and the waiter goes on with the current one.
+TEST_F(FeedLockTest, WaiterGetsTheLockWhenTheHolderReleasesOrIsKilled) {
+    const std::string t1 = terminal(1);
+    const FeedFiles files(t1, "PLU");
+    for (const std::string ending : {"release", "kill"}) {
+        SCOPED_TRACE(ending);
+        ChildProcess holder, waiter;
+        start_holder(holder, t1);
+        start_holder(waiter, t1, "wait");
+        EXPECT_EQ(waiter.read_line(200), std::nullopt); // still waiting
+        if (ending == "kill") {
+            holder.kill();
+        } else {
+            ASSERT_TRUE(holder.write_line("release"));
+            ASSERT_EQ(holder.read_line(), "RELEASED");
+        }
+        EXPECT_EQ(waiter.read_line(), "LOCKED");
+        platform::FixedClock clock;
+        EXPECT_THROW(FeedLock(files, {&clock, 0}), platform::FileError); // the waiter holds it now
+        waiter.close_stdin();
+        EXPECT_EQ(waiter.wait(), 0);
+        holder.close_stdin();
+        holder.wait();
+    }
 }
 
 TEST_F(FeedLockTest, WriterKilledWhileHoldingTheLockStopsNobody) {
@@ -77,14 +106,13 @@ TEST_F(FeedLockTest, WriterKilledWhileHoldingTheLockStopsNobody) {
     EXPECT_TRUE(fs::file_exists(files.lock)); // left on disk by the dead holder
 
     platform::FixedClock clock;
-    shared::FeedWriter writer(clock);
+    shared::FeedWriter writer({&clock, 0}); // one try: no waiting at all
     writer.set_directories({t1});
     writer.set_extension("PLU");
     writer.write_lines({"183\xBA"
                         "1\xBA"
                         "77\xBA"
                         "512.99"});
-    EXPECT_EQ(clock.sleeps(), 0); // proceeded at once
     EXPECT_EQ(fs::read_file(files.feed), "183\xBA"
                                          "1\xBA"
                                          "77\xBA"

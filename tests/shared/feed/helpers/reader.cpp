@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
             last = fs::file_exists(argv[1]);
             for (const std::string& dir : dirs) {
                 const shared::FeedFiles files(dir, shared::kItemFeedExtension);
-                if (!shared::take_feed(dir, clock)) continue;
+                if (!shared::take_feed(dir)) continue;
                 ++passes;
                 const std::string taken = fs::read_file(files.taken);
                 std::vector<std::string> lines;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
                 fs::append_file(fs::join(dir, "PROCESSED.TXT"), applied);
                 if (!spilled.empty()) {
                     fs::write_file(files.spill, spilled);
-                    shared::put_back_feed(dir, clock);
+                    shared::put_back_feed(dir);
                     ++spills;
                 }
             }

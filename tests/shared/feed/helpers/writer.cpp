@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/core/error.h"
-#include "platform/time/clock.h"
 #include "shared/feed/feed_line.h"
 #include "shared/feed/feed_writer.h"
 
@@ -19,7 +18,7 @@ int main(int argc, char** argv) {
     }
     const std::string id = argv[1];
     const int count = std::atoi(argv[2]);
-    shared::FeedWriter writer(platform::system_clock());
+    shared::FeedWriter writer;
     writer.set_directories(std::vector<std::string>(argv + 3, argv + argc));
     writer.set_extension("PLU");
     try {
