@@ -13,7 +13,12 @@ namespace shared {
 namespace fs = platform::fs;
 
 void CopyFile(std::string_view source, std::string_view destination) {
-    std::string target = fs::resolve(destination);
+    std::string target;
+    try {
+        target = fs::resolve(destination);
+    } catch (const platform::FileError& e) {
+        throw EFCreateError("Error Creating File '" + std::string(destination) + "': " + e.what());
+    }
     if (fs::directory_exists(target)) target = fs::join(target, fs::ExtractFileName(source));
 
     fs::File in;

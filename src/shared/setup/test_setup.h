@@ -5,6 +5,8 @@
 
 #include <string>
 
+class QWidget;
+
 namespace platform::ui {
 class UiService;
 }
@@ -37,5 +39,11 @@ std::string OvGetRarevovaNameByLanguage(const SetupContext& ctx);
 // The language code of Terminal.sys in the current directory, upper case and trimmed;
 // "ENG" when it is empty.
 std::string OvGetTerminalSysLanguageDescriptor(const SetupContext& ctx);
+
+// Hooks the programs call from their forms' create, activate and close events; they do
+// nothing (kept so every form calls the same places).
+inline void SysFormCreate(QWidget*) {}
+inline void SysFormActivate(QWidget*) {}
+inline void SysFormClose(QWidget*) {}
 
 } // namespace shared

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "platform/core/error.h"
+#include "platform/data/field.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
@@ -376,6 +377,10 @@ void TXMLLanguage::Load(platform::ui::DBGrid* grid) {
         if (!title.empty()) columns[i].title = TXMLLanguageBase::Load(title);
     }
     grid->SetColumns(std::move(columns));
+}
+
+void TXMLLanguage::Load(platform::data::Field* field) {
+    if (field) field->SetDisplayLabel(TXMLLanguageBase::Load(field->DisplayLabel()));
 }
 
 bool TXMLLanguage::translate_kind(QObject* component) {

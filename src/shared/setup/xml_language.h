@@ -35,6 +35,10 @@ class QTabBar;
 class QTabWidget;
 class QWidget;
 
+namespace platform::data {
+class Field;
+}
+
 namespace platform::ui {
 class DBGrid;
 class DBNavigator;
@@ -171,6 +175,8 @@ public:
     // The titles of the columns the grid shows (a column without a title gets its heading
     // translated as its title); nothing while the grid shows no columns.
     void Load(platform::ui::DBGrid* grid);
+    // A data field's display label (the heading grids and messages show for it).
+    void Load(platform::data::Field* field);
 
     // The hook through which later libraries (the report engine) translate their controls.
     void add_translator(ComponentTranslator translator) { translators_.push_back(std::move(translator)); }

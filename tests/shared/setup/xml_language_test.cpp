@@ -17,9 +17,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/data/data_source.h"
+#include "platform/data/dataset.h"
+#include "platform/data/memory_row_source.h"
 #include "platform/fs/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/form.h"
 #include "shared/settings/setup_context.h"
@@ -275,6 +279,35 @@ TEST_F(XmlLanguageTest, TranslatesTheSuitesOwnControlsAndLeavesDataAlone) {
     EXPECT_NE(saved.find("<First_x0020_record>First record</First_x0020_record>"), std::string::npos)
         << saved;
     EXPECT_EQ(saved.find("_x003E_"), std::string::npos) << saved; // no glyph became a text
+}
+
+TEST_F(XmlLanguageTest, FieldLabelsAndGridColumnTitles) {
+    write_file("<Code>Code</Code><Description>Libell\xC3\xA9</Description><Price>Prix</Price>");
+    using namespace platform::data;
+    auto rows = std::make_unique<MemoryRowSource>(std::vector<FieldDef>{{"CODE", FieldType::String, 4},
+                                                                        {"DESCR", FieldType::String, 20},
+                                                                        {"PRICE", FieldType::Float, 10, 2}});
+    rows->add_row({std::string("A1"), std::string("Apples"), 1.5});
+    DataSet ds(std::move(rows));
+    DataSource source;
+    source.SetDataSet(&ds);
+    ds.Open();
+    ds.FieldByName("DESCR").SetDisplayLabel("Description");
+    platform::ui::Form form(nullptr, "FrmItems");
+    auto* grid = new platform::ui::DBGrid(&form, "DBGrid1");
+    grid->SetColumns({{"CODE", "Code"}, {"PRICE", "Price"}});
+    grid->SetDataSource(&source);
+    {
+        TXMLLanguage lang(ctx, "Customer");
+        lang.Load(&ds.FieldByName("DESCR"));
+        lang.Load(&form);
+    }
+    EXPECT_EQ(ds.FieldByName("DESCR").DisplayLabel(), "Libell\xC3\xA9");
+    ASSERT_EQ(grid->Columns().size(), 2u);
+    EXPECT_EQ(grid->Columns()[1].title, "Prix");
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text().toStdString(), "Prix");
+    EXPECT_EQ(grid->CellText(0, 0), "A1"); // the data stays
+    platform::ui::unbind_data_controls(form);
 }
 
 } // namespace
