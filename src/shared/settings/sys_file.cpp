@@ -63,25 +63,25 @@ bool ini_text_to_integer(std::string_view text, long& value) {
         i += 2;
     }
     if (i >= text.size()) return false;
-    std::int64_t result = 0;
+    std::uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        result = result * base + digit;
-        if (result > 0xFFFFFFFFLL) return false; // out of the 32-bit range
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return false;
+        magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (magnitude > 0xFFFFFFFFu) return false; // beyond 32 bits
     }
-    if (base == 10 && result > (negative ? 2147483648LL : 2147483647LL)) return false;
+    std::int64_t result;
+    if (base == 16) { // hexadecimal texts are 32-bit patterns: $FFFFFFFF is -1
+        result = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+    } else {
+        if (magnitude > (negative ? 2147483648u : 2147483647u)) return false;
+        result = static_cast<std::int64_t>(magnitude);
+    }
     value = static_cast<long>(negative ? -result : result);
-    if (base == 16)
-        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(negative ? -result : result));
     return true;
 }
 

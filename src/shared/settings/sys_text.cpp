@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <vector>
@@ -103,10 +104,7 @@ std::string RTrim(std::string_view text, std::string_view c) {
 }
 
 double StrToFloatDef(std::string_view text, double def) {
-    if (!text.empty() && text.front() == ' ')
-        text.remove_prefix(text.find_first_not_of(' ') == std::string_view::npos
-                               ? text.size()
-                               : text.find_first_not_of(' '));
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size())); // leading blanks
     if (text.empty()) return 0.0;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '-' || c == '.')) return def;

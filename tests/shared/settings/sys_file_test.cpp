@@ -92,15 +92,17 @@ TEST_F(SysFileTest, ReadSectionListsKeysOrSections) {
 }
 
 TEST_F(SysFileTest, BooleansAndIntegersAreIntegerTexts) {
-    write_text_file(ini(), "[S]\r\nyes=yes\r\ntwo=2\r\nzero=0\r\nneg=-7\r\nhex=$1F\r\nword=abc\r\n");
+    write_text_file(ini(), "[S]\r\nyes=yes\r\ntwo=2\r\nzero=0\r\nneg=-7\r\nhex=$1F\r\nword=abc\r\n"
+                           "big=99999999999\r\nallbits=$FFFFFFFF\r\n");
     TmyIniFile f(ini());
     struct Case {
         const char* key;
         bool as_bool;
         long as_int;
     } cases[] = {
-        {"yes", false, 0}, {"two", true, 2},   {"zero", false, 0},   {"neg", true, -7},
-        {"hex", true, 31}, {"word", false, 0}, {"missing", true, 5},
+        {"yes", false, 0},    {"two", true, 2},  {"zero", false, 0},
+        {"neg", true, -7},    {"hex", true, 31}, {"word", false, 0},
+        {"missing", true, 5}, {"big", false, 0}, {"allbits", true, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(f.ReadBool("S", c.key, true), c.as_bool) << c.key;
