@@ -328,8 +328,9 @@ void DBGrid::active_changed(bool active) {
             this, [this] { RefreshRows(); }, Qt::QueuedConnection);
 }
 
-void DBGrid::editing_changed(bool editing) {
-    if (!editing) fill_window(); // after post or cancel the window is read again
+void DBGrid::editing_changed(bool) {
+    // Nothing yet: a data set tells its new state before it has settled on the record, and
+    // the data change that follows a post or cancel reads the window again.
 }
 
 void DBGrid::record_changed(data::Field*) {

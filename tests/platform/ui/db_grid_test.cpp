@@ -189,6 +189,30 @@ TEST_F(SmallGridTest, FewerRowsThanTheWindowAndInsertShowsTheNewRow) {
     EXPECT_EQ(codes(), codes_from(1, 3));
 }
 
+TEST_F(SmallGridTest, PostsInsertsAndDeletesMadeElsewhereShowInTheWindow) {
+    int after_post = 0;
+    ds->AfterPost = [&](data::DataSet&) { ++after_post; };
+    ds->Next();
+    ds->Edit();
+    ds->FieldByName("NAME").SetAsString("changed");
+    EXPECT_EQ(grid.CellText(1, 1), "changed");
+    ds->Post();
+    EXPECT_EQ(after_post, 1);
+    EXPECT_EQ(grid.CellText(1, 1), "changed");
+    EXPECT_EQ(grid.ActiveRow(), 1);
+    ds->Append();
+    ds->FieldByName("CODE").SetAsString("00004");
+    ds->Post();
+    EXPECT_EQ(codes(), codes_from(1, 4));
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00004");
+    EXPECT_EQ(grid.ActiveRow(), 3);
+    ds->First();
+    ds->Delete();
+    EXPECT_EQ(codes(), codes_from(2, 3));
+    EXPECT_EQ(grid.ActiveRow(), 0);
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00002");
+}
+
 TEST_F(SmallGridTest, CellTextThatTheFieldRefusesIsReported) {
     auto* rows =
         std::make_unique<data::MemoryRowSource>(std::vector<FieldDef>{{"QTY", FieldType::Integer, 4}})
