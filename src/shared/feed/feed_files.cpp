@@ -28,6 +28,7 @@ FeedFiles::FeedFiles(std::string_view dir, std::string_view extension)
 }
 
 bool fold_pending_lines(const FeedFiles& files) {
+    if (!fs::file_exists(files.pending)) return false;
     fs::File pending;
     try {
         pending.open(files.pending, fs::OpenMode::Read);

@@ -9,6 +9,12 @@
 
 namespace shared {
 
+// A pass runs: (the register's busy flag UPDATES.STA, as before) take_feed, read and apply
+// UPDATES.LAR, write the lines beyond the batch to UPDATES.SAV, put_back_feed. Writers keep
+// appending to a new UPDATES.PLU meanwhile, so a relay need not skip a busy terminal to keep
+// its lines out of a file being read. A pass that dies between the take and the put-back
+// leaves its unapplied lines in UPDATES.LAR and UPDATES.SAV for the register's recovery.
+
 // Takes the feed for processing: under the lock, the pending lines are moved into the feed
 // and UPDATES.PLU is renamed to UPDATES.LAR (replacing the last pass's file), which the
 // pass then reads at leisure while writers start a new UPDATES.PLU. Answers false, renaming

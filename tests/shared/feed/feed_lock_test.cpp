@@ -36,7 +36,9 @@ protected:
     void start_holder(ChildProcess& holder, const std::string& terminal_dir,
                       const std::string& mode = "try") {
         holder.start(testsupport::helper_path("LOCKHOLDER"), {terminal_dir, "PLU", mode});
-        if (mode == "try") ASSERT_EQ(holder.read_line(), "LOCKED");
+        if (mode == "try") {
+            ASSERT_EQ(holder.read_line(), "LOCKED");
+        }
     }
 };
 
