@@ -389,11 +389,11 @@ void QueryRowSource::open() {
             }
         } catch (...) {
             st.reset();
-            query_.session().release_tables();
+            query_.session().end_statement();
             throw;
         }
         st.reset();
-        query_.session().release_tables();
+        query_.session().end_statement();
         const auto columns = st.columns();
         for (std::size_t i = 0; i < columns.size(); ++i)
             defs_.push_back(column_def(columns[i], raw, i));
@@ -418,9 +418,9 @@ bool QueryRowSource::remove() {
         throw DataError(query_.describe() + ": cannot delete from this query result");
     try {
         query_.session().delete_record(table_, rows_[static_cast<std::size_t>(pos_)].recno);
-        query_.session().release_tables();
+        query_.session().end_statement();
     } catch (const std::exception& e) {
-        query_.session().release_tables();
+        query_.session().end_statement();
         query_.raise(e);
     }
     rows_.erase(rows_.begin() + pos_);
@@ -486,7 +486,7 @@ void Query::Prepare() {
     try {
         statement_ = session().prepare(sql_.Text(), database_name_);
     } catch (const std::exception& e) {
-        session().release_tables();
+        session().end_statement();
         raise(e);
     }
 }
@@ -510,10 +510,10 @@ void Query::ExecSQL() {
     try {
         bind();
         rows_affected_ = statement_->execute();
-        session().release_tables();
+        session().end_statement();
         if (statement_->is_ddl()) statement_.reset(); // its table changed under any other statement
     } catch (const std::exception& e) {
-        session().release_tables();
+        session().end_statement();
         raise(e);
     }
 }

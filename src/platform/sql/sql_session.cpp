@@ -135,6 +135,10 @@ void SqlSession::release_tables() {
         l->release();
 }
 
+void SqlSession::end_statement() {
+    if (!keep_tables_open_) release_tables();
+}
+
 void SqlSession::forget_table(const std::string& path) {
     auto it = ids_.find(path);
     if (it == ids_.end()) return;

@@ -101,6 +101,13 @@ public:
     // Closes the engine's handles of every linked table (they reopen on next use), so that
     // nothing stays open between statements.
     void release_tables();
+    // What callers do when a statement is done: release_tables, unless the session keeps its
+    // tables open between statements (off by default: a shared open would keep other programs
+    // from opening the table exclusively, and a file replaced meanwhile would not be seen).
+    // Keeping them open saves reopening the table and its index for each statement of a loop.
+    void end_statement();
+    void set_keep_tables_open(bool on) { keep_tables_open_ = on; }
+    bool keep_tables_open() const { return keep_tables_open_; }
     // Drops the virtual table of a path (after DDL changed or removed the file).
     void forget_table(const std::string& native_path);
 
@@ -118,6 +125,7 @@ private:
     std::vector<std::unique_ptr<DbfLink>> links_; // id = position + 1
     std::map<std::string, int> ids_;              // native path -> id
     std::map<int, bool> attached_;                // id -> virtual table exists
+    bool keep_tables_open_ = false;
 };
 
 } // namespace platform::sql

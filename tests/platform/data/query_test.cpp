@@ -274,4 +274,52 @@ TEST_F(QueryTest, UpdateIsSeenByATableObjectOfAnotherProcess) {
     EXPECT_EQ(reader.wait(), 0);
 }
 
+// A record another process holds in edit is refused to an SQL update, with the lock's words.
+TEST_F(QueryTest, UpdateOfARecordLockedByAnotherProcessIsRefused) {
+    testsupport::ChildProcess editor;
+    editor.start(testsupport::helper_path("TABLE_EDITOR"), {dir.path(), "TRANHIST"});
+    ASSERT_EQ(editor.read_line(), "ready");
+    editor.write_line("edit K2");
+    ASSERT_EQ(editor.read_line(), "ok");
+
+    q.SQL().Add("update TRANHIST set transtime = '1234' where code = :code");
+    q.ParamByName("code").SetAsString("K2");
+    try {
+        q.ExecSQL();
+        FAIL() << "update of a locked record";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("locked"), std::string::npos) << e.what();
+    }
+    editor.write_line("cancel");
+    ASSERT_EQ(editor.read_line(), "ok");
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+    editor.write_line("quit");
+    EXPECT_EQ(editor.read_line(), "ok");
+}
+
+// Tables are released after each statement unless the session keeps them open.
+TEST_F(QueryTest, TablesAreReleasedBetweenStatementsUnlessKeptOpen) {
+    auto exclusive_open_works = [&] {
+        xb::OpenOptions options;
+        options.share = xb::ShareMode::Exclusive;
+        try {
+            xb::DbfTable::open(dir.file("TRANHIST.DBF"), options);
+            return true;
+        } catch (const platform::Error&) {
+            return false;
+        }
+    };
+    q.SQL().Add("select * from TRANHIST");
+    q.Open();
+    EXPECT_TRUE(exclusive_open_works());
+    q.Close();
+    q.session().set_keep_tables_open(true);
+    q.Open();
+    q.Close();
+    EXPECT_FALSE(exclusive_open_works());
+    q.session().release_tables();
+    EXPECT_TRUE(exclusive_open_works());
+}
+
 } // namespace
