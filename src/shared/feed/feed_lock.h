@@ -40,9 +40,10 @@ struct FeedLockWait {
 //    still names the very file it locked. A releasing holder deletes LOCK.<ext> before it
 //    lets go, so a party that waited on the deleted file finds the check failing and starts
 //    again on the current LOCK.<ext>: only the holder of the file that LOCK.<ext> names
-//    goes on, and there is one such holder at a time. The kernel drops the lock when the holder's file is
-//    closed or its process dies, so a killed holder stops nobody: the next party gets the
-//    lock at once and simply finds a LOCK.<ext> left on disk, which it reuses and deletes.
+//    goes on, and there is one such holder at a time. The kernel drops the lock when the
+//    holder's file is closed or its process dies, so a killed holder stops nobody: the next
+//    party gets the lock at once and finds a LOCK.<ext> left on disk, which it reuses and
+//    deletes.
 // 2. Steps under the lock, each whole before the lock is let go:
 //    - every holder first moves PENDING.<ext> to the end of the feed and deletes it;
 //    - a writer appends its lines (one write of complete lines, with CR LF) to UPDATES.<ext>;
@@ -53,10 +54,11 @@ struct FeedLockWait {
 //    lines reach the feed in the order their writers took the lock, so each writer's lines
 //    stay in its own order, and lines put back precede every line written after the take.
 // 3. The pending file. Our parties never write it: they wait for the lock (holds are short,
-//    and the kernel hands the lock to a waiter as soon as it is free) instead of diverting. It is kept for
-//    old-style writers that only test whether LOCK.<ext> exists. Their lines are moved by the next holder,
-//    which reads the pending file to its end, appends, reads again until nothing more arrived, and only then
-//    deletes it, so a pending line written after the move started is moved too.
+//    and the kernel hands the lock to a waiter as soon as it is free) instead of diverting.
+//    It is kept for old-style writers that only test whether LOCK.<ext> exists. Their lines
+//    are moved by the next holder, which reads the pending file to its end, appends, reads
+//    again until nothing more arrived, and only then deletes it, so a pending line written
+//    after the move started is moved too.
 // 4. Old-style writers. LOCK.<ext> exists on disk from before a holder's first step until
 //    after its last (waiting parties create it as well), so an old-style writer that looks
 //    during a hold diverts to PENDING.<ext> and touches neither the feed nor a file being
@@ -68,6 +70,8 @@ struct FeedLockWait {
 //    in early; a line appended to the pending file in the instant between the holder's last
 //    read and its deletion is lost. These windows are no wider than the old writer's own
 //    test-then-create step.
+// 5. The register's busy flag UPDATES.STA plays no part in this: the reader works on the
+//    taken file while writers start a new feed, so nobody needs to skip a busy terminal.
 class FeedLock {
 public:
     // Takes the lock of the feed `files`, waiting for another holder as `wait` says. Throws
