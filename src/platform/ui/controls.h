@@ -165,6 +165,8 @@ public:
                     ModalResult result = ModalResult::None);
     ModalResult GetModalResult() const { return result_; }
     void SetModalResult(ModalResult result) { result_ = result; }
+    // Esc on the form clicks this button (the default button, setDefault, takes Enter).
+    bool Cancel = false;
 
 private:
     ModalResult result_;

@@ -8,8 +8,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QPushButton>
 
 #include <memory>
+
+#include "platform/ui/controls.h"
 
 namespace platform::ui {
 
@@ -174,7 +177,26 @@ void Form::keyPressEvent(QKeyEvent* event) {
     // A key that no control took. The dialog's own Enter/Escape handling is not wanted: a
     // form closes through its buttons and handlers.
     if (!(KeyPreview && delivering_) && run_key_down(event)) return event->accept();
+    if (press_button_for(*event)) return event->accept();
     event->ignore();
+}
+
+// Enter clicks the default button and Esc the cancel button. (Alt+letter reaches the button
+// or label that marks the letter through Qt's mnemonics, which also serve keys sent by code.)
+bool Form::press_button_for(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const bool escape = event.key() == Qt::Key_Escape;
+    if (!enter && !escape) return false;
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (Form::of(b) != this || !b->isVisible() || !b->isEnabled()) continue;
+        auto* ours = qobject_cast<Button*>(b);
+        if ((enter && b->isDefault()) || (escape && ours && ours->Cancel)) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {

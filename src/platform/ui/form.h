@@ -30,7 +30,9 @@ enum class CloseAction { None, Hide, Free, Minimize };
 // character of the key (set to 0 to consume, or change it). Keys that no control takes
 // reach OnKeyDown as well, whatever KeyPreview says. An error thrown by a key handler, the
 // close query or the close handler goes to report_error (a key is then consumed, a close
-// refused).
+// refused). A key that nobody took then works the buttons: Enter clicks the default button,
+// Esc a Button marked Cancel. Alt+letter reaches the control whose caption marks the letter
+// with "&" through Qt's mnemonics (a button clicks itself a moment later, animated).
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -91,6 +93,7 @@ private:
     // Preview of a key event sent to a control of this form: true when consumed.
     bool preview_key(QObject* receiver, QKeyEvent* event);
     bool query_close(CloseAction& action);
+    bool press_button_for(const QKeyEvent& event);
     // Runs OnKeyDown for the event: true when the key was consumed (or the handler failed).
     bool run_key_down(QKeyEvent* event);
 

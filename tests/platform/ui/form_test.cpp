@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -217,6 +218,36 @@ TEST(FormTest, ModalResultWaitsForTheCloseQuery) {
     });
     EXPECT_EQ(form.ShowModal(desktop), ModalResult::Cancel);
     EXPECT_EQ(queries, 2);
+}
+
+TEST(FormTest, EnterAndEscWorkTheButtonsWhenNobodyTookTheKeyAndAltLetterFocusesTheMarkedControl) {
+    ScriptedUi scripted;
+    AskForm form;
+    auto* edit = new Edit(&form, "Edit1");
+    auto* label = new QLabel("&Name", &form);
+    label->setBuddy(edit);
+    form.BtnOK->setDefault(true);
+    form.BtnCancel->Cancel = true;
+    struct Case {
+        int vk;
+        ShiftState shift;
+        ModalResult expected;
+    };
+    const Case cases[] = {
+        {vk::Return, shift::None, ModalResult::OK},
+        {vk::Escape, shift::None, ModalResult::Cancel},
+    };
+    for (const Case& c : cases) {
+        scripted.expect_dialog([&](QDialog&) {
+            form.Show();
+            QApplication::setActiveWindow(&form);
+            press_key(form, 'N', shift::Alt); // the label's buddy takes the focus
+            EXPECT_EQ(form.ActiveControl(), edit);
+            press_key(form, c.vk, c.shift);
+            return form.GetModalResult();
+        });
+        EXPECT_EQ(form.ShowModal(scripted), c.expected) << c.vk;
+    }
 }
 
 class LimitedForm : public Form {
