@@ -373,7 +373,7 @@ void QueryRowSource::open() {
     close();
     table_.clear();
     try {
-        query_.Prepare();
+        query_.prepare_statement();
         auto& st = *query_.statement_;
         if (!st.returns_rows())
             throw DataError(query_.describe() + ": the statement returns no rows; run it with ExecSQL");
@@ -482,6 +482,11 @@ void Query::raise(const std::exception& e) const {
 }
 
 void Query::Prepare() {
+    prepare_statement();
+    session().end_statement(); // nothing stays open until the statement runs
+}
+
+void Query::prepare_statement() {
     if (statement_) return;
     try {
         statement_ = session().prepare(sql_.Text(), database_name_);
@@ -505,7 +510,7 @@ void Query::bind() {
 }
 
 void Query::ExecSQL() {
-    Prepare();
+    prepare_statement();
     rows_affected_ = 0;
     try {
         bind();

@@ -1,6 +1,7 @@
 // The query data set: a statement of local SQL over .DBF files (platform/sql) with named
 // parameters, run with Open (rows read into a read-only data set) or ExecSQL (rows affected),
-// as the class library's query component offers it.
+// as the class library's query component offers it. It lives with the other data sets;
+// platform/data depends on platform/sql, never the other way round.
 #pragma once
 
 #include <cstdint>
@@ -131,6 +132,7 @@ public:
 private:
     friend class QueryRowSource;
     void sql_changed();
+    void prepare_statement();
     void bind();
     [[noreturn]] void raise(const std::exception& e) const;
 

@@ -55,6 +55,9 @@ public:
     void bind_all(const std::function<std::optional<SqlValue>(const std::string&)>& value_of);
 
     // Runs a statement that returns no rows (DDL included) to its end; the rows changed.
+    // .DBF files have no transactions: a write refused half-way (a value that does not fit,
+    // a locked record) leaves the rows before it written. Errors found before the first
+    // row (SQL, tables, columns, parameters) leave everything as it was.
     std::int64_t execute();
 
     // Result columns (without the hidden record number) and rows. next_row answers false

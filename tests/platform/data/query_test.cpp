@@ -311,6 +311,9 @@ TEST_F(QueryTest, TablesAreReleasedBetweenStatementsUnlessKeptOpen) {
         }
     };
     q.SQL().Add("select * from TRANHIST");
+    q.Prepare();
+    EXPECT_TRUE(q.Prepared());
+    EXPECT_TRUE(exclusive_open_works());
     q.Open();
     EXPECT_TRUE(exclusive_open_works());
     q.Close();
