@@ -87,4 +87,12 @@ bool render_png(QWidget& widget, const std::string& path) {
     return !picture.isNull() && picture.save(QString::fromStdString(path), "PNG");
 }
 
+std::string save_picture_if_asked(QWidget& widget) {
+    const QString folder = qEnvironmentVariable("SUITE_FORM_PICTURES");
+    if (folder.isEmpty()) return {};
+    const QString name = widget.objectName().isEmpty() ? QStringLiteral("form") : widget.objectName();
+    const std::string path = (folder + QLatin1Char('/') + name + QStringLiteral(".png")).toStdString();
+    return render_png(widget, path) ? path : std::string();
+}
+
 } // namespace platform::ui

@@ -48,4 +48,9 @@ std::string shown_text(const QWidget& control);
 // Renders widget (laid out at its current size) to a PNG file; false when it cannot be written.
 bool render_png(QWidget& widget, const std::string& path);
 
+// When the environment variable SUITE_FORM_PICTURES names a folder, writes widget's picture
+// there as <objectName>.png, so that people can look at the forms the tests build. Answers
+// the path written, or "" when none was asked for (or it could not be written).
+std::string save_picture_if_asked(QWidget& widget);
+
 } // namespace platform::ui

@@ -84,5 +84,15 @@ TEST_F(FormDriverTest, PictureFileHasTheFormsSize) {
     EXPECT_FALSE(render_png(form, dir.file("missing/dir/form.png")));
 }
 
+TEST_F(FormDriverTest, PictureForPeopleOnlyWhenAsked) {
+    form.resize(200, 100);
+    qunsetenv("SUITE_FORM_PICTURES");
+    EXPECT_EQ(save_picture_if_asked(form), "");
+    qputenv("SUITE_FORM_PICTURES", QByteArray::fromStdString(dir.path()));
+    EXPECT_EQ(save_picture_if_asked(form), dir.file("Form1.png"));
+    qunsetenv("SUITE_FORM_PICTURES");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.file("Form1.png"))).size() > 0);
+}
+
 } // namespace
 } // namespace platform::ui

@@ -414,7 +414,7 @@ TEST_F(MaintenanceFormTest, PictureOfTheFormShowsItsControls) {
         for (int x = 0; x < picture.width(); x += 4)
             other += picture.pixel(x, y) != background;
     EXPECT_GT(other, 200);
-    if (const char* keep = std::getenv("SUITE_KEEP_FORM_PICTURE")) render_png(*form, keep);
+    save_picture_if_asked(*form);
 }
 
 } // namespace
