@@ -3,7 +3,9 @@
 // fields the data set lacks, refused values, and each control's own way of storing values.
 #include "platform/ui/db_controls.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -275,6 +277,21 @@ TEST_F(DbControlsTest, LookupComboListsAnotherDataSetAndStoresItsKey) {
     EXPECT_EQ(ds->FieldByName("TYPE").AsString(), "2");
     EXPECT_EQ(lookup->KeyValue(), "2");
     lookup->SetDataSource(nullptr);
+}
+
+TEST_F(DbControlsTest, ImageShowsThePictureHeldInTheField) {
+    QImage dot(3, 2, QImage::Format_RGB32);
+    dot.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dot.save(&buffer, "PNG");
+    ds->Edit();
+    ds->FieldByName("NOTES").SetAsString(png.toStdString());
+    auto* image = bind(new DBImage(form.get(), "DBImage1"), "NOTES");
+    EXPECT_EQ(image->pixmap().size(), QSize(3, 2));
+    ds->Next(); // a memo that is no picture shows nothing
+    EXPECT_TRUE(image->pixmap().isNull());
 }
 
 TEST_F(DbControlsTest, SetupFromTheFieldSetsLabelMaxLengthAndWidth) {
