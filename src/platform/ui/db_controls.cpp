@@ -100,7 +100,11 @@ void DataControl::refresh() {
     modified_ = false;
     // Bound to a field the open data set lacks: nothing to show, nothing to edit.
     const bool missing = source_ && !field_name_.empty() && source_->State() != DataSetState::Inactive && !f;
-    self_.setEnabled(!missing);
+    // Only this link's own disabling is undone, so a form's own Enabled setting stays.
+    if (missing != disabled_for_missing_field_) {
+        self_.setEnabled(!missing);
+        disabled_for_missing_field_ = missing;
+    }
     apply_read_only(!CanModify());
 }
 

@@ -81,6 +81,7 @@ private:
     bool read_only_ = false;
     bool modified_ = false;
     bool refreshing_ = false;
+    bool disabled_for_missing_field_ = false;
 };
 
 class DBEdit : public QLineEdit, public DataControl {

@@ -195,6 +195,13 @@ TEST_F(DbControlsTest, ControlOnAFieldTheDataSetLacksShowsNothingAndIsDisabled) 
     ds->Next(); // still nothing, and no error
     EXPECT_EQ(scale->Text(), "");
     EXPECT_TRUE(name->isEnabled());
+    // A control the form disabled itself stays disabled through data changes.
+    name->setEnabled(false);
+    ds->Next();
+    EXPECT_FALSE(name->isEnabled());
+    // Bound again to a field that exists, the control is enabled again.
+    scale->SetDataField("CODE");
+    EXPECT_TRUE(scale->isEnabled());
 }
 
 TEST_F(DbControlsTest, ValueThatDoesNotConvertIsRefusedNamingTheField) {
