@@ -3,13 +3,16 @@
 #include "platform/ui/controls.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 
@@ -44,6 +47,40 @@ private:
 };
 
 } // namespace
+
+// --- Colours ---
+
+namespace {
+// Controls whose colour is their text area's (the palette's base role).
+bool has_text_area(const QWidget& control) {
+    return qobject_cast<const QLineEdit*>(&control) || qobject_cast<const QAbstractScrollArea*>(&control) ||
+           qobject_cast<const QComboBox*>(&control);
+}
+} // namespace
+
+void set_color(QWidget& control, const QColor& color) {
+    QPalette p = control.palette();
+    if (has_text_area(control)) {
+        p.setColor(QPalette::Base, color);
+    } else {
+        p.setColor(QPalette::Window, color);
+        p.setColor(QPalette::Button, color);
+        control.setAutoFillBackground(true);
+    }
+    control.setPalette(p);
+}
+
+QColor color_of(const QWidget& control) {
+    return control.palette().color(has_text_area(control) ? QPalette::Base : QPalette::Window);
+}
+
+QColor button_face_color() {
+    return QApplication::palette().color(QPalette::Button);
+}
+
+QColor window_color() {
+    return QApplication::palette().color(QPalette::Base);
+}
 
 // --- Panel ---
 

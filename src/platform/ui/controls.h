@@ -25,10 +25,19 @@
 #include "platform/ui/ui_service.h"
 
 class QButtonGroup;
+class QColor;
 class QLabel;
 class QPainter;
 
 namespace platform::ui {
+
+// A control's colour as the class library sets it: the background of an edit, memo, list or
+// combo box (their text area), the face of anything else.
+void set_color(QWidget& control, const QColor& color);
+QColor color_of(const QWidget& control);
+// The system colours forms use for read-only and writable controls (clBtnFace, clWindow).
+QColor button_face_color();
+QColor window_color();
 
 // A panel: a frame with a caption in it.
 class Panel : public QFrame {

@@ -32,6 +32,19 @@ struct Shown : ItemObject {
     std::string text;
 };
 
+TEST(ControlsTest, ColourOfAnEditIsItsTextAreaAndOfAPanelItsFace) {
+    Edit edit;
+    Panel panel;
+    set_color(edit, button_face_color());
+    set_color(panel, QColor(Qt::yellow));
+    EXPECT_EQ(color_of(edit), button_face_color());
+    EXPECT_EQ(edit.palette().color(QPalette::Base), button_face_color());
+    EXPECT_EQ(color_of(panel), QColor(Qt::yellow));
+    EXPECT_EQ(panel.palette().color(QPalette::Window), QColor(Qt::yellow));
+    set_color(edit, window_color());
+    EXPECT_EQ(color_of(edit), window_color());
+}
+
 TEST(ControlsTest, PanelShowsItsCaptionWithAlignmentAndBevel) {
     Panel panel(nullptr, "Panel1");
     panel.SetCaption("Department Maintenance");
