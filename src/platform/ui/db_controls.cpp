@@ -44,6 +44,17 @@ bool same_text(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
+// After a refused value the control takes the focus back, unless it lost the focus to another
+// control taking the focus back in the same way (two refused values would pass it to and fro).
+void take_focus_back(QWidget& control) {
+    QWidget* window = control.window();
+    static const char* const kMarker = "platform_ui_taking_focus_back";
+    if (window->property(kMarker).toBool()) return;
+    window->setProperty(kMarker, true);
+    control.setFocus(Qt::OtherFocusReason);
+    window->setProperty(kMarker, false);
+}
+
 void name_widget(QWidget* w, const std::string& name) {
     if (!name.empty()) w->setObjectName(QString::fromStdString(name));
 }
@@ -187,7 +198,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (!leave()) setFocus();
+    if (!leave()) take_focus_back(*this);
 }
 
 void DBEdit::show_value(Field* field) {
@@ -230,7 +241,7 @@ void DBMemo::keyPressEvent(QKeyEvent* event) {
 
 void DBMemo::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
-    if (!leave()) setFocus();
+    if (!leave()) take_focus_back(*this);
 }
 
 void DBMemo::show_value(Field* field) {

@@ -3,6 +3,7 @@
 // fields the data set lacks, refused values, and each control's own way of storing values.
 #include "platform/ui/db_controls.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
@@ -223,6 +224,20 @@ TEST_F(DbControlsTest, ValueThatDoesNotConvertIsRefusedNamingTheField) {
     EXPECT_NE(scripted.calls_of(CallKind::Error)[0].text.find("QTY"), std::string::npos);
     EXPECT_EQ(ds->State(), DataSetState::Edit);
     EXPECT_EQ(qty->Text(), "abc");
+}
+
+TEST_F(DbControlsTest, TwoRefusedValuesDoNotPassTheFocusToAndFro) {
+    auto* qty2 = bind(new DBEdit(form.get(), "DBEdit4"), "QTY");
+    set_focus(*qty2);
+    qty2->selectAll();
+    type_text(*form, "y");
+    qty->selectAll();
+    type_text(*qty, "x"); // typed into the other one too
+    qty->setFocus();      // the first refuses and takes the focus back; the second refuses too
+    EXPECT_EQ(QApplication::focusWidget(), qty2);
+    EXPECT_EQ(scripted.calls_of(CallKind::Error).size(), 2u);
+    EXPECT_EQ(qty->Text(), "x");
+    EXPECT_EQ(qty2->Text(), "y");
 }
 
 TEST_F(DbControlsTest, CheckBoxWritesItsCheckedAndUncheckedValues) {
