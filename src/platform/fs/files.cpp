@@ -465,6 +465,32 @@ bool File::try_lock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
     }
 }
 
+std::optional<FileIdentity> identity_of(std::string_view path) {
+    std::string native;
+    try {
+        native = resolve(path);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+FileIdentity File::identity() const {
+    if (fd_ < 0) throw_not_open(path_, "identify");
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        int err = errno;
+        throw FileError("cannot read the status of file '" + path_ + "': " + reason(err));
+    }
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool File::still_named() const {
+    return identity_of(path_) == identity();
+}
+
 void File::lock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
     if (fd_ < 0) throw_not_open(path_, "lock");
     struct flock fl = lock_request(kind == LockKind::Shared ? F_RDLCK : F_WRLCK, offset, length);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,16 @@ enum class OpenMode {
 
 enum class LockKind { Shared, Exclusive };
 
+// Identity of a file (device and inode): the same for every open and every name of one file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The identity of the file a path names now; nullopt when nothing is there.
+std::optional<FileIdentity> identity_of(std::string_view path);
+
 // An open file. Locks are open-file-description locks (F_OFD_SETLK): seen by every other
 // process (and by other opens in this process), released when this File closes or its
 // process dies.
@@ -79,6 +90,11 @@ public:
     std::size_t read_at(std::uint64_t offset, void* buffer, std::size_t length) const;
     void write_at(std::uint64_t offset, const void* buffer, std::size_t length);
     std::uint64_t size() const;
+    // The identity of the open file (throws FileError when not open).
+    FileIdentity identity() const;
+    // True when the path this File was opened with still names the open file (it may have
+    // been deleted or had another file renamed over it since).
+    bool still_named() const;
     void truncate(std::uint64_t length);
     void sync();
 

@@ -4,6 +4,8 @@
 // or another one sharing the data directory, sees every other's locks without touching data.
 #pragma once
 
+#include "platform/fs/files.h"
+
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -31,12 +33,7 @@ constexpr std::uint64_t record_lock(std::uint32_t recno) {
 }
 } // namespace dbf_lock_offsets
 
-// Identity of an open file (device and inode), the same for every open of one file.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    auto operator<=>(const FileIdentity&) const = default;
-};
+using platform::fs::FileIdentity;
 
 // The locks this program holds, across all of its open tables. A byte-range lock cannot tell
 // the program that holds it, so the lock probe ("locked by this program or by another?") asks

@@ -24,7 +24,6 @@
 // open finishes the pack by renaming it into place (no single rename can replace two files).
 #include "platform/xbase/dbf_table.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,18 +54,6 @@ constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr std::int64_t kReadAheadFreshMs = 100;
 constexpr std::size_t kAppendBatchBytes = 256 * 1024;
 constexpr std::size_t kMaxReadErrors = 100;
-
-FileIdentity identity_of(const File& file) {
-    struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-FileIdentity identity_of_path(const std::string& native) {
-    struct stat st {};
-    if (::stat(native.c_str(), &st) != 0) return {};
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
 
 // The memo file's path: the table's with .FPT or .DBT, in the case of the table's extension.
 std::string memo_path_for(const std::string& table_path, bool fpt) {
@@ -422,8 +409,8 @@ std::unique_ptr<DbfTable> DbfTable::open(std::string_view path, const OpenOption
                                     (exclusive
                                          ? " is in use by another program: it cannot be opened exclusively"
                                          : " is open exclusively by another program"));
-        t.identity = identity_of(t.file);
-        if (identity_of_path(t.path) == t.identity || attempt >= 3) break;
+        t.identity = t.file.identity();
+        if (t.file.still_named() || attempt >= 3) break;
     }
 
     // Checks first; nothing is written to a file before it has passed them.
@@ -992,7 +979,7 @@ void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
         new_memo.reset();
         process_lock_registry().remove_all(&t);
         t.file = std::move(out);
-        t.identity = identity_of(t.file);
+        t.identity = t.file.identity();
         if (t.memo) {
             const MemoKind kind = t.memo->kind();
             t.memo.reset();

@@ -2,8 +2,6 @@
 // name still names the locked file, delete the name on release.
 #include "shared/feed/feed_lock.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -17,16 +15,6 @@ namespace shared {
 namespace fs = platform::fs;
 
 namespace {
-
-// Whether the native path still names the open file (same device and inode). A holder that
-// let go deletes the name, so a waiter may end up holding a file nobody else can find.
-bool names_open_file(const fs::File& file) {
-    struct stat by_name {
-    }, by_handle{};
-    if (::stat(file.path().c_str(), &by_name) != 0) return false;
-    if (::fstat(file.fd(), &by_handle) != 0) return false;
-    return by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
-}
 
 std::string wait_text(int timeout_ms) {
     if (timeout_ms % 1000 != 0) return std::to_string(timeout_ms) + " milliseconds";
@@ -52,7 +40,7 @@ FeedLock::FeedLock(const FeedFiles& files, FeedLockWait wait) {
                                           "' for more than " + wait_text(wait.timeout_ms));
             }
         }
-        if (names_open_file(file_)) return;
+        if (file_.still_named()) return;
         file_.close(); // the previous holder deleted this lock file: take the current one
     }
 }
@@ -63,7 +51,7 @@ FeedLock::~FeedLock() {
 
 void FeedLock::release() {
     if (!file_.is_open()) return;
-    if (names_open_file(file_)) fs::remove_file(file_.path());
+    if (file_.still_named()) fs::remove_file(file_.path());
     file_.close();
 }
 

@@ -393,3 +393,20 @@ TEST(FileLock, BlockingLockWaitsForTheHolderToLetGo) {
     platform::fs::File closed;
     EXPECT_THROW(closed.lock(0, 1), platform::FileError);
 }
+
+TEST(FileIdentity, FollowsTheFileNotTheName) {
+    testsupport::TempDir dir;
+    testsupport::write_text_file(dir.file("LOCK.PLU"), "");
+    platform::fs::File open(dir.file("lock.plu"), platform::fs::OpenMode::ReadWrite);
+    EXPECT_EQ(platform::fs::identity_of(dir.file("LOCK.PLU")), open.identity());
+    EXPECT_TRUE(open.still_named());
+    // Another file renamed over the name: the open file is no longer the one named.
+    testsupport::write_text_file(dir.file("other"), "x");
+    ASSERT_TRUE(platform::fs::replace_file(dir.file("other"), dir.file("LOCK.PLU")));
+    EXPECT_FALSE(open.still_named());
+    ASSERT_TRUE(platform::fs::remove_file(dir.file("LOCK.PLU")));
+    EXPECT_FALSE(open.still_named());
+    EXPECT_FALSE(platform::fs::identity_of(dir.file("LOCK.PLU")).has_value());
+    platform::fs::File closed;
+    EXPECT_THROW(closed.identity(), platform::FileError);
+}
