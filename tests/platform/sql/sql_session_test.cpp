@@ -314,4 +314,75 @@ TEST_F(SessionRules, JoinAnswersWhatPlainSqliteAnswers) {
     EXPECT_EQ(dbf_rows, sqlite_rows);
 }
 
+// Statement shapes of the report queries: a work table by full path with alias M left-joined
+// to a relative table, quoted columns after the alias, typed parameters, an always-false
+// tender condition, and a two-table special-order count with TRIM and BETWEEN on a quoted
+// date column.
+TEST_F(SessionRules, ReportQueryShapesRun) {
+    sqltest::make_table(dir.file("tmpSinv.DBF"),
+                        {{"STORE_", 'N', 4, 0},
+                         {"CLERK_", 'N', 4, 0},
+                         {"JDATE", 'D', 8, 0},
+                         {"POSNUM", 'C', 8, 0},
+                         {"TYPE", 'N', 3, 0},
+                         {"PAYAMOUN00", 'N', 10, 2},
+                         {"PAYAMOUN03", 'N', 10, 2}},
+                        {{"5", "2", "20240305", "T3", "0", "10", ""},
+                         {"5", "1", "20240310", "T2", "1", "", "4"},
+                         {"6", "1", "20240311", "T1", "11", "2", ""},
+                         {"4", "1", "20240311", "T0", "0", "1", ""},
+                         {"5", "1", "20240402", "T4", "0", "3", ""},
+                         {"5", "1", "20240306", "T5", "26", "3", ""}});
+    sqltest::make_table(dir.file("SHIFT.DBF"),
+                        {{"JDATE", 'D', 8, 0}, {"CLERK_", 'N', 4, 0}, {"SHIFT_", 'N', 2, 0}},
+                        {{"20240310", "1", "2"}});
+    const std::string sql =
+        "SELECT *\r\nFROM \"" + dir.path() + "\\tmpSinv.DBF\" M \r\n" +
+        "LEFT OUTER JOIN \"SHIFT.DBF\" SHIFT ON \r\n(M.JDATE = SHIFT.JDATE and M.CLERK_ = SHIFT.CLERK_) "
+        "\r\n" +
+        "WHERE M.\"STORE_\" >= :LOSTORE_ and M.\"JDATE\" >= :LOJDATE and M.\"JDATE\" <= :HIJDATE" +
+        " and ( M.\"TYPE\" = 0 or M.\"TYPE\" = 11 or M.\"TYPE\" = 18 or M.\"TYPE\" = 1 or M.\"TYPE\" in " +
+        "(7, 32, 33, 34, 35) ) and (  M.payamoun00 <> 0.0  or  M.payamoun03 <> 0.0  )\r\n" +
+        "ORDER BY M.\"STORE_\",M.\"CLERK_\",M.\"POSNUM\"\r\n";
+    const Params params{{"LOSTORE_", std::int64_t{5}},
+                        {"LOJDATE", std::string("2024-03-01")},
+                        {"HIJDATE", std::string("2024-03-31")}};
+    EXPECT_EQ(rows_of(session, sql, dir.path(), params),
+              (std::vector<std::string>{"5|1|2024-03-10|T2|1|NULL|4|2024-03-10|1|2",
+                                        "5|2|2024-03-05|T3|0|10|NULL|NULL|NULL|NULL",
+                                        "6|1|2024-03-11|T1|11|2|NULL|NULL|NULL|NULL"}));
+    auto st = session.prepare(sql, dir.path());
+    std::vector<std::string> names;
+    for (const auto& c : st->columns())
+        names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"STORE_", "CLERK_", "JDATE", "POSNUM", "TYPE", "PAYAMOUN00",
+                                               "PAYAMOUN03", "JDATE_1", "CLERK__1", "SHIFT_"}));
+    st.reset();
+    session.release_tables();
+    std::string none = sql;
+    none.replace(none.find("(  M.payamoun00"),
+                 std::string("(  M.payamoun00 <> 0.0  or  M.payamoun03 <> 0.0  )").size(),
+                 "(  true = false  )");
+    EXPECT_TRUE(rows_of(session, none, dir.path(), params).empty());
+
+    sqltest::make_table(dir.file("SORDERS.DBF"),
+                        {{"POSNUM", 'C', 8, 0}, {"DATE", 'D', 8, 0}, {"POSTED_", 'L', 1, 0}},
+                        {{"  A1", "20240105", "F"}, {"B2", "20240210", ""}, {"C3", "20240301", "T"}});
+    sqltest::make_table(dir.file("SDETAILS.DBF"),
+                        {{"POSNUM", 'C', 8, 0}, {"CODE", 'C', 16, 0}, {"TYPE", 'N', 2, 0}},
+                        {{"A1", " X", "1"}, {"B2", "X", ""}, {"C3", "X", "2"}, {"B2", "Y", "5"}});
+    EXPECT_EQ(
+        rows_of(
+            session,
+            " select count(code) as CountCode from sorders h , sdetails d \r\n"
+            " where trim(h.posnum) = trim(d.posnum) \r\n and (h.posted_ = false or h.posted_ is null) \r\n"
+            " and (d.type between 0 and 3 or d.type is null) \r\n and trim(d.code) = :pcode \r\n"
+            " and (h.\"date\" between :aLoDate and :aHiDate) ",
+            dir.path(),
+            Params{{"pcode", std::string("X")},
+                   {"aLoDate", std::string("1999-01-01")},
+                   {"aHiDate", std::string("2030-01-01")}}),
+        (std::vector<std::string>{"2"}));
+}
+
 } // namespace
