@@ -62,7 +62,11 @@ std::string SqlSession::table_path(std::string_view text, std::string_view datab
     const bool absolute =
         name.starts_with('/') || name.starts_with('\\') || (name.size() > 1 && name[1] == ':');
     if (!absolute && !database_dir.empty()) name = platform::fs::join(database_dir, name);
-    return platform::fs::resolve(name);
+    try {
+        return platform::fs::resolve(name);
+    } catch (const platform::Error& e) {
+        throw SqlError("table " + std::string(text) + ": " + e.what());
+    }
 }
 
 DbfLink* SqlSession::link(int id) {

@@ -120,6 +120,19 @@ TEST_F(DbfVtabTest, AValueThatDoesNotFitNamesTheField) {
     }
 }
 
+TEST_F(DbfVtabTest, MemoTextIsReadAndWritten) {
+    const std::string memo = dir.file("NOTES.DBF");
+    sqltest::make_table(memo, {{"ID", 'N', 4, 0}, {"NOTE", 'M', 10, 0}}, {{"1"}});
+    const std::string long_text(700, 'x');
+    EXPECT_EQ(exec(session, "insert into \"" + memo + "\" values (2, '" + long_text + "')"), 1);
+    EXPECT_EQ(exec(session, "update \"" + memo + "\" set note = 'short' where id = 1"), 1);
+    EXPECT_EQ(rows_of(session, "select id, length(note), note is null from \"" + memo + "\""),
+              (std::vector<std::string>{"1|5|0", "2|700|0"}));
+    auto t = xb::DbfTable::open(memo);
+    t->go_to(2);
+    EXPECT_EQ(t->get_text(1), long_text);
+}
+
 TEST(DbfVtabDeclaredType, MapsEveryFieldType) {
     struct Case {
         char type;
