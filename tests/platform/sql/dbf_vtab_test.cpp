@@ -105,6 +105,15 @@ TEST_F(DbfVtabTest, EqualityOnAKeyedColumnWalksTheTag) {
         EXPECT_EQ(rows_of(session, "select rowid from " + q() + " where " + c.where), c.rowids) << c.where;
 }
 
+TEST_F(DbfVtabTest, KeyChangedThroughItsOwnTagVisitsEveryRowOnce) {
+    EXPECT_EQ(exec(session, "update " + q() + " set code = 'A0', qty = qty + 1 where code = 'A1'"), 2);
+    EXPECT_EQ(rows_of(session, "select rowid, qty from " + q() + " where code = 'A0'"),
+              (std::vector<std::string>{"1|4", "5|8"}));
+    EXPECT_TRUE(rows_of(session, "select rowid from " + q() + " where code = 'A1'").empty());
+    auto t = xb::DbfTable::open(path);
+    EXPECT_TRUE(xb::open_production_index(*t).index->check().empty());
+}
+
 TEST_F(DbfVtabTest, AValueThatDoesNotFitNamesTheField) {
     try {
         exec(session, "update " + q() + " set qty = 'many' where code = 'B2'");
