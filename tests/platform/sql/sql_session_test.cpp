@@ -385,4 +385,56 @@ TEST_F(SessionRules, ReportQueryShapesRun) {
         (std::vector<std::string>{"2"}));
 }
 
+// The register's statements over its reference and work tables, as their lines are built.
+TEST_F(SessionRules, RegisterStatementsRun) {
+    std::vector<xb::FieldSpec> special = {{"POSNUM", 'C', 8, 0},
+                                          {"DATE", 'D', 8, 0},
+                                          {"TIME", 'C', 6, 0},
+                                          {"TOTAL", 'N', 10, 2},
+                                          {"CUSTCODE", 'C', 8, 0}};
+    for (int i = 0; i < 12; ++i)
+        special.push_back({"ROAAMT" + std::string(i < 10 ? "0" : "") + std::to_string(i), 'N', 10, 2});
+    sqltest::make_table(dir.file("SPECIAL.DBF"), special,
+                        {{"S2", "20240302", "0900", "20", "C1", "1"},
+                         {"S1", "20240301", "1000", "10", "C1"},
+                         {"S3", "20240302", "0800", "30", "C1"},
+                         {"S4", "20240101", "0800", "40", "C2"}});
+    sqltest::make_table(dir.file("TempInvoice.dbf"), {{"DIRECTIVE", 'C', 30, 0}, {"DEPT", 'C', 3, 0}},
+                        {{"", "1"}, {"X", "2"}, {"", "3"}});
+    sqltest::make_table(dir.file("RENTALS.DBF"), {{"CODE", 'C', 16, 0}, {"RETDATE", 'D', 8, 0}},
+                        {{"R1", "20240101"}, {"R2", ""}});
+    sqltest::make_table(dir.file("TARE.DBF"), {{"TARE_NUM", 'N', 3, 0}, {"WEIGHT", 'N', 8, 3}},
+                        {{"4", "0.125"}});
+    const auto p = [&](const std::string& file) { return "'" + dir.path() + "\\" + file + "'"; };
+
+    EXPECT_EQ(
+        rows_of(
+            session,
+            lines(
+                {" select POSNUM , a.'date', a.'time', total,  total as payments, total as balance, ",
+                 " roaamt00, roaamt01, roaamt02, roaamt03, roaamt04, roaamt05, roaamt06, roaamt07, roaamt08, "
+                 "roaamt09, roaamt10, roaamt11 ",
+                 " from " + p("SPECIAL.DBF") + " a ", " where custcode = :aCustCode ",
+                 " order by a.'date', a.'time' "}),
+            {}, Params{{"aCustCode", std::string("C1")}})
+            .size(),
+        3u);
+    EXPECT_EQ(rows_of(session,
+                      lines({" select POSNUM , a.'date', a.'time' from " + p("SPECIAL.DBF") + " a ",
+                             " where custcode = :aCustCode ", " order by a.'date', a.'time' "}),
+                      {}, Params{{"aCustCode", std::string("C1")}}),
+              (std::vector<std::string>{"S1|2024-03-01|1000", "S3|2024-03-02|0800", "S2|2024-03-02|0900"}));
+    EXPECT_EQ(exec(session, lines({" delete from " + p("TempInvoice.dbf"),
+                                   " where directive = '' or directive is null "})),
+              2);
+    EXPECT_EQ(rows_of(session,
+                      lines({" select count(*) as aCount from " + p("RENTALS.DBF"),
+                             " where code = :code and retdate is NULL "}),
+                      {}, Params{{"code", std::string("R1")}}),
+              (std::vector<std::string>{"0"}));
+    EXPECT_EQ(rows_of(session, lines({" select * from " + p("TARE.DBF"), " where tare_num = :tare_num "}), {},
+                      Params{{"tare_num", std::int64_t{4}}}),
+              (std::vector<std::string>{"4|0.125"}));
+}
+
 } // namespace
