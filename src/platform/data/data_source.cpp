@@ -7,6 +7,10 @@ namespace platform::data {
 
 DataSource::~DataSource() {
     if (dataset_) dataset_->remove_observer(this);
+    auto links = links_;
+    links_.clear();
+    for (DataLink* l : links)
+        l->source_destroyed();
 }
 
 void DataSource::SetDataSet(DataSet* dataset) {

@@ -17,6 +17,8 @@ public:
     virtual void editing_changed(bool editing) { (void)editing; }
     virtual void record_changed(Field* field) { (void)field; } // null: the whole record
     virtual void update_data() {}                              // write pending text now
+    // The source is being destroyed: forget it (without calling back into it).
+    virtual void source_destroyed() {}
 };
 
 // Event order as forms rely on it (a maintenance form's handlers):

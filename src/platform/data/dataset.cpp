@@ -110,7 +110,8 @@ DataSet::~DataSet() {
     }
     state_ = DataSetState::Inactive;
     auto observers = observers_;
-    for (DataSetObserver* o : observers) o->dataset_destroyed();
+    for (DataSetObserver* o : observers)
+        o->dataset_destroyed();
 }
 
 std::string DataSet::describe() const {
@@ -202,11 +203,13 @@ void DataSet::Open() {
         source_->close();
         throw;
     }
-    set_state(DataSetState::Browse);
+    // The first record is read before the state turns to browse, so links that come alive
+    // with the new state show it at once.
     has_row_ = fetch_first();
     load_current();
     bof_ = true;
     eof_ = !has_row_;
+    set_state(DataSetState::Browse);
     run(AfterOpen);
     if (has_row_) run(AfterScroll);
 }

@@ -152,11 +152,6 @@ bool DataControl::leave() {
 
 void DataControl::active_changed(bool active) {
     refresh();
-    // An opening data set reports its new state before it reads its first record: show the
-    // record once the open has finished.
-    if (active)
-        QMetaObject::invokeMethod(
-            &self_, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
 void DataControl::editing_changed(bool) {
@@ -446,6 +441,10 @@ void setup_db_control_field(QWidget& control, QLabel* label, const std::string& 
         if (text.empty() || text.back() != ':') text += ':';
         label->setText(QString::fromStdString(text));
     }
+}
+
+void DataControl::source_destroyed() {
+    source_ = nullptr;
 }
 
 } // namespace platform::ui

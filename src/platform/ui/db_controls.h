@@ -73,6 +73,7 @@ private:
     void active_changed(bool active) override;
     void editing_changed(bool editing) override;
     void record_changed(data::Field* field) override;
+    void source_destroyed() override;
     void update_data() override;
 
     QWidget& self_;

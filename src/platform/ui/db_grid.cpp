@@ -322,10 +322,6 @@ void DBGrid::resizeEvent(QResizeEvent* event) {
 
 void DBGrid::active_changed(bool active) {
     RefreshRows();
-    // An opening data set reports its new state before it reads its first record.
-    if (active)
-        QMetaObject::invokeMethod(
-            this, [this] { RefreshRows(); }, Qt::QueuedConnection);
 }
 
 void DBGrid::editing_changed(bool) {
@@ -335,6 +331,10 @@ void DBGrid::editing_changed(bool) {
 
 void DBGrid::record_changed(data::Field*) {
     if (!filling_) fill_window();
+}
+
+void DBGrid::source_destroyed() {
+    source_ = nullptr;
 }
 
 } // namespace platform::ui

@@ -64,6 +64,7 @@ private:
     void active_changed(bool active) override;
     void editing_changed(bool editing) override;
     void record_changed(data::Field* field) override;
+    void source_destroyed() override;
 
     data::DataSet* dataset() const;
     void build_columns();

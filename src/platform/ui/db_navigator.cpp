@@ -129,10 +129,6 @@ void DBNavigator::BtnClick(NavigateButton which) {
 
 void DBNavigator::active_changed(bool active) {
     update_buttons();
-    // An opening data set reports its new state before it reads its first record.
-    if (active)
-        QMetaObject::invokeMethod(
-            this, [this] { update_buttons(); }, Qt::QueuedConnection);
 }
 
 void DBNavigator::editing_changed(bool) {
@@ -171,6 +167,10 @@ void unbind_data_controls(QWidget& root) {
         else if (auto* n = qobject_cast<DBNavigator*>(w))
             n->SetDataSource(nullptr);
     }
+}
+
+void DBNavigator::source_destroyed() {
+    source_ = nullptr;
 }
 
 } // namespace platform::ui

@@ -52,6 +52,7 @@ private:
     void active_changed(bool active) override;
     void editing_changed(bool editing) override;
     void record_changed(data::Field* field) override;
+    void source_destroyed() override;
     void update_buttons();
 
     data::DataSource* source_ = nullptr;
