@@ -1,0 +1,148 @@
+// The register's record layer: fixed-layout records in memory, described by a layout file
+// (<name>.def), stored as indexed xBase tables (<name>.DBF with <name>.CDX and an optional
+// <name>.CD0). Callers hold a handle (0 to 39) and exchange whole records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/layouts/layout_file.h"
+
+namespace platform::xbase {
+class CdxCursor;
+class CdxIndex;
+class DbfTable;
+} // namespace platform::xbase
+
+namespace reg {
+
+class RegisterDataContext;
+class RegisterSettings;
+class RecordView;
+
+inline constexpr int kBpMaxFiles = 40;
+inline constexpr int kBpMaxTags = 10;
+inline constexpr int kMaxStores = 400;
+
+// Values of bp_last_status.
+inline constexpr int kBpMoved = -3;   // the last move did not reach an end
+inline constexpr int kBpAtEnd = -1;   // bp_next ran into the end of the order
+inline constexpr int kBpAtBegin = -2; // bp_prev ran into the beginning
+
+// A record buffer: record_size bytes laid out as the layout says.
+using BpRecord = std::vector<std::uint8_t>;
+
+// One field line as the layer describes it to callers (the layout's field with its place).
+using BP_FIELDtype = shared::LayoutField;
+
+// The open-file table and the operations on it. Results: 1 done or found, 0 nothing found or
+// nothing to do, -1 failure. Failures are shown as message boxes while the message switch is
+// on. The fatal cases (a bad layout type, an unknown field name, an unusable STORES file)
+// show their message and end the program through platform::fatal_exit with code 1.
+//
+// Record locks are real byte-range locks. A lock taken by bp_lock_record is released by
+// bp_unlock_record, by the next write of that record, by a move to another record and by
+// bp_close.
+class BpLayer {
+public:
+    // `settings` gives data_path and the system record (its multi_user flag decides, at the
+    // first open, whether tables are shared or exclusive).
+    explicit BpLayer(RegisterSettings& settings);
+    ~BpLayer();
+    BpLayer(const BpLayer&) = delete;
+    BpLayer& operator=(const BpLayer&) = delete;
+
+    RegisterDataContext& context() const;
+
+    // Opening and closing.
+    int bp_open(std::string_view name);
+    int bp_open_as(std::string_view table_name, std::string_view layout_name);
+    int bp_close(int handle);
+    int bp_set_messages(bool on);
+    bool messages_on() const { return messages_; }
+
+    // Records and fields.
+    int bp_record_size(int handle) const;
+    BpRecord bp_alloc_record(int handle) const;
+    void bp_clear_record(int handle, std::span<std::uint8_t> rec) const;
+    void bp_copy_record(int handle, std::span<std::uint8_t> dst, std::span<const std::uint8_t> src) const;
+    int bp_field_index(int handle, std::string_view name) const; // unknown: fatal
+    int bp_find_field(int handle, std::string_view name) const;  // unknown: -1
+    std::uint8_t* bp_field_ptr(int handle, std::span<std::uint8_t> rec, int index, int element) const;
+    std::uint8_t* bp_field_ptr_named(int handle, std::span<std::uint8_t> rec, std::string_view name,
+                                     int element) const;
+    std::uint8_t* bp_field_ptr_find(int handle, std::span<std::uint8_t> rec, std::string_view name,
+                                    int element) const;
+    const std::vector<BP_FIELDtype>& bp_field_table(int handle, int& count_out) const;
+    const std::string& bp_file_name(int handle) const;
+    // The parsed layout of an open file (for typed views and data sets).
+    const shared::Layout& layout(int handle) const;
+    // A typed view over a record buffer of the file.
+    RecordView view(int handle, std::span<std::uint8_t> rec) const;
+
+    // Tags.
+    int bp_select_tag(int handle, std::string_view tag_name);
+    int bp_select_tag_name(int handle, std::string_view tag_name) { return bp_select_tag(handle, tag_name); }
+    int bp_tag_index(int handle, std::string_view tag_name) const;
+    int bp_select_index(int handle, int n);
+    int bp_current_tag(int handle) const;
+
+    // Moving and reading.
+    int bp_first(int handle, std::span<std::uint8_t> rec);
+    int bp_last(int handle, std::span<std::uint8_t> rec);
+    int bp_next(int handle, std::span<std::uint8_t> rec);
+    int bp_prev(int handle, std::span<std::uint8_t> rec);
+    int bp_go(int handle, std::uint32_t recno);
+    // Current record number (0 when none); unpacks it into rec when rec is not empty.
+    std::uint32_t bp_recno(int handle, std::span<std::uint8_t> rec = {});
+    std::uint32_t bp_reccount(int handle);
+    int bp_read_record(int handle, std::uint32_t recno, std::span<std::uint8_t> rec);
+    int bp_seek(int handle, std::span<std::uint8_t> rec) { return bp_seek_mode(handle, rec, true); }
+    int bp_seek_near(int handle, std::span<std::uint8_t> rec) { return bp_seek_mode(handle, rec, false); }
+    int bp_seek_mode(int handle, std::span<std::uint8_t> rec, bool exact);
+    int bp_last_status() const { return last_status_; }
+    int bp_deleted(int handle) const;
+
+    // Updating.
+    int bp_append(int handle, std::span<const std::uint8_t> rec);
+    int bp_write(int handle, std::span<const std::uint8_t> rec);
+    int bp_delete(int handle);
+    int bp_lock_record(int handle);
+    int bp_unlock_record(int handle);
+    int bp_lock_check(int handle, std::span<std::uint8_t> rec, std::string_view title);
+
+    // Store count: the stores of the STORES file with a store number above 0, at most 400.
+    int count_stores();
+    void reset_store_count() { store_count_ = -1; }
+    int store_count();
+
+private:
+    struct Entry;
+    Entry& entry(int handle) const; // platform::Error for a handle that is not open
+    void init();
+    void message_box(const std::string& text) const;   // OK-and-Cancel error box
+    void error_message(const std::string& text) const; // plain error message
+    [[noreturn]] void fatal(const std::string& text) const;
+    void pack(Entry& e, std::span<const std::uint8_t> rec);
+    void unpack(Entry& e, std::span<std::uint8_t> rec);
+    void after_move(Entry& e);
+    void release_lock(Entry& e);
+    void restore_position(Entry& e, std::uint32_t recno);
+    void clear_position(Entry& e);
+    int read_current(Entry& e, std::span<std::uint8_t> rec);
+
+    RegisterSettings& settings_;
+    std::array<std::unique_ptr<Entry>, kBpMaxFiles> entries_;
+    bool initialised_ = false;
+    bool shared_ = false;
+    bool messages_ = true;
+    int last_status_ = kBpMoved;
+    int store_count_ = -1;
+};
+
+} // namespace reg
