@@ -90,7 +90,7 @@ private:
     struct Tag;
     CdxIndex(DbfTable& table);
     void load_tags();
-    Tag prepare(const TagSpec& spec) const;
+    Tag prepare(const TagSpec& wanted) const;
     bool evaluate(const Tag& tag, const RecordSource& record, std::string& key) const;
     void collect(std::vector<Tag*> tags, std::vector<cdx::EntryList>& lists);
     void build_tag(Tag& tag, cdx::EntryList& list);

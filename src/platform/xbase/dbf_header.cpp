@@ -284,10 +284,10 @@ DbfHeader make_dbf_header(const std::vector<FieldSpec>& fields, const CreateOpti
 
     std::set<std::string> names;
     int offset = 1;
-    for (const auto& spec : fields) {
+    for (const auto& wanted : fields) {
         DbfField f;
-        f.info.name = platform::upper_cp1252(spec.name);
-        f.info.type = static_cast<char>(platform::upper_cp1252(static_cast<unsigned char>(spec.type)));
+        f.info.name = platform::upper_cp1252(wanted.name);
+        f.info.type = static_cast<char>(platform::upper_cp1252(static_cast<unsigned char>(wanted.type)));
         const std::string label = where + "field " + (f.info.name.empty() ? "(no name)" : f.info.name);
         if (f.info.name.empty() || f.info.name.size() > 10)
             throw FieldValueError(label + ": a field name has 1 to 10 characters");
@@ -297,28 +297,28 @@ DbfHeader make_dbf_header(const std::vector<FieldSpec>& fields, const CreateOpti
                                       ": a field name holds letters, digits and _ and starts with a letter");
         if (!names.insert(f.info.name).second) throw FieldValueError(label + ": the name is given twice");
         if (!version_has_type(h.version, f.info.type) || f.info.type == '0')
-            throw FieldValueError(label + ": type '" + std::string(1, spec.type) +
+            throw FieldValueError(label + ": type '" + std::string(1, wanted.type) +
                                   "' is not available in version " + hex_byte(h.version));
         const int fixed = fixed_width(h.version, f.info.type);
         if (fixed != 0) {
             f.info.length = fixed;
             f.info.decimals = 0;
-            if (f.info.type == 'B') f.info.decimals = spec.decimals;
+            if (f.info.type == 'B') f.info.decimals = wanted.decimals;
             if (f.info.type == 'Y') f.info.decimals = 4;
         } else if (f.info.type == 'C') {
             const int max = allows_long_character(h.version) ? 65534 : 254;
-            if (spec.length < 1 || spec.length > max)
+            if (wanted.length < 1 || wanted.length > max)
                 throw FieldValueError(label + ": a character field is 1 to " + std::to_string(max) + " wide");
-            f.info.length = spec.length;
+            f.info.length = wanted.length;
         } else { // N F
-            if (spec.length < 1 || spec.length > 20)
+            if (wanted.length < 1 || wanted.length > 20)
                 throw FieldValueError(label + ": a numeric field is 1 to 20 wide");
-            if (spec.decimals < 0 || (spec.decimals > 0 && spec.decimals > spec.length - 2) ||
-                spec.decimals > 18)
-                throw FieldValueError(label + ": " + std::to_string(spec.decimals) +
-                                      " decimals do not fit in width " + std::to_string(spec.length));
-            f.info.length = spec.length;
-            f.info.decimals = spec.decimals;
+            if (wanted.decimals < 0 || (wanted.decimals > 0 && wanted.decimals > wanted.length - 2) ||
+                wanted.decimals > 18)
+                throw FieldValueError(label + ": " + std::to_string(wanted.decimals) +
+                                      " decimals do not fit in width " + std::to_string(wanted.length));
+            f.info.length = wanted.length;
+            f.info.decimals = wanted.decimals;
         }
         f.offset = offset;
         offset += f.info.length;

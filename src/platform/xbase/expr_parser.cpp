@@ -660,8 +660,8 @@ private:
     int parse_call(const Token& name) {
         Nest nest(*this, name.pos);
         std::string upper = upper_ascii(name.text);
-        const FunctionSpec* spec = find_function(upper);
-        if (!spec) fail(name.pos, "unknown function " + upper + "()");
+        const FunctionSpec* fn = find_function(upper);
+        if (!fn) fail(name.pos, "unknown function " + upper + "()");
         std::size_t open = tok_.pos;
         advance(); // (
         std::vector<int> args;
@@ -678,16 +678,16 @@ private:
         std::size_t close = tok_.pos;
         advance();
         int count = static_cast<int>(args.size());
-        if (count < spec->min_args || count > spec->max_args) {
-            std::string want = spec->min_args == spec->max_args
-                                   ? std::to_string(spec->min_args)
-                                   : std::to_string(spec->min_args) + " to " + std::to_string(spec->max_args);
-            fail(count > spec->max_args ? node(args[spec->max_args]).position : close,
-                 std::string(spec->name) + "() takes " + want + " argument" +
-                     (spec->max_args == 1 && spec->min_args == 1 ? "" : "s") + ", found " +
+        if (count < fn->min_args || count > fn->max_args) {
+            std::string want = fn->min_args == fn->max_args
+                                   ? std::to_string(fn->min_args)
+                                   : std::to_string(fn->min_args) + " to " + std::to_string(fn->max_args);
+            fail(count > fn->max_args ? node(args[fn->max_args]).position : close,
+                 std::string(fn->name) + "() takes " + want + " argument" +
+                     (fn->max_args == 1 && fn->min_args == 1 ? "" : "s") + ", found " +
                      std::to_string(count));
         }
-        return build_call(*spec, name.pos, args);
+        return build_call(*fn, name.pos, args);
     }
 
     void want(const FunctionSpec& f, const std::vector<int>& args, int k, ValueType type) {
