@@ -412,20 +412,23 @@ std::vector<std::uint8_t>& TBP_DataSet::BpRecord() {
     return rows_->record;
 }
 
+// The created fields get their display labels before anyone sees the open data set.
+void TBP_DataSet::after_source_open() {
+    for (const FieldMap& m : rows_->fields)
+        if (!m.label.empty())
+            if (pd::Field* f = FindField(m.def.name)) f->SetDisplayLabel(m.label);
+}
+
 void TBP_DataSet::Open() {
-    // For this one open the form's AfterOpen runs after the created fields got their labels.
+    // Exceptions of the form's AfterOpen are ignored on this open.
     Event saved = AfterOpen;
-    AfterOpen = [this, saved](DataSet& ds) {
-        for (const FieldMap& m : rows_->fields)
-            if (!m.label.empty())
-                if (pd::Field* f = FindField(m.def.name)) f->SetDisplayLabel(m.label);
-        if (saved) {
+    if (saved)
+        AfterOpen = [saved](DataSet& ds) {
             try {
                 saved(ds);
             } catch (...) {
             }
-        }
-    };
+        };
     try {
         DataSet::Open();
     } catch (...) {

@@ -67,8 +67,9 @@ public:
     ApplyRangeEvent OnApplyRange;
     ApplyFilterEvent OnApplyFilter;
 
-    // Opens (and creates the fields from the layout); a file that cannot be opened raises
-    // DataError after the layer's own message.
+    // Opens (and creates the fields from the layout, with their display labels); a file that
+    // cannot be opened raises DataError after the layer's own message. Exceptions of AfterOpen
+    // are ignored.
     void Open();
     void Close();
 
@@ -82,6 +83,7 @@ public:
 
 protected:
     void post_key() override;
+    void after_source_open() override;
 
 private:
     friend class BpRowSource;

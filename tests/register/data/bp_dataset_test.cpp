@@ -84,6 +84,7 @@ TEST_F(BpDataSetTest, FieldsAreMadeFromTheLayout) {
     ds.AfterOpen = [&](platform::data::DataSet& d) {
         after_open = true;
         EXPECT_EQ(d.FieldByName("POLL_").DisplayLabel(), "POLL?"); // labels are set first
+        throw platform::Error("a form's handler failed");          // ignored
     };
     ds.Open();
     EXPECT_TRUE(after_open);
