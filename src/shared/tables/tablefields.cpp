@@ -1,0 +1,235 @@
+// The named-field accessor base (see tablefields.h).
+#include "shared/tables/tablefields.h"
+
+#include <exception>
+
+#include "platform/data/dataset.h"
+#include "platform/data/table.h"
+#include "shared/tables/record_lock_wait.h"
+
+namespace bo {
+
+using platform::data::DataSet;
+using platform::data::DataSetState;
+using platform::data::Field;
+
+TBaseTablefields::TBaseTablefields(DataSet* table, platform::data::Table* search_table, RecordLockWait* wait)
+    : Table(table), Search_Table(search_table), wait_(wait) {}
+
+TBaseTablefields::~TBaseTablefields() = default;
+
+void TBaseTablefields::add_slot(int& slot, std::string field_name) {
+    slot = -1;
+    slots_.push_back({&slot, std::move(field_name)});
+}
+
+RecordLockWait& TBaseTablefields::lock_wait() {
+    if (wait_) return *wait_;
+    if (!own_wait_) own_wait_ = std::make_unique<RecordLockWait>();
+    return *own_wait_;
+}
+
+bool TBaseTablefields::FillFlds() {
+    if (!Table) return false;
+    bool rebind = false;
+    if (!Table->Active()) {
+        rebind = !_Active;
+        _Active = false;
+    } else if (!_Active) {
+        _Active = true;
+        rebind = true;
+    }
+    if (rebind)
+        for (Slot& s : slots_)
+            *s.slot = BasefieldIndex(s.name);
+    return rebind;
+}
+
+int TBaseTablefields::BasefieldIndex(const std::string& name) const {
+    if (!Table || !Table->Active()) return -1;
+    Field* f = Table->FindField(name);
+    return f ? f->Index() : -1;
+}
+
+Field& TBaseTablefields::Basefields(int slot) {
+    FillFlds();
+    if (!_Active || slot < 0 || slot >= Table->FieldCount()) return Nullfield;
+    return Table->Fields(slot);
+}
+
+void TBaseTablefields::IndexChange() {
+    _Active = false;
+    FillFlds();
+}
+
+Field* TBaseTablefields::live_key_field(DataSet& dataset) const {
+    if (!KeyField_0 || !dataset.Active()) return nullptr;
+    for (int i = 0; i < dataset.FieldCount(); ++i)
+        if (&dataset.Fields(i) == KeyField_0) return KeyField_0;
+    return nullptr;
+}
+
+// ---- keys and ranges ----
+
+void TBaseTablefields::AssignKeyFields() {
+    if (!Search_Table || !KeyField_0) return;
+    DataSetState s = Search_Table->State();
+    if (s == DataSetState::Insert || s == DataSetState::SetKey) KeyField_0->SetAsString(KeyValue_0);
+}
+
+bool TBaseTablefields::AssignNearestFields() {
+    if (!Table || !KeyField_0) return false;
+    if (Table->State() == DataSetState::SetKey) {
+        KeyField_0->SetAsString(KeyValue_0);
+        return true;
+    }
+    return KeyField_0->AsString() == KeyValue_0;
+}
+
+bool TBaseTablefields::AssignRangeFields(bool /*is_end*/) {
+    if (!Table || !KeyField_0) return false;
+    if (Table->State() == DataSetState::SetKey) {
+        KeyField_0->SetAsString(KeyValue_0);
+        return true;
+    }
+    Table->First();
+    return !Table->IsEmpty() && KeyField_0->AsString() == KeyValue_0;
+}
+
+bool TBaseTablefields::CODE_Exists(const std::string& value) {
+    return _CODE_Exists(value);
+}
+
+bool TBaseTablefields::_CODE_Exists(const std::string& value) {
+    if (!Search_Table) Search_Table = dynamic_cast<platform::data::Table*>(Table);
+    if (!Search_Table) return false;
+    platform::data::Table& search = *Search_Table;
+    bool opened_here = false;
+    bool found = false;
+    try {
+        if (!search.Active()) {
+            search.Open();
+            opened_here = true;
+        }
+        KeyValue_0 = value;
+        KeyField_0 = live_key_field(search);
+        if (!KeyField_0 && search.FieldCount() > 0) KeyField_0 = &search.Fields(0);
+        search.SetKey();
+        AssignKeyFields();
+        found = search.GotoKey();
+    } catch (const std::exception&) {
+        found = false;
+    }
+    if (opened_here) {
+        try {
+            search.Close();
+        } catch (const std::exception&) {
+        }
+        KeyField_0 = nullptr; // it went away with the table's fields
+    }
+    return found;
+}
+
+bool TBaseTablefields::Select_Range(const std::string& value) {
+    return _Select_Range(value);
+}
+
+bool TBaseTablefields::_Select_Range(const std::string& value) {
+    if (!Table) return false;
+    DataSet& data = *Table;
+    bool opened_here = false;
+    bool answer = false;
+    try {
+        if (!data.Active()) {
+            data.Open();
+            opened_here = true;
+        }
+        KeyValue_0 = value;
+        KeyField_0 = live_key_field(data);
+        if (!KeyField_0 && data.FieldCount() > 0) KeyField_0 = &data.Fields(0);
+        if (auto* table = dynamic_cast<platform::data::Table*>(&data)) {
+            table->SetRangeStart();
+            AssignRangeFields(false);
+            table->SetRangeEnd();
+            AssignRangeFields(true);
+            table->ApplyRange();
+        }
+        answer = AssignRangeFields(false);
+    } catch (...) {
+        answer = false;
+    }
+    if (opened_here) {
+        try {
+            data.Close();
+        } catch (...) {
+        }
+        KeyField_0 = nullptr;
+    }
+    return answer;
+}
+
+// ---- state switches ----
+
+namespace {
+
+// The guards every switch shares: a table, open and writable.
+platform::data::Table* writable_table(DataSet* data) {
+    auto* table = dynamic_cast<platform::data::Table*>(data);
+    if (!table || !table->Active() || !table->CanModify()) return nullptr;
+    return table;
+}
+
+bool editing(const DataSet& data) {
+    return data.State() == DataSetState::Edit || data.State() == DataSetState::Insert;
+}
+
+} // namespace
+
+bool TBaseTablefields::CheckAppendMode() {
+    platform::data::Table* table = writable_table(Table);
+    if (!table) return false;
+    if (table->State() == DataSetState::Insert) return true;
+    if (table->State() != DataSetState::Browse) {
+        try {
+            table->Post();
+        } catch (...) {
+            return false;
+        }
+    }
+    try {
+        table->Append();
+    } catch (...) {
+    }
+    return editing(*table);
+}
+
+bool TBaseTablefields::CheckEditMode() {
+    platform::data::Table* table = writable_table(Table);
+    if (!table) return false;
+    if (editing(*table)) return true;
+    try {
+        if (table->State() != DataSetState::Browse) table->Post();
+        Table_RecLocked(*table);
+        lock_wait().ProcessMessages();
+        table->Edit();
+    } catch (...) {
+    }
+    return editing(*table);
+}
+
+bool TBaseTablefields::CheckBrowseMode() {
+    platform::data::Table* table = writable_table(Table);
+    if (!table) return false;
+    if (table->State() == DataSetState::Browse) return true;
+    try {
+        table->Post();
+    } catch (...) {
+    }
+    return table->State() == DataSetState::Browse;
+}
+
+bool TBaseTablefields::Table_RecLocked(DataSet& dataset) {
+    return lock_wait().Table_RecLocked(dataset);
+}
+
+} // namespace bo

@@ -1,0 +1,125 @@
+// The named-field accessor base of the back office: binds field names to slots once per open,
+// answers the always-null field for fields the table lacks, and gives key searches, ranges,
+// safe switches into append, edit and browse state and the record-lock wait before an edit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shared/tables/null_field.h"
+
+namespace platform::data {
+class DataSet;
+class Field;
+class Table;
+} // namespace platform::data
+namespace shared {
+class TStoreTag;
+}
+
+namespace bo {
+
+class RecordLockWait;
+
+// One entry of a form's "search by" list: the entry's text is the index name, the field is
+// the one to show and search.
+struct TActiveIndObj {
+    TActiveIndObj(std::string index_name, platform::data::Field* field)
+        : IndexName(std::move(index_name)), Field(field) {}
+    std::string IndexName;
+    platform::data::Field* Field; // not owned
+};
+
+// Subclasses: one per table. Each declares an `int <FIELD>_ind = -1` slot per field it knows
+// (in the order of its field list), registers it with add_slot() in its constructor, and
+// gives one accessor per field answering Basefields(<FIELD>_ind). FillFlds binds every
+// registered slot by name when the binding must be redone; a subclass that overrides FillFlds
+// calls the base first, as the base's answer and binding come from there.
+//
+// The data set, the searched table and the wait are not owned; they must outlive the
+// accessor (a form owns all of them).
+class TBaseTablefields {
+public:
+    // `wait`: the program's record-lock wait; when null the accessor makes one of its own on
+    // the real clock and the desktop event pump.
+    TBaseTablefields(platform::data::DataSet* table, platform::data::Table* search_table,
+                     RecordLockWait* wait = nullptr);
+    virtual ~TBaseTablefields();
+    TBaseTablefields(const TBaseTablefields&) = delete;
+    TBaseTablefields& operator=(const TBaseTablefields&) = delete;
+
+    // Whether the caller must (re)bind the slots: no data set: false; slots valid and the
+    // data set open: false; data set closed: the slots become invalid, true only when they
+    // were invalid already (binding then gives -1 everywhere); open with invalid slots: they
+    // become valid, true. The base binds the registered slots whenever it answers true;
+    // subclasses answer _Active after it.
+    virtual bool FillFlds();
+    // Writes the key value into the key field when the searched table is in insert or
+    // key-entry state (subclasses with compound keys write their further key fields too).
+    virtual void AssignKeyFields();
+    // Key entry: writes the key value and answers true; otherwise whether the key field's
+    // text equals the key value.
+    virtual bool AssignNearestFields();
+    // Key entry (range start or end): writes the key value and answers true; otherwise moves
+    // to the first record and answers whether there is one whose key field reads the value.
+    virtual bool AssignRangeFields(bool is_end);
+
+    // Whether a record with the key exists in the searched table (the data set when none is
+    // set and it is a table). A closed table is opened for the search and closed again. The
+    // suite's and the standard exceptions answer false; anything else is raised.
+    bool CODE_Exists(const std::string& value);
+    bool _CODE_Exists(const std::string& value);
+    // Limits the data set to the records whose key is the value (a table: a range from
+    // AssignRangeFields(false) to AssignRangeFields(true)) and answers whether its first
+    // record carries it. A closed data set is opened for it and closed again. Any failure
+    // answers false.
+    bool Select_Range(const std::string& value);
+    bool _Select_Range(const std::string& value);
+
+    // Safe state switches of the data set (a table, open, writable, else false). Failures
+    // are swallowed; each answers whether the data set is in the wanted state afterwards.
+    bool CheckAppendMode();
+    bool CheckEditMode(); // waits on a locked record first (Table_RecLocked)
+    bool CheckBrowseMode();
+
+    // The record-lock wait on a data set (true: still locked when the wait ended).
+    bool Table_RecLocked(platform::data::DataSet& dataset);
+
+    // -1 when the data set is closed or lacks the field, else the field's index.
+    int BasefieldIndex(const std::string& name) const;
+    // The field of a slot (FillFlds first): the null field for invalid slots or a slot < 0.
+    platform::data::Field& Basefields(int slot);
+    // Forget the binding (the index or the table changed) and bind again.
+    void IndexChange();
+
+    bool _Active = false;
+    TNullfield Nullfield;
+    shared::TStoreTag* Storetag = nullptr; // set by the owner when wanted; never by the base
+    platform::data::DataSet* Table;
+    platform::data::Table* Search_Table;
+    platform::data::Field* KeyField_0 = nullptr;
+    std::string KeyValue_0;
+    std::int32_t Tag = 0;
+    void* Object_ = nullptr;
+
+protected:
+    // Registers a slot for FillFlds to bind by field name.
+    void add_slot(int& slot, std::string field_name);
+    // The key field when it is still a live field of `dataset` (fields go away when a data
+    // set closes), else null.
+    platform::data::Field* live_key_field(platform::data::DataSet& dataset) const;
+    RecordLockWait& lock_wait();
+
+private:
+    struct Slot {
+        int* slot;
+        std::string name;
+    };
+    std::vector<Slot> slots_;
+    RecordLockWait* wait_;
+    std::unique_ptr<RecordLockWait> own_wait_;
+};
+
+} // namespace bo
