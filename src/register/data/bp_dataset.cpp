@@ -109,7 +109,7 @@ std::vector<FieldMap> fields_of(const shared::Layout& layout) {
             e.def.precision = type == pd::FieldType::Float ? 3 : 0;
             e.offset = f.offset + k * step;
             e.width = m.form == Form::YyMmDd ? 4 : f.element_size;
-            char number[8] = "";
+            char number[16] = "";
             if (elements >= 100)
                 std::snprintf(number, sizeof number, "%03d", k);
             else if (elements >= 2)

@@ -450,6 +450,22 @@ TEST_F(RecordLayerTest, ExistingTableOpensAsItIs) {
     EXPECT_EQ(code_of(again, rec), "B");
 }
 
+TEST_F(RecordLayerTest, MissingProductionIndexAndFaultyLayoutAreRefused) {
+    const int h = open_items();
+    layer->bp_close(h);
+    ASSERT_TRUE(platform::fs::remove_file(data + "/ITEMS.CDX"));
+    EXPECT_EQ(layer->bp_open("ITEMS"), -1); // never rebuilt silently
+    ASSERT_EQ(ui.calls().size(), 1u);
+    EXPECT_NE(ui.calls()[0].text.find("ITEMS.CDX"), std::string::npos) << ui.calls()[0].text;
+
+    // A layout whose count does not match its field lines: the parser's message, no table.
+    write_layout("SHORT", "$Short\r\n#2\r\n" + ruler(kFieldMarks) + columns(kFieldMarks, {"X", "", "20"}));
+    ui.expect(ModalResult::OK);
+    EXPECT_EQ(layer->bp_open("SHORT"), -1);
+    EXPECT_NE(ui.calls().back().text.find("SHORT.def"), std::string::npos) << ui.calls().back().text;
+    EXPECT_FALSE(platform::fs::file_exists(data + "/SHORT.DBF"));
+}
+
 TEST_F(RecordLayerTest, TableOfAnOlderLayoutOpensWithANewerOne) {
     // The older layout lacks the fields from PRICE on.
     write_layout("ITEMS", item_layout(10, 1));
@@ -509,6 +525,10 @@ struct FatalCase {
     std::string layout;
     const char* message;
 };
+
+void PrintTo(const FatalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RecordLayerFatalTest : public RecordLayerTest, public ::testing::WithParamInterface<FatalCase> {};
 
