@@ -197,16 +197,12 @@ int BpLayer::bp_open_as(std::string_view table_name, std::string_view layout_nam
         // The shared parser reports every fault; the two the register treats as fatal are a
         // type it does not know and a key on a field the layout lacks.
         const shared::LayoutError& error = parsed.error();
-        if (error.fault.find(" has a bad type ") != std::string::npos)
-            fatal("Bad TYPE parameter.  DO NOT CONTINUE.");
-        if (error.fault.rfind("unknown field ", 0) == 0) {
-            std::string name = error.fault.substr(14);
-            if (std::size_t end = name.find(" in tag "); end != std::string::npos) name.resize(end);
-            if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
-                name = name.substr(1, name.size() - 2);
+        if (error.kind == shared::LayoutError::Kind::BadType) fatal("Bad TYPE parameter.  DO NOT CONTINUE.");
+        if (error.kind == shared::LayoutError::Kind::UnknownField) {
             std::string out;
-            format_string(out, "No such field I.D. '%s' in %s file. FD=%i", name.c_str(),
-                          std::string(layout_name).c_str(), handle);
+            const std::string file = error.file_name.empty() ? std::string(layout_name) : error.file_name;
+            format_string(out, "No such field I.D. '%s' in %s file. FD=%i", error.subject.c_str(),
+                          file.c_str(), handle);
             fatal(out);
         }
         message_box(error.message());

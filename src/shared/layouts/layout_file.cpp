@@ -208,8 +208,15 @@ private:
     bool error(const Line& line, std::string fault) {
         return error_at(line.number, line.part, std::move(fault));
     }
+    // The same, recording the kind of fault and the field it concerns.
+    bool error(const Line& line, LayoutError::Kind kind, std::string subject, std::string fault) {
+        error_.kind = kind;
+        error_.subject = std::move(subject);
+        return error(line, std::move(fault));
+    }
     bool error_at(int number, int part, std::string fault) {
         error_.file = layout_.path;
+        error_.file_name = layout_.file_name;
         error_.line = number;
         if (part > 0)
             fault = "(in the part after character " + std::to_string(part * kMaxLineChars) +
@@ -312,8 +319,9 @@ private:
         std::string_view type_text = column(line.text, field_marks_, 2);
         auto type = parse_number(type_text, -1);
         if (!type || *type < 0)
-            return error(line, "field " + quoted(raw_name) + " has a bad type " + quoted(type_text) +
-                                   " (types are 0, 10, 12, 15, 20, 21, 30, 31, 50 and 120)");
+            return error(line, LayoutError::Kind::BadType, f.name,
+                         "field " + quoted(raw_name) + " has a bad type " + quoted(type_text) +
+                             " (types are 0, 10, 12, 15, 20, 21, 30, 31, 50 and 120)");
         f.type = *type;
         if (!number_column(line, 3, "the array count", 1, f.count) ||
             !number_column(line, 4, "the record width", 0, f.record_width) ||
@@ -410,8 +418,9 @@ private:
             }
             break;
         default:
-            return error(line, field + " has a bad type " + std::to_string(f.type) +
-                                   " (types are 0, 10, 12, 15, 20, 21, 30, 31, 50 and 120)");
+            return error(line, LayoutError::Kind::BadType, f.name,
+                         field + " has a bad type " + std::to_string(f.type) +
+                             " (types are 0, 10, 12, 15, 20, 21, 30, 31, 50 and 120)");
         }
         if (letter == 'C' && width > 254)
             return error(line, field + ": table width " + std::to_string(width) + " is above 254 characters");
@@ -584,7 +593,9 @@ private:
             element = *n;
         }
         int index = layout_.find_field(platform::cp1252_to_utf8(name));
-        if (index < 0) return error(line, "unknown field " + quoted(name) + in_tag);
+        if (index < 0)
+            return error(line, LayoutError::Kind::UnknownField, platform::cp1252_to_utf8(name),
+                         "unknown field " + quoted(name) + in_tag);
         const LayoutField& f = layout_.fields[index];
         if (element >= f.table_elements)
             return error(line, "element " + std::to_string(element) + " of field " + quoted(name) + in_tag +

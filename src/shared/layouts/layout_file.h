@@ -100,9 +100,16 @@ struct Layout {
 
 // What went wrong: the file, the line (0 when the fault is not on one line) and the fault.
 struct LayoutError {
+    // What kind of fault, for callers that treat some kinds apart (the register ends the
+    // program on a bad type or an unknown field in a tag).
+    enum class Kind { Other, BadType, UnknownField };
+
     std::string file;
     int line = 0;
     std::string fault;
+    Kind kind = Kind::Other;
+    std::string subject;   // the field named by a BadType or UnknownField fault
+    std::string file_name; // the layout's "$" name when it was read before the fault
 
     // "<file>, line <n>: <fault>", or "<file>: <fault>" without a line.
     std::string message() const;

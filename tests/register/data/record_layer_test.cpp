@@ -555,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RecordLayerFatalTest,
                                                      "$Bad\r\n#1\r\n" + ruler(kFieldMarks) +
                                                          columns(kFieldMarks, {"X", "", "20"}) + "#1\r\n" +
                                                          ruler(kTagMarks) + columns(kTagMarks, {"T", "Y"}),
-                                                     "No such field I.D. 'Y' in BAD file. FD=0"}),
+                                                     "No such field I.D. 'Y' in Bad file. FD=0"}),
                          [](const ::testing::TestParamInfo<FatalCase>& info) {
                              return std::string(info.param.name);
                          });
