@@ -51,7 +51,7 @@ int TBaseTablefields::BasefieldIndex(const std::string& name) const {
     return f ? f->Index() : -1;
 }
 
-Field& TBaseTablefields::Basefields(int slot) {
+Field& TBaseTablefields::Basefields(const int& slot) {
     FillFlds();
     if (!_Active || slot < 0 || slot >= Table->FieldCount()) return Nullfield;
     return Table->Fields(slot);

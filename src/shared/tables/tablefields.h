@@ -90,7 +90,9 @@ public:
     // -1 when the data set is closed or lacks the field, else the field's index.
     int BasefieldIndex(const std::string& name) const;
     // The field of a slot (FillFlds first): the null field for invalid slots or a slot < 0.
-    platform::data::Field& Basefields(int slot);
+    // The slot is read after FillFlds, so the first accessor call after an open binds and
+    // answers the field at once.
+    platform::data::Field& Basefields(const int& slot);
     // Forget the binding (the index or the table changed) and bind again.
     void IndexChange();
 

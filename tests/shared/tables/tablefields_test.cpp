@@ -1,0 +1,227 @@
+// Tests of the named-field accessor base: slots bound once per open with the null field for
+// missing fields, key searches and ranges on tables and other data sets, and the safe state
+// switches (the lock wait itself is in record_lock_wait_test.cpp).
+#include "shared/tables/tablefields.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/memory_row_source.h"
+#include "platform/data/table.h"
+#include "platform/time/clock.h"
+#include "platform/ui/record_lock_window.h"
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_table.h"
+#include "shared/tables/record_lock_wait.h"
+#include "temp_dir.h"
+
+namespace bo {
+namespace {
+
+using platform::data::DataSetState;
+using platform::data::Table;
+
+// An accessor as the per-table classes write them; PRICE is a field the table lacks.
+class TItemTablefields : public TBaseTablefields {
+public:
+    TItemTablefields(platform::data::DataSet* table, platform::data::Table* search, RecordLockWait* wait)
+        : TBaseTablefields(table, search, wait) {
+        add_slot(CODE_ind, "CODE");
+        add_slot(NAME_ind, "NAME");
+        add_slot(PRICE_ind, "PRICE");
+    }
+    platform::data::Field& CODE() { return Basefields(CODE_ind); }
+    platform::data::Field& NAME() { return Basefields(NAME_ind); }
+    platform::data::Field& PRICE() { return Basefields(PRICE_ind); }
+    int CODE_ind, NAME_ind, PRICE_ind;
+};
+
+class TablefieldsTest : public testsupport::DataDirTest {
+protected:
+    TablefieldsTest()
+        : wait(
+              clock, [](int) {}, notice) {
+        auto t = platform::xbase::DbfTable::create(
+            dir.file("items.dbf"), {{"CODE", 'C', 6, 0}, {"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}});
+        const std::pair<const char*, const char*> rows[] = {{"B", "date"}, {"A", "apple"}, {"C", "cherry"}};
+        for (auto [code, name] : rows) {
+            t->blank_buffer();
+            t->set_text(0, code);
+            t->set_text(1, name);
+            t->set_integer(2, 1);
+            t->append();
+        }
+        platform::xbase::TagSpec tag;
+        tag.name = "CODE";
+        tag.key_expression = "CODE";
+        platform::xbase::create_production_index(*t, {tag});
+    }
+    std::unique_ptr<Table> table(bool open = true, bool read_only = false) {
+        auto t = std::make_unique<Table>();
+        t->SetDatabaseName(dir.path());
+        t->SetTableName("ITEMS");
+        t->SetIndexName("CODE");
+        t->SetReadOnly(read_only);
+        if (open) t->Open();
+        return t;
+    }
+    platform::FixedClock clock;
+    platform::ui::RecordLockNotice notice;
+    RecordLockWait wait;
+};
+
+TEST_F(TablefieldsTest, SlotsBindOnTheFirstAccessAfterOpenAndMissingFieldsAnswerTheNullField) {
+    auto t = table(false);
+    TItemTablefields f(t.get(), nullptr, &wait);
+    EXPECT_EQ(&f.CODE(), &f.Nullfield); // closed: nothing bound
+    EXPECT_FALSE(f._Active);
+    t->Open();
+    EXPECT_EQ(f.CODE().AsString(), "A");
+    EXPECT_TRUE(f._Active);
+    EXPECT_EQ(f.CODE_ind, 0);
+    EXPECT_EQ(f.NAME_ind, 1);
+    EXPECT_EQ(f.PRICE_ind, -1);
+    EXPECT_EQ(&f.PRICE(), &f.Nullfield);
+    EXPECT_EQ(f.PRICE().AsString(), "");
+    EXPECT_EQ(f.PRICE().AsFloat(), 0.0);
+    t->Next();
+    EXPECT_EQ(f.NAME().AsString(), "date"); // the current record, through the bound slot
+    t->Close();
+    EXPECT_EQ(&f.NAME(), &f.Nullfield);
+    EXPECT_FALSE(f._Active);
+    t->Open();
+    EXPECT_EQ(f.NAME().AsString(), "apple"); // bound again on the new fields
+}
+
+TEST_F(TablefieldsTest, FillFldsAnswersWhetherTheCallerMustBind) {
+    TItemTablefields none(nullptr, nullptr, &wait);
+    EXPECT_FALSE(none.FillFlds());
+    EXPECT_EQ(&none.CODE(), &none.Nullfield);
+
+    auto t = table(false);
+    TItemTablefields f(t.get(), nullptr, &wait);
+    EXPECT_TRUE(f.FillFlds()); // closed, not valid before: bind (all -1)
+    EXPECT_EQ(f.CODE_ind, -1);
+    t->Open();
+    EXPECT_TRUE(f.FillFlds());  // open, not valid: bind
+    EXPECT_FALSE(f.FillFlds()); // valid and open: nothing to do
+    EXPECT_EQ(f.CODE_ind, 0);
+    t->Close();
+    EXPECT_FALSE(f.FillFlds()); // closed after being valid: drops the binding only
+    EXPECT_FALSE(f._Active);
+    EXPECT_EQ(f.BasefieldIndex("CODE"), -1);
+    t->Open();
+    EXPECT_EQ(f.BasefieldIndex("name"), 1);
+    f.IndexChange();
+    EXPECT_TRUE(f._Active);
+}
+
+TEST_F(TablefieldsTest, CodeExistsOnAClosedTableOpensSearchesAndClosesAgain) {
+    auto t = table(false);
+    TItemTablefields f(t.get(), nullptr, &wait);
+    EXPECT_TRUE(f.CODE_Exists("C"));
+    EXPECT_FALSE(t->Active());
+    EXPECT_EQ(f.Search_Table, t.get()); // the data set became the searched table
+    EXPECT_EQ(f.KeyValue_0, "C");
+    EXPECT_FALSE(f.CODE_Exists("Z"));
+    EXPECT_FALSE(t->Active());
+}
+
+TEST_F(TablefieldsTest, CodeExistsOnAnOpenTableMovesToTheRecord) {
+    auto t = table();
+    TItemTablefields f(t.get(), t.get(), &wait);
+    ASSERT_TRUE(f.CODE_Exists("B"));
+    EXPECT_EQ(f.NAME().AsString(), "date");
+    EXPECT_FALSE(f.CODE_Exists("Q"));
+    EXPECT_EQ(f.NAME().AsString(), "date"); // a missed key leaves the record
+    EXPECT_TRUE(t->Active());
+    EXPECT_EQ(t->State(), DataSetState::Browse);
+}
+
+TEST_F(TablefieldsTest, CodeExistsWithoutAnyTableAnswersFalse) {
+    platform::data::DataSet list(std::make_unique<platform::data::MemoryRowSource>(
+        std::vector<platform::data::FieldDef>{{"CODE", platform::data::FieldType::String, 6}}));
+    TItemTablefields f(&list, nullptr, &wait);
+    EXPECT_FALSE(f.CODE_Exists("A"));
+}
+
+TEST_F(TablefieldsTest, SelectRangeOnATableLimitsItToTheKey) {
+    auto t = table();
+    TItemTablefields f(t.get(), t.get(), &wait);
+    EXPECT_TRUE(f.Select_Range("B"));
+    EXPECT_EQ(t->RecordCount(), 1);
+    EXPECT_EQ(f.NAME().AsString(), "date");
+    EXPECT_FALSE(f.Select_Range("X")); // an empty range
+    EXPECT_EQ(t->RecordCount(), 0);
+}
+
+TEST_F(TablefieldsTest, SelectRangeOnAnotherDataSetSetsNoRangeAndComparesTheFirstRecord) {
+    auto source = std::make_unique<platform::data::MemoryRowSource>(
+        std::vector<platform::data::FieldDef>{{"CODE", platform::data::FieldType::String, 6}});
+    source->add_row({std::string("K")});
+    source->add_row({std::string("L")});
+    platform::data::DataSet list(std::move(source));
+    list.Open();
+    list.Last();
+    TItemTablefields f(&list, nullptr, &wait);
+    EXPECT_TRUE(f.Select_Range("K"));
+    EXPECT_EQ(list.RecordCount(), 2);
+    EXPECT_FALSE(f.Select_Range("L")); // only the first record counts
+    EXPECT_EQ(list.RecordCount(), 2);
+}
+
+TEST_F(TablefieldsTest, CheckEditModeOnAReadOnlyTableAnswersFalseWithoutTouchingTheRecord) {
+    auto t = table(true, true);
+    TItemTablefields f(t.get(), t.get(), &wait);
+    EXPECT_FALSE(f.CheckEditMode());
+    EXPECT_FALSE(f.CheckAppendMode());
+    EXPECT_FALSE(f.CheckBrowseMode());
+    EXPECT_EQ(t->State(), DataSetState::Browse);
+    EXPECT_EQ(clock.ticks_ms(), 0);
+}
+
+TEST_F(TablefieldsTest, StateSwitchesOnAWritableTable) {
+    auto t = table();
+    TItemTablefields f(t.get(), t.get(), &wait);
+    ASSERT_TRUE(f.CheckEditMode());
+    EXPECT_EQ(t->State(), DataSetState::Edit);
+    f.NAME().SetAsString("apricot");
+    EXPECT_TRUE(f.CheckEditMode()); // already editing: at once
+    EXPECT_EQ(f.NAME().AsString(), "apricot");
+    // Append posts the pending change first.
+    ASSERT_TRUE(f.CheckAppendMode());
+    EXPECT_EQ(t->State(), DataSetState::Insert);
+    EXPECT_TRUE(f.CheckAppendMode());
+    f.CODE().SetAsString("D");
+    f.NAME().SetAsString("dill");
+    ASSERT_TRUE(f.CheckBrowseMode());
+    EXPECT_EQ(t->State(), DataSetState::Browse);
+    EXPECT_TRUE(f.CheckBrowseMode());
+    EXPECT_TRUE(f.CODE_Exists("A"));
+    EXPECT_EQ(f.NAME().AsString(), "apricot");
+    EXPECT_TRUE(f.CODE_Exists("D"));
+    EXPECT_EQ(f.NAME().AsString(), "dill");
+}
+
+TEST_F(TablefieldsTest, StateSwitchesNeedAnOpenTable) {
+    auto t = table(false);
+    TItemTablefields f(t.get(), t.get(), &wait);
+    EXPECT_FALSE(f.CheckEditMode());
+    EXPECT_FALSE(f.CheckAppendMode());
+    EXPECT_FALSE(f.CheckBrowseMode());
+    TItemTablefields none(nullptr, nullptr, &wait);
+    EXPECT_FALSE(none.CheckEditMode());
+}
+
+TEST_F(TablefieldsTest, ActiveIndexObjectKeepsItsIndexNameAndField) {
+    auto t = table();
+    TActiveIndObj entry("CODE", &t->FieldByName("CODE"));
+    EXPECT_EQ(entry.IndexName, "CODE");
+    EXPECT_EQ(entry.Field, &t->Fields(0));
+}
+
+} // namespace
+} // namespace bo
