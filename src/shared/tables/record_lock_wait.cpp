@@ -40,6 +40,15 @@ std::string record_lock_detail(platform::data::Table& table) {
     return detail + ")";
 }
 
+bool myRecLockMessg(platform::ui::RecordLockNotice& notice, const std::string& caption,
+                    const std::string& label, const std::string& detail) {
+    return notice.Show(caption, label, detail);
+}
+
+void myRecLockMessg_Close(platform::ui::RecordLockNotice& notice) {
+    notice.Close();
+}
+
 RecordLockWait::RecordLockWait()
     : clock_(&platform::system_clock()), pump_(platform::ui::pump_events),
       own_notice_(std::make_unique<platform::ui::RecordLockNotice>()), notice_(own_notice_.get()) {}
@@ -69,12 +78,12 @@ bool RecordLockWait::Table_RecLocked(platform::data::DataSet& dataset) {
         still_locked = true;
         if (!shown) {
             shown = true;
-            notice_->Show("Waiting", "Record already locked", record_lock_detail(*table));
+            myRecLockMessg(*notice_, "Waiting", "Record already locked", record_lock_detail(*table));
         }
         return false;
     };
     platform::ui::wait_until(*clock_, kWaitMs, free_now, poll_ms, pump_);
-    if (shown) notice_->Close();
+    if (shown) myRecLockMessg_Close(*notice_);
     return still_locked;
 }
 

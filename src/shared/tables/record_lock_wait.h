@@ -38,6 +38,12 @@ int IsRecordLocked(platform::data::Table& table, int& locked);
 // double quotes, separated by a comma: ITEMS ("B","date").
 std::string record_lock_detail(platform::data::Table& table);
 
+// The window's own routines under their design names: show (creating the window when there
+// is none; false when that failed) and close.
+bool myRecLockMessg(platform::ui::RecordLockNotice& notice, const std::string& caption,
+                    const std::string& label, const std::string& detail);
+void myRecLockMessg_Close(platform::ui::RecordLockNotice& notice);
+
 // What the wait needs from the program: its clock, its event pump and the program's one
 // record-lock window. Lives as long as the program (or the test) that made it.
 class RecordLockWait {

@@ -29,6 +29,15 @@ RecordLockWait& TBaseTablefields::lock_wait() {
     return *own_wait_;
 }
 
+std::string TBaseTablefields::HighSortValue() {
+    const platform::data::Table* table = Search_Table;
+    if (!table || !table->Active()) table = dynamic_cast<platform::data::Table*>(Table);
+    if (table && !table->Active()) table = nullptr;
+    std::string out;
+    GetHighSortValue(table, out, collation_);
+    return out;
+}
+
 bool TBaseTablefields::FillFlds() {
     if (!Table) return false;
     bool rebind = false;

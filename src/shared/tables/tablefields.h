@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shared/tables/null_field.h"
+#include "shared/tables/tablefields_routines.h"
 
 namespace platform::data {
 class DataSet;
@@ -113,6 +114,10 @@ protected:
     // set closes), else null.
     platform::data::Field* live_key_field(platform::data::DataSet& dataset) const;
     RecordLockWait& lock_wait();
+    // The high value of the searched table's collation (else the data set's, when it is a
+    // table) for the text part of a compound range end (GetHighSortValue); the collation is
+    // remembered by the accessor for calls while no table is open.
+    std::string HighSortValue();
 
 private:
     struct Slot {
@@ -122,6 +127,7 @@ private:
     std::vector<Slot> slots_;
     RecordLockWait* wait_;
     std::unique_ptr<RecordLockWait> own_wait_;
+    CollationMemory collation_;
 };
 
 } // namespace bo

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/data/memory_row_source.h"
@@ -214,6 +215,68 @@ TEST_F(TablefieldsTest, StateSwitchesNeedAnOpenTable) {
     EXPECT_FALSE(f.CheckBrowseMode());
     TItemTablefields none(nullptr, nullptr, &wait);
     EXPECT_FALSE(none.CheckEditMode());
+}
+
+// A per-table accessor with a compound key fills the further key parts at the range end with
+// the highest values: 999 for a number, the collation's high sort value for a text.
+class TPriceTablefields : public TBaseTablefields {
+public:
+    TPriceTablefields(platform::data::DataSet* table, RecordLockWait* wait)
+        : TBaseTablefields(table, nullptr, wait) {
+        add_slot(CODE_ind, "CODE");
+        add_slot(NAME_ind, "NAME");
+        add_slot(STORE__ind, "STORE_");
+    }
+    bool AssignRangeFields(bool is_end) override {
+        if (Table->State() == DataSetState::SetKey && is_end) {
+            Table->FieldByName("CODE").SetAsString(KeyValue_0);
+            auto* table = dynamic_cast<platform::data::Table*>(Table);
+            for (int i = 1; i < table->IndexFieldCount(); ++i) {
+                platform::data::Field& part = table->IndexFields(i);
+                if (part.DataType() == platform::data::FieldType::String)
+                    part.SetAsString(HighSortValue());
+                else
+                    part.SetAsInteger(999);
+            }
+            return true;
+        }
+        return TBaseTablefields::AssignRangeFields(is_end);
+    }
+    int CODE_ind, NAME_ind, STORE__ind;
+};
+
+TEST_F(TablefieldsTest, ACompoundRangeEndsAtTheHighestValuesOfTheFurtherParts) {
+    auto p = platform::xbase::DbfTable::create(
+        dir.file("prices.dbf"), {{"CODE", 'C', 6, 0}, {"NAME", 'C', 10, 0}, {"STORE_", 'N', 4, 0}});
+    const std::tuple<const char*, const char*, int> rows[] = {
+        {"A", "zebra", 12}, {"A", "\xc3\xa9clair", 2}, {"A", "apple", 1}, {"AB", "x", 1}, {"B", "bean", 1}};
+    for (auto [code, name, store] : rows) {
+        p->blank_buffer();
+        p->set_text(0, code);
+        p->set_text(1, name);
+        p->set_integer(2, store);
+        p->append();
+    }
+    platform::xbase::TagSpec by_store, by_name;
+    by_store.name = "CODESTORE";
+    by_store.key_expression = "CODE+STR(STORE_,4)";
+    by_name.name = "CODENAME";
+    by_name.key_expression = "CODE+NAME";
+    platform::xbase::create_production_index(*p, {by_store, by_name});
+    p.reset();
+
+    for (const char* index : {"CODESTORE", "CODENAME"}) {
+        Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("PRICES");
+        t.SetIndexName(index);
+        TPriceTablefields f(&t, &wait);
+        EXPECT_TRUE(f.Select_Range("A")) << index;
+        EXPECT_FALSE(t.Active()) << index; // opened for the range and closed again
+        t.Open();
+        EXPECT_TRUE(f.Select_Range("A")) << index;
+        EXPECT_EQ(t.RecordCount(), 3) << index; // not AB, not B
+    }
 }
 
 TEST_F(TablefieldsTest, ActiveIndexObjectKeepsItsIndexNameAndField) {
