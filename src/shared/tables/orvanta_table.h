@@ -1,0 +1,99 @@
+// The back office's table base: a table over the store's data directory whose state changes
+// are retried, with the small helpers every per-table class shares (paths, times kept as
+// "hhnnss" text, upper-case entry, copying a record).
+#pragma once
+
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/data/table.h"
+#include "platform/time/datetime.h"
+
+namespace platform {
+class Clock;
+}
+namespace shared {
+struct SetupContext;
+}
+
+namespace bo {
+
+// Tries op up to `tries` times in a row, with no pause. A failure of the suite's exception
+// family (platform::Error and the standard exceptions) is swallowed and tried again, except
+// on the last try, where it reaches the caller; anything else passes straight through.
+template <class Op> void retry_operation(int tries, Op&& op) {
+    if (tries < 1) tries = 1;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            op();
+            return;
+        } catch (const std::exception&) {
+            if (attempt >= tries) throw;
+        }
+    }
+}
+
+// Created closed, without an owner; DatabaseName is the set-up's data directory. The
+// retried operations hide the data set's own of the same names: code that holds the table
+// as a TOrvantaTable (or a per-table class) gets the retries.
+class TOrvantaTable : public platform::data::Table {
+public:
+    TOrvantaTable(const shared::SetupContext& setup, platform::Clock& clock);
+    ~TOrvantaTable() override;
+
+    int Retries = 5;
+    void SetDefaultRetries() { Retries = 5; }
+
+    void Edit();
+    void Append();
+    void Post();
+    void Cancel();
+    void CheckBrowseMode();
+
+    // Open the table when it is closed (two names, one behaviour).
+    void EnsureActive();
+    void EnsureOpen() { EnsureActive(); }
+
+    // The field of that name; MissingFieldError naming field and table when absent.
+    platform::data::Field& Field(std::string_view name) const { return FieldByName(name); }
+
+    // DatabaseName + "\" + TableName.
+    std::string FullPathToTable() const;
+    // True when open; otherwise whether the file at FullPathToTable exists.
+    bool TableExists() const;
+    // For each field of this table, the value of the source's field of the same name; a field
+    // the source lacks, or whose value cannot be assigned, is skipped.
+    void CopyAllFieldsFrom(const platform::data::DataSet& source);
+
+    // A time of day from "hhmm" or "hhmmss" text: under 4 characters 0; a part that is not a
+    // number counts 0; hours above 23 or minutes or seconds above 59 raise platform::Error.
+    static platform::TDateTime NormalizeHhMmSs(std::string_view text);
+    static platform::TDateTime NormalizeMinutes(double minutes) { return minutes / 1440.0; }
+    static platform::TDateTime OvNormalizeDateTime(platform::TDateTime date, std::string_view time_text);
+    // Set-text handler: a string field stores the upper-case text; other fields store nothing.
+    static void SetTextForceUpperCase(platform::data::Field& field, std::string_view text);
+
+    // Now as the "hhnnss" text the tables keep times in.
+    std::string now_hhnnss() const;
+    platform::Clock& clock() const { return clock_; }
+
+protected:
+    struct KeyValue {
+        std::string_view field;
+        platform::data::FieldValue value;
+    };
+    // Opens when closed, selects the index, assigns the key fields in key entry and goes to
+    // the key: whether the exact key was found (the table stays there).
+    bool find_by_key(std::string_view index, std::initializer_list<KeyValue> keys);
+    // Opens when closed, selects the index (only when `always` or it differs, without regard
+    // to case), sets the range from start to end and applies it.
+    void set_range_by(std::string_view index, std::initializer_list<KeyValue> start,
+                      std::initializer_list<KeyValue> end, bool always = true);
+
+    platform::Clock& clock_;
+    const shared::SetupContext& setup_;
+};
+
+} // namespace bo
