@@ -6,6 +6,7 @@
 #include "platform/data/table.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "platform/ui/scripted_ui.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
 #include "shared/settings/setup_context.h"
@@ -266,6 +267,32 @@ TEST_F(OrvantaUtilsStoreTest, ProgramFolders) {
     EXPECT_EQ(utils.GetImagesDir(), "C:\\QVM\\IMAGES");
     EXPECT_EQ(utils.GetImageDir(), "C:\\QVM\\IMAGES");
     EXPECT_EQ(utils.GetQvmBaseDir(), "c:\\qvm\\bin");
+}
+
+TEST_F(OrvantaUtilsStoreTest, CreateRunsTheSetUpLoaderFirst) {
+    // An installation the loader accepts without asking: the system record in the current
+    // directory names the program folder and a data folder holding the system INI.
+    testsupport::make_dirs(dir.file("inst/prog"));
+    testsupport::write_text_file(dir.file("inst/data/Rarevova.ini"), "[String]\r\nProgName=Store Desk\r\n");
+    shared::SetupContext fresh;
+    fresh.current_directory = dir.file("inst/run");
+    testsupport::make_dirs(fresh.current_directory);
+    {
+        shared::TSysTag sys(fresh.current_directory, "SysTag.Dat");
+        sys.writewindows_program_directory(dir.file("inst/prog"));
+        sys.writedata_directory(dir.file("inst/data"));
+        ASSERT_TRUE(sys.Post());
+        shared::TStoreTag store(dir.file("inst/data"), "STORETAG.DAT");
+        store.writetax_rate(0, 0, 7);
+        ASSERT_TRUE(store.Post());
+    }
+    platform::ui::ScriptedUi ui;
+    std::unique_ptr<TOrvantaUtils> utils = TOrvantaUtils::Create(fresh, ui, clock);
+    EXPECT_TRUE(ui.calls().empty()) << ui.transcript();
+    EXPECT_EQ(fresh.DataDir, dir.file("inst/data"));
+    EXPECT_NEAR(utils->GetTaxRate(0, 1, ""), 0.07, 1e-9); // the store record of the loaded data folder
+    EXPECT_EQ(utils->GetBaseDir(), dir.file("inst"));
+    EXPECT_EQ(utils->Systag().readdata_directory(), dir.file("inst/data"));
 }
 
 } // namespace
