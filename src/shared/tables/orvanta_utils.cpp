@@ -83,7 +83,7 @@ std::string TOrvantaUtils::CentsText(double amount) {
     double shown = 0;
     to_double(platform::format_bo("%.2f", {amount}), shown);
     const double cents = std::round((shown - std::trunc(shown)) * 100.0);
-    return platform::format_bo("%.2d", {static_cast<std::int64_t>(std::fabs(cents))});
+    return platform::format_bo("%.2d", {static_cast<std::int64_t>(cents)});
 }
 
 // ---- Pay names ------------------------------------------------------------------------------

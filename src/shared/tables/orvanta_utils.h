@@ -89,7 +89,8 @@ public:
     static double CalcPercentage(double aOrig, double aNew);
     // (aPrice - aCost) / aPrice * 100; 0 when aCost or aPrice is 0.
     static double CalcGmPerc(double aPrice, double aCost);
-    // The cents of an amount as two digits, the amount first formatted "0.00": 7.5 -> "50".
+    // The cents of an amount as two digits, the amount first formatted "0.00": 7.5 -> "50",
+    // -7.25 -> "-25".
     static std::string CentsText(double amount);
 
     // ---- Taxes (store record; items, departments and customers through the tables) ------
@@ -143,7 +144,10 @@ public:
     static std::string FormatValueForPoll(const platform::data::Field& Sender);
     // Item type -> poll price type: 1->2, 2->3, 3->5, 4->6, 5->4, 6->7, else 1.
     static int PriceTypeUpdate(int TableType);
-    // Sets a field from text by its type; every error is swallowed (the field keeps its value).
+    // Sets a field from text by its type: text as given, small and normal integers in decimal,
+    // booleans true for "1" (trimmed), floats with "." as the decimal separator (never the
+    // user's locale), dates and date-times "yyyymmdd" (PollDateToTDateTime); other types are
+    // left alone. Every error is swallowed (the field keeps its value).
     static void UpdateFieldValue(platform::data::Field& aField, std::string_view aStr);
     static void EnsureBoolFieldsNotNull(platform::data::DataSet& aDataSet);
     // "A","B" or Q."A",Q."B" in field order.

@@ -52,6 +52,7 @@ TEST(OrvantaUtilsTest, MoneyHelpers) {
     EXPECT_EQ(TOrvantaUtils::CentsText(7.5), "50");
     EXPECT_EQ(TOrvantaUtils::CentsText(12.07), "07");
     EXPECT_EQ(TOrvantaUtils::CentsText(3), "00");
+    EXPECT_EQ(TOrvantaUtils::CentsText(-7.25), "-25");
 }
 
 // ---- Pay names -----------------------------------------------------------------------------
