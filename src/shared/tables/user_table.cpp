@@ -59,8 +59,8 @@ platform::TDateTime TTableUser::stamp_of(std::string_view date_field, std::strin
     platform::TDateTime date = 0.0;
     try {
         date = FieldByName(date_field).AsDateTime();
-    } catch (const pd::ConversionError&) {
-        date = 0.0;
+    } catch (const std::exception&) {
+        date = 0.0; // a date that cannot be read counts as day 0
     }
     return date + NormalizeHhMmSs(FieldByName(time_field).AsString());
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/data/data_errors.h"
 #include "table_classes_fixture.h"
 
@@ -38,6 +40,10 @@ struct ReplaceCase {
     const char* source;
     const char* expected;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ReplaceCase kReplace[] = {
     {"first_occurrence_only", "new", "old", "old and old", "new and old"},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 #include "platform/data/data_errors.h"
@@ -19,6 +21,10 @@ struct HhMmSsCase {
     const char* text;
     int hour, minute, second;
 };
+
+void PrintTo(const HhMmSsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const HhMmSsCase kHhMmSs[] = {
     {"empty", "", 0, 0, 0},

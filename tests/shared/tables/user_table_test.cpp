@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "platform/data/data_errors.h"
@@ -148,6 +150,10 @@ struct StoredForm {
     std::function<std::string(const std::string& password)> make;
     bool upgraded_on_match; // a legacy form is stored again as modern after a match
 };
+
+void PrintTo(const StoredForm& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string scrambled(const std::string& password) {
     shared::TOrvantaEncryption scrambler(shared::kDefaultScramblerBase);
