@@ -35,7 +35,8 @@ template <class Op> void retry_operation(int tries, Op&& op) {
     }
 }
 
-// Created closed, without an owner; DatabaseName is the set-up's data directory. The
+// Created closed, without an owner; DatabaseName is the set-up's data directory (the set-up
+// and the clock are kept by reference and must outlive the table). The
 // retried operations hide the data set's own of the same names: code that holds the table
 // as a TOrvantaTable (or a per-table class) gets the retries.
 class TOrvantaTable : public platform::data::Table {
