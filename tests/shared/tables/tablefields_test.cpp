@@ -248,8 +248,14 @@ public:
 TEST_F(TablefieldsTest, ACompoundRangeEndsAtTheHighestValuesOfTheFurtherParts) {
     auto p = platform::xbase::DbfTable::create(
         dir.file("prices.dbf"), {{"CODE", 'C', 6, 0}, {"NAME", 'C', 10, 0}, {"STORE_", 'N', 4, 0}});
-    const std::tuple<const char*, const char*, int> rows[] = {
-        {"A", "zebra", 12}, {"A", "\xc3\xa9clair", 2}, {"A", "apple", 1}, {"AB", "x", 1}, {"B", "bean", 1}};
+    const std::tuple<const char*, const char*, int> rows[] = {{"A", "zebra", 12},
+                                                              {"A",
+                                                               "\xc3\xa9"
+                                                               "clair",
+                                                               2},
+                                                              {"A", "apple", 1},
+                                                              {"AB", "x", 1},
+                                                              {"B", "bean", 1}};
     for (auto [code, name, store] : rows) {
         p->blank_buffer();
         p->set_text(0, code);
