@@ -149,6 +149,16 @@ TEST_F(TablefieldsTest, CodeExistsWithoutAnyTableAnswersFalse) {
     EXPECT_FALSE(f.CODE_Exists("A"));
 }
 
+TEST_F(TablefieldsTest, SearchesWithoutAnIndexAnswerFalseInsteadOfRaising) {
+    auto t = table(false);
+    t->SetIndexName(""); // natural order: no key to search or range on
+    TItemTablefields f(t.get(), t.get(), &wait);
+    EXPECT_FALSE(f.CODE_Exists("A"));
+    EXPECT_FALSE(t->Active());
+    EXPECT_FALSE(f.Select_Range("A"));
+    EXPECT_FALSE(t->Active());
+}
+
 TEST_F(TablefieldsTest, SelectRangeOnATableLimitsItToTheKey) {
     auto t = table();
     TItemTablefields f(t.get(), t.get(), &wait);
