@@ -1,0 +1,122 @@
+// The sign-in dialog and pick list form: controls, key handling and the OK check.
+#include "register/signin/enter_exit_dlg.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ui/controls.h"
+#include "register/signin/jenter.h"
+#include "register/signin/register_services.h"
+
+namespace reg {
+
+namespace ui = platform::ui;
+
+namespace {
+
+// Copies text into buffer, cut to its size, zero-terminated.
+void copy_into(std::span<char> buffer, const std::string& text) {
+    if (buffer.empty()) return;
+    const std::size_t n = std::min(text.size(), buffer.size() - 1);
+    std::memcpy(buffer.data(), text.data(), n);
+    buffer[n] = '\0';
+}
+
+} // namespace
+
+TEnterExitDlg::TEnterExitDlg(Jenter& unit, QWidget* parent) : ui::Form(parent, "EnterExitDlg"), unit_(unit) {
+    resize(231, 135);
+    SetCaption(" ");
+    KeyPreview = true;
+    if (QWidget* main = unit_.host().MainForm()) SetColor(main->palette().color(QPalette::Window));
+
+    Notebook1 = new QStackedWidget(this);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    Notebook1->setGeometry(0, 0, 231, 135);
+
+    auto* enter = new QWidget();
+    enter->setObjectName(QStringLiteral("Enter"));
+    GroupBox1 = new QGroupBox(enter);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 4, 215, 88);
+    Label1 = new QLabel(QStringLiteral("User Number:"), GroupBox1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 20, 90, 16);
+    Label2 = new QLabel(QStringLiteral("Password:"), GroupBox1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(8, 52, 90, 16);
+    Edit1 = new ui::Edit(GroupBox1, "Edit1");
+    Edit1->setGeometry(104, 16, 100, 21);
+    Edit2 = new ui::Edit(GroupBox1, "Edit2");
+    Edit2->setGeometry(104, 48, 100, 21);
+    Edit2->SetPasswordChar('*');
+    Button2 = new ui::Button(enter, "Button2", "Ok");
+    Button2->setGeometry(40, 100, 75, 25);
+    Button2->setDefault(true);
+    Button3 = new ui::Button(enter, "Button3", "Cancel", ui::ModalResult::Cancel);
+    Button3->setGeometry(124, 100, 75, 25);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    Notebook1->addWidget(enter);
+
+    auto* pick = new QWidget();
+    pick->setObjectName(QStringLiteral("PickList"));
+    ListBox1 = new QListWidget(pick);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setUniformItemSizes(true);
+    Panel1 = new ui::Panel(pick, "Panel1");
+    OKBtn = new ui::Button(Panel1, "OKBtn", "OK", ui::ModalResult::OK);
+    CancelBtn = new ui::Button(Panel1, "CancelBtn", "Cancel", ui::ModalResult::Cancel);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { SetModalResult(ui::ModalResult::OK); });
+    Notebook1->addWidget(pick);
+
+    OnKeyDown = [this](int& key, ui::ShiftState shift) { key_down(key, shift); };
+    OnKeyPress = [this](char& key) { key_press(key); };
+}
+
+void TEnterExitDlg::SetPage(Page page) {
+    page_ = page;
+    Notebook1->setCurrentIndex(page);
+}
+
+void TEnterExitDlg::key_down(int& key, ui::ShiftState /*shift*/) {
+    if (key == ui::vk::Return) {
+        if (page_ == EnterPage)
+            Button2->click();
+        else
+            SetModalResult(ui::ModalResult::OK);
+        key = 0;
+    } else if (key == ui::vk::Escape) {
+        if (page_ == PickListPage) SetModalResult(ui::ModalResult::Cancel);
+        key = 0;
+    }
+}
+
+void TEnterExitDlg::key_press(char& key) {
+    const auto c = static_cast<unsigned char>(key);
+    if (c < 32) {
+        if (c != 3 && c != 8 && c != 22 && c != 24) key = 0;
+        return;
+    }
+    if (page_ == EnterPage && Edit1->hasFocus() && (c < '0' || c > '9')) key = 0;
+}
+
+void TEnterExitDlg::Button2Click() {
+    bool ok = false;
+    const int number = Edit1->text().trimmed().toInt(&ok);
+    Edit1->setFocus(Qt::OtherFocusReason);
+    int level = -1;
+    const Jenter::EntryCheck check = unit_.check_dialog_entries(ok ? number : 0, Edit2->Text(), Slot, level);
+    if (check == Jenter::EntryCheck::WrongPassword) Edit2->setFocus(Qt::OtherFocusReason);
+    if (check != Jenter::EntryCheck::Accepted) return;
+    GrantedLevel = level;
+    copy_into(UserBuffer, Edit1->Text());
+    copy_into(PasswordBuffer, Edit2->Text());
+    SetModalResult(ui::ModalResult::OK);
+}
+
+} // namespace reg

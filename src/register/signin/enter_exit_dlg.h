@@ -1,0 +1,72 @@
+// The sign-in dialog of the register (before its own sign-in screen is installed) and the
+// user pick list: one form with the pages "Enter" and "PickList".
+#pragma once
+
+#include <span>
+
+#include "platform/ui/form.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QStackedWidget;
+
+namespace platform::ui {
+class Button;
+class Edit;
+class Panel;
+} // namespace platform::ui
+
+namespace reg {
+
+class Jenter;
+
+// What each line of the pick list carries.
+class TUser_Info_Objects {
+public:
+    explicit TUser_Info_Objects(int number) : UserNumber(number) {}
+    int UserNumber;
+};
+
+class TEnterExitDlg : public platform::ui::Form {
+    Q_OBJECT
+public:
+    enum Page { EnterPage = 0, PickListPage = 1 };
+
+    TEnterExitDlg(Jenter& unit, QWidget* parent);
+
+    void SetPage(Page page);
+    Page CurrentPage() const { return page_; }
+
+    QStackedWidget* Notebook1;
+    // page "Enter"
+    QGroupBox* GroupBox1;
+    QLabel* Label1;
+    QLabel* Label2;
+    platform::ui::Edit* Edit1;
+    platform::ui::Edit* Edit2;
+    platform::ui::Button* Button2;
+    platform::ui::Button* Button3;
+    // page "PickList"
+    QListWidget* ListBox1;
+    platform::ui::Panel* Panel1;
+    platform::ui::Button* OKBtn;
+    platform::ui::Button* CancelBtn;
+
+    int Slot = 0;
+    int GrantedLevel = -1;
+    std::span<char> UserBuffer;
+    std::span<char> PasswordBuffer;
+
+    // The OK button of page "Enter".
+    void Button2Click();
+
+private:
+    void key_down(int& key, platform::ui::ShiftState shift);
+    void key_press(char& key);
+
+    Jenter& unit_;
+    Page page_ = EnterPage;
+};
+
+} // namespace reg

@@ -1,0 +1,563 @@
+// The prompt field, its module settings and the dialog of a field without a parent.
+#include "register/signin/jinput.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/time/clock.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/event_pump.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/ui_service.h"
+#include "platform/ui/window_messages.h"
+#include "register/data/settings_files.h"
+#include "register/signin/key_table.h"
+#include "shared/settings/appltag.h"
+
+namespace reg {
+
+namespace ui = platform::ui;
+
+namespace {
+
+// Trailing blanks cut.
+QString trimmed_right(const char* text) {
+    QString s = QString::fromUtf8(text ? text : "");
+    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+        s.chop(1);
+    return s;
+}
+
+// The buffer's text: up to its first zero byte (or its end).
+std::string buffer_text(PromptBuffer buffer) {
+    if (buffer.empty()) return {};
+    const std::size_t n = strnlen(buffer.data(), buffer.size());
+    return std::string(buffer.data(), n);
+}
+
+// Whether the picture lets the character (32 and up) through.
+bool picture_accepts(char picture, unsigned char ch) {
+    switch (picture) {
+    case 'N':
+        return std::strchr("01234567890-", ch) != nullptr;
+    case 'a':
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    case 'f':
+        return std::strchr("01234567890-.", ch) != nullptr;
+    case 'n':
+        return std::strchr("01234567890", ch) != nullptr;
+    default:
+        return true;
+    }
+}
+
+bool counts_as_decimal(unsigned char ch) {
+    return ch >= 48 && ch <= 122;
+}
+
+// The virtual key of a punctuation character on a US keyboard (0 for others).
+int punctuation_vk(QChar ch) {
+    static constexpr struct {
+        char ch;
+        int vk;
+    } kKeys[] = {{';', 186}, {':', 186}, {'=', 187},  {'+', 187}, {',', 188},  {'<', 188},
+                 {'-', 189}, {'_', 189}, {'.', 190},  {'>', 190}, {'/', 191},  {'?', 191},
+                 {'`', 192}, {'~', 192}, {'[', 219},  {'{', 219}, {'\\', 220}, {'|', 220},
+                 {']', 221}, {'}', 221}, {'\'', 222}, {'"', 222}};
+    for (const auto& k : kKeys)
+        if (ch == QLatin1Char(k.ch)) return k.vk;
+    return 0;
+}
+
+// The panel and dialog margins a field without a parent uses.
+constexpr int kOwnDialogMargin = 5;
+
+} // namespace
+
+// --- module ---
+
+PromptContext::PromptContext(ui::UiService& ui, platform::Clock& clock) : ui_(ui), clock_(clock) {}
+
+void atget_set_read_hooks(PromptContext& context, ReadHook start, KeypadList* keypads) {
+    context.read_start = std::move(start);
+    context.keypads = keypads;
+}
+
+void atget_set_end_hook(PromptContext& context, ReadHook end) {
+    context.read_end = std::move(end);
+}
+
+void atget_set_margins(PromptContext& context, int horizontal, int vertical) {
+    context.margin_h = horizontal;
+    context.margin_v = vertical;
+}
+
+void atget_set_clear_key(PromptContext& context, int code) {
+    context.clear_key = code;
+}
+
+void atget_set_double_zero_key(PromptContext& context, int code) {
+    context.double_zero_key = code;
+}
+
+void atget_set_wedge_ctrl_tracking(PromptContext& context, bool on) {
+    context.wedge_ctrl_tracking = on;
+}
+
+void atget_process_messages(PromptContext& context) {
+    try {
+        context.ui().pump_events(0);
+    } catch (const std::exception&) {
+        // A handler's failure while the queue is processed does not stop the caller.
+    }
+}
+
+int translate_key(const PromptContext& context, int vk, ui::ShiftState shift) {
+    const bool capital = vk >= 'A' && vk <= 'Z' && context.devices().caps_lock_on();
+    return TranslateKey(vk, shift, capital);
+}
+
+int trim_scanned_code(std::string& code, bool keep_leading_zeros) {
+    if (!keep_leading_zeros) {
+        const std::size_t first = code.find_first_not_of('0');
+        code.erase(0, first == std::string::npos ? code.size() : first);
+    }
+    while (!code.empty() && code.back() == ' ')
+        code.pop_back();
+    return 1;
+}
+
+bool keep_leading_zeros(const RegisterSettings* settings) {
+    if (!settings) return false;
+    const auto block = settings->appl_block();
+    const auto& field = shared::appltag_field(shared::ApplTagField::allow_leading_zeroes);
+    return block.size() > field.offset && block[field.offset] != 0;
+}
+
+// --- the dialog of a field without a parent ---
+
+TjinputForm::TjinputForm(QWidget* parent) : ui::Form(parent, "jinputForm") {
+    setFixedSize(313, 179);
+    Panel1 = new ui::Panel(this, "Panel1");
+    Panel1->SetBevel(ui::Panel::Bevel::None);
+    Panel1->setGeometry(0, 179 - 41, 313, 41);
+    auto* ok = new ui::Button(Panel1, "OKBtn", "OK", ui::ModalResult::OK);
+    ok->setGeometry(72, 8, 75, 25);
+    ok->setDefault(true);
+    auto* cancel = new ui::Button(Panel1, "CancelBtn", "Cancel", ui::ModalResult::Cancel);
+    cancel->setGeometry(166, 8, 75, 25);
+    cancel->Cancel = true;
+}
+
+// --- the field ---
+
+T_atget_field::T_atget_field(PromptContext& context, QWidget* parent, PromptBuffer buffer, const char* prompt,
+                             const char* title)
+    : context_(context), buffer_(buffer) {
+    if (auto* edit = qobject_cast<QLineEdit*>(parent)) {
+        // Adopt the dialog's edit: no panel, no labels.
+        adopted_ = true;
+        owner_ = parent;
+        edit_ = edit;
+        if (!buffer_.empty()) edit->setText(QString::fromStdString(buffer_text(buffer_)));
+        if (QWidget* p = edit->parentWidget()) {
+            edit->setPalette(p->palette());
+            edit->setFont(p->font());
+        }
+        border_style_ = 0;
+        edit->installEventFilter(this);
+    } else if (parent) {
+        owner_ = parent;
+        build_panel(parent, prompt, title);
+        if (auto* frame = qobject_cast<ui::Panel*>(parent)) {
+            panel_->resize(frame->width() - 2 * context_.margin_h, frame->height() - context_.margin_v);
+            const int h = QFontMetrics(frame->font()).height();
+            prompt_label_->resize(prompt_label_->width(), h);
+            if (title_label_) title_label_->resize(title_label_->width(), h);
+            edit_->resize(edit_->width(), h + 4);
+        }
+    } else {
+        context_.margin_h = kOwnDialogMargin;
+        context_.margin_v = kOwnDialogMargin;
+        dialog_ = new TjinputForm(context_.host().MainForm());
+        owner_ = dialog_;
+        if (title) dialog_->SetCaption(title);
+        build_panel(dialog_, prompt, title);
+        panel_->setParent(dialog_);
+        panel_->resize(dialog_->width() - 10, panel_->height());
+        const int client = panel_->y() + panel_->height() + dialog_->Panel1->height();
+        dialog_->setFixedSize(dialog_->width(), client);
+        dialog_->Panel1->move(0, client - dialog_->Panel1->height());
+        dialog_->SetActiveControl(edit_);
+        edit_->move(edit_->x(), (title_label_ ? title_label_->height() : 0) + 3);
+        prompt_label_->move(prompt_label_->x(), edit_->y() + 4);
+    }
+    exit_keys_.push_back(EscapeKey);
+    if (context_.clear_key) AddExitKey(context_.clear_key);
+    if (context_.double_zero_key) AddExitKey(context_.double_zero_key);
+    AddExitKey(end_code::Enter);
+}
+
+void T_atget_field::build_panel(QWidget* parent, const char* prompt, const char* title) {
+    panel_ = new QFrame();
+    panel_->setObjectName(QStringLiteral("atget_panel"));
+    panel_->setFrameShape(QFrame::NoFrame);
+    panel_->setPalette(parent->palette());
+    panel_->setFont(parent->font());
+    panel_->setGeometry(context_.margin_h, context_.margin_v, 209, 48);
+    prompt_label_ = new QLabel(panel_);
+    prompt_label_->setObjectName(QStringLiteral("PromptLabel"));
+    prompt_label_->setGeometry(35, 20, 32, 13);
+    prompt_label_->setText(trimmed_right(prompt));
+    if (title) {
+        title_label_ = new QLabel(panel_);
+        title_label_->setObjectName(QStringLiteral("TitleLabel"));
+        title_label_->setGeometry(3, 20, 32, 13);
+        title_label_->setText(trimmed_right(title));
+    }
+    auto* edit = new ui::Edit(panel_, "Edit");
+    edit->setGeometry(97, 16, 137, 21);
+    edit->setPalette(parent->palette());
+    edit->setFont(parent->font());
+    edit->setText(QString::fromStdString(buffer_text(buffer_)));
+    edit_ = edit;
+    border_style_ = edit->hasFrame() ? 1 : 0;
+    edit->installEventFilter(this);
+}
+
+T_atget_field::~T_atget_field() {
+    context_.host().SetPromptBusy(false);
+    if (edit_) edit_->removeEventFilter(this);
+    if (dialog_) {
+        delete dialog_.data();
+    } else if (!adopted_ && panel_) {
+        try {
+            panel_->hide();
+            panel_->setParent(nullptr);
+        } catch (const std::exception&) {
+            // Taking the panel off its parent may fail while the parent goes; it is freed anyway.
+        }
+        delete panel_.data();
+    }
+    exit_keys_.clear();
+    atget_process_messages(context_);
+}
+
+int T_atget_field::AddExitKey(int code) {
+    if (std::find(exit_keys_.begin(), exit_keys_.end(), code) != exit_keys_.end()) return 0;
+    exit_keys_.push_back(code);
+    return 1;
+}
+
+int T_atget_field::FindExitKey(int code) const {
+    if (code == 0) return -1;
+    const auto it = std::find(exit_keys_.begin(), exit_keys_.end(), code);
+    return it == exit_keys_.end() ? -1 : static_cast<int>(it - exit_keys_.begin());
+}
+
+void T_atget_field::SetBorderStyle(int style) {
+    border_style_ = style;
+    if (edit_) edit_->setFrame(style != 0);
+}
+
+void T_atget_field::SetTitle(const std::string& title) {
+    if (title_label_) title_label_->setText(QString::fromStdString(title));
+}
+
+void T_atget_field::Arrange() {
+    if (!panel_) return;
+    int left = 5;
+    int title_height = 0;
+    if (title_label_) {
+        title_height = title_label_->height();
+        if (!title_label_->text().isEmpty()) {
+            title_label_->move(5, 1);
+            title_label_->setVisible(true);
+        }
+        left = title_label_->x();
+    }
+    prompt_label_->move(left, title_height + 5);
+    prompt_label_->setVisible(!prompt_label_->text().isEmpty());
+    const int edit_left = prompt_label_->x() + prompt_label_->width() + 5;
+    edit_->setGeometry(edit_left, prompt_label_->y(), panel_->width() - edit_left - 5, edit_->height());
+}
+
+void T_atget_field::Show(bool focus) {
+    if (dialog_) {
+        Arrange();
+        dialog_->Result = 0;
+    } else if (!adopted_ && panel_) {
+        if (owner_ && panel_->parentWidget() != owner_) panel_->setParent(owner_);
+        Arrange();
+        panel_->show();
+        panel_->raise();
+        if (focus && edit_) {
+            try {
+                edit_->setFocus(Qt::OtherFocusReason);
+            } catch (const std::exception&) {
+                // A control that cannot take the focus now: the field reads all the same.
+            }
+        }
+    }
+    shown_ = true;
+    ui::post_window_message(context_.host().MainForm(), ui::WM_REGISTER_BRING_TO_FRONT);
+}
+
+void T_atget_field::Hide() {
+    if (!panel_) return;
+    prompt_label_->clear();
+    edit_->clear();
+    Arrange();
+    panel_->hide();
+}
+
+void T_atget_field::Reshow() {
+    if (!panel_) return;
+    Arrange();
+    panel_->show();
+    if (edit_) edit_->setFocus(Qt::OtherFocusReason);
+    atget_process_messages(context_);
+}
+
+void T_atget_field::copy_to_buffer() {
+    if (buffer_.empty() || !edit_) return;
+    const std::string text = edit_->text().toStdString();
+    std::size_t n = std::min(text.size(), buffer_.size() - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n; // never split a character
+    std::memcpy(buffer_.data(), text.data(), n);
+    buffer_[n] = '\0';
+}
+
+void T_atget_field::take_panel_off() {
+    if (adopted_ || dialog_ || !panel_) return;
+    panel_->hide();
+    panel_->setParent(nullptr);
+    atget_process_messages(context_);
+}
+
+int T_atget_field::Read() {
+    context_.host().SetPromptBusy(true);
+    atget_process_messages(context_);
+    if (!shown_) Show(true);
+    if (dialog_) {
+        // The dialog's own form: OK copies the text and ends with Enter, anything else Escape.
+        const ui::ModalResult result = dialog_->ShowModal(context_.ui());
+        dialog_->Result = static_cast<int>(result);
+        if (end_key_ == 0) end_key_ = result == ui::ModalResult::OK ? end_code::Enter : EscapeKey;
+        if (result == ui::ModalResult::OK) copy_to_buffer();
+    } else {
+        if (context_.read_start) context_.read_start(*this);
+        const auto done = [this] {
+            if (context_.host().ApplicationClosing()) {
+                end_key_ = EscapeKey;
+                return true;
+            }
+            return end_key_ != 0;
+        };
+        while (!ui::wait_until(context_.clock(), INT_MAX, done, context_.read_step_ms, context_.ui())) {
+        }
+        if (end_key_ != EscapeKey && !context_.host().ApplicationClosing()) copy_to_buffer();
+        take_panel_off();
+        if (context_.read_end) context_.read_end(*this);
+    }
+    if (Role == "serial number" && end_key_ == end_code::Enter && edit_ && edit_->text().trimmed().isEmpty())
+        end_key_ = end_code::EmptySerial;
+    return end_key_;
+}
+
+void T_atget_field::EditKeyDown(int& key, ui::ShiftState shift) {
+    context_.host().RestartClerkTimeout();
+    int code = translate_key(context_, key, shift);
+    if (key == ui::VK_CARD_DATA) {
+        code = end_code::CardData;
+        atget_process_messages(context_);
+    } else if (key == ui::VK_SCANNER_DATA) {
+        code = end_code::ScannerData;
+        std::string scan = context_.devices().scanner_data(true);
+        if (scan.size() > kScanBufferSize - 1) scan.resize(kScanBufferSize - 1);
+        trim_scanned_code(scan, keep_leading_zeros(context_.settings));
+        context_.scan_buffer = scan;
+    }
+    if (context_.clear_key && code == context_.clear_key && edit_ && !edit_->text().isEmpty()) {
+        edit_->clear();
+        code = 0;
+    }
+    if (context_.double_zero_key && code == context_.double_zero_key) {
+        if (edit_) {
+            for (int i = 0; i < 2; ++i) {
+                QKeyEvent zero(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+                QCoreApplication::sendEvent(edit_, &zero);
+            }
+        }
+        code = 0;
+    }
+    if (FindExitKey(code) >= 0) end_key_ = code;
+    if (context_.wedge_ctrl_tracking && key != 'C')
+        context_.devices().magcard_note_ctrl(key == ui::vk::Control);
+}
+
+void T_atget_field::EditKeyPress(char& ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (Decimals > 0) {
+        if (counts_as_decimal(c) && DecimalsTyped >= 0 && DecimalsTyped <= Decimals)
+            ++DecimalsTyped;
+        else if (c == '.' && DecimalsTyped == -1)
+            DecimalsTyped = 0;
+        else if (c == 8 && DecimalsTyped >= 0)
+            --DecimalsTyped;
+        if (DecimalsTyped > Decimals) {
+            --DecimalsTyped;
+            if (counts_as_decimal(c)) {
+                ch = 0;
+                return;
+            }
+        }
+    }
+    if (c == 9) end_key_ = end_code::Tab;
+    if (context_.clear_key && c == context_.clear_key && edit_ && !edit_->text().isEmpty()) {
+        ch = 0;
+        return;
+    }
+    if (FindExitKey(end_code::CardData) >= 0 && context_.devices().magcard_wedge_start(ch) != 0) {
+        ch = 0;
+        return;
+    }
+    if (context_.double_zero_key && c == context_.double_zero_key) {
+        ch = 0;
+        return;
+    }
+    if (c < 32) {
+        if (c != 3 && c != 8 && c != 22 && c != 24) ch = 0;
+        return;
+    }
+    if (!picture_accepts(Picture, c)) {
+        ch = 0;
+        return;
+    }
+    if (Picture == 'A' && c >= 'a' && c <= 'z') ch = static_cast<char>(c - 'a' + 'A');
+}
+
+bool T_atget_field::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != edit_ || forwarding_) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key_event = static_cast<QKeyEvent*>(event);
+        int key = ui::vk_of(*key_event);
+        const QString text = key_event->text();
+        // Punctuation keys are known by their character.
+        if (key == 0 && text.size() == 1) key = punctuation_vk(text[0]);
+        EditKeyDown(key, ui::shift_of(*key_event));
+        if (text.size() != 1 || text[0].unicode() >= 0x100) return false;
+        char ch = static_cast<char>(text[0].unicode());
+        const char before = ch;
+        EditKeyPress(ch);
+        if (ch == 0) return true;
+        if (ch == before) return false;
+        QKeyEvent changed(QEvent::KeyPress, key_event->key(), key_event->modifiers(),
+                          QString(QChar::fromLatin1(ch)));
+        forwarding_ = true;
+        QCoreApplication::sendEvent(edit_, &changed);
+        forwarding_ = false;
+        return true;
+    }
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EditExit();
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        EditExit();
+        return false;
+    default:
+        return false;
+    }
+}
+
+// --- on-screen keypad ---
+
+void T_atget_field::OnKeypadKey(int code) {
+    if (!panel_ || !panel_->isVisible()) return;
+    if (edit_ && !edit_->hasFocus()) edit_->setFocus(Qt::OtherFocusReason);
+    const int low12 = code & 0xFFF;
+    if (code & keypad_code::Function) {
+        if (low12 > 0) end_key_ = end_code::KeypadFunction + low12;
+    } else if (code & keypad_code::NoAction) {
+        // a key that only shows
+    } else if (code & keypad_code::SubKeypad) {
+        show_sub_keypad(low12);
+    } else if ((code & 0xFF) != 0) {
+        type_keypad_key(code);
+    }
+}
+
+void T_atget_field::show_sub_keypad(int n) {
+    KeypadList* list = context_.keypads;
+    if (!list || n == 0 || n > static_cast<int>(list->size())) return;
+    KeypadEntry& entry = (*list)[static_cast<std::size_t>(n - 1)];
+    if (entry.panel) {
+        entry.panel->show();
+        entry.panel->raise();
+        return;
+    }
+    if (!entry.section.empty()) {
+        QWidget* host = list->front().host;
+        if (host && context_.keypad_builder)
+            context_.keypad_builder(*host, entry.section, *list, n - 1, *this);
+        return;
+    }
+    // A back key: hide the last keypad shown and show the one before it. With no earlier
+    // keypad visible, the last one stays.
+    if (list->size() < 2) return;
+    auto shown_before = [list](int from) {
+        for (int i = from; i >= 0; --i) {
+            const KeypadEntry& e = (*list)[static_cast<std::size_t>(i)];
+            if (e.kind == 1 && e.panel && e.panel->isVisible()) return i;
+        }
+        return -1;
+    };
+    const int last = shown_before(static_cast<int>(list->size()) - 1);
+    if (last < 0) return;
+    const int previous = shown_before(last - 1);
+    if (previous < 0) return;
+    (*list)[static_cast<std::size_t>(last)].panel->hide();
+    QWidget* p = (*list)[static_cast<std::size_t>(previous)].panel;
+    p->show();
+    p->raise();
+}
+
+void T_atget_field::type_keypad_key(int code) {
+    const int v = code & 0xFF;
+    if (v == ui::vk::Shift || v == ui::vk::Control || v == ui::vk::Menu) {
+        bool& flag = v == ui::vk::Shift ? context_.sticky_shift
+                                        : (v == ui::vk::Control ? context_.sticky_ctrl : context_.sticky_alt);
+        flag = !flag;
+        return;
+    }
+    bool shift = (code & keypad_code::Shift) != 0;
+    bool ctrl = (code & keypad_code::Ctrl) != 0;
+    bool alt = (code & keypad_code::Alt) != 0;
+    if (context_.sticky_shift) shift = !shift;
+    if (context_.sticky_ctrl) ctrl = !ctrl;
+    if (context_.sticky_alt) alt = !alt;
+    context_.sticky_shift = context_.sticky_ctrl = context_.sticky_alt = false;
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = edit_;
+    if (!target) return;
+    ui::ShiftState state = ui::shift::None;
+    if (shift) state |= ui::shift::Shift;
+    if (ctrl) state |= ui::shift::Ctrl;
+    if (alt) state |= ui::shift::Alt;
+    ui::press_key(*target, v, state);
+}
+
+} // namespace reg
