@@ -14,6 +14,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/paths.h"
 #include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 
 namespace platform::fs {
 
@@ -463,6 +464,20 @@ bool File::try_lock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
         throw FileError("cannot lock " + range_text(offset, length) + " of file '" + path_ +
                         "': " + reason(err));
     }
+}
+
+std::optional<double> file_modified_time(std::string_view path) {
+    std::string native;
+    try {
+        native = resolve(path);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::stat(native.c_str(), &st) != 0) return std::nullopt;
+    const std::int64_t ms =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return platform::local_from_unix_ms(ms);
 }
 
 std::optional<FileIdentity> identity_of(std::string_view path) {

@@ -24,6 +24,9 @@ bool file_exists(std::string_view path);
 bool directory_exists(std::string_view path);
 // Size in bytes, or -1 when the file does not exist (or is a folder).
 std::int64_t file_size(std::string_view path);
+// Last-write time of a file as a local date-time (a day number, see platform/time);
+// nullopt when it does not exist.
+std::optional<double> file_modified_time(std::string_view path);
 bool remove_file(std::string_view path, OnFailure on_failure = OnFailure::Report);
 // Fails when `to` exists (as on Windows), except a change of case only of the same file.
 bool rename_file(std::string_view from, std::string_view to, OnFailure on_failure = OnFailure::Report);

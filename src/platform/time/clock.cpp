@@ -9,16 +9,8 @@ namespace platform {
 
 TDateTime SystemClock::now() const {
     const auto now = std::chrono::system_clock::now();
-    const auto ms_since_epoch =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms_since_epoch / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const int ms = static_cast<int>(ms_since_epoch % 1000);
-    // A leap second (tm_sec 60) is shown as the last second of its minute.
-    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    return encode_date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-           encode_time(local.tm_hour, local.tm_min, second, ms);
+    return local_from_unix_ms(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
 }
 
 std::int64_t SystemClock::ticks_ms() const {

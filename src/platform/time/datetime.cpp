@@ -1,6 +1,8 @@
 // Day-number date-times: encoding, decoding and formatting with the class library's rules.
 #include "platform/time/datetime.h"
 
+#include <ctime>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -337,6 +339,18 @@ std::string format_date_time(std::string_view pattern, TDateTime value) {
         }
     }
     return out;
+}
+
+TDateTime local_from_unix_ms(std::int64_t ms_since_epoch) {
+    const std::int64_t ms_floor =
+        ms_since_epoch >= 0 ? ms_since_epoch % 1000 : (1000 + ms_since_epoch % 1000) % 1000;
+    const std::time_t seconds = static_cast<std::time_t>((ms_since_epoch - ms_floor) / 1000);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
+        throw Error("time " + std::to_string(ms_since_epoch) + " ms cannot be shown as a local date");
+    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    return encode_date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           encode_time(local.tm_hour, local.tm_min, second, static_cast<int>(ms_floor));
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // day, the convention of the class library that files and formulas of the suite use.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ TimeParts decode_time(TDateTime value);
 
 // A date plus a time of day by the same convention (before day 0 the time is subtracted).
 TDateTime compose_date_time(TDateTime date, TDateTime time);
+
+// Local date and time of a moment given as milliseconds since the Unix epoch (system time
+// zone; a leap second shows as the last second of its minute).
+TDateTime local_from_unix_ms(std::int64_t ms_since_epoch);
 
 // 1 = Sunday .. 7 = Saturday, as the class library counts.
 int day_of_week(TDateTime value);

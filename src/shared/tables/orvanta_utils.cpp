@@ -2,8 +2,6 @@
 // day numbers, poll texts of field values, delimited texts, padding and file helpers.
 #include "shared/tables/orvanta_utils.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -436,17 +434,12 @@ bool TOrvantaUtils::isValidReadWriteDir(std::string_view aDir) {
 }
 
 platform::TDateTime TOrvantaUtils::GetFileDateTimeAsTDateTime(std::string_view aFullSource) {
-    if (!platform::fs::file_exists(aFullSource)) return 0;
-    struct stat st {};
-    if (::stat(platform::fs::resolve(aFullSource).c_str(), &st) != 0) return 0;
-    std::tm local{};
-    const std::time_t t = st.st_mtime;
-    if (!::localtime_r(&t, &local)) return 0;
-    platform::TDateTime date = 0, time = 0;
-    if (!platform::try_encode_date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date)) return 0;
-    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    platform::try_encode_time(local.tm_hour, local.tm_min, second, 0, time);
-    return platform::compose_date_time(date, time);
+    // Whole seconds, as the file system's date stamp reads on Windows.
+    const auto modified = platform::fs::file_modified_time(aFullSource);
+    if (!modified) return 0;
+    const auto t = platform::decode_time(*modified);
+    return platform::compose_date_time(platform::date_of(*modified),
+                                       platform::encode_time(t.hour, t.minute, t.second, 0));
 }
 
 std::string TOrvantaUtils::GetFileDateOnlyAsString(std::string_view aFullSource) {

@@ -13,6 +13,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/paths.h"
 #include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "temp_dir.h"
 
 namespace fs = platform::fs;
@@ -409,4 +410,19 @@ TEST(FileIdentity, FollowsTheFileNotTheName) {
     EXPECT_FALSE(platform::fs::identity_of(dir.file("LOCK.PLU")).has_value());
     platform::fs::File closed;
     EXPECT_THROW(closed.identity(), platform::FileError);
+}
+
+TEST(FileModifiedTime, IsTheLocalTimeOfTheLastWrite) {
+    testsupport::TempDir dir;
+    EXPECT_FALSE(platform::fs::file_modified_time(dir.file("missing.txt")).has_value());
+    testsupport::write_text_file(dir.file("a.txt"), "x");
+    const double before = platform::system_clock().now();
+    struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    // 2001-09-09 01:46:40 UTC, shown in local time.
+    times[1].tv_sec = 1000000000;
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("a.txt").c_str(), times, 0), 0);
+    const auto modified = platform::fs::file_modified_time(dir.file("A.TXT"));
+    ASSERT_TRUE(modified.has_value());
+    EXPECT_DOUBLE_EQ(*modified, platform::local_from_unix_ms(1000000000000LL));
+    EXPECT_LT(*modified, before);
 }

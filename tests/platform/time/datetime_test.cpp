@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/core/error.h"
@@ -236,3 +238,20 @@ TEST(DateTimeFormatDates, DateOnlyValueShowsMidnightAndCLeavesOutTheTime) {
 }
 
 } // namespace
+
+TEST(LocalFromUnixMs, MatchesTheCalendarInUtc) {
+    const char* saved = std::getenv("TZ");
+    std::string saved_value = saved ? saved : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // 2001-09-09 01:46:40.250 UTC; and a moment before 1970.
+    EXPECT_DOUBLE_EQ(platform::local_from_unix_ms(1000000000250LL),
+                     platform::encode_date(2001, 9, 9) + platform::encode_time(1, 46, 40, 250));
+    EXPECT_DOUBLE_EQ(platform::local_from_unix_ms(-1500LL),
+                     platform::encode_date(1969, 12, 31) + platform::encode_time(23, 59, 58, 500));
+    if (saved)
+        setenv("TZ", saved_value.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
