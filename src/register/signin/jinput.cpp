@@ -472,7 +472,10 @@ bool T_atget_field::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EditExit();
+        // Focus lost to another control of the window; not the window's own deactivation, and
+        // not the panel leaving the screen once the input has ended.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && end_key_ == 0)
+            EditExit();
         return false;
     }
     case QEvent::MouseButtonDblClick:

@@ -1,0 +1,377 @@
+// Tests of the prompt field: end keys and the caller's buffer, the clear and double-zero
+// keys, pictures, decimals, device data, the serial-number role, hooks and the field's own
+// dialog, driven offscreen with synthetic keys while the field reads.
+#include "register/signin/jinput.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/error.h"
+#include "platform/time/clock.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/scripted_ui.h"
+#include "platform/ui/window_messages.h"
+#include "register/signin/key_table.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using reg::T_atget_field;
+
+// A main form that counts the messages it receives.
+class CountingMainForm : public QWidget {
+public:
+    int bring_to_front = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == ui::window_message_type(ui::WM_REGISTER_BRING_TO_FRONT)) ++bring_to_front;
+        return QWidget::event(e);
+    }
+};
+
+class FakeHost : public reg::RegisterHost {
+public:
+    QWidget* main = nullptr;
+    std::vector<bool> busy;
+    int restarts = 0;
+    bool closing = false;
+    QWidget* MainForm() const override { return main; }
+    void SetPromptBusy(bool on) override { busy.push_back(on); }
+    void RestartClerkTimeout() override { ++restarts; }
+    bool ApplicationClosing() const override { return closing; }
+};
+
+class FakeDevices : public reg::RegisterDevices {
+public:
+    std::string scan;
+    bool caps = false;
+    std::string scanner_data(bool strip) override { return strip ? scan : "raw"; }
+    bool caps_lock_on() const override { return caps; }
+};
+
+class PromptFieldTest : public ::testing::Test {
+protected:
+    platform::FixedClock clock;
+    ui::ScriptedUi scripted;
+    reg::PromptContext context{scripted, clock};
+    FakeHost host;
+    FakeDevices devices;
+    ui::Panel screen{nullptr, "PanelPrompt"};
+    std::array<char, 32> buffer{};
+    int pumps = 0;
+
+    void SetUp() override {
+        context.set_host(&host);
+        context.set_devices(&devices);
+        screen.resize(300, 60);
+        screen.show();
+        std::strcpy(buffer.data(), "old");
+        // A read that nothing ends would pump for ever: fail it instead.
+        scripted.set_pump([this](int max_ms) {
+            if (++pumps > 500) throw platform::Error("the field never ended its input");
+            ui::pump_events(max_ms);
+        });
+    }
+
+    // Reads the field; keys() runs when it starts reading.
+    int read(T_atget_field& field, const std::function<void(T_atget_field&)>& keys) {
+        context.read_start = keys;
+        return field.Read();
+    }
+    std::string text() const { return buffer.data(); }
+};
+
+TEST_F(PromptFieldTest, EscapeLeavesTheBufferAndEnterCopiesTheText) {
+    struct Case {
+        const char* what;
+        int end_vk;
+        int code;
+        const char* buffer;
+    };
+    const Case cases[] = {
+        {"Escape", ui::vk::Escape, 27, "old"},
+        {"Enter", ui::vk::Return, 13, "old12"},
+    };
+    for (const Case& c : cases) {
+        std::strcpy(buffer.data(), "old");
+        T_atget_field field(context, &screen, buffer, "Qty", "Title");
+        EXPECT_EQ(field.Edit()->text().toStdString(), "old") << c.what;
+        const int code = read(field, [&](T_atget_field& f) {
+            ui::type_text(*f.Edit(), "12");
+            ui::press_key(*f.Edit(), c.end_vk);
+        });
+        EXPECT_EQ(code, c.code) << c.what;
+        EXPECT_EQ(text(), c.buffer) << c.what;
+        EXPECT_EQ(field.Read(), c.code) << c.what << ": a second read answers at once";
+    }
+}
+
+TEST_F(PromptFieldTest, ClearKeyEmptiesFirstAndEndsOnAnEmptyEdit) {
+    T_atget_field field(context, &screen, buffer);
+    bool emptied = false;
+    const int code = read(field, [&](T_atget_field& f) {
+        ui::type_text(*f.Edit(), "12");
+        ui::press_key(*f.Edit(), ui::vk::Home, ui::shift::Ctrl); // 375
+        emptied = f.Edit()->text().isEmpty() && f.EndKey() == 0;
+        ui::press_key(*f.Edit(), ui::vk::Home, ui::shift::Ctrl);
+    });
+    EXPECT_TRUE(emptied);
+    EXPECT_EQ(code, reg::kDefaultClearKey);
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(PromptFieldTest, DoubleZeroKeyTypesTwoZerosAndGoesOn) {
+    reg::atget_set_double_zero_key(context, 256 + 82); // Insert
+    T_atget_field field(context, &screen, buffer);
+    EXPECT_EQ(field.ExitKeys(), (std::vector<int>{27, 375, 256 + 82, 13}));
+    const int code = read(field, [&](T_atget_field& f) {
+        f.Edit()->clear();
+        ui::type_text(*f.Edit(), "5");
+        ui::press_key(*f.Edit(), ui::vk::Insert);
+        ui::press_key(*f.Edit(), ui::vk::Return);
+    });
+    EXPECT_EQ(code, 13);
+    EXPECT_EQ(text(), "500");
+}
+
+TEST_F(PromptFieldTest, PicturesAcceptAndRefuseTheirCharacters) {
+    struct Case {
+        char picture;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {'n', "1a-2.", "12"},  {'N', "-1a2.", "-12"},  {'a', "a1B-", "aB"},
+        {'A', "ab1-", "AB1-"}, {'f', "1.5x-", "1.5-"}, {'x', "a1-.", "a1-."},
+    };
+    for (const Case& c : cases) {
+        T_atget_field field(context, &screen, buffer);
+        field.Picture = c.picture;
+        read(field, [&](T_atget_field& f) {
+            f.Edit()->clear();
+            ui::type_text(*f.Edit(), c.typed);
+            ui::press_key(*f.Edit(), ui::vk::Return);
+        });
+        EXPECT_EQ(text(), c.kept) << "picture " << c.picture;
+    }
+}
+
+TEST_F(PromptFieldTest, DecimalsStopAThirdDigitUntilABackspace) {
+    T_atget_field field(context, &screen, buffer);
+    field.Decimals = 2;
+    std::string before_backspace;
+    read(field, [&](T_atget_field& f) {
+        f.Edit()->clear();
+        ui::type_text(*f.Edit(), "12.345");
+        before_backspace = f.Edit()->text().toStdString();
+        ui::press_key(*f.Edit(), ui::vk::Back);
+        ui::type_text(*f.Edit(), "67");
+        ui::press_key(*f.Edit(), ui::vk::Return);
+    });
+    EXPECT_EQ(before_backspace, "12.34");
+    EXPECT_EQ(text(), "12.36");
+}
+
+TEST_F(PromptFieldTest, ExitKeysAreKeptOnce) {
+    T_atget_field field(context, &screen, buffer);
+    EXPECT_EQ(field.ExitKeys(), (std::vector<int>{27, 375, 13}));
+    EXPECT_EQ(field.AddExitKey(reg::kKeyF1), 1);
+    EXPECT_EQ(field.AddExitKey(reg::kKeyF1), 0);
+    EXPECT_EQ(field.ExitKeys(), (std::vector<int>{27, 375, 13, 256 + 59}));
+    EXPECT_EQ(field.FindExitKey(13), 2);
+    EXPECT_EQ(field.FindExitKey(0), -1);
+    field.ClearExitKeys();
+    EXPECT_EQ(field.FindExitKey(27), -1);
+}
+
+TEST_F(PromptFieldTest, AnAddedFunctionKeyEndsTheInput) {
+    T_atget_field field(context, &screen, buffer);
+    field.AddExitKey(256 + 59);
+    EXPECT_EQ(read(field, [](T_atget_field& f) { ui::press_key(*f.Edit(), ui::vk::F1); }), 256 + 59);
+    EXPECT_EQ(text(), "old");
+}
+
+TEST_F(PromptFieldTest, SerialNumberRoleTurnsAnEmptyEnterInto1000) {
+    struct Case {
+        const char* typed;
+        int code;
+    };
+    const Case cases[] = {{"  ", 1000}, {"A17", 13}};
+    for (const Case& c : cases) {
+        T_atget_field field(context, &screen, buffer);
+        field.Role = "serial number";
+        const int code = read(field, [&](T_atget_field& f) {
+            f.Edit()->clear();
+            ui::type_text(*f.Edit(), c.typed);
+            ui::press_key(*f.Edit(), ui::vk::Return);
+        });
+        EXPECT_EQ(code, c.code) << "'" << c.typed << "'";
+    }
+}
+
+TEST_F(PromptFieldTest, DeviceDataEndsTheInputOnlyWhenTheCallerAddedItsCode) {
+    struct Case {
+        const char* what;
+        int device_key;
+        int added;
+        int code;
+    };
+    const Case cases[] = {
+        {"scanner data with its end key", ui::VK_SCANNER_DATA, reg::end_code::ScannerData, 16386},
+        {"card data with its end key", ui::VK_CARD_DATA, reg::end_code::CardData, 16385},
+        {"scanner data without its end key", ui::VK_SCANNER_DATA, 0, 13},
+    };
+    for (const Case& c : cases) {
+        devices.scan = "000123  ";
+        context.scan_buffer.clear();
+        T_atget_field field(context, &screen, buffer);
+        if (c.added) field.AddExitKey(c.added);
+        int step = 0;
+        context.read_start = nullptr;
+        // The main form hands the device key to the reading field from its message loop.
+        scripted.set_pump([&](int) {
+            ++step;
+            if (step == 1) {
+                int key = c.device_key;
+                field.EditKeyDown(key, ui::shift::None);
+            } else if (step == 5) {
+                ui::press_key(*field.Edit(), ui::vk::Return);
+            } else if (step > 50) {
+                throw platform::Error("the field never ended its input");
+            }
+        });
+        EXPECT_EQ(field.Read(), c.code) << c.what;
+        if (c.device_key == ui::VK_SCANNER_DATA) EXPECT_EQ(context.scan_buffer, "123") << c.what;
+    }
+}
+
+TEST_F(PromptFieldTest, ScanBufferIsBounded) {
+    devices.scan = std::string(300, '7');
+    T_atget_field field(context, &screen, buffer);
+    int key = ui::VK_SCANNER_DATA;
+    field.EditKeyDown(key, ui::shift::None);
+    EXPECT_EQ(context.scan_buffer.size(), reg::kScanBufferSize - 1);
+}
+
+TEST(TrimScannedCode, CutsLeadingZerosUnlessKeptAndTrailingBlanks) {
+    struct Case {
+        const char* code;
+        bool keep;
+        const char* trimmed;
+    };
+    const Case cases[] = {{"000123  ", false, "123"}, {"000123  ", true, "000123"}, {"0000", false, ""}};
+    for (const Case& c : cases) {
+        std::string code = c.code;
+        EXPECT_EQ(reg::trim_scanned_code(code, c.keep), 1);
+        EXPECT_EQ(code, c.trimmed) << c.code << (c.keep ? " kept" : "");
+    }
+}
+
+TEST_F(PromptFieldTest, CopiesAreBoundedByTheBuffer) {
+    std::array<char, 4> small{};
+    T_atget_field field(context, &screen, small);
+    read(field, [](T_atget_field& f) {
+        ui::type_text(*f.Edit(), "123456");
+        ui::press_key(*f.Edit(), ui::vk::Return);
+    });
+    EXPECT_EQ(std::string(small.data()), "123");
+}
+
+TEST_F(PromptFieldTest, LeavingOrDoubleClickingTheEditEndsWithTab) {
+    T_atget_field field(context, &screen, buffer);
+    const int code = read(field, [](T_atget_field& f) {
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(f.Edit(), &out);
+    });
+    EXPECT_EQ(code, 9);
+}
+
+TEST_F(PromptFieldTest, KeypadFunctionKeyEndsWithItsCode) {
+    T_atget_field field(context, &screen, buffer);
+    const int code = read(field, [](T_atget_field& f) {
+        f.OnKeypadKey(reg::keypad_code::NoAction | 5);
+        EXPECT_EQ(f.EndKey(), 0);
+        f.OnKeypadKey(reg::keypad_code::Function | 7);
+    });
+    EXPECT_EQ(code, 0x40000 + 7);
+}
+
+TEST_F(PromptFieldTest, ReadRunsTheHooksAndTellsTheMainForm) {
+    CountingMainForm main;
+    host.main = &main;
+    std::vector<std::string> order;
+    reg::atget_set_end_hook(context, [&](T_atget_field&) { order.push_back("end"); });
+    {
+        T_atget_field field(context, &screen, buffer, "Item");
+        read(field, [&](T_atget_field& f) {
+            order.push_back("start");
+            EXPECT_TRUE(f.Panel()->isVisible());
+            EXPECT_EQ(f.Panel()->parentWidget(), &screen);
+            ui::press_key(*f.Edit(), ui::vk::Return);
+        });
+        EXPECT_EQ(field.Panel()->parentWidget(), nullptr) << "the question leaves the screen";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main.bring_to_front, 1);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"start", "end"}));
+    EXPECT_EQ(host.busy, (std::vector<bool>{true, false}));
+    EXPECT_GE(host.restarts, 1);
+}
+
+TEST_F(PromptFieldTest, ClosingApplicationEndsWithEscapeAndKeepsTheBuffer) {
+    T_atget_field field(context, &screen, buffer);
+    const int code = read(field, [this](T_atget_field& f) {
+        ui::type_text(*f.Edit(), "9");
+        host.closing = true;
+    });
+    EXPECT_EQ(code, 27);
+    EXPECT_EQ(text(), "old");
+}
+
+TEST_F(PromptFieldTest, AdoptedEditStaysInItsDialog) {
+    QWidget dialog;
+    auto* edit = new QLineEdit(&dialog);
+    T_atget_field field(context, edit, buffer);
+    EXPECT_TRUE(field.Adopted());
+    EXPECT_EQ(field.Panel(), nullptr);
+    EXPECT_EQ(edit->text().toStdString(), "old");
+    field.Picture = 'n';
+    ui::type_text(*edit, "x4");
+    EXPECT_EQ(edit->text().toStdString(), "old4");
+}
+
+TEST_F(PromptFieldTest, FieldWithoutParentReadsInItsOwnDialog) {
+    struct Case {
+        ui::ModalResult button;
+        int code;
+        const char* buffer;
+    };
+    const Case cases[] = {{ui::ModalResult::OK, 13, "abc"}, {ui::ModalResult::Cancel, 27, "old"}};
+    for (const Case& c : cases) {
+        std::strcpy(buffer.data(), "old");
+        T_atget_field field(context, nullptr, buffer, "Name", "Customer");
+        ASSERT_NE(field.Dialog(), nullptr);
+        EXPECT_EQ(field.Dialog()->Caption(), "Customer");
+        scripted.expect_dialog([&](QDialog&) {
+            field.Edit()->setText("abc");
+            return c.button;
+        });
+        EXPECT_EQ(field.Read(), c.code);
+        EXPECT_EQ(text(), c.buffer);
+    }
+    EXPECT_EQ(context.margin_h, 5);
+}
+
+} // namespace
