@@ -119,16 +119,32 @@ TEST_F(TableCreationTest, RepairReportsABusyTableAndClosesTheObject) {
     EXPECT_EQ(error_texts().size(), 1u);
 }
 
-TEST_F(TableCreationTest, RepairRebuildsALostIndexWithTheTool) {
-    make_tables({"USER"});
-    platform::fs::remove_file(dir.file("USER.CDX"));
-    bo::TTableUser users(setup, clock);
-    EXPECT_THROW(users.FindRecordByUser(1), platform::Error);
-    auto ctx = context();
-    EXPECT_TRUE(bo::CheckTableAvailable(&users, true, tool_dir, ctx));
-    EXPECT_TRUE(platform::fs::file_exists(dir.file("USER.CDX")));
-    EXPECT_FALSE(users.FindRecordByUser(1)); // the index is there again
-    EXPECT_TRUE(ui.calls().empty()) << ui.transcript();
+TEST_F(TableCreationTest, RepairRebuildsAMissingOrDamagedIndexWithTheTool) {
+    struct Case {
+        const char* name;
+        bool damaged; // else missing
+    };
+    for (Case c : {Case{"missing", false}, Case{"damaged", true}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir data;
+        setup.DataDir = data.path();
+        ASSERT_TRUE(platform::fs::copy_file(std::string(SUITE_SCHEMA_DIR) + "/USER.DEF",
+                                            data.file("USER.DEF"), true));
+        shared::TablesmithOptions options;
+        options.marker_directory = data.path();
+        ASSERT_EQ(shared::build_table("USER", data.path(), options).status, shared::BuildStatus::Built);
+        if (c.damaged)
+            testsupport::write_text_file(data.file("USER.CDX"), std::string(1024, 'x'));
+        else
+            platform::fs::remove_file(data.file("USER.CDX"));
+
+        bo::TTableUser users(setup, clock);
+        EXPECT_THROW(users.FindRecordByUser(1), platform::Error);
+        bo::TableCreationContext ctx{clock, ui, data.path()};
+        EXPECT_TRUE(bo::CheckTableAvailable(&users, true, tool_dir, ctx));
+        EXPECT_FALSE(users.FindRecordByUser(1)); // the index is usable again
+        EXPECT_TRUE(ui.calls().empty()) << ui.transcript();
+    }
 }
 
 } // namespace
