@@ -116,6 +116,10 @@ void TOvFileStream::WriteTextAtEnd(std::string_view text) {
 void TOvFileStream::feed_bytes(std::string_view text) {
     for (char c : text) {
         ++position_;
+        if (discarding_) { // the rest of a refused line, up to its end
+            if (c == '\n') discarding_ = false;
+            continue;
+        }
         if (c == '\n') {
             if (!pending_line_.empty() && pending_line_.back() == '\r') pending_line_.pop_back();
             std::string line;
@@ -128,6 +132,7 @@ void TOvFileStream::feed_bytes(std::string_view text) {
             (pending_line_.size() == shared::kFeedLineMaxBytes + 1 && pending_line_.back() != '\r')) {
             const std::string start = pending_line_.substr(0, 40);
             pending_line_.clear();
+            discarding_ = true;
             throw shared::FeedLineError("line", "feed line for " + terminal_dir_ + " is longer than " +
                                                     std::to_string(shared::kFeedLineMaxBytes) +
                                                     " bytes; it starts \"" + start + "\"");
@@ -136,6 +141,7 @@ void TOvFileStream::feed_bytes(std::string_view text) {
 }
 
 void TOvFileStream::Flush() {
+    discarding_ = false;
     if (!feed_ || pending_line_.empty()) return;
     std::string line;
     line.swap(pending_line_);

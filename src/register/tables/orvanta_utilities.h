@@ -65,7 +65,8 @@ enum class SeekOrigin { Beginning, Current, End };
 //    every completed line (ended by CR LF or LF) is appended through the feed library under
 //    the feed lock, never around it. A line left without its end is appended when the
 //    stream is flushed or destroyed. A line longer than the feed allows (599 bytes) is
-//    refused with shared::FeedLineError before anything of it is written.
+//    refused with shared::FeedLineError before anything of it is written, and the rest of
+//    it, up to its line end, is dropped too.
 class TOvFileStream {
 public:
     TOvFileStream(std::string file_name, platform::fs::OpenMode mode);
@@ -98,6 +99,7 @@ private:
     std::string extension_;
     shared::FeedLockWait wait_;
     std::string pending_line_;
+    bool discarding_ = false;
 };
 
 // TOrvantaUtils: helpers of the sale screens and device logs.
