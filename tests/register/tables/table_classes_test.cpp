@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/data/data_errors.h"
 #include "platform/data/query.h"
 #include "register/tables/orvanta_queries.h"
@@ -320,6 +322,54 @@ TEST_F(TableClassesTest, PreEntryDirectiveAndRewardPosnum) {
     EXPECT_TRUE(reward.LocatePosnum("P2"));
     EXPECT_EQ(reward.FieldByName("posnum").AsString(), "P2");
     EXPECT_FALSE(reward.LocatePosnum("P"));
+}
+
+TEST_F(TableClassesTest, CodeTablesAndNearestSearches) {
+    make_table("PROVINCE", data);
+    add_row(data, "province.dbf", [](Table& t) { t.FieldByName("code").SetAsString("QC"); });
+    reg::TTableProvince province(settings);
+    EXPECT_TRUE(province.FindKey("QC"));
+    EXPECT_FALSE(province.FindKey("ON"));
+
+    platform::data::Query q(&clock);
+    for (const char* sql : {"create table '%s/business.dbf' (bus_code varchar(6))",
+                            "create index bus_code on '%s/business.dbf' (bus_code)",
+                            "create table '%s/source.dbf' (src_code varchar(6))",
+                            "create index src_code on '%s/source.dbf' (src_code)"}) {
+        char text[512];
+        std::snprintf(text, sizeof text, sql, alt.c_str());
+        q.SQL().Clear();
+        q.SQL().Add(text);
+        q.ExecSQL();
+    }
+    add_row(alt, "business.dbf", [](Table& t) { t.FieldByName("bus_code").SetAsString("B1"); });
+    add_row(alt, "source.dbf", [](Table& t) { t.FieldByName("src_code").SetAsString("S1"); });
+    reg::TTableBusiness business(settings);
+    reg::TTableSource source(settings);
+    reg::TOrvantaTable& any_business = business; // reached without knowing the class
+    EXPECT_TRUE(any_business.FindKey("B1"));
+    EXPECT_FALSE(business.FindKey("S1"));
+    EXPECT_TRUE(source.FindKey("S1"));
+
+    make_table("PLU", alt);
+    for (const char* code : {"100", "300"})
+        add_item(code);
+    reg::TTablePlu plu(settings);
+    plu.GotoNearestCode("200");
+    EXPECT_EQ(plu.FieldByName("code").AsString(), "300");
+}
+
+TEST_F(TableClassesTest, RedemptionByPosnumDateAndSerial) {
+    make_table("SNREDEEM", alt);
+    const platform::TDateTime day = platform::encode_date(2026, 6, 1);
+    add_row(alt, "snredeem.dbf", [&](Table& t) {
+        t.FieldByName("posnum").SetAsString("P1");
+        t.FieldByName("date_redm").SetAsDateTime(day);
+        t.FieldByName("esn").SetAsString("E1");
+    });
+    reg::TTableSnRedeemFrnt redeem(settings);
+    EXPECT_TRUE(redeem.FindRedemption("P1", day, "E1"));
+    EXPECT_FALSE(redeem.FindRedemption("P1", day + 1, "E1"));
 }
 
 } // namespace
