@@ -15,7 +15,7 @@ namespace {
 
 std::string number_text(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
     return buffer;
 }
 
