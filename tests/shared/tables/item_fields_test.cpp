@@ -202,6 +202,34 @@ TEST_F(ItemFieldsTest, AStoreRangeEndsAtStore999AndMissingStoresAreCreated) {
     EXPECT_TRUE(stores.CODE_Exists("A1", 2));
 }
 
+TEST_F(ItemFieldsTest, ZoneRowsAreRangedOnTheItemAndMissingZonesCreated) {
+    make_tables({"PLUZONE", "TERRITRY"});
+    auto rows = open("PLUZONE", "CODE");
+    add(*rows, {{"CODE", "A1"}, {"COMPCODE", "ZZZZZ"}});
+    add(*rows, {{"CODE", "A2"}, {"COMPCODE", "1"}});
+    add(*plu, {{"CODE", "A1"}, {"PLU_NUM", "0061"}});
+    TPLUZONETablefields zones(rows.get(), rows.get(), &wait);
+    TPLU_Tablefields f(plu.get(), plu.get(), &wait);
+    f.PluZoneFields = &zones;
+    ASSERT_TRUE(f.PLU_NUM_Exists("0061"));
+    EXPECT_EQ(f.KeyValue_0, "A1");
+    EXPECT_EQ(plu->IndexName(), "CODE");
+    ASSERT_TRUE(f.CODE_Exists("A1"));
+    EXPECT_EQ(rows->RecordCount(), 1); // the high end keeps zone ZZZZZ, not A2's rows
+    rows->CancelRange();
+    auto territories = open("TERRITRY", "COMPCODE");
+    add(*territories, {{"COMPCODE", "12"}, {"NAME", "NORTH"}});
+    add(*territories, {{"COMPCODE", "ZZZZZ"}, {"NAME", "FAR"}});
+    zones.LoadZones(territories.get());
+    ASSERT_EQ(zones.ZoneList.size(), 2u);
+    EXPECT_EQ(zones.ZoneList[0].second.Number, 12);
+    EXPECT_EQ(zones.ZoneList[1].second.Number, 0);
+    zones.CreateMissingZones("A1");
+    EXPECT_EQ(rows->RecordCount(), 3);
+    EXPECT_TRUE(zones.CODE_Exists("A1", "12"));
+    EXPECT_FALSE(f.PLU_NUM_Exists("0062"));
+}
+
 TEST_F(ItemFieldsTest, AnItemTableWithoutSomeFieldsReadsThemAsNull) {
     platform::xbase::DbfTable::create(dir.file("OLDPLU.DBF"), {{"CODE", 'C', 16, 0}, {"PRICE", 'N', 9, 2}});
     auto old = std::make_unique<TOrvantaTable>(setup, clock);

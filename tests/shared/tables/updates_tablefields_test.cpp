@@ -84,6 +84,29 @@ TEST_F(UpdatesTablefieldsTest, LinesFollowEachOtherInTheFeedOfTheExtensionSet) {
                                     "BROWN\r\n");
 }
 
+TEST_F(UpdatesTablefieldsTest, PendingLinesOfAnOldStyleWriterGoAheadOfTheNewLine) {
+    auto w = writer(false);
+    w->WriteUpdateLine(price_change()); // creates the UPDATES folders
+    // An old-style writer found LOCK.PLU in terminal 2 and put its lines aside.
+    testsupport::write_text_file(terminal(2) + "/UPDATES/LOCK.PLU", "");
+    testsupport::write_text_file(terminal(2) + "/UPDATES/PENDING.PLU", "107\xBA"
+                                                                       "20\xBA"
+                                                                       "A\r\n107\xBA"
+                                                                       "20\xBA"
+                                                                       "B\r\n");
+    w->WriteUpdateLine(price_change());
+    EXPECT_EQ(read(feed(2)), kPriceLine +
+                                 "107\xBA"
+                                 "20\xBA"
+                                 "A\r\n107\xBA"
+                                 "20\xBA"
+                                 "B\r\n" +
+                                 kPriceLine);
+    EXPECT_FALSE(platform::fs::file_exists(terminal(2) + "/UPDATES/PENDING.PLU"));
+    EXPECT_FALSE(platform::fs::file_exists(terminal(2) + "/UPDATES/LOCK.PLU"));
+    EXPECT_EQ(read(feed(1)), kPriceLine + kPriceLine);
+}
+
 TEST_F(UpdatesTablefieldsTest, TheCodeAndTheDottedCodeNameTheSameFeed) {
     auto w = writer(false);
     w->SetUpdateFileExt("CUS");
@@ -278,7 +301,9 @@ TEST(UpdatesTablefieldsValuesTest, AChangedValueIsAppendedOnlyWhenSetForItsKind)
         r.add_key("CODE", "F1");
         EXPECT_EQ(TUpdatesTablefields::AddChangedValue(r, "FIELD", "5", c.kind, c.value), c.appended);
         ASSERT_EQ(r.items().size(), c.appended ? 1u : 0u);
-        if (c.appended) EXPECT_EQ(r.items()[0].text, std::string("5") + c.value);
+        if (c.appended) {
+            EXPECT_EQ(r.items()[0].text, std::string("5") + c.value);
+        }
     }
 }
 
