@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/ui/record_lock_window.h"
 #include "shared/feed/feed_line.h"
@@ -271,6 +272,15 @@ TEST_F(UpdatesTablefieldsTest, AMarkOnAClosedTableLeavesItClosed) {
     EXPECT_FALSE(history->Active());
     history->Open();
     EXPECT_EQ(history_rows(), 1);
+}
+
+TEST_F(UpdatesTablefieldsTest, ANewRowThatCannotBeInsertedRaisesTheDataLayersError) {
+    history->Close();
+    history->SetReadOnly(true);
+    history->Open();
+    auto w = writer();
+    EXPECT_THROW(w->mark("183,1", "4011", "*"), platform::Error);
+    EXPECT_EQ(history_rows(), 0);
 }
 
 TEST_F(UpdatesTablefieldsTest, WithoutATableHeadOfficeModeWritesNothing) {
