@@ -313,7 +313,9 @@ int Jenter::pick_user(int file, BpRecord& record, int slot, int level, std::stri
         int number;
     };
     std::vector<Line> lines;
+    // bp_next answers 1 at the end too (having read the last record again): the status tells.
     for (int r = layer_.bp_first(file, record); r == 1; r = layer_.bp_next(file, record)) {
+        if (layer_.bp_last_status() == kBpAtEnd) break;
         if (security_level(record, slot) < level) continue;
         const int number = static_cast<int>(view.number("USER"));
         const QString name = QString::fromStdString(view.text("NAME")).trimmed();

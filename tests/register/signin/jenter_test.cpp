@@ -1,0 +1,385 @@
+// Tests of the clerk sign-in over a real USER record file: the current clerk accepted or
+// asked again, the sign-in dialog's checks, the hook and user 99, the user carried through
+// signed launch records, the legacy password stored again in the modern form, the captions
+// file and the pick list.
+#include "register/signin/jenter.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/binary/record_image.h"
+#include "platform/core/error.h"
+#include "platform/fs/files.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/scripted_ui.h"
+#include "register/data/data_context.h"
+#include "register/data/launch_params.h"
+#include "register/data/password_digest.h"
+#include "register/data/record_view.h"
+#include "register/data/settings_files.h"
+#include "register/signin/enter_exit_dlg.h"
+#include "register/signin/jinput.h"
+#include "shared/security/launch_signature.h"
+#include "shared/settings/systag_layout.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using ui::ModalResult;
+
+struct User {
+    int number;
+    const char* name;
+    std::string password; // stored form
+    int level;            // SECURITY[4]
+};
+
+class Host : public reg::RegisterHost {
+public:
+    bool allow_99 = false;
+    std::vector<std::string> log;
+    bool AllowUser99() const override { return allow_99; }
+    void LogDiagnostic(const std::string& text) override { log.push_back(text); }
+};
+
+class SignInTest : public testsupport::DataDirTest {
+protected:
+    platform::FixedClock clock{platform::encode_date(2025, 5, 2) + platform::encode_time(9, 30, 0)};
+    ui::ScriptedUi scripted;
+    reg::RegisterDataContext context{clock, scripted, dir.path()};
+    reg::RegisterSettings settings{context};
+    reg::BpLayer layer{settings};
+    reg::LaunchParams launch{settings};
+    reg::PromptContext prompts{scripted, clock};
+    Host host;
+    std::string keys = dir.file("programs");
+    std::unique_ptr<reg::Jenter> unit;
+    const shared::PasswordHashLimits limits = shared::PasswordHashLimits::minimum();
+
+    void SetUp() override {
+        std::vector<std::uint8_t> sys(shared::kSysTagSize, 0);
+        platform::write_text(sys, shared::systag_field(shared::SysTagField::data_directory), dir.path());
+        testsupport::write_binary_file(dir.file("systag.dat"), sys);
+        settings.read_system_tag();
+        testsupport::make_dirs(keys);
+        shared::ensure_launch_key(keys);
+        context.set_launch_key_directory(keys);
+        testsupport::write_text_file(dir.file("USER.DEF"),
+                                     testsupport::read_whole_file(SUITE_SCHEMA_DIR "/USER.DEF"));
+        prompts.set_host(&host);
+        add_users({
+            {5, "Zed", "", 9},
+            {1, "Ann", "", 5},
+            {2, "Bob", reg::sign_in_digest("secret", 0, "000000"), 2},
+            {3, "Cy", shared::make_modern_password("pw3", limits), 1},
+            {7, "", "", 9},
+            {99, "Sub", "", 9},
+        });
+        unit = std::make_unique<reg::Jenter>(settings, layer, launch, prompts,
+                                             shared::PasswordCheckRules(shared::kDefaultScramblerBase, limits,
+                                                                        shared::EmptyPassword::AcceptsAny));
+    }
+
+    void add_users(const std::vector<User>& users) {
+        const int h = layer.bp_open("USER");
+        ASSERT_GE(h, 0) << scripted.transcript();
+        reg::BpRecord rec = layer.bp_alloc_record(h);
+        for (const User& u : users) {
+            layer.bp_clear_record(h, rec);
+            reg::RecordView v = layer.view(h, rec);
+            v.set_number("USER", u.number);
+            v.set_text("NAME", u.name);
+            v.set_text("PASSWORD", u.password);
+            v.set_number("SECURITY", u.level, 4);
+            v.set_text("TM_CREATE", "000000");
+            ASSERT_EQ(layer.bp_append(h, rec), 1);
+        }
+        layer.bp_close(h);
+    }
+
+    // A dialog answer: types the number and password and presses OK.
+    static ui::ScriptedUi::DialogScript sign_in(std::string number, std::string password) {
+        return [number, password](QDialog& d) {
+            auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+            dlg.Edit1->clear();
+            dlg.Edit2->clear();
+            ui::type_text(*dlg.Edit1, number);
+            ui::type_text(*dlg.Edit2, password);
+            dlg.Button2->click();
+            return dlg.GetModalResult();
+        };
+    }
+    static ui::ScriptedUi::DialogScript cancel() {
+        return [](QDialog& d) {
+            dynamic_cast<reg::TEnterExitDlg&>(d).Button3->click();
+            return ModalResult::Cancel;
+        };
+    }
+    std::string luser() {
+        std::string out;
+        launch.lrun_param_get("LUSER", out);
+        return out;
+    }
+    int dialogs() const { return static_cast<int>(scripted.calls_of(ui::CallKind::Dialog).size()); }
+    std::string stored_password(int number) {
+        reg::BpRecord& rec = unit->work_record();
+        layer.bp_clear_record(unit->user_file(), rec);
+        layer.view(unit->user_file(), rec).set_number("USER", number);
+        EXPECT_EQ(layer.bp_seek(unit->user_file(), rec), 1);
+        return layer.view(unit->user_file(), rec).text("PASSWORD");
+    }
+};
+
+TEST_F(SignInTest, CurrentClerkOfTheLevelIsAcceptedWithoutADialog) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    scripted.expect_dialog(sign_in("1", ""));
+    EXPECT_EQ(unit->prompt_user_login(4, 5, reg::login_flags::Remember), 1);
+    EXPECT_EQ(luser(), "1");
+    EXPECT_EQ(host.log, (std::vector<std::string>{"prompt user name", "prompt pwd"}));
+    // Level 5 equals the required level: no dialog.
+    reg::BpRecord out;
+    EXPECT_EQ(unit->prompt_user_login(4, 5, 0, &out), 1);
+    EXPECT_EQ(dialogs(), 1);
+    EXPECT_EQ(unit->user_number(out), 1);
+    // Level 6 is above it: asked.
+    scripted.expect_dialog(sign_in("5", "anything"));
+    EXPECT_EQ(unit->prompt_user_login(4, 6, 0), 5);
+    EXPECT_EQ(dialogs(), 2);
+}
+
+TEST_F(SignInTest, WrongPasswordKeepsTheDialogOpen) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    bool stayed = false;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        ui::type_text(*dlg.Edit1, "3");
+        ui::type_text(*dlg.Edit2, "wrong");
+        dlg.Button2->click();
+        stayed = dlg.GetModalResult() == ModalResult::None;
+        dlg.Edit1->setText("8");
+        dlg.Button2->click(); // unknown user: stays too
+        stayed = stayed && dlg.GetModalResult() == ModalResult::None;
+        dlg.Edit1->setText("3");
+        dlg.Edit2->setText("PW3");
+        dlg.Button2->click();
+        return dlg.GetModalResult();
+    });
+    EXPECT_EQ(unit->prompt_user_login(4, 1, 0), 3);
+    EXPECT_TRUE(stayed);
+}
+
+TEST_F(SignInTest, NumberEditTakesFourDigitsOnly) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    std::string shown;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        ui::type_text(*dlg.Edit1, "1a2b345");
+        shown = dlg.Edit1->Text();
+        return ModalResult::Cancel;
+    });
+    EXPECT_EQ(unit->prompt_user_login(4, 1, 0), 0);
+    EXPECT_EQ(shown, "1234");
+}
+
+TEST_F(SignInTest, BelowTheLevelBeepsAndAsksAgainWithThePreviousEntries) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    scripted.expect_dialog(sign_in("3", "pw3"));
+    std::string again;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        again = dlg.Edit1->Text() + "/" + dlg.Edit2->Text();
+        return ModalResult::Cancel;
+    });
+    EXPECT_EQ(unit->prompt_user_login(4, 5, reg::login_flags::Remember), 0);
+    EXPECT_EQ(again, "3/pw3");
+    EXPECT_FALSE(scripted.calls_of(ui::CallKind::Beep).empty());
+    EXPECT_EQ(luser(), "0");
+    EXPECT_EQ(unit->user_number(unit->current_user_record()), 0);
+}
+
+TEST_F(SignInTest, FlagsThreeAlwaysAsk) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    scripted.expect_dialog(sign_in("1", ""));
+    ASSERT_EQ(unit->prompt_user_login(4, 1, reg::login_flags::Remember), 1);
+    scripted.expect_dialog(sign_in("5", ""));
+    EXPECT_EQ(unit->prompt_user_login(4, 1, 3), 5);
+    EXPECT_EQ(luser(), "5");
+    scripted.expect_dialog(cancel());
+    EXPECT_EQ(unit->prompt_user_login(4, 1, 3), 0);
+    EXPECT_EQ(luser(), "0");
+    EXPECT_EQ(dialogs(), 3);
+}
+
+TEST_F(SignInTest, LegacyPasswordIsStoredAgainInTheModernForm) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    scripted.expect_dialog(sign_in("2", "SECRET"));
+    EXPECT_EQ(unit->prompt_user_login(4, 1, 0), 2);
+    const std::string stored = stored_password(2);
+    EXPECT_EQ(stored.substr(0, 2), "$A");
+    scripted.expect_dialog(sign_in("2", "secret"));
+    EXPECT_EQ(unit->prompt_user_login(4, 1, 0), 2) << "the modern form signs in too";
+    EXPECT_EQ(stored_password(2), stored);
+}
+
+TEST_F(SignInTest, HookAndUser99) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    scripted.expect_dialog(sign_in("1", ""));
+    ASSERT_EQ(unit->prompt_user_login(4, 1, reg::login_flags::Remember), 1);
+    int answer = 0;
+    int chosen = 99;
+    unit->set_sign_in_hook([&](int file, reg::BpRecord& work, int, int) {
+        layer.bp_clear_record(file, work);
+        layer.view(file, work).set_number("USER", chosen);
+        layer.bp_seek(file, work);
+        return answer;
+    });
+    struct Case {
+        const char* what;
+        bool allow_99;
+        int chosen;
+        int answer;
+        int result;
+    };
+    const Case cases[] = {
+        {"99 stands for the clerk", false, 99, 0, 1},
+        {"99 allowed", true, 99, 0, 99},
+        {"another user", false, 5, 0, 5},
+        {"gave up", false, 5, -1, 0},
+    };
+    for (const Case& c : cases) {
+        host.allow_99 = c.allow_99;
+        chosen = c.chosen;
+        answer = c.answer;
+        EXPECT_EQ(unit->prompt_user_login(4, 1, reg::login_flags::Force), c.result) << c.what;
+    }
+    EXPECT_EQ(unit->prompt_user_login(4, 1, 3), 0);
+    EXPECT_EQ(luser(), "0");
+    EXPECT_EQ(dialogs(), 1);
+}
+
+TEST_F(SignInTest, LaunchRecordCarriesTheUserOnlyWithAFreshSignature) {
+    struct Case {
+        const char* what;
+        bool sign;
+        int age_ms;
+        int dialogs;
+        int result;
+    };
+    const Case cases[] = {
+        {"valid signature", true, 0, 0, 1},
+        {"stale signature", true, 3 * 60 * 1000, 1, 0},
+        {"no signature", false, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        std::string image(274, '\0');
+        image[0] = 26;
+        image.replace(2, 4, "LRUN");
+        image.replace(22, 5, "LUSER");
+        image.replace(122, 1, "1");
+        const std::vector<std::uint8_t> bytes(image.begin(), image.end());
+        const std::string path = dir.file("LRUN.SYS");
+        testsupport::write_binary_file(path, bytes);
+        shared::remove_launch_signature(path);
+        if (c.sign) {
+            ASSERT_TRUE(shared::sign_launch_record(bytes, path, keys, clock));
+        }
+        clock.advance_ms(c.age_ms);
+        reg::LaunchParams fresh_launch(settings);
+        reg::BpLayer fresh_layer(settings);
+        reg::Jenter fresh(settings, fresh_layer, fresh_launch, prompts,
+                          shared::PasswordCheckRules(shared::kDefaultScramblerBase, limits,
+                                                     shared::EmptyPassword::AcceptsAny));
+        scripted.clear();
+        if (c.dialogs) scripted.expect_dialog(cancel());
+        EXPECT_EQ(fresh.user_enter("I_REG", 4, 1), c.result) << c.what;
+        EXPECT_EQ(dialogs(), c.dialogs) << c.what;
+        EXPECT_EQ(fresh.open_count(), 1) << c.what;
+    }
+}
+
+TEST_F(SignInTest, CaptionsComeFromTheSecureFile) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    std::string captions;
+    const auto read_captions = [&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        captions = dlg.Label1->text().toStdString() + "|" + dlg.Label2->text().toStdString();
+        return ModalResult::Cancel;
+    };
+    scripted.expect_dialog(read_captions);
+    unit->prompt_user_login(4, 1, 0);
+    EXPECT_EQ(captions, "|") << "missing file";
+
+    std::string block(22, '\0');
+    block.replace(0, 7, "Caisse:");
+    block.replace(11, 8, "Mot pas:");
+    testsupport::write_binary_file(dir.file("SECURE.ENG"),
+                                   std::vector<std::uint8_t>(block.begin(), block.end()));
+    scripted.expect_dialog(read_captions);
+    unit->prompt_user_login(4, 1, 0);
+    EXPECT_EQ(captions, "Caisse:|Mot pas:");
+}
+
+TEST_F(SignInTest, PickListOrdersLinesByStyle) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    reg::BpRecord rec = layer.bp_alloc_record(unit->user_file());
+    layer.view(unit->user_file(), rec).set_number("USER", 3);
+    ASSERT_EQ(layer.bp_seek(unit->user_file(), rec), 1);
+    struct Case {
+        int style;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {reg::pick_style::SortedNames, {"7", "Ann (#1)", "Bob (#2)", "Sub (#99)", "Zed (#5)"}},
+        {reg::pick_style::NamesOnly, {"Ann", "Bob", "Zed", "7", "Sub"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        scripted.expect_dialog([&](QDialog& d) {
+            auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+            for (int i = 0; i < dlg.ListBox1->count(); ++i)
+                lines.push_back(dlg.ListBox1->item(i)->text().toStdString());
+            dlg.ListBox1->setCurrentRow(1);
+            return ModalResult::OK;
+        });
+        std::string chosen;
+        EXPECT_EQ(unit->pick_user(unit->user_file(), rec, 4, 2, chosen, "Users", c.style), 0);
+        EXPECT_EQ(lines, c.lines) << "style " << c.style;
+        EXPECT_EQ(chosen, c.style == reg::pick_style::SortedNames ? "1" : "2");
+        EXPECT_EQ(layer.view(unit->user_file(), rec).text("NAME"), "Cy") << "the caller's record is back";
+    }
+}
+
+TEST_F(SignInTest, UserExitHandsBackOrEndsTheProgram) {
+    // Started by another program: LRUN names it.
+    launch.lrun_load(0);
+    launch.lrun_param_set("LRUN", "menu.hlp");
+    scripted.expect_dialog(cancel());
+    EXPECT_EQ(unit->user_enter("I_REG", 4, 1), 0);
+    std::string launcher;
+    EXPECT_EQ(launch.lrun_param_get("I_REG", launcher), -1);
+    EXPECT_EQ(launcher, "menu.hlp");
+    EXPECT_EQ(unit->user_exit("I_REG"), -1);
+    const std::string record = testsupport::read_whole_file(dir.file("LRUN.SYS"));
+    EXPECT_EQ(std::string(record.c_str() + 42), "menu.hlp");
+
+    // Nobody started it: the program ends with exit code 0.
+    const platform::FatalHandler saved = platform::set_fatal_handler(
+        [](int code, const std::string& message) { throw platform::FatalExitRequested(code, message); });
+    try {
+        unit->user_exit("I_REG");
+        ADD_FAILURE() << "user_exit returned";
+    } catch (const platform::FatalExitRequested& e) {
+        EXPECT_EQ(e.code(), 0);
+    }
+    platform::set_fatal_handler(saved);
+}
+
+} // namespace
