@@ -374,4 +374,38 @@ TEST_F(PromptFieldTest, FieldWithoutParentReadsInItsOwnDialog) {
     EXPECT_EQ(context.margin_h, 5);
 }
 
+TEST_F(PromptFieldTest, KeypadKeysTypeWithStickyModifiersAndSwitchKeypads) {
+    QWidget host_control;
+    auto* first = new QWidget(&host_control);
+    auto* second = new QWidget(&host_control);
+    host_control.show();
+    reg::KeypadList keypads(3);
+    keypads[0] = {first, "NUMBERS", 1, &host_control, -1};
+    keypads[1] = {nullptr, "LETTERS", 1, &host_control, 0};
+    keypads[2] = {nullptr, "", 1, &host_control, 0}; // back key
+    std::vector<std::string> built;
+    context.keypad_builder = [&](QWidget&, const std::string& section, reg::KeypadList& list, int parent,
+                                 T_atget_field&) {
+        built.push_back(section);
+        list[static_cast<std::size_t>(parent)].panel = second;
+    };
+    reg::atget_set_read_hooks(context, nullptr, &keypads);
+    T_atget_field field(context, &screen, buffer);
+    context.read_start = [&](T_atget_field& f) {
+        f.Edit()->clear();
+        f.OnKeypadKey('A');
+        f.OnKeypadKey(ui::vk::Shift); // sticky Shift for the next key only
+        f.OnKeypadKey('B');
+        f.OnKeypadKey('C');
+        f.OnKeypadKey(reg::keypad_code::SubKeypad | 2); // builds LETTERS
+        f.OnKeypadKey(reg::keypad_code::SubKeypad | 3); // back: hides LETTERS, shows NUMBERS
+        f.OnKeypadKey(ui::vk::Return);
+    };
+    EXPECT_EQ(field.Read(), 13);
+    EXPECT_EQ(text(), "aBc");
+    EXPECT_EQ(built, (std::vector<std::string>{"LETTERS"}));
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_TRUE(first->isVisible());
+}
+
 } // namespace
