@@ -156,7 +156,13 @@ int Jenter::prompt_user_login(int slot, int level, int flags, BpRecord* output) 
     if (hook_) {
         if (hook_(handle_, work_, slot, level) != -1) {
             const int chosen = user_number(work_);
-            result = chosen == 99 && !host().AllowUser99() ? current : chosen;
+            result = chosen;
+            if (chosen == 99 && !host().AllowUser99()) {
+                // User 99 stands for the clerk already signed in: that clerk's number and
+                // record are the answer, so the number and the record never disagree.
+                result = current;
+                work_ = current_;
+            }
         }
     } else {
         result = ask_with_dialog(slot, level);

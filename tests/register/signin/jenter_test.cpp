@@ -260,6 +260,15 @@ TEST_F(SignInTest, HookAndUser99) {
         answer = c.answer;
         EXPECT_EQ(unit->prompt_user_login(4, 1, reg::login_flags::Force), c.result) << c.what;
     }
+    // Clerk 1 (level 5) asked for level 6 signs in as 99: clerk 1 stays, record and number.
+    host.allow_99 = false;
+    chosen = 99;
+    answer = 0;
+    reg::BpRecord out;
+    EXPECT_EQ(unit->prompt_user_login(4, 6, reg::login_flags::Remember, &out), 1);
+    EXPECT_EQ(unit->user_number(out), 1);
+    EXPECT_EQ(unit->user_number(unit->current_user_record()), 1);
+    EXPECT_EQ(luser(), "1");
     EXPECT_EQ(unit->prompt_user_login(4, 1, 3), 0);
     EXPECT_EQ(luser(), "0");
     EXPECT_EQ(dialogs(), 1);
