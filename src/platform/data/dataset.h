@@ -92,8 +92,10 @@ public:
     void Edit();   // on an empty data set: Insert
     void Append(); // a new record at the end
     void Insert(); // a new record before the current one
-    void Post();
-    void Cancel();
+    // Virtual as in the class library, so a table class that retries them is reached from
+    // every caller (data-aware controls, CheckBrowseMode, moves while editing).
+    virtual void Post();
+    virtual void Cancel();
     void Delete();
     void CheckBrowseMode(); // posts a modified edit, cancels an unmodified one, ends key entry
     void Refresh();         // reads the current record again

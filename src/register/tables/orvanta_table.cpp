@@ -97,21 +97,9 @@ void TOrvantaTable::Post() {
     retried([this] { Table::Post(); });
 }
 
-// The data set's CheckBrowseMode, with its post made through the retried Post.
+// The data set's CheckBrowseMode; its post goes through the retried Post.
 void TOrvantaTable::CheckBrowseMode() {
-    retried([this] {
-        check_active();
-        if (State() != DataSetState::Edit && State() != DataSetState::Insert) {
-            Table::CheckBrowseMode();
-            return;
-        }
-        notify(platform::data::DataEvent::CheckBrowseMode);
-        notify(platform::data::DataEvent::UpdateRecord);
-        if (Modified())
-            Post();
-        else
-            Cancel();
-    });
+    retried([this] { Table::CheckBrowseMode(); });
 }
 
 void TOrvantaTable::EnsureActive() {

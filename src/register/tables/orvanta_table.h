@@ -58,7 +58,7 @@ public:
     void Close();
     void Edit();
     void Append();
-    virtual void Post();
+    void Post() override;
     void CheckBrowseMode();
 
     // Opens (retried) when the table is not active.

@@ -49,8 +49,8 @@ public:
 
     void Edit();
     void Append();
-    void Post();
-    void Cancel();
+    void Post() override;
+    void Cancel() override;
     void CheckBrowseMode();
 
     // Open the table when it is closed (two names, one behaviour).

@@ -154,6 +154,20 @@ TEST_F(OrvantaTableTest, CheckBrowseModePostsThroughRetriedPost) {
     dept.Cancel();
 }
 
+// A post made through the data set itself (as data-aware controls do) is retried too.
+TEST_F(OrvantaTableTest, PostThroughTheDataSetIsRetried) {
+    make_table("DEPT", alt);
+    add_row(alt, "dept.dbf", [](platform::data::Table& t) { t.FieldByName("code").SetAsInteger(12); });
+    reg::TTableDept dept(settings);
+    dept.EnsureActive();
+    dept.Append();
+    dept.FieldByName("code").SetAsInteger(12);
+    platform::data::DataSet& as_data_set = dept;
+    EXPECT_THROW(as_data_set.Post(), platform::data::KeyViolationError);
+    EXPECT_EQ(clock.sleeps(), 4);
+    dept.Cancel();
+}
+
 TEST_F(OrvantaTableTest, EnsureActiveOpensOnlyAClosedTable) {
     make_table("DEPT", alt);
     reg::TTableDept dept(settings);
