@@ -94,10 +94,17 @@ std::vector<TagInfo> CdxIndex::tags() const {
 }
 
 int CdxIndex::find_tag(std::string_view name) const {
-    std::string wanted = upper(name);
-    for (std::size_t i = 0; i < tags_.size(); ++i)
-        if (tags_[i]->info.name == wanted) return static_cast<int>(i);
+    for (const std::string& wanted : {upper(name), upper(index_tag_name(name))})
+        for (std::size_t i = 0; i < tags_.size(); ++i)
+            if (tags_[i]->info.name == wanted) return static_cast<int>(i);
     return -1;
+}
+
+std::string index_tag_name(std::string_view name) {
+    std::string stored(name);
+    for (char& c : stored)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return stored;
 }
 
 const TagInfo& CdxIndex::tag(int tag) const {

@@ -57,8 +57,10 @@ public:
 
     const std::string& path() const;
     DbfTable& table() const { return table_; }
-    std::vector<TagInfo> tags() const;         // in the order they were created
-    int find_tag(std::string_view name) const; // without regard to case; -1 when absent
+    std::vector<TagInfo> tags() const; // in the order they were created
+    // Without regard to case; a name holding characters a tag name cannot ("C/D/S") finds
+    // the tag stored under index_tag_name of it. -1 when absent.
+    int find_tag(std::string_view name) const;
 
     // Changes of the tag set and rebuilds need the table open exclusively (other programs
     // hold the file's page offsets). Checked as create() checks.
@@ -121,6 +123,10 @@ struct IndexStatus {
 std::string production_index_path(const DbfTable& table);
 // "<table>.CD0" beside the table, likewise.
 std::string auxiliary_index_path(const DbfTable& table);
+
+// The name under which a tag is stored: tag names in the file hold letters, digits and "_",
+// so every other character becomes "_" ("STORE#" is stored as STORE_).
+std::string index_tag_name(std::string_view name);
 
 // Opens and attaches the production index when the table's header says it has one. A
 // missing or damaged index leaves the table in natural order: `index` is null and the

@@ -2,6 +2,8 @@
 // section, and derives the record offsets, the table fields and the tag expressions.
 #include "shared/layouts/layout_file.h"
 
+#include "platform/xbase/cdx_index.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -695,7 +697,7 @@ std::string underscored(std::string_view text) {
 } // namespace
 
 std::string index_tag_name(std::string_view tag_name) {
-    return underscored(tag_name);
+    return platform::xbase::index_tag_name(tag_name);
 }
 
 std::string table_field_name(std::string_view field_name, int element, int elements) {

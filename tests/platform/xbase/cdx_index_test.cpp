@@ -243,6 +243,17 @@ TEST_F(CdxIndexTest, TagsAreListedAndSelectedWithoutRegardToCase) {
     EXPECT_EQ(cursor.tag()->name, "ACTNAME");
 }
 
+// Tag names are stored with letters, digits and "_" only; a name as the programs write it
+// ("C/D/S") finds the tag stored under its stored form.
+TEST_F(CdxIndexTest, TagNamesWithOtherCharactersFindTheirStoredForm) {
+    make_table();
+    auto index = create_production_index(*table, {{index_tag_name("C/D/S"), "CODE", "", false, false}});
+    EXPECT_EQ(index_tag_name("STORE#"), "STORE_");
+    EXPECT_EQ(index->find_tag("C/D/S"), 0);
+    EXPECT_EQ(index->find_tag("c_d_s"), 0);
+    EXPECT_EQ(index->find_tag("CDS"), -1);
+}
+
 TEST_F(CdxIndexTest, ProductionIndexReopensWithTheTable) {
     make_table(false);
     fill_table(50);
