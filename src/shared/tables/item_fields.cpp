@@ -8,6 +8,7 @@
 #include "platform/data/table.h"
 #include "platform/time/clock.h"
 #include "shared/settings/storetag.h"
+#include "shared/tables/orvanta_utils.h"
 #include "shared/tables/record_lock_wait.h"
 #include "shared/tables/rounding.h"
 
@@ -324,22 +325,7 @@ double TPLU_Tablefields::RemoveIncludedTaxes(DbTable* dept, double amount) {
 }
 
 int TPLU_Tablefields::PriceTypeToLevel(int type) {
-    switch (type) {
-    case 1:
-        return 2;
-    case 2:
-        return 3;
-    case 3:
-        return 5;
-    case 4:
-        return 6;
-    case 5:
-        return 4;
-    case 6:
-        return 7;
-    default:
-        return 1;
-    }
+    return TOrvantaUtils::PriceTypeUpdate(type);
 }
 
 double TPLU_Tablefields::RegularPrice() {
