@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ inline constexpr const char* TerminalSysFile = "Terminal.sys"; // terminal recor
 inline constexpr const char* LangINIFileName = "LANGTAG.INI";
 inline constexpr const char* BackOfficeIniName = "storedesk.INI";
 inline constexpr const char* VersionFileName = "VERSION.DAT";
+inline constexpr const char* SysTagFileName = "Systag.dat"; // the shared system record
+
+class TSysTag;
 
 struct SetupContext {
     // Where the loader looks: the current directory (SysTag.Dat, Terminal.sys) and the
@@ -58,7 +62,22 @@ struct SetupContext {
     // The current directory and the program file the loader uses.
     std::string current_dir() const;
     std::string program_path() const;
+
+    // The program's one shared system record: created on the first call from "Systag.dat" in
+    // current_dir() and never reloaded (a Refresh or a separate TSysTag sees later changes).
+    // Copies of the context share it, so every form handed a copy sees the same object.
+    TSysTag& get_systag();
+    TSysTag& where_is_systag() { return get_systag(); }
+
+private:
+    // The holder is made when the context is, so copies taken before the first call share it.
+    struct SharedSysTag;
+    static std::shared_ptr<SharedSysTag> new_shared_systag();
+    std::shared_ptr<SharedSysTag> systag_ = new_shared_systag();
 };
+
+// sysmake_pathname over the data_directory of the context's shared system record.
+std::string sysmake_data_filename(SetupContext& ctx, std::string_view name);
 
 // The loader's date rule: a pattern that ends in y or Y and holds exactly two of them gets
 // "yy" appended ("m/d/yy" -> "m/d/yyyy"); any other pattern stays as it is.

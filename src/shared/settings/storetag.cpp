@@ -23,8 +23,9 @@ const platform::BinaryField& storetag_field(StoreTagField id) {
     return storetag_layout().fields()[static_cast<std::size_t>(id)];
 }
 
-TStoreTag::TStoreTag(std::string_view BaseDir, std::string_view Name) : TTess_Conf_readwrite(BaseDir, Name) {
-    init_record(kStoreTagSize);
+TStoreTag::TStoreTag(std::string_view BaseDir, std::string_view Name, std::size_t RecordSize)
+    : TTess_Conf_readwrite(BaseDir, Name) {
+    init_record(RecordSize);
     set_create_mode(0640);
 }
 

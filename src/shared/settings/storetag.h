@@ -16,7 +16,9 @@ public:
     // Loads BaseDir\Name (normally "STORETAG.DAT"); a missing or short file (or an empty
     // Name) is padded with zero bytes to 6740 bytes and is not Valid; a longer one is kept
     // whole. Post creates the file with mode 0640: it holds gift-card host credentials.
-    TStoreTag(std::string_view BaseDir, std::string_view Name);
+    // RecordSize replaces 6740 in that rule: the account matching program passes
+    // kStoreTagMatchingSize (6656); fields past the image then read as zero and write nothing.
+    TStoreTag(std::string_view BaseDir, std::string_view Name, std::size_t RecordSize = kStoreTagSize);
 
     std::uint8_t* BuffPtr() { return GetBuf(); }
 

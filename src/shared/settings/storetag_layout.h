@@ -18,6 +18,9 @@
 namespace shared {
 
 inline constexpr std::size_t kStoreTagSize = 6740;
+// The part of the record the account matching program reads and writes: it counts a file of
+// at least this many bytes as whole and grows a shorter one only to this size.
+inline constexpr std::size_t kStoreTagMatchingSize = 6656;
 inline constexpr const char* kStoreTagFileName = "STORETAG.DAT";
 
 // clang-format off

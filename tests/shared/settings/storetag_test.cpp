@@ -89,6 +89,31 @@ TEST_F(StoreTagTest, SizeRule) {
     }
 }
 
+// The account matching program's view: only the first 6656 bytes count.
+TEST_F(StoreTagTest, MatchingProgramSizeRule) {
+    struct Case {
+        std::size_t size;
+        bool valid;
+        std::size_t posted;
+    } cases[] = {{0, false, 6656}, {6655, false, 6656}, {6656, true, 6656}, {6740, true, 6740}};
+    for (const Case& c : cases) {
+        write_binary_file(file(), std::vector<std::uint8_t>(c.size, 0x41));
+        TStoreTag rec(dir.path(), "STORETAG.DAT", shared::kStoreTagMatchingSize);
+        EXPECT_EQ(rec.Valid(), c.valid) << c.size;
+        EXPECT_EQ(static_cast<std::size_t>(rec.size()), c.posted) << c.size;
+        const std::string out = posted(rec);
+        ASSERT_EQ(out.size(), c.posted) << c.size;
+        EXPECT_EQ(out.substr(0, c.size), std::string(c.size, 'A')) << c.size;
+    }
+}
+
+TEST_F(StoreTagTest, MatchingProgramSeesNoFieldPastItsPart) {
+    TStoreTag rec(dir.path(), "STORETAG.DAT", shared::kStoreTagMatchingSize);
+    rec.writeCustomerPriceOverrideSalePrice(true); // at offset 6656: outside the image
+    EXPECT_FALSE(rec.readCustomerPriceOverrideSalePrice());
+    EXPECT_EQ(posted(rec).size(), 6656u);
+}
+
 TEST_F(StoreTagTest, ANewFileIsPrivateToTheSuitesUserAndGroup) {
     TStoreTag rec(dir.path(), "STORETAG.DAT");
     rec.writeGC_userpin("1234");
