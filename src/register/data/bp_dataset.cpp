@@ -22,7 +22,19 @@ namespace pd = platform::data;
 namespace {
 
 // How a field's value is kept in the record.
-enum class Form { Text, Bool, Byte, YyMmDd, NumberText, Int32, Float32, Float64, PackedDate, DayNumber };
+enum class Form {
+    Text,
+    Bool,
+    Byte,
+    YyMmDd,
+    NumberText,
+    Int16,
+    Int32,
+    Float32,
+    Float64,
+    PackedDate,
+    DayNumber
+};
 
 struct FieldMap {
     pd::FieldDef def;
@@ -144,6 +156,8 @@ pd::FieldValue read_value(const FieldMap& m, const std::uint8_t* rec) {
         return static_cast<std::int64_t>(
             std::atol(std::string(s, strnlen(s, static_cast<std::size_t>(m.width))).c_str()));
     }
+    case Form::Int16:
+        return static_cast<std::int64_t>(static_cast<std::int16_t>(platform::get_u16le(p)));
     case Form::Int32:
         return static_cast<std::int64_t>(static_cast<std::int32_t>(platform::get_u32le(p)));
     case Form::Float32: {
@@ -215,6 +229,9 @@ void write_value(const FieldMap& m, const pd::FieldValue& v, std::uint8_t* rec) 
         std::memcpy(p, buf, std::min(std::strlen(buf), static_cast<std::size_t>(m.width)));
         break;
     }
+    case Form::Int16:
+        platform::put_u16le(p, static_cast<std::uint16_t>(static_cast<std::int16_t>(as_integer(v))));
+        break;
     case Form::Int32:
         platform::put_u32le(p, static_cast<std::uint32_t>(static_cast<std::int32_t>(as_integer(v))));
         break;
@@ -246,6 +263,51 @@ void write_value(const FieldMap& m, const pd::FieldValue& v, std::uint8_t* rec) 
     }
 }
 
+// A design-time definition: how a value of the type is kept at `offset`.
+FieldMap defined_field(const std::string& name, pd::FieldType type, int offset, int size) {
+    FieldMap m;
+    m.def.name = name;
+    m.def.type = type;
+    m.def.size = type == pd::FieldType::String ? size : 0;
+    m.def.precision = type == pd::FieldType::Float || type == pd::FieldType::Currency ? 3 : 0;
+    m.offset = offset;
+    switch (type) {
+    case pd::FieldType::String:
+    case pd::FieldType::Memo:
+        m.def.type = pd::FieldType::String;
+        m.form = Form::Text;
+        m.width = size;
+        break;
+    case pd::FieldType::SmallInt:
+        m.form = Form::Int16;
+        m.width = 2;
+        break;
+    case pd::FieldType::Integer:
+        m.form = Form::Int32;
+        m.width = 4;
+        break;
+    case pd::FieldType::Word:
+        m.form = Form::Byte;
+        m.width = 1;
+        break;
+    case pd::FieldType::Boolean:
+        m.form = Form::Bool;
+        m.width = 1;
+        break;
+    case pd::FieldType::Float:
+    case pd::FieldType::Currency:
+        m.form = Form::Float32;
+        m.width = 4;
+        break;
+    case pd::FieldType::Date:
+    case pd::FieldType::DateTime:
+        m.form = Form::PackedDate;
+        m.width = 4;
+        break;
+    }
+    return m;
+}
+
 } // namespace
 
 // The row source: one record-layer handle, its current record unpacked in `record`.
@@ -256,6 +318,7 @@ public:
     void open() override {
         BpLayer& layer = ds_.layer();
         own_ = false;
+        memory_ = false;
         if (ds_.BpHandle == -1 && !ds_.TableName.empty()) {
             const std::string name = ds_.TableName.substr(0, ds_.TableName.find('.'));
             ds_.BpHandle = layer.bp_open(name);
@@ -263,12 +326,38 @@ public:
                 throw pd::DataError(ds_.describe() + ": the file " + name + " could not be opened");
             own_ = true;
         }
-        if (ds_.BpHandle < 0)
-            throw pd::DataError(ds_.describe() + ": no file to open (neither a handle nor a name)");
-        record = layer.bp_alloc_record(ds_.BpHandle);
-        if (!ds_.IndexName.empty() && layer.bp_select_tag(ds_.BpHandle, ds_.IndexName) != 0)
-            throw pd::DataError(ds_.describe() + ": the file has no tag " + ds_.IndexName);
-        fields = fields_of(layer.layout(ds_.BpHandle));
+        if (ds_.BpHandle < 0) {
+            if (!ds_.memory_)
+                throw pd::DataError(ds_.describe() +
+                                    ": no file to open (neither a handle, a name nor a memory record)");
+            if (ds_.Tag <= 0)
+                throw pd::DataError(ds_.describe() + ": the memory record has no size (Tag is " +
+                                    std::to_string(ds_.Tag) + ")");
+            memory_ = true;
+            posted_ = false;
+            ds_.record_size_ = ds_.Tag;
+            record.assign(ds_.memory_, ds_.memory_ + ds_.Tag);
+        } else {
+            record = layer.bp_alloc_record(ds_.BpHandle);
+            ds_.record_size_ = static_cast<int>(record.size());
+            if (!ds_.IndexName.empty() && layer.bp_select_tag(ds_.BpHandle, ds_.IndexName) != 0)
+                throw pd::DataError(ds_.describe() + ": the file has no tag " + ds_.IndexName);
+        }
+        if (!defined.empty())
+            fields = defined;
+        else if (memory_)
+            fields = {defined_field("Line", pd::FieldType::String, 0, ds_.record_size_)};
+        else
+            fields = fields_of(layer.layout(ds_.BpHandle));
+        for (const FieldMap& m : fields)
+            if (m.offset < 0 || m.offset + m.width > ds_.record_size_) {
+                const std::string what =
+                    ds_.describe() + ": the field " + m.def.name + " (bytes " + std::to_string(m.offset) +
+                    " to " + std::to_string(m.offset + m.width) + ") lies outside the record of " +
+                    std::to_string(ds_.record_size_) + " bytes";
+                close();
+                throw pd::DataError(what);
+            }
         range_start.reset();
     }
 
@@ -278,6 +367,7 @@ public:
             ds_.BpHandle = -1;
         }
         own_ = false;
+        memory_ = false;
         record.clear();
         fields.clear();
     }
@@ -290,6 +380,7 @@ public:
     }
 
     bool first() override {
+        if (memory_) return false;
         if (range_start) {
             std::vector<std::uint8_t> key = *range_start;
             if (layer().bp_seek_near(h(), key) != 1) return false;
@@ -301,6 +392,7 @@ public:
     }
 
     bool last() override {
+        if (memory_) return false;
         if (range_start) {
             if (!first()) return false;
             std::uint32_t last_in = layer().bp_recno(h());
@@ -312,12 +404,14 @@ public:
     }
 
     bool next() override {
+        if (memory_) return false;
         if (layer().bp_recno(h()) == 0) return first();
         if (layer().bp_next(h(), record) != 1 || layer().bp_last_status() == kBpAtEnd) return false;
         return !range_start || ds_.range_accepts();
     }
 
     bool prior() override {
+        if (memory_) return false;
         const std::uint32_t at = layer().bp_recno(h());
         if (at == 0) return last();
         if (range_start && at == range_first) return false;
@@ -325,12 +419,18 @@ public:
     }
 
     bool go_to(pd::RowId id) override {
+        if (memory_) {
+            // Only the record posted here is ever shown; it is read again from the caller.
+            if (!posted_) return false;
+            record.assign(ds_.memory_, ds_.memory_ + record.size());
+            return true;
+        }
         if (layer().bp_go(h(), static_cast<std::uint32_t>(id)) != 1) return false;
         layer().bp_recno(h(), record);
         return !layer().bp_deleted(h());
     }
 
-    pd::RowId current_id() const override { return layer().bp_recno(h()); }
+    pd::RowId current_id() const override { return memory_ ? 0 : layer().bp_recno(h()); }
 
     void read(std::vector<pd::FieldValue>& out) override {
         out.resize(fields.size());
@@ -345,6 +445,7 @@ public:
 
     void write(const std::vector<pd::FieldValue>& values) override {
         to_record(values, record);
+        if (memory_) return to_memory();
         check(layer().bp_write(h(), record), "write the record");
     }
 
@@ -352,24 +453,34 @@ public:
         (void)append; // the layer's records have no place but their key's
         std::fill(record.begin(), record.end(), 0);
         to_record(values, record);
+        if (memory_) {
+            to_memory();
+            posted_ = true;
+            return 0;
+        }
         check(layer().bp_append(h(), record), "add the record");
         return layer().bp_recno(h());
     }
 
     bool remove() override {
+        if (memory_) return false;
         if (layer().bp_delete(h()) != 1)
             throw pd::DataError(ds_.describe() + ": the record could not be deleted");
         return layer().bp_recno(h(), record) != 0;
     }
 
     void lock_current() override {
+        if (memory_) return;
         if (layer().bp_lock_record(h()) != 0)
             throw pd::RecordLockedError(ds_.describe() + ": the record is locked by another user");
     }
-    void unlock_current() override { layer().bp_unlock_record(h()); }
+    void unlock_current() override {
+        if (!memory_) layer().bp_unlock_record(h());
+    }
 
     std::vector<std::uint8_t> record;
     std::vector<FieldMap> fields;
+    std::vector<FieldMap> defined;                        // design-time definitions (Field_Add)
     std::optional<std::vector<std::uint8_t>> range_start; // key record of the range start
     std::uint32_t range_first = 0;
 
@@ -385,8 +496,13 @@ private:
                             " (the record may be locked by another user)");
     }
 
+    // The caller's memory record gets the record's bytes.
+    void to_memory() { std::memcpy(ds_.memory_, record.data(), record.size()); }
+
     TBP_DataSet& ds_;
     bool own_ = false;
+    bool memory_ = false; // over the caller's memory record
+    bool posted_ = false; // a record was posted into it (and is shown)
 };
 
 TBP_DataSet::TBP_DataSet(BpLayer& layer) : DataSet(std::make_unique<BpRowSource>(*this)), layer_(layer) {
@@ -410,6 +526,22 @@ void TBP_DataSet::SetExclusive(bool on) {
 
 std::vector<std::uint8_t>& TBP_DataSet::BpRecord() {
     return rows_->record;
+}
+
+void TBP_DataSet::Field_Add(const std::string& name, pd::FieldType type, int offset, int size) {
+    for (FieldMap& m : rows_->defined)
+        if (m.def.name == name) {
+            m.offset = offset; // the definition stays; its value is now read at `offset`
+            return;
+        }
+    rows_->defined.push_back(defined_field(name, type, offset, size));
+}
+
+void TBP_DataSet::ClearFieldDefs() {
+    if (Active())
+        throw pd::DataError(describe() +
+                            ": field definitions can be cleared only while the data set is closed");
+    rows_->defined.clear();
 }
 
 // The created fields get their display labels before anyone sees the open data set.

@@ -61,6 +61,31 @@ public:
     // The layer record the data set works in (the current record, unpacked).
     std::vector<std::uint8_t>& BpRecord();
 
+    // Design-time field definition: a field `name` of `type` whose value lies at byte `offset`
+    // of the record (`size`: a text's width). A name already defined keeps its definition
+    // and is read at the new offset. While
+    // any are defined, opening makes these fields instead of the layout's. Values are kept:
+    //   String: zero-terminated text of at most `size` bytes; SmallInt: 16-bit integer;
+    //   Integer: 32-bit integer; Word: one signed byte; Boolean: the byte is not 0;
+    //   Float, Currency: 32-bit float rounded to 3 decimals; Date, DateTime: packed date in
+    //   the low 16 bits (0 is null).
+    void Field_Add(const std::string& name, platform::data::FieldType type, int offset, int size);
+    void ClearFieldDefs(); // only while closed
+
+    // A data set over a caller's memory record: with no handle and no TableName, `record`
+    // (Tag bytes, the record size) is the record the fields read and write. Such a data set
+    // has no rows of its own (it opens empty, at the end); posting an inserted or edited
+    // record writes its field values into the caller's record and nowhere else, and the
+    // posted record is then shown (read again from the caller's bytes). Fields: the defined
+    // ones, or without definitions one String field "Line" of the record size.
+    int Tag = 0;
+    void SetMemoryRecord(std::uint8_t* record) { memory_ = record; }
+    // Sizes of the data set's record buffer: the record, then the 32-bit record number
+    // (bookmark), the bookmark flag byte and 3 unused bytes.
+    int RecordSize() const { return record_size_; }
+    int BufferSize() const { return record_size_ + 8; }
+    static constexpr int kBookmarkSize = 4;
+
     bool RangeFiltered() const { return range_filtered_; }
     void SetRangeFiltered(bool on); // sets Filtered to the same value; off ends the range
 
@@ -93,6 +118,8 @@ private:
 
     BpLayer& layer_;
     BpRowSource* rows_;
+    std::uint8_t* memory_ = nullptr;
+    int record_size_ = 0;
     bool exclusive_ = false;
     bool range_filtered_ = false;
 };

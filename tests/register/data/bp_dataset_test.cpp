@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,141 @@ TEST_F(BpDataSetTest, ExclusiveChangesOnlyWhileClosed) {
     ds.Open();
     EXPECT_THROW(ds.SetExclusive(true), platform::data::DataError);
     EXPECT_FALSE(ds.Exclusive());
+}
+
+// Offset of a layout field in the file's record.
+int offset_of(reg::BpLayer& layer, int h, const std::string& name) {
+    for (const shared::LayoutField& f : layer.layout(h).fields)
+        if (f.name == name) return f.offset;
+    ADD_FAILURE() << "no layout field " << name;
+    return 0;
+}
+
+TEST_F(BpDataSetTest, DefinedFieldsReplaceTheLayoutAndUseTheirAddresses) {
+    add({{"B", 7}, {"A", 12}});
+    const int h = layer.bp_open("LOOKUP");
+    const int code_at = offset_of(layer, h, "CODE");
+    const int store_at = offset_of(layer, h, "STORE#");
+    using T = platform::data::FieldType;
+    reg::TBP_DataSet ds(layer);
+    ds.BpHandle = h;
+    ds.Field_Add("Code", T::String, code_at, 10);
+    ds.Field_Add("Store", T::Integer, code_at, 4);
+    ds.Field_Add("Store", T::SmallInt, store_at, 2); // kept as Integer, read at its new address
+    ds.Open();
+    ASSERT_EQ(ds.FieldCount(), 2);
+    EXPECT_EQ(ds.FindField("PRICE00"), nullptr); // no layout fields beside the defined ones
+    EXPECT_EQ(ds.FieldByName("Store").DataType(), T::Integer);
+    EXPECT_EQ(ds.RecordSize(), layer.bp_record_size(h));
+    EXPECT_EQ(ds.BufferSize(), ds.RecordSize() + 8);
+    std::vector<std::pair<std::string, std::int64_t>> rows;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        rows.emplace_back(ds.FieldByName("Code").AsString(), ds.FieldByName("Store").AsInteger());
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::int64_t>>{{"A", 12}, {"B", 7}}));
+
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("Store").SetAsInteger(40000);
+    ds.Post();
+    ds.Close();
+    reg::BpRecord rec = layer.bp_alloc_record(h);
+    ASSERT_EQ(layer.bp_first(h, rec), 1);
+    EXPECT_EQ(layer.view(h, rec).number("STORE#"), 40000);
+    EXPECT_EQ(layer.view(h, rec).text("CODE"), "A");
+
+    // A definition that reaches past the record leaves the data set closed.
+    ds.Field_Add("Past", T::Integer, layer.bp_record_size(h) - 2, 4);
+    EXPECT_THROW(ds.Open(), platform::data::DataError);
+    EXPECT_FALSE(ds.Active());
+    ds.ClearFieldDefs();
+    ds.Open();
+    EXPECT_NE(ds.FindField("PRICE00"), nullptr); // without definitions: the layout's fields
+}
+
+TEST(BpDataSetMemory, FieldsReadAndWriteTheCallersRecord) {
+    using T = platform::data::FieldType;
+    platform::FixedClock clock;
+    platform::ui::ScriptedUi ui;
+    testsupport::TempDir dir;
+    reg::RegisterDataContext context{clock, ui, dir.path()};
+    reg::RegisterSettings settings{context};
+    reg::BpLayer layer{settings};
+
+    std::uint8_t memory[16];
+    std::memset(memory, 0xAA, sizeof memory);
+    reg::TBP_DataSet ds(layer);
+    ds.Tag = 16;
+    ds.SetMemoryRecord(memory);
+    ds.Field_Add("Name", T::String, 0, 8);
+    ds.Field_Add("Qty", T::SmallInt, 8, 2);
+    ds.Field_Add("Total", T::Integer, 10, 4);
+    ds.Field_Add("Kind", T::Word, 14, 1);
+    ds.Field_Add("Flag", T::Boolean, 15, 1);
+    ds.Open();
+    EXPECT_EQ(ds.RecordSize(), 16);
+    EXPECT_EQ(ds.BufferSize(), 24);
+    EXPECT_EQ(reg::TBP_DataSet::kBookmarkSize, 4);
+    ASSERT_EQ(ds.FieldCount(), 5);
+    // No rows: the data set is at the end at once.
+    EXPECT_EQ(ds.RecordCount(), 0);
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_TRUE(ds.IsEmpty());
+
+    ds.Insert();
+    ds.FieldByName("Name").SetAsString("SCARF");
+    ds.FieldByName("Qty").SetAsInteger(-3);
+    ds.FieldByName("Total").SetAsInteger(123456);
+    ds.FieldByName("Kind").SetAsInteger(200); // one byte, read back signed
+    ds.Post();
+    const std::uint8_t expected[16] = {'S',  'C',  'A',  'R',  'F',  0, 0,    0,
+                                       0xFD, 0xFF, 0x40, 0xE2, 0x01, 0, 0xC8, 0};
+    EXPECT_EQ(std::vector<std::uint8_t>(memory, memory + 16),
+              std::vector<std::uint8_t>(expected, expected + 16));
+    // The posted record is shown, read back from its bytes.
+    EXPECT_EQ(ds.FieldByName("Qty").AsInteger(), -3);
+    EXPECT_EQ(ds.FieldByName("Kind").AsInteger(), -56);
+    EXPECT_FALSE(ds.FieldByName("Flag").AsBoolean());
+
+    ds.Edit();
+    ds.FieldByName("Flag").SetAsBoolean(true);
+    ds.FieldByName("Name").SetAsString("LONG NAME");
+    ds.Post();
+    EXPECT_EQ(memory[15], 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory), 8),
+              std::string("LONG NA\0", 8)); // ended in its 8 bytes
+    EXPECT_EQ(memory[8], 0xFD);
+    ds.Close();
+    EXPECT_EQ(ds.BpHandle, -1);
+    EXPECT_EQ(memory[15], 1); // closing leaves the caller's record as it is
+}
+
+TEST(BpDataSetMemory, WithoutDefinitionsOneLineFieldCoversTheRecord) {
+    platform::FixedClock clock;
+    platform::ui::ScriptedUi ui;
+    testsupport::TempDir dir;
+    reg::RegisterDataContext context{clock, ui, dir.path()};
+    reg::RegisterSettings settings{context};
+    reg::BpLayer layer{settings};
+
+    std::uint8_t memory[12] = {};
+    reg::TBP_DataSet ds(layer);
+    ds.SetMemoryRecord(memory);
+    EXPECT_THROW(ds.Open(), platform::data::DataError); // Tag 0: no record size
+    EXPECT_FALSE(ds.Active());
+    ds.Tag = 12;
+    ds.Open();
+    ASSERT_EQ(ds.FieldCount(), 1);
+    EXPECT_EQ(ds.Fields(0).FieldName(), "Line");
+    EXPECT_EQ(ds.Fields(0).DataType(), platform::data::FieldType::String);
+    EXPECT_EQ(ds.Fields(0).Size(), 12);
+    ds.Append();
+    ds.Fields(0).SetAsString("TILL 4");
+    ds.Post();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory)), "TILL 4");
+    ds.Close();
+
+    reg::TBP_DataSet none(layer); // neither handle, name nor memory record
+    EXPECT_THROW(none.Open(), platform::data::DataError);
 }
 
 } // namespace
