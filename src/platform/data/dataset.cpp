@@ -450,41 +450,26 @@ void DataSet::Edit() {
 }
 
 void DataSet::Append() {
-    check_active();
-    CheckBrowseMode();
-    if (!CanModify()) throw DataError(describe() + ": cannot modify a read-only dataset");
-    run(BeforeInsert);
-    run(BeforeScroll);
-    insert_append_ = true;
-    before_insert_ = GetBookmark();
-    clear_current();
-    bof_ = false;
-    eof_ = true;
-    set_state(DataSetState::Insert);
-    try {
-        run(OnNewRecord);
-    } catch (...) {
-        set_state(DataSetState::Browse);
-        reposition_to(before_insert_);
-        throw;
-    }
-    modified_ = false;
-    notify(DataEvent::DataSetChange);
-    run(AfterInsert);
-    run(AfterScroll);
+    begin_insert(true);
 }
 
 void DataSet::Insert() {
+    begin_insert(false);
+}
+
+// Append (at the end) and Insert (before the current row) share their steps and events.
+void DataSet::begin_insert(bool append) {
     check_active();
     CheckBrowseMode();
     if (!CanModify()) throw DataError(describe() + ": cannot modify a read-only dataset");
     run(BeforeInsert);
     run(BeforeScroll);
-    insert_append_ = false;
+    insert_append_ = append;
     before_insert_ = GetBookmark();
-    if (before_insert_) source_->go_to(*before_insert_);
+    if (!append && before_insert_) source_->go_to(*before_insert_);
     clear_current();
-    bof_ = eof_ = false;
+    bof_ = false;
+    eof_ = append;
     set_state(DataSetState::Insert);
     try {
         run(OnNewRecord);

@@ -186,6 +186,7 @@ protected:
 
 private:
     bool fetch_next();
+    void begin_insert(bool append);
     bool fetch_prior();
     void load_current();
     void clear_current();

@@ -151,16 +151,16 @@ void TOrvantaTable::add_expression_tag(const std::string& tag, const std::string
         options.share = xb::ShareMode::Exclusive;
         options.clock = &settings_.context().clock();
         auto table = xb::DbfTable::open(path, options);
-        xb::TagSpec spec;
-        spec.name = tag;
-        spec.key_expression = expression;
+        xb::TagSpec tag_wanted;
+        tag_wanted.name = tag;
+        tag_wanted.key_expression = expression;
         auto production = xb::open_production_index(*table);
         if (!production.status.usable) throw platform::FileError(production.status.problem);
         if (!production.index) {
             std::filesystem::remove(xb::production_index_path(*table));
-            xb::create_production_index(*table, {spec});
+            xb::create_production_index(*table, {tag_wanted});
         } else {
-            production.index->add_tag(spec);
+            production.index->add_tag(tag_wanted);
         }
         table->flush();
     } catch (const platform::Error& e) {

@@ -23,10 +23,10 @@ using bo::TOrvantaUtils;
 namespace xb = platform::xbase;
 
 void index_on_code(xb::DbfTable& table, const char* tag, const char* expression) {
-    xb::TagSpec spec;
-    spec.name = tag;
-    spec.key_expression = expression;
-    xb::create_production_index(table, {spec});
+    xb::TagSpec tag_wanted;
+    tag_wanted.name = tag;
+    tag_wanted.key_expression = expression;
+    xb::create_production_index(table, {tag_wanted});
 }
 
 // A store: the store record (two tax codes, pay types, foreign cash), the system record and
