@@ -561,24 +561,19 @@ int BpLayer::read_current(Entry& e, std::span<std::uint8_t> rec) {
 // ---- moving and reading ----
 
 int BpLayer::bp_first(int handle, std::span<std::uint8_t> rec) {
-    last_status_ = kBpMoved;
-    Entry& e = entry(handle);
-    try {
-        if (!e.cursor->first()) {
-            after_move(e);
-            return 0;
-        }
-        return read_current(e, rec);
-    } catch (const platform::Error&) {
-        return -1;
-    }
+    return move_to_end(handle, rec, true);
 }
 
 int BpLayer::bp_last(int handle, std::span<std::uint8_t> rec) {
+    return move_to_end(handle, rec, false);
+}
+
+// bp_first and bp_last: 1 with the record read, 0 on an empty order, -1 when the engine fails.
+int BpLayer::move_to_end(int handle, std::span<std::uint8_t> rec, bool first) {
     last_status_ = kBpMoved;
     Entry& e = entry(handle);
     try {
-        if (!e.cursor->last()) {
+        if (!(first ? e.cursor->first() : e.cursor->last())) {
             after_move(e);
             return 0;
         }

@@ -135,6 +135,7 @@ private:
     void restore_position(Entry& e, std::uint32_t recno);
     void clear_position(Entry& e);
     int read_current(Entry& e, std::span<std::uint8_t> rec);
+    int move_to_end(int handle, std::span<std::uint8_t> rec, bool first);
 
     RegisterSettings& settings_;
     std::array<std::unique_ptr<Entry>, kBpMaxFiles> entries_;
