@@ -91,6 +91,8 @@ struct TextWrite {
     const char* reads_back; // nullptr: the write raises ConversionError
 };
 
+void PrintTo(const TextWrite& c, std::ostream* out) { *out << c.field; }
+
 class FieldTextWriteTest : public FieldTest, public ::testing::WithParamInterface<TextWrite> {};
 
 TEST_P(FieldTextWriteTest, WritesTextOrRaisesNamingTheField) {

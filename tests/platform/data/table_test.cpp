@@ -115,6 +115,8 @@ struct LookupCase {
     bool eof = false;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.label; }
+
 class TableLookupTest : public TableTest, public ::testing::WithParamInterface<LookupCase> {};
 
 TEST_P(TableLookupTest, FindsTheKeyOrTheNearestRow) {

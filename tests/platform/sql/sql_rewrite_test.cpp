@@ -30,6 +30,8 @@ struct Case {
     const char* expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 const Case kCases[] = {
     {"double_quoted_path", R"( select * from "C:\DATA\PLU.dbf" where code = :pcode )",
      R"( select * , "PLU".rowid AS "__recno" from vt1 AS "PLU" where code = :pcode )"},

@@ -176,6 +176,8 @@ struct FormatCase {
     const char* expected;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
 class DateTimeFormat : public ::testing::TestWithParam<FormatCase> {};
 
 // Monday 5 March 2012, 14:07:09.042 unless the pattern name says otherwise.

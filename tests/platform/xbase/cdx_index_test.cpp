@@ -416,6 +416,8 @@ struct BadTag {
     const char* fault;
 };
 
+void PrintTo(const BadTag& c, std::ostream* out) { *out << c.name; }
+
 class CdxIndexBadTag : public CdxIndexTest, public ::testing::WithParamInterface<BadTag> {};
 
 TEST_P(CdxIndexBadTag, IsRefusedAndNothingIsWritten) {

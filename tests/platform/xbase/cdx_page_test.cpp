@@ -126,6 +126,8 @@ struct DamageCase {
     const char* fault; // part of the message
 };
 
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
 class CdxPageDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(CdxPageDamage, IsReportedWithThePlace) {

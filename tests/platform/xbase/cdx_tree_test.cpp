@@ -25,6 +25,8 @@ struct TreeCase {
     int distinct; // key values drawn from 0..distinct-1 (duplicates when small)
 };
 
+void PrintTo(const TreeCase& c, std::ostream* out) { *out << c.name; }
+
 std::string make_key(const TreeCase& c, std::uint32_t value) {
     if (!c.text) return encode_number(static_cast<double>(value) - c.distinct / 2.0);
     char buffer[32];

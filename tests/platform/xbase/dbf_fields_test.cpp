@@ -33,6 +33,8 @@ struct NumericCase {
     const char* stored; // nullptr: refused
 };
 
+void PrintTo(const NumericCase& c, std::ostream* out) { *out << c.label; }
+
 class NumericFormatTest : public ::testing::TestWithParam<NumericCase> {};
 
 TEST_P(NumericFormatTest, RightAlignedWithDecimalsOrRefused) {

@@ -180,6 +180,8 @@ struct BadCase {
     const char* fault; // part of the message
 };
 
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
+
 std::vector<BadCase> bad_cases() {
     std::vector<BadCase> cases;
     DbfImage good = dbase4_fixture();

@@ -38,6 +38,8 @@ struct AvailabilityCase {
     bool available;
 };
 
+void PrintTo(const AvailabilityCase& c, std::ostream* out) { *out << c.name; }
+
 // An item with 3 on hand whose case of 12 (one case on hand) is its parent.
 const AvailabilityCase kCases[] = {
     {"NothingAsked", 0, true},       {"FromTheItemAlone", 3, true},
@@ -106,6 +108,8 @@ struct BreakCase {
     double case_left;
     double cans;
 };
+
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
 
 const BreakCase kBreakCases[] = {
     {"FiveTakesOneCase", 5, 2, 12 - 5},

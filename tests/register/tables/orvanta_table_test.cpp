@@ -34,6 +34,8 @@ struct RetryCase {
     int raised;    // number of the failure raised; 0 when the operation returns
 };
 
+void PrintTo(const RetryCase& c, std::ostream* out) { *out << c.name; }
+
 const RetryCase kRetryCases[] = {
     {"SucceedsAtOnce", 0, false, 1, 0, 0},
     {"FailsFourTimesThenSucceeds", 4, false, 5, 4, 0},
@@ -222,6 +224,8 @@ struct DirectoryCase {
     Dir directory;
     const char* file;
 };
+
+void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
 
 template <class T> std::unique_ptr<reg::TOrvantaTable> make(reg::RegisterSettings& s) {
     return std::make_unique<T>(s);

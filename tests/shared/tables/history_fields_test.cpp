@@ -42,6 +42,8 @@ struct SetVarCase {
     int integer;
 };
 
+void PrintTo(const SetVarCase& c, std::ostream* out) { *out << c.label; }
+
 const SetVarCase kSetVars[] = {
     {"NumberRollsOver", "ITEM0999", true, "ITEM1000", 1000},
     {"NoDigitAtTheEnd", "ABC", false, "", 0},

@@ -82,6 +82,8 @@ struct SearchCase {
     const char* type; // the record shown when found
 };
 
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.label; }
+
 class InvoiceSummarySearchTest : public InvoiceSummaryFieldsTest,
                                  public ::testing::WithParamInterface<SearchCase> {};
 
