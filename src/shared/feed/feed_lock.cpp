@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/error.h"
@@ -23,8 +24,15 @@ std::string wait_text(int timeout_ms) {
 
 } // namespace
 
-FeedLock::FeedLock(const FeedFiles& files, FeedLockWait wait) {
+FeedLock::FeedLock(const FeedFiles& files, const FeedLockWait& wait) {
     const std::int64_t start = wait.clock ? wait.clock->ticks_ms() : 0;
+    // Between two tries: the interface's events, then the pause on the clock.
+    std::function<void(int)> between_tries;
+    if (wait.clock && wait.pump)
+        between_tries = [&wait](int ms) {
+            wait.pump(ms);
+            wait.clock->sleep_ms(ms);
+        };
     for (;;) {
         file_.open(files.lock, fs::OpenMode::OpenOrCreate);
         if (!wait.clock) {
@@ -32,10 +40,11 @@ FeedLock::FeedLock(const FeedFiles& files, FeedLockWait wait) {
         } else {
             const std::int64_t waited = wait.clock->ticks_ms() - start;
             const int left = static_cast<int>(std::max<std::int64_t>(0, wait.timeout_ms - waited));
-            if (!file_.lock_with_deadline(0, 1, fs::LockKind::Exclusive, *wait.clock, left,
-                                          kFeedLockRetryMs)) {
+            if (!file_.lock_with_deadline(0, 1, fs::LockKind::Exclusive, *wait.clock, left, kFeedLockRetryMs,
+                                          between_tries)) {
                 file_.close();
-                throw platform::FileError("cannot use the change feed in '" + files.folder +
+                throw platform::FileError("cannot use the change feed '" + files.feed +
+                                          "' of terminal directory '" + files.terminal_dir +
                                           "': another program has held its lock file '" + files.lock +
                                           "' for more than " + wait_text(wait.timeout_ms));
             }

@@ -3,6 +3,7 @@
 // holder's process dies.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/fs/files.h"
@@ -18,14 +19,22 @@ struct FeedFiles;
 // Pause between two tries of a wait on the clock.
 inline constexpr int kFeedLockRetryMs = 1;
 
+// How long a writer on a program's interface thread waits for a feed lock that another
+// program holds before it gives up on that feed (holds last one short step, so a lock held
+// this long means the other program is stuck).
+inline constexpr int kFeedLockInterfaceWaitMs = 5000;
+
 // How a party waits for the feed lock while another holds it. By default it waits in the
 // kernel, which hands the lock over the moment the holder lets go or dies (holders keep it
-// for one short step, so this is the writers' and the register's way). With a clock it
-// tries, pausing kFeedLockRetryMs on the clock between tries, and gives up after
-// timeout_ms of the clock's ticks (0: one try), for callers that must not block.
+// for one short step, so this is the way of background writers and of the register's
+// reader). With a clock it tries, pausing kFeedLockRetryMs on the clock between tries, and
+// gives up after timeout_ms of the clock's ticks (0: one try), for callers that must not
+// block; a waiting interface passes its event pump, which runs before each pause, so the
+// program stays live while it waits.
 struct FeedLockWait {
     platform::Clock* clock = nullptr;
     int timeout_ms = 0;
+    std::function<void(int max_ms)> pump;
 };
 
 // How the feed protocol keeps every line, once, in order
@@ -54,7 +63,9 @@ struct FeedLockWait {
 //    lines reach the feed in the order their writers took the lock, so each writer's lines
 //    stay in its own order, and lines put back precede every line written after the take.
 // 3. The pending file. Our parties never write it: they wait for the lock (holds are short,
-//    and the kernel hands the lock to a waiter as soon as it is free) instead of diverting.
+//    and the kernel hands the lock to a waiter as soon as it is free) instead of diverting;
+//    a writer on an interface thread gives up after kFeedLockInterfaceWaitMs and reports the
+//    feed it could not write, leaving that feed and its pending file as they were.
 //    It is kept for old-style writers that only test whether LOCK.<ext> exists. Their lines
 //    are moved by the next holder, which reads the pending file to its end, appends, reads
 //    again until nothing more arrived, and only then deletes it, so a pending line written
@@ -76,8 +87,9 @@ class FeedLock {
 public:
     // Takes the lock of the feed `files`, waiting for another holder as `wait` says. Throws
     // FileError naming the lock file when the folder cannot hold it or, waiting on a clock,
-    // another party keeps it past the timeout.
-    explicit FeedLock(const FeedFiles& files, FeedLockWait wait = {});
+    // another party keeps it past the timeout (then naming the feed, its terminal directory
+    // and the lock file, and saying that another program holds it).
+    explicit FeedLock(const FeedFiles& files, const FeedLockWait& wait = {});
     // Lets go without deleting LOCK.<ext> (as a writer that failed half-way leaves it).
     ~FeedLock();
     FeedLock(const FeedLock&) = delete;

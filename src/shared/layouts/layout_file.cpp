@@ -24,12 +24,17 @@
 // Header part. The first character above the space on a line decides:
 //   #       the rest of the line is a decimal count: field lines (first section) or tag
 //           lines (second section) that follow.
-//   $       (fields only) the rest of the line, cut to 25 characters, is the descriptive name.
-//   %       (fields only) "%NOCOMPRESS" in any case sets bit 0 of the flags (kept, not used).
+//   $       (fields only) the line from its second character, line end removed, cut to 25
+//           characters, is the descriptive name (blanks and all).
+//   %       (fields only) characters 2 to 11 of the line "NOCOMPRESS" in any case set bit 0 of
+//           the flags (kept, not used).
+//           "$" and "%" belong in the first character: their text is taken from the second on.
 //   !       a column ruler: every character above the space starts a column; later lines of
 //           the section are cut at those positions (column k runs from mark k to the character
-//           before mark k+1; the last column to the end of the line). Blanks around a column
-//           are removed. The ruler ends the header part.
+//           before mark k+1; the last column to the end of the line). Each column but the last
+//           loses its trailing blanks; leading blanks stay (a name indented past its mark
+//           keeps them). Numbers are read past the blanks around them. The ruler ends the
+//           header part.
 //   other   ignored (free text).
 //
 // Field body: exactly as many field lines as the "#" line announced. A line whose column 0
@@ -43,7 +48,8 @@
 // Types and sub-types: record form of one element, the table field of each element, and the
 // tag component made from it (w, d: width and decimals of the field's first table field).
 //   type sub    record                      table field                   tag component
-//   0    0,>3   1 byte character            C 1                           name (>3: none*)
+//   0    0      1 byte character            C 1                           name
+//   0    >3     1 byte character            C 1                           nothing**
 //   0    1      1 byte, 0 or 1              L                             IIF(name,"1","0")
 //   0    2      1 signed byte               N 2                           STR(name,2,0)
 //   0    3      4 bytes: month, year%100,   C 6 "YYMMDD"; the count       name
@@ -62,6 +68,8 @@
 //   120  other  int32                       N 4                           STR(name,w,d)
 // (*) a tag on such a field is an error here. Type 50 is this suite's own addition for the
 // back office's memo fields: it creates a memo table field and takes no bytes in the record.
+// (**) the component adds nothing, not even its "+": the tag's other components make the key,
+// and a tag of such components alone has an empty expression (no table can be built with it).
 // Fields follow each other in the record without gaps; the record size is their total.
 //
 // Table field names: every character that is not a letter or digit becomes "_". With more
@@ -153,11 +161,17 @@ std::vector<std::size_t> ruler_marks(std::string_view ruler) {
     return marks;
 }
 
-// Column k of a line cut at the ruler's marks, blanks around it removed; empty past the end.
+// Column k of a line cut at the ruler's marks; empty past the end. Every column but the last
+// loses its trailing blanks; the last runs to the end of the line as it is.
 std::string_view column(std::string_view text, const std::vector<std::size_t>& marks, std::size_t k) {
     if (k >= marks.size() || marks[k] >= text.size()) return {};
-    std::size_t end = k + 1 < marks.size() ? marks[k + 1] : text.size();
-    return trim(text.substr(marks[k], std::min(end, text.size()) - marks[k]));
+    const bool last = k + 1 == marks.size();
+    const std::size_t end = last ? text.size() : std::min(marks[k + 1], text.size());
+    std::string_view cell = text.substr(marks[k], end - marks[k]);
+    if (!last)
+        while (!cell.empty() && static_cast<unsigned char>(cell.back()) <= 0x20)
+            cell.remove_suffix(1);
+    return cell;
 }
 
 bool iequals(std::string_view a, std::string_view b) {
@@ -168,8 +182,10 @@ bool iequals(std::string_view a, std::string_view b) {
     return true;
 }
 
-// A decimal number without sign; `fallback` when blank; nullopt when it is not a number.
+// A decimal number without sign, blanks around it ignored; `fallback` when blank; nullopt
+// when it is not a number.
 std::optional<int> parse_number(std::string_view s, int fallback) {
+    s = trim(s);
     if (s.empty()) return fallback;
     if (s.size() > 9) return std::nullopt;
     int value = 0;
@@ -251,14 +267,13 @@ private:
                 break;
             }
             case '$': {
-                std::string_view name = rest.substr(0, std::min(rest.size(), kMaxFileNameChars));
-                while (!name.empty() && static_cast<unsigned char>(name.back()) <= 0x20)
-                    name.remove_suffix(1);
-                layout_.file_name = platform::cp1252_to_utf8(name);
+                std::string_view name = line.text.substr(1);
+                layout_.file_name =
+                    platform::cp1252_to_utf8(name.substr(0, std::min(name.size(), kMaxFileNameChars)));
                 break;
             }
             case '%':
-                if (rest.size() >= 10 && iequals(rest.substr(0, 10), "NOCOMPRESS"))
+                if (line.text.size() >= 11 && iequals(line.text.substr(1, 10), "NOCOMPRESS"))
                     layout_.flags |= Layout::kNoCompress;
                 break;
             case '!':
@@ -305,7 +320,7 @@ private:
         auto value = parse_number(text, fallback);
         if (!value)
             return error(line, std::string(what) + " (column " + std::to_string(k + 1) +
-                                   ") must be a number, not " + quoted(text));
+                                   ") must be a number, not " + quoted(trim(text)));
         out = *value;
         return true;
     }
@@ -322,7 +337,7 @@ private:
         auto type = parse_number(type_text, -1);
         if (!type || *type < 0)
             return error(line, LayoutError::Kind::BadType, f.name,
-                         "field " + quoted(raw_name) + " has a bad type " + quoted(type_text) +
+                         "field " + quoted(raw_name) + " has a bad type " + quoted(trim(type_text)) +
                              " (types are 0, 10, 12, 15, 20, 21, 30, 31, 50 and 120)");
         f.type = *type;
         if (!number_column(line, 3, "the array count", 1, f.count) ||
@@ -559,15 +574,13 @@ private:
                 auto value = parse_number(flag_text, 0);
                 if (!value)
                     return error(line, "the duplicates flag (column 4) of tag " + quoted(name) +
-                                           " must be a number, not " + quoted(flag_text));
+                                           " must be a number, not " + quoted(trim(flag_text)));
                 flag = *value;
                 t.unique = flag == 0;
                 layout_.tags.push_back(std::move(t));
                 tag = &layout_.tags.back();
             } else if (tag == nullptr) {
                 return error(line, "a key component line comes before any tag name");
-            } else {
-                tag->expression += "+";
             }
             if (!add_component(line, *tag)) return false;
         }
@@ -585,7 +598,7 @@ private:
         std::string_view name = ref;
         int element = 0;
         if (std::size_t open = ref.find('['); open != std::string_view::npos) {
-            name = trim(ref.substr(0, open));
+            name = ref.substr(0, open);
             std::size_t close = ref.find(']', open);
             auto n = close == std::string_view::npos || close + 1 != ref.size()
                          ? std::nullopt
@@ -614,6 +627,8 @@ private:
                 component = "IIF(" + table_name + ",\"1\",\"0\")";
             else if (f.sub_type == kSubSmallInt)
                 component = format("STR(%s,%d,%d)", table_name, first.width, first.decimals);
+            else
+                return true; // a character of another sub-type adds nothing to the key
             break;
         case kTypeText:
             component = table_name;
@@ -640,6 +655,7 @@ private:
         if (component.empty())
             return error(line, "field " + quoted(name) + " (type " + std::to_string(f.type) + ", sub-type " +
                                    std::to_string(f.sub_type) + ") cannot be part of a key" + in_tag);
+        if (!tag.expression.empty()) tag.expression += "+";
         tag.expression += component;
         if (tag.expression.size() > kMaxExpressionChars)
             return error(line, "the key expression of tag " + quoted(tag.name) +

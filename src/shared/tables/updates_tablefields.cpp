@@ -42,8 +42,10 @@ std::vector<std::string> StoreTerminalDirectories(const shared::TStoreTag& store
 
 TUpdatesTablefields::TUpdatesTablefields(platform::data::DataSet* table, platform::data::Table* search_table,
                                          const shared::SetupContext& setup, platform::Clock& clock,
-                                         RecordLockWait* wait)
-    : TBaseTablefields(table, search_table, wait), setup_(setup), clock_(clock) {
+                                         platform::ui::UiService& ui, RecordLockWait* wait)
+    : TBaseTablefields(table, search_table, wait), setup_(setup), clock_(clock), ui_(ui),
+      writer_(shared::FeedLockWait{&clock, shared::kFeedLockInterfaceWaitMs,
+                                   [&ui](int max_ms) { ui.pump_events(max_ms); }}) {
     add_slot(REC_ID_ind, "REC_ID");
     add_slot(CODE_ind, "CODE");
     add_slot(UPDATED_ind, "UPDATED");
@@ -117,7 +119,7 @@ void TUpdatesTablefields::mark(std::string_view kind, std::string_view code, std
             Table->Cancel();
         } catch (const std::exception&) {
         }
-        if (Ui) Ui->show_message(e.what());
+        ui_.show_message(e.what());
     }
 }
 

@@ -31,7 +31,9 @@ std::vector<std::string> StoreTerminalDirectories(const shared::TStoreTag& store
 
 // The data set is a form's TERMHIST.DBF table (or none when the form only writes lines);
 // rows are searched on its index "REC_ID" (REC_ID + CODE). Head-office mode and the data
-// directory come from the set-up; the clock dates the rows (JDATE).
+// directory come from the set-up; the clock dates the rows (JDATE) and times the feed lock
+// waits; the UI service shows the failures of change-history rows and keeps the interface
+// live while a terminal's feed lock is waited for.
 //
 // TERMHIST.DBF row fields written: REC_ID (kind such as "183,1"), CODE (the record's key),
 // NEW, DELETE, CHANGES (mark_change_row of shared/feed), JDATE (day of the change) and
@@ -40,7 +42,7 @@ class TUpdatesTablefields : public TBaseTablefields, public shared::ChangeHistor
 public:
     TUpdatesTablefields(platform::data::DataSet* table, platform::data::Table* search_table,
                         const shared::SetupContext& setup, platform::Clock& clock,
-                        RecordLockWait* wait = nullptr);
+                        platform::ui::UiService& ui, RecordLockWait* wait = nullptr);
 
     platform::data::Field& REC_ID() { return Basefields(REC_ID_ind); }
     platform::data::Field& CODE() { return Basefields(CODE_ind); }
@@ -60,7 +62,7 @@ public:
     // Nothing without a data set. When the row cannot be put into edit or insert state the
     // new row's kind and code cannot be assigned: the data layer's error is raised. Other
     // failures are raised too, except with other flags, where the error text is shown in a
-    // message box (when Ui is set) and the row is not posted.
+    // message box and the row is not posted.
     void mark(std::string_view kind, std::string_view code, std::string_view flag) override;
 
     // PostUpdate: in head-office mode, or when forced, marks the row of kind `target` and the
@@ -84,8 +86,11 @@ public:
     // WriteUpdateLine: the record as feed lines (a tagged record too long for one line is
     // split into several whole lines; any other too long, or a value holding the separator,
     // raises FeedLineError naming the field before anything is written) appended to every
-    // listed terminal's feed under its lock. A terminal that could not be written is named
-    // in one FileError after all were tried. Nothing without a directory list.
+    // listed terminal's feed under its lock. A terminal whose feed lock another program
+    // holds is waited for at most shared::kFeedLockInterfaceWaitMs on the clock, pumping the
+    // interface's events, and then gets nothing (its feed and pending lines stay as they
+    // were). A terminal that could not be written is named in one FileError after all were
+    // tried. Nothing without a directory list.
     void WriteUpdateLine(const shared::FeedRecord& record);
     // WriteReceiptsRecord: the record as one line appended to DataDir\receipts.dat; raises
     // FileError naming the file on failure.
@@ -99,12 +104,12 @@ public:
     static std::string IncludeBackslash(std::string_view path);
 
     int REC_ID_ind, CODE_ind, UPDATED_ind, NEW_ind, DELETE_ind, CHANGES_ind;
-    std::string Kind;                      // the REC_ID of the current key search
-    platform::ui::UiService* Ui = nullptr; // shows failures of rows marked with other flags
+    std::string Kind; // the REC_ID of the current key search
 
 private:
     const shared::SetupContext& setup_;
     platform::Clock& clock_;
+    platform::ui::UiService& ui_;
     shared::FeedWriter writer_;
 };
 

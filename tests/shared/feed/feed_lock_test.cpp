@@ -71,6 +71,36 @@ TEST_F(FeedLockTest, WaitOnTheClockGivesUpNamingTheLockFile) {
     EXPECT_FALSE(fs::file_exists(files.lock));
 }
 
+// A wait on an interface thread runs the interface's pump before every pause on the clock,
+// and gives up naming the feed, its terminal and the lock another program holds.
+TEST_F(FeedLockTest, WaitWithAPumpKeepsTheInterfaceLiveAndNamesTheFeed) {
+    const std::string t1 = terminal(1);
+    const FeedFiles files(t1, "PLU");
+    ChildProcess holder;
+    start_holder(holder, t1);
+
+    platform::FixedClock clock;
+    int pumps = 0;
+    std::int64_t pumped_ms = 0;
+    shared::FeedLockWait wait{&clock, shared::kFeedLockInterfaceWaitMs, [&](int max_ms) {
+                                  ++pumps;
+                                  pumped_ms += max_ms;
+                              }};
+    try {
+        FeedLock lock(files, wait);
+        FAIL() << "the lock was taken while another process held it";
+    } catch (const platform::FileError& e) {
+        const std::string text = e.what();
+        for (const std::string& part : {files.feed, t1, files.lock, std::string("another program")})
+            EXPECT_NE(text.find(part), std::string::npos) << part << " not in: " << text;
+    }
+    EXPECT_GE(clock.ticks_ms(), shared::kFeedLockInterfaceWaitMs);
+    EXPECT_LT(clock.ticks_ms(), shared::kFeedLockInterfaceWaitMs + 100);
+    EXPECT_EQ(pumps, clock.sleeps());
+    EXPECT_GE(pumps, 100);
+    EXPECT_EQ(pumped_ms, clock.ticks_ms());
+}
+
 // A waiter gets the lock the moment the holder lets go, or dies; a release deletes the lock
 // file the waiter had opened, and the waiter goes on with the current one.
 TEST_F(FeedLockTest, WaiterGetsTheLockWhenTheHolderReleasesOrIsKilled) {

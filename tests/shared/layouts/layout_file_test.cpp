@@ -223,6 +223,66 @@ TEST(LayoutFile, EachTypeGivesItsRecordFormTableFieldAndKey) {
     }
 }
 
+// A key component on a type-0 field with a sub-type above 3 adds nothing to the tag's
+// expression: the other components make the key, and a tag of such components alone keeps
+// its place with an empty expression.
+TEST(LayoutFile, KeyOnACharacterFieldAboveSubType3AddsNothing) {
+    std::string text = Layer()
+                           .fields(3)
+                           .field({"A", "", "20"})
+                           .field({"MARK", "sub-type 4", "0", "", "", "", "", "4"})
+                           .field({"CLASS", "sub-type 7", "0", "", "", "", "", "7"})
+                           .tags(3)
+                           .tag({"AM", "A"})
+                           .tag({"", "MARK"})
+                           .tag({"MA", "MARK"})
+                           .tag({"", "A"})
+                           .tag({"ONLY", "CLASS"})
+                           .text;
+    LayoutResult result = shared::parse_layout(text, "K.def");
+    const Layout& layout = parsed(result);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(layout.table_fields[1].type, 'C');
+    EXPECT_EQ(layout.table_fields[1].width, 1);
+    ASSERT_EQ(layout.tags.size(), 3u);
+    EXPECT_EQ(layout.tags[0].expression, "STR(A,4,0)");
+    EXPECT_EQ(layout.tags[1].expression, "STR(A,4,0)");
+    EXPECT_EQ(layout.tags[2].name, "ONLY");
+    EXPECT_EQ(layout.tags[2].expression, "");
+}
+
+// Columns are cut at the ruler's marks; each column but the last loses its trailing blanks
+// and nothing else, so leading blanks stay, and the last column runs to the end of the line
+// with its blanks. Numbers read past the blanks around them.
+TEST(LayoutFile, ColumnsLoseTrailingBlanksExceptTheLast) {
+    // A field ruler without the extra column: the sub-type is the last column.
+    const std::vector<int> cols = {0, 12, 30, 35, 40, 45, 50, 54};
+    std::string text = "#2\r\n" + ruler(cols) + row({"A", " padded text  ", " 20"}, cols) +
+                       row({"FLAG", "", "0", "", "", "", "", "1    "}, cols) + Layer().tags(1).text +
+                       row({"T", "A"}, kTagCols);
+    LayoutResult result = shared::parse_layout(text, "B.def");
+    const Layout& layout = parsed(result);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(layout.fields[0].text, " padded text");
+    EXPECT_EQ(layout.fields[0].type, 20);
+    EXPECT_EQ(layout.fields[1].sub_type, 1);
+    EXPECT_EQ(layout.table_fields[1].type, 'L');
+
+    // A tag ruler of two marks: the field named in the last column keeps its blanks.
+    const std::string one_field = Layer().fields(1).field({"A", "", "20"}).text + "#1\r\n!     !\r\n";
+    EXPECT_TRUE(shared::parse_layout(one_field + "T     A\r\n", "T.def").ok());
+    LayoutResult blanks = shared::parse_layout(one_field + "T     A  \r\n", "T.def");
+    ASSERT_FALSE(blanks.ok());
+    EXPECT_NE(blanks.error().fault.find("unknown field 'A  '"), std::string::npos)
+        << blanks.error().message();
+
+    // A field name is taken as written: one that starts with a blank names no usable field.
+    LayoutResult indented = shared::parse_layout(Layer().fields(1).field({" A", "", "20"}).text, "N.def");
+    ASSERT_FALSE(indented.ok());
+    EXPECT_NE(indented.error().fault.find("field ' A' must start with a letter"), std::string::npos)
+        << indented.error().message();
+}
+
 TEST(LayoutFile, TableFieldNamesFollowTheNamingRule) {
     struct Case {
         const char* name;
@@ -306,20 +366,26 @@ TEST(LayoutFile, CommentsShortLinesAndFreeHeaderTextAreNotCounted) {
 
 TEST(LayoutFile, HeaderLinesSetNameAndFlag) {
     struct Case {
-        const char* header;
-        const char* file_name;
+        std::string header;
+        std::string file_name;
         bool no_compress;
     };
     const Case cases[] = {
         {"$Customer file", "Customer file", false},
         {"$A descriptive name longer than twenty-five", "A descriptive name longer", false},
+        // The name is the line from its second character, only cut to 25 characters: blanks
+        // stay, and a marker that is not the first character is part of the name.
+        {"$Customer file   ", "Customer file   ", false},
+        {"$  Stock items" + std::string(20, ' ') + "X", "  Stock items" + std::string(12, ' '), false},
+        {"  $Indented", " $Indented", false},
         {"%NOCOMPRESS", "", true},
         {"%NoCompress and more", "", true},
         {"%COMPRESS", "", false},
         {"%NOCOMPRES", "", false},
+        {" %NOCOMPRESS", "", false}, // characters 2 to 11 are "%NOCOMPRES"
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.header);
+        SCOPED_TRACE("[" + c.header + "]");
         LayoutResult result =
             shared::parse_layout(Layer().header(c.header).fields(1).field({"A", "", "20"}).text, "H.def");
         const Layout& layout = parsed(result);

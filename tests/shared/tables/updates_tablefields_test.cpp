@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/core/error.h"
+#include "platform/data/dataset.h"
 #include "platform/fs/files.h"
 #include "platform/ui/record_lock_window.h"
+#include "platform/ui/scripted_ui.h"
 #include "shared/feed/feed_line.h"
+#include "shared/feed/feed_lock.h"
+#include "shared/layouts/tablesmith.h"
 #include "shared/settings/storetag.h"
 #include "shared/tables/change_codes.h"
 #include "shared/tables/record_lock_wait.h"
@@ -37,8 +43,9 @@ protected:
     std::string terminal(int n) const { return dir.file("term" + std::to_string(n)); }
     std::string feed(int n, const char* ext = "PLU") const { return terminal(n) + "/UPDATES/UPDATES." + ext; }
     std::unique_ptr<TUpdatesTablefields> writer(bool with_table = true) {
-        auto w = std::make_unique<TUpdatesTablefields>(
-            with_table ? history.get() : nullptr, with_table ? history.get() : nullptr, setup, clock, &wait);
+        auto w = std::make_unique<TUpdatesTablefields>(with_table ? history.get() : nullptr,
+                                                       with_table ? history.get() : nullptr, setup, clock, ui,
+                                                       &wait);
         w->SetDirectories({terminal(1), "", terminal(2), terminal(3)});
         w->SetUpdateFileExt("PLU");
         return w;
@@ -57,6 +64,7 @@ protected:
         return n;
     }
 
+    platform::ui::ScriptedUi ui;
     platform::ui::RecordLockNotice notice;
     RecordLockWait wait{clock, [](int) {}, notice};
     std::unique_ptr<TTableTermHist> history;
@@ -106,6 +114,54 @@ TEST_F(UpdatesTablefieldsTest, PendingLinesOfAnOldStyleWriterGoAheadOfTheNewLine
     EXPECT_FALSE(platform::fs::file_exists(terminal(2) + "/UPDATES/PENDING.PLU"));
     EXPECT_FALSE(platform::fs::file_exists(terminal(2) + "/UPDATES/LOCK.PLU"));
     EXPECT_EQ(read(feed(1)), kPriceLine + kPriceLine);
+}
+
+// Another program that keeps a terminal's feed lock holds the writer up for a few seconds of
+// the clock, with the interface pumped meanwhile; then that terminal gets nothing, is named
+// in the error, and keeps its feed and the pending lines of old-style writers for later.
+TEST_F(UpdatesTablefieldsTest, AFeedAnotherProgramHoldsIsGivenUpAfterTheWaitWithItsLinesKept) {
+    auto w = writer(false);
+    w->WriteUpdateLine(price_change()); // creates the UPDATES folders
+    const std::string pending = terminal(2) + "/UPDATES/PENDING.PLU";
+    const std::string old_style = "107\xBA"
+                                  "20\xBA"
+                                  "A\r\n";
+    testsupport::write_text_file(pending, old_style);
+    testsupport::ChildProcess holder;
+    holder.start(testsupport::helper_path("FEED_HOLDER"), {terminal(2), "PLU"});
+    ASSERT_EQ(holder.read_line(), "LOCKED");
+
+    shared::FeedRecord group(107, 20);
+    group.add_key("GROUP", "B");
+    const std::string group_line = "107\xBA"
+                                   "20\xBA"
+                                   "B\r\n";
+    const std::int64_t start = clock.ticks_ms();
+    try {
+        w->WriteUpdateLine(group);
+        FAIL() << "no error for the feed another program holds";
+    } catch (const platform::FileError& e) {
+        const std::string text = e.what();
+        for (const std::string& part :
+             {terminal(2), std::string("UPDATES.PLU"), std::string("another program")})
+            EXPECT_NE(text.find(part), std::string::npos) << part << " not in: " << text;
+        EXPECT_EQ(text.find(terminal(1)), std::string::npos) << text;
+    }
+    const std::int64_t waited = clock.ticks_ms() - start;
+    EXPECT_GE(waited, shared::kFeedLockInterfaceWaitMs);
+    EXPECT_LT(waited, shared::kFeedLockInterfaceWaitMs + 100);
+    EXPECT_GE(ui.pump_count(), 100); // pumped between short pauses, not blocked
+    EXPECT_EQ(read(feed(2)), kPriceLine);
+    EXPECT_EQ(read(pending), old_style);
+    EXPECT_EQ(read(feed(1)), kPriceLine + group_line);
+    EXPECT_EQ(read(feed(3)), kPriceLine + group_line);
+
+    // Once the other program lets go, the next change takes the pending lines along.
+    ASSERT_TRUE(holder.write_line("release"));
+    ASSERT_EQ(holder.read_line(), "RELEASED");
+    w->WriteUpdateLine(price_change());
+    EXPECT_EQ(read(feed(2)), kPriceLine + old_style + kPriceLine);
+    EXPECT_FALSE(platform::fs::file_exists(pending));
 }
 
 TEST_F(UpdatesTablefieldsTest, TheCodeAndTheDottedCodeNameTheSameFeed) {
@@ -281,6 +337,63 @@ TEST_F(UpdatesTablefieldsTest, ANewRowThatCannotBeInsertedRaisesTheDataLayersErr
     auto w = writer();
     EXPECT_THROW(w->mark("183,1", "4011", "*"), platform::Error);
     EXPECT_EQ(history_rows(), 0);
+}
+
+// A change-history table of an older layout, without the CHANGES field: a mark cannot set it.
+class UpdatesTablefieldsOlderHistoryTest : public bo_test::TablesTest {
+protected:
+    void SetUp() override {
+        TablesTest::SetUp();
+        copy_layout("TERMHIST");
+        std::string def = testsupport::read_whole_file(dir.file("TERMHIST.DEF"));
+        const std::size_t changes = def.find("\r\nCHANGES ");
+        ASSERT_NE(changes, std::string::npos);
+        def.erase(changes, def.find("\r\n", changes + 2) - changes);
+        const std::size_t count = def.find("#8\r\n");
+        ASSERT_NE(count, std::string::npos);
+        def.replace(count, 2, "#7");
+        testsupport::write_text_file(dir.file("TERMHIST.DEF"), def);
+        shared::TablesmithOptions options;
+        options.marker_directory = dir.path();
+        options.clock = &clock;
+        shared::BuildReport report = shared::build_table("TERMHIST", dir.path(), options);
+        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
+        history = std::make_unique<TTableTermHist>(setup, clock);
+        history->SetIndexName("REC_ID");
+        history->Open();
+        ASSERT_EQ(history->FindField("CHANGES"), nullptr);
+    }
+    int history_rows() {
+        int n = 0;
+        for (history->First(); !history->Eof(); history->Next())
+            ++n;
+        return n;
+    }
+
+    platform::ui::ScriptedUi ui;
+    platform::ui::RecordLockNotice notice;
+    RecordLockWait wait{clock, [](int) {}, notice};
+    std::unique_ptr<TTableTermHist> history;
+};
+
+// With the changed fields' codes as the flag, the failure is shown in a message box and the
+// row is not posted; with "*" the same failure is raised to the caller.
+TEST_F(UpdatesTablefieldsOlderHistoryTest, AFailedMarkWithCodesIsShownAndTheRowIsNotPosted) {
+    TUpdatesTablefields w(history.get(), history.get(), setup, clock, ui, &wait);
+    w.mark("183,1", "4011", "5a");
+    ASSERT_EQ(ui.calls().size(), 1u) << ui.transcript();
+    const std::string shown = ui.calls()[0].text;
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(history->State(), platform::data::DataSetState::Browse);
+    EXPECT_EQ(history_rows(), 0);
+
+    try {
+        w.mark("183,1", "4011", "*");
+        FAIL() << "no error for the changed-flag mark";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(shown, e.what());
+    }
+    EXPECT_EQ(ui.calls().size(), 1u);
 }
 
 TEST_F(UpdatesTablefieldsTest, WithoutATableHeadOfficeModeWritesNothing) {
