@@ -1,6 +1,8 @@
 // Ordered cursor over a table through a compound-index tag or in natural order. The cursor
 // keeps the key and record number of its position; when the index file changed since (its
-// change counter moved) it finds that entry again, or the one after it when it is gone.
+// change counter moved) it finds that entry again, or the one after it when it is gone. An
+// entry for a record the table does not hold stops the move with an error naming the index
+// and tag to rebuild, and the cursor stays where it was.
 #include "platform/xbase/cdx_cursor.h"
 
 #include <cstring>
@@ -100,10 +102,22 @@ CdxTree::Pos CdxCursor::physical_step(bool forward) {
     return forward ? q : tree_->last();
 }
 
+void CdxCursor::check_entry_in_table(std::uint32_t recno) {
+    if (recno != 0 && recno <= table_.record_count()) return;
+    table_.refresh_record_count(); // another program may have appended it since
+    if (recno != 0 && recno <= table_.record_count()) return;
+    throw CorruptFileError("index " + index_->path() + " tag " + index_->tag(tag_).name +
+                           " points at record " + std::to_string(recno) + ", which the table " +
+                           table_.path() + " does not hold (it has " + std::to_string(table_.record_count()) +
+                           " records): the index is out of step with the table; reindex it "
+                           "(xbase reindex, or tablesmith)");
+}
+
 bool CdxCursor::settle(CdxTree::Pos pos, Where otherwise) {
     if (pos.valid()) {
         cdx::Entry e = tree_->entry(pos);
         if (in_range(e.key)) {
+            check_entry_in_table(e.recno);
             key_ = std::move(e.key);
             recno_ = e.recno;
             pos_ = pos;

@@ -34,7 +34,9 @@ public:
     // Moves; each answers whether a record is now current (and loaded into the table's
     // buffer). next() past the last record leaves the cursor at eof(); prev() before the
     // first at bof(). From eof() prev() goes to the last record, from bof() next() to the
-    // first; with no record current next() is first() and prev() is last().
+    // first; with no record current next() is first() and prev() is last(). A tag entry for
+    // a record the table does not hold throws CorruptFileError naming the index file and the
+    // tag (to be rebuilt), and leaves the cursor where it was.
     bool first();
     bool last();
     bool next();
@@ -78,6 +80,8 @@ private:
     cdx::CdxTree::Pos physical_last();
     cdx::CdxTree::Pos physical_step(bool forward);
     bool settle(cdx::CdxTree::Pos pos, Where otherwise);
+    // CorruptFileError naming the index and tag when the tag's entry points past the table.
+    void check_entry_in_table(std::uint32_t recno);
     bool natural_move(std::uint32_t recno, Where otherwise);
     void require_tag(const char* what) const;
 

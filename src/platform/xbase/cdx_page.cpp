@@ -46,9 +46,19 @@
 //  23   1  bytes per entry (E)
 //  24 ...  entry array: per key, E bytes read as a little-endian number holding
 //          record number (bits 0..R-1), duplicate count (next D bits), trailing count (next
-//          T bits). The duplicate count is how many leading bytes the key shares with the
-//          key before it (0 for the first key of the page); the trailing count is how many
-//          trailing blanks were cut off.
+//          T bits). The trailing count is how many trailing pad bytes were cut off (blanks
+//          for character keys; binary keys are written whole, trailing count 0, and read
+//          with zero bytes as their pad). The duplicate count is how many leading bytes the
+//          key shares with the key before it (0 for the first key of the page), counted only
+//          over the bytes before the trailing part: trailing pad is counted first, and the
+//          duplicates never reach into it. So a key equal to the one before it, "AB" in a
+//          key of 10, has trailing count 8 and duplicate count 2, not 10 and 0. Writers of
+//          the FoxPro family do the same, and some readers rebuild the trailing part of the
+//          previous key with zero bytes, so a duplicate count reaching into it reads back
+//          zeros for blanks; for the same reason we also keep the duplicates out of the
+//          previous key's trailing part. Reading takes either form: it keeps the previous
+//          key whole with its pad, so the older form (duplicates over the whole key, trailing
+//          count 0), as earlier versions of this engine wrote it, reads back the same.
 //  ...511  key bytes: the stored part of each key (key length - duplicates - trailing),
 //          packed from the end of the page backwards, the first key nearest the end.
 // Keys within a tree are ordered by key bytes (unsigned), then by record number.
@@ -137,6 +147,25 @@ std::size_t trailing_fill(std::string_view key, const KeyFormat& format) {
     return n;
 }
 
+// The counts of one leaf entry: the trailing fill bytes first, then the bytes shared with
+// the key before it, counted only over what precedes the trailing part of either key.
+struct EntryCounts {
+    std::size_t dup = 0;
+    std::size_t trail = 0;
+    std::size_t stored(std::size_t key_length) const { return key_length - dup - trail; }
+};
+
+EntryCounts entry_counts(std::string_view previous, std::string_view key, bool first,
+                         const KeyFormat& format) {
+    EntryCounts c;
+    c.trail = trailing_fill(key, format);
+    if (!first) {
+        const std::size_t previous_body = previous.size() - trailing_fill(previous, format);
+        c.dup = std::min({shared_prefix(previous, key), key.size() - c.trail, previous_body});
+    }
+    return c;
+}
+
 } // namespace
 
 std::string encode_tag_header(const TagHeader& h) {
@@ -214,9 +243,7 @@ std::size_t leaf_bytes_needed(const Node& node, const KeyFormat& format) {
     std::string_view previous;
     for (std::size_t i = 0; i < node.count(); ++i) {
         std::string_view key = node.key(i, format.length);
-        std::size_t dup = i == 0 ? 0 : shared_prefix(previous, key);
-        std::size_t trail = std::min(trailing_fill(key, format), key.size() - dup);
-        total += key.size() - dup - trail;
+        total += entry_counts(previous, key, i == 0, format).stored(key.size());
         previous = key;
     }
     return total;
@@ -250,15 +277,14 @@ bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page)
     std::string_view previous;
     for (std::size_t i = 0; i < node.count(); ++i) {
         std::string_view key = node.key(i, format.length);
-        std::size_t dup = i == 0 ? 0 : shared_prefix(previous, key);
-        std::size_t trail = std::min(trailing_fill(key, format), key.size() - dup);
-        std::size_t stored = key.size() - dup - trail;
+        const EntryCounts counts = entry_counts(previous, key, i == 0, format);
+        const std::size_t stored = counts.stored(key.size());
         if (key_pos < info_end + stored) return false;
         key_pos -= stored;
-        std::memcpy(page + key_pos, key.data() + dup, stored);
+        std::memcpy(page + key_pos, key.data() + counts.dup, stored);
         std::uint64_t value = static_cast<std::uint64_t>(node.recnos[i]) |
-                              static_cast<std::uint64_t>(dup) << bits.recno_bits |
-                              static_cast<std::uint64_t>(trail) << (bits.recno_bits + bits.count_bits);
+                              static_cast<std::uint64_t>(counts.dup) << bits.recno_bits |
+                              static_cast<std::uint64_t>(counts.trail) << (bits.recno_bits + bits.count_bits);
         unsigned char* entry = page + 24 + i * static_cast<std::size_t>(bits.entry_bytes);
         for (int b = 0; b < bits.entry_bytes; ++b)
             entry[b] = static_cast<unsigned char>(value >> (8 * b));
@@ -360,9 +386,7 @@ void LeafSizer::reset() {
 }
 
 std::size_t LeafSizer::stored_bytes(std::string_view key) const {
-    std::size_t dup = count_ == 0 ? 0 : shared_prefix(previous_, key);
-    std::size_t trail = std::min(trailing_fill(key, format_), key.size() - dup);
-    return key.size() - dup - trail;
+    return entry_counts(previous_, key, count_ == 0, format_).stored(key.size());
 }
 
 bool LeafSizer::try_add(std::string_view key, std::uint32_t recno) {

@@ -405,6 +405,14 @@ std::uint32_t read_memo_block(const FieldRef& f, const char* p) {
     return v;
 }
 
+bool holds_memo_pointer(const FieldRef& f, const char* p) {
+    if (f.vfp || width(f) == 4) return true;
+    auto t = trimmed(p, width(f));
+    std::uint32_t v = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return t.empty() || (r.ec == std::errc() && r.ptr == t.data() + t.size());
+}
+
 void write_memo_block(const FieldRef& f, char* p, std::uint32_t block) {
     if (f.vfp || width(f) == 4) {
         write_u32le(p, block);

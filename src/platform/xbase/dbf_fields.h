@@ -39,8 +39,10 @@ std::string read_text(const FieldRef& f, const char* p);
 // M fields are the table's business (their text lives in the memo file).
 Value read_value(const FieldRef& f, const char* p);
 
-// Memo pointer of an M field: 0 when none.
+// Memo pointer of an M field: 0 when none (and when the field holds no block number).
 std::uint32_t read_memo_block(const FieldRef& f, const char* p);
+// False when an M field holds text that is neither blank nor a block number (damage).
+bool holds_memo_pointer(const FieldRef& f, const char* p);
 void write_memo_block(const FieldRef& f, char* p, std::uint32_t block);
 
 // Writers. Each checks first and writes only a value that fits; otherwise FieldValueError

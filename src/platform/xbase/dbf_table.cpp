@@ -22,8 +22,9 @@
 // old table and memo untouched (the next pack replaces the leftover copies). One that dies
 // between the two renames leaves the table copy beside the packed memo file: the next exclusive
 // open finishes the pack by renaming it into place (no single rename can replace two files).
+// A pack never turns a damaged memo into an empty one: when any live record's memo cannot be
+// read, the copies are removed and the pack is refused with the list of those memos.
 #include "platform/xbase/dbf_table.h"
-
 
 #include <algorithm>
 #include <cerrno>
@@ -912,6 +913,24 @@ void DbfTable::zap() {
         index->table_rewritten();
 }
 
+namespace {
+
+// The bytes of a live record's memo for the packed copy. Unlike a read through the record
+// buffer (which reads damage as an empty value and notes it), every memo that cannot be read
+// throws CorruptFileError: the packed copy would otherwise hold an empty memo in its place.
+std::string read_memo_for_pack(const DbfTable::Impl& t, const std::string& rec, int i) {
+    const char* p = t.at(rec, i);
+    if (!holds_memo_pointer(t.ref(i), p)) {
+        std::string shown(p, static_cast<std::size_t>(t.fld(i).info.length));
+        for (char& c : shown)
+            if (c < 0x20 || c > 0x7E) c = '?';
+        throw CorruptFileError("the field holds '" + shown + "', not a memo block number");
+    }
+    return t.memo->read(read_memo_block(t.ref(i), p));
+}
+
+} // namespace
+
 void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
     Impl& t = *impl_;
     t.check_records_writable("pack");
@@ -937,6 +956,7 @@ void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
         const auto rl = static_cast<std::size_t>(t.header.record_length);
         const std::uint32_t chunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, (1 << 20) / rl));
         std::string in, pending;
+        std::vector<std::string> unreadable; // memos of live records that cannot be copied
         std::uint32_t kept = 0;
         std::uint64_t write_at = static_cast<std::uint64_t>(t.header.header_length);
         for (std::uint32_t first = 1; first <= total; first += chunk) {
@@ -950,8 +970,17 @@ void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
                 if (new_memo) {
                     for (int i = 0; i < field_count(); ++i) {
                         if (t.fld(i).info.type != 'M') continue;
-                        std::string bytes = t.memo_bytes(rec, nullptr, first + k, i);
-                        write_memo_block(t.ref(i), t.at(rec, i), bytes.empty() ? 0 : new_memo->write(bytes));
+                        std::uint32_t copy = 0;
+                        try {
+                            const std::string bytes = read_memo_for_pack(t, rec, i);
+                            // Once a memo is found unreadable the pack will be refused; the
+                            // rest of the walk only looks for more of them.
+                            if (!bytes.empty() && unreadable.empty()) copy = new_memo->write(bytes);
+                        } catch (const CorruptFileError& e) {
+                            unreadable.push_back("record " + std::to_string(first + k) + " field " +
+                                                 t.fld(i).info.name + ": " + e.what());
+                        }
+                        write_memo_block(t.ref(i), t.at(rec, i), copy);
                     }
                 }
                 pending += rec;
@@ -962,6 +991,16 @@ void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
                 write_at += pending.size();
                 pending.clear();
             }
+        }
+        if (!unreadable.empty()) {
+            std::string message =
+                "table " + t.path + " was not packed: " + std::to_string(unreadable.size()) +
+                (unreadable.size() == 1 ? " memo" : " memos") +
+                " cannot be read, and a pack would lose them (the table and its memo "
+                "file are unchanged; restore them from a backup or clear them, then pack again):";
+            for (const auto& u : unreadable)
+                message += "\n  " + u;
+            throw CorruptFileError(message);
         }
         pending.push_back(kEndOfFile);
         out.write_at(write_at, pending.data(), pending.size());

@@ -145,7 +145,9 @@ public:
     // Whole-table operations (exclusive open required, XbaseError otherwise). Pack writes
     // the live records (and their memos) to new files beside the old ones, syncs them and
     // renames them over the old files; a pack that dies before the renames leaves the old
-    // table as it was.
+    // table as it was. A live record's memo that cannot be read (a damaged pointer or memo)
+    // refuses the whole pack with CorruptFileError naming every such record and field; the
+    // table and its memo file are left as they were.
     void pack(const std::function<void(PackStage)>& on_stage = {});
     void zap();
     // Writes pending appends and forces everything to disk.

@@ -129,6 +129,53 @@ TEST_F(CdxCursorTest, FailedExactSeekLeavesThePosition) {
     EXPECT_TRUE(c.eof());
 }
 
+// An index that holds entries for records the table no longer has (the table was cut short
+// or restored from an older copy without its index) says which index and tag to rebuild.
+TEST_F(CdxCursorTest, EntryPastTheTableNamesTheIndexAndTagToRebuild) {
+    make({"D", "B", "F", "D"});
+    const int header = table->header_length(), record = table->record_length();
+    table.reset();
+    index.reset();
+    // Cut the table back to its first two records; the index still lists all four.
+    std::string bytes = testsupport::read_whole_file(dir.file("T.DBF"));
+    bytes.resize(std::size_t(header + 2 * record));
+    bytes += '\x1A';
+    bytes[4] = 2;
+    testsupport::write_binary_file(dir.file("T.DBF"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    table = DbfTable::open(dir.file("T.DBF"));
+    auto production = open_production_index(*table);
+    ASSERT_TRUE(production.index) << production.status.problem;
+
+    CdxCursor c(*table);
+    c.add_index(production.index);
+    ASSERT_TRUE(c.select_tag("CODE")); // B(2) D(1) D(4) F(3)
+    ASSERT_TRUE(c.first());
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.recno(), 1u);
+    auto expect_message = [&](auto move, const char* what) {
+        SCOPED_TRACE(what);
+        try {
+            move();
+            ADD_FAILURE() << "no error";
+        } catch (const CorruptFileError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("index " + production.index->path() + " tag CODE points at record "),
+                      std::string::npos)
+                << m;
+            EXPECT_NE(m.find("which the table " + table->path() + " does not hold"), std::string::npos) << m;
+            EXPECT_NE(m.find("reindex"), std::string::npos) << m;
+        }
+    };
+    expect_message([&] { c.next(); }, "next");
+    EXPECT_EQ(c.recno(), 1u); // the cursor stays where it was
+    EXPECT_EQ(table->recno(), 1u);
+    expect_message([&] { c.seek("F"); }, "seek");
+    expect_message([&] { c.last(); }, "last");
+    // The records the table holds are still reached.
+    EXPECT_EQ(c.seek("B"), CdxCursor::SeekResult::Found);
+    EXPECT_EQ(c.recno(), 2u);
+}
+
 TEST_F(CdxCursorTest, EmptyTable) {
     make({});
     CdxCursor c(*table);

@@ -1,13 +1,17 @@
 // Tests of compound indexes over real tables: tags built from the record layer's key
 // expressions order a table as sorting the evaluated keys does, unique tags refuse
-// duplicates, random changes keep every tag exact, damaged files and bad tags are reported.
+// duplicates, random changes keep every tag exact, damaged files and bad tags are reported,
+// and an independent reader reads the tags we write.
 #include "platform/xbase/cdx_index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
+#include <stdexcept>
 
+#include "child_process.h"
 #include "platform/fs/files.h"
 #include "platform/time/datetime.h"
 #include "platform/xbase/cdx_cursor.h"
@@ -541,6 +545,98 @@ TEST_F(CdxIndexTest, AuxiliaryIndexOpensBesideTheProductionIndex) {
     cursor.add_index(opened);
     EXPECT_TRUE(cursor.select_tag("qty"));
     EXPECT_EQ(walk(cursor, false), expected_order({"QTY", "STR(QTY,8,2)", "", false, false}));
+}
+
+// Interoperability with an independent reader of compound indexes, Debian's Perl module
+// XBase::Index (package libdbd-xbase-perl), run through a small script written into the
+// test's directory. It prints each entry of a tag in order as "key|record", the key with its
+// trailing pad removed and any control byte shown as \xNN.
+const char* kPerlIndexReader = R"PL(
+use strict;
+use XBase::Index;
+my ($cdx, $tag, $type) = @ARGV;
+my $index = XBase::Index->new($cdx, 'tag' => $tag, 'type' => $type)
+    or die XBase::Index->errstr;
+$index->prepare_select or die $index->errstr;
+while (my ($key, $recno) = $index->fetch) {
+    $key =~ s/([\x00-\x1f])/sprintf('\\x%02X', ord $1)/ge;
+    print "$key|$recno\n";
+}
+)PL";
+
+class CdxInteropTest : public CdxIndexTest {
+protected:
+    void SetUp() override {
+        std::optional<std::string> line;
+        try {
+            testsupport::ChildProcess probe;
+            probe.start("/usr/bin/perl", {"-MXBase::Index", "-e", "print qq(ok\n)"});
+            line = probe.read_line(30000);
+            probe.wait();
+        } catch (const std::runtime_error&) {
+        }
+        if (line != "ok")
+            GTEST_SKIP() << "/usr/bin/perl with XBase::Index (libdbd-xbase-perl) is not available";
+        script = dir.file("read_index.pl");
+        testsupport::write_text_file(script, kPerlIndexReader);
+    }
+
+    std::vector<std::string> perl(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {script};
+        all.insert(all.end(), args.begin(), args.end());
+        testsupport::ChildProcess p;
+        p.start("/usr/bin/perl", all);
+        std::vector<std::string> lines;
+        while (auto line = p.read_line(30000))
+            lines.push_back(*line);
+        EXPECT_EQ(p.wait(), 0) << "XBase::Index failed on " << args.front();
+        return lines;
+    }
+
+    std::string script;
+};
+
+// Many records share a key: each entry equal to the one before it is stored with its
+// trailing blanks counted first, so another reader rebuilds the key with blanks, not zeros.
+// Enough records for several leaves under an interior page.
+TEST_F(CdxInteropTest, EqualKeysReadRightByXBaseIndex) {
+    const std::vector<FieldSpec> fields = {{"CODE", 'C', 10, 0}, {"NAME", 'C', 20, 0}};
+    CreateOptions options;
+    options.exclusive = true;
+    table = DbfTable::create(dir.file("DUPS.DBF"), fields, options);
+    const char* codes[] = {"AB", "AB", "AB  X", "ABC", "", "ZZZZZZZZZZ", "AB", "AB  XY", "ZZZZZZZZZZ"};
+    const char* names[] = {"same name", "same name", "same", "same name x", ""};
+    struct Row {
+        std::string code, name;
+        std::uint32_t recno;
+    };
+    std::vector<Row> rows;
+    for (std::uint32_t r = 1; r <= 400; ++r) {
+        const std::string code = codes[r * 7 % 9], name = names[r % 5];
+        table->blank_buffer();
+        table->set_text(0, code);
+        table->set_text(1, name);
+        table->append();
+        rows.push_back({code, name, r});
+    }
+    create_production_index(*table, {{"CODE", "CODE", "", false, false}, {"NAME", "NAME", "", false, false}});
+    table.reset();
+    // Each tag spans several pages (a root leaf each would make 4608 bytes).
+    ASSERT_GT(platform::fs::file_size(dir.file("DUPS.CDX")), std::int64_t{4608 + 2 * 512});
+
+    auto expected = [&](std::string Row::*field, int width) {
+        std::vector<std::pair<std::string, std::uint32_t>> entries;
+        for (const Row& row : rows)
+            entries.push_back(
+                {row.*field + std::string(std::size_t(width) - (row.*field).size(), ' '), row.recno});
+        std::sort(entries.begin(), entries.end());
+        std::vector<std::string> lines;
+        for (const auto& [key, recno] : entries)
+            lines.push_back(key.substr(0, key.find_last_not_of(' ') + 1) + "|" + std::to_string(recno));
+        return lines;
+    };
+    EXPECT_EQ(perl({dir.file("DUPS.CDX"), "CODE", "C"}), expected(&Row::code, 10));
+    EXPECT_EQ(perl({dir.file("DUPS.CDX"), "NAME", "C"}), expected(&Row::name, 20));
 }
 
 } // namespace

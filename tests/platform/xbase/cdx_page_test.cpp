@@ -1,10 +1,13 @@
 // Tests of the compound index page layouts against pages made by hand from the published
-// layout: compact leaves, interior pages and tag headers, and the checks on damaged pages.
+// layout: compact leaves (with the counts of each entry, and equal keys in both forms),
+// interior pages and tag headers, and the checks on damaged pages.
 #include "platform/xbase/cdx_page.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 #include "platform/xbase/errors.h"
@@ -16,15 +19,26 @@ using Bytes = std::vector<unsigned char>;
 
 // A root leaf of key length 6 holding ("ABC", 1), ("ABD", 2), ("ABD", 7), ("X", 300).
 // Record numbers up to 300 need 9 bits, counts up to 6 need 3 bits: entries of 2 bytes
-// with 10 record-number bits. Stored key parts from the end: "ABC", "D", "", "X".
+// with 10 record-number bits, then 3 duplicate-count bits, then 3 trailing-count bits.
+// Stored key parts from the end: "ABC", "D", "", "X". The entries as (dup, trail):
+// (0, 3), (2, 3), (3, 3) for the key equal to the one before it, (0, 5).
 Bytes hand_made_leaf() {
     Bytes page(kPageSize, 0);
     const unsigned char head[] = {3,    0,    4,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                   0xDB, 0x01, 0xFF, 0x03, 0,    0,    7,    7,    10,   3,    3,    2};
     std::memcpy(page.data(), head, sizeof head);
-    const unsigned char entries[] = {0x01, 0x60, 0x02, 0x68, 0x07, 0x18, 0x2C, 0xA1};
+    const unsigned char entries[] = {0x01, 0x60, 0x02, 0x68, 0x07, 0x6C, 0x2C, 0xA1};
     std::memcpy(page.data() + 24, entries, sizeof entries);
     std::memcpy(page.data() + 507, "XDABC", 5);
+    return page;
+}
+
+// The same leaf as this engine used to write it: the key equal to the one before it with
+// duplicate count 6 over the whole key and trailing count 0.
+Bytes old_form_leaf() {
+    Bytes page = hand_made_leaf();
+    page[28] = 0x07;
+    page[29] = 0x18;
     return page;
 }
 
@@ -44,16 +58,69 @@ TEST(CdxPage, CompactLeafEncodesToTheHandMadeLayout) {
     EXPECT_EQ(page, hand_made_leaf());
 }
 
-TEST(CdxPage, HandMadeCompactLeafDecodes) {
-    Bytes page = hand_made_leaf();
-    Node n = decode_page(page.data(), kText6, "fixture");
-    EXPECT_TRUE(n.leaf());
-    EXPECT_TRUE(n.root());
-    EXPECT_EQ(n.keys, leaf_node().keys);
-    EXPECT_EQ(n.recnos, leaf_node().recnos);
-    EXPECT_EQ(n.left, kNoPage);
-    EXPECT_EQ(n.right, kNoPage);
+TEST(CdxPage, HandMadeCompactLeafDecodesInBothForms) {
+    for (const auto& [form, page] : {std::pair{"trailing first", hand_made_leaf()},
+                                     std::pair{"old: duplicates over the whole key", old_form_leaf()}}) {
+        SCOPED_TRACE(form);
+        Node n = decode_page(page.data(), kText6, "fixture");
+        EXPECT_TRUE(n.leaf());
+        EXPECT_TRUE(n.root());
+        EXPECT_EQ(n.keys, leaf_node().keys);
+        EXPECT_EQ(n.recnos, leaf_node().recnos);
+        EXPECT_EQ(n.left, kNoPage);
+        EXPECT_EQ(n.right, kNoPage);
+    }
 }
+
+// The (duplicate, trailing) counts of each entry as the encoder writes them: trailing blanks
+// are counted first, and the duplicate count covers only the bytes before them, in the key
+// and in the key before it.
+struct CountsCase {
+    const char* name;
+    std::vector<const char*> keys; // of 6 bytes, blank-padded
+    std::vector<std::pair<int, int>> counts;
+};
+
+void PrintTo(const CountsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CdxLeafCounts : public ::testing::TestWithParam<CountsCase> {};
+
+TEST_P(CdxLeafCounts, TrailingBlanksFirstThenDuplicatesOverTheRest) {
+    const CountsCase& c = GetParam();
+    Node n;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        n.keys += c.keys[i];
+        n.recnos.push_back(std::uint32_t(i + 1));
+    }
+    Bytes page(kPageSize);
+    ASSERT_TRUE(encode_page(n, kText6, page.data()));
+    // 6-byte keys: 3 count bits each; record numbers below 256 fit entries of 2 bytes.
+    ASSERT_EQ(page[23], 2);
+    ASSERT_EQ(page[20], 10);
+    std::size_t stored = 0;
+    for (std::size_t i = 0; i < c.counts.size(); ++i) {
+        const unsigned value = page[24 + 2 * i] | page[25 + 2 * i] << 8;
+        EXPECT_EQ((value >> 10) & 7, unsigned(c.counts[i].first)) << "duplicate count of key " << i + 1;
+        EXPECT_EQ((value >> 13) & 7, unsigned(c.counts[i].second)) << "trailing count of key " << i + 1;
+        stored += 6 - std::size_t(c.counts[i].first + c.counts[i].second);
+    }
+    EXPECT_EQ(std::size_t(page[12] | page[13] << 8), 488 - 2 * c.keys.size() - stored);
+    EXPECT_EQ(decode_page(page.data(), kText6, "fixture").keys, n.keys);
+    EXPECT_EQ(leaf_bytes_needed(n, kText6), 2 * c.keys.size() + stored);
+}
+
+const CountsCase kCounts[] = {
+    {"EqualShortKeys", {"AB    ", "AB    ", "AB    "}, {{0, 4}, {2, 4}, {2, 4}}},
+    {"EqualFullKeys", {"ABCDEF", "ABCDEF"}, {{0, 0}, {6, 0}}},
+    {"EqualBlankKeys", {"      ", "      "}, {{0, 6}, {0, 6}}},
+    {"LongerAfterShorter", {"AB    ", "AB  X ", "AB  XY"}, {{0, 4}, {2, 1}, {5, 0}}},
+    {"ShorterAfterLonger", {"ABCD  ", "AB    "}, {{0, 2}, {2, 4}}},
+    {"NothingShared", {"A     ", "B     "}, {{0, 5}, {0, 5}}},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, CdxLeafCounts, ::testing::ValuesIn(kCounts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CdxPage, BinaryKeysAreStoredWholeAndTrailingZerosSurvive) {
     const KeyFormat numeric{8, '\0', false};

@@ -483,6 +483,86 @@ TEST_F(DbfTableTest, PackKeepsLiveRecordsInOrderWithTheirMemos) {
     EXPECT_LT(platform::fs::file_size(dir.file("big.fpt")), 64 * (kCount / 2 + 8));
 }
 
+// A pack copies every live record's memos into a new memo file. A memo it cannot read
+// (a pointer past the end of the memo file, a stored length past it, a pointer that is no
+// block number) would come out empty, so the pack refuses, names each such memo, and leaves
+// both files as they were. Damage in a deleted record does not matter: the pack drops it.
+TEST_F(DbfTableTest, PackRefusesDamagedMemosNamingEachAndLeavesTheFilesAlone) {
+    struct Case {
+        const char* name;
+        xb::DbfVersion version;
+        bool stores_lengths; // the memo form keeps each memo's length in a header
+    };
+    const Case cases[] = {{"FoxPro .FPT", xb::DbfVersion::FoxPro2Memo, true},
+                          {"dBASE IV .DBT", xb::DbfVersion::DBase4Memo, true},
+                          {"dBASE III .DBT", xb::DbfVersion::DBase3Memo, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir here;
+        const std::string path = here.file("notes.dbf");
+        std::string memo_path;
+        std::uint32_t bad_length_block = 0;
+        int block_size = 0;
+        {
+            xb::CreateOptions o;
+            o.version = c.version;
+            auto t = DbfTable::create(path, {{"CODE", 'C', 4, 0}, {"NOTE", 'M', 0, 0}, {"INFO", 'M', 0, 0}},
+                                      o, &clock);
+            const char* notes[] = {"first", "second", "gone", "fourth", "fifth"};
+            for (int i = 0; i < 5; ++i) {
+                t->blank_buffer();
+                t->set_text(0, std::string(1, char('A' + i)));
+                t->set_text(1, notes[i]);
+                t->set_text(2, "info " + std::to_string(i + 1));
+                t->append();
+                if (i == 2) t->mark_deleted();
+            }
+            t->go_to(5);
+            bad_length_block = t->get_memo_block(1);
+            memo_path = t->memo_file()->path();
+            block_size = t->memo_file()->block_size();
+        }
+        std::string table = testsupport::read_whole_file(path);
+        const std::size_t header = 32 + 3 * 32 + 1, record = 1 + 4 + 10 + 10;
+        auto field_at = [&](int recno, int offset) { return header + (recno - 1) * record + offset; };
+        table.replace(field_at(2, 5), 10, "    999999");  // record 2 NOTE: past the end
+        table.replace(field_at(3, 5), 10, "    888888");  // record 3 (deleted) NOTE: past the end
+        table.replace(field_at(4, 15), 10, "  12x     "); // record 4 INFO: no block number
+        testsupport::write_binary_file(path, std::vector<std::uint8_t>(table.begin(), table.end()));
+        std::string memo = testsupport::read_whole_file(memo_path);
+        if (c.stores_lengths) { // record 5 NOTE: a length that runs past the end of the file
+            const std::size_t at = std::size_t(bad_length_block) * std::size_t(block_size) + 4;
+            const char huge[] = {'\x00', '\x7F', '\x7F', '\x00'}; // the same both ways round
+            memo.replace(at, 4, huge, 4);
+            testsupport::write_binary_file(memo_path, std::vector<std::uint8_t>(memo.begin(), memo.end()));
+        }
+
+        auto t = DbfTable::open(path, {xb::ShareMode::Exclusive, false, &clock});
+        try {
+            t->pack();
+            ADD_FAILURE() << "the pack went ahead over damaged memos";
+        } catch (const xb::CorruptFileError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find("record 2 field NOTE"), std::string::npos) << message;
+            EXPECT_NE(message.find("record 4 field INFO"), std::string::npos) << message;
+            EXPECT_EQ(message.find("record 5 field NOTE") != std::string::npos, c.stores_lengths) << message;
+            EXPECT_EQ(message.find("record 3"), std::string::npos) << message;
+            EXPECT_EQ(message.find("record 1"), std::string::npos) << message;
+        }
+        EXPECT_EQ(testsupport::read_whole_file(path), table);
+        EXPECT_EQ(testsupport::read_whole_file(memo_path), memo);
+        EXPECT_FALSE(platform::fs::file_exists(path + ".packing"));
+        EXPECT_FALSE(platform::fs::file_exists(memo_path + ".packing"));
+        // The table is still open and as it was.
+        EXPECT_EQ(t->record_count(), 5u);
+        t->go_to(1);
+        EXPECT_EQ(t->get_text(1), "first");
+        t->go_to(3);
+        EXPECT_TRUE(t->is_deleted());
+    }
+}
+
 TEST_F(DbfTableTest, PackAndZapNeedExclusiveUse) {
     auto t = make("z.dbf", {{"CODE", 'C', 4, 0}, {"NOTE", 'M', 0, 0}});
     EXPECT_THROW(t->pack(), xb::XbaseError);

@@ -245,6 +245,30 @@ TEST_F(XbaseToolTest, PackRefusesATableWithAProductionIndexAndLeavesItAlone) {
     EXPECT_EQ(read_whole_file(path), before);
 }
 
+TEST_F(XbaseToolTest, PackRefusesDamagedMemosNamingEachAndLeavesTheFilesAlone) {
+    // Record 1 points past the end of the memo file; record 3's memo claims more bytes than
+    // the file holds; record 2 is deleted, so its damaged pointer goes with it.
+    const std::string path = make_items({memo_pointer(500), memo_pointer(600), memo_pointer(9)});
+    std::string memo = read_whole_file(dir.file("ITEMS.FPT"));
+    memo.replace(9 * 64 + 4, 4, std::string("\x00\x01\x00\x00", 4));
+    write_file(dir.file("ITEMS.FPT"), memo);
+    const std::string table = read_whole_file(path);
+
+    const Run r = run({"pack", path});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.find("packed"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("record 1 field NOTE"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("record 3 field NOTE"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("record 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+    EXPECT_EQ(read_whole_file(path), table);
+    EXPECT_EQ(read_whole_file(dir.file("ITEMS.FPT")), memo);
+    // check still finds both.
+    const Run check = run({"check", path});
+    EXPECT_NE(check.out.find("record 1 field NOTE"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("record 3 field NOTE"), std::string::npos) << check.out;
+}
+
 TEST_F(XbaseToolTest, FailuresNameTheFileAndUsageErrorsShowTheUsage) {
     const std::string missing = dir.file("NONE.DBF");
     for (const char* command : {"info", "dump", "check", "pack"}) {
