@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text/cp1252.h"
 #include "platform/ui/controls.h"
 #include "register/signin/jenter.h"
 #include "register/signin/register_services.h"
@@ -22,11 +23,12 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Copies text into buffer, cut to its size, zero-terminated.
+// Copies text into buffer as its cp1252 bytes, cut to the buffer's size, zero-terminated.
 void copy_into(std::span<char> buffer, const std::string& text) {
     if (buffer.empty()) return;
-    const std::size_t n = std::min(text.size(), buffer.size() - 1);
-    std::memcpy(buffer.data(), text.data(), n);
+    const std::string bytes = platform::utf8_to_cp1252(text);
+    const std::size_t n = std::min(bytes.size(), buffer.size() - 1);
+    std::memcpy(buffer.data(), bytes.data(), n);
     buffer[n] = '\0';
 }
 

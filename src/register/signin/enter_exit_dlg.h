@@ -57,6 +57,7 @@ public:
 
     int Slot = 0;
     int GrantedLevel = -1;
+    // The caller's buffers (cp1252 bytes), filled from the edits when OK closes page "Enter".
     std::span<char> UserBuffer;
     std::span<char> PasswordBuffer;
 

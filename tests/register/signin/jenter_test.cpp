@@ -212,6 +212,30 @@ TEST_F(SignInTest, BelowTheLevelBeepsAndAsksAgainWithThePreviousEntries) {
     EXPECT_EQ(unit->user_number(unit->current_user_record()), 0);
 }
 
+TEST_F(SignInTest, TenAccentedLettersFitThePasswordField) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    const std::string password = "\u00E7\u00E0\u00E9\u00E8\u00EA\u00EB\u00EE\u00EF\u00F4\u20AC";
+    std::string typed;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        ui::type_text(*dlg.Edit1, "1");
+        ui::type_text(*dlg.Edit2, password + "\u00FB"); // an eleventh is one too many
+        typed = dlg.Edit2->Text();
+        dlg.Button2->click();
+        return dlg.GetModalResult();
+    });
+    std::string again;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        again = dlg.Edit2->Text();
+        return ModalResult::Cancel;
+    });
+    // Ann (level 5, no password) is below level 6: the second round shows the entries again.
+    EXPECT_EQ(unit->prompt_user_login(4, 6, 0), 0);
+    EXPECT_EQ(typed, password);
+    EXPECT_EQ(again, password);
+}
+
 TEST_F(SignInTest, FlagsThreeAlwaysAsk) {
     ASSERT_GE(unit->user_file_open(), 0);
     scripted.expect_dialog(sign_in("1", ""));
