@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 
 #include "platform/core/error.h"
@@ -222,6 +223,10 @@ struct DirectoryCase {
     Dir directory;
     const char* file;
 };
+
+void PrintTo(const DirectoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <class T> std::unique_ptr<reg::TOrvantaTable> make(reg::RegisterSettings& s) {
     return std::make_unique<T>(s);
