@@ -1,8 +1,11 @@
-// Windows-style string helpers: trimming, cp1252 case mapping, case-blind comparison, split.
+// Windows-style string helpers: trimming, cp1252 case mapping, case-blind comparison and
+// ordering, split.
 #include "platform/text/strings.h"
 
 #include "platform/text/cp1252.h"
 #include "platform/text/utf8.h"
+
+#include <algorithm>
 
 namespace platform {
 
@@ -33,7 +36,87 @@ template <unsigned char (*Map)(unsigned char)> std::string map_text(std::string_
     return out;
 }
 
+// The base letter of a lower-case cp1252 letter ('a'..'z', thorn after 'z'), or 0 when the
+// byte is no letter.
+int base_letter(unsigned char lower) {
+    if (lower >= 'a' && lower <= 'z') return lower;
+    if (lower >= 0xE0 && lower <= 0xE6) return 'a'; // a grave .. ae
+    if (lower >= 0xE8 && lower <= 0xEB) return 'e';
+    if (lower >= 0xEC && lower <= 0xEF) return 'i';
+    if ((lower >= 0xF2 && lower <= 0xF6) || lower == 0xF8 || lower == 0x9C) return 'o';
+    if (lower >= 0xF9 && lower <= 0xFC) return 'u';
+    switch (lower) {
+    case 0xE7:
+        return 'c';
+    case 0xF0:
+        return 'd'; // eth
+    case 0x83:
+        return 'f'; // florin
+    case 0xF1:
+        return 'n';
+    case 0x9A:
+    case 0xDF:
+        return 's'; // s caron, sharp s
+    case 0xFD:
+    case 0xFF:
+        return 'y';
+    case 0x9E:
+        return 'z';
+    case 0xFE:
+        return 'z' + 1; // thorn
+    default:
+        return 0;
+    }
+}
+
+// Sort weights of one character: the primary one (class and value) orders texts; the
+// secondary one (which accented form) only breaks ties.
+struct SortWeight {
+    int primary;
+    int secondary;
+};
+
+SortWeight sort_weight(char32_t cp) {
+    enum { Symbol = 1, Digit = 2, Letter = 3, Foreign = 4 };
+    constexpr int kClass = 0x200000; // above every code point
+    const int b = cp1252_byte(cp);
+    if (b < 0) return {Foreign * kClass + static_cast<int>(cp), 0};
+    const unsigned char lower = lower_cp1252(static_cast<unsigned char>(b));
+    if (const int base = base_letter(lower)) return {Letter * kClass + base, base == lower ? 0 : lower};
+    if (b >= '0' && b <= '9') return {Digit * kClass + b, 0};
+    return {Symbol * kClass + static_cast<int>(cp), 0};
+}
+
+std::vector<SortWeight> sort_weights(std::string_view utf8) {
+    std::vector<SortWeight> out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t cp;
+        std::size_t len = decode_utf8(utf8, pos, cp);
+        if (len == 0) { // a malformed byte stands for itself
+            cp = static_cast<unsigned char>(utf8[pos]);
+            len = 1;
+        }
+        out.push_back(sort_weight(cp));
+        pos += len;
+    }
+    return out;
+}
+
 } // namespace
+
+int compare_text(std::string_view a, std::string_view b) {
+    const std::vector<SortWeight> wa = sort_weights(a);
+    const std::vector<SortWeight> wb = sort_weights(b);
+    const std::size_t n = std::min(wa.size(), wb.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (wa[i].primary != wb[i].primary) return wa[i].primary < wb[i].primary ? -1 : 1;
+    if (wa.size() != wb.size()) return wa.size() < wb.size() ? -1 : 1;
+    for (std::size_t i = 0; i < n; ++i)
+        if (wa[i].secondary != wb[i].secondary) return wa[i].secondary < wb[i].secondary ? -1 : 1;
+    return 0;
+}
 
 std::string trim_left(std::string_view s) {
     std::size_t b = 0;

@@ -26,6 +26,13 @@ std::string lower_text(std::string_view utf8);
 // Case-insensitive equality of UTF-8 texts by the cp1252 rules above.
 bool same_text(std::string_view a, std::string_view b);
 
+// Orders two UTF-8 texts as the class library's sorted string lists do (AnsiCompareText on a
+// Western system): letter case is ignored; an accented letter sorts with its base letter, and
+// after it only where the texts differ in nothing else; blanks, punctuation and symbols come
+// before digits, digits before letters. Characters cp1252 does not hold come last, by code
+// point. Answers a negative number, 0 or a positive number.
+int compare_text(std::string_view a, std::string_view b);
+
 // Splits on one separator character, keeping empty pieces.
 std::vector<std::string> split(std::string_view s, char separator);
 

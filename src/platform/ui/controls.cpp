@@ -6,16 +6,19 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QColor>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 
+#include "platform/text/cp1252.h"
 #include "platform/ui/form.h"
 
 namespace platform::ui {
@@ -113,8 +116,101 @@ void Panel::SetBevel(Bevel bevel) {
 
 // --- Edit ---
 
+namespace {
+
+// The virtual key of a punctuation character on a US keyboard (0 for others), for key events
+// that carry only the character.
+int punctuation_vk(QChar ch) {
+    static constexpr struct {
+        char ch;
+        int vk;
+    } kKeys[] = {{';', 186}, {':', 186}, {'=', 187},  {'+', 187}, {',', 188},  {'<', 188},
+                 {'-', 189}, {'_', 189}, {'.', 190},  {'>', 190}, {'/', 191},  {'?', 191},
+                 {'`', 192}, {'~', 192}, {'[', 219},  {'{', 219}, {'\\', 220}, {'|', 220},
+                 {']', 221}, {'}', 221}, {'\'', 222}, {'"', 222}};
+    for (const auto& k : kKeys)
+        if (ch == QLatin1Char(k.ch)) return k.vk;
+    return 0;
+}
+
+// The cp1252 byte of a key's text of one character, or -1 when the text is not one character
+// that cp1252 holds (the C1 controls that stand in for its five unused bytes included).
+int stored_byte(const QString& text) {
+    const QList<uint> points = text.toUcs4();
+    if (points.size() != 1) return -1;
+    const char32_t cp = points.front();
+    if (cp >= 0x80 && cp <= 0x9F) return -1;
+    return platform::cp1252_byte(cp);
+}
+
+} // namespace
+
 Edit::Edit(QWidget* parent, const std::string& name) : QLineEdit(parent) {
     set_name(this, name);
+}
+
+bool Edit::run_key_handlers(QKeyEvent& event, QString& replaced) {
+    const QString text = event.text();
+    if (OnKeyDown) {
+        int vk = vk_of(event);
+        if (vk == 0 && text.size() == 1) vk = punctuation_vk(text[0]);
+        int key = vk;
+        OnKeyDown(key, shift_of(event));
+        if (key == 0 && vk != 0) return true;
+    }
+    if (OnKeyPress && !text.isEmpty()) {
+        const int byte = stored_byte(text);
+        if (byte < 0) return true; // nothing the suite's text can hold
+        char ch = static_cast<char>(byte);
+        OnKeyPress(ch);
+        if (ch == 0) return true;
+        if (ch != static_cast<char>(byte))
+            replaced =
+                QChar(static_cast<char16_t>(platform::cp1252_code_point(static_cast<unsigned char>(ch))));
+    }
+    return false;
+}
+
+bool Edit::event(QEvent* event) {
+    if (event->type() != QEvent::KeyPress || (!OnKeyDown && !OnKeyPress)) return QLineEdit::event(event);
+    auto* key_event = static_cast<QKeyEvent*>(event);
+    QString replaced;
+    try {
+        if (run_key_handlers(*key_event, replaced)) {
+            event->accept();
+            return true;
+        }
+    } catch (const std::exception& e) {
+        report_error(e);
+        event->accept();
+        return true;
+    }
+    if (replaced.isEmpty()) return QLineEdit::event(event);
+    QKeyEvent changed(QEvent::KeyPress, key_event->key(), key_event->modifiers(), replaced);
+    const bool handled = QLineEdit::event(&changed);
+    event->setAccepted(changed.isAccepted());
+    return handled;
+}
+
+void Edit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (!OnExit || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    try {
+        OnExit();
+    } catch (const std::exception& e) {
+        report_error(e);
+    }
+}
+
+void Edit::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (!OnDblClick) return;
+    try {
+        OnDblClick();
+    } catch (const std::exception& e) {
+        report_error(e);
+    }
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/keys.h"
 #include "platform/ui/ui_service.h"
 
 class QButtonGroup;
@@ -57,10 +58,23 @@ private:
 
 enum class CharCase { Normal, Upper, Lower };
 
-// A one-line edit: max length, read-only, character case and a password character.
+// A one-line edit: max length, read-only, character case and a password character, and the
+// edit's own events.
+//
+// Events (each runs only when set): OnKeyDown sees the key's virtual key code first and
+// consumes the key by setting it to 0 (a key without a code, such as an accented letter, is
+// not consumed that way); OnKeyPress then sees the character as its cp1252 byte, the suite's
+// 8-bit text, and drops it with 0 or types another byte instead. While OnKeyPress is set, a
+// character that cp1252 cannot hold never reaches the edit. OnExit runs when the focus moves
+// to another control (not when the window itself loses it), OnDblClick on a double click. An
+// error thrown by a key handler goes to report_error and consumes the key.
 class Edit : public QLineEdit {
     Q_OBJECT
 public:
+    using KeyEvent = std::function<void(int& key, ShiftState shift)>;
+    using KeyPressEvent = std::function<void(char& key)>;
+    using NotifyEvent = std::function<void()>;
+
     explicit Edit(QWidget* parent = nullptr, const std::string& name = {});
     std::string Text() const { return text().toStdString(); }
     void SetText(const std::string& text) { setText(QString::fromStdString(text)); }
@@ -69,8 +83,21 @@ public:
     // A password character hides what is typed (any non-zero character).
     void SetPasswordChar(char c) { setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal); }
 
+    KeyEvent OnKeyDown;
+    KeyPressEvent OnKeyPress;
+    NotifyEvent OnExit;
+    NotifyEvent OnDblClick;
+
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // Runs OnKeyDown and OnKeyPress for a key: true when they consumed it; replaced receives
+    // the character OnKeyPress typed instead (empty when the key goes on unchanged).
+    bool run_key_handlers(QKeyEvent& event, QString& replaced);
 
 private:
     CharCase char_case_ = CharCase::Normal;

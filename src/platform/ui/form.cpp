@@ -126,14 +126,17 @@ bool Form::query_close(CloseAction& action) {
 
 bool Form::run_key_down(QKeyEvent* event) {
     if (!OnKeyDown) return false;
-    int key = vk_of(*event);
+    const int vk = vk_of(*event);
+    int key = vk;
     try {
         OnKeyDown(key, shift_of(*event));
     } catch (const std::exception& e) {
         report_error(e);
         return true;
     }
-    return key == 0;
+    // A key without a virtual key code (an accented letter, a symbol) arrives as 0 already:
+    // only a code the handler cleared consumes the key.
+    return key == 0 && vk != 0;
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -26,7 +26,8 @@ enum class CloseAction { None, Hide, Free, Minimize };
 // through the UI service; shown plainly or as an MDI child it is an ordinary window.
 //
 // Keys: with KeyPreview set, OnKeyDown sees every key pressed in the form (in any of its
-// controls) before the control does; setting key to 0 consumes it. OnKeyPress then sees the
+// controls) before the control does; setting key to 0 consumes it (a key without a virtual
+// key code, such as an accented letter, arrives as 0 and is not consumed that way). OnKeyPress then sees the
 // character of the key (set to 0 to consume, or change it). Keys that no control takes
 // reach OnKeyDown as well, whatever KeyPreview says. An error thrown by a key handler, the
 // close query or the close handler goes to report_error (a key is then consumed, a close

@@ -1,14 +1,18 @@
 // The sign-in dialog and pick list form: controls, key handling and the OK check.
 #include "register/signin/enter_exit_dlg.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text/cp1252.h"
 #include "platform/ui/controls.h"
 #include "register/signin/jenter.h"
 #include "register/signin/register_services.h"
@@ -19,13 +23,28 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Copies text into buffer, cut to its size, zero-terminated.
+// Copies text into buffer as its cp1252 bytes, cut to the buffer's size, zero-terminated.
 void copy_into(std::span<char> buffer, const std::string& text) {
     if (buffer.empty()) return;
-    const std::size_t n = std::min(text.size(), buffer.size() - 1);
-    std::memcpy(buffer.data(), text.data(), n);
+    const std::string bytes = platform::utf8_to_cp1252(text);
+    const std::size_t n = std::min(bytes.size(), buffer.size() - 1);
+    std::memcpy(buffer.data(), bytes.data(), n);
     buffer[n] = '\0';
 }
+
+// Hands the drawing of the pick list's lines to the dialog while it draws them itself.
+class PickLineDelegate : public QStyledItemDelegate {
+public:
+    explicit PickLineDelegate(TEnterExitDlg& dialog) : QStyledItemDelegate(&dialog), dialog_(dialog) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!dialog_.ListBox1DrawsNumbers) return QStyledItemDelegate::paint(painter, option, index);
+        dialog_.ListBox1DrawItem(*painter, index.row(), option.rect, option.state & QStyle::State_Selected);
+    }
+
+private:
+    TEnterExitDlg& dialog_;
+};
 
 } // namespace
 
@@ -68,6 +87,7 @@ TEnterExitDlg::TEnterExitDlg(Jenter& unit, QWidget* parent) : ui::Form(parent, "
     ListBox1 = new QListWidget(pick);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new PickLineDelegate(*this));
     Panel1 = new ui::Panel(pick, "Panel1");
     OKBtn = new ui::Button(Panel1, "OKBtn", "OK", ui::ModalResult::OK);
     CancelBtn = new ui::Button(Panel1, "CancelBtn", "Cancel", ui::ModalResult::Cancel);
@@ -81,6 +101,21 @@ TEnterExitDlg::TEnterExitDlg(Jenter& unit, QWidget* parent) : ui::Form(parent, "
 void TEnterExitDlg::SetPage(Page page) {
     page_ = page;
     Notebook1->setCurrentIndex(page);
+}
+
+void TEnterExitDlg::ListBox1DrawItem(QPainter& painter, int index, const QRect& rect, bool focused) {
+    const QListWidgetItem* item = ListBox1->item(index);
+    if (!item) return;
+    const QPalette& palette = ListBox1->palette();
+    painter.save();
+    painter.fillRect(rect, focused ? palette.highlight() : palette.base());
+    painter.setPen(focused ? palette.highlightedText().color() : palette.text().color());
+    painter.setFont(ListBox1->font());
+    const int column = QFontMetrics(ListBox1->font()).horizontalAdvance(QStringLiteral("____"));
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.drawText(rect, flags, QString::number(item->data(Qt::UserRole).toInt()));
+    painter.drawText(rect.adjusted(column, 0, 0, 0), flags, item->text());
+    painter.restore();
 }
 
 void TEnterExitDlg::key_down(int& key, ui::ShiftState /*shift*/) {

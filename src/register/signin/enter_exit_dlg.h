@@ -9,6 +9,8 @@
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QPainter;
+class QRect;
 class QStackedWidget;
 
 namespace platform::ui {
@@ -55,11 +57,18 @@ public:
 
     int Slot = 0;
     int GrantedLevel = -1;
+    // The caller's buffers (cp1252 bytes), filled from the edits when OK closes page "Enter".
     std::span<char> UserBuffer;
     std::span<char> PasswordBuffer;
 
     // The OK button of page "Enter".
     void Button2Click();
+
+    // Whether ListBox1 draws its lines itself: the user number (the line's UserRole data) at
+    // the item's left edge and the line's text one column of "____" further right.
+    bool ListBox1DrawsNumbers = false;
+    // Draws line index of ListBox1 into rect, the line with the focus in the highlight colours.
+    void ListBox1DrawItem(QPainter& painter, int index, const QRect& rect, bool focused);
 
 private:
     void key_down(int& key, platform::ui::ShiftState shift);

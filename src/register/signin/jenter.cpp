@@ -16,6 +16,7 @@
 
 #include "platform/core/error.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "register/data/data_context.h"
@@ -315,7 +316,7 @@ int Jenter::pick_user(int file, BpRecord& record, int slot, int level, std::stri
     }
 
     struct Line {
-        QString text;
+        std::string text;
         int number;
     };
     std::vector<Line> lines;
@@ -324,14 +325,13 @@ int Jenter::pick_user(int file, BpRecord& record, int slot, int level, std::stri
         if (layer_.bp_last_status() == kBpAtEnd) break;
         if (security_level(record, slot) < level) continue;
         const int number = static_cast<int>(view.number("USER"));
-        const QString name = QString::fromStdString(view.text("NAME")).trimmed();
-        QString text;
-        if (name.isEmpty())
-            text = QString::number(number);
-        else if (style == pick_style::NumberAndName)
-            text = QString::number(number) + QLatin1Char('\t') + name;
+        const std::string name = platform::trim(view.text("NAME"));
+        // Style 0 draws the number in a column of its own before the line's text.
+        std::string text;
+        if (name.empty())
+            text = std::to_string(number);
         else if (style == pick_style::SortedNames)
-            text = QStringLiteral("%1 (#%2)").arg(name).arg(number);
+            text = name + " (#" + std::to_string(number) + ")";
         else
             text = name;
         lines.push_back({text, number});
@@ -341,12 +341,14 @@ int Jenter::pick_user(int file, BpRecord& record, int slot, int level, std::stri
     layer_.bp_seek(file, record);
 
     if (style == pick_style::SortedNames)
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const Line& a, const Line& b) { return a.text < b.text; });
+        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+            return platform::compare_text(a.text, b.text) < 0;
+        });
+    dialog.ListBox1DrawsNumbers = style == pick_style::NumberAndName;
     const int item_height = QFontMetrics(dialog.font()).height() + 2;
     dialog.Panel1->setFixedHeight(41);
     for (const Line& line : lines) {
-        auto* item = new QListWidgetItem(line.text, dialog.ListBox1);
+        auto* item = new QListWidgetItem(QString::fromStdString(line.text), dialog.ListBox1);
         item->setData(Qt::UserRole, line.number);
         item->setSizeHint(QSize(0, item_height));
     }

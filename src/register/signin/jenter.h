@@ -34,8 +34,8 @@ using SignInHook = std::function<int(int file, BpRecord& work, int slot, int lev
 
 // Pick-list styles of pick_user.
 namespace pick_style {
-inline constexpr int NumberAndName = 0; // two columns, file order
-inline constexpr int SortedNames = 1;   // "name (#number)", sorted by text
+inline constexpr int NumberAndName = 0; // number and name in two drawn columns, file order
+inline constexpr int SortedNames = 1;   // "name (#number)", sorted by text, case ignored
 inline constexpr int NamesOnly = 2;     // any other value: names, file order
 } // namespace pick_style
 

@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/text/cp1252.h"
+#include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_pump.h"
@@ -37,14 +39,45 @@ QString trimmed_right(const char* text) {
     return s;
 }
 
-// The buffer's text: up to its first zero byte (or its end).
-std::string buffer_text(PromptBuffer buffer) {
+// The buffer's text as the edit shows it: its bytes up to the first zero (or its end).
+QString buffer_text(PromptBuffer buffer) {
     if (buffer.empty()) return {};
     const std::size_t n = strnlen(buffer.data(), buffer.size());
-    return std::string(buffer.data(), n);
+    return QString::fromStdString(platform::cp1252_to_utf8(std::string_view(buffer.data(), n)));
 }
 
-// Whether the picture lets the character (32 and up) through.
+// The field's handlers as an edit's events hold them, so that the field can tell its own from
+// handlers that others set.
+struct KeyDownHook {
+    T_atget_field* field;
+    void operator()(int& key, ui::ShiftState shift) const { field->EditKeyDown(key, shift); }
+};
+struct KeyPressHook {
+    T_atget_field* field;
+    void operator()(char& ch) const { field->EditKeyPress(ch); }
+};
+struct ExitHook {
+    T_atget_field* field;
+    // Not when the panel leaves the screen once the input has ended.
+    void operator()() const {
+        if (field->EndKey() == 0) field->EditExit();
+    }
+};
+struct DblClickHook {
+    T_atget_field* field;
+    void operator()() const { field->EditExit(); }
+};
+
+template <class Hook, class Event> void take_event(Event& event, T_atget_field* field, bool only_free) {
+    if (!only_free || !event) event = Hook{field};
+}
+
+template <class Hook, class Event> void give_back_event(Event& event, const T_atget_field* field) {
+    const Hook* hook = event.template target<Hook>();
+    if (hook && hook->field == field) event = nullptr;
+}
+
+// Whether the picture lets the character (a cp1252 byte, 32 and up) through.
 bool picture_accepts(char picture, unsigned char ch) {
     switch (picture) {
     case 'N':
@@ -62,20 +95,6 @@ bool picture_accepts(char picture, unsigned char ch) {
 
 bool counts_as_decimal(unsigned char ch) {
     return ch >= 48 && ch <= 122;
-}
-
-// The virtual key of a punctuation character on a US keyboard (0 for others).
-int punctuation_vk(QChar ch) {
-    static constexpr struct {
-        char ch;
-        int vk;
-    } kKeys[] = {{';', 186}, {':', 186}, {'=', 187},  {'+', 187}, {',', 188},  {'<', 188},
-                 {'-', 189}, {'_', 189}, {'.', 190},  {'>', 190}, {'/', 191},  {'?', 191},
-                 {'`', 192}, {'~', 192}, {'[', 219},  {'{', 219}, {'\\', 220}, {'|', 220},
-                 {']', 221}, {'}', 221}, {'\'', 222}, {'"', 222}};
-    for (const auto& k : kKeys)
-        if (ch == QLatin1Char(k.ch)) return k.vk;
-    return 0;
 }
 
 // The panel and dialog margins a field without a parent uses.
@@ -163,18 +182,18 @@ TjinputForm::TjinputForm(QWidget* parent) : ui::Form(parent, "jinputForm") {
 T_atget_field::T_atget_field(PromptContext& context, QWidget* parent, PromptBuffer buffer, const char* prompt,
                              const char* title)
     : context_(context), buffer_(buffer) {
-    if (auto* edit = qobject_cast<QLineEdit*>(parent)) {
+    if (auto* edit = qobject_cast<ui::Edit*>(parent)) {
         // Adopt the dialog's edit: no panel, no labels.
         adopted_ = true;
         owner_ = parent;
         edit_ = edit;
-        if (!buffer_.empty()) edit->setText(QString::fromStdString(buffer_text(buffer_)));
+        if (!buffer_.empty()) edit->setText(buffer_text(buffer_));
+        hook_edit(true);
         if (QWidget* p = edit->parentWidget()) {
             edit->setPalette(p->palette());
             edit->setFont(p->font());
         }
         border_style_ = 0;
-        edit->installEventFilter(this);
     } else if (parent) {
         owner_ = parent;
         build_panel(parent, prompt, title);
@@ -228,15 +247,30 @@ void T_atget_field::build_panel(QWidget* parent, const char* prompt, const char*
     edit->setGeometry(97, 16, 137, 21);
     edit->setPalette(parent->palette());
     edit->setFont(parent->font());
-    edit->setText(QString::fromStdString(buffer_text(buffer_)));
+    edit->setText(buffer_text(buffer_));
     edit_ = edit;
     border_style_ = edit->hasFrame() ? 1 : 0;
-    edit->installEventFilter(this);
+    hook_edit(false);
+}
+
+void T_atget_field::hook_edit(bool only_free_events) {
+    take_event<KeyDownHook>(edit_->OnKeyDown, this, only_free_events);
+    take_event<KeyPressHook>(edit_->OnKeyPress, this, only_free_events);
+    take_event<ExitHook>(edit_->OnExit, this, only_free_events);
+    take_event<DblClickHook>(edit_->OnDblClick, this, only_free_events);
+}
+
+void T_atget_field::unhook_edit() {
+    if (!edit_) return;
+    give_back_event<KeyDownHook>(edit_->OnKeyDown, this);
+    give_back_event<KeyPressHook>(edit_->OnKeyPress, this);
+    give_back_event<ExitHook>(edit_->OnExit, this);
+    give_back_event<DblClickHook>(edit_->OnDblClick, this);
 }
 
 T_atget_field::~T_atget_field() {
     context_.host().SetPromptBusy(false);
-    if (edit_) edit_->removeEventFilter(this);
+    unhook_edit();
     if (dialog_) {
         delete dialog_.data();
     } else if (!adopted_ && panel_) {
@@ -330,11 +364,11 @@ void T_atget_field::Reshow() {
 
 void T_atget_field::copy_to_buffer() {
     if (buffer_.empty() || !edit_) return;
-    const std::string text = edit_->text().toStdString();
-    std::size_t n = std::min(text.size(), buffer_.size() - 1);
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n; // never split a character
-    std::memcpy(buffer_.data(), text.data(), n);
+    // The edit holds only characters cp1252 has (others are refused as they are typed; a
+    // pasted one is stored as '?').
+    const std::string bytes = platform::utf8_to_cp1252(edit_->text().toStdString());
+    const std::size_t n = std::min(bytes.size(), buffer_.size() - 1);
+    std::memcpy(buffer_.data(), bytes.data(), n);
     buffer_[n] = '\0';
 }
 
@@ -444,46 +478,7 @@ void T_atget_field::EditKeyPress(char& ch) {
         ch = 0;
         return;
     }
-    if (Picture == 'A' && c >= 'a' && c <= 'z') ch = static_cast<char>(c - 'a' + 'A');
-}
-
-bool T_atget_field::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != edit_ || forwarding_) return false;
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key_event = static_cast<QKeyEvent*>(event);
-        int key = ui::vk_of(*key_event);
-        const QString text = key_event->text();
-        // Punctuation keys are known by their character.
-        if (key == 0 && text.size() == 1) key = punctuation_vk(text[0]);
-        EditKeyDown(key, ui::shift_of(*key_event));
-        if (text.size() != 1 || text[0].unicode() >= 0x100) return false;
-        char ch = static_cast<char>(text[0].unicode());
-        const char before = ch;
-        EditKeyPress(ch);
-        if (ch == 0) return true;
-        if (ch == before) return false;
-        QKeyEvent changed(QEvent::KeyPress, key_event->key(), key_event->modifiers(),
-                          QString(QChar::fromLatin1(ch)));
-        forwarding_ = true;
-        QCoreApplication::sendEvent(edit_, &changed);
-        forwarding_ = false;
-        return true;
-    }
-    case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Focus lost to another control of the window; not the window's own deactivation, and
-        // not the panel leaving the screen once the input has ended.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && end_key_ == 0)
-            EditExit();
-        return false;
-    }
-    case QEvent::MouseButtonDblClick:
-        EditExit();
-        return false;
-    default:
-        return false;
-    }
+    if (Picture == 'A') ch = static_cast<char>(platform::upper_cp1252(c));
 }
 
 // --- on-screen keypad ---

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
 #include "register/signin/register_services.h"
@@ -26,7 +27,6 @@ class Clock;
 }
 namespace platform::ui {
 class UiService;
-class Panel;
 } // namespace platform::ui
 
 namespace reg {
@@ -147,15 +147,21 @@ public:
     int Result = 0;
 };
 
-// A caller's character buffer: the text (UTF-8) ends at the first zero byte.
+// A caller's character buffer of the suite's 8-bit text (cp1252 bytes), ending at its first
+// zero byte. The caller sizes it to the edit's maximum length plus one: the edit holds only
+// characters that cp1252 has, so that length counts stored bytes.
 using PromptBuffer = std::span<char>;
 
 class T_atget_field : public QObject {
     Q_OBJECT
 public:
-    // parent: a QLineEdit to adopt, a control to put the field's panel in, or null for a
-    // field in its own dialog. buffer: the text shown at first and, when the input ends with
-    // another code than Escape, the text typed (cut to the buffer's size, zero-terminated).
+    // parent: an edit (platform::ui::Edit) to adopt, a control to put the field's panel in, or
+    // null for a field in its own dialog. buffer: the text shown at first and, when the input
+    // ends with another code than Escape, the text typed (cut to the buffer's size,
+    // zero-terminated). The field takes the edit's key-down, key-press, exit and double-click
+    // events: all of them on an edit it builds, on an adopted edit only those that have no
+    // handler yet (a dialog's own handler stays). Destroying the field gives back the events
+    // that still hold its handlers.
     T_atget_field(PromptContext& context, QWidget* parent, PromptBuffer buffer = {},
                   const char* prompt = nullptr, const char* title = nullptr);
     ~T_atget_field() override;
@@ -189,12 +195,12 @@ public:
     QFrame* Panel() const { return panel_; }
     QLabel* PromptLabel() const { return prompt_label_; }
     QLabel* TitleLabel() const { return title_label_; }
-    QLineEdit* Edit() const { return edit_; }
+    platform::ui::Edit* Edit() const { return edit_; }
     TjinputForm* Dialog() const { return dialog_; }
     bool Adopted() const { return adopted_; }
 
     // Handlers of the edit's events (the main form sends the device keys 253 and 254 to
-    // EditKeyDown itself). key and ch may be changed; ch 0 drops the character.
+    // EditKeyDown itself). key and ch may be changed; ch (a cp1252 byte) 0 drops the character.
     void EditKeyDown(int& key, platform::ui::ShiftState shift);
     void EditKeyPress(char& ch);
     void EditExit() { end_key_ = end_code::Tab; }
@@ -202,10 +208,9 @@ public:
     void OnKeypadKey(int code);
     void OnKeypadClose(int /*code*/) {}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    void hook_edit(bool only_free_events);
+    void unhook_edit();
     void build_panel(QWidget* parent, const char* prompt, const char* title);
     void copy_to_buffer();
     void take_panel_off();
@@ -218,14 +223,13 @@ private:
     QPointer<QFrame> panel_;
     QLabel* prompt_label_ = nullptr;
     QLabel* title_label_ = nullptr;
-    QPointer<QLineEdit> edit_;
+    QPointer<platform::ui::Edit> edit_;
     QPointer<TjinputForm> dialog_;
     std::vector<int> exit_keys_;
     int border_style_ = 1;
     int end_key_ = 0;
     bool shown_ = false;
     bool adopted_ = false;
-    bool forwarding_ = false;
 };
 
 } // namespace reg

@@ -46,7 +46,9 @@ bool TOhQtyPlu_Frnt::IsQtyAvailable() {
 
     std::string code = ItemCode;
     while (!blank(code) && FindKey(code)) {
-        if (std::find(ItemCodes.begin(), ItemCodes.end(), code) != ItemCodes.end()) break; // a loop
+        // A chain that comes back to an item already on it never ends by itself: the walk
+        // stops there and nothing can be counted on from a chain that is broken that way.
+        if (std::find(ItemCodes.begin(), ItemCodes.end(), code) != ItemCodes.end()) return false;
         std::string parent;
         try {
             parent = FieldByName("PARENT_PC").AsString();
@@ -83,11 +85,11 @@ void TOhQtyPlu_Frnt::BreakParentPacks() {
     if (parent.empty() || child_qty == 0 || parent_qty == 0) return;
 
     const double packs = std::ceil(ShortQty / child_qty);
-    if (FindKey(parent)) {
-        Edit();
-        FieldByName("OH_QTY").SetAsFloat(FieldByName("OH_QTY").AsFloat() - packs * parent_qty);
-        CheckBrowseMode();
-    }
+    // The units come out of the parent's packs: without the parent there is nothing to break.
+    if (!FindKey(parent)) return;
+    Edit();
+    FieldByName("OH_QTY").SetAsFloat(FieldByName("OH_QTY").AsFloat() - packs * parent_qty);
+    CheckBrowseMode();
     if (FindKey(ItemCode)) {
         Edit();
         FieldByName("OH_QTY").SetAsFloat(FieldByName("OH_QTY").AsFloat() + packs * child_qty);

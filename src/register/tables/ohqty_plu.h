@@ -13,7 +13,7 @@ namespace reg {
 //
 // An item sold in packs names its pack in PARENT_PC: PARENT_QTY parent units hold CHILD_QTY
 // units of the item. The chain runs from the item up through its parents; a chain that comes
-// back to an item already on it ends there.
+// back to an item already on it ends there, and the quantity is then not available.
 class TOhQtyPlu_Frnt : public TTablePlu {
 public:
     explicit TOhQtyPlu_Frnt(RegisterSettings& settings)
@@ -30,8 +30,7 @@ public:
     bool IsQtyAvailable();
     // Takes enough whole parent packs to cover ShortQty of ItemCode: the parent's OH_QTY goes
     // down by packs x PARENT_QTY, the item's goes up by packs x CHILD_QTY. Without a parent
-    // code, pack quantities or the item, nothing changes; a parent that is not found is left
-    // alone while the item still gets its units (the design's order of steps).
+    // code, pack quantities, the item or the parent record, nothing changes.
     void BreakParentPacks();
 
 protected:

@@ -1,4 +1,5 @@
-// Trimming, cp1252 case mapping (accented letters included), case-blind equality, split.
+// Trimming, cp1252 case mapping (accented letters included), case-blind equality and ordering,
+// split.
 #include "platform/text/strings.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,38 @@ TEST(Strings, Utf8CaseMappingAndComparison) {
     EXPECT_TRUE(platform::same_text("\u00C9t\u00E9", "\u00E9T\u00C9"));
     EXPECT_FALSE(platform::same_text("abc", "abd"));
     EXPECT_FALSE(platform::same_text("abc", "abc "));
+}
+
+TEST(Strings, CompareTextOrdersAsASortedStringList) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"ann", "ANN", 0},             // case does not count
+        {"amy", "Ann", -1},            // nor does it order: m before n
+        {"Ann", "bea", -1},            // a lower-case name is not sent after Z
+        {"Ann (#1)", "Anna (#4)", -1}, // a blank before a letter
+        {"Ann", "Anna", -1},           // a shorter text first
+        {"#1", "1", -1},               // symbols before digits
+        {"9", "a", -1},                // digits before letters
+        {"Émile", "Eddy", 1},          // E acute is an e: m after d
+        {"Émile", "Fred", -1},         // and comes before f
+        {"été", "ete", 1},             // accents only break ties
+        {"été", "ETE", 1},             // whatever the case
+        {"été", "ÉTÉ", 0},
+        {"ša", "sb", -1},    // s caron with s
+        {"zoe", "þorn", -1}, // thorn after z
+        {"zz", "中", -1},    // characters cp1252 does not hold come last
+        {"", "a", -1},
+        {"", "", 0},
+    };
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sign(platform::compare_text(c.a, c.b)), c.sign) << c.a << " / " << c.b;
+        EXPECT_EQ(sign(platform::compare_text(c.b, c.a)), -c.sign) << c.b << " / " << c.a;
+    }
 }
 
 TEST(Strings, SplitKeepsEmptyPieces) {

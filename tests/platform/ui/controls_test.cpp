@@ -1,13 +1,15 @@
 // Tests of the plain controls: panel caption, combo box items with objects and owner drawing,
 // radio group, string grid with fixed rows and columns, draw grid callback, buttons with a
-// modal result, status bar panels.
+// modal result, status bar panels, the edit's own key, exit and double-click events.
 #include "platform/ui/controls.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
@@ -16,8 +18,10 @@
 
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/form.h"
 #include "platform/ui/form_driver.h"
@@ -187,6 +191,69 @@ TEST(ControlsTest, EditWithPasswordCharacterHidesTheText) {
     EXPECT_EQ(edit.Text(), "secr");
     EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
     EXPECT_EQ(edit.displayText().toStdString().find("secr"), std::string::npos);
+}
+
+// The edit's own key events: the key-down handler first (0 consumes a key that has a code),
+// then the key-press handler with the character as its cp1252 byte.
+TEST(ControlsTest, EditKeyHandlersSeeTheKeyAndTheStoredByte) {
+    Edit edit(nullptr, "EditKeys");
+    std::vector<std::string> log;
+    edit.OnKeyDown = [&](int& key, ShiftState) {
+        log.push_back("down " + std::to_string(key));
+        if (key == vk::F2) key = 0;
+    };
+    edit.OnKeyPress = [&](char& ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        log.push_back("press " + std::to_string(c));
+        if (ch == '!') ch = 0;                       // dropped
+        if (ch == 'e') ch = static_cast<char>(0x80); // typed as the euro sign
+        if (c == 0xE9) ch = static_cast<char>(0xC9); // e acute typed as E acute
+    };
+    press_key(edit, vk::F2);
+    type_text(edit, "a!e\u00E9-\u0103\u20AC");
+    EXPECT_EQ(edit.Text(), "a\u20AC\u00C9-\u20AC");
+    EXPECT_EQ(log, (std::vector<std::string>{"down 113", "down 65", "press 97", "down 0", "press 33",
+                                             "down 69", "press 101", "down 0", "press 233", "down 189",
+                                             "press 45", "down 0", "down 0", "press 128"}))
+        << "the breve a is refused before the key-press handler; the euro sign is byte 128";
+}
+
+TEST(ControlsTest, EditWithoutKeyPressHandlerTakesAnyCharacter) {
+    Edit edit;
+    int downs = 0;
+    edit.OnKeyDown = [&](int&, ShiftState) { ++downs; };
+    type_text(edit, "\u0103\u4E2D");
+    EXPECT_EQ(edit.Text(), "\u0103\u4E2D");
+    EXPECT_EQ(downs, 2);
+}
+
+TEST(ControlsTest, EditExitAndDoubleClickEvents) {
+    Edit edit;
+    std::vector<std::string> log;
+    edit.OnExit = [&] { log.push_back("exit"); };
+    edit.OnDblClick = [&] { log.push_back("double click"); };
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::TabFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(&edit, &out);
+    }
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &twice);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit", "double click"}))
+        << "only a move to another control is an exit, not the window losing the focus";
+}
+
+TEST(ControlsTest, EditKeyHandlerErrorIsReportedAndConsumesTheKey) {
+    ScriptedUi scripted;
+    ScopedUi scoped(scripted);
+    Edit edit;
+    edit.OnKeyPress = [](char& ch) {
+        if (ch == 'x') throw std::runtime_error("no x here");
+    };
+    type_text(edit, "axb");
+    EXPECT_EQ(edit.Text(), "ab");
+    ASSERT_EQ(scripted.calls_of(CallKind::Error).size(), 1u);
+    EXPECT_EQ(scripted.calls_of(CallKind::Error)[0].text, "no x here");
 }
 
 } // namespace

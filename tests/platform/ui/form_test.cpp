@@ -80,6 +80,18 @@ TEST(FormTest, KeyConsumedByThePreviewNeverReachesTheControl) {
     EXPECT_EQ(form.Edit1->Text(), "ab");
 }
 
+TEST(FormTest, KeyWithoutAVirtualKeyCodeIsNotConsumedByThePreview) {
+    // Accented letters and symbols have no virtual key code here: they reach the preview as 0,
+    // which must not read as "consumed".
+    KeyForm form;
+    form.KeyPreview = true;
+    set_focus(*form.Edit1);
+    type_text(form, "\u00E9-\u20AC");
+    EXPECT_EQ(form.Edit1->Text(), "\u00E9-\u20AC");
+    EXPECT_EQ(form.log,
+              (std::vector<std::string>{"form 0", "edit 0", "form 0", "edit 0", "form 0", "edit 0"}));
+}
+
 TEST(FormTest, WithoutKeyPreviewTheFormSeesOnlyKeysNoControlTook) {
     KeyForm form;
     set_focus(*form.Edit1);

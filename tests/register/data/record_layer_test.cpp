@@ -577,7 +577,8 @@ TEST_F(RecordLayerTest, UnknownFieldNameEndsTheProgram) {
 // STORES with a number per record; store 0 records are not counted.
 class StoreCountTest : public RecordLayerTest {
 protected:
-    void write_stores(int stores, int zero_stores) {
+    // Appends stores numbered from first on, then zero_stores records of store 0.
+    void write_stores(int stores, int zero_stores, int first = 1) {
         write_layout("STORES", "$Stores\r\n#2\r\n" + ruler(kFieldMarks) +
                                    columns(kFieldMarks, {"STORE#", "", "21", "", "", "4"}) +
                                    columns(kFieldMarks, {"POLL?", "", "0", "", "", "", "", "2"}) + "#1\r\n" +
@@ -586,7 +587,7 @@ protected:
         ASSERT_GE(h, 0) << ui.transcript();
         reg::BpRecord rec = layer->bp_alloc_record(h);
         for (int i = 0; i < stores + zero_stores; ++i) {
-            layer->view(h, rec).set_number("STORE#", i < stores ? i + 1 : 0);
+            layer->view(h, rec).set_number("STORE#", i < stores ? first + i : 0);
             ASSERT_EQ(layer->bp_append(h, rec), 1);
         }
         layer->bp_close(h);
@@ -601,9 +602,10 @@ TEST_F(StoreCountTest, CountsAtMost400Stores) {
 TEST_F(StoreCountTest, SkipsStoreZeroAndIsKeptUntilReset) {
     write_stores(3, 2);
     EXPECT_EQ(layer->store_count(), 3);
-    write_stores(0, 0); // the table grows no further, but the count is kept
+    write_stores(2, 1, 4); // stores 4 and 5 join: a recount would now give 5
+    EXPECT_EQ(layer->store_count(), 3) << "the count is kept";
     layer->reset_store_count();
-    EXPECT_EQ(layer->store_count(), 3);
+    EXPECT_EQ(layer->store_count(), 5) << "counted again after the reset";
 }
 
 TEST_F(StoreCountTest, MissingStoresFileEndsTheProgram) {

@@ -4,12 +4,19 @@
 // file and the pick list.
 #include "register/signin/jenter.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
@@ -205,6 +212,30 @@ TEST_F(SignInTest, BelowTheLevelBeepsAndAsksAgainWithThePreviousEntries) {
     EXPECT_EQ(unit->user_number(unit->current_user_record()), 0);
 }
 
+TEST_F(SignInTest, TenAccentedLettersFitThePasswordField) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    const std::string password = "\u00E7\u00E0\u00E9\u00E8\u00EA\u00EB\u00EE\u00EF\u00F4\u20AC";
+    std::string typed;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        ui::type_text(*dlg.Edit1, "1");
+        ui::type_text(*dlg.Edit2, password + "\u00FB"); // an eleventh is one too many
+        typed = dlg.Edit2->Text();
+        dlg.Button2->click();
+        return dlg.GetModalResult();
+    });
+    std::string again;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        again = dlg.Edit2->Text();
+        return ModalResult::Cancel;
+    });
+    // Ann (level 5, no password) is below level 6: the second round shows the entries again.
+    EXPECT_EQ(unit->prompt_user_login(4, 6, 0), 0);
+    EXPECT_EQ(typed, password);
+    EXPECT_EQ(again, password);
+}
+
 TEST_F(SignInTest, FlagsThreeAlwaysAsk) {
     ASSERT_GE(unit->user_file_open(), 0);
     scripted.expect_dialog(sign_in("1", ""));
@@ -336,7 +367,10 @@ TEST_F(SignInTest, CaptionsComeFromTheSecureFile) {
     EXPECT_EQ(captions, "Caisse:|Mot pas:");
 }
 
+// The pick list over the user file with lower-case and accented names added: which lines each
+// style shows, in which order, and which user the chosen line gives back.
 TEST_F(SignInTest, PickListOrdersLinesByStyle) {
+    add_users({{8, "amy", "", 4}, {9, "bea", "", 3}, {4, "\u00C9mile", "", 2}});
     ASSERT_GE(unit->user_file_open(), 0);
     reg::BpRecord rec = layer.bp_alloc_record(unit->user_file());
     layer.view(unit->user_file(), rec).set_number("USER", 3);
@@ -344,10 +378,15 @@ TEST_F(SignInTest, PickListOrdersLinesByStyle) {
     struct Case {
         int style;
         std::vector<std::string> lines;
+        const char* second; // the user number of the second line
     };
+    // File order is the USER index's; Cy (#3) is below the level; user 7 has no name.
     const Case cases[] = {
-        {reg::pick_style::SortedNames, {"7", "Ann (#1)", "Bob (#2)", "Sub (#99)", "Zed (#5)"}},
-        {reg::pick_style::NamesOnly, {"Ann", "Bob", "Zed", "7", "Sub"}},
+        {reg::pick_style::NumberAndName, {"Ann", "Bob", "\u00C9mile", "Zed", "7", "amy", "bea", "Sub"}, "2"},
+        {reg::pick_style::SortedNames,
+         {"7", "amy (#8)", "Ann (#1)", "bea (#9)", "Bob (#2)", "\u00C9mile (#4)", "Sub (#99)", "Zed (#5)"},
+         "8"},
+        {reg::pick_style::NamesOnly, {"Ann", "Bob", "\u00C9mile", "Zed", "7", "amy", "bea", "Sub"}, "2"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
@@ -361,9 +400,74 @@ TEST_F(SignInTest, PickListOrdersLinesByStyle) {
         std::string chosen;
         EXPECT_EQ(unit->pick_user(unit->user_file(), rec, 4, 2, chosen, "Users", c.style), 0);
         EXPECT_EQ(lines, c.lines) << "style " << c.style;
-        EXPECT_EQ(chosen, c.style == reg::pick_style::SortedNames ? "1" : "2");
+        EXPECT_EQ(chosen, c.second) << "style " << c.style;
         EXPECT_EQ(layer.view(unit->user_file(), rec).text("NAME"), "Cy") << "the caller's record is back";
     }
+}
+
+// Paints one line of the pick list through the list's own item drawing.
+QImage paint_pick_line(reg::TEnterExitDlg& dlg, int row, bool selected) {
+    QImage image(240, QFontMetrics(dlg.ListBox1->font()).height() + 2, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QStyleOptionViewItem option;
+    option.initFrom(dlg.ListBox1->viewport());
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+    QPainter painter(&image);
+    dlg.ListBox1->itemDelegate()->paint(&painter, option, dlg.ListBox1->model()->index(row, 0));
+    return image;
+}
+
+// The pixel columns of the image that hold something other than the background colour.
+std::vector<int> ink_columns(const QImage& image, QRgb background) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+TEST_F(SignInTest, PickListStyleZeroDrawsTheNumberAndTheNameInTwoColumns) {
+    ASSERT_GE(unit->user_file_open(), 0);
+    reg::BpRecord rec = layer.bp_alloc_record(unit->user_file());
+    struct Drawn {
+        std::vector<int> ink;
+        QRgb background = 0;
+        QRgb selected_background = 0;
+        int column = 0;
+    } drawn;
+    QRgb base = 0, highlight = 0;
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        EXPECT_TRUE(dlg.ListBox1DrawsNumbers);
+        EXPECT_EQ(dlg.ListBox1->item(0)->text().toStdString(), "Ann");
+        base = dlg.ListBox1->palette().base().color().rgb();
+        highlight = dlg.ListBox1->palette().highlight().color().rgb();
+        const QImage plain = paint_pick_line(dlg, 0, false);
+        const QImage focused = paint_pick_line(dlg, 0, true);
+        drawn.background = plain.pixel(plain.width() - 1, 0);
+        drawn.selected_background = focused.pixel(focused.width() - 1, 0);
+        drawn.ink = ink_columns(plain, drawn.background);
+        drawn.column = QFontMetrics(dlg.ListBox1->font()).horizontalAdvance(QStringLiteral("____"));
+        return ModalResult::Cancel;
+    });
+    std::string chosen = "none";
+    unit->pick_user(unit->user_file(), rec, 4, 2, chosen, "", reg::pick_style::NumberAndName);
+    EXPECT_EQ(chosen, "none") << "cancelled";
+    EXPECT_EQ(drawn.background, base);
+    EXPECT_EQ(drawn.selected_background, highlight);
+    ASSERT_FALSE(drawn.ink.empty()) << "nothing drawn";
+    // "1" at the left edge, then a gap, then "Ann" from the width of "____" on.
+    EXPECT_LE(drawn.ink.front(), 2);
+    const auto name_start =
+        std::find_if(drawn.ink.begin(), drawn.ink.end(), [&](int x) { return x >= drawn.column - 1; });
+    ASSERT_NE(name_start, drawn.ink.end());
+    EXPECT_LE(*name_start, drawn.column + 2);
+    const int number_end = *std::prev(name_start);
+    EXPECT_LT(number_end, drawn.column / 2) << "the number stays in its own column";
 }
 
 TEST_F(SignInTest, UserExitHandsBackOrEndsTheProgram) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -289,13 +290,73 @@ TEST_F(PromptFieldTest, CopiesAreBoundedByTheBuffer) {
     EXPECT_EQ(std::string(small.data()), "123");
 }
 
-TEST_F(PromptFieldTest, LeavingOrDoubleClickingTheEditEndsWithTab) {
-    T_atget_field field(context, &screen, buffer);
-    const int code = read(field, [](T_atget_field& f) {
-        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-        QCoreApplication::sendEvent(f.Edit(), &out);
+// The caller's buffer holds the suite's 8-bit text: a maximum length of 10 takes ten accented
+// letters and the buffer of 11 bytes holds them with its closing zero.
+TEST_F(PromptFieldTest, BufferHoldsStoredBytesAndTheLengthCountsCharacters) {
+    std::array<char, 11> stored{};
+    std::strcpy(stored.data(), "caf\xE9");
+    T_atget_field field(context, &screen, stored);
+    EXPECT_EQ(field.Edit()->text().toStdString(), "caf\u00E9") << "shown as text";
+    field.Edit()->setMaxLength(10);
+    read(field, [](T_atget_field& f) {
+        f.Edit()->clear();
+        ui::type_text(*f.Edit(), "\u00E0\u00E9\u00EE\u00F5\u00FC\u00E7\u00C0\u00C9\u00CE\u20AC\u00F1");
+        ui::press_key(*f.Edit(), ui::vk::Return);
     });
-    EXPECT_EQ(code, 9);
+    EXPECT_EQ(std::string(stored.data()), "\xE0\xE9\xEE\xF5\xFC\xE7\xC0\xC9\xCE\x80");
+    EXPECT_EQ(stored.back(), '\0');
+}
+
+// A character that cp1252 has no byte for cannot be stored: its keystroke is refused. The
+// picture judges a character by its stored byte.
+TEST_F(PromptFieldTest, CharactersWithoutAStoredByteAreRefused) {
+    struct Case {
+        char picture;
+        const char* typed;
+        const char* shown;
+        const char* stored;
+    };
+    // Stored bytes in octal: 200 the euro sign, 212 S caron, 311 E acute.
+    const Case cases[] = {
+        {'x', "a\u0103b\u20AC\u4E2D\U0001F600c", "ab\u20ACc", "ab\200c"},
+        {'A', "\u0161\u0103e\u00E9", "\u0160E\u00C9", "\212E\311"},
+        {'n', "1\u20AC2\u00B2", "12", "12"},
+    };
+    for (const Case& c : cases) {
+        T_atget_field field(context, &screen, buffer);
+        field.Picture = c.picture;
+        std::string shown;
+        read(field, [&](T_atget_field& f) {
+            f.Edit()->clear();
+            ui::type_text(*f.Edit(), c.typed);
+            shown = f.Edit()->text().toStdString();
+            ui::press_key(*f.Edit(), ui::vk::Return);
+        });
+        EXPECT_EQ(shown, c.shown) << "picture " << c.picture;
+        EXPECT_EQ(text(), c.stored) << "picture " << c.picture;
+    }
+}
+
+TEST_F(PromptFieldTest, LeavingOrDoubleClickingTheEditEndsWithTab) {
+    struct Case {
+        const char* what;
+        QEvent::Type type;
+    };
+    const Case cases[] = {{"leaving", QEvent::FocusOut}, {"double click", QEvent::MouseButtonDblClick}};
+    for (const Case& c : cases) {
+        T_atget_field field(context, &screen, buffer);
+        const int code = read(field, [&](T_atget_field& f) {
+            if (c.type == QEvent::FocusOut) {
+                QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+                QCoreApplication::sendEvent(f.Edit(), &out);
+            } else {
+                QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(f.Edit(), &twice);
+            }
+        });
+        EXPECT_EQ(code, 9) << c.what;
+    }
 }
 
 TEST_F(PromptFieldTest, KeypadFunctionKeyEndsWithItsCode) {
@@ -340,16 +401,57 @@ TEST_F(PromptFieldTest, ClosingApplicationEndsWithEscapeAndKeepsTheBuffer) {
     EXPECT_EQ(text(), "old");
 }
 
-TEST_F(PromptFieldTest, AdoptedEditStaysInItsDialog) {
+TEST_F(PromptFieldTest, AdoptedEditStaysInItsDialogAndTakesTheFieldsHandlers) {
     QWidget dialog;
-    auto* edit = new QLineEdit(&dialog);
-    T_atget_field field(context, edit, buffer);
-    EXPECT_TRUE(field.Adopted());
-    EXPECT_EQ(field.Panel(), nullptr);
-    EXPECT_EQ(edit->text().toStdString(), "old");
-    field.Picture = 'n';
-    ui::type_text(*edit, "x4");
-    EXPECT_EQ(edit->text().toStdString(), "old4");
+    auto* edit = new ui::Edit(&dialog, "EditNumber");
+    {
+        T_atget_field field(context, edit, buffer);
+        EXPECT_TRUE(field.Adopted());
+        EXPECT_EQ(field.Panel(), nullptr);
+        EXPECT_EQ(field.BorderStyle(), 0);
+        EXPECT_EQ(edit->text().toStdString(), "old");
+        field.Picture = 'n';
+        ui::type_text(*edit, "x4");
+        EXPECT_EQ(edit->text().toStdString(), "old4") << "the field's key-press handler";
+        ui::press_key(*edit, ui::vk::Return);
+        EXPECT_EQ(field.EndKey(), 13) << "the field's key-down handler";
+    }
+    EXPECT_FALSE(edit->OnKeyDown || edit->OnKeyPress || edit->OnExit || edit->OnDblClick)
+        << "a field that is gone leaves no handler behind";
+}
+
+// A dialog's own handler of an edit stays when a field adopts the edit: the field takes only
+// the events that have none, and gives back only those that still hold its own handlers.
+TEST_F(PromptFieldTest, AdoptedEditKeepsTheHandlersItHas) {
+    QWidget dialog;
+    auto* edit = new ui::Edit(&dialog, "EditOwn");
+    std::string own_keys;
+    int own_exits = 0;
+    edit->OnKeyPress = [&](char& ch) { own_keys += ch; };
+    edit->OnExit = [&] { ++own_exits; };
+    std::vector<std::string> replaced_keys;
+    {
+        T_atget_field field(context, edit, buffer);
+        field.Picture = 'n';
+        ui::type_text(*edit, "x4");
+        EXPECT_EQ(edit->text().toStdString(), "oldx4") << "the picture is the field's: not used";
+        EXPECT_EQ(own_keys, "x4");
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(edit, &out);
+        EXPECT_EQ(own_exits, 1);
+        EXPECT_EQ(field.EndKey(), 0) << "leaving the edit is the dialog's business";
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &twice);
+        EXPECT_EQ(field.EndKey(), 9) << "the double click had no handler: the field's";
+        // The caller replaces the field's key-down handler after construction.
+        edit->OnKeyDown = [&](int& key, ui::ShiftState) { replaced_keys.push_back(std::to_string(key)); };
+    }
+    ui::type_text(*edit, "5");
+    EXPECT_EQ(own_keys, "x45") << "the dialog's key-press handler stays";
+    EXPECT_EQ(replaced_keys, (std::vector<std::string>{"53"})) << "the caller's key-down handler stays";
+    EXPECT_TRUE(edit->OnExit);
+    EXPECT_FALSE(edit->OnDblClick) << "the field's own handler is given back";
 }
 
 TEST_F(PromptFieldTest, FieldWithoutParentReadsInItsOwnDialog) {

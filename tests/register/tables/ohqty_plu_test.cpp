@@ -1,8 +1,12 @@
 // Tests of the on-hand chain of items sold in packs: availability through parent packs, a
-// chain that loops, and breaking parent packs.
+// chain that loops, and breaking parent packs (never without the parent).
 #include "register/tables/ohqty_plu.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "tables_fixture.h"
 
@@ -38,7 +42,9 @@ struct AvailabilityCase {
     bool available;
 };
 
-void PrintTo(const AvailabilityCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const AvailabilityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // An item with 3 on hand whose case of 12 (one case on hand) is its parent.
 const AvailabilityCase kCases[] = {
@@ -80,15 +86,45 @@ TEST_F(OhQtyPluTest, ChainHasOneLevelPerItemVisited) {
     EXPECT_FALSE(plu.IsQtyAvailable());
 }
 
-TEST_F(OhQtyPluTest, ChainThatLoopsBackEndsAndIsNotAvailable) {
-    item("A", 0, "B", 1, 2);
-    item("B", 0, "A", 1, 2);
+// A chain of PARENT_PC codes that comes back to an item already on it: the walk ends at the
+// repeated code and the answer is "not available", even where the levels met before the loop
+// would have covered the quantity.
+struct LoopCase {
+    const char* name;
+    double start_on_hand;  // on hand of A, the item asked for
+    double parent_on_hand; // on hand of B, A's parent
+    const char* b_parent;  // where B's chain goes on
+    std::vector<std::string> levels;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LoopCase kLoopCases[] = {
+    {"BackToTheItemWithNothingAnywhere", 0, 0, "A", {"A", "B"}},
+    {"BackToTheItemWithStockInTheParent", 0, 5, "A", {"A", "B"}},
+    {"BackToTheItemThatHasEnoughItself", 10, 0, "A", {"A", "B"}},
+    {"ParentThatIsItsOwnParent", 0, 5, "B", {"A", "B"}},
+    {"BackToTheParentFurtherUp", 0, 5, "C", {"A", "B", "C"}},
+};
+
+class LoopingChain : public OhQtyPluTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(LoopingChain, EndsAndIsNotAvailable) {
+    const LoopCase& c = GetParam();
+    item("A", c.start_on_hand, "B", 1, 2);
+    item("B", c.parent_on_hand, c.b_parent, 1, 2);
+    item("C", 0, "B", 1, 2);
     reg::TOhQtyPlu_Frnt plu(settings);
     plu.ItemCode = "A";
     plu.AskedQty = 1;
     EXPECT_FALSE(plu.IsQtyAvailable());
-    EXPECT_EQ(plu.ItemCodes, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(plu.ItemCodes, c.levels);
 }
+
+INSTANTIATE_TEST_SUITE_P(PackChains, LoopingChain, ::testing::ValuesIn(kLoopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OhQtyPluTest, MissingItemOrZeroPackQuantityIsNotAvailable) {
     item("A", 1, "B", 0, 12);
@@ -109,7 +145,9 @@ struct BreakCase {
     double cans;
 };
 
-void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BreakCase kBreakCases[] = {
     {"FiveTakesOneCase", 5, 2, 12 - 5},
@@ -135,13 +173,16 @@ TEST_P(BreakPacks, MovesWholeCasesToTheItem) {
 INSTANTIATE_TEST_SUITE_P(CaseOfTwelve, BreakPacks, ::testing::ValuesIn(kBreakCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OhQtyPluTest, MissingParentStillGivesTheItemItsUnits) {
+TEST_F(OhQtyPluTest, MissingParentGivesTheItemNoUnits) {
+    // Units come only out of a parent pack: without the parent no stock is made from nothing.
     item("CAN", -5, "GONE", 1, 12);
+    item("OTHER", 3);
     reg::TOhQtyPlu_Frnt plu(settings);
     plu.ItemCode = "CAN";
     plu.ShortQty = 5;
     plu.BreakParentPacks();
-    EXPECT_DOUBLE_EQ(on_hand(plu, "CAN"), 7);
+    EXPECT_DOUBLE_EQ(on_hand(plu, "CAN"), -5);
+    EXPECT_DOUBLE_EQ(on_hand(plu, "OTHER"), 3);
 }
 
 TEST_F(OhQtyPluTest, NothingToBreakWithoutParentOrQuantities) {

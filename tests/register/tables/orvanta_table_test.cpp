@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 
 #include "platform/core/error.h"
@@ -225,7 +226,9 @@ struct DirectoryCase {
     const char* file;
 };
 
-void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DirectoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <class T> std::unique_ptr<reg::TOrvantaTable> make(reg::RegisterSettings& s) {
     return std::make_unique<T>(s);
