@@ -14,7 +14,8 @@
 // Shared readers. A handle keeps the record count it last saw; moving past it re-reads the
 // count (and the file size) from disk, so records appended by other programs appear. Reads of
 // consecutive records are served from a read-ahead block; every other move reads the record
-// from disk.
+// from disk. Taking a record or header lock drops the read-ahead block, so a read under a lock
+// always sees the last write; the header lock also re-reads the count.
 //
 // Pack. The live records go to "<table>.packing" and their memos to "<memo>.packing" beside
 // the old files; both are synced, then the memo copy and the table copy are renamed over the
@@ -237,10 +238,13 @@ void DbfTable::Impl::blank_image(std::string& image) const {
 }
 
 std::uint32_t DbfTable::Impl::count_on_disk() {
-    char b[4];
-    if (file.read_at(4, b, 4) != 4)
+    // Bytes 4..7 hold the count, byte 28 the table flags: another program may have given the
+    // table a production index since this handle opened it.
+    char b[29];
+    if (file.read_at(0, b, sizeof b) != sizeof b)
         throw CorruptFileError("table " + path + " is damaged: the header is truncated");
-    const std::uint32_t count = read_u32le(b);
+    header.table_flags = static_cast<std::uint8_t>(b[28]);
+    const std::uint32_t count = read_u32le(b + 4);
     // Records up to verified_present are known to be on disk (writers add records before they
     // count them and only an exclusive pack or zap removes any); the file size is asked only
     // for a count beyond them.
@@ -730,7 +734,10 @@ std::uint32_t DbfTable::append() {
 
     Impl::HeldLock header_lock;
     t.take_header_for_write(header_lock);
-    if (!t.exclusive()) t.known_count = t.count_on_disk();
+    if (!t.exclusive()) {
+        t.known_count = t.count_on_disk();
+        t.check_records_writable("append a record"); // with the header's flags as now on disk
+    }
     const std::uint32_t n = t.known_count + 1;
 
     std::uint32_t view_recno = n;
@@ -837,9 +844,11 @@ bool DbfTable::lock_record(std::uint32_t n) {
     Impl& t = *impl_;
     t.check_writable("lock a record");
     if (n == 0) throw XbaseError("table " + t.path + ": there is no record 0 to lock");
-    const bool taken = t.take(lk::record_lock(n));
-    if (taken && n == t.recno) t.cache_count = 0; // the next read must see the record as now on disk
-    return taken;
+    if (!t.take(lk::record_lock(n))) return false;
+    // The read-ahead block may be older than the lock: drop it, so that the next read of the
+    // record comes from disk and a read under the lock always sees the last write.
+    t.cache_count = 0;
+    return true;
 }
 
 void DbfTable::unlock_record(std::uint32_t n) {
@@ -850,6 +859,17 @@ bool DbfTable::lock_header() {
     Impl& t = *impl_;
     t.check_writable("lock the header");
     if (!t.take(lk::kHeaderLock)) return false;
+    // What the lock guards is read afresh: the record count (and the header's flags), and no
+    // record is served from a read-ahead block older than the lock.
+    t.cache_count = 0;
+    if (!t.exclusive()) {
+        try {
+            t.known_count = t.count_on_disk();
+        } catch (...) {
+            t.release(lk::kHeaderLock);
+            throw;
+        }
+    }
     t.header_locked_explicitly = true;
     return true;
 }

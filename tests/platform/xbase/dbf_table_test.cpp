@@ -344,6 +344,49 @@ TEST_F(DbfTableTest, WriteOfRecordLockedByAnotherOpenIsRefusedAtOnce) {
     EXPECT_EQ(b->record_lock_state(1), DbfTable::LockState::Free); // the write's own lock is gone
 }
 
+// A lock makes what it guards be read afresh: a record moved to under its lock is the record as
+// its last writer left it, even where the read-ahead block (filled before the lock, and fresh
+// for ever on the fixed clock) still holds the old bytes; the header lock re-reads the count.
+TEST_F(DbfTableTest, ReadsUnderALockSeeTheLastWrite) {
+    auto a = make("f.dbf", kSimpleFields);
+    for (const char* code : {"R1", "R2", "R3"})
+        append_simple(*a, code, 0);
+    auto b = reopen("f.dbf");
+    struct Case {
+        const char* name;
+        bool (*lock)(DbfTable& t, std::uint32_t n);
+    };
+    const Case cases[] = {
+        {"record lock", [](DbfTable& t, std::uint32_t n) { return t.lock_record(n); }},
+        {"header lock", [](DbfTable& t, std::uint32_t) { return t.lock_header(); }},
+    };
+    double written = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::uint32_t n = 1; n <= 3; ++n)
+            a->go_to(n);
+        a->go_to(1); // the read-ahead now holds records 2 and 3
+        ASSERT_TRUE(b->lock_record(2));
+        b->go_to(2);
+        b->set_double(1, ++written);
+        b->write();
+        b->unlock_record(2);
+        ASSERT_TRUE(c.lock(*a, 2));
+        a->go_to(2);
+        EXPECT_EQ(a->get_double(1), written);
+        a->unlock_record(2);
+        a->unlock_header();
+    }
+
+    // The count the header lock guards: records another open appended meanwhile are counted.
+    append_simple(*b, "R4", 0);
+    append_simple(*b, "R5", 0);
+    EXPECT_EQ(a->record_count(), 3u);
+    ASSERT_TRUE(a->lock_header());
+    EXPECT_EQ(a->record_count(), 5u);
+    a->unlock_header();
+}
+
 // An index that records the calls and refuses one key.
 class RecordingIndex : public xb::TableIndex {
 public:
