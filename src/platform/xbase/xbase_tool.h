@@ -11,10 +11,11 @@ namespace platform::xbase {
 
 // Runs one command; `args` are the command-line words after the program name:
 //   info <table>          header and field descriptors
-//   dump <table> [--csv]  every record, with its deleted mark, as aligned text
-//   or CSV check <table>         header, record count against the file size,
-//   record flags and
-//                         memo pointers (the tool's report goes to `out`)
+//   dump <table> [--csv]  every record, with its deleted mark, as aligned text or CSV
+//   check <table>         header, record count against the file size, record flags and
+//                         memo pointers (the tool's report goes to `out`); whole records
+//                         after the counted ones, left by an interrupted append, are
+//                         reported as a note, not a fault
 //   pack <table>          removes deleted records (needs the table exclusively)
 //   tags <table>          the tags of the table's indexes with their expressions
 //   reindex <table>       rebuilds every tag from the table (needs it exclusively);
