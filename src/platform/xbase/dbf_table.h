@@ -139,7 +139,8 @@ public:
     // Locks (real byte-range locks, see dbf_locks.h for the offsets). lock_* try once.
     // Taking a lock makes what it guards be read afresh: after lock_record or lock_header the
     // next read of a record comes from disk, never from a read-ahead block older than the lock,
-    // and lock_header re-reads the record count.
+    // and lock_header re-reads the record count. The current buffer is left as it is (it may
+    // hold the caller's edits): move to the record after locking it to read it under the lock.
     bool lock_record(std::uint32_t recno); // false when another holder has it
     void unlock_record(std::uint32_t recno);
     bool lock_header();
