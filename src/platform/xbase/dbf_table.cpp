@@ -2,19 +2,21 @@
 // and index maintenance, pack and zap. Header layout: dbf_header.cpp; field forms:
 // dbf_fields.cpp; lock offsets: dbf_locks.h.
 //
-// Write order. An append writes, in this order and each straight to the file (nothing is
-// kept back in this process in a shared open): the record bytes followed by the 0x1A
-// end-of-file marker, then the header's last-update date and record count. A process that
-// dies between the two leaves a record beyond the count, never a count beyond the records, and
-// a reader always takes the smaller of the header count and the records the file size holds.
-// In an exclusive open nobody else can look, so appends are gathered in memory and written the
-// same way in batches (record bytes first, count last) on the next operation that needs them,
-// on flush and on close.
+// Write order. An append writes, in this order and each straight to the file before it returns,
+// in every open mode (nothing is kept back in this process, so a program that is killed loses
+// no append it was told had been made): the record bytes followed by the 0x1A end-of-file
+// marker, then the header's last-update date and record count, then the record's keys in the
+// attached indexes. A process that dies between the first two leaves a record beyond the count,
+// never a count beyond the records, and a reader always takes the smaller of the header count
+// and the records the file size holds (the next append overwrites that record). One that dies
+// while it updates the indexes leaves its counted record without some of its keys, never a key
+// of a record the table lacks. Writes are not synced: flush() does that.
 //
 // Shared readers. A handle keeps the record count it last saw; moving past it re-reads the
 // count (and the file size) from disk, so records appended by other programs appear. Reads of
 // consecutive records are served from a read-ahead block; every other move reads the record
-// from disk.
+// from disk. Taking a record or header lock drops the read-ahead block, so a read under a lock
+// always sees the last write; the header lock also re-reads the count.
 //
 // Pack. The live records go to "<table>.packing" and their memos to "<memo>.packing" beside
 // the old files; both are synced, then the memo copy and the table copy are renamed over the
@@ -53,7 +55,6 @@ namespace {
 
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr std::int64_t kReadAheadFreshMs = 100;
-constexpr std::size_t kAppendBatchBytes = 256 * 1024;
 constexpr std::size_t kMaxReadErrors = 100;
 
 // The memo file's path: the table's with .FPT or .DBT, in the case of the table's extension.
@@ -111,7 +112,7 @@ struct DbfTable::Impl {
     std::unordered_map<std::string, int> field_by_name;
     bool vfp = false;
 
-    std::uint32_t known_count = 0;      // records this handle knows of (batched appends included)
+    std::uint32_t known_count = 0;      // records this handle knows of
     std::uint32_t verified_present = 0; // records known to be in the file
     std::uint32_t opened_count = 0;     // the header's count when opened
 
@@ -127,7 +128,8 @@ struct DbfTable::Impl {
     std::uint32_t cache_count = 0;
     std::int64_t cache_ticks = 0;
 
-    // Exclusive opens: appended records not yet written (they follow `batch_first - 1`).
+    // Records of the append in progress (they follow `batch_first - 1`), written by flush_batch
+    // before the append returns.
     std::string batch;
     std::uint32_t batch_first = 0;
     std::uint32_t batch_count = 0;
@@ -238,10 +240,13 @@ void DbfTable::Impl::blank_image(std::string& image) const {
 }
 
 std::uint32_t DbfTable::Impl::count_on_disk() {
-    char b[4];
-    if (file.read_at(4, b, 4) != 4)
+    // Bytes 4..7 hold the count, byte 28 the table flags: another program may have given the
+    // table a production index since this handle opened it.
+    char b[29];
+    if (file.read_at(0, b, sizeof b) != sizeof b)
         throw CorruptFileError("table " + path + " is damaged: the header is truncated");
-    const std::uint32_t count = read_u32le(b);
+    header.table_flags = static_cast<std::uint8_t>(b[28]);
+    const std::uint32_t count = read_u32le(b + 4);
     // Records up to verified_present are known to be on disk (writers add records before they
     // count them and only an exclusive pack or zap removes any); the file size is asked only
     // for a count beyond them.
@@ -257,10 +262,6 @@ std::uint32_t DbfTable::Impl::count_on_disk() {
 void DbfTable::Impl::read_record(std::uint32_t n, std::string& out) {
     const auto rl = static_cast<std::size_t>(header.record_length);
     out.resize(rl);
-    if (batch_count && n >= batch_first) {
-        std::memcpy(out.data(), batch.data() + (n - batch_first) * rl, rl);
-        return;
-    }
     if (file.read_at(record_offset(n), out.data(), rl) != rl)
         throw CorruptFileError("table " + path + " is damaged: record " + std::to_string(n) +
                                " is cut short by the end of the file");
@@ -286,14 +287,18 @@ void DbfTable::Impl::write_header_count(std::uint32_t count) {
 
 void DbfTable::Impl::flush_batch() {
     if (!batch_count) return;
+    // The batch is taken first, so that a write that fails leaves nothing to be written later
+    // (a count written without its records).
     std::string out = std::move(batch);
-    out.push_back(kEndOfFile);
-    file.write_at(record_offset(batch_first), out.data(), out.size());
-    verified_present = std::max(verified_present, batch_first + batch_count - 1);
-    write_header_count(batch_first + batch_count - 1);
+    const std::uint32_t first = batch_first;
+    const std::uint32_t last = batch_first + batch_count - 1;
     batch.clear();
     batch_count = 0;
     batch_first = 0;
+    out.push_back(kEndOfFile);
+    file.write_at(record_offset(first), out.data(), out.size());
+    verified_present = std::max(verified_present, last);
+    write_header_count(last);
 }
 
 bool DbfTable::Impl::take(std::uint64_t offset) {
@@ -558,7 +563,6 @@ std::uint32_t DbfTable::record_count() {
 void DbfTable::refresh_record_count() {
     Impl& t = *impl_;
     t.cache_count = 0;
-    if (t.batch_count) return; // exclusive: this handle is the only writer
     t.known_count = t.count_on_disk();
 }
 
@@ -575,10 +579,9 @@ void DbfTable::go_to(std::uint32_t n) {
     const bool fresh = t.exclusive() || t.clock->ticks_ms() - t.cache_ticks <= kReadAheadFreshMs;
     if (t.cache_count && n >= t.cache_first && n < t.cache_first + t.cache_count && sequential && fresh) {
         std::memcpy(t.buf.data(), t.cache.data() + (n - t.cache_first) * rl, rl);
-    } else if (sequential && !(t.batch_count && n >= t.batch_first)) {
-        std::uint32_t last_on_disk = t.batch_count ? t.batch_first - 1 : t.known_count;
+    } else if (sequential) {
         std::uint32_t want = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / rl));
-        want = std::min(want, last_on_disk - n + 1);
+        want = std::min(want, t.known_count - n + 1);
         t.cache.resize(want * rl);
         std::size_t got = t.file.read_at(t.record_offset(n), t.cache.data(), want * rl);
         t.cache_first = n;
@@ -731,7 +734,10 @@ std::uint32_t DbfTable::append() {
 
     Impl::HeldLock header_lock;
     t.take_header_for_write(header_lock);
-    if (!t.exclusive()) t.known_count = t.count_on_disk();
+    if (!t.exclusive()) {
+        t.known_count = t.count_on_disk();
+        t.check_records_writable("append a record"); // with the header's flags as now on disk
+    }
     const std::uint32_t n = t.known_count + 1;
 
     std::uint32_t view_recno = n;
@@ -742,18 +748,10 @@ std::uint32_t DbfTable::append() {
     // Memos are written only once the record has passed every check.
     t.write_pending_memos(nullptr);
 
-    if (t.exclusive()) {
-        if (!t.batch_count) t.batch_first = n;
-        t.batch += t.buf;
-        ++t.batch_count;
-        if (t.batch.size() >= kAppendBatchBytes) t.flush_batch();
-    } else {
-        std::string out = t.buf;
-        out.push_back(kEndOfFile);
-        t.file.write_at(t.record_offset(n), out.data(), out.size());
-        t.verified_present = std::max(t.verified_present, n);
-        t.write_header_count(n);
-    }
+    t.batch_first = n;
+    t.batch = t.buf;
+    t.batch_count = 1;
+    t.flush_batch();
     t.known_count = n;
     t.recno = n;
     t.dirty = true;
@@ -776,8 +774,6 @@ void DbfTable::write() {
                     [](const auto& p) { return p && !p->empty(); }))
         throw XbaseError("table " + t.path + ": cannot store a memo, the memo file " + t.memo_path +
                          " is missing");
-
-    if (t.batch_count && n >= t.batch_first) t.flush_batch();
 
     Impl::HeldLock record_lock;
     const std::uint64_t offset = lk::record_lock(n);
@@ -838,9 +834,11 @@ bool DbfTable::lock_record(std::uint32_t n) {
     Impl& t = *impl_;
     t.check_writable("lock a record");
     if (n == 0) throw XbaseError("table " + t.path + ": there is no record 0 to lock");
-    const bool taken = t.take(lk::record_lock(n));
-    if (taken && n == t.recno) t.cache_count = 0; // the next read must see the record as now on disk
-    return taken;
+    if (!t.take(lk::record_lock(n))) return false;
+    // The read-ahead block may be older than the lock: drop it, so that the next read of the
+    // record comes from disk and a read under the lock always sees the last write.
+    t.cache_count = 0;
+    return true;
 }
 
 void DbfTable::unlock_record(std::uint32_t n) {
@@ -851,6 +849,17 @@ bool DbfTable::lock_header() {
     Impl& t = *impl_;
     t.check_writable("lock the header");
     if (!t.take(lk::kHeaderLock)) return false;
+    // What the lock guards is read afresh: the record count (and the header's flags), and no
+    // record is served from a read-ahead block older than the lock.
+    t.cache_count = 0;
+    if (!t.exclusive()) {
+        try {
+            t.known_count = t.count_on_disk();
+        } catch (...) {
+            t.release(lk::kHeaderLock);
+            throw;
+        }
+    }
     t.header_locked_explicitly = true;
     return true;
 }

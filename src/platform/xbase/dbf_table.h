@@ -66,7 +66,7 @@ public:
     // fails its checks (nothing is written to it then), RecordLockedError when another
     // program's open excludes this one.
     static std::unique_ptr<DbfTable> open(std::string_view path, const OpenOptions& options = {});
-    ~DbfTable(); // writes pending appends and the last-update date, releases every lock
+    ~DbfTable(); // writes the last-update date, releases every lock
 
     const std::string& path() const; // native path of the .DBF
     DbfVersion version() const;
@@ -123,7 +123,9 @@ public:
     void set_null(int field);
     void set_raw(int field, std::string_view bytes); // for M: the memo's bytes
 
-    // Writes: append the buffer as a new record (it becomes current); overwrite the current
+    // Writes: append the buffer as a new record (it becomes current; the record and the
+    // header's count are written to the file, not synced, before append returns, in every open
+    // mode, so a program killed after it loses nothing appended); overwrite the current
     // record with the buffer; mark deleted / recall (the buffer with its flag changed is
     // written). Each takes the locks it needs and updates every attached index in the same
     // locked step: a KeyViolationError from an index leaves the table unchanged. A record that
@@ -135,6 +137,10 @@ public:
     void recall();
 
     // Locks (real byte-range locks, see dbf_locks.h for the offsets). lock_* try once.
+    // Taking a lock makes what it guards be read afresh: after lock_record or lock_header the
+    // next read of a record comes from disk, never from a read-ahead block older than the lock,
+    // and lock_header re-reads the record count. The current buffer is left as it is (it may
+    // hold the caller's edits): move to the record after locking it to read it under the lock.
     bool lock_record(std::uint32_t recno); // false when another holder has it
     void unlock_record(std::uint32_t recno);
     bool lock_header();
@@ -150,7 +156,7 @@ public:
     // table and its memo file are left as they were.
     void pack(const std::function<void(PackStage)>& on_stage = {});
     void zap();
-    // Writes pending appends and forces everything to disk.
+    // Forces everything written to disk.
     void flush();
 
     void attach_index(std::shared_ptr<TableIndex> index);

@@ -304,10 +304,11 @@ int run_dump(const std::string& path, bool csv, std::ostream& out, std::ostream&
 // ---- check
 // ---------------------------------------------------------------------------
 
-// What check found: faults (the table is damaged) and facts (what was
-// verified).
+// What check found: faults (the table is damaged), notes (harmless findings
+// worth knowing) and facts (what was verified).
 struct CheckReport {
     std::vector<std::string> faults;
+    std::vector<std::string> notes;
     std::size_t faults_shown_limit = 50;
     std::size_t faults_total = 0;
 
@@ -315,11 +316,16 @@ struct CheckReport {
         ++faults_total;
         if (faults.size() < faults_shown_limit) faults.push_back(std::move(text));
     }
+    void note(std::string text) { notes.push_back(std::move(text)); }
 };
 
 // Record count against the file size: header + count * record length, and the
-// optional 0x1A end-of-file mark after the last record. Returns the number of
-// whole records present that the header counts (the records later checks read).
+// optional 0x1A end-of-file mark after the last record. Whole records after the
+// counted ones (with or without the mark after them) are what an append leaves
+// when it is interrupted between writing its record and counting it: the engine
+// reads only the counted records and the next append overwrites the rest, so
+// they are a note, not a fault. Returns the number of whole records present that
+// the header counts (the records later checks read).
 std::uint32_t check_record_count(RawTable& t, CheckReport& report, std::ostream& out) {
     const DbfHeader& h = t.header;
     const std::uint64_t header_length = std::uint64_t(h.header_length);
@@ -345,6 +351,19 @@ std::uint32_t check_record_count(RawTable& t, CheckReport& report, std::ostream&
                          hex_byte(static_cast<unsigned char>(mark)) + ", not the end-of-file mark 0x1A");
     } else {
         const std::uint64_t extra = t.file_size - expected;
+        const std::uint64_t uncounted = extra / record_length;
+        const std::uint64_t rest = extra % record_length;
+        char last = 0;
+        if (rest == 1) t.file.read_at(t.file_size - 1, &last, 1);
+        if (uncounted > 0 && (rest == 0 || (rest == 1 && last == kEndOfFile))) {
+            out << "ok: the " << h.record_count << " records the header counts are whole in the file\n";
+            report.note(std::to_string(uncounted) + " whole record" + (uncounted == 1 ? " is" : "s are") +
+                        " after the " + std::to_string(h.record_count) +
+                        " records the header counts: the remains of an append that was "
+                        "interrupted before it counted them; they are not part of the table "
+                        "and the next append overwrites them");
+            return h.record_count;
+        }
         report.fault("the file has " + std::to_string(extra) + " bytes after the " +
                      std::to_string(h.record_count) + " records the header counts (" +
                      std::to_string(extra / record_length) + " uncounted whole records)");
@@ -468,6 +487,8 @@ int run_check(const std::string& path, std::ostream& out, std::ostream& err) {
     check_records(t, records, report, out);
     check_indexes(t, report, out);
 
+    for (const auto& n : report.notes)
+        out << "NOTE: " << n << "\n";
     for (const auto& f : report.faults)
         out << "FAULT: " << f << "\n";
     if (report.faults_total > report.faults.size())

@@ -13,7 +13,9 @@ namespace platform::xbase {
 //   info <table>          header and field descriptors
 //   dump <table> [--csv]  every record, with its deleted mark, as aligned text or CSV
 //   check <table>         header, record count against the file size, record flags and
-//                         memo pointers (the tool's report goes to `out`)
+//                         memo pointers (the tool's report goes to `out`); whole records
+//                         after the counted ones, left by an interrupted append, are
+//                         reported as a note, not a fault
 //   pack <table>          removes deleted records (needs the table exclusively);
 //                         refused, naming each, when live records' memos cannot be read
 //   tags <table>          the tags of the table's indexes with their expressions

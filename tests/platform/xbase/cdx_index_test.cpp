@@ -295,6 +295,25 @@ TEST_F(CdxIndexTest, RecordChangesWaitForTheProductionIndex) {
     EXPECT_NO_THROW(table->append());
 }
 
+// A shared open that was made before another program gave the table its production index
+// learns of the index when it appends (under the header lock): the append is refused rather
+// than leaving the new tags without the record.
+TEST_F(CdxIndexTest, AppendOfAnOpenMadeBeforeTheIndexWasCreatedIsRefused) {
+    make_table(false);
+    fill_table(5);
+    auto earlier = DbfTable::open(dir.file("ITEMS.DBF"));
+    auto index = create_production_index(*table, kLayerTags);
+    std::mt19937 rng(5);
+    table.swap(earlier);
+    fill_record(rng, 6);
+    EXPECT_THROW(table->append(), XbaseError);
+    table.swap(earlier);
+    EXPECT_EQ(table->record_count(), 5u);
+    EXPECT_TRUE(index->check().empty());
+    table->refresh_record_count();
+    EXPECT_EQ(table->record_count(), 5u);
+}
+
 TEST_F(CdxIndexTest, UniqueTagRefusesDuplicatesAndLeavesTheTableUnchanged) {
     make_table();
     auto index = create_production_index(

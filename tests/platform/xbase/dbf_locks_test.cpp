@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "child_process.h"
 #include "platform/xbase/dbf_table.h"
@@ -155,6 +157,43 @@ TEST_F(DbfLocksTest, ConcurrentAppendersLoseNothing) {
     }
     EXPECT_EQ(last_a, kEach);
     EXPECT_EQ(last_b, kEach);
+}
+
+// Six processes add 1 to a few counters, each under the counter's record lock, while moving
+// through the table so that a read-ahead block is live when they take the lock: a read under
+// the lock always sees the last write, so not one increment is lost.
+TEST_F(DbfLocksTest, LockedReadModifyWriteLosesNoIncrement) {
+    const std::string path = dir.file("counters.dbf");
+    {
+        auto t = DbfTable::create(path, {{"COUNT", 'N', 10, 0}});
+        for (int i = 0; i < 6; ++i) {
+            t->blank_buffer();
+            t->set_integer(0, 0);
+            t->append();
+        }
+    }
+    const int kProcesses = 6, kRounds = 1000;
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> counters;
+    for (int p = 0; p < kProcesses; ++p) {
+        counters.push_back(std::make_unique<testsupport::ChildProcess>());
+        counters.back()->start(testsupport::helper_path("DBF_COUNTER"),
+                               {path, std::to_string(kRounds), std::to_string(17 + p)});
+        ASSERT_EQ(counters.back()->read_line(), "ready");
+    }
+    for (auto& c : counters)
+        c->write_line("go");
+    for (auto& c : counters) {
+        EXPECT_EQ(c->read_line(120000), "done");
+        EXPECT_EQ(c->wait(), 0);
+    }
+
+    auto t = DbfTable::open(path);
+    std::int64_t total = 0;
+    for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
+        t->go_to(n);
+        total += t->get_integer(0);
+    }
+    EXPECT_EQ(total, kProcesses * kRounds);
 }
 
 // An appender killed in the middle of its work never leaves a header count beyond the records

@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <map>
+#include <regex>
+#include <sstream>
 
 #include "child_process.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "platform/xbase/cdx_index.h"
 #include "platform/xbase/memo_file.h"
+#include "platform/xbase/xbase_tool.h"
 #include "temp_dir.h"
 
 namespace xb = platform::xbase;
@@ -284,12 +289,18 @@ TEST_F(DbfTableTest, ExclusiveAndSharedOpensExcludeEachOther) {
     EXPECT_THROW(reopen("x.dbf"), xb::RecordLockedError);
 }
 
-TEST_F(DbfTableTest, ExclusiveAppendsReachTheDiskOnCloseAndReads) {
+TEST_F(DbfTableTest, ExclusiveAppendsAreInTheFileWhenTheyReturn) {
     {
         auto t = make("e.dbf", kSimpleFields, xb::DbfVersion::FoxPro2Memo, true);
         for (int i = 0; i < 20000; ++i)
             append_simple(*t, "R" + std::to_string(i), i);
-        t->go_to(19999); // from the batch not yet written
+        // Before any flush or close: the records, the end mark and the count are in the file.
+        const std::string written = testsupport::read_whole_file(dir.file("e.dbf"));
+        ASSERT_EQ(written.size(),
+                  static_cast<std::size_t>(t->header_length() + 20000 * t->record_length() + 1));
+        EXPECT_EQ(xb::read_u32le(written.data() + 4), 20000u);
+        EXPECT_EQ(written.substr(written.size() - 1 - t->record_length(), 7), " R19999");
+        t->go_to(19999);
         EXPECT_EQ(t->get_text(0), "R19998");
         t->go_to(5);
         t->set_text(0, "changed");
@@ -304,6 +315,108 @@ TEST_F(DbfTableTest, ExclusiveAppendsReachTheDiskOnCloseAndReads) {
     std::string bytes = testsupport::read_whole_file(dir.file("e.dbf"));
     EXPECT_EQ(bytes.size(), static_cast<std::size_t>(t->header_length() + 20000 * t->record_length() + 1));
 }
+
+// A program appending to a table is killed at several moments, in each open mode, with and
+// without an index; each run goes on from what the last kill left. Every append it reported
+// as returned is in the table (each record holds its own number, so none is lost, doubled or
+// moved), the table opens without a warning and passes the check of the xbase tool (records
+// beyond the count that a kill left are a note). The index never holds a key of a record the
+// table lacks or that gives another key; only the append in progress at the kill (the last
+// record) may lack some of its keys. A key insert is several page writes, which a kill can cut
+// short: the check then reports that tag's tree. Either way the test rebuilds the index before
+// the next run.
+struct KillCase {
+    const char* name;
+    bool exclusive;
+    bool indexed;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DbfAppendKillTest : public testsupport::DataDirTest, public ::testing::WithParamInterface<KillCase> {};
+
+// The FAULT lines of a check's report.
+std::vector<std::string> fault_lines(const std::string& report) {
+    std::vector<std::string> faults;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("FAULT: ", 0) == 0) faults.push_back(line);
+    return faults;
+}
+
+TEST_P(DbfAppendKillTest, EveryReturnedAppendSurvivesAKill) {
+    const KillCase& c = GetParam();
+    const std::string path = dir.file("k.dbf");
+    {
+        auto t = DbfTable::create(path, {{"CODE", 'C', 8, 0}, {"SEQ", 'N', 10, 0}});
+        if (c.indexed)
+            xb::create_production_index(*t,
+                                        {{"CODE", "CODE", "", false, false}, {"SEQ", "SEQ", "", true, true}});
+    }
+    const std::regex lacks_key("lacks the key '.*' of record ([0-9]+)$");
+    std::uint32_t reported = 0;
+    for (std::uint32_t more : {700u, 3100u, 150u, 5200u}) {
+        SCOPED_TRACE("killed after " + std::to_string(reported) + " + " + std::to_string(more) + " appends");
+        testsupport::ChildProcess appender;
+        appender.start(testsupport::helper_path("DBF_KILL_APPENDER"),
+                       {path, c.exclusive ? "exclusive" : "shared"});
+        const std::uint32_t target = reported + more;
+        while (reported < target) {
+            auto line = appender.read_line();
+            ASSERT_TRUE(line) << "the appender stopped";
+            reported = static_cast<std::uint32_t>(std::stoul(*line));
+        }
+        appender.kill();
+        ASSERT_EQ(appender.wait(), 128 + SIGKILL);
+        while (auto line = appender.read_line())
+            reported = static_cast<std::uint32_t>(std::stoul(*line));
+
+        std::uint32_t count = 0;
+        {
+            xb::OpenOptions o;
+            o.read_only = true;
+            auto t = DbfTable::open(path, o);
+            EXPECT_TRUE(t->open_report().warnings.empty()) << t->open_report().warnings[0];
+            count = t->record_count();
+            ASSERT_GE(count, reported);
+            for (std::uint32_t n = 1; n <= count; ++n) {
+                t->go_to(n);
+                ASSERT_EQ(t->get_integer(1), static_cast<std::int64_t>(n));
+            }
+        }
+        std::ostringstream out, err;
+        const int code = xb::run_xbase_tool({"check", path}, out, err);
+        const std::vector<std::string> faults = fault_lines(out.str());
+        EXPECT_EQ(code == 0, faults.empty()) << out.str() << err.str();
+        if (!c.indexed) {
+            EXPECT_EQ(code, 0) << out.str() << err.str();
+        }
+        for (const auto& fault : faults) {
+            EXPECT_EQ(fault.rfind("FAULT: index ", 0), 0u) << "the table itself is sound\n" << out.str();
+            EXPECT_EQ(fault.find("which does not give it"), std::string::npos) << fault;
+            std::smatch m;
+            if (std::regex_search(fault, m, lacks_key)) {
+                EXPECT_GT(std::stoul(m[1].str()), reported) << "a reported append lacks its key: " << fault;
+                EXPECT_EQ(std::stoul(m[1].str()), count) << "only the append in progress may: " << fault;
+            }
+        }
+        if (code != 0) {
+            std::ostringstream rout, rerr;
+            ASSERT_EQ(xb::run_xbase_tool({"reindex", path}, rout, rerr), 0) << rerr.str();
+        }
+    }
+}
+
+const KillCase kKillCases[] = {
+    {"exclusive", true, false},
+    {"exclusive_indexed", true, true},
+    {"shared", false, false},
+    {"shared_indexed", false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, DbfAppendKillTest, ::testing::ValuesIn(kKillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DbfTableTest, ReadOnlyOpenRefusesWrites) {
     {
@@ -342,6 +455,49 @@ TEST_F(DbfTableTest, WriteOfRecordLockedByAnotherOpenIsRefusedAtOnce) {
     b->set_text(0, "B");
     b->write();
     EXPECT_EQ(b->record_lock_state(1), DbfTable::LockState::Free); // the write's own lock is gone
+}
+
+// A lock makes what it guards be read afresh: a record moved to under its lock is the record as
+// its last writer left it, even where the read-ahead block (filled before the lock, and fresh
+// for ever on the fixed clock) still holds the old bytes; the header lock re-reads the count.
+TEST_F(DbfTableTest, ReadsUnderALockSeeTheLastWrite) {
+    auto a = make("f.dbf", kSimpleFields);
+    for (const char* code : {"R1", "R2", "R3"})
+        append_simple(*a, code, 0);
+    auto b = reopen("f.dbf");
+    struct Case {
+        const char* name;
+        bool (*lock)(DbfTable& t, std::uint32_t n);
+    };
+    const Case cases[] = {
+        {"record lock", [](DbfTable& t, std::uint32_t n) { return t.lock_record(n); }},
+        {"header lock", [](DbfTable& t, std::uint32_t) { return t.lock_header(); }},
+    };
+    double written = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::uint32_t n = 1; n <= 3; ++n)
+            a->go_to(n);
+        a->go_to(1); // the read-ahead now holds records 2 and 3
+        ASSERT_TRUE(b->lock_record(2));
+        b->go_to(2);
+        b->set_double(1, ++written);
+        b->write();
+        b->unlock_record(2);
+        ASSERT_TRUE(c.lock(*a, 2));
+        a->go_to(2);
+        EXPECT_EQ(a->get_double(1), written);
+        a->unlock_record(2);
+        a->unlock_header();
+    }
+
+    // The count the header lock guards: records another open appended meanwhile are counted.
+    append_simple(*b, "R4", 0);
+    append_simple(*b, "R5", 0);
+    EXPECT_EQ(a->record_count(), 3u);
+    ASSERT_TRUE(a->lock_header());
+    EXPECT_EQ(a->record_count(), 5u);
+    a->unlock_header();
 }
 
 // An index that records the calls and refuses one key.

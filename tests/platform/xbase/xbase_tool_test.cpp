@@ -188,6 +188,9 @@ TEST_F(XbaseToolTest, CheckReportsEachFaultNamingTheFile) {
          "whole records"},
         {"bytes after the records", [](const std::string&, std::string& b) { b += "xyz"; },
          "the file has 4 bytes after the 3 records"},
+        {"uncounted record and stray bytes",
+         [](const std::string&, std::string& b) { b += b.substr(193, 31) + "xy"; },
+         "the file has 34 bytes after the 3 records"},
         {"bad end mark", [](const std::string&, std::string& b) { b.back() = 'Q'; },
          "is 0x51, not the end-of-file mark 0x1A"},
         {"bad deleted flag", [](const std::string&, std::string& b) { b[193 + 31] = 'x'; },
@@ -218,6 +221,45 @@ TEST_F(XbaseToolTest, CheckReportsEachFaultNamingTheFile) {
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.out.find(c.fault), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+        EXPECT_EQ(read_whole_file(path), bytes) << "check wrote to the table";
+    }
+}
+
+// Whole records after the counted ones are what an append interrupted between writing its
+// record and counting it leaves behind: check prints a note and succeeds.
+TEST_F(XbaseToolTest, CheckNotesUncountedRecordsOfAnInterruptedAppendAndSucceeds) {
+    struct Case {
+        const char* name;
+        int records; // uncounted whole records after the 3 counted ones
+        bool end_mark;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"one record, then the mark", 1, true,
+         "NOTE: 1 whole record is after the 3 records the header counts"},
+        {"two records, then the mark", 2, true,
+         "NOTE: 2 whole records are after the 3 records the header counts"},
+        {"one record without the mark", 1, false,
+         "NOTE: 1 whole record is after the 3 records the header counts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = make_items();
+        std::string bytes = read_whole_file(path);
+        const std::string first_record = bytes.substr(193, 31);
+        bytes.pop_back(); // the end mark; an append writes its record over it
+        for (int i = 0; i < c.records; ++i)
+            bytes += first_record;
+        if (c.end_mark) bytes += '\x1A';
+        write_file(path, bytes);
+        const Run r = run({"check", path});
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("next append overwrites"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("no faults found"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("FAULT"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("checked: 2 memo pointers"), std::string::npos)
+            << "only counted records are read";
         EXPECT_EQ(read_whole_file(path), bytes) << "check wrote to the table";
     }
 }

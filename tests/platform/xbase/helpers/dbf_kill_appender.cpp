@@ -1,0 +1,48 @@
+// Test helper: appends to a table until it is killed, reporting every append that returned.
+// Usage: dbf_kill_appender TABLE shared|exclusive. Opens the table in that mode (with its
+// production index when the header names one), then appends records for ever: field 0 a
+// pseudo-random code, field 1 the record's own number. After each append returns it prints the
+// record number on a line of its own (unbuffered), so the test knows which appends were
+// reported as saved when it kills the helper.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_table.h"
+
+int main(int argc, char** argv) {
+    namespace xb = platform::xbase;
+    const std::string mode = argc == 3 ? argv[2] : "";
+    if (mode != "shared" && mode != "exclusive") {
+        std::cerr << "usage: dbf_kill_appender TABLE shared|exclusive\n";
+        return 2;
+    }
+    try {
+        xb::OpenOptions options;
+        options.share = mode == "exclusive" ? xb::ShareMode::Exclusive : xb::ShareMode::Shared;
+        auto table = xb::DbfTable::open(argv[1], options);
+        xb::ProductionIndex index = xb::open_production_index(*table);
+        if (!index.status.usable) {
+            std::cerr << "dbf_kill_appender: " << index.status.problem << "\n";
+            return 1;
+        }
+        std::mt19937 rng(static_cast<unsigned>(table->record_count()));
+        for (;;) {
+            char code[16];
+            std::snprintf(code, sizeof code, "%08u", static_cast<unsigned>(rng() % 100000000u));
+            table->blank_buffer();
+            table->set_text(0, code);
+            table->set_integer(1, static_cast<std::int64_t>(table->record_count()) + 1);
+            const std::uint32_t n = table->append();
+            const std::string line = std::to_string(n) + "\n";
+            if (write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 3;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "dbf_kill_appender: " << e.what() << "\n";
+        return 1;
+    }
+}
