@@ -3,8 +3,10 @@
 
 #include <exception>
 
+#include "platform/core/error.h"
 #include "platform/data/dataset.h"
 #include "platform/data/table.h"
+#include "platform/text/strings.h"
 #include "shared/tables/record_lock_wait.h"
 
 namespace bo {
@@ -79,6 +81,56 @@ Field* TBaseTablefields::live_key_field(DataSet& dataset) const {
 }
 
 // ---- keys and ranges ----
+
+namespace {
+
+void select_index(platform::data::Table& t, std::string_view name, bool reopening) {
+    if (!reopening) {
+        t.SetIndexName(name);
+        return;
+    }
+    try {
+        t.SetIndexName(name);
+    } catch (const platform::Error&) {
+        // The table refused the switch in its present state: select it while closed.
+        const bool was_open = t.Active();
+        t.Close();
+        t.SetIndexName(name);
+        if (was_open) t.Open();
+    }
+}
+
+} // namespace
+
+bool TBaseTablefields::look_up(platform::data::Table& table, const LookupIndex& index,
+                               const std::function<bool()>& seek, bool open_closed) {
+    const bool was_open = table.Active();
+    if (!was_open && !open_closed) return false;
+    auto close_opened = [&] {
+        if (was_open) return;
+        if (live_key_field(table)) KeyField_0 = nullptr;
+        try {
+            table.Close();
+        } catch (const platform::Error&) {
+            // The table was only read for the look-up: its answer (or its error) stands.
+        }
+    };
+    bool found = false;
+    try {
+        if (!was_open) table.Open();
+        const std::string noted = table.IndexName();
+        if (!index.name.empty() && !platform::same_text(noted, index.name))
+            select_index(table, index.name, index.reopening);
+        found = seek();
+        if (index.switch_back && !platform::same_text(table.IndexName(), noted))
+            select_index(table, noted, index.reopening);
+    } catch (...) {
+        close_opened();
+        throw;
+    }
+    close_opened();
+    return found;
+}
 
 void TBaseTablefields::AssignKeyFields() {
     if (!Search_Table || !KeyField_0) return;
