@@ -184,7 +184,8 @@ bool TBaseTablefields::_CODE_Exists(const std::string& value) {
     if (opened_here) {
         try {
             search.Close();
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
+            // The table was only read for the search: the answer stands.
         }
         KeyField_0 = nullptr; // it went away with the table's fields
     }
@@ -216,13 +217,14 @@ bool TBaseTablefields::_Select_Range(const std::string& value) {
             table->ApplyRange();
         }
         answer = AssignRangeFields(false);
-    } catch (...) {
-        answer = false;
+    } catch (const platform::Error&) {
+        answer = false; // a data set that cannot be opened or ranged holds no such record
     }
     if (opened_here) {
         try {
             data.Close();
-        } catch (...) {
+        } catch (const platform::Error&) {
+            // The data set was only read for the range: the answer stands.
         }
         KeyField_0 = nullptr;
     }
@@ -253,13 +255,14 @@ bool TBaseTablefields::CheckAppendMode() {
     if (table->State() != DataSetState::Browse) {
         try {
             table->Post();
-        } catch (...) {
+        } catch (const platform::Error&) {
             return false;
         }
     }
     try {
         table->Append();
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // The table refused a new row: the answer below says so.
     }
     return editing(*table);
 }
@@ -273,7 +276,9 @@ bool TBaseTablefields::CheckEditMode() {
         Table_RecLocked(*table);
         lock_wait().ProcessMessages();
         table->Edit();
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // The row could not be posted or taken for editing (still locked, say): the answer
+        // below says so.
     }
     return editing(*table);
 }
@@ -284,7 +289,8 @@ bool TBaseTablefields::CheckBrowseMode() {
     if (table->State() == DataSetState::Browse) return true;
     try {
         table->Post();
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // The row was refused (a key violation, a lock): it stays pending and the answer says so.
     }
     return table->State() == DataSetState::Browse;
 }

@@ -83,13 +83,14 @@ public:
     bool _CODE_Exists(const std::string& value);
     // Limits the data set to the records whose key is the value (a table: a range from
     // AssignRangeFields(false) to AssignRangeFields(true)) and answers whether its first
-    // record carries it. A closed data set is opened for it and closed again. Any failure
-    // answers false.
+    // record carries it. A closed data set is opened for it and closed again. Any error of the
+    // data set (the suite's errors) answers false; a programming error is raised.
     bool Select_Range(const std::string& value);
     bool _Select_Range(const std::string& value);
 
-    // Safe state switches of the data set (a table, open, writable, else false). Failures
-    // are swallowed; each answers whether the data set is in the wanted state afterwards.
+    // Safe state switches of the data set (a table, open, writable, else false). The table's
+    // refusals (the suite's errors) are swallowed; each answers whether the data set is in the
+    // wanted state afterwards.
     bool CheckAppendMode();
     bool CheckEditMode(); // waits on a locked record first (Table_RecLocked)
     bool CheckBrowseMode();
