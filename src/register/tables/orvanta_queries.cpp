@@ -1,8 +1,7 @@
 // The register's query classes: their SQL texts, parameters and results.
 #include "register/tables/orvanta_queries.h"
 
-#include <exception>
-
+#include "platform/core/error.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/field.h"
 #include "platform/fs/paths.h"
@@ -52,6 +51,7 @@ TOrvantaQry::~TOrvantaQry() {
     try {
         if (Active()) Close();
     } catch (...) {
+        // A destructor must not throw, and a query's result is only read: nothing is lost.
     }
 }
 
@@ -99,7 +99,7 @@ int TOrvantaQry::exec_or_zero() {
     try {
         ExecSQL();
         return 1;
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         return 0;
     }
 }
@@ -321,7 +321,8 @@ void TQrySerialNumberAlreadySelected::Clear() {
         begin();
         line(" delete from " + QuotedPath());
         ExecSQL();
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
+        // No table yet (or none any more): there is nothing to clear.
     }
 }
 
@@ -337,10 +338,11 @@ std::string TQryUser::NameOf(int user) {
         std::string name = FieldByName("name").AsString();
         Close();
         return name;
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         try {
             if (Active()) Close();
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
+            // The result was only read: the empty name stands.
         }
         return {};
     }

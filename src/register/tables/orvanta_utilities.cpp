@@ -27,6 +27,7 @@ TLogUserInOut::~TLogUserInOut() {
     try {
         if (table_->Active()) table_->Close();
     } catch (...) {
+        // A destructor must not throw; every event already closed the table after writing.
     }
 }
 
