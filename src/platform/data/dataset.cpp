@@ -106,6 +106,8 @@ DataSet::~DataSet() {
             before_source_close();
             source_->close();
         } catch (...) {
+            // A destructor must not throw and has no one to tell; a caller that must know
+            // closes the data set itself first.
         }
     }
     state_ = DataSetState::Inactive;

@@ -443,6 +443,8 @@ Query::~Query() {
     try {
         Close();
     } catch (...) {
+        // A destructor must not throw and has no one to tell; a caller that must know closes
+        // the query itself first.
     }
     statement_.reset();
 }

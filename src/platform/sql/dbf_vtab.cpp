@@ -403,6 +403,8 @@ int best_index(sqlite3_vtab* base, sqlite3_index_info* info) {
     try {
         rows = std::max(1.0, static_cast<double>(vt->link->table().record_count()));
     } catch (...) {
+        // No exception may cross into SQLite, and the planner only wants an estimate: it keeps
+        // the default. A table that cannot be read reports itself when the scan opens it.
     }
     int rowid_constraint = -1, tag_constraint = -1, tag = -1;
     for (int i = 0; i < info->nConstraint; ++i) {
@@ -420,6 +422,7 @@ int best_index(sqlite3_vtab* base, sqlite3_index_info* info) {
         try {
             k = vt->link->tag_for_field(c.iColumn);
         } catch (...) {
+            // As above: an index that cannot be read is not offered, and the plan scans.
         }
         if (k >= 0) {
             tag_constraint = i;

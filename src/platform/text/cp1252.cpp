@@ -42,19 +42,8 @@ std::string cp1252_to_utf8(std::string_view bytes) {
 std::string utf8_to_cp1252(std::string_view utf8, char replacement) {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        char32_t cp;
-        const std::size_t len = decode_utf8(utf8, pos, cp);
-        if (len == 0) {
-            out += replacement;
-            ++pos;
-            continue;
-        }
-        const int b = cp1252_byte(cp);
-        out += b < 0 ? replacement : static_cast<char>(b);
-        pos += len;
-    }
+    for_each_cp1252_char(
+        utf8, [&](int byte, std::string_view) { out += byte < 0 ? replacement : static_cast<char>(byte); });
     return out;
 }
 

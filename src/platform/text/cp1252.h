@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/utf8.h"
+
 namespace platform {
 
 // Every byte maps to one code point; the five bytes that Windows-1252 leaves undefined
@@ -22,5 +24,20 @@ char32_t cp1252_code_point(unsigned char byte);
 
 // The cp1252 byte of a code point, or -1 when cp1252 has none.
 int cp1252_byte(char32_t cp);
+
+// Walks UTF-8 text one character at a time, calling each(byte, source): byte is the
+// character's cp1252 byte, or -1 when cp1252 has none or the byte there is not well-formed
+// UTF-8; source is the character's bytes in the text (one byte for a malformed one).
+template <class Each> void for_each_cp1252_char(std::string_view utf8, Each&& each) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t cp;
+        std::size_t len = decode_utf8(utf8, pos, cp);
+        const int byte = len == 0 ? -1 : cp1252_byte(cp);
+        if (len == 0) len = 1;
+        each(byte, utf8.substr(pos, len));
+        pos += len;
+    }
+}
 
 } // namespace platform

@@ -18,21 +18,13 @@ bool is_blank(char c) {
 template <unsigned char (*Map)(unsigned char)> std::string map_text(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        char32_t cp;
-        const std::size_t len = decode_utf8(utf8, pos, cp);
-        if (len == 0) {
-            out += utf8[pos++];
-            continue;
-        }
-        const int b = cp1252_byte(cp);
-        if (b < 0)
-            out.append(utf8.substr(pos, len));
+    // Characters without a cp1252 byte, and malformed bytes, stay as they are.
+    for_each_cp1252_char(utf8, [&](int byte, std::string_view source) {
+        if (byte < 0)
+            out.append(source);
         else
-            append_utf8(out, cp1252_code_point(Map(static_cast<unsigned char>(b))));
-        pos += len;
-    }
+            append_utf8(out, cp1252_code_point(Map(static_cast<unsigned char>(byte))));
+    });
     return out;
 }
 

@@ -20,7 +20,8 @@ void report_error(const std::exception& error) {
     try {
         ui().error("Error", error.what());
     } catch (const std::exception&) {
-        // No UI service installed: nobody to tell.
+        // No UI service installed, or the box itself failed: nobody is left to tell, and this
+        // runs inside Qt's event dispatch, which no exception may cross.
     }
 }
 

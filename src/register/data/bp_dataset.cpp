@@ -552,13 +552,14 @@ void TBP_DataSet::after_source_open() {
 }
 
 void TBP_DataSet::Open() {
-    // Exceptions of the form's AfterOpen are ignored on this open.
+    // Errors of the form's AfterOpen are ignored on this open; a programming error is not.
     Event saved = AfterOpen;
     if (saved)
         AfterOpen = [saved](DataSet& ds) {
             try {
                 saved(ds);
-            } catch (...) {
+            } catch (const platform::Error&) {
+                // The data set is open and usable; the form's own set-up step failed.
             }
         };
     try {

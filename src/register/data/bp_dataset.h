@@ -93,8 +93,8 @@ public:
     ApplyFilterEvent OnApplyFilter;
 
     // Opens (and creates the fields from the layout, with their display labels); a file that
-    // cannot be opened raises DataError after the layer's own message. Exceptions of AfterOpen
-    // are ignored.
+    // cannot be opened raises DataError after the layer's own message. The suite's errors
+    // raised by AfterOpen are ignored; any other exception of it is raised.
     void Open();
     void Close();
 

@@ -203,7 +203,9 @@ void RecordFiles::reopen_after_write(Slot& s) {
     try {
         s.file.close();
         s.file.open(s.path, fs::OpenMode::ReadWrite);
-    } catch (const platform::Error&) {
+    } catch (const platform::FileError&) {
+        // The write has gone through; a file that cannot be opened again leaves the slot
+        // closed, and its next operation answers -1.
     }
 }
 

@@ -633,6 +633,8 @@ std::uint32_t BpLayer::bp_recno(int handle, std::span<std::uint8_t> rec) {
         try {
             read_current(e, rec);
         } catch (const platform::Error&) {
+            // The record number is the answer; a record that cannot be read leaves the
+            // caller's buffer as it was.
         }
     }
     return n;

@@ -35,7 +35,9 @@ int load_tag_file(std::string_view path, std::span<std::uint8_t> block) {
     if (!file.is_open()) return 1;
     try {
         file.read_at(0, block.data(), block.size());
-    } catch (const platform::Error&) {
+    } catch (const platform::FileError&) {
+        // An unreadable file reads as zeros from there on, as a short one does: the settings
+        // read as their defaults, and only a file that cannot be opened answers 1.
     }
     return 0;
 }

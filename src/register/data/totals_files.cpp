@@ -72,7 +72,8 @@ void TotalsFiles::unlock_totals() {
     if (!totals_file_.is_open()) return;
     try {
         totals_file_.unlock(0, 1);
-    } catch (const platform::Error&) {
+    } catch (const platform::FileError&) {
+        // The lock goes with the file when it closes; nothing waits on this answer.
     }
 }
 
@@ -96,7 +97,8 @@ int TotalsFiles::write_grand_totals(bool unlock) {
             grand_file_.write_at(0, grand_.data(), grand_.size());
             grand_written = true;
         }
-    } catch (const platform::Error&) {
+    } catch (const platform::FileError&) {
+        // Reported below as kGrandWriteFailed once summary.dat is written.
     }
     try {
         if (!totals_file_.is_open() || totals_.size() != kTotalsBytes) return kTotalsWriteFailed;

@@ -1,8 +1,7 @@
 // The register's query classes: their SQL texts, parameters and results.
 #include "register/tables/orvanta_queries.h"
 
-#include <exception>
-
+#include "platform/core/error.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/field.h"
 #include "platform/fs/paths.h"
@@ -52,6 +51,7 @@ TOrvantaQry::~TOrvantaQry() {
     try {
         if (Active()) Close();
     } catch (...) {
+        // A destructor must not throw, and a query's result is only read: nothing is lost.
     }
 }
 
@@ -99,7 +99,7 @@ int TOrvantaQry::exec_or_zero() {
     try {
         ExecSQL();
         return 1;
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         return 0;
     }
 }
@@ -126,6 +126,48 @@ bool TOrvantaQry::HasField(std::string_view name) {
     const bool found = FindField(name) != nullptr;
     Close();
     return found;
+}
+
+// --- tables of the sale's rows ---
+
+void TPosNumQry::where(std::string_view posnum, std::initializer_list<ColumnMatch> match) {
+    std::string clause = " where posnum = :posnum";
+    for (const ColumnMatch& m : match)
+        clause += std::string(" and ") + m.column + " = :" + m.column;
+    line(clause + " ");
+    ParamByName("posnum").SetAsString(posnum);
+    for (const ColumnMatch& m : match)
+        ParamByName(m.column).SetAsString(m.value);
+}
+
+std::int64_t TPosNumQry::delete_rows(std::string_view posnum, std::initializer_list<ColumnMatch> match) {
+    begin();
+    line(" delete from " + QuotedPath());
+    where(posnum, match);
+    return exec();
+}
+
+std::int64_t TPosNumQry::select_rows(std::string_view posnum, std::initializer_list<ColumnMatch> match) {
+    begin();
+    line(" select * from " + QuotedPath());
+    where(posnum, match);
+    return open_rows();
+}
+
+std::int64_t TPosNumQry::DeleteByPosNum(std::string_view posnum) {
+    return delete_rows(posnum, {});
+}
+
+std::int64_t TCardReferenceQry::Delete(std::string_view posnum, std::string_view card,
+                                       std::string_view reference) {
+    if (card.empty() && reference.empty()) return DeleteByPosNum(posnum);
+    if (!reference_column_) return delete_rows(posnum, {{"cardnum", card}});
+    return delete_rows(posnum, {{"cardnum", card}, {reference_column_, reference}});
+}
+
+std::int64_t TCardReferenceQry::Select(std::string_view posnum, std::string_view card) {
+    if (card.empty()) return select_rows(posnum, {});
+    return select_rows(posnum, {{"cardnum", card}});
 }
 
 // --- items, kits, tares ---
@@ -227,43 +269,6 @@ int TQryGvxTransReference::Insert(std::string_view posnum, std::string_view card
     return exec_or_zero();
 }
 
-std::int64_t TQryGvxTransReference::Delete(std::string_view posnum, std::string_view card,
-                                           std::string_view reference) {
-    begin();
-    line(" delete from " + QuotedPath());
-    const bool all = card.empty() && reference.empty();
-    if (all) {
-        line(" where posnum = :posnum ");
-    } else {
-        line(" where posnum = :posnum and cardnum = :cardnum and transref = :transref ");
-        ParamByName("cardnum").SetAsString(card);
-        ParamByName("transref").SetAsString(reference);
-    }
-    ParamByName("posnum").SetAsString(posnum);
-    return exec();
-}
-
-std::int64_t TQryGvxTransReference::DeleteByPosNum(std::string_view posnum) {
-    return Delete(posnum, "", "");
-}
-
-std::int64_t TQryGvxTransReference::Select(std::string_view posnum, std::string_view card) {
-    begin();
-    line(" select * from " + QuotedPath());
-    if (card.empty()) {
-        line(" where posnum = :posnum ");
-    } else {
-        line(" where posnum = :posnum and cardnum = :cardnum ");
-        ParamByName("cardnum").SetAsString(card);
-    }
-    ParamByName("posnum").SetAsString(posnum);
-    return open_rows();
-}
-
-std::int64_t TQryGvxTransReference::SelectByPosNum(std::string_view posnum) {
-    return Select(posnum, "");
-}
-
 // --- serial numbers of the sale ---
 
 void TQrySerialNumberAlreadySelected::CreateTable() {
@@ -316,7 +321,8 @@ void TQrySerialNumberAlreadySelected::Clear() {
         begin();
         line(" delete from " + QuotedPath());
         ExecSQL();
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
+        // No table yet (or none any more): there is nothing to clear.
     }
 }
 
@@ -332,10 +338,11 @@ std::string TQryUser::NameOf(int user) {
         std::string name = FieldByName("name").AsString();
         Close();
         return name;
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         try {
             if (Active()) Close();
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
+            // The result was only read: the empty name stands.
         }
         return {};
     }
@@ -364,42 +371,6 @@ int TQryZuzPrePaidTransReference::Insert(std::string_view posnum, std::string_vi
     ParamByName("transdate").SetAsDateTime(now());
     ParamByName("newissue").SetAsBoolean(new_issue);
     return exec_or_zero();
-}
-
-std::int64_t TQryZuzPrePaidTransReference::Delete(std::string_view posnum, std::string_view card,
-                                                  std::string_view ref_no) {
-    if (Active()) Close();
-    try {
-        SQL().Clear();
-    } catch (const std::exception&) {
-    }
-    line(" delete from " + QuotedPath());
-    if (card.empty() && ref_no.empty()) {
-        line(" where posnum = :posnum ");
-    } else {
-        line(" where posnum = :posnum and cardnum = :cardnum and refno = :refno ");
-        ParamByName("cardnum").SetAsString(card);
-        ParamByName("refno").SetAsString(ref_no);
-    }
-    ParamByName("posnum").SetAsString(posnum);
-    return exec();
-}
-
-std::int64_t TQryZuzPrePaidTransReference::DeleteByPosNum(std::string_view posnum) {
-    return Delete(posnum, "", "");
-}
-
-std::int64_t TQryZuzPrePaidTransReference::Select(std::string_view posnum, std::string_view card) {
-    begin();
-    line(" select * from " + QuotedPath());
-    if (card.empty()) {
-        line(" where posnum = :posnum ");
-    } else {
-        line(" where posnum = :posnum and cardnum = :cardnum ");
-        ParamByName("cardnum").SetAsString(card);
-    }
-    ParamByName("posnum").SetAsString(posnum);
-    return open_rows();
 }
 
 void TQryOrvantaGcTransReference::CreateIndex() {
@@ -440,20 +411,7 @@ bool TQryCurrTransRentals::Exists(std::string_view posnum, std::string_view code
 }
 
 std::int64_t TQryCurrTransRentals::Delete(std::string_view posnum, std::string_view code) {
-    begin();
-    line(" delete from " + QuotedPath());
-    line(" where posnum = :posnum and pcode = :pcode ");
-    ParamByName("posnum").SetAsString(posnum);
-    ParamByName("pcode").SetAsString(code);
-    return exec();
-}
-
-std::int64_t TQryCurrTransRentals::DeleteByPosNum(std::string_view posnum) {
-    begin();
-    line(" delete from " + QuotedPath());
-    line(" where posnum = :posnum ");
-    ParamByName("posnum").SetAsString(posnum);
-    return exec();
+    return delete_rows(posnum, {{"pcode", code}});
 }
 
 bool TQryCurrTransRentals::AnyForPosNum(std::string_view posnum) {
@@ -486,21 +444,11 @@ int TQryCurrTransCustFinesApplied::Insert(std::string_view posnum, std::string_v
 }
 
 std::int64_t TQryCurrTransCustFinesApplied::Delete(std::string_view posnum, std::string_view customer) {
-    begin();
-    line(" delete from " + QuotedPath());
-    line(" where posnum = :posnum and custcode = :custcode ");
-    ParamByName("posnum").SetAsString(posnum);
-    ParamByName("custcode").SetAsString(customer);
-    return exec();
+    return delete_rows(posnum, {{"custcode", customer}});
 }
 
 std::int64_t TQryCurrTransCustFinesApplied::Count(std::string_view posnum, std::string_view customer) {
-    begin();
-    line(" select * from " + QuotedPath());
-    line(" where posnum = :posnum and custcode = :custcode ");
-    ParamByName("posnum").SetAsString(posnum);
-    ParamByName("custcode").SetAsString(customer);
-    const std::int64_t rows = open_rows();
+    const std::int64_t rows = select_rows(posnum, {{"custcode", customer}});
     Close();
     return rows;
 }
@@ -510,14 +458,6 @@ std::int64_t TQryCurrTransCustFinesApplied::Count(std::string_view posnum, std::
 void TQryCustomerGcRewardTransReference::CreateTable() {
     create_table({"PosNum varchar(30)", "PCode varchar(30)", "Qty decimal(12, 2)", "GC varchar(30)",
                   "Amount decimal(12, 2)"});
-}
-
-std::int64_t TQryCustomerGcRewardTransReference::DeleteByPosNum(std::string_view posnum) {
-    begin();
-    line(" delete from " + QuotedPath());
-    line(" where posnum = :posnum ");
-    ParamByName("posnum").SetAsString(posnum);
-    return exec();
 }
 
 // --- report work tables ---
@@ -618,27 +558,6 @@ int TQryVivEvuvaziTransReference::Insert(std::string_view posnum, std::string_vi
     ParamByName("transdate").SetAsDateTime(now());
     ParamByName("newissue").SetAsBoolean(new_issue);
     return exec_or_zero();
-}
-
-std::int64_t TQryVivEvuvaziTransReference::Delete(std::string_view posnum, std::string_view card) {
-    if (Active()) Close();
-    try {
-        SQL().Clear();
-    } catch (const std::exception&) {
-    }
-    line(" delete from " + QuotedPath());
-    if (card.empty()) {
-        line(" where posnum = :posnum ");
-    } else {
-        line(" where posnum = :posnum and cardnum = :cardnum ");
-        ParamByName("cardnum").SetAsString(card);
-    }
-    ParamByName("posnum").SetAsString(posnum);
-    return exec();
-}
-
-std::int64_t TQryVivEvuvaziTransReference::DeleteByPosNum(std::string_view posnum) {
-    return Delete(posnum, "");
 }
 
 // --- sales profile ---

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,49 @@ private:
     RegisterSettings& settings_;
 };
 
+// A column of a statement's where clause and the value it must hold (bound as a parameter of
+// the column's name).
+struct ColumnMatch {
+    const char* column;
+    std::string_view value;
+};
+
+// The sale's work and reference tables, whose rows carry the sale's PosNum: deletes and selects
+// of the sale's rows, all of them or those whose further columns hold given values.
+class TPosNumQry : public TOrvantaQry {
+public:
+    std::int64_t DeleteByPosNum(std::string_view posnum); // every row of the sale
+
+protected:
+    using TOrvantaQry::TOrvantaQry;
+    // " delete from " P / " where posnum = :posnum [and <column> = :<column>]... ".
+    std::int64_t delete_rows(std::string_view posnum, std::initializer_list<ColumnMatch> match);
+    // " select * from " P / the same where clause; opens the result and answers its row count.
+    std::int64_t select_rows(std::string_view posnum, std::initializer_list<ColumnMatch> match);
+
+private:
+    void where(std::string_view posnum, std::initializer_list<ColumnMatch> match);
+};
+
+// The card hosts' reference tables: PosNum, CardNum and the table's own reference column.
+class TCardReferenceQry : public TPosNumQry {
+public:
+    // Every row of the posnum when card and reference are both empty, else the rows of the
+    // card and reference (a table without a reference column matches the card alone).
+    std::int64_t Delete(std::string_view posnum, std::string_view card, std::string_view reference);
+    // Every row of the posnum when the card is empty, else the card's rows.
+    std::int64_t Select(std::string_view posnum, std::string_view card);
+    std::int64_t SelectByPosNum(std::string_view posnum) { return Select(posnum, ""); }
+
+protected:
+    // reference_column: null for a table without one.
+    TCardReferenceQry(RegisterSettings& settings, std::string table, const char* reference_column)
+        : TPosNumQry(settings, std::move(table)), reference_column_(reference_column) {}
+
+private:
+    const char* reference_column_;
+};
+
 // Items.
 class TQryPlu : public TOrvantaQry {
 public:
@@ -94,21 +138,17 @@ public:
 };
 
 // Givex and Eigen references: PosNum, CardNum, TransRef, TransSecur, Amount, TransDate.
-class TQryGvxTransReference : public TOrvantaQry {
+class TQryGvxTransReference : public TCardReferenceQry {
 public:
-    explicit TQryGvxTransReference(RegisterSettings& settings) : TOrvantaQry(settings, "GVXTRANSREF.DBF") {}
+    explicit TQryGvxTransReference(RegisterSettings& settings)
+        : TQryGvxTransReference(settings, "GVXTRANSREF.DBF") {}
     void CreateTable();
     int Insert(std::string_view posnum, std::string_view card, std::string_view reference,
                std::string_view security, double amount);
-    // Every row of the posnum when card and reference are both empty, else the matching rows.
-    std::int64_t Delete(std::string_view posnum, std::string_view card, std::string_view reference);
-    std::int64_t DeleteByPosNum(std::string_view posnum);
-    std::int64_t Select(std::string_view posnum, std::string_view card);
-    std::int64_t SelectByPosNum(std::string_view posnum);
 
 protected:
     TQryGvxTransReference(RegisterSettings& settings, std::string table)
-        : TOrvantaQry(settings, std::move(table)) {}
+        : TCardReferenceQry(settings, std::move(table), "transref") {}
 };
 
 class TQryEigenGcTransReference : public TQryGvxTransReference {
@@ -157,20 +197,17 @@ public:
 
 // Prepaid and own gift-card references: PosNum, CardNum, RefNo, AuthCode, Amount, TransDate,
 // NewIssue.
-class TQryZuzPrePaidTransReference : public TOrvantaQry {
+class TQryZuzPrePaidTransReference : public TCardReferenceQry {
 public:
     explicit TQryZuzPrePaidTransReference(RegisterSettings& settings)
         : TQryZuzPrePaidTransReference(settings, "MPSTRANSREF.DBF") {}
     void CreateTable();
     int Insert(std::string_view posnum, std::string_view card, std::string_view ref_no,
                std::string_view auth_code, double amount, bool new_issue);
-    std::int64_t Delete(std::string_view posnum, std::string_view card, std::string_view ref_no);
-    std::int64_t DeleteByPosNum(std::string_view posnum);
-    std::int64_t Select(std::string_view posnum, std::string_view card);
 
 protected:
     TQryZuzPrePaidTransReference(RegisterSettings& settings, std::string table)
-        : TOrvantaQry(settings, std::move(table)) {}
+        : TCardReferenceQry(settings, std::move(table), "refno") {}
 };
 class TQryZuzPrePaidTransRefPurchase : public TQryZuzPrePaidTransReference {
 public:
@@ -206,7 +243,7 @@ public:
 
 // Rental lines of the sale (PosNum, PCode); the items whose extra message was shown keep the
 // same columns and statements.
-class TQryCurrTransRentals : public TOrvantaQry {
+class TQryCurrTransRentals : public TPosNumQry {
 public:
     explicit TQryCurrTransRentals(RegisterSettings& settings)
         : TQryCurrTransRentals(settings, "CurrTransRentals.DBF") {}
@@ -214,12 +251,11 @@ public:
     int Insert(std::string_view posnum, std::string_view code);
     bool Exists(std::string_view posnum, std::string_view code);
     std::int64_t Delete(std::string_view posnum, std::string_view code);
-    std::int64_t DeleteByPosNum(std::string_view posnum);
     bool AnyForPosNum(std::string_view posnum);
 
 protected:
     TQryCurrTransRentals(RegisterSettings& settings, std::string table)
-        : TOrvantaQry(settings, std::move(table)) {}
+        : TPosNumQry(settings, std::move(table)) {}
 };
 
 class TQryCurrTransPluAdditionalMessages : public TQryCurrTransRentals {
@@ -228,10 +264,10 @@ public:
         : TQryCurrTransRentals(settings, "CurrTransPluAdditionalMessages.dbf") {}
 };
 
-class TQryCurrTransCustFinesApplied : public TOrvantaQry {
+class TQryCurrTransCustFinesApplied : public TPosNumQry {
 public:
     explicit TQryCurrTransCustFinesApplied(RegisterSettings& settings)
-        : TOrvantaQry(settings, "CurrTransCustFinesApplied.DBF") {}
+        : TPosNumQry(settings, "CurrTransCustFinesApplied.DBF") {}
     void CreateTable();
     int Insert(std::string_view posnum, std::string_view customer, double fines);
     std::int64_t Delete(std::string_view posnum, std::string_view customer);
@@ -244,12 +280,11 @@ public:
     bool IsOut(std::string_view code); // a rental row without a return date
 };
 
-class TQryCustomerGcRewardTransReference : public TOrvantaQry {
+class TQryCustomerGcRewardTransReference : public TPosNumQry {
 public:
     explicit TQryCustomerGcRewardTransReference(RegisterSettings& settings)
-        : TOrvantaQry(settings, "CustomerGcReward.dbf") {}
+        : TPosNumQry(settings, "CustomerGcReward.dbf") {}
     void CreateTable();
-    std::int64_t DeleteByPosNum(std::string_view posnum);
 };
 
 // The page invoice's work table (a user sets "TempSortDept.dbf" instead).
@@ -269,7 +304,7 @@ public:
 };
 
 // ITC Systems references.
-class TQryVivEvuvaziTransReference : public TOrvantaQry {
+class TQryVivEvuvaziTransReference : public TCardReferenceQry {
 public:
     explicit TQryVivEvuvaziTransReference(RegisterSettings& settings)
         : TQryVivEvuvaziTransReference(settings, "VIVEVUVAZITRANSREF.DBF") {}
@@ -278,12 +313,15 @@ public:
     // MediaCode, TenderKey and TransTime stay empty.
     int Insert(std::string_view posnum, std::string_view card, std::string_view ref_no,
                std::string_view auth_code, double amount, bool new_issue);
-    std::int64_t Delete(std::string_view posnum, std::string_view card);
-    std::int64_t DeleteByPosNum(std::string_view posnum);
+    // Every row of the posnum when the card is empty, else the card's rows.
+    std::int64_t Delete(std::string_view posnum, std::string_view card) {
+        return TCardReferenceQry::Delete(posnum, card, "");
+    }
 
 protected:
+    // Its references are matched by the card alone.
     TQryVivEvuvaziTransReference(RegisterSettings& settings, std::string table)
-        : TOrvantaQry(settings, std::move(table)) {}
+        : TCardReferenceQry(settings, std::move(table), nullptr) {}
 };
 class TQryVivEvuvaziTransRefPurchase : public TQryVivEvuvaziTransReference {
 public:

@@ -123,7 +123,8 @@ void TOrvantaTable::RestorePosition() {
     if (!saved_position_) return;
     try {
         if (saved_position_->has_value()) GotoBookmark(*saved_position_);
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
+        // The saved record is gone (deleted elsewhere) or cannot be read: the position stays.
     }
     saved_position_.reset();
 }

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "platform/core/error.h"
-#include "platform/data/field.h"
 #include "platform/time/clock.h"
 #include "platform/xbase/dbf_table.h"
 #include "register/data/data_context.h"
@@ -15,6 +14,7 @@
 #include "register/tables/table_classes.h"
 #include "shared/feed/feed_line.h"
 #include "shared/feed/feed_writer.h"
+#include "shared/settings/sign_in_log.h"
 
 namespace reg {
 
@@ -27,6 +27,7 @@ TLogUserInOut::~TLogUserInOut() {
     try {
         if (table_->Active()) table_->Close();
     } catch (...) {
+        // A destructor must not throw; every event already closed the table after writing.
     }
 }
 
@@ -42,18 +43,7 @@ void TLogUserInOut::write_event(int in_out) {
     TTableLogInOut& table = *table_;
     table.EnsureActive();
     table.Append();
-    const platform::TDateTime now = settings_.context().clock().now();
-    auto set = [&](const char* name, const std::function<void(platform::data::Field&)>& assign) {
-        if (platform::data::Field* field = table.FindField(name)) assign(*field);
-    };
-    set("user", [&](platform::data::Field& f) { f.SetAsInteger(User); });
-    set("name", [&](platform::data::Field& f) { f.SetAsString(Name); });
-    set("orig", [&](platform::data::Field& f) { f.SetAsString(Orig); });
-    set("station", [&](platform::data::Field& f) { f.SetAsInteger(Station); });
-    set("LogDate", [&](platform::data::Field& f) { f.SetAsDateTime(now); });
-    set("LogTime",
-        [&](platform::data::Field& f) { f.SetAsString(platform::format_date_time("hhnnss", now)); });
-    set("InOut", [&](platform::data::Field& f) { f.SetAsInteger(in_out); });
+    shared::fill_sign_in_row(table, {User, Name, Orig, Station, in_out}, settings_.context().clock().now());
     table.CheckBrowseMode();
     if (platform::xbase::DbfTable* engine = table.engine()) engine->flush();
     table.Close();

@@ -23,16 +23,9 @@ class RegisterSettings;
 class TTableLogInOut;
 
 // Records clerk sign-ins and sign-outs in loginout.dbf: one record per event, appended and
-// flushed, the table closed again at once. Fields the table lacks are left out.
-//
-//   field     value
-//   user      User
-//   name      Name
-//   orig      Orig
-//   station   Station
-//   LogDate   now (date and time)
-//   LogTime   now as "hhnnss" (24-hour clock)
-//   InOut     1 sign-in, 0 sign-out
+// flushed, the table closed again at once. The record holds User, Name, Orig, Station and the
+// time as shared::fill_sign_in_row writes them (shared/settings/sign_in_log.h); fields the
+// table lacks are left out.
 class TLogUserInOut {
 public:
     explicit TLogUserInOut(RegisterSettings& settings);

@@ -1,6 +1,7 @@
 // Dated log files (see log_file.h for the file and line layout).
 #include "shared/settings/log_file.h"
 
+#include "platform/core/error.h"
 #include "platform/fs/paths.h"
 #include "platform/text/cp1252.h"
 #include "platform/time/clock.h"
@@ -41,7 +42,7 @@ void TOrvantaLogFile::OpenForToday() {
     try {
         const std::string path = dated_name(log_name_, opened_date_);
         file_.open(path, fs::file_exists(path) ? fs::OpenMode::ReadWrite : fs::OpenMode::CreateNew);
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         file_.close(); // no file: lines are dropped until a later day's file opens
     }
 }
@@ -57,8 +58,8 @@ void TOrvantaLogFile::WriteLine(std::string_view text) {
         std::string line = platform::utf8_to_cp1252(stamped_line(now, text));
         if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes);
         file_.write_at(file_.size(), line.data(), line.size());
-    } catch (const std::exception&) {
-        // a log never fails its caller
+    } catch (const platform::Error&) {
+        // a log's file never fails its caller (a full disk loses the line)
     }
 }
 

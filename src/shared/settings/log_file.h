@@ -32,7 +32,7 @@ public:
     // file and drops lines until a later day's file opens.
     void OpenForToday();
     // Appends one stamped line; on a later date than the open file's, moves to that date's
-    // file first (a clock set back keeps the open file). Never reports an error.
+    // file first (a clock set back keeps the open file). Never reports a file error.
     void WriteLine(std::string_view text);
     // Closes the file; lines before the next OpenForToday are dropped.
     void Close();

@@ -104,7 +104,8 @@ void TTess_Conf_readwrite::Refresh() {
             ValidInit = BuffStr.size() >= record_size_;
             if (!ValidInit) AllocBuf(static_cast<std::int32_t>(record_size_));
         }
-    } catch (const std::exception&) {
+    } catch (const platform::FileError&) {
+        // A file that cannot be read now: the image keeps what it held.
     }
 }
 

@@ -40,8 +40,9 @@ public:
     // written (false for an empty image, a missing folder, no permission, a full disk...),
     // so an editor can tell its user that a save failed. A failed write leaves the image.
     virtual bool Post();
-    // Reloads the image from the file when it exists; errors are swallowed. The image keeps
-    // at least the record size, so the record's fields stay readable after a shorter reload.
+    // Reloads the image from the file when it exists; a file that cannot be read leaves the
+    // image as it was (the error is swallowed). The image keeps at least the record size, so
+    // the record's fields stay readable after a shorter reload.
     virtual void Refresh();
 
     bool ReadVal() const { return BuffStrSize > 0; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/text/cp1252.h"
@@ -50,7 +51,7 @@ void TI_Standardlangtype::LoadStadardBuff(std::string_view full_file_name) {
                 std::memcpy(StandardBuff.data(), bytes.data(), std::min(bytes.size(), kStandardLangSize));
                 read = true;
             }
-        } catch (const std::exception&) {
+        } catch (const platform::FileError&) {
             // an unreadable file counts as not read
         }
         // The process-wide words follow the file (an empty file makes them empty; the next
@@ -70,7 +71,9 @@ void TI_Standardlangtype::LoadStadardBuff(std::string_view full_file_name) {
                 TSysFile sys(ctx_.CompFile, ctx_.DataDir);
                 sys.WString("LANG_NO", ctx_.Bool_Lang[0]);
                 sys.WString("LANG_YES", ctx_.Bool_Lang[1]);
-            } catch (const std::exception&) {
+            } catch (const platform::Error&) {
+                // An INI that cannot be written keeps its older words; the program uses the new
+                // ones from memory.
             }
         }
         const std::string busy = task_is_busy();
@@ -78,7 +81,8 @@ void TI_Standardlangtype::LoadStadardBuff(std::string_view full_file_name) {
             ctx_.Message_Lang[0] = busy;
             try {
                 TSysFile(BackOfficeIniName, ctx_.winprog).WString("LANG_task_is_busy", busy);
-            } catch (const std::exception&) {
+            } catch (const platform::Error&) {
+                // As above: the INI keeps its older text, the program uses the new one.
             }
         }
     }

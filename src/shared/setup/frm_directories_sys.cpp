@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "platform/core/error.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "platform/ui/ui_service.h"
@@ -150,8 +151,8 @@ int DireExecuteForm(SetupContext& ctx, platform::ui::UiService& ui) {
         }
     } catch (const platform::ui::UnexpectedUiCall&) {
         throw; // a test's script did not expect the dialog: never hide that
-    } catch (const std::exception&) {
-        // errors while the dialog is shown are dropped
+    } catch (const platform::Error&) {
+        // errors while the dialog is shown are dropped; the dialog's result stands
     }
     return dialog.ResultValue;
 }

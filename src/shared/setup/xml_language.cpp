@@ -85,7 +85,7 @@ void TXMLLanguageBase::construct(const SetupContext& ctx) {
     FLangFolder = SysAddBackSlash(ctx.DataDir) + "Language";
     try {
         LoadFromFile();
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         XMLDocFilenameError(); // the object stays usable with an empty document
     }
 }
@@ -112,7 +112,8 @@ void TXMLLanguageBase::SetLangFileExt(std::string_view ext) {
 std::string TXMLLanguageBase::GetFullLangFilename() {
     try {
         if (!fs::directory_exists(FLangFolder)) fs::make_directory(FLangFolder);
-    } catch (const std::exception&) {
+    } catch (const platform::FileError&) {
+        // The name is still the answer; a save to it reports the missing folder.
     }
     return FLangFolder + "\\" + FLangFilename + FLangFileExt;
 }
@@ -275,7 +276,8 @@ std::string TXMLLanguageBase::ConvertOldIniFileFormat(std::string_view settings_
         if (fs::file_exists(fs::join(data_directory_, given)) &&
             fs::copy_file(fs::join(data_directory_, given), fs::join(data_directory_, language_name), true))
             return language_name;
-    } catch (const std::exception&) {
+    } catch (const platform::FileError&) {
+        // The old file cannot be copied to its new name: the old name stays in use.
     }
     return given;
 }
@@ -466,7 +468,7 @@ void TXMLLanguage::Load(QObject* component) {
         return;
     try {
         translate_kind(component);
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         // one control that fails does not stop the others
     }
     if (dynamic_cast<platform::ui::DBNavigator*>(component)) return; // its buttons are done

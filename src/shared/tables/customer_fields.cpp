@@ -31,19 +31,12 @@ bool TCustomer_Tablefields::CODE_Exists(const std::string& code) {
     if (!Search_Table) Search_Table = dynamic_cast<platform::data::Table*>(Table);
     if (!Search_Table) return false;
     platform::data::Table& t = *Search_Table;
-    const bool was_open = t.Active();
-    if (!was_open) t.Open();
-    const std::string noted = t.IndexName();
-    t.SetIndexName("CODE");
-    KeyField_0 = t.FindField("CODE");
-    const bool found = _CODE_Exists(code);
-    if (found) KeyValue_0 = t.FieldByName("CODE").AsString();
-    t.SetIndexName(noted);
-    if (!was_open) {
-        t.Close();
-        KeyField_0 = nullptr;
-    }
-    return found;
+    return look_up(t, {"CODE"}, [&] {
+        KeyField_0 = t.FindField("CODE");
+        if (!_CODE_Exists(code)) return false;
+        KeyValue_0 = t.FieldByName("CODE").AsString();
+        return true;
+    });
 }
 
 } // namespace bo

@@ -13,6 +13,7 @@
 #include <exception>
 #include <limits>
 
+#include "platform/core/error.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/table.h"
@@ -249,10 +250,11 @@ bool TSysVars_Tablefields::SetVar(const std::string& name, const std::string& va
             Basefields(VARCODE_ind).SetAsString(name);
         }
         return store_successor(value);
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         try {
             Table->Cancel();
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
+            // Nothing left pending: the counter is unchanged either way.
         }
         return false;
     }
@@ -268,7 +270,7 @@ std::string TSysVars_Tablefields::GetNextCode(const std::string& name, platform:
         std::string next = FormatNextCode(field->AsString(), field->Size());
         data.GotoBookmark(back);
         return next;
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         return {};
     }
 }
@@ -295,16 +297,19 @@ std::string TSysVars_Tablefields::TakeNextCode(const std::string& name, const st
         } catch (const platform::data::RecordLockedError&) {
             Table_RecLocked(*table);
         } catch (const platform::data::KeyViolationError&) {
-        } catch (const std::exception&) {
+            // Another workstation appended the counter first: the next round edits its row.
+        } catch (const platform::Error&) {
             try {
                 table->Cancel();
-            } catch (const std::exception&) {
+            } catch (const platform::Error&) {
+                // Nothing left pending: no code is handed out either way.
             }
             return {};
         }
         try {
             table->Cancel();
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
+            // Nothing left pending: the next round starts afresh.
         }
     }
     return {};
@@ -346,6 +351,7 @@ T_SysVarstype::~T_SysVarstype() {
     try {
         table_->Close();
     } catch (const std::exception&) {
+        // A destructor cannot report; the table's own destructor releases what is left.
     }
 }
 
@@ -357,10 +363,11 @@ bool T_SysVarstype::open_table(bool& was_open) {
     try {
         table_->Open();
         return true;
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         try {
             table_->Close();
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
+            // Half opened at most: the counters are simply not read or written.
         }
         return false;
     }
@@ -387,7 +394,8 @@ void T_SysVarstype::Save() {
         } else if (fields_->VARCODE_Exists(names[i])) {
             try {
                 table_->Delete();
-            } catch (const std::exception&) {
+            } catch (const platform::Error&) {
+                // The row is in use elsewhere: it stays, and the next save deletes it.
             }
         }
     }

@@ -1,9 +1,10 @@
 // Item, item-by-store and item-by-zone accessors and the item rules (see item_fields.h).
 #include "shared/tables/item_fields.h"
 
-#include <cctype>
 #include <exception>
 
+#include "platform/core/error.h"
+#include "platform/data/data_errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/table.h"
 #include "platform/time/clock.h"
@@ -35,26 +36,6 @@ int text_as_int(const std::string& text, int otherwise) {
     }
 }
 
-bool same_index(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// Selects an index; when that raises, closes the table, selects it and opens it again.
-void switch_index(DbTable& t, const std::string& name) {
-    try {
-        t.SetIndexName(name);
-    } catch (const std::exception&) {
-        const bool was_open = t.Active();
-        t.Close();
-        t.SetIndexName(name);
-        if (was_open) t.Open();
-    }
-}
-
 bool key_entry_or_insert(const platform::data::DataSet& d) {
     return d.State() == DataSetState::Insert || d.State() == DataSetState::SetKey;
 }
@@ -74,31 +55,18 @@ bool TPLU_Tablefields::search_on(const char* index, const char* key_field, const
     if (!Search_Table) Search_Table = dynamic_cast<DbTable*>(Table);
     if (!Search_Table) return false;
     DbTable& t = *Search_Table;
-    const bool was_open = t.Active();
-    bool found = false;
     try {
-        if (!was_open) t.Open();
-        const std::string noted = t.IndexName();
-        if (!same_index(noted, index)) switch_index(t, index);
-        KeyField_0 = t.FindField(key_field);
-        found = _CODE_Exists(value);
-        if (found) {
+        return look_up(t, {index, true, true}, [&] {
+            KeyField_0 = t.FindField(key_field);
+            if (!_CODE_Exists(value)) return false;
             KeyValue_0 = t.FieldByName("CODE").AsString();
             if (range_links && PluStoreFields) PluStoreFields->Select_Range(KeyValue_0);
             if (range_links && PluZoneFields) PluZoneFields->Select_Range(KeyValue_0);
-        }
-        if (!same_index(t.IndexName(), noted)) switch_index(t, noted);
-    } catch (const std::exception&) {
-        found = false;
+            return true;
+        });
+    } catch (const platform::Error&) {
+        return false; // a table that cannot be opened or switched holds no item to find
     }
-    if (!was_open) {
-        try {
-            t.Close();
-        } catch (const std::exception&) {
-        }
-        KeyField_0 = nullptr;
-    }
-    return found;
 }
 
 bool TPLU_Tablefields::CODE_Exists(const std::string& code) {
@@ -108,24 +76,16 @@ bool TPLU_Tablefields::CODE_Exists(const std::string& code) {
 bool TPLU_Tablefields::PLU_NUM_Exists(const std::string& number) {
     if (!AltNumTable) return search_on("PLU_NUM", "PLU_NUM", number, false);
     DbTable& alt = *AltNumTable;
-    const bool was_open = alt.Active();
-    bool found = false;
     try {
-        if (!was_open) alt.Open();
-        if (!same_index(alt.IndexName(), "PLU_NUM")) alt.SetIndexName("PLU_NUM");
-        alt.SetKey();
-        alt.FieldByName("PLU_NUM").SetAsString(number);
-        if (alt.GotoKey()) found = CODE_Exists(alt.FieldByName("CODE").AsString());
-    } catch (const std::exception&) {
-        found = false;
+        // The alternate table keeps index PLU_NUM afterwards.
+        return look_up(alt, {"PLU_NUM", false}, [&] {
+            alt.SetKey();
+            alt.FieldByName("PLU_NUM").SetAsString(number);
+            return alt.GotoKey() && CODE_Exists(alt.FieldByName("CODE").AsString());
+        });
+    } catch (const platform::Error&) {
+        return false; // an alternate table that cannot be opened or switched finds nothing
     }
-    if (!was_open) {
-        try {
-            alt.Close();
-        } catch (const std::exception&) {
-        }
-    }
-    return found;
 }
 
 void TPLU_Tablefields::LoadTaxInfo(const shared::TStoreTag* store) {
@@ -143,20 +103,18 @@ void TPLU_Tablefields::SetTaxInfo(const shared::TStoreTag* store, int code) {
         TaxInfoList.clear();
         return;
     }
-    try {
-        TTaxInfo info;
-        if (code >= 1 && code <= 10) {
-            const int p = code - 1;
-            info.IncludesTax = store->readtax_included_pricing2(p);
-            info.IncludesDeposit = store->readprices_include_bottle_deposit2(p);
-            for (int i = 0; i < 4; ++i) {
-                info.Rates[i] = RoundToCents(store->readtax_rate(i, p));
-                info.Minimums[i] = RoundToCents(store->readtax_min(i, p));
-            }
+    // The record is read from memory: nothing here fails for want of a file.
+    TTaxInfo info;
+    if (code >= 1 && code <= 10) {
+        const int p = code - 1;
+        info.IncludesTax = store->readtax_included_pricing2(p);
+        info.IncludesDeposit = store->readprices_include_bottle_deposit2(p);
+        for (int i = 0; i < 4; ++i) {
+            info.Rates[i] = RoundToCents(store->readtax_rate(i, p));
+            info.Minimums[i] = RoundToCents(store->readtax_min(i, p));
         }
-        TaxInfoList.emplace_back(std::to_string(code), info);
-    } catch (const std::exception&) {
     }
+    TaxInfoList.emplace_back(std::to_string(code), info);
 }
 
 const TTaxInfo* TPLU_Tablefields::TaxInfo(int code) const {
@@ -171,25 +129,21 @@ int TPLU_Tablefields::item_tax_code(DbTable* dept, bool open_closed, bool switch
     if (code >= 0 && code <= 10) return code;
     code = 0;
     if (!dept) return code;
-    const bool was_open = dept->Active();
     try {
-        if (!was_open && open_closed) dept->Open();
-        if (dept->Active()) {
-            if (switch_to_code) dept->SetIndexName("code");
-            dept->SetKey();
-            dept->FieldByName("CODE").SetAsString(DEPT().AsString());
-            if (dept->GotoKey()) {
+        // Index "code" when asked (and left selected), else the department table's own.
+        look_up(
+            *dept, {switch_to_code ? "code" : "", false},
+            [&] {
+                dept->SetKey();
+                dept->FieldByName("CODE").SetAsString(DEPT().AsString());
+                if (!dept->GotoKey()) return false;
                 const int t = static_cast<int>(dept->FieldByName("TAXCODE").AsInteger());
                 code = t >= 0 && t <= 10 ? t : 0;
-            }
-        }
-    } catch (const std::exception&) {
-    }
-    if (!was_open && open_closed) {
-        try {
-            dept->Close();
-        } catch (const std::exception&) {
-        }
+                return true;
+            },
+            open_closed);
+    } catch (const platform::Error&) {
+        // A department table that cannot be opened or searched gives no tax code: code 0.
     }
     return code;
 }
@@ -264,7 +218,8 @@ double TPLU_Tablefields::CalcCost(DbTable* dept, bool use_average, bool cost_onl
         if (!cost_only && ACTUALCOST().AsFloat() != 0) c = ACTUALCOST().AsFloat();
         if (use_average && !AVG_COST().IsNull() && AVG_COST().AsFloat() != 0) c = AVG_COST().AsFloat();
         c = adjust(c, dept);
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
+        // A field or table that cannot be read ends the computation: the cost reached so far.
     }
     return c;
 }
@@ -272,7 +227,7 @@ double TPLU_Tablefields::CalcCost(DbTable* dept, bool use_average, bool cost_onl
 double TPLU_Tablefields::AdjustCost(double cost) {
     try {
         return adjust(cost, nullptr);
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         return cost;
     }
 }
@@ -298,23 +253,16 @@ double TPLU_Tablefields::RemoveIncludedTaxes(DbTable* dept, double amount) {
     if (!TaxCodeIncludesTax(dept)) return amount;
     int code = blank(TAX_CODE()) ? 0 : text_as_int(TAX_CODE().AsString(), 0);
     if (dept && blank(TAX_CODE())) {
-        const bool was_open = dept->Active();
         try {
-            if (!was_open) dept->Open();
-            const std::string noted = dept->IndexName();
-            dept->SetIndexName("CODE");
-            dept->SetKey();
-            dept->FieldByName("CODE").SetAsInteger(DEPT().AsInteger());
-            if (dept->GotoKey()) code = static_cast<int>(dept->FieldByName("TAXCODE").AsInteger());
-            dept->SetIndexName(noted);
-        } catch (const std::exception&) {
-            code = 0;
-        }
-        if (!was_open) {
-            try {
-                dept->Close();
-            } catch (const std::exception&) {
-            }
+            look_up(*dept, {"CODE"}, [&] {
+                dept->SetKey();
+                dept->FieldByName("CODE").SetAsInteger(DEPT().AsInteger());
+                if (!dept->GotoKey()) return false;
+                code = static_cast<int>(dept->FieldByName("TAXCODE").AsInteger());
+                return true;
+            });
+        } catch (const platform::Error&) {
+            code = 0; // a department table that cannot be opened or searched: code 0
         }
     }
     if (const TTaxInfo* info = TaxInfo(code)) {
@@ -414,7 +362,8 @@ void TPLUStoreTablefields::AddStore(DbTable* stores, std::int32_t n) {
     }
     try {
         StoreList.emplace_back(std::to_string(n), TNumberedName(stores->FieldByName("NAME").AsString(), n));
-    } catch (const std::exception&) {
+    } catch (const platform::data::DataError&) {
+        // A stores table without a readable NAME: the store is left out of the list.
     }
 }
 
@@ -425,10 +374,12 @@ void TPLUStoreTablefields::LoadStores(DbTable* stores) {
         for (stores->First(); !stores->Eof(); stores->Next()) {
             try {
                 AddStore(stores, static_cast<std::int32_t>(stores->FieldByName("STORE_").AsInteger()));
-            } catch (const std::exception&) {
+            } catch (const platform::data::DataError&) {
+                // A row without a readable store number is skipped.
             }
         }
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
+        // A stores table that cannot be read to its end: the list keeps the stores read so far.
     }
 }
 
@@ -444,10 +395,11 @@ void TPLUStoreTablefields::CreateMissingStores(const std::string& code) {
                 OH_QTY().Clear();
                 if (auto* t = dynamic_cast<DbTable*>(Table)) t->Post();
                 break;
-            } catch (const std::exception&) {
+            } catch (const platform::Error&) {
                 try {
                     Table->Cancel();
-                } catch (const std::exception&) {
+                } catch (const platform::Error&) {
+                    // Nothing left to cancel: the next attempt appends afresh.
                 }
                 lock_wait().clock().sleep_ms(100);
             }
@@ -507,7 +459,8 @@ void TPLUZONETablefields::AddZone(DbTable* territories, const std::string& zone)
     try {
         ZoneList.emplace_back(
             zone, TNumberedName(territories->FieldByName("NAME").AsString(), text_as_int(zone, 0)));
-    } catch (const std::exception&) {
+    } catch (const platform::data::DataError&) {
+        // A territory table without a readable NAME: the zone is left out of the list.
     }
 }
 
@@ -518,10 +471,12 @@ void TPLUZONETablefields::LoadZones(DbTable* territories) {
         for (territories->First(); !territories->Eof(); territories->Next()) {
             try {
                 AddZone(territories, territories->FieldByName("COMPCODE").AsString());
-            } catch (const std::exception&) {
+            } catch (const platform::data::DataError&) {
+                // A row without a readable zone code is skipped.
             }
         }
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
+        // A territory table that cannot be read to its end: the list keeps the zones read so far.
     }
 }
 
@@ -532,7 +487,9 @@ void TPLUZONETablefields::CreateMissingZones(const std::string& code) {
         try {
             COMPCODE().SetAsString(entry.first);
             CODE().SetAsString(code);
-        } catch (const std::exception&) {
+        } catch (const platform::data::DataError&) {
+            // The row could not be filled (not appending, or a value the field cannot hold):
+            // one try only, and the browse switch below posts or drops what there is.
         }
         CheckBrowseMode();
     }

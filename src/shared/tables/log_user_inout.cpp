@@ -1,10 +1,9 @@
 // The sign-in and sign-out recorder over the store's sign-in log table.
 #include "shared/tables/log_user_inout.h"
 
-#include "platform/data/field.h"
 #include "platform/time/clock.h"
-#include "platform/time/datetime.h"
 #include "platform/xbase/dbf_table.h"
+#include "shared/settings/sign_in_log.h"
 #include "shared/tables/table_classes.h"
 
 namespace bo {
@@ -31,18 +30,7 @@ void TLogUserInOut::LogOut() {
 void TLogUserInOut::write_row(int in_out) {
     Table->EnsureActive();
     Table->Append();
-    const platform::TDateTime now = clock_.now();
-    auto set = [&](const char* name, auto&& assign) {
-        if (platform::data::Field* field = Table->FindField(name)) assign(*field);
-    };
-    set("user", [&](platform::data::Field& f) { f.SetAsInteger(User); });
-    set("name", [&](platform::data::Field& f) { f.SetAsString(Name); });
-    set("orig", [&](platform::data::Field& f) { f.SetAsString(Orig); });
-    set("station", [&](platform::data::Field& f) { f.SetAsInteger(Station); });
-    set("LogDate", [&](platform::data::Field& f) { f.SetAsDateTime(now); });
-    set("LogTime",
-        [&](platform::data::Field& f) { f.SetAsString(platform::format_date_time("hhnnss", now)); });
-    set("InOut", [&](platform::data::Field& f) { f.SetAsInteger(in_out); });
+    shared::fill_sign_in_row(*Table, {User, Name, Orig, Station, in_out}, clock_.now());
     Table->Post();
     if (platform::xbase::DbfTable* engine = Table->engine()) engine->flush();
     Table->Close();

@@ -16,16 +16,9 @@ namespace bo {
 
 class TTableLogInOut;
 
-// Row of loginout.dbf as written here (fields matched without regard to case):
-//   user     integer   user number
-//   name     text      user name
-//   orig     text      where the event comes from ("QVM": the back office)
-//   station  integer   terminal number (0: the back office)
-//   LogDate  date-time the event (a date field keeps the date)
-//   LogTime  text      the event's time "hhnnss"
-//   InOut    integer   1 sign-in, 0 sign-out
-// A field the table lacks is left out of the row (older tables keep working); every other
-// failure of the table reaches the caller.
+// The row of loginout.dbf is the one shared::fill_sign_in_row writes (shared/settings/
+// sign_in_log.h): a field the table lacks is left out of the row (older tables keep working);
+// every other failure of the table reaches the caller.
 class TLogUserInOut {
 public:
     TLogUserInOut(const shared::SetupContext& ctx, platform::Clock& clock);

@@ -64,8 +64,9 @@ void TOrvantaTable::CopyAllFieldsFrom(const pd::DataSet& source) {
         if (!from) continue;
         try {
             target.SetValue(from->Value());
-        } catch (const std::exception&) {
-            // A value this table cannot hold is left out, as the copy promises.
+        } catch (const pd::DataError&) {
+            // A value this table cannot hold (or a field it cannot write) is left out, as the
+            // copy promises.
         }
     }
 }

@@ -250,8 +250,8 @@ void TOrvantaUtils::UpdateFieldValue(platform::data::Field& aField, std::string_
         default:
             break;
         }
-    } catch (const std::exception&) {
-        // The field keeps its value.
+    } catch (const platform::data::DataError&) {
+        // A text the field cannot hold, or a data set not being edited: the field keeps its value.
     }
 }
 
@@ -264,8 +264,8 @@ void TOrvantaUtils::EnsureBoolFieldsNotNull(platform::data::DataSet& aDataSet) {
         platform::data::Field& f = aDataSet.Fields(i);
         try {
             if (f.DataType() == platform::data::FieldType::Boolean && f.IsNull()) f.SetAsBoolean(false);
-        } catch (const std::exception&) {
-            // This field is skipped.
+        } catch (const platform::data::DataError&) {
+            // A field that cannot be written (read-only, say) is skipped.
         }
     }
     if (state == DataSetState::Edit) {

@@ -3,6 +3,7 @@
 // exemptions, stock adjustment, independent table searches and the program's folders.
 #include <charconv>
 
+#include "platform/core/error.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/paths.h"
@@ -136,10 +137,11 @@ bool TOrvantaUtils::AdjustInventory(std::string_view aCode, double aQty) {
             on_hand.SetAsFloat(on_hand.AsFloat() - aQty);
             items.Post();
             return true;
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
             try {
                 if (items.State() != platform::data::DataSetState::Browse) items.Cancel();
-            } catch (const std::exception&) {
+            } catch (const platform::Error&) {
+                // Nothing left pending: the next attempt edits afresh.
             }
             if (attempt < kAttempts) clock_.sleep_ms(50);
         }

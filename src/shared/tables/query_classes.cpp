@@ -2,6 +2,8 @@
 // statements the back office sends; the quoted table path is the only text added to them.
 #include "shared/tables/query_classes.h"
 
+#include "platform/core/error.h"
+
 namespace bo {
 
 TQryPlu::TQryPlu(const shared::SetupContext& setup, platform::Clock& clock) : TOrvantaQuery(setup, clock) {
@@ -101,7 +103,7 @@ std::int64_t TQryTermHist::UpdateChange(std::string_view code) {
         ParamByName("rec_id").SetAsString("183,1");
         ParamByName("changes").SetAsString("*");
         ExecSQL();
-    } catch (const std::exception&) {
+    } catch (const platform::Error&) {
         // The change history is a courtesy to head office: a failure here stops nothing.
     }
     return RowsAffected();

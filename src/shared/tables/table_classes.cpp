@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "platform/data/data_errors.h"
 #include "shared/settings/setup_context.h"
 
 namespace bo {
@@ -65,7 +66,7 @@ TTableScaleUpd::TTableScaleUpd(const shared::SetupContext& setup, platform::Cloc
 bool TTableScaleUpd::FindRecordByCode(std::string_view code) {
     try {
         return find_by_key("code", {{"code", text(code)}});
-    } catch (const std::exception&) {
+    } catch (const platform::data::DataError&) {
         // No usable index "code": fall back to a scan in natural order.
     }
     SetIndexName("");

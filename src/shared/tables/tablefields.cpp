@@ -3,8 +3,10 @@
 
 #include <exception>
 
+#include "platform/core/error.h"
 #include "platform/data/dataset.h"
 #include "platform/data/table.h"
+#include "platform/text/strings.h"
 #include "shared/tables/record_lock_wait.h"
 
 namespace bo {
@@ -80,6 +82,56 @@ Field* TBaseTablefields::live_key_field(DataSet& dataset) const {
 
 // ---- keys and ranges ----
 
+namespace {
+
+void select_index(platform::data::Table& t, std::string_view name, bool reopening) {
+    if (!reopening) {
+        t.SetIndexName(name);
+        return;
+    }
+    try {
+        t.SetIndexName(name);
+    } catch (const platform::Error&) {
+        // The table refused the switch in its present state: select it while closed.
+        const bool was_open = t.Active();
+        t.Close();
+        t.SetIndexName(name);
+        if (was_open) t.Open();
+    }
+}
+
+} // namespace
+
+bool TBaseTablefields::look_up(platform::data::Table& table, const LookupIndex& index,
+                               const std::function<bool()>& seek, bool open_closed) {
+    const bool was_open = table.Active();
+    if (!was_open && !open_closed) return false;
+    auto close_opened = [&] {
+        if (was_open) return;
+        if (live_key_field(table)) KeyField_0 = nullptr;
+        try {
+            table.Close();
+        } catch (const platform::Error&) {
+            // The table was only read for the look-up: its answer (or its error) stands.
+        }
+    };
+    bool found = false;
+    try {
+        if (!was_open) table.Open();
+        const std::string noted = table.IndexName();
+        if (!index.name.empty() && !platform::same_text(noted, index.name))
+            select_index(table, index.name, index.reopening);
+        found = seek();
+        if (index.switch_back && !platform::same_text(table.IndexName(), noted))
+            select_index(table, noted, index.reopening);
+    } catch (...) {
+        close_opened();
+        throw;
+    }
+    close_opened();
+    return found;
+}
+
 void TBaseTablefields::AssignKeyFields() {
     if (!Search_Table || !KeyField_0) return;
     DataSetState s = Search_Table->State();
@@ -132,7 +184,8 @@ bool TBaseTablefields::_CODE_Exists(const std::string& value) {
     if (opened_here) {
         try {
             search.Close();
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
+            // The table was only read for the search: the answer stands.
         }
         KeyField_0 = nullptr; // it went away with the table's fields
     }
@@ -164,13 +217,14 @@ bool TBaseTablefields::_Select_Range(const std::string& value) {
             table->ApplyRange();
         }
         answer = AssignRangeFields(false);
-    } catch (...) {
-        answer = false;
+    } catch (const platform::Error&) {
+        answer = false; // a data set that cannot be opened or ranged holds no such record
     }
     if (opened_here) {
         try {
             data.Close();
-        } catch (...) {
+        } catch (const platform::Error&) {
+            // The data set was only read for the range: the answer stands.
         }
         KeyField_0 = nullptr;
     }
@@ -201,13 +255,14 @@ bool TBaseTablefields::CheckAppendMode() {
     if (table->State() != DataSetState::Browse) {
         try {
             table->Post();
-        } catch (...) {
+        } catch (const platform::Error&) {
             return false;
         }
     }
     try {
         table->Append();
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // The table refused a new row: the answer below says so.
     }
     return editing(*table);
 }
@@ -221,7 +276,9 @@ bool TBaseTablefields::CheckEditMode() {
         Table_RecLocked(*table);
         lock_wait().ProcessMessages();
         table->Edit();
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // The row could not be posted or taken for editing (still locked, say): the answer
+        // below says so.
     }
     return editing(*table);
 }
@@ -232,7 +289,8 @@ bool TBaseTablefields::CheckBrowseMode() {
     if (table->State() == DataSetState::Browse) return true;
     try {
         table->Post();
-    } catch (...) {
+    } catch (const platform::Error&) {
+        // The row was refused (a key violation, a lock): it stays pending and the answer says so.
     }
     return table->State() == DataSetState::Browse;
 }

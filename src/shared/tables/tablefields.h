@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/tables/null_field.h"
@@ -31,6 +33,13 @@ struct TActiveIndObj {
         : IndexName(std::move(index_name)), Field(field) {}
     std::string IndexName;
     platform::data::Field* Field; // not owned
+};
+
+// How a look-up (TBaseTablefields::look_up) treats the index of the table it searches.
+struct LookupIndex {
+    std::string_view name;   // the index to search on; empty: the one selected
+    bool switch_back = true; // select the noted index again afterwards
+    bool reopening = false;  // when selecting raises: close the table, select, open it again
 };
 
 // Subclasses: one per table. Each declares an `int <FIELD>_ind = -1` slot per field it knows
@@ -74,13 +83,14 @@ public:
     bool _CODE_Exists(const std::string& value);
     // Limits the data set to the records whose key is the value (a table: a range from
     // AssignRangeFields(false) to AssignRangeFields(true)) and answers whether its first
-    // record carries it. A closed data set is opened for it and closed again. Any failure
-    // answers false.
+    // record carries it. A closed data set is opened for it and closed again. Any error of the
+    // data set (the suite's errors) answers false; a programming error is raised.
     bool Select_Range(const std::string& value);
     bool _Select_Range(const std::string& value);
 
-    // Safe state switches of the data set (a table, open, writable, else false). Failures
-    // are swallowed; each answers whether the data set is in the wanted state afterwards.
+    // Safe state switches of the data set (a table, open, writable, else false). The table's
+    // refusals (the suite's errors) are swallowed; each answers whether the data set is in the
+    // wanted state afterwards.
     bool CheckAppendMode();
     bool CheckEditMode(); // waits on a locked record first (Table_RecLocked)
     bool CheckBrowseMode();
@@ -114,6 +124,15 @@ protected:
     // set closes), else null.
     platform::data::Field* live_key_field(platform::data::DataSet& dataset) const;
     RecordLockWait& lock_wait();
+    // A key look-up in a table shared with a form: opens the table when it is closed (only
+    // when `open_closed`; otherwise a closed table is not searched and the answer is false),
+    // selects the index when another is selected (names compared without regard to case),
+    // answers what `seek` answers, then selects the noted index again and closes the table when
+    // it opened it. The key field is forgotten when it was a field of a table closed here.
+    // Errors of the table and of `seek` reach the caller, the table closed again first when the
+    // look-up opened it (the noted index is then not put back).
+    bool look_up(platform::data::Table& table, const LookupIndex& index, const std::function<bool()>& seek,
+                 bool open_closed = true);
     // The high value of the searched table's collation (else the data set's, when it is a
     // table) for the text part of a compound range end (GetHighSortValue); the collation is
     // remembered by the accessor for calls while no table is open.

@@ -275,6 +275,8 @@ TTextDataSet::~TTextDataSet() {
     try {
         Close();
     } catch (const std::exception&) {
+        // A destructor cannot report a list it could not save; a caller that must know
+        // closes the data set itself first.
     }
 }
 

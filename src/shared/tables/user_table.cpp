@@ -1,6 +1,7 @@
 // The user table's sign-in security rules: lock-out, expiry, history and passwords.
 #include "shared/tables/user_table.h"
 
+#include "platform/core/error.h"
 #include "platform/data/data_errors.h"
 #include "platform/time/clock.h"
 
@@ -151,7 +152,7 @@ int TTableUser::CheckPassword(int user, std::string_view password) {
     if (check.store_modern() && user != 0) {
         try {
             StorePassword(user, password);
-        } catch (const std::exception&) {
+        } catch (const platform::Error&) {
             // The row could not be written now (locked elsewhere): the legacy form stays and
             // the next sign-in stores it again.
         }

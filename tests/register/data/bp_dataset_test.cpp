@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,16 @@ TEST_F(BpDataSetTest, FieldsAreMadeFromTheLayout) {
     EXPECT_TRUE(ds.IsEmpty());
     ds.Close();
     EXPECT_EQ(ds.BpHandle, -1); // the data set opened the file and closed it
+}
+
+TEST_F(BpDataSetTest, AProgrammingErrorOfAfterOpenIsRaised) {
+    add({});
+    reg::TBP_DataSet ds(layer);
+    ds.TableName = "LOOKUP.DBF";
+    ds.AfterOpen = [](platform::data::DataSet&) { throw std::logic_error("a form's bug"); };
+    EXPECT_THROW(ds.Open(), std::logic_error);
+    EXPECT_TRUE(ds.AfterOpen); // the form's handler is in place again
+    ds.Close();
 }
 
 TEST_F(BpDataSetTest, ValuesAreReadAndWrittenInTheRecord) {

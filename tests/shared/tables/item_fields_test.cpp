@@ -7,9 +7,11 @@
 
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "platform/core/error.h"
 #include "platform/data/table.h"
 #include "platform/ui/record_lock_window.h"
 #include "platform/xbase/dbf_table.h"
@@ -228,6 +230,20 @@ TEST_F(ItemFieldsTest, ZoneRowsAreRangedOnTheItemAndMissingZonesCreated) {
     EXPECT_EQ(rows->RecordCount(), 3);
     EXPECT_TRUE(zones.CODE_Exists("A1", "12"));
     EXPECT_FALSE(f.PLU_NUM_Exists("0062"));
+}
+
+TEST_F(ItemFieldsTest, AnItemTableThatCannotBeSearchedHoldsNoItemButABugIsNotHidden) {
+    add(*plu, {{"CODE", "A1"}});
+    plu->Close();
+    TPLU_Tablefields f(plu.get(), plu.get(), &wait);
+    plu->AfterOpen = [](platform::data::DataSet&) { throw platform::Error("PLU.DBF: cannot be read"); };
+    EXPECT_FALSE(f.CODE_Exists("A1"));
+    EXPECT_FALSE(plu->Active()); // closed again, as the search found it
+    plu->AfterOpen = [](platform::data::DataSet&) { throw std::logic_error("a handler's bug"); };
+    EXPECT_THROW(f.CODE_Exists("A1"), std::logic_error);
+    EXPECT_FALSE(plu->Active());
+    plu->AfterOpen = nullptr;
+    EXPECT_TRUE(f.CODE_Exists("A1"));
 }
 
 TEST_F(ItemFieldsTest, AnItemTableWithoutSomeFieldsReadsThemAsNull) {

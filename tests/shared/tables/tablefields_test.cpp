@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/data/data_errors.h"
 #include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"
 #include "platform/time/clock.h"
@@ -55,10 +58,12 @@ protected:
             t->set_integer(2, 1);
             t->append();
         }
-        platform::xbase::TagSpec tag;
+        platform::xbase::TagSpec tag, by_name;
         tag.name = "CODE";
         tag.key_expression = "CODE";
-        platform::xbase::create_production_index(*t, {tag});
+        by_name.name = "NAME";
+        by_name.key_expression = "NAME";
+        platform::xbase::create_production_index(*t, {tag, by_name});
     }
     std::unique_ptr<Table> table(bool open = true, bool read_only = false) {
         auto t = std::make_unique<Table>();
@@ -293,6 +298,76 @@ TEST_F(TablefieldsTest, ACompoundRangeEndsAtTheHighestValuesOfTheFurtherParts) {
         EXPECT_TRUE(f.Select_Range("A")) << index;
         EXPECT_EQ(t.RecordCount(), 3) << index; // not AB, not B
     }
+}
+
+// The base's look-up routine, open to the tests.
+class TLookupTablefields : public TItemTablefields {
+public:
+    using TBaseTablefields::look_up;
+    using TItemTablefields::TItemTablefields;
+};
+
+struct LookupCase {
+    const char* name;
+    bool open_before;  // the table is open when the look-up starts
+    LookupIndex index; // the fixture's table starts on index CODE
+    bool open_closed;
+    bool searched;            // seek ran (and answered true)
+    const char* index_during; // the index seek ran on
+    const char* index_after;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TablefieldsLookupTest : public TablefieldsTest, public testing::WithParamInterface<LookupCase> {};
+
+TEST_P(TablefieldsLookupTest, LeavesTheTableAsItFoundItUnlessAskedToKeepTheIndex) {
+    const LookupCase& c = GetParam();
+    auto t = table(c.open_before);
+    TLookupTablefields f(t.get(), t.get(), &wait);
+    std::string index_during;
+    const bool answer = f.look_up(
+        *t, c.index,
+        [&] {
+            index_during = t->IndexName();
+            return t->Active();
+        },
+        c.open_closed);
+    EXPECT_EQ(answer, c.searched);
+    EXPECT_EQ(index_during, c.index_during);
+    EXPECT_EQ(t->Active(), c.open_before);
+    EXPECT_EQ(t->IndexName(), c.index_after);
+}
+
+const LookupCase kLookupCases[] = {
+    {"ClosedTableIsOpenedAndClosedAgain", false, {"NAME"}, true, true, "NAME", "CODE"},
+    {"OpenTableKeepsItsIndex", true, {"NAME"}, true, true, "NAME", "CODE"},
+    {"IndexNamesMatchWithoutCase", true, {"code"}, true, true, "CODE", "CODE"},
+    {"NoIndexAskedSearchesTheSelectedOne", true, {""}, true, true, "CODE", "CODE"},
+    {"IndexLeftOnTheAskedOne", true, {"NAME", false}, true, true, "NAME", "NAME"},
+    {"ClosedTableNotSearchedUnlessAsked", false, {"NAME"}, false, false, "", "CODE"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TablefieldsLookupTest, testing::ValuesIn(kLookupCases),
+                         [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+TEST_F(TablefieldsTest, ALookUpPassesErrorsOnAndClosesTheTableItOpened) {
+    auto t = table(false);
+    TLookupTablefields f(t.get(), t.get(), &wait);
+    auto look_up_failing = [&](auto error) {
+        return f.look_up(*t, {"NAME"}, [&]() -> bool {
+            f.KeyField_0 = &t->FieldByName("CODE");
+            throw error;
+        });
+    };
+    EXPECT_THROW(look_up_failing(platform::data::DataError("items: cannot read")), platform::data::DataError);
+    EXPECT_FALSE(t->Active());
+    EXPECT_EQ(f.KeyField_0, nullptr); // it went away with the table's fields
+    // A programming error is not mistaken for a table that could not be searched.
+    EXPECT_THROW(look_up_failing(std::logic_error("a bug")), std::logic_error);
+    EXPECT_FALSE(t->Active());
 }
 
 TEST_F(TablefieldsTest, ActiveIndexObjectKeepsItsIndexNameAndField) {
