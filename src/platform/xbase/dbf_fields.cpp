@@ -95,7 +95,8 @@ void write_f64le(char* p, double d) {
     write_i64le(p, bits);
 }
 
-// A plain decimal number: optional sign, digits, optional point and digits.
+// A plain decimal number: optional sign, digits, optional point and digits (at least one
+// digit). Nothing else is a number: no exponent, no thousands separator, no "*" overflow mark.
 bool is_decimal_text(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
@@ -111,10 +112,65 @@ bool is_decimal_text(std::string_view s) {
     return digits;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of decimal text, read in place; nullopt when it is not decimal text. The result is
+// the correctly rounded double, as strtod gives in the C locale: a significand of at most 2^53
+// divided by an exact power of ten is one correctly rounded division; longer forms go to
+// from_chars, which rounds correctly too.
 std::optional<double> parse_decimal(std::string_view s) {
-    if (!is_decimal_text(s)) return std::nullopt;
-    std::string copy(s);
-    return std::strtod(copy.c_str(), nullptr);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    const std::size_t body = i;
+    std::uint64_t significand = 0;
+    int significant_digits = 0, fraction_digits = 0;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point) ++fraction_digits;
+            if (significand != 0 || c != '0') {
+                ++significant_digits;
+                if (significant_digits <= 19) significand = significand * 10 + static_cast<unsigned>(c - '0');
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    double value;
+    if (significant_digits <= 19 && significand <= (std::uint64_t{1} << 53) && fraction_digits <= 22) {
+        value = static_cast<double>(significand) / kExactPowersOfTen[fraction_digits];
+    } else {
+        // from_chars takes no sign and needs a digit before a lone trailing point on some
+        // library versions; both forms are plain decimals, so it reads them as strtod does.
+        value = 0;
+        auto r = std::from_chars(s.data() + body, s.data() + s.size(), value, std::chars_format::fixed);
+        if (r.ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
+    }
+    return negative ? -value : value;
+}
+
+// A whole number of at most 18 digits with an optional sign, read in place (it cannot
+// overflow); nullopt for every other form.
+std::optional<std::int64_t> parse_whole(std::string_view s) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    if (i == s.size() || s.size() - i > 18) return std::nullopt;
+    std::int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+        v = v * 10 + (s[i] - '0');
+    }
+    return negative ? -v : v;
 }
 
 std::string place_right(const std::string& text, int w) {
@@ -254,6 +310,7 @@ std::optional<std::int64_t> read_integer(const FieldRef& f, const char* p) {
     case 'F': {
         auto t = trimmed(p, width(f));
         if (t.empty()) return std::nullopt;
+        if (auto whole = parse_whole(t)) return whole;
         if (!is_decimal_text(t)) value_error(f, "\"" + std::string(t) + "\" is not a number");
         if (t.find('.') == std::string_view::npos) {
             std::size_t start = (t[0] == '+') ? 1 : 0;

@@ -119,6 +119,7 @@ struct DbfTable::Impl {
     std::string buf; // current record image (record_length bytes)
     std::uint32_t recno = 0;
     std::vector<std::optional<std::string>> pending_memo; // cp1252 bytes to store per M field
+    bool memo_edits = false;                              // some pending_memo entry is set
     DbfRecordView current{*this, buf, recno, &pending_memo};
 
     // Read-ahead of consecutive records; in a shared open it serves reads for a short while
@@ -173,6 +174,15 @@ struct DbfTable::Impl {
     std::string memo_bytes(const std::string& image, const std::vector<std::optional<std::string>>* pending,
                            std::uint32_t n, int i) const;
     void blank_image(std::string& image) const;
+    void set_pending_memo(int i, std::string bytes) {
+        pending_memo[static_cast<std::size_t>(i)] = std::move(bytes);
+        memo_edits = true;
+    }
+    void drop_pending_memos() {
+        if (!memo_edits) return;
+        std::fill(pending_memo.begin(), pending_memo.end(), std::nullopt);
+        memo_edits = false;
+    }
 
     // Record count as on disk: the smaller of the header's count and the records the file holds.
     std::uint32_t count_on_disk();
@@ -576,8 +586,10 @@ void DbfTable::go_to(std::uint32_t n) {
     }
     const auto rl = static_cast<std::size_t>(t.header.record_length);
     const bool sequential = n == t.recno + 1;
-    const bool fresh = t.exclusive() || t.clock->ticks_ms() - t.cache_ticks <= kReadAheadFreshMs;
-    if (t.cache_count && n >= t.cache_first && n < t.cache_first + t.cache_count && sequential && fresh) {
+    // The block's age is judged on the coarse clock (a few nanoseconds a record), and only
+    // for a record the block holds.
+    if (sequential && n >= t.cache_first && n < t.cache_first + t.cache_count &&
+        (t.exclusive() || t.clock->coarse_ticks_ms() - t.cache_ticks <= kReadAheadFreshMs)) {
         std::memcpy(t.buf.data(), t.cache.data() + (n - t.cache_first) * rl, rl);
     } else if (sequential) {
         std::uint32_t want = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / rl));
@@ -586,7 +598,7 @@ void DbfTable::go_to(std::uint32_t n) {
         std::size_t got = t.file.read_at(t.record_offset(n), t.cache.data(), want * rl);
         t.cache_first = n;
         t.cache_count = static_cast<std::uint32_t>(got / rl);
-        t.cache_ticks = t.exclusive() ? 0 : t.clock->ticks_ms();
+        t.cache_ticks = t.exclusive() ? 0 : t.clock->coarse_ticks_ms();
         if (t.cache_count == 0)
             throw CorruptFileError("table " + t.path + " is damaged: record " + std::to_string(n) +
                                    " is cut short by the end of the file");
@@ -595,7 +607,7 @@ void DbfTable::go_to(std::uint32_t n) {
         t.read_record(n, t.buf);
     }
     t.recno = n;
-    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    t.drop_pending_memos();
 }
 
 std::uint32_t DbfTable::recno() const {
@@ -661,15 +673,14 @@ std::uint32_t DbfTable::get_memo_block(int i) const {
 void DbfTable::blank_buffer() {
     Impl& t = *impl_;
     t.blank_image(t.buf);
-    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    t.drop_pending_memos();
 }
 
 void DbfTable::set_text(int i, std::string_view utf8) {
     Impl& t = *impl_;
     t.check_field(i);
     if (t.fld(i).info.type == 'M') {
-        std::string bytes = platform::utf8_to_cp1252(utf8);
-        t.pending_memo[static_cast<std::size_t>(i)] = std::move(bytes);
+        t.set_pending_memo(i, platform::utf8_to_cp1252(utf8));
         return;
     }
     write_text(t.ref(i), t.at(t.buf, i), utf8);
@@ -699,7 +710,7 @@ void DbfTable::set_null(int i) {
     Impl& t = *impl_;
     t.check_field(i);
     if (t.fld(i).info.type == 'M') {
-        t.pending_memo[static_cast<std::size_t>(i)] = std::string();
+        t.set_pending_memo(i, std::string());
         return;
     }
     blank_field(t.ref(i), t.at(t.buf, i));
@@ -709,7 +720,7 @@ void DbfTable::set_raw(int i, std::string_view bytes) {
     Impl& t = *impl_;
     t.check_field(i);
     if (t.fld(i).info.type == 'M') {
-        t.pending_memo[static_cast<std::size_t>(i)] = std::string(bytes);
+        t.set_pending_memo(i, std::string(bytes));
         return;
     }
     write_raw(t.ref(i), t.at(t.buf, i), bytes);
@@ -723,7 +734,7 @@ std::uint32_t DbfTable::append() {
     for (int i = 0; i < field_count(); ++i) {
         auto& p = t.pending_memo[static_cast<std::size_t>(i)];
         if (t.fld(i).info.type == 'M' && !p && read_memo_block(t.ref(i), t.at(t.buf, i)) != 0)
-            p = t.memo_bytes(t.buf, nullptr, t.recno, i);
+            t.set_pending_memo(i, t.memo_bytes(t.buf, nullptr, t.recno, i));
     }
     const bool memo_pending = std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
                                           [](const auto& p) { return p && !p->empty(); });
@@ -756,7 +767,7 @@ std::uint32_t DbfTable::append() {
     t.recno = n;
     t.dirty = true;
     DbfRecordView written(t, t.buf, t.recno, nullptr);
-    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    t.drop_pending_memos();
     for (auto& index : t.indexes)
         index->apply_write(n, nullptr, written);
     return n;
@@ -800,7 +811,7 @@ void DbfTable::write() {
     t.file.write_at(t.record_offset(n), t.buf.data(), t.buf.size());
     t.cache_count = 0;
     t.dirty = true;
-    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    t.drop_pending_memos();
     DbfRecordView written(t, t.buf, t.recno, nullptr);
     for (auto& index : t.indexes)
         index->apply_write(n, &old_view, written);
