@@ -12,6 +12,12 @@
 // while it updates the indexes leaves its counted record without some of its keys, never a key
 // of a record the table lacks. Writes are not synced: flush() does that.
 //
+// Batches. append_batch keeps the same order for many records under one header lock: the file
+// is first extended to hold them (so a write the kernel cuts short at a page still leaves whole
+// records), then every record and the end mark go in one write, then the count once, then the
+// keys. A process killed before the count leaves whole records beyond it, which the next append
+// overwrites; killed during the keys, only records of that batch lack some of theirs.
+//
 // Shared readers. A handle keeps the record count it last saw; moving past it re-reads the
 // count (and the file size) from disk, so records appended by other programs appear. Reads of
 // consecutive records are served from a read-ahead block; every other move reads the record
@@ -771,6 +777,95 @@ std::uint32_t DbfTable::append() {
     for (auto& index : t.indexes)
         index->apply_write(n, nullptr, written);
     return n;
+}
+
+std::uint32_t DbfTable::append_batch(std::size_t count, const std::function<void(std::size_t)>& fill) {
+    Impl& t = *impl_;
+    t.check_records_writable("append records");
+    Impl::HeldLock header_lock;
+    t.take_header_for_write(header_lock);
+    if (!t.exclusive()) {
+        t.known_count = t.count_on_disk();
+        t.check_records_writable("append records"); // with the header's flags as now on disk
+    }
+    if (count == 0) return t.known_count + 1;
+    if (count > 0xFFFFFFFEu - t.known_count) throw XbaseError("table " + t.path + " is full");
+    const std::uint32_t first = t.known_count + 1;
+    const std::uint32_t last = first + static_cast<std::uint32_t>(count - 1);
+
+    // Every index sees the whole batch between begin_batch and end_batch.
+    struct IndexBatch {
+        std::vector<std::shared_ptr<TableIndex>>& indexes;
+        bool ended = false;
+        explicit IndexBatch(std::vector<std::shared_ptr<TableIndex>>& v) : indexes(v) {
+            for (auto& index : indexes)
+                index->begin_batch();
+        }
+        void end() {
+            ended = true;
+            for (auto& index : indexes)
+                index->end_batch();
+        }
+        ~IndexBatch() {
+            if (ended) return;
+            // Only on the way out of a failed batch: the error that ended it is the one the
+            // caller must see, so a second one from closing the index step is dropped.
+            for (auto& index : indexes) {
+                try {
+                    index->end_batch();
+                } catch (const std::exception&) {
+                }
+            }
+        }
+    } index_batch(t.indexes);
+
+    const auto rl = static_cast<std::size_t>(t.header.record_length);
+    std::string records;
+    records.reserve(count * rl + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        blank_buffer();
+        fill(i);
+        const auto n = static_cast<std::uint32_t>(first + i);
+        if (t.memo_edits) {
+            const bool memo_pending = std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
+                                                  [](const auto& p) { return p && !p->empty(); });
+            if (memo_pending && !t.memo)
+                throw XbaseError("table " + t.path + ": cannot store a memo, the memo file " + t.memo_path +
+                                 " is missing");
+        }
+        std::uint32_t view_recno = n;
+        DbfRecordView view(t, t.buf, view_recno, &t.pending_memo);
+        for (auto& index : t.indexes)
+            index->check_write(n, nullptr, view);
+        if (t.memo_edits) t.write_pending_memos(nullptr);
+        t.drop_pending_memos();
+        records += t.buf;
+    }
+    records.push_back(kEndOfFile);
+
+    // The file grows to whole records first: a kill during the write below (which the kernel
+    // may cut short at any page) leaves whole records beyond the count, never a piece of one.
+    const std::uint64_t at = t.record_offset(first);
+    t.file.truncate(at + count * rl);
+    t.file.write_at(at, records.data(), records.size());
+    t.verified_present = std::max(t.verified_present, last);
+    t.write_header_count(last);
+    t.known_count = last;
+    t.recno = last;
+    t.dirty = true;
+    t.cache_count = 0;
+
+    std::string record;
+    std::uint32_t record_number = first;
+    DbfRecordView written(t, record, record_number, nullptr);
+    for (std::size_t i = 0; i < count; ++i) {
+        record.assign(records, i * rl, rl);
+        record_number = static_cast<std::uint32_t>(first + i);
+        for (auto& index : t.indexes)
+            index->apply_write(record_number, nullptr, written);
+    }
+    index_batch.end();
+    return first;
 }
 
 void DbfTable::write() {
