@@ -16,6 +16,7 @@
 //      8 zero bytes = the empty date-time
 #include "platform/xbase/dbf_fields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -177,16 +178,47 @@ std::string place_right(const std::string& text, int w) {
     return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
 }
 
-std::string trim_number_zero_sign(std::string s) {
-    if (!s.empty() && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
+// Puts text right-aligned in w bytes at out; false (out unchanged) when it is longer.
+bool put_right(const char* text, std::size_t length, int w, char* out) {
+    if (length > static_cast<std::size_t>(w)) return false;
+    std::memset(out, ' ', static_cast<std::size_t>(w) - length);
+    std::memcpy(out + (static_cast<std::size_t>(w) - length), text, length);
+    return true;
 }
 
-std::optional<std::string> format_integer_text(std::int64_t value, int w, int decimals) {
-    std::string s = std::to_string(value);
-    if (decimals > 0) s += "." + std::string(static_cast<std::size_t>(decimals), '0');
-    if (static_cast<int>(s.size()) > w) return std::nullopt;
-    return place_right(s, w);
+// A number with `decimals` digits after the point, as printf's "%.*f" writes it in the C locale
+// (to_chars with a precision is specified to give exactly that), without the sign of a value
+// that rounds to zero; right-aligned in w bytes at out, false when it does not fit.
+bool put_numeric(double value, int w, int decimals, char* out) {
+    if (!std::isfinite(value)) return false;
+    char buf[400];
+    char* end = nullptr;
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) {
+        end = r.ptr;
+    } else {
+        int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+        if (n < 0 || n >= static_cast<int>(sizeof buf)) return false;
+        end = buf + n;
+    }
+    const char* begin = buf;
+    if (*begin == '-' &&
+        std::all_of(begin + 1, static_cast<const char*>(end), [](char c) { return c == '0' || c == '.'; }))
+        ++begin;
+    return put_right(begin, static_cast<std::size_t>(end - begin), w, out);
+}
+
+// A whole number followed by `decimals` zeros after a point, right-aligned like put_numeric.
+bool put_integer(std::int64_t value, int w, int decimals, char* out) {
+    if (decimals < 0 || decimals > w) return false;
+    char buf[32 + 256];
+    char* end = std::to_chars(buf, buf + 32, value).ptr;
+    if (decimals > 0) {
+        *end++ = '.';
+        std::memset(end, '0', static_cast<std::size_t>(decimals));
+        end += decimals;
+    }
+    return put_right(buf, static_cast<std::size_t>(end - buf), w, out);
 }
 
 std::optional<double> date_from_digits(const FieldRef& f, std::string_view digits, bool throw_on_bad) {
@@ -212,9 +244,15 @@ std::string date_digits(const FieldRef& f, double day_number) {
     if (!std::isfinite(day_number)) value_error(f, "the date is not a number");
     try {
         auto d = platform::decode_date(day_number);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);
-        return buf;
+        std::string out(8, '0');
+        auto put = [&](int at, int width, int v) {
+            for (int i = at + width - 1; i >= at; --i, v /= 10)
+                out[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+        };
+        put(0, 4, d.year); // years 1 to 9999
+        put(4, 2, d.month);
+        put(6, 2, d.day);
+        return out;
     } catch (const platform::Error&) {
         value_error(f, "day number " + std::to_string(day_number) + " is outside the years 1 to 9999");
     }
@@ -237,13 +275,10 @@ std::string format_double_shortest(double d) {
 } // namespace
 
 std::optional<std::string> format_numeric(double value, int w, int decimals) {
-    if (!std::isfinite(value)) return std::nullopt;
-    char buf[400];
-    int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    if (n < 0 || n >= static_cast<int>(sizeof buf)) return std::nullopt;
-    std::string s = trim_number_zero_sign(std::string(buf, static_cast<std::size_t>(n)));
-    if (static_cast<int>(s.size()) > w) return std::nullopt;
-    return place_right(s, w);
+    if (w < 0) return std::nullopt;
+    std::string out(static_cast<std::size_t>(w), ' ');
+    if (!put_numeric(value, w, decimals, out.data())) return std::nullopt;
+    return out;
 }
 
 void blank_field(const FieldRef& f, char* p) {
@@ -486,8 +521,15 @@ void write_memo_block(const FieldRef& f, char* p, std::uint32_t block) {
 void write_text(const FieldRef& f, char* p, std::string_view utf8) {
     switch (type(f)) {
     case 'C': {
-        std::string bytes = platform::utf8_to_cp1252(utf8);
         const auto w = static_cast<std::size_t>(width(f));
+        if (std::all_of(utf8.begin(), utf8.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            const std::size_t n = std::min(utf8.size(), w); // ASCII is the same in cp1252
+            std::memcpy(p, utf8.data(), n);
+            std::memset(p + n, ' ', w - n);
+            return;
+        }
+        std::string bytes = platform::utf8_to_cp1252(utf8);
         if (bytes.size() > w) bytes.resize(w); // character fields are cut to their width
         std::memcpy(p, bytes.data(), bytes.size());
         std::memset(p + bytes.size(), ' ', w - bytes.size());
@@ -596,11 +638,9 @@ void write_integer(const FieldRef& f, char* p, std::int64_t value) {
     switch (type(f)) {
     case 'N':
     case 'F': {
-        auto s = format_integer_text(value, width(f), f.field.info.decimals);
-        if (!s)
+        if (!put_integer(value, width(f), f.field.info.decimals, p))
             value_error(f, std::to_string(value) + " does not fit in width " + std::to_string(width(f)) +
                                " with " + std::to_string(f.field.info.decimals) + " decimals");
-        std::memcpy(p, s->data(), s->size());
         return;
     }
     case 'I':
@@ -631,14 +671,12 @@ void write_double(const FieldRef& f, char* p, double value) {
     switch (type(f)) {
     case 'N':
     case 'F': {
-        auto s = format_numeric(value, width(f), f.field.info.decimals);
-        if (!s) {
+        if (!put_numeric(value, width(f), f.field.info.decimals, p)) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.*g", 17, value);
             value_error(f, std::string(buf) + " does not fit in width " + std::to_string(width(f)) +
                                " with " + std::to_string(f.field.info.decimals) + " decimals");
         }
-        std::memcpy(p, s->data(), s->size());
         return;
     }
     case 'I': {

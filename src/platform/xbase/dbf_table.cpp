@@ -14,8 +14,8 @@
 //
 // Batches. append_batch keeps the same order for many records under one header lock: the file
 // is first extended to hold them (so a write the kernel cuts short at a page still leaves whole
-// records), then every record and the end mark go in one write, then the count once, then the
-// keys. A process killed before the count leaves whole records beyond it, which the next append
+// records), then every record and the end mark go in one write (pieces of 1 MiB for a larger
+// batch), then the count once, then the keys. A process killed before the count leaves whole records beyond it, which the next append
 // overwrites; killed during the keys, only records of that batch lack some of theirs.
 //
 // Shared readers. A handle keeps the record count it last saw; moving past it re-reads the
@@ -62,6 +62,7 @@ namespace {
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr std::int64_t kReadAheadFreshMs = 100;
 constexpr std::size_t kMaxReadErrors = 100;
+constexpr std::size_t kBatchPieceBytes = 1 << 20;
 
 // The memo file's path: the table's with .FPT or .DBT, in the case of the table's extension.
 std::string memo_path_for(const std::string& table_path, bool fpt) {
@@ -819,35 +820,62 @@ std::uint32_t DbfTable::append_batch(std::size_t count, const std::function<void
         }
     } index_batch(t.indexes);
 
+    // The records go to the file in one write, or for a batch larger than kBatchPieceBytes in
+    // pieces of whole records as they are filled. Before the first write the file grows to hold
+    // them all: a write the kernel cuts short (at any page) when the process is killed still
+    // leaves whole records beyond the count, never a piece of one. When a later record of the
+    // batch is refused, what was written of it is cut off again.
     const auto rl = static_cast<std::size_t>(t.header.record_length);
-    std::string records;
-    records.reserve(count * rl + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        blank_buffer();
-        fill(i);
-        const auto n = static_cast<std::uint32_t>(first + i);
-        if (t.memo_edits) {
-            const bool memo_pending = std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
-                                                  [](const auto& p) { return p && !p->empty(); });
-            if (memo_pending && !t.memo)
-                throw XbaseError("table " + t.path + ": cannot store a memo, the memo file " + t.memo_path +
-                                 " is missing");
-        }
-        std::uint32_t view_recno = n;
-        DbfRecordView view(t, t.buf, view_recno, &t.pending_memo);
-        for (auto& index : t.indexes)
-            index->check_write(n, nullptr, view);
-        if (t.memo_edits) t.write_pending_memos(nullptr);
-        t.drop_pending_memos();
-        records += t.buf;
-    }
-    records.push_back(kEndOfFile);
-
-    // The file grows to whole records first: a kill during the write below (which the kernel
-    // may cut short at any page) leaves whole records beyond the count, never a piece of one.
     const std::uint64_t at = t.record_offset(first);
-    t.file.truncate(at + count * rl);
-    t.file.write_at(at, records.data(), records.size());
+    const std::size_t piece_records = std::max<std::size_t>(1, kBatchPieceBytes / rl);
+    std::string piece;
+    piece.reserve(std::min(count, piece_records) * rl + 1);
+    std::uint64_t written_to = at;
+    bool extended = false;
+    auto write_piece = [&](bool last_piece) {
+        if (!extended) {
+            t.file.truncate(at + count * rl);
+            extended = true;
+        }
+        if (last_piece) piece.push_back(kEndOfFile);
+        t.file.write_at(written_to, piece.data(), piece.size());
+        written_to += piece.size();
+        piece.clear();
+    };
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            blank_buffer();
+            fill(i);
+            const auto n = static_cast<std::uint32_t>(first + i);
+            if (t.memo_edits) {
+                const bool memo_pending = std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
+                                                      [](const auto& p) { return p && !p->empty(); });
+                if (memo_pending && !t.memo)
+                    throw XbaseError("table " + t.path + ": cannot store a memo, the memo file " +
+                                     t.memo_path + " is missing");
+            }
+            std::uint32_t view_recno = n;
+            DbfRecordView view(t, t.buf, view_recno, &t.pending_memo);
+            for (auto& index : t.indexes)
+                index->check_write(n, nullptr, view);
+            if (t.memo_edits) t.write_pending_memos(nullptr);
+            t.drop_pending_memos();
+            piece += t.buf;
+            if (piece.size() >= piece_records * rl && i + 1 < count) write_piece(false);
+        }
+        write_piece(true);
+    } catch (...) {
+        if (extended) {
+            // Best effort: records beyond the count are no part of the table either way.
+            try {
+                t.file.truncate(at);
+                const char eof = kEndOfFile;
+                t.file.write_at(at, &eof, 1);
+            } catch (const std::exception&) {
+            }
+        }
+        throw;
+    }
     t.verified_present = std::max(t.verified_present, last);
     t.write_header_count(last);
     t.known_count = last;
@@ -855,14 +883,26 @@ std::uint32_t DbfTable::append_batch(std::size_t count, const std::function<void
     t.dirty = true;
     t.cache_count = 0;
 
-    std::string record;
-    std::uint32_t record_number = first;
-    DbfRecordView written(t, record, record_number, nullptr);
-    for (std::size_t i = 0; i < count; ++i) {
-        record.assign(records, i * rl, rl);
-        record_number = static_cast<std::uint32_t>(first + i);
-        for (auto& index : t.indexes)
-            index->apply_write(record_number, nullptr, written);
+    if (!t.indexes.empty()) {
+        // Each record as written, read back a piece at a time, goes to the indexes in order.
+        std::string record;
+        std::uint32_t record_number = first;
+        DbfRecordView written(t, record, record_number, nullptr);
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t n = std::min(piece_records, count - done);
+            piece.resize(n * rl);
+            if (t.file.read_at(t.record_offset(static_cast<std::uint32_t>(first + done)), piece.data(),
+                               piece.size()) != piece.size())
+                throw CorruptFileError("table " + t.path +
+                                       " is damaged: the records just appended end early");
+            for (std::size_t k = 0; k < n; ++k) {
+                record.assign(piece, k * rl, rl);
+                record_number = static_cast<std::uint32_t>(first + done + k);
+                for (auto& index : t.indexes)
+                    index->apply_write(record_number, nullptr, written);
+            }
+            done += n;
+        }
     }
     index_batch.end();
     return first;

@@ -136,7 +136,8 @@ public:
     // and `fill(i)` sets its fields; each record is checked against every attached index as
     // append() checks it (a unique tag also refuses a key an earlier record of the batch
     // gives). Then, under one header lock, the file is first extended to hold the records,
-    // the records and the end-of-file mark go to it in one write, the header's count is
+    // the records and the end-of-file mark go to it in one write (in pieces of whole records
+    // for a batch over 1 MiB, written as they are filled), the header's count is
     // written once, and then every record's keys go to the indexes. Returns the number of the
     // first record; the last one is current. An exception from `fill` or from a check writes
     // no record of the batch (memos already stored for it stay as unused blocks). A program

@@ -64,6 +64,34 @@ INSTANTIATE_TEST_SUITE_P(
         NumericCase{"infinite", std::numeric_limits<double>::infinity(), 10, 2, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The stored form is printf's "%.*f" in the C locale, right-aligned, without the sign of a
+// value that rounds to zero: checked over values of every size and ties of rounding.
+TEST(NumericFormat, SameAsPrintfForEveryValue) {
+    std::mt19937_64 rng(7);
+    auto expected = [](double v, int w, int decimals) -> std::optional<std::string> {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        std::string s = buf;
+        if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+        if (static_cast<int>(s.size()) > w) return std::nullopt;
+        return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+    };
+    std::vector<double> values = {0.0,  -0.0, 0.005, 0.015,      0.125, 2.675,
+                                  1e15, 1e-7, -1e-7, 123456.785, 1e300};
+    for (int i = 0; i < 20000; ++i) {
+        const int scale = static_cast<int>(rng() % 16);
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(rng() % 2000000001) - 1000000000) /
+                         std::pow(10.0, scale));
+        values.push_back(
+            std::ldexp(static_cast<double>(rng() % (1ull << 53)), static_cast<int>(rng() % 80) - 60));
+    }
+    for (double v : values)
+        for (int decimals : {0, 2, 4})
+            for (int w : {6, 12, 20})
+                ASSERT_EQ(xb::format_numeric(v, w, decimals), expected(v, w, decimals))
+                    << v << " width " << w << " decimals " << decimals;
+}
+
 class DbfFieldsTest : public ::testing::Test {
 protected:
     char buf[32] = {};

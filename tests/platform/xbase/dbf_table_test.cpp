@@ -319,7 +319,8 @@ TEST_F(DbfTableTest, ExclusiveAppendsAreInTheFileWhenTheyReturn) {
 
 // A batch appends its records in one step, in either open mode: when it returns they are
 // counted in the header and in the file (whole, then the end mark), numbered on from the
-// records before them, the last one current; appends before and after go on in sequence.
+// records before them, the last one current; appends before and after go on in sequence. The
+// batch is large enough to go to the file in more than one piece.
 TEST_F(DbfTableTest, AppendBatchWritesEveryRecordAndTheCountOnce) {
     for (bool exclusive : {false, true}) {
         SCOPED_TRACE(exclusive ? "exclusive" : "shared");
@@ -327,28 +328,29 @@ TEST_F(DbfTableTest, AppendBatchWritesEveryRecordAndTheCountOnce) {
         auto t = make(name, kSimpleFields, xb::DbfVersion::FoxPro2Memo, exclusive);
         append_simple(*t, "before", 1);
         std::vector<std::size_t> filled;
-        const std::uint32_t first = t->append_batch(1500, [&](std::size_t i) {
+        const std::uint32_t first = t->append_batch(50000, [&](std::size_t i) {
             EXPECT_TRUE(t->is_null(0)) << "each record starts blank";
             filled.push_back(i);
             t->set_text(0, "B" + std::to_string(i));
             t->set_double(1, double(i) / 4);
         });
         EXPECT_EQ(first, 2u);
-        EXPECT_EQ(filled.size(), 1500u);
-        EXPECT_EQ(t->record_count(), 1501u);
-        EXPECT_EQ(t->recno(), 1501u);
-        EXPECT_EQ(t->get_text(0), "B1499");
+        EXPECT_EQ(filled.size(), 50000u);
+        EXPECT_EQ(t->record_count(), 50001u);
+        EXPECT_EQ(t->recno(), 50001u);
+        EXPECT_EQ(t->get_text(0), "B49999");
         append_simple(*t, "after", 2);
 
         const std::string bytes = testsupport::read_whole_file(dir.file(name));
-        ASSERT_EQ(bytes.size(), static_cast<std::size_t>(t->header_length() + 1502 * t->record_length() + 1));
-        EXPECT_EQ(xb::read_u32le(bytes.data() + 4), 1502u);
+        ASSERT_EQ(bytes.size(),
+                  static_cast<std::size_t>(t->header_length() + 50002 * t->record_length() + 1));
+        EXPECT_EQ(xb::read_u32le(bytes.data() + 4), 50002u);
         EXPECT_EQ(bytes.back(), '\x1A');
         t.reset();
         auto r = reopen(name, exclusive ? xb::ShareMode::Exclusive : xb::ShareMode::Shared);
-        ASSERT_EQ(r->record_count(), 1502u);
+        ASSERT_EQ(r->record_count(), 50002u);
         const std::vector<std::pair<std::uint32_t, std::string>> expected = {
-            {1, "before"}, {2, "B0"}, {751, "B749"}, {1501, "B1499"}, {1502, "after"}};
+            {1, "before"}, {2, "B0"}, {751, "B749"}, {45001, "B44999"}, {50001, "B49999"}, {50002, "after"}};
         for (const auto& [n, code] : expected) {
             r->go_to(n);
             EXPECT_EQ(r->get_text(0), code) << n;
@@ -360,7 +362,8 @@ TEST_F(DbfTableTest, AppendBatchWritesEveryRecordAndTheCountOnce) {
 
 // A batch keeps the indexes in step; a key that a unique tag holds already, or that an
 // earlier record of the same batch gives, refuses the whole batch, as does an error of the
-// caller's fill: nothing of it reaches the table or the index.
+// caller's fill: nothing of it reaches the table or the index, even when the refused record
+// comes after pieces of the batch went to the file.
 TEST_F(DbfTableTest, AppendBatchKeepsIndexesAndRefusesWholeBatches) {
     auto t = make("bi.dbf", kSimpleFields);
     auto index = xb::create_production_index(
@@ -370,22 +373,25 @@ TEST_F(DbfTableTest, AppendBatchKeepsIndexesAndRefusesWholeBatches) {
     const std::size_t size_before = testsupport::read_whole_file(path).size();
     struct Case {
         const char* name;
+        std::size_t count;
         std::function<void(DbfTable&, std::size_t)> fill;
     };
     const Case refused[] = {
-        {"duplicate of a record in the table",
+        {"duplicate of a record in the table", 10,
          [](DbfTable& b, std::size_t i) { b.set_text(0, "K" + std::to_string(i + 1)); }},
-        {"duplicate within the batch",
+        {"duplicate within the batch", 10,
          [](DbfTable& b, std::size_t i) { b.set_text(0, i == 7 ? "N2" : "N" + std::to_string(i)); }},
-        {"the fill fails",
+        {"the fill fails", 10,
          [](DbfTable& b, std::size_t i) {
              b.set_text(0, "F" + std::to_string(i));
              if (i == 9) b.set_double(1, 1e12); // does not fit the field
          }},
+        {"the last of a batch of several pieces is a duplicate", 60000,
+         [](DbfTable& b, std::size_t i) { b.set_text(0, i == 59999 ? "P0" : "P" + std::to_string(i)); }},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(t->append_batch(10, [&](std::size_t i) { c.fill(*t, i); }), xb::XbaseError);
+        EXPECT_THROW(t->append_batch(c.count, [&](std::size_t i) { c.fill(*t, i); }), xb::XbaseError);
         EXPECT_EQ(t->record_count(), 1u);
         EXPECT_EQ(testsupport::read_whole_file(path).size(), size_before);
         EXPECT_EQ(index->check(), std::vector<std::string>{});
