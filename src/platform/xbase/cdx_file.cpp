@@ -2,6 +2,7 @@
 // the change counter and the reader/writer lock (layout in cdx_page.cpp).
 #include "platform/xbase/cdx_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -133,11 +134,13 @@ void CdxFile::begin_write() {
 void CdxFile::end_write() {
     if (--depth_ > 0) return;
     try {
+        write_kept_pages();
         if (dirty_) {
             ++header_.counter;
             write_header();
         }
     } catch (...) {
+        kept_.clear();
         writing_ = false;
         dirty_ = false;
         if (shared_) unlock();
@@ -157,15 +160,87 @@ void CdxFile::write_header() {
 }
 
 void CdxFile::read(std::uint32_t offset, unsigned char* out, std::size_t length) {
-    if (static_cast<std::uint64_t>(offset) + length > end_ || file_.read_at(offset, out, length) != length)
+    if (static_cast<std::uint64_t>(offset) + length > end_)
         throw CorruptFileError(where(offset) + ": page lies past the end of the file");
+    if (kept_.empty()) {
+        if (file_.read_at(offset, out, length) != length)
+            throw CorruptFileError(where(offset) + ": page lies past the end of the file");
+        return;
+    }
+    // Page by page: a kept page from memory, the others from the file (zeros past its end,
+    // where only kept pages have been written yet).
+    while (length > 0) {
+        const std::uint32_t page = offset - offset % kPageSize;
+        const std::size_t within = offset - page;
+        const std::size_t n = std::min<std::size_t>(length, kPageSize - within);
+        auto it = kept_.find(page);
+        if (it != kept_.end()) {
+            std::memcpy(out, it->second.data() + within, n);
+        } else {
+            const std::size_t got = file_.read_at(offset, out, n);
+            std::memset(out + got, 0, n - got);
+        }
+        offset += static_cast<std::uint32_t>(n);
+        out += n;
+        length -= n;
+    }
 }
 
 void CdxFile::write(std::uint32_t offset, const unsigned char* data, std::size_t length) {
     if (!writing_) throw XbaseError("index file " + file_.path() + ": write outside a change");
-    file_.write_at(offset, data, length);
     dirty_ = true;
+    if (!write_back_) {
+        file_.write_at(offset, data, length);
+        if (offset + length > end_) end_ = static_cast<std::uint32_t>(offset + length);
+        return;
+    }
+    const std::uint32_t old_end = end_;
     if (offset + length > end_) end_ = static_cast<std::uint32_t>(offset + length);
+    while (length > 0) {
+        const std::uint32_t page = offset - offset % kPageSize;
+        const std::size_t within = offset - page;
+        const std::size_t n = std::min<std::size_t>(length, kPageSize - within);
+        auto [it, added] = kept_.try_emplace(page);
+        if (added && n < kPageSize) {
+            // A part of a page: the rest as the file (or an earlier kept write) has it.
+            it->second.fill(0);
+            if (page < old_end) {
+                const std::size_t got = file_.read_at(page, it->second.data(), kPageSize);
+                (void)got; // past the file's end the page reads as zeros
+            }
+        }
+        std::memcpy(it->second.data() + within, data, n);
+        offset += static_cast<std::uint32_t>(n);
+        data += n;
+        length -= n;
+    }
+    if (kept_.size() >= kMaxKeptPages) write_kept_pages();
+}
+
+void CdxFile::set_write_back(bool on) {
+    const bool was = write_back_;
+    write_back_ = on;
+    if (was && !on && writing_) write_kept_pages();
+}
+
+void CdxFile::write_kept_pages() {
+    // Runs of adjacent pages go in one write each.
+    std::string run;
+    std::uint32_t run_start = 0;
+    auto flush_run = [&] {
+        if (!run.empty()) file_.write_at(run_start, run.data(), run.size());
+        run.clear();
+    };
+    for (const auto& [page, bytes] : kept_) {
+        if (run.empty() || run_start + run.size() != page) {
+            flush_run();
+            run_start = page;
+        }
+        run.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (run.size() >= (1u << 20)) flush_run();
+    }
+    flush_run();
+    kept_.clear();
 }
 
 std::uint32_t CdxFile::allocate_page() {
@@ -216,6 +291,7 @@ void CdxFile::set_directory_root(std::uint32_t root) {
 
 void CdxFile::reset() {
     if (!writing_) throw XbaseError("index file " + file_.path() + ": reset outside a change");
+    kept_.clear();
     std::uint32_t counter = header_.counter;
     header_ = TagHeader{};
     header_.root = kHeaderSize;

@@ -392,6 +392,7 @@ void CdxIndex::table_rewritten() {
 }
 
 void CdxIndex::begin_batch() {
+    file_->set_write_back(true);
     batch_ = Batch{};
     batch_.open = true;
     batch_.keys.resize(tags_.size());
@@ -402,6 +403,12 @@ void CdxIndex::begin_batch() {
 void CdxIndex::end_batch() {
     const bool writing = batch_.writing;
     batch_ = Batch{};
+    try {
+        file_->set_write_back(false); // the kept pages go to the file inside the write scope
+    } catch (...) {
+        if (writing) file_->end_write();
+        throw;
+    }
     if (writing) file_->end_write();
 }
 

@@ -397,14 +397,20 @@ TEST_F(DbfTableTest, AppendBatchKeepsIndexesAndRefusesWholeBatches) {
         EXPECT_EQ(index->check(), std::vector<std::string>{});
     }
 
-    const std::uint32_t first = t->append_batch(300, [&](std::size_t i) {
-        t->set_text(0, "G" + std::to_string(i));
+    // Keys out of order, enough to split pages many times within the batch.
+    const std::uint32_t first = t->append_batch(20000, [&](std::size_t i) {
+        t->set_text(0, "G" + std::to_string(i * 7919 % 20000));
         t->set_double(1, double(i % 20));
     });
     EXPECT_EQ(first, 2u);
-    EXPECT_EQ(t->record_count(), 301u);
+    EXPECT_EQ(t->record_count(), 20001u);
     EXPECT_EQ(index->check(), std::vector<std::string>{});
     EXPECT_THROW(append_simple(*t, "G17", 0), xb::KeyViolationError);
+    t.reset();
+    auto again = reopen("bi.dbf");
+    auto reopened = xb::open_production_index(*again);
+    ASSERT_TRUE(reopened.index);
+    EXPECT_EQ(reopened.index->check(), std::vector<std::string>{});
 }
 
 // A program appending to a table is killed at several moments, in each open mode, with and
