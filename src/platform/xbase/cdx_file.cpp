@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
@@ -231,7 +232,13 @@ void CdxFile::write_kept_pages() {
         if (!run.empty()) file_.write_at(run_start, run.data(), run.size());
         run.clear();
     };
-    for (const auto& [page, bytes] : kept_) {
+    std::vector<std::uint32_t> pages;
+    pages.reserve(kept_.size());
+    for (const auto& kept : kept_)
+        pages.push_back(kept.first);
+    std::sort(pages.begin(), pages.end());
+    for (std::uint32_t page : pages) {
+        const auto& bytes = kept_.find(page)->second;
         if (run.empty() || run_start + run.size() != page) {
             flush_run();
             run_start = page;

@@ -5,10 +5,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/fs/files.h"
 #include "platform/xbase/cdx_page.h"
@@ -84,8 +84,8 @@ private:
 
     platform::fs::File file_;
     TagHeader header_;
-    // Pages kept by write-back, by offset (ordered, so that adjacent pages go in one write).
-    std::map<std::uint32_t, std::array<unsigned char, kPageSize>> kept_;
+    // Pages kept by write-back, by offset (sorted when written, so adjacent pages go together).
+    std::unordered_map<std::uint32_t, std::array<unsigned char, kPageSize>> kept_;
     bool write_back_ = false;
     static constexpr std::size_t kMaxKeptPages = 131072; // 64 MiB: written early beyond this
     std::uint32_t end_ = 0;
