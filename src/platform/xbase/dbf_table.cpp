@@ -15,8 +15,9 @@
 // Batches. append_batch keeps the same order for many records under one header lock: the file
 // is first extended to hold them (so a write the kernel cuts short at a page still leaves whole
 // records), then every record and the end mark go in one write (pieces of 1 MiB for a larger
-// batch), then the count once, then the keys. A process killed before the count leaves whole records beyond it, which the next append
-// overwrites; killed during the keys, only records of that batch lack some of theirs.
+// batch), then the count once, then the keys. A process killed before the count leaves whole
+// records beyond it, which the next append overwrites; killed during the keys, only records of
+// that batch lack some of theirs.
 //
 // Shared readers. A handle keeps the record count it last saw; moving past it re-reads the
 // count (and the file size) from disk, so records appended by other programs appear. Reads of
@@ -305,15 +306,19 @@ void DbfTable::Impl::write_header_count(std::uint32_t count) {
 void DbfTable::Impl::flush_batch() {
     if (!batch_count) return;
     // The batch is taken first, so that a write that fails leaves nothing to be written later
-    // (a count written without its records).
-    std::string out = std::move(batch);
+    // (a count written without its records). Its buffer is kept for the next append.
     const std::uint32_t first = batch_first;
     const std::uint32_t last = batch_first + batch_count - 1;
-    batch.clear();
     batch_count = 0;
     batch_first = 0;
-    out.push_back(kEndOfFile);
-    file.write_at(record_offset(first), out.data(), out.size());
+    batch.push_back(kEndOfFile);
+    try {
+        file.write_at(record_offset(first), batch.data(), batch.size());
+    } catch (...) {
+        batch.clear();
+        throw;
+    }
+    batch.clear();
     verified_present = std::max(verified_present, last);
     write_header_count(last);
 }
@@ -767,7 +772,7 @@ std::uint32_t DbfTable::append() {
     t.write_pending_memos(nullptr);
 
     t.batch_first = n;
-    t.batch = t.buf;
+    t.batch.assign(t.buf);
     t.batch_count = 1;
     t.flush_batch();
     t.known_count = n;
