@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/binary/record_image.h"
@@ -225,28 +226,27 @@ void CdxFile::set_write_back(bool on) {
 }
 
 void CdxFile::write_kept_pages() {
-    // Runs of adjacent pages go in one write each.
-    std::string run;
-    std::uint32_t run_start = 0;
-    auto flush_run = [&] {
-        if (!run.empty()) file_.write_at(run_start, run.data(), run.size());
-        run.clear();
-    };
+    // From the end of the file backwards: pages new to the file (at its end) go before the
+    // older pages that were changed to point at them, as the tree's own write order has it.
+    // Runs of adjacent pages (at most 1 MiB) go in one write each.
     std::vector<std::uint32_t> pages;
     pages.reserve(kept_.size());
     for (const auto& kept : kept_)
         pages.push_back(kept.first);
-    std::sort(pages.begin(), pages.end());
-    for (std::uint32_t page : pages) {
-        const auto& bytes = kept_.find(page)->second;
-        if (run.empty() || run_start + run.size() != page) {
-            flush_run();
-            run_start = page;
+    std::sort(pages.begin(), pages.end(), std::greater<>());
+    std::string run;
+    for (std::size_t i = 0; i < pages.size();) {
+        std::size_t j = i + 1; // pages[i..j) are adjacent, pages[j - 1] lowest
+        while (j < pages.size() && pages[j] + kPageSize == pages[j - 1] && j - i < (1u << 20) / kPageSize)
+            ++j;
+        run.clear();
+        for (std::size_t k = j; k-- > i;) {
+            const auto& bytes = kept_.find(pages[k])->second;
+            run.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         }
-        run.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (run.size() >= (1u << 20)) flush_run();
+        file_.write_at(pages[j - 1], run.data(), run.size());
+        i = j;
     }
-    flush_run();
     kept_.clear();
 }
 

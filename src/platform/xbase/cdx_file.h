@@ -50,8 +50,9 @@ public:
     void write(std::uint32_t offset, const unsigned char* data, std::size_t length);
 
     // While on, page writes of a change are kept in memory (reads see them) and go to the
-    // file when the outermost write scope ends, adjacent pages in one write, before the
-    // header's change counter; a change of many keys (an append batch) then writes each page
+    // file when the outermost write scope ends, from the file's end backwards (new pages
+    // before the pages that point at them), adjacent pages in one write, before the header's
+    // change counter; a change of many keys (an append batch) then writes each page
     // it touches once. A process killed during those writes may leave a tree damaged, as one
     // killed between the page writes of a single insert may (the check reports it, reindex
     // repairs it). Turning it off writes what is kept.
