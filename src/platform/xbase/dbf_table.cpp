@@ -306,19 +306,15 @@ void DbfTable::Impl::write_header_count(std::uint32_t count) {
 void DbfTable::Impl::flush_batch() {
     if (!batch_count) return;
     // The batch is taken first, so that a write that fails leaves nothing to be written later
-    // (a count written without its records). Its buffer is kept for the next append.
+    // (a count written without its records).
+    std::string out = std::move(batch);
     const std::uint32_t first = batch_first;
     const std::uint32_t last = batch_first + batch_count - 1;
+    batch.clear();
     batch_count = 0;
     batch_first = 0;
-    batch.push_back(kEndOfFile);
-    try {
-        file.write_at(record_offset(first), batch.data(), batch.size());
-    } catch (...) {
-        batch.clear();
-        throw;
-    }
-    batch.clear();
+    out.push_back(kEndOfFile);
+    file.write_at(record_offset(first), out.data(), out.size());
     verified_present = std::max(verified_present, last);
     write_header_count(last);
 }
@@ -772,7 +768,7 @@ std::uint32_t DbfTable::append() {
     t.write_pending_memos(nullptr);
 
     t.batch_first = n;
-    t.batch.assign(t.buf);
+    t.batch = t.buf;
     t.batch_count = 1;
     t.flush_batch();
     t.known_count = n;
