@@ -62,7 +62,7 @@ struct Figures {
     long long checksum = 0;
 };
 
-// `only` names one part to run alone for a profiler: "single" or "batch".
+// `only` names one step to run alone for a profiler: "single" or "batch".
 Figures run_cdx(const std::string& dir, const std::vector<int>& order, const std::vector<int>& probes,
                 const std::string& only = "") {
     Figures f;

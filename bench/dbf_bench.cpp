@@ -53,7 +53,7 @@ struct Figures {
     double checksum = 0; // keeps the scan's reads from being optimised away
 };
 
-// `only` names one part to run alone for a profiler: "single", "batch" or "scan" (the scan
+// `only` names one step to run alone for a profiler: "single", "batch" or "scan" (the scan
 // after a batch, twenty times).
 Figures run_dbf(const std::string& dir, int n, const std::string& only = "") {
     Figures f;

@@ -204,7 +204,7 @@ void CdxFile::write(std::uint32_t offset, const unsigned char* data, std::size_t
         const std::size_t n = std::min<std::size_t>(length, kPageSize - within);
         auto [it, added] = kept_.try_emplace(page);
         if (added && n < kPageSize) {
-            // A part of a page: the rest as the file (or an earlier kept write) has it.
+            // A piece of a page: the rest as the file (or an earlier kept write) has it.
             it->second.fill(0);
             if (page < old_end) {
                 const std::size_t got = file_.read_at(page, it->second.data(), kPageSize);

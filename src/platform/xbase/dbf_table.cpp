@@ -867,7 +867,7 @@ std::uint32_t DbfTable::append_batch(std::size_t count, const std::function<void
         write_piece(true);
     } catch (...) {
         if (extended) {
-            // Best effort: records beyond the count are no part of the table either way.
+            // Best effort: records beyond the count are not in the table either way.
             try {
                 t.file.truncate(at);
                 const char eof = kEndOfFile;
