@@ -1,6 +1,8 @@
 // Benchmark of the compound index against SQLite on the same 1,000,000 records with the same
-// three indexes: appends with the indexes maintained, seeks of random keys, an ordered walk
-// of a whole index, and a rebuild of every tag. Prints figures and ratios.
+// three indexes: appends with the indexes maintained (one record per append, and in one batch
+// as SQLite inserts in one transaction), seeks of random keys, an ordered walk of a whole
+// index, and a rebuild of every tag. Prints figures and, for each, our rate divided by
+// SQLite's (above 1: ours is faster).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -52,35 +54,52 @@ double seconds_since(Clock::time_point start) {
 }
 
 struct Figures {
-    double append_s = 0;
+    double append_s = 0; // one record per append (ours only)
+    double batch_s = 0;  // one batch (ours) or one transaction (SQLite)
     double seek_s = 0;
     double walk_s = 0;
     double reindex_s = 0;
     long long checksum = 0;
 };
 
-Figures run_cdx(const std::string& dir, const std::vector<int>& order, const std::vector<int>& probes) {
+// `only` names one step to run alone for a profiler: "single" or "batch".
+Figures run_cdx(const std::string& dir, const std::vector<int>& order, const std::vector<int>& probes,
+                const std::string& only = "") {
     Figures f;
-    const std::string path = dir + "/items.dbf";
     const std::vector<xb::FieldSpec> fields = {
         {"CODE", 'C', 10, 0}, {"NAME", 'C', 30, 0}, {"PRICE", 'N', 10, 2}};
+    const std::vector<xb::TagSpec> tags = {{"CODE", "CODE", "", false, false},
+                                           {"NAME", "NAME", "", false, false},
+                                           {"PRICE", "STR(PRICE,10,2)", "", false, false}};
     xb::CreateOptions options;
     options.exclusive = true;
-    auto table = xb::DbfTable::create(path, fields, options);
-    auto index = xb::create_production_index(*table, {{"CODE", "CODE", "", false, false},
-                                                      {"NAME", "NAME", "", false, false},
-                                                      {"PRICE", "STR(PRICE,10,2)", "", false, false}});
-    auto start = Clock::now();
-    for (int i : order) {
+    auto fill = [](xb::DbfTable& table, int i) {
         const Row r = make_row(i);
-        table->blank_buffer();
-        table->set_text(0, r.code);
-        table->set_text(1, r.name);
-        table->set_double(2, r.price);
-        table->append();
+        table.set_text(0, r.code);
+        table.set_text(1, r.name);
+        table.set_double(2, r.price);
+    };
+    auto start = Clock::now();
+    if (only.empty() || only == "single") {
+        auto table = xb::DbfTable::create(dir + "/single.dbf", fields, options);
+        auto index = xb::create_production_index(*table, tags);
+        for (int i : order) {
+            table->blank_buffer();
+            fill(*table, i);
+            table->append();
+        }
+        table->flush();
     }
-    table->flush();
     f.append_s = seconds_since(start);
+    if (only == "single") return f;
+
+    auto table = xb::DbfTable::create(dir + "/items.dbf", fields, options);
+    auto index = xb::create_production_index(*table, tags);
+    start = Clock::now();
+    table->append_batch(order.size(), [&](std::size_t k) { fill(*table, order[k]); });
+    table->flush();
+    f.batch_s = seconds_since(start);
+    if (only == "batch") return f;
 
     xb::CdxCursor cursor(*table);
     cursor.add_index(index);
@@ -140,7 +159,7 @@ Figures run_sqlite(const std::string& dir, const std::vector<int>& order, const 
     }
     sqlite3_finalize(insert);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    f.append_s = seconds_since(start);
+    f.batch_s = seconds_since(start);
 
     sqlite3_stmt* seek = nullptr;
     check(sqlite3_prepare_v2(db, "SELECT rowid, name FROM items WHERE code = ?", -1, &seek, nullptr), db,
@@ -194,20 +213,30 @@ int main(int argc, char** argv) {
         std::mt19937 rng(777);
         for (auto& p : probes)
             p = static_cast<int>(rng() % static_cast<unsigned>(n));
+        if (argc > 2) {
+            run_cdx(dir, order, probes, argv[2]);
+            std::filesystem::remove_all(dir);
+            return 0;
+        }
         const Figures cdx = run_cdx(dir, order, probes);
         const Figures sql = run_sqlite(dir, order, probes);
         auto rate = [](double count, double s) { return s > 0 ? count / s : 0.0; };
         std::printf("%d records, 3 indexes (code, name, price); %d random seeks by code\n", n, seeks);
-        std::printf("%-8s %14s %14s %14s %12s\n", "", "append rec/s", "seek /s", "walk rec/s", "reindex s");
-        for (const auto* row : {&cdx, &sql})
-            std::printf("%-8s %14.0f %14.0f %14.0f %12.2f\n", row == &cdx ? "cdx" : "sqlite",
-                        rate(n, row->append_s), rate(seeks, row->seek_s), rate(n, row->walk_s),
-                        row->reindex_s);
-        std::printf("cdx/sqlite: append %.2f (aim >= 0.5), seek %.2f (aim >= 1.0), walk %.2f (aim >= 1.0); "
-                    "reindex %.2f s (aim < 5 s)\n",
-                    rate(n, cdx.append_s) / rate(n, sql.append_s),
+        std::printf("%-34s %14s %14s %14s\n", "", "ours /s", "SQLite /s", "ours/SQLite");
+        auto row = [](const char* what, double ours, double sqlite) {
+            std::printf("%-34s %14.0f %14.0f %14.2f\n", what, ours, sqlite, ours / sqlite);
+        };
+        row("append, one batch / transaction", rate(n, cdx.batch_s), rate(n, sql.batch_s));
+        row("append, one record per append", rate(n, cdx.append_s), rate(n, sql.batch_s));
+        row("seek by code", rate(seeks, cdx.seek_s), rate(seeks, sql.seek_s));
+        row("ordered walk by code", rate(n, cdx.walk_s), rate(n, sql.walk_s));
+        row("reindex (records/s)", rate(n, cdx.reindex_s), rate(n, sql.reindex_s));
+        std::printf("ours/SQLite (rate, >1 = faster): batch append %.2f (aim >= 1.0), single append %.2f, "
+                    "seek %.2f, walk %.2f, reindex %.2f (%.2f s, aim < 5 s)\n",
+                    rate(n, cdx.batch_s) / rate(n, sql.batch_s), rate(n, cdx.append_s) / rate(n, sql.batch_s),
                     rate(seeks, cdx.seek_s) / rate(seeks, sql.seek_s),
-                    rate(n, cdx.walk_s) / rate(n, sql.walk_s), cdx.reindex_s);
+                    rate(n, cdx.walk_s) / rate(n, sql.walk_s),
+                    rate(n, cdx.reindex_s) / rate(n, sql.reindex_s), cdx.reindex_s);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cdx_bench: %s\n", e.what());
         code = 1;

@@ -1,5 +1,7 @@
 // Benchmark of the xBase engine against SQLite on the same work: appending 1,000,000 records
-// and scanning them in order reading two fields per record. Prints records/s and ratios.
+// (one record per append, and in one batch as SQLite inserts in one transaction) and scanning
+// them in order reading two fields per record. Prints records/s and, for each, our rate divided
+// by SQLite's (above 1: ours is faster).
 #include <sqlite3.h>
 
 #include <chrono>
@@ -45,12 +47,15 @@ double seconds_since(Clock::time_point start) {
 }
 
 struct Figures {
-    double append_s = 0;
+    double append_s = 0; // one record per append (ours only)
+    double batch_s = 0;  // one batch (ours) or one transaction (SQLite)
     double scan_s = 0;
     double checksum = 0; // keeps the scan's reads from being optimised away
 };
 
-Figures run_dbf(const std::string& dir, int n) {
+// `only` names one step to run alone for a profiler: "single", "batch" or "scan" (the scan
+// after a batch, twenty times).
+Figures run_dbf(const std::string& dir, int n, const std::string& only = "") {
     Figures f;
     const std::string path = dir + "/items.dbf";
     const std::vector<xb::FieldSpec> fields = {
@@ -60,28 +65,40 @@ Figures run_dbf(const std::string& dir, int n) {
     xb::CreateOptions options;
     options.exclusive = true;
 
+    auto fill = [](xb::DbfTable& table, int i) {
+        const Row r = make_row(i);
+        table.set_text(0, r.code);
+        table.set_text(1, r.name);
+        table.set_double(2, r.price);
+        table.set_integer(3, r.qty);
+        table.set_date(4, double(r.day));
+    };
     auto start = Clock::now();
-    {
-        auto table = xb::DbfTable::create(path, fields, options);
+    if (only.empty() || only == "single") {
+        auto table = xb::DbfTable::create(dir + "/single.dbf", fields, options);
         for (int i = 0; i < n; ++i) {
-            const Row r = make_row(i);
             table->blank_buffer();
-            table->set_text(0, r.code);
-            table->set_text(1, r.name);
-            table->set_double(2, r.price);
-            table->set_integer(3, r.qty);
-            table->set_date(4, double(r.day));
+            fill(*table, i);
             table->append();
         }
         table->flush();
     }
     f.append_s = seconds_since(start);
 
+    start = Clock::now();
+    if (only != "single") {
+        auto table = xb::DbfTable::create(path, fields, options);
+        table->append_batch(static_cast<std::size_t>(n), [&](std::size_t i) { fill(*table, int(i)); });
+        table->flush();
+    }
+    f.batch_s = seconds_since(start);
+    if (only == "single" || only == "batch") return f;
+
     xb::OpenOptions open;
     open.share = xb::ShareMode::Shared;
     open.read_only = true;
     start = Clock::now();
-    {
+    for (int round = 0; round < (only == "scan" ? 20 : 1); ++round) {
         auto table = xb::DbfTable::open(path, open);
         const std::uint32_t count = table->record_count();
         if (count != std::uint32_t(n)) throw std::runtime_error("dbf: wrong record count after append");
@@ -132,7 +149,7 @@ Figures run_sqlite(const std::string& dir, int n) {
         sqlite3_finalize(insert);
         check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     }
-    f.append_s = seconds_since(start);
+    f.batch_s = seconds_since(start);
 
     start = Clock::now();
     {
@@ -168,17 +185,28 @@ int main(int argc, char** argv) {
     const std::string dir = templ;
     int code = 0;
     try {
+        if (argc > 2) {
+            run_dbf(dir, n, argv[2]);
+            std::filesystem::remove_all(dir);
+            return 0;
+        }
         const Figures dbf = run_dbf(dir, n);
         const Figures sql = run_sqlite(dir, n);
         if (std::abs(dbf.checksum - sql.checksum) > 1e-3 * std::abs(sql.checksum))
             std::printf("warning: checksums differ (dbf %.2f, sqlite %.2f)\n", dbf.checksum, sql.checksum);
         auto rate = [n](double s) { return s > 0 ? double(n) / s : 0.0; };
         std::printf("%d records, two fields read per record in the scan\n", n);
-        std::printf("%-8s %14s %14s\n", "", "append rec/s", "scan rec/s");
-        std::printf("%-8s %14.0f %14.0f\n", "dbf", rate(dbf.append_s), rate(dbf.scan_s));
-        std::printf("%-8s %14.0f %14.0f\n", "sqlite", rate(sql.append_s), rate(sql.scan_s));
-        std::printf("dbf/sqlite: append %.2f (aim >= 0.5), scan %.2f (aim > 1.0)\n",
-                    rate(dbf.append_s) / rate(sql.append_s), rate(dbf.scan_s) / rate(sql.scan_s));
+        std::printf("%-34s %14s %14s %14s\n", "", "ours rec/s", "SQLite rec/s", "ours/SQLite");
+        auto row = [](const char* what, double ours, double sqlite) {
+            std::printf("%-34s %14.0f %14.0f %14.2f\n", what, ours, sqlite, ours / sqlite);
+        };
+        row("append, one batch / transaction", rate(dbf.batch_s), rate(sql.batch_s));
+        row("append, one record per append", rate(dbf.append_s), rate(sql.batch_s));
+        row("scan, two fields per record", rate(dbf.scan_s), rate(sql.scan_s));
+        std::printf("ours/SQLite (rate, >1 = faster): batch append %.2f (aim >= 1.0), single append %.2f, "
+                    "scan %.2f (aim >= 1.5)\n",
+                    rate(dbf.batch_s) / rate(sql.batch_s), rate(dbf.append_s) / rate(sql.batch_s),
+                    rate(dbf.scan_s) / rate(sql.scan_s));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dbf_bench: %s\n", e.what());
         code = 1;

@@ -1,10 +1,13 @@
 // Benchmark of local SQL over .DBF files against plain SQLite on the same 1,000,000 rows: a
 // parameterised select by an indexed key (through the session with the table kept open, and
-// through the query data set that opens the table per statement) and an update of 10,000
-// rows chosen by a column without an index. Prints figures and ratios.
+// through the query data set that opens the table per statement) and an update of the rows
+// (one in a hundred) chosen by a column without an index. Prints times, rates and, for each,
+// our rate divided by SQLite's (above 1: ours is faster). The rows the update changed are
+// counted afterwards on both sides from the stored values.
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,14 +53,13 @@ void build_dbf(const std::string& path) {
     auto t = xb::DbfTable::create(
         path, {{"CODE", 'C', 10, 0}, {"NAME", 'C', 30, 0}, {"PRICE", 'N', 10, 2}, {"QTY", 'N', 6, 0}},
         options);
-    for (int i = 0; i < kRows; ++i) {
-        t->blank_buffer();
+    t->append_batch(static_cast<std::size_t>(kRows), [&](std::size_t k) {
+        const int i = static_cast<int>(k);
         t->set_text(0, code_of(i));
         t->set_text(1, "ARTICLE " + std::to_string((i * 7919) % 1000003));
         t->set_double(2, (i % 100000) / 100.0);
         t->set_integer(3, i % 100);
-        t->append();
-    }
+    });
     xb::create_production_index(*t, {{"CODE", "CODE", "", false, false}});
     t->flush();
 }
@@ -90,8 +92,34 @@ std::vector<std::string> lookup_codes() {
     return codes;
 }
 
-void report(const char* what, double ours, double plain) {
-    std::printf("%-52s %9.3f s  SQLite %9.3f s  ratio %5.2f\n", what, ours, plain, ours / plain);
+// `count` operations took `ours` seconds here and `plain` seconds in SQLite.
+void report(const std::string& what, double count, double ours, double plain) {
+    std::printf("%-52s %8.3f s %8.3f s %12.0f %12.0f %8.2f\n", what.c_str(), ours, plain, count / ours,
+                count / plain, plain / ours);
+}
+
+// Rows whose price is no longer the one they were built with.
+long long changed_in_sqlite(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, "select count(*) from t where price <> ((rowid - 1) % 100000) / 100.0", -1,
+                             &st, nullptr),
+          db, "prepare count");
+    check(sqlite3_step(st), db, "count");
+    const long long n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+long long changed_in_dbf(const std::string& path) {
+    xb::OpenOptions o;
+    o.read_only = true;
+    auto t = xb::DbfTable::open(path, o);
+    long long n = 0;
+    for (std::uint32_t r = 1; r <= t->record_count(); ++r) {
+        t->go_to(r);
+        if (std::abs(t->get_double(2) - ((r - 1) % 100000) / 100.0) > 0.001) ++n;
+    }
+    return n;
 }
 
 } // namespace
@@ -185,13 +213,23 @@ int main(int argc, char** argv) {
         const double update_ours = seconds_since(start);
         if (update.RowsAffected() != changed_plain)
             throw std::runtime_error("the updates changed different rows");
-        sqlite3_close(db);
 
-        std::printf("%d lookups, %d rows updated\n", kLookups, changed_plain);
-        report("select by indexed key (session, table kept open)", select_ours, select_plain);
-        report("select by indexed key (query data set, Open/Close)", select_query, select_plain);
-        report("select by indexed key (query, tables kept open)", select_kept, select_plain);
-        report("update of 10,000 rows by a column without index", update_ours, update_plain);
+        const long long stored_plain = changed_in_sqlite(db);
+        const long long stored_ours = changed_in_dbf(dir + "/ITEMS.DBF");
+        std::printf(
+            "%d lookups; the update changed %d rows in SQLite (%lld found changed), %d here (%lld found "
+            "changed)\n",
+            kLookups, changed_plain, stored_plain, update.RowsAffected(), stored_ours);
+        if (stored_plain != changed_plain || stored_ours != update.RowsAffected())
+            throw std::runtime_error("the rows found changed differ from the rows the updates reported");
+        std::printf("%-52s %10s %10s %12s %12s %8s\n", "", "ours", "SQLite", "ours /s", "SQLite /s",
+                    "ours/SQLite (rate, >1 = faster)");
+        report("select by indexed key (session, table kept open)", kLookups, select_ours, select_plain);
+        report("select by indexed key (query data set, Open/Close)", kLookups, select_query, select_plain);
+        report("select by indexed key (query, tables kept open)", kLookups, select_kept, select_plain);
+        report("update of " + std::to_string(changed_plain) + " rows, unindexed column", changed_plain,
+               update_ours, update_plain);
+        sqlite3_close(db);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sql_bench: %s\n", e.what());
         std::filesystem::remove_all(dir);

@@ -31,7 +31,19 @@ int cp1252_byte(char32_t cp) {
     return -1;
 }
 
+namespace {
+
+bool all_ascii(std::string_view bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
 std::string cp1252_to_utf8(std::string_view bytes) {
+    // ASCII is the same in both: most text of the suite's tables is copied as it is.
+    if (all_ascii(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (char c : bytes)
@@ -40,6 +52,7 @@ std::string cp1252_to_utf8(std::string_view bytes) {
 }
 
 std::string utf8_to_cp1252(std::string_view utf8, char replacement) {
+    if (all_ascii(utf8)) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     for_each_cp1252_char(

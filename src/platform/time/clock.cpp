@@ -19,6 +19,14 @@ std::int64_t SystemClock::ticks_ms() const {
         .count();
 }
 
+std::int64_t SystemClock::coarse_ticks_ms() const {
+    // The kernel's tick-time copy of the monotonic clock: a few nanoseconds to read where the
+    // exact clock costs tens (and a system call on some virtual machines).
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) return ticks_ms();
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 void SystemClock::sleep_ms(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

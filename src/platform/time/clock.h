@@ -15,6 +15,9 @@ public:
     virtual TDateTime now() const = 0;
     // Milliseconds on a monotonic counter; only differences mean anything.
     virtual std::int64_t ticks_ms() const = 0;
+    // The same counter read cheaply, lagging it by at most a few milliseconds: for judging
+    // ages many times a second (the table's read-ahead asks it for every record it serves).
+    virtual std::int64_t coarse_ticks_ms() const { return ticks_ms(); }
     // Waits about ms milliseconds (a fixed clock advances instead of sleeping).
     virtual void sleep_ms(int ms) = 0;
 };
@@ -24,6 +27,7 @@ class SystemClock final : public Clock {
 public:
     TDateTime now() const override;
     std::int64_t ticks_ms() const override;
+    std::int64_t coarse_ticks_ms() const override;
     void sleep_ms(int ms) override;
 };
 

@@ -2,8 +2,11 @@
 // the change counter and the reader/writer lock (layout in cdx_page.cpp).
 #include "platform/xbase/cdx_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
@@ -133,11 +136,13 @@ void CdxFile::begin_write() {
 void CdxFile::end_write() {
     if (--depth_ > 0) return;
     try {
+        write_kept_pages();
         if (dirty_) {
             ++header_.counter;
             write_header();
         }
     } catch (...) {
+        kept_.clear();
         writing_ = false;
         dirty_ = false;
         if (shared_) unlock();
@@ -157,15 +162,92 @@ void CdxFile::write_header() {
 }
 
 void CdxFile::read(std::uint32_t offset, unsigned char* out, std::size_t length) {
-    if (static_cast<std::uint64_t>(offset) + length > end_ || file_.read_at(offset, out, length) != length)
+    if (static_cast<std::uint64_t>(offset) + length > end_)
         throw CorruptFileError(where(offset) + ": page lies past the end of the file");
+    if (kept_.empty()) {
+        if (file_.read_at(offset, out, length) != length)
+            throw CorruptFileError(where(offset) + ": page lies past the end of the file");
+        return;
+    }
+    // Page by page: a kept page from memory, the others from the file (zeros past its end,
+    // where only kept pages have been written yet).
+    while (length > 0) {
+        const std::uint32_t page = offset - offset % kPageSize;
+        const std::size_t within = offset - page;
+        const std::size_t n = std::min<std::size_t>(length, kPageSize - within);
+        auto it = kept_.find(page);
+        if (it != kept_.end()) {
+            std::memcpy(out, it->second.data() + within, n);
+        } else {
+            const std::size_t got = file_.read_at(offset, out, n);
+            std::memset(out + got, 0, n - got);
+        }
+        offset += static_cast<std::uint32_t>(n);
+        out += n;
+        length -= n;
+    }
 }
 
 void CdxFile::write(std::uint32_t offset, const unsigned char* data, std::size_t length) {
     if (!writing_) throw XbaseError("index file " + file_.path() + ": write outside a change");
-    file_.write_at(offset, data, length);
     dirty_ = true;
+    if (!write_back_) {
+        file_.write_at(offset, data, length);
+        if (offset + length > end_) end_ = static_cast<std::uint32_t>(offset + length);
+        return;
+    }
+    const std::uint32_t old_end = end_;
     if (offset + length > end_) end_ = static_cast<std::uint32_t>(offset + length);
+    while (length > 0) {
+        const std::uint32_t page = offset - offset % kPageSize;
+        const std::size_t within = offset - page;
+        const std::size_t n = std::min<std::size_t>(length, kPageSize - within);
+        auto [it, added] = kept_.try_emplace(page);
+        if (added && n < kPageSize) {
+            // A piece of a page: the rest as the file (or an earlier kept write) has it.
+            it->second.fill(0);
+            if (page < old_end) {
+                const std::size_t got = file_.read_at(page, it->second.data(), kPageSize);
+                (void)got; // past the file's end the page reads as zeros
+            }
+        }
+        std::memcpy(it->second.data() + within, data, n);
+        offset += static_cast<std::uint32_t>(n);
+        data += n;
+        length -= n;
+    }
+    if (kept_.size() >= kMaxKeptPages) write_kept_pages();
+}
+
+void CdxFile::set_write_back(bool on) {
+    const bool was = write_back_;
+    write_back_ = on;
+    if (was && !on && writing_) write_kept_pages();
+}
+
+void CdxFile::write_kept_pages() {
+    // From the end of the file backwards: pages new to the file (at its end) go before the
+    // older pages that were changed to point at them, as the tree's own write order has it.
+    // Runs of adjacent pages (at most 1 MiB) go in one write each.
+    std::vector<std::uint32_t> pages;
+    pages.reserve(kept_.size());
+    for (const auto& kept : kept_)
+        pages.push_back(kept.first);
+    std::sort(pages.begin(), pages.end(), std::greater<>());
+    std::string run;
+    for (std::size_t i = 0; i < pages.size();) {
+        std::size_t j = i + 1; // pages[i..j) are adjacent, pages[j - 1] lowest
+        while (j < pages.size() && pages[j] + kPageSize == pages[j - 1] && j - i < (1u << 20) / kPageSize)
+            ++j;
+        run.clear();
+        for (std::size_t k = j; k-- > i;) {
+            const auto& bytes = kept_.find(pages[k])->second;
+            run.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        }
+        file_.write_at(pages[j - 1], run.data(), run.size());
+        i = j;
+    }
+    kept_.clear();
 }
 
 std::uint32_t CdxFile::allocate_page() {
@@ -216,6 +298,7 @@ void CdxFile::set_directory_root(std::uint32_t root) {
 
 void CdxFile::reset() {
     if (!writing_) throw XbaseError("index file " + file_.path() + ": reset outside a change");
+    kept_.clear();
     std::uint32_t counter = header_.counter;
     header_ = TagHeader{};
     header_.root = kHeaderSize;

@@ -3,10 +3,12 @@
 // counter through which several processes share it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/fs/files.h"
 #include "platform/xbase/cdx_page.h"
@@ -47,6 +49,15 @@ public:
     void read(std::uint32_t offset, unsigned char* out, std::size_t length);
     void write(std::uint32_t offset, const unsigned char* data, std::size_t length);
 
+    // While on, page writes of a change are kept in memory (reads see them) and go to the
+    // file when the outermost write scope ends, from the file's end backwards (new pages
+    // before the pages that point at them), adjacent pages in one write, before the header's
+    // change counter; a change of many keys (an append batch) then writes each page
+    // it touches once. A process killed during those writes may leave a tree damaged, as one
+    // killed between the page writes of a single insert may (the check reports it, reindex
+    // repairs it). Turning it off writes what is kept.
+    void set_write_back(bool on);
+
     // A page for new content: the head of the free list, else a new page at the end.
     std::uint32_t allocate_page();
     // Two pages at the end of the file, for a tag header.
@@ -70,8 +81,14 @@ private:
     void refresh();
     void write_header();
 
+    void write_kept_pages();
+
     platform::fs::File file_;
     TagHeader header_;
+    // Pages kept by write-back, by offset (sorted when written, so adjacent pages go together).
+    std::unordered_map<std::uint32_t, std::array<unsigned char, kPageSize>> kept_;
+    bool write_back_ = false;
+    static constexpr std::size_t kMaxKeptPages = 131072; // 64 MiB: written early beyond this
     std::uint32_t end_ = 0;
     std::uint64_t generation_ = 1;
     bool read_only_ = false;

@@ -391,8 +391,65 @@ void CdxIndex::table_rewritten() {
     reindex();
 }
 
+void CdxIndex::begin_batch() {
+    file_->set_write_back(true);
+    batch_ = Batch{};
+    batch_.open = true;
+    batch_.keys.resize(tags_.size());
+    batch_.in.resize(tags_.size());
+    batch_.unique.resize(tags_.size());
+}
+
+void CdxIndex::end_batch() {
+    const bool writing = batch_.writing;
+    batch_ = Batch{};
+    try {
+        file_->set_write_back(false); // the kept pages go to the file inside the write scope
+    } catch (...) {
+        if (writing) file_->end_write();
+        throw;
+    }
+    if (writing) file_->end_write();
+}
+
 void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
                            const RecordSource& new_record) {
+    if (batch_.open && !old_record) {
+        // A record of an append batch: its keys are kept for the insert after the write, and a
+        // unique tag refuses a key that the tree or an earlier record of the batch holds.
+        if (batch_.count == 0) batch_.first = recno;
+        if (recno != batch_.first + batch_.count)
+            throw XbaseError("index " + path() + ": record " + std::to_string(recno) +
+                             " is out of order in an append batch");
+        cdx::ReadScope scope(*file_);
+        std::string key;
+        for (std::size_t i = 0; i < tags_.size(); ++i) {
+            Tag& tag = *tags_[i];
+            if (!tag.info.problem.empty()) continue;
+            const bool in = evaluate(tag, new_record, key);
+            if (!in) key.assign(static_cast<std::size_t>(tag.info.key_length), '\0');
+            if (in && tag.info.unique) {
+                const bool earlier = batch_.unique[i].count(key) != 0;
+                std::uint32_t holder = 0;
+                auto pos = tag.tree->lower_bound(cdx::Probe{key, 0, false});
+                if (pos.valid()) {
+                    cdx::Entry e = tag.tree->entry(pos);
+                    if (e.key == key) holder = e.recno;
+                }
+                if (earlier || holder)
+                    throw KeyViolationError(
+                        "table " + table_.path() + ": the unique tag " + tag.info.name + " of " + path() +
+                        " already holds the key '" + cdx::describe_key(key, tag.info.key_type) + "' (" +
+                        (holder ? "record " + std::to_string(holder) : "an earlier record of the batch") +
+                        "); record " + std::to_string(recno) + " was not written");
+                batch_.unique[i].insert(key);
+            }
+            batch_.keys[i] += key;
+            batch_.in[i].push_back(in);
+        }
+        ++batch_.count;
+        return;
+    }
     pending_valid_ = false;
     pending_.assign(tags_.size(), Pending{});
     pending_recno_ = recno;
@@ -418,6 +475,20 @@ void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
 
 void CdxIndex::apply_write(std::uint32_t recno, const RecordSource* old_record,
                            const RecordSource& new_record) {
+    if (batch_.open && !old_record && recno >= batch_.first && recno - batch_.first < batch_.count) {
+        if (!batch_.writing) {
+            file_->begin_write();
+            batch_.writing = true;
+        }
+        const std::size_t k = recno - batch_.first;
+        for (std::size_t i = 0; i < tags_.size(); ++i) {
+            Tag& tag = *tags_[i];
+            if (!tag.info.problem.empty() || !batch_.in[i][k]) continue;
+            const auto kl = static_cast<std::size_t>(tag.info.key_length);
+            tag.tree->insert(std::string_view(batch_.keys[i]).substr(k * kl, kl), recno);
+        }
+        return;
+    }
     const bool use_pending = pending_valid_ && pending_recno_ == recno && pending_.size() == tags_.size();
     pending_valid_ = false;
     cdx::WriteScope scope(*file_);

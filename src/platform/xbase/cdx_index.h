@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/xbase/cdx_file.h"
@@ -79,6 +80,8 @@ public:
     void apply_write(std::uint32_t recno, const RecordSource* old_record,
                      const RecordSource& new_record) override;
     void table_rewritten() override;
+    void begin_batch() override;
+    void end_batch() override;
 
     // For cursors: the tree of a usable tag (by position in tags()), the file for scopes,
     // and the key of a value or a record for that tag.
@@ -111,6 +114,19 @@ private:
     std::uint32_t pending_recno_ = 0;
     bool pending_valid_ = false;
     mutable Value scratch_; // evaluation buffer, reused for every key
+    // Keys of the records of an append batch, checked before any is written and inserted
+    // after: per tag the keys back to back (key_length bytes each) and whether each record
+    // passes the tag's filter. The write scope is held from the first insert to end_batch.
+    struct Batch {
+        bool open = false;
+        bool writing = false;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        std::vector<std::string> keys;
+        std::vector<std::vector<bool>> in;
+        std::vector<std::unordered_set<std::string>> unique; // keys of unique tags so far
+    };
+    Batch batch_;
 };
 
 // Result of opening a table's production index.

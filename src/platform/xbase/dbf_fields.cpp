@@ -16,6 +16,7 @@
 //      8 zero bytes = the empty date-time
 #include "platform/xbase/dbf_fields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -95,7 +96,8 @@ void write_f64le(char* p, double d) {
     write_i64le(p, bits);
 }
 
-// A plain decimal number: optional sign, digits, optional point and digits.
+// A plain decimal number: optional sign, digits, optional point and digits (at least one
+// digit). Nothing else is a number: no exponent, no thousands separator, no "*" overflow mark.
 bool is_decimal_text(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
@@ -111,26 +113,112 @@ bool is_decimal_text(std::string_view s) {
     return digits;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of decimal text, read in place; nullopt when it is not decimal text. The result is
+// the correctly rounded double, as strtod gives in the C locale: a significand of at most 2^53
+// divided by an exact power of ten is one correctly rounded division; longer forms go to
+// from_chars, which rounds correctly too.
 std::optional<double> parse_decimal(std::string_view s) {
-    if (!is_decimal_text(s)) return std::nullopt;
-    std::string copy(s);
-    return std::strtod(copy.c_str(), nullptr);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    const std::size_t body = i;
+    std::uint64_t significand = 0;
+    int significant_digits = 0, fraction_digits = 0;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point) ++fraction_digits;
+            if (significand != 0 || c != '0') {
+                ++significant_digits;
+                if (significant_digits <= 19) significand = significand * 10 + static_cast<unsigned>(c - '0');
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    double value;
+    if (significant_digits <= 19 && significand <= (std::uint64_t{1} << 53) && fraction_digits <= 22) {
+        value = static_cast<double>(significand) / kExactPowersOfTen[fraction_digits];
+    } else {
+        // from_chars takes no sign and needs a digit before a lone trailing point on some
+        // library versions; both forms are plain decimals, so it reads them as strtod does.
+        value = 0;
+        auto r = std::from_chars(s.data() + body, s.data() + s.size(), value, std::chars_format::fixed);
+        if (r.ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
+    }
+    return negative ? -value : value;
+}
+
+// A whole number of at most 18 digits with an optional sign, read in place (it cannot
+// overflow); nullopt for every other form.
+std::optional<std::int64_t> parse_whole(std::string_view s) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    if (i == s.size() || s.size() - i > 18) return std::nullopt;
+    std::int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+        v = v * 10 + (s[i] - '0');
+    }
+    return negative ? -v : v;
 }
 
 std::string place_right(const std::string& text, int w) {
     return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
 }
 
-std::string trim_number_zero_sign(std::string s) {
-    if (!s.empty() && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
+// Puts text right-aligned in w bytes at out; false (out unchanged) when it is longer.
+bool put_right(const char* text, std::size_t length, int w, char* out) {
+    if (length > static_cast<std::size_t>(w)) return false;
+    std::memset(out, ' ', static_cast<std::size_t>(w) - length);
+    std::memcpy(out + (static_cast<std::size_t>(w) - length), text, length);
+    return true;
 }
 
-std::optional<std::string> format_integer_text(std::int64_t value, int w, int decimals) {
-    std::string s = std::to_string(value);
-    if (decimals > 0) s += "." + std::string(static_cast<std::size_t>(decimals), '0');
-    if (static_cast<int>(s.size()) > w) return std::nullopt;
-    return place_right(s, w);
+// A number with `decimals` digits after the point, as printf's "%.*f" writes it in the C locale
+// (to_chars with a precision is specified to give exactly that), without the sign of a value
+// that rounds to zero; right-aligned in w bytes at out, false when it does not fit.
+bool put_numeric(double value, int w, int decimals, char* out) {
+    if (!std::isfinite(value)) return false;
+    char buf[400];
+    char* end = nullptr;
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec == std::errc()) {
+        end = r.ptr;
+    } else {
+        int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+        if (n < 0 || n >= static_cast<int>(sizeof buf)) return false;
+        end = buf + n;
+    }
+    const char* begin = buf;
+    if (*begin == '-' &&
+        std::all_of(begin + 1, static_cast<const char*>(end), [](char c) { return c == '0' || c == '.'; }))
+        ++begin;
+    return put_right(begin, static_cast<std::size_t>(end - begin), w, out);
+}
+
+// A whole number followed by `decimals` zeros after a point, right-aligned like put_numeric.
+bool put_integer(std::int64_t value, int w, int decimals, char* out) {
+    if (decimals < 0 || decimals > w) return false;
+    char buf[32 + 256];
+    char* end = std::to_chars(buf, buf + 32, value).ptr;
+    if (decimals > 0) {
+        *end++ = '.';
+        std::memset(end, '0', static_cast<std::size_t>(decimals));
+        end += decimals;
+    }
+    return put_right(buf, static_cast<std::size_t>(end - buf), w, out);
 }
 
 std::optional<double> date_from_digits(const FieldRef& f, std::string_view digits, bool throw_on_bad) {
@@ -156,9 +244,15 @@ std::string date_digits(const FieldRef& f, double day_number) {
     if (!std::isfinite(day_number)) value_error(f, "the date is not a number");
     try {
         auto d = platform::decode_date(day_number);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);
-        return buf;
+        std::string out(8, '0');
+        auto put = [&](int at, int width, int v) {
+            for (int i = at + width - 1; i >= at; --i, v /= 10)
+                out[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+        };
+        put(0, 4, d.year); // years 1 to 9999
+        put(4, 2, d.month);
+        put(6, 2, d.day);
+        return out;
     } catch (const platform::Error&) {
         value_error(f, "day number " + std::to_string(day_number) + " is outside the years 1 to 9999");
     }
@@ -181,13 +275,10 @@ std::string format_double_shortest(double d) {
 } // namespace
 
 std::optional<std::string> format_numeric(double value, int w, int decimals) {
-    if (!std::isfinite(value)) return std::nullopt;
-    char buf[400];
-    int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    if (n < 0 || n >= static_cast<int>(sizeof buf)) return std::nullopt;
-    std::string s = trim_number_zero_sign(std::string(buf, static_cast<std::size_t>(n)));
-    if (static_cast<int>(s.size()) > w) return std::nullopt;
-    return place_right(s, w);
+    if (w < 0) return std::nullopt;
+    std::string out(static_cast<std::size_t>(w), ' ');
+    if (!put_numeric(value, w, decimals, out.data())) return std::nullopt;
+    return out;
 }
 
 void blank_field(const FieldRef& f, char* p) {
@@ -254,6 +345,7 @@ std::optional<std::int64_t> read_integer(const FieldRef& f, const char* p) {
     case 'F': {
         auto t = trimmed(p, width(f));
         if (t.empty()) return std::nullopt;
+        if (auto whole = parse_whole(t)) return whole;
         if (!is_decimal_text(t)) value_error(f, "\"" + std::string(t) + "\" is not a number");
         if (t.find('.') == std::string_view::npos) {
             std::size_t start = (t[0] == '+') ? 1 : 0;
@@ -429,8 +521,15 @@ void write_memo_block(const FieldRef& f, char* p, std::uint32_t block) {
 void write_text(const FieldRef& f, char* p, std::string_view utf8) {
     switch (type(f)) {
     case 'C': {
-        std::string bytes = platform::utf8_to_cp1252(utf8);
         const auto w = static_cast<std::size_t>(width(f));
+        if (std::all_of(utf8.begin(), utf8.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            const std::size_t n = std::min(utf8.size(), w); // ASCII is the same in cp1252
+            std::memcpy(p, utf8.data(), n);
+            std::memset(p + n, ' ', w - n);
+            return;
+        }
+        std::string bytes = platform::utf8_to_cp1252(utf8);
         if (bytes.size() > w) bytes.resize(w); // character fields are cut to their width
         std::memcpy(p, bytes.data(), bytes.size());
         std::memset(p + bytes.size(), ' ', w - bytes.size());
@@ -539,11 +638,9 @@ void write_integer(const FieldRef& f, char* p, std::int64_t value) {
     switch (type(f)) {
     case 'N':
     case 'F': {
-        auto s = format_integer_text(value, width(f), f.field.info.decimals);
-        if (!s)
+        if (!put_integer(value, width(f), f.field.info.decimals, p))
             value_error(f, std::to_string(value) + " does not fit in width " + std::to_string(width(f)) +
                                " with " + std::to_string(f.field.info.decimals) + " decimals");
-        std::memcpy(p, s->data(), s->size());
         return;
     }
     case 'I':
@@ -574,14 +671,12 @@ void write_double(const FieldRef& f, char* p, double value) {
     switch (type(f)) {
     case 'N':
     case 'F': {
-        auto s = format_numeric(value, width(f), f.field.info.decimals);
-        if (!s) {
+        if (!put_numeric(value, width(f), f.field.info.decimals, p)) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.*g", 17, value);
             value_error(f, std::string(buf) + " does not fit in width " + std::to_string(width(f)) +
                                " with " + std::to_string(f.field.info.decimals) + " decimals");
         }
-        std::memcpy(p, s->data(), s->size());
         return;
     }
     case 'I': {

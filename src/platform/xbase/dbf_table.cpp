@@ -12,6 +12,13 @@
 // while it updates the indexes leaves its counted record without some of its keys, never a key
 // of a record the table lacks. Writes are not synced: flush() does that.
 //
+// Batches. append_batch keeps the same order for many records under one header lock: the file
+// is first extended to hold them (so a write the kernel cuts short at a page still leaves whole
+// records), then every record and the end mark go in one write (pieces of 1 MiB for a larger
+// batch), then the count once, then the keys. A process killed before the count leaves whole
+// records beyond it, which the next append overwrites; killed during the keys, only records of
+// that batch lack some of theirs.
+//
 // Shared readers. A handle keeps the record count it last saw; moving past it re-reads the
 // count (and the file size) from disk, so records appended by other programs appear. Reads of
 // consecutive records are served from a read-ahead block; every other move reads the record
@@ -56,6 +63,7 @@ namespace {
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr std::int64_t kReadAheadFreshMs = 100;
 constexpr std::size_t kMaxReadErrors = 100;
+constexpr std::size_t kBatchPieceBytes = 1 << 20;
 
 // The memo file's path: the table's with .FPT or .DBT, in the case of the table's extension.
 std::string memo_path_for(const std::string& table_path, bool fpt) {
@@ -119,6 +127,7 @@ struct DbfTable::Impl {
     std::string buf; // current record image (record_length bytes)
     std::uint32_t recno = 0;
     std::vector<std::optional<std::string>> pending_memo; // cp1252 bytes to store per M field
+    bool memo_edits = false;                              // some pending_memo entry is set
     DbfRecordView current{*this, buf, recno, &pending_memo};
 
     // Read-ahead of consecutive records; in a shared open it serves reads for a short while
@@ -173,6 +182,15 @@ struct DbfTable::Impl {
     std::string memo_bytes(const std::string& image, const std::vector<std::optional<std::string>>* pending,
                            std::uint32_t n, int i) const;
     void blank_image(std::string& image) const;
+    void set_pending_memo(int i, std::string bytes) {
+        pending_memo[static_cast<std::size_t>(i)] = std::move(bytes);
+        memo_edits = true;
+    }
+    void drop_pending_memos() {
+        if (!memo_edits) return;
+        std::fill(pending_memo.begin(), pending_memo.end(), std::nullopt);
+        memo_edits = false;
+    }
 
     // Record count as on disk: the smaller of the header's count and the records the file holds.
     std::uint32_t count_on_disk();
@@ -582,8 +600,10 @@ void DbfTable::go_to(std::uint32_t n) {
     }
     const auto rl = static_cast<std::size_t>(t.header.record_length);
     const bool sequential = n == t.recno + 1;
-    const bool fresh = t.exclusive() || t.clock->ticks_ms() - t.cache_ticks <= kReadAheadFreshMs;
-    if (t.cache_count && n >= t.cache_first && n < t.cache_first + t.cache_count && sequential && fresh) {
+    // The block's age is judged on the coarse clock (a few nanoseconds a record), and only
+    // for a record the block holds.
+    if (sequential && n >= t.cache_first && n < t.cache_first + t.cache_count &&
+        (t.exclusive() || t.clock->coarse_ticks_ms() - t.cache_ticks <= kReadAheadFreshMs)) {
         std::memcpy(t.buf.data(), t.cache.data() + (n - t.cache_first) * rl, rl);
     } else if (sequential) {
         std::uint32_t want = static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadAheadBytes / rl));
@@ -592,7 +612,7 @@ void DbfTable::go_to(std::uint32_t n) {
         std::size_t got = t.file.read_at(t.record_offset(n), t.cache.data(), want * rl);
         t.cache_first = n;
         t.cache_count = static_cast<std::uint32_t>(got / rl);
-        t.cache_ticks = t.exclusive() ? 0 : t.clock->ticks_ms();
+        t.cache_ticks = t.exclusive() ? 0 : t.clock->coarse_ticks_ms();
         if (t.cache_count == 0)
             throw CorruptFileError("table " + t.path + " is damaged: record " + std::to_string(n) +
                                    " is cut short by the end of the file");
@@ -601,7 +621,7 @@ void DbfTable::go_to(std::uint32_t n) {
         t.read_record(n, t.buf);
     }
     t.recno = n;
-    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    t.drop_pending_memos();
 }
 
 std::uint32_t DbfTable::recno() const {
@@ -667,15 +687,14 @@ std::uint32_t DbfTable::get_memo_block(int i) const {
 void DbfTable::blank_buffer() {
     Impl& t = *impl_;
     t.blank_image(t.buf);
-    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    t.drop_pending_memos();
 }
 
 void DbfTable::set_text(int i, std::string_view utf8) {
     Impl& t = *impl_;
     t.check_field(i);
     if (t.fld(i).info.type == 'M') {
-        std::string bytes = platform::utf8_to_cp1252(utf8);
-        t.pending_memo[static_cast<std::size_t>(i)] = std::move(bytes);
+        t.set_pending_memo(i, platform::utf8_to_cp1252(utf8));
         return;
     }
     write_text(t.ref(i), t.at(t.buf, i), utf8);
@@ -705,7 +724,7 @@ void DbfTable::set_null(int i) {
     Impl& t = *impl_;
     t.check_field(i);
     if (t.fld(i).info.type == 'M') {
-        t.pending_memo[static_cast<std::size_t>(i)] = std::string();
+        t.set_pending_memo(i, std::string());
         return;
     }
     blank_field(t.ref(i), t.at(t.buf, i));
@@ -715,7 +734,7 @@ void DbfTable::set_raw(int i, std::string_view bytes) {
     Impl& t = *impl_;
     t.check_field(i);
     if (t.fld(i).info.type == 'M') {
-        t.pending_memo[static_cast<std::size_t>(i)] = std::string(bytes);
+        t.set_pending_memo(i, std::string(bytes));
         return;
     }
     write_raw(t.ref(i), t.at(t.buf, i), bytes);
@@ -729,7 +748,7 @@ std::uint32_t DbfTable::append() {
     for (int i = 0; i < field_count(); ++i) {
         auto& p = t.pending_memo[static_cast<std::size_t>(i)];
         if (t.fld(i).info.type == 'M' && !p && read_memo_block(t.ref(i), t.at(t.buf, i)) != 0)
-            p = t.memo_bytes(t.buf, nullptr, t.recno, i);
+            t.set_pending_memo(i, t.memo_bytes(t.buf, nullptr, t.recno, i));
     }
     const bool memo_pending = std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
                                           [](const auto& p) { return p && !p->empty(); });
@@ -762,10 +781,138 @@ std::uint32_t DbfTable::append() {
     t.recno = n;
     t.dirty = true;
     DbfRecordView written(t, t.buf, t.recno, nullptr);
-    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    t.drop_pending_memos();
     for (auto& index : t.indexes)
         index->apply_write(n, nullptr, written);
     return n;
+}
+
+std::uint32_t DbfTable::append_batch(std::size_t count, const std::function<void(std::size_t)>& fill) {
+    Impl& t = *impl_;
+    t.check_records_writable("append records");
+    Impl::HeldLock header_lock;
+    t.take_header_for_write(header_lock);
+    if (!t.exclusive()) {
+        t.known_count = t.count_on_disk();
+        t.check_records_writable("append records"); // with the header's flags as now on disk
+    }
+    if (count == 0) return t.known_count + 1;
+    if (count > 0xFFFFFFFEu - t.known_count) throw XbaseError("table " + t.path + " is full");
+    const std::uint32_t first = t.known_count + 1;
+    const std::uint32_t last = first + static_cast<std::uint32_t>(count - 1);
+
+    // Every index sees the whole batch between begin_batch and end_batch.
+    struct IndexBatch {
+        std::vector<std::shared_ptr<TableIndex>>& indexes;
+        bool ended = false;
+        explicit IndexBatch(std::vector<std::shared_ptr<TableIndex>>& v) : indexes(v) {
+            for (auto& index : indexes)
+                index->begin_batch();
+        }
+        void end() {
+            ended = true;
+            for (auto& index : indexes)
+                index->end_batch();
+        }
+        ~IndexBatch() {
+            if (ended) return;
+            // Only on the way out of a failed batch: the error that ended it is the one the
+            // caller must see, so a second one from closing the index step is dropped.
+            for (auto& index : indexes) {
+                try {
+                    index->end_batch();
+                } catch (const std::exception&) {
+                }
+            }
+        }
+    } index_batch(t.indexes);
+
+    // The records go to the file in one write, or for a batch larger than kBatchPieceBytes in
+    // pieces of whole records as they are filled. Before the first write the file grows to hold
+    // them all: a write the kernel cuts short (at any page) when the process is killed still
+    // leaves whole records beyond the count, never a piece of one. When a later record of the
+    // batch is refused, what was written of it is cut off again.
+    const auto rl = static_cast<std::size_t>(t.header.record_length);
+    const std::uint64_t at = t.record_offset(first);
+    const std::size_t piece_records = std::max<std::size_t>(1, kBatchPieceBytes / rl);
+    std::string piece;
+    piece.reserve(std::min(count, piece_records) * rl + 1);
+    std::uint64_t written_to = at;
+    bool extended = false;
+    auto write_piece = [&](bool last_piece) {
+        if (!extended) {
+            t.file.truncate(at + count * rl);
+            extended = true;
+        }
+        if (last_piece) piece.push_back(kEndOfFile);
+        t.file.write_at(written_to, piece.data(), piece.size());
+        written_to += piece.size();
+        piece.clear();
+    };
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            blank_buffer();
+            fill(i);
+            const auto n = static_cast<std::uint32_t>(first + i);
+            if (t.memo_edits) {
+                const bool memo_pending = std::any_of(t.pending_memo.begin(), t.pending_memo.end(),
+                                                      [](const auto& p) { return p && !p->empty(); });
+                if (memo_pending && !t.memo)
+                    throw XbaseError("table " + t.path + ": cannot store a memo, the memo file " +
+                                     t.memo_path + " is missing");
+            }
+            std::uint32_t view_recno = n;
+            DbfRecordView view(t, t.buf, view_recno, &t.pending_memo);
+            for (auto& index : t.indexes)
+                index->check_write(n, nullptr, view);
+            if (t.memo_edits) t.write_pending_memos(nullptr);
+            t.drop_pending_memos();
+            piece += t.buf;
+            if (piece.size() >= piece_records * rl && i + 1 < count) write_piece(false);
+        }
+        write_piece(true);
+    } catch (...) {
+        if (extended) {
+            // Best effort: records beyond the count are not in the table either way.
+            try {
+                t.file.truncate(at);
+                const char eof = kEndOfFile;
+                t.file.write_at(at, &eof, 1);
+            } catch (const std::exception&) {
+            }
+        }
+        throw;
+    }
+    t.verified_present = std::max(t.verified_present, last);
+    t.write_header_count(last);
+    t.known_count = last;
+    t.recno = last;
+    t.dirty = true;
+    t.cache_count = 0;
+
+    if (!t.indexes.empty()) {
+        // Each record as written, read back a piece at a time, goes to the indexes in order.
+        std::string record;
+        std::uint32_t record_number = first;
+        DbfRecordView written(t, record, record_number, nullptr);
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t n = std::min(piece_records, count - done);
+            piece.resize(n * rl);
+            if (t.file.read_at(t.record_offset(static_cast<std::uint32_t>(first + done)), piece.data(),
+                               piece.size()) != piece.size())
+                throw CorruptFileError("table " + t.path +
+                                       " is damaged: the records just appended end early");
+            for (std::size_t k = 0; k < n; ++k) {
+                record.assign(piece, k * rl, rl);
+                record_number = static_cast<std::uint32_t>(first + done + k);
+                for (auto& index : t.indexes)
+                    index->apply_write(record_number, nullptr, written);
+            }
+            done += n;
+        }
+    }
+    index_batch.end();
+    return first;
 }
 
 void DbfTable::write() {
@@ -806,7 +953,7 @@ void DbfTable::write() {
     t.file.write_at(t.record_offset(n), t.buf.data(), t.buf.size());
     t.cache_count = 0;
     t.dirty = true;
-    std::fill(t.pending_memo.begin(), t.pending_memo.end(), std::nullopt);
+    t.drop_pending_memos();
     DbfRecordView written(t, t.buf, t.recno, nullptr);
     for (auto& index : t.indexes)
         index->apply_write(n, &old_view, written);

@@ -132,6 +132,18 @@ public:
     // another program (or another open in this one) has locked is refused at once with
     // RecordLockedError.
     std::uint32_t append();
+    // Appends `count` records in one locked step: for record i (from 0) the buffer is blanked
+    // and `fill(i)` sets its fields; each record is checked against every attached index as
+    // append() checks it (a unique tag also refuses a key an earlier record of the batch
+    // gives). Then, under one header lock, the file is first extended to hold the records,
+    // the records and the end-of-file mark go to it in one write (in pieces of whole records
+    // for a batch over 1 MiB, written as they are filled), the header's count is
+    // written once, and then every record's keys go to the indexes. Returns the number of the
+    // first record; the last one is current. An exception from `fill` or from a check writes
+    // no record of the batch (memos already stored for it stay as unused blocks). A program
+    // killed during the batch leaves every earlier record intact and the batch's records
+    // either counted or beyond the count as whole records (which the next append overwrites).
+    std::uint32_t append_batch(std::size_t count, const std::function<void(std::size_t)>& fill);
     void write();
     void mark_deleted();
     void recall();

@@ -35,6 +35,23 @@ TEST(SystemClock, TicksAreMonotonicAndSleepWaits) {
     EXPECT_LT(end - start, 5000);
 }
 
+// The coarse counter is the same counter, lagging it by at most a few ticks of the kernel;
+// a fixed clock answers its own ticks.
+TEST(SystemClock, CoarseTicksFollowTheTicks) {
+    platform::Clock& clock = platform::system_clock();
+    const auto before = clock.ticks_ms();
+    const auto coarse = clock.coarse_ticks_ms();
+    const auto after = clock.ticks_ms();
+    EXPECT_LE(coarse, after);
+    EXPECT_GE(coarse, before - 50);
+    clock.sleep_ms(30);
+    EXPECT_GE(clock.coarse_ticks_ms() - coarse, 20);
+
+    platform::FixedClock fixed;
+    fixed.advance_ms(1234);
+    EXPECT_EQ(static_cast<platform::Clock&>(fixed).coarse_ticks_ms(), 1234);
+}
+
 TEST(FixedClock, StandsStillUntilMoved) {
     const double start = platform::encode_date(2012, 3, 5) + platform::encode_time(23, 59, 0);
     platform::FixedClock clock(start);

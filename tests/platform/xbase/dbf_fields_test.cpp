@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "platform/time/datetime.h"
 #include "platform/xbase/errors.h"
@@ -33,7 +34,9 @@ struct NumericCase {
     const char* stored; // nullptr: refused
 };
 
-void PrintTo(const NumericCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const NumericCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class NumericFormatTest : public ::testing::TestWithParam<NumericCase> {};
 
@@ -60,6 +63,34 @@ INSTANTIATE_TEST_SUITE_P(
         NumericCase{"nan", std::numeric_limits<double>::quiet_NaN(), 10, 2, nullptr},
         NumericCase{"infinite", std::numeric_limits<double>::infinity(), 10, 2, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The stored form is printf's "%.*f" in the C locale, right-aligned, without the sign of a
+// value that rounds to zero: checked over values of every size and ties of rounding.
+TEST(NumericFormat, SameAsPrintfForEveryValue) {
+    std::mt19937_64 rng(7);
+    auto expected = [](double v, int w, int decimals) -> std::optional<std::string> {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        std::string s = buf;
+        if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+        if (static_cast<int>(s.size()) > w) return std::nullopt;
+        return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+    };
+    std::vector<double> values = {0.0,  -0.0, 0.005, 0.015,      0.125, 2.675,
+                                  1e15, 1e-7, -1e-7, 123456.785, 1e300};
+    for (int i = 0; i < 20000; ++i) {
+        const int scale = static_cast<int>(rng() % 16);
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(rng() % 2000000001) - 1000000000) /
+                         std::pow(10.0, scale));
+        values.push_back(
+            std::ldexp(static_cast<double>(rng() % (1ull << 53)), static_cast<int>(rng() % 80) - 60));
+    }
+    for (double v : values)
+        for (int decimals : {0, 2, 4})
+            for (int w : {6, 12, 20})
+                ASSERT_EQ(xb::format_numeric(v, w, decimals), expected(v, w, decimals))
+                    << v << " width " << w << " decimals " << decimals;
+}
 
 class DbfFieldsTest : public ::testing::Test {
 protected:
@@ -110,6 +141,72 @@ TEST_F(DbfFieldsTest, NumbersStoredByOtherWritersRead) {
     std::memcpy(buf, "********", 8); // an overflow mark some writers leave
     EXPECT_THROW(xb::read_number(ref(f), buf), xb::FieldValueError);
     EXPECT_EQ(xb::read_value(ref(f), buf).number, 0.0); // expressions never fail on it
+}
+
+// Every stored form reads as the C library's strtod reads the same text, bit for bit: short
+// and long significands, many decimals, signs, zeros and padding on either side. Forms that
+// are no plain decimal number are refused by the readers and read 0 in expressions.
+TEST_F(DbfFieldsTest, NumbersReadAsStrtodReadsThem) {
+    char field[24];
+    auto f = make_field("AMOUNT", 'N', 24, 4);
+    auto expect_same = [&](const std::string& stored) {
+        ASSERT_LE(stored.size(), 24u);
+        std::memset(field, ' ', sizeof field);
+        std::memcpy(field + 24 - stored.size(), stored.data(), stored.size());
+        std::string text = stored;
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\0'))
+            text.erase(0, 1);
+        const double want = std::strtod(text.c_str(), nullptr);
+        const auto got = xb::read_number(ref(f), field);
+        ASSERT_TRUE(got.has_value()) << stored;
+        EXPECT_EQ(std::memcmp(&*got, &want, sizeof want), 0) << stored << ": " << *got << " vs " << want;
+        EXPECT_EQ(xb::read_value(ref(f), field).number, want) << stored;
+        // Whole numbers keep every digit; others round the double.
+        if (text.find('.') == std::string::npos && std::fabs(want) < 9e18)
+            EXPECT_EQ(*xb::read_integer(ref(f), field), std::strtoll(text.c_str(), nullptr, 10)) << stored;
+        else if (std::fabs(want) < 9e18)
+            EXPECT_EQ(*xb::read_integer(ref(f), field), std::llround(want)) << stored;
+    };
+    for (const char* stored : {"0",
+                               "-0",
+                               "+0",
+                               "-0.00",
+                               "1.5",
+                               "+1.5",
+                               "-.5",
+                               ".5",
+                               "5.",
+                               "0.1",
+                               "0.3",
+                               "2.675",
+                               "123456789.1234",
+                               "9007199254740993",
+                               "9007199254740992.5",
+                               "12345678901234567890",
+                               "-99999999999999999999",
+                               "0.000000000000000001",
+                               "1.0000000000000000001",
+                               "3.14159265358979323846",
+                               "999999999999999.9999",
+                               "00000000000000000042"})
+        expect_same(stored);
+    std::mt19937_64 rng(20240315);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(rng() % 19);
+        std::string s = (rng() % 3 == 0) ? "-" : "";
+        for (int d = 0; d < digits; ++d)
+            s += static_cast<char>('0' + rng() % 10);
+        if (rng() % 4 != 0) s.insert(s.size() - static_cast<std::size_t>(rng() % digits), ".");
+        expect_same(s);
+    }
+
+    for (const char* bad : {"*****", "1,5", "1.2.3", "1e5", "--1", "1 2", "-", ".", "+", "0x10", "1-"}) {
+        std::memset(field, ' ', sizeof field);
+        std::memcpy(field, bad, std::strlen(bad));
+        EXPECT_THROW(xb::read_number(ref(f), field), xb::FieldValueError) << bad;
+        EXPECT_THROW(xb::read_integer(ref(f), field), xb::FieldValueError) << bad;
+        EXPECT_EQ(xb::read_value(ref(f), field).number, 0.0) << bad;
+    }
 }
 
 TEST_F(DbfFieldsTest, DatesAndTheEmptyDate) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -316,6 +317,102 @@ TEST_F(DbfTableTest, ExclusiveAppendsAreInTheFileWhenTheyReturn) {
     EXPECT_EQ(bytes.size(), static_cast<std::size_t>(t->header_length() + 20000 * t->record_length() + 1));
 }
 
+// A batch appends its records in one step, in either open mode: when it returns they are
+// counted in the header and in the file (whole, then the end mark), numbered on from the
+// records before them, the last one current; appends before and after go on in sequence. The
+// batch is large enough to go to the file in more than one piece.
+TEST_F(DbfTableTest, AppendBatchWritesEveryRecordAndTheCountOnce) {
+    for (bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+        const std::string name = exclusive ? "bx.dbf" : "bs.dbf";
+        auto t = make(name, kSimpleFields, xb::DbfVersion::FoxPro2Memo, exclusive);
+        append_simple(*t, "before", 1);
+        std::vector<std::size_t> filled;
+        const std::uint32_t first = t->append_batch(50000, [&](std::size_t i) {
+            EXPECT_TRUE(t->is_null(0)) << "each record starts blank";
+            filled.push_back(i);
+            t->set_text(0, "B" + std::to_string(i));
+            t->set_double(1, double(i) / 4);
+        });
+        EXPECT_EQ(first, 2u);
+        EXPECT_EQ(filled.size(), 50000u);
+        EXPECT_EQ(t->record_count(), 50001u);
+        EXPECT_EQ(t->recno(), 50001u);
+        EXPECT_EQ(t->get_text(0), "B49999");
+        append_simple(*t, "after", 2);
+
+        const std::string bytes = testsupport::read_whole_file(dir.file(name));
+        ASSERT_EQ(bytes.size(),
+                  static_cast<std::size_t>(t->header_length() + 50002 * t->record_length() + 1));
+        EXPECT_EQ(xb::read_u32le(bytes.data() + 4), 50002u);
+        EXPECT_EQ(bytes.back(), '\x1A');
+        t.reset();
+        auto r = reopen(name, exclusive ? xb::ShareMode::Exclusive : xb::ShareMode::Shared);
+        ASSERT_EQ(r->record_count(), 50002u);
+        const std::vector<std::pair<std::uint32_t, std::string>> expected = {
+            {1, "before"}, {2, "B0"}, {751, "B749"}, {45001, "B44999"}, {50001, "B49999"}, {50002, "after"}};
+        for (const auto& [n, code] : expected) {
+            r->go_to(n);
+            EXPECT_EQ(r->get_text(0), code) << n;
+        }
+        r->go_to(751);
+        EXPECT_EQ(r->get_double(1), 749.0 / 4);
+    }
+}
+
+// A batch keeps the indexes in step; a key that a unique tag holds already, or that an
+// earlier record of the same batch gives, refuses the whole batch, as does an error of the
+// caller's fill: nothing of it reaches the table or the index, even when the refused record
+// comes after pieces of the batch went to the file.
+TEST_F(DbfTableTest, AppendBatchKeepsIndexesAndRefusesWholeBatches) {
+    auto t = make("bi.dbf", kSimpleFields);
+    auto index = xb::create_production_index(
+        *t, {{"CODE", "CODE", "", true, false}, {"QTY", "STR(QTY,8,2)", "QTY > 10", false, false}});
+    append_simple(*t, "K5", 1);
+    const std::string path = dir.file("bi.dbf");
+    const std::size_t size_before = testsupport::read_whole_file(path).size();
+    struct Case {
+        const char* name;
+        std::size_t count;
+        std::function<void(DbfTable&, std::size_t)> fill;
+    };
+    const Case refused[] = {
+        {"duplicate of a record in the table", 10,
+         [](DbfTable& b, std::size_t i) { b.set_text(0, "K" + std::to_string(i + 1)); }},
+        {"duplicate within the batch", 10,
+         [](DbfTable& b, std::size_t i) { b.set_text(0, i == 7 ? "N2" : "N" + std::to_string(i)); }},
+        {"the fill fails", 10,
+         [](DbfTable& b, std::size_t i) {
+             b.set_text(0, "F" + std::to_string(i));
+             if (i == 9) b.set_double(1, 1e12); // does not fit the field
+         }},
+        {"the last of a batch of several pieces is a duplicate", 60000,
+         [](DbfTable& b, std::size_t i) { b.set_text(0, i == 59999 ? "P0" : "P" + std::to_string(i)); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(t->append_batch(c.count, [&](std::size_t i) { c.fill(*t, i); }), xb::XbaseError);
+        EXPECT_EQ(t->record_count(), 1u);
+        EXPECT_EQ(testsupport::read_whole_file(path).size(), size_before);
+        EXPECT_EQ(index->check(), std::vector<std::string>{});
+    }
+
+    // Keys out of order, enough to split pages many times within the batch.
+    const std::uint32_t first = t->append_batch(20000, [&](std::size_t i) {
+        t->set_text(0, "G" + std::to_string(i * 7919 % 20000));
+        t->set_double(1, double(i % 20));
+    });
+    EXPECT_EQ(first, 2u);
+    EXPECT_EQ(t->record_count(), 20001u);
+    EXPECT_EQ(index->check(), std::vector<std::string>{});
+    EXPECT_THROW(append_simple(*t, "G17", 0), xb::KeyViolationError);
+    t.reset();
+    auto again = reopen("bi.dbf");
+    auto reopened = xb::open_production_index(*again);
+    ASSERT_TRUE(reopened.index);
+    EXPECT_EQ(reopened.index->check(), std::vector<std::string>{});
+}
+
 // A program appending to a table is killed at several moments, in each open mode, with and
 // without an index; each run goes on from what the last kill left. Every append it reported
 // as returned is in the table (each record holds its own number, so none is lost, doubled or
@@ -325,10 +422,15 @@ TEST_F(DbfTableTest, ExclusiveAppendsAreInTheFileWhenTheyReturn) {
 // record) may lack some of its keys. A key insert is several page writes, which a kill can cut
 // short: the check then reports that tag's tree. Either way the test rebuilds the index before
 // the next run.
+//
+// With a batch size the program appends batches (append_batch) and reports each batch's last
+// record: records of the batch in progress at the kill are either counted or whole records
+// beyond the count (a note of the check), and only they may lack keys.
 struct KillCase {
     const char* name;
     bool exclusive;
     bool indexed;
+    int batch = 0;
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) {
@@ -360,8 +462,9 @@ TEST_P(DbfAppendKillTest, EveryReturnedAppendSurvivesAKill) {
     for (std::uint32_t more : {700u, 3100u, 150u, 5200u}) {
         SCOPED_TRACE("killed after " + std::to_string(reported) + " + " + std::to_string(more) + " appends");
         testsupport::ChildProcess appender;
-        appender.start(testsupport::helper_path("DBF_KILL_APPENDER"),
-                       {path, c.exclusive ? "exclusive" : "shared"});
+        std::vector<std::string> args = {path, c.exclusive ? "exclusive" : "shared"};
+        if (c.batch > 0) args.push_back(std::to_string(c.batch));
+        appender.start(testsupport::helper_path("DBF_KILL_APPENDER"), args);
         const std::uint32_t target = reported + more;
         while (reported < target) {
             auto line = appender.read_line();
@@ -399,7 +502,10 @@ TEST_P(DbfAppendKillTest, EveryReturnedAppendSurvivesAKill) {
             std::smatch m;
             if (std::regex_search(fault, m, lacks_key)) {
                 EXPECT_GT(std::stoul(m[1].str()), reported) << "a reported append lacks its key: " << fault;
-                EXPECT_EQ(std::stoul(m[1].str()), count) << "only the append in progress may: " << fault;
+                if (c.batch == 0)
+                    EXPECT_EQ(std::stoul(m[1].str()), count) << "only the append in progress may: " << fault;
+                else
+                    EXPECT_LE(std::stoul(m[1].str()), count) << "only the batch in progress may: " << fault;
             }
         }
         if (code != 0) {
@@ -414,6 +520,10 @@ const KillCase kKillCases[] = {
     {"exclusive_indexed", true, true},
     {"shared", false, false},
     {"shared_indexed", false, true},
+    {"exclusive_batches", true, false, 500},
+    {"exclusive_indexed_batches", true, true, 500},
+    {"shared_batches", false, false, 500},
+    {"shared_indexed_batches", false, true, 500},
 };
 INSTANTIATE_TEST_SUITE_P(Modes, DbfAppendKillTest, ::testing::ValuesIn(kKillCases),
                          [](const auto& info) { return std::string(info.param.name); });
