@@ -17,12 +17,24 @@ function(suite_library target)
     endif()
 endfunction()
 
+# Compile options of test objects: less debug information than the product's libraries (line
+# tables are enough to read a failing test's stack) and a warning when a precompiled header
+# cannot be used, so a silent fall-back to parsing every header again is seen.
+function(suite_test_object_options target)
+    # One code model (-fPIC, which Qt's targets ask for) for every test object, so the shared
+    # precompiled headers fit them all. A unity batch includes the test files, which makes
+    # GCC warn of their anonymous-namespace fixtures as if they sat in headers.
+    target_compile_options(${target} PRIVATE -g1 -fPIC -Winvalid-pch -Wno-subobject-linkage)
+endfunction()
+
 # suite_test(<target> [QT] DEPS <libs...> [HELPER_DIR <folder>])
 # Builds every *_test.cpp of the current test folder into one GoogleTest executable,
 # registered with CTest at test time. Every .cpp in HELPER_DIR becomes a helper executable
 # (a child process for cross-process tests) linked with DEPS and named <target>_<name>,
 # beside the test executable, where testsupport::helper_path finds it. QT tests get a main
 # that sets QT_QPA_PLATFORM=offscreen when unset and creates the application object.
+# The test files are compiled in unity batches (names in their anonymous namespaces must be
+# unique within a folder) over one shared precompiled header.
 function(suite_test target)
     cmake_parse_arguments(ARG "QT" "HELPER_DIR" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -31,11 +43,15 @@ function(suite_test target)
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} suite_test_support GTest::gmock)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    suite_test_object_options(${target})
     if(ARG_QT)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
         target_link_libraries(${target} PRIVATE suite_test_support_qt)
+        target_precompile_headers(${target} REUSE_FROM suite_test_pch_qt)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
+        target_precompile_headers(${target} REUSE_FROM suite_test_pch)
     endif()
     if(ARG_HELPER_DIR)
         file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HELPER_DIR}/*.cpp)

@@ -20,9 +20,7 @@ using shared::TTermTag;
 using testsupport::read_whole_file;
 using testsupport::write_binary_file;
 
-const std::uint8_t* bytes_of(const std::string& s) {
-    return reinterpret_cast<const std::uint8_t*>(s.data());
-}
+using testsupport::bytes_of;
 
 class TermTagTest : public testsupport::DataDirTest {
 protected:
