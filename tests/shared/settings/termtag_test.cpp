@@ -40,7 +40,9 @@ TEST(TermTagLayout, FieldsAreContiguousAndFillTheRecord) {
     EXPECT_EQ(sum, 1406u);
     // The register's reader takes the first 1405 bytes: every field but the filler ends there.
     for (const auto& f : layout.fields())
-        if (f.name != "filler") EXPECT_LE(f.offset + f.size(), 1405u) << f.name;
+        if (f.name != "filler") {
+            EXPECT_LE(f.offset + f.size(), 1405u) << f.name;
+        }
 }
 
 TEST_F(TermTagTest, MissingFileReadsAsZeroAndPostsAWholeRecord) {
@@ -74,7 +76,9 @@ TEST_F(TermTagTest, SizeRule) {
         const std::string out = posted(rec);
         ASSERT_EQ(out.size(), c.posted) << c.size;
         EXPECT_EQ(out.substr(0, c.size), std::string(c.size, 'A')) << c.size;
-        if (c.size < 1406) EXPECT_EQ(out[1405], '\0');
+        if (c.size < 1406) {
+            EXPECT_EQ(out[1405], '\0');
+        }
     }
 }
 
