@@ -1,6 +1,11 @@
 // B-tree operations on one tree of a compound index. Pages change in place with this write
 // order: a new page is written before any page that points to it, and a page goes to the
 // free list only after every pointer to it has been rewritten.
+//
+// Invariants, checked with XBASE_ASSERT where pages are written (never on reads): the entries
+// of a page are in strictly ascending (key, record number) order; the last entry of a page is
+// below the first of its right sibling; an interior entry carries the last key and record
+// number of its child; no tree grows past kMaxTreeDepth levels.
 #include "platform/xbase/cdx_tree.h"
 
 #include <algorithm>
@@ -11,8 +16,6 @@
 
 namespace platform::xbase::cdx {
 namespace {
-
-constexpr int kMaxDepth = 64;
 
 std::uint32_t get32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -52,6 +55,44 @@ std::uint32_t CdxTree::create(CdxFile& file, TagHeader header) {
 
 std::string CdxTree::where(std::uint32_t page) const {
     return file_.where(page);
+}
+
+std::string CdxTree::too_deep() const {
+    return where(root_) + ": tree deeper than " + std::to_string(kMaxTreeDepth) + " levels";
+}
+
+bool CdxTree::entry_less(const Node& a, std::size_t i, const Node& b, std::size_t j) const {
+    const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    const int c = std::memcmp(a.keys.data() + i * key_length, b.keys.data() + j * key_length, key_length);
+    return c < 0 || (c == 0 && a.recnos[i] < b.recnos[j]);
+}
+
+void CdxTree::assert_in_order(std::uint32_t page, const Node& node) const {
+    for (std::size_t i = 1; i < node.count(); ++i)
+        XBASE_ASSERT(entry_less(node, i - 1, node, i),
+                     where(page) + ": entry " + std::to_string(i + 1) + " is not above the one before it");
+}
+
+void CdxTree::assert_siblings_in_order(const Node& left, const Node& right, std::uint32_t right_page) const {
+    if (left.count() == 0 || right.count() == 0) return;
+    XBASE_ASSERT(entry_less(left, left.count() - 1, right, 0),
+                 where(right_page) + ": first entry is not above the last entry of its left sibling");
+}
+
+// Looks at the child only when it is cached (it was just written or read): the check costs no
+// read of the file.
+void CdxTree::assert_parent_entry(std::uint32_t parent_page, const Node& parent, std::size_t index,
+                                  std::uint32_t child) const {
+    XBASE_ASSERT(index < parent.count() && parent.children[index] == child,
+                 where(parent_page) + ": entry " + std::to_string(index + 1) + " does not lead to page " +
+                     std::to_string(child));
+    auto it = cache_.find(child);
+    if (it == cache_.end()) return;
+    const Node& c = *it->second;
+    XBASE_ASSERT(c.count() > 0 && c.key(c.count() - 1, format_.length) == parent.key(index, format_.length) &&
+                     c.recnos.back() == parent.recnos[index],
+                 where(parent_page) + ": entry " + std::to_string(index + 1) +
+                     " is not the last entry of its child page " + std::to_string(child));
 }
 
 void CdxTree::sync() {
@@ -106,9 +147,10 @@ std::shared_ptr<const Node> CdxTree::load(std::uint32_t page) {
 }
 
 void CdxTree::store(std::uint32_t page, const Node& node) {
+    assert_in_order(page, node);
     unsigned char bytes[kPageSize];
-    if (!encode_page(node, format_, bytes))
-        throw XbaseError(where(page) + ": internal error, page content does not fit");
+    const bool encoded = encode_page(node, format_, bytes);
+    XBASE_ASSERT(encoded, where(page) + ": page content does not fit");
     file_.write(page, bytes, kPageSize);
     cache_[page] = std::make_shared<const Node>(node);
 }
@@ -143,7 +185,7 @@ std::size_t CdxTree::search(const Node& node, const Probe& probe) const {
 CdxTree::Pos CdxTree::lower_bound(const Probe& probe) {
     sync();
     std::uint32_t page = root_;
-    for (int depth = 0; depth < kMaxDepth; ++depth) {
+    for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
         auto node = load(page);
         std::size_t i = search(*node, probe);
         if (node->leaf()) {
@@ -154,26 +196,26 @@ CdxTree::Pos CdxTree::lower_bound(const Probe& probe) {
         if (i == node->count()) return Pos{};
         page = node->children[i];
     }
-    throw CorruptFileError(where(root_) + ": tree deeper than " + std::to_string(kMaxDepth) + " levels");
+    throw CorruptFileError(too_deep());
 }
 
 CdxTree::Pos CdxTree::first() {
     sync();
     std::uint32_t page = root_;
-    for (int depth = 0; depth < kMaxDepth; ++depth) {
+    for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
         auto node = load(page);
         if (node->leaf())
             return node->count() > 0 ? Pos{page, 0} : (node->right != kNoPage ? next(Pos{page, 0}) : Pos{});
         if (node->count() == 0) return Pos{};
         page = node->children.front();
     }
-    throw CorruptFileError(where(root_) + ": tree deeper than " + std::to_string(kMaxDepth) + " levels");
+    throw CorruptFileError(too_deep());
 }
 
 CdxTree::Pos CdxTree::last() {
     sync();
     std::uint32_t page = root_;
-    for (int depth = 0; depth < kMaxDepth; ++depth) {
+    for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
         auto node = load(page);
         if (node->leaf())
             return node->count() > 0 ? Pos{page, node->count() - 1}
@@ -181,7 +223,7 @@ CdxTree::Pos CdxTree::last() {
         if (node->count() == 0) return Pos{};
         page = node->children.back();
     }
-    throw CorruptFileError(where(root_) + ": tree deeper than " + std::to_string(kMaxDepth) + " levels");
+    throw CorruptFileError(too_deep());
 }
 
 CdxTree::Pos CdxTree::next(Pos pos) {
@@ -226,7 +268,10 @@ std::uint32_t CdxTree::recno_at(Pos pos) {
     return node->recnos[pos.index];
 }
 
-void CdxTree::propagate_max(std::vector<PathStep>& path, std::string_view key, std::uint32_t recno) {
+// `child` (already written) got a new last entry (key, recno): its parent's entry for it takes
+// them, and so on up while the entry changed is the last of its page.
+void CdxTree::propagate_max(std::vector<PathStep>& path, std::uint32_t child, std::string_view key,
+                            std::uint32_t recno) {
     const std::size_t key_length = static_cast<std::size_t>(format_.length);
     while (!path.empty()) {
         PathStep step = path.back();
@@ -234,8 +279,10 @@ void CdxTree::propagate_max(std::vector<PathStep>& path, std::string_view key, s
         Node parent = *load(step.page);
         parent.keys.replace(step.index * key_length, key_length, key);
         parent.recnos[step.index] = recno;
+        assert_parent_entry(step.page, parent, step.index, child);
         store(step.page, parent);
         if (step.index + 1 != parent.count()) break;
+        child = step.page;
     }
 }
 
@@ -249,7 +296,7 @@ void CdxTree::insert(std::string_view key, std::uint32_t recno) {
     std::vector<PathStep> path;
     std::uint32_t page = root_;
     for (int depth = 0;; ++depth) {
-        if (depth >= kMaxDepth) throw CorruptFileError(where(root_) + ": tree deeper than 64 levels");
+        if (depth >= kMaxTreeDepth) throw CorruptFileError(too_deep());
         auto node = load(page);
         if (node->leaf()) break;
         if (node->count() == 0) throw CorruptFileError(where(page) + ": interior page without keys");
@@ -263,16 +310,28 @@ void CdxTree::insert(std::string_view key, std::uint32_t recno) {
     leaf.keys.insert(i * key_length, key);
     leaf.recnos.insert(leaf.recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
     bool new_max = i + 1 == leaf.count();
+    // A new first or last entry must still lie between the neighbours' entries (a parent key
+    // that does not match its child sends the key to the wrong leaf).
+    if (i == 0 && leaf.left != kNoPage) assert_siblings_in_order(*load(leaf.left), leaf, page);
+    if (new_max && leaf.right != kNoPage) assert_siblings_in_order(leaf, *load(leaf.right), leaf.right);
     if (fits(leaf)) {
         store(page, leaf);
-        if (new_max) propagate_max(path, key, recno);
+        if (new_max) propagate_max(path, page, key, recno);
         return;
     }
     split(page, std::move(leaf), path);
 }
 
+// Splits an overfull page (a leaf after an insert, or an interior page after a split below it)
+// and goes up while the parent overflows in turn. What stays true: the left part keeps the
+// page number and the right part gets a new page, written before anything points to it; the
+// sibling chain runs left part, right part, old right neighbour, with keys ascending along it;
+// the parent's entry for the left part and the new entry for the right part carry each part's
+// last entry; a split of the root adds a level (never past kMaxTreeDepth). A parent whose
+// entry for the split page was its last passes the new last entry on up.
 void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) {
     const std::size_t key_length = static_cast<std::size_t>(format_.length);
+    const std::size_t levels = path.size() + 1;
     for (;;) {
         const std::size_t n = node.count();
         Node left, right;
@@ -292,7 +351,13 @@ void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) 
                 found = true;
             }
         }
-        if (!found) throw XbaseError(where(page) + ": internal error, a page cannot be split");
+        XBASE_ASSERT(found, where(page) + ": the page cannot be split into two that fit");
+        assert_siblings_in_order(left, right, page);
+        Node r;
+        if (node.right != kNoPage) {
+            r = *load(node.right);
+            assert_siblings_in_order(right, r, node.right);
+        }
         std::uint32_t new_page = file_.allocate_page();
         right.left = page;
         right.right = node.right;
@@ -300,7 +365,6 @@ void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) 
         left.right = new_page;
         store(new_page, right);
         if (node.right != kNoPage) {
-            Node r = *load(node.right);
             r.left = new_page;
             store(node.right, r);
         }
@@ -310,12 +374,17 @@ void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) 
         std::string right_max(right.key(right.count() - 1, format_.length));
         std::uint32_t right_recno = right.recnos.back();
         if (path.empty()) {
+            XBASE_ASSERT(levels < static_cast<std::size_t>(kMaxTreeDepth),
+                         where(page) + ": a new root would make the tree deeper than " +
+                             std::to_string(kMaxTreeDepth) + " levels");
             Node top;
             top.attributes = kAttrRoot;
             top.keys = left_max + right_max;
             top.recnos = {left_recno, right_recno};
             top.children = {page, new_page};
             std::uint32_t top_page = file_.allocate_page();
+            assert_parent_entry(top_page, top, 0, page);
+            assert_parent_entry(top_page, top, 1, new_page);
             store(top_page, top);
             set_root(top_page);
             return;
@@ -323,6 +392,8 @@ void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) 
         PathStep step = path.back();
         path.pop_back();
         Node parent = *load(step.page);
+        XBASE_ASSERT(step.index < parent.count() && parent.children[step.index] == page,
+                     where(step.page) + ": the path to a split page does not lead to it");
         parent.keys.replace(step.index * key_length, key_length, left_max);
         parent.recnos[step.index] = left_recno;
         parent.keys.insert((step.index + 1) * key_length, right_max);
@@ -330,9 +401,11 @@ void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) 
                              right_recno);
         parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(step.index + 1),
                                new_page);
+        assert_parent_entry(step.page, parent, step.index, page);
+        assert_parent_entry(step.page, parent, step.index + 1, new_page);
         if (fits(parent)) {
             store(step.page, parent);
-            if (step.index + 2 == parent.count()) propagate_max(path, right_max, right_recno);
+            if (step.index + 2 == parent.count()) propagate_max(path, step.page, right_max, right_recno);
             return;
         }
         page = step.page;
@@ -348,7 +421,7 @@ bool CdxTree::remove(std::string_view key, std::uint32_t recno) {
     std::vector<PathStep> path;
     std::uint32_t page = root_;
     for (int depth = 0;; ++depth) {
-        if (depth >= kMaxDepth) throw CorruptFileError(where(root_) + ": tree deeper than 64 levels");
+        if (depth >= kMaxTreeDepth) throw CorruptFileError(too_deep());
         auto node = load(page);
         if (node->leaf()) break;
         std::size_t i = search(*node, probe);
@@ -364,7 +437,7 @@ bool CdxTree::remove(std::string_view key, std::uint32_t recno) {
     if (leaf.count() > 0 || path.empty()) {
         store(page, leaf);
         if (leaf.count() > 0 && i == leaf.count())
-            propagate_max(path, leaf.key(leaf.count() - 1, format_.length), leaf.recnos.back());
+            propagate_max(path, page, leaf.key(leaf.count() - 1, format_.length), leaf.recnos.back());
         return true;
     }
     remove_page(page, leaf, path);
@@ -377,13 +450,15 @@ void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<Pat
     std::vector<std::uint32_t> to_free;
     Node node = empty;
     for (;;) {
+        Node l, r;
+        if (node.left != kNoPage) l = *load(node.left);
+        if (node.right != kNoPage) r = *load(node.right);
+        if (node.left != kNoPage && node.right != kNoPage) assert_siblings_in_order(l, r, node.right);
         if (node.left != kNoPage) {
-            Node l = *load(node.left);
             l.right = node.right;
             store(node.left, l);
         }
         if (node.right != kNoPage) {
-            Node r = *load(node.right);
             r.left = node.left;
             store(node.right, r);
         }
@@ -400,7 +475,8 @@ void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<Pat
             for (auto p : to_free)
                 file_.free_page(p);
             if (parent.count() > 0 && step.index == parent.count())
-                propagate_max(path, parent.key(parent.count() - 1, format_.length), parent.recnos.back());
+                propagate_max(path, step.page, parent.key(parent.count() - 1, format_.length),
+                              parent.recnos.back());
             return;
         }
         page = step.page;
@@ -448,8 +524,10 @@ void CdxTree::free_pages() {
 void CdxTree::build(const EntryList& sorted) {
     const std::size_t key_length = static_cast<std::size_t>(format_.length);
     sync();
-    free_pages();
     const std::size_t total = sorted.recnos.size();
+    XBASE_ASSERT(sorted.keys.size() == total * key_length,
+                 where(header_offset_) + ": entries for a build do not match their keys");
+    // The leaves are made before the old tree is freed: entries out of order leave it as it was.
     std::vector<Node> level;
     {
         LeafSizer sizer(format_);
@@ -457,6 +535,12 @@ void CdxTree::build(const EntryList& sorted) {
         current.attributes = kAttrLeaf;
         for (std::size_t i = 0; i < total; ++i) {
             std::string_view key(sorted.keys.data() + i * key_length, key_length);
+            if (i > 0) {
+                const int c = std::memcmp(sorted.keys.data() + (i - 1) * key_length, key.data(), key_length);
+                XBASE_ASSERT(c < 0 || (c == 0 && sorted.recnos[i - 1] < sorted.recnos[i]),
+                             where(header_offset_) + ": entry " + std::to_string(i + 1) +
+                                 " for a build is not above the one before it");
+            }
             if (!sizer.try_add(key, sorted.recnos[i])) {
                 level.push_back(std::move(current));
                 current = Node{};
@@ -469,6 +553,7 @@ void CdxTree::build(const EntryList& sorted) {
         }
         level.push_back(std::move(current));
     }
+    free_pages();
     const std::size_t capacity = interior_capacity(format_.length);
     std::string batch;
     std::uint32_t batch_start = kNoPage;
@@ -478,7 +563,10 @@ void CdxTree::build(const EntryList& sorted) {
         batch.clear();
         batch_start = kNoPage;
     };
-    for (;;) {
+    for (int depth = 1;; ++depth) {
+        XBASE_ASSERT(depth <= kMaxTreeDepth, where(header_offset_) +
+                                                 ": a build would make the tree deeper than " +
+                                                 std::to_string(kMaxTreeDepth) + " levels");
         std::vector<std::uint32_t> pages(level.size());
         for (auto& p : pages)
             p = file_.allocate_page();
@@ -486,9 +574,12 @@ void CdxTree::build(const EntryList& sorted) {
         for (std::size_t k = 0; k < level.size(); ++k) {
             level[k].left = k > 0 ? pages[k - 1] : kNoPage;
             level[k].right = k + 1 < level.size() ? pages[k + 1] : kNoPage;
+            assert_in_order(pages[k], level[k]);
+            if (k > 0) assert_siblings_in_order(level[k - 1], level[k], pages[k]);
             std::string bytes(kPageSize, '\0');
-            if (!encode_page(level[k], format_, reinterpret_cast<unsigned char*>(bytes.data())))
-                throw XbaseError(where(pages[k]) + ": internal error, built page does not fit");
+            const bool encoded =
+                encode_page(level[k], format_, reinterpret_cast<unsigned char*>(bytes.data()));
+            XBASE_ASSERT(encoded, where(pages[k]) + ": built page does not fit");
             if (batch_start != kNoPage && batch_start + batch.size() != pages[k]) flush();
             if (batch_start == kNoPage) batch_start = pages[k];
             batch += bytes;
@@ -526,8 +617,8 @@ std::vector<std::string> CdxTree::check(std::vector<Entry>* entries) {
     std::uint32_t previous_recno = 0;
     bool have_previous = false;
     for (int depth = 0; !current.empty(); ++depth) {
-        if (depth >= kMaxDepth) {
-            faults.push_back(where(root_) + ": tree deeper than 64 levels");
+        if (depth >= kMaxTreeDepth) {
+            faults.push_back(too_deep());
             break;
         }
         std::vector<std::uint32_t> below;

@@ -15,6 +15,11 @@
 
 namespace platform::xbase::cdx {
 
+// Levels a tree may have, root and leaves included. Searches, walks, inserts, removes and the
+// check all refuse a deeper tree as damaged (a loop of interior pages would otherwise never
+// end), and inserts and bulk builds never grow a tree past it.
+constexpr int kMaxTreeDepth = 64;
+
 // A point in the order of entries. Entries are ordered by key bytes, then record number.
 // `key` may be shorter than the key length: it then stands for every key that starts with
 // it (a partial key). `after` places the probe behind every entry matching key (and recno
@@ -92,11 +97,19 @@ private:
     bool fits(const Node& node) const;
     bool less(const Node& node, std::size_t i, const Probe& probe) const;
     std::size_t search(const Node& node, const Probe& probe) const;
-    void propagate_max(std::vector<PathStep>& path, std::string_view key, std::uint32_t recno);
+    void propagate_max(std::vector<PathStep>& path, std::uint32_t child, std::string_view key,
+                       std::uint32_t recno);
     void split(std::uint32_t page, Node node, std::vector<PathStep>& path);
     void remove_page(std::uint32_t page, const Node& node, std::vector<PathStep>& path);
     void collapse_root();
     std::string where(std::uint32_t page) const;
+    std::string too_deep() const;
+    // Invariants checked where pages are written (see cdx_tree.cpp).
+    bool entry_less(const Node& a, std::size_t i, const Node& b, std::size_t j) const;
+    void assert_in_order(std::uint32_t page, const Node& node) const;
+    void assert_siblings_in_order(const Node& left, const Node& right, std::uint32_t right_page) const;
+    void assert_parent_entry(std::uint32_t parent_page, const Node& parent, std::size_t index,
+                             std::uint32_t child) const;
 
     CdxFile& file_;
     std::uint32_t header_offset_;

@@ -296,6 +296,12 @@ void DbfTable::Impl::flush_batch() {
     batch_count = 0;
     batch_first = 0;
     out.push_back(kEndOfFile);
+    // The bytes written end where the count written next says the table ends.
+    XBASE_ASSERT(record_offset(first) + out.size() ==
+                     static_cast<std::uint64_t>(header.header_length) +
+                         static_cast<std::uint64_t>(last) * static_cast<std::uint64_t>(header.record_length) +
+                         1,
+                 "table " + path + ": the records appended do not fill the record count written");
     file.write_at(record_offset(first), out.data(), out.size());
     verified_present = std::max(verified_present, last);
     write_header_count(last);
@@ -940,6 +946,12 @@ std::string read_memo_for_pack(const DbfTable::Impl& t, const std::string& rec, 
 
 } // namespace
 
+// Copies the live records, in order, to "<table>.packing" (memos to a new memo file, each
+// pointer set to its copy), then renames the copies over the old files. Kept true throughout:
+// the old table and memo file stay whole until the renames, so any failure before them leaves
+// the table as it was; the copy's header counts exactly the records it holds, followed by the
+// end-of-file mark; no live record loses its memo (an unreadable one refuses the pack). Once
+// renamed, this handle moves to the new file and every attached index is rebuilt.
 void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
     Impl& t = *impl_;
     t.check_records_writable("pack");
@@ -1011,6 +1023,9 @@ void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
                 message += "\n  " + u;
             throw CorruptFileError(message);
         }
+        XBASE_ASSERT(write_at + pending.size() ==
+                         static_cast<std::uint64_t>(t.header.header_length) + std::uint64_t{kept} * rl,
+                     "table " + t.path + ": the packed copy does not hold the records it counts");
         pending.push_back(kEndOfFile);
         out.write_at(write_at, pending.data(), pending.size());
         std::string uc = t.today_update_bytes(kept);

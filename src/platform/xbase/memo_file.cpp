@@ -100,18 +100,6 @@ void put_be16(char* p, std::uint16_t v) {
     p[1] = char(v & 0xFF);
 }
 
-const char* kind_name(MemoKind kind) {
-    switch (kind) {
-    case MemoKind::DBT3:
-        return "dBASE III memo";
-    case MemoKind::DBT4:
-        return "dBASE IV memo";
-    case MemoKind::FPT:
-        return "FoxPro memo";
-    }
-    return "memo";
-}
-
 // Bytes of the header needed to read its fields.
 std::size_t header_fields_size(MemoKind kind) {
     switch (kind) {
@@ -134,6 +122,18 @@ std::string file_stem(std::string_view path) {
 }
 
 } // namespace
+
+const char* memo_kind_name(MemoKind kind) {
+    switch (kind) {
+    case MemoKind::DBT3:
+        return "dBASE III memo";
+    case MemoKind::DBT4:
+        return "dBASE IV memo";
+    case MemoKind::FPT:
+        return "FoxPro memo";
+    }
+    return "memo";
+}
 
 MemoFile::MemoFile(platform::fs::File file, MemoKind kind, int block_size, bool read_only)
     : file_(std::move(file)), kind_(kind), block_size_(block_size), read_only_(read_only) {}
@@ -190,7 +190,7 @@ std::unique_ptr<MemoFile> MemoFile::open(std::string_view path, MemoKind kind, b
     unsigned char h[header_bytes] = {};
     const std::size_t got = file.read_at(0, h, sizeof h);
     if (got < header_fields_size(kind))
-        throw CorruptFileError(std::string(kind_name(kind)) + " file " + file.path() +
+        throw CorruptFileError(std::string(memo_kind_name(kind)) + " file " + file.path() +
                                " is truncated: " + std::to_string(got) + " bytes, shorter than its header");
     int block_size = 512;
     switch (kind) {
@@ -253,7 +253,7 @@ std::uint64_t MemoFile::stored_length(std::uint64_t offset, std::uint64_t size,
 }
 
 std::string MemoFile::where(std::uint32_t block) const {
-    return std::string(kind_name(kind_)) + " file " + path() + ": block " + std::to_string(block);
+    return std::string(memo_kind_name(kind_)) + " file " + path() + ": block " + std::to_string(block);
 }
 
 std::uint64_t MemoFile::checked_offset(std::uint32_t block, std::uint64_t size) const {
@@ -298,15 +298,15 @@ std::string MemoFile::read(std::uint32_t block) const {
 
 void MemoFile::check_writable() const {
     if (read_only_)
-        throw XbaseError(std::string(kind_name(kind_)) + " file " + path() + " is open read-only");
+        throw XbaseError(std::string(memo_kind_name(kind_)) + " file " + path() + " is open read-only");
 }
 
 void MemoFile::check_storable(std::string_view bytes) const {
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max() - 2 * std::size_t(block_size_) - 8)
-        throw FieldValueError(std::string(kind_name(kind_)) + " file " + path() + ": a memo of " +
+        throw FieldValueError(std::string(memo_kind_name(kind_)) + " file " + path() + ": a memo of " +
                               std::to_string(bytes.size()) + " bytes is too long");
     if (kind_ == MemoKind::DBT3 && bytes.find(char(dbt3_end_mark)) != std::string_view::npos)
-        throw FieldValueError(std::string(kind_name(kind_)) + " file " + path() +
+        throw FieldValueError(std::string(memo_kind_name(kind_)) + " file " + path() +
                               ": the value holds the byte 0x1A, which ends a dBASE III memo; "
                               "use a dBASE IV or FoxPro table for such values");
 }
@@ -352,7 +352,7 @@ std::uint32_t MemoFile::append_image(const std::string& image) {
     const std::uint32_t start = std::max(end_block(), first_data_block());
     const std::uint64_t blocks = image.size() / std::size_t(block_size_);
     if (std::uint64_t(start) + blocks > std::numeric_limits<std::uint32_t>::max())
-        throw XbaseError(std::string(kind_name(kind_)) + " file " + path() +
+        throw XbaseError(std::string(memo_kind_name(kind_)) + " file " + path() +
                          " is full (block numbers exhausted)");
     // Data first, then the pointer: a crash in between leaves unused blocks, never a
     // pointer to blocks that were not written.

@@ -17,6 +17,9 @@ enum class MemoKind {
     FPT,  // FoxPro .FPT: big-endian header and memo headers, block size in the header
 };
 
+// The form's name for messages: "dBASE III memo", "dBASE IV memo", "FoxPro memo".
+const char* memo_kind_name(MemoKind kind);
+
 // One open memo file. Block numbers are what the table's memo fields hold; block 0 means
 // "no memo" and reads as empty.
 //

@@ -96,18 +96,6 @@ std::string memo_path_for(const std::string& table_path, std::uint8_t version) {
     return platform::fs::ChangeFileExt(table_path, uses_fpt_memo(version) ? ".FPT" : ".DBT");
 }
 
-const char* memo_kind_name(MemoKind kind) {
-    switch (kind) {
-    case MemoKind::DBT3:
-        return "dBASE III memo";
-    case MemoKind::DBT4:
-        return "dBASE IV memo";
-    case MemoKind::FPT:
-        return "FoxPro memo";
-    }
-    return "memo";
-}
-
 // ---- info
 // ----------------------------------------------------------------------------
 

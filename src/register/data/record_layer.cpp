@@ -343,6 +343,11 @@ RecordView BpLayer::view(int handle, std::span<std::uint8_t> rec) const {
 
 // ---- packing ----
 
+// Record -> the table's current buffer, element by element as the table above says. Only the
+// columns the layout maps are set: the others keep what the buffer held (blank after
+// blank_buffer for an append, the record as on disk for a write). `rec` is only read, each
+// element within its field. A value the column cannot take (a number too wide) throws with the
+// buffer partly set; callers then write nothing and go back to their record. No disk access.
 void BpLayer::pack(Entry& e, std::span<const std::uint8_t> rec) {
     xb::DbfTable& t = *e.table;
     for (const shared::LayoutField& f : e.layout.fields) {
@@ -407,6 +412,10 @@ void BpLayer::pack(Entry& e, std::span<const std::uint8_t> rec) {
     }
 }
 
+// The table's current buffer -> record, the reverse of pack. Each element with a table column
+// is overwritten within its field; elements without one (and memo fields) keep what `rec`
+// held. Never throws for a value: one the element cannot take reads as zero bytes, so a single
+// damaged field does not cost the caller the rest of the record.
 void BpLayer::unpack(Entry& e, std::span<std::uint8_t> rec) {
     xb::DbfTable& t = *e.table;
     for (const shared::LayoutField& f : e.layout.fields) {

@@ -628,6 +628,10 @@ TEST_F(DbfTableTest, PackKeepsLiveRecordsInOrderWithTheirMemos) {
     EXPECT_FALSE(platform::fs::file_exists(dir.file("big.dbf.packing")));
     auto t = reopen("big.dbf");
     ASSERT_EQ(t->record_count(), static_cast<std::uint32_t>(kCount / 2));
+    // The packed file holds exactly the records its header counts, then the end-of-file mark.
+    EXPECT_EQ(platform::fs::file_size(dir.file("big.dbf")),
+              static_cast<std::uint64_t>(t->header_length()) +
+                  static_cast<std::uint64_t>(kCount / 2) * static_cast<std::uint64_t>(t->record_length()) + 1);
     for (std::uint32_t n = 1; n <= t->record_count(); ++n) {
         t->go_to(n);
         const int seq = static_cast<int>(2 * n - 1);
