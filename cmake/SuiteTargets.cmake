@@ -17,14 +17,16 @@ function(suite_library target)
     endif()
 endfunction()
 
-# Compile options of test objects: less debug information than the product's libraries (line
-# tables are enough to read a failing test's stack) and a warning when a precompiled header
-# cannot be used, so a silent fall-back to parsing every header again is seen.
+# Compile options of test objects: the product's libraries keep -O2 and full debug
+# information; the tests' own code, which only drives them, is optimised for debugging (-Og
+# costs a third less compile time than -O2) with line tables only (enough to read a failing
+# test's stack), and warns when a precompiled header cannot be used, so a silent fall-back to
+# parsing every header again is seen.
 function(suite_test_object_options target)
     # One code model (-fPIC, which Qt's targets ask for) for every test object, so the shared
     # precompiled headers fit them all. A unity batch includes the test files, which makes
     # GCC warn of their anonymous-namespace fixtures as if they sat in headers.
-    target_compile_options(${target} PRIVATE -g1 -fPIC -Winvalid-pch -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE -Og -g1 -fPIC -Winvalid-pch -Wno-subobject-linkage)
 endfunction()
 
 # suite_test(<target> [QT] DEPS <libs...> [HELPER_DIR <folder>])
