@@ -11,10 +11,39 @@ function(suite_library target)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+    # A library links Qt when it says so or when one of its (earlier defined) dependencies
+    # does; Qt's targets compile it position-independent, and its precompiled header must be.
+    get_property(qt_libraries GLOBAL PROPERTY SUITE_QT_LIBRARIES)
+    set(links_qt ${ARG_QT})
+    foreach(dep ${ARG_DEPS})
+        if(dep IN_LIST qt_libraries OR dep MATCHES "^Qt6::")
+            set(links_qt TRUE)
+        endif()
+    endforeach()
+    if(links_qt)
+        set_property(GLOBAL APPEND PROPERTY SUITE_QT_LIBRARIES ${target})
+    endif()
     if(ARG_QT)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
-        target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/qt_pch.h)
+        target_precompile_headers(${target} REUSE_FROM suite_qt_pch)
+    elseif(links_qt)
+        target_precompile_headers(${target} REUSE_FROM suite_std_pch_pic)
+    else()
+        target_precompile_headers(${target} REUSE_FROM suite_std_pch)
     endif()
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
+endfunction()
+
+# Compile options of test objects: the product's libraries keep -O2 and full debug
+# information; the tests' own code, which only drives them, is optimised for debugging (-Og
+# costs a third less compile time than -O2) with line tables only (enough to read a failing
+# test's stack), and warns when a precompiled header cannot be used, so a silent fall-back to
+# parsing every header again is seen.
+function(suite_test_object_options target)
+    # One code model (-fPIC, which Qt's targets ask for) for every test object, so the shared
+    # precompiled headers fit them all. A unity batch includes the test files, which makes
+    # GCC warn of their anonymous-namespace fixtures as if they sat in headers.
+    target_compile_options(${target} PRIVATE -Og -g1 -fPIC -Winvalid-pch -Wno-subobject-linkage)
 endfunction()
 
 # suite_test(<target> [QT] DEPS <libs...> [HELPER_DIR <folder>])
@@ -23,6 +52,8 @@ endfunction()
 # (a child process for cross-process tests) linked with DEPS and named <target>_<name>,
 # beside the test executable, where testsupport::helper_path finds it. QT tests get a main
 # that sets QT_QPA_PLATFORM=offscreen when unset and creates the application object.
+# The test files are compiled in unity batches (names in their anonymous namespaces must be
+# unique within a folder) over one shared precompiled header.
 function(suite_test target)
     cmake_parse_arguments(ARG "QT" "HELPER_DIR" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -31,11 +62,15 @@ function(suite_test target)
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} suite_test_support GTest::gmock)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    suite_test_object_options(${target})
     if(ARG_QT)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
         target_link_libraries(${target} PRIVATE suite_test_support_qt)
+        target_precompile_headers(${target} REUSE_FROM suite_test_pch_qt)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main)
+        target_precompile_headers(${target} REUSE_FROM suite_test_pch)
     endif()
     if(ARG_HELPER_DIR)
         file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_HELPER_DIR}/*.cpp)

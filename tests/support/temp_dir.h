@@ -37,6 +37,11 @@ protected:
 void write_text_file(const std::string& path, std::string_view text);
 void write_binary_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::string read_whole_file(const std::string& path);
+
+// The bytes of a string read back from a file, for the little-endian readers.
+inline const std::uint8_t* bytes_of(const std::string& s) {
+    return reinterpret_cast<const std::uint8_t*>(s.data());
+}
 void make_dirs(const std::string& path);
 
 // Path of a helper executable of this test folder (helpers/<name>.cpp, built beside the test

@@ -29,7 +29,7 @@ class DBGrid : public QTableWidget, private data::DataLink {
 public:
     struct Column {
         std::string field_name;
-        std::string title; // empty: the field's display label
+        std::string title{}; // empty: the field's display label
         int width = 0;     // characters; 0: the field's display width
         bool read_only = false;
     };

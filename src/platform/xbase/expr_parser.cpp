@@ -453,9 +453,12 @@ private:
     }
 
     void require_logical(int index, std::size_t op_pos, const char* op) {
-        if (node(index).type != ValueType::Logical)
-            fail(node(index).position,
-                 std::string(op) + " needs logical operands, found " + type_name(node(index).type));
+        if (node(index).type != ValueType::Logical) {
+            std::string message = op;
+            message += " needs logical operands, found ";
+            message += type_name(node(index).type);
+            fail(node(index).position, message);
+        }
     }
 
     int parse_relation() {

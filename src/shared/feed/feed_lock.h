@@ -34,7 +34,7 @@ inline constexpr int kFeedLockInterfaceWaitMs = 5000;
 struct FeedLockWait {
     platform::Clock* clock = nullptr;
     int timeout_ms = 0;
-    std::function<void(int max_ms)> pump;
+    std::function<void(int max_ms)> pump{};
 };
 
 // How the feed protocol keeps every line, once, in order

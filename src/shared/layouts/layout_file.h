@@ -108,8 +108,8 @@ struct LayoutError {
     int line = 0;
     std::string fault;
     Kind kind = Kind::Other;
-    std::string subject;   // the field named by a BadType or UnknownField fault
-    std::string file_name; // the layout's "$" name when it was read before the fault
+    std::string subject{}; // the field named by a BadType or UnknownField fault
+    std::string file_name{}; // the layout's "$" name when it was read before the fault
 
     // "<file>, line <n>: <fault>", or "<file>: <fault>" without a line.
     std::string message() const;

@@ -32,7 +32,7 @@ private:
 };
 
 // The throwing call's message, or "" when it did not throw FileError.
-template <typename Call> std::string file_error_of(Call&& call) {
+template <typename Call> std::string path_error_of(Call&& call) {
     try {
         call();
     } catch (const platform::FileError& e) {
@@ -89,21 +89,21 @@ TEST_F(ToNativeTest, MapsDrivesAndSlashesAndLeavesNativeAndRelativePaths) {
 TEST_F(ToNativeTest, BadDrivesAndNetworkPathsAreErrorsNamingWhatIsWrong) {
     fs::DriveMap map(dir.path());
     map.set_drive('H', dir.file("missing-folder"));
-    std::string missing = file_error_of([&] { fs::to_native("H:\\DATA\\PLU.DBF", map); });
+    std::string missing = path_error_of([&] { fs::to_native("H:\\DATA\\PLU.DBF", map); });
     EXPECT_NE(missing.find("H:"), std::string::npos) << missing;
     EXPECT_NE(missing.find(dir.file("missing-folder")), std::string::npos) << missing;
     EXPECT_NE(missing.find("does not exist"), std::string::npos) << missing;
 
     // The default folder of a letter counts too: nothing made "<root>/k".
-    std::string unmade = file_error_of([&] { fs::to_native("K:\\x", map); });
+    std::string unmade = path_error_of([&] { fs::to_native("K:\\x", map); });
     EXPECT_NE(unmade.find("K:"), std::string::npos) << unmade;
     EXPECT_NE(unmade.find(dir.file("k")), std::string::npos) << unmade;
 
-    std::string unmapped = file_error_of([&] { fs::to_native("c:\\x", fs::DriveMap()); });
+    std::string unmapped = path_error_of([&] { fs::to_native("c:\\x", fs::DriveMap()); });
     EXPECT_NE(unmapped.find("C:"), std::string::npos) << unmapped;
     EXPECT_NE(unmapped.find("not mapped"), std::string::npos) << unmapped;
 
-    std::string unc = file_error_of([&] { fs::to_native("\\\\server\\share\\x.dbf", map); });
+    std::string unc = path_error_of([&] { fs::to_native("\\\\server\\share\\x.dbf", map); });
     EXPECT_NE(unc.find("not supported"), std::string::npos) << unc;
 }
 
@@ -153,7 +153,7 @@ TEST_F(ResolveTest, SeveralMatchesPickTheFirstInByteOrder) {
 
 TEST_F(ResolveTest, BadDriveIsReportedByResolveToo) {
     map.set_drive('X', dir.file("gone"));
-    std::string message = file_error_of([&] { fs::resolve("X:\\a", map); });
+    std::string message = path_error_of([&] { fs::resolve("X:\\a", map); });
     EXPECT_NE(message.find("X:"), std::string::npos) << message;
     EXPECT_NE(message.find(dir.file("gone")), std::string::npos) << message;
 }

@@ -42,7 +42,9 @@ TEST(SqlDdlParse, ColumnTypesBecomeFields) {
         ASSERT_EQ(d->fields.size(), 1u);
         EXPECT_EQ(d->fields[0].name, "Col");
         EXPECT_EQ(d->fields[0].type, c.field_type) << c.type;
-        if (c.length) EXPECT_EQ(d->fields[0].length, c.length) << c.type;
+        if (c.length) {
+            EXPECT_EQ(d->fields[0].length, c.length) << c.type;
+        }
         EXPECT_EQ(d->fields[0].decimals, c.decimals) << c.type;
     }
 }

@@ -28,7 +28,7 @@ std::string text(const Bytes& b) {
 std::uint32_t u32_at(const std::string& file, std::size_t offset) {
     return platform::get_u32le(reinterpret_cast<const std::uint8_t*>(file.data()) + offset);
 }
-std::uint16_t u16_at(const std::string& file, std::size_t offset) {
+std::uint16_t record_u16_at(const std::string& file, std::size_t offset) {
     return platform::get_u16le(reinterpret_cast<const std::uint8_t*>(file.data()) + offset);
 }
 
@@ -80,16 +80,16 @@ TEST_F(RecordFileTest, NewFileHasAZeroHeaderAndAppendsLandBackToBack) {
     EXPECT_EQ(u32_at(file, 8), 0u); // first free
     EXPECT_EQ(file.substr(12, 20), std::string(20, '\0'));
     // Block at 32: length 15, not free, 0, next 0, data, trailer 15.
-    EXPECT_EQ(u16_at(file, 32), 15);
+    EXPECT_EQ(record_u16_at(file, 32), 15);
     EXPECT_EQ(file[34], 0);
     EXPECT_EQ(file[35], 0);
     EXPECT_EQ(u32_at(file, 36), 0u);
     EXPECT_EQ(file.substr(40, 5), "ABCDE");
-    EXPECT_EQ(u16_at(file, 45), 15);
+    EXPECT_EQ(record_u16_at(file, 45), 15);
     // Block at 47: length 17.
-    EXPECT_EQ(u16_at(file, 47), 17);
+    EXPECT_EQ(record_u16_at(file, 47), 17);
     EXPECT_EQ(file.substr(55, 7), "1234567");
-    EXPECT_EQ(u16_at(file, 62), 17);
+    EXPECT_EQ(record_u16_at(file, 62), 17);
     EXPECT_EQ(files.header(slot).record_count, 2);
 }
 

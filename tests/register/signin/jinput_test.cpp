@@ -254,7 +254,9 @@ TEST_F(PromptFieldTest, DeviceDataEndsTheInputOnlyWhenTheCallerAddedItsCode) {
             }
         });
         EXPECT_EQ(field.Read(), c.code) << c.what;
-        if (c.device_key == ui::VK_SCANNER_DATA) EXPECT_EQ(context.scan_buffer, "123") << c.what;
+        if (c.device_key == ui::VK_SCANNER_DATA) {
+            EXPECT_EQ(context.scan_buffer, "123") << c.what;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Feed lines: byte layout, cp1252, the 599-byte bound, splitting of tagged records and the
 // refusals that name the field.
 #include "shared/feed/feed_line.h"
+#include "separator.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using shared::encode_feed_lines;
 using shared::FeedLineError;
 using shared::FeedRecord;
 
-const std::string S = "\xBA"; // the separator byte
+using feedtest::S;
 
 // Name of the field a FeedLineError names, or "" when the record encodes.
 std::string refused_field(const FeedRecord& record) {

@@ -16,6 +16,7 @@
 #include "shared/feed/feed_files.h"
 #include "shared/feed/feed_line.h"
 #include "temp_dir.h"
+#include "separator.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using shared::FeedRecord;
 using shared::FeedWriter;
 namespace fs = platform::fs;
 
-const std::string S = "\xBA";
+using feedtest::S;
 const std::string kLine = "183" + S + "1" + S + "77" + S + "512.99";
 
 class FeedWriterTest : public testsupport::DataDirTest {

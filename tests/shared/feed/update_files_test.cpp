@@ -9,11 +9,12 @@
 #include "platform/fs/files.h"
 #include "shared/feed/feed_line.h"
 #include "temp_dir.h"
+#include "separator.h"
 
 namespace {
 
 namespace fs = platform::fs;
-const std::string S = "\xBA";
+using feedtest::S;
 
 class UpdateFilesTest : public testsupport::DataDirTest {};
 

@@ -24,7 +24,7 @@ using shared::BuildStatus;
 using shared::TablesmithStep;
 using testsupport::TempDir;
 
-std::string row(const std::vector<std::string>& cells, const std::vector<int>& cols) {
+std::string layout_row(const std::vector<std::string>& cells, const std::vector<int>& cols) {
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (line.size() < static_cast<std::size_t>(cols[i])) line.resize(cols[i], ' ');
@@ -39,12 +39,12 @@ const std::vector<int> kT = {0, 8, 16, 20};
 // Items with text, numbers, an array, a memo and a day-number date; a unique tag on the
 // code and tags with several components.
 std::string items_layout() {
-    return "$Items\r\n#6\r\n" + row({"!", "!", "!", "!", "!", "!", "!", "!"}, kF) +
-           row({"CODE", "code", "12", "", "16", "15"}, kF) + row({"DESC", "name", "10", "", "31", "30"}, kF) +
-           row({"QTY", "on hand", "20"}, kF) + row({"PRICE", "prices", "31", "3", "", "9", "2"}, kF) +
-           row({"NOTES", "notes", "50"}, kF) + row({"SOLD", "last sale", "120", "", "", "", "", "6"}, kF) +
-           "#3\r\n" + row({"!", "!", "!", "!"}, kT) + row({"CODE", "CODE", "", "0"}, kT) +
-           row({"DESC", "DESC", "", "1"}, kT) + row({"", "QTY"}, kT) + row({"SOLD#", "SOLD", "", "1"}, kT);
+    return "$Items\r\n#6\r\n" + layout_row({"!", "!", "!", "!", "!", "!", "!", "!"}, kF) +
+           layout_row({"CODE", "code", "12", "", "16", "15"}, kF) + layout_row({"DESC", "name", "10", "", "31", "30"}, kF) +
+           layout_row({"QTY", "on hand", "20"}, kF) + layout_row({"PRICE", "prices", "31", "3", "", "9", "2"}, kF) +
+           layout_row({"NOTES", "notes", "50"}, kF) + layout_row({"SOLD", "last sale", "120", "", "", "", "", "6"}, kF) +
+           "#3\r\n" + layout_row({"!", "!", "!", "!"}, kT) + layout_row({"CODE", "CODE", "", "0"}, kT) +
+           layout_row({"DESC", "DESC", "", "1"}, kT) + layout_row({"", "QTY"}, kT) + layout_row({"SOLD#", "SOLD", "", "1"}, kT);
 }
 
 struct Fixture : ::testing::Test {
@@ -234,20 +234,20 @@ TEST_F(Tablesmith, ReindexOfAMissingTableFails) {
 
 // A layout that does not parse builds nothing; the message names the file, the line and the fault.
 TEST_F(Tablesmith, ABadLayoutBuildsNothingAndFails) {
-    const std::string ruler = row({"!", "!", "!", "!", "!", "!", "!", "!"}, kF);
-    const std::string tag_ruler = row({"!", "!", "!", "!"}, kT);
+    const std::string ruler = layout_row({"!", "!", "!", "!", "!", "!", "!", "!"}, kF);
+    const std::string tag_ruler = layout_row({"!", "!", "!", "!"}, kT);
     const struct {
         const char* what;
         std::string text;
         const char* where;
         const char* fault;
     } cases[] = {
-        {"bad type", "#2\r\n" + ruler + row({"A", "", "20"}, kF) + row({"B", "", "99"}, kF), "line 4",
+        {"bad type", "#2\r\n" + ruler + layout_row({"A", "", "20"}, kF) + layout_row({"B", "", "99"}, kF), "line 4",
          "bad type 99"},
         {"unknown field in a tag",
-         "#1\r\n" + ruler + row({"A", "", "20"}, kF) + "#1\r\n" + tag_ruler + row({"T", "NOSUCH"}, kT),
+         "#1\r\n" + ruler + layout_row({"A", "", "20"}, kF) + "#1\r\n" + tag_ruler + layout_row({"T", "NOSUCH"}, kT),
          "line 6", "unknown field 'NOSUCH'"},
-        {"count mismatch", "#3\r\n" + ruler + row({"A", "", "20"}, kF), "line 1", "announces 3 field lines"},
+        {"count mismatch", "#3\r\n" + ruler + layout_row({"A", "", "20"}, kF), "line 1", "announces 3 field lines"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

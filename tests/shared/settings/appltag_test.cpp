@@ -18,9 +18,7 @@ using shared::TInventTag;
 using testsupport::read_whole_file;
 using testsupport::write_binary_file;
 
-const std::uint8_t* bytes_of(const std::string& s) {
-    return reinterpret_cast<const std::uint8_t*>(s.data());
-}
+using testsupport::bytes_of;
 
 class ApplTagTest : public testsupport::DataDirTest {
 protected:

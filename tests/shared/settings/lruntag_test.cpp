@@ -23,9 +23,7 @@ using shared::TLRUNTag;
 using testsupport::read_whole_file;
 using testsupport::write_binary_file;
 
-const std::uint8_t* bytes_of(const std::string& s) {
-    return reinterpret_cast<const std::uint8_t*>(s.data());
-}
+using testsupport::bytes_of;
 
 class LRUNTagTest : public testsupport::DataDirTest {
 protected:

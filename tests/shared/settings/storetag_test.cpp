@@ -21,9 +21,7 @@ using shared::TStoreTag;
 using testsupport::read_whole_file;
 using testsupport::write_binary_file;
 
-const std::uint8_t* bytes_of(const std::string& s) {
-    return reinterpret_cast<const std::uint8_t*>(s.data());
-}
+using testsupport::bytes_of;
 
 float float_at(const std::string& s, std::size_t offset) {
     const std::uint32_t bits = get_u32le(bytes_of(s) + offset);

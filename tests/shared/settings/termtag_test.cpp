@@ -20,9 +20,7 @@ using shared::TTermTag;
 using testsupport::read_whole_file;
 using testsupport::write_binary_file;
 
-const std::uint8_t* bytes_of(const std::string& s) {
-    return reinterpret_cast<const std::uint8_t*>(s.data());
-}
+using testsupport::bytes_of;
 
 class TermTagTest : public testsupport::DataDirTest {
 protected:
@@ -42,7 +40,9 @@ TEST(TermTagLayout, FieldsAreContiguousAndFillTheRecord) {
     EXPECT_EQ(sum, 1406u);
     // The register's reader takes the first 1405 bytes: every field but the filler ends there.
     for (const auto& f : layout.fields())
-        if (f.name != "filler") EXPECT_LE(f.offset + f.size(), 1405u) << f.name;
+        if (f.name != "filler") {
+            EXPECT_LE(f.offset + f.size(), 1405u) << f.name;
+        }
 }
 
 TEST_F(TermTagTest, MissingFileReadsAsZeroAndPostsAWholeRecord) {
@@ -76,7 +76,9 @@ TEST_F(TermTagTest, SizeRule) {
         const std::string out = posted(rec);
         ASSERT_EQ(out.size(), c.posted) << c.size;
         EXPECT_EQ(out.substr(0, c.size), std::string(c.size, 'A')) << c.size;
-        if (c.size < 1406) EXPECT_EQ(out[1405], '\0');
+        if (c.size < 1406) {
+            EXPECT_EQ(out[1405], '\0');
+        }
     }
 }
 
