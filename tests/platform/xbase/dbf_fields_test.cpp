@@ -162,10 +162,11 @@ TEST_F(DbfFieldsTest, NumbersReadAsStrtodReadsThem) {
         EXPECT_EQ(std::memcmp(&*got, &want, sizeof want), 0) << stored << ": " << *got << " vs " << want;
         EXPECT_EQ(xb::read_value(ref(f), field).number, want) << stored;
         // Whole numbers keep every digit; others round the double.
-        if (text.find('.') == std::string::npos && std::fabs(want) < 9e18)
+        if (text.find('.') == std::string::npos && std::fabs(want) < 9e18) {
             EXPECT_EQ(*xb::read_integer(ref(f), field), std::strtoll(text.c_str(), nullptr, 10)) << stored;
-        else if (std::fabs(want) < 9e18)
+        } else if (std::fabs(want) < 9e18) {
             EXPECT_EQ(*xb::read_integer(ref(f), field), std::llround(want)) << stored;
+        }
     };
     for (const char* stored : {"0",
                                "-0",
