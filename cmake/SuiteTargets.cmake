@@ -44,6 +44,12 @@ function(suite_test_object_options target)
     # precompiled headers fit them all. A unity batch includes the test files, which makes
     # GCC warn of their anonymous-namespace fixtures as if they sat in headers.
     target_compile_options(${target} PRIVATE -Og -g1 -fPIC -Winvalid-pch -Wno-subobject-linkage)
+    # Test programs are linked with gold (part of binutils), twice as fast as the default
+    # linker on them; the product's programs keep the default.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_link_options(${target} PRIVATE -fuse-ld=gold)
+    endif()
 endfunction()
 
 # suite_test(<target> [QT] DEPS <libs...> [HELPER_DIR <folder>])
@@ -79,6 +85,7 @@ function(suite_test target)
             set(helper ${target}_${name})
             add_executable(${helper} ${helper_src})
             target_link_libraries(${helper} PRIVATE ${ARG_DEPS})
+            suite_test_object_options(${helper})
             set_target_properties(${helper} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
             add_dependencies(${target} ${helper})
         endforeach()
