@@ -50,7 +50,9 @@ bool is_com_port_name(std::string_view text, std::string& port) {
     return true;
 }
 
-std::string errno_text(int error) { return std::strerror(error); }
+std::string errno_text(int error) {
+    return std::strerror(error);
+}
 
 std::int64_t steady_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -196,7 +198,8 @@ public:
     void close() override {
         if (job_ == 0) return;
         job_ = 0;
-        if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) != IPP_STATUS_OK) fail("cannot finish the job");
+        if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) != IPP_STATUS_OK)
+            fail("cannot finish the job");
     }
 
     const std::string& target() const override { return target_; }
@@ -244,7 +247,8 @@ std::unique_ptr<RawSink> open_raw_sink(std::string_view target_text, int timeout
             std::lock_guard lock(serial_factory_mutex);
             factory = serial_factory;
         }
-        if (!factory) throw RawOutputError("printer output " + target + ": serial printer output is not available");
+        if (!factory)
+            throw RawOutputError("printer output " + target + ": serial printer output is not available");
         return factory(parsed.name, timeout_ms);
     }
     case RawTargetKind::CupsQueue:
@@ -271,7 +275,8 @@ SerialSinkFactory set_serial_sink_factory(SerialSinkFactory factory) {
 
 std::vector<std::string> installed_page_printers() {
     std::vector<std::string> names;
-    for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(name.toStdString());
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        names.push_back(name.toStdString());
     return names;
 }
 

@@ -24,15 +24,17 @@ TcpClient::TcpClient(Clock& clock) : clock_(clock) {}
 
 TcpClient::TcpClient() : TcpClient(system_clock()) {}
 
-TcpClient::~TcpClient() { close(); }
+TcpClient::~TcpClient() {
+    close();
+}
 
 void TcpClient::fail(const std::string& what) const {
     throw TcpError("TCP peer " + peer_ + ": " + what);
 }
 
 void TcpClient::time_out(const std::string& what, int timeout_ms) const {
-    throw TcpTimeout("TCP peer " + peer_ + ": " + what + " timed out after " +
-                     std::to_string(timeout_ms) + " ms");
+    throw TcpTimeout("TCP peer " + peer_ + ": " + what + " timed out after " + std::to_string(timeout_ms) +
+                     " ms");
 }
 
 // Receiving still works after the peer closed, for the bytes it sent before closing.
@@ -61,8 +63,8 @@ template <typename Wait>
 bool wait_slice(Clock& clock, bool& stands_still, std::int64_t deadline, Wait&& wait) {
     const std::int64_t before = clock.ticks_ms();
     const std::int64_t remaining = std::max<std::int64_t>(deadline - before, 1);
-    const int real_ms = static_cast<int>(
-        std::min<std::int64_t>(remaining, stands_still ? kStillRealSliceMs : kRealSliceMs));
+    const int real_ms =
+        static_cast<int>(std::min<std::int64_t>(remaining, stands_still ? kStillRealSliceMs : kRealSliceMs));
     const bool done = wait(real_ms);
     if (!done && clock.ticks_ms() == before) {
         stands_still = true;
@@ -146,11 +148,12 @@ std::string TcpClient::receive_until(char terminator, int timeout_ms) {
         }
         if (clock_.ticks_ms() >= deadline) {
             time_out("waiting for an answer (" + std::to_string(pending_.size()) +
-                         " bytes received, no terminator)", timeout_ms);
+                         " bytes received, no terminator)",
+                     timeout_ms);
         }
         if (wait_step(deadline) == WaitResult::Closed && pending_.find(terminator) == std::string::npos) {
-            fail("connection closed before the answer was complete (" +
-                 std::to_string(pending_.size()) + " bytes received)");
+            fail("connection closed before the answer was complete (" + std::to_string(pending_.size()) +
+                 " bytes received)");
         }
     }
 }
@@ -166,8 +169,9 @@ std::string TcpClient::receive_exactly(std::size_t count, int timeout_ms) {
             return answer;
         }
         if (clock_.ticks_ms() >= deadline) {
-            time_out("waiting for " + std::to_string(count) + " bytes (" +
-                         std::to_string(pending_.size()) + " received)", timeout_ms);
+            time_out("waiting for " + std::to_string(count) + " bytes (" + std::to_string(pending_.size()) +
+                         " received)",
+                     timeout_ms);
         }
         if (wait_step(deadline) == WaitResult::Closed && pending_.size() < count) {
             fail("connection closed after " + std::to_string(pending_.size()) + " of " +

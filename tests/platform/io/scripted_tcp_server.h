@@ -96,7 +96,8 @@ private:
             }
         }
         // After the script: keep listening (and recording) until the test ends.
-        while (!stop_ && socket->state() == QAbstractSocket::ConnectedState) read_some();
+        while (!stop_ && socket->state() == QAbstractSocket::ConnectedState)
+            read_some();
     }
 
     std::vector<TcpScriptStep> script_;

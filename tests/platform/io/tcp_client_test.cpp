@@ -16,10 +16,10 @@ using platform::FixedClock;
 using platform::io::TcpClient;
 using platform::io::TcpError;
 using platform::io::TcpTimeout;
-using testsupport::ScriptedTcpServer;
-using testsupport::TcpScriptStep;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testsupport::ScriptedTcpServer;
+using testsupport::TcpScriptStep;
 
 namespace {
 
@@ -61,7 +61,8 @@ TEST(TcpClientTest, FramedRequestIsAnsweredUpToTheEndByteAndLaterBytesWait) {
 
 TEST(TcpClientTest, ReceivesExactLengthsAcrossSeveralExchanges) {
     std::string all_bytes;
-    for (int b = 0; b < 256; ++b) all_bytes += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        all_bytes += static_cast<char>(b);
     // A two-byte length, the body, then the start of the next message.
     const std::string reply = std::string("\x01\x00", 2) + all_bytes + "NEXT";
     ScriptedTcpServer server({{"LEN?", reply}, {"BYE", "OK"}});
@@ -98,9 +99,9 @@ TEST(TcpClientTest, SilentServerTimesOutOnTheClockWithoutWaitingInRealTime) {
     EXPECT_LT(clock.ticks_ms() - clock_start, kTimeoutMs + 1000);
     // Collecting until a time-out answers what came (nothing) instead of failing.
     EXPECT_EQ(client.receive_for(2000), "");
-    const auto real_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - real_start)
-                             .count();
+    const auto real_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - real_start)
+            .count();
     EXPECT_LT(real_ms, 3000) << "the time-outs ran on the clock, not in real time";
     EXPECT_EQ(server.received(), "PING");
 }

@@ -1,0 +1,293 @@
+#include "platform/io/raw_output.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "child_process.h"
+#include "temp_dir.h"
+
+using platform::io::open_raw_sink;
+using platform::io::parse_raw_target;
+using platform::io::RawOutputError;
+using platform::io::RawSink;
+using platform::io::RawTargetKind;
+using platform::io::SerialSinkFactory;
+using platform::io::set_serial_sink_factory;
+using ::testing::HasSubstr;
+using testsupport::ChildProcess;
+using testsupport::TempDir;
+
+namespace {
+
+std::string raw_all_byte_values() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += static_cast<char>(b);
+    return bytes;
+}
+
+std::int64_t raw_elapsed_ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+bool raw_wait_for_path(const std::string& path, int timeout_ms) {
+    const auto start = std::chrono::steady_clock::now();
+    while (raw_elapsed_ms(start) < timeout_ms) {
+        if (std::filesystem::exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A socat pseudo-terminal pair, both ends raw: what is written to one end comes out of the
+// other. The ends are reached through links in a temporary directory.
+class RawPtyPair {
+public:
+    explicit RawPtyPair(const TempDir& dir) : near_link_(dir.file("near")), far_link_(dir.file("far")) {
+        socat_.start("/usr/bin/socat",
+                     {"pty,raw,echo=0,link=" + near_link_, "pty,raw,echo=0,link=" + far_link_});
+        ready_ = raw_wait_for_path(near_link_, 5000) && raw_wait_for_path(far_link_, 5000);
+    }
+    bool ready() const { return ready_; }
+    // The device path (/dev/pts/N) of the end written to.
+    std::string near_device() const { return std::filesystem::canonical(near_link_).string(); }
+    const std::string& far_link() const { return far_link_; }
+
+private:
+    std::string near_link_;
+    std::string far_link_;
+    ChildProcess socat_;
+    bool ready_ = false;
+};
+
+// Reads `count` bytes from the far end (or what came within the time limit).
+std::string raw_read_back(int fd, std::size_t count, int timeout_ms) {
+    std::string got;
+    const auto start = std::chrono::steady_clock::now();
+    char buffer[4096];
+    while (got.size() < count && raw_elapsed_ms(start) < timeout_ms) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0) continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+struct RawTargetCase {
+    const char* label; // the test's name
+    const char* text;
+    RawTargetKind kind;
+    const char* name;
+};
+
+void PrintTo(const RawTargetCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+class RawTargetParseTest : public ::testing::TestWithParam<RawTargetCase> {};
+
+TEST_P(RawTargetParseTest, ChoosesTheSinkKindAndName) {
+    const RawTargetCase& c = GetParam();
+    const auto target = parse_raw_target(c.text);
+    EXPECT_EQ(static_cast<int>(target.kind), static_cast<int>(c.kind));
+    EXPECT_EQ(target.name, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RawTargetParseTest,
+    ::testing::Values(
+        RawTargetCase{"CupsQueue", "cups:Kitchen", RawTargetKind::CupsQueue, "Kitchen"},
+        RawTargetCase{"CupsPrefixInAnyCaseTrimmed", " CUPS:Receipt_1 ", RawTargetKind::CupsQueue,
+                      "Receipt_1"},
+        RawTargetCase{"ComPort", "COM1", RawTargetKind::SerialPort, "COM1"},
+        RawTargetCase{"ComPortLowerCaseWithColon", "com12:", RawTargetKind::SerialPort, "COM12"},
+        RawTargetCase{"ComZeroIsAFile", "COM0", RawTargetKind::PlainFile, "COM0"},
+        RawTargetCase{"NameStartingWithComIsAFile", "COMPANY.PRN", RawTargetKind::PlainFile, "COMPANY.PRN"},
+        RawTargetCase{"DeviceUnderDev", "/dev/usb/lp0", RawTargetKind::DeviceFile, "/dev/usb/lp0"},
+        RawTargetCase{"PlainFileName", "KESTO.PRN", RawTargetKind::PlainFile, "KESTO.PRN"},
+        RawTargetCase{"PathOutsideDevIsAFile", "/tmp/receipt.out", RawTargetKind::PlainFile,
+                      "/tmp/receipt.out"}),
+    [](const ::testing::TestParamInfo<RawTargetCase>& info) { return std::string(info.param.label); });
+
+TEST(RawOutputTest, FileSinkCreatesTheFileAndAppendsEachOutput) {
+    TempDir dir;
+    const std::string path = dir.file("receipt.prn");
+    const std::string bytes = raw_all_byte_values();
+    for (int copy = 0; copy < 2; ++copy) {
+        auto sink = open_raw_sink(path, 1000);
+        sink->write(bytes.substr(0, 100));
+        sink->write(bytes.substr(100));
+        sink->close();
+    }
+    EXPECT_EQ(testsupport::read_whole_file(path), bytes + bytes);
+
+    try {
+        open_raw_sink(dir.file("missing/folder/receipt.prn"), 1000);
+        FAIL() << "a file in a missing folder cannot be opened";
+    } catch (const RawOutputError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("missing/folder/receipt.prn"));
+    }
+}
+
+TEST(RawOutputTest, PtyDeviceReceivesEveryByteUnchanged) {
+    TempDir dir;
+    RawPtyPair pty(dir);
+    ASSERT_TRUE(pty.ready()) << "socat did not create the pseudo-terminal pair";
+    const int far = ::open(pty.far_link().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(far, 0);
+    const std::string device = pty.near_device();
+    ASSERT_EQ(parse_raw_target(device).kind, RawTargetKind::DeviceFile) << device;
+
+    const std::string bytes = raw_all_byte_values();
+    auto sink = open_raw_sink(device, 2000);
+    sink->write(bytes);
+    const std::string got = raw_read_back(far, bytes.size(), 5000);
+    sink->close();
+    ::close(far);
+    EXPECT_EQ(got, bytes);
+}
+
+TEST(RawOutputTest, DeviceThatDoesNotDrainGivesUpAfterTheTimeOut) {
+    TempDir dir;
+    RawPtyPair pty(dir);
+    ASSERT_TRUE(pty.ready()) << "socat did not create the pseudo-terminal pair";
+    // The far end is open but never read: once socat and both terminals' buffers are full,
+    // the near end stops taking bytes.
+    const int far = ::open(pty.far_link().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(far, 0);
+    const std::string device = pty.near_device();
+    auto sink = open_raw_sink(device, 300);
+    const std::string block(4 << 20, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        sink->write(block);
+        FAIL() << "4 MB cannot fit in the buffers of an unread terminal";
+    } catch (const RawOutputError& e) {
+        EXPECT_THAT(e.what(), HasSubstr(device));
+        EXPECT_THAT(e.what(), HasSubstr("did not take the output within 300 ms"));
+    }
+    const auto waited = raw_elapsed_ms(start);
+    EXPECT_GE(waited, 300);
+    EXPECT_LT(waited, 5000);
+    ::close(far);
+}
+
+TEST(RawOutputTest, SerialTargetsGoThroughTheInstalledFactory) {
+    const SerialSinkFactory previous = set_serial_sink_factory({});
+    try {
+        open_raw_sink("COM2", 1000);
+        FAIL() << "no serial factory is installed";
+    } catch (const RawOutputError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("COM2"));
+        EXPECT_THAT(e.what(), HasSubstr("serial printer output is not available"));
+    }
+
+    std::string asked_port;
+    int asked_timeout = 0;
+    set_serial_sink_factory([&](const std::string& port, int timeout_ms) -> std::unique_ptr<RawSink> {
+        asked_port = port;
+        asked_timeout = timeout_ms;
+        throw RawOutputError("port " + port + " is busy");
+    });
+    EXPECT_THROW(open_raw_sink(" com3 ", 750), RawOutputError);
+    EXPECT_EQ(asked_port, "COM3");
+    EXPECT_EQ(asked_timeout, 750);
+    set_serial_sink_factory(previous);
+}
+
+TEST(RawOutputTest, CupsQueueErrorsCarryTheTargetAndTheCupsReason) {
+    TempDir dir;
+    // No scheduler listens on this socket: creating the job fails at once.
+    cupsSetServer(dir.file("no-scheduler.sock").c_str());
+    try {
+        open_raw_sink("cups:Receipt", 1000);
+        ADD_FAILURE() << "no CUPS scheduler is reachable";
+    } catch (const RawOutputError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("cups:Receipt"));
+        EXPECT_THAT(e.what(), HasSubstr("cannot create a job"));
+        ASSERT_NE(cupsLastErrorString(), nullptr);
+        EXPECT_STRNE(cupsLastErrorString(), "");
+        EXPECT_THAT(e.what(), HasSubstr(cupsLastErrorString()));
+    }
+    cupsSetServer(nullptr);
+}
+
+// The same bytes through a real raw queue, when a CUPS scheduler can be run for the test: it
+// runs on a socket in a temporary directory with one queue whose device is a file there.
+TEST(RawOutputTest, CupsRawQueueWritesTheBytesUnchanged) {
+    if (!std::filesystem::exists("/usr/sbin/cupsd") || !std::filesystem::exists("/usr/sbin/lpadmin")) {
+        GTEST_SKIP() << "cupsd is not installed: no raw CUPS queue can be started for the test";
+    }
+    TempDir dir;
+    const std::string socket = dir.file("cups.sock");
+    const std::string printed = dir.file("out/printed.bin");
+    for (const char* sub : {"spool", "tmp", "cache", "state", "log", "out"})
+        testsupport::make_dirs(dir.file(sub));
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(dir.file("out").c_str(), 0777); // the file backend writes as the scheduler's user
+    testsupport::write_text_file(dir.file("cupsd.conf"), "Listen " + socket +
+                                                             "\nBrowsing No\nWebInterface No\n"
+                                                             "<Location />\nOrder allow,deny\nAllow all\n"
+                                                             "</Location>\n");
+    testsupport::write_text_file(dir.file("cups-files.conf"),
+                                 "FileDevice Yes\nServerRoot " + dir.path() + "\nRequestRoot " +
+                                     dir.file("spool") + "\nTempDir " + dir.file("tmp") + "\nCacheDir " +
+                                     dir.file("cache") + "\nStateDir " + dir.file("state") + "\nAccessLog " +
+                                     dir.file("log/access_log") + "\nErrorLog " + dir.file("log/error_log") +
+                                     "\nPageLog " + dir.file("log/page_log") + "\n");
+    ChildProcess cupsd;
+    cupsd.start("/usr/sbin/cupsd", {"-f", "-c", dir.file("cupsd.conf"), "-s", dir.file("cups-files.conf")});
+    if (!raw_wait_for_path(socket, 10000)) GTEST_SKIP() << "cupsd did not start with a private configuration";
+    ::setenv("CUPS_SERVER", socket.c_str(), 1);
+    ChildProcess lpadmin;
+    lpadmin.start("/usr/sbin/lpadmin", {"-p", "RawTest", "-E", "-v", "file://" + printed});
+    const int added = lpadmin.wait();
+    ::unsetenv("CUPS_SERVER");
+    if (added != 0) GTEST_SKIP() << "lpadmin could not add a file-backed raw queue";
+
+    cupsSetServer(socket.c_str());
+    const std::string bytes = raw_all_byte_values();
+    auto sink = open_raw_sink("cups:RawTest", 5000);
+    sink->write(bytes);
+    sink->close();
+    cupsSetServer(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    while (raw_elapsed_ms(start) < 10000 &&
+           (!std::filesystem::exists(printed) || std::filesystem::file_size(printed) < bytes.size())) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(testsupport::read_whole_file(printed), bytes);
+}
+
+TEST(RawOutputTest, PagePrinterNamesAreMatchedWhole) {
+    // Whatever is installed here, a made-up name and an empty one are not page printers,
+    // and every listed printer is found under its own name in other case with blanks around.
+    EXPECT_FALSE(platform::io::is_installed_page_printer("No Such Printer 7f3a"));
+    EXPECT_FALSE(platform::io::is_installed_page_printer("   "));
+    for (const std::string& name : platform::io::installed_page_printers()) {
+        std::string other_case = name;
+        for (char& c : other_case)
+            c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c)
+                                                                              : std::tolower(c));
+        EXPECT_TRUE(platform::io::is_installed_page_printer(" " + other_case + " ")) << name;
+    }
+}
+
+} // namespace
