@@ -1,6 +1,7 @@
 // A TCP peer (payment hosts, kitchen systems, other programs) spoken to in blocking steps:
 // connect, send, and receive up to a terminator byte, a length or a time-out. It needs no
-// running event loop. Every time-out is judged on the injectable clock.
+// running event loop. Every time-out is judged on the injectable clock. A client is used
+// from one thread: the one that connects it.
 #pragma once
 
 #include <cstddef>

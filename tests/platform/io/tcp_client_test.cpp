@@ -59,7 +59,7 @@ TEST(TcpClientTest, FramedRequestIsAnsweredUpToTheEndByteAndLaterBytesWait) {
     EXPECT_THAT(server.mismatches(), IsEmpty());
 }
 
-TEST(TcpClientTest, ReceivesExactLengthsAcrossSeveralExchanges) {
+TEST(TcpClientTest, ReceivesExactLengthsAndWhateverComesBeforeATimeOut) {
     std::string all_bytes;
     for (int b = 0; b < 256; ++b)
         all_bytes += static_cast<char>(b);
@@ -74,7 +74,8 @@ TEST(TcpClientTest, ReceivesExactLengthsAcrossSeveralExchanges) {
     EXPECT_EQ(client.receive_exactly(256, 5000), all_bytes);
     EXPECT_EQ(client.receive_exactly(4, 5000), "NEXT");
     client.send("BYE", 5000);
-    EXPECT_EQ(client.receive_exactly(2, 5000), "OK");
+    // The server says no more after "OK": collecting until the time-out answers just that.
+    EXPECT_EQ(client.receive_for(300), "OK");
     EXPECT_THAT(server.mismatches(), IsEmpty());
 }
 
