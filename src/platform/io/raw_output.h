@@ -47,8 +47,8 @@ public:
     virtual const std::string& target() const = 0;
 };
 
-// Opens the sink for a slot's target text. timeout_ms bounds each write that cannot go out
-// at once (a device or port that does not drain).
+// Opens the sink for a slot's target text. A write to a device or port gives up with
+// RawOutputError when the target takes no bytes for timeout_ms (it does not drain).
 std::unique_ptr<RawSink> open_raw_sink(std::string_view target, int timeout_ms);
 
 // Opens a serial port (by its COMn name) as a raw sink; the serial port class provides it.

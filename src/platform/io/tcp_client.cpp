@@ -1,5 +1,6 @@
 #include "platform/io/tcp_client.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTcpSocket>
 
@@ -56,17 +57,19 @@ void TcpClient::close() {
 
 namespace {
 
-// Runs one real wait of a step toward `deadline` and, when the clock did not move during it
-// (a clock that stands still), moves it on so the deadline still comes. Answers the wait's
-// result.
+// Runs one real wait of a step toward `deadline` and, when the clock did not move during a
+// wait that took real time (a clock that stands still), moves it on so the deadline still
+// comes. Answers the wait's result.
 template <typename Wait>
 bool wait_slice(Clock& clock, bool& stands_still, std::int64_t deadline, Wait&& wait) {
     const std::int64_t before = clock.ticks_ms();
     const std::int64_t remaining = std::max<std::int64_t>(deadline - before, 1);
     const int real_ms =
         static_cast<int>(std::min<std::int64_t>(remaining, stands_still ? kStillRealSliceMs : kRealSliceMs));
+    QElapsedTimer real;
+    real.start();
     const bool done = wait(real_ms);
-    if (!done && clock.ticks_ms() == before) {
+    if (!done && clock.ticks_ms() == before && (stands_still || real.elapsed() >= real_ms)) {
         stands_still = true;
         clock.sleep_ms(static_cast<int>(std::min<std::int64_t>(remaining, kStillClockStepMs)));
     }
