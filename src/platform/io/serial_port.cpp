@@ -403,6 +403,7 @@ void SerialPort::receive_loop() {
 void SerialPort::deliver(const char* data, std::size_t size) {
     if (receive_.on_bytes) {
         receive_.on_bytes(std::string_view(data, size));
+        received_total_ += size;
         return;
     }
     bool tell = false;
@@ -411,6 +412,7 @@ void SerialPort::deliver(const char* data, std::size_t size) {
     {
         std::lock_guard lock(buffer_mutex_);
         buffer_.append(data, size);
+        received_total_ += size;
         if (buffer_.size() > receive_.capacity) {
             dropped = buffer_.size() - receive_.capacity;
             buffer_.erase(0, dropped);

@@ -155,6 +155,8 @@ public:
     bool receiving() const { return receiver_thread_.joinable(); }
     // Takes every byte in the buffer (safe from any thread).
     std::string take_received();
+    // Bytes the receive threads of this object have read so far (dropped ones included).
+    std::uint64_t received_total() const { return received_total_.load(); }
 
 private:
     [[noreturn]] void fail(const std::string& what) const;
@@ -179,6 +181,7 @@ private:
     std::string buffer_;
     bool message_pending_ = false;
     bool overflow_told_ = false;
+    std::atomic<std::uint64_t> received_total_{0};
 };
 
 } // namespace platform::io
