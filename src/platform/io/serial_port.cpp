@@ -187,7 +187,6 @@ void SerialPort::open(const LineSettings& settings) {
     for (QSocketNotifier* notifier : port->findChildren<QSocketNotifier*>())
         if (notifier->type() == QSocketNotifier::Read) notifier->setEnabled(false);
     port_ = std::move(port);
-    modem_lines_.reset();
     try {
         apply(settings);
         set_xon_xoff(xon_xoff_);
@@ -199,7 +198,7 @@ void SerialPort::open(const LineSettings& settings) {
 
 void SerialPort::close() {
     stop_receiving();
-    modem_lines_.reset();
+    port_lines_.reset();
     if (port_) {
         if (port_->isOpen()) port_->close();
         port_.reset();
@@ -327,14 +326,15 @@ void SerialPort::purge_output() {
     if (!port_->clear(QSerialPort::Output)) fail("cannot purge output: " + port_->errorString().toStdString());
 }
 
-void SerialPort::set_modem_lines(std::unique_ptr<ModemLines> lines) { modem_lines_ = std::move(lines); }
+void SerialPort::set_modem_lines(std::unique_ptr<ModemLines> lines) { replacement_lines_ = std::move(lines); }
 
 ModemLines& SerialPort::modem_lines() {
-    if (!modem_lines_) {
+    if (replacement_lines_) return *replacement_lines_;
+    if (!port_lines_) {
         require_open("modem lines");
-        modem_lines_ = std::make_unique<QtModemLines>(*port_, [this](const std::string& what) { fail(what); });
+        port_lines_ = std::make_unique<QtModemLines>(*port_, [this](const std::string& what) { fail(what); });
     }
-    return *modem_lines_;
+    return *port_lines_;
 }
 
 void SerialPort::start_receiving(ReceiveOptions options) {

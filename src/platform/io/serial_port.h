@@ -100,6 +100,10 @@ struct ReceiveOptions {
     std::function<void(std::string_view bytes)> on_bytes;
 };
 
+// QSerialPort sets speed, parity, data bits, stop bits, handshake, the modem lines, break and
+// purge. termios on the port's descriptor sets only what QSerialPort has no call for: the
+// XON/XOFF characters and 1.5 stop bits. The time-outs are timed here on the Clock over the
+// non-blocking descriptor.
 class SerialPort {
 public:
     // `name` is the port's name in messages (normally "COMn"); `device` its device path.
@@ -138,7 +142,8 @@ public:
     void purge_input();
     void purge_output();
 
-    // Modem lines through `modem_lines()`; replaceable for tests.
+    // Modem lines through `modem_lines()`: the open port's own, unless a replacement is set
+    // (tests; nullptr goes back to the port's own).
     void set_modem_lines(std::unique_ptr<ModemLines> lines);
     ModemLines& modem_lines();
     void set_dtr(bool on) { modem_lines().set_dtr(on); }
@@ -169,7 +174,8 @@ private:
     std::string device_;
     Clock& clock_;
     std::unique_ptr<QSerialPort> port_;
-    std::unique_ptr<ModemLines> modem_lines_;
+    std::unique_ptr<ModemLines> replacement_lines_; // set_modem_lines; kept across open/close
+    std::unique_ptr<ModemLines> port_lines_;        // over the open QSerialPort
     LineSettings settings_;
     XonXoff xon_xoff_;
     Timeouts timeouts_;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -180,6 +181,40 @@ TEST(SerialPortTest, WriteTimeOutReturnsTheBytesWrittenWhenTheFarSideStopsReadin
     EXPECT_EQ(clock.ticks_ms(), 100);
 }
 
+// --- Modem lines through a stand-in (pseudo-terminals have none) ---
+
+class SerialFakeModemLines final : public platform::io::ModemLines {
+public:
+    explicit SerialFakeModemLines(std::string& log) : log_(log) {}
+    void set_dtr(bool on) override { log_ += on ? "DTR+ " : "DTR- "; }
+    void set_rts(bool on) override { log_ += on ? "RTS+ " : "RTS- "; }
+    bool cts() override { return true; }
+    bool dsr() override { return false; }
+    bool dcd() override { return true; }
+    void set_break(bool on) override { log_ += on ? "BRK+ " : "BRK- "; }
+
+private:
+    std::string& log_;
+};
+
+TEST(SerialPortTest, ReplacementModemLinesOutliveReopening) {
+    serialtest::PtyPair pair;
+    SerialPort port("COM3", pair.near_path());
+    std::string log;
+    port.set_modem_lines(std::make_unique<SerialFakeModemLines>(log));
+    port.open();
+    port.set_dtr(true);
+    port.close();
+    port.open();
+    port.set_rts(false);
+    port.set_break(true);
+    port.set_break(false);
+    EXPECT_EQ(log, "DTR+ RTS- BRK+ BRK- ");
+    EXPECT_TRUE(port.cts());
+    EXPECT_FALSE(port.dsr());
+    EXPECT_TRUE(port.dcd());
+}
+
 // --- Errors ---
 
 TEST(SerialPortTest, ErrorsNameThePortAndTheDevice) {
@@ -199,7 +234,9 @@ TEST(SerialPortTest, ErrorsNameThePortAndTheDevice) {
     expect_named([&] { port.write("x"); }, "write before open");
     port.open();
     expect_named([&] { port.open(); }, "second open");
-    // A pseudo-terminal has no modem lines and cannot send a break.
+    // A pseudo-terminal has no modem lines (it does take a break).
+    EXPECT_NO_THROW(port.set_break(true));
+    EXPECT_NO_THROW(port.set_break(false));
     expect_named([&] { port.set_dtr(true); }, "DTR");
     expect_named([&] { (void)port.cts(); }, "CTS");
     LineSettings bad;
