@@ -155,7 +155,8 @@ public:
 
     // Starts the receive thread (the port must be open; one thread at a time).
     void start_receiving(ReceiveOptions options);
-    // Stops the receive thread and waits for it; nothing when none runs.
+    // Stops the receive thread and waits for it; nothing when none runs. Not from on_bytes or
+    // on_overflow (they run on that thread).
     void stop_receiving();
     bool receiving() const { return receiver_thread_.joinable(); }
     // Takes every byte in the buffer (safe from any thread).

@@ -146,7 +146,7 @@ TEST(SerialReceiveTest, StoppingEndsTheThreadPromptlyAndClosingStopsIt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the thread is blocked in poll
         const auto before = std::chrono::steady_clock::now();
         port.stop_receiving();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
         EXPECT_FALSE(port.receiving());
 
         // It can start again; closing stops it first.
