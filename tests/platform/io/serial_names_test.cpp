@@ -55,12 +55,13 @@ TEST_F(SerialPortMapTest, IniPortsSectionMapsPortsAndOthersKeepTheDefault) {
     testsupport::write_text_file(device, "");
     const std::string ini = dir.file("suite.ini");
     testsupport::write_text_file(ini, "[Drives]\nRoot=" + dir.path() + "\n[Ports]\nCOM2=" + device +
-                                          "\ncom5 = /dev/ttyUSB1\nLPT1=/dev/lp0\nCOM7=\n");
+                                          "\ncom5 = /dev/ttyUSB1\nLPT1=/dev/lp0\nCOM7=\nCOM8\n");
     const platform::io::PortMap map = platform::io::load_port_map(ini);
     EXPECT_EQ(map.device_for("COM2"), device);
     EXPECT_EQ(map.device_for("com2"), device);
     EXPECT_EQ(map.device_for("COM5"), "/dev/ttyUSB1");
     EXPECT_EQ(map.device_for("COM7"), "/dev/ttyS6");
+    EXPECT_EQ(map.device_for("COM8"), "/dev/ttyS7");
     EXPECT_EQ(map.device_for("COM1"), "/dev/ttyS0");
     EXPECT_EQ(platform::io::existing_device_for("cOm2", map), device);
 
