@@ -1,8 +1,7 @@
 #include "platform/io/raw_output.h"
+#include "platform/io/serial_raw_sink.h"
 
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "serial_pty_pair.h"
 #include "temp_dir.h"
 
 using platform::io::open_raw_sink;
@@ -53,41 +53,6 @@ bool raw_wait_for_path(const std::string& path, int timeout_ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
-}
-
-// A socat pseudo-terminal pair, both ends raw: what is written to one end comes out of the
-// other. The ends are reached through links in a temporary directory.
-class RawPtyPair {
-public:
-    explicit RawPtyPair(const TempDir& dir) : near_link_(dir.file("near")), far_link_(dir.file("far")) {
-        socat_.start("/usr/bin/socat",
-                     {"pty,raw,echo=0,link=" + near_link_, "pty,raw,echo=0,link=" + far_link_});
-        ready_ = raw_wait_for_path(near_link_, 5000) && raw_wait_for_path(far_link_, 5000);
-    }
-    bool ready() const { return ready_; }
-    // The device path (/dev/pts/N) of the end written to.
-    std::string near_device() const { return std::filesystem::canonical(near_link_).string(); }
-    const std::string& far_link() const { return far_link_; }
-
-private:
-    std::string near_link_;
-    std::string far_link_;
-    ChildProcess socat_;
-    bool ready_ = false;
-};
-
-// Reads `count` bytes from the far end (or what came within the time limit).
-std::string raw_read_back(int fd, std::size_t count, int timeout_ms) {
-    std::string got;
-    const auto start = std::chrono::steady_clock::now();
-    char buffer[4096];
-    while (got.size() < count && raw_elapsed_ms(start) < timeout_ms) {
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0) continue;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
 }
 
 struct RawTargetCase {
@@ -147,32 +112,23 @@ TEST(RawOutputTest, FileSinkCreatesTheFileAndAppendsEachOutput) {
 }
 
 TEST(RawOutputTest, PtyDeviceReceivesEveryByteUnchanged) {
-    TempDir dir;
-    RawPtyPair pty(dir);
-    ASSERT_TRUE(pty.ready()) << "socat did not create the pseudo-terminal pair";
-    const int far = ::open(pty.far_link().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(far, 0);
-    const std::string device = pty.near_device();
+    serialtest::PtyPair pty;
+    const std::string device = std::filesystem::canonical(pty.near_path()).string();
     ASSERT_EQ(parse_raw_target(device).kind, RawTargetKind::DeviceFile) << device;
 
     const std::string bytes = raw_all_byte_values();
     auto sink = open_raw_sink(device, 2000);
     sink->write(bytes);
-    const std::string got = raw_read_back(far, bytes.size(), 5000);
+    const std::string got = pty.far_read(bytes.size(), 5000);
     sink->close();
-    ::close(far);
     EXPECT_EQ(got, bytes);
 }
 
 TEST(RawOutputTest, DeviceThatDoesNotDrainGivesUpAfterTheTimeOut) {
-    TempDir dir;
-    RawPtyPair pty(dir);
-    ASSERT_TRUE(pty.ready()) << "socat did not create the pseudo-terminal pair";
     // The far end is open but never read: once socat and both terminals' buffers are full,
     // the near end stops taking bytes.
-    const int far = ::open(pty.far_link().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(far, 0);
-    const std::string device = pty.near_device();
+    serialtest::PtyPair pty;
+    const std::string device = std::filesystem::canonical(pty.near_path()).string();
     auto sink = open_raw_sink(device, 300);
     const std::string block(4 << 20, 'x');
     const auto start = std::chrono::steady_clock::now();
@@ -186,7 +142,6 @@ TEST(RawOutputTest, DeviceThatDoesNotDrainGivesUpAfterTheTimeOut) {
     const auto waited = raw_elapsed_ms(start);
     EXPECT_GE(waited, 300);
     EXPECT_LT(waited, 5000);
-    ::close(far);
 }
 
 TEST(RawOutputTest, SerialTargetsGoThroughTheInstalledFactory) {
@@ -287,6 +242,65 @@ TEST(RawOutputTest, PagePrinterNamesAreMatchedWhole) {
             c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c)
                                                                               : std::tolower(c));
         EXPECT_TRUE(platform::io::is_installed_page_printer(" " + other_case + " ")) << name;
+    }
+}
+
+// Installs the serial factory for a test and puts the previous one back.
+class SerialRawSinkTest : public ::testing::Test {
+protected:
+    void use(const platform::io::PortMap& map) { previous_ = platform::io::use_serial_ports_for_raw_output(map); }
+    void TearDown() override { platform::io::set_serial_sink_factory(previous_); }
+
+private:
+    platform::io::SerialSinkFactory previous_;
+};
+
+TEST_F(SerialRawSinkTest, AComTargetReceivesEveryByteUnchanged) {
+    serialtest::PtyPair pty;
+    platform::io::PortMap map;
+    map.set_device(5, pty.near_path());
+    use(map);
+
+    const std::string bytes = raw_all_byte_values();
+    auto sink = open_raw_sink(" com5 ", 1000);
+    sink->write(bytes);
+    sink->write(bytes);
+    EXPECT_EQ(pty.far_read(2 * bytes.size()), bytes + bytes);
+    sink->close();
+    EXPECT_THROW(sink->write("x"), RawOutputError);
+}
+
+TEST_F(SerialRawSinkTest, APortThatDoesNotDrainGivesUpAfterTheTimeOutNamingPortAndDevice) {
+    serialtest::PtyPair pty; // the far end is never read
+    platform::io::PortMap map;
+    map.set_device(5, pty.near_path());
+    use(map);
+
+    auto sink = open_raw_sink("COM5", 300);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        sink->write(std::string(4 << 20, 'A'));
+        FAIL() << "a write to a port that does not drain ended";
+    } catch (const RawOutputError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("COM5"));
+        EXPECT_THAT(e.what(), HasSubstr(pty.near_path()));
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(waited.count(), 300);
+    EXPECT_LT(waited.count(), 10000);
+}
+
+TEST_F(SerialRawSinkTest, AMissingDeviceIsAnErrorNamingPortAndPath) {
+    serialtest::PtyPair pty;
+    platform::io::PortMap map;
+    map.set_device(6, pty.dir().file("no_such_tty"));
+    use(map);
+    try {
+        open_raw_sink("COM6", 300);
+        FAIL() << "a missing device opened";
+    } catch (const RawOutputError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("COM6"));
+        EXPECT_THAT(e.what(), HasSubstr("no_such_tty"));
     }
 }
 
