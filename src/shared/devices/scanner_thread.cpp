@@ -93,7 +93,10 @@ bool TScannerThread::read_and_post() {
 void TScannerThread::Execute() {
     while (!terminated_) {
         purge();
-        if (!WaitCommChar(handle_, wake_fd_)) {
+        waiting_ = true;
+        const bool ready = WaitCommChar(handle_, wake_fd_);
+        waiting_ = false;
+        if (!ready) {
             if (!terminated_) platform::ui::post_window_message(receiver_, platform::ui::WM_SCANNER_READ, 0, 0);
             break;
         }

@@ -34,6 +34,9 @@ public:
     bool Terminated() const { return terminated_; }
     // The thread's loop has ended (terminated, or the port failed).
     bool Finished() const { return finished_; }
+    // The thread has purged the port and waits for the first byte of a scan; bytes that come
+    // from now on are read.
+    bool Waiting() const { return waiting_; }
 
     // The text of the last scan (safe from any thread). A scan that is read before the
     // previous one was taken replaces it, after giving the receiver a short moment to take
@@ -52,6 +55,7 @@ private:
     std::thread thread_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
+    std::atomic<bool> waiting_{false};
 
     std::mutex mutex_;
     std::condition_variable taken_changed_;
