@@ -152,6 +152,18 @@ TEST_F(ScannerPortTest, LongBurstArrivesAsTwentyByteTextsInOrder) {
     EXPECT_EQ(receiver.messages.back(), (ScanMessage{1, 0, "42\r"}));
 }
 
+TEST_F(ScannerPortTest, ScanNotTakenIsReplacedByTheNextOne) {
+    auto reader = start_reader();
+    receiver.reader = nullptr; // the receiver does not take the texts
+    pair.far_write("11\r");
+    ASSERT_TRUE(pump_until([&] { return receiver.messages.size() == 1; }));
+    ASSERT_TRUE(pump_until([&] { return reader->Waiting(); }));
+    pair.far_write("22\r");
+    ASSERT_TRUE(pump_until([&] { return receiver.messages.size() == 2; }));
+    EXPECT_EQ(reader->last_scan(), "22\r");
+    EXPECT_EQ(receiver.messages.back(), (ScanMessage{1, 0, ""}));
+}
+
 TEST_F(ScannerPortTest, FarSideGoneEndsTheReaderWithWordZero) {
     auto reader = start_reader();
     pair.far_write("7\r");
