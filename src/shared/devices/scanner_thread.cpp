@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include "platform/io/serial_port.h"
 #include "platform/ui/window_messages.h"
