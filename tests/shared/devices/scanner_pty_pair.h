@@ -1,0 +1,78 @@
+// A pair of connected pseudo-terminals made by socat: the scanner's port opens one end by its
+// full path, the test plays the scanner on the other end. Both ends are raw 8N1 and have no
+// modem lines.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "child_process.h"
+#include "temp_dir.h"
+
+namespace scannertest {
+
+class ScannerPtyPair {
+public:
+    ScannerPtyPair() {
+        // Link names carry the temporary folder's unique name: QSerialPort locks a port by its
+        // file name, and test programs may run side by side.
+        const std::string tag = dir_.path().substr(dir_.path().rfind('/') + 1);
+        near_ = dir_.file(tag + "_near");
+        far_path_ = dir_.file(tag + "_far");
+        socat_.start("/usr/bin/socat", {"pty,raw,echo=0,link=" + near_, "pty,raw,echo=0,link=" + far_path_});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        struct stat st {};
+        while (::stat(near_.c_str(), &st) != 0 || ::stat(far_path_.c_str(), &st) != 0) {
+            if (std::chrono::steady_clock::now() > until) throw std::runtime_error("socat made no pseudo-terminals");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        far_fd_ = ::open(far_path_.c_str(), O_RDWR | O_NOCTTY);
+        if (far_fd_ < 0) throw std::runtime_error("cannot open " + far_path_);
+    }
+    ~ScannerPtyPair() { hang_up(); }
+    ScannerPtyPair(const ScannerPtyPair&) = delete;
+    ScannerPtyPair& operator=(const ScannerPtyPair&) = delete;
+
+    // The end the port under test opens.
+    const std::string& near_path() const { return near_; }
+
+    // Writes every byte to the far end in one go.
+    void far_write(std::string_view bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(far_fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0) throw std::runtime_error("cannot write the far end");
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    // The far device goes away: its end is closed and socat ends, which closes the near
+    // end's master, so the near end sees a hang-up.
+    void hang_up() {
+        if (far_fd_ >= 0) ::close(far_fd_);
+        far_fd_ = -1;
+        if (!stopped_) {
+            socat_.kill(SIGTERM);
+            socat_.wait();
+            stopped_ = true;
+        }
+    }
+
+private:
+    testsupport::TempDir dir_;
+    std::string near_;
+    std::string far_path_;
+    int far_fd_ = -1;
+    bool stopped_ = false;
+    testsupport::ChildProcess socat_;
+};
+
+} // namespace scannertest
