@@ -41,7 +41,8 @@ public:
     }
     ~PtyPair() {
         if (far_fd_ >= 0) ::close(far_fd_);
-        socat_.kill(SIGTERM);
+        // SIGKILL: socat has been seen to stay in its wait after taking a SIGTERM.
+        socat_.kill(SIGKILL);
         socat_.wait();
     }
     PtyPair(const PtyPair&) = delete;

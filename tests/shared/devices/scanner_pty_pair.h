@@ -60,7 +60,9 @@ public:
         if (far_fd_ >= 0) ::close(far_fd_);
         far_fd_ = -1;
         if (!stopped_) {
-            socat_.kill(SIGTERM);
+            // SIGKILL: socat has been seen to stay in its wait after taking a SIGTERM. The
+            // kernel closes its masters either way.
+            socat_.kill(SIGKILL);
             socat_.wait();
             stopped_ = true;
         }
