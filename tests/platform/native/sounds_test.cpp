@@ -123,6 +123,17 @@ TEST(Sounds, ValidFileStartsWithoutWaitingOrComplaining) {
     EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
+TEST(Sounds, ProcessPlayerLogsThroughTheProgramsCallback) {
+    testsupport::TempDir dir;
+    std::vector<std::string> lines;
+    platform::native::set_sound_log([&](const std::string& line) { lines.push_back(line); });
+    platform::native::play_wav(dir.file("missing.wav"));
+    platform::native::play_wav(dir.file("missing.wav"));
+    platform::native::set_sound_log({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], ::testing::HasSubstr(dir.file("missing.wav")));
+}
+
 TEST(Sounds, EveryBeepKindReachesTheUiService) {
     ScriptedUi ui;
     ScopedUi scoped(ui);
