@@ -122,11 +122,17 @@ std::string ProgramResolver::resolve(std::string_view name) const
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos
         || name.find("..") != std::string_view::npos)
         throw LaunchError("program name " + std::string(name) + " refused: it holds a path");
+    // Of several spellings of the name (Linux names differ by case) the first in byte order
+    // wins, so the choice does not depend on the directory's order.
+    std::string found;
     std::error_code ec;
     for (stdfs::directory_iterator it(program_dir_, ec), end; !ec && it != end; it.increment(ec)) {
-        if (upper(it->path().filename().string()) == stem && is_executable_file(it->path()))
-            return it->path().string();
+        std::string path = it->path().string();
+        if (upper(it->path().filename().string()) == stem && is_executable_file(it->path())
+            && (found.empty() || path < found))
+            found = std::move(path);
     }
+    if (!found.empty()) return found;
     throw LaunchError("program " + std::string(name) + " not found in " + program_dir_);
 }
 

@@ -92,12 +92,21 @@ TEST_F(LauncherProgramsTest, RunsAWindowsNamedProgramAndAnswersItsExitCodeWhileP
     ui.set_pump([&](int) { ++pumps; });
     QtProcessLauncher launcher(ProgramResolver(programs), platform::system_clock(), ui);
 
-    EXPECT_EQ(launcher.run_command("DaySeal.EXE /Q --exit=7", 10000), 7);
-    EXPECT_EQ(written_args(), "/Q\n--exit=7\n");
+    // The program sleeps a little so the wait has to pump at least once.
+    EXPECT_EQ(launcher.run_command("DaySeal.EXE /Q --sleep=300 --exit=7", 10000), 7);
+    EXPECT_EQ(written_args(), "/Q\n--sleep=300\n--exit=7\n");
     EXPECT_GT(pumps, 0);
 
     EXPECT_EQ(launcher.run_command("dayseal.exe", 10000), 0);
     EXPECT_EQ(written_args(), "");
+
+    try {
+        launcher.run_command("dayseal.exe --crash", 10000);
+        FAIL() << "a crash was answered as an exit code";
+    } catch (const LaunchError& e) {
+        EXPECT_NE(std::string(e.what()).find("dayseal.exe"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("abnormally"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(LauncherProgramsTest, ProgramsSectionOfTheIniFileMapsNames)
