@@ -1,0 +1,143 @@
+// Starting other programs: names written the Windows way ("dayseal.exe /Q") are found in the
+// program directory (or through the [Programs] section of the installation's INI file) and run
+// with an argument list, never through a shell.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/error.h"
+#include "platform/ui/event_pump.h"
+
+namespace platform {
+class Clock;
+class IniFile;
+}
+
+namespace platform::ui {
+class UiService;
+}
+
+namespace platform::native {
+
+// A program could not be found, refused, failed to start or ended abnormally. The message
+// names the program.
+class LaunchError : public Error {
+public:
+    using Error::Error;
+};
+
+// A program was still running when its time-out ran out (it has been killed).
+class LaunchTimeout : public LaunchError {
+public:
+    using LaunchError::LaunchError;
+};
+
+// Splits a command text into words the Windows way, kept simple: blanks (spaces and tabs)
+// separate words; a double quote starts or ends a quoted stretch in which blanks are kept;
+// the quotes themselves are removed, and "" inside a quoted stretch gives one quote
+// character. An unclosed quote runs to the end. No backslash escapes.
+std::vector<std::string> split_command_line(std::string_view text);
+
+// A program and its arguments, the program still named as written.
+struct Command {
+    std::string program;
+    std::vector<std::string> arguments;
+};
+
+// The first word of the text is the program, the rest are its arguments. Throws LaunchError
+// when the text holds no program.
+Command parse_command(std::string_view text);
+
+// Finds the executable for a program name written the Windows way. The map (from the INI
+// file's [Programs] section: DAYSEAL=/opt/x/dayseal) is consulted first by the name without
+// extension, regardless of case; otherwise the program directory is searched for an
+// executable named like the program without its extension, regardless of case. Names holding
+// a path separator or ".." are refused unless the map names them.
+class ProgramResolver {
+public:
+    explicit ProgramResolver(std::string program_dir, std::map<std::string, std::string> programs = {});
+
+    // The [Programs] section of an INI file as the map.
+    static ProgramResolver from_ini(std::string program_dir, const IniFile& ini);
+
+    const std::string& program_dir() const { return program_dir_; }
+
+    // The path of the executable; throws LaunchError naming the program (and the folder
+    // searched, when it is missing).
+    std::string resolve(std::string_view name) const;
+
+private:
+    std::string program_dir_;
+    std::map<std::string, std::string> programs_; // keys upper-case
+};
+
+// Starts programs. Program names are written the Windows way; arguments are passed unchanged;
+// the program inherits the current directory and environment.
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+
+    // Starts the program and does not wait for it. Throws LaunchError when it cannot start.
+    virtual void start_detached(const std::string& program, const std::vector<std::string>& arguments) = 0;
+
+    // Starts the program and waits for it while the interface stays live, at most timeout_ms
+    // milliseconds; answers its exit code. Throws LaunchError when it cannot start or
+    // crashes, LaunchTimeout (after killing it) when it outlives the time-out.
+    virtual int run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
+                             int timeout_ms) = 0;
+
+    // The same for a command text, split with parse_command.
+    void start_detached_command(std::string_view command_text);
+    int run_command(std::string_view command_text, int timeout_ms);
+};
+
+// The real launcher over QProcess. Waits pump events and run deadlines on the given clock.
+class QtProcessLauncher final : public ProcessLauncher {
+public:
+    QtProcessLauncher(ProgramResolver resolver, Clock& clock, ui::EventPump pump = ui::pump_events);
+    // Pumps through the UI service (the scripted service runs the test's pump).
+    QtProcessLauncher(ProgramResolver resolver, Clock& clock, ui::UiService& ui);
+
+    void start_detached(const std::string& program, const std::vector<std::string>& arguments) override;
+    int run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
+                     int timeout_ms) override;
+
+    // Milliseconds between checks while waiting (default 20).
+    void set_step_ms(int step_ms) { step_ms_ = step_ms; }
+
+private:
+    ProgramResolver resolver_;
+    Clock& clock_;
+    ui::EventPump pump_;
+    int step_ms_ = 20;
+};
+
+// Test double: records every call and answers scripted exit codes (in order; 0 once they
+// run out). Starts nothing.
+class RecordingLauncher final : public ProcessLauncher {
+public:
+    struct Call {
+        bool waited = false; // run_and_wait rather than start_detached
+        std::string program;
+        std::vector<std::string> arguments;
+        int timeout_ms = 0;
+    };
+
+    void start_detached(const std::string& program, const std::vector<std::string>& arguments) override;
+    int run_and_wait(const std::string& program, const std::vector<std::string>& arguments,
+                     int timeout_ms) override;
+
+    void script_exit_code(int code) { exit_codes_.push_back(code); }
+    const std::vector<Call>& calls() const { return calls_; }
+
+private:
+    std::vector<Call> calls_;
+    std::vector<int> exit_codes_;
+    std::size_t next_code_ = 0;
+};
+
+} // namespace platform::native
