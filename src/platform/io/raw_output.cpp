@@ -60,15 +60,45 @@ std::int64_t steady_ms() {
         .count();
 }
 
+// A sink over an open descriptor: a device or a plain file. `kind` names it in messages.
+class DescriptorSink : public RawSink {
+public:
+    ~DescriptorSink() override { close(); }
+
+    void close() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+    const std::string& target() const override { return target_; }
+
+protected:
+    DescriptorSink(std::string target, std::string path, const char* kind, int flags)
+        : target_(std::move(target)), path_(std::move(path)), kind_(kind) {
+        fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
+        if (fd_ < 0) fail(std::string("cannot open the ") + kind_ + ": " + errno_text(errno));
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw RawOutputError("printer output " + target_ + " (" + kind_ + " " + path_ + "): " + what);
+    }
+
+    std::string target_;
+    std::string path_;
+    const char* kind_;
+    int fd_ = -1;
+};
+
 // A device file (a USB or parallel printer, a tty). Opened non-blocking so a device that
 // stops taking bytes is noticed: a write waits on poll for at most the time-out without
 // progress, then gives up.
-class DeviceSink final : public RawSink {
+class DeviceSink final : public DescriptorSink {
 public:
     DeviceSink(std::string target, std::string path, int timeout_ms)
-        : target_(std::move(target)), path_(std::move(path)), timeout_ms_(timeout_ms) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd_ < 0) fail("cannot open the device: " + errno_text(errno));
+        : DescriptorSink(std::move(target), std::move(path), "device", O_WRONLY | O_NOCTTY | O_NONBLOCK),
+          timeout_ms_(timeout_ms) {
         // A terminal device passes the bytes unchanged (no newline translation).
         termios settings{};
         if (::tcgetattr(fd_, &settings) == 0) {
@@ -76,7 +106,6 @@ public:
             ::tcsetattr(fd_, TCSANOW, &settings);
         }
     }
-    ~DeviceSink() override { close(); }
 
     void write(std::string_view bytes) override {
         if (fd_ < 0) fail("the output is closed");
@@ -106,34 +135,15 @@ public:
         }
     }
 
-    void close() override {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-    const std::string& target() const override { return target_; }
-
 private:
-    [[noreturn]] void fail(const std::string& what) const {
-        throw RawOutputError("printer output " + target_ + " (device " + path_ + "): " + what);
-    }
-
-    std::string target_;
-    std::string path_;
     int timeout_ms_;
-    int fd_ = -1;
 };
 
 // A plain file, appended to; created when missing.
-class FileSink final : public RawSink {
+class FileSink final : public DescriptorSink {
 public:
-    FileSink(std::string target, std::string path) : target_(std::move(target)), path_(std::move(path)) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0) fail("cannot open the file: " + errno_text(errno));
-    }
-    ~FileSink() override { close(); }
+    FileSink(std::string target, std::string path)
+        : DescriptorSink(std::move(target), std::move(path), "file", O_WRONLY | O_APPEND | O_CREAT) {}
 
     void write(std::string_view bytes) override {
         if (fd_ < 0) fail("the output is closed");
@@ -145,24 +155,6 @@ public:
             done += static_cast<std::size_t>(n);
         }
     }
-
-    void close() override {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-    const std::string& target() const override { return target_; }
-
-private:
-    [[noreturn]] void fail(const std::string& what) const {
-        throw RawOutputError("printer output " + target_ + " (file " + path_ + "): " + what);
-    }
-
-    std::string target_;
-    std::string path_;
-    int fd_ = -1;
 };
 
 // One raw job on a CUPS queue: created at open, its document streamed by write, submitted

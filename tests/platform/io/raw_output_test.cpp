@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "child_process.h"
-#include "serial_pty_pair.h"
+#include "pty_pair.h"
 #include "temp_dir.h"
 
 using platform::io::open_raw_sink;
@@ -112,7 +112,7 @@ TEST(RawOutputTest, FileSinkCreatesTheFileAndAppendsEachOutput) {
 }
 
 TEST(RawOutputTest, PtyDeviceReceivesEveryByteUnchanged) {
-    serialtest::PtyPair pty;
+    testsupport::PtyPair pty;
     const std::string device = std::filesystem::canonical(pty.near_path()).string();
     ASSERT_EQ(parse_raw_target(device).kind, RawTargetKind::DeviceFile) << device;
 
@@ -127,7 +127,7 @@ TEST(RawOutputTest, PtyDeviceReceivesEveryByteUnchanged) {
 TEST(RawOutputTest, DeviceThatDoesNotDrainGivesUpAfterTheTimeOut) {
     // The far end is open but never read: once socat and both terminals' buffers are full,
     // the near end stops taking bytes.
-    serialtest::PtyPair pty;
+    testsupport::PtyPair pty;
     const std::string device = std::filesystem::canonical(pty.near_path()).string();
     auto sink = open_raw_sink(device, 300);
     const std::string block(4 << 20, 'x');
@@ -256,7 +256,7 @@ private:
 };
 
 TEST_F(SerialRawSinkTest, AComTargetReceivesEveryByteUnchanged) {
-    serialtest::PtyPair pty;
+    testsupport::PtyPair pty;
     platform::io::PortMap map;
     map.set_device(5, pty.near_path());
     use(map);
@@ -271,7 +271,7 @@ TEST_F(SerialRawSinkTest, AComTargetReceivesEveryByteUnchanged) {
 }
 
 TEST_F(SerialRawSinkTest, APortThatDoesNotDrainGivesUpAfterTheTimeOutNamingPortAndDevice) {
-    serialtest::PtyPair pty; // the far end is never read
+    testsupport::PtyPair pty; // the far end is never read
     platform::io::PortMap map;
     map.set_device(5, pty.near_path());
     use(map);
@@ -291,7 +291,7 @@ TEST_F(SerialRawSinkTest, APortThatDoesNotDrainGivesUpAfterTheTimeOutNamingPortA
 }
 
 TEST_F(SerialRawSinkTest, AMissingDeviceIsAnErrorNamingPortAndPath) {
-    serialtest::PtyPair pty;
+    testsupport::PtyPair pty;
     platform::io::PortMap map;
     map.set_device(6, pty.dir().file("no_such_tty"));
     use(map);

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "serial_pty_pair.h"
+#include "pty_pair.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class SerialSettingsTest : public ::testing::TestWithParam<SerialSettingsCase> {
 
 TEST_P(SerialSettingsTest, ModeTextSettingsReachTheDescriptor) {
     const SerialSettingsCase& c = GetParam();
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     SerialPort port("COM3", pair.near_path());
     port.open(); // opened with the defaults, then changed
     const LineSettings settings = platform::io::parse_mode_text(c.mode).settings;
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SerialSettingsCase{"4800,S,8,1,p", B4800, CMSPAR, false, true, false}));
 
 TEST(SerialPortTest, XonXoffCharactersReachTheDescriptorAndSurviveReopening) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     SerialPort port("COM3", pair.near_path());
     port.set_xon_xoff({100, 200, 'A', 'B'});
     port.open(platform::io::parse_mode_text("9600,N,8,1,x").settings);
@@ -87,7 +87,7 @@ TEST(SerialPortTest, XonXoffCharactersReachTheDescriptorAndSurviveReopening) {
 // --- Bytes both ways ---
 
 TEST(SerialPortTest, WriteAndReadRoundTripEveryByteValue) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     SerialPort port("COM3", pair.near_path());
     port.open();
     std::string all;
@@ -108,16 +108,16 @@ TEST(SerialPortTest, WriteAndReadRoundTripEveryByteValue) {
 }
 
 TEST(SerialPortTest, PurgeInputDropsBytesNotYetRead) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     SerialPort port("COM3", pair.near_path());
     port.open();
     pair.far_write("stale");
-    ASSERT_TRUE(serialtest::wait_for_input(port.descriptor(), 5));
+    ASSERT_TRUE(testsupport::wait_for_input(port.descriptor(), 5));
     port.purge_input();
     port.set_timeouts({kMax, 0, 0, 0, 0});
     EXPECT_EQ(port.read(10), "");
     pair.far_write("fresh");
-    ASSERT_TRUE(serialtest::wait_for_input(port.descriptor(), 5));
+    ASSERT_TRUE(testsupport::wait_for_input(port.descriptor(), 5));
     EXPECT_EQ(port.read(10), "fresh");
 }
 
@@ -138,7 +138,7 @@ class SerialReadTimeoutTest : public ::testing::TestWithParam<SerialReadTimeoutC
 
 TEST_P(SerialReadTimeoutTest, ReturnsWhatCameWhenTheTimeOutRunsOut) {
     const SerialReadTimeoutCase& c = GetParam();
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     platform::FixedClock clock;
     SerialPort port("COM3", pair.near_path(), clock);
     port.open();
@@ -146,7 +146,7 @@ TEST_P(SerialReadTimeoutTest, ReturnsWhatCameWhenTheTimeOutRunsOut) {
     const std::string waiting = c.waiting;
     if (!waiting.empty()) {
         pair.far_write(waiting);
-        ASSERT_TRUE(serialtest::wait_for_input(port.descriptor(), static_cast<int>(waiting.size())));
+        ASSERT_TRUE(testsupport::wait_for_input(port.descriptor(), static_cast<int>(waiting.size())));
     }
     const std::int64_t start = clock.ticks_ms();
     EXPECT_EQ(port.read(c.asked), c.expected);
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         SerialReadTimeoutCase{"AnyByteWithNothing", {kMax, kMax, 250, 0, 0}, "", 10, "", 250}));
 
 TEST(SerialPortTest, WriteTimeOutReturnsTheBytesWrittenWhenTheFarSideStopsReading) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     platform::FixedClock clock;
     SerialPort port("COM3", pair.near_path(), clock);
     port.open();
@@ -198,7 +198,7 @@ private:
 };
 
 TEST(SerialPortTest, ReplacementModemLinesOutliveReopening) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     SerialPort port("COM3", pair.near_path());
     std::string log;
     port.set_modem_lines(std::make_unique<SerialFakeModemLines>(log));
@@ -218,7 +218,7 @@ TEST(SerialPortTest, ReplacementModemLinesOutliveReopening) {
 // --- Errors ---
 
 TEST(SerialPortTest, ErrorsNameThePortAndTheDevice) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     SerialPort port("COM4", pair.near_path());
     const auto expect_named = [&](const auto& action, const char* what) {
         try {

@@ -18,7 +18,7 @@
 
 #include "platform/io/serial_port.h"
 #include "platform/ui/window_messages.h"
-#include "serial_pty_pair.h"
+#include "pty_pair.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ std::string serial_pattern(std::size_t size, unsigned seed) {
 }
 
 TEST(SerialReceiveTest, HandlerGetsEveryByteInOrderOnTheGuiThread) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     SerialPort port("COM2", pair.near_path());
     port.open();
     SerialReceiveWindow window(port);
@@ -97,7 +97,7 @@ TEST(SerialReceiveTest, HandlerGetsEveryByteInOrderOnTheGuiThread) {
 }
 
 TEST(SerialReceiveTest, FullBufferDropsTheOldestBytesAndSaysSoOnce) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     SerialPort port("COM2", pair.near_path());
     port.open();
     std::mutex notices_mutex;
@@ -137,7 +137,7 @@ TEST(SerialReceiveTest, FullBufferDropsTheOldestBytesAndSaysSoOnce) {
 }
 
 TEST(SerialReceiveTest, StoppingEndsTheThreadPromptlyAndClosingStopsIt) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     {
         SerialPort port("COM2", pair.near_path());
         port.open();
@@ -177,7 +177,7 @@ TEST(SerialReceiveTest, StoppingEndsTheThreadPromptlyAndClosingStopsIt) {
 }
 
 TEST(SerialReceiveTest, ByteCallbackSeesTheBytesOnTheReceiveThread) {
-    serialtest::PtyPair pair;
+    testsupport::PtyPair pair;
     SerialPort port("COM2", pair.near_path());
     port.open();
     std::mutex seen_mutex;

@@ -21,7 +21,7 @@
 
 #include "platform/io/serial_port.h"
 #include "platform/ui/window_messages.h"
-#include "scanner_pty_pair.h"
+#include "pty_pair.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ protected:
         return reader;
     }
 
-    scannertest::ScannerPtyPair pair;
+    testsupport::PtyPair pair;
     ScanReceiver receiver;
 };
 

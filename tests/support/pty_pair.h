@@ -1,6 +1,6 @@
-// A pair of connected pseudo-terminals made by socat for the serial tests: the port under test
-// opens one end by its full path, the test plays the far device on the other end. Both ends
-// are raw 8N1 and have no modem lines.
+// A pair of connected pseudo-terminals made by socat for the tests of serial devices: the port
+// under test opens one end by its full path, the test plays the far device on the other end.
+// Both ends are raw 8N1 and have no modem lines.
 #pragma once
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@
 #include "child_process.h"
 #include "temp_dir.h"
 
-namespace serialtest {
+namespace testsupport {
 
 class PtyPair {
 public:
@@ -39,12 +40,7 @@ public:
         far_fd_ = ::open(far_path_.c_str(), O_RDWR | O_NOCTTY);
         if (far_fd_ < 0) throw std::runtime_error("cannot open " + far_path_);
     }
-    ~PtyPair() {
-        if (far_fd_ >= 0) ::close(far_fd_);
-        // SIGKILL: socat has been seen to stay in its wait after taking a SIGTERM.
-        socat_.kill(SIGKILL);
-        socat_.wait();
-    }
+    ~PtyPair() { hang_up(); }
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
@@ -77,12 +73,27 @@ public:
         return out;
     }
 
+    // The far device goes away: its end is closed and socat ends, which closes the near
+    // end's master, so the near end sees a hang-up.
+    void hang_up() {
+        if (far_fd_ >= 0) ::close(far_fd_);
+        far_fd_ = -1;
+        if (!stopped_) {
+            // SIGKILL: socat has been seen to stay in its wait after taking a SIGTERM. The
+            // kernel closes its masters either way.
+            socat_.kill(SIGKILL);
+            socat_.wait();
+            stopped_ = true;
+        }
+    }
+
 private:
     testsupport::TempDir dir_;
     std::string near_;
     std::string far_path_;
     int far_fd_ = -1;
     testsupport::ChildProcess socat_;
+    bool stopped_ = false;
 };
 
 // Waits (real time, at most 5 s) until the descriptor holds at least count unread bytes.
@@ -96,4 +107,4 @@ inline bool wait_for_input(int fd, int count) {
     return false;
 }
 
-} // namespace serialtest
+} // namespace testsupport
