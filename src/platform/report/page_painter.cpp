@@ -50,6 +50,17 @@ QPen design_pen(Rgb color, double width) {
     return pen;
 }
 
+// Positions lose the rounding dust of their arithmetic (12.7 mm is 47.99999999999999 units):
+// a rule computed to lie on the margin then falls on the same pixel as one placed there, and
+// the pixel a crisp rule takes does not flip between neighbours.
+double snap(double units) {
+    return std::round(units * 4096) / 4096;
+}
+
+QRectF snapped(double x, double y, double width, double height) {
+    return QRectF(QPointF(snap(x), snap(y)), QPointF(snap(x + width), snap(y + height)));
+}
+
 Qt::Alignment qt_alignment(HAlign align) {
     switch (align) {
     case HAlign::Right:
@@ -64,7 +75,7 @@ Qt::Alignment qt_alignment(HAlign align) {
 
 void draw(QPainter& painter, const TextOp& op) {
     if (op.text.empty()) return;
-    const QRectF box(op.x, op.y, op.width, op.height);
+    const QRectF box = snapped(op.x, op.y, op.width, op.height);
     painter.save();
     if (op.clip) painter.setClipRect(box, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -82,7 +93,7 @@ void draw(QPainter& painter, const TextOp& op) {
 void draw(QPainter& painter, const LineOp& op) {
     painter.setRenderHint(QPainter::Antialiasing, op.x1 != op.x2 && op.y1 != op.y2);
     painter.setPen(design_pen(op.color, op.pen_width));
-    painter.drawLine(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2));
+    painter.drawLine(QPointF(snap(op.x1), snap(op.y1)), QPointF(snap(op.x2), snap(op.y2)));
 }
 
 void draw(QPainter& painter, const RectOp& op) {
@@ -90,7 +101,7 @@ void draw(QPainter& painter, const RectOp& op) {
     painter.setRenderHint(QPainter::Antialiasing, op.ellipse);
     painter.setPen(op.pen ? design_pen(*op.pen, op.pen_width) : QPen(Qt::NoPen));
     painter.setBrush(op.fill ? QBrush(qt_color(*op.fill)) : QBrush(Qt::NoBrush));
-    const QRectF box(op.x, op.y, op.width, op.height);
+    const QRectF box = snapped(op.x, op.y, op.width, op.height);
     if (op.ellipse)
         painter.drawEllipse(box);
     else
@@ -99,7 +110,7 @@ void draw(QPainter& painter, const RectOp& op) {
 
 void draw(QPainter& painter, const ImageOp& op) {
     if (!op.image || op.image->isNull()) return;
-    const QRectF box(op.x, op.y, op.width, op.height);
+    const QRectF box = snapped(op.x, op.y, op.width, op.height);
     if (op.stretch) {
         painter.drawImage(box, *op.image);
         return;
@@ -120,10 +131,17 @@ void paint_page(QPainter& painter, const PreparedReport& report, const PageImage
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.scale(scale, scale);
+    // The content area in device pixels, widened to whole pixels: a rule lying on its edge
+    // (a frame at the margin) keeps the pixels it falls on at any zoom.
     const PageSetup& setup = report.page;
-    painter.setClipRect(
-        QRectF(setup.content_left(), setup.content_top(), setup.content_width(), setup.content_height()));
+    const QRectF content =
+        snapped(setup.content_left(), setup.content_top(), setup.content_width(), setup.content_height());
+    const auto down = [scale](double units) { return static_cast<int>(std::floor(units * scale + 1e-9)); };
+    const auto up = [scale](double units) { return static_cast<int>(std::ceil(units * scale - 1e-9)); };
+    const QPoint top_left(down(content.left()), down(content.top()));
+    const QPoint past_end(up(content.right()), up(content.bottom()));
+    painter.setClipRect(QRect(top_left, past_end - QPoint(1, 1)), Qt::IntersectClip);
+    painter.scale(scale, scale);
     for (const DrawOp& op : page.ops)
         std::visit([&painter](const auto& o) { draw(painter, o); }, op);
     painter.restore();

@@ -89,6 +89,24 @@ TEST(PagePainterTest, DrawsInsideTheContentAreaOnly) {
     EXPECT_FALSE(painter_ink(image, 160, QRect(595, 765, 12, 12)).isNull()) << "diagonal inside";
 }
 
+TEST(PagePainterTest, AFrameOnTheMarginKeepsItsEdgesAtAnyZoom) {
+    RectOp frame; // the frame of a band that starts at the content area's left edge
+    frame.x = PageSetup{}.content_left();
+    frame.y = 150;
+    frame.width = 200;
+    frame.height = 80;
+    frame.pen = kBlack;
+    const PreparedReport report = one_page({frame});
+    for (const double zoom : {1.0, 0.7, 1.0564, 1.5, 2.3}) {
+        const QImage image = render_page(report, 0, zoom);
+        const int row = static_cast<int>(190 * zoom);
+        const QRect left_edge = painter_ink(image, 160, QRect(0, row, static_cast<int>(100 * zoom), 1));
+        EXPECT_FALSE(left_edge.isNull()) << "zoom " << zoom;
+        EXPECT_LE(left_edge.left(), static_cast<int>(48 * zoom) + 1) << "zoom " << zoom;
+        EXPECT_GE(painter_ink(image).left(), static_cast<int>(48 * zoom) - 1) << "zoom " << zoom;
+    }
+}
+
 // A 10-point "H" measured on devices of several resolutions at several scales.
 struct GlyphCase {
     const char* label;
