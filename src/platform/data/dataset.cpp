@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/data/data_errors.h"
+#include "platform/data/field_record.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "platform/xbase/expr.h"
@@ -29,72 +30,10 @@ const char* state_name(DataSetState state) {
 }
 
 // The filter expression compiled against the fields, reading the record being filtered.
-struct DataSet::FilterProgram final : xbase::RecordSource {
-    std::vector<FieldDef> defs;
-    std::vector<xbase::FieldInfo> infos;
-    const std::vector<FieldValue>* values = nullptr;
+struct DataSet::FilterProgram {
+    FieldRecord record;
     xbase::Expression expression;
-
-    explicit FilterProgram(std::vector<FieldDef> field_defs) : defs(std::move(field_defs)) {
-        for (const FieldDef& d : defs) {
-            xbase::FieldInfo info;
-            info.name = upper_text(d.name);
-            switch (d.type) {
-            case FieldType::String:
-                info.type = 'C';
-                break;
-            case FieldType::Memo:
-                info.type = 'M';
-                break;
-            case FieldType::Boolean:
-                info.type = 'L';
-                break;
-            case FieldType::Date:
-            case FieldType::DateTime:
-                info.type = 'D';
-                break;
-            default:
-                info.type = 'N';
-                break;
-            }
-            info.length = d.size > 0 ? d.size : 10;
-            info.decimals = d.precision;
-            infos.push_back(info);
-        }
-    }
-    int find_field(std::string_view name) const override {
-        for (std::size_t i = 0; i < defs.size(); ++i)
-            if (same_text(defs[i].name, name)) return static_cast<int>(i);
-        return -1;
-    }
-    const xbase::FieldInfo& field_info(int index) const override { return infos[index]; }
-    xbase::Value field_value(int index) const override {
-        const FieldValue& v = (*values)[index];
-        const FieldDef& d = defs[index];
-        switch (d.type) {
-        case FieldType::String:
-        case FieldType::Memo: {
-            std::string bytes;
-            if (auto s = std::get_if<std::string>(&v)) bytes = utf8_to_cp1252(*s);
-            if (d.type == FieldType::String && static_cast<int>(bytes.size()) < d.size)
-                bytes.resize(d.size, ' ');
-            return xbase::Value::of_text(std::move(bytes));
-        }
-        case FieldType::Boolean:
-            return xbase::Value::of_logical(std::holds_alternative<bool>(v) && std::get<bool>(v));
-        case FieldType::Date:
-        case FieldType::DateTime:
-            if (auto d2 = std::get_if<double>(&v)) return xbase::Value::of_date(date_of(*d2));
-            return xbase::Value::empty_date_value();
-        default:
-            if (auto i = std::get_if<std::int64_t>(&v))
-                return xbase::Value::of_number(static_cast<double>(*i));
-            if (auto f = std::get_if<double>(&v)) return xbase::Value::of_number(*f);
-            return xbase::Value::of_number(0);
-        }
-    }
-    bool is_deleted() const override { return false; }
-    std::uint32_t record_number() const override { return 0; }
+    explicit FilterProgram(std::vector<FieldDef> defs) : record(std::move(defs)) {}
 };
 
 DataSet::DataSet(std::unique_ptr<RowSource> source) : source_(std::move(source)) {}
@@ -188,7 +127,7 @@ void DataSet::compile_filter() {
     for (auto& f : fields_)
         defs.push_back(FieldDef{f->FieldName(), f->DataType(), f->Size(), f->Precision(), false});
     auto program = std::make_unique<FilterProgram>(std::move(defs));
-    program->expression = xbase::Expression::compile(filter_text_, *program);
+    program->expression = xbase::Expression::compile(filter_text_, program->record);
     filter_program_ = std::move(program);
 }
 
@@ -250,8 +189,8 @@ bool DataSet::accept_current() {
     bool accept = true;
     try {
         if (filter_program_) {
-            filter_program_->values = &filter_buffer_;
-            accept = filter_program_->expression.evaluate_logical(*filter_program_);
+            filter_program_->record.bind(&filter_buffer_);
+            accept = filter_program_->expression.evaluate_logical(filter_program_->record);
         }
         if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
     } catch (...) {
