@@ -9,6 +9,7 @@
 
 #include <ostream>
 
+#include "platform/fs/paths.h"
 #include "platform/report/report.h"
 #include "report_test_support.h"
 #include "temp_dir.h"
@@ -82,6 +83,24 @@ const PdfPaperCase kPdfPaperCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Papers, PdfOutputPaperTest, ::testing::ValuesIn(kPdfPaperCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST(PdfOutputTest, TakesTheSuitesPathForms) {
+    testsupport::TempDir dir;
+    testsupport::make_dirs(dir.file("s/Reports"));
+    const fs::DriveMap before = fs::drive_map();
+    fs::set_drive_map(fs::DriveMap(dir.path()));
+    bool written = false;
+    try {
+        written = write_pdf(report_test::sample_pages(), "S:\\REPORTS\\Sales.pdf");
+    } catch (...) {
+        fs::set_drive_map(before);
+        throw;
+    }
+    fs::set_drive_map(before);
+    EXPECT_TRUE(written);
+    // The folder's own spelling, the file's as given.
+    EXPECT_EQ(pdf_info(dir.file("s/Reports/Sales.pdf")).pages, 3);
+}
 
 TEST(PdfOutputTest, UnwritablePathIsAnErrorNamingItAndLeavesNoFile) {
     testsupport::TempDir dir;
