@@ -29,15 +29,15 @@ QColor qt_color(Rgb rgb) {
 // device's logical resolution, but the painter draws in design units (1/96 inch) scaled to
 // the device; sizing the font by 96 / that resolution makes it the asked number of points
 // in design units, so it comes out at its real size on any device and at any zoom.
-QFont design_font(const FontSpec& spec, const QPaintDevice* device) {
-    QFont font(QString::fromStdString(spec.family));
+QFont design_font(const FontSpec& wanted, const QPaintDevice* device) {
+    QFont font(QString::fromStdString(wanted.family));
     int dpi = device ? device->logicalDpiY() : 0;
     if (dpi <= 0) dpi = static_cast<int>(kUnitsPerInch);
-    const double points = spec.size > 0 ? spec.size : 1;
+    const double points = wanted.size > 0 ? wanted.size : 1;
     font.setPointSizeF(points * kUnitsPerInch / dpi);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
     return font;
 }
 

@@ -1,4 +1,4 @@
-// Shared pieces of the report kit's output tests: prepared pages built by hand, and the
+// What the report kit's output tests share: prepared pages built by hand, and the
 // poppler tools (pdfinfo, pdftotext) that read back the PDF files the outputs write.
 #pragma once
 
