@@ -57,12 +57,14 @@ std::size_t readable_tail(std::size_t digits) {
 }
 
 bool valid_number(std::string_view value) {
-    return !value.empty() && value.size() <= kCardNumberMaxDigits && std::all_of(value.begin(), value.end(), is_digit);
+    return !value.empty() && value.size() <= kCardNumberMaxDigits &&
+           std::all_of(value.begin(), value.end(), is_digit);
 }
 
 bool valid_expiry(std::string_view value) {
     return !value.empty() && value.size() <= kCardExpiryMaxChars &&
-           std::all_of(value.begin(), value.end(), [](char c) { return is_digit(c) || c == '/' || c == '-'; }) &&
+           std::all_of(value.begin(), value.end(),
+                       [](char c) { return is_digit(c) || c == '/' || c == '-'; }) &&
            std::any_of(value.begin(), value.end(), is_digit);
 }
 
@@ -81,8 +83,8 @@ std::uint64_t round_value(const std::array<std::uint8_t, kCardKeySize>& key, std
     message += static_cast<char>(half_digits);
     message += digits_of(half, half_digits);
     std::uint8_t out[16];
-    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
-                       key.data(), key.size());
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(message.data()),
+                       message.size(), key.data(), key.size());
     std::uint64_t v = 0;
     for (int i = 7; i >= 0; --i)
         v = (v << 8) | out[i];
@@ -146,7 +148,8 @@ bool ensure_card_key(std::string_view program_directory) {
     return true;
 }
 
-CardFieldCipher::CardFieldCipher(const std::array<std::uint8_t, kCardKeySize>& key) : key_(key), has_key_(true) {
+CardFieldCipher::CardFieldCipher(const std::array<std::uint8_t, kCardKeySize>& key)
+    : key_(key), has_key_(true) {
     init_sodium();
 }
 
@@ -183,7 +186,9 @@ bool CardFieldCipher::is_enciphered(std::string_view stored) {
 }
 
 bool CardFieldCipher::is_protected_form(std::string_view value) {
-    return value.empty() || is_enciphered(value) || value.front() == '*';
+    if (value.empty() || is_enciphered(value)) return true;
+    // A masked form: leading "*" and no more digits than the readable last four.
+    return value.front() == '*' && std::count_if(value.begin(), value.end(), is_digit) <= 4;
 }
 
 std::string CardFieldCipher::masked(CardField field, std::string_view stored) {

@@ -94,7 +94,7 @@ public:
     // True for a stored form (leading marker).
     static bool is_enciphered(std::string_view stored);
     // True for what may be written into a card field as it stands: empty, a stored form or a
-    // masked form (leading "*").
+    // masked form (leading "*", at most four digits).
     static bool is_protected_form(std::string_view value);
     // "cardnum" or "expiry".
     static const char* field_name(CardField field);

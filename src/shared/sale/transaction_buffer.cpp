@@ -169,7 +169,8 @@ std::optional<platform::TDateTime> sale_day_date(std::uint16_t day_number) {
 }
 
 int sale_buffer_lines(int pos_max_details) {
-    const int max_details = pos_max_details < 1 ? kSaleDefaultMaxDetails : std::min(pos_max_details, kSaleMaxLines);
+    const int max_details =
+        pos_max_details < 1 ? kSaleDefaultMaxDetails : std::min(pos_max_details, kSaleMaxLines);
     return std::min(max_details + kSaleSpareLines, kSaleMaxLines);
 }
 
@@ -297,6 +298,7 @@ TransactionBuffer TransactionBuffer::for_reading() {
 
 void TransactionBuffer::new_transaction() {
     std::fill(bytes_.begin(), bytes_.end(), std::uint8_t{0});
+    touched_lines_ = 0;
 }
 
 SaleFields TransactionBuffer::header() {
@@ -317,6 +319,7 @@ void check_slot(int slot, int capacity) {
 
 SaleFields TransactionBuffer::line(int slot) {
     check_slot(slot, capacity_lines_);
+    touch(slot + 1);
     return {std::span<std::uint8_t>(bytes_).subspan(
                 kSaleHeaderSize + static_cast<std::size_t>(slot) * kSaleLineSize, kSaleLineSize),
             kSaleLineFields};
@@ -335,13 +338,15 @@ int TransactionBuffer::line_count() const {
 
 void TransactionBuffer::set_line_count(int count) {
     if (count < 0 || count > capacity_lines_)
-        throw platform::Error("A line count of " + std::to_string(count) + " does not fit the transaction buffer of " +
-                              std::to_string(capacity_lines_) + " lines");
+        throw platform::Error("A line count of " + std::to_string(count) +
+                              " does not fit the transaction buffer of " + std::to_string(capacity_lines_) +
+                              " lines");
     platform::put_u16le(bytes_.data() + kLineCountOffset, static_cast<std::uint16_t>(count));
 }
 
 void TransactionBuffer::copy_line(int slot, const SaleLine& current) {
     check_slot(slot, capacity_lines_);
+    touch(slot + 1);
     std::uint8_t* to = bytes_.data() + kSaleHeaderSize + static_cast<std::size_t>(slot) * kSaleLineSize;
     const std::uint8_t* from = current.bytes().data();
     for (const SaleField& f : kSaleLineFields) {
@@ -391,7 +396,8 @@ std::optional<std::uint16_t> TransactionBuffer::record_kind(std::span<const std:
     return platform::get_u16le(record.data());
 }
 
-bool TransactionBuffer::load(std::span<const std::uint8_t> record, std::string_view file, std::int64_t position) {
+bool TransactionBuffer::load(std::span<const std::uint8_t> record, std::string_view file,
+                             std::int64_t position) {
     const auto kind = record_kind(record);
     if (kind && *kind != kTransactionRecordKind) return false;
     if (record.size() < kSaleHeaderSize)
@@ -409,9 +415,15 @@ bool TransactionBuffer::load(std::span<const std::uint8_t> record, std::string_v
                               std::to_string(needed) + " bytes");
     if (count > capacity_lines_)
         throw SaleRecordError(record_place(file, position) + " has " + std::to_string(count) +
-                              " lines, more than the transaction buffer's " + std::to_string(capacity_lines_));
-    std::fill(bytes_.begin(), bytes_.end(), std::uint8_t{0});
+                              " lines, more than the transaction buffer's " +
+                              std::to_string(capacity_lines_));
+    // The slots after the record's lines are cleared, as far as anything was written.
+    const std::size_t written = kSaleHeaderSize + static_cast<std::size_t>(touched_lines_) * kSaleLineSize;
+    if (written > needed)
+        std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(needed),
+                  bytes_.begin() + static_cast<std::ptrdiff_t>(written), std::uint8_t{0});
     std::memcpy(bytes_.data(), record.data(), needed);
+    touched_lines_ = count;
     return true;
 }
 

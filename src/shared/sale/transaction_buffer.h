@@ -19,6 +19,7 @@
 // accessors only; the generic text setter accepts only stored or masked forms there.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,7 @@ inline constexpr int kSaleDefaultMaxDetails = 200;
 inline constexpr std::uint16_t kTransactionRecordKind = 1;
 
 enum class SaleFieldType : std::uint8_t {
-    Text,   // zero-terminated cp1252 inside the width
+    Text, // zero-terminated cp1252 inside the width
     U8,
     U16,
     I16,
@@ -58,12 +59,12 @@ enum class SaleFieldType : std::uint8_t {
 };
 
 struct SaleField {
-    std::string_view name;     // the name code uses (the held-sales column where there is one)
+    std::string_view name; // the name code uses (the held-sales column where there is one)
     std::uint16_t offset;
-    std::uint16_t width;       // bytes of the whole field (all elements)
+    std::uint16_t width; // bytes of the whole field (all elements)
     SaleFieldType type;
-    std::uint8_t count;        // elements: 12 for payamoun, else 1
-    std::string_view column;   // held-sales column (stem for arrays); empty: not copied
+    std::uint8_t count;            // elements: 12 for payamoun, else 1
+    std::string_view column;       // held-sales column (stem for arrays); empty: not copied
     std::string_view order_column; // special-order file field; empty: none
 
     constexpr std::size_t element_width() const { return width / count; }
@@ -326,7 +327,13 @@ private:
     struct CapacityTag {};
     TransactionBuffer(CapacityTag, int capacity_lines);
 
+    // Marks slots below `end` as possibly written (see load).
+    void touch(int end) { touched_lines_ = std::max(touched_lines_, end); }
+
     int capacity_lines_;
+    // Slots that may hold bytes: load clears only these, so reading a file of many small
+    // records does not clear the whole buffer for each.
+    int touched_lines_ = 0;
     std::vector<std::uint8_t> bytes_;
 };
 

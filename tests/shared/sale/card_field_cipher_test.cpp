@@ -252,7 +252,8 @@ protected:
         ASSERT_TRUE(shared::ensure_card_key(dir.file("prog")));
     }
     CardFieldCipher cipher() const { return CardFieldCipher::from_program_directory(dir.file("prog")); }
-    static std::string field_bytes(const shared::TransactionBuffer& b, std::size_t offset, std::size_t width) {
+    static std::string field_bytes(const shared::TransactionBuffer& b, std::size_t offset,
+                                   std::size_t width) {
         return std::string(reinterpret_cast<const char*>(b.bytes().data() + offset), width);
     }
 };

@@ -22,10 +22,14 @@ void PrintTo(const DayCase& c, std::ostream* out) {
 }
 
 const DayCase kDays[] = {
-    {"first_day", 1980, 1, 1, 1},         {"first_leap_day", 1980, 2, 29, 60},
-    {"after_leap_day", 1980, 3, 1, 61},   {"end_of_1980", 1980, 12, 31, 366},
-    {"start_of_1981", 1981, 1, 1, 367},   {"start_of_2000", 2000, 1, 1, 7306},
-    {"leap_day_2000", 2000, 2, 29, 7365}, {"leap_day_2024", 2024, 2, 29, 16131},
+    {"first_day", 1980, 1, 1, 1},
+    {"first_leap_day", 1980, 2, 29, 60},
+    {"after_leap_day", 1980, 3, 1, 61},
+    {"end_of_1980", 1980, 12, 31, 366},
+    {"start_of_1981", 1981, 1, 1, 367},
+    {"start_of_2000", 2000, 1, 1, 7306},
+    {"leap_day_2000", 2000, 2, 29, 7365},
+    {"leap_day_2024", 2024, 2, 29, 16131},
     {"last_register_year", 2079, 12, 31, 36525},
 };
 

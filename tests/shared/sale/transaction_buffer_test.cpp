@@ -101,8 +101,8 @@ TEST(SaleFieldTables, CoverTheHeaderAndTheLineByteForByte) {
 
 TEST(SaleFieldTables, ColumnNamesOfTheHeldSalesTableAndTheSpecialOrderFile) {
     // Every field with a column has the special-order name in capitals, payamoun apart.
-    for (const std::span<const SaleField> table :
-         {std::span<const SaleField>(shared::kSaleHeaderFields), std::span<const SaleField>(shared::kSaleLineFields)}) {
+    for (const std::span<const SaleField> table : {std::span<const SaleField>(shared::kSaleHeaderFields),
+                                                   std::span<const SaleField>(shared::kSaleLineFields)}) {
         for (const SaleField& f : table) {
             if (f.column.empty()) {
                 EXPECT_TRUE(f.order_column.empty()) << f.name;
@@ -143,10 +143,10 @@ void PrintTo(const CapacityCase& c, std::ostream* out) {
 }
 
 const CapacityCase kCapacityCases[] = {
-    {"max_200", 200, 250, 35609},      {"max_0_is_200", 0, 250, 35609},
-    {"max_minus5_is_200", -5, 250, 35609}, {"max_1", 1, 51, 359 + 51 * 141},
+    {"max_200", 200, 250, 35609},           {"max_0_is_200", 0, 250, 35609},
+    {"max_minus5_is_200", -5, 250, 35609},  {"max_1", 1, 51, 359 + 51 * 141},
     {"max_399", 399, 449, 359 + 449 * 141}, {"max_400", 400, 450, 63809},
-    {"max_420_capped", 420, 450, 63809},   {"max_huge_capped", 2147483647, 450, 63809},
+    {"max_420_capped", 420, 450, 63809},    {"max_huge_capped", 2147483647, 450, 63809},
 };
 
 class SaleBufferCapacity : public ::testing::TestWithParam<CapacityCase> {};
@@ -297,6 +297,8 @@ TEST(SaleFields, MisuseIsRefusedWithoutWriting) {
     h.set_text("cardnum", "************1234");
     EXPECT_EQ(h.text("cardnum"), "************1234");
     h.set_text("expiry", "");
+    EXPECT_THROW(h.set_text("cardnum", "*4111111111111111"), platform::Error); // digits behind a star
+    EXPECT_EQ(h.text("cardnum"), "************1234");
 }
 
 TEST(SaleFields, DateAndTimeThroughTheDayNumberAndFourTimeBytes) {
@@ -402,7 +404,8 @@ TEST(SaleStoredForm, LengthIsTheHeaderAndTheCountedLines) {
     EXPECT_TRUE(std::equal(again.begin(), again.end(), stored.begin(), stored.end()));
 
     buffer.new_transaction();
-    EXPECT_TRUE(std::all_of(buffer.bytes().begin(), buffer.bytes().end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(buffer.bytes().begin(), buffer.bytes().end(), [](std::uint8_t b) { return b == 0; }));
     EXPECT_EQ(buffer.stored_size(), 359u);
 }
 
@@ -438,7 +441,8 @@ const BadRecordCase kBadRecords[] = {
     {"shorter_than_the_header", 300, 0, 0, "is 300 bytes long, shorter than the 359-byte header"},
     {"negative_count", 359, -1, 0, "has a line count of -1"},
     {"count_above_450", 359 + 451 * 141, 451, 0, "has a line count of 451"},
-    {"more_than_the_buffer_takes", 359 + 300 * 141, 300, 200, "has 300 lines, more than the transaction buffer's 250"},
+    {"more_than_the_buffer_takes", 359 + 300 * 141, 300, 200,
+     "has 300 lines, more than the transaction buffer's 250"},
 };
 
 class SaleStoredRecordErrors : public ::testing::TestWithParam<BadRecordCase> {};
@@ -484,6 +488,16 @@ TEST(SaleStoredForm, BytesBeyondTheCountedLinesAreIgnored) {
     EXPECT_EQ(reader.line_count(), 2);
     EXPECT_EQ(reader.stored_size(), 359u + 2 * 141);
     EXPECT_EQ(reader.line(2).text("code"), ""); // the slots after the record are cleared
+
+    // A longer sale read before a shorter one leaves nothing behind either.
+    TransactionBuffer longer(200);
+    for (int i = 0; i < 5; ++i)
+        longer.add_line(item_line(i));
+    ASSERT_TRUE(reader.load(longer.stored_record(), "SALES.DAT", 32));
+    ASSERT_TRUE(reader.load(writer.stored_record(), "SALES.DAT", 1000));
+    EXPECT_EQ(reader.line_count(), 2);
+    EXPECT_TRUE(std::all_of(reader.bytes().begin() + 359 + 2 * 141, reader.bytes().end(),
+                            [](std::uint8_t b) { return b == 0; }));
 }
 
 } // namespace
