@@ -13,17 +13,18 @@
 //
 // Scheme: the hidden digits, read as one decimal number of n digits, go through a
 // format-preserving cipher: a ten-round Feistel network over the two halves of the digits
-// (as in NIST SP 800-38G's FF1) whose round function is keyed BLAKE2b (libsodium's
-// crypto_generichash) over the field name, the number of digits, the readable last four
-// digits, the round number and the other half. The output is again n decimal digits, so the
-// field's width is kept, and it depends on every hidden digit: unlike a digit-by-digit
-// substitution, one known card number and its stored form reveal nothing about other
-// numbers. The scheme depends only on the key, the field and the value (not on the register
-// number, date or time, which are restamped after the card is stored).
+// (the structure of NIST SP 800-38G's FF1, with a round function of its own): round i adds,
+// modulo 10^(digits of the half), keyed BLAKE2b (libsodium's crypto_generichash under the
+// key) over the field name, the number of digits, the readable last four digits, i and the
+// other half. The output is again n decimal digits, so the field's width is kept, and each of
+// its digits depends on every hidden digit: unlike a digit-by-digit substitution, one known
+// card number and its stored form reveal nothing about the digits of other numbers. The
+// scheme depends only on the key, the field and the value (not on the register number, date
+// or time, which are restamped after the card is stored).
 // Trade-offs: the cipher is deterministic, so equal numbers give equal stored forms (a reader
-// of the files can tell that two sales used the same card, and how long the number is);
-// and an expiry has only a few thousand values, so it is protected against a casual reader,
-// not against someone who also holds many records and knows some of their expiries.
+// of the files can tell that two sales used the same card, and how long the number is); and
+// an expiry, or a short number hidden whole, has only a few thousand values, so it is kept
+// from a casual reader, not from someone who holds many records and knows some of the values.
 //
 // Key: the installation key file CARDS.KEY in the program directory, 32 random bytes, mode
 // 0640 (the suite's user and group only), created by the set-up loader when missing. It is
