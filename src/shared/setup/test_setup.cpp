@@ -7,6 +7,7 @@
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
+#include "shared/sale/card_field_cipher.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_file.h"
@@ -120,8 +121,10 @@ void TestSetup(SetupContext& ctx, platform::ui::UiService& ui) {
         systag.Post();
     }
 
-    // The key that signs launch records lives in the program directory.
+    // The keys that sign launch records and protect stored card fields live in the program
+    // directory.
     ensure_launch_key(ctx.winprog);
+    ensure_card_key(ctx.winprog);
 
     {
         TSysFile sys(ctx.CompFile, ctx.DataDir);

@@ -24,13 +24,13 @@ struct SetupContext;
 //    dialog comes back ("Programs Directory Not Valid", "Data Directory Not Valid"); a
 //    missing system INI found in DEFS beside the data directory is first copied into DATA
 //    there, replacing a file of that name; changed directories are saved to the record;
-//  - the launch-record key file is created in the program directory when missing;
+//  - the launch-record and card key files are created in the program directory when missing;
 //  - the system INI (section String) and storedesk.INI give the program's name, version,
 //    manual, the yes/no/close/busy words and the AutoEdit and HeadOffice switches (true only
 //    for the integer 1); the record gives the company identity; Terminal.sys the language;
 //    VERSION.DAT in the program directory, when present, the version.
 // Cancel in the dialog ends the program at once through platform::fatal_exit (code 0).
-// Throws platform::FileError when the DEFS copy, the key file or VERSION.DAT fails.
+// Throws platform::FileError when the DEFS copy, a key file or VERSION.DAT fails.
 void TestSetup(SetupContext& ctx, platform::ui::UiService& ui);
 
 // "Rarevova." + the terminal's language code when that file exists in ctx.DataDir, else

@@ -14,6 +14,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/ui/scripted_ui.h"
+#include "shared/sale/card_field_cipher.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/systag.h"
@@ -121,6 +122,7 @@ TEST_F(TestSetupTest, FoundDirectoriesLoadTheSettingsWithoutAsking) {
     EXPECT_EQ(ctx.SysAddress4, "Canada");
     EXPECT_EQ(ctx.ShortDateFormat, "dd/mm/yyyy");
     EXPECT_TRUE(platform::fs::file_exists(shared::launch_key_path(ctx.winprog)));
+    EXPECT_TRUE(shared::CardFieldCipher::from_program_directory(ctx.winprog).has_key());
 }
 
 TEST_F(TestSetupTest, IniValueRules) {
