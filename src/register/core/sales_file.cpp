@@ -1,16 +1,12 @@
 // SALES.DAT: its place, open and close, and add_sales_dat (layout and rules in sales_file.h).
 #include "register/core/sales_file.h"
 
-#include <algorithm>
-#include <span>
-
-#include "platform/binary/record_image.h"
 #include "platform/text/cp1252.h"
-#include "platform/text/fixed_text.h"
 #include "platform/text/strings.h"
 #include "register/data/data_context.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
+#include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -19,7 +15,12 @@ namespace reg {
 namespace {
 
 // The register-number field holds this many characters before its zero.
-constexpr std::size_t kPosnumChars = kSalePosnumWidth - 1;
+constexpr std::size_t posnum_chars() {
+    for (const shared::SaleField& field : shared::kSaleHeaderFields)
+        if (field.name == "posnum") return field.width - 1u;
+    return 0;
+}
+static_assert(posnum_chars() == 6);
 
 void log_line(const SalesFileForm& form, std::string_view text) {
     if (form.log) form.log(text);
@@ -37,8 +38,8 @@ std::string backup_posnum(const SalesFileForm& form) {
         number = std::to_string(form.backup_posnum);
     }
     const std::string stored = platform::utf8_to_cp1252(number);
-    if (stored.size() > kPosnumChars) {
-        number = platform::cp1252_to_utf8(stored.substr(0, kPosnumChars));
+    if (stored.size() > posnum_chars()) {
+        number = platform::cp1252_to_utf8(stored.substr(0, posnum_chars()));
         log_line(form, "backup POS# longer than 6 characters, cut to " + number);
     }
     return number;
@@ -58,14 +59,16 @@ std::string sales_file_path(const RegisterSettings& settings) {
 }
 
 std::string stored_sale_problem(const std::uint8_t* record, std::size_t length) {
-    if (record == nullptr || length < kSaleHeaderBytes)
+    if (record == nullptr || length < shared::kSaleHeaderSize)
         return "a sale record of " + std::to_string(length) + " bytes is shorter than its " +
-               std::to_string(kSaleHeaderBytes) + "-byte header";
-    const int count = static_cast<std::int16_t>(platform::get_u16le(record + kSaleLineCountOffset));
-    if (count < 0 || count > kSaleMaxLines)
+               std::to_string(shared::kSaleHeaderSize) + "-byte header";
+    const shared::ConstSaleFields header({record, shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
+    const std::int64_t count = header.integer("line_count");
+    if (count < 0 || count > shared::kSaleMaxLines)
         return "a sale record claims " + std::to_string(count) + " lines (0 to " +
-               std::to_string(kSaleMaxLines) + " are possible)";
-    const std::size_t expected = kSaleHeaderBytes + kSaleLineBytes * static_cast<std::size_t>(count);
+               std::to_string(shared::kSaleMaxLines) + " are possible)";
+    const std::size_t expected =
+        shared::kSaleHeaderSize + shared::kSaleLineSize * static_cast<std::size_t>(count);
     if (length != expected)
         return "a sale record of " + std::to_string(length) + " bytes claims " + std::to_string(count) +
                " lines, which take " + std::to_string(expected) + " bytes";
@@ -93,12 +96,8 @@ int add_sales_dat(SalesFileForm& form, std::uint8_t* record, std::size_t length)
     }
     if (OpenSalesFile(form) != 0) return -1;
 
-    const std::span<std::uint8_t> posnum(record + kSalePosnumOffset, kSalePosnumWidth);
-    if (platform::trim(platform::read_fixed_text(posnum)).empty()) {
-        const std::string number = backup_posnum(form);
-        std::fill(posnum.begin(), posnum.end(), std::uint8_t{0});
-        platform::write_fixed_text(posnum, number);
-    }
+    const shared::SaleFields header({record, shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
+    if (platform::trim(header.text("posnum")).empty()) header.set_text("posnum", backup_posnum(form));
 
     const int result = form.files.recfile_append(form.sales_slot, {record, length});
     if (result == 0) form.browse_position = form.files.recfile_tell(form.sales_slot);

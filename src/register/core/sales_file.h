@@ -2,11 +2,11 @@
 // which appends one finished sale (a transaction record) to it.
 //
 // SALES.DAT is a record file of register/data (record_file.h: 32-byte header, one block per
-// record). Each record is one transaction record, stored as exactly
-// 359 + 141 x line count bytes: the 359-byte header, then 141 bytes per line. The header
-// fields used here:
-//   offset   2, 7 bytes  register number: cp1252 text of at most 6 characters and a zero
-//   offset 357, 2 bytes  line count, i16 little-endian, 0 to 450
+// record). Each record is one transaction record in its stored form
+// (shared/sale/transaction_buffer.h): the 359-byte header and 141 bytes per line, exactly
+// 359 + 141 x line count bytes. The header fields used here are the register number
+// `posnum` (offset 2: 6 characters of cp1252 text and a zero) and the line count (offset 357,
+// i16, 0 to 450).
 //
 // Place: entry `terminal_num` (of the terminal record) of the store record's terminal
 // directory list, joined as "%s\%s" with the name; or the register's working directory when
@@ -31,14 +31,6 @@ class RecordFiles;
 class RegisterSettings;
 
 inline constexpr const char* kSalesFileName = "SALES.DAT";
-
-// Transaction record sizes and the header fields read here.
-inline constexpr std::size_t kSaleHeaderBytes = 359;
-inline constexpr std::size_t kSaleLineBytes = 141;
-inline constexpr int kSaleMaxLines = 450;
-inline constexpr std::size_t kSalePosnumOffset = 2;
-inline constexpr std::size_t kSalePosnumWidth = 7;
-inline constexpr std::size_t kSaleLineCountOffset = 357;
 
 // Writes one line of the register's diagnostic log.
 using DiagnosticLog = std::function<void(std::string_view text)>;

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
-#include "platform/text/fixed_text.h"
-#include "register/core/sales_file.h"
+#include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -24,17 +23,17 @@ namespace saletest {
 // (zero-filled field), the line count, and every other byte from a small generator seeded
 // with `seed`.
 inline std::vector<std::uint8_t> make_sale(std::string_view posnum, int lines, std::uint32_t seed) {
-    std::vector<std::uint8_t> record(reg::kSaleHeaderBytes +
-                                     reg::kSaleLineBytes * static_cast<std::size_t>(lines));
+    std::vector<std::uint8_t> record(shared::kSaleHeaderSize +
+                                     shared::kSaleLineSize * static_cast<std::size_t>(lines));
     std::uint32_t state = seed * 2654435761u + 1;
     for (std::uint8_t& byte : record) {
         state = state * 1664525u + 1013904223u;
         byte = static_cast<std::uint8_t>(state >> 24);
     }
-    platform::put_u16le(record.data(), 1);
-    std::fill_n(record.begin() + reg::kSalePosnumOffset, reg::kSalePosnumWidth, std::uint8_t{0});
-    platform::write_fixed_text({record.data() + reg::kSalePosnumOffset, reg::kSalePosnumWidth}, posnum);
-    platform::put_u16le(record.data() + reg::kSaleLineCountOffset, static_cast<std::uint16_t>(lines));
+    const shared::SaleFields header({record.data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
+    header.set_integer("kind", shared::kTransactionRecordKind);
+    header.set_text("posnum", posnum); // clears the field after the number
+    header.set_integer("line_count", lines);
     return record;
 }
 
@@ -49,7 +48,8 @@ inline std::vector<std::uint8_t> appender_sale(std::string_view tag, int n) {
 
 // The record's register number as text.
 inline std::string posnum_of(const std::vector<std::uint8_t>& record) {
-    return platform::read_fixed_text({record.data() + reg::kSalePosnumOffset, reg::kSalePosnumWidth});
+    return shared::ConstSaleFields({record.data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields)
+        .text("posnum");
 }
 
 // The settings records of one register: systag.dat and termtag.dat in `work` (the register's

@@ -116,9 +116,10 @@ class StoredSaleProblemTest : public SalesFileTest, public ::testing::WithParamI
 
 TEST_P(StoredSaleProblemTest, RefusedRecordsNeverReachTheFile) {
     const ProblemCase& c = GetParam();
-    Bytes record(std::max<std::size_t>(c.length, reg::kSaleHeaderBytes), 0);
-    platform::put_u16le(record.data() + reg::kSaleLineCountOffset, static_cast<std::uint16_t>(c.count));
-    platform::write_fixed_text({record.data() + reg::kSalePosnumOffset, reg::kSalePosnumWidth}, "000001");
+    Bytes record(std::max<std::size_t>(c.length, shared::kSaleHeaderSize), 0);
+    const shared::SaleFields header({record.data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
+    header.set_integer("line_count", c.count);
+    header.set_text("posnum", "000001");
     EXPECT_EQ(reg::stored_sale_problem(record.data(), c.length), c.problem);
 
     auto f = form();
@@ -187,11 +188,14 @@ TEST_P(PosnumTest, BlankNumberComesFromTheBackup) {
     const PosnumCase& c = GetParam();
     Bytes sale = saletest::make_sale(c.posnum, 2, 7);
     // A blank after the number's zero must not survive the fill.
-    if (std::strlen(c.posnum) < 6) sale[reg::kSalePosnumOffset + 6] = ' ';
+    const shared::SaleField& field = shared::sale_header_field("posnum");
+    ASSERT_EQ(field.offset, 2);
+    ASSERT_EQ(field.width, 7);
+    if (std::strlen(c.posnum) < 6) sale[2 + 6] = ' ';
     Bytes expected = sale;
     if (std::string(c.stored) != c.posnum) {
-        std::fill_n(expected.begin() + reg::kSalePosnumOffset, reg::kSalePosnumWidth, 0);
-        std::copy_n(c.stored, std::strlen(c.stored), expected.begin() + reg::kSalePosnumOffset);
+        std::fill_n(expected.begin() + 2, 7, 0);
+        std::copy_n(c.stored, std::strlen(c.stored), expected.begin() + 2);
     }
 
     auto f = form(c.backup_text, c.backup);
