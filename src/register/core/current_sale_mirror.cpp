@@ -5,6 +5,7 @@
 
 #include "register/core/sales_file.h"
 #include "register/data/record_file.h"
+#include "shared/sale/transaction_buffer.h"
 
 namespace reg {
 
@@ -22,6 +23,11 @@ int rewrite_current_transaction(RecordFiles& files, int slot, const std::uint8_t
         if (files.recfile_first(slot, scratch) != 1 || files.recfile_delete(slot) != 0) return -1;
     }
     return files.recfile_append(slot, {record, length});
+}
+
+int rewrite_current_transaction(RecordFiles& files, int slot, shared::TransactionBuffer& sale) {
+    const std::span<const std::uint8_t> record = sale.stored_record();
+    return rewrite_current_transaction(files, slot, record.data(), record.size());
 }
 
 } // namespace reg

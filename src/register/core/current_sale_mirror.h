@@ -13,6 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace shared {
+class TransactionBuffer;
+}
+
 namespace reg {
 
 class RecordFiles;
@@ -23,5 +27,7 @@ class RecordFiles;
 // Answers 0, or -1 when the slot is not open, the record is not a stored transaction record
 // (the file is then left as it was) or a delete or the write fails.
 int rewrite_current_transaction(RecordFiles& files, int slot, const std::uint8_t* record, std::size_t length);
+// The same with the stored record of the sale in a transaction buffer.
+int rewrite_current_transaction(RecordFiles& files, int slot, shared::TransactionBuffer& sale);
 
 } // namespace reg

@@ -105,4 +105,10 @@ int add_sales_dat(SalesFileForm& form, std::uint8_t* record, std::size_t length)
     return result;
 }
 
+int add_sales_dat(SalesFileForm& form, shared::TransactionBuffer& sale) {
+    // The stored record is the start of the buffer, which the header's image begins.
+    const std::size_t length = sale.stored_record().size();
+    return add_sales_dat(form, sale.header().bytes().data(), length);
+}
+
 } // namespace reg

@@ -25,6 +25,10 @@
 #include <string>
 #include <string_view>
 
+namespace shared {
+class TransactionBuffer;
+}
+
 namespace reg {
 
 class RecordFiles;
@@ -78,5 +82,8 @@ void CloseSalesFile(SalesFileForm& form);
 // was not had in 30000 ms or the write failed. A record that is not a stored transaction
 // record (see stored_sale_problem) is logged and refused with -1 before the file is opened.
 int add_sales_dat(SalesFileForm& form, std::uint8_t* record, std::size_t length);
+// The same for the sale in a transaction buffer (its stored record; a register number taken
+// from the backup is written into the buffer's header too).
+int add_sales_dat(SalesFileForm& form, shared::TransactionBuffer& sale);
 
 } // namespace reg

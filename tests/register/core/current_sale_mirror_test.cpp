@@ -114,6 +114,26 @@ TEST_F(CurrentSaleMirrorTest, MirrorLeftWithSeveralRecordsKeepsOnlyTheSale) {
     EXPECT_EQ(on_disk(), mirror_image(sale));
 }
 
+TEST_F(CurrentSaleMirrorTest, BufferRewriteStoresTheHeaderAndItsLines) {
+    const int slot = open_mirror();
+    shared::TransactionBuffer sale(0);
+    sale.new_transaction();
+    sale.header().set_text("posnum", "000045");
+    sale.header().set_integer("status", 3);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, sale), 0);
+    const std::span<const std::uint8_t> header_only = sale.stored_record();
+    EXPECT_EQ(on_disk(), mirror_image(Bytes(header_only.begin(), header_only.end())));
+
+    shared::SaleLine line;
+    line.fields().set_text("code", "ABC");
+    sale.add_line(line);
+    sale.add_line(line);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, sale), 0);
+    const std::span<const std::uint8_t> two_lines = sale.stored_record();
+    EXPECT_EQ(two_lines.size(), 359u + 2u * 141u);
+    EXPECT_EQ(on_disk(), mirror_image(Bytes(two_lines.begin(), two_lines.end())));
+}
+
 TEST_F(CurrentSaleMirrorTest, RefusedRewriteLeavesTheMirrorAsItWas) {
     const int slot = open_mirror();
     const Bytes sale = saletest::make_sale("000003", 2, 4);

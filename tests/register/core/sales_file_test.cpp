@@ -317,6 +317,34 @@ TEST_F(SalesFileTest, BrowsePositionNamesEachNewRecord) {
     EXPECT_EQ(record, second);
 }
 
+TEST_F(SalesFileTest, SaleOfATransactionBufferReadsBackThroughABuffer) {
+    shared::TransactionBuffer sale(200);
+    sale.new_transaction();
+    sale.header().set_integer("status", 1);
+    sale.header().set_real("total", 12.5);
+    for (const char* code : {"111", "222", "333"}) {
+        shared::SaleLine line;
+        line.fields().set_text("code", code);
+        line.fields().set_real("amount", 4.25);
+        sale.add_line(line);
+    }
+    auto f = form("000321", 321);
+    ASSERT_EQ(reg::add_sales_dat(f, sale), 0);
+    EXPECT_EQ(sale.header().text("posnum"), "000321"); // the buffer holds the number written
+
+    const auto stored = records_of(sales_in(term(3)));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].second.size(), 782u);
+    shared::TransactionBuffer back = shared::TransactionBuffer::for_reading();
+    ASSERT_TRUE(back.load(stored[0].second, "SALES.DAT", stored[0].first));
+    EXPECT_EQ(back.header().text("posnum"), "000321");
+    EXPECT_EQ(back.header().integer("kind"), 1);
+    EXPECT_EQ(back.header().real("total"), 12.5);
+    ASSERT_EQ(back.line_count(), 3);
+    EXPECT_EQ(back.line(2).text("code"), "333");
+    EXPECT_EQ(back.line(2).real("amount"), 4.25);
+}
+
 // --- other processes ---
 
 TEST_F(SalesFileTest, HeaderLockHeldElsewhereFailsAfter30000MsAndLeavesTheFile) {
