@@ -65,11 +65,14 @@ int RecordFiles::recfile_open(const std::string& path, int mode, bool shared, bo
     if (free_slot < 0) return -1;
     try {
         if (mode == 2 && fs::file_exists(path) && !fs::remove_file(path)) return -1;
-        bool created = false;
         if (!fs::file_exists(path)) {
             if (mode == 0) return -1;
-            fs::File(path, fs::OpenMode::CreateNew).close();
-            created = true;
+            try {
+                fs::File(path, fs::OpenMode::CreateNew).close();
+            } catch (const platform::FileError&) {
+                // Another process may have created it since the test; that file is used.
+                if (!fs::file_exists(path)) throw;
+            }
         }
         auto s = std::make_unique<Slot>();
         s->file.open(path, fs::OpenMode::ReadWrite);
@@ -78,10 +81,22 @@ int RecordFiles::recfile_open(const std::string& path, int mode, bool shared, bo
         s->reopen = reopen;
         s->reuse = reuse;
         s->notify = std::move(notify);
-        if (created || s->file.size() == 0) {
-            s->header.fill(0);
-            s->file.write_at(0, s->header.data(), s->header.size());
-            if (reopen) {
+        if (s->file.size() == 0) {
+            // A new file gets its header under the header lock when shared: two processes
+            // that create it at once must not write a zero header over the other's first
+            // record. Whoever comes second finds the header written.
+            if (shared && !s->file.lock_with_deadline(0, kRecordFileHeaderSize, fs::LockKind::Exclusive,
+                                                      context_.clock(), kHeaderLockTimeoutMs, kLockRetryMs))
+                return -1;
+            const bool empty = s->file.size() == 0;
+            if (empty) {
+                s->header.fill(0);
+                s->file.write_at(0, s->header.data(), s->header.size());
+            } else {
+                s->file.read_at(0, s->header.data(), s->header.size());
+            }
+            if (shared) s->file.unlock(0, kRecordFileHeaderSize);
+            if (empty && reopen) {
                 s->file.close();
                 s->file.open(path, fs::OpenMode::ReadWrite);
             }

@@ -65,7 +65,9 @@ public:
     RecordFiles& operator=(const RecordFiles&) = delete;
 
     // mode 0: the file must exist; 1: a missing file is created; 2: an existing file is
-    // deleted first. Answers the slot (0..4) or -1.
+    // deleted first. An empty file gets its zero header (under the header lock when shared,
+    // so processes creating the file at once keep each other's records). Answers the slot
+    // (0..4) or -1.
     int recfile_open(const std::string& path, int mode, bool shared, bool reopen, bool reuse,
                      HeaderLockNotify notify = {});
     // -1 for a slot outside 0..4, else 0.

@@ -322,4 +322,29 @@ TEST_F(RecordFileTest, TwoProcessesAppendingEndWithEveryRecord) {
     EXPECT_EQ(from_b, 1000);
 }
 
+TEST_F(RecordFileTest, TwoProcessesCreatingTheFileAtOnceLoseNoRecord) {
+    // Each round starts from a missing file that both helpers open (and create) together.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const std::string fresh = dir.file("NEW" + std::to_string(round) + ".DAT");
+        testsupport::ChildProcess a, b;
+        a.start(testsupport::helper_path("RECFILE_APPENDER"), {fresh, "50", "A"});
+        b.start(testsupport::helper_path("RECFILE_APPENDER"), {fresh, "50", "B"});
+        ASSERT_EQ(a.read_line(), "ready");
+        ASSERT_EQ(b.read_line(), "ready");
+        a.write_line("go");
+        b.write_line("go");
+        EXPECT_EQ(a.read_line(60000), "done 0");
+        EXPECT_EQ(b.read_line(60000), "done 0");
+        EXPECT_EQ(a.wait(), 0);
+        EXPECT_EQ(b.wait(), 0);
+
+        const int slot = files.recfile_open(fresh, 0, true, false, false);
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(files.header(slot).record_count, 100);
+        EXPECT_EQ(forwards(slot).size(), 100u);
+        files.recfile_close(slot);
+    }
+}
+
 } // namespace

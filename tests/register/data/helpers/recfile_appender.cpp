@@ -1,6 +1,6 @@
 // Test helper: appends records to a shared record file. Arguments: path, count, tag.
-// Prints "ready", waits for a line on stdin, appends `count` records "<tag>-<n>" and prints
-// "done <failures>".
+// Prints "ready", waits for a line on stdin, opens the file (created when missing), appends
+// `count` records "<tag>-<n>" and prints "done <failures>" ("open failed" when it cannot open).
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -18,14 +18,15 @@ int main(int argc, char** argv) {
     platform::ui::ScriptedUi ui;
     reg::RegisterDataContext context(platform::system_clock(), ui);
     reg::RecordFiles files(context);
+    std::cout << "ready" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    // Opened after the signal, so that two helpers may create a missing file at once.
     const int slot = files.recfile_open(argv[1], 1, true, true, false);
     if (slot < 0) {
         std::cout << "open failed" << std::endl;
         return 1;
     }
-    std::cout << "ready" << std::endl;
-    std::string line;
-    std::getline(std::cin, line);
     const int count = std::stoi(argv[2]);
     int failures = 0;
     for (int i = 0; i < count; ++i) {

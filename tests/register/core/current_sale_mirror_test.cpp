@@ -1,0 +1,151 @@
+// Tests of the current-sale mirror's rewrite: CURRENT.DAT always ends as its 32-byte header
+// and exactly one record, the sale as it stands.
+#include "register/core/current_sale_mirror.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/binary/record_image.h"
+#include "platform/fs/files.h"
+#include "platform/time/clock.h"
+#include "platform/ui/scripted_ui.h"
+#include "register/data/data_context.h"
+#include "register/data/record_file.h"
+#include "sale_store.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The whole file that holds `record` as its only record: the header (one record, no free
+// blocks) and one block (length, live mark, record, trailing length).
+std::string mirror_image(const Bytes& record) {
+    std::string image(reg::kRecordFileHeaderSize, '\0');
+    image[0] = 1;
+    const std::uint16_t length = static_cast<std::uint16_t>(record.size() + reg::kRecordBlockOverhead);
+    std::string block(length, '\0');
+    platform::put_u16le(reinterpret_cast<std::uint8_t*>(block.data()), length);
+    std::copy(record.begin(), record.end(), block.begin() + 8);
+    platform::put_u16le(reinterpret_cast<std::uint8_t*>(block.data()) + length - 2, length);
+    return image + block;
+}
+
+class CurrentSaleMirrorTest : public testsupport::DataDirTest {
+protected:
+    platform::FixedClock clock;
+    platform::ui::ScriptedUi ui;
+    reg::RegisterDataContext context{clock, ui, dir.path()};
+    reg::RecordFiles files{context};
+    std::string path = dir.file("CURRENT.DAT");
+
+    // The mirror as the start-up opens it: created when missing, for this register alone,
+    // re-opened after every write.
+    int open_mirror() {
+        const int slot = files.recfile_open(path, 1, false, true, false);
+        EXPECT_GE(slot, 0);
+        return slot;
+    }
+
+    std::string on_disk() const { return testsupport::read_whole_file(path); }
+};
+
+TEST_F(CurrentSaleMirrorTest, ThousandRewritesOfAGrowingSaleLeaveOneRecord) {
+    const int slot = open_mirror();
+    Bytes sale;
+    for (int i = 0; i < 1000; ++i) {
+        const int lines = 1 + i * 39 / 999; // 1 line at first, 40 at the end
+        sale = saletest::make_sale("000123", lines, static_cast<std::uint32_t>(i));
+        ASSERT_EQ(reg::rewrite_current_transaction(files, slot, sale.data(), sale.size()), 0)
+            << "rewrite " << i;
+        ASSERT_EQ(
+            platform::fs::file_size(path),
+            static_cast<std::int64_t>(reg::kRecordFileHeaderSize + reg::kRecordBlockOverhead + sale.size()))
+            << "rewrite " << i;
+    }
+    EXPECT_EQ(sale.size(), 359u + 40u * 141u);
+    EXPECT_EQ(on_disk(), mirror_image(sale));
+    files.recfile_close(slot);
+
+    // Read back through a fresh open, as the next start-up does.
+    const int again = open_mirror();
+    Bytes record;
+    ASSERT_EQ(files.recfile_first(again, record), 1);
+    EXPECT_EQ(record, sale);
+    EXPECT_EQ(files.recfile_next(again, record), 0);
+}
+
+TEST_F(CurrentSaleMirrorTest, RecordOfAnEarlierRunIsReplaced) {
+    const Bytes interrupted = saletest::make_sale("000007", 6, 1);
+    {
+        const int slot = open_mirror();
+        ASSERT_EQ(files.recfile_append(slot, interrupted), 0);
+        files.recfile_close(slot);
+    }
+    const int slot = open_mirror();
+    Bytes record;
+    ASSERT_EQ(files.recfile_first(slot, record), 1); // the start-up reads the interrupted sale
+    const Bytes resumed = saletest::make_sale("000007", 7, 2);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, resumed.data(), resumed.size()), 0);
+    EXPECT_EQ(on_disk(), mirror_image(resumed));
+}
+
+TEST_F(CurrentSaleMirrorTest, EmptyMirrorGetsTheSale) {
+    const int slot = open_mirror();
+    EXPECT_EQ(platform::fs::file_size(path), reg::kRecordFileHeaderSize);
+    const Bytes header_only = saletest::make_sale("", 0, 3);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, header_only.data(), header_only.size()), 0);
+    EXPECT_EQ(on_disk(), mirror_image(header_only));
+}
+
+TEST_F(CurrentSaleMirrorTest, MirrorLeftWithSeveralRecordsKeepsOnlyTheSale) {
+    const int slot = open_mirror();
+    for (int n = 0; n < 3; ++n) {
+        const Bytes old = saletest::make_sale("000001", n, static_cast<std::uint32_t>(n));
+        ASSERT_EQ(files.recfile_append(slot, old), 0);
+    }
+    // The current position is the last record; the first has been deleted already.
+    Bytes record;
+    ASSERT_EQ(files.recfile_first(slot, record), 1);
+    ASSERT_EQ(files.recfile_delete(slot), 0);
+    ASSERT_EQ(files.recfile_last(slot, record), 1);
+
+    const Bytes sale = saletest::make_sale("000002", 4, 9);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, sale.data(), sale.size()), 0);
+    EXPECT_EQ(on_disk(), mirror_image(sale));
+}
+
+TEST_F(CurrentSaleMirrorTest, BufferRewriteStoresTheHeaderAndItsLines) {
+    const int slot = open_mirror();
+    shared::TransactionBuffer sale(0);
+    sale.new_transaction();
+    sale.header().set_text("posnum", "000045");
+    sale.header().set_integer("status", 3);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, sale), 0);
+    const std::span<const std::uint8_t> header_only = sale.stored_record();
+    EXPECT_EQ(on_disk(), mirror_image(Bytes(header_only.begin(), header_only.end())));
+
+    shared::SaleLine line;
+    line.fields().set_text("code", "ABC");
+    sale.add_line(line);
+    sale.add_line(line);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, sale), 0);
+    const std::span<const std::uint8_t> two_lines = sale.stored_record();
+    EXPECT_EQ(two_lines.size(), 359u + 2u * 141u);
+    EXPECT_EQ(on_disk(), mirror_image(Bytes(two_lines.begin(), two_lines.end())));
+}
+
+TEST_F(CurrentSaleMirrorTest, RefusedRewriteLeavesTheMirrorAsItWas) {
+    const int slot = open_mirror();
+    const Bytes sale = saletest::make_sale("000003", 2, 4);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, sale.data(), sale.size()), 0);
+    const std::string before = on_disk();
+
+    Bytes damaged = saletest::make_sale("000003", 3, 5);
+    EXPECT_EQ(reg::rewrite_current_transaction(files, slot, damaged.data(), 500), -1); // 500 bytes, 3 lines
+    EXPECT_EQ(reg::rewrite_current_transaction(files, -1, sale.data(), sale.size()), -1);
+    files.recfile_close(slot);
+    EXPECT_EQ(reg::rewrite_current_transaction(files, slot, sale.data(), sale.size()), -1); // closed slot
+    EXPECT_EQ(on_disk(), before);
+}
+
+} // namespace
