@@ -219,6 +219,7 @@ private:
     // Answers the index of the text operation among the page's operations.
     std::size_t emit_text(TextItem& item, std::string text, double x0, double y);
     void emit_frame(const Frame& frame, double x, double y, double w, double h);
+    void emit_fill(double x, double y, double w, double h, Rgb color);
     void resolve_page_counts();
 
     Report& r_;
@@ -397,15 +398,7 @@ void LayoutRun::place(Band& band, double top, double height, bool clipped) {
     page_->bands.push_back(PlacedBand{band.kind(), band.name(), band.tag, top, height, clipped});
     const double left = r_.page.content_left();
     const double width = r_.page.content_width();
-    if (band.color) {
-        RectOp fill;
-        fill.x = left;
-        fill.y = top;
-        fill.width = width;
-        fill.height = height;
-        fill.fill = band.color;
-        page_->ops.push_back(fill);
-    }
+    if (band.color) emit_fill(left, top, width, height, *band.color);
     for (const auto& item : band.items())
         if (item->enabled && item->top < height) emit_item(*item, left, top);
     emit_frame(band.frame, left, top, width, height);
@@ -419,6 +412,16 @@ void LayoutRun::emit_frame(const Frame& frame, double x, double y, double w, dou
     if (frame.bottom) line(x, y + h, x + w, y + h);
     if (frame.left) line(x, y, x, y + h);
     if (frame.right) line(x + w, y, x + w, y + h);
+}
+
+void LayoutRun::emit_fill(double x, double y, double w, double h, Rgb color) {
+    RectOp fill;
+    fill.x = x;
+    fill.y = y;
+    fill.width = w;
+    fill.height = h;
+    fill.fill = color;
+    page_->ops.push_back(fill);
 }
 
 void LayoutRun::emit_item(ReportItem& item, double x0, double y0) {
@@ -473,15 +476,7 @@ void LayoutRun::emit_item(ReportItem& item, double x0, double y0) {
             split.set_text(joined);
             lines = std::move(split.lines);
         }
-        if (memo->color) {
-            RectOp fill;
-            fill.x = x;
-            fill.y = y;
-            fill.width = memo->width;
-            fill.height = memo->height;
-            fill.fill = memo->color;
-            page_->ops.push_back(fill);
-        }
+        if (memo->color) emit_fill(x, y, memo->width, memo->height, *memo->color);
         const double step = measurer_.line_height(memo->font);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const double line_top = y + step * static_cast<double>(i);
@@ -552,15 +547,7 @@ std::size_t LayoutRun::emit_text(TextItem& item, std::string text, double x0, do
             x += (item.width - measured) / 2;
         width = measured;
     }
-    if (item.color) {
-        RectOp fill;
-        fill.x = x;
-        fill.y = y;
-        fill.width = width;
-        fill.height = height;
-        fill.fill = item.color;
-        page_->ops.push_back(fill);
-    }
+    if (item.color) emit_fill(x, y, width, height, *item.color);
     TextOp op;
     op.x = x;
     op.y = y;

@@ -3,7 +3,6 @@
 #include "shared/sale/card_field_cipher.h"
 
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
+#include "shared/security/key_file.h"
 
 namespace shared {
 
@@ -21,10 +21,6 @@ namespace {
 constexpr int kRounds = 10;
 constexpr char kDomain[] = "sale card field v1";
 static_assert(kCardKeySize == crypto_generichash_KEYBYTES);
-
-void init_sodium() {
-    if (sodium_init() < 0) throw platform::Error("the cryptography library libsodium could not start");
-}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -129,23 +125,7 @@ std::string card_key_path(std::string_view program_directory) {
 }
 
 bool ensure_card_key(std::string_view program_directory) {
-    const std::string path = card_key_path(program_directory);
-    if (fs::file_exists(path)) return false;
-    init_sodium();
-    std::array<std::uint8_t, kCardKeySize> key{};
-    crypto_generichash_keygen(key.data());
-    try {
-        fs::File file(path, fs::OpenMode::CreateNew);
-        ::fchmod(file.fd(), 0640);
-        file.write_at(0, key.data(), key.size());
-        file.sync();
-    } catch (const platform::FileError& e) {
-        sodium_memzero(key.data(), key.size());
-        if (fs::file_exists(path)) return false; // another program created it meanwhile
-        throw platform::FileError("cannot create the card key file '" + path + "': " + e.what());
-    }
-    sodium_memzero(key.data(), key.size());
-    return true;
+    return ensure_key_file(card_key_path(program_directory), kCardKeySize, "card key");
 }
 
 CardFieldCipher::CardFieldCipher(const std::array<std::uint8_t, kCardKeySize>& key)

@@ -2,8 +2,9 @@
 // key file; the signature file's layout is described in the header.
 #include "shared/security/launch_signature.h"
 
+#include "shared/security/key_file.h"
+
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
@@ -23,10 +24,6 @@ namespace {
 
 constexpr char kMagic[8] = {'L', 'R', 'U', 'N', 'S', 'I', 'G', '1'};
 static_assert(crypto_auth_BYTES == 32 && crypto_auth_KEYBYTES == 32);
-
-void init_sodium() {
-    if (sodium_init() < 0) throw platform::Error("the cryptography library libsodium could not start");
-}
 
 std::int64_t now_ms(const platform::Clock& clock) {
     return static_cast<std::int64_t>(std::llround(clock.now() * platform::kMsPerDay));
@@ -84,23 +81,8 @@ std::string launch_signature_path(std::string_view record_path) {
 }
 
 bool ensure_launch_key(std::string_view program_directory) {
-    const std::string path = launch_key_path(program_directory);
-    if (fs::file_exists(path)) return false;
-    init_sodium();
-    std::array<std::uint8_t, crypto_auth_KEYBYTES> key{};
-    crypto_auth_keygen(key.data());
-    try {
-        fs::File file(path, fs::OpenMode::CreateNew);
-        ::fchmod(file.fd(), 0640);
-        file.write_at(0, key.data(), key.size());
-        file.sync();
-    } catch (const platform::FileError& e) {
-        sodium_memzero(key.data(), key.size());
-        if (fs::file_exists(path)) return false; // another program created it meanwhile
-        throw platform::FileError("cannot create the launch key file '" + path + "': " + e.what());
-    }
-    sodium_memzero(key.data(), key.size());
-    return true;
+    static_assert(crypto_auth_KEYBYTES == 32);
+    return ensure_key_file(launch_key_path(program_directory), crypto_auth_KEYBYTES, "launch key");
 }
 
 bool sign_launch_record(std::span<const std::uint8_t> record, std::string_view record_path,
