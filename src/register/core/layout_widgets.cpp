@@ -1,0 +1,41 @@
+// Border looks and cell stacking of the screen layout's areas.
+#include "register/core/layout_widgets.h"
+
+#include <QFrame>
+#include <QRect>
+#include <QWidget>
+
+#include "register/core/layout_values.h"
+
+namespace reg {
+
+void ApplyPanelBorder(std::string_view text, QFrame& area) {
+    QFrame::Shape shape = QFrame::NoFrame;
+    QFrame::Shadow shadow = QFrame::Plain;
+    switch (ParsePanelBorder(text)) {
+    case PanelBorder::Line:
+        shape = QFrame::Box;
+        break;
+    case PanelBorder::Raised:
+        shape = QFrame::Panel;
+        shadow = QFrame::Raised;
+        break;
+    case PanelBorder::Lowered:
+        shape = QFrame::Panel;
+        shadow = QFrame::Sunken;
+        break;
+    case PanelBorder::Flat:
+        break;
+    }
+    area.setFrameShape(shape);
+    area.setFrameShadow(shadow);
+    area.setLineWidth(1);
+    area.setMidLineWidth(0);
+}
+
+void StackLabelBelow(const QWidget& upper, QWidget& lower) {
+    const QRect above = upper.geometry();
+    lower.setGeometry(above.left(), above.top() + above.height(), above.width(), above.height());
+}
+
+} // namespace reg

@@ -1,0 +1,22 @@
+// The two layout rules that act on widgets: the border look of an area and the stacking of an
+// area's cells, row under row.
+#pragma once
+
+#include <string_view>
+
+class QFrame;
+class QWidget;
+
+namespace reg {
+
+// Gives the area the border look that the text names (ParsePanelBorder of layout_values.h;
+// the caller upper-cases the text). On a QFrame: a line is a plain box of one pixel, a raised
+// or lowered bevel is a raised or sunken panel of one pixel, flat is no frame. There is never
+// an inner bevel (mid line width 0).
+void ApplyPanelBorder(std::string_view text, QFrame& area);
+
+// Puts the lower cell directly under the upper one: the upper cell's left, width and height,
+// and its top + height as the top.
+void StackLabelBelow(const QWidget& upper, QWidget& lower);
+
+} // namespace reg
