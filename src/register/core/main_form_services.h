@@ -56,8 +56,8 @@ public:
     // Status bar panels 0..9.
     virtual void SetStatusPanelText(int panel, std::string_view text) = 0;
     virtual std::string StatusPanelText(int panel) const = 0;
-    // Status panel 0 and the loading panel's message, both repainted at once (the start-up's
-    // progress texts).
+    // Status panel 0 and the loading panel's message "Panel_LoadingMessage", both repainted at
+    // once (the start-up's progress texts).
     virtual void ShowStatusText(std::string_view text) = 0;
 
     // The loading panel "Panel_Loading" and its progress bar "pbarPanelLoading".
@@ -67,7 +67,8 @@ public:
     // Gives the focus to the entry field; false when it cannot take it (the error is
     // swallowed).
     virtual bool FocusEntryField() = 0;
-    // Brings the main form and the application to the front.
+    // Brings the main form and the application to the front (the work of the form's
+    // OnBringToFrontMessage, the handler of message 1127).
     virtual void BringToFront() = 0;
 
     // The main form's colour, font and rectangle.
