@@ -17,21 +17,21 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using ctx_Bytes = std::vector<std::uint8_t>;
 using reg::KeyboardRecord;
 
 class ctx_KeyboardTest : public testsupport::RegisterContextTest {
 protected:
     // Writes keybdtag.dat into the working directory and loads it into the context.
-    void load(const Bytes& file) {
+    void load(const ctx_Bytes& file) {
         fx.write_file(fx.term, reg::kKeyboardFileName, file);
         ASSERT_EQ(context.KeyboardLayout.Load(fx.data), 0);
     }
-    static void put16(Bytes& b, std::size_t pos, std::uint16_t v) {
+    static void put16(ctx_Bytes& b, std::size_t pos, std::uint16_t v) {
         b[pos] = static_cast<std::uint8_t>(v & 0xFF);
         b[pos + 1] = static_cast<std::uint8_t>(v >> 8);
     }
-    static void put_text(Bytes& b, std::size_t pos, const std::string& text) {
+    static void put_text(ctx_Bytes& b, std::size_t pos, const std::string& text) {
         std::memcpy(b.data() + pos, text.data(), text.size());
     }
 };
@@ -40,27 +40,27 @@ protected:
 struct ctx_RowCase {
     const char* name;
     std::size_t position;
-    std::function<void(Bytes&, std::size_t)> write;
+    std::function<void(ctx_Bytes&, std::size_t)> write;
     std::function<std::string(const KeyboardRecord&)> read;
     std::string expected;
 };
 
 void PrintTo(const ctx_RowCase& c, std::ostream* os) { *os << c.name << " at " << c.position; }
 
-std::function<void(Bytes&, std::size_t)> ctx_u16(std::uint16_t v) {
-    return [v](Bytes& b, std::size_t p) {
+std::function<void(ctx_Bytes&, std::size_t)> ctx_u16(std::uint16_t v) {
+    return [v](ctx_Bytes& b, std::size_t p) {
         b[p] = static_cast<std::uint8_t>(v & 0xFF);
         b[p + 1] = static_cast<std::uint8_t>(v >> 8);
     };
 }
-std::function<void(Bytes&, std::size_t)> ctx_byte(std::uint8_t v) {
-    return [v](Bytes& b, std::size_t p) { b[p] = v; };
+std::function<void(ctx_Bytes&, std::size_t)> ctx_byte(std::uint8_t v) {
+    return [v](ctx_Bytes& b, std::size_t p) { b[p] = v; };
 }
-std::function<void(Bytes&, std::size_t)> ctx_text(std::string t) {
-    return [t](Bytes& b, std::size_t p) { std::memcpy(b.data() + p, t.data(), t.size()); };
+std::function<void(ctx_Bytes&, std::size_t)> ctx_text(std::string t) {
+    return [t](ctx_Bytes& b, std::size_t p) { std::memcpy(b.data() + p, t.data(), t.size()); };
 }
-std::function<void(Bytes&, std::size_t)> ctx_float(float v) {
-    return [v](Bytes& b, std::size_t p) { std::memcpy(b.data() + p, &v, 4); };
+std::function<void(ctx_Bytes&, std::size_t)> ctx_float(float v) {
+    return [v](ctx_Bytes& b, std::size_t p) { std::memcpy(b.data() + p, &v, 4); };
 }
 template <typename T>
 std::string ctx_str(T v) {
@@ -71,54 +71,54 @@ class ctx_KeyboardRowTest : public ctx_KeyboardTest, public ::testing::WithParam
 
 TEST_P(ctx_KeyboardRowTest, RowReadsItsPosition) {
     const ctx_RowCase& c = GetParam();
-    Bytes file(reg::kKeyboardBlockBytes, 0);
+    ctx_Bytes file(reg::kKeyboardBlockBytes, 0);
     c.write(file, c.position);
     load(file);
     EXPECT_EQ(c.read(context.KeyboardLayout), c.expected);
 }
 
-using R = const KeyboardRecord&;
+using ctx_Kb = const KeyboardRecord&;
 INSTANTIATE_TEST_SUITE_P(
     Rows, ctx_KeyboardRowTest,
     ::testing::Values(
-        ctx_RowCase{"PresetItemCode3", 51, ctx_text("ITEM3"), [](R k) { return k.PresetItemCode(3); }, "ITEM3"},
+        ctx_RowCase{"PresetItemCode3", 51, ctx_text("ITEM3"), [](ctx_Kb k) { return k.PresetItemCode(3); }, "ITEM3"},
         ctx_RowCase{"PresetItemCodeFullWidth", 17, ctx_text("ABCDEFGHIJKLMNOPQRS"),
-                    [](R k) { return k.PresetItemCode(1); }, "ABCDEFGHIJKLMNOPQ"},
-        ctx_RowCase{"PresetItemKey200", 3817, ctx_u16(0x1234), [](R k) { return ctx_str(k.PresetItemKey(200)); },
+                    [](ctx_Kb k) { return k.PresetItemCode(1); }, "ABCDEFGHIJKLMNOPQ"},
+        ctx_RowCase{"PresetItemKey200", 3817, ctx_u16(0x1234), [](ctx_Kb k) { return ctx_str(k.PresetItemKey(200)); },
                     "4660"},
-        ctx_RowCase{"DepartmentCode100Fills4", 4219, ctx_text("D123X"), [](R k) { return k.DepartmentCode(100); },
+        ctx_RowCase{"DepartmentCode100Fills4", 4219, ctx_text("D123X"), [](ctx_Kb k) { return k.DepartmentCode(100); },
                     "D123"},
-        ctx_RowCase{"DepartmentKey1", 4225, ctx_u16(65), [](R k) { return ctx_str(k.DepartmentKey(1)); }, "65"},
-        ctx_RowCase{"DiscountKind5", 4440, ctx_byte(2), [](R k) { return ctx_str(int(k.DiscountKind(5))); }, "2"},
-        ctx_RowCase{"DiscountValue1", 4445, ctx_float(12.5f), [](R k) { return ctx_str(k.DiscountValue(1)); },
+        ctx_RowCase{"DepartmentKey1", 4225, ctx_u16(65), [](ctx_Kb k) { return ctx_str(k.DepartmentKey(1)); }, "65"},
+        ctx_RowCase{"DiscountKind5", 4440, ctx_byte(2), [](ctx_Kb k) { return ctx_str(int(k.DiscountKind(5))); }, "2"},
+        ctx_RowCase{"DiscountValue1", 4445, ctx_float(12.5f), [](ctx_Kb k) { return ctx_str(k.DiscountValue(1)); },
                     ctx_str(12.5f)},
-        ctx_RowCase{"DiscountKey2", 4469, ctx_u16(328), [](R k) { return ctx_str(k.DiscountKey(2)); }, "328"},
-        ctx_RowCase{"FunctionKeyFirst37", 4551, ctx_u16(13), [](R k) { return ctx_str(k.FunctionKeyFirst(37)); },
+        ctx_RowCase{"DiscountKey2", 4469, ctx_u16(328), [](ctx_Kb k) { return ctx_str(k.DiscountKey(2)); }, "328"},
+        ctx_RowCase{"FunctionKeyFirst37", 4551, ctx_u16(13), [](ctx_Kb k) { return ctx_str(k.FunctionKeyFirst(37)); },
                     "13"},
         ctx_RowCase{"DepartmentLevel100Signed", 4779, ctx_byte(0xFD),
-                    [](R k) { return ctx_str(int(k.DepartmentLevel(100))); }, "-3"},
-        ctx_RowCase{"DiscountLevel1", 4781, ctx_byte(4), [](R k) { return ctx_str(int(k.DiscountLevel(1))); }, "4"},
-        ctx_RowCase{"FunctionLevel100", 4886, ctx_byte(9), [](R k) { return ctx_str(int(k.FunctionLevel(100))); },
+                    [](ctx_Kb k) { return ctx_str(int(k.DepartmentLevel(100))); }, "-3"},
+        ctx_RowCase{"DiscountLevel1", 4781, ctx_byte(4), [](ctx_Kb k) { return ctx_str(int(k.DiscountLevel(1))); }, "4"},
+        ctx_RowCase{"FunctionLevel100", 4886, ctx_byte(9), [](ctx_Kb k) { return ctx_str(int(k.FunctionLevel(100))); },
                     "9"},
-        ctx_RowCase{"DepartmentJob1", 4889, ctx_u16(700), [](R k) { return ctx_str(k.DepartmentJob(1)); }, "700"},
-        ctx_RowCase{"FunctionJob100", 5301, ctx_u16(5), [](R k) { return ctx_str(k.FunctionJob(100)); }, "5"},
-        ctx_RowCase{"PresetItemJob200", 5703, ctx_u16(8), [](R k) { return ctx_str(k.PresetItemJob(200)); }, "8"},
+        ctx_RowCase{"DepartmentJob1", 4889, ctx_u16(700), [](ctx_Kb k) { return ctx_str(k.DepartmentJob(1)); }, "700"},
+        ctx_RowCase{"FunctionJob100", 5301, ctx_u16(5), [](ctx_Kb k) { return ctx_str(k.FunctionJob(100)); }, "5"},
+        ctx_RowCase{"PresetItemJob200", 5703, ctx_u16(8), [](ctx_Kb k) { return ctx_str(k.PresetItemJob(200)); }, "8"},
         ctx_RowCase{"FunctionKeySecond254", 5813, ctx_u16(0x2070),
-                    [](R k) { return ctx_str(k.FunctionKeySecond(254)); }, "8304"},
+                    [](ctx_Kb k) { return ctx_str(k.FunctionKeySecond(254)); }, "8304"},
         ctx_RowCase{"FunctionKeyThird155", 5815, ctx_u16(0x8087),
-                    [](R k) { return ctx_str(k.FunctionKeyThird(155)); }, "32903"},
+                    [](ctx_Kb k) { return ctx_str(k.FunctionKeyThird(155)); }, "32903"},
         ctx_RowCase{"FunctionLevelHigh150", 5957, ctx_byte(3),
-                    [](R k) { return ctx_str(int(k.FunctionLevelHigh(150))); }, "3"},
-        ctx_RowCase{"FunctionJobHigh101", 6010, ctx_u16(11), [](R k) { return ctx_str(k.FunctionJobHigh(101)); },
+                    [](ctx_Kb k) { return ctx_str(int(k.FunctionLevelHigh(150))); }, "3"},
+        ctx_RowCase{"FunctionJobHigh101", 6010, ctx_u16(11), [](ctx_Kb k) { return ctx_str(k.FunctionJobHigh(101)); },
                     "11"},
-        ctx_RowCase{"ModifierCode200", 8403, ctx_text("MODXYZ"), [](R k) { return k.ModifierCode(200); },
+        ctx_RowCase{"ModifierCode200", 8403, ctx_text("MODXYZ"), [](ctx_Kb k) { return k.ModifierCode(200); },
                     "MODXYZ"},
-        ctx_RowCase{"ModifierKey200", 8609, ctx_byte(0x7F), [](R k) { return ctx_str(int(k.ModifierKey(200))); },
+        ctx_RowCase{"ModifierKey200", 8609, ctx_byte(0x7F), [](ctx_Kb k) { return ctx_str(int(k.ModifierKey(200))); },
                     "127"},
         ctx_RowCase{"FunctionKeyExtended255", 8720, ctx_u16(0xABCD),
-                    [](R k) { return ctx_str(k.FunctionKeyExtended(255)); }, "43981"},
-        ctx_RowCase{"ShiftLevelKey0", 4427, ctx_u16(112), [](R k) { return ctx_str(k.ShiftLevelKey(0)); }, "112"},
-        ctx_RowCase{"ShiftLevelKey3", 4433, ctx_u16(115), [](R k) { return ctx_str(k.ShiftLevelKey(3)); }, "115"}),
+                    [](ctx_Kb k) { return ctx_str(k.FunctionKeyExtended(255)); }, "43981"},
+        ctx_RowCase{"ShiftLevelKey0", 4427, ctx_u16(112), [](ctx_Kb k) { return ctx_str(k.ShiftLevelKey(0)); }, "112"},
+        ctx_RowCase{"ShiftLevelKey3", 4433, ctx_u16(115), [](ctx_Kb k) { return ctx_str(k.ShiftLevelKey(3)); }, "115"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ctx_FunctionPosCase {
@@ -149,14 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ctx_KeyboardTest, KeysBeyondTheFileComeOnlyFromALongerFile) {
-    Bytes exact(reg::kKeyboardFileBytes, 0x11);
+    ctx_Bytes exact(reg::kKeyboardFileBytes, 0x11);
     load(exact);
     EXPECT_EQ(context.KeyboardLayout.FunctionKeyExtended(230), 0);
     EXPECT_EQ(context.KeyboardLayout.FunctionKey(230), 0);
     EXPECT_EQ(context.KeyboardLayout.U16At(8608), 0x1111); // the file's last two bytes
     EXPECT_EQ(context.KeyboardLayout.ByteAt(8610), 0);
 
-    Bytes longer(9000, 0);
+    ctx_Bytes longer(9000, 0);
     put16(longer, 8670, 0x0D0A);
     put16(longer, 8720, 0x7777);
     longer[8722] = 0x55; // beyond the block: never read
@@ -169,10 +169,10 @@ TEST_F(ctx_KeyboardTest, KeysBeyondTheFileComeOnlyFromALongerFile) {
 }
 
 TEST_F(ctx_KeyboardTest, ShortOrMissingFileReadsZerosForTheRest) {
-    Bytes first(4000, 0xFF);
+    ctx_Bytes first(4000, 0xFF);
     load(first);
     EXPECT_EQ(context.KeyboardLayout.PresetItemKey(200), 0xFFFF); // 3817, inside the file
-    Bytes shorter(100, 0x41);
+    ctx_Bytes shorter(100, 0x41);
     load(shorter); // a second load clears what the first left
     EXPECT_EQ(context.KeyboardLayout.PresetItemCode(5), std::string(15, 'A'));
     EXPECT_EQ(context.KeyboardLayout.PresetItemKey(200), 0);
@@ -187,7 +187,7 @@ TEST_F(ctx_KeyboardTest, ShortOrMissingFileReadsZerosForTheRest) {
 }
 
 TEST_F(ctx_KeyboardTest, NoReadLeavesTheBlock) {
-    Bytes file(reg::kKeyboardBlockBytes, 0xFF);
+    ctx_Bytes file(reg::kKeyboardBlockBytes, 0xFF);
     load(file);
     const KeyboardRecord& k = context.KeyboardLayout;
     EXPECT_EQ(k.U16At(8720), 0xFFFF);

@@ -17,13 +17,13 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using ctx_Bytes = std::vector<std::uint8_t>;
 using reg::LanguageBlock;
 
 class ctx_LanguageTest : public testsupport::RegisterContextTest {
 protected:
-    static Bytes block_with(std::size_t size, std::initializer_list<std::pair<std::size_t, std::string>> texts) {
-        Bytes b(size, 0);
+    static ctx_Bytes block_with(std::size_t size, std::initializer_list<std::pair<std::size_t, std::string>> texts) {
+        ctx_Bytes b(size, 0);
         for (const auto& [pos, text] : texts) std::memcpy(b.data() + pos, text.data(), text.size());
         return b;
     }
@@ -146,7 +146,7 @@ TEST_F(ctx_LanguageTest, PaddingFillsTheFixedWidthTexts) {
 }
 
 TEST(ctx_PadLanguageTexts, SmallBlockIsLeftAlone) {
-    Bytes small(3100, 0);
+    ctx_Bytes small(3100, 0);
     reg::pad_language_texts(small);
     for (std::size_t i = 0; i < small.size(); ++i) {
         const bool padded = (i >= 1844 && i < 1874) || (i >= 3051 && i < 3087 && (i - 3051) % 9 < 8);
@@ -155,7 +155,7 @@ TEST(ctx_PadLanguageTexts, SmallBlockIsLeftAlone) {
 }
 
 TEST_F(ctx_LanguageTest, TextsStopAtTheBlocksEnd) {
-    fx.write_file(fx.own, "I_REG.E40", Bytes(6000, 'A'));
+    fx.write_file(fx.own, "I_REG.E40", ctx_Bytes(6000, 'A'));
     LanguageBlock block;
     block.LoadLanguageBlock(fx.settings, "I_REG.E40");
     ASSERT_EQ(block.bytes().size(), reg::kLanguageBlockBytes);
@@ -182,7 +182,7 @@ void PrintTo(const ctx_PromptCase& c, std::ostream* os) { *os << c.name; }
 class ctx_PromptTextsTest : public ctx_LanguageTest, public ::testing::WithParamInterface<ctx_PromptCase> {};
 
 TEST_P(ctx_PromptTextsTest, AnyPromptCaptionCounts) {
-    Bytes b(reg::kLanguageBlockBytes, 0);
+    ctx_Bytes b(reg::kLanguageBlockBytes, 0);
     if (GetParam().position) b[GetParam().position] = 'x';
     fx.write_file(fx.own, "I_REG.E40", b);
     context.AltPromptText = true;

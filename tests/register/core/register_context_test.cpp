@@ -18,7 +18,7 @@
 namespace {
 
 using testsupport::RegisterContextTest;
-using Bytes = std::vector<std::uint8_t>;
+using ctx_Bytes = std::vector<std::uint8_t>;
 
 class ctx_ContextTest : public RegisterContextTest {
 protected:
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Log, ctx_DiagnosticSwitchTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ctx_ContextTest, LogAppendsAndMovesToTheNextDaysFile) {
-    fx.write_file(fx.term, "ZuzLog20260615.txt", Bytes{'o', 'l', 'd', '\r', '\n'});
+    fx.write_file(fx.term, "ZuzLog20260615.txt", ctx_Bytes{'o', 'l', 'd', '\r', '\n'});
     context.Options.DiagnosticLog = true;
     context.LogDiagnostic("");
     fx.clock.advance_ms(10 * 3600 * 1000); // 00:03:09 the next day
@@ -108,7 +108,7 @@ TEST_F(ctx_ContextTest, LogThatCannotBeWrittenIsSilent) {
 
 TEST_F(ctx_ContextTest, SettingsRecordsAreLoadedFromTheirDirectories) {
     fx.set_terminal_text(shared::TermTagField::language_descriptor, "ENG");
-    Bytes keyboard(reg::kKeyboardFileBytes, 0);
+    ctx_Bytes keyboard(reg::kKeyboardFileBytes, 0);
     keyboard[4427] = 0x70;
     fx.write_file(fx.term, "keybdtag.dat", keyboard);
     context.LoadSettingsRecords();
@@ -121,7 +121,7 @@ TEST_F(ctx_ContextTest, SettingsRecordsAreLoadedFromTheirDirectories) {
 }
 
 TEST_F(ctx_ContextTest, CustomerMaintenanceTextsFromTheOwnDataDirectory) {
-    Bytes texts(3000, 'c');
+    ctx_Bytes texts(3000, 'c');
     texts[0] = 'C';
     fx.write_file(fx.own, "I_CUSMAN.ENG", texts);
     EXPECT_TRUE(context.ReadCusmanTexts());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -56,38 +57,66 @@ TEST_P(ctx_FlagTest, ValueGivesTheSwitch) {
     EXPECT_EQ(context.Options.*(c.field), c.expected);
 }
 
-using O = reg::RegisterOptions;
+using ctx_Opt = reg::RegisterOptions;
 INSTANTIATE_TEST_SUITE_P(
     Options, ctx_FlagTest,
     ::testing::Values(
-        ctx_FlagCase{"PrintDirectYes", "RECEIPT_PRINTER", "PRINT_DIRECT", "Yes", &O::PrintDirect, true, true},
-        ctx_FlagCase{"PrintDirectTRUE", "RECEIPT_PRINTER", "PRINT_DIRECT", "TRUE", &O::PrintDirect, true, true},
-        ctx_FlagCase{"PrintDirectOne", "RECEIPT_PRINTER", "PRINT_DIRECT", "1", &O::PrintDirect, true, false},
-        ctx_FlagCase{"PrintDirectOn", "RECEIPT_PRINTER", "PRINT_DIRECT", "on", &O::PrintDirect, true, false},
-        ctx_FlagCase{"PrintDirectMissing", "RECEIPT_PRINTER", "PRINT_DIRECT", std::nullopt, &O::PrintDirect, true,
+        ctx_FlagCase{"PrintDirectYes", "RECEIPT_PRINTER", "PRINT_DIRECT", "Yes", &ctx_Opt::PrintDirect, true, true},
+        ctx_FlagCase{"PrintDirectTRUE", "RECEIPT_PRINTER", "PRINT_DIRECT", "TRUE", &ctx_Opt::PrintDirect, true, true},
+        ctx_FlagCase{"PrintDirectOne", "RECEIPT_PRINTER", "PRINT_DIRECT", "1", &ctx_Opt::PrintDirect, true, false},
+        ctx_FlagCase{"PrintDirectOn", "RECEIPT_PRINTER", "PRINT_DIRECT", "on", &ctx_Opt::PrintDirect, true, false},
+        ctx_FlagCase{"PrintDirectMissing", "RECEIPT_PRINTER", "PRINT_DIRECT", std::nullopt, &ctx_Opt::PrintDirect, true,
                      false},
-        ctx_FlagCase{"ShowSubtotalMissing", "TENDER_SUMMARY_OPTION", "SHOW_SUBTOTAL", std::nullopt, &O::ShowSubtotal,
+        ctx_FlagCase{"ShowSubtotalMissing", "TENDER_SUMMARY_OPTION", "SHOW_SUBTOTAL", std::nullopt, &ctx_Opt::ShowSubtotal,
                      true, true},
-        ctx_FlagCase{"ShowSubtotalEmpty", "TENDER_SUMMARY_OPTION", "SHOW_SUBTOTAL", "", &O::ShowSubtotal, true, false},
-        ctx_FlagCase{"SectionsAnyCase", "receipt_printer", "print_direct", "yes", &O::PrintDirect, true, true},
+        ctx_FlagCase{"ShowSubtotalEmpty", "TENDER_SUMMARY_OPTION", "SHOW_SUBTOTAL", "", &ctx_Opt::ShowSubtotal, true, false},
+        ctx_FlagCase{"SectionsAnyCase", "receipt_printer", "print_direct", "yes", &ctx_Opt::PrintDirect, true, true},
         ctx_FlagCase{"SecondaryPrinterMissing", "ON_ACCOUNT", "SECONDARY_PRINTER", std::nullopt,
-                     &O::OnAccountSecondaryPrinter, false, true},
+                     &ctx_Opt::OnAccountSecondaryPrinter, false, true},
         ctx_FlagCase{"SecondaryPrinterPaddedYes", "ON_ACCOUNT", "SECONDARY_PRINTER", " Yes ",
-                     &O::OnAccountSecondaryPrinter, false, true},
+                     &ctx_Opt::OnAccountSecondaryPrinter, false, true},
         ctx_FlagCase{"SecondaryPrinterTrue", "ON_ACCOUNT", "SECONDARY_PRINTER", "true",
-                     &O::OnAccountSecondaryPrinter, false, false},
-        ctx_FlagCase{"SecondaryPrinterNo", "ON_ACCOUNT", "SECONDARY_PRINTER", "no", &O::OnAccountSecondaryPrinter,
+                     &ctx_Opt::OnAccountSecondaryPrinter, false, false},
+        ctx_FlagCase{"SecondaryPrinterNo", "ON_ACCOUNT", "SECONDARY_PRINTER", "no", &ctx_Opt::OnAccountSecondaryPrinter,
                      false, false},
-        ctx_FlagCase{"PinpadAbortMissing", "pinpad", "AllowPinpadAbort", std::nullopt, &O::AllowPinpadAbort, false,
+        ctx_FlagCase{"PinpadAbortMissing", "pinpad", "AllowPinpadAbort", std::nullopt, &ctx_Opt::AllowPinpadAbort, false,
                      true},
-        ctx_FlagCase{"DiagnosticLogFileYes", "Diagnostic", "LogFile", "yes", &O::DiagnosticLog, true, true},
-        ctx_FlagCase{"SwappedDiagnosticKeyIsNotTheSwitch", "LogFile", "Diagnostic", "yes", &O::DiagnosticLog, true,
+        ctx_FlagCase{"DiagnosticLogFileYes", "Diagnostic", "LogFile", "yes", &ctx_Opt::DiagnosticLog, true, true},
+        ctx_FlagCase{"SwappedDiagnosticKeyIsNotTheSwitch", "LogFile", "Diagnostic", "yes", &ctx_Opt::DiagnosticLog, true,
                      false},
-        ctx_FlagCase{"SpecialOrderModeName", "SPECIAL_ORDER_MODE", "MODE", "Name", &O::SpecialOrderByName, true,
+        ctx_FlagCase{"SpecialOrderModeName", "SPECIAL_ORDER_MODE", "MODE", "Name", &ctx_Opt::SpecialOrderByName, true,
                      true},
-        ctx_FlagCase{"SpecialOrderModeNames", "SPECIAL_ORDER_MODE", "MODE", "names", &O::SpecialOrderByName, true,
+        ctx_FlagCase{"SpecialOrderModeNames", "SPECIAL_ORDER_MODE", "MODE", "names", &ctx_Opt::SpecialOrderByName, true,
                      false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ctx_RuleCase {
+    const char* value;
+    bool as_bool;
+    bool as_yes_only;
+};
+
+void PrintTo(const ctx_RuleCase& c, std::ostream* os) { *os << "'" << c.value << "'"; }
+
+class ctx_ValueRuleTest : public ::testing::TestWithParam<ctx_RuleCase> {};
+
+TEST_P(ctx_ValueRuleTest, BoolAndYesOnlyRules) {
+    EXPECT_EQ(reg::option_bool(GetParam().value), GetParam().as_bool);
+    EXPECT_EQ(reg::option_yes_only_trimmed(GetParam().value), GetParam().as_yes_only);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ctx_ValueRuleTest,
+                         ::testing::Values(ctx_RuleCase{"yes", true, true}, ctx_RuleCase{"YES", true, true},
+                                           ctx_RuleCase{"True", true, false}, ctx_RuleCase{" Yes ", false, true},
+                                           ctx_RuleCase{"y", false, false}, ctx_RuleCase{"1", false, false},
+                                           ctx_RuleCase{"on", false, false}, ctx_RuleCase{"", false, false},
+                                           ctx_RuleCase{"yes please", false, false}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char ch : std::string(info.param.value))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return "v" + name;
+                         });
 
 TEST_F(ctx_OptionsTest, EachReadSeesTheFileAsItIsNow) {
     const reg::RegisterOptionReader reader(fx.data);
