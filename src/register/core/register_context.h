@@ -70,7 +70,8 @@ struct RecordHandle {
 
 // The handles the main form keeps (all closed at construction).
 struct RecordHandles {
-    // Customer files of the record layer (Part of the start-up's customer groups).
+    // Customer, order and item files of the record layer (opened in the groups that
+    // CustomerBpOpen, LayawayBpOpen and SpecialBpOpen tell).
     RecordHandle customer, customerList, special, specialDetails, layaway, layawayDetails;
     RecordHandle items, itemsByStore, sales, currentTransaction;
     // Files of the staged start-up.
