@@ -1,0 +1,83 @@
+// What the register's folders (sale, cards, tender, print, customers, features, devices and
+// register/core itself) ask of the main form above them: its screen cells, status bar,
+// loading panel, entry field and window. register/app implements it over the real form;
+// tests use a recording fake.
+//
+// Screen cells and areas are named as the screen layout names them: areas "sDrawbox_<row>_<col>"
+// and text cells "scr_pos_<row>_<col>" of an 80-column character screen, plus the named
+// panels ("Panel_Loading", "DrawGrid_RCPT", ...). A name the form does not have is ignored by
+// the setters and reads empty, hidden and zero-sized.
+//
+// Members use the main form's own names; where other parts of the system call the same
+// operation otherwise, the other names are noted beside it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace reg {
+
+// A rectangle in pixels, relative to the parent (a cell) or to the screen (the form).
+struct ScreenRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// A font by name, size in points and styles.
+struct FontSpec {
+    std::string name;
+    int size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+// A colour as 0x00BBGGRR (the layout files' and settings' colour values).
+using ColorValue = std::uint32_t;
+
+class MainFormServices {
+public:
+    virtual ~MainFormServices() = default;
+
+    // Screen cells by design name.
+    virtual void SetCellText(std::string_view cell, std::string_view text) = 0;
+    virtual std::string CellText(std::string_view cell) const = 0;
+    virtual void SetCellVisible(std::string_view cell, bool visible) = 0;
+    virtual bool CellVisible(std::string_view cell) const = 0;
+    virtual void SetCellGeometry(std::string_view cell, const ScreenRect& rect) = 0;
+    virtual ScreenRect CellGeometry(std::string_view cell) const = 0;
+
+    // Status bar panels 0..9.
+    virtual void SetStatusPanelText(int panel, std::string_view text) = 0;
+    virtual std::string StatusPanelText(int panel) const = 0;
+    // Status panel 0 and the loading panel's message "Panel_LoadingMessage", both repainted at
+    // once (the start-up's progress texts).
+    virtual void ShowStatusText(std::string_view text) = 0;
+
+    // The loading panel "Panel_Loading" and its progress bar "pbarPanelLoading".
+    virtual void SetLoadingPanelVisible(bool visible) = 0;
+    virtual void SetLoadingProgress(int position, int maximum) = 0;
+
+    // Gives the focus to the entry field; false when it cannot take it (the error is
+    // swallowed).
+    virtual bool FocusEntryField() = 0;
+    // Brings the main form and the application to the front (the work of the form's
+    // OnBringToFrontMessage, the handler of message 1127).
+    virtual void BringToFront() = 0;
+
+    // The main form's colour, font and rectangle.
+    virtual ColorValue FormColor() const = 0;
+    virtual void SetFormColor(ColorValue color) = 0;
+    virtual FontSpec FormFont() const = 0;
+    virtual void SetFormFont(const FontSpec& font) = 0;
+    virtual ScreenRect FormRect() const = 0;
+    virtual void SetFormRect(const ScreenRect& rect) = 0;
+};
+
+} // namespace reg

@@ -1,0 +1,136 @@
+// The register context: its parts, the diagnostic log and the loading steps of its state.
+#include "register/core/register_context.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/fs/files.h"
+#include "platform/text/strings.h"
+#include "platform/ui/ui_service.h"
+#include "register/core/main_form_services.h"
+#include "register/data/data_context.h"
+#include "register/data/log_files.h"
+#include "register/data/settings_files.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/systag_layout.h"
+#include "shared/settings/termtag_layout.h"
+
+namespace reg {
+
+RegisterContext::RegisterContext(const RegisterDataObjects& objects, MainFormServices& form)
+    : data_(objects.data),
+      settings_(objects.settings),
+      layer_(objects.layer),
+      recordFiles_(objects.recordFiles),
+      totals_(objects.totals),
+      launch_(objects.launch),
+      prompts_(objects.prompts),
+      jenter_(objects.jenter),
+      form_(&form) {}
+
+RegisterContext::~RegisterContext() = default;
+
+platform::Clock& RegisterContext::clock() const { return data_.clock(); }
+platform::ui::UiService& RegisterContext::ui() const { return data_.ui(); }
+
+void RegisterContext::LogDiagnostic(std::string_view text) noexcept {
+    if (!Options.DiagnosticLog) return;
+    try {
+        if (!diagnosticLogFile_)
+            diagnosticLogFile_ = std::make_unique<TOrvantaLogFile>(data_.clock(), data_.local_file(kDiagnosticLogName));
+        diagnosticLogFile_->WriteLine(text);
+    } catch (...) {
+        // The log never stops the register: a full disk or a locked file loses the line.
+    }
+}
+
+void RegisterContext::CloseDiagnosticLog() { diagnosticLogFile_.reset(); }
+
+void RegisterContext::ApplyCommandLine(std::string_view first) {
+    const std::string lower = platform::lower_text(first);
+    if (lower == "please") RunFrontEndAtExit = false;
+    if (lower == "/doh") DeleteHeldOnStart = true;
+    RoaMode = first == "/ROA";
+}
+
+void RegisterContext::ReadCreationOptions() { reg::ReadCreationOptions(data_, Options, Client); }
+
+void RegisterContext::ReadConstructionOptions(std::string_view touch_file_name) {
+    reg::ReadConstructionOptions(data_, Options, Client, touch_file_name);
+    barcodeFontName = Options.RemotePrinterBarcodeFontName;
+    barcodeFontSize = Options.RemotePrinterBarcodeFontSize;
+    lodgeTarr = Client.IsClientLodgeTarr();
+    // "/doh" wins over the option, whichever came first.
+    DeleteHeldOnStart = DeleteHeldOnStart || Options.DeleteOnHold;
+    SupportPromos = Options.SupportPromos;
+}
+
+void RegisterContext::LoadSettingsRecords() {
+    SystemSettings = settings_.read_system_tag();
+    TerminalSettings = settings_.terminal_tag();
+    StoreSettings = settings_.store_tag();
+    if (StoreSettings)
+        store_product_codes(std::span<std::uint8_t>(StoreSettings, kRegStoreTagBytes), Options.CashbackProductCode,
+                            Options.SurchargeProductCode);
+    ApplSettings = settings_.read_appl_tag();
+    KeyboardLayout.Load(data_);
+    const auto store = settings_.store_block();
+    ProductCodeLength = clamp_product_code_length(
+        static_cast<int>(settings_.number(store, shared::storetag_field(shared::StoreTagField::product_code_length))));
+    GiftCardNumberLength =
+        gift_card_number_length(static_cast<int>(settings_.number(store, shared::storetag_field(shared::StoreTagField::GC_host))));
+}
+
+void RegisterContext::LoadLanguage() {
+    const std::string descriptor =
+        settings_.text(settings_.terminal_block(), shared::termtag_field(shared::TermTagField::language_descriptor));
+    if (!descriptor.empty() && french_language_descriptor(descriptor)) data_.set_french_dates(true);
+    LanguageTexts.LoadLanguageBlock(settings_, language_file_name(descriptor));
+    PromptTextsPresent = LanguageTexts.PromptTextsPresent();
+    AltPromptText = false;
+    pad_language_texts(LanguageTexts.bytes());
+}
+
+bool RegisterContext::ReadCusmanTexts() {
+    CusmanTexts.fill(0);
+    const std::string directory =
+        settings_.text(settings_.system_block(), shared::systag_field(shared::SysTagField::alternate_data_directory));
+    const std::string path = path_join(directory, kCusmanFileName);
+    try {
+        if (platform::fs::file_exists(path)) {
+            const std::string bytes = platform::fs::read_file(path);
+            std::memcpy(CusmanTexts.data(), bytes.data(), std::min(bytes.size(), CusmanTexts.size()));
+            return true;
+        }
+    } catch (const platform::Error&) {
+    }
+    ui().error("Error Opening Input File", "Error opening input file " + path +
+                                               "\nMake sure the file is defined in SYNCFILE database."
+                                               "\nUpdate local databases.");
+    return false;
+}
+
+std::string RegisterContext::EntryText() const {
+    const auto end = std::find(EntryLine.begin(), EntryLine.end(), '\0');
+    return std::string(EntryLine.begin(), end);
+}
+
+void RegisterContext::SetEntryText(std::string_view text) {
+    EntryLine.fill('\0');
+    const std::size_t n = std::min(text.size(), EntryLine.size() - 1);
+    std::copy_n(text.begin(), n, EntryLine.begin());
+}
+
+int gift_card_number_length(int host) {
+    switch (host) {
+    case 1: return 22;
+    case 2: return 40;
+    case 3: return 31;
+    case 4: return 21;
+    default: return 0;
+    }
+}
+
+int clamp_product_code_length(int length) { return std::clamp(length, 4, 16); }
+
+} // namespace reg

@@ -1,0 +1,302 @@
+// The register's headless state for one run: references to the clock, the UI service, the
+// register's data objects and the main form's services, and, as plain data named by their
+// roles, everything the main form keeps: settings records, keyboard layout, language block,
+// options, start-up switches, the open sale and the entry line, the key path's state, modes,
+// signed-in users, printer slots, record handles, tender tables and screen flags. Nothing in
+// it needs a window. Values that the register shares program-wide (the barcode font, the
+// lodge tarr flag, the published terminal record, the font size correction) live here too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "register/core/keyboard_record.h"
+#include "register/core/language_block.h"
+#include "register/core/register_options.h"
+#include "register/data/record_layer.h"
+#include "shared/sale/transaction_buffer.h"
+
+namespace platform {
+class Clock;
+}
+namespace platform::ui {
+class UiService;
+}
+
+namespace reg {
+
+class BpLayer;
+class Jenter;
+class LaunchParams;
+class MainFormServices;
+class PromptContext;
+class RecordFiles;
+class RegisterDataContext;
+class RegisterSettings;
+class TOrvantaLogFile;
+class TotalsFiles;
+
+// The register's data objects, owned by whoever builds the context (register/app, tests).
+struct RegisterDataObjects {
+    RegisterDataContext& data;
+    RegisterSettings& settings;
+    BpLayer& layer;
+    RecordFiles& recordFiles;
+    TotalsFiles& totals;
+    LaunchParams& launch;
+    PromptContext& prompts;
+    Jenter& jenter;
+};
+
+inline constexpr std::size_t kEntryLineBytes = 263;
+inline constexpr std::size_t kCusmanTextBytes = 2246;
+inline constexpr std::size_t kShiftScanFlags = 9;
+inline constexpr std::size_t kAreaCount = 11;
+inline constexpr int kMaxHeldTransactions = 50;
+inline constexpr int kMaxTenders = 12;
+inline constexpr std::int32_t kFirstSyntheticKeyCode = 2004;
+inline constexpr const char* kCusmanFileName = "I_CUSMAN.ENG";
+
+// A record-layer (or record-file) handle with its record buffer; -1 while closed.
+struct RecordHandle {
+    int handle = -1;
+    BpRecord buffer;
+    bool open() const { return handle >= 0; }
+};
+
+// The handles the main form keeps (all closed at construction).
+struct RecordHandles {
+    // Customer, order and item files of the record layer (opened in the groups that
+    // CustomerBpOpen, LayawayBpOpen and SpecialBpOpen tell).
+    RecordHandle customer, customerList, special, specialDetails, layaway, layawayDetails;
+    RecordHandle items, itemsByStore, sales, currentTransaction;
+    // Files of the staged start-up.
+    RecordHandle user, stores, dept, discTabl, autoType, negative, kitDets, messages, refTable,
+        modifier, snTemp, onHold, current;
+    int ccAuthFile = -1; // plain file handle of ccauth.dat
+};
+
+// The tender table: up to 12 tender names of 5 characters with one card-number prefix
+// character each.
+struct TenderTable {
+    std::array<std::string, kMaxTenders> names;
+    std::array<char, kMaxTenders> cardPrefix{};
+    int count = 0;
+};
+
+// The transaction-type table: two tables of 20 one-byte values and the menu flag.
+struct TransactionTypeTable {
+    std::array<std::uint8_t, 20> first{};
+    std::array<std::uint8_t, 20> second{};
+    bool menu = false;
+};
+
+// One entry of the touch menu list (menus, keypads and popups built into the main-menu area).
+struct TouchMenuEntry {
+    std::string section;
+    int kind = 0;
+    std::string text;
+};
+
+// Areas of the screen whose change the second-monitor mirror is told of.
+enum class ScreenArea : int {
+    Receipt, TransInfo, Summary, Total, AccountInfo, CustomerImage, ProductImage, ProductInfo, Scale,
+    TerminalImage, SlideShow
+};
+
+class RegisterContext {
+public:
+    RegisterContext(const RegisterDataObjects& objects, MainFormServices& form);
+    ~RegisterContext();
+    RegisterContext(const RegisterContext&) = delete;
+    RegisterContext& operator=(const RegisterContext&) = delete;
+
+    // The register's parts.
+    platform::Clock& clock() const;
+    platform::ui::UiService& ui() const;
+    RegisterDataContext& data() const { return data_; }
+    RegisterSettings& settings() const { return settings_; }
+    BpLayer& layer() const { return layer_; }
+    RecordFiles& recordFiles() const { return recordFiles_; }
+    TotalsFiles& totals() const { return totals_; }
+    LaunchParams& launch() const { return launch_; }
+    PromptContext& prompts() const { return prompts_; }
+    Jenter& jenter() const { return jenter_; }
+    MainFormServices& form() const { return *form_; }
+    void setForm(MainFormServices& form) { form_ = &form; }
+
+    // One line of the dated diagnostic log "ZuzLog<yyyymmdd>.txt" of the working directory,
+    // only while Options.DiagnosticLog is on; the file is opened by the first line. Never
+    // raises: a line that cannot be written is lost.
+    void LogDiagnostic(std::string_view text) noexcept;
+    // Frees the diagnostic log file (at shutdown); the next line opens it again.
+    void CloseDiagnosticLog();
+    const TOrvantaLogFile* diagnosticLogFile() const { return diagnosticLogFile_.get(); }
+
+    // The first command-line parameter: "please" (any case) clears RunFrontEndAtExit, "/doh"
+    // (any case) sets DeleteHeldOnStart, exactly "/ROA" sets RoaMode (any other clears it).
+    void ApplyCommandLine(std::string_view first);
+    // The options of the creation event (which runs first), then those of construction, with
+    // the values construction derives from them: the barcode font, the lodge tarr flag,
+    // DeleteHeldOnStart and SupportPromos. A whole number that does not convert throws
+    // OptionConversionError and stops the creation options there.
+    void ReadCreationOptions();
+    void ReadConstructionOptions(std::string_view touch_file_name = "touch.ini");
+    // Loads the system, terminal and store records (writing the cashback and surcharge codes
+    // of the options into the store record), the application record and the keyboard record,
+    // and sets ProductCodeLength and GiftCardNumberLength from the store record.
+    void LoadSettingsRecords();
+    // The language block of the terminal's language descriptor: the French date switch, the
+    // block loaded into LanguageTexts, PromptTextsPresent, AltPromptText cleared, the
+    // fixed-width texts padded.
+    void LoadLanguage();
+    // The first 2246 bytes of I_CUSMAN.ENG of the register's own data directory
+    // (alternate_data_directory). A file that cannot be opened shows the error box and leaves
+    // the texts zero; answers whether it was read.
+    bool ReadCusmanTexts();
+
+    // The entry line as text (up to its zero byte) and its replacement (cut to 262 bytes).
+    std::string EntryText() const;
+    void SetEntryText(std::string_view text);
+
+    // Marks a screen area changed for the second monitor.
+    void MarkAreaChanged(ScreenArea area) { areaChanged[static_cast<int>(area)] = true; }
+
+    // ---- Settings records (owned by the settings readers; null before loading) ----
+    std::uint8_t* SystemSettings = nullptr;
+    std::uint8_t* TerminalSettings = nullptr;
+    std::uint8_t* StoreSettings = nullptr;
+    std::uint8_t* ApplSettings = nullptr;
+    KeyboardRecord KeyboardLayout;
+    LanguageBlock LanguageTexts;
+    std::array<std::uint8_t, kCusmanTextBytes> CusmanTexts{};
+
+    // ---- Options ----
+    RegisterOptions Options;
+    ClientEdition Client;
+
+    // ---- Start-up switches ----
+    bool RoaMode = false;
+    bool DeleteHeldOnStart = false;
+    bool SupportPromos = false;
+    bool RunFrontEndAtExit = true;
+    bool Constructing = false;
+    bool Creating = false;
+    bool StartingUp = false; // cleared by the first select-operation prompt
+    bool Closing = false;    // set once the register has begun to close
+    bool PromptTextsPresent = false;
+    bool AltPromptText = false;
+    bool SiemensKeyboard = false;
+    std::int8_t OfflineFlag = 0;
+
+    // ---- The open sale ----
+    std::unique_ptr<shared::TransactionBuffer> Transaction; // allocated by the start-up
+    shared::SaleLine CurrentLine;
+    std::int32_t MaxDetailLines = 0;
+    std::vector<std::int64_t> HeldTransactions; // record positions, newest first (up to 50)
+
+    // ---- Entry line and key path ----
+    std::array<char, kEntryLineBytes> EntryLine{};
+    std::string TypeAhead;
+    std::uint16_t AcceptedKey = 0;
+    std::int32_t KeySecurityResult = 0;
+    std::int64_t BrowsePosition = 0;
+    std::uint8_t DiscountPresetIndex = 0;
+    std::int32_t LastKey = 0;
+    std::int32_t PreviousKey = 0;
+    std::string EntryCopy;
+    std::string PendingDepartment;
+    bool BrowseFlag = false;
+    double PendingAmount = 0.0;
+    double ComputedAmount = 0.0;
+    std::vector<std::int32_t> EntryKeyList;
+    std::int32_t NextSyntheticKeyCode = kFirstSyntheticKeyCode;
+    int ShiftLevel = 0;
+    bool ShiftLocked = false;
+    bool stickyShift = false;
+    bool stickyCtrl = false;
+    bool stickyAlt = false;
+    std::array<char, 30> ScanBuffer{};
+    std::string DeviceBuffer;
+
+    // ---- Quantity and multiply ----
+    double Quantity = 1.0;
+    double MultiplyQuantity = 0.0;
+    double MultiplyPrice = 0.0;
+    bool MultiplyPending = false;
+
+    // ---- Modes and marks ----
+    bool RefundMode = false;
+    bool VoidMode = false;
+    bool WicMode = false;
+    bool ManualTax = false;
+    bool TrainingMode = false;
+    std::array<std::uint8_t, kShiftScanFlags> ShiftScanFlags{};
+
+    // ---- Signed-in users ----
+    std::int32_t Cashier = 0;
+    std::int32_t Clerk = 0;
+
+    // ---- Printers ----
+    int PrinterSlotPrimary = 2;
+    int PrinterSlotSecondary = 1;
+    int PrinterSlotRemote = 3;
+    int PrinterSlotExtended = 4;
+    int PrimaryPrinterPortKind = 0; // 0 other, 1 parallel, 3 serial
+
+    // ---- Record files ----
+    RecordHandles Handles;
+    bool CustomerBpOpen = false;
+    bool LayawayBpOpen = false;
+    bool SpecialBpOpen = false;
+
+    // ---- Store-derived values ----
+    int ProductCodeLength = 4;
+    int GiftCardNumberLength = 0;
+    int CardEntryLengthShort = 20;
+    int CardEntryLengthLong = 25;
+    bool MultiUser = false;
+    bool RentalSupport = false;
+
+    // ---- Tender and transaction types ----
+    TenderTable Tenders;
+    TransactionTypeTable TransactionTypes;
+
+    // ---- Screen ----
+    std::array<bool, kAreaCount> areaChanged{};
+    bool inPayment = false;
+    std::vector<TouchMenuEntry> touchMenuList;
+    std::string currentMenuName;
+    bool restoreMainMenu = false;
+
+    // ---- Program-wide values ----
+    std::string barcodeFontName;
+    int barcodeFontSize = 0;
+    bool lodgeTarr = false;
+    const std::uint8_t* publishedTerminalRecord = nullptr;
+    int fontSizeCorrection = 0;
+
+private:
+    RegisterDataContext& data_;
+    RegisterSettings& settings_;
+    BpLayer& layer_;
+    RecordFiles& recordFiles_;
+    TotalsFiles& totals_;
+    LaunchParams& launch_;
+    PromptContext& prompts_;
+    Jenter& jenter_;
+    MainFormServices* form_;
+    std::unique_ptr<TOrvantaLogFile> diagnosticLogFile_;
+};
+
+// The gift-card number entry length of a gift-card host: 22, 40, 31 and 21 for hosts 1 to 4,
+// 0 for any other.
+int gift_card_number_length(int host);
+// The store's product code length, raised to 4 and lowered to 16.
+int clamp_product_code_length(int length);
+
+} // namespace reg

@@ -1,0 +1,65 @@
+// A main form for tests of the register's folders: keeps what is set (so reads answer it) and
+// records every call, in order, as one line of text.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "register/core/main_form_services.h"
+
+namespace testsupport {
+
+class FakeMainForm : public reg::MainFormServices {
+public:
+    // One line per call: the member's name and its arguments, e.g.
+    // `SetCellText scr_pos_18_40 "12.50"`, `SetCellVisible Panel_Loading 1`,
+    // `SetCellGeometry scr_pos_1_1 3,4,50,20`, `CellText scr_pos_1_1`.
+    // (Reads are const members of the interface and are recorded too.)
+    mutable std::vector<std::string> calls;
+    // The calls whose line starts with `member` followed by a blank or the end.
+    std::vector<std::string> calls_of(std::string_view member) const;
+    void clear_calls() { calls.clear(); }
+
+    // State behind the reads.
+    std::map<std::string, std::string, std::less<>> cell_texts;
+    std::map<std::string, bool, std::less<>> cell_visible;
+    std::map<std::string, reg::ScreenRect, std::less<>> cell_geometry;
+    std::map<int, std::string> status_panels;
+    std::string loading_message;
+    bool loading_visible = false;
+    int loading_position = 0;
+    int loading_maximum = 0;
+    bool focus_succeeds = true;
+    int focus_count = 0;
+    int front_count = 0;
+    reg::ColorValue color = 0;
+    reg::FontSpec font;
+    reg::ScreenRect rect;
+
+    void SetCellText(std::string_view cell, std::string_view text) override;
+    std::string CellText(std::string_view cell) const override;
+    void SetCellVisible(std::string_view cell, bool visible) override;
+    bool CellVisible(std::string_view cell) const override;
+    void SetCellGeometry(std::string_view cell, const reg::ScreenRect& rect) override;
+    reg::ScreenRect CellGeometry(std::string_view cell) const override;
+    void SetStatusPanelText(int panel, std::string_view text) override;
+    std::string StatusPanelText(int panel) const override;
+    void ShowStatusText(std::string_view text) override;
+    void SetLoadingPanelVisible(bool visible) override;
+    void SetLoadingProgress(int position, int maximum) override;
+    bool FocusEntryField() override;
+    void BringToFront() override;
+    reg::ColorValue FormColor() const override;
+    void SetFormColor(reg::ColorValue color) override;
+    reg::FontSpec FormFont() const override;
+    void SetFormFont(const reg::FontSpec& font) override;
+    reg::ScreenRect FormRect() const override;
+    void SetFormRect(const reg::ScreenRect& rect) override;
+
+private:
+    void record(std::string line) const { calls.push_back(std::move(line)); }
+};
+
+} // namespace testsupport
