@@ -333,6 +333,10 @@ const std::string& BpLayer::bp_file_name(int handle) const {
     return entry(handle).layout.file_name;
 }
 
+bool BpLayer::bp_table_has_column(int handle, std::string_view column) const {
+    return entry(handle).table->find_field(column) >= 0;
+}
+
 const shared::Layout& BpLayer::layout(int handle) const {
     return entry(handle).layout;
 }

@@ -80,6 +80,9 @@ public:
                                     int element) const;
     const std::vector<BP_FIELDtype>& bp_field_table(int handle, int& count_out) const;
     const std::string& bp_file_name(int handle) const;
+    // Whether the open file's table has a column of that name (case ignored): a table made
+    // by an older layout may lack a column its layout names.
+    bool bp_table_has_column(int handle, std::string_view column) const;
     // The parsed layout of an open file (for typed views and data sets).
     const shared::Layout& layout(int handle) const;
     // A typed view over a record buffer of the file.

@@ -560,6 +560,24 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RecordLayerFatalTest,
                              return std::string(info.param.name);
                          });
 
+// A table made by an older layout lacks the columns added to the layout since.
+TEST_F(RecordLayerTest, TableColumnsAreThoseTheTableWasMadeWith) {
+    const std::string header = "$Columns\r\n";
+    write_layout("COLS", header + "#1\r\n" + ruler(kFieldMarks) + columns(kFieldMarks, {"STORE#", "", "20"}));
+    int h = layer->bp_open("COLS");
+    ASSERT_GE(h, 0) << ui.transcript();
+    layer->bp_close(h);
+    write_layout("COLS", header + "#2\r\n" + ruler(kFieldMarks) + columns(kFieldMarks, {"STORE#", "", "20"}) +
+                             columns(kFieldMarks, {"ADDED", "", "20"}));
+    h = layer->bp_open("COLS");
+    ASSERT_GE(h, 0) << ui.transcript();
+    EXPECT_TRUE(layer->bp_table_has_column(h, "STORE_"));
+    EXPECT_TRUE(layer->bp_table_has_column(h, "store_"));
+    EXPECT_FALSE(layer->bp_table_has_column(h, "STORE#"));
+    EXPECT_GE(layer->bp_find_field(h, "ADDED"), 0);
+    EXPECT_FALSE(layer->bp_table_has_column(h, "ADDED"));
+}
+
 TEST_F(RecordLayerTest, UnknownFieldNameEndsTheProgram) {
     const int h = open_items();
     EXPECT_EQ(layer->bp_find_field(h, "NOPE"), -1);
