@@ -8,6 +8,7 @@
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/main_form_services.h"
+#include "register/core/table_fields.h"
 #include "register/data/data_context.h"
 #include "register/data/log_files.h"
 #include "register/data/settings_files.h"

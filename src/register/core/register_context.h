@@ -16,6 +16,7 @@
 
 #include "register/core/keyboard_record.h"
 #include "register/core/language_block.h"
+#include "register/core/record_fields.h"
 #include "register/core/register_options.h"
 #include "register/data/record_layer.h"
 #include "shared/sale/transaction_buffer.h"
@@ -38,6 +39,7 @@ class RecordFiles;
 class RegisterDataContext;
 class RegisterSettings;
 class TOrvantaLogFile;
+class TPLU_DBF;
 class TotalsFiles;
 
 // The register's data objects, owned by whoever builds the context (register/app, tests).
@@ -253,6 +255,14 @@ public:
     bool CustomerBpOpen = false;
     bool LayawayBpOpen = false;
     bool SpecialBpOpen = false;
+    // Field slots bound into the files' record buffers, the receipt list's own item and
+    // department handles, and the item record object attached to the item file while the
+    // item files are bound.
+    RecordFieldSlots Fields;
+    ReceiptListFiles ReceiptList;
+    std::unique_ptr<TPLU_DBF> ItemRecord;
+    // Openers of the customer files (installed by the customer code).
+    CustomerFileOpeners CustomerOpeners;
 
     // ---- Store-derived values ----
     int ProductCodeLength = 4;
