@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -239,6 +241,56 @@ TEST_F(SerialSettingsFileTest, UnsupportedFieldsAreLoggedOncePerPort) {
     EXPECT_LE(env.log_count_containing("modem lines"), 1u);
 }
 
+// Pseudo-terminals have no modem lines: the port's own are replaced by ones that record.
+class SerialRecordedLines final : public platform::io::ModemLines {
+public:
+    explicit SerialRecordedLines(std::vector<std::string>& calls) : calls_(calls) {}
+    void set_dtr(bool on) override { calls_.push_back(on ? "DTR on" : "DTR off"); }
+    void set_rts(bool on) override { calls_.push_back(on ? "RTS on" : "RTS off"); }
+    bool cts() override { return true; }
+    bool dsr() override { return true; }
+    bool dcd() override { return true; }
+    void set_break(bool) override {}
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+struct SerialModemCase {
+    const char* name;
+    int dtr_control;
+    int rts_control;
+    bool with_file;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const SerialModemCase& c, std::ostream* os) { *os << c.name; }
+
+class SerialModemLinesTest : public SerialSettingsFileTest,
+                             public ::testing::WithParamInterface<SerialModemCase> {};
+
+TEST_P(SerialModemLinesTest, DtrAndRtsFollowTheFileOrStayOn) {
+    const SerialModemCase& c = GetParam();
+    reg::dcb_file_record r;
+    r.set(reg::DcbField::dtr_control, static_cast<std::uint32_t>(c.dtr_control));
+    r.set(reg::DcbField::rts_control, static_cast<std::uint32_t>(c.rts_control));
+    write_dcb("DRAWER.DCB", r);
+    TSerialObj& port = reg::serial_open("COM1", 9600, 0, 8, 1, c.with_file ? "DRAWER.DCB" : "", nullptr);
+    ASSERT_TRUE(port.Open("")); // makes the device, whose lines are then replaced
+    port.Close();
+    std::vector<std::string> calls;
+    port.Device()->set_modem_lines(std::make_unique<SerialRecordedLines>(calls));
+    ASSERT_TRUE(port.Open(""));
+    EXPECT_EQ(calls, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialModemLinesTest,
+    ::testing::Values(SerialModemCase{"no_file", 0, 0, false, {"DTR on", "RTS on"}},
+                      SerialModemCase{"both_off", 0, 0, true, {"DTR off", "RTS off"}},
+                      SerialModemCase{"dtr_3_rts_toggle", 3, 3, true, {"DTR on", "RTS on"}},
+                      SerialModemCase{"rts_handshake_left_to_the_kernel", 1, 2, true, {"DTR on"}}));
+
 // --- Receiving ---
 
 class SerialReceiveTest : public ::testing::Test {
@@ -383,6 +435,23 @@ TEST(SerialWriteTest, AWriteThatCannotGoWithin3000msShowsOneErrorBoxAndAnswers0)
     // A purge drops the stuck output; the next write goes at once.
     EXPECT_TRUE(port.PurgeComm(reg::kPurgeTxAbort | reg::kPurgeTxClear));
     EXPECT_EQ(port.PendingCount(), 0u);
+}
+
+TEST(SerialWriteTest, AFailedLineShowsTheSystemErrorTextAtTheNextWrite) {
+    testsupport::PtyPair pair;
+    PortTestEnv env;
+    env.map(2, pair.near_path());
+    TSerialObj& port = reg::serial_open("COM2", 9600, 0, 8, 1, nullptr, nullptr);
+    ASSERT_TRUE(port.Open(""));
+    pair.hang_up(); // the far device goes away
+    // The first block is counted as started; its failure shows at the next write.
+    EXPECT_EQ(port.Write("abc", 3), 3u);
+    EXPECT_EQ(port.Write("def", 3), 0u);
+    const auto errors = env.ui.calls_of(CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, std::string("COM2: ") + std::strerror(EIO));
+    EXPECT_LT(env.clock.ticks_ms(), reg::TCustomPort::kWritePendingMs); // no time-out wait
+    port.Close();
 }
 
 // --- Closing, sharing, freeing ---
