@@ -58,7 +58,9 @@ struct client_NameCase {
     std::vector<std::string> on;
 };
 
-void PrintTo(const client_NameCase& c, std::ostream* os) { *os << c.label << " NAME=" << c.written; }
+void PrintTo(const client_NameCase& c, std::ostream* os) {
+    *os << c.label << " NAME=" << c.written;
+}
 
 class client_NameTest : public client_SwitchTest, public ::testing::WithParamInterface<client_NameCase> {};
 
@@ -70,33 +72,32 @@ TEST_P(client_NameTest, NameTurnsOnItsSwitchesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clients, client_NameTest,
-    ::testing::Values(
-        client_NameCase{"ZididedeRegion", "Zididede Region North", {"zididede"}},
-        client_NameCase{"ZididedeWithoutRegion", "Zididede North", {}},
-        client_NameCase{"Lanternby", "LANTERNBY COLLEGE", {"lanternby"}},
-        client_NameCase{"Casavel", "Casavel", {"casavel"}},
-        client_NameCase{"Copperfield", "Copperfield Meats Ltd", {"copperfield"}},
-        client_NameCase{"QuillanExact", "Quillan", {"quillan"}},
-        client_NameCase{"QuillanLonger", "Quillan Authority", {}},
-        client_NameCase{"QuillanTrailingBlankQuoted", "\"quillan \"", {}},
-        client_NameCase{"QuillanTrailingBlankTrimmedByTheReader", "quillan   ", {"quillan"}},
-        client_NameCase{"BraskExact", "BRASK", {"brask"}},
-        client_NameCase{"BraskLonger", "Brask North", {}},
-        client_NameCase{"Pellbrook", "Pellbrook General Hospital", {"pellbrook"}},
-        client_NameCase{"Dunmere", "dunmere", {"dunmere"}},
-        client_NameCase{"LodgeTarrCamp", "The Lodge Tarr Camp", {"lodgetarr"}},
-        client_NameCase{"LodgeTarrJoined", "lodgetarr", {"lodgetarr"}},
-        client_NameCase{"LodgeTarrTwoBlanks", "lodge  tarr", {}},
-        client_NameCase{"Orbaid", "Orbaid Stores", {"orbaid"}},
-        client_NameCase{"Marlow", "Marlow Liquor", {"marlow"}},
-        client_NameCase{"MarlowAlone", "Marlow", {}},
-        client_NameCase{"TinsleyLiquor", "Tinsley Liquor", {"tinsley"}},
-        client_NameCase{"TinsleyJoined", "tinsleyliquor", {"tinsley"}},
-        client_NameCase{"Brantel", "brantel", {"brantel"}},
-        client_NameCase{"Northvale", "Northvale Transit", {"northvale"}},
-        client_NameCase{"TwoValues", "Casavel Dunmere", {"casavel", "dunmere"}},
-        client_NameCase{"TrailingBlankStillContains", "'tinsley '", {"tinsley"}},
-        client_NameCase{"Empty", "", {}}),
+    ::testing::Values(client_NameCase{"ZididedeRegion", "Zididede Region North", {"zididede"}},
+                      client_NameCase{"ZididedeWithoutRegion", "Zididede North", {}},
+                      client_NameCase{"Lanternby", "LANTERNBY COLLEGE", {"lanternby"}},
+                      client_NameCase{"Casavel", "Casavel", {"casavel"}},
+                      client_NameCase{"Copperfield", "Copperfield Meats Ltd", {"copperfield"}},
+                      client_NameCase{"QuillanExact", "Quillan", {"quillan"}},
+                      client_NameCase{"QuillanLonger", "Quillan Authority", {}},
+                      client_NameCase{"QuillanTrailingBlankQuoted", "\"quillan \"", {}},
+                      client_NameCase{"QuillanTrailingBlankTrimmedByTheReader", "quillan   ", {"quillan"}},
+                      client_NameCase{"BraskExact", "BRASK", {"brask"}},
+                      client_NameCase{"BraskLonger", "Brask North", {}},
+                      client_NameCase{"Pellbrook", "Pellbrook General Hospital", {"pellbrook"}},
+                      client_NameCase{"Dunmere", "dunmere", {"dunmere"}},
+                      client_NameCase{"LodgeTarrCamp", "The Lodge Tarr Camp", {"lodgetarr"}},
+                      client_NameCase{"LodgeTarrJoined", "lodgetarr", {"lodgetarr"}},
+                      client_NameCase{"LodgeTarrTwoBlanks", "lodge  tarr", {}},
+                      client_NameCase{"Orbaid", "Orbaid Stores", {"orbaid"}},
+                      client_NameCase{"Marlow", "Marlow Liquor", {"marlow"}},
+                      client_NameCase{"MarlowAlone", "Marlow", {}},
+                      client_NameCase{"TinsleyLiquor", "Tinsley Liquor", {"tinsley"}},
+                      client_NameCase{"TinsleyJoined", "tinsleyliquor", {"tinsley"}},
+                      client_NameCase{"Brantel", "brantel", {"brantel"}},
+                      client_NameCase{"Northvale", "Northvale Transit", {"northvale"}},
+                      client_NameCase{"TwoValues", "Casavel Dunmere", {"casavel", "dunmere"}},
+                      client_NameCase{"TrailingBlankStillContains", "'tinsley '", {"tinsley"}},
+                      client_NameCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(client_SwitchTest, NoFileOrKeyTurnsEverySwitchOff) {
@@ -123,7 +124,9 @@ struct client_EditCase {
     const char* name;
 };
 
-void PrintTo(const client_EditCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const client_EditCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class client_EditTest : public client_SwitchTest, public ::testing::WithParamInterface<client_EditCase> {};
 
@@ -144,13 +147,14 @@ TEST_P(client_EditTest, FreshSwitchesFollowAnEditCachedOnesARestart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clients, client_EditTest,
-    ::testing::Values(client_EditCase{"zididede", "Zididede Region"}, client_EditCase{"lanternby", "Lanternby College"},
-                      client_EditCase{"casavel", "Casavel"}, client_EditCase{"copperfield", "Copperfield Meats"},
-                      client_EditCase{"quillan", "Quillan"}, client_EditCase{"brask", "Brask"},
-                      client_EditCase{"pellbrook", "Pellbrook General Hospital"}, client_EditCase{"dunmere", "Dunmere"},
-                      client_EditCase{"lodgetarr", "Lodge Tarr"}, client_EditCase{"orbaid", "Orbaid"},
-                      client_EditCase{"marlow", "Marlow Liquor"}, client_EditCase{"tinsley", "Tinsley"},
-                      client_EditCase{"brantel", "Brantel"}, client_EditCase{"northvale", "Northvale Transit"}),
+    ::testing::Values(
+        client_EditCase{"zididede", "Zididede Region"}, client_EditCase{"lanternby", "Lanternby College"},
+        client_EditCase{"casavel", "Casavel"}, client_EditCase{"copperfield", "Copperfield Meats"},
+        client_EditCase{"quillan", "Quillan"}, client_EditCase{"brask", "Brask"},
+        client_EditCase{"pellbrook", "Pellbrook General Hospital"}, client_EditCase{"dunmere", "Dunmere"},
+        client_EditCase{"lodgetarr", "Lodge Tarr"}, client_EditCase{"orbaid", "Orbaid"},
+        client_EditCase{"marlow", "Marlow Liquor"}, client_EditCase{"tinsley", "Tinsley"},
+        client_EditCase{"brantel", "Brantel"}, client_EditCase{"northvale", "Northvale Transit"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(client_SwitchTest, AnEditTurnsAFreshSwitchOnWhileTheCachedOnesKeepTheOldName) {

@@ -21,7 +21,9 @@ using testsupport::RegisterContextTest;
 
 class diag_LogTest : public RegisterContextTest {
 protected:
-    std::string log_path(int day = 15) const { return fx.term + "/ZuzLog202606" + std::to_string(day) + ".txt"; }
+    std::string log_path(int day = 15) const {
+        return fx.term + "/ZuzLog202606" + std::to_string(day) + ".txt";
+    }
     // The ZuzLog files of the working directory.
     std::vector<std::string> log_files() const {
         std::vector<std::string> names;
@@ -47,7 +49,9 @@ struct diag_SwitchCase {
     bool on;
 };
 
-void PrintTo(const diag_SwitchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const diag_SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class diag_SwitchTest : public diag_LogTest, public ::testing::WithParamInterface<diag_SwitchCase> {};
 
@@ -97,7 +101,9 @@ struct diag_LineCase {
     const char* line;
 };
 
-void PrintTo(const diag_LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const diag_LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class diag_LineTest : public diag_LogTest, public ::testing::WithParamInterface<diag_LineCase> {};
 
@@ -111,7 +117,8 @@ TEST_P(diag_LineTest, TwelveHourStampTextAndTail) {
 
 INSTANTIATE_TEST_SUITE_P(
     Diagnostic, diag_LineTest,
-    ::testing::Values(diag_LineCase{"Evening", 21, 5, 3, 42, "add_detail() start", "09:05:03:042pm  add_detail() start   \r\n"},
+    ::testing::Values(diag_LineCase{"Evening", 21, 5, 3, 42, "add_detail() start",
+                                    "09:05:03:042pm  add_detail() start   \r\n"},
                       diag_LineCase{"Midnight", 0, 0, 0, 5, "x", "12:00:00:005am  x   \r\n"},
                       diag_LineCase{"HalfPastNoon", 12, 30, 15, 250, "x", "12:30:15:250pm  x   \r\n"},
                       diag_LineCase{"OnePm", 13, 0, 0, 0, "x", "01:00:00:000pm  x   \r\n"},
@@ -198,7 +205,8 @@ TEST_F(diag_LogTest, KeptLinesGoFirstWhenTheSwitchIsSetDirectly) {
     reg::LogDiagnosticDeferred(context, "kept");
     context.Options.DiagnosticLog = true;
     reg::LogDiagnostic(context, "next");
-    EXPECT_EQ(testsupport::read_whole_file(log_path()), "02:03:09:000pm  kept   \r\n02:03:09:000pm  next   \r\n");
+    EXPECT_EQ(testsupport::read_whole_file(log_path()),
+              "02:03:09:000pm  kept   \r\n02:03:09:000pm  next   \r\n");
 }
 
 TEST_F(diag_LogTest, KeptLinesAreDroppedWhenTheSwitchIsReadOff) {
