@@ -7,7 +7,6 @@
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
-#include "register/core/diagnostic_log.h"
 #include "register/core/main_form_services.h"
 #include "register/data/data_context.h"
 #include "register/data/log_files.h"
@@ -63,11 +62,7 @@ void RegisterContext::ApplyCommandLine(std::string_view first) {
     RoaMode = first == "/ROA";
 }
 
-void RegisterContext::ReadCreationOptions() {
-    reg::ReadCreationOptions(data_, Options, Client);
-    // The switch is among the last creation options: from here on the log knows its state.
-    SetDiagnosticLog(*this, Options.DiagnosticLog);
-}
+void RegisterContext::ReadCreationOptions() { reg::ReadCreationOptions(data_, Options, Client); }
 
 void RegisterContext::ReadConstructionOptions(std::string_view touch_file_name) {
     reg::ReadConstructionOptions(data_, Options, Client, touch_file_name);

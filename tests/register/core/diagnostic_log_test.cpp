@@ -211,7 +211,7 @@ TEST_F(diag_LogTest, KeptLinesGoFirstWhenTheSwitchIsSetDirectly) {
 
 TEST_F(diag_LogTest, KeptLinesAreDroppedWhenTheSwitchIsReadOff) {
     reg::LogDiagnosticDeferred(context, "kept");
-    context.ReadCreationOptions(); // no switch in the file
+    reg::SetDiagnosticLog(context, reg::ReadDiagnosticLogOption(context)); // no switch in the file
     EXPECT_TRUE(context.DeferredDiagnosticLines.empty());
     reg::LogDiagnosticDeferred(context, "after the switch was read");
     EXPECT_TRUE(context.DeferredDiagnosticLines.empty());
@@ -220,10 +220,10 @@ TEST_F(diag_LogTest, KeptLinesAreDroppedWhenTheSwitchIsReadOff) {
     EXPECT_EQ(testsupport::read_whole_file(log_path()), "02:03:09:000pm  only   \r\n");
 }
 
-TEST_F(diag_LogTest, CreationOptionsWriteTheKeptLinesWhenTheSwitchIsOn) {
+TEST_F(diag_LogTest, ReadingTheSwitchOnWritesTheKeptLines) {
     fx.set_option("Diagnostic", "LogFile", "TRUE");
     reg::LogDiagnosticDeferred(context, "kept by a reader");
-    context.ReadCreationOptions();
+    reg::SetDiagnosticLog(context, reg::ReadDiagnosticLogOption(context));
     EXPECT_EQ(testsupport::read_whole_file(log_path()), "02:03:09:000pm  kept by a reader   \r\n");
 }
 
