@@ -36,13 +36,22 @@ platform::ui::UiService& RegisterContext::ui() const { return data_.ui(); }
 
 void RegisterContext::LogDiagnostic(std::string_view text) noexcept {
     if (!Options.DiagnosticLog) return;
-    try {
-        if (!diagnosticLogFile_)
-            diagnosticLogFile_ = std::make_unique<TOrvantaLogFile>(data_.clock(), data_.local_file(kDiagnosticLogName));
-        diagnosticLogFile_->WriteLine(text);
-    } catch (...) {
-        // The log never stops the register: a full disk or a locked file loses the line.
+    auto write = [this](std::string_view line) {
+        try {
+            if (!diagnosticLogFile_)
+                diagnosticLogFile_ =
+                    std::make_unique<TOrvantaLogFile>(data_.clock(), data_.local_file(kDiagnosticLogName));
+            diagnosticLogFile_->WriteLine(line);
+        } catch (...) {
+            // The log never stops the register: a full disk or a locked file loses the line.
+        }
+    };
+    if (!DeferredDiagnosticLines.empty()) {
+        const std::vector<std::string> kept = std::move(DeferredDiagnosticLines);
+        DeferredDiagnosticLines.clear();
+        for (const std::string& line : kept) write(line);
     }
+    write(text);
 }
 
 void RegisterContext::CloseDiagnosticLog() { diagnosticLogFile_.reset(); }

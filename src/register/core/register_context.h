@@ -138,6 +138,10 @@ public:
     // Frees the diagnostic log file (at shutdown); the next line opens it again.
     void CloseDiagnosticLog();
     const TOrvantaLogFile* diagnosticLogFile() const { return diagnosticLogFile_.get(); }
+    // Log lines kept until the switch is read (LogDiagnosticDeferred); the first line written
+    // while the switch is on writes them first.
+    std::vector<std::string> DeferredDiagnosticLines;
+    bool DiagnosticSwitchRead = false; // once read, a line is written or dropped, never kept
 
     // The first command-line parameter: "please" (any case) clears RunFrontEndAtExit, "/doh"
     // (any case) sets DeleteHeldOnStart, exactly "/ROA" sets RoaMode (any other clears it).
