@@ -133,8 +133,8 @@ const std::array kConstructionRows = {
     OptionRow{"remote_printer", "BarcodeFontSize", "", K::LenientNumber, &O::RemotePrinterBarcodeFontSize, 18},
     OptionRow{"CLIENT", "NAME", "", K::ClientName, &O::ClientName},
     OptionRow{"pinpad", "AllowPinpadAbort", "yes", K::Bool, &O::AllowPinpadAbort},
-    OptionRow{"remote_printer", "memo", "no", K::Bool, &O::RemotePrinterMemo},
-    OptionRow{"remote_printer", "color", "no", K::Bool, &O::RemotePrinterColor},
+    OptionRow{"remote_printer", "memo", "no", K::BoolSetsOnly, &O::RemotePrinterMemo},
+    OptionRow{"remote_printer", "color", "no", K::BoolSetsOnly, &O::RemotePrinterColor},
     OptionRow{"ON_ACCOUNT", "SECONDARY_PRINTER", "yes", K::YesOnlyTrimmed, &O::OnAccountSecondaryPrinter},
     OptionRow{"CUSTOMER_SEARCH", "auto", "PREVIOUS", K::Text, &O::CustomerSearchMode},
     OptionRow{"TABLE_SERVICE", "ENABLE", "", K::TableService, &O::TableServiceEnabled},
@@ -221,7 +221,8 @@ void read_option_row(const RegisterOptionReader& reader, const OptionRow& row, R
     if (auto* object = std::get_if<OptionObjectReader>(&row.target)) {
         (*object)(reader, options);
     } else if (auto* flag = std::get_if<bool O::*>(&row.target)) {
-        options.*(*flag) = row_flag(reader, row, edition);
+        const bool on = row_flag(reader, row, edition);
+        if (on || row.kind != K::BoolSetsOnly) options.*(*flag) = on;
     } else if (auto* flags = std::get_if<bool (O::*)[5]>(&row.target)) {
         (options.*(*flags))[std::clamp(row.element, 0, 4)] = row_flag(reader, row, edition);
     } else if (auto* number = std::get_if<std::int32_t O::*>(&row.target)) {

@@ -179,6 +179,7 @@ struct RegisterOptions {
 // How a row's text becomes its value.
 enum class OptionKind {
     Bool,           // "yes"/"true" lower-cased
+    BoolSetsOnly,   // the bool rule, but reading only ever turns the switch on
     YesOnlyTrimmed, // "yes" only, trimmed
     Text,
     Text2,          // text, cut to its first 2 characters

@@ -124,6 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Epson+"},
         opt_Case{"RemoteMemoTrue", "remote_printer", "memo", "true",
                  [](opt_Ctx& c) { reg::ReadRemotePrinterMemo(c); return opt_yn(c.Options.RemotePrinterMemo); }, "on"},
+        opt_Case{"RemoteMemoOnlySets", "remote_printer", "memo", "no",
+                 [](opt_Ctx& c) {
+                     c.Options.RemotePrinterMemo = true;
+                     reg::ReadRemotePrinterMemo(c);
+                     return opt_yn(c.Options.RemotePrinterMemo);
+                 },
+                 "on"},
         opt_Case{"RemoteColorOn", "remote_printer", "color", "on",
                  [](opt_Ctx& c) { reg::ReadRemotePrinterColor(c); return opt_yn(c.Options.RemotePrinterColor); }, "off"},
         opt_Case{"PinpadAbortMissing", "pinpad", "AllowPinpadAbort", std::nullopt,
