@@ -199,6 +199,17 @@ const std::array kCreationRows = {
     OptionRow{"SPECIAL_ORDER_MODE", "MODE", "CODE", K::Match, &O::SpecialOrderByName, 0, "name"},
 };
 
+// The first n characters of UTF-8 text (the file's cp1252 characters, "€" among them, are
+// one character each there, several bytes here).
+std::string first_characters(const std::string& text, std::size_t n) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < text.size() && count < n; ++count) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
 bool row_flag(const RegisterOptionReader& reader, const OptionRow& row, const ClientEdition& edition) {
     switch (row.kind) {
     case K::YesOnlyTrimmed: return reader.YesOnlyTrimmed(row.section, row.key, row.def);
@@ -243,7 +254,7 @@ void read_option_row(const RegisterOptionReader& reader, const OptionRow& row, R
         }
     } else if (auto* text = std::get_if<std::string O::*>(&row.target)) {
         std::string value = reader.Text(row.section, row.key, row.def);
-        if (row.kind == K::Text2 && value.size() > 2) value.resize(2);
+        if (row.kind == K::Text2) value = first_characters(value, 2);
         if (row.kind == K::ClientName) edition = ClientEdition(value);
         options.*(*text) = std::move(value);
     }

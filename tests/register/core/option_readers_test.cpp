@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](opt_Ctx& c) { reg::ReadReceiptCurrency(c); return c.Options.ReceiptCurrency; }, "EU"},
         opt_Case{"ReceiptCurrencyOneCharacter", "RECEIPT_PRINTER", "RECEIPT_CURRENCY", "$",
                  [](opt_Ctx& c) { reg::ReadReceiptCurrency(c); return c.Options.ReceiptCurrency; }, "$"},
+        opt_Case{"ReceiptCurrencyEuroSignIsOneCharacter", "RECEIPT_PRINTER", "RECEIPT_CURRENCY", "\u20acUR",
+                 [](opt_Ctx& c) { reg::ReadReceiptCurrency(c); return c.Options.ReceiptCurrency; }, "\u20acU"},
         opt_Case{"ReceiptCasualInitYes", "receipt_printer", "casual_init", "YES",
                  [](opt_Ctx& c) { reg::ReadReceiptPrinterOptions(c); return opt_yn(c.Options.ReceiptPrinter.CasualInit); },
                  "on"},
@@ -261,6 +263,12 @@ TEST_F(opt_ReaderTest, BadNumberGivesZeroLaterOptionsAreReadAndTheNoteIsLoggedOn
     set("TENDER_SUMMARY_OPTION", "SHOW_TAX2", "no");
     set("Diagnostic", "LogFile", "Yes");
     context.ReadCreationOptions();
+    const std::string note = "[RECEIPT_PRINTER] EXTRA_LINEFEEDS_AFTER_ITEMS is not a whole number: 'x'";
+    // Written as soon as the switch is read as on, at the end of the creation options.
+    const std::optional<std::string> early = zuz_log();
+    ASSERT_TRUE(early);
+    EXPECT_NE(early->find(note), std::string::npos) << *early;
+
     const reg::RegisterOptions& o = context.Options;
     EXPECT_EQ(o.ExtraLinefeedsAfterItems, 0);
     EXPECT_EQ(o.ReceiptCurrency, "EU");
@@ -273,7 +281,6 @@ TEST_F(opt_ReaderTest, BadNumberGivesZeroLaterOptionsAreReadAndTheNoteIsLoggedOn
     reg::LogDiagnostic(context, "after the options");
     const std::optional<std::string> log = zuz_log();
     ASSERT_TRUE(log);
-    const std::string note = "[RECEIPT_PRINTER] EXTRA_LINEFEEDS_AFTER_ITEMS is not a whole number: 'x'";
     const std::size_t at = log->find(note);
     ASSERT_NE(at, std::string::npos) << *log;
     EXPECT_EQ(log->find(note, at + 1), std::string::npos) << "written twice:\n" << *log;
