@@ -152,8 +152,8 @@ public:
     void ReadCreationOptions();
     void ReadConstructionOptions(std::string_view touch_file_name = "touch.ini");
     // Loads the system, terminal and store records (the cashback and surcharge codes of
-    // tillpoint.INI, read afresh, replace the store record's), the application record and the keyboard record,
-    // and sets ProductCodeLength and GiftCardNumberLength from the store record.
+    // tillpoint.INI, read afresh, replace the store record's), the application record and the
+    // keyboard record, and sets ProductCodeLength and GiftCardNumberLength from the store record.
     void LoadSettingsRecords();
     // The language block of the terminal's language descriptor: the French date switch, the
     // block loaded into LanguageTexts, PromptTextsPresent, AltPromptText cleared, the
