@@ -7,7 +7,9 @@
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
+#include "register/core/diagnostic_log.h"
 #include "register/core/main_form_services.h"
+#include "register/core/option_readers.h"
 #include "register/core/table_fields.h"
 #include "register/data/data_context.h"
 #include "register/data/log_files.h"
@@ -59,11 +61,19 @@ void RegisterContext::CloseDiagnosticLog() { diagnosticLogFile_.reset(); }
 void RegisterContext::ApplyCommandLine(std::string_view first) {
     const std::string lower = platform::lower_text(first);
     if (lower == "please") RunFrontEndAtExit = false;
-    if (lower == "/doh") DeleteHeldOnStart = true;
+    if (lower == "/doh") {
+        DeleteHeldOnStart = true;
+        Options.DeleteOnHold = true;
+    }
     RoaMode = first == "/ROA";
 }
 
-void RegisterContext::ReadCreationOptions() { reg::ReadCreationOptions(data_, Options, Client); }
+void RegisterContext::ReadCreationOptions() {
+    reg::ReadCreationOptions(data_, Options, Client,
+                             [this](std::string line) { LogDiagnosticDeferred(*this, std::move(line)); });
+    // The switch is known now: a note kept above is written (log on) or dropped (log off).
+    SetDiagnosticLog(*this, Options.DiagnosticLog);
+}
 
 void RegisterContext::ReadConstructionOptions(std::string_view touch_file_name) {
     reg::ReadConstructionOptions(data_, Options, Client, touch_file_name);
@@ -72,6 +82,7 @@ void RegisterContext::ReadConstructionOptions(std::string_view touch_file_name) 
     lodgeTarr = Client.IsClientLodgeTarr();
     // "/doh" wins over the option, whichever came first.
     DeleteHeldOnStart = DeleteHeldOnStart || Options.DeleteOnHold;
+    Options.DeleteOnHold = DeleteHeldOnStart;
     SupportPromos = Options.SupportPromos;
 }
 
@@ -79,9 +90,9 @@ void RegisterContext::LoadSettingsRecords() {
     SystemSettings = settings_.read_system_tag();
     TerminalSettings = settings_.terminal_tag();
     StoreSettings = settings_.store_tag();
-    if (StoreSettings)
-        store_product_codes(std::span<std::uint8_t>(StoreSettings, kRegStoreTagBytes), Options.CashbackProductCode,
-                            Options.SurchargeProductCode);
+    // The options' codes replace the record's at every load, also when empty.
+    ReadCashbackProductCode(*this);
+    ReadSurchargeProductCode(*this);
     ApplSettings = settings_.read_appl_tag();
     KeyboardLayout.Load(data_);
     const auto store = settings_.store_block();

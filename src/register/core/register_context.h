@@ -144,17 +144,18 @@ public:
     bool DiagnosticSwitchRead = false; // once read, a line is written or dropped, never kept
 
     // The first command-line parameter: "please" (any case) clears RunFrontEndAtExit, "/doh"
-    // (any case) sets DeleteHeldOnStart, exactly "/ROA" sets RoaMode (any other clears it).
+    // (any case) sets DeleteHeldOnStart and Options.DeleteOnHold, exactly "/ROA" sets RoaMode
+    // (any other clears it).
     void ApplyCommandLine(std::string_view first);
     // The options of the creation event (which runs first), then those of construction, with
     // the values construction derives from them: the barcode font, the lodge tarr flag,
-    // DeleteHeldOnStart and SupportPromos. A whole number that does not convert throws
-    // OptionConversionError and stops the creation options there.
+    // DeleteHeldOnStart and SupportPromos. A whole number that does not convert gives 0, the
+    // reading goes on, and a line naming the option goes to the diagnostic log once it is on.
     void ReadCreationOptions();
     void ReadConstructionOptions(std::string_view touch_file_name = "touch.ini");
-    // Loads the system, terminal and store records (writing the cashback and surcharge codes
-    // of the options into the store record), the application record and the keyboard record,
-    // and sets ProductCodeLength and GiftCardNumberLength from the store record.
+    // Loads the system, terminal and store records (the cashback and surcharge codes of
+    // tillpoint.INI, read afresh, replace the store record's), the application record and the
+    // keyboard record, and sets ProductCodeLength and GiftCardNumberLength from the store record.
     void LoadSettingsRecords();
     // The language block of the terminal's language descriptor: the French date switch, the
     // block loaded into LanguageTexts, PromptTextsPresent, AltPromptText cleared, the

@@ -41,6 +41,21 @@ bool RegisterOptionReader::YesOnlyTrimmed(std::string_view section, std::string_
     return option_yes_only_trimmed(Text(section, key, def));
 }
 
+bool RegisterOptionReader::BoolTrimmed(std::string_view section, std::string_view key,
+                                       std::string_view def) const {
+    return option_bool(platform::trim(Text(section, key, def)));
+}
+
+bool RegisterOptionReader::Contains(std::string_view section, std::string_view key, std::string_view def,
+                                    std::string_view part) const {
+    return platform::lower_text(Text(section, key, def)).find(part) != std::string::npos;
+}
+
+std::vector<std::string> RegisterOptionReader::Keys(std::string_view section) const {
+    const platform::IniFile ini(path_);
+    return ini.ReadSection(section);
+}
+
 bool RegisterOptionReader::Matches(std::string_view section, std::string_view key, std::string_view def,
                                    std::string_view literal) const {
     return platform::lower_text(Text(section, key, def)) == literal;
@@ -110,14 +125,16 @@ using O = RegisterOptions;
 // Options of the main form's construction, in reading order. The proceed-to-counter layout
 // (another file) is read between "memo" and "color".
 const std::array kConstructionRows = {
-    OptionRow{"receipt_printer", "casual_init", "no", K::Bool, &O::ReceiptPrinterCasualInit},
-    OptionRow{"remote_printer", "directive", "", K::Text, &O::RemotePrinterDirective},
+    OptionRow{"receipt_printer", "casual_init", "no", K::Object,
+              OptionObjectReader([](const RegisterOptionReader& r, O& o) { o.ReceiptPrinter.Read(r); })},
+    OptionRow{"remote_printer", "directive", "", K::Object,
+              OptionObjectReader([](const RegisterOptionReader& r, O& o) { o.RemotePrinter.Read(r); })},
     OptionRow{"remote_printer", "BarcodeFontName", "", K::Text, &O::RemotePrinterBarcodeFontName},
     OptionRow{"remote_printer", "BarcodeFontSize", "", K::LenientNumber, &O::RemotePrinterBarcodeFontSize, 18},
     OptionRow{"CLIENT", "NAME", "", K::ClientName, &O::ClientName},
     OptionRow{"pinpad", "AllowPinpadAbort", "yes", K::Bool, &O::AllowPinpadAbort},
-    OptionRow{"remote_printer", "memo", "no", K::Bool, &O::RemotePrinterMemo},
-    OptionRow{"remote_printer", "color", "no", K::Bool, &O::RemotePrinterColor},
+    OptionRow{"remote_printer", "memo", "no", K::BoolSetsOnly, &O::RemotePrinterMemo},
+    OptionRow{"remote_printer", "color", "no", K::BoolSetsOnly, &O::RemotePrinterColor},
     OptionRow{"ON_ACCOUNT", "SECONDARY_PRINTER", "yes", K::YesOnlyTrimmed, &O::OnAccountSecondaryPrinter},
     OptionRow{"CUSTOMER_SEARCH", "auto", "PREVIOUS", K::Text, &O::CustomerSearchMode},
     OptionRow{"TABLE_SERVICE", "ENABLE", "", K::TableService, &O::TableServiceEnabled},
@@ -141,17 +158,13 @@ constexpr std::size_t kProceedToCounterAfter = 6;
 
 // Options of the creation event, in reading order.
 const std::array kCreationRows = {
-    OptionRow{"PANEL_RECEIPT", "SHOW_DATE", "YES", K::Bool, &O::PanelReceiptShowDate},
-    OptionRow{"PANEL_RECEIPT", "SHOW_TIME", "YES", K::Bool, &O::PanelReceiptShowTime},
-    OptionRow{"EMAIL", "SupportSendReceiptByEmail", "NO", K::Bool, &O::SupportSendReceiptByEmail},
-    OptionRow{"EMAIL", "EMAIL_SMTP_HOST", "", K::Text, &O::SmtpHost},
-    OptionRow{"EMAIL", "EMAIL_SMTP_USERNAME", "", K::Text, &O::SmtpUserName},
-    OptionRow{"EMAIL", "EMAIL_SMTP_PASSWORD", "", K::Text, &O::SmtpPassword},
-    OptionRow{"EMAIL", "EMAIL_FROM_ADDRESS", "", K::Text, &O::FromAddress},
-    OptionRow{"GIVEX", "GIVEX_HOST_ADDRESS", "", K::Text, &O::GivexHostAddress},
-    OptionRow{"GIVEX", "GIVEX_HOST_PORT", "", K::Text, &O::GivexHostPort},
-    OptionRow{"GIVEX", "GIVEX_USER_ID", "", K::Text, &O::GivexUserId},
-    OptionRow{"GIVEX", "GIVEX_PIN", "", K::Text, &O::GivexPin},
+    // The option objects read their whole section (the key names the first one).
+    OptionRow{"PANEL_RECEIPT", "SHOW_DATE", "YES", K::Object,
+              OptionObjectReader([](const RegisterOptionReader& r, O& o) { o.PanelReceipt.Read(r); })},
+    OptionRow{"EMAIL", "SupportSendReceiptByEmail", "NO", K::Object,
+              OptionObjectReader([](const RegisterOptionReader& r, O& o) { o.Email.Read(r); })},
+    OptionRow{"GIVEX", "GIVEX_HOST_ADDRESS", "", K::Object,
+              OptionObjectReader([](const RegisterOptionReader& r, O& o) { o.Givex.Read(r); })},
     OptionRow{"PAID_OUT", "PAID_OUT_1_CASH_CALCULATOR", "NO", K::Bool, &O::PaidOutCashCalculator, 0, "", 0},
     OptionRow{"PAID_OUT", "PAID_OUT_2_CASH_CALCULATOR", "NO", K::Bool, &O::PaidOutCashCalculator, 0, "", 1},
     OptionRow{"PAID_OUT", "PAID_OUT_3_CASH_CALCULATOR", "NO", K::Bool, &O::PaidOutCashCalculator, 0, "", 2},
@@ -186,6 +199,17 @@ const std::array kCreationRows = {
     OptionRow{"SPECIAL_ORDER_MODE", "MODE", "CODE", K::Match, &O::SpecialOrderByName, 0, "name"},
 };
 
+// The first n characters of UTF-8 text (the file's cp1252 characters, "€" among them, are
+// one character each there, several bytes here).
+std::string first_characters(const std::string& text, std::size_t n) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < text.size() && count < n; ++count) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
 bool row_flag(const RegisterOptionReader& reader, const OptionRow& row, const ClientEdition& edition) {
     switch (row.kind) {
     case K::YesOnlyTrimmed: return reader.YesOnlyTrimmed(row.section, row.key, row.def);
@@ -204,18 +228,33 @@ std::span<const OptionRow> construction_option_rows() { return kConstructionRows
 std::span<const OptionRow> creation_option_rows() { return kCreationRows; }
 
 void read_option_row(const RegisterOptionReader& reader, const OptionRow& row, RegisterOptions& options,
-                     ClientEdition& edition) {
-    if (auto* flag = std::get_if<bool O::*>(&row.target)) {
-        options.*(*flag) = row_flag(reader, row, edition);
+                     ClientEdition& edition, const BadOptionReport& report) {
+    if (auto* object = std::get_if<OptionObjectReader>(&row.target)) {
+        (*object)(reader, options);
+    } else if (auto* flag = std::get_if<bool O::*>(&row.target)) {
+        const bool on = row_flag(reader, row, edition);
+        if (on || row.kind != K::BoolSetsOnly) options.*(*flag) = on;
     } else if (auto* flags = std::get_if<bool (O::*)[5]>(&row.target)) {
         (options.*(*flags))[std::clamp(row.element, 0, 4)] = row_flag(reader, row, edition);
     } else if (auto* number = std::get_if<std::int32_t O::*>(&row.target)) {
-        options.*(*number) = row.kind == K::WholeNumber ? reader.WholeNumber(row.section, row.key, row.def)
-                                                        : reader.LenientNumber(row.section, row.key, row.def,
-                                                                               row.fallback);
+        if (row.kind == K::WholeNumber) {
+            // A value that is not a whole number gives 0 and a note, never an exception: the
+            // options read after it must still be read.
+            const std::string value = reader.Text(row.section, row.key, row.def);
+            std::int32_t parsed = 0;
+            if (!parse_whole_number(value, parsed)) {
+                parsed = 0;
+                if (report)
+                    report("Option [" + std::string(row.section) + "] " + row.key + " is not a whole number: '" +
+                           value + "', 0 used");
+            }
+            options.*(*number) = parsed;
+        } else {
+            options.*(*number) = reader.LenientNumber(row.section, row.key, row.def, row.fallback);
+        }
     } else if (auto* text = std::get_if<std::string O::*>(&row.target)) {
         std::string value = reader.Text(row.section, row.key, row.def);
-        if (row.kind == K::Text2 && value.size() > 2) value.resize(2);
+        if (row.kind == K::Text2) value = first_characters(value, 2);
         if (row.kind == K::ClientName) edition = ClientEdition(value);
         options.*(*text) = std::move(value);
     }
@@ -240,10 +279,11 @@ void ReadConstructionOptions(const RegisterDataContext& context, RegisterOptions
     }
 }
 
-void ReadCreationOptions(const RegisterDataContext& context, RegisterOptions& options, ClientEdition& edition) {
+void ReadCreationOptions(const RegisterDataContext& context, RegisterOptions& options, ClientEdition& edition,
+                         const BadOptionReport& report) {
     const RegisterOptionReader reader(context);
     for (const OptionRow& row : kCreationRows) {
-        read_option_row(reader, row, options, edition);
+        read_option_row(reader, row, options, edition, report);
         if (row.target == OptionTarget(&O::LabelBatchPriceAdjust)) options.LastLabelBatch.clear();
     }
 }

@@ -8,7 +8,8 @@
 //     default; nothing is created);
 //   - bool: on when the value, lower-cased, is "yes" or "true" (not "1", "on", "y" or empty);
 //   - bool (yes only, trimmed): on only for "yes" after trimming and lower-casing;
-//   - whole number: a decimal integer; anything else (also empty) throws OptionConversionError;
+//   - whole number: a decimal integer; anything else (also empty) throws OptionConversionError
+//     from the reader; the tables' rows take 0 instead and report the value (see read_option_row);
 //   - whole number (lenient): a decimal integer, else the row's fallback;
 //   - match: on when the lower-cased value equals a literal.
 //
@@ -23,8 +24,10 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/core/error.h"
+#include "register/core/option_objects.h"
 
 namespace reg {
 
@@ -51,6 +54,13 @@ public:
     std::string Text(std::string_view section, std::string_view key, std::string_view def) const;
     bool Bool(std::string_view section, std::string_view key, std::string_view def) const;
     bool YesOnlyTrimmed(std::string_view section, std::string_view key, std::string_view def) const;
+    // The bool rule on the value with surrounding blanks removed.
+    bool BoolTrimmed(std::string_view section, std::string_view key, std::string_view def) const;
+    // On when the lower-cased value contains part.
+    bool Contains(std::string_view section, std::string_view key, std::string_view def,
+                  std::string_view part) const;
+    // The key names of a section in the order of the file (empty when there is none).
+    std::vector<std::string> Keys(std::string_view section) const;
     bool Matches(std::string_view section, std::string_view key, std::string_view def,
                  std::string_view literal) const;
     // Throws OptionConversionError naming the section, key and value.
@@ -104,8 +114,8 @@ ClientEdition ReadClientName(const RegisterOptionReader& reader);
 // The typed options. Initial values are off, zero or empty; the tables give the defaults.
 struct RegisterOptions {
     // Read while the main form is built.
-    bool ReceiptPrinterCasualInit = false;        // receipt_printer casual_init
-    std::string RemotePrinterDirective;           // remote_printer directive
+    TReceiptPrinterEx ReceiptPrinter;             // receipt_printer casual_init
+    TRemotePrinterEx RemotePrinter;               // remote_printer directive
     std::string RemotePrinterBarcodeFontName;     // remote_printer BarcodeFontName
     std::int32_t RemotePrinterBarcodeFontSize = 0; // remote_printer BarcodeFontSize (18 when not a number)
     std::string ClientName;                       // CLIENT NAME
@@ -136,17 +146,9 @@ struct RegisterOptions {
     bool SupportLottery = false;
 
     // Read by the creation event.
-    bool PanelReceiptShowDate = false;
-    bool PanelReceiptShowTime = false;
-    bool SupportSendReceiptByEmail = false;
-    std::string SmtpHost;
-    std::string SmtpUserName;
-    std::string SmtpPassword;
-    std::string FromAddress;
-    std::string GivexHostAddress;
-    std::string GivexHostPort;
-    std::string GivexUserId;
-    std::string GivexPin;
+    TPanelReceiptOptions PanelReceipt;
+    TEmailOptions Email;
+    TGivexOptions Givex;
     bool PaidOutCashCalculator[5] = {};
     bool PaidOutCalculatorOnReceipt = false;
     bool PrintDirect = false;
@@ -177,6 +179,7 @@ struct RegisterOptions {
 // How a row's text becomes its value.
 enum class OptionKind {
     Bool,           // "yes"/"true" lower-cased
+    BoolSetsOnly,   // the bool rule, but reading only ever turns the switch on
     YesOnlyTrimmed, // "yes" only, trimmed
     Text,
     Text2,          // text, cut to its first 2 characters
@@ -185,10 +188,15 @@ enum class OptionKind {
     Match,          // lower-cased value equals the row's literal
     ClientName,     // text; also fills the client edition
     TableService,   // bool; empty: the client edition is quillan
+    Object,         // the whole section, read by an option object's Read
 };
 
+// Reads a whole section into an option object of RegisterOptions.
+using OptionObjectReader = void (*)(const RegisterOptionReader&, RegisterOptions&);
+
 using OptionTarget = std::variant<bool RegisterOptions::*, std::int32_t RegisterOptions::*,
-                                  std::string RegisterOptions::*, bool (RegisterOptions::*)[5]>;
+                                  std::string RegisterOptions::*, bool (RegisterOptions::*)[5],
+                                  OptionObjectReader>;
 
 struct OptionRow {
     const char* section;
@@ -205,9 +213,14 @@ struct OptionRow {
 std::span<const OptionRow> construction_option_rows();
 std::span<const OptionRow> creation_option_rows();
 
-// Reads one row into options (and the edition for ClientName rows).
+// Told of a whole-number option that does not convert, with one line naming the section, the
+// key and the value.
+using BadOptionReport = std::function<void(std::string)>;
+
+// Reads one row into options (and the edition for ClientName rows). A whole number that does
+// not convert gives 0 and is reported; the reading goes on.
 void read_option_row(const RegisterOptionReader& reader, const OptionRow& row, RegisterOptions& options,
-                     ClientEdition& edition);
+                     ClientEdition& edition, const BadOptionReport& report = {});
 
 // The options of construction, in order. The proceed-to-counter layout comes from the touch
 // layout file `touch_file_name` of the working directory: when its CROSS_REF_TABLE names a
@@ -215,9 +228,10 @@ void read_option_row(const RegisterOptionReader& reader, const OptionRow& row, R
 // not a number) place the window.
 void ReadConstructionOptions(const RegisterDataContext& context, RegisterOptions& options,
                              ClientEdition& edition, std::string_view touch_file_name = "touch.ini");
-// The options of the creation event, in order. A whole number that does not convert throws
-// OptionConversionError; the rows after it keep their values.
-void ReadCreationOptions(const RegisterDataContext& context, RegisterOptions& options, ClientEdition& edition);
+// The options of the creation event, in order. A whole number that does not convert gives 0
+// and is reported; every later row is still read.
+void ReadCreationOptions(const RegisterDataContext& context, RegisterOptions& options, ClientEdition& edition,
+                         const BadOptionReport& report = {});
 
 // The front-end menu program's window handle from qfepos_app_state.ini [general]
 // application_handle: 0 when it is not a whole number, after logging "Read AppHandle Except: "

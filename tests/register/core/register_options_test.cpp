@@ -168,29 +168,33 @@ TEST(ctx_WholeNumber, ParsesOnlyDecimalIntegers) {
         EXPECT_FALSE(reg::parse_whole_number(bad, n)) << bad;
 }
 
-TEST_F(ctx_OptionsTest, BadWholeNumberStopsTheCreationOptionsThere) {
+TEST_F(ctx_OptionsTest, BadWholeNumberGivesZeroAndTheCreationOptionsGoOn) {
     set("RECEIPT_PRINTER", "PRINT_DIRECT", "yes");
     set("RECEIPT_PRINTER", "EXTRA_LINEFEEDS_AFTER_ITEMS", "x");
     set("CASH_ROUNDING", "NEAREST_QUARTER", "yes");
     set("Diagnostic", "LogFile", "yes");
-    EXPECT_THROW(context.ReadCreationOptions(), reg::OptionConversionError);
+    EXPECT_NO_THROW(context.ReadCreationOptions());
     EXPECT_TRUE(context.Options.PrintDirect);
-    EXPECT_FALSE(context.Options.CashRoundNearestQuarter);
-    EXPECT_FALSE(context.Options.DiagnosticLog);
-    EXPECT_FALSE(context.Options.ShowSubtotal); // after the bad row: still its initial value
+    EXPECT_EQ(context.Options.ExtraLinefeedsAfterItems, 0);
+    EXPECT_TRUE(context.Options.CashRoundNearestQuarter);
+    EXPECT_TRUE(context.Options.DiagnosticLog);
+    EXPECT_TRUE(context.Options.ShowSubtotal); // after the bad row: read all the same
 
     set("RECEIPT_PRINTER", "EXTRA_LINEFEEDS_AFTER_ITEMS", "3");
     set("AUTO_CLERK_MODE", "DEFAULT_CLERK", "");
-    EXPECT_THROW(context.ReadCreationOptions(), reg::OptionConversionError);
+    set("CASH_ROUNDING", "NEAREST_QUARTER", "no");
+    context.Options.DefaultClerk = 4;
+    EXPECT_NO_THROW(context.ReadCreationOptions());
     EXPECT_EQ(context.Options.ExtraLinefeedsAfterItems, 3);
+    EXPECT_EQ(context.Options.DefaultClerk, 0);
     EXPECT_FALSE(context.Options.CashRoundNearestQuarter);
 }
 
 TEST_F(ctx_OptionsTest, CreationDefaultsWithoutAFile) {
     context.ReadCreationOptions();
     const reg::RegisterOptions& o = context.Options;
-    EXPECT_TRUE(o.PanelReceiptShowDate);
-    EXPECT_TRUE(o.PanelReceiptShowTime);
+    EXPECT_TRUE(o.PanelReceipt.ShowDate);
+    EXPECT_TRUE(o.PanelReceipt.ShowTime);
     EXPECT_TRUE(o.FloatInCashCalculator);
     EXPECT_FALSE(o.FloatOutCashCalculator);
     EXPECT_TRUE(o.ShowSubtotal && o.ShowTax1 && o.ShowTax2);
@@ -210,7 +214,7 @@ TEST_F(ctx_OptionsTest, CreationTextsAndPaidOutKinds) {
     context.ReadCreationOptions();
     EXPECT_EQ(context.Options.ReceiptCurrency, "EU");
     EXPECT_EQ(context.Options.DefaultClerk, -7);
-    EXPECT_EQ(context.Options.GivexPin, "4321");
+    EXPECT_EQ(context.Options.Givex.Pin.reveal(), "4321");
     const bool expected[5] = {false, false, true, false, false};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(context.Options.PaidOutCashCalculator[i], expected[i]) << i;
 }
