@@ -165,8 +165,9 @@ bool RandomMessageDue(RegisterContext& ctx) {
         }
     }
     const std::string out = join_lines(lines);
-    file.truncate(0);
+    // Written over the old count, then cut to length: the file is never left empty.
     file.write_at(0, out.data(), out.size());
+    file.truncate(out.size());
     return due;
 }
 
