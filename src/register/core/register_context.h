@@ -31,15 +31,19 @@ class UiService;
 namespace reg {
 
 class BpLayer;
+class DvrLink;
 class Jenter;
 class LaunchParams;
 class MainFormServices;
+class MainFormTables;
 class PromptContext;
 class RecordFiles;
 class RegisterDataContext;
 class RegisterSettings;
+class TLogUserInOut;
 class TOrvantaLogFile;
 class TPLU_DBF;
+class TSurveyRevelbox;
 class TotalsFiles;
 
 // The register's data objects, owned by whoever builds the context (register/app, tests).
@@ -247,6 +251,18 @@ public:
     // ---- Signed-in users ----
     std::int32_t Cashier = 0;
     std::int32_t Clerk = 0;
+
+    // ---- Video recorder text link (dvr_link.h); absent unless dvr_device is 1 or more ----
+    std::unique_ptr<DvrLink> DvrSocket;
+
+    // ---- Long-lived tables of the sale's wrappers and the sign-in journal (main_form_tables.h) ----
+    std::unique_ptr<MainFormTables> SaleTables;
+    std::unique_ptr<TLogUserInOut> UserInOutLog;
+
+    // ---- Survey printout (survey.h) ----
+    std::unique_ptr<TSurveyRevelbox> Survey;
+    // Set by the subtotal calculation when the sale holds a line of kind 4 (no survey then).
+    bool SaleHasKind4Line = false;
 
     // ---- Printers ----
     int PrinterSlotPrimary = 2;

@@ -26,7 +26,9 @@ struct TcpScriptStep {
 
 class ScriptedTcpServer {
 public:
-    explicit ScriptedTcpServer(std::vector<TcpScriptStep> script) : script_(std::move(script)) {
+    // Listens on `listen_port` of the local host (0: a free port of the system's choice).
+    explicit ScriptedTcpServer(std::vector<TcpScriptStep> script, std::uint16_t listen_port = 0)
+        : script_(std::move(script)), listen_port_(listen_port) {
         std::promise<std::uint16_t> port;
         auto ready = port.get_future();
         thread_ = std::thread([this, p = std::move(port)]() mutable { run(p); });
@@ -54,7 +56,7 @@ public:
 private:
     void run(std::promise<std::uint16_t>& port) {
         QTcpServer server;
-        if (!server.listen(QHostAddress::LocalHost, 0)) {
+        if (!server.listen(QHostAddress::LocalHost, listen_port_)) {
             port.set_value(0);
             return;
         }
@@ -101,6 +103,7 @@ private:
     }
 
     std::vector<TcpScriptStep> script_;
+    std::uint16_t listen_port_ = 0;
     std::thread thread_;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
