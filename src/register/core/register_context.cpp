@@ -10,6 +10,7 @@
 #include "register/core/diagnostic_log.h"
 #include "register/core/main_form_services.h"
 #include "register/core/option_readers.h"
+#include "register/core/printer_slots.h"
 #include "register/core/table_fields.h"
 #include "register/data/data_context.h"
 #include "register/data/log_files.h"
