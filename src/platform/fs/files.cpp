@@ -367,6 +367,18 @@ void File::open(std::string_view path, OpenMode mode) {
     path_ = std::move(native);
 }
 
+void File::adopt(int fd, std::string native_path) {
+    close();
+    fd_ = fd;
+    path_ = std::move(native_path);
+}
+
+int File::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 void File::close() {
     if (fd_ >= 0) {
         ::close(fd_);
@@ -555,6 +567,26 @@ bool File::is_locked_by_other(std::uint64_t offset, std::uint64_t length, LockKi
                         "': " + reason(err));
     }
     return fl.l_type != F_UNLCK;
+}
+
+std::FILE* open_stream(std::string_view path, std::string_view mode) {
+    std::string native;
+    try {
+        native = resolve(path);
+    } catch (const FileError&) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    std::string with_cloexec(mode);
+    with_cloexec += 'e';
+    return std::fopen(native.c_str(), with_cloexec.c_str());
+}
+
+std::FILE* stream_from(File& file, const char* mode) {
+    if (!file.is_open()) return nullptr;
+    std::FILE* stream = ::fdopen(file.fd(), mode);
+    if (stream != nullptr) file.release();
+    return stream;
 }
 
 } // namespace platform::fs

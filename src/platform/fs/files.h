@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -84,6 +85,10 @@ public:
 
     void open(std::string_view path, OpenMode mode);
     void close();
+    // Takes over an open descriptor (opened close-on-exec) and the native path it names;
+    // release gives the descriptor up to the caller, who closes it, and leaves the File closed.
+    void adopt(int fd, std::string native_path);
+    int release();
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     // The resolved native path (kept after close, for messages).
@@ -123,5 +128,13 @@ private:
     int fd_ = -1;
     std::string path_;
 };
+
+// C streams over files, close-on-exec like every descriptor here. open_stream takes fopen's
+// modes ("rb", "r+b", "wb", "ab", ...); nullptr when the file cannot be opened or the path
+// not mapped. stream_from makes a stream over an open File's descriptor (fdopen's modes; "a"
+// also sets appending); the File gives its descriptor up on success and keeps it on failure
+// (nullptr).
+std::FILE* open_stream(std::string_view path, std::string_view mode);
+std::FILE* stream_from(File& file, const char* mode);
 
 } // namespace platform::fs

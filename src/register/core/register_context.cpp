@@ -12,6 +12,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/option_readers.h"
+#include "register/core/printer_slots.h"
 #include "register/core/survey.h"
 #include "register/core/table_fields.h"
 #include "register/data/data_context.h"

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ class Jenter;
 class LaunchParams;
 class MainFormServices;
 class MainFormTables;
+class PrinterSlotTable;
 class PromptContext;
 class RecordFiles;
 class RegisterDataContext;
@@ -270,6 +272,12 @@ public:
     int PrinterSlotRemote = 3;
     int PrinterSlotExtended = 4;
     int PrimaryPrinterPortKind = 0; // 0 other, 1 parallel, 3 serial
+    // The printer slot table (printer_slots.h); made by its first use.
+    std::unique_ptr<PrinterSlotTable> PrinterSlots;
+    // The streams of the journal, the screen copy and the receipt text copy (journal_files.h).
+    std::FILE* JournalStream = nullptr;
+    std::FILE* ScreenStream = nullptr;
+    std::FILE* ReceiptCopyStream = nullptr;
 
     // ---- Record files ----
     RecordHandles Handles;
