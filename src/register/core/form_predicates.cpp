@@ -62,8 +62,13 @@ bool RentalsInUse(const RegisterContext& context) {
 
 bool IsNonReceiptPaperType(const RegisterContext& context) {
     switch (terminal_value(context, shared::TermTagField::si_paper_type)) {
-    case 0: case 3: case 4: case 5: return true;
-    default: return false;
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -80,7 +85,9 @@ bool ShowsBottleDeposit(RegisterContext& context, std::string_view item_code) {
     return terminal_value(context, shared::TermTagField::show_bottle_deposit_details) != 0;
 }
 
-bool SaleHasCustomer(const RegisterContext& context) { return !platform::trim(SaleCustomerCode(context)).empty(); }
+bool SaleHasCustomer(const RegisterContext& context) {
+    return !platform::trim(SaleCustomerCode(context)).empty();
+}
 
 bool SaleCustomerTypeAccepted(RegisterContext& context) {
     if (!SaleHasCustomer(context)) return false;
@@ -91,13 +98,27 @@ bool SaleCustomerTypeAccepted(RegisterContext& context) {
     return value == 0 || value == 23;
 }
 
-bool StatusIsSet(std::uint8_t status) { return status != 0; }
+bool StatusIsSet(std::uint8_t status) {
+    return status != 0;
+}
 
 bool SummaryTypeAccepted(std::uint8_t transaction_type) {
     switch (transaction_type) {
-    case 2: case 3: case 7: case 8: case 9: case 15: case 16: case 19: case 32: case 33: case 34: case 35:
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case 9:
+    case 15:
+    case 16:
+    case 19:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
         return false;
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -105,16 +126,27 @@ bool InputBusy(const RegisterContext& context) {
     return context.InputBusy || context.OpenCardAuthorizationForms > 0;
 }
 
-void SetInputBusy(RegisterContext& context, bool busy) { context.InputBusy = busy; }
+void SetInputBusy(RegisterContext& context, bool busy) {
+    context.InputBusy = busy;
+}
 
-void CardAuthorizationFormOpened(RegisterContext& context) { ++context.OpenCardAuthorizationForms; }
-void CardAuthorizationFormClosed(RegisterContext& context) { --context.OpenCardAuthorizationForms; }
+void CardAuthorizationFormOpened(RegisterContext& context) {
+    ++context.OpenCardAuthorizationForms;
+}
+void CardAuthorizationFormClosed(RegisterContext& context) {
+    --context.OpenCardAuthorizationForms;
+}
 
 bool ReadyForNewSale(const RegisterContext& context) {
     if (!context.Transaction || context.Transaction->line_count() == 0) return true;
     switch (context.Transaction->header().integer("status")) {
-    case 1: case 2: case 6: case 7: return true;
-    default: return false;
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+        return true;
+    default:
+        return false;
     }
 }
 

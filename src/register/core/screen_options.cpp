@@ -19,20 +19,25 @@ namespace reg {
 
 namespace {
 
-RegisterOptionReader tillpoint(const RegisterContext& context) { return RegisterOptionReader(context.data()); }
+RegisterOptionReader tillpoint(const RegisterContext& context) {
+    return RegisterOptionReader(context.data());
+}
 
 } // namespace
 
 std::string touch_layout_file_name(std::string_view program_file_name) {
     return platform::lower_text(program_file_name).find("ov_main") != std::string::npos ? "ov_mainD.ini"
-                                                                                         : "touch.ini";
+                                                                                        : "touch.ini";
 }
 
 void ReadProceedToCounterLayout(RegisterContext& context) {
-    reg::ReadProceedToCounterLayout(context.data(), context.Options, touch_layout_file_name(context.ProgramFileName));
+    reg::ReadProceedToCounterLayout(context.data(), context.Options,
+                                    touch_layout_file_name(context.ProgramFileName));
 }
 
-void ReadCustomerSearchMode(RegisterContext& context) { ReadOptionRows(context, "CUSTOMER_SEARCH", {"auto"}); }
+void ReadCustomerSearchMode(RegisterContext& context) {
+    ReadOptionRows(context, "CUSTOMER_SEARCH", {"auto"});
+}
 
 bool TableServiceEnabled(RegisterContext& context) {
     ReadOptionRows(context, "TABLE_SERVICE", {"ENABLE"});
@@ -44,11 +49,16 @@ void ReadSpecialOrderOptions(RegisterContext& context) {
 }
 
 void ReadBookingsSearchOptions(RegisterContext& context) {
-    ReadOptionRows(context, "Bookings", {"ENABLE", "CaptionPickupDate", "CaptionPickupTime", "PickupDatePrompt"});
+    ReadOptionRows(context, "Bookings",
+                   {"ENABLE", "CaptionPickupDate", "CaptionPickupTime", "PickupDatePrompt"});
 }
 
-void ReadPartSyncDiagnosticOption(RegisterContext& context) { ReadOptionRows(context, "Diagnostic", {"PartSync"}); }
-void ReadInvoiceAddressLayout(RegisterContext& context) { ReadOptionRows(context, "Invoice", {"AddressLayout"}); }
+void ReadPartSyncDiagnosticOption(RegisterContext& context) {
+    ReadOptionRows(context, "Diagnostic", {"PartSync"});
+}
+void ReadInvoiceAddressLayout(RegisterContext& context) {
+    ReadOptionRows(context, "Invoice", {"AddressLayout"});
+}
 
 void ReadProductSalesOptions(RegisterContext& context) {
     ReadOptionRows(context, "TERMINAL_SUMMARY_REPORT",
@@ -59,12 +69,15 @@ void ReadSummaryUseLanguageFile(RegisterContext& context) {
     ReadOptionRows(context, "TERMINAL_SUMMARY_REPORT", {"USE_LANGUAGE_FILE"});
 }
 
-void ReadSpecialOrderMode(RegisterContext& context) { ReadOptionRows(context, "SPECIAL_ORDER_MODE", {"MODE"}); }
+void ReadSpecialOrderMode(RegisterContext& context) {
+    ReadOptionRows(context, "SPECIAL_ORDER_MODE", {"MODE"});
+}
 
 std::int32_t ReadAppStateHandle(RegisterContext& context) {
     // The log switch may not be read yet at this point of the creation: the line is kept.
-    context.AppStateHandle = reg::ReadAppStateHandle(
-        context.data(), [&context](std::string_view line) { LogDiagnosticDeferred(context, std::string(line)); });
+    context.AppStateHandle = reg::ReadAppStateHandle(context.data(), [&context](std::string_view line) {
+        LogDiagnosticDeferred(context, std::string(line));
+    });
     return context.AppStateHandle;
 }
 
@@ -88,10 +101,13 @@ bool CustomerSearchRunsPrevious(const RegisterContext& context) {
 }
 
 bool InvoiceBillToShipTo(const RegisterContext& context) {
-    return platform::lower_text(context.Options.InvoiceAddressLayout).find("billtoshipto") != std::string::npos;
+    return platform::lower_text(context.Options.InvoiceAddressLayout).find("billtoshipto") !=
+           std::string::npos;
 }
 
-bool PluSearchShowSize(RegisterContext& context) { return tillpoint(context).Bool("plusearch", "SHOW_SIZE", "NO"); }
+bool PluSearchShowSize(RegisterContext& context) {
+    return tillpoint(context).Bool("plusearch", "SHOW_SIZE", "NO");
+}
 
 bool PluSearchShowCompCode(RegisterContext& context) {
     return tillpoint(context).Bool("plusearch", "SHOW_COMPCODE00", "NO");
@@ -153,7 +169,9 @@ bool TouchMemoConfigured(RegisterContext& context) {
     return platform::IniFile(touch.path()).ValueExists("cross_ref_table", "memo");
 }
 
-bool PartSyncLimited(RegisterContext& context) { return tillpoint(context).Bool("PARTSYNC", "LIMITED", "no"); }
+bool PartSyncLimited(RegisterContext& context) {
+    return tillpoint(context).Bool("PARTSYNC", "LIMITED", "no");
+}
 
 bool PartSyncAllowed(RegisterContext& context, int first, int second) {
     if (!PartSyncLimited(context)) return true;
@@ -169,9 +187,10 @@ void StampPartSyncUpdate(RegisterContext& context) {
 
 bool SubDepartmentsPresent(RegisterContext& context) {
     RegisterSettings& settings = context.settings();
-    const std::string directory =
-        settings.text(settings.system_block(), shared::systag_field(shared::SysTagField::alternate_data_directory));
-    return platform::fs::file_exists(directory + "\\SUBDEPT.DBF") && platform::fs::file_exists(directory + "\\SUBDEPT.CDX");
+    const std::string directory = settings.text(
+        settings.system_block(), shared::systag_field(shared::SysTagField::alternate_data_directory));
+    return platform::fs::file_exists(directory + "\\SUBDEPT.DBF") &&
+           platform::fs::file_exists(directory + "\\SUBDEPT.CDX");
 }
 
 std::uint8_t CustomerDisplayPrice(const RegisterContext& context) {

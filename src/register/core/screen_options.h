@@ -49,7 +49,7 @@ void ReadProceedToCounterLayout(RegisterContext& context);
 void ReadCustomerSearchMode(RegisterContext& context);
 // Reads, stores and answers [TABLE_SERVICE] ENABLE; an empty value: the Quillan client.
 bool TableServiceEnabled(RegisterContext& context);
-void ReadSpecialOrderOptions(RegisterContext& context);  // TSpecialOrder::ReadOptions
+void ReadSpecialOrderOptions(RegisterContext& context);   // TSpecialOrder::ReadOptions
 void ReadBookingsSearchOptions(RegisterContext& context); // TBookingsSearch::ReadOptions
 void ReadPartSyncDiagnosticOption(RegisterContext& context);
 void ReadInvoiceAddressLayout(RegisterContext& context);

@@ -23,13 +23,17 @@ std::int64_t store_value(const RegisterContext& context, shared::StoreTagField f
     return settings.number(settings.store_block(), shared::storetag_field(field));
 }
 
-bool network_is(const RegisterContext& context, std::int8_t code) { return NetworkService(context) == code; }
+bool network_is(const RegisterContext& context, std::int8_t code) {
+    return NetworkService(context) == code;
+}
 
 std::int64_t header_value(const RegisterContext& context, std::string_view field) {
     return context.Transaction ? context.Transaction->header().integer(field) : 0;
 }
 
-std::int64_t gift_host(const RegisterContext& context) { return store_value(context, shared::StoreTagField::GC_host); }
+std::int64_t gift_host(const RegisterContext& context) {
+    return store_value(context, shared::StoreTagField::GC_host);
+}
 
 } // namespace
 
@@ -37,13 +41,27 @@ std::int8_t NetworkService(const RegisterContext& context) {
     return static_cast<std::int8_t>(terminal_value(context, shared::TermTagField::network_service));
 }
 
-bool IsAuthGlobalSoftPay(const RegisterContext& context) { return network_is(context, kAuthGlobalSoftPay); }
-bool IsAuthMonerisVx810(const RegisterContext& context) { return network_is(context, kAuthMonerisVx810); }
-bool IsAuthPaymentechSoftPay(const RegisterContext& context) { return network_is(context, kAuthPaymentechSoftPay); }
-bool IsAuthGlobalTelium(const RegisterContext& context) { return network_is(context, kAuthGlobalTelium); }
-bool TeliumSelected(const RegisterContext& context) { return IsAuthGlobalTelium(context); }
-bool UsesGlobalTelium(const RegisterContext& context) { return IsAuthGlobalTelium(context); }
-bool IsAuthMonerisIpp320(const RegisterContext& context) { return network_is(context, kAuthMonerisIpp320); }
+bool IsAuthGlobalSoftPay(const RegisterContext& context) {
+    return network_is(context, kAuthGlobalSoftPay);
+}
+bool IsAuthMonerisVx810(const RegisterContext& context) {
+    return network_is(context, kAuthMonerisVx810);
+}
+bool IsAuthPaymentechSoftPay(const RegisterContext& context) {
+    return network_is(context, kAuthPaymentechSoftPay);
+}
+bool IsAuthGlobalTelium(const RegisterContext& context) {
+    return network_is(context, kAuthGlobalTelium);
+}
+bool TeliumSelected(const RegisterContext& context) {
+    return IsAuthGlobalTelium(context);
+}
+bool UsesGlobalTelium(const RegisterContext& context) {
+    return IsAuthGlobalTelium(context);
+}
+bool IsAuthMonerisIpp320(const RegisterContext& context) {
+    return network_is(context, kAuthMonerisIpp320);
+}
 
 bool IsAuthMonerisPospad(const RegisterContext& context) {
     return IsAuthMonerisVx810(context) || IsAuthMonerisIpp320(context);
@@ -61,32 +79,53 @@ bool HasSemiIntegratedTerminal(const RegisterContext& context) {
     return IsAuthSoftPay(context) || IsAuthMonerisPospad(context) || IsAuthGlobalTelium(context);
 }
 
-bool UsesSemiIntegratedTerminal(const RegisterContext& context) { return HasSemiIntegratedTerminal(context); }
+bool UsesSemiIntegratedTerminal(const RegisterContext& context) {
+    return HasSemiIntegratedTerminal(context);
+}
 
 bool MercuryPreAuthMode(const RegisterContext& context) {
     return terminal_value(context, shared::TermTagField::pre_auth_mode) != 0 && IsAuthMercury(context);
 }
 
-bool SaleIsPreAuthCapture(const RegisterContext& context) { return header_value(context, "authed") == 5; }
+bool SaleIsPreAuthCapture(const RegisterContext& context) {
+    return header_value(context, "authed") == 5;
+}
 
 bool MercuryPreAuthPending(const RegisterContext& context) {
-    return MercuryPreAuthMode(context) && header_value(context, "authed") == 3 && header_value(context, "status") == 1;
+    return MercuryPreAuthMode(context) && header_value(context, "authed") == 3 &&
+           header_value(context, "status") == 1;
 }
 
 bool MercuryLoyaltyEnabled(RegisterContext& context) {
     return IsAuthMercury(context) && RegisterOptionReader(context.data()).Bool("Mercury", "Loyalty", "");
 }
 
-int ProgramVersionNumber() { return 510; }
-std::string ProgramVersionText() { return std::to_string(ProgramVersionNumber()); }
+int ProgramVersionNumber() {
+    return 510;
+}
+std::string ProgramVersionText() {
+    return std::to_string(ProgramVersionNumber());
+}
 
-bool IsGiftHostGivex(const RegisterContext& context) { return gift_host(context) == 1; }
-bool IsGiftHostEigen(const RegisterContext& context) { return gift_host(context) == 2; }
-bool IsGiftHostMercury(const RegisterContext& context) { return gift_host(context) == 3; }
-bool IsGiftHostHouse(const RegisterContext& context) { return gift_host(context) == 4; }
-bool IsGiftHostItc(const RegisterContext& context) { return gift_host(context) == 5; }
+bool IsGiftHostGivex(const RegisterContext& context) {
+    return gift_host(context) == 1;
+}
+bool IsGiftHostEigen(const RegisterContext& context) {
+    return gift_host(context) == 2;
+}
+bool IsGiftHostMercury(const RegisterContext& context) {
+    return gift_host(context) == 3;
+}
+bool IsGiftHostHouse(const RegisterContext& context) {
+    return gift_host(context) == 4;
+}
+bool IsGiftHostItc(const RegisterContext& context) {
+    return gift_host(context) == 5;
+}
 
-bool IsCashier99(const RegisterContext& context) { return context.Cashier == 99; }
+bool IsCashier99(const RegisterContext& context) {
+    return context.Cashier == 99;
+}
 
 bool IsGiftCardLineCode(std::string_view tag) {
     const std::string trimmed = platform::trim(tag);

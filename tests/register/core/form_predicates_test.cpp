@@ -71,15 +71,19 @@ struct fp_SwitchCase {
     int field; // TermTagField or StoreTagField
     bool (*predicate)(const reg::RegisterContext&);
 };
-void PrintTo(const fp_SwitchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const fp_SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class fp_SwitchTest : public fp_Test, public ::testing::WithParamInterface<fp_SwitchCase> {};
 
 TEST_P(fp_SwitchTest, FollowsItsSetting) {
     const fp_SwitchCase& c = GetParam();
     auto set = [&](int v) {
-        if (c.terminal) terminal(static_cast<shared::TermTagField>(c.field), v);
-        else store(static_cast<shared::StoreTagField>(c.field), v);
+        if (c.terminal)
+            terminal(static_cast<shared::TermTagField>(c.field), v);
+        else
+            store(static_cast<shared::StoreTagField>(c.field), v);
     };
     set(0);
     EXPECT_FALSE(c.predicate(context));
@@ -94,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       reg::SupportsKitHandling},
         fp_SwitchCase{"layaways", false, static_cast<int>(shared::StoreTagField::support_layaways),
                       reg::SupportsLayaways},
-        fp_SwitchCase{"special_orders", false, static_cast<int>(shared::StoreTagField::support_special_orders),
+        fp_SwitchCase{"special_orders", false,
+                      static_cast<int>(shared::StoreTagField::support_special_orders),
                       reg::SupportsSpecialOrders},
         fp_SwitchCase{"second_description", true, static_cast<int>(shared::TermTagField::print_desc2),
                       reg::PrintsSecondDescription}),
@@ -112,7 +117,8 @@ TEST_F(fp_Test, RentalsNeedTheStartUpTestAndTheStore) {
 TEST_F(fp_Test, NonReceiptPaperTypes) {
     for (int type = 0; type <= 7; ++type) {
         terminal(shared::TermTagField::si_paper_type, type);
-        EXPECT_EQ(reg::IsNonReceiptPaperType(context), type == 0 || type == 3 || type == 4 || type == 5) << type;
+        EXPECT_EQ(reg::IsNonReceiptPaperType(context), type == 0 || type == 3 || type == 4 || type == 5)
+            << type;
     }
 }
 
@@ -121,7 +127,8 @@ TEST_F(fp_Test, PaidOutTaxCaptureByNumber) {
         shared::StoreTagField::paidout_1_capture_taxes, shared::StoreTagField::paidout_2_capture_taxes,
         shared::StoreTagField::paidout_3_capture_taxes, shared::StoreTagField::paidout_4_capture_taxes,
         shared::StoreTagField::paidout_5_capture_taxes};
-    for (auto flag : flags) fx.set_store_number(flag, 1);
+    for (auto flag : flags)
+        fx.set_store_number(flag, 1);
     fx.set_store_number(shared::StoreTagField::paidout_3_capture_taxes, 0);
     context.LoadSettingsRecords();
     EXPECT_FALSE(reg::PaidOutCapturesTaxes(context, 0));
@@ -198,7 +205,9 @@ struct fp_GuardCase {
     int status;
     bool yields; // with InputBusy set before the look-up
 };
-void PrintTo(const fp_GuardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const fp_GuardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class fp_GuardTest : public fp_Test, public ::testing::WithParamInterface<fp_GuardCase> {};
 
@@ -241,11 +250,13 @@ TEST_F(fp_Test, PaidOutNamesFromTheLanguageBlock) {
     std::vector<std::uint8_t> block(5804, 0);
     const std::pair<std::size_t, std::string> names[] = {
         {2719, "Paid Out One"}, {5277, "PO Two"}, {5303, "PO Three"}, {5329, "PO Four"}, {5355, "PO Five"}};
-    for (const auto& [at, text] : names) std::memcpy(block.data() + at, text.data(), text.size());
+    for (const auto& [at, text] : names)
+        std::memcpy(block.data() + at, text.data(), text.size());
     fx.write_file(fx.own, "I_REG.E40", block);
     context.LoadSettingsRecords();
     context.LoadLanguage();
-    for (int n = 1; n <= 5; ++n) EXPECT_EQ(reg::PaidOutName(context, n), names[n - 1].second) << n;
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(reg::PaidOutName(context, n), names[n - 1].second) << n;
     EXPECT_EQ(reg::PaidOutName(context, 0), "");
     EXPECT_EQ(reg::PaidOutName(context, 6), "");
 }

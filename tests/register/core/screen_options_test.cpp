@@ -39,7 +39,9 @@ struct so_SearchCase {
     std::optional<const char*> value; // none: key missing
     bool runs;
 };
-void PrintTo(const so_SearchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const so_SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class so_SearchTest : public so_Test, public ::testing::WithParamInterface<so_SearchCase> {};
 
@@ -63,7 +65,9 @@ struct so_TableCase {
     std::optional<const char*> enable;
     bool on;
 };
-void PrintTo(const so_TableCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const so_TableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class so_TableServiceTest : public so_Test, public ::testing::WithParamInterface<so_TableCase> {};
 
@@ -76,15 +80,15 @@ TEST_P(so_TableServiceTest, EmptyValueFollowsTheClient) {
     EXPECT_EQ(context.Options.TableServiceEnabled, GetParam().on);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clients, so_TableServiceTest,
-    ::testing::Values(so_TableCase{"quillan_missing", "Quillan", std::nullopt, true},
-                      so_TableCase{"quillan_empty", "quillan", "", true},
-                      so_TableCase{"quillan_no", "quillan", "no", false},
-                      so_TableCase{"quillan_longer_name", "quillan foods", std::nullopt, false},
-                      so_TableCase{"other_missing", "brask", std::nullopt, false},
-                      so_TableCase{"other_yes", "brask", "YES", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clients, so_TableServiceTest,
+                         ::testing::Values(so_TableCase{"quillan_missing", "Quillan", std::nullopt, true},
+                                           so_TableCase{"quillan_empty", "quillan", "", true},
+                                           so_TableCase{"quillan_no", "quillan", "no", false},
+                                           so_TableCase{"quillan_longer_name", "quillan foods", std::nullopt,
+                                                        false},
+                                           so_TableCase{"other_missing", "brask", std::nullopt, false},
+                                           so_TableCase{"other_yes", "brask", "YES", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(so_Test, InvoiceAddressBlocksSwapOnlyForBillToShipTo) {
     for (const auto& [value, swapped] : {std::pair{"BillToShipTo", true}, std::pair{"shiptobillto", false},
@@ -165,7 +169,8 @@ TEST_F(so_Test, TouchMemoNeedsOnlyTheKey) {
 TEST_F(so_Test, CompanyLinesInFileOrderAndTheSecondAloneEnlargesTheHeader) {
     EXPECT_FALSE(reg::HasCompanyInfoEx(context));
     write_text(fx.term, "tillpoint.INI",
-               "[Graphical_Invoice]\nCompanyInfoEx2=Second\nsmart=DEPT_NAME\nCOMPANYINFOEX1=\nMyCompanyInfoEx=Third\n");
+               "[Graphical_Invoice]\nCompanyInfoEx2=Second\nsmart=DEPT_NAME\nCOMPANYINFOEX1="
+               "\nMyCompanyInfoEx=Third\n");
     EXPECT_TRUE(reg::HasCompanyInfoEx(context));
     EXPECT_EQ(reg::ReadCompanyInfoEx(context), (std::vector<std::string>{"Second", "", "Third"}));
     EXPECT_TRUE(reg::GraphicalInvoiceSortByDeptName(context));
@@ -231,7 +236,8 @@ TEST_F(so_Test, LimitedSynchronisationRunsOnlyAsTheRegisterCloses) {
 }
 
 TEST_F(so_Test, StampsWrittenFromTheClockKeepingOtherLines) {
-    write_text(fx.term, "tillpoint.INI", "; store options\r\n[CLIENT]\r\nNAME=brask\r\n\r\n[PARTSYNC]\r\nLIMITED=no\r\n");
+    write_text(fx.term, "tillpoint.INI",
+               "; store options\r\n[CLIENT]\r\nNAME=brask\r\n\r\n[PARTSYNC]\r\nLIMITED=no\r\n");
     fx.clock.set(platform::encode_date(2024, 1, 5) + platform::encode_time(9, 5, 30));
     reg::StampPartSyncUpdate(context);
     EXPECT_EQ(testsupport::read_whole_file(fx.ini_path()),

@@ -36,7 +36,9 @@ struct tk_KindCase {
     std::int64_t code;
     bool softPayGlobal, vx810, softPayPaymentech, telium, ipp320, mercury;
 };
-void PrintTo(const tk_KindCase& c, std::ostream* os) { *os << c.name << " (" << c.code << ")"; }
+void PrintTo(const tk_KindCase& c, std::ostream* os) {
+    *os << c.name << " (" << c.code << ")";
+}
 
 class tk_KindTest : public tk_Test, public ::testing::WithParamInterface<tk_KindCase> {};
 
@@ -120,12 +122,13 @@ TEST_F(tk_Test, ProgramVersion) {
 
 TEST_F(tk_Test, GiftCardHostByStoreSetting) {
     using Host = bool (*)(const reg::RegisterContext&);
-    const Host hosts[] = {reg::IsGiftHostGivex, reg::IsGiftHostEigen, reg::IsGiftHostMercury, reg::IsGiftHostHouse,
-                          reg::IsGiftHostItc};
+    const Host hosts[] = {reg::IsGiftHostGivex, reg::IsGiftHostEigen, reg::IsGiftHostMercury,
+                          reg::IsGiftHostHouse, reg::IsGiftHostItc};
     for (int value = 0; value <= 7; ++value) {
         fx.set_store_number(shared::StoreTagField::GC_host, value);
         context.LoadSettingsRecords();
-        for (int h = 0; h < 5; ++h) EXPECT_EQ(hosts[h](context), value == h + 1) << "GC_host " << value;
+        for (int h = 0; h < 5; ++h)
+            EXPECT_EQ(hosts[h](context), value == h + 1) << "GC_host " << value;
     }
 }
 
