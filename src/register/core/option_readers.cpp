@@ -47,6 +47,11 @@ constexpr std::string_view kItcKeyPrefix = "tender";
 
 } // namespace
 
+void ReadOptionRows(RegisterContext& context, std::string_view section,
+                    std::initializer_list<std::string_view> keys) {
+    read_rows(context, section, keys);
+}
+
 void ReadReceiptPrinterOptions(RegisterContext& context) { read_rows(context, "receipt_printer", {"casual_init"}); }
 void ReadRemotePrinterOptions(RegisterContext& context) { read_rows(context, "remote_printer", {"directive"}); }
 void ReadAllowPinpadAbort(RegisterContext& context) { read_rows(context, "pinpad", {"AllowPinpadAbort"}); }

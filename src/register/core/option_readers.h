@@ -8,6 +8,7 @@
 // the diagnostic log as soon as its switch is on.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@
 namespace reg {
 
 class RegisterContext;
+
+// Reads the rows of the option tables of `section` whose key is one of `keys` into
+// context.Options with one reader (the named readers below and elsewhere are made of it).
+void ReadOptionRows(RegisterContext& context, std::string_view section,
+                    std::initializer_list<std::string_view> keys);
 
 // ---- Read while the main form is built ----
 void ReadReceiptPrinterOptions(RegisterContext& context); // receipt_printer casual_init

@@ -201,10 +201,15 @@ public:
     bool Creating = false;
     bool StartingUp = false; // cleared by the first select-operation prompt
     bool Closing = false;    // set once the register has begun to close
+    bool MustExit = false;   // the register is to close (its last synchronisation request follows)
     bool PromptTextsPresent = false;
     bool AltPromptText = false;
     bool SiemensKeyboard = false;
     std::int8_t OfflineFlag = 0;
+    // The front-end menu program's window handle from qfepos_app_state.ini (0: none).
+    std::int32_t AppStateHandle = 0;
+    // The program's file name (the touch layout file follows it); set by the application.
+    std::string ProgramFileName;
 
     // ---- The open sale ----
     std::unique_ptr<shared::TransactionBuffer> Transaction; // allocated by the start-up
@@ -241,6 +246,10 @@ public:
     double MultiplyQuantity = 0.0;
     double MultiplyPrice = 0.0;
     bool MultiplyPending = false;
+
+    // ---- Input-busy guard (form_predicates.h) ----
+    bool InputBusy = false;           // changed only through SetInputBusy
+    int OpenCardAuthorizationForms = 0; // raised and lowered by the card-authorization form
 
     // ---- Modes and marks ----
     bool RefundMode = false;
@@ -300,6 +309,9 @@ public:
     int CardEntryLengthLong = 25;
     bool MultiUser = false;
     bool RentalSupport = false;
+    // Rentals are run: set at start-up when the rental support test passes and the store
+    // supports rentals.
+    bool RentalsEnabled = false;
 
     // ---- Tender and transaction types ----
     TenderTable Tenders;

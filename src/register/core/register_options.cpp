@@ -265,18 +265,21 @@ void ReadConstructionOptions(const RegisterDataContext& context, RegisterOptions
     const RegisterOptionReader reader(context);
     for (std::size_t i = 0; i < kConstructionRows.size(); ++i) {
         read_option_row(reader, kConstructionRows[i], options, edition);
-        if (i != kProceedToCounterAfter) continue;
-        options.ProceedToCounter = false;
-        const RegisterOptionReader touch(context, touch_file_name);
-        const std::string section = touch.Text("CROSS_REF_TABLE", "PROCEED_TO_COUNTER", "");
-        if (!section.empty()) {
-            options.ProceedToCounter = true;
-            options.ProceedToCounterTop = touch.LenientNumber(section, "TOP", "", 0);
-            options.ProceedToCounterLeft = touch.LenientNumber(section, "LEFT", "", 0);
-            options.ProceedToCounterHeight = touch.LenientNumber(section, "HEIGHT", "", 0);
-            options.ProceedToCounterWidth = touch.LenientNumber(section, "WIDTH", "", 0);
-        }
+        if (i == kProceedToCounterAfter) ReadProceedToCounterLayout(context, options, touch_file_name);
     }
+}
+
+void ReadProceedToCounterLayout(const RegisterDataContext& context, RegisterOptions& options,
+                                std::string_view touch_file_name) {
+    options.ProceedToCounter = false;
+    const RegisterOptionReader touch(context, touch_file_name);
+    const std::string section = touch.Text("CROSS_REF_TABLE", "PROCEED_TO_COUNTER", "");
+    if (section.empty()) return;
+    options.ProceedToCounter = true;
+    options.ProceedToCounterTop = touch.LenientNumber(section, "TOP", "", 0);
+    options.ProceedToCounterLeft = touch.LenientNumber(section, "LEFT", "", 0);
+    options.ProceedToCounterHeight = touch.LenientNumber(section, "HEIGHT", "", 0);
+    options.ProceedToCounterWidth = touch.LenientNumber(section, "WIDTH", "", 0);
 }
 
 void ReadCreationOptions(const RegisterDataContext& context, RegisterOptions& options, ClientEdition& edition,

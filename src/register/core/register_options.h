@@ -228,6 +228,9 @@ void read_option_row(const RegisterOptionReader& reader, const OptionRow& row, R
 // not a number) place the window.
 void ReadConstructionOptions(const RegisterDataContext& context, RegisterOptions& options,
                              ClientEdition& edition, std::string_view touch_file_name = "touch.ini");
+// The proceed-to-counter layout alone (the step of the options of construction).
+void ReadProceedToCounterLayout(const RegisterDataContext& context, RegisterOptions& options,
+                                std::string_view touch_file_name);
 // The options of the creation event, in order. A whole number that does not convert gives 0
 // and is reported; every later row is still read.
 void ReadCreationOptions(const RegisterDataContext& context, RegisterOptions& options, ClientEdition& edition,
