@@ -1,6 +1,10 @@
 #include "register/devices/serial_devices.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <span>
 
@@ -22,6 +26,21 @@ constexpr char kLf = 10;
 constexpr char kCr = 13;
 
 std::string com_name(std::int64_t number) { return "COM" + std::to_string(number); }
+
+// Closing a port drops what its driver has not sent yet, so a drawer on its own port lets the
+// kick leave first: the bytes' time on the line at the port's baud rate plus a margin, then
+// until the driver's output queue is empty (at most one second more).
+void let_output_leave(TSerialObj& port, std::size_t bytes) {
+    if (bytes == 0 || !port.Device()) return;
+    const int baud = port.BaudRate() > 0 ? port.BaudRate() : 9600;
+    const auto line_us = static_cast<long long>(bytes) * 10 * 1000000 / baud;
+    std::this_thread::sleep_for(std::chrono::microseconds(line_us) + std::chrono::milliseconds(20));
+    const int fd = port.Device()->descriptor();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    int queued = 0;
+    while (fd >= 0 && ::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 } // namespace
 
@@ -202,9 +221,11 @@ void TDrawerEnabled::Kick(int index) {
     if (port_ && port_->IsOpen()) {
         const bool first = drawer_ == 1;
         const std::string select = owner_.Code(first ? TermTagField::cd_select : TermTagField::cd2_select, 0);
-        if (!select.empty()) port_send(port_, select);
+        std::size_t sent = 0;
+        if (!select.empty() && port_send(port_, select)) sent += select.size();
         const std::string kick = owner_.Code(first ? TermTagField::cd_control : TermTagField::cd2_control, index);
-        if (!kick.empty()) port_send(port_, kick);
+        if (!kick.empty() && port_send(port_, kick)) sent += kick.size();
+        if (!PortShared) let_output_leave(*port_, sent);
     }
     Disable();
 }
