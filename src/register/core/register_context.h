@@ -42,6 +42,7 @@ class PromptContext;
 class RecordFiles;
 class RegisterDataContext;
 class RegisterSettings;
+class SerialDevices;
 class TLogUserInOut;
 class TOrvantaLogFile;
 class TPLU_DBF;
@@ -262,6 +263,9 @@ public:
     // ---- Signed-in users ----
     std::int32_t Cashier = 0;
     std::int32_t Clerk = 0;
+
+    // ---- Serial scanner, drawers and pole display (register/devices/serial_devices.h) ----
+    std::shared_ptr<SerialDevices> Devices;
 
     // ---- Video recorder text link (dvr_link.h); absent unless dvr_device is 1 or more ----
     std::unique_ptr<DvrLink> DvrSocket;
