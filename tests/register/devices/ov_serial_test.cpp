@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/binary/record_image.h"
@@ -124,6 +126,8 @@ TEST_F(OvSerialLineTest, AnOwnPortOpensBuffersBytesAndClosesWithTheLink) {
         link.UsePinpadPort();
         port = link.Port;
         pair.far_write("stale");
+        // Give the relay time to put the bytes on our side, so the attach finds them there.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_EQ(link.Attach(), 0);
         EXPECT_TRUE(port->IsOpen());
         EXPECT_TRUE(port->ReceiveThreadRunning());
