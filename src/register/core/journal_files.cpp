@@ -9,6 +9,7 @@
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
 #include "platform/fs/share_lock.h"
+#include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "register/core/printer_slots.h"
@@ -63,7 +64,10 @@ std::string JournalFileName(const RegisterContext& context, int kind) {
         if (offline != 0) return "JOURNAL.TMP";
         const auto terminal = settings.number(settings.terminal_block(),
                                               shared::termtag_field(shared::TermTagField::terminal_num));
-        return path_join(settings.terminal_directory(static_cast<int>(terminal)), "JOURNAL.DAT");
+        // A terminal without a directory entry has no journal (never one at the filesystem root).
+        const std::string directory = settings.terminal_directory(static_cast<int>(terminal));
+        if (platform::trim(directory).empty()) return {};
+        return path_join(directory, "JOURNAL.DAT");
     }
     case kScreenFile:
         return "SCREEN.PRN";
@@ -78,6 +82,10 @@ int OpenJournalFile(RegisterContext& context, int kind, const std::function<void
     std::FILE** kept = stream_of(context, kind);
     if (kept == nullptr) return 0;
     const std::string name = JournalFileName(context, kind);
+    if (name.empty()) {
+        context.LogDiagnostic("journal: the terminal has no directory entry");
+        return 0;
+    }
 
     if (!context.PrinterSlots) context.PrinterSlots = std::make_unique<PrinterSlotTable>(context);
     PrinterSlotTable& table = *context.PrinterSlots;

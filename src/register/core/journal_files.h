@@ -31,7 +31,8 @@ enum JournalKind : int { kJournalFile = 0, kScreenFile = 1, kReceiptCopyFile = 2
 inline constexpr int kJournalOpenTimeoutMs = 10000;
 inline constexpr int kJournalRetryMs = 100;
 
-// The file name of a kind as it goes into printer record 0; empty for another kind.
+// The file name of a kind as it goes into printer record 0; empty for another kind, and for
+// the journal of a terminal whose directory entry is empty (that journal cannot be opened).
 std::string JournalFileName(const RegisterContext& context, int kind);
 
 // Builds the kind's name, puts it into printer record 0 with 66 lines per page, 80 characters

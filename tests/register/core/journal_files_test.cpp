@@ -94,6 +94,10 @@ TEST_P(journal_NameTest, JournalLiesInTheTerminalsDirectoryUnlessOffline) {
     use(c.offline, c.terminal);
     const std::string expected =
         c.expected.find('/') == 0 ? fx.root + c.expected + "\\JOURNAL.DAT" : c.expected;
+    if (c.terminal == 40 && c.offline == 0) { // no directory entry: no journal, nothing opened
+        EXPECT_EQ(reg::OpenJournalFile(context, reg::kJournalFile), 0);
+        EXPECT_EQ(context.JournalStream, nullptr);
+    }
     EXPECT_EQ(reg::JournalFileName(context, reg::kJournalFile), expected);
 }
 
@@ -104,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Journal, journal_NameTest,
                                          journal_NameCase{"Terminal16", 0, 16, "/M0"},
                                          journal_NameCase{"Terminal20", 0, 20, "/M4"},
                                          journal_NameCase{"Terminal32", 0, 32, "/M16"},
+                                         journal_NameCase{"TerminalWithoutDirectory", 0, 40, ""},
                                          journal_NameCase{"Offline1", 1, 3, "JOURNAL.TMP"},
                                          journal_NameCase{"Offline3", 3, 20, "JOURNAL.TMP"}),
                          [](const testing::TestParamInfo<journal_NameCase>& info) {
