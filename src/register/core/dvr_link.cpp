@@ -28,7 +28,7 @@ std::int64_t terminal_number(const RegisterContext& ctx, shared::TermTagField fi
 void open_link(RegisterContext& ctx, DvrLink& link) {
     if (link.portValid) {
         try {
-            link.client.connect(link.address, link.port, kDvrConnectWaitMs);
+            link.client.connect(link.address, link.port, ctx.DvrConnectWaitMs);
         } catch (const platform::io::TcpError&) {
             // Off or unreachable: this line is dropped, the next one tries again.
         }
@@ -89,7 +89,7 @@ int SendDvrText(RegisterContext& ctx, int /*kind*/, int /*row*/, std::string_vie
     if (!link.client.is_connected()) open_link(ctx, link);
     if (!link.client.is_connected()) return 0;
     try {
-        link.client.send(line, kDvrSendWaitMs);
+        link.client.send(line, ctx.DvrSendWaitMs);
     } catch (const platform::io::TcpError&) {
         // The connection broke: drop the line and connect again for the next one.
         link.client.close();

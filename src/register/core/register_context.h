@@ -269,6 +269,9 @@ public:
 
     // ---- Video recorder text link (dvr_link.h); absent unless dvr_device is 1 or more ----
     std::unique_ptr<DvrLink> DvrSocket;
+    // Its bounds on the context's clock (kDvrConnectWaitMs and kDvrSendWaitMs of dvr_link.h).
+    int DvrConnectWaitMs = 100;
+    int DvrSendWaitMs = 100;
 
     // ---- Long-lived tables of the sale's wrappers and the sign-in journal (main_form_tables.h) ----
     std::unique_ptr<MainFormTables> SaleTables;

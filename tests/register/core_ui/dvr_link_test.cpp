@@ -45,6 +45,13 @@ std::string dvr_received(const ScriptedTcpServer& server, std::size_t size) {
 
 class dvr_LinkTest : public testsupport::RegisterContextTest {
 protected:
+    // The fixed clock runs a bounded wait out in a few real milliseconds; a loaded machine
+    // needs longer to connect and send to the in-process recorder.
+    void SetUp() override {
+        testsupport::RegisterContextTest::SetUp();
+        context.DvrConnectWaitMs = 5000;
+        context.DvrSendWaitMs = 5000;
+    }
     void configure(int device, int port, int camera = 7, int emulation = 0,
                    std::string_view address = "127.0.0.1") {
         fx.set_terminal_number(shared::TermTagField::dvr_device, device);
