@@ -7,8 +7,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "register/core/register_context.h"
 #include "register/core/track_text.h"
 #include "register/data/dates.h"
+#include "register/data/settings_files.h"
+#include "shared/settings/termtag_layout.h"
 
 namespace reg {
 namespace {
@@ -194,6 +197,15 @@ std::string CleanScannedInput(std::string_view code, int sc_type, int bc_strip_l
     case 8: return HasMarker08(code) ? TextAfterMarker08(code) : std::string{};
     default: return std::string(code);
     }
+}
+
+std::string CleanScannedInput(const RegisterContext& context, std::string_view code) {
+    RegisterSettings& settings = context.settings();
+    const auto value = [&](shared::TermTagField field) {
+        return static_cast<int>(settings.number(settings.terminal_block(), shared::termtag_field(field)));
+    };
+    return CleanScannedInput(code, value(shared::TermTagField::sc_type),
+                             value(shared::TermTagField::bc_strip_lead));
 }
 
 std::string StripS08Prefix(std::string_view code, int bc_strip_lead) {

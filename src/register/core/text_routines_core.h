@@ -13,6 +13,8 @@
 
 namespace reg {
 
+class RegisterContext;
+
 // Card masks: every character but the last four becomes "*"; four or fewer stay unchanged.
 // The Into forms copy into the buffer bounded by its size and terminate it.
 std::string MaskCreditCardText(std::string_view card);
@@ -62,6 +64,8 @@ int YyyymmddTextToDayNumber(const char* chars, std::int32_t& day_number);
 
 // Scanned codes by the terminal's scanner type (sc_type) and its bc_strip_lead setting.
 std::string CleanScannedInput(std::string_view code, int sc_type, int bc_strip_lead);
+// The same with the loaded terminal settings' sc_type and bc_strip_lead.
+std::string CleanScannedInput(const RegisterContext& context, std::string_view code);
 std::string StripS08Prefix(std::string_view code, int bc_strip_lead);
 bool HasMarker08(std::string_view text);
 std::string TextAfterMarker08(std::string_view text);

@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "register/core/register_context.h"
+#include "register_fixture.h"
+
 namespace {
 
 TEST(trc_Masks, AllButLastFourBecomeStars) {
@@ -221,6 +224,19 @@ INSTANTIATE_TEST_SUITE_P(
         trc_ScanCase{"Type5StripLeadKeepsCode", "S08123\r\n", 5, 1, "S08123\r\n"},
         trc_ScanCase{"OtherTypeUnchanged", "S08123\r\n", 2, 0, "S08123\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class trc_ScannedSettings : public testsupport::RegisterContextTest {};
+
+TEST_F(trc_ScannedSettings, ReadsTheTerminalsScannerSettings) {
+    fx.set_terminal_number(shared::TermTagField::sc_type, 5);
+    fx.set_terminal_number(shared::TermTagField::bc_strip_lead, 0);
+    context.LoadSettingsRecords();
+    EXPECT_EQ(reg::CleanScannedInput(context, "S08123\r\n"), "123");
+    fx.set_terminal_number(shared::TermTagField::sc_type, 7);
+    context.LoadSettingsRecords();
+    EXPECT_EQ(reg::CleanScannedInput(context, "123"), "");
+    EXPECT_EQ(reg::CleanScannedInput(context, "A08B"), "B");
+}
 
 TEST(trc_Texts, MarkerColonAndComma) {
     EXPECT_FALSE(reg::HasMarker08("080"));
