@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
@@ -12,6 +13,7 @@
 #include "register/core/register_context.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/settings_files.h"
+#include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -106,6 +108,21 @@ bool IsTerminalFrench(const RegisterContext& context) {
     const std::string language = settings.text(
         settings.terminal_block(), shared::termtag_field(shared::TermTagField::language_descriptor));
     return platform::upper_cp1252(platform::trim(language)) == "FR";
+}
+
+bool IsSaleTransaction(const RegisterContext& context) {
+    if (!context.Transaction) return false;
+    const std::int64_t type = std::as_const(*context.Transaction).header().integer("type");
+    return type == 1 || type == 26 || type == 27;
+}
+
+std::int32_t SaleServiceArea(const RegisterContext& context) {
+    if (!context.Transaction) return 0;
+    return static_cast<std::int32_t>(std::as_const(*context.Transaction).header().integer("det_rec"));
+}
+
+void SetSaleServiceArea(RegisterContext& context, std::int32_t area) {
+    if (context.Transaction) context.Transaction->header().set_integer("det_rec", area);
 }
 
 bool IsEmptyTag(std::string_view text) {

@@ -5,6 +5,7 @@
 // Pay indexes are 0..11 (pay type number - 1).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,14 @@ int FloatSlipCopies(const RegisterContext& context, int kind);
 bool RetainOrderOnFullPayment(const RegisterContext& context);
 // The terminal's language_descriptor, upper-cased and trimmed, is "FR".
 bool IsTerminalFrench(const RegisterContext& context);
+
+// The open sale's transaction type is 1, 26 or 27; false without an open sale.
+bool IsSaleTransaction(const RegisterContext& context);
+// The service area (table number) of the open sale: the 32-bit header slot at byte 313
+// ("det_rec"); 0 means none, and so does no open sale. Setting it without an open sale does
+// nothing.
+std::int32_t SaleServiceArea(const RegisterContext& context);
+void SetSaleServiceArea(RegisterContext& context, std::int32_t area);
 
 bool IsEmptyTag(std::string_view text);
 std::string RemoveZeroCharacters(std::string_view text);

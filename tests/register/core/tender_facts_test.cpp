@@ -6,6 +6,7 @@
 
 #include <QEvent>
 
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
 #include "register_fixture.h"
+#include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -122,6 +124,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, tf_LanguageTest,
                                            tf_LanguageCase{"English", "EN", false},
                                            tf_LanguageCase{"Empty", "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct tf_SaleTypeCase {
+    int type;
+    bool sale;
+};
+void PrintTo(const tf_SaleTypeCase& c, std::ostream* os) {
+    *os << "type " << c.type;
+}
+
+class tf_SaleTypeTest : public tf_Test, public ::testing::WithParamInterface<tf_SaleTypeCase> {};
+
+TEST_P(tf_SaleTypeTest, SaleTypesAreOneTwentySixAndTwentySeven) {
+    context.Transaction = std::make_unique<shared::TransactionBuffer>(10);
+    context.Transaction->header().set_integer("type", GetParam().type);
+    EXPECT_EQ(reg::IsSaleTransaction(context), GetParam().sale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, tf_SaleTypeTest,
+                         ::testing::Values(tf_SaleTypeCase{1, true}, tf_SaleTypeCase{26, true},
+                                           tf_SaleTypeCase{27, true}, tf_SaleTypeCase{0, false},
+                                           tf_SaleTypeCase{2, false}, tf_SaleTypeCase{28, false}),
+                         [](const auto& info) { return "Type" + std::to_string(info.param.type); });
+
+TEST_F(tf_Test, ServiceAreaLivesInFourHeaderBytesAt313) {
+    EXPECT_FALSE(reg::IsSaleTransaction(context));
+    EXPECT_EQ(reg::SaleServiceArea(context), 0);
+    EXPECT_NO_THROW(reg::SetSaleServiceArea(context, 5));
+
+    context.Transaction = std::make_unique<shared::TransactionBuffer>(10);
+    EXPECT_EQ(reg::SaleServiceArea(context), 0);
+    const shared::TransactionBuffer& sale = *context.Transaction;
+    const std::vector<std::uint8_t> before(sale.bytes().begin(), sale.bytes().end());
+    reg::SetSaleServiceArea(context, 12);
+    EXPECT_EQ(reg::SaleServiceArea(context), 12);
+    const std::span<const std::uint8_t> after = sale.bytes();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (i < 313 || i > 316) EXPECT_EQ(after[i], before[i]) << "byte " << i;
+    EXPECT_EQ(after[313], 12);
+    reg::SetSaleServiceArea(context, 70000);
+    EXPECT_EQ(reg::SaleServiceArea(context), 70000);
+}
 
 TEST(tf_Text, ZeroCharactersEmptyTagsAndMissingTexts) {
     EXPECT_EQ(reg::RemoveZeroCharacters("100200"), "12");
