@@ -10,9 +10,12 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
+#include "platform/time/datetime.h"
+#include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/settings_files.h"
+#include "register/tables/orvanta_utilities.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -123,6 +126,14 @@ std::int32_t SaleServiceArea(const RegisterContext& context) {
 
 void SetSaleServiceArea(RegisterContext& context, std::int32_t area) {
     if (context.Transaction) context.Transaction->header().set_integer("det_rec", area);
+}
+
+void ShowAgeOfMajorityDate(RegisterContext& context) {
+    const std::int64_t age = tf_store_number(context, shared::StoreTagField::age_of_majority);
+    if (age == 0) return;
+    const TOrvantaUtils utils(context.clock());
+    const platform::TDateTime born = utils.LatestBirthDate(static_cast<int>(age));
+    context.form().SetStatusPanelText(9, "AOM: " + platform::format_date_time("mmm dd/yyyy", born));
 }
 
 bool IsEmptyTag(std::string_view text) {

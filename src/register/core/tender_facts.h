@@ -38,6 +38,11 @@ bool IsSaleTransaction(const RegisterContext& context);
 std::int32_t SaleServiceArea(const RegisterContext& context);
 void SetSaleServiceArea(RegisterContext& context, std::int32_t area);
 
+// With the store's age_of_majority set, status panel 9 shows "AOM: " and the latest birth
+// date of a person of that age, as "mmm dd/yyyy" (English month names); with 0 the panel is
+// left as it is.
+void ShowAgeOfMajorityDate(RegisterContext& context);
+
 bool IsEmptyTag(std::string_view text);
 std::string RemoveZeroCharacters(std::string_view text);
 // Adds `text` to `list` unless the list holds it already (exact comparison).

@@ -14,6 +14,7 @@
 
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
+#include "platform/time/datetime.h"
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
 #include "register_fixture.h"
@@ -165,6 +166,21 @@ TEST_F(tf_Test, ServiceAreaLivesInFourHeaderBytesAt313) {
     EXPECT_EQ(after[313], 12);
     reg::SetSaleServiceArea(context, 70000);
     EXPECT_EQ(reg::SaleServiceArea(context), 70000);
+}
+
+TEST_F(tf_Test, AgeOfMajorityDateOnPanelNine) {
+    // 2024 is a leap year: one year back is 366 days.
+    fx.clock.set(platform::encode_date(2024, 3, 10) + 0.5);
+    reg::ShowAgeOfMajorityDate(context);
+    EXPECT_EQ(fx.form.StatusPanelText(9), "");
+
+    store_number(StoreTagField::age_of_majority, 1);
+    reg::ShowAgeOfMajorityDate(context);
+    EXPECT_EQ(fx.form.StatusPanelText(9), "AOM: Mar 10/2023");
+
+    store_number(StoreTagField::age_of_majority, 2);
+    reg::ShowAgeOfMajorityDate(context);
+    EXPECT_EQ(fx.form.StatusPanelText(9), "AOM: Mar 10/2022");
 }
 
 TEST(tf_Text, ZeroCharactersEmptyTagsAndMissingTexts) {
