@@ -1,0 +1,181 @@
+#include "register/core/tender_facts.h"
+
+#include <QEvent>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+#include "platform/text/strings.h"
+#include "platform/time/datetime.h"
+#include "register/core/main_form_services.h"
+#include "register/core/register_context.h"
+#include "register/core/terminal_kinds.h"
+#include "register/data/settings_files.h"
+#include "register/tables/orvanta_utilities.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/termtag_layout.h"
+
+namespace reg {
+
+namespace {
+
+constexpr int kPayTypeCount = 12;
+
+bool tf_pay_index_valid(int pay_index) {
+    return pay_index >= 0 && pay_index < kPayTypeCount;
+}
+
+std::string tf_store_text(const RegisterContext& context, shared::StoreTagField field, int index = 0) {
+    RegisterSettings& settings = context.settings();
+    return settings.text(settings.store_block(), shared::storetag_field(field), index);
+}
+
+std::int64_t tf_store_number(const RegisterContext& context, shared::StoreTagField field, int index = 0) {
+    RegisterSettings& settings = context.settings();
+    return settings.number(settings.store_block(), shared::storetag_field(field), index);
+}
+
+// A decimal integer with blanks around it; 0 for anything else.
+std::int64_t tf_integer_or_zero(std::string_view text) {
+    const std::string trimmed = platform::trim(text);
+    std::int64_t value = 0;
+    const char* end = trimmed.data() + trimmed.size();
+    const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
+    return (ec == std::errc() && ptr == end) ? value : 0;
+}
+
+// Lines as a text list reads them: CR LF, LF or CR end a line.
+std::vector<std::string> tf_split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
+} // namespace
+
+int FindPayIndexByPayCcCode(const RegisterContext& context, std::string_view code) {
+    for (int i = 0; i < kPayTypeCount; ++i)
+        if (tf_store_text(context, shared::StoreTagField::pay_cc_code, i) == code) return i;
+    return -1;
+}
+
+bool HasNetworkPayCode(const RegisterContext& context, int pay_index) {
+    if (!tf_pay_index_valid(pay_index)) return false;
+    const std::int64_t code =
+        tf_integer_or_zero(tf_store_text(context, shared::StoreTagField::network_pay_code, pay_index));
+    return code >= 1 && code <= 12;
+}
+
+bool IsNetworkOption2(const RegisterContext& context, int pay_index) {
+    return tf_pay_index_valid(pay_index) &&
+           tf_store_number(context, shared::StoreTagField::network_option, pay_index) == 2;
+}
+
+bool PaysThroughTerminal(const RegisterContext& context, int pay_index) {
+    if (!IsNetworkOption2(context, pay_index) || !HasSemiIntegratedTerminal(context) ||
+        IsAuthMonerisVx810(context))
+        return false;
+    const std::int64_t giftcard = tf_store_number(context, shared::StoreTagField::giftcard_type);
+    return giftcard == 0 || giftcard != pay_index + 1;
+}
+
+int FloatSlipCopies(const RegisterContext& context, int kind) {
+    std::int64_t copies = 1;
+    if (kind == 0)
+        copies = tf_store_number(context, shared::StoreTagField::float_in_num_of_copies);
+    else if (kind == 1)
+        copies = tf_store_number(context, shared::StoreTagField::float_out_num_of_copies);
+    return static_cast<int>(std::clamp<std::int64_t>(copies, 1, 10));
+}
+
+bool RetainOrderOnFullPayment(const RegisterContext& context) {
+    return tf_store_number(context, shared::StoreTagField::retain_order_on_full_payment) != 0;
+}
+
+bool IsTerminalFrench(const RegisterContext& context) {
+    RegisterSettings& settings = context.settings();
+    const std::string language = settings.text(
+        settings.terminal_block(), shared::termtag_field(shared::TermTagField::language_descriptor));
+    return platform::upper_cp1252(platform::trim(language)) == "FR";
+}
+
+bool IsSaleTransaction(const RegisterContext& context) {
+    if (!context.Transaction) return false;
+    const std::int64_t type = std::as_const(*context.Transaction).header().integer("type");
+    return type == 1 || type == 26 || type == 27;
+}
+
+std::int32_t SaleServiceArea(const RegisterContext& context) {
+    if (!context.Transaction) return 0;
+    return static_cast<std::int32_t>(std::as_const(*context.Transaction).header().integer("det_rec"));
+}
+
+void SetSaleServiceArea(RegisterContext& context, std::int32_t area) {
+    if (context.Transaction) context.Transaction->header().set_integer("det_rec", area);
+}
+
+void ShowAgeOfMajorityDate(RegisterContext& context) {
+    const std::int64_t age = tf_store_number(context, shared::StoreTagField::age_of_majority);
+    if (age == 0) return;
+    const TOrvantaUtils utils(context.clock());
+    const platform::TDateTime born = utils.LatestBirthDate(static_cast<int>(age));
+    context.form().SetStatusPanelText(9, "AOM: " + platform::format_date_time("mmm dd/yyyy", born));
+}
+
+bool IsEmptyTag(std::string_view text) {
+    return text.empty();
+}
+
+std::string RemoveZeroCharacters(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != '0') out += c;
+    return out;
+}
+
+void AddTextIfMissing(std::vector<std::string>& list, std::string_view text) {
+    if (std::find(list.begin(), list.end(), text) == list.end()) list.emplace_back(text);
+}
+
+int RegisterRestoreMessage() {
+    // "wm_request_app_restore": a number of our own, kept for the life of the process.
+    static const int number = QEvent::registerEventType();
+    return number;
+}
+
+std::string TListJobFileNames::FileNameFor(std::string_view folder, std::string_view transaction_number) {
+    return platform::fs::join(folder, std::string(transaction_number) + "TempJobFiles.tmp");
+}
+
+void TListJobFileNames::Load() {
+    if (!platform::fs::file_exists(fileName_)) return;
+    Entries = tf_split_lines(platform::fs::read_file(fileName_));
+}
+
+void TListJobFileNames::Save() const {
+    std::string text;
+    for (const std::string& entry : Entries)
+        text += entry + "\r\n";
+    platform::fs::write_file(fileName_, text);
+}
+
+void DeleteListedFiles(const std::vector<std::string>& list) {
+    for (const std::string& name : list)
+        platform::fs::remove_file(name, platform::fs::OnFailure::Report);
+}
+
+} // namespace reg
