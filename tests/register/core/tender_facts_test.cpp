@@ -161,8 +161,11 @@ TEST_F(tf_Test, ServiceAreaLivesInFourHeaderBytesAt313) {
     EXPECT_EQ(reg::SaleServiceArea(context), 12);
     const std::span<const std::uint8_t> after = sale.bytes();
     ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < after.size(); ++i)
-        if (i < 313 || i > 316) EXPECT_EQ(after[i], before[i]) << "byte " << i;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i < 313 || i > 316) {
+            EXPECT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
     EXPECT_EQ(after[313], 12);
     reg::SetSaleServiceArea(context, 70000);
     EXPECT_EQ(reg::SaleServiceArea(context), 70000);
