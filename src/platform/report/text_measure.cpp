@@ -31,12 +31,12 @@ double FixedPitchMeasurer::line_height(const FontSpec& font) const {
 
 namespace {
 
-QFont qt_font(const FontSpec& spec) {
-    QFont f(QString::fromStdString(spec.family));
-    f.setPointSizeF(spec.size > 0 ? spec.size : 1);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+QFont qt_font(const FontSpec& wanted) {
+    QFont f(QString::fromStdString(wanted.family));
+    f.setPointSizeF(wanted.size > 0 ? wanted.size : 1);
+    f.setBold(wanted.bold);
+    f.setItalic(wanted.italic);
+    f.setUnderline(wanted.underline);
     return f;
 }
 

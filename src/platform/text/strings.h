@@ -36,4 +36,10 @@ int compare_text(std::string_view a, std::string_view b);
 // Splits on one separator character, keeping empty pieces.
 std::vector<std::string> split(std::string_view s, char separator);
 
+// Lines of a text as a text list reads them: CR LF, LF or CR end a line; a last line without
+// an end still counts; an empty text has no lines.
+std::vector<std::string> split_text_lines(std::string_view text);
+// Every line followed by CR LF, as a text list saves them.
+std::string join_text_lines(const std::vector<std::string>& lines);
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/fs/files.h"
+#include "platform/text/strings.h"
 
 namespace reg {
 
@@ -30,31 +31,6 @@ std::string card_keep_ends_mask(std::string_view card, std::size_t limit) {
         out.replace(n - keep, keep, card.substr(n - keep));
     }
     return out;
-}
-
-// Lines as a text list reads them: CR LF, LF or CR end a line; a last line without an end
-// still counts.
-std::vector<std::string> receipt_split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
-    return lines;
-}
-
-// Every line followed by CR LF, as a text list saves them.
-std::string receipt_join_lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
 }
 
 bool has_card_label(std::string_view line) {
@@ -96,7 +72,7 @@ std::string MaskReceiptCardLine(std::string_view line) {
 
 void MaskCardReceiptCopy(std::string_view path) {
     if (!platform::fs::file_exists(path)) return;
-    std::vector<std::string> lines = receipt_split_lines(platform::fs::read_file(path));
+    std::vector<std::string> lines = platform::split_text_lines(platform::fs::read_file(path));
     bool changed = false;
     for (std::string& line : lines) {
         if (!has_card_label(line)) continue;
@@ -106,7 +82,7 @@ void MaskCardReceiptCopy(std::string_view path) {
             changed = true;
         }
     }
-    if (changed) platform::fs::write_file(path, receipt_join_lines(lines));
+    if (changed) platform::fs::write_file(path, platform::join_text_lines(lines));
 }
 
 } // namespace reg

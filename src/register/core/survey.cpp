@@ -20,31 +20,6 @@ namespace reg {
 
 namespace {
 
-// Lines as a text list reads them: CR LF, LF or CR end a line; a last line without an end
-// still counts; an empty text has no lines.
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
-    return lines;
-}
-
-// Every line followed by CR LF, as a text list saves them.
-std::string join_lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
 // A decimal integer (blanks around it and a sign allowed); 0 for anything else.
 std::int64_t integer_or_zero(std::string_view text) {
     const std::string trimmed = platform::trim(text);
@@ -151,7 +126,7 @@ bool RandomMessageDue(RegisterContext& ctx) {
                                   " ms; this sale was not counted");
     std::string text(static_cast<std::size_t>(file.size()), '\0');
     text.resize(file.read_at(0, text.data(), text.size()));
-    std::vector<std::string> lines = split_lines(text);
+    std::vector<std::string> lines = platform::split_text_lines(text);
     bool due = false;
     if (lines.empty()) {
         lines.emplace_back("1");
@@ -164,7 +139,7 @@ bool RandomMessageDue(RegisterContext& ctx) {
             due = true;
         }
     }
-    const std::string out = join_lines(lines);
+    const std::string out = platform::join_text_lines(lines);
     // Written over the old count, then cut to length: the file is never left empty.
     file.write_at(0, out.data(), out.size());
     file.truncate(out.size());
@@ -222,11 +197,11 @@ void TSurvey::PrepareSurveyFile() {
     if (ctx_.SaleHasKind4Line) return;
     const std::string template_path = table_file(ctx_, kSurveyTemplateFileName);
     if (!platform::fs::file_exists(template_path)) return;
-    std::vector<std::string> lines = split_lines(platform::fs::read_file(template_path));
+    std::vector<std::string> lines = platform::split_text_lines(platform::fs::read_file(template_path));
     for (std::string& line : lines) {
         if (line.find('[') == std::string::npos) continue;
         line = replace_first_token(line, SurveyCode());
-        platform::fs::write_file(table_file(ctx_, kSurveyFileName), join_lines(lines));
+        platform::fs::write_file(table_file(ctx_, kSurveyFileName), platform::join_text_lines(lines));
         return;
     }
 }

@@ -49,22 +49,6 @@ std::int64_t tf_integer_or_zero(std::string_view text) {
     return (ec == std::errc() && ptr == end) ? value : 0;
 }
 
-// Lines as a text list reads them: CR LF, LF or CR end a line.
-std::vector<std::string> tf_split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
-    return lines;
-}
-
 } // namespace
 
 int FindPayIndexByPayCcCode(const RegisterContext& context, std::string_view code) {
@@ -163,7 +147,7 @@ std::string TListJobFileNames::FileNameFor(std::string_view folder, std::string_
 
 void TListJobFileNames::Load() {
     if (!platform::fs::file_exists(fileName_)) return;
-    Entries = tf_split_lines(platform::fs::read_file(fileName_));
+    Entries = platform::split_text_lines(platform::fs::read_file(fileName_));
 }
 
 void TListJobFileNames::Save() const {
