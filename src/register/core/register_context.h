@@ -19,7 +19,9 @@
 #include "register/core/language_block.h"
 #include "register/core/record_fields.h"
 #include "register/core/register_options.h"
+#include "register/core/sale_state.h"
 #include "register/data/record_layer.h"
+#include "shared/sale/card_field_cipher.h"
 #include "shared/sale/transaction_buffer.h"
 
 namespace platform {
@@ -42,6 +44,8 @@ class PromptContext;
 class RecordFiles;
 class RegisterDataContext;
 class RegisterSettings;
+class SaleCards;
+class SaleFeatures;
 class SerialDevices;
 class TLogUserInOut;
 class TOrvantaLogFile;
@@ -217,6 +221,14 @@ public:
     shared::SaleLine CurrentLine;
     std::int32_t MaxDetailLines = 0;
     std::vector<std::int64_t> HeldTransactions; // record positions, newest first (up to 50)
+    // The open sale's state and texts (sale_state.h); the hosts register/sale calls upward
+    // (installed by register/app; register/sale uses neutral ones while none is); the cipher
+    // of the header's card fields (keyless until the application gives the installation's).
+    SaleState Sale;
+    SaleTexts SaleDisplayTexts;
+    std::shared_ptr<SaleFeatures> SaleFeatureHost;
+    std::shared_ptr<SaleCards> SaleCardHost;
+    shared::CardFieldCipher CardCipher;
 
     // ---- Entry line and key path ----
     std::array<char, kEntryLineBytes> EntryLine{};
