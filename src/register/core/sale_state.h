@@ -100,8 +100,8 @@ struct SaleTexts {
 };
 
 struct SaleState {
-    bool open = false;     // the transaction-open flag
-    int lineCount = 0;     // mirrors the header's line count
+    bool open = false; // the transaction-open flag
+    int lineCount = 0; // mirrors the header's line count
     std::int32_t posnum = 0;
     std::string posnumText;
     std::uint8_t selectedType = 0; // set by the transaction-type keys; 0 a plain sale

@@ -34,8 +34,10 @@ std::string formatted(const char* format, double value) {
 }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -43,11 +45,12 @@ std::string_view trimmed(std::string_view text) {
 
 SaleTexts::SaleTexts() {
     static constexpr const char* kTypes[36] = {
-        "SALE", "Refund", "LAYWY", "SPCL", "", "", "ROA", "PAID OUT 1", "FL IN", "FLOUT", "L PAY",
-        "L CMP", "L CNC", "S PAY", "S CNC", "NoSal", "OnHld", "", "S CMP", "VOID", "RPT", "RPT",
-        "RPT", "GIFT", "", "RePrint", "RET", "SWAP", "BBACK", "", "", "", "PAID OUT 2",
-        "PAID OUT 3", "PAID OUT 4", "PAID OUT 5"};
-    for (std::size_t i = 0; i < typeNames.size(); ++i) typeNames[i] = kTypes[i];
+        "SALE",  "Refund", "LAYWY", "SPCL",  "",      "",           "ROA",        "PAID OUT 1", "FL IN",
+        "FLOUT", "L PAY",  "L CMP", "L CNC", "S PAY", "S CNC",      "NoSal",      "OnHld",      "",
+        "S CMP", "VOID",   "RPT",   "RPT",   "RPT",   "GIFT",       "",           "RePrint",    "RET",
+        "SWAP",  "BBACK",  "",      "",      "",      "PAID OUT 2", "PAID OUT 3", "PAID OUT 4", "PAID OUT 5"};
+    for (std::size_t i = 0; i < typeNames.size(); ++i)
+        typeNames[i] = kTypes[i];
     statusNames[1] = "Completed";
     statusNames[2] = "Saved";
     statusNames[6] = "Cancelled";
@@ -145,9 +148,9 @@ double ParseAmountText(std::string_view text) {
 }
 
 double RoundByStoreDecimals(const RegisterContext& context, double value) {
-    const bool two = context.settings().number(context.settings().store_block(),
-                                               shared::storetag_field(
-                                                   shared::StoreTagField::two_decimal_places_implied)) != 0;
+    const bool two = context.settings().number(
+                         context.settings().store_block(),
+                         shared::storetag_field(shared::StoreTagField::two_decimal_places_implied)) != 0;
     return round_decimals_n(value, two ? 2 : 3);
 }
 

@@ -31,8 +31,8 @@ constexpr std::string_view kOpen = "OPEN";
 } // namespace
 
 int CheckOnline(RegisterContext& context) {
-    const std::string folder = context.settings().text(context.settings().system_block(),
-                                                       shared::systag_field(shared::SysTagField::data_directory));
+    const std::string folder = context.settings().text(
+        context.settings().system_block(), shared::systag_field(shared::SysTagField::data_directory));
     if (fs::file_exists(path_join(folder, kOnlineMarkerName))) {
         if (context.OfflineFlag == 1) {
             context.OfflineFlag = 0;

@@ -62,7 +62,8 @@ std::vector<NumberPlace> number_places(const RegisterContext& context) {
     return places;
 }
 
-bool open_with_tries(RegisterContext& context, const NumberPlace& place, fs::File& file, std::string& reason) {
+bool open_with_tries(RegisterContext& context, const NumberPlace& place, fs::File& file,
+                     std::string& reason) {
     for (int n = 0; n < place.tries; ++n) {
         try {
             file.open(place.path, fs::OpenMode::OpenOrCreate);
@@ -81,17 +82,17 @@ std::int32_t take_number(fs::File& file) {
     const std::size_t got = file.read_at(0, bytes.data(), bytes.size());
     std::int32_t current = 0;
     if (got > 0) {
-        const std::uint32_t raw = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                  static_cast<std::uint32_t>(bytes[2]) << 16 |
-                                  static_cast<std::uint32_t>(bytes[3]) << 24;
+        const std::uint32_t raw =
+            static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
         current = static_cast<std::int32_t>(raw);
     }
     if (current == 0) current = 1;
     std::int32_t next = current >= kPosnumLast ? kPosnumFallback : current + 1;
     const auto out = static_cast<std::uint32_t>(next);
-    const std::array<std::uint8_t, 4> written{static_cast<std::uint8_t>(out), static_cast<std::uint8_t>(out >> 8),
-                                              static_cast<std::uint8_t>(out >> 16),
-                                              static_cast<std::uint8_t>(out >> 24)};
+    const std::array<std::uint8_t, 4> written{
+        static_cast<std::uint8_t>(out), static_cast<std::uint8_t>(out >> 8),
+        static_cast<std::uint8_t>(out >> 16), static_cast<std::uint8_t>(out >> 24)};
     file.write_at(0, written.data(), written.size());
     return current;
 }
@@ -103,9 +104,8 @@ std::int32_t try_places(RegisterContext& context, std::string& failed_path, std:
         failed_path = place.path;
         if (!open_with_tries(context, place, file, reason)) continue;
         try {
-            if (place.locked &&
-                !file.lock_with_deadline(0, 4, fs::LockKind::Exclusive, context.clock(), kPosnumLockWaitMs,
-                                         kPosnumLockRetryMs)) {
+            if (place.locked && !file.lock_with_deadline(0, 4, fs::LockKind::Exclusive, context.clock(),
+                                                         kPosnumLockWaitMs, kPosnumLockRetryMs)) {
                 reason = "another register has held its lock for 30 seconds";
                 return 0;
             }
@@ -144,8 +144,8 @@ std::int32_t GetNextPosnum(RegisterContext& context) {
         platform::ui::MessageBoxRequest box;
         box.type = platform::ui::DialogType::Error;
         box.text = "The register number file " + path + " cannot be used: " + reason +
-                   "\nRetry tries again; Cancel gives this sale the number " + std::to_string(kPosnumFallback) +
-                   ", which other sales may also have.";
+                   "\nRetry tries again; Cancel gives this sale the number " +
+                   std::to_string(kPosnumFallback) + ", which other sales may also have.";
         box.buttons = platform::ui::buttons::RetryCancel;
         box.default_button = platform::ui::ModalResult::Retry;
         box.escape_button = platform::ui::ModalResult::Cancel;

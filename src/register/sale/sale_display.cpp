@@ -53,14 +53,18 @@ void set_row(RegisterContext& context, int row, std::string_view label, std::str
 
 std::string type_text(const RegisterContext& context, std::int64_t type) {
     switch (type) {
-    case 17: return "PREV PAYM";
-    case 30: return "Time In";
-    case 31: return "Time Out";
-    default: break;
+    case 17:
+        return "PREV PAYM";
+    case 30:
+        return "Time In";
+    case 31:
+        return "Time Out";
+    default:
+        break;
     }
     const auto& names = context.SaleDisplayTexts.typeNames;
     return type >= 0 && type < static_cast<std::int64_t>(names.size()) ? names[static_cast<std::size_t>(type)]
-                                                                        : std::string();
+                                                                       : std::string();
 }
 
 std::string status_text(const RegisterContext& context, std::int64_t status) {
@@ -71,7 +75,8 @@ std::string status_text(const RegisterContext& context, std::int64_t status) {
 
 // The user's name: the signed-in one's, or the header's other user from the user file.
 std::string user_text(RegisterContext& context, std::int64_t header_user, std::int32_t signed_in) {
-    return sale_features(context).UserName(context, static_cast<int>(header_user != signed_in ? header_user : signed_in));
+    return sale_features(context).UserName(
+        context, static_cast<int>(header_user != signed_in ? header_user : signed_in));
 }
 
 std::string date_time_text(RegisterContext& context, const shared::ConstSaleFields& header) {
@@ -110,7 +115,8 @@ void ShowTransactionInfoLine(RegisterContext& context) {
     const SaleState& sale = context.Sale;
     const SaleTexts& texts = context.SaleDisplayTexts;
     if (!sale.open || !context.Transaction) {
-        for (int row = 0; row < kInfoRows; ++row) set_row(context, row, "", " ");
+        for (int row = 0; row < kInfoRows; ++row)
+            set_row(context, row, "", " ");
         return;
     }
     const shared::ConstSaleFields header = std::as_const(*context.Transaction).header();
@@ -118,7 +124,8 @@ void ShowTransactionInfoLine(RegisterContext& context) {
     const std::string reference = header.text("reference");
 
     std::string number = header.text("posnum");
-    if (!reference.empty()) format_string(number, "%s (%s)", header.text("posnum").c_str(), reference.c_str());
+    if (!reference.empty())
+        format_string(number, "%s (%s)", header.text("posnum").c_str(), reference.c_str());
     if (number.size() < 7) number.resize(std::max<std::size_t>(number.size(), 6), ' ');
     set_row(context, 0, texts.transactionLabel, number);
 
@@ -130,7 +137,8 @@ void ShowTransactionInfoLine(RegisterContext& context) {
     if (terminal_number(context, TermTagField::cashier_format) > 1)
         set_row(context, 2, "", "");
     else
-        set_row(context, 2, texts.cashierLabel, user_text(context, header.integer("cashier"), context.Cashier));
+        set_row(context, 2, texts.cashierLabel,
+                user_text(context, header.integer("cashier"), context.Cashier));
     if (terminal_number(context, TermTagField::clerk_format) > 1)
         set_row(context, 3, "", "");
     else
@@ -177,7 +185,8 @@ void ShowItemCount(RegisterContext& context) {
 
 void ShowLabelledValue(RegisterContext& context, std::string_view label, int number) {
     MainFormServices& form = context.form();
-    if (!form.CellVisible(kInfoPanel) || !form.CellVisible(kItemCountLabel) || !form.CellVisible(kItemCountValue))
+    if (!form.CellVisible(kInfoPanel) || !form.CellVisible(kItemCountLabel) ||
+        !form.CellVisible(kItemCountValue))
         return;
     form.SetCellText(kItemCountLabel, std::string(label) + ":");
     form.SetCellText(kItemCountValue, std::to_string(number));
@@ -256,7 +265,8 @@ void ClearBigAmount(RegisterContext& context) {
 void ClearInfoRows(RegisterContext& context, int panel_set) {
     const int first = panel_set == 2 ? 3 : 0;
     const int last = panel_set == 1 ? 2 : kInfoRows - 1;
-    for (int row = first; row <= last; ++row) set_row(context, row, "", " ");
+    for (int row = first; row <= last; ++row)
+        set_row(context, row, "", " ");
 }
 
 } // namespace reg

@@ -10,10 +10,14 @@ namespace reg {
 
 const char* to_string(HeaderPrintTarget target) {
     switch (target) {
-    case HeaderPrintTarget::ReceiptPrinter: return "receipt printer";
-    case HeaderPrintTarget::Journal: return "journal";
-    case HeaderPrintTarget::RemoteJournal: return "remote journal";
-    case HeaderPrintTarget::KitchenRemote: return "kitchen remote";
+    case HeaderPrintTarget::ReceiptPrinter:
+        return "receipt printer";
+    case HeaderPrintTarget::Journal:
+        return "journal";
+    case HeaderPrintTarget::RemoteJournal:
+        return "remote journal";
+    case HeaderPrintTarget::KitchenRemote:
+        return "kitchen remote";
     }
     return "?";
 }
@@ -32,8 +36,9 @@ void SaleFeatures::PinpadNewTransaction(RegisterContext& context) {
 }
 
 int SaleFeatures::PriceTypeByTime(RegisterContext& context) {
-    return static_cast<int>(context.settings().number(
-        context.settings().terminal_block(), shared::termtag_field(shared::TermTagField::price_type_default)));
+    return static_cast<int>(
+        context.settings().number(context.settings().terminal_block(),
+                                  shared::termtag_field(shared::TermTagField::price_type_default)));
 }
 
 void SaleFeatures::ShowPriceLevelName(RegisterContext&) {}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
@@ -133,7 +134,8 @@ void NewHeaderRecord(RegisterContext& context) {
     SaleFeatures& features = sale_features(context);
     reload_store_settings(context);
     sale.receiptPrintFlags.fill(0);
-    if (terminal_number(context, TermTagField::mandatory_clerk_login) != 0) features.ResetClerkSelections(context);
+    if (terminal_number(context, TermTagField::mandatory_clerk_login) != 0)
+        features.ResetClerkSelections(context);
     features.ResetMenuPanel(context);
     sale_cards(context).ReopenGivexReferences(context);
     if (sale.receiptListShown) {
@@ -258,13 +260,14 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
 
 int AllocateTransactionBuffer(RegisterContext& context) {
     const std::int64_t configured = terminal_number(context, TermTagField::pos_max_details);
-    context.MaxDetailLines = configured <= 0 ? shared::kSaleDefaultMaxDetails : static_cast<std::int32_t>(configured);
+    context.MaxDetailLines =
+        configured <= 0 ? shared::kSaleDefaultMaxDetails : static_cast<std::int32_t>(configured);
     context.CurrentLine.clear();
     try {
         context.Transaction = std::make_unique<shared::TransactionBuffer>(context.MaxDetailLines);
     } catch (const std::bad_alloc&) {
-        context.ui().message_dlg("(Buff) : Not enough memory to execute program.", platform::ui::DialogType::Error,
-                                 platform::ui::buttons::OKCancel);
+        context.ui().message_dlg("(Buff) : Not enough memory to execute program.",
+                                 platform::ui::DialogType::Error, platform::ui::buttons::OKCancel);
         return -1;
     }
     context.LogDiagnostic("MenuPtr e");
@@ -346,7 +349,8 @@ void LoadHeaderTotals(RegisterContext& context) {
         if (credit_note != 0 && tendered(context, credit_note) != 0.0) {
             t.creditNoteChange = t.cashChange;
             t.cashChange = 0.0;
-            tendered(context, credit_note) = round_cents(tendered(context, credit_note) + s * t.creditNoteChange);
+            tendered(context, credit_note) =
+                round_cents(tendered(context, credit_note) + s * t.creditNoteChange);
         } else if (gift_certificate != 0 && tendered(context, gift_certificate) != 0.0) {
             t.giftCertificateChange = t.cashChange;
             t.cashChange = 0.0;
@@ -354,7 +358,8 @@ void LoadHeaderTotals(RegisterContext& context) {
                 round_cents(tendered(context, gift_certificate) + s * t.giftCertificateChange);
         }
     }
-    if (t.cashChange != 0.0 && cash != 0) tendered(context, cash) = round_cents(tendered(context, cash) + s * t.cashChange);
+    if (t.cashChange != 0.0 && cash != 0)
+        tendered(context, cash) = round_cents(tendered(context, cash) + s * t.cashChange);
 
     sale.tender.cardNumber = buffer.card_number(context.CardCipher);
     sale.tender.expiry = buffer.card_expiry(context.CardCipher);
@@ -407,11 +412,13 @@ void ResetHeader(RegisterContext& context, int panel_set) {
         shared::TransactionBuffer& buffer = *context.Transaction;
         buffer.set_line_count(0);
         shared::SaleFields header = buffer.header();
-        for (const char* text : {"posnum", "custcode", "custname"}) header.set_text(text, "");
+        for (const char* text : {"posnum", "custcode", "custname"})
+            header.set_text(text, "");
         for (const char* amount : {"subtotal", "discount", "taxable", "tax1", "tax2", "tax3", "tax4", "total",
                                    "change", "exchange"})
             header.set_real(amount, 0.0);
-        for (std::size_t n = 0; n < static_cast<std::size_t>(kSaleTenderCount); ++n) header.set_real("payamoun", 0.0, n);
+        for (std::size_t n = 0; n < static_cast<std::size_t>(kSaleTenderCount); ++n)
+            header.set_real("payamoun", 0.0, n);
     }
     features.ShowTotals(context);
     features.ShowPriceLevelName(context);

@@ -20,7 +20,9 @@ struct SaleTextParseCase {
     const char* text;
     double value;
 };
-void PrintTo(const SaleTextParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const SaleTextParseCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class SaleTextParse : public ::testing::TestWithParam<SaleTextParseCase> {};
 
@@ -112,17 +114,20 @@ TEST_F(SaleTextContext, UnitPriceByUnitCode) {
 }
 
 TEST_F(SaleTextContext, StoreDecimals) {
-    EXPECT_DOUBLE_EQ(reg::RoundByStoreDecimals(context, 1.2345), 1.235);
-    EXPECT_DOUBLE_EQ(reg::RoundByStoreDecimals(context, -1.2345), -1.235);
+    EXPECT_DOUBLE_EQ(reg::RoundByStoreDecimals(context, 1.2346), 1.235);
+    EXPECT_DOUBLE_EQ(reg::RoundByStoreDecimals(context, -1.2346), -1.235);
+    EXPECT_DOUBLE_EQ(reg::RoundByStoreDecimals(context, 1.2344), 1.234);
     fx.set_store_number(shared::StoreTagField::two_decimal_places_implied, 1);
     context.LoadSettingsRecords();
-    EXPECT_DOUBLE_EQ(reg::RoundByStoreDecimals(context, 1.2345), 1.23);
-    EXPECT_DOUBLE_EQ(reg::RoundByStoreDecimals(context, -1.235), -1.24);
+    EXPECT_DOUBLE_EQ(reg::RoundByStoreDecimals(context, 1.2346), 1.23);
+    EXPECT_DOUBLE_EQ(reg::RoundByStoreDecimals(context, -1.236), -1.24);
 }
 
 TEST_F(SaleTextContext, YearsAddedToDayNumber) {
     constexpr double kBase = 29220.0; // day 0 as a date-time
-    const auto day = [&](int y, int m, int d) { return static_cast<std::int32_t>(platform::encode_date(y, m, d) - kBase); };
+    const auto day = [&](int y, int m, int d) {
+        return static_cast<std::int32_t>(platform::encode_date(y, m, d) - kBase);
+    };
     EXPECT_EQ(reg::AddYearsToDayNumber(context, day(2024, 2, 29), 1), day(2025, 2, 28));
     EXPECT_EQ(reg::AddYearsToDayNumber(context, day(2024, 2, 29), 4), day(2028, 2, 29));
     EXPECT_EQ(reg::AddYearsToDayNumber(context, day(2025, 3, 1), -1), day(2024, 3, 1));

@@ -20,7 +20,9 @@ class OnlineTest : public saletest::SaleTest {
 protected:
     std::string marker() const { return fx.sharedData + "/CUSTOMER.DEF"; }
     std::string status() const { return fx.term + "/STATUS.DAT"; }
-    void sales_file(std::size_t bytes) const { platform::fs::write_file(fx.term + "/SALES.DAT", std::string(bytes, '\0')); }
+    void sales_file(std::size_t bytes) const {
+        platform::fs::write_file(fx.term + "/SALES.DAT", std::string(bytes, '\0'));
+    }
 };
 
 TEST_F(OnlineTest, MissingMarkerGoesOfflineWithOneBoxUntilItIsBack) {
@@ -61,7 +63,9 @@ struct OnlineStatusCase {
     const char* before; // nullptr: no file
     const char* after;
 };
-void PrintTo(const OnlineStatusCase& c, std::ostream* os) { *os << (c.before ? c.before : "(missing)"); }
+void PrintTo(const OnlineStatusCase& c, std::ostream* os) {
+    *os << (c.before ? c.before : "(missing)");
+}
 
 class OnlineStatusFile : public OnlineTest, public ::testing::WithParamInterface<OnlineStatusCase> {};
 
@@ -73,9 +77,11 @@ TEST_P(OnlineStatusFile, OpenUnlessClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, OnlineStatusFile,
-                         ::testing::Values(OnlineStatusCase{nullptr, "OPEN"}, OnlineStatusCase{"CLOSED", "CLOSED"},
+                         ::testing::Values(OnlineStatusCase{nullptr, "OPEN"},
+                                           OnlineStatusCase{"CLOSED", "CLOSED"},
                                            OnlineStatusCase{"CLOSED\r\nby office", "CLOSED\r\nby office"},
-                                           OnlineStatusCase{"CLOSE", "OPEN"}, OnlineStatusCase{"OPEN", "OPEN"},
+                                           OnlineStatusCase{"CLOSE", "OPEN"},
+                                           OnlineStatusCase{"OPEN", "OPEN"},
                                            OnlineStatusCase{"closed", "OPEN"}, OnlineStatusCase{"", "OPEN"}));
 
 TEST_F(OnlineTest, ReceiptPanelToggles) {

@@ -22,8 +22,12 @@ using shared::StoreTagField;
 
 class PosnumTest : public saletest::SaleTest {
 protected:
-    std::string shared_file(std::string_view name = "POSNUM.DAT") const { return fx.sharedData + "/" + std::string(name); }
-    std::string local_file(std::string_view name = "POSNUM.DAT") const { return fx.term + "/" + std::string(name); }
+    std::string shared_file(std::string_view name = "POSNUM.DAT") const {
+        return fx.sharedData + "/" + std::string(name);
+    }
+    std::string local_file(std::string_view name = "POSNUM.DAT") const {
+        return fx.term + "/" + std::string(name);
+    }
 };
 
 // What the shared number file holds before (-1: missing, -2: empty) and what it hands out
@@ -34,7 +38,9 @@ struct PosnumFileCase {
     std::int32_t left;
 };
 void PrintTo(const PosnumFileCase& c, std::ostream* os) {
-    *os << (c.before == -1 ? std::string("missing") : c.before == -2 ? std::string("empty") : std::to_string(c.before));
+    *os << (c.before == -1   ? std::string("missing")
+            : c.before == -2 ? std::string("empty")
+                             : std::to_string(c.before));
 }
 
 class PosnumFile : public PosnumTest, public ::testing::WithParamInterface<PosnumFileCase> {};

@@ -38,7 +38,9 @@ struct DisplayTypeCase {
     int status;
     const char* text;
 };
-void PrintTo(const DisplayTypeCase& c, std::ostream* os) { *os << "type " << c.type << " status " << c.status; }
+void PrintTo(const DisplayTypeCase& c, std::ostream* os) {
+    *os << "type " << c.type << " status " << c.status;
+}
 
 class DisplayTypeRow : public DisplayTest, public ::testing::WithParamInterface<DisplayTypeCase> {};
 
@@ -50,11 +52,12 @@ TEST_P(DisplayTypeRow, ShowsTypeAndStatusTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, DisplayTypeRow,
-                         ::testing::Values(DisplayTypeCase{0, 3, "SALE"}, DisplayTypeCase{0, 1, "SALE / Completed"},
+                         ::testing::Values(DisplayTypeCase{0, 3, "SALE"},
+                                           DisplayTypeCase{0, 1, "SALE / Completed"},
                                            DisplayTypeCase{17, 3, "PREV PAYM"},
                                            DisplayTypeCase{17, 2, "PREV PAYM / Saved"},
-                                           DisplayTypeCase{30, 1, "Time In"}, DisplayTypeCase{31, 7, "Time Out"},
-                                           DisplayTypeCase{4, 3, ""}));
+                                           DisplayTypeCase{30, 1, "Time In"},
+                                           DisplayTypeCase{31, 7, "Time Out"}, DisplayTypeCase{4, 3, ""}));
 
 TEST_F(DisplayTest, NumberRowIsPaddedAndDateRowJoinsDateAndTime) {
     open_sale(0, 3);
@@ -62,8 +65,9 @@ TEST_F(DisplayTest, NumberRowIsPaddedAndDateRowJoinsDateAndTime) {
     EXPECT_EQ(row(0), "1     ");
     EXPECT_EQ(label(0), "Trans #");
     std::string date;
-    reg::format_date(context.data(), date,
-                     reg::daynum_to_packed(static_cast<std::int32_t>(context.Transaction->header().integer("date"))), 7);
+    reg::format_date(
+        context.data(), date,
+        reg::daynum_to_packed(static_cast<std::int32_t>(context.Transaction->header().integer("date"))), 7);
     ASSERT_FALSE(date.empty());
     EXPECT_EQ(row(4), date + "  14:03:09");
 }
@@ -73,7 +77,9 @@ struct DisplayReferenceCase {
     const char* label;
     const char* value;
 };
-void PrintTo(const DisplayReferenceCase& c, std::ostream* os) { *os << "type " << c.type; }
+void PrintTo(const DisplayReferenceCase& c, std::ostream* os) {
+    *os << "type " << c.type;
+}
 
 class DisplayReferenceRow : public DisplayTest, public ::testing::WithParamInterface<DisplayReferenceCase> {};
 

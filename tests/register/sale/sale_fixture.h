@@ -44,7 +44,8 @@ protected:
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(start, end - start);
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
             const std::size_t gap = line.find("  ");
             lines.push_back(gap == std::string::npos ? line : line.substr(gap + 2));
             start = end + 1;

@@ -75,7 +75,8 @@ TEST_F(TxnTest, OpeningWritesTheHeaderOnTheFixedClock) {
     EXPECT_EQ(header().integer("date"), shared::sale_day_number(testsupport::register_fixture_start()));
     // Time bytes: minute, hour, hundredths, second of 14:03:09.
     const auto bytes = context.Transaction->bytes();
-    EXPECT_EQ((std::array<int, 4>{bytes[13], bytes[14], bytes[15], bytes[16]}), (std::array<int, 4>{3, 14, 0, 9}));
+    EXPECT_EQ((std::array<int, 4>{bytes[13], bytes[14], bytes[15], bytes[16]}),
+              (std::array<int, 4>{3, 14, 0, 9}));
     EXPECT_EQ(header().integer("store"), 12);
     EXPECT_EQ(header().integer("terminal"), 3); // the low byte
     EXPECT_EQ(header().integer("cashier"), 5);
@@ -86,12 +87,30 @@ TEST_F(TxnTest, OpeningWritesTheHeaderOnTheFixedClock) {
     // KEYDATA.DAT is a new empty record file: its 32-byte header alone.
     EXPECT_EQ(platform::fs::file_size(fx.term + "/KEYDATA.DAT"), 32);
 
-    const std::vector<std::string> steps = {
-        "reload store tag", "show part sync", "draw current date", "init keydata external", "new header record",
-        "memset", "get next posnum", "Get Posnum: 1", "make ltoa", "jdate", "pay types", "header", "keydata",
-        "keydata opened", "keydata closed", "init giftcard", "giftcard num clear", "Rcpt2Clear from add_filesys_rec",
-        "begin reg hook", "end reg hook", "Load Main Menu", "End load main menu", "Show part sync title",
-        "end show part sync title"};
+    const std::vector<std::string> steps = {"reload store tag",
+                                            "show part sync",
+                                            "draw current date",
+                                            "init keydata external",
+                                            "new header record",
+                                            "memset",
+                                            "get next posnum",
+                                            "Get Posnum: 1",
+                                            "make ltoa",
+                                            "jdate",
+                                            "pay types",
+                                            "header",
+                                            "keydata",
+                                            "keydata opened",
+                                            "keydata closed",
+                                            "init giftcard",
+                                            "giftcard num clear",
+                                            "Rcpt2Clear from add_filesys_rec",
+                                            "begin reg hook",
+                                            "end reg hook",
+                                            "Load Main Menu",
+                                            "End load main menu",
+                                            "Show part sync title",
+                                            "end show part sync title"};
     const std::vector<std::string> lines = log_lines();
     std::size_t at = 0;
     for (const std::string& line : lines)
@@ -214,7 +233,9 @@ struct TxnSignCase {
     double total;
     double sign;
 };
-void PrintTo(const TxnSignCase& c, std::ostream* os) { *os << "type " << c.type << " total " << c.total; }
+void PrintTo(const TxnSignCase& c, std::ostream* os) {
+    *os << "type " << c.type << " total " << c.total;
+}
 
 class TxnSign : public TxnTotals, public ::testing::WithParamInterface<TxnSignCase> {};
 
@@ -254,7 +275,9 @@ struct TxnChangeCase {
     int gift_certificate; // tender number or 0
     int receiving;        // the tender that gets the change back
 };
-void PrintTo(const TxnChangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TxnChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TxnChangeBack : public TxnTotals, public ::testing::WithParamInterface<TxnChangeCase> {};
 
@@ -275,7 +298,8 @@ TEST_P(TxnChangeBack, GoesIntoItsTender) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tenders, TxnChangeBack,
-                         ::testing::Values(TxnChangeCase{"CreditNote", 3, 4, 3}, TxnChangeCase{"GiftCertificate", 0, 4, 4}));
+                         ::testing::Values(TxnChangeCase{"CreditNote", 3, 4, 3},
+                                           TxnChangeCase{"GiftCertificate", 0, 4, 4}));
 
 TEST_F(TxnTotals, ChangeStaysCashWhenTheCashTenderHoldsAmount) {
     store(StoreTagField::credit_note_type, 3);
@@ -316,7 +340,9 @@ struct TxnLoadCase {
     bool void_state;
     int selected;
 };
-void PrintTo(const TxnLoadCase& c, std::ostream* os) { *os << "status " << c.status << " type " << c.type; }
+void PrintTo(const TxnLoadCase& c, std::ostream* os) {
+    *os << "status " << c.status << " type " << c.type;
+}
 
 class TxnLoadType : public TxnTotals, public ::testing::WithParamInterface<TxnLoadCase> {};
 
@@ -372,7 +398,8 @@ TEST_F(TxnTotals, ResetClearsHeaderAndRows) {
     EXPECT_DOUBLE_EQ(header().real("total"), 0.0);
     EXPECT_DOUBLE_EQ(header().real("payamoun", 11), 0.0);
     EXPECT_EQ(context.Transaction->line_count(), 0);
-    for (int row = 0; row < reg::kInfoRows; ++row) EXPECT_EQ(fx.form.cell_texts[reg::InfoValueCell(row)], " ");
+    for (int row = 0; row < reg::kInfoRows; ++row)
+        EXPECT_EQ(fx.form.cell_texts[reg::InfoValueCell(row)], " ");
 }
 
 TEST_F(TxnTotals, PreviousCustomerNeedsCodeAndCustomer) {

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     std::string line;
     std::getline(std::cin, line);
     const int count = std::stoi(argv[2]);
-    for (int n = 0; n < count; ++n) std::cout << reg::GetNextPosnum(context) << '\n';
+    for (int n = 0; n < count; ++n)
+        std::cout << reg::GetNextPosnum(context) << '\n';
     std::cout << "done" << std::endl;
     return 0;
 }
