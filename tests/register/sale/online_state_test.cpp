@@ -84,6 +84,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, OnlineStatusFile,
                                            OnlineStatusCase{"OPEN", "OPEN"},
                                            OnlineStatusCase{"closed", "OPEN"}, OnlineStatusCase{"", "OPEN"}));
 
+TEST_F(OnlineTest, StatusFileLiesInTheTerminalsDirectory) {
+    const std::string folder = fx.root + "/term0";
+    testsupport::make_dirs(folder);
+    fx.set_store_text(shared::StoreTagField::TerminalDirs, folder);
+    context.LoadSettingsRecords();
+    EXPECT_EQ(reg::MarkStatusOpen(context), 0);
+    EXPECT_EQ(platform::fs::read_file(folder + "/STATUS.DAT"), "OPEN");
+    EXPECT_FALSE(platform::fs::file_exists(status()));
+}
+
 TEST_F(OnlineTest, ReceiptPanelToggles) {
     reg::ShowReceiptState(context);
     EXPECT_EQ(fx.form.status_panels[3], "ON ");

@@ -78,6 +78,17 @@ TEST_F(PosnumTest, TerminalSeriesWithoutDirectoryEntryUsesWorkingFolder) {
     EXPECT_FALSE(platform::fs::file_exists(shared_file()));
 }
 
+TEST_F(PosnumTest, TerminalSeriesUsesTheTerminalsDirectory) {
+    const std::string folder = fx.root + "/term0";
+    testsupport::make_dirs(folder);
+    fx.set_store_text(StoreTagField::TerminalDirs, folder);
+    store(StoreTagField::trans_num_location, 1);
+    write_number(folder + "/POSNUM.DAT", 300);
+    EXPECT_EQ(reg::GetNextPosnum(context), 300);
+    EXPECT_EQ(read_number(folder + "/POSNUM.DAT"), 301);
+    EXPECT_FALSE(platform::fs::file_exists(local_file()));
+}
+
 TEST_F(PosnumTest, OfflineRegisterUsesWorkingFolderUnlocked) {
     store(StoreTagField::support_network_offline, 1);
     write_number(shared_file(), 500);
