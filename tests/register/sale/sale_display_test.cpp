@@ -135,6 +135,48 @@ TEST_F(DisplayTest, ItemCountOnlyWhenCountedOnScreen) {
     EXPECT_EQ(fx.form.status_panels[4], "");
 }
 
+TEST_F(DisplayTest, ItemCountPairDrawnOnlyWithItsControls) {
+    terminal(TermTagField::item_counter, 1);
+    context.Sale.totals.itemCount = 2;
+    reg::ShowItemCount(context);
+    EXPECT_EQ(fx.form.cell_texts.count("ItemCountLabel"), 0u); // the panel is hidden
+    for (const char* cell : {"Panel_TransInfo", "ItemCountLabel", "ItemCountValue"})
+        fx.form.cell_visible[cell] = true;
+    fx.form.cell_geometry["Panel_TransInfo"] = {0, 0, 200, 100};
+    fx.form.cell_geometry["ItemCountLabel"] = {4, 80, 40, 16};
+    reg::ShowItemCount(context);
+    EXPECT_EQ(fx.form.cell_texts["ItemCountLabel"], "Items:");
+    EXPECT_EQ(fx.form.cell_texts["ItemCountValue"], "2");
+    EXPECT_EQ(fx.form.cell_geometry["ItemCountValue"].left, 49);
+    EXPECT_EQ(fx.form.cell_geometry["ItemCountValue"].width, 147);
+}
+
+struct DisplayClearCase {
+    int panel_set;
+    int first;
+    int last;
+};
+void PrintTo(const DisplayClearCase& c, std::ostream* os) {
+    *os << "set " << c.panel_set;
+}
+
+class DisplayClearRows : public DisplayTest, public ::testing::WithParamInterface<DisplayClearCase> {};
+
+TEST_P(DisplayClearRows, ResetClearsTheChosenRows) {
+    const DisplayClearCase& c = GetParam();
+    open_sale(0, 3);
+    reg::ShowTransactionInfoLine(context);
+    reg::ResetHeader(context, c.panel_set);
+    for (int r = 0; r < reg::kInfoRows; ++r) {
+        const bool cleared = r >= c.first && r <= c.last;
+        EXPECT_EQ(row(r) == " ", cleared) << "row " << r << ": " << row(r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, DisplayClearRows,
+                         ::testing::Values(DisplayClearCase{1, 0, 2}, DisplayClearCase{2, 3, 4},
+                                           DisplayClearCase{0, 0, 4}));
+
 TEST_F(DisplayTest, BigAmountRefusesTooLongAmount) {
     fx.form.clear_calls();
     EXPECT_EQ(reg::ShowBigAmount(context, "TOTAL", 1234567.89), -1);
