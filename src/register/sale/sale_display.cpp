@@ -9,6 +9,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/tender_facts.h"
 #include "register/data/data_context.h"
 #include "register/data/dates.h"
 #include "register/data/messages.h"
@@ -123,9 +124,10 @@ void ShowTransactionInfoLine(RegisterContext& context) {
     const std::int64_t type = header.integer("type");
     const std::string reference = header.text("reference");
 
+    // The order number of a received-on-account sale follows the register number.
     std::string number = header.text("posnum");
-    if (!reference.empty())
-        format_string(number, "%s (%s)", header.text("posnum").c_str(), reference.c_str());
+    const std::string order = SaleOrderReference(context);
+    if (!order.empty()) format_string(number, "%s (%s)", header.text("posnum").c_str(), order.c_str());
     if (number.size() < 7) number.resize(std::max<std::size_t>(number.size(), 6), ' ');
     set_row(context, 0, texts.transactionLabel, number);
 

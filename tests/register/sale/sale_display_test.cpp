@@ -90,7 +90,7 @@ TEST_P(DisplayReferenceRow, ReferenceUnderItsLabel) {
     reg::ShowTransactionInfoLine(context);
     EXPECT_EQ(label(4), c.label);
     EXPECT_EQ(row(4), c.value);
-    EXPECT_EQ(row(0), "1 (L0042)");
+    EXPECT_EQ(row(0), "1     ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, DisplayReferenceRow,
@@ -99,6 +99,17 @@ INSTANTIATE_TEST_SUITE_P(Types, DisplayReferenceRow,
                                            DisplayReferenceCase{3, "Special Order", "L0042"},
                                            DisplayReferenceCase{18, "Special Order", "L0042"},
                                            DisplayReferenceCase{0, "", " "}));
+
+TEST_F(DisplayTest, OrderNumberFollowsTheRegisterNumber) {
+    open_sale(6, 3);
+    shared::SaleLine line;
+    line.fields().set_integer("type", 5);
+    line.fields().set_text("dept", "SRD");
+    line.fields().set_text("desc", "SO123");
+    context.Transaction->add_line(line);
+    reg::ShowTransactionInfoLine(context);
+    EXPECT_EQ(row(0), "1 (SO123)");
+}
 
 TEST_F(DisplayTest, NoOpenSaleShowsSingleBlanks) {
     reg::ShowTransactionInfoLine(context);
