@@ -304,4 +304,11 @@ TEST_F(CctagTest, ModemFieldsStayAsHeldWhenTheModemPortIsZero) {
     EXPECT_EQ(static_cast<std::uint8_t>(got[53]), 2);
 }
 
+TEST_F(CctagTest, TextsPassAsTheRecordsHoldThem) {
+    // The settings records hold cp1252 bytes; the profile gets the same bytes.
+    fx.set_system_text(SysTagField::company_name, "Caf\u00e9 Lumi\u00e8re");
+    ASSERT_TRUE(refresh(13).written);
+    EXPECT_EQ(cctag_bytes().substr(139, 13), std::string("Caf\xE9 Lumi\xE8re\0", 13));
+}
+
 } // namespace
