@@ -52,6 +52,7 @@ class TOrvantaLogFile;
 class TPLU_DBF;
 class TSurveyRevelbox;
 class TotalsFiles;
+struct TsrrtfBinding;
 
 // The register's data objects, owned by whoever builds the context (register/app, tests).
 struct RegisterDataObjects {
@@ -278,6 +279,10 @@ public:
 
     // ---- Serial scanner, drawers and pole display (register/devices/serial_devices.h) ----
     std::shared_ptr<SerialDevices> Devices;
+
+    // ---- Card-authorization driver binding (register/devices/card_driver_link.h); made by
+    // its first use ----
+    std::shared_ptr<TsrrtfBinding> CardDriver;
 
     // ---- Video recorder text link (dvr_link.h); absent unless dvr_device is 1 or more ----
     std::unique_ptr<DvrLink> DvrSocket;
