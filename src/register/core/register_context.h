@@ -38,6 +38,7 @@ class LaunchParams;
 class MainFormServices;
 class MainFormTables;
 class PrinterSlotTable;
+class PrintHost;
 class PromptContext;
 class RecordFiles;
 class RegisterDataContext;
@@ -262,6 +263,7 @@ public:
 
     // ---- Signed-in users ----
     std::int32_t Cashier = 0;
+    std::string CashierName; // the signed-in cashier's name (journal sign lines)
     std::int32_t Clerk = 0;
 
     // ---- Serial scanner, drawers and pole display (register/devices/serial_devices.h) ----
@@ -294,6 +296,11 @@ public:
     std::FILE* JournalStream = nullptr;
     std::FILE* ScreenStream = nullptr;
     std::FILE* ReceiptCopyStream = nullptr;
+    // Where the printing routines write (register/print): the current slot and stream.
+    int CurrentPrinterSlot = 0;
+    std::FILE* CurrentPrinterStream = nullptr;
+    // The printing host of the folders above (register/print/print_host.h; none: nothing).
+    PrintHost* Printing = nullptr;
 
     // ---- Record files ----
     RecordHandles Handles;
