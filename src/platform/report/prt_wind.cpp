@@ -93,9 +93,9 @@ int SpoolPrinters::bind_windows_printer(int slot, std::string_view name, int lin
         const std::string& entry = installed[static_cast<std::size_t>(i)];
         if (upper_text(trim_right(std::string_view(entry).substr(0, wanted.size()))) == wanted) {
             found = i;
-        } else if (const std::size_t backslash = entry.rfind('\\'); backslash != std::string::npos &&
-                                                                     upper_text(trim(entry.substr(backslash + 1))) ==
-                                                                         wanted) {
+        } else if (const std::size_t backslash = entry.rfind('\\');
+                   backslash != std::string::npos &&
+                   upper_text(trim(entry.substr(backslash + 1))) == wanted) {
             found = i;
         }
     }
@@ -149,7 +149,8 @@ void SpoolPrinters::print_spool_file(int slot, std::FILE* stream) {
         bool& flag;
         ~ClearRequest() { flag = false; }
     } clear{abort_};
-    if (!valid(slot) || slots_[static_cast<std::size_t>(slot)].printer_number == 0 || stream == nullptr) return;
+    if (!valid(slot) || slots_[static_cast<std::size_t>(slot)].printer_number == 0 || stream == nullptr)
+        return;
     std::fflush(stream);
     if (std::ftell(stream) <= 0) return;
     const SpoolContent content = read_spool(stream);
@@ -262,7 +263,8 @@ void SpoolPrinters::draw_entries(int slot, const std::vector<std::string>& entri
             page_check();
             continue;
         }
-        canvas_.draw_text(0, lineHeight * line, text.empty() ? std::string_view(" ") : std::string_view(text));
+        canvas_.draw_text(0, lineHeight * line,
+                          text.empty() ? std::string_view(" ") : std::string_view(text));
         ++line;
         page_check();
     }

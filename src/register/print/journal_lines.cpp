@@ -44,8 +44,8 @@ void append_lines(RegisterContext& context, const std::vector<std::string>& line
 
 void JournalSignLine(RegisterContext& context, bool sign_out) {
     RegisterSettings& settings = context.settings();
-    if (settings.number(settings.terminal_block(), shared::termtag_field(shared::TermTagField::electronic_journal)) ==
-        0)
+    if (settings.number(settings.terminal_block(),
+                        shared::termtag_field(shared::TermTagField::electronic_journal)) == 0)
         return;
     std::string line;
     format_string(line, sign_out ? "LOGOUT: %s User ID: %d ( %s )" : "LOGIN: %s User ID: %d ( %s )",
@@ -65,7 +65,8 @@ void JournalSignLine(RegisterContext& context, bool sign_out) {
 }
 
 void PrintLinesOnPrimary(RegisterContext& context, const std::vector<std::string>& lines) {
-    std::FILE* primary = context.PrinterSlots ? context.PrinterSlots->SlotStream(context.PrinterSlotPrimary) : nullptr;
+    std::FILE* primary =
+        context.PrinterSlots ? context.PrinterSlots->SlotStream(context.PrinterSlotPrimary) : nullptr;
     for (const std::string& line : lines) {
         if (primary != nullptr) {
             std::fwrite(line.data(), 1, line.size(), primary);

@@ -137,8 +137,9 @@ void send_pitch_setup(RegisterContext& context) {
                         : pitch == 17 ? print_code::Pitch17
                                       : print_code::Pitch10);
     reg_printer_control(context, slot,
-                        terminal_number(context, shared::TermTagField::si_lpi) == 8 ? print_code::Lines8PerInch
-                                                                                     : print_code::Lines6PerInch);
+                        terminal_number(context, shared::TermTagField::si_lpi) == 8
+                            ? print_code::Lines8PerInch
+                            : print_code::Lines6PerInch);
 }
 
 void feed_and_cut(RegisterContext& context, int slot) {

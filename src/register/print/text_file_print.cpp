@@ -32,7 +32,7 @@ int print_text_file(RegisterContext& context, std::FILE* stream, double amount, 
             if (stream != nullptr) std::fwrite(line.data(), 1, line.size(), stream);
             continue;
         }
-        line.resize(line.find_first_of("\r\n") == std::string::npos ? line.size() : line.find_first_of("\r\n"));
+        if (const std::size_t end = line.find_first_of("\r\n"); end != std::string::npos) line.resize(end);
         print_host(context).BuildDetailLine(line, 0.0, "");
     }
     std::fclose(file);

@@ -93,8 +93,8 @@ TEST_F(prtwind_Test, FontAndLinesOnlyChangeWhatTheyMay) {
 }
 
 TEST_F(prtwind_Test, SpoolEntriesSplitAtEscapePairs) {
-    prtwind_Spool file("\x1b" "BHEAD  \x1b" "F\x1b" "GTAIL  \r\nplain line   \r\n\x1a" "after\r\n");
-    const std::vector<std::string> expected = {"\x1b" "B", "HEAD", "\x1b" "F", "\x1b" "G", "TAIL", "plain line"};
+    prtwind_Spool file("\033BHEAD  \033F\033GTAIL  \r\nplain line   \r\n\032after\r\n");
+    const std::vector<std::string> expected = {"\033B", "HEAD", "\033F", "\033G", "TAIL", "plain line"};
     const SpoolContent content = read_spool(file.stream);
     EXPECT_EQ(content.entries, expected);
     EXPECT_EQ(content.lines, 2);
@@ -108,8 +108,8 @@ TEST_F(prtwind_Test, SpoolEntriesSplitAtEscapePairs) {
 
 TEST_F(prtwind_Test, NothingIsPrintedForAnUnboundSlotOrAnAlmostEmptySpool) {
     bind();
-    print("\x1b" "B");            // one line
-    print("\x1b" "BONE LINE\r\n"); // still one
+    print("\033B");             // one line
+    print("\033BONE LINE\r\n"); // still one
     prtwind_Spool empty("");
     printers.print_spool_file(2, empty.stream);
     prtwind_Spool unbound("A\r\nB\r\n");
@@ -120,7 +120,7 @@ TEST_F(prtwind_Test, NothingIsPrintedForAnUnboundSlotOrAnAlmostEmptySpool) {
 
 TEST_F(prtwind_Test, DoubleWidthWordThenTheEmptyTailOnTheNextLine) {
     bind();
-    print("\x1b" "BHEAD\r\n\x1b" "FTOTAL\x1b" "G\r\n");
+    print("\033BHEAD\r\n\033FTOTAL\033G\r\n");
     const int lh = static_cast<int>(20 * 1.15); // "|" is 20 high at size 10
     const std::vector<Step> expected = {{"text", 0, lh, "HEAD", "Arial", 10, false},
                                         {"text", 0, 2 * lh, "TOTAL", "Arial", 20, false},
@@ -133,7 +133,7 @@ TEST_F(prtwind_Test, DoubleWidthWordThenTheEmptyTailOnTheNextLine) {
 
 TEST_F(prtwind_Test, CodesChangeSizeBoldAndPage) {
     bind();
-    print("A\r\n\x1b" "HB\r\n\x1b" "DC\r\n\x1b" "ED\r\n\x1b" "JE\x1b" "K\r\n\x1b" "CF\r\n\x1b" "QG\r\n");
+    print("A\r\n\033HB\r\n\033DC\r\n\033ED\r\n\033JE\033K\r\n\033CF\r\n\033QG\r\n");
     const std::vector<Step> t = texts();
     ASSERT_EQ(t.size(), 8u);
     EXPECT_EQ(canvas.steps_of("page").size(), 1u);
@@ -144,8 +144,8 @@ TEST_F(prtwind_Test, CodesChangeSizeBoldAndPage) {
     EXPECT_TRUE(t[4].bold);
     EXPECT_FALSE(t[5].bold);
     EXPECT_EQ(t[5].text, " ");
-    EXPECT_EQ(t[6].size, 12); // no font name: 12, forty "_" fit the 800 page
-    EXPECT_EQ(t[7].text, "G");  // an unknown code draws nothing
+    EXPECT_EQ(t[6].size, 12);  // no font name: 12, forty "_" fit the 800 page
+    EXPECT_EQ(t[7].text, "G"); // an unknown code draws nothing
     // The job font comes back after the job.
     EXPECT_EQ(canvas.font_size(), 10);
     EXPECT_FALSE(canvas.bold());
@@ -154,7 +154,7 @@ TEST_F(prtwind_Test, CodesChangeSizeBoldAndPage) {
 TEST_F(prtwind_Test, NormalSizeShrinksUntilFortyColumnsFit) {
     bind();
     canvas.pageWidth = 300; // 40 x 12 = 480, 400, 320, then 240 fits
-    print("\x1b" "CA\r\n\x1b" "FB\r\n");
+    print("\033CA\r\n\033FB\r\n");
     const std::vector<Step> t = texts();
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0].size, 6);
@@ -184,7 +184,9 @@ struct prtwind_HeightCase {
     int lines;
     int expected;
 };
-void PrintTo(const prtwind_HeightCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const prtwind_HeightCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class prtwind_LineHeight : public prtwind_Test, public ::testing::WithParamInterface<prtwind_HeightCase> {};
 

@@ -21,7 +21,8 @@ protected:
         std::vector<std::uint8_t> bytes(reg::kPrintersFileBytes, 0);
         const char* devices[4] = {"out1.prn", "hp", "CANON", "out4.prn"};
         for (std::size_t i = 0; i < 4; ++i) {
-            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i, reg::kPrinterRecordBytes);
+            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i,
+                                           reg::kPrinterRecordBytes);
             platform::write_text(record, reg::printer_field("device"), devices[i]);
             platform::write_int(record, reg::printer_field("lines_per_page"), 12);
         }

@@ -47,7 +47,8 @@ protected:
     void write_printers(const std::vector<std::string>& devices) {
         std::vector<std::uint8_t> bytes(reg::kPrintersFileBytes, 0);
         for (std::size_t i = 0; i < devices.size() && i < 4; ++i) {
-            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i, reg::kPrinterRecordBytes);
+            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i,
+                                           reg::kPrinterRecordBytes);
             platform::write_text(record, reg::printer_field("device"), devices[i]);
             for (int code = 1; code <= 17; ++code) {
                 const std::string text = "<" + std::to_string(code) + ">";

@@ -86,7 +86,9 @@ struct print_FeedCase {
     bool cutter;
     const char* expected;
 };
-void PrintTo(const print_FeedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const print_FeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class print_Feed : public print_SlotTest, public ::testing::WithParamInterface<print_FeedCase> {};
 
@@ -139,7 +141,8 @@ TEST_F(print_SlotTest, DoubleWidthLineOnSlotZeroIsFortyColumnsWithoutCodes) {
     open_slot(0);
     reg::print_double_width_line(context, "HELLO");
     reg::print_double_width_line(context, std::string(45, 'x'));
-    EXPECT_EQ(slot_file("KESTO.PRN"), "HELLO" + std::string(35, ' ') + "\r\n" + std::string(40, 'x') + "\r\n");
+    EXPECT_EQ(slot_file("KESTO.PRN"),
+              "HELLO" + std::string(35, ' ') + "\r\n" + std::string(40, 'x') + "\r\n");
 }
 
 TEST_F(print_SlotTest, DoubleWidthLineOnAPrinterUsesTheTerminalWidth) {

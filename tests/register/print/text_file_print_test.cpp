@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(print_TextFileTest, AmountFillsTheDollarPlacesOfEachLine) {
-    canned("CLOSE.PRN", "PAID [$$$$$$$$$$]\r\nAGAIN $$ $$$\r\nNO PLACES\r\n\x1a" "AFTER THE END\r\n");
+    canned("CLOSE.PRN", "PAID [$$$$$$$$$$]\r\nAGAIN $$ $$$\r\nNO PLACES\r\n\032AFTER THE END\r\n");
     int result = 1;
     EXPECT_EQ(printed(5, "CLOSE.PRN", &result), "PAID [$5.00     ]\r\nAGAIN $5 .00\r\nNO PLACES\r\n");
     EXPECT_EQ(result, 0);
