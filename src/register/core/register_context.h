@@ -299,8 +299,9 @@ public:
     // Where the printing routines write (register/print): the current slot and stream.
     int CurrentPrinterSlot = 0;
     std::FILE* CurrentPrinterStream = nullptr;
-    // The printing host of the folders above (register/print/print_host.h; none: nothing).
-    PrintHost* Printing = nullptr;
+    // The printing host of the folders above (register/print/print_host.h), installed by
+    // register/app; while none is, printing reaches nothing above.
+    std::shared_ptr<PrintHost> PrintingHost;
 
     // ---- Record files ----
     RecordHandles Handles;

@@ -6,7 +6,7 @@ namespace reg {
 
 PrintHost& print_host(RegisterContext& context) {
     static PrintHost none;
-    return context.Printing != nullptr ? *context.Printing : none;
+    return context.PrintingHost ? *context.PrintingHost : none;
 }
 
 } // namespace reg

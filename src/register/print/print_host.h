@@ -1,5 +1,5 @@
 // What printing reaches in the register's higher folders (the sale), through one small
-// interface: register/app sets the context's host, tests a fake; every member does nothing
+// interface: register/app sets the context's PrintingHost, tests a fake; every member does nothing
 // by default, and a context without a host uses such a one. Calls into the key path and the
 // main window go through MainFormServices instead.
 #pragma once

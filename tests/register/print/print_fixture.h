@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,7 @@ class print_SlotTest : public testsupport::RegisterContextTest {
 protected:
     print_SlotTest() {
         context.Options.DiagnosticLog = true;
-        context.Printing = &host;
+        context.PrintingHost = host;
     }
     ~print_SlotTest() override {
         context.PrinterSlots.reset();
@@ -90,7 +91,7 @@ protected:
         return texts;
     }
 
-    print_RecordingHost host;
+    std::shared_ptr<print_RecordingHost> host = std::make_shared<print_RecordingHost>();
 };
 
 } // namespace

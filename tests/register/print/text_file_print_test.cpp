@@ -60,14 +60,14 @@ TEST_F(print_TextFileTest, IntoSaleEachLineBecomesATextLine) {
                                                              {"COME BACK", 0, ""},
                                                              {std::string(130, 'x'), 0, ""},
                                                              {std::string(10, 'x'), 0, ""}};
-    EXPECT_EQ(host.lines, expected);
+    EXPECT_EQ(host->lines, expected);
 }
 
 TEST_F(print_TextFileTest, WithoutAHostTheSaleLinesGoNowhere) {
     canned("THANKS.PRN", "THANK YOU\r\n");
-    context.Printing = nullptr;
+    context.PrintingHost.reset();
     EXPECT_EQ(reg::print_text_file(context, nullptr, 0, true, "THANKS.PRN"), 0);
-    EXPECT_TRUE(host.lines.empty());
+    EXPECT_TRUE(host->lines.empty());
 }
 
 } // namespace
