@@ -40,6 +40,7 @@ class LaunchParams;
 class MainFormServices;
 class MainFormTables;
 class PrinterSlotTable;
+class PrintHost;
 class PromptContext;
 class RecordFiles;
 class RegisterDataContext;
@@ -275,6 +276,7 @@ public:
 
     // ---- Signed-in users ----
     std::int32_t Cashier = 0;
+    std::string CashierName; // the signed-in cashier's name (journal sign lines)
     std::int32_t Clerk = 0;
 
     // ---- Serial scanner, drawers and pole display (register/devices/serial_devices.h) ----
@@ -311,6 +313,12 @@ public:
     std::FILE* JournalStream = nullptr;
     std::FILE* ScreenStream = nullptr;
     std::FILE* ReceiptCopyStream = nullptr;
+    // Where the printing routines write (register/print): the current slot and stream.
+    int CurrentPrinterSlot = 0;
+    std::FILE* CurrentPrinterStream = nullptr;
+    // The printing host of the folders above (register/print/print_host.h), installed by
+    // register/app; while none is, printing reaches nothing above.
+    std::shared_ptr<PrintHost> PrintingHost;
 
     // ---- Record files ----
     RecordHandles Handles;
