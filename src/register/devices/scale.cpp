@@ -38,9 +38,13 @@ std::int32_t clamp_weight(std::int64_t value) {
 }
 
 // The character at index i of text, or 0 past its end.
-char at(std::string_view text, std::size_t i) { return i < text.size() ? text[i] : '\0'; }
+char at(std::string_view text, std::size_t i) {
+    return i < text.size() ? text[i] : '\0';
+}
 
-std::string_view from(std::string_view text, std::size_t i) { return i < text.size() ? text.substr(i) : std::string_view(); }
+std::string_view from(std::string_view text, std::size_t i) {
+    return i < text.size() ? text.substr(i) : std::string_view();
+}
 
 // Splits at CR, leaving out empty pieces.
 std::vector<std::string> split_lines(std::string_view text) {
@@ -56,11 +60,62 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
+// The status line of types 1, 6 and 12 after the weight line: 0 take the weight, 1 ask again,
+// 2 no weight. note receives the log line of the decision (empty when none).
+int judge_status_line(std::string_view status, std::string& note) {
+    note.clear();
+    switch (status.size()) {
+    case 1:
+        return 1;
+    case 2:
+        if (status[0] == '2') {
+            note = "scale b: Field 1[1] == 2";
+            return 2;
+        }
+        if (status[0] != '0') {
+            note = "scale c: Field 1[1] != 0";
+            return 1;
+        }
+        if (status[1] == '1') {
+            note = "scale d: Field 1[2] == 1";
+            return 2;
+        }
+        if (status[1] != '0') {
+            note = "scale e: Field 1[2] != 0";
+            return 1;
+        }
+        return 0;
+    case 3:
+        if (status[0] != 'S') return 0;
+        if (status[1] == '2') {
+            note = "scale f: Field 1[2] == 2";
+            return 2;
+        }
+        if (status[1] != '0') {
+            note = "scale g: Field 1[2] != 0";
+            return 1;
+        }
+        if (status[2] == '1') {
+            note = "scale h: Field 1[3] == 1";
+            return 2;
+        }
+        if (status[2] != '0') {
+            note = "scale i: Field 1[3] != 0";
+            return 1;
+        }
+        return 0;
+    default:
+        note = "scale j: default return 1";
+        return 1;
+    }
+}
+
 } // namespace
 
 std::int64_t scale_leading_number(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     std::int64_t value = 0;
@@ -78,9 +133,11 @@ std::int32_t scale_weight_from_text(std::string_view text) {
         // The first four digits after the point, filled up to four.
         std::int64_t fraction = 0;
         int digits = 0;
-        for (std::size_t i = point + 1; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4; ++i, ++digits)
+        for (std::size_t i = point + 1; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4;
+             ++i, ++digits)
             fraction = fraction * 10 + (text[i] - '0');
-        for (; digits < 4; ++digits) fraction *= 10;
+        for (; digits < 4; ++digits)
+            fraction *= 10;
         // "-1.5" is minus one and a half.
         weight += whole.find('-') != std::string_view::npos ? -fraction : fraction;
     }
@@ -91,11 +148,11 @@ std::int32_t scale_weight_from_text(std::string_view text) {
 
 TScaleEnabled::TScaleEnabled(RegisterContext& context) : context_(context) {
     ScaleType = static_cast<int>(Setting(TermTagField::sc_type));
-    TSerialObj& port = serial_open("COM" + std::to_string(Setting(TermTagField::sc_port)),
-                                   static_cast<int>(Setting(TermTagField::sc_baud)),
-                                   static_cast<int>(Setting(TermTagField::sc_parity)),
-                                   static_cast<int>(Setting(TermTagField::sc_data_bits)),
-                                   static_cast<int>(Setting(TermTagField::sc_stop_bits)), "SCALE.DCB", nullptr);
+    TSerialObj& port = serial_open(
+        "COM" + std::to_string(Setting(TermTagField::sc_port)),
+        static_cast<int>(Setting(TermTagField::sc_baud)), static_cast<int>(Setting(TermTagField::sc_parity)),
+        static_cast<int>(Setting(TermTagField::sc_data_bits)),
+        static_cast<int>(Setting(TermTagField::sc_stop_bits)), "SCALE.DCB", nullptr);
     Port = &port;
     PortShared = port.IsOpen();
 }
@@ -118,7 +175,9 @@ std::int64_t TScaleEnabled::Setting(TermTagField field) const {
     return terminal_value(context_.TerminalSettings, field);
 }
 
-void TScaleEnabled::Log(std::string_view line) { LogDiagnostic(context_, line); }
+void TScaleEnabled::Log(std::string_view line) {
+    LogDiagnostic(context_, line);
+}
 
 void TScaleEnabled::SetStatus(std::uint8_t status) {
     if (Reading) Reading->status = status;
@@ -130,7 +189,9 @@ void TScaleEnabled::SetWeight(std::int32_t weight) {
     Reading->status = kScaleValid;
 }
 
-bool TScaleEnabled::DeadlinePassed() const { return context_.clock().ticks_ms() >= deadline_; }
+bool TScaleEnabled::DeadlinePassed() const {
+    return context_.clock().ticks_ms() >= deadline_;
+}
 
 RxHandlerRef TScaleEnabled::IgnoreRxHandler() {
     if (!ignoreRx_) ignoreRx_ = make_rx_handler([this](TSerialObj& sender) { IgnoreRx(sender); });
@@ -236,7 +297,8 @@ int TScaleEnabled::Finish(int result) {
 std::uint8_t TScaleEnabled::Lrc(std::string_view text) {
     if (text.size() < 2) return 0;
     auto lrc = static_cast<std::uint8_t>(text[0]);
-    for (std::size_t i = 1; i < text.size(); ++i) lrc ^= static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 1; i < text.size(); ++i)
+        lrc ^= static_cast<std::uint8_t>(text[i]);
     return lrc;
 }
 
@@ -292,48 +354,33 @@ int TScaleEnabled::Read(ScaleReading& reading, int seconds) {
 
 int TScaleEnabled::Request() {
     switch (ScaleType) {
-    case 1: return RequestType1();
-    case 2: return RequestType2(false, kStx);
-    case 3: return RequestType3();
-    case 4: return RequestType4();
-    case 5: return RequestType5();
-    case 6:
-    case 12: return RequestType6();
-    case 7: return RequestType7(false);
-    case 8: return RequestType7(true);
-    case 9:
-    case 11: return RequestType2(true, kLf);
-    case 10: return RequestType10();
-    default: SetStatus(kScaleNoWeight); return 1;
-    }
-}
-
-// The status line of types 1, 6 and 12 after the weight line: 0 take the weight, 1 retry,
-// 2 no weight. note receives the log line of the decision (empty when none).
-namespace {
-
-int judge_status_line(std::string_view status, std::string& note) {
-    note.clear();
-    switch (status.size()) {
-    case 1: return 1;
+    case 1:
+        return RequestType1();
     case 2:
-        if (status[0] == '2') { note = "scale b: Field 1[1] == 2"; return 2; }
-        if (status[0] != '0') { note = "scale c: Field 1[1] != 0"; return 1; }
-        if (status[1] == '1') { note = "scale d: Field 1[2] == 1"; return 2; }
-        if (status[1] != '0') { note = "scale e: Field 1[2] != 0"; return 1; }
-        return 0;
+        return RequestType2(false, kStx);
     case 3:
-        if (status[0] != 'S') return 0;
-        if (status[1] == '2') { note = "scale f: Field 1[2] == 2"; return 2; }
-        if (status[1] != '0') { note = "scale g: Field 1[2] != 0"; return 1; }
-        if (status[2] == '1') { note = "scale h: Field 1[3] == 1"; return 2; }
-        if (status[2] != '0') { note = "scale i: Field 1[3] != 0"; return 1; }
-        return 0;
-    default: note = "scale j: default return 1"; return 1;
+        return RequestType3();
+    case 4:
+        return RequestType4();
+    case 5:
+        return RequestType5();
+    case 6:
+    case 12:
+        return RequestType6();
+    case 7:
+        return RequestType7(false);
+    case 8:
+        return RequestType7(true);
+    case 9:
+    case 11:
+        return RequestType2(true, kLf);
+    case 10:
+        return RequestType10();
+    default:
+        SetStatus(kScaleNoWeight);
+        return 1;
     }
 }
-
-} // namespace
 
 int TScaleEnabled::RequestType1() {
     SetStatus(kScaleFailure);
@@ -460,6 +507,8 @@ int TScaleEnabled::RequestType3() {
         const int b = ReadByte();
         if (b < 0) return fail();
         if (b == kEtx) break;
+        // A reply that fills the buffer without ETX is no reply of this scale.
+        if (static_cast<std::size_t>(ReplyLength) >= kReplyMax) return fail();
         AppendReply(static_cast<char>(b));
     }
     if (ReplyLength != 7 && ReplyLength != 8) return fail();
@@ -581,7 +630,8 @@ int TScaleEnabled::RequestType7(bool type8) {
 int TScaleEnabled::RequestType10() {
     CloseScannerIfOwnPort();
     if (serial_enable() != 0) return Finish(-1);
-    if (SendCommand(AppendLrc("2\x0b" "3")) == 0) {
+    if (SendCommand(AppendLrc("2\x0b"
+                              "3")) == 0) {
         SetStatus(kScaleFailure);
         return Finish(5);
     }
@@ -621,8 +671,8 @@ int TScaleEnabled::AlertType5(int count) {
 
 ScaleReading scale_read(RegisterContext& context, int seconds) {
     if (!context.ScaleDriver) {
-        if (!context.TerminalSettings || terminal_value(context.TerminalSettings, TermTagField::sc_port) == 0 ||
-            seconds < 0)
+        if (!context.TerminalSettings ||
+            terminal_value(context.TerminalSettings, TermTagField::sc_port) == 0 || seconds < 0)
             return ScaleReading{kScaleNoWeight, 0};
         context.ScaleDriver = std::make_shared<TScaleEnabled>(context);
     }

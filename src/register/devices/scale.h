@@ -45,10 +45,10 @@ std::int64_t scale_leading_number(std::string_view text);
 
 class TScaleEnabled {
 public:
-    static constexpr int kReadByteMs = 2000;    // the wait for each byte of a reply
-    static constexpr int kAlertPauseMs = 250;   // before each alert
-    static constexpr int kRetryPauseMs = 50;    // between two requests of one reading
-    static constexpr int kPollMs = 2;           // between two looks at the receive buffer
+    static constexpr int kReadByteMs = 2000;  // the wait for each byte of a reply
+    static constexpr int kAlertPauseMs = 250; // before each alert
+    static constexpr int kRetryPauseMs = 50;  // between two requests of one reading
+    static constexpr int kPollMs = 2;         // between two looks at the receive buffer
     static constexpr std::size_t kReplyMax = 63;
 
     // sc_type of the context's terminal record; serial_open of "COM<sc_port>" with the scale's
@@ -108,8 +108,8 @@ public:
 private:
     struct ReplyRule {
         char terminator = 13;
-        bool skipLf = false;         // type 1
-        bool skipStxVt = false;      // type 10
+        bool skipLf = false;    // type 1
+        bool skipStxVt = false; // type 10
         std::size_t limit = kReplyMax;
     };
     // Reads into the reply buffer until the rule's terminator (not kept), the limit or a

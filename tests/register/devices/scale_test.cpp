@@ -110,7 +110,8 @@ private:
 // exchange: the last close would hang the pseudo-terminal up and end socat.
 class ScaleNearKeeper {
 public:
-    explicit ScaleNearKeeper(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+    explicit ScaleNearKeeper(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
     ~ScaleNearKeeper() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -168,7 +169,8 @@ public:
         std::size_t at = 0;
         for (const std::string& line : lines) {
             const std::size_t found = log.find(line, at);
-            if (found == std::string::npos) return ::testing::AssertionFailure() << "missing in order: " << line << "\n" << log;
+            if (found == std::string::npos)
+                return ::testing::AssertionFailure() << "missing in order: " << line << "\n" << log;
             at = found + line.size();
         }
         return ::testing::AssertionSuccess();
@@ -206,7 +208,10 @@ TEST(ScaleWeightTextTest, WholePartAndDecimalsAsTenThousandths) {
     EXPECT_EQ(reg::scale_weight_from_text(""), 0);
     EXPECT_EQ(reg::TScaleEnabled::Lrc("13\r"), 0x0F);
     EXPECT_EQ(reg::TScaleEnabled::Lrc("1"), 0);
-    EXPECT_EQ(reg::TScaleEnabled::AppendLrc("2\x0b" "3"), std::string("2\x0b" "3\x0a"));
+    EXPECT_EQ(reg::TScaleEnabled::AppendLrc("2\x0b"
+                                            "3"),
+              std::string("2\x0b"
+                          "3\x0a"));
 }
 
 // --- Type 1 ---
@@ -237,7 +242,9 @@ struct ScaleStatusCase {
     std::string logLine;
 };
 
-void PrintTo(const ScaleStatusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScaleStatusCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScaleType1StatusTest : public ::testing::TestWithParam<ScaleStatusCase> {};
 
@@ -264,21 +271,23 @@ TEST_P(ScaleType1StatusTest, TheStatusLineDecides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScaleType1StatusTest,
-    ::testing::Values(ScaleStatusCase{"S20NoWeight", "12.345\rS20\r\x03", 1, 0, false, "scale f: Field 1[2] == 2"},
-                      ScaleStatusCase{"S10InMotion", "12.345\rS10\r\x03", 1, 0, true, "scale g: Field 1[2] != 0"},
-                      ScaleStatusCase{"S01NoWeight", "12.345\rS01\r\x03", 1, 0, false, "scale h: Field 1[3] == 1"},
-                      ScaleStatusCase{"S02Again", "12.345\rS02\r\x03", 1, 0, true, "scale i: Field 1[3] != 0"},
-                      ScaleStatusCase{"NoPointAgain", "12345\rS00\r\x03", 1, 0, true, "scale k: !period"},
-                      ScaleStatusCase{"TwoCharacters00", "1.5\r00\r\x03", 0, 15000, false, ""},
-                      ScaleStatusCase{"TwoCharacters20", "1.5\r20\r\x03", 1, 0, false, "scale b: Field 1[1] == 2"},
-                      ScaleStatusCase{"TwoCharacters10", "1.5\r10\r\x03", 1, 0, true, "scale c: Field 1[1] != 0"},
-                      ScaleStatusCase{"TwoCharacters01", "1.5\r01\r\x03", 1, 0, false, "scale d: Field 1[2] == 1"},
-                      ScaleStatusCase{"TwoCharacters02", "1.5\r02\r\x03", 1, 0, true, "scale e: Field 1[2] != 0"},
-                      ScaleStatusCase{"ThreeWithoutSIsWeight", "2.25\rX99\r\x03", 0, 22500, false, ""},
-                      ScaleStatusCase{"FourCharacters", "1.5\rS000\r\x03", 1, 0, true, "scale j: default return 1"},
-                      ScaleStatusCase{"OneCharacter", "1.5\rS\r\x03", 1, 0, true, ""},
-                      ScaleStatusCase{"WeightLineOnlyLfSkipped", "\n0.5\r\n\x03", 0, 5000, false, "scale L: final return 0"},
-                      ScaleStatusCase{"NothingButEtx", "\x03", 1, 0, true, "scale a: NumFields < 1"}),
+    ::testing::Values(
+        ScaleStatusCase{"S20NoWeight", "12.345\rS20\r\x03", 1, 0, false, "scale f: Field 1[2] == 2"},
+        ScaleStatusCase{"S10InMotion", "12.345\rS10\r\x03", 1, 0, true, "scale g: Field 1[2] != 0"},
+        ScaleStatusCase{"S01NoWeight", "12.345\rS01\r\x03", 1, 0, false, "scale h: Field 1[3] == 1"},
+        ScaleStatusCase{"S02Again", "12.345\rS02\r\x03", 1, 0, true, "scale i: Field 1[3] != 0"},
+        ScaleStatusCase{"NoPointAgain", "12345\rS00\r\x03", 1, 0, true, "scale k: !period"},
+        ScaleStatusCase{"TwoCharacters00", "1.5\r00\r\x03", 0, 15000, false, ""},
+        ScaleStatusCase{"TwoCharacters20", "1.5\r20\r\x03", 1, 0, false, "scale b: Field 1[1] == 2"},
+        ScaleStatusCase{"TwoCharacters10", "1.5\r10\r\x03", 1, 0, true, "scale c: Field 1[1] != 0"},
+        ScaleStatusCase{"TwoCharacters01", "1.5\r01\r\x03", 1, 0, false, "scale d: Field 1[2] == 1"},
+        ScaleStatusCase{"TwoCharacters02", "1.5\r02\r\x03", 1, 0, true, "scale e: Field 1[2] != 0"},
+        ScaleStatusCase{"ThreeWithoutSIsWeight", "2.25\rX99\r\x03", 0, 22500, false, ""},
+        ScaleStatusCase{"FourCharacters", "1.5\rS000\r\x03", 1, 0, true, "scale j: default return 1"},
+        ScaleStatusCase{"OneCharacter", "1.5\rS\r\x03", 1, 0, true, ""},
+        ScaleStatusCase{"WeightLineOnlyLfSkipped", "\n0.5\r\n\x03", 0, 5000, false,
+                        "scale L: final return 0"},
+        ScaleStatusCase{"NothingButEtx", "\x03", 1, 0, true, "scale a: NumFields < 1"}),
     [](const ::testing::TestParamInfo<ScaleStatusCase>& info) { return std::string(info.param.name); });
 
 TEST(ScaleType1Test, ASilentScaleTimesOutWithStatusFive) {
@@ -299,14 +308,16 @@ TEST(ScaleType1Test, APortThatCannotOpenAnswersAndLogsTheFailure) {
     rig.set(TermTagField::sc_port, 7); // unmapped
     const reg::ScaleReading r = reg::scale_read(rig.context, 0);
     EXPECT_EQ(r.status, 5);
-    EXPECT_TRUE(rig.log_in_order({"scale: attempt serial_enable()", "scale: fail serial_enable()...return -1"}));
+    EXPECT_TRUE(
+        rig.log_in_order({"scale: attempt serial_enable()", "scale: fail serial_enable()...return -1"}));
 }
 
 TEST(ScaleType1Test, OnABorrowedPortTheOwnersHandlerComesBackAndThePortStaysOpen) {
     ScaleRig rig;
     rig.scale(1);
     int owner_calls = 0;
-    reg::TSerialObj& port = reg::serial_open("COM3", 9600, 0, 8, 1, nullptr, [&](reg::TSerialObj&) { ++owner_calls; });
+    reg::TSerialObj& port =
+        reg::serial_open("COM3", 9600, 0, 8, 1, nullptr, [&](reg::TSerialObj&) { ++owner_calls; });
     ASSERT_TRUE(port.Open(""));
     const reg::RxHandlerRef owner = port.RxHandler();
     rig.sim.Script({{"W\r", "1.25\rS00\r\x03"}});
@@ -331,7 +342,9 @@ struct ScaleRoundCase {
     int weight;
 };
 
-void PrintTo(const ScaleRoundCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScaleRoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScaleRoundTest : public ::testing::TestWithParam<ScaleRoundCase> {};
 
@@ -372,7 +385,9 @@ struct ScaleDecodeCase {
     int weight;
 };
 
-void PrintTo(const ScaleDecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScaleDecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScaleDecodeTest : public ::testing::TestWithParam<ScaleDecodeCase> {};
 
@@ -389,18 +404,26 @@ TEST_P(ScaleDecodeTest, OneScriptedReplyGivesItsWeight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, ScaleDecodeTest,
-    ::testing::Values(ScaleDecodeCase{"Type2", 2, "W", "\x02" "12.345\r", 123450},
+    ::testing::Values(ScaleDecodeCase{"Type2", 2, "W",
+                                      "\x02"
+                                      "12.345\r",
+                                      123450},
                       ScaleDecodeCase{"Type2NegativeIsZero", 2, "W", "\x02-1.5\r", 0},
                       ScaleDecodeCase{"Type4", 4, std::string("\x06\x05\x06\x11"), "ABC01250\r", 12500},
                       ScaleDecodeCase{"Type9", 9, "W\r", "\n1.5\r", 15000},
-                      ScaleDecodeCase{"Type10", 10, "2\x0b" "3\x0a", "\x02\x0bS123456\x03", 1234},
+                      ScaleDecodeCase{"Type10", 10,
+                                      "2\x0b"
+                                      "3\x0a",
+                                      "\x02\x0bS123456\x03", 1234},
                       ScaleDecodeCase{"Type11", 11, "W\r", "\n0.12345\r", 1234}),
     [](const ::testing::TestParamInfo<ScaleDecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(ScaleType2Test, AReplyLongerThanTheBufferIsCutAtSixtyThree) {
     ScaleRig rig;
     rig.scale(2);
-    rig.sim.Script({{"W", "\x02" "1.5" + std::string(100, '0') + "\r"}});
+    rig.sim.Script({{"W", "\x02"
+                          "1.5" +
+                              std::string(100, '0') + "\r"}});
     const reg::ScaleReading r = reg::scale_read(rig.context, 0);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.weight, 15000);
@@ -425,7 +448,11 @@ TEST(ScaleType3Test, NakTwiceThenAckSendsThreeEnqBeforeDc2AndAcksTheReply) {
     rig.sim.Script({{"\x05", "\x15"},
                     {"\x05", "\x15"},
                     {"\x05", "\x06"},
-                    {"\x12", "\x02" "0" "12" "345" "\x03"},
+                    {"\x12", "\x02"
+                             "0"
+                             "12"
+                             "345"
+                             "\x03"},
                     {"\x06", ""}});
     const reg::ScaleReading r = reg::scale_read(rig.context, 2);
     EXPECT_EQ(r.status, 0);
@@ -451,7 +478,9 @@ TEST(ScaleType3Test, AnEndlessNakStopsAtTheReadingsDeadlineWithStatusFive) {
 TEST(ScaleType3Test, AReplyOfTheWrongLengthFails) {
     ScaleRig rig;
     rig.scale(3);
-    rig.sim.Script({{"\x05", "\x06"}, {"\x12", "\x02" "012345678\x03"}});
+    rig.sim.Script({{"\x05", "\x06"},
+                    {"\x12", "\x02"
+                             "012345678\x03"}});
     const reg::ScaleReading r = reg::scale_read(rig.context, 0);
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(rig.sim.Received(), "\x05\x12"); // no ACK for it
@@ -468,7 +497,9 @@ struct ScaleMagellanCase {
     int weight;
 };
 
-void PrintTo(const ScaleMagellanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScaleMagellanCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScaleMagellanTest : public ::testing::TestWithParam<ScaleMagellanCase> {};
 
@@ -489,7 +520,8 @@ TEST_P(ScaleMagellanTest, StatusThenWeightWithTheScannerClosedAround) {
     // Closed before the exchange, opened again after it.
     ASSERT_NE(rig.devices->BarcodeScanner, nullptr);
     EXPECT_TRUE(rig.devices->BarcodeScanner->Port()->IsOpen());
-    EXPECT_NE(rig.serial_log().find("Log<32>File<32>closing\r\nLog<32>File<32>Open<32>Append"), std::string::npos);
+    EXPECT_NE(rig.serial_log().find("Log<32>File<32>closing\r\nLog<32>File<32>Open<32>Append"),
+              std::string::npos);
     EXPECT_TRUE(rig.log_in_order({"get_MagellanPSC: 1", "get_Magellan : 9 : InBuff=" + c.statusReply}));
 }
 
@@ -546,7 +578,8 @@ TEST(ScaleType8Test, ASixCharacterWeightGetsANineInFrontAndTheStepsAreLogged) {
     rig.scale(8);
     const std::string status = std::string("13\r") + '\x0f';
     const std::string weight = std::string("11\r") + '\x0d';
-    rig.sim.Script({{status, "1300004\r"}, {weight, "101250\r"}, {status, "1300005\r"}, {status, "1300002\r"}});
+    rig.sim.Script(
+        {{status, "1300004\r"}, {weight, "101250\r"}, {status, "1300005\r"}, {status, "1300002\r"}});
     reg::ScaleReading r = reg::scale_read(rig.context, 1);
     EXPECT_EQ(r.weight, 12500);
     EXPECT_EQ(rig.context.ScaleDriver->PreviousReply, "9101250");
@@ -569,7 +602,8 @@ TEST(ScaleType10Test, ATimeOutStillOpensTheScannerAgain) {
     ASSERT_EQ(rig.devices->barcode_scanner_open(), 0);
     const reg::ScaleReading r = reg::scale_read(rig.context, 0);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(rig.sim.Received(), "2\x0b" "3\x0a");
+    EXPECT_EQ(rig.sim.Received(), "2\x0b"
+                                  "3\x0a");
     ASSERT_NE(rig.devices->BarcodeScanner, nullptr);
     EXPECT_TRUE(rig.devices->BarcodeScanner->Port()->IsOpen());
     EXPECT_FALSE(rig.context.ScaleDriver->Port->IsOpen());
