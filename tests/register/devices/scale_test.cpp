@@ -533,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleMagellanCase{"ShortWeightReply", 1, "S1300004", "S1101", 1, 0}),
     [](const ::testing::TestParamInfo<ScaleMagellanCase>& info) { return std::string(info.param.name); });
 
-TEST(ScaleMagellanTimeOutTest, AWeightTimeOutSendsS12AndReopensTheScanner) {
+TEST(ScaleMagellanPortTest, AWeightTimeOutSendsS12AndReopensTheScanner) {
     ScaleRig rig;
     rig.scale(5);
     rig.set(TermTagField::bc_reader_port, 4);
@@ -544,6 +544,23 @@ TEST(ScaleMagellanTimeOutTest, AWeightTimeOutSendsS12AndReopensTheScanner) {
     EXPECT_EQ(rig.sim.Received(), "S13\rS11\rS12\r");
     ASSERT_NE(rig.devices->BarcodeScanner, nullptr);
     EXPECT_TRUE(rig.devices->BarcodeScanner->Port()->IsOpen());
+}
+
+TEST(ScaleMagellanPortTest, OnTheScannersOwnPortTheScannerStaysAndGetsItsHandlerBack) {
+    ScaleRig rig;
+    rig.scale(5, 1);
+    rig.set(TermTagField::bc_reader_port, 3); // one cable: the scanner opened the port
+    ASSERT_EQ(rig.devices->barcode_scanner_open(), 0);
+    reg::TSerialObj* port = rig.devices->BarcodeScanner->Port();
+    const reg::RxHandlerRef scanner = port->RxHandler();
+    rig.sim.Script({{"S13\r", "S1300004\r"}, {"S11\r", "S110125\r"}});
+    const reg::ScaleReading r = reg::scale_read(rig.context, 0);
+    EXPECT_EQ(r.weight, 12500);
+    EXPECT_TRUE(rig.context.ScaleDriver->PortShared);
+    EXPECT_TRUE(port->IsOpen());
+    EXPECT_EQ(port->RxHandler(), scanner);
+    EXPECT_EQ(rig.serial_log().find("closing"), std::string::npos); // never closed
+    EXPECT_EQ(rig.devices->BarcodeScanner->LastScan(), "");         // the replies were no scans
 }
 
 // --- Types 7 and 8 ---
