@@ -50,6 +50,7 @@ class SaleFeatures;
 class SerialDevices;
 class TLogUserInOut;
 class TOrvantaLogFile;
+class TScaleEnabled;
 class TPLU_DBF;
 class TSurveyRevelbox;
 class TotalsFiles;
@@ -285,6 +286,13 @@ public:
     // ---- Card-authorization driver binding (register/devices/card_driver_link.h); made by
     // its first use ----
     std::shared_ptr<TsrrtfBinding> CardDriver;
+
+    // ---- Scale driver (register/devices/scale.h): made by the first scale_read or
+    // scale_device when sc_port is set, destroyed by scale_close ----
+    std::shared_ptr<TScaleEnabled> ScaleDriver;
+    // Decimals of weights on the scale panel ([PANEL_Scale] PRECISION, 2 or 3, read with the
+    // screen layout); scale types 6 and 12 round their weight to it.
+    std::int32_t WeightDecimals = 2;
 
     // ---- Video recorder text link (dvr_link.h); absent unless dvr_device is 1 or more ----
     std::unique_ptr<DvrLink> DvrSocket;
