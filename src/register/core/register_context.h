@@ -19,6 +19,7 @@
 #include "register/core/language_block.h"
 #include "register/core/record_fields.h"
 #include "register/core/register_options.h"
+#include "register/core/tax_model.h"
 #include "register/data/record_layer.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -109,6 +110,14 @@ struct TouchMenuEntry {
     std::string section;
     int kind = 0;
     std::string text;
+};
+
+// What the sale screen's receipt list shows: whether it has its grid, the index of the last
+// sale line it shows (-1 when none) and the grid's current row.
+struct ReceiptGridState {
+    bool hasGrid = false;
+    int lastShownLine = -1;
+    int currentRow = 0;
 };
 
 // Areas of the screen whose change the second-monitor mirror is told of.
@@ -217,6 +226,14 @@ public:
     shared::SaleLine CurrentLine;
     std::int32_t MaxDetailLines = 0;
     std::vector<std::int64_t> HeldTransactions; // record positions, newest first (up to 50)
+    // The sale's customer is loaded (the customer table stands on it), and the sale's price
+    // level: 0 regular, 1 to 10 the levels A to J, 12 the member level.
+    bool CustomerLoaded = false;
+    int PriceLevel = 0;
+    // The receipt list of the sale screen (line_tags.h reads the selected line from it).
+    ReceiptGridState ReceiptGrid;
+    // The working tax table (tax_model.h), filled from the store record.
+    TaxModel Taxes;
 
     // ---- Entry line and key path ----
     std::array<char, kEntryLineBytes> EntryLine{};
