@@ -1,9 +1,14 @@
 // Item price look-ups (see item_prices.h).
 #include "register/core/item_prices.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <span>
 #include <string>
 
+#include "platform/binary/record_image.h"
 #include "platform/core/error.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/field.h"
@@ -58,6 +63,22 @@ std::string selected_line_code(const RegisterContext& context) {
     const int index = SelectedLineIndex(context);
     if (!context.Transaction || index < 0 || index >= context.Transaction->line_count()) return {};
     return platform::trim(context.Transaction->line(index).text("code"));
+}
+
+// The text without the blanks (and control bytes) around it, as platform::trim cuts them.
+std::string_view trimmed(std::string_view text) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool plain_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
 bool is_pass_kind(std::int64_t kind) { return kind == 9 || kind == 10 || kind == 11; }
@@ -128,15 +149,25 @@ bool IsCustomerSalePriceOverride(const RegisterContext& context) {
 
 double QuantityOfItemOnSale(const RegisterContext& context, std::string_view code) {
     if (!context.Transaction) return 0.0;
+    // Asked for every line the item input adds: the fields are found once and read in place.
+    static const shared::SaleField& code_field = shared::sale_line_field("code");
+    static const shared::SaleField& type_field = shared::sale_line_field("type");
+    static const shared::SaleField& void_field = shared::sale_line_field("void");
+    static const shared::SaleField& qty_field = shared::sale_line_field("qty");
     const shared::TransactionBuffer& sale = *context.Transaction;
-    const std::string wanted = platform::trim(code);
+    const std::string_view wanted = trimmed(code);
     double quantity = 0.0;
     const int count = sale.line_count();
     for (int i = 0; i < count; ++i) {
-        const shared::ConstSaleFields line = sale.line(i);
-        if (line.integer("type") == 5 || line.integer("void") != 0) continue;
-        if (platform::trim(line.text("code")) != wanted) continue;
-        quantity += line.real("qty");
+        const std::span<const std::uint8_t> line = sale.line(i).bytes();
+        if (line[type_field.offset] == 5 || line[void_field.offset] != 0) continue;
+        const auto* text = reinterpret_cast<const char*>(line.data() + code_field.offset);
+        const std::string_view stored(text, strnlen(text, code_field.width));
+        // A code with bytes beyond ASCII is compared as the record's text converts it.
+        const bool same = plain_ascii(stored) ? trimmed(stored) == wanted
+                                              : platform::trim(sale.line(i).text("code")) == wanted;
+        if (!same) continue;
+        quantity += std::bit_cast<double>(platform::get_u64le(line.data() + qty_field.offset));
     }
     return quantity;
 }
