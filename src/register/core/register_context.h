@@ -169,8 +169,9 @@ public:
     // reading goes on, and a line naming the option goes to the diagnostic log once it is on.
     void ReadCreationOptions();
     void ReadConstructionOptions(std::string_view touch_file_name = "touch.ini");
-    // Loads the system, terminal and store records (the cashback and surcharge codes of
-    // tillpoint.INI, read afresh, replace the store record's), the application record and the
+    // Loads the system, terminal and store records (the working tax table follows the store
+    // record; the cashback and surcharge codes of tillpoint.INI, read afresh, then replace the
+    // store record's), the application record and the
     // keyboard record, and sets ProductCodeLength and GiftCardNumberLength from the store record.
     void LoadSettingsRecords();
     // The language block of the terminal's language descriptor: the French date switch, the

@@ -224,6 +224,21 @@ TEST_F(tax_ModelTest, ProvinceRatesAreReturnedWithTheCompoundSwitch) {
     EXPECT_TRUE(rates.compound);
 }
 
+TEST_F(tax_ModelTest, ErrorReadingTheProvinceIsLoggedAndTheRatesStay) {
+    store_with_taxes();
+    reg::SetDiagnosticLog(context, true);
+    // A province table without its third and fourth rates.
+    create_table(fx, fx.sharedData, "province.dbf", {"code varchar(3)", "tax1rate numeric(7,3)", "tax2rate numeric(7,3)"},
+                 "code", "code");
+    fx.add_row(fx.sharedData, "province.dbf", [](Table& t) { t.FieldByName("code").SetAsString("ON"); });
+    load_customer("ON");
+    EXPECT_NO_THROW(reg::ApplyProvinceTaxRates(context));
+    EXPECT_DOUBLE_EQ(model().taxes[0].rate[1], 5.0);
+    EXPECT_DOUBLE_EQ(model().taxes[1].rate[1], 7.0);
+    const std::string log = diagnostic_log(fx);
+    EXPECT_NE(log.find("Except override storetag: "), std::string::npos) << log;
+}
+
 // ---- Item tax code ----
 
 TEST_F(tax_ModelTest, ItemTaxCodeFallsBackToTheDepartment) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/core/error.h"
+#include "platform/fs/files.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "sale_item_tables.h"
@@ -105,6 +107,14 @@ TEST_F(tobacco_TrackingTest, UnknownCustomerIsNotRefused) {
     store(100);
     sale({{"T30", 5}}, "C9");
     EXPECT_FALSE(reg::TobaccoLimitExceeded(context, "T30", 1));
+}
+
+TEST_F(tobacco_TrackingTest, DatabaseErrorsReachTheCaller) {
+    store(200);
+    platform::fs::remove_file(fx.sharedData + "/customer.dbf");
+    reg::main_form_tables(context).Customers.Close();
+    sale({{"T30"}});
+    EXPECT_THROW(reg::TobaccoLimitExceeded(context, "T20", 1), platform::Error);
 }
 
 TEST_F(tobacco_TrackingTest, TrackingLeavesTheCustomerTableAsItFoundIt) {
