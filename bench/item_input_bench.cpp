@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
 
         // The store's limit, then the item table: code, dept, price, tobacco_wt.
         std::vector<std::uint8_t> store(reg::kRegStoreTagBytes, 0);
-        platform::write_real(store, shared::storetag_field(shared::StoreTagField::monthly_tobacco_limit), 1e9);
+        platform::write_real(store, shared::storetag_field(shared::StoreTagField::monthly_tobacco_limit),
+                             1e9);
         fx.write_file(fx.own, "storetag.dat", store);
         context.LoadSettingsRecords();
 

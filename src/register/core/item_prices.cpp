@@ -34,7 +34,9 @@ using platform::data::Field;
 constexpr const char* kLevelFields[] = {"A_PRICE", "B_PRICE", "C_PRICE", "D_PRICE", "E_PRICE",
                                         "F_PRICE", "G_PRICE", "H_PRICE", "I_PRICE", "J_PRICE"};
 
-TTablePlu& items_of(RegisterContext& context) { return main_form_tables(context).Items; }
+TTablePlu& items_of(RegisterContext& context) {
+    return main_form_tables(context).Items;
+}
 
 // A number field of the current item; 0 when the table has no such field.
 double item_real(TTablePlu& items, std::string_view name) {
@@ -81,7 +83,9 @@ bool plain_ascii(std::string_view text) {
     return true;
 }
 
-bool is_pass_kind(std::int64_t kind) { return kind == 9 || kind == 10 || kind == 11; }
+bool is_pass_kind(std::int64_t kind) {
+    return kind == 9 || kind == 10 || kind == 11;
+}
 
 } // namespace
 
@@ -92,7 +96,8 @@ double ItemPriceAtLevel(RegisterContext& context, std::string_view code) {
     if (SaleHasLoadedCustomer(context) && context.PriceLevel >= 1 && context.PriceLevel <= 10)
         price = item_real(items, kLevelFields[context.PriceLevel - 1]);
     // ItemTaxCode finds the same item again, so the item's fields stay readable.
-    if (StorePricesIncludeBottleDeposit(context, ItemTaxCode(context, code))) price -= item_real(items, "bottle_dep");
+    if (StorePricesIncludeBottleDeposit(context, ItemTaxCode(context, code)))
+        price -= item_real(items, "bottle_dep");
     return price;
 }
 
@@ -137,7 +142,8 @@ double ItemRegularPrice(RegisterContext& context, std::string_view code) {
 }
 
 double ItemPreEventPrice(RegisterContext& context, std::string_view code) {
-    return read_and_restore(context, code, 0.0, [](TTablePlu& items) { return item_real(items, "org_price"); });
+    return read_and_restore(context, code, 0.0,
+                            [](TTablePlu& items) { return item_real(items, "org_price"); });
 }
 
 bool IsCustomerSalePriceOverride(const RegisterContext& context) {

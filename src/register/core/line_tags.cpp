@@ -63,13 +63,25 @@ int ReceiptGridCurrentRow(const ReceiptGridState& grid) {
     return grid.currentRow;
 }
 
-int SelectedLineIndex(const RegisterContext& context) { return ReceiptGridCurrentRow(context.ReceiptGrid); }
+int SelectedLineIndex(const RegisterContext& context) {
+    return ReceiptGridCurrentRow(context.ReceiptGrid);
+}
 
-bool IsModifierLine(const RegisterContext& context, int index) { return tagged(context, index, "MOD"); }
-bool IsMemoLine(const RegisterContext& context, int index) { return tagged(context, index, "MMO"); }
-bool IsPtlLine(const RegisterContext& context, int index) { return tagged(context, index, "PTL"); }
-bool IsKLine(const RegisterContext& context, int index) { return tagged(context, index, "K"); }
-bool IsRLine(const RegisterContext& context, int index) { return tagged(context, index, "R"); }
+bool IsModifierLine(const RegisterContext& context, int index) {
+    return tagged(context, index, "MOD");
+}
+bool IsMemoLine(const RegisterContext& context, int index) {
+    return tagged(context, index, "MMO");
+}
+bool IsPtlLine(const RegisterContext& context, int index) {
+    return tagged(context, index, "PTL");
+}
+bool IsKLine(const RegisterContext& context, int index) {
+    return tagged(context, index, "K");
+}
+bool IsRLine(const RegisterContext& context, int index) {
+    return tagged(context, index, "R");
+}
 
 bool IsItemLine(const RegisterContext& context, int index) {
     const shared::TransactionBuffer* sale = context.Transaction.get();
@@ -98,7 +110,9 @@ int FindItemLineBackward(RegisterContext& context, TTablePlu& items, int index) 
     return -1;
 }
 
-bool ItemLineIsSerialType4(RegisterContext& context, int index) { return line_item_is_serial4(context, index); }
+bool ItemLineIsSerialType4(RegisterContext& context, int index) {
+    return line_item_is_serial4(context, index);
+}
 
 bool PrevItemLineIsSerialType4(RegisterContext& context, int index) {
     return line_item_is_serial4(context, index - 1);
@@ -119,7 +133,8 @@ bool SelectedHasDoneGiftCardLine(const RegisterContext& context) {
 void MarkGiftCardLineCancelled(RegisterContext& context) {
     shared::TransactionBuffer* sale = context.Transaction.get();
     if (!sale) return;
-    for (int i = SelectedLineIndex(context) + 1; i >= 0 && i < sale->line_count() && is_text_line(*sale, i); ++i) {
+    for (int i = SelectedLineIndex(context) + 1; i >= 0 && i < sale->line_count() && is_text_line(*sale, i);
+         ++i) {
         if (!has_gift_card_tag(*sale, i)) continue;
         // Only the first two bytes change: a longer tag keeps its tail.
         const std::span<std::uint8_t> tag =

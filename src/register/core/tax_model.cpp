@@ -25,9 +25,13 @@ namespace {
 
 using shared::StoreTagField;
 
-const platform::BinaryField& field(StoreTagField id) { return shared::storetag_field(id); }
+const platform::BinaryField& field(StoreTagField id) {
+    return shared::storetag_field(id);
+}
 
-std::span<const std::uint8_t> store(const RegisterContext& context) { return context.settings().store_block(); }
+std::span<const std::uint8_t> store(const RegisterContext& context) {
+    return context.settings().store_block();
+}
 
 // The store record in memory, writable (empty before it is loaded).
 std::span<std::uint8_t> writable_store(RegisterContext& context) {
@@ -42,10 +46,13 @@ double table_entry(std::span<const std::uint8_t> bytes, StoreTagField id, int ro
 }
 
 std::uint8_t flag_entry(std::span<const std::uint8_t> bytes, StoreTagField id, int code) {
-    return static_cast<std::uint8_t>(platform::read_int(bytes, field(id), static_cast<std::size_t>(code - 1)));
+    return static_cast<std::uint8_t>(
+        platform::read_int(bytes, field(id), static_cast<std::size_t>(code - 1)));
 }
 
-bool valid_code(int code) { return code >= 1 && code <= kTaxCodes; }
+bool valid_code(int code) {
+    return code >= 1 && code <= kTaxCodes;
+}
 
 // Where each tax of the working table comes from: the rate table and its row, the shift and
 // minimum tables, the item and retro flags.
@@ -55,17 +62,19 @@ struct TaxSource {
     StoreTagField item, retro;
 };
 constexpr TaxSource kTaxSources[kTaxCount] = {
-    {StoreTagField::tax_rate, StoreTagField::shift_tax_rate, StoreTagField::tax_min, 0, StoreTagField::tax_item1,
-     StoreTagField::tax_retro_tax1},
-    {StoreTagField::tax_rate, StoreTagField::shift_tax_rate, StoreTagField::tax_min, 1, StoreTagField::tax_item2,
-     StoreTagField::tax_retro_tax2},
-    {StoreTagField::tax_rate2, StoreTagField::shift_tax_rate2, StoreTagField::tax_min2, 0, StoreTagField::tax_item3,
-     StoreTagField::tax_retro_tax3},
-    {StoreTagField::tax_rate2, StoreTagField::shift_tax_rate2, StoreTagField::tax_min2, 1, StoreTagField::tax_item4,
-     StoreTagField::tax_retro_tax4},
+    {StoreTagField::tax_rate, StoreTagField::shift_tax_rate, StoreTagField::tax_min, 0,
+     StoreTagField::tax_item1, StoreTagField::tax_retro_tax1},
+    {StoreTagField::tax_rate, StoreTagField::shift_tax_rate, StoreTagField::tax_min, 1,
+     StoreTagField::tax_item2, StoreTagField::tax_retro_tax2},
+    {StoreTagField::tax_rate2, StoreTagField::shift_tax_rate2, StoreTagField::tax_min2, 0,
+     StoreTagField::tax_item3, StoreTagField::tax_retro_tax3},
+    {StoreTagField::tax_rate2, StoreTagField::shift_tax_rate2, StoreTagField::tax_min2, 1,
+     StoreTagField::tax_item4, StoreTagField::tax_retro_tax4},
 };
 
-std::string error_text(const std::exception& e) { return e.what(); }
+std::string error_text(const std::exception& e) {
+    return e.what();
+}
 
 } // namespace
 
@@ -82,7 +91,8 @@ bool StoreTaxIncludedPricing(const RegisterContext& context, int code) {
 }
 
 bool StorePricesIncludeBottleDeposit(const RegisterContext& context, int code) {
-    return valid_code(code) && flag_entry(store(context), StoreTagField::prices_include_bottle_deposit2, code) != 0;
+    return valid_code(code) &&
+           flag_entry(store(context), StoreTagField::prices_include_bottle_deposit2, code) != 0;
 }
 
 // ---- The working table ----
@@ -109,10 +119,12 @@ void LoadTaxModel(RegisterContext& context) {
         const std::uint8_t included = flag_entry(bytes, StoreTagField::tax_included_pricing2, code);
         model.taxIncluded[code] = included;
         model.taxIncludedCopy[code] = included;
-        model.bottleDepositIncluded[code] = flag_entry(bytes, StoreTagField::prices_include_bottle_deposit2, code);
-        model.codeOverride[code] = static_cast<std::uint8_t>(
-            platform::read_int(bytes, field(StoreTagField::tax_code_override), static_cast<std::size_t>(code - 1)) &
-            0xff);
+        model.bottleDepositIncluded[code] =
+            flag_entry(bytes, StoreTagField::prices_include_bottle_deposit2, code);
+        model.codeOverride[code] =
+            static_cast<std::uint8_t>(platform::read_int(bytes, field(StoreTagField::tax_code_override),
+                                                         static_cast<std::size_t>(code - 1)) &
+                                      0xff);
         if (included != 0) model.AnyTaxIncludedPricing = true;
         if (model.taxes[2].rate[code] != 0.0 || model.taxes[2].shiftRate[code] != 0.0) model.Tax3InUse = true;
         if (model.taxes[3].rate[code] != 0.0 || model.taxes[3].shiftRate[code] != 0.0) model.Tax4InUse = true;
@@ -124,7 +136,8 @@ void LoadTaxModel(RegisterContext& context) {
 bool ProvinceTaxRates(RegisterContext& context, ProvinceRates& out) {
     TTableCustomer& customers = main_form_tables(context).Customers;
     TTableProvince provinces(context.settings());
-    if (!context.CustomerLoaded || !customers.Active() || !platform::fs::file_exists(provinces.FullPathToTable())) {
+    if (!context.CustomerLoaded || !customers.Active() ||
+        !platform::fs::file_exists(provinces.FullPathToTable())) {
         LogDiagnostic(context, "no cust loaded or cust not active or province table does not exist");
         return false;
     }

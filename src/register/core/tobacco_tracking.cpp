@@ -53,7 +53,8 @@ bool TobaccoTrackingActive(RegisterContext& context) {
     bool active = false;
     try {
         customers.EnsureActive();
-        active = customers.FindField(kCustomerTotalField) != nullptr && tables.Items.HasField(kItemWeightField);
+        active =
+            customers.FindField(kCustomerTotalField) != nullptr && tables.Items.HasField(kItemWeightField);
     } catch (...) {
         if (!was_open && customers.Active()) customers.Close();
         throw;
@@ -79,7 +80,8 @@ double SaleTobaccoWeight(RegisterContext& context) {
 bool TobaccoLimitExceeded(RegisterContext& context, std::string_view code, double quantity) {
     if (!TobaccoTrackingActive(context)) return false;
     MainFormTables& tables = main_form_tables(context);
-    const double item = tables.Items.HasField(kItemWeightField) ? item_weight(tables.Items, code, quantity) : 0.0;
+    const double item =
+        tables.Items.HasField(kItemWeightField) ? item_weight(tables.Items, code, quantity) : 0.0;
     const double total = SaleTobaccoWeight(context) + item;
     if (!SaleHasLoadedCustomer(context)) return false;
     TTableCustomer& customers = tables.Customers;

@@ -113,13 +113,15 @@ TEST_F(price_LookupTest, AmountWithTaxesRoundsEachStep) {
 // One moment of the fixed clock and whether item S is on sale then.
 struct SaleDayCase {
     const char* name;
-    int day_offset;   // from the sale's single day
+    int day_offset; // from the sale's single day
     int hour, minute;
     double sale_price;
     bool on_sale;
 };
 
-void PrintTo(const SaleDayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SaleDayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class price_SaleDayTest : public price_LookupTest, public ::testing::WithParamInterface<SaleDayCase> {};
 
@@ -198,7 +200,8 @@ TEST_F(price_LookupTest, CustomerSalePriceOverride) {
 
 TEST_F(price_LookupTest, QuantityOnSaleSkipsVoidedAndTextLines) {
     EXPECT_EQ(reg::QuantityOfItemOnSale(context, "A"), 0.0); // no open sale
-    make_sale(context, {{"A", 2}, {"A", 5, 0, "", "", 0, 1}, {"A", 7, 5, "MMO"}, {"B", 1}, {" A ", 3}, {"AB", 4}});
+    make_sale(context,
+              {{"A", 2}, {"A", 5, 0, "", "", 0, 1}, {"A", 7, 5, "MMO"}, {"B", 1}, {" A ", 3}, {"AB", 4}});
     EXPECT_DOUBLE_EQ(reg::QuantityOfItemOnSale(context, "A"), 5.0);
     EXPECT_DOUBLE_EQ(reg::QuantityOfItemOnSale(context, "B"), 1.0);
     EXPECT_DOUBLE_EQ(reg::QuantityOfItemOnSale(context, "C"), 0.0);
@@ -219,8 +222,8 @@ TEST_F(price_LookupTest, SerialKindOfTheSelectedLine) {
         int kind;
         bool serial;
     };
-    for (const Case& c : {Case{0, 0, false}, Case{1, 4, true}, Case{2, 5, true}, Case{3, 0, false}, Case{4, 0, false},
-                          Case{5, 0, false}, Case{6, 0, false}, Case{7, 4, true}}) {
+    for (const Case& c : {Case{0, 0, false}, Case{1, 4, true}, Case{2, 5, true}, Case{3, 0, false},
+                          Case{4, 0, false}, Case{5, 0, false}, Case{6, 0, false}, Case{7, 4, true}}) {
         context.ReceiptGrid.currentRow = c.row;
         EXPECT_EQ(reg::SerialKindOfLine(context), c.kind) << c.row;
         EXPECT_EQ(reg::IsSerialItemLine(context), c.serial) << c.row;

@@ -27,8 +27,8 @@ TEST_F(tags_LineTest, SelectedLineComesFromTheReceiptList) {
         reg::ReceiptGridState grid;
         int expected;
     };
-    for (const Case& c : {Case{{false, 3, 2}, -1}, Case{{true, -1, 2}, -1}, Case{{true, 3, 2}, 2},
-                          Case{{true, 0, 0}, 0}}) {
+    for (const Case& c :
+         {Case{{false, 3, 2}, -1}, Case{{true, -1, 2}, -1}, Case{{true, 3, 2}, 2}, Case{{true, 0, 0}, 0}}) {
         context.ReceiptGrid = c.grid;
         EXPECT_EQ(reg::SelectedLineIndex(context), c.expected)
             << c.grid.hasGrid << " " << c.grid.lastShownLine << " " << c.grid.currentRow;
@@ -36,13 +36,22 @@ TEST_F(tags_LineTest, SelectedLineComesFromTheReceiptList) {
 }
 
 TEST_F(tags_LineTest, TagTestsNeedATextLineAndTheExactTag) {
-    make_sale(context, {{"I1", 1, 0, "MOD"}, {"", 0, 5, "MOD"}, {"", 0, 5, "MODX"}, {"", 0, 5, "MMO"},
-                        {"", 0, 5, "PTL"}, {"", 0, 5, "K"}, {"", 0, 5, "R"}, {"", 0, 5, "R "}, {"", 0, 5, "GC"}});
+    make_sale(context, {{"I1", 1, 0, "MOD"},
+                        {"", 0, 5, "MOD"},
+                        {"", 0, 5, "MODX"},
+                        {"", 0, 5, "MMO"},
+                        {"", 0, 5, "PTL"},
+                        {"", 0, 5, "K"},
+                        {"", 0, 5, "R"},
+                        {"", 0, 5, "R "},
+                        {"", 0, 5, "GC"}});
     // For each line: modifier, memo, ptl, k, r.
     const bool expected[][5] = {
-        {false, false, false, false, false}, {true, false, false, false, false}, {false, false, false, false, false},
-        {false, true, false, false, false},  {false, false, true, false, false},  {false, false, false, true, false},
-        {false, false, false, false, true},  {false, false, false, false, false}, {false, false, false, false, false},
+        {false, false, false, false, false}, {true, false, false, false, false},
+        {false, false, false, false, false}, {false, true, false, false, false},
+        {false, false, true, false, false},  {false, false, false, true, false},
+        {false, false, false, false, true},  {false, false, false, false, false},
+        {false, false, false, false, false},
     };
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(reg::IsModifierLine(context, i), expected[i][0]) << i;
@@ -145,8 +154,9 @@ TEST_F(tags_LineTest, EsnFromLineText) {
         const char* text;
         const char* esn;
     };
-    for (const Case& c : {Case{"ESN:123456(Phone)", "123456"}, Case{"ESN: 123456", " 123456"},
-                          Case{"Phone (ESN:1)", ""}, Case{"no colon", ""}, Case{"ESN:", ""}, Case{"A:B:C(", "B:C"}})
+    for (const Case& c :
+         {Case{"ESN:123456(Phone)", "123456"}, Case{"ESN: 123456", " 123456"}, Case{"Phone (ESN:1)", ""},
+          Case{"no colon", ""}, Case{"ESN:", ""}, Case{"A:B:C(", "B:C"}})
         EXPECT_EQ(reg::EsnFromLineText(c.text), c.esn) << c.text;
 }
 
@@ -157,7 +167,9 @@ TEST_F(tags_LineTest, ReleaseSelectedSerialDeletesThePairOnlyWithSerializedInven
     serials.Insert("PH", "123456");
     serials.Insert("PH", "777");
     serials.Insert("XX", "123456");
-    make_sale(context, {{"PH"}, {"", 0, 5, "MMO", "gift wrap"}, {"", 0, 5, "ESN", "ESN:123456(Phone)"},
+    make_sale(context, {{"PH"},
+                        {"", 0, 5, "MMO", "gift wrap"},
+                        {"", 0, 5, "ESN", "ESN:123456(Phone)"},
                         {"", 0, 5, "ESN", "ESN:777"}});
     select(0);
     reg::ReleaseSelectedSerial(context);

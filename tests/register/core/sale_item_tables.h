@@ -30,12 +30,12 @@ using platform::data::Table;
 
 // Every column an item of these tests may have.
 inline const std::vector<std::string> kItemColumns = {
-    "code varchar(16)",      "dept numeric(4,0)",     "price numeric(9,2)",    "a_price numeric(9,2)",
-    "b_price numeric(9,2)",  "c_price numeric(9,2)",  "d_price numeric(9,2)",  "e_price numeric(9,2)",
-    "f_price numeric(9,2)",  "g_price numeric(9,2)",  "h_price numeric(9,2)",  "i_price numeric(9,2)",
-    "j_price numeric(9,2)",  "bottle_dep numeric(7,2)", "tax_code varchar(2)", "sale_price numeric(9,2)",
-    "sale_sdate date",       "sale_edate date",       "event_code varchar(10)", "org_price numeric(9,2)",
-    "serial_ numeric(2,0)",  "tobacco_wt numeric(9,2)"};
+    "code varchar(16)",     "dept numeric(4,0)",       "price numeric(9,2)",     "a_price numeric(9,2)",
+    "b_price numeric(9,2)", "c_price numeric(9,2)",    "d_price numeric(9,2)",   "e_price numeric(9,2)",
+    "f_price numeric(9,2)", "g_price numeric(9,2)",    "h_price numeric(9,2)",   "i_price numeric(9,2)",
+    "j_price numeric(9,2)", "bottle_dep numeric(7,2)", "tax_code varchar(2)",    "sale_price numeric(9,2)",
+    "sale_sdate date",      "sale_edate date",         "event_code varchar(10)", "org_price numeric(9,2)",
+    "serial_ numeric(2,0)", "tobacco_wt numeric(9,2)"};
 
 inline void sql(testsupport::RegisterFixture& fx, const std::string& statement) {
     platform::data::Query q(&fx.clock);
@@ -44,9 +44,9 @@ inline void sql(testsupport::RegisterFixture& fx, const std::string& statement) 
 }
 
 // directory/file with the columns and an index tag on one column.
-inline void create_table(testsupport::RegisterFixture& fx, const std::string& directory, const std::string& file,
-                         const std::vector<std::string>& columns, const std::string& tag,
-                         const std::string& key_column) {
+inline void create_table(testsupport::RegisterFixture& fx, const std::string& directory,
+                         const std::string& file, const std::vector<std::string>& columns,
+                         const std::string& tag, const std::string& key_column) {
     std::string list;
     for (const std::string& c : columns)
         list += (list.empty() ? "" : ", ") + c;
@@ -77,8 +77,8 @@ inline void add_item(testsupport::RegisterFixture& fx, const std::function<void(
 
 // dept.dbf of the register's own directory.
 inline void make_departments(testsupport::RegisterFixture& fx) {
-    create_table(fx, fx.own, "dept.dbf", {"code numeric(4,0)", "name varchar(30)", "taxcode varchar(2)"}, "CODE",
-                 "code");
+    create_table(fx, fx.own, "dept.dbf", {"code numeric(4,0)", "name varchar(30)", "taxcode varchar(2)"},
+                 "CODE", "code");
 }
 
 inline void add_department(testsupport::RegisterFixture& fx, int code, std::string_view taxcode) {
@@ -102,13 +102,13 @@ inline void add_customer(testsupport::RegisterFixture& fx, const std::function<v
 // province.dbf of the store's shared directory.
 inline void make_provinces(testsupport::RegisterFixture& fx) {
     create_table(fx, fx.sharedData, "province.dbf",
-                 {"code varchar(3)", "tax1rate numeric(7,3)", "tax2rate numeric(7,3)", "tax3rate numeric(7,3)",
-                  "tax4rate numeric(7,3)", "compound logical"},
+                 {"code varchar(3)", "tax1rate numeric(7,3)", "tax2rate numeric(7,3)",
+                  "tax3rate numeric(7,3)", "tax4rate numeric(7,3)", "compound logical"},
                  "code", "code");
 }
 
-inline void add_province(testsupport::RegisterFixture& fx, std::string_view code, double r1, double r2, double r3,
-                         double r4, bool compound) {
+inline void add_province(testsupport::RegisterFixture& fx, std::string_view code, double r1, double r2,
+                         double r3, double r4, bool compound) {
     fx.add_row(fx.sharedData, "province.dbf", [&](Table& t) {
         t.FieldByName("code").SetAsString(code);
         t.FieldByName("tax1rate").SetAsFloat(r1);
@@ -120,7 +120,8 @@ inline void add_province(testsupport::RegisterFixture& fx, std::string_view code
 }
 
 // storetag.dat of the register's data directory, changed in place (made when missing).
-inline void edit_store(testsupport::RegisterFixture& fx, const std::function<void(std::vector<std::uint8_t>&)>& change) {
+inline void edit_store(testsupport::RegisterFixture& fx,
+                       const std::function<void(std::vector<std::uint8_t>&)>& change) {
     const std::string path = fx.own + "/storetag.dat";
     std::vector<std::uint8_t> bytes(reg::kRegStoreTagBytes, 0);
     if (platform::fs::file_exists(path)) {
@@ -142,7 +143,8 @@ inline void set_store_int(testsupport::RegisterFixture& fx, shared::StoreTagFiel
 }
 
 // A store-record field of the context's record in memory.
-inline double store_real(const reg::RegisterContext& context, shared::StoreTagField field, std::size_t index = 0) {
+inline double store_real(const reg::RegisterContext& context, shared::StoreTagField field,
+                         std::size_t index = 0) {
     return platform::read_real(context.settings().store_block(), shared::storetag_field(field), index);
 }
 
@@ -172,7 +174,8 @@ inline void make_sale(reg::RegisterContext& context, const std::vector<Line>& li
         f.set_integer("type", l.type);
         // The tag is written byte for byte: a 4-character tag fills the field without a zero.
         const shared::SaleField& tag = shared::sale_line_field("dept");
-        std::copy_n(l.tag.begin(), std::min<std::size_t>(l.tag.size(), tag.width), f.bytes().begin() + tag.offset);
+        std::copy_n(l.tag.begin(), std::min<std::size_t>(l.tag.size(), tag.width),
+                    f.bytes().begin() + tag.offset);
         f.set_text("desc", l.desc);
         f.set_integer("stock", l.done);
         f.set_integer("void", l.voided);

@@ -141,8 +141,8 @@ TEST_F(tax_ModelTest, CustomerWithoutProvinceReloadsTheStoreRecordFromDisk) {
     EXPECT_DOUBLE_EQ(model().taxes[3].rate[7], 0.0);
     EXPECT_DOUBLE_EQ(model().taxes[0].minimum[1], 0.5);
     EXPECT_DOUBLE_EQ(store_real(context, StoreTagField::tax_min, 0), 0.5);
-    const std::string cashback = platform::read_bytes(context.settings().store_block(),
-                                                      shared::storetag_field(StoreTagField::cashback_product_code));
+    const std::string cashback = platform::read_bytes(
+        context.settings().store_block(), shared::storetag_field(StoreTagField::cashback_product_code));
     EXPECT_EQ(cashback.substr(0, cashback.find('\0')), "CB9"); // the option's code put back
     const std::string log = diagnostic_log(fx);
     EXPECT_NE(log.find("No province tax rates reload storetag success"), std::string::npos) << log;
@@ -159,7 +159,9 @@ struct NoProvinceCase {
     bool logged;
 };
 
-void PrintTo(const NoProvinceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NoProvinceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class tax_NoProvinceTest : public tax_ModelTest, public ::testing::WithParamInterface<NoProvinceCase> {};
 
@@ -182,20 +184,21 @@ TEST_P(tax_NoProvinceTest, KeepsTheStoreRatesAndLogs) {
     EXPECT_DOUBLE_EQ(model().taxes[0].rate[1], 5.0);
     EXPECT_DOUBLE_EQ(model().taxes[0].rate[2], 0.0);
     const std::string log = diagnostic_log(fx);
-    EXPECT_EQ(log.find("no cust loaded or cust not active or province table does not exist") != std::string::npos,
+    EXPECT_EQ(log.find("no cust loaded or cust not active or province table does not exist") !=
+                  std::string::npos,
               c.logged)
         << log;
     EXPECT_NE(log.find("No province tax rates reload storetag success"), std::string::npos) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, tax_NoProvinceTest,
-    ::testing::Values(NoProvinceCase{"NoCustomerLoaded", false, true, true, "ON", true},
-                      NoProvinceCase{"CustomerTableClosed", true, false, true, "ON", true},
-                      NoProvinceCase{"NoProvinceTable", true, true, false, "ON", true},
-                      NoProvinceCase{"BlankProvince", true, true, true, "", false},
-                      NoProvinceCase{"UnknownProvince", true, true, true, "QC", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, tax_NoProvinceTest,
+                         ::testing::Values(NoProvinceCase{"NoCustomerLoaded", false, true, true, "ON", true},
+                                           NoProvinceCase{"CustomerTableClosed", true, false, true, "ON",
+                                                          true},
+                                           NoProvinceCase{"NoProvinceTable", true, true, false, "ON", true},
+                                           NoProvinceCase{"BlankProvince", true, true, true, "", false},
+                                           NoProvinceCase{"UnknownProvince", true, true, true, "QC", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(tax_ModelTest, CustomerTableWithoutProvinceFieldGivesNoRates) {
     context.LoadSettingsRecords();
@@ -228,8 +231,8 @@ TEST_F(tax_ModelTest, ErrorReadingTheProvinceIsLoggedAndTheRatesStay) {
     store_with_taxes();
     reg::SetDiagnosticLog(context, true);
     // A province table without its third and fourth rates.
-    create_table(fx, fx.sharedData, "province.dbf", {"code varchar(3)", "tax1rate numeric(7,3)", "tax2rate numeric(7,3)"},
-                 "code", "code");
+    create_table(fx, fx.sharedData, "province.dbf",
+                 {"code varchar(3)", "tax1rate numeric(7,3)", "tax2rate numeric(7,3)"}, "code", "code");
     fx.add_row(fx.sharedData, "province.dbf", [](Table& t) { t.FieldByName("code").SetAsString("ON"); });
     load_customer("ON");
     EXPECT_NO_THROW(reg::ApplyProvinceTaxRates(context));
@@ -263,8 +266,8 @@ TEST_F(tax_ModelTest, ItemTaxCodeFallsBackToTheDepartment) {
         const char* code;
         int expected;
     };
-    for (const Case& c : {Case{"NOSUCH", 1}, Case{"OWN", 4}, Case{"ZERO", 3}, Case{"BLANK", 3}, Case{"TEXT", 3},
-                          Case{"NODEPT", 0}})
+    for (const Case& c : {Case{"NOSUCH", 1}, Case{"OWN", 4}, Case{"ZERO", 3}, Case{"BLANK", 3},
+                          Case{"TEXT", 3}, Case{"NODEPT", 0}})
         EXPECT_EQ(reg::ItemTaxCode(context, c.code), c.expected) << c.code;
 }
 
@@ -287,7 +290,8 @@ TEST_F(tax_ModelTest, SaleIsTaxExemptOnlyWithAllFourExemptions) {
         header.set_text("pstexmpt", c.pst);
         header.set_text("tax3exmpt", c.tax3);
         header.set_text("tax4exmpt", c.tax4);
-        EXPECT_EQ(reg::SaleIsTaxExempt(context), c.exempt) << c.gst << "/" << c.pst << "/" << c.tax3 << "/" << c.tax4;
+        EXPECT_EQ(reg::SaleIsTaxExempt(context), c.exempt)
+            << c.gst << "/" << c.pst << "/" << c.tax3 << "/" << c.tax4;
     }
 }
 

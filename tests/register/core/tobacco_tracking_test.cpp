@@ -33,7 +33,8 @@ protected:
             const char* code;
             double grams;
         };
-        for (const Item& item : {Item{"T20", 20}, Item{"T25", 25}, Item{"T30", 30}, Item{"T30H", 30.5}, Item{"N", 0}}) {
+        for (const Item& item :
+             {Item{"T20", 20}, Item{"T25", 25}, Item{"T30", 30}, Item{"T30H", 30.5}, Item{"N", 0}}) {
             add_item(fx, [&](Table& t) {
                 t.FieldByName("code").SetAsString(item.code);
                 if (item_weights) t.FieldByName("tobacco_wt").SetAsFloat(item.grams);
