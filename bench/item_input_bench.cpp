@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
             line.fields().set_real("qty", 1.0);
             context.Transaction->add_line(line);
         }
-        context.CustomerLoaded = true;
+        context.Sale.customerLoaded = true;
         reg::main_form_tables(context).Customers.FindKey("C1");
         // The next line is an item the sale already holds (line 0).
         const std::string next = item_code(0);

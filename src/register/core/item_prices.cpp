@@ -93,8 +93,8 @@ double ItemPriceAtLevel(RegisterContext& context, std::string_view code) {
     TTablePlu& items = items_of(context);
     if (!items.FindKey(code)) return 0.0;
     double price = item_real(items, "price");
-    if (SaleHasLoadedCustomer(context) && context.PriceLevel >= 1 && context.PriceLevel <= 10)
-        price = item_real(items, kLevelFields[context.PriceLevel - 1]);
+    if (SaleHasLoadedCustomer(context) && context.Sale.priceLevel >= 1 && context.Sale.priceLevel <= 10)
+        price = item_real(items, kLevelFields[context.Sale.priceLevel - 1]);
     // ItemTaxCode finds the same item again, so the item's fields stay readable.
     if (StorePricesIncludeBottleDeposit(context, ItemTaxCode(context, code)))
         price -= item_real(items, "bottle_dep");

@@ -19,8 +19,10 @@
 #include "register/core/language_block.h"
 #include "register/core/record_fields.h"
 #include "register/core/register_options.h"
+#include "register/core/sale_state.h"
 #include "register/core/tax_model.h"
 #include "register/data/record_layer.h"
+#include "shared/sale/card_field_cipher.h"
 #include "shared/sale/transaction_buffer.h"
 
 namespace platform {
@@ -43,6 +45,8 @@ class PromptContext;
 class RecordFiles;
 class RegisterDataContext;
 class RegisterSettings;
+class SaleCards;
+class SaleFeatures;
 class SerialDevices;
 class TLogUserInOut;
 class TOrvantaLogFile;
@@ -227,10 +231,14 @@ public:
     shared::SaleLine CurrentLine;
     std::int32_t MaxDetailLines = 0;
     std::vector<std::int64_t> HeldTransactions; // record positions, newest first (up to 50)
-    // The sale's customer is loaded (the customer table stands on it), and the sale's price
-    // level: 0 regular, 1 to 10 the levels A to J, 12 the member level.
-    bool CustomerLoaded = false;
-    int PriceLevel = 0;
+    // The open sale's state and texts (sale_state.h); the hosts register/sale calls upward
+    // (installed by register/app; register/sale uses neutral ones while none is); the cipher
+    // of the header's card fields (keyless until the application gives the installation's).
+    SaleState Sale;
+    SaleTexts SaleDisplayTexts;
+    std::shared_ptr<SaleFeatures> SaleFeatureHost;
+    std::shared_ptr<SaleCards> SaleCardHost;
+    shared::CardFieldCipher CardCipher;
     // The receipt list of the sale screen (line_tags.h reads the selected line from it).
     ReceiptGridState ReceiptGrid;
     // The working tax table (tax_model.h), filled from the store record.

@@ -136,7 +136,7 @@ void LoadTaxModel(RegisterContext& context) {
 bool ProvinceTaxRates(RegisterContext& context, ProvinceRates& out) {
     TTableCustomer& customers = main_form_tables(context).Customers;
     TTableProvince provinces(context.settings());
-    if (!context.CustomerLoaded || !customers.Active() ||
+    if (!context.Sale.customerLoaded || !customers.Active() ||
         !platform::fs::file_exists(provinces.FullPathToTable())) {
         LogDiagnostic(context, "no cust loaded or cust not active or province table does not exist");
         return false;

@@ -41,11 +41,11 @@ double item_weight(TTablePlu& items, std::string_view code, double quantity) {
 } // namespace
 
 bool SaleHasLoadedCustomer(const RegisterContext& context) {
-    return context.CustomerLoaded && !SaleCustomerCode(context).empty();
+    return context.Sale.customerLoaded && !SaleCustomerCode(context).empty();
 }
 
 bool TobaccoTrackingActive(RegisterContext& context) {
-    if (!context.CustomerLoaded && platform::trim(SaleCustomerCode(context)).empty()) return false;
+    if (!context.Sale.customerLoaded && platform::trim(SaleCustomerCode(context)).empty()) return false;
     if (monthly_limit(context) == 0.0) return false;
     MainFormTables& tables = main_form_tables(context);
     TTableCustomer& customers = tables.Customers;
@@ -90,7 +90,7 @@ bool TobaccoLimitExceeded(RegisterContext& context, std::string_view code, doubl
 }
 
 void PostTobaccoPurchases(RegisterContext& context) {
-    if (!context.CustomerLoaded) return;
+    if (!context.Sale.customerLoaded) return;
     TTableCustomer& customers = main_form_tables(context).Customers;
     if (!customers.Active() || customers.FindField(kCustomerTotalField) == nullptr) return;
     const double grams = SaleTobaccoWeight(context);

@@ -54,7 +54,7 @@ protected:
     void customer_on_sale(bool loaded, const char* code) {
         make_sale(context, {});
         context.Transaction->header().set_text("custcode", code);
-        context.CustomerLoaded = loaded;
+        context.Sale.customerLoaded = loaded;
     }
     reg::TTablePlu& items() { return reg::main_form_tables(context).Items; }
     std::string current_code() { return items().FieldByName("code").AsString(); }
@@ -73,7 +73,7 @@ TEST_F(price_LookupTest, LevelPriceNeedsACustomerOnTheSale) {
                           Case{true, "C1", 3, 1.30}, Case{true, "C1", 1, 1.50}, Case{true, "C1", 10, 0.60},
                           Case{true, "C1", 0, 1.99}, Case{true, "C1", 12, 1.99}}) {
         customer_on_sale(c.loaded, c.customer);
-        context.PriceLevel = c.level;
+        context.Sale.priceLevel = c.level;
         EXPECT_NEAR(reg::ItemPriceAtLevel(context, "A"), c.price, 1e-9)
             << c.loaded << " '" << c.customer << "' level " << c.level;
     }
@@ -86,7 +86,7 @@ TEST_F(price_LookupTest, BottleDepositComesOffWhenTheCodesPricesIncludeIt) {
     context.LoadSettingsRecords();
     EXPECT_NEAR(reg::ItemPriceAtLevel(context, "B"), 9.75, 1e-9);
     customer_on_sale(true, "C1");
-    context.PriceLevel = 3;
+    context.Sale.priceLevel = 3;
     EXPECT_NEAR(reg::ItemPriceAtLevel(context, "B"), 8.75, 1e-9); // the level price less the deposit
     EXPECT_NEAR(reg::ItemPriceAtLevel(context, "A"), 1.30, 1e-9); // code 1: no deposit entry
 }

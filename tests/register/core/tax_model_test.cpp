@@ -46,7 +46,7 @@ protected:
         });
         reg::TTableCustomer& customers = reg::main_form_tables(context).Customers;
         ASSERT_TRUE(customers.FindKey("C1"));
-        context.CustomerLoaded = true;
+        context.Sale.customerLoaded = true;
     }
     const reg::TaxModel& model() const { return context.Taxes; }
 };
@@ -174,7 +174,7 @@ TEST_P(tax_NoProvinceTest, KeepsTheStoreRatesAndLogs) {
         add_province(fx, "ON", 5, 8, 0, 0, false);
     }
     load_customer(c.province);
-    context.CustomerLoaded = c.loaded;
+    context.Sale.customerLoaded = c.loaded;
     if (!c.table_open) reg::main_form_tables(context).Customers.Close();
     reg::OverrideStoreTaxRates(context, {9, 9, 9, 9, false});
 
@@ -207,7 +207,7 @@ TEST_F(tax_ModelTest, CustomerTableWithoutProvinceFieldGivesNoRates) {
     make_customers(fx, {});
     add_customer(fx, [](Table& t) { t.FieldByName("code").SetAsString("C1"); });
     ASSERT_TRUE(reg::main_form_tables(context).Customers.FindKey("C1"));
-    context.CustomerLoaded = true;
+    context.Sale.customerLoaded = true;
     reg::ProvinceRates rates;
     EXPECT_FALSE(reg::ProvinceTaxRates(context, rates));
     EXPECT_NO_THROW(reg::ApplyProvinceTaxRates(context));

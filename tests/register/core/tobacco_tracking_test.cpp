@@ -47,7 +47,7 @@ protected:
             if (customer_totals) t.FieldByName("tobacco").SetAsFloat(150);
         });
         customers().FindKey("C1");
-        context.CustomerLoaded = true;
+        context.Sale.customerLoaded = true;
     }
     void sale(const std::vector<Line>& lines, const char* customer = "C1") {
         make_sale(context, lines);
@@ -96,7 +96,7 @@ TEST_F(tobacco_TrackingTest, CustomerTableWithoutTotalsSwitchesTrackingOff) {
 
 TEST_F(tobacco_TrackingTest, CustomerCodeWithoutALoadedCustomerIsNotRefused) {
     store(100);
-    context.CustomerLoaded = false;
+    context.Sale.customerLoaded = false;
     sale({{"T30", 5}});
     EXPECT_TRUE(reg::TobaccoTrackingActive(context)); // the code is enough for tracking
     EXPECT_FALSE(reg::TobaccoLimitExceeded(context, "T30", 1));
@@ -145,7 +145,7 @@ TEST_F(tobacco_TrackingTest, PostingAddsTheSaleToTheCustomerItStandsOn) {
     sale({{"T20", 2}, {"T25"}});
     reg::PostTobaccoPurchases(context);
     EXPECT_DOUBLE_EQ(customer_total(), 215.0);
-    context.CustomerLoaded = false;
+    context.Sale.customerLoaded = false;
     reg::PostTobaccoPurchases(context); // no customer loaded: nothing
     EXPECT_DOUBLE_EQ(customer_total(), 215.0);
 }
@@ -164,11 +164,11 @@ TEST_F(tobacco_TrackingTest, PanelShowsTheCustomerTotalWithTheSale) {
 TEST_F(tobacco_TrackingTest, SaleHasCustomerNeedsTheFlagAndTheCode) {
     EXPECT_FALSE(reg::SaleHasLoadedCustomer(context)); // no sale
     make_sale(context, {});
-    context.CustomerLoaded = true;
+    context.Sale.customerLoaded = true;
     EXPECT_FALSE(reg::SaleHasLoadedCustomer(context));
     context.Transaction->header().set_text("custcode", "C1");
     EXPECT_TRUE(reg::SaleHasLoadedCustomer(context));
-    context.CustomerLoaded = false;
+    context.Sale.customerLoaded = false;
     EXPECT_FALSE(reg::SaleHasLoadedCustomer(context));
 }
 
