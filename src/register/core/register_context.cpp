@@ -15,6 +15,7 @@
 #include "register/core/printer_slots.h"
 #include "register/core/survey.h"
 #include "register/core/table_fields.h"
+#include "register/core/tax_model.h"
 #include "register/data/data_context.h"
 #include "register/data/log_files.h"
 #include "register/data/settings_files.h"
@@ -95,6 +96,7 @@ void RegisterContext::LoadSettingsRecords() {
     SystemSettings = settings_.read_system_tag();
     TerminalSettings = settings_.terminal_tag();
     StoreSettings = settings_.store_tag();
+    LoadTaxModel(*this);
     // The options' codes replace the record's at every load, also when empty.
     ReadCashbackProductCode(*this);
     ReadSurchargeProductCode(*this);

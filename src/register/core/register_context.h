@@ -20,6 +20,7 @@
 #include "register/core/record_fields.h"
 #include "register/core/register_options.h"
 #include "register/core/sale_state.h"
+#include "register/core/tax_model.h"
 #include "register/data/record_layer.h"
 #include "shared/sale/card_field_cipher.h"
 #include "shared/sale/transaction_buffer.h"
@@ -118,6 +119,14 @@ struct TouchMenuEntry {
     std::string text;
 };
 
+// What the sale screen's receipt list shows: whether it has its grid, the index of the last
+// sale line it shows (-1 when none) and the grid's current row.
+struct ReceiptGridState {
+    bool hasGrid = false;
+    int lastShownLine = -1;
+    int currentRow = 0;
+};
+
 // Areas of the screen whose change the second-monitor mirror is told of.
 enum class ScreenArea : int {
     Receipt, TransInfo, Summary, Total, AccountInfo, CustomerImage, ProductImage, ProductInfo, Scale,
@@ -167,8 +176,9 @@ public:
     // reading goes on, and a line naming the option goes to the diagnostic log once it is on.
     void ReadCreationOptions();
     void ReadConstructionOptions(std::string_view touch_file_name = "touch.ini");
-    // Loads the system, terminal and store records (the cashback and surcharge codes of
-    // tillpoint.INI, read afresh, replace the store record's), the application record and the
+    // Loads the system, terminal and store records (the working tax table follows the store
+    // record; the cashback and surcharge codes of tillpoint.INI, read afresh, then replace the
+    // store record's), the application record and the
     // keyboard record, and sets ProductCodeLength and GiftCardNumberLength from the store record.
     void LoadSettingsRecords();
     // The language block of the terminal's language descriptor: the French date switch, the
@@ -232,6 +242,10 @@ public:
     std::shared_ptr<SaleFeatures> SaleFeatureHost;
     std::shared_ptr<SaleCards> SaleCardHost;
     shared::CardFieldCipher CardCipher;
+    // The receipt list of the sale screen (line_tags.h reads the selected line from it).
+    ReceiptGridState ReceiptGrid;
+    // The working tax table (tax_model.h), filled from the store record.
+    TaxModel Taxes;
 
     // ---- Entry line and key path ----
     std::array<char, kEntryLineBytes> EntryLine{};
