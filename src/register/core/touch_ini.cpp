@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
+#include "platform/core/error.h"
+#include "platform/fs/files.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "register/core/function_names.h"
@@ -86,11 +86,14 @@ std::string key_name(int number) {
 // ---- TmyIniFile ----
 
 TmyIniFile::TmyIniFile(std::string path) : path_(std::move(path)) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = platform::cp1252_to_utf8(bytes.str());
+    std::string bytes;
+    try {
+        if (!platform::fs::file_exists(path_)) return;
+        bytes = platform::fs::read_file(path_);
+    } catch (const platform::Error&) {
+        return; // an unreadable file reads as a missing one
+    }
+    const std::string text = platform::cp1252_to_utf8(bytes);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);

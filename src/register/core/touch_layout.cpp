@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -25,6 +24,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/core/error.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/text/strings.h"
 #include "register/core/function_names.h"
 #include "register/core/layout_values.h"
@@ -193,6 +195,20 @@ std::string tender_name(RegisterContext& context, int n) {
     return settings.text(settings.store_block(), shared::storetag_field(shared::StoreTagField::pay_type), n);
 }
 
+// The native path of an existing file of the images folder, or "" (no folder, no such file,
+// or a path that cannot be resolved).
+QString image_path(const RegisterContext& context, const std::string& name) {
+    const std::string folder = TouchImagesFolder(context.data().working_directory());
+    if (folder.empty()) return {};
+    try {
+        const std::string path = platform::fs::join(folder, name);
+        if (!platform::fs::file_exists(path)) return {};
+        return qs(platform::fs::resolve(path));
+    } catch (const platform::Error&) {
+        return {};
+    }
+}
+
 Qt::Alignment alignment_of(std::string_view field) {
     const char c = field.empty() ? 'L' : field[0];
     if (c == 'C' || c == 'c') return Qt::AlignHCenter;
@@ -326,9 +342,8 @@ void ConfigureTouchKey(RegisterContext& context, QAbstractButton& key, const std
     const bool speed = dynamic_cast<TouchSpeedKey*>(&key) != nullptr;
     QImage image;
     if (speed && !picture.empty()) {
-        const std::string folder = TouchImagesFolder(context.data().working_directory());
-        const QString path = qs(folder + "/" + picture);
-        if (!folder.empty() && QFileInfo::exists(path))
+        const QString path = image_path(context, picture);
+        if (!path.isEmpty())
             image = picture_face(path, rect.width, rect.height, face_caption, face_font, font_colour);
     }
     if (image.isNull()) {
@@ -374,10 +389,9 @@ int BuildTouchKeys(RegisterContext& context, const std::vector<std::string>& lin
     new FillParent(*panel, parent);
 
     const std::string background = TmyIniFile::ReadSectionValue(lines, "BACKGROUND", "");
-    const std::string folder = TouchImagesFolder(context.data().working_directory());
-    if (!background.empty() && !folder.empty()) {
+    if (const QString path = background.empty() ? QString() : image_path(context, background); !path.isEmpty()) {
         QPixmap pixmap;
-        if (pixmap.load(qs(folder + "/" + background))) {
+        if (pixmap.load(path)) {
             auto* label = new QLabel(surface);
             label->setPixmap(pixmap);
             label->setScaledContents(false);
