@@ -53,6 +53,10 @@ int TouchKeyTag(const QWidget& key);
 //   focusable         focusable push buttons that also get handlers.keyDown, else flat speed
 //                     buttons (the main menu, prompt keypads and most dialogs).
 //
+// A parent that is not visible while the keys are built (a popup) grows to hold every key
+// with the margin, and its tag (TouchKeyTag) becomes at least the keys' right edge plus the
+// margin; the caller sizes the popup from it.
+//
 // A dialog's keypad: BuildTouchKeypad(context, *panel, "KEY_DATA_ENTRY", {on_key}).
 // An off-menu table that cannot be opened (item keys) raises the table layer's error.
 int BuildTouchKeypad(RegisterContext& context, QWidget& parent, std::string_view section,

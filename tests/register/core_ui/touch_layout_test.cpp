@@ -112,6 +112,25 @@ TEST_F(TouchLayoutTest, SizeAndMarginPlaceKeysAndPersist) {
     EXPECT_EQ(context.touchMargin, 3);
 }
 
+TEST_F(TouchLayoutTest, AHiddenParentGrowsToHoldTheKeys) {
+    layout("[POPUP]\nSIZE=60,40\nMARGIN=3\nKEYCOUNT=2\nKEY01=0,0,1\nKEY02=2,1,2,,,2\n");
+    QWidget popup;
+    popup.resize(10, 10);
+    popup.hide();
+    EXPECT_EQ(reg::BuildTouchKeypad(context, popup, "POPUP", {}), 1);
+    // Key 2 spans 123..238 and 43..78: the popup holds it with the margin.
+    EXPECT_EQ(popup.size(), QSize(241, 81));
+    EXPECT_EQ(reg::TouchKeyTag(popup), 241);
+    EXPECT_TRUE(popup.isVisible());
+
+    // A shown parent keeps its size.
+    QWidget shown;
+    shown.resize(50, 50);
+    shown.show();
+    reg::BuildTouchKeypad(context, shown, "POPUP", {});
+    EXPECT_EQ(shown.size(), QSize(50, 50));
+}
+
 TEST_F(TouchLayoutTest, TagsAndMenuEntries) {
     layout("[PANEL_MAINMENU]\nKEYCOUNT=8\nKEY08=2,1,KEYBDTAG[PLU]\n"
            "KEY01=0,0,MULTIPLY[FUNC]\nKEY02=1,0,1[FUNC]\nKEY03=2,0,NOSUCH[FUNC]\nKEY04=3,0,SUB1[MENU],Sub\n"
@@ -293,6 +312,19 @@ TEST_F(TouchLayoutTest, KeysCallTheirHandlers) {
     reg::BuildTouchKeypad(context, other, "FORCED", handlers);
     ASSERT_TRUE(context.forcedTenderKey);
     EXPECT_EQ(context.forcedTenderKey->key, keys(other)[0]);
+}
+
+TEST_F(TouchLayoutTest, ThePromptFieldsKeypadBuilderFillsItsList) {
+    layout("[CROSS_REF_TABLE]\nKEYPAD=NUMBERS\n[NUMBERS]\nKEYCOUNT=2\nKEY01=0,0,1\nKEY02=1,0,LETTERS[MENU]\n");
+    reg::T_atget_field field(fx.prompts, nullptr);
+    reg::KeypadList list;
+    reg::TouchKeypadBuilder(context)(parent, "KEYPAD", list, -1, field);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].section, "KEYPAD");
+    EXPECT_EQ(list[0].host, &parent); // where the field's sub-keypads are built
+    EXPECT_EQ(list[1].section, "LETTERS");
+    EXPECT_EQ(list[1].parent, 0);
+    EXPECT_EQ(reg::TouchKeyTag(*list[1].button), reg::keypad_code::SubKeypad + 2);
 }
 
 TEST_F(TouchLayoutTest, DestroyingAMenuFreesItsSubMenusAndKeepsEarlierEntries) {
