@@ -66,7 +66,11 @@ int integer_or(std::string_view text, int def) {
 long single_code_point(std::string_view text) {
     if (text.empty()) return -1;
     const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || text.size() != length) return -1;
     if (length == 1) return lead;
     long cp = lead & (0x7F >> length);
@@ -187,7 +191,8 @@ void SetTouchMargin(RegisterContext& context, int margin) {
     context.touchMargin = margin;
 }
 
-TouchKeyRect TouchKeyGeometry(const std::vector<std::string>& fields, int cell_width, int cell_height, int margin) {
+TouchKeyRect TouchKeyGeometry(const std::vector<std::string>& fields, int cell_width, int cell_height,
+                              int margin) {
     auto scaled = [](std::string_view text, int cell) {
         return static_cast<int>(std::trunc(TouchNumber(text) * cell));
     };
@@ -322,12 +327,14 @@ void ReadTransDatKeys(RegisterContext& context, std::string_view section, std::a
     TmyIniFile& ini = TouchIniFor(context, TouchLayoutPath(context), own);
     bool has_keys = false;
     const std::string resolved = ResolveTouchSection(ini, section, has_keys);
-    const std::vector<std::string> lines = ini.SelectSection(resolved) ? ini.SectionLines() : std::vector<std::string>{};
+    const std::vector<std::string> lines =
+        ini.SelectSection(resolved) ? ini.SectionLines() : std::vector<std::string>{};
     first.fill(0);
     second.fill(0);
     const int count = TouchKeyCount(lines);
     for (int j = 1; j <= count && j <= static_cast<int>(first.size()); ++j) {
-        const std::vector<std::string> fields = SplitTouchKeyLine(TmyIniFile::ReadSectionValue(lines, key_name(j), ""));
+        const std::vector<std::string> fields =
+            SplitTouchKeyLine(TmyIniFile::ReadSectionValue(lines, key_name(j), ""));
         if (fields.size() < 3) continue;
         const std::string action = platform::trim_left(fields[2]);
         const std::size_t at = upper_ascii(action).find("[TRANS_DAT]");

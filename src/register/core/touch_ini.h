@@ -87,7 +87,8 @@ struct TouchKeyRect {
 // left = trunc(column x cell width) + margin, top likewise with the row and cell height;
 // width = trunc(width x cell width) - 5, or cell width - 5 when that is below 5; height
 // likewise.
-TouchKeyRect TouchKeyGeometry(const std::vector<std::string>& fields, int cell_width, int cell_height, int margin);
+TouchKeyRect TouchKeyGeometry(const std::vector<std::string>& fields, int cell_width, int cell_height,
+                              int margin);
 
 // ---- Key lines ----
 

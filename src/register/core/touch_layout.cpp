@@ -296,7 +296,8 @@ void ConfigureTouchKey(RegisterContext& context, QAbstractButton& key, const std
         else
             font->setFamily(QFontDatabase::systemFont(QFontDatabase::TitleFont).family());
         const double size = TouchNumber(TouchField(fields, 8));
-        const int points = TouchField(fields, 8).empty() || size < 1 ? kDefaultFontSize : static_cast<int>(size);
+        const int points =
+            TouchField(fields, 8).empty() || size < 1 ? kDefaultFontSize : static_cast<int>(size);
         font->setPointSize(points);
         font_colour = ParseLayoutColor(upper_ascii(platform::trim(TouchField(fields, 9))), Qt::black);
         key.setFont(*font);
@@ -347,9 +348,8 @@ void ConfigureTouchKey(RegisterContext& context, QAbstractButton& key, const std
             image = picture_face(path, rect.width, rect.height, face_caption, face_font, font_colour);
     }
     if (image.isNull()) {
-        const QColor colour =
-            ParseLayoutColor(upper_ascii(platform::trim_left(TouchField(fields, 4))),
-                             QApplication::palette().color(QPalette::Button));
+        const QColor colour = ParseLayoutColor(upper_ascii(platform::trim_left(TouchField(fields, 4))),
+                                               QApplication::palette().color(QPalette::Button));
         QString lines = face_caption;
         lines.replace('|', '\n');
         image = drawn_face(rect.width, rect.height, colour, lines, align, face_font, font_colour);
@@ -389,7 +389,8 @@ int BuildTouchKeys(RegisterContext& context, const std::vector<std::string>& lin
     new FillParent(*panel, parent);
 
     const std::string background = TmyIniFile::ReadSectionValue(lines, "BACKGROUND", "");
-    if (const QString path = background.empty() ? QString() : image_path(context, background); !path.isEmpty()) {
+    if (const QString path = background.empty() ? QString() : image_path(context, background);
+        !path.isEmpty()) {
         QPixmap pixmap;
         if (pixmap.load(path)) {
             auto* label = new QLabel(surface);
@@ -418,7 +419,8 @@ int BuildTouchKeys(RegisterContext& context, const std::vector<std::string>& lin
 
     int right = 0, bottom = 0;
     for (int i = 1; i <= count; ++i) {
-        const std::vector<std::string> fields = SplitTouchKeyLine(TmyIniFile::ReadSectionValue(lines, key_name(i), ""));
+        const std::vector<std::string> fields =
+            SplitTouchKeyLine(TmyIniFile::ReadSectionValue(lines, key_name(i), ""));
         if (fields.size() < 3) continue;
         if (list && ParseTouchAction(fields[2]).keyboard_tag) continue;
         QAbstractButton* key = nullptr;
@@ -438,7 +440,8 @@ int BuildTouchKeys(RegisterContext& context, const std::vector<std::string>& lin
         ConfigureTouchKey(context, *key, fields, i, &font, menu_index >= 0, menu_index, list);
         if (handlers.click) {
             const auto click = handlers.click;
-            QObject::connect(key, &QAbstractButton::clicked, key, [key, click] { click(*key, TouchKeyTag(*key)); });
+            QObject::connect(key, &QAbstractButton::clicked, key,
+                             [key, click] { click(*key, TouchKeyTag(*key)); });
         }
         right = std::max(right, key->geometry().right() + 1);
         bottom = std::max(bottom, key->geometry().bottom() + 1);
@@ -488,7 +491,8 @@ void DestroyTouchMenu(KeypadList& list, int index) {
 }
 
 KeypadBuilder TouchKeypadBuilder(RegisterContext& context) {
-    return [&context](QWidget& host, const std::string& section, KeypadList& list, int parent, T_atget_field& field) {
+    return [&context](QWidget& host, const std::string& section, KeypadList& list, int parent,
+                      T_atget_field& field) {
         QPointer<T_atget_field> target(&field);
         TouchKeyHandlers handlers;
         handlers.click = [target](QAbstractButton&, int tag) {

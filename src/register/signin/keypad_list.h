@@ -23,8 +23,8 @@ struct KeypadEntry {
     // 1: a keypad or menu shown on its own panel; 3 item, 4 department, 5 modifier, 6 program,
     // 7 front screen, 8 clerk auto log-in, 10 back key.
     int kind = 0;
-    QPointer<QWidget> host; // the control it is built on
-    int parent = -1;        // parent entry index, or -1
+    QPointer<QWidget> host;           // the control it is built on
+    int parent = -1;                  // parent entry index, or -1
     QPointer<QAbstractButton> button; // the key that made the entry; none for a panel's entry
     int key = 0;                      // that key's number in its section (1..KEYCOUNT)
 };

@@ -75,7 +75,8 @@ TEST_F(TouchIniTest, TheSharedReaderIsKeptForItsPathAndFreedOnRequest) {
     TmyIniFile& first = reg::TouchIniFor(context, reg::TouchLayoutPath(context), own);
     EXPECT_EQ(&first, context.touchIniCache.get());
     touch_ini_write(layout(), "[A]\nKEYCOUNT=9\n");
-    EXPECT_EQ(reg::TouchIniFor(context, reg::TouchLayoutPath(context), own).ReadString("A", "KEYCOUNT", ""), "1");
+    EXPECT_EQ(reg::TouchIniFor(context, reg::TouchLayoutPath(context), own).ReadString("A", "KEYCOUNT", ""),
+              "1");
     EXPECT_FALSE(own);
 
     TmyIniFile& other = reg::TouchIniFor(context, fx.term + "/ov_mainD.ini", own);
@@ -83,7 +84,8 @@ TEST_F(TouchIniTest, TheSharedReaderIsKeptForItsPathAndFreedOnRequest) {
     EXPECT_NE(&other, context.touchIniCache.get());
 
     reg::FreeTouchIniCache(context);
-    EXPECT_EQ(reg::TouchIniFor(context, reg::TouchLayoutPath(context), own).ReadString("A", "KEYCOUNT", ""), "9");
+    EXPECT_EQ(reg::TouchIniFor(context, reg::TouchLayoutPath(context), own).ReadString("A", "KEYCOUNT", ""),
+              "9");
 }
 
 TEST_F(TouchIniTest, TheLayoutFileFollowsTheProgramName) {
@@ -105,7 +107,7 @@ TEST(TouchKeyGeometry, PlacesKeysOnTheGrid) {
     const reg::TouchKeyRect r = rect({"2", "1", "x", "", "", "", ""});
     EXPECT_EQ(r.left, 123);
     EXPECT_EQ(r.top, 43);
-    EXPECT_EQ(r.width, 55);   // empty width: one cell
+    EXPECT_EQ(r.width, 55); // empty width: one cell
     EXPECT_EQ(r.height, 35);
     EXPECT_EQ(rect({"0.5", "x", "a", "", "", "2", "0.5"}).width, 115);
     EXPECT_EQ(rect({"0.5", "x", "a", "", "", "2", "0.5"}).left, 33);
@@ -121,8 +123,8 @@ TEST(TouchKeyLine, SplitsFieldsAndFindsPictureAndShortcut) {
         many += "f,";
     EXPECT_EQ(reg::SplitTouchKeyLine(many).size(), 99u);
 
-    const std::vector<std::string> fields{"1", "2", "x", "cap", "", "", "", "", "", "", "", "",
-                                          " Milk.JPG ", "sckey8261", "late.bmp"};
+    const std::vector<std::string> fields{"1", "2", "x", "cap", "",           "",          "",        "",
+                                          "",  "",  "",  "",    " Milk.JPG ", "sckey8261", "late.bmp"};
     EXPECT_EQ(reg::TouchPictureField(fields), "Milk.JPG");
     EXPECT_EQ(reg::TouchShortcutField(fields), "sckey8261");
     std::vector<std::string> late(14, "");
@@ -190,7 +192,8 @@ TEST_F(TouchIniTest, TransDatKeysFillTwentyEntriesAtMost) {
     std::string text = "[CROSS_REF_TABLE]\nTRANS_DAT=TYPES\n[TYPES]\nKEYCOUNT=21\n";
     for (int i = 1; i <= 21; ++i) {
         char line[80];
-        std::snprintf(line, sizeof line, "KEY%02d=0,0,VOID                %02d 03[TRANS_DAT],Void\n", i, i + 4);
+        std::snprintf(line, sizeof line, "KEY%02d=0,0,VOID                %02d 03[TRANS_DAT],Void\n", i,
+                      i + 4);
         text += line;
     }
     text += "KEY02=0,0,SHORT 1[TRANS_DAT]\n"; // a later duplicate never wins

@@ -56,9 +56,7 @@ protected:
     int build(const std::string& section, reg::KeypadList* list = nullptr, int index = -1) {
         return reg::BuildTouchKeypad(context, parent, section, {}, list, index);
     }
-    static QColor pixel(QAbstractButton& key, int x, int y) {
-        return key.grab().toImage().pixelColor(x, y);
-    }
+    static QColor pixel(QAbstractButton& key, int x, int y) { return key.grab().toImage().pixelColor(x, y); }
 };
 
 TEST_F(TouchLayoutTest, CrossReferencedSectionsAreBuiltFromTheirTarget) {
@@ -178,8 +176,8 @@ TEST_F(TouchLayoutTest, ItemKeysShowPricesAndOffMenuItemsHide) {
                              "$Off menu\r\n#2\r\n" + rectab::ruler(rectab::kFieldColumns) +
                                  "CODE        item code                         12        17   16\r\n"
                                  "REMOVE      taken off the menu when set       10        2    1\r\n"
-                                 "#1\r\n" + rectab::ruler(rectab::kTagColumns) +
-                                 "CODE        CODE              0\r\n");
+                                 "#1\r\n" +
+                                 rectab::ruler(rectab::kTagColumns) + "CODE        CODE              0\r\n");
     auto item = [&](const std::string& code, double price, int serial) {
         fx.add_row(fx.own, "plu.dbf", [&](Table& t) {
             t.FieldByName("code").SetAsString(code);
@@ -315,7 +313,8 @@ TEST_F(TouchLayoutTest, KeysCallTheirHandlers) {
 }
 
 TEST_F(TouchLayoutTest, ThePromptFieldsKeypadBuilderFillsItsList) {
-    layout("[CROSS_REF_TABLE]\nKEYPAD=NUMBERS\n[NUMBERS]\nKEYCOUNT=2\nKEY01=0,0,1\nKEY02=1,0,LETTERS[MENU]\n");
+    layout(
+        "[CROSS_REF_TABLE]\nKEYPAD=NUMBERS\n[NUMBERS]\nKEYCOUNT=2\nKEY01=0,0,1\nKEY02=1,0,LETTERS[MENU]\n");
     reg::T_atget_field field(fx.prompts, nullptr);
     reg::KeypadList list;
     reg::TouchKeypadBuilder(context)(parent, "KEYPAD", list, -1, field);
@@ -336,8 +335,8 @@ TEST_F(TouchLayoutTest, DestroyingAMenuFreesItsSubMenusAndKeepsEarlierEntries) {
                              "$Off menu\r\n#2\r\n" + rectab::ruler(rectab::kFieldColumns) +
                                  "CODE        item code                         12        17   16\r\n"
                                  "REMOVE      taken off the menu when set       10        2    1\r\n"
-                                 "#1\r\n" + rectab::ruler(rectab::kTagColumns) +
-                                 "CODE        CODE              0\r\n");
+                                 "#1\r\n" +
+                                 rectab::ruler(rectab::kTagColumns) + "CODE        CODE              0\r\n");
     reg::KeypadList list;
     build("OTHER", &list); // 0 OTHER, 1 its X key
     build("MAIN", &list);  // 2 MAIN, 3 SUB1, 4 SUB2, 5 the department key
