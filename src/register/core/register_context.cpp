@@ -11,6 +11,7 @@
 #include "register/core/dvr_link.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
+#include "register/signin/keypad_list.h"
 #include "register/core/option_readers.h"
 #include "register/core/printer_slots.h"
 #include "register/core/survey.h"

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/core/function_names.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/language_block.h"
 #include "register/core/record_fields.h"
@@ -54,6 +55,11 @@ class TOrvantaLogFile;
 class TScaleEnabled;
 class TPLU_DBF;
 class TSurveyRevelbox;
+class TTableOffMenu;
+// Touch keys and menus (register/signin/keypad_list.h; they hold widgets).
+struct KeypadEntry;
+struct TouchKeyRef;
+struct TouchShortcut;
 class TotalsFiles;
 struct TsrrtfBinding;
 
@@ -112,12 +118,6 @@ struct TransactionTypeTable {
     bool menu = false;
 };
 
-// One entry of the touch menu list (menus, keypads and popups built into the main-menu area).
-struct TouchMenuEntry {
-    std::string section;
-    int kind = 0;
-    std::string text;
-};
 
 // What the sale screen's receipt list shows: whether it has its grid, the index of the last
 // sale line it shows (-1 when none) and the grid's current row.
@@ -374,9 +374,24 @@ public:
     // ---- Screen ----
     std::array<bool, kAreaCount> areaChanged{};
     bool inPayment = false;
-    std::vector<TouchMenuEntry> touchMenuList;
+    std::vector<KeypadEntry> touchMenuList; // the touch menus of the main-menu area (a KeypadList)
     std::string currentMenuName;
     bool restoreMainMenu = false;
+
+    // ---- Touch layouts (touch_ini.h, touch_layout.h) ----
+    // The shared reader of the touch layout file, kept while its path stays the same.
+    std::unique_ptr<TmyIniFile> touchIniCache;
+    // The touch grid: cell width and height and the margin added to every key's left and top.
+    int touchCellWidth = 0;
+    int touchCellHeight = 0;
+    int touchMargin = 0;
+    std::vector<TouchShortcut> touchShortcutList; // "MENU:sckeyNNNN" and the key it clicks
+    // The section that FORCED_TENDER resolves to (set at start-up) and the key built for it
+    // (none until built; the key reads null once freed).
+    std::string forcedTenderSection;
+    std::unique_ptr<TouchKeyRef> forcedTenderKey;
+    // The off-menu table of the item keys, made and opened by the first item key that needs it.
+    std::unique_ptr<TTableOffMenu> touchOffMenu;
 
     // ---- Program-wide values ----
     std::string barcodeFontName;
