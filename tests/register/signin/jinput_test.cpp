@@ -484,9 +484,9 @@ TEST_F(PromptFieldTest, KeypadKeysTypeWithStickyModifiersAndSwitchKeypads) {
     auto* second = new QWidget(&host_control);
     host_control.show();
     reg::KeypadList keypads(3);
-    keypads[0] = {first, "NUMBERS", 1, &host_control, -1};
-    keypads[1] = {nullptr, "LETTERS", 1, &host_control, 0};
-    keypads[2] = {nullptr, "", 1, &host_control, 0}; // back key
+    keypads[0] = {first, "NUMBERS", 1, &host_control, -1, {}, 0};
+    keypads[1] = {nullptr, "LETTERS", 1, &host_control, 0, {}, 0};
+    keypads[2] = {nullptr, "", 1, &host_control, 0, {}, 0}; // back key
     std::vector<std::string> built;
     context.keypad_builder = [&](QWidget&, const std::string& section, reg::KeypadList& list, int parent,
                                  T_atget_field&) {
