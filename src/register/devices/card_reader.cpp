@@ -169,6 +169,10 @@ void wait_for_keys(RegisterContext& context, tmag_card_class& card, const std::f
     platform::Clock& clock = context.clock();
     std::int64_t deadline = clock.ticks_ms() + card.KeyTimeOut;
     while (clock.ticks_ms() <= deadline) {
+        // The capture usually starts inside the delivery of a posted key event; the keys
+        // queued behind it are delivered from here (a nested pump of the event loop alone
+        // does not take them before something new is posted).
+        QCoreApplication::sendPostedEvents();
         context.ui().pump_events(1);
         if (finished()) return;
         if (card.Result == 1) {
