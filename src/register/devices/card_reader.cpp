@@ -327,12 +327,13 @@ void TMagCardEnabled::OnRx(TSerialObj& sender) {
 
 void magcard_serial_done(CardDataStore& store, QObject* receiver, const tmag_card_class& card, std::string_view text) {
     if (text.empty()) return;
-    // Filled from a cleared area: a frame without fields leaves none of the last card's.
+    // Filled from a cleared area, and a frame that yields no field leaves the area empty, as
+    // a failed wedge capture does: nothing of the last card stays for the tender to read.
     TCardData data;
     data.SetRawText(text);
     data.flags = card_flag::Track2;
     magcard_parse(data, card, text.front());
-    store.Write(data);
+    store.Write(data.track1Count == 0 && data.track2Count == 0 ? TCardData{} : data);
     platform::ui::post_window_message(receiver, platform::ui::WM_CARD_DATA, 0, 0);
 }
 

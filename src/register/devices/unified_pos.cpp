@@ -49,6 +49,7 @@ TUnifiedPOSDataModule::~TUnifiedPOSDataModule() {
         DisableDevices();
     } catch (...) {
     }
+    document_.clear();
 }
 
 void TUnifiedPOSDataModule::DataModuleCreate() {

@@ -82,6 +82,9 @@ TEST_P(SerialCardTest, FramesSplitAndPost) {
     ASSERT_EQ(d.track2Count, static_cast<int>(c.track2.size()));
     EXPECT_EQ(serial_fields(d, 0, d.track1Count), c.track1);
     EXPECT_EQ(serial_fields(d, 10, d.track2Count), c.track2);
+    if (c.flags == 0) {
+        EXPECT_EQ(d.RawText(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The "?" of track 1 stays in the frame: both tracks come as one text.
         SerialCardCase{"BothTracksOneFrame", "%B41^DOE/JOHN^2512?;41=2512?", 1, 3, {"B41", "DOE/JOHN", "2512"},
                        {"41", "2512"}},
-        // A frame that yields no field leaves none of the card read before.
-        SerialCardCase{"ForeignFirstCharacterAfterAGoodCard", ";41=2512?X;1234567?", 2, 2, {}, {}}));
+        // A frame that yields no field leaves CardData empty, nothing of the card before.
+        SerialCardCase{"ForeignFirstCharacterAfterAGoodCard", ";41=2512?X;1234567?", 2, 0, {}, {}}));
 
 TEST(SerialCardOpenTest, NoPortNoReader) {
     CardSerialRig rig;
