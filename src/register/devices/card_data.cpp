@@ -18,7 +18,9 @@ std::size_t text_length(const CardTextArray& text) {
     return end ? static_cast<std::size_t>(static_cast<const char*>(end) - text.data()) : kCardTextMax;
 }
 
-CardTextArray& text_of(TCardData& data, CardText which) { return which == CardText::Raw ? data.raw : data.track2; }
+CardTextArray& text_of(TCardData& data, CardText which) {
+    return which == CardText::Raw ? data.raw : data.track2;
+}
 
 // Splits the zero-ended text at every separator into slots first, first + 1, ... (at most 10;
 // the last keeps the rest) and answers the number of slots.
@@ -36,7 +38,9 @@ int split_fields(TCardData& data, CardText which, int first, char separator) {
     return count;
 }
 
-bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 } // namespace
 
@@ -51,22 +55,33 @@ std::string card_text_at(const CardTextArray& from, std::size_t offset) {
     if (offset >= kCardTextMax) return {};
     const char* start = from.data() + offset;
     const void* end = std::memchr(start, 0, kCardTextBytes - offset);
-    return std::string(start, end ? static_cast<const char*>(end) - start : static_cast<std::ptrdiff_t>(kCardTextMax - offset));
+    return std::string(start, end ? static_cast<const char*>(end) - start
+                                  : static_cast<std::ptrdiff_t>(kCardTextMax - offset));
 }
 
 std::string TCardData::Field(int slot) const {
-    const bool inTrack1 = slot >= kTrack1FirstSlot && slot < kTrack1FirstSlot + std::min(track1Count, kTrackFieldSlots);
-    const bool inTrack2 = slot >= kTrack2FirstSlot && slot < kTrack2FirstSlot + std::min(track2Count, kTrackFieldSlots);
+    const bool inTrack1 =
+        slot >= kTrack1FirstSlot && slot < kTrack1FirstSlot + std::min(track1Count, kTrackFieldSlots);
+    const bool inTrack2 =
+        slot >= kTrack2FirstSlot && slot < kTrack2FirstSlot + std::min(track2Count, kTrackFieldSlots);
     if (!inTrack1 && !inTrack2) return {};
     const CardFieldRef& ref = fields[static_cast<std::size_t>(slot)];
     if (ref.text == CardText::None) return {};
     return card_text_at(ref.text == CardText::Raw ? raw : track2, ref.offset);
 }
 
-std::string TCardData::RawText() const { return card_text_at(raw); }
-std::string TCardData::Track2Text() const { return card_text_at(track2); }
-std::string TCardData::Track1CopyText() const { return card_text_at(track1Copy); }
-void TCardData::SetRawText(std::string_view text) { card_text_copy(raw, text); }
+std::string TCardData::RawText() const {
+    return card_text_at(raw);
+}
+std::string TCardData::Track2Text() const {
+    return card_text_at(track2);
+}
+std::string TCardData::Track1CopyText() const {
+    return card_text_at(track1Copy);
+}
+void TCardData::SetRawText(std::string_view text) {
+    card_text_copy(raw, text);
+}
 
 // ---------------------------------------------------------------- swipes
 
@@ -85,7 +100,8 @@ void magcard_parse(TCardData& data, const tmag_card_class& card, char c) {
             card_text_copy(data.raw, track);
             if (!track.empty()) data.track1Count = split_fields(data, CardText::Raw, kTrack1FirstSlot, '^');
             t = t.substr(end + 1);
-            const auto first = std::find_if(t.begin(), t.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 32; });
+            const auto first = std::find_if(t.begin(), t.end(),
+                                            [](char ch) { return static_cast<unsigned char>(ch) >= 32; });
             t.erase(t.begin(), first);
             card_text_copy(data.work, t);
             if (!t.empty() && t.front() != ';') trackTwo = false;
@@ -198,7 +214,9 @@ void CardDataStore::Write(const TCardData& data) {
     data_ = data;
 }
 
-void CardDataStore::Clear() { Write(TCardData{}); }
+void CardDataStore::Clear() {
+    Write(TCardData{});
+}
 
 CardDataStore& card_data(RegisterContext& context) {
     if (!context.CardData) context.CardData = std::make_shared<CardDataStore>();

@@ -33,34 +33,46 @@ struct QtKeyVk {
 
 // The US layout's punctuation keys under both their names, then the digit row's shifted names.
 constexpr QtKeyVk kPunctuationKeys[] = {
-    {Qt::Key_Semicolon, 186},   {Qt::Key_Colon, 186},       {Qt::Key_Equal, 187},      {Qt::Key_Plus, 187},
-    {Qt::Key_Comma, 188},       {Qt::Key_Less, 188},        {Qt::Key_Minus, 189},      {Qt::Key_Underscore, 189},
-    {Qt::Key_Period, 190},      {Qt::Key_Greater, 190},     {Qt::Key_Slash, 191},      {Qt::Key_Question, 191},
-    {Qt::Key_QuoteLeft, 192},   {Qt::Key_AsciiTilde, 192},  {Qt::Key_BracketLeft, 219}, {Qt::Key_BraceLeft, 219},
-    {Qt::Key_Backslash, 220},   {Qt::Key_Bar, 220},         {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221},
-    {Qt::Key_Apostrophe, 222},  {Qt::Key_QuoteDbl, 222},    {Qt::Key_ParenRight, '0'}, {Qt::Key_Exclam, '1'},
-    {Qt::Key_At, '2'},          {Qt::Key_NumberSign, '3'},  {Qt::Key_Dollar, '4'},     {Qt::Key_Percent, '5'},
-    {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'},   {Qt::Key_Asterisk, '8'},   {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_Semicolon, 186},    {Qt::Key_Colon, 186},       {Qt::Key_Equal, 187},
+    {Qt::Key_Plus, 187},         {Qt::Key_Comma, 188},       {Qt::Key_Less, 188},
+    {Qt::Key_Minus, 189},        {Qt::Key_Underscore, 189},  {Qt::Key_Period, 190},
+    {Qt::Key_Greater, 190},      {Qt::Key_Slash, 191},       {Qt::Key_Question, 191},
+    {Qt::Key_QuoteLeft, 192},    {Qt::Key_AsciiTilde, 192},  {Qt::Key_BracketLeft, 219},
+    {Qt::Key_BraceLeft, 219},    {Qt::Key_Backslash, 220},   {Qt::Key_Bar, 220},
+    {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221},  {Qt::Key_Apostrophe, 222},
+    {Qt::Key_QuoteDbl, 222},     {Qt::Key_ParenRight, '0'},  {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},           {Qt::Key_NumberSign, '3'},  {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},      {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},     {Qt::Key_ParenLeft, '9'},
 };
 
 // The keypad's keys: digits 96 to 105, then "*", "+", "-", ".", "/".
 int keypad_vk(int qtKey) {
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 96 + (qtKey - Qt::Key_0);
     switch (qtKey) {
-    case Qt::Key_Asterisk: return 106;
-    case Qt::Key_Plus: return 107;
-    case Qt::Key_Minus: return 109;
-    case Qt::Key_Period: return 110;
-    case Qt::Key_Slash: return 111;
-    default: return 0;
+    case Qt::Key_Asterisk:
+        return 106;
+    case Qt::Key_Plus:
+        return 107;
+    case Qt::Key_Minus:
+        return 109;
+    case Qt::Key_Period:
+        return 110;
+    case Qt::Key_Slash:
+        return 111;
+    default:
+        return 0;
     }
 }
 
 bool ends_with(const std::string& text, const std::string& tail) {
-    return !tail.empty() && text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return !tail.empty() && text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string com_name(std::int64_t number) { return "COM" + std::to_string(number); }
+std::string com_name(std::int64_t number) {
+    return "COM" + std::to_string(number);
+}
 
 // One wedge capture: the keys typed since the sentinel, and where the capture stands. The
 // filter does the per-key work, so keys that arrive together in one pump are taken in order:
@@ -77,7 +89,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
         if (phase == Phase::Done) {
             if (type == QEvent::ShortcutOverride) return false;
             later_.emplace_back(QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()));
@@ -101,7 +114,8 @@ public:
             if (raw.size() < kCardTextMax) raw.push_back(static_cast<char>(ch)); // beyond: dropped
             if (phase == Phase::Trailing) ++trailingTyped_;
         }
-        if (state < card_flag::InsideTrack2 && ends_with(raw, card_.EndOfTrack1)) state = card_flag::InsideTrack2;
+        if (state < card_flag::InsideTrack2 && ends_with(raw, card_.EndOfTrack1))
+            state = card_flag::InsideTrack2;
         card_.Result = state == card_flag::InsideTrack2 && ends_with(raw, card_.EndSentinel) ? -1 : 1;
         if (phase == Phase::Track) {
             if (card_.Result == -1) {
@@ -129,7 +143,8 @@ public:
     // queued since, in the order they came.
     void HandBackLaterKeys() {
         for (auto& [receiver, event] : later_)
-            if (receiver) QCoreApplication::postEvent(receiver.data(), event.release(), Qt::HighEventPriority);
+            if (receiver)
+                QCoreApplication::postEvent(receiver.data(), event.release(), Qt::HighEventPriority);
         later_.clear();
     }
 
@@ -192,8 +207,8 @@ void post_sentinel_key_up(char sentinel) {
     const int vk = percent ? kPercentKeyVk : kSemicolonKeyVk;
     const int scanCode = percent ? kPercentKeyScanCode : kSemicolonKeyScanCode;
     QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, magcard_qt_key(vk), Qt::NoModifier,
-                                                     static_cast<quint32>(scanCode), static_cast<quint32>(vk), 0,
-                                                     QString(QChar::fromLatin1(percent ? '5' : ';'))));
+                                                     static_cast<quint32>(scanCode), static_cast<quint32>(vk),
+                                                     0, QString(QChar::fromLatin1(percent ? '5' : ';'))));
 }
 
 int trailing_chars(const RegisterContext& context) {
@@ -280,9 +295,7 @@ int magcard_wedge_capture(RegisterContext& context, tmag_card_class& card, char 
 // ---------------------------------------------------------------- serial reader
 
 TMagCardEnabled::TMagCardEnabled(RegisterContext& context)
-    : context_(context),
-      receiver_(card_message_receiver(context)),
-      trailingChars_(trailing_chars(context)) {
+    : context_(context), receiver_(card_message_receiver(context)), trailingChars_(trailing_chars(context)) {
     card_data(context_);
     store_ = context_.CardData;
 }
@@ -325,7 +338,8 @@ void TMagCardEnabled::OnRx(TSerialObj& sender) {
     }
 }
 
-void magcard_serial_done(CardDataStore& store, QObject* receiver, const tmag_card_class& card, std::string_view text) {
+void magcard_serial_done(CardDataStore& store, QObject* receiver, const tmag_card_class& card,
+                         std::string_view text) {
     if (text.empty()) return;
     // Filled from a cleared area, and a frame that yields no field leaves the area empty, as
     // a failed wedge capture does: nothing of the last card stays for the tender to read.
@@ -359,7 +373,9 @@ int magcard_close(RegisterContext& context) {
 
 // ---------------------------------------------------------------- the prompt fields' calls
 
-int SerialDevices::magcard_wedge_start(char ch) { return Register ? magcard_key(*Register, ch) : 0; }
+int SerialDevices::magcard_wedge_start(char ch) {
+    return Register ? magcard_key(*Register, ch) : 0;
+}
 
 void SerialDevices::magcard_note_ctrl(bool ctrl) {
     if (Register) magcard_set_ctrl_flag(*Register, ctrl);

@@ -93,7 +93,8 @@ private:
 // A serial frame: the text becomes the raw text of a cleared CardData, the flags 2, the tracks
 // are split and message 1277 is posted (also when no field came out, CardData then left
 // empty). Nothing for an empty text. Any thread.
-void magcard_serial_done(CardDataStore& store, QObject* receiver, const tmag_card_class& card, std::string_view text);
+void magcard_serial_done(CardDataStore& store, QObject* receiver, const tmag_card_class& card,
+                         std::string_view text);
 
 // At start-up: -1 when msr_reader_port is 0, else the reader is made and its port taken; 0.
 int magcard_open(RegisterContext& context);

@@ -74,7 +74,8 @@ void TChequeEnabled::OnRx(TSerialObj& sender) {
     }
 }
 
-void cheque_complete(CardDataStore& store, QObject* receiver, const Scan_Cheque_class& request, std::string_view text) {
+void cheque_complete(CardDataStore& store, QObject* receiver, const Scan_Cheque_class& request,
+                     std::string_view text) {
     if (text.empty()) return;
     // Filled from a cleared area: nothing of the last card or cheque stays.
     TCardData data;
@@ -92,7 +93,8 @@ int cheque_reader_open(RegisterContext& context) {
     if (number == 0 || type == 0) return -1;
     if (context.ChequeReader) cheque_reader_close(context);
     auto reader = std::make_shared<TChequeEnabled>(context, static_cast<int>(type));
-    reader->Attach("COM" + std::to_string(number), static_cast<int>(terminal_value(t, TermTagField::chk_baud)),
+    reader->Attach("COM" + std::to_string(number),
+                   static_cast<int>(terminal_value(t, TermTagField::chk_baud)),
                    static_cast<int>(terminal_value(t, TermTagField::chk_parity)),
                    static_cast<int>(terminal_value(t, TermTagField::chk_data_bits)),
                    static_cast<int>(terminal_value(t, TermTagField::chk_stop_bits)));

@@ -48,7 +48,8 @@ private:
 
 // A complete frame: the text becomes the raw text of a cleared CardData, the flags 8, the line
 // is split and message 1277 is posted. Nothing for an empty text. Any thread.
-void cheque_complete(CardDataStore& store, QObject* receiver, const Scan_Cheque_class& request, std::string_view text);
+void cheque_complete(CardDataStore& store, QObject* receiver, const Scan_Cheque_class& request,
+                     std::string_view text);
 
 // Before a cheque prompt: -1 when chk_reader_port or chk_reader_type is 0; else the reader is
 // made and its port taken; 0.

@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* kTerminalXml = "Terminal.xml";
 
-bool is_sharp(const std::string& name) { return name == kSharpUpx500; }
+bool is_sharp(const std::string& name) {
+    return name == kSharpUpx500;
+}
 
 // A control call that failed raises the control's message.
 void check(bool ok, const platform::native::NativeControl& control) {
@@ -35,7 +37,8 @@ bool unifiedpos_text_is_true(std::string_view text) {
 }
 
 TUnifiedPOSDataModule::TUnifiedPOSDataModule(RegisterContext& context)
-    : sharpUPX500MSR(platform::native::ControlRegistry::get<SharpUpx500Msr, NotInstalledSharpUpx500Msr>(kSharpMsrControl)),
+    : sharpUPX500MSR(platform::native::ControlRegistry::get<SharpUpx500Msr, NotInstalledSharpUpx500Msr>(
+          kSharpMsrControl)),
       sharpUPX500LineDisplay(
           platform::native::ControlRegistry::get<SharpUpx500LineDisplay, NotInstalledSharpUpx500LineDisplay>(
               kSharpLineDisplayControl)),
@@ -63,7 +66,8 @@ void TUnifiedPOSDataModule::LoadDevices() {
         ReadDeviceNames("msr", MsrDevices);
         ReadDeviceNames("line_display", LineDisplayDevices);
     } catch (const std::exception& e) {
-        context_.ui().message_box(e.what(), kTerminalXml, platform::ui::box_flags::OK | platform::ui::box_flags::IconError);
+        context_.ui().message_box(e.what(), kTerminalXml,
+                                  platform::ui::box_flags::OK | platform::ui::box_flags::IconError);
     }
 }
 
@@ -79,8 +83,10 @@ void TUnifiedPOSDataModule::ReadDeviceNames(const std::string& kind, std::vector
                                     .firstChildElement(QStringLiteral("unifiedpos"))
                                     .firstChildElement(QString::fromStdString(kind))
                                     .firstChildElement(QStringLiteral("devices"));
-    for (QDomElement device = devices.firstChildElement(); !device.isNull(); device = device.nextSiblingElement()) {
-        if (!device.hasAttribute(QStringLiteral("enabled")) || !device.hasAttribute(QStringLiteral("name"))) continue;
+    for (QDomElement device = devices.firstChildElement(); !device.isNull();
+         device = device.nextSiblingElement()) {
+        if (!device.hasAttribute(QStringLiteral("enabled")) || !device.hasAttribute(QStringLiteral("name")))
+            continue;
         if (!unifiedpos_text_is_true(device.attribute(QStringLiteral("enabled")).toStdString())) continue;
         list.push_back(device.attribute(QStringLiteral("name")).toStdString());
     }
@@ -102,7 +108,8 @@ void TUnifiedPOSDataModule::DisableDevices() {
 
 void TUnifiedPOSDataModule::DisplayTextAt(int row, const std::string& text) {
     for (const std::string& name : LineDisplayDevices)
-        if (is_sharp(name)) check(sharpUPX500LineDisplay->DisplayTextAt(row, 0, text, 0), *sharpUPX500LineDisplay);
+        if (is_sharp(name))
+            check(sharpUPX500LineDisplay->DisplayTextAt(row, 0, text, 0), *sharpUPX500LineDisplay);
 }
 
 void TUnifiedPOSDataModule::DisplayTextRightJustified(int row, const std::string& text) {
@@ -116,7 +123,9 @@ void TUnifiedPOSDataModule::ClearText() {
         if (is_sharp(name)) check(sharpUPX500LineDisplay->ClearText(), *sharpUPX500LineDisplay);
 }
 
-void TUnifiedPOSDataModule::sharpUPX500MSRDataEvent() { check(sharpUPX500MSR->EmulateKeyboardWedge(), *sharpUPX500MSR); }
+void TUnifiedPOSDataModule::sharpUPX500MSRDataEvent() {
+    check(sharpUPX500MSR->EmulateKeyboardWedge(), *sharpUPX500MSR);
+}
 
 TUnifiedPOSDataModule& unifiedpos_create(RegisterContext& context) {
     context.UnifiedPOS = std::make_shared<TUnifiedPOSDataModule>(context);

@@ -13,7 +13,8 @@ using reg::TCardData;
 
 std::vector<std::string> carddata_fields(const TCardData& d, int first, int count) {
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) out.push_back(d.Field(first + i));
+    for (int i = 0; i < count; ++i)
+        out.push_back(d.Field(first + i));
     return out;
 }
 
@@ -29,7 +30,9 @@ struct CardSwipeCase {
     std::vector<std::string> track2;
 };
 
-void PrintTo(const CardSwipeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CardSwipeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CardSwipeParseTest : public ::testing::TestWithParam<CardSwipeCase> {};
 
@@ -51,21 +54,48 @@ TEST_P(CardSwipeParseTest, SplitsTheTracksIntoTheirSlots) {
 INSTANTIATE_TEST_SUITE_P(
     Swipes, CardSwipeParseTest,
     ::testing::Values(
-        CardSwipeCase{"BothTracks", "%B4111111111111111^DOE/JOHN^2512101?;4111111111111111=2512101?", '%', false, 3,
-                      {"B4111111111111111", "DOE/JOHN", "2512101"}, {"4111111111111111", "2512101"}},
-        CardSwipeCase{"Track2Only", ";4111111111111111=2512101?", ';', false, 2, {}, {"4111111111111111", "2512101"}},
+        CardSwipeCase{"BothTracks",
+                      "%B4111111111111111^DOE/JOHN^2512101?;4111111111111111=2512101?",
+                      '%',
+                      false,
+                      3,
+                      {"B4111111111111111", "DOE/JOHN", "2512101"},
+                      {"4111111111111111", "2512101"}},
+        CardSwipeCase{
+            "Track2Only", ";4111111111111111=2512101?", ';', false, 2, {}, {"4111111111111111", "2512101"}},
         CardSwipeCase{"Track1Only", "%B41^DOE/JOHN^2512?", '%', false, 1, {"B41", "DOE/JOHN", "2512"}, {}},
-        CardSwipeCase{"ControlCharactersBetweenTracks", "%B41^N^25?\r\n;41=25?", '%', false, 3, {"B41", "N", "25"},
+        CardSwipeCase{"ControlCharactersBetweenTracks",
+                      "%B41^N^25?\r\n;41=25?",
+                      '%',
+                      false,
+                      3,
+                      {"B41", "N", "25"},
                       {"41", "25"}},
         CardSwipeCase{"OtherTextAfterTrack1", "%B41^N^25?X;41=25?", '%', false, 1, {"B41", "N", "25"}, {}},
-        CardSwipeCase{"Track2WithoutEndSentinelLongDigits", ";41111111111111112512", ';', false, 2, {},
+        CardSwipeCase{"Track2WithoutEndSentinelLongDigits",
+                      ";41111111111111112512",
+                      ';',
+                      false,
+                      2,
+                      {},
                       {"41111111111111112512"}},
         CardSwipeCase{"Track2WithoutEndSentinelShort", ";4111=25", ';', false, 0, {}, {}},
         CardSwipeCase{"Track1WithoutEndSentinel", "%B4111111111111111^DOE", '%', false, 0, {}, {}},
-        CardSwipeCase{"CtrlCDropsSixCharacters", ";123456" "4111111111111111=2512101?", ';', true, 2, {},
+        CardSwipeCase{"CtrlCDropsSixCharacters",
+                      ";123456"
+                      "4111111111111111=2512101?",
+                      ';',
+                      true,
+                      2,
+                      {},
                       {"4111111111111111", "2512101"}},
         CardSwipeCase{"OtherFirstCharacter", "X41=25?", 'X', false, 0, {}, {}},
-        CardSwipeCase{"MoreThanTenFieldsKeepTheRestInTheLast", ";1=2=3=4=5=6=7=8=9=10=11=12?", ';', false, 2, {},
+        CardSwipeCase{"MoreThanTenFieldsKeepTheRestInTheLast",
+                      ";1=2=3=4=5=6=7=8=9=10=11=12?",
+                      ';',
+                      false,
+                      2,
+                      {},
                       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10=11=12"}}));
 
 TEST(CardSwipeParseBounds, TextBeyond143CharactersIsCutAndNothingRunsPastTheArea) {
@@ -89,7 +119,9 @@ struct CardChequeCase {
     std::vector<std::string> fields;
 };
 
-void PrintTo(const CardChequeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CardChequeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CardChequeParseTest : public ::testing::TestWithParam<CardChequeCase> {};
 
@@ -110,17 +142,33 @@ const std::string kEtx(1, reg::kEtx);
 INSTANTIATE_TEST_SUITE_P(
     Cheques, CardChequeParseTest,
     ::testing::Values(
-        CardChequeCase{"TransitAccountNumber", kStx + "T123456789T 12345678O 1001" + kEtx, 1, 8,
+        CardChequeCase{"TransitAccountNumber",
+                       kStx + "T123456789T 12345678O 1001" + kEtx,
+                       1,
+                       8,
                        {"123456789", " 12345678", " 1001"}},
-        CardChequeCase{"EarlyOnUs", kStx + "O001234O T12345D678T 1234D567O" + kEtx, 1, 8,
+        CardChequeCase{"EarlyOnUs",
+                       kStx + "O001234O T12345D678T 1234D567O" + kEtx,
+                       1,
+                       8,
                        {"12345-678", " 1234-567", "001234"}},
-        CardChequeCase{"TransitAccountNumberLowerCase", kStx + "t123456789t 12345678o 1001" + kEtx, 1, 8,
+        CardChequeCase{"TransitAccountNumberLowerCase",
+                       kStx + "t123456789t 12345678o 1001" + kEtx,
+                       1,
+                       8,
                        {"123456789", " 12345678", " 1001"}},
-        CardChequeCase{"EarlyOnUsLowerCase", kStx + "o001234o t12345d678t 1234d567o" + kEtx, 1, 8,
+        CardChequeCase{"EarlyOnUsLowerCase",
+                       kStx + "o001234o t12345d678t 1234d567o" + kEtx,
+                       1,
+                       8,
                        {"12345-678", " 1234-567", "001234"}},
-        CardChequeCase{"AmountField", kStx + "T123456789T 12345678O 1001 A0000012345A" + kEtx, 1, 8,
+        CardChequeCase{"AmountField",
+                       kStx + "T123456789T 12345678O 1001 A0000012345A" + kEtx,
+                       1,
+                       8,
                        {"123456789", " 12345678", " 1001 ", "0000012345"}},
-        CardChequeCase{"NoEtxLongLineWithDigit", kStx + "1T123456789T 1234O 77", 1, 8, {"123456789", " 1234", " 77"}},
+        CardChequeCase{
+            "NoEtxLongLineWithDigit", kStx + "1T123456789T 1234O 77", 1, 8, {"123456789", " 1234", " 77"}},
         CardChequeCase{"NoEtxShortLine", kStx + "T12345T", 1, 0, {}},
         CardChequeCase{"NoStx", "T123456789T 12345678O 1001" + kEtx, 1, 0, {}},
         CardChequeCase{"ReaderType2", kStx + "T123456789T 12345678O 1001" + kEtx, 2, 0, {}},

@@ -27,9 +27,12 @@ class CardSerialRig : public cardtest::CardRig {
 public:
     CardSerialRig() : env(pair.dir().path()) {
         env.map(3, pair.near_path());
-        for (const auto field : {TermTagField::msr_baud, TermTagField::chk_baud}) set(field, 9600);
-        for (const auto field : {TermTagField::msr_data_bits, TermTagField::chk_data_bits}) set(field, 8);
-        for (const auto field : {TermTagField::msr_stop_bits, TermTagField::chk_stop_bits}) set(field, 1);
+        for (const auto field : {TermTagField::msr_baud, TermTagField::chk_baud})
+            set(field, 9600);
+        for (const auto field : {TermTagField::msr_data_bits, TermTagField::chk_data_bits})
+            set(field, 8);
+        for (const auto field : {TermTagField::msr_stop_bits, TermTagField::chk_stop_bits})
+            set(field, 1);
     }
     ~CardSerialRig() {
         // The readers give their port back while the registry still holds it.
@@ -44,7 +47,8 @@ public:
 
 std::vector<std::string> serial_fields(const reg::TCardData& d, int first, int count) {
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) out.push_back(d.Field(first + i));
+    for (int i = 0; i < count; ++i)
+        out.push_back(d.Field(first + i));
     return out;
 }
 
@@ -59,7 +63,9 @@ struct SerialCardCase {
     std::vector<std::string> track2;
 };
 
-void PrintTo(const SerialCardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SerialCardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SerialCardTest : public ::testing::TestWithParam<SerialCardCase> {};
 
@@ -89,14 +95,18 @@ TEST_P(SerialCardTest, FramesSplitAndPost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, SerialCardTest,
-    ::testing::Values(
-        SerialCardCase{"EightBytesDropped", ";123456?", 0, 0, {}, {}},
-        SerialCardCase{"NineBytesParsed", ";41=2512?", 1, 2, {}, {"41", "2512"}},
-        // The "?" of track 1 stays in the frame: both tracks come as one text.
-        SerialCardCase{"BothTracksOneFrame", "%B41^DOE/JOHN^2512?;41=2512?", 1, 3, {"B41", "DOE/JOHN", "2512"},
-                       {"41", "2512"}},
-        // A frame that yields no field leaves CardData empty, nothing of the card before.
-        SerialCardCase{"ForeignFirstCharacterAfterAGoodCard", ";41=2512?X;1234567?", 2, 0, {}, {}}));
+    ::testing::Values(SerialCardCase{"EightBytesDropped", ";123456?", 0, 0, {}, {}},
+                      SerialCardCase{"NineBytesParsed", ";41=2512?", 1, 2, {}, {"41", "2512"}},
+                      // The "?" of track 1 stays in the frame: both tracks come as one text.
+                      SerialCardCase{"BothTracksOneFrame",
+                                     "%B41^DOE/JOHN^2512?;41=2512?",
+                                     1,
+                                     3,
+                                     {"B41", "DOE/JOHN", "2512"},
+                                     {"41", "2512"}},
+                      // A frame that yields no field leaves CardData empty, nothing of the card before.
+                      SerialCardCase{
+                          "ForeignFirstCharacterAfterAGoodCard", ";41=2512?X;1234567?", 2, 0, {}, {}}));
 
 TEST(SerialCardOpenTest, NoPortNoReader) {
     CardSerialRig rig;
@@ -109,7 +119,8 @@ TEST(SerialCardOpenTest, CloseGivesTheBorrowedPortBackItsHandler) {
     CardSerialRig rig;
     rig.set(TermTagField::msr_reader_port, 3);
     int otherBytes = 0;
-    reg::TSerialObj& port = reg::serial_open("COM3", 9600, 0, 8, 1, nullptr, [&](reg::TSerialObj&) { ++otherBytes; });
+    reg::TSerialObj& port =
+        reg::serial_open("COM3", 9600, 0, 8, 1, nullptr, [&](reg::TSerialObj&) { ++otherBytes; });
     const reg::RxHandlerRef other = port.RxHandler();
     port.Open("");
     ASSERT_EQ(reg::magcard_open(rig.context), 0);
@@ -136,7 +147,8 @@ TEST(SerialCardStressTest, ThousandCardsNeverShowAFieldOfAnother) {
         ++read;
         const std::string account = d.Field(10);
         const std::string expiry = d.Field(11);
-        if (d.track2Count != 2 || account.size() != 16 || std::string(account.rbegin(), account.rend()) != expiry)
+        if (d.track2Count != 2 || account.size() != 16 ||
+            std::string(account.rbegin(), account.rend()) != expiry)
             ++mixed;
     };
     std::thread writer([&] {
@@ -169,7 +181,9 @@ struct SerialChequeCase {
     std::vector<std::string> fields;
 };
 
-void PrintTo(const SerialChequeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SerialChequeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SerialChequeTest : public ::testing::TestWithParam<SerialChequeCase> {};
 
@@ -206,19 +220,22 @@ const std::vector<std::string> kChequeEarlyFields = {"12345-678", " 1234-567", "
 INSTANTIATE_TEST_SUITE_P(
     Frames, SerialChequeTest,
     ::testing::Values(
-        SerialChequeCase{"StxEtx", 1, kChequeStx + "T123456789T 12345678O 1001" + kChequeEtx, 1, kChequeTransitFields},
+        SerialChequeCase{"StxEtx", 1, kChequeStx + "T123456789T 12345678O 1001" + kChequeEtx, 1,
+                         kChequeTransitFields},
         SerialChequeCase{"EarlyOnUs", 1, kChequeStx + "O001234O T12345D678T 1234D567O" + kChequeEtx, 1,
                          kChequeEarlyFields},
         SerialChequeCase{"LowerCase", 1, kChequeStx + "t123456789t 12345678o 1001" + kChequeEtx, 1,
                          kChequeTransitFields},
-        SerialChequeCase{"EarlyOnUsLowerCase", 1, kChequeStx + "o001234o t12345d678t 1234d567o" + kChequeEtx, 1,
-                         kChequeEarlyFields},
+        SerialChequeCase{"EarlyOnUsLowerCase", 1, kChequeStx + "o001234o t12345d678t 1234d567o" + kChequeEtx,
+                         1, kChequeEarlyFields},
         // A CR at the start begins the line, one after 12 or more bytes ends it.
         SerialChequeCase{"CrFramed", 1, "\rT123456789T 12345678O 1001\r", 1, kChequeTransitFields},
         // A CR with fewer than 12 bytes buffered begins the line again.
-        SerialChequeCase{"EarlyCrRestartsTheLine", 1, "12\rT123456789T 12345678O 1001\r", 1, kChequeTransitFields},
+        SerialChequeCase{"EarlyCrRestartsTheLine", 1, "12\rT123456789T 12345678O 1001\r", 1,
+                         kChequeTransitFields},
         // A line without a start byte gets one.
-        SerialChequeCase{"NoStartByte", 1, "T123456789T 12345678O 1001" + kChequeEtx, 1, kChequeTransitFields},
+        SerialChequeCase{"NoStartByte", 1, "T123456789T 12345678O 1001" + kChequeEtx, 1,
+                         kChequeTransitFields},
         SerialChequeCase{"EightByteFrame", 1, kChequeStx + "T1234T" + kChequeEtx, 0, {}},
         SerialChequeCase{"NineByteFrame", 1, kChequeStx + "T12345T" + kChequeEtx, 1, {"12345"}},
         SerialChequeCase{"ReaderType2", 2, kChequeStx + "T123456789T 12345678O 1001" + kChequeEtx, 0, {}}));

@@ -41,7 +41,8 @@ WedgeKey wedge_key_for(char ch) {
     return {};
 }
 
-void wedge_post_key(QObject* target, QEvent::Type type, int vk, Qt::KeyboardModifiers modifiers, const QString& text) {
+void wedge_post_key(QObject* target, QEvent::Type type, int vk, Qt::KeyboardModifiers modifiers,
+                    const QString& text) {
     QCoreApplication::postEvent(target, new QKeyEvent(type, reg::magcard_qt_key(vk), modifiers, text));
 }
 
@@ -54,7 +55,8 @@ void wedge_type(QObject* target, const std::string& text) {
         if (key.shift) wedge_post_key(target, QEvent::KeyPress, platform::ui::vk::Shift, mods, {});
         wedge_post_key(target, QEvent::KeyPress, key.vk, mods, typed);
         wedge_post_key(target, QEvent::KeyRelease, key.vk, mods, typed);
-        if (key.shift) wedge_post_key(target, QEvent::KeyRelease, platform::ui::vk::Shift, Qt::NoModifier, {});
+        if (key.shift)
+            wedge_post_key(target, QEvent::KeyRelease, platform::ui::vk::Shift, Qt::NoModifier, {});
     }
 }
 
@@ -111,7 +113,8 @@ public:
 
 std::vector<std::string> wedge_fields(const reg::TCardData& d, int first, int count) {
     std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) out.push_back(d.Field(first + i));
+    for (int i = 0; i < count; ++i)
+        out.push_back(d.Field(first + i));
     return out;
 }
 
@@ -131,7 +134,9 @@ struct WedgeSwipeCase {
     std::string fieldText; // what reached the field around the capture
 };
 
-void PrintTo(const WedgeSwipeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WedgeSwipeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WedgeSwipeTest : public ::testing::TestWithParam<WedgeSwipeCase> {};
 
@@ -153,23 +158,36 @@ TEST_P(WedgeSwipeTest, CapturesTheSwipeAndPostsOnce) {
     EXPECT_EQ(wedge_fields(d, 10, d.track2Count), c.track2);
     EXPECT_EQ(rig.field.text().toStdString(), c.fieldText);
     // No key-up of a sentinel key is made up after a read card.
-    for (const auto& r : rig.field.releases) EXPECT_NE(r.vk, 186u);
+    for (const auto& r : rig.field.releases)
+        EXPECT_NE(r.vk, 186u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Swipes, WedgeSwipeTest,
     ::testing::Values(
         // The two trailing characters are swallowed; the key after them reaches the field.
-        WedgeSwipeCase{"BothTracksTwoTrailing", 2, kWedgeTrack1 + kWedgeTrack2 + "xy" + "q", 1, 3,
-                       {"B4111111111111111", "DOE/JOHN", "2512101"}, {"4111111111111111", "2512101"}, "q"},
+        WedgeSwipeCase{"BothTracksTwoTrailing",
+                       2,
+                       kWedgeTrack1 + kWedgeTrack2 + "xy" + "q",
+                       1,
+                       3,
+                       {"B4111111111111111", "DOE/JOHN", "2512101"},
+                       {"4111111111111111", "2512101"},
+                       "q"},
         WedgeSwipeCase{"Track2Only", 0, kWedgeTrack2 + "q", 1, 2, {}, {"4111111111111111", "2512101"}, "q"},
         // A track-1 swipe ends by the key time-out.
-        WedgeSwipeCase{"Track1OnlyEndsByTimeOut", 0, "%B41^DOE/JOHN^2512?", 1, 1, {"B41", "DOE/JOHN", "2512"}, {},
-                       ""},
+        WedgeSwipeCase{
+            "Track1OnlyEndsByTimeOut", 0, "%B41^DOE/JOHN^2512?", 1, 1, {"B41", "DOE/JOHN", "2512"}, {}, ""},
         // Past 143 characters the keys are dropped, the end sentinel with them: the capture
         // ends by the time-out and keeps the digits.
-        WedgeSwipeCase{"KeysBeyondTheAreaDropped", 0, ";" + std::string(160, '4') + "=25?" + "q", 1, 2, {},
-                       {std::string(142, '4')}, ""}));
+        WedgeSwipeCase{"KeysBeyondTheAreaDropped",
+                       0,
+                       ";" + std::string(160, '4') + "=25?" + "q",
+                       1,
+                       2,
+                       {},
+                       {std::string(142, '4')},
+                       ""}));
 
 TEST(WedgeCaptureTest, ShiftHeldDuringTheSwipeGivesTheShiftedCharacters) {
     WedgeRig rig;
@@ -242,7 +260,9 @@ struct WedgeCtrlCase {
     int posts;
 };
 
-void PrintTo(const WedgeCtrlCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WedgeCtrlCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WedgeCtrlCTest : public ::testing::TestWithParam<WedgeCtrlCase> {};
 
@@ -253,7 +273,9 @@ TEST_P(WedgeCtrlCTest, StartsOnlyAfterCtrlOnAMarkedRegister) {
     rig.devices->magcard_note_ctrl(true);
     EXPECT_EQ(rig.context.MagCardCtrlFlag, c.flag);
     // Six characters after the c, the track, seven trailing characters.
-    rig.type("c123456" "4111111111111111=2512101?" "abcdefg");
+    rig.type("c123456"
+             "4111111111111111=2512101?"
+             "abcdefg");
     EXPECT_EQ(rig.receiver.posts, c.posts);
     const reg::TCardData d = rig.card();
     if (c.posts == 1) {
@@ -261,7 +283,8 @@ TEST_P(WedgeCtrlCTest, StartsOnlyAfterCtrlOnAMarkedRegister) {
         EXPECT_EQ(d.Field(10), "4111111111111111");
         EXPECT_EQ(d.Field(11), "2512101");
         EXPECT_EQ(rig.field.text().toStdString(), "");
-        for (const auto& r : rig.field.releases) EXPECT_EQ(r.vk, 0u); // no made-up key-up for this variant
+        for (const auto& r : rig.field.releases)
+            EXPECT_EQ(r.vk, 0u); // no made-up key-up for this variant
     } else {
         EXPECT_EQ(d.track2Count, 0);
         EXPECT_EQ(rig.field.text().toStdString().substr(0, 7), "c123456");

@@ -62,7 +62,9 @@ class UposRig : public cardtest::CardRig {
 public:
     UposRig() : displayGuard(reg::kSharpLineDisplayControl, display), msrGuard(reg::kSharpMsrControl, msr) {}
     ~UposRig() { context.UnifiedPOS.reset(); }
-    void write_terminal_xml(const std::string& text) { testsupport::write_text_file(fx.term + "/Terminal.xml", text); }
+    void write_terminal_xml(const std::string& text) {
+        testsupport::write_text_file(fx.term + "/Terminal.xml", text);
+    }
     std::vector<platform::ui::ScriptedUi::Call> boxes() const { return fx.ui.calls(); }
 
     std::shared_ptr<UposFakeDisplay> display = std::make_shared<UposFakeDisplay>();
@@ -84,7 +86,9 @@ struct UposBoolCase {
     bool value;
 };
 
-void PrintTo(const UposBoolCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const UposBoolCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class UposEnabledTextTest : public ::testing::TestWithParam<UposBoolCase> {};
 
@@ -115,7 +119,8 @@ TEST(UposDataModuleTest, TakesEnabledDevicesAndActsOnlyOnTheSharp) {
 
     EXPECT_TRUE(rig.boxes().empty());
     EXPECT_EQ(module.MsrDevices, (std::vector<std::string>{"Sharp UP-X500"}));
-    EXPECT_EQ(module.LineDisplayDevices, (std::vector<std::string>{"Sharp UP-X500", "Sharp UP-X500", "Pole 2000"}));
+    EXPECT_EQ(module.LineDisplayDevices,
+              (std::vector<std::string>{"Sharp UP-X500", "Sharp UP-X500", "Pole 2000"}));
     EXPECT_EQ(rig.msr->calls, (std::vector<std::string>{"enable"}));
     // A name listed twice is enabled twice; the other display never.
     EXPECT_EQ(rig.display->calls, (std::vector<std::string>{"enable", "enable"}));
@@ -124,8 +129,9 @@ TEST(UposDataModuleTest, TakesEnabledDevicesAndActsOnlyOnTheSharp) {
     module.ClearText();
     module.DisplayTextAt(0, "COFFEE");
     module.DisplayTextRightJustified(1, "1.75");
-    EXPECT_EQ(rig.display->calls, (std::vector<std::string>{"clear", "clear", "at 0,0 COFFEE 0", "at 0,0 COFFEE 0",
-                                                            "right 1 1.75 0", "right 1 1.75 0"}));
+    EXPECT_EQ(rig.display->calls,
+              (std::vector<std::string>{"clear", "clear", "at 0,0 COFFEE 0", "at 0,0 COFFEE 0",
+                                        "right 1 1.75 0", "right 1 1.75 0"}));
 
     rig.display->calls.clear();
     rig.context.UnifiedPOS.reset();
@@ -149,7 +155,9 @@ struct UposBadFileCase {
     std::string text;
 };
 
-void PrintTo(const UposBadFileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UposBadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UposBadFileTest : public ::testing::TestWithParam<UposBadFileCase> {};
 
@@ -170,10 +178,10 @@ TEST_P(UposBadFileTest, ShowsOneBoxAndGoesOnWithoutDevices) {
     EXPECT_TRUE(rig.msr->calls.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, UposBadFileTest,
-    ::testing::Values(UposBadFileCase{"Missing", false, ""},
-                      UposBadFileCase{"Malformed", true, "<terminal><unifiedpos><msr></unifiedpos>"}));
+INSTANTIATE_TEST_SUITE_P(Files, UposBadFileTest,
+                         ::testing::Values(UposBadFileCase{"Missing", false, ""},
+                                           UposBadFileCase{"Malformed", true,
+                                                           "<terminal><unifiedpos><msr></unifiedpos>"}));
 
 TEST(UposDataModuleTest, MissingSectionsMeanNoDevicesAndNoBox) {
     UposRig rig;
