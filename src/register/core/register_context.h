@@ -36,6 +36,7 @@ class UiService;
 namespace reg {
 
 class BpLayer;
+class CardDataStore;
 class DvrLink;
 class Jenter;
 class LaunchParams;
@@ -50,6 +51,9 @@ class RegisterSettings;
 class SaleCards;
 class SaleFeatures;
 class SerialDevices;
+class TChequeEnabled;
+class TMagCardEnabled;
+class TUnifiedPOSDataModule;
 class TLogUserInOut;
 class TOrvantaLogFile;
 class TScaleEnabled;
@@ -307,6 +311,14 @@ public:
     // Decimals of weights on the scale panel ([PANEL_Scale] PRECISION, 2 or 3, read with the
     // screen layout); scale types 6 and 12 round their weight to it.
     std::int32_t WeightDecimals = 2;
+
+    // ---- Card and cheque readers, UnifiedPOS devices (register/devices: card_data.h,
+    // card_reader.h, cheque_reader.h, unified_pos.h); destroyed before Devices ----
+    std::shared_ptr<CardDataStore> CardData; // the last card or cheque read; made on first use
+    std::shared_ptr<TMagCardEnabled> MagCardReader;
+    bool MagCardCtrlFlag = false; // the last key-down other than C was Ctrl
+    std::shared_ptr<TChequeEnabled> ChequeReader;
+    std::shared_ptr<TUnifiedPOSDataModule> UnifiedPOS;
 
     // ---- Video recorder text link (dvr_link.h); absent unless dvr_device is 1 or more ----
     std::unique_ptr<DvrLink> DvrSocket;

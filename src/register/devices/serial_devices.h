@@ -30,6 +30,7 @@ class QObject;
 
 namespace reg {
 
+class RegisterContext;
 class SerialDevices;
 
 // The part of the terminal settings record the register reads.
@@ -186,6 +187,10 @@ public:
 
     // RegisterDevices
     std::string scanner_data(bool strip) override { return barcode_scan_text(strip); }
+    // The card reader's keyboard wedge and Ctrl tracking of the register (card_reader.h).
+    RegisterContext* Register = nullptr;
+    int magcard_wedge_start(char ch) override;
+    void magcard_note_ctrl(bool ctrl) override;
 
     std::unique_ptr<TBarcodeEnabled> BarcodeScanner;
     std::unique_ptr<TDrawerEnabled> SerialDrawer1;
