@@ -33,8 +33,10 @@ std::string cut_stored(std::string_view utf8, std::size_t bytes) {
 std::string trim(std::string_view text) {
     std::size_t b = 0;
     std::size_t e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
     return std::string(text.substr(b, e - b));
 }
 
@@ -74,8 +76,8 @@ std::string plain_number(double value) {
 
 // A range that is a marker rather than a bound.
 bool is_marker_range(std::string_view range) {
-    return !range.empty() && (range[0] == '*' || range[0] == '%' || range[0] == '#' || range[0] == '!' ||
-                              range[0] == '@');
+    return !range.empty() &&
+           (range[0] == '*' || range[0] == '%' || range[0] == '#' || range[0] == '!' || range[0] == '@');
 }
 
 std::string date_text(const RegisterContext& context, PackedDate date, int picture) {
@@ -109,7 +111,17 @@ int PromptLengthForType(int type, int table_length) {
 
 bool PromptTypeHasField(int type) {
     switch (type) {
-    case 0: case 1: case 2: case 10: case 12: case 15: case 20: case 21: case 30: case 31: case 120:
+    case 0:
+    case 1:
+    case 2:
+    case 10:
+    case 12:
+    case 15:
+    case 20:
+    case 21:
+    case 30:
+    case 31:
+    case 120:
         return true;
     default:
         return false;
@@ -171,8 +183,9 @@ void ClearPromptValues(RegisterContext& context) {
         p.entered = false;
         if ((p.type == 10 || p.type == 12 || p.type == 15) && i < context.PresetPromptValues.size() &&
             !context.PresetPromptValues[i].empty())
-            p.value.text = cut_stored(context.PresetPromptValues[i],
-                                      static_cast<std::size_t>(p.length > 0 ? p.length : kPromptTextMaxLength));
+            p.value.text =
+                cut_stored(context.PresetPromptValues[i],
+                           static_cast<std::size_t>(p.length > 0 ? p.length : kPromptTextMaxLength));
     }
 }
 
@@ -247,23 +260,31 @@ bool ReadPromptText(const RegisterContext& context, const CustomPrompt& prompt, 
         v.text = std::to_string(n);
         break;
     case 20:
-        if (blank) n = 0;
-        else if (!parse_integer(text, n) || n < -32768 || n > 32767) return false;
+        if (blank)
+            n = 0;
+        else if (!parse_integer(text, n) || n < -32768 || n > 32767)
+            return false;
         v.integer = static_cast<std::int32_t>(n);
         break;
     case 21:
-        if (blank) n = 0;
-        else if (!parse_integer(text, n) || n < INT32_MIN || n > INT32_MAX) return false;
+        if (blank)
+            n = 0;
+        else if (!parse_integer(text, n) || n < INT32_MIN || n > INT32_MAX)
+            return false;
         v.integer = static_cast<std::int32_t>(n);
         break;
     case 30:
-        if (blank) d = 0.0;
-        else if (!parse_real(text, d) || std::fabs(d) > 3.4e38) return false;
+        if (blank)
+            d = 0.0;
+        else if (!parse_real(text, d) || std::fabs(d) > 3.4e38)
+            return false;
         v.real = static_cast<float>(d);
         break;
     case 31:
-        if (blank) d = 0.0;
-        else if (!parse_real(text, d) || d > 1e16) return false;
+        if (blank)
+            d = 0.0;
+        else if (!parse_real(text, d) || d > 1e16)
+            return false;
         v.number = d;
         break;
     case 120:
@@ -283,7 +304,8 @@ bool ReadPromptText(const RegisterContext& context, const CustomPrompt& prompt, 
 
 int ConfirmedPromptIndex(const std::vector<CustomPrompt>& prompts, int index) {
     if (index < 0 || index >= static_cast<int>(prompts.size())) return -1;
-    if (prompts[static_cast<std::size_t>(index)].low.empty() || prompts[static_cast<std::size_t>(index)].low[0] != '!')
+    if (prompts[static_cast<std::size_t>(index)].low.empty() ||
+        prompts[static_cast<std::size_t>(index)].low[0] != '!')
         return -1;
     for (int j = 0; j < index; ++j) {
         const std::string& low = prompts[static_cast<std::size_t>(j)].low;
@@ -336,7 +358,8 @@ bool PromptValueValid(const RegisterContext& context, const std::vector<CustomPr
     return true;
 }
 
-bool SetPromptValue(RegisterContext& context, int index, std::string_view text, const std::vector<std::string>& allowed) {
+bool SetPromptValue(RegisterContext& context, int index, std::string_view text,
+                    const std::vector<std::string>& allowed) {
     if (index < 0 || index >= static_cast<int>(context.CustomPrompts.size())) return false;
     CustomPrompt& p = context.CustomPrompts[static_cast<std::size_t>(index)];
     CustomPromptValue value = p.value;
@@ -345,7 +368,8 @@ bool SetPromptValue(RegisterContext& context, int index, std::string_view text, 
         // The checks see the value as the field holds it (a text cut to its length).
         CustomPrompt candidate = p;
         candidate.value = value;
-        if (!PromptValueValid(context, context.CustomPrompts, index, PromptValueText(context, candidate), allowed))
+        if (!PromptValueValid(context, context.CustomPrompts, index, PromptValueText(context, candidate),
+                              allowed))
             return false;
     }
     p.value = std::move(value);
@@ -364,7 +388,8 @@ std::string PromptLineValue(const RegisterContext& context, const CustomPrompt& 
         return v.flag ? "1" : "0";
     case 3: {
         const auto bits = static_cast<std::uint32_t>(v.integer);
-        std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>((bits >> 8) & 0xFF), static_cast<int>(bits & 0xFF));
+        std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>((bits >> 8) & 0xFF),
+                      static_cast<int>(bits & 0xFF));
         return buf;
     }
     case 10:

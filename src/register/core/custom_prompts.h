@@ -72,7 +72,7 @@ struct CustomPrompt {
 int PromptLengthForType(int type, int table_length);
 // Types that get a field on the entry form.
 bool PromptTypeHasField(int type);
-bool PromptTypeIsText(int type); // 10, 12 (and 0, 1 for range checks)
+bool PromptTypeIsText(int type);   // 10, 12 (and 0, 1 for range checks)
 bool PromptTypeIsNumber(int type); // 2, 15, 20, 21, 30, 31
 
 // TForm1::LoadCustomPrompts: the prompt table `table` (data folder, layout CUSTOM) into

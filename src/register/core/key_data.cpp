@@ -35,7 +35,9 @@ std::string format(const char* pattern, double value) {
     return buf;
 }
 
-std::string money(double value) { return format("%.2f", value); }
+std::string money(double value) {
+    return format("%.2f", value);
+}
 
 // Every character but the last four becomes "*".
 std::string keep_last_four(std::string_view text) {
@@ -64,7 +66,8 @@ std::string date_text(const RegisterContext& context, PackedDate date, int pictu
 
 // Writes a zero-terminated cp1252 text into its place of the record (the caller has checked
 // the length).
-void put_text(std::vector<std::uint8_t>& record, std::size_t offset, std::size_t width, std::string_view bytes) {
+void put_text(std::vector<std::uint8_t>& record, std::size_t offset, std::size_t width,
+              std::string_view bytes) {
     const std::size_t n = std::min(bytes.size(), width - 1);
     std::memcpy(record.data() + offset, bytes.data(), n);
     record[offset + n] = 0;
@@ -156,32 +159,54 @@ std::string StandardFieldText(const RegisterContext& context, int n, int selecte
             selected_line < sale.line_count() ? sale.line(selected_line) : empty_line.fields();
         auto li = [&](const char* name) { return std::to_string(l.integer(name)); };
         switch (n) {
-        case 37: return l.text("code");
-        case 38: return l.text("desc");
-        case 39: return l.text("dept");
-        case 40: return li("type");
-        case 41: return li("stock");
-        case 42: return l.text("tax");
-        case 43: return li("gst");
-        case 44: return li("pst");
-        case 45: return money(l.real("price"));
-        case 46: return li("sale");
-        case 47: return li("tax1shift");
-        case 48: return li("tax2shift");
-        case 49: return money(l.real("qty"));
-        case 50: return money(l.real("saleqty"));
-        case 51: return money(l.real("discount"));
-        case 52: return li("disctype");
-        case 53: return money(l.real("amount"));
-        case 54: return li("clerk");
-        default: return {};
+        case 37:
+            return l.text("code");
+        case 38:
+            return l.text("desc");
+        case 39:
+            return l.text("dept");
+        case 40:
+            return li("type");
+        case 41:
+            return li("stock");
+        case 42:
+            return l.text("tax");
+        case 43:
+            return li("gst");
+        case 44:
+            return li("pst");
+        case 45:
+            return money(l.real("price"));
+        case 46:
+            return li("sale");
+        case 47:
+            return li("tax1shift");
+        case 48:
+            return li("tax2shift");
+        case 49:
+            return money(l.real("qty"));
+        case 50:
+            return money(l.real("saleqty"));
+        case 51:
+            return money(l.real("discount"));
+        case 52:
+            return li("disctype");
+        case 53:
+            return money(l.real("amount"));
+        case 54:
+            return li("clerk");
+        default:
+            return {};
         }
     }
     if (n >= 25 && n <= 36) return money(h.real("payamoun", static_cast<std::size_t>(n - 25)));
     switch (n) {
-    case 1: return h.text("posnum");
-    case 2: return day("date");
-    case 3: return day("paydate");
+    case 1:
+        return h.text("posnum");
+    case 2:
+        return day("date");
+    case 3:
+        return day("paydate");
     case 4: {
         // The stored time: minutes, hours, hundredths, seconds.
         const std::span<const std::uint8_t> b = h.bytes();
@@ -190,29 +215,49 @@ std::string StandardFieldText(const RegisterContext& context, int n, int selecte
         std::snprintf(buf, sizeof buf, "%02d:%02d", b[at + 1], b[at]);
         return buf;
     }
-    case 5: return integer("store");
-    case 6: return integer("terminal");
-    case 7: return integer("cashier");
-    case 8: return integer("clerk");
-    case 9: return integer("type");
-    case 10: return integer("status");
-    case 11: return h.text("custcode");
-    case 12: return h.text("custname");
-    case 13: return h.text("gstexmpt");
-    case 14: return h.text("pstexmpt");
-    case 15: return integer("authed");
-    case 16: return h.text("authnum");
-    case 17: return masked_card_number(h.text("cardnum"));
+    case 5:
+        return integer("store");
+    case 6:
+        return integer("terminal");
+    case 7:
+        return integer("cashier");
+    case 8:
+        return integer("clerk");
+    case 9:
+        return integer("type");
+    case 10:
+        return integer("status");
+    case 11:
+        return h.text("custcode");
+    case 12:
+        return h.text("custname");
+    case 13:
+        return h.text("gstexmpt");
+    case 14:
+        return h.text("pstexmpt");
+    case 15:
+        return integer("authed");
+    case 16:
+        return h.text("authnum");
+    case 17:
+        return masked_card_number(h.text("cardnum"));
     case 18:
         return shared::CardFieldCipher::from_program_directory(context.settings().program_directory())
             .reveal(shared::CardField::Expiry, h.text("expiry"));
-    case 19: return money(h.real("taxable"));
-    case 20: return money(h.real("tax1"));
-    case 21: return money(h.real("tax2"));
-    case 22: return money(h.real("total"));
-    case 23: return money(h.real("change"));
-    case 24: return money(h.real("exchange"));
-    default: return {};
+    case 19:
+        return money(h.real("taxable"));
+    case 20:
+        return money(h.real("tax1"));
+    case 21:
+        return money(h.real("tax2"));
+    case 22:
+        return money(h.real("total"));
+    case 23:
+        return money(h.real("change"));
+    case 24:
+        return money(h.real("exchange"));
+    default:
+        return {};
     }
 }
 
@@ -267,8 +312,9 @@ int RunCustomJob(RegisterContext& context, int job, int wantTrailer, int reporte
                 context.settings().store_block(), shared::storetag_field(shared::StoreTagField::store_num));
             char trailer[128];
             std::snprintf(trailer, sizeof trailer, "%s,%i,%i,%i",
-                          date_text(context, today_packed(context.data()), 3).c_str(), static_cast<int>(store),
-                          static_cast<int>(context.Clerk), static_cast<int>(context.Cashier));
+                          date_text(context, today_packed(context.data()), 3).c_str(),
+                          static_cast<int>(store), static_cast<int>(context.Clerk),
+                          static_cast<int>(context.Cashier));
             line += trailer;
             written = true;
         }
@@ -299,8 +345,7 @@ int RunCustomJob(RegisterContext& context, int job, int wantTrailer, int reporte
     if (!settings.noSave) {
         std::vector<std::uint8_t> record(kKeyDataRecordSize, 0);
         record[kKeyDataStatusOffset] = 0;
-        const std::string number =
-            platform::utf8_to_cp1252(StandardFieldText(context, 1, selected));
+        const std::string number = platform::utf8_to_cp1252(StandardFieldText(context, 1, selected));
         put_text(record, kKeyDataNumberOffset, kKeyDataNumberBytes, number);
         put_text(record, kKeyDataPathOffset, kKeyDataPathBytes, platform::utf8_to_cp1252(path));
         put_text(record, kKeyDataLineOffset, kKeyDataLineBytes, line);
@@ -326,7 +371,8 @@ int RunCustomJob(RegisterContext& context, int job, int wantTrailer, int reporte
 
 int RunKeyCustomJob(RegisterContext& context, int f) {
     if (context.Closing || f < 1 || f > 188) return 0;
-    const int job = f <= 100 ? context.KeyboardLayout.FunctionJob(f) : context.KeyboardLayout.FunctionJobHigh(f);
+    const int job =
+        f <= 100 ? context.KeyboardLayout.FunctionJob(f) : context.KeyboardLayout.FunctionJobHigh(f);
     if (job != 0) RunCustomJob(context, job, 0, 0, 0);
     return 0;
 }
@@ -359,7 +405,8 @@ int FlushKeyData(RegisterContext& context, std::string_view transactionNumber) {
         if (record.size() < kKeyDataRecordSize) continue;
         if (record[kKeyDataStatusOffset] != 0) continue;
         if (get_text(record, kKeyDataNumberOffset, kKeyDataNumberBytes) != number) continue;
-        const std::string path = platform::cp1252_to_utf8(get_text(record, kKeyDataPathOffset, kKeyDataPathBytes));
+        const std::string path =
+            platform::cp1252_to_utf8(get_text(record, kKeyDataPathOffset, kKeyDataPathBytes));
         try {
             platform::fs::append_file(path, get_text(record, kKeyDataLineOffset, kKeyDataLineBytes));
         } catch (const std::exception& e) {

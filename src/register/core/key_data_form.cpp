@@ -51,15 +51,22 @@ int underscores_width(const QWidget& widget, int count) {
 // Characters the row's input shows.
 int display_width(const CustomPrompt& p) {
     switch (p.type) {
-    case 0: return 1;
-    case 1: return 4;
-    case 2: return 3;
-    case 15: return p.length > 3 ? p.length : 3;
-    default: return p.length > 0 ? p.length : 10;
+    case 0:
+        return 1;
+    case 1:
+        return 4;
+    case 2:
+        return 3;
+    case 15:
+        return p.length > 3 ? p.length : 3;
+    default:
+        return p.length > 0 ? p.length : 10;
     }
 }
 
-QString qt_text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString qt_text(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 } // namespace
 
@@ -109,7 +116,8 @@ TForm_Key_Data::TForm_Key_Data(RegisterContext& context, int job, bool enforce, 
 TForm_Key_Data::~TForm_Key_Data() = default;
 
 std::string TForm_Key_Data::ValueFileName() const {
-    const std::string number = context_.Transaction ? context_.Transaction->header().text("posnum") : std::string();
+    const std::string number =
+        context_.Transaction ? context_.Transaction->header().text("posnum") : std::string();
     return number + "_" + std::to_string(job_) + ".jox";
 }
 
@@ -157,8 +165,10 @@ void TForm_Key_Data::build_rows() {
         std::vector<std::string> list_lines;
         if (!p.low.empty() && p.low[0] == '%') {
             const std::string path = PromptListFilePath(context_, p.low);
-            if (path.empty() || !platform::fs::file_exists(path)) p.low.clear();
-            else list_lines = ReadPromptListFile(path);
+            if (path.empty() || !platform::fs::file_exists(path))
+                p.low.clear();
+            else
+                list_lines = ReadPromptListFile(path);
         }
 
         // Customer defaults of the edition.
@@ -327,7 +337,8 @@ void TForm_Key_Data::write_value_file() {
     }
     const std::string path = context_.data().local_file(ValueFileName());
     platform::fs::write_file(path, bytes);
-    const std::string number = context_.Transaction ? context_.Transaction->header().text("posnum") : std::string();
+    const std::string number =
+        context_.Transaction ? context_.Transaction->header().text("posnum") : std::string();
     TListJobFileNames list;
     list.SetFileName(TListJobFileNames::FileNameFor(context_.data().working_directory(), number));
     list.Load();

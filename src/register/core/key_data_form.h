@@ -42,12 +42,12 @@ public:
 
     // One row of the form.
     struct Row {
-        int prompt = 0;                             // index into the prompt array
-        platform::ui::Edit* edit = nullptr;         // the edit box (null for a "%" list)
-        platform::ui::ComboBox* combo = nullptr;    // the "%" drop-down list
-        platform::ui::ComboBox* list = nullptr;     // the "#" list beside the edit
-        std::vector<std::string> allowed;           // the "#" list's lines
-        bool checked = false;                       // has the validator and the exit check
+        int prompt = 0;                          // index into the prompt array
+        platform::ui::Edit* edit = nullptr;      // the edit box (null for a "%" list)
+        platform::ui::ComboBox* combo = nullptr; // the "%" drop-down list
+        platform::ui::ComboBox* list = nullptr;  // the "#" list beside the edit
+        std::vector<std::string> allowed;        // the "#" list's lines
+        bool checked = false;                    // has the validator and the exit check
     };
     const std::vector<Row>& Rows() const { return rows_; }
     // The form's edit boxes, in row order (the value file's lines).
@@ -70,13 +70,13 @@ public:
     // A touch key (its tag as the touch layout builds it).
     void SpeedButton0Click(int tag);
 
-    platform::ui::Panel* Panel1 = nullptr;      // top
+    platform::ui::Panel* Panel1 = nullptr; // top
     QScrollArea* ScrollBox1 = nullptr;
     QWidget* ScrollRows = nullptr;
-    platform::ui::Panel* Panel2 = nullptr;      // bottom, with the buttons
+    platform::ui::Panel* Panel2 = nullptr; // bottom, with the buttons
     platform::ui::Button* BitBtnOK = nullptr;
     platform::ui::Button* BitBtnCancel = nullptr;
-    platform::ui::Panel* PanelTouch = nullptr;  // touch keys, hidden unless built
+    platform::ui::Panel* PanelTouch = nullptr; // touch keys, hidden unless built
 
 private:
     void build_rows();
