@@ -5,9 +5,7 @@ namespace testsupport {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string rect_text(const reg::ScreenRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
@@ -112,10 +110,9 @@ reg::FontSpec FakeMainForm::FormFont() const {
 }
 
 void FakeMainForm::SetFormFont(const reg::FontSpec& value) {
-    std::string styles = std::string(value.bold ? "B" : "") + (value.italic ? "I" : "") +
-                         (value.underline ? "U" : "") + (value.strikeout ? "S" : "");
-    record("SetFormFont " + quoted(value.name) + " " + std::to_string(value.size) +
-           (styles.empty() ? "" : " " + styles));
+    std::string styles = std::string(value.bold ? "B" : "") + (value.italic ? "I" : "") + (value.underline ? "U" : "") +
+                         (value.strikeout ? "S" : "");
+    record("SetFormFont " + quoted(value.name) + " " + std::to_string(value.size) + (styles.empty() ? "" : " " + styles));
     font = value;
 }
 
