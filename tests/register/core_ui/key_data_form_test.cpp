@@ -22,6 +22,7 @@
 #include "register/core/key_data.h"
 #include "register/core/tender_facts.h"
 #include "register/data/data_context.h"
+#include "register/data/record_view.h"
 #include "register_fixture.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/sale/transaction_buffer.h"
@@ -327,5 +328,51 @@ TEST_F(kdf_FormTest, PresetPromptIsReadOnlyAndKeepsItsValue) {
     EXPECT_EQ(show_form(), 1);
     EXPECT_EQ(context.CustomPrompts[0].value.text, "EXCH");
 }
+
+struct kdf_EditionCase {
+    const char* name;
+    bool customer;
+    const char* saved; // the value file before the form, or null for none
+    const char* first;
+    const char* second;
+};
+
+void PrintTo(const kdf_EditionCase& c, std::ostream* os) { *os << c.name; }
+
+class kdf_EditionTest : public kdf_FormTest, public ::testing::WithParamInterface<kdf_EditionCase> {};
+
+TEST_P(kdf_EditionTest, OrbaidEditionFillsCustomerDefaultsOrTheSavedValues) {
+    const kdf_EditionCase& c = GetParam();
+    fx.set_option("CLIENT", "NAME", "Orbaid Pharmacy");
+    fx.make_table("CUSTOMER");
+    reg::RecordHandle& customer = context.Handles.customer;
+    customer.handle = context.layer().bp_open("CUSTOMER");
+    ASSERT_GE(customer.handle, 0);
+    customer.buffer = context.layer().bp_alloc_record(customer.handle);
+    reg::RecordView view = context.layer().view(customer.handle, customer.buffer);
+    view.set_text("FIRSTNAME", "Ann");
+    view.set_text("LASTNAME", "Lee");
+    if (c.customer) context.Transaction->header().set_text("custcode", "C1");
+    if (c.saved) testsupport::write_text_file(fx.term + "/123456_7.jox", c.saved);
+    hold_prompts({{"Name", 10, 40, "*FIRSTNAME", "*LASTNAME"}, {"Other", 10, 10}});
+    const std::string first = c.first;
+    const std::string second = c.second;
+    script([first, second](reg::TForm_Key_Data& form) {
+        EXPECT_EQ(edit(form, 1).Text(), first);
+        EXPECT_EQ(edit(form, 2).Text(), second);
+        return ModalResult::Cancel;
+    });
+    EXPECT_EQ(show_form(), -1);
+    context.layer().bp_close(customer.handle);
+    customer.handle = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edition, kdf_EditionTest,
+    ::testing::Values(kdf_EditionCase{"CustomerFields", true, nullptr, "Ann Lee", ""},
+                      kdf_EditionCase{"CustomerWithSavedValues", true, "Saved\r\nX\r\n", "Saved", ""},
+                      kdf_EditionCase{"NoCustomerTakesSavedValues", false, "Saved\r\nX\r\n", "Saved", "X"},
+                      kdf_EditionCase{"NoCustomerNoFile", false, nullptr, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
