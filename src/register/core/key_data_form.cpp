@@ -285,7 +285,7 @@ int TForm_Key_Data::ShowPrompts() {
     return ShowModal(context_.ui()) == platform::ui::ModalResult::OK ? 1 : -1;
 }
 
-void TForm_Key_Data::DBEdit1KeyPress(Edit& edit, char& key) {
+void TForm_Key_Data::DBEdit1KeyPress(Edit& /*edit*/, char& key) {
     if (key == ',') {
         key = 0;
         return;
@@ -294,7 +294,7 @@ void TForm_Key_Data::DBEdit1KeyPress(Edit& edit, char& key) {
         key = 0;
         focusNextChild();
         QWidget* next = focusWidget();
-        if (next == BitBtnOK || next == &edit) SetModalResult(platform::ui::ModalResult::OK);
+        if (next == BitBtnOK) SetModalResult(platform::ui::ModalResult::OK);
     }
 }
 
