@@ -383,6 +383,8 @@ std::string PromptLineValue(const RegisterContext& context, const CustomPrompt& 
     switch (prompt.type) {
     case 0:
     case 2:
+        // A character of code 0 (nothing entered) would end the stored line: it is written empty.
+        if (v.character == 0) return {};
         return platform::cp1252_to_utf8(std::string(1, static_cast<char>(v.character)));
     case 1:
         return v.flag ? "1" : "0";

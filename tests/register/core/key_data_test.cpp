@@ -459,6 +459,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(kd_PromptTest, EmptyCharacterIsWrittenAsAnEmptyFieldNeverAsAZeroByte) {
+    context.CustomPrompts = {prompt(0, 0), prompt(2, 0)};
+    reg::ClearPromptValues(context);
+    EXPECT_EQ(reg::PromptLineValue(context, context.CustomPrompts[0]), "");
+    EXPECT_EQ(reg::PromptLineValue(context, context.CustomPrompts[1]), "");
+    ASSERT_TRUE(reg::SetPromptValue(context, 1, "66"));
+    EXPECT_EQ(reg::PromptLineValue(context, context.CustomPrompts[1]), "B");
+}
+
 TEST_F(kd_PromptTest, ConfirmationPromptMustEqualTheFirstEarlierConfirmation) {
     context.CustomPrompts = {prompt(21, 0, "!"), prompt(10, 10), prompt(21, 0, "!")};
     EXPECT_TRUE(reg::SetPromptValue(context, 0, "1234")) << "the first has nothing to confirm";
