@@ -114,7 +114,7 @@ protected:
             t.FieldByName("CUSTOM_JOB").SetAsString(job.prompts);
             if (job.noSave) t.FieldByName("NO_SAVE_").SetAsString("Y");
             for (int n : job.standard) {
-                char name[8];
+                char name[16];
                 std::snprintf(name, sizeof name, "STD%02d", n - 1);
                 t.FieldByName(name).SetAsString("Y");
             }
