@@ -337,7 +337,9 @@ struct kdf_EditionCase {
     const char* second;
 };
 
-void PrintTo(const kdf_EditionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const kdf_EditionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class kdf_EditionTest : public kdf_FormTest, public ::testing::WithParamInterface<kdf_EditionCase> {};
 
