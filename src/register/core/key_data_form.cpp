@@ -70,12 +70,13 @@ QString qt_text(const std::string& utf8) {
 
 } // namespace
 
-int BuildKeyDataTouchKeys(RegisterContext& context, Panel& panel) {
+int BuildKeyDataTouchKeys(RegisterContext& context, TForm_Key_Data& form) {
     // The touch keypad builder of the touch layouts (BuildTouchKeypad) is not part of this
-    // build yet: until it is, the form has no touch keys. Once it is, this builds the keys of
-    // kKeyDataTouchSection into `panel` with SpeedButton0Click as their handler.
+    // build yet: until it is, the form has no touch keys. Once it is, this becomes
+    //   BuildTouchKeypad(context, *form.PanelTouch, kKeyDataTouchSection,
+    //                    {[&form](QAbstractButton&, int tag) { form.SpeedButton0Click(tag); }})
     (void)context;
-    (void)panel;
+    (void)form;
     return 0;
 }
 
@@ -268,7 +269,7 @@ void TForm_Key_Data::build_rows() {
 }
 
 void TForm_Key_Data::build_touch_panel() {
-    if (BuildKeyDataTouchKeys(context_, *PanelTouch) <= 0) return;
+    if (BuildKeyDataTouchKeys(context_, *this) <= 0) return;
     PanelTouch->setVisible(true);
     QRect g = geometry();
     g.setHeight(g.height() + PanelTouch->height());
@@ -367,7 +368,7 @@ void TForm_Key_Data::FormClose(bool& can_close) {
 void TForm_Key_Data::SpeedButton0Click(int tag) {
     QWidget* active = focusWidget();
     const bool input = dynamic_cast<Edit*>(active) != nullptr || dynamic_cast<ComboBox*>(active) != nullptr;
-    if (!input || !PanelTouch->isVisible()) return;
+    if (!input || PanelTouch->isHidden()) return;
     if ((tag & (kTagMenu | kTagAction)) != 0) return;
     const int vk = tag & kTagNumberMask;
     if (vk == platform::ui::vk::Shift) {

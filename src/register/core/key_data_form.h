@@ -96,7 +96,8 @@ private:
     bool stickyAlt_ = false;
 };
 
-// Builds the touch keys of the section into the panel and answers how many it built.
-int BuildKeyDataTouchKeys(RegisterContext& context, platform::ui::Panel& panel);
+// Builds the touch keys of kKeyDataTouchSection into the form's PanelTouch, each key calling
+// the form's SpeedButton0Click with its tag, and answers how many keys were built (0: none).
+int BuildKeyDataTouchKeys(RegisterContext& context, TForm_Key_Data& form);
 
 } // namespace reg
