@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/binary/record_image.h"
@@ -37,12 +38,16 @@ using testsupport::read_whole_file;
 using Script = std::function<ModalResult(reg::TForm_Key_Data&)>;
 
 struct kdf_Prompt {
+    kdf_Prompt(std::string prompt_, int type_, int length_, std::string low_ = {}, std::string high_ = {},
+               bool print_ = false)
+        : prompt(std::move(prompt_)), type(type_), length(length_), low(std::move(low_)),
+          high(std::move(high_)), print(print_) {}
     std::string prompt;
-    int type = 10;
-    int length = 10;
+    int type;
+    int length;
     std::string low;
     std::string high;
-    bool print = false;
+    bool print;
 };
 
 class kdf_FormTest : public testsupport::RegisterContextTest {
