@@ -32,6 +32,10 @@ public:
     TQrySerialNumberAlreadySelected SelectedSerials;
     TTablePlu Items;
     TQryTempVuvoDeza TempVuvoDeza;
+    // The customer table that the customer loader leaves on the sale's customer, and the
+    // departments of the items' tax codes.
+    TTableCustomer Customers;
+    TTableDept Departments;
 };
 
 // Constructor step: the long-lived queries and item table, and the sign-in journal over

@@ -17,6 +17,7 @@
 #include "platform/io/raw_output.h"
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
+#include "register/core/spool_printer_output.h"
 #include "register/data/data_context.h"
 #include "register/data/settings_files.h"
 #include "shared/settings/termtag_layout.h"
@@ -139,7 +140,8 @@ std::vector<std::string> NoWindowsPrinterOutput::installed_printers() {
 // ---- The slot table ----
 
 PrinterSlotTable::PrinterSlotTable(RegisterContext& context)
-    : context_(context), defaultWindows_(context), windows_(&defaultWindows_) {}
+    : context_(context), defaultWindows_(std::make_unique<SpoolPrinterOutput>(context)),
+      windows_(defaultWindows_.get()) {}
 
 PrinterSlotTable::~PrinterSlotTable() {
     for (OpenDevice& open : devices_)

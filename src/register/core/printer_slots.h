@@ -71,8 +71,8 @@ const platform::BinaryLayout& printer_record_layout();
 const platform::BinaryField& printer_field(std::string_view name);
 
 // The Windows printer output that a slot bound to an installed printer hands its spool file
-// to (font, double width, bold and page breaks are its business). register/app wires the
-// real one; the default prints nothing and says so in the diagnostic log.
+// to (font, double width, bold and page breaks are its business). The table's default is the
+// spool printer of platform/report (spool_printer_output.h); tests set their own.
 class WindowsPrinterOutput {
 public:
     virtual ~WindowsPrinterOutput() = default;
@@ -90,8 +90,8 @@ public:
     virtual std::vector<std::string> installed_printers() = 0;
 };
 
-// Binds nothing and prints nothing; every call that would print says so in the register's
-// diagnostic log. The installed printers are the ones the system lists.
+// Binds nothing and prints nothing (a machine without page printers); every call that would
+// print says so in the register's diagnostic log. The installed printers are the ones the system lists.
 class NoWindowsPrinterOutput final : public WindowsPrinterOutput {
 public:
     explicit NoWindowsPrinterOutput(RegisterContext& context) : context_(context) {}
@@ -182,7 +182,7 @@ private:
     void write_sequence(std::FILE* stream, std::string_view bytes);
 
     RegisterContext& context_;
-    NoWindowsPrinterOutput defaultWindows_;
+    std::unique_ptr<WindowsPrinterOutput> defaultWindows_;
     WindowsPrinterOutput* windows_;
     platform::io::PortMap ports_;
     ParallelPortMap parallel_;

@@ -11,10 +11,12 @@
 #include "register/core/dvr_link.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
+#include "register/signin/keypad_list.h"
 #include "register/core/option_readers.h"
 #include "register/core/printer_slots.h"
 #include "register/core/survey.h"
 #include "register/core/table_fields.h"
+#include "register/core/tax_model.h"
 #include "register/data/data_context.h"
 #include "register/data/log_files.h"
 #include "register/data/settings_files.h"
@@ -95,6 +97,7 @@ void RegisterContext::LoadSettingsRecords() {
     SystemSettings = settings_.read_system_tag();
     TerminalSettings = settings_.terminal_tag();
     StoreSettings = settings_.store_tag();
+    LoadTaxModel(*this);
     // The options' codes replace the record's at every load, also when empty.
     ReadCashbackProductCode(*this);
     ReadSurchargeProductCode(*this);

@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "register/core/custom_prompts.h"
+#include "register/core/function_names.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/language_block.h"
 #include "register/core/record_fields.h"
 #include "register/core/register_options.h"
+#include "register/core/sale_state.h"
+#include "register/core/tax_model.h"
 #include "register/data/record_layer.h"
+#include "shared/sale/card_field_cipher.h"
 #include "shared/sale/transaction_buffer.h"
 
 namespace platform {
@@ -39,16 +43,26 @@ class LaunchParams;
 class MainFormServices;
 class MainFormTables;
 class PrinterSlotTable;
+class PrintHost;
 class PromptContext;
 class RecordFiles;
 class RegisterDataContext;
 class RegisterSettings;
+class SaleCards;
+class SaleFeatures;
 class SerialDevices;
 class TLogUserInOut;
 class TOrvantaLogFile;
+class TScaleEnabled;
 class TPLU_DBF;
 class TSurveyRevelbox;
+class TTableOffMenu;
+// Touch keys and menus (register/signin/keypad_list.h; they hold widgets).
+struct KeypadEntry;
+struct TouchKeyRef;
+struct TouchShortcut;
 class TotalsFiles;
+struct TsrrtfBinding;
 
 // The register's data objects, owned by whoever builds the context (register/app, tests).
 struct RegisterDataObjects {
@@ -105,11 +119,13 @@ struct TransactionTypeTable {
     bool menu = false;
 };
 
-// One entry of the touch menu list (menus, keypads and popups built into the main-menu area).
-struct TouchMenuEntry {
-    std::string section;
-    int kind = 0;
-    std::string text;
+
+// What the sale screen's receipt list shows: whether it has its grid, the index of the last
+// sale line it shows (-1 when none) and the grid's current row.
+struct ReceiptGridState {
+    bool hasGrid = false;
+    int lastShownLine = -1;
+    int currentRow = 0;
 };
 
 // Areas of the screen whose change the second-monitor mirror is told of.
@@ -161,8 +177,9 @@ public:
     // reading goes on, and a line naming the option goes to the diagnostic log once it is on.
     void ReadCreationOptions();
     void ReadConstructionOptions(std::string_view touch_file_name = "touch.ini");
-    // Loads the system, terminal and store records (the cashback and surcharge codes of
-    // tillpoint.INI, read afresh, replace the store record's), the application record and the
+    // Loads the system, terminal and store records (the working tax table follows the store
+    // record; the cashback and surcharge codes of tillpoint.INI, read afresh, then replace the
+    // store record's), the application record and the
     // keyboard record, and sets ProductCodeLength and GiftCardNumberLength from the store record.
     void LoadSettingsRecords();
     // The language block of the terminal's language descriptor: the French date switch, the
@@ -218,6 +235,18 @@ public:
     shared::SaleLine CurrentLine;
     std::int32_t MaxDetailLines = 0;
     std::vector<std::int64_t> HeldTransactions; // record positions, newest first (up to 50)
+    // The open sale's state and texts (sale_state.h); the hosts register/sale calls upward
+    // (installed by register/app; register/sale uses neutral ones while none is); the cipher
+    // of the header's card fields (keyless until the application gives the installation's).
+    SaleState Sale;
+    SaleTexts SaleDisplayTexts;
+    std::shared_ptr<SaleFeatures> SaleFeatureHost;
+    std::shared_ptr<SaleCards> SaleCardHost;
+    shared::CardFieldCipher CardCipher;
+    // The receipt list of the sale screen (line_tags.h reads the selected line from it).
+    ReceiptGridState ReceiptGrid;
+    // The working tax table (tax_model.h), filled from the store record.
+    TaxModel Taxes;
 
     // ---- Entry line and key path ----
     std::array<char, kEntryLineBytes> EntryLine{};
@@ -263,10 +292,22 @@ public:
 
     // ---- Signed-in users ----
     std::int32_t Cashier = 0;
+    std::string CashierName; // the signed-in cashier's name (journal sign lines)
     std::int32_t Clerk = 0;
 
     // ---- Serial scanner, drawers and pole display (register/devices/serial_devices.h) ----
     std::shared_ptr<SerialDevices> Devices;
+
+    // ---- Card-authorization driver binding (register/devices/card_driver_link.h); made by
+    // its first use ----
+    std::shared_ptr<TsrrtfBinding> CardDriver;
+
+    // ---- Scale driver (register/devices/scale.h): made by the first scale_read or
+    // scale_device when sc_port is set, destroyed by scale_close ----
+    std::shared_ptr<TScaleEnabled> ScaleDriver;
+    // Decimals of weights on the scale panel ([PANEL_Scale] PRECISION, 2 or 3, read with the
+    // screen layout); scale types 6 and 12 round their weight to it.
+    std::int32_t WeightDecimals = 2;
 
     // ---- Video recorder text link (dvr_link.h); absent unless dvr_device is 1 or more ----
     std::unique_ptr<DvrLink> DvrSocket;
@@ -301,6 +342,12 @@ public:
     std::FILE* JournalStream = nullptr;
     std::FILE* ScreenStream = nullptr;
     std::FILE* ReceiptCopyStream = nullptr;
+    // Where the printing routines write (register/print): the current slot and stream.
+    int CurrentPrinterSlot = 0;
+    std::FILE* CurrentPrinterStream = nullptr;
+    // The printing host of the folders above (register/print/print_host.h), installed by
+    // register/app; while none is, printing reaches nothing above.
+    std::shared_ptr<PrintHost> PrintingHost;
 
     // ---- Record files ----
     RecordHandles Handles;
@@ -334,9 +381,24 @@ public:
     // ---- Screen ----
     std::array<bool, kAreaCount> areaChanged{};
     bool inPayment = false;
-    std::vector<TouchMenuEntry> touchMenuList;
+    std::vector<KeypadEntry> touchMenuList; // the touch menus of the main-menu area (a KeypadList)
     std::string currentMenuName;
     bool restoreMainMenu = false;
+
+    // ---- Touch layouts (touch_ini.h, touch_layout.h) ----
+    // The shared reader of the touch layout file, kept while its path stays the same.
+    std::unique_ptr<TmyIniFile> touchIniCache;
+    // The touch grid: cell width and height and the margin added to every key's left and top.
+    int touchCellWidth = 0;
+    int touchCellHeight = 0;
+    int touchMargin = 0;
+    std::vector<TouchShortcut> touchShortcutList; // "MENU:sckeyNNNN" and the key it clicks
+    // The section that FORCED_TENDER resolves to (set at start-up) and the key built for it
+    // (none until built; the key reads null once freed).
+    std::string forcedTenderSection;
+    std::unique_ptr<TouchKeyRef> forcedTenderKey;
+    // The off-menu table of the item keys, made and opened by the first item key that needs it.
+    std::unique_ptr<TTableOffMenu> touchOffMenu;
 
     // ---- Program-wide values ----
     std::string barcodeFontName;

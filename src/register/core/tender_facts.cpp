@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
+#include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
@@ -14,6 +16,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/terminal_kinds.h"
+#include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/tables/orvanta_utilities.h"
 #include "shared/sale/transaction_buffer.h"
@@ -77,6 +80,51 @@ bool PaysThroughTerminal(const RegisterContext& context, int pay_index) {
     return giftcard == 0 || giftcard != pay_index + 1;
 }
 
+std::string VoucherPromptCaption(const RegisterContext& context, int pay_type, std::string_view pay_type_name) {
+    // Language texts of the gift-certificate, credit-note and gift-card number prompts.
+    constexpr std::size_t kGiftCertificateCaption = 5564;
+    constexpr std::size_t kCreditNoteCaption = 5594;
+    constexpr std::size_t kGiftCardCaption = 5624;
+    std::size_t position = 0;
+    if (pay_type == tf_store_number(context, shared::StoreTagField::gift_certificate_type))
+        position = kGiftCertificateCaption;
+    else if (pay_type == tf_store_number(context, shared::StoreTagField::credit_note_type))
+        position = kCreditNoteCaption;
+    else if (pay_type == tf_store_number(context, shared::StoreTagField::giftcard_type))
+        position = kGiftCardCaption;
+    if (pay_type >= 1 && pay_type <= kPayTypeCount && position != 0) {
+        std::string caption = context.LanguageTexts.TextAt(position);
+        if (!platform::trim(caption).empty()) return caption;
+    }
+    return std::string(pay_type_name);
+}
+
+bool VoucherOverpaymentNeedsApproval(const RegisterContext& context, int pay_type, double new_amount,
+                                     std::span<const double> tenders, double amount_due, double sale_total) {
+    const bool credit_note = pay_type == tf_store_number(context, shared::StoreTagField::credit_note_type);
+    const bool certificate = pay_type == tf_store_number(context, shared::StoreTagField::gift_certificate_type);
+    if (pay_type < 1 || pay_type > kPayTypeCount || (!credit_note && !certificate)) return false;
+
+    double tendered = 0;
+    int others = 0;
+    for (double amount : tenders) {
+        if (amount == 0) continue;
+        tendered = round_cents(tendered + amount);
+        ++others;
+    }
+    tendered += new_amount;
+    const double due = std::fabs(amount_due);
+    if (!(tendered > due)) return false;
+    const double excess = round_cents(tendered - due);
+    // The threshold is a single-precision setting: compare it as cents.
+    const double threshold = round_cents(platform::read_real(
+        context.settings().store_block(),
+        shared::storetag_field(credit_note ? shared::StoreTagField::credit_note_reissue_threshold
+                                           : shared::StoreTagField::gift_certificate_reissue_threshold)));
+    if (sale_total < 0 || !(tendered > sale_total)) return false;
+    return (threshold != 0 && !(excess > threshold)) || others >= 1;
+}
+
 int FloatSlipCopies(const RegisterContext& context, int kind) {
     std::int64_t copies = 1;
     if (kind == 0)
@@ -101,6 +149,21 @@ bool IsSaleTransaction(const RegisterContext& context) {
     if (!context.Transaction) return false;
     const std::int64_t type = std::as_const(*context.Transaction).header().integer("type");
     return type == 1 || type == 26 || type == 27;
+}
+
+bool IsTableServiceOn(const RegisterContext& context) {
+    return context.Options.TableServiceEnabled;
+}
+
+std::string SaleOrderReference(const RegisterContext& context) {
+    if (!context.Transaction) return {};
+    const shared::TransactionBuffer& sale = *context.Transaction;
+    const int count = std::min(sale.line_count(), sale.capacity_lines());
+    for (int i = 0; i < count; ++i) {
+        const shared::ConstSaleFields line = sale.line(i);
+        if (line.integer("type") == 5 && line.text("dept") == "SRD") return line.text("desc");
+    }
+    return {};
 }
 
 std::int32_t SaleServiceArea(const RegisterContext& context) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,17 @@ bool IsNetworkOption2(const RegisterContext& context, int pay_index);
 // gift-card pay type.
 bool PaysThroughTerminal(const RegisterContext& context, int pay_index);
 // Kind 0 float in, kind 1 float out: the store's copy count bounded to 1..10; other kinds 1.
+// The caption of the voucher-number prompt: for the gift-certificate, credit-note and
+// gift-card pay types (pay type numbers 1..12) their language text when it is not blank,
+// else the pay-type name; any other pay type gets the name.
+std::string VoucherPromptCaption(const RegisterContext& context, int pay_type, std::string_view pay_type_name);
+// Whether tendering `new_amount` on a credit note or gift certificate (pay type number) that
+// pays more than is due needs a supervisor: the excess is within the pay type's reissue
+// threshold (it is paid out rather than reissued), or another tender was taken already.
+// `tenders` are the sale's tender amounts by pay type, `amount_due` and `sale_total` the
+// sale's working totals.
+bool VoucherOverpaymentNeedsApproval(const RegisterContext& context, int pay_type, double new_amount,
+                                     std::span<const double> tenders, double amount_due, double sale_total);
 int FloatSlipCopies(const RegisterContext& context, int kind);
 bool RetainOrderOnFullPayment(const RegisterContext& context);
 // The terminal's language_descriptor, upper-cased and trimmed, is "FR".
@@ -32,6 +44,11 @@ bool IsTerminalFrench(const RegisterContext& context);
 
 // The open sale's transaction type is 1, 26 or 27; false without an open sale.
 bool IsSaleTransaction(const RegisterContext& context);
+// The table-service option, as the main form's start-up read it.
+bool IsTableServiceOn(const RegisterContext& context);
+// The description of the open sale's first text line tagged "SRD" (the order number of a
+// received-on-account sale); empty when there is none.
+std::string SaleOrderReference(const RegisterContext& context);
 // The service area (table number) of the open sale: the 32-bit header slot at byte 313
 // ("det_rec"); 0 means none, and so does no open sale. Setting it without an open sale does
 // nothing.

@@ -27,9 +27,8 @@ constexpr char kCr = 13;
 
 std::string com_name(std::int64_t number) { return "COM" + std::to_string(number); }
 
-// Closing a port drops what its driver has not sent yet, so a drawer on its own port lets the
-// kick leave first: the bytes' time on the line at the port's baud rate plus a margin, then
-// until the driver's output queue is empty (at most one second more).
+} // namespace
+
 void let_output_leave(TSerialObj& port, std::size_t bytes) {
     if (bytes == 0 || !port.Device()) return;
     const int baud = port.BaudRate() > 0 ? port.BaudRate() : 9600;
@@ -41,8 +40,6 @@ void let_output_leave(TSerialObj& port, std::size_t bytes) {
     while (fd >= 0 && ::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- terminal record
 

@@ -49,6 +49,11 @@ std::string terminal_code(const std::uint8_t* record, shared::TermTagField field
 // A whole number of the terminal record (0 without a record).
 std::int64_t terminal_value(const std::uint8_t* record, shared::TermTagField field);
 
+// Closing a port drops what its driver has not sent yet, so a device on its own port lets its
+// last bytes leave first: their time on the line at the port's baud rate plus a margin, then
+// until the driver's output queue is empty (at most one second more). Real time.
+void let_output_leave(TSerialObj& port, std::size_t bytes);
+
 // A line of SerialLog.txt: every character whose signed value is below 33 or above 126 is
 // written "<" + signed decimal + ">".
 std::string serial_log_escape(std::string_view text);

@@ -17,6 +17,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
+#include "register/signin/keypad_list.h"
 #include "register/signin/register_services.h"
 
 class QLabel;
@@ -59,15 +60,6 @@ inline constexpr int NoAction = 0x20000;
 inline constexpr int Function = 0x40000; // + function number in the low 12 bits
 } // namespace keypad_code
 
-// One on-screen keypad of the register's list.
-struct KeypadEntry {
-    QPointer<QWidget> panel; // its keypad panel, or none yet
-    std::string section;     // section of the touch-layout file; empty: a back key
-    int kind = 0;            // 1: a keypad shown on its own panel
-    QPointer<QWidget> host;  // the control it is built on
-    int parent = -1;         // parent entry index, or -1
-};
-using KeypadList = std::vector<KeypadEntry>;
 
 // Called with the field when a field starts or stops reading.
 using ReadHook = std::function<void(T_atget_field& field)>;

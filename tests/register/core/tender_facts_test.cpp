@@ -6,6 +6,7 @@
 
 #include <QEvent>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -147,6 +148,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, tf_SaleTypeTest,
                                            tf_SaleTypeCase{27, true}, tf_SaleTypeCase{0, false},
                                            tf_SaleTypeCase{2, false}, tf_SaleTypeCase{28, false}),
                          [](const auto& info) { return "Type" + std::to_string(info.param.type); });
+
+struct tf_VoucherCase {
+    const char* name;
+    int pay_type; // 5 credit note, 6 gift certificate in the fixture
+    double threshold;
+    double other_tender;
+    double new_amount;
+    double amount_due;
+    double sale_total;
+    bool expected;
+};
+void PrintTo(const tf_VoucherCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class tf_VoucherTest : public tf_Test, public ::testing::WithParamInterface<tf_VoucherCase> {};
+
+TEST_P(tf_VoucherTest, OverpaymentApprovalRule) {
+    const tf_VoucherCase& c = GetParam();
+    store_number(StoreTagField::credit_note_type, 5);
+    store_number(StoreTagField::gift_certificate_type, 6);
+    // Each voucher reads its own threshold: the other one is set to something that would
+    // change the answer.
+    platform::write_real(store(), shared::storetag_field(StoreTagField::credit_note_reissue_threshold),
+                         c.pay_type == 5 ? c.threshold : 100.0);
+    platform::write_real(store(), shared::storetag_field(StoreTagField::gift_certificate_reissue_threshold),
+                         c.pay_type == 6 ? c.threshold : 100.0);
+    std::vector<double> tenders(12, 0.0);
+    tenders[0] = c.other_tender;
+    EXPECT_EQ(reg::VoucherOverpaymentNeedsApproval(context, c.pay_type, c.new_amount, tenders, c.amount_due,
+                                                   c.sale_total),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, tf_VoucherTest,
+    ::testing::Values(
+        tf_VoucherCase{"ExcessWithinThreshold", 5, 10.0, 0, 25.0, 20.0, 20.0, true},
+        tf_VoucherCase{"ExcessAboveThreshold", 5, 2.0, 0, 25.0, 20.0, 20.0, false},
+        tf_VoucherCase{"ExcessEqualToThreshold", 5, 5.0, 0, 25.0, 20.0, 20.0, true},
+        tf_VoucherCase{"ZeroThresholdNoOtherTender", 5, 0.0, 0, 25.0, 20.0, 20.0, false},
+        tf_VoucherCase{"ZeroThresholdAfterAnotherTender", 5, 0.0, 5.0, 20.0, 20.0, 20.0, true},
+        tf_VoucherCase{"ExactPaymentNeedsNothing", 5, 10.0, 0, 20.0, 20.0, 20.0, false},
+        tf_VoucherCase{"GiftCertificateUsesItsOwnThreshold", 6, 10.0, 0, 25.0, 20.0, 20.0, true},
+        tf_VoucherCase{"OtherPayTypeNever", 1, 10.0, 0, 25.0, 20.0, 20.0, false},
+        tf_VoucherCase{"RefundNever", 5, 10.0, 0, 25.0, -20.0, -20.0, false},
+        tf_VoucherCase{"NotAboveTheSaleTotal", 5, 10.0, 0, 25.0, 20.0, 30.0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(tf_Test, VoucherCaptionFromTheLanguageTextsElseThePayTypeName) {
+    store_number(StoreTagField::gift_certificate_type, 6);
+    store_number(StoreTagField::credit_note_type, 5);
+    store_number(StoreTagField::giftcard_type, 7);
+    context.LoadLanguage();
+    const auto put = [this](std::size_t position, std::string_view text) {
+        std::copy(text.begin(), text.end(), context.LanguageTexts.bytes().begin() + position);
+    };
+    put(5564, "Certificate #");
+    put(5594, "   ");
+    put(5624, "Card #");
+    EXPECT_EQ(reg::VoucherPromptCaption(context, 6, "GCERT"), "Certificate #");
+    EXPECT_EQ(reg::VoucherPromptCaption(context, 5, "CNOTE"), "CNOTE"); // a blank text
+    EXPECT_EQ(reg::VoucherPromptCaption(context, 7, "GCARD"), "Card #");
+    EXPECT_EQ(reg::VoucherPromptCaption(context, 1, "CASH"), "CASH");
+}
+
+TEST_F(tf_Test, OrderReferenceIsTheFirstSrdTextLine) {
+    EXPECT_EQ(reg::SaleOrderReference(context), "");
+    context.Transaction = std::make_unique<shared::TransactionBuffer>(10);
+    const auto add = [this](int kind, std::string_view tag, std::string_view desc) {
+        shared::SaleLine line;
+        line.fields().set_integer("type", kind);
+        line.fields().set_text("dept", tag);
+        line.fields().set_text("desc", desc);
+        context.Transaction->add_line(line);
+    };
+    add(0, "SRD", "item with the tag");
+    add(5, "SR", "shorter tag");
+    EXPECT_EQ(reg::SaleOrderReference(context), "");
+    add(5, "SRD", "ORD-1001");
+    add(5, "SRD", "ORD-2002");
+    EXPECT_EQ(reg::SaleOrderReference(context), "ORD-1001");
+}
+
+TEST_F(tf_Test, TableServiceIsTheStartUpOption) {
+    EXPECT_FALSE(reg::IsTableServiceOn(context));
+    context.Options.TableServiceEnabled = true;
+    EXPECT_TRUE(reg::IsTableServiceOn(context));
+}
 
 TEST_F(tf_Test, ServiceAreaLivesInFourHeaderBytesAt313) {
     EXPECT_FALSE(reg::IsSaleTransaction(context));

@@ -1,0 +1,140 @@
+// The open sale's state that the main form keeps beside the transaction buffer: the open flag,
+// the register number, the selected transaction type, the working totals, the tender work
+// area, the pending promotion, the previous customer and the per-sale flags and lists. Plain
+// data: register/sale changes it, and lower folders (printing reads the working totals) read
+// it. Also the texts the sale shows (transaction type and status names, labels, unit texts),
+// filled from the register's language texts by register/app; until then the English words.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace reg {
+
+inline constexpr int kSaleTenderCount = 12;
+inline constexpr int kExternalKeyDataCounters = 10;
+inline constexpr int kReceiptPrintFlags = 5;
+// The register number after 999999, and the one a sale gets when the number file fails.
+inline constexpr std::int32_t kPosnumFallback = 100000;
+inline constexpr std::int32_t kPosnumLast = 999999;
+
+// The working totals: computed by the subtotal, saved into and loaded from the header.
+struct WorkingTotals {
+    double subtotal = 0.0;
+    double total = 0.0;
+    std::array<double, 4> tax{};
+    std::array<double, 4> taxBase{};
+    double balanceDue = 0.0;
+    double priorPayments = 0.0;
+    double tips = 0.0;
+    double cashBack = 0.0;
+    double surcharge = 0.0;
+    double deposit = 0.0;
+    double foodStampDue = 0.0;
+    double itemCount = 0.0;
+    double savings = 0.0;
+    double membershipYears = 0.0;
+    double pointsValue = 0.0;
+    // Amount of the sale's payment lines (department "P").
+    double paymentLines = 0.0;
+    // Change given, by the tender it was given in.
+    double cashChange = 0.0;
+    double creditNoteChange = 0.0;
+    double giftCertificateChange = 0.0;
+    double foodStampChange = 0.0;
+    double exchange = 0.0;
+    // Tendered amount of tender t (1..12) at index t - 1.
+    std::array<double, kSaleTenderCount> tendered{};
+};
+
+// The tender step's work area: the card of the payment and its authorization. The card
+// number and expiry are plain here, in memory only; the header keeps their stored form.
+struct TenderWorkArea {
+    std::string cardNumber;
+    std::string expiry;
+    std::string cardName;
+    std::string track;
+    std::string authNumber;
+    std::uint8_t authed = 0;
+};
+
+// The promotion that the customer's record leaves pending after an item line.
+struct PendingPromotion {
+    std::string code;
+    double amount = 0.0;
+    double quantity = 0.0;
+    bool pending() const { return !code.empty(); }
+};
+
+// The customer of the sale before, kept when a sale ends.
+struct PrevCustomerInfo {
+    std::string code;
+    std::string lastName;
+    std::string phone;
+};
+
+// The sale's age and gender check results.
+struct AgeCheckInfo {
+    int ageGroup = 0;
+    int gender = 0;
+    bool checked = false;
+};
+
+// Texts the sale shows. Transaction types 0..35 and statuses 0..7 (empty: none shown).
+struct SaleTexts {
+    std::array<std::string, 36> typeNames;
+    std::array<std::string, 8> statusNames;
+    std::string transactionLabel = "Trans #";
+    std::string cashierLabel = "Cashier";
+    std::string clerkLabel = "Clerk";
+    std::string layawayLabel = "Layaway";
+    std::string specialOrderLabel = "Special Order";
+    std::string itemCountLabel = "Items";
+    std::string online = "Online";
+    std::string offline = "Offline";
+    // Unit texts 1..4 of weights and measures at index unit - 1.
+    std::array<std::string, 4> units{"kg", "lb", "ea", "pk"};
+    SaleTexts();
+};
+
+struct SaleState {
+    bool open = false; // the transaction-open flag
+    int lineCount = 0; // mirrors the header's line count
+    std::int32_t posnum = 0;
+    std::string posnumText;
+    std::uint8_t selectedType = 0; // set by the transaction-type keys; 0 a plain sale
+    bool voidState = false;        // stored refunds, returns and buy-backs
+    std::uint8_t priceLevel = 0;
+
+    WorkingTotals totals;
+    TenderWorkArea tender;
+    PendingPromotion promotion;
+    PrevCustomerInfo previousCustomer;
+    AgeCheckInfo ageCheck;
+
+    std::string createdCustomerCode; // a customer created during the sale
+    bool customerLoaded = false;
+    bool customerEntryActive = false;
+    std::array<std::int32_t, kExternalKeyDataCounters> externalKeyData{};
+    std::vector<std::string> voidedLines; // printed by the kitchen copy
+    std::vector<std::string> notes;       // per-sale notes (quick add, card slips)
+    std::string airMilesNumber;
+    std::string giftCardNumber; // the gift-card form's pending number
+    double points = 0.0;
+    bool giftReceipt = false;
+    int giftReceiptLine = -1; // the line of a single-item gift receipt; -1 none
+    std::array<std::uint8_t, kReceiptPrintFlags> receiptPrintFlags{};
+    bool receiptListShown = false;
+    bool paymentLinesNoted = false;
+    std::array<double, kSaleTenderCount> lastTender{};
+
+    // Screen state.
+    bool receiptOff = false; // receipt printing switched off (RECEIPT_ON_OFF)
+    bool bigWindowEnabled = true;
+    bool bigWindowShown = false;
+    int weightPrecision = 2; // the scale panel's PRECISION, 2 or 3
+};
+
+} // namespace reg

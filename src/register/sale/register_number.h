@@ -1,0 +1,41 @@
+// The register number (transaction number) of a new sale, from the number file.
+//
+// The number file holds exactly 4 bytes: a little-endian int32, the next number to hand out;
+// a missing file is created, and an empty file or 0 reads as 1. After 999999 comes 100000.
+// Its name and place come from the store's trans_num_location:
+//   0  POSNUM.DAT in the store's shared data folder (system record data_directory), locked
+//   1  POSNUM.DAT of this terminal (its directory entry of the store record; the working
+//      folder when the entry is empty), not locked
+//   2  "POS%04i.DAT" with the signed-in cashier in the shared data folder, locked
+// With the store's support_network_offline on, a shared file is used only while the register
+// is online; otherwise (or when the shared file cannot be opened) the file of that name in
+// the working folder is used, not locked.
+//
+// Opening tries 50 times (10 for the working folder's file when offline support is on),
+// 100 ms of the context's clock apart. A locked number is read and written only under the
+// lock on bytes 0..3, waited for on the clock (a dead holder's lock is freed by the kernel).
+// When the file cannot be opened after all tries, or its lock is still held after 30 s, an
+// error box names the file and the reason with Retry and Cancel: Retry starts again; Cancel
+// gives the sale 100000 and logs it, so a repeated number only follows the clerk's choice.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace reg {
+
+class RegisterContext;
+
+inline constexpr int kPosnumOpenTries = 50;
+inline constexpr int kPosnumOfflineOpenTries = 10;
+inline constexpr int kPosnumRetryMs = 100;
+inline constexpr int kPosnumLockWaitMs = 30000;
+inline constexpr int kPosnumLockRetryMs = 5;
+
+// The number file's name for the store's trans_num_location and the signed-in cashier.
+std::string PosnumFileName(const RegisterContext& context);
+
+// Hands out the next register number ("Get Posnum: <number>" logged).
+std::int32_t GetNextPosnum(RegisterContext& context);
+
+} // namespace reg

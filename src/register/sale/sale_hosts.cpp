@@ -1,0 +1,94 @@
+#include "register/sale/sale_hosts.h"
+
+#include <memory>
+
+#include "register/core/register_context.h"
+#include "register/data/settings_files.h"
+#include "shared/settings/termtag_layout.h"
+
+namespace reg {
+
+const char* to_string(HeaderPrintTarget target) {
+    switch (target) {
+    case HeaderPrintTarget::ReceiptPrinter:
+        return "receipt printer";
+    case HeaderPrintTarget::Journal:
+        return "journal";
+    case HeaderPrintTarget::RemoteJournal:
+        return "remote journal";
+    case HeaderPrintTarget::KitchenRemote:
+        return "kitchen remote";
+    }
+    return "?";
+}
+
+void LogNotAvailable(RegisterContext& context, std::string_view what) {
+    context.LogDiagnostic(std::string(what) + " not available");
+}
+
+bool SaleFeatures::PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target) {
+    LogNotAvailable(context, std::string("print_header_receipt (") + to_string(target) + ")");
+    return false;
+}
+
+void SaleFeatures::PinpadNewTransaction(RegisterContext& context) {
+    LogNotAvailable(context, "pinpad new transaction");
+}
+
+int SaleFeatures::PriceTypeByTime(RegisterContext& context) {
+    return static_cast<int>(
+        context.settings().number(context.settings().terminal_block(),
+                                  shared::termtag_field(shared::TermTagField::price_type_default)));
+}
+
+void SaleFeatures::ShowPriceLevelName(RegisterContext&) {}
+void SaleFeatures::ClearCustomerReceiptPanel(RegisterContext&) {}
+void SaleFeatures::ResetClerkSelections(RegisterContext&) {}
+void SaleFeatures::ResetMenuPanel(RegisterContext&) {}
+void SaleFeatures::ShowMainMenuPanel(RegisterContext&) {}
+void SaleFeatures::CloseDetailMenu(RegisterContext&) {}
+void SaleFeatures::OpenDetailMenu(RegisterContext&, int) {}
+void SaleFeatures::CalculateSubtotal(RegisterContext&) {}
+void SaleFeatures::ShowTotals(RegisterContext&) {}
+void SaleFeatures::ShowDiscountLines(RegisterContext&) {}
+void SaleFeatures::ShowCustomerPanel(RegisterContext&) {}
+void SaleFeatures::ResetCustomerDisplay(RegisterContext&) {}
+
+void SaleFeatures::LoadCustomer(RegisterContext& context, std::string_view code) {
+    if (!code.empty()) LogNotAvailable(context, "load customer");
+}
+
+bool SaleFeatures::CustomerNameAndPhone(RegisterContext&, std::string&, std::string&) {
+    return false;
+}
+
+std::string SaleFeatures::UserName(RegisterContext&, int) {
+    return {};
+}
+
+bool SaleFeatures::RepriceStoredLine(RegisterContext&, int, double*) {
+    return false;
+}
+
+void SaleFeatures::RequireCustomer(RegisterContext& context) {
+    LogNotAvailable(context, "customer-required check");
+}
+
+void SaleFeatures::RefreshCashRounding(RegisterContext&) {}
+void SaleFeatures::ShowPartSync(RegisterContext&) {}
+void SaleFeatures::AttachReceiptList(RegisterContext&) {}
+
+void SaleCards::ResetGiftCardForm(RegisterContext&) {}
+void SaleCards::ReopenGivexReferences(RegisterContext&) {}
+
+SaleFeatures& sale_features(RegisterContext& context) {
+    if (!context.SaleFeatureHost) context.SaleFeatureHost = std::make_shared<SaleFeatures>();
+    return *context.SaleFeatureHost;
+}
+
+SaleCards& sale_cards(RegisterContext& context) {
+    if (!context.SaleCardHost) context.SaleCardHost = std::make_shared<SaleCards>();
+    return *context.SaleCardHost;
+}
+
+} // namespace reg

@@ -1,0 +1,91 @@
+// What the sale calls above itself: the gift-card hosts (SaleCards) and the features of the
+// receipt printing, pricing, customers, menus and synchronisation that other folders provide
+// (SaleFeatures). register/app installs its own on the context (SaleFeatureHost,
+// SaleCardHost); until it does, the neutral ones below answer: they do nothing, and a step
+// that is not there logs "<name> not available" to the diagnostic log.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace reg {
+
+class RegisterContext;
+
+// Where a receipt header is printed.
+enum class HeaderPrintTarget {
+    ReceiptPrinter, // the primary receipt printer
+    Journal,        // the electronic journal (the journal file is open while it prints)
+    RemoteJournal,  // the remote journal printer
+    KitchenRemote,  // the kitchen copy header on the remote printer
+};
+const char* to_string(HeaderPrintTarget target);
+
+class SaleFeatures {
+public:
+    virtual ~SaleFeatures() = default;
+
+    // Receipt header of a new sale; false when nothing was printed.
+    virtual bool PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target);
+    // The pinpad driver is told that a new transaction starts (Moneris POSPAD).
+    virtual void PinpadNewTransaction(RegisterContext& context);
+    // The price level for the time of day; the neutral answer is the terminal's
+    // price_type_default.
+    virtual int PriceTypeByTime(RegisterContext& context);
+    // Shows the name of the sale's price level.
+    virtual void ShowPriceLevelName(RegisterContext& context);
+    // The customer-facing receipt panel is cleared.
+    virtual void ClearCustomerReceiptPanel(RegisterContext& context);
+    // The list of serial numbers already selected is emptied and a new clerk key list
+    // started (mandatory clerk login).
+    virtual void ResetClerkSelections(RegisterContext& context);
+    // The menu panel gets a new empty list and is redrawn.
+    virtual void ResetMenuPanel(RegisterContext& context);
+    // Loads the main menu panel.
+    virtual void ShowMainMenuPanel(RegisterContext& context);
+    // The receipt list: end its selection, and open it on a row.
+    virtual void CloseDetailMenu(RegisterContext& context);
+    virtual void OpenDetailMenu(RegisterContext& context, int row);
+    // The subtotal, the totals panels and the discount lines.
+    virtual void CalculateSubtotal(RegisterContext& context);
+    virtual void ShowTotals(RegisterContext& context);
+    virtual void ShowDiscountLines(RegisterContext& context);
+    // The customer panel and the customer display.
+    virtual void ShowCustomerPanel(RegisterContext& context);
+    virtual void ResetCustomerDisplay(RegisterContext& context);
+    // Loads the customer of the header.
+    virtual void LoadCustomer(RegisterContext& context, std::string_view code);
+    // The customer's last name and phone from the customer table; false when none is loaded.
+    virtual bool CustomerNameAndPhone(RegisterContext& context, std::string& last_name, std::string& phone);
+    // The name of a user (cashier or clerk) from the user file; empty when unknown.
+    virtual std::string UserName(RegisterContext& context, int user);
+    // A stored line of an item kind priced again by mix and match and volume discount; true
+    // when the item was found, with its POINTVAL in point_value when the item file has it.
+    virtual bool RepriceStoredLine(RegisterContext& context, int slot, double* point_value);
+    // The customer-required check of a new sale.
+    virtual void RequireCustomer(RegisterContext& context);
+    // The cash-rounding pair below the big amount window.
+    virtual void RefreshCashRounding(RegisterContext& context);
+    // The synchronisation's title and state shown while a sale opens.
+    virtual void ShowPartSync(RegisterContext& context);
+    // The receipt list object gets the transaction buffer.
+    virtual void AttachReceiptList(RegisterContext& context);
+};
+
+class SaleCards {
+public:
+    virtual ~SaleCards() = default;
+    // The gift-card form is reset.
+    virtual void ResetGiftCardForm(RegisterContext& context);
+    // A Givex host reopens its transaction references.
+    virtual void ReopenGivexReferences(RegisterContext& context);
+};
+
+// The installed hosts, or the neutral ones.
+SaleFeatures& sale_features(RegisterContext& context);
+SaleCards& sale_cards(RegisterContext& context);
+
+// Logs "<what> not available".
+void LogNotAvailable(RegisterContext& context, std::string_view what);
+
+} // namespace reg

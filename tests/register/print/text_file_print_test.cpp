@@ -1,0 +1,73 @@
+// Tests of the canned-text printer: amount places, the end-of-file byte, long lines, a
+// missing file, and lines added to the sale through the print host.
+#include "register/print/text_file_print.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "print_fixture.h"
+
+namespace {
+
+class print_TextFileTest : public print_SlotTest {
+protected:
+    // The file in the register's data directory, where data_path finds it.
+    void canned(const std::string& name, const std::string& text) {
+        testsupport::write_text_file(fx.own + "/" + name, text);
+    }
+    std::string printed(double amount, const std::string& name, int* result = nullptr) {
+        std::FILE* out = std::tmpfile();
+        const int r = reg::print_text_file(context, out, amount, false, name);
+        if (result != nullptr) *result = r;
+        std::rewind(out);
+        std::string text;
+        char chunk[256];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
+            text.append(chunk, n);
+        std::fclose(out);
+        return text;
+    }
+};
+
+TEST_F(print_TextFileTest, AmountFillsTheDollarPlacesOfEachLine) {
+    canned("CLOSE.PRN", "PAID [$$$$$$$$$$]\r\nAGAIN $$ $$$\r\nNO PLACES\r\n\032AFTER THE END\r\n");
+    int result = 1;
+    EXPECT_EQ(printed(5, "CLOSE.PRN", &result), "PAID [$5.00     ]\r\nAGAIN $5 .00\r\nNO PLACES\r\n");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(printed(-1234.5, "CLOSE.PRN"), "PAID [$-1234.50 ]\r\nAGAIN $- 123\r\nNO PLACES\r\n");
+}
+
+TEST_F(print_TextFileTest, MissingFileGivesMinusOne) {
+    int result = 0;
+    EXPECT_EQ(printed(5, "NOSUCH.PRN", &result), "");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(reg::print_text_file(context, nullptr, 5, true, "NOSUCH.PRN"), -1);
+}
+
+TEST_F(print_TextFileTest, LongLinesAreReadInPieces) {
+    canned("LONG.PRN", std::string(128, 'a') + "$$$\r\n");
+    // The piece of 130 characters ends after two "$"; the next piece starts counting anew.
+    EXPECT_EQ(printed(7, "LONG.PRN"), std::string(128, 'a') + "$7$\r\n");
+}
+
+TEST_F(print_TextFileTest, IntoSaleEachLineBecomesATextLine) {
+    canned("THANKS.PRN", "THANK YOU $$$$$\r\n\r\nCOME BACK\rSOON\n" + std::string(140, 'x') + "\n");
+    EXPECT_EQ(reg::print_text_file(context, nullptr, 3.5, true, "THANKS.PRN"), 0);
+    const std::vector<print_RecordingHost::Line> expected = {{"THANK YOU $3.50", 0, ""},
+                                                             {"", 0, ""},
+                                                             {"COME BACK", 0, ""},
+                                                             {std::string(130, 'x'), 0, ""},
+                                                             {std::string(10, 'x'), 0, ""}};
+    EXPECT_EQ(host->lines, expected);
+}
+
+TEST_F(print_TextFileTest, WithoutAHostTheSaleLinesGoNowhere) {
+    canned("THANKS.PRN", "THANK YOU\r\n");
+    context.PrintingHost.reset();
+    EXPECT_EQ(reg::print_text_file(context, nullptr, 0, true, "THANKS.PRN"), 0);
+    EXPECT_TRUE(host->lines.empty());
+}
+
+} // namespace
