@@ -126,11 +126,6 @@ void FakeMainForm::SetFormRect(const reg::ScreenRect& value) {
     rect = value;
 }
 
-int FakeMainForm::SelectedReceiptLine() const {
-    record("SelectedReceiptLine");
-    return selected_line;
-}
-
 void FakeMainForm::PrintReceiptLine(std::string_view text) {
     record("PrintReceiptLine " + quoted(text));
     printed_lines.emplace_back(text);

@@ -37,7 +37,6 @@ public:
     reg::ColorValue color = 0;
     reg::FontSpec font;
     reg::ScreenRect rect;
-    int selected_line = -1;
     std::vector<std::string> printed_lines;
 
     void SetCellText(std::string_view cell, std::string_view text) override;
@@ -59,7 +58,6 @@ public:
     void SetFormFont(const reg::FontSpec& font) override;
     reg::ScreenRect FormRect() const override;
     void SetFormRect(const reg::ScreenRect& rect) override;
-    int SelectedReceiptLine() const override;
     void PrintReceiptLine(std::string_view text) override;
 
 private:

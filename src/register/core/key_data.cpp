@@ -10,6 +10,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/cp1252.h"
 #include "register/core/custom_prompts.h"
+#include "register/core/line_tags.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/data/data_context.h"
@@ -263,7 +264,7 @@ std::string StandardFieldText(const RegisterContext& context, int n, int selecte
 
 int RunCustomJob(RegisterContext& context, int job, int wantTrailer, int reportedFunction, int answer) {
     context.LogDiagnostic("MenuPtr s");
-    const int selected = context.form().SelectedReceiptLine();
+    const int selected = SelectedLineIndex(context);
 
     CustomJob settings;
     if (!read_job(context, job, settings)) return -1;

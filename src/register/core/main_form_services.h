@@ -79,9 +79,6 @@ public:
     virtual ScreenRect FormRect() const = 0;
     virtual void SetFormRect(const ScreenRect& rect) = 0;
 
-    // The sale line selected in the receipt list (SelectedReceiptLine of the receipt grid),
-    // 0-based; -1 when none is selected.
-    virtual int SelectedReceiptLine() const = 0;
     // Prints one text as a receipt line (the receipt-line print of the sale-line code).
     virtual void PrintReceiptLine(std::string_view text) = 0;
 };

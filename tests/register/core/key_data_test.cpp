@@ -144,7 +144,6 @@ TEST_F(kd_JobTest, JobSevenStoresOneRecordAndTheFlushAppendsItsLine) {
     EXPECT_EQ(stored[0].number, "123456");
     EXPECT_EQ(stored[0].path, "C:\\OUT.TXT");
     EXPECT_EQ(stored[0].line, "4,92,7,123456,0\n");
-    EXPECT_EQ(fx.form.calls_of("SelectedReceiptLine").size(), 1u);
 
     EXPECT_EQ(reg::FlushKeyData(context, "654321"), 0);
     EXPECT_FALSE(platform::fs::file_exists(driveC + "/OUT.TXT"));
@@ -202,7 +201,7 @@ TEST_F(kd_JobTest, LineFieldsComeFromTheSelectedLineAndItKeepsTheRecordPosition)
     line.fields().set_integer("clerk", 3);
     context.Transaction->add_line(line);
     context.Transaction->add_line(line);
-    fx.form.selected_line = 1;
+    context.ReceiptGrid = {true, 1, 1};
     add_job({7, {37, 45, 54}, "C:\\OUT.TXT", "", false});
     ASSERT_EQ(reg::RunCustomJob(context, 7, 0, 0, 0), 1);
     const auto stored = records();
@@ -250,7 +249,7 @@ TEST_F(kd_JobTest, LineLongerThanItsRoomIsRefusedWhole) {
     for (const char* name : {"price", "qty", "saleqty", "discount", "amount"})
         line.fields().set_real(name, 123456789.12);
     context.Transaction->add_line(line);
-    fx.form.selected_line = 0;
+    context.ReceiptGrid = {true, 0, 0};
     std::vector<int> all;
     for (int n = 1; n <= reg::kStandardFieldCount; ++n)
         all.push_back(n);
