@@ -1,6 +1,7 @@
 // The key data entry form of a custom job.
 #include "register/core/key_data_form.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -25,6 +26,7 @@
 #include "register/core/register_context.h"
 #include "register/core/table_fields.h"
 #include "register/core/tender_facts.h"
+#include "register/core/touch_layout.h"
 #include "register/data/data_context.h"
 #include "register/data/record_view.h"
 
@@ -71,13 +73,13 @@ QString qt_text(const std::string& utf8) {
 } // namespace
 
 int BuildKeyDataTouchKeys(RegisterContext& context, TForm_Key_Data& form) {
-    // The touch keypad builder of the touch layouts (BuildTouchKeypad) is not part of this
-    // build yet: until it is, the form has no touch keys. Once it is, this becomes
-    //   BuildTouchKeypad(context, *form.PanelTouch, kKeyDataTouchSection,
-    //                    {[&form](QAbstractButton&, int tag) { form.SpeedButton0Click(tag); }})
-    (void)context;
-    (void)form;
-    return 0;
+    TouchKeyHandlers handlers;
+    handlers.click = [&form](QAbstractButton&, int tag) { form.SpeedButton0Click(tag); };
+    if (BuildTouchKeypad(context, *form.PanelTouch, kKeyDataTouchSection, handlers) <= 0) {
+        form.PanelTouch->hide(); // the builder shows its parent even when the section has no keys
+        return 0;
+    }
+    return static_cast<int>(form.PanelTouch->findChildren<QAbstractButton*>().size());
 }
 
 TForm_Key_Data::TForm_Key_Data(RegisterContext& context, int job, bool enforce, QWidget* parent)

@@ -3,6 +3,7 @@
 // listing, and what a job writes and prints after OK or Cancel.
 #include "register/core/key_data_form.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "register/core/custom_prompts.h"
 #include "register/core/key_data.h"
 #include "register/core/tender_facts.h"
+#include "register/core/touch_layout.h"
 #include "register/data/data_context.h"
 #include "register/data/record_view.h"
 #include "register_fixture.h"
@@ -332,6 +334,33 @@ TEST_F(kdf_FormTest, PresetPromptIsReadOnlyAndKeepsItsValue) {
     });
     EXPECT_EQ(show_form(), 1);
     EXPECT_EQ(context.CustomPrompts[0].value.text, "EXCH");
+}
+
+TEST_F(kdf_FormTest, TouchKeysOfTheSectionTypeIntoTheFocusedBox) {
+    testsupport::write_text_file(fx.term + "/touch.ini",
+                                 "[KEY_DATA_ENTRY]\nKEYCOUNT=2\nKEY01=0,0,7,Seven\nKEY02=1,0,8,Eight\n");
+    hold_prompts({{"Code", 10, 10}});
+    script([](reg::TForm_Key_Data& form) {
+        EXPECT_FALSE(form.PanelTouch->isHidden());
+        const auto keys = form.PanelTouch->findChildren<QAbstractButton*>();
+        EXPECT_EQ(keys.size(), 2);
+        platform::ui::set_focus(edit(form, 1));
+        for (QAbstractButton* key : keys)
+            if (reg::TouchKeyTag(*key) == '7') platform::ui::click(*key);
+        EXPECT_EQ(edit(form, 1).Text(), "7");
+        return press_ok(form);
+    });
+    EXPECT_EQ(show_form(), 1);
+    EXPECT_EQ(context.CustomPrompts[0].value.text, "7");
+}
+
+TEST_F(kdf_FormTest, NoTouchSectionLeavesThePanelHidden) {
+    hold_prompts({{"Code", 10, 10}});
+    script([](reg::TForm_Key_Data& form) {
+        EXPECT_TRUE(form.PanelTouch->isHidden());
+        return ModalResult::Cancel;
+    });
+    EXPECT_EQ(show_form(), -1);
 }
 
 struct kdf_EditionCase {
