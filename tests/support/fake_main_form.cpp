@@ -126,4 +126,9 @@ void FakeMainForm::SetFormRect(const reg::ScreenRect& value) {
     rect = value;
 }
 
+void FakeMainForm::PrintReceiptLine(std::string_view text) {
+    record("PrintReceiptLine " + quoted(text));
+    printed_lines.emplace_back(text);
+}
+
 } // namespace testsupport

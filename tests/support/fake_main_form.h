@@ -37,6 +37,7 @@ public:
     reg::ColorValue color = 0;
     reg::FontSpec font;
     reg::ScreenRect rect;
+    std::vector<std::string> printed_lines;
 
     void SetCellText(std::string_view cell, std::string_view text) override;
     std::string CellText(std::string_view cell) const override;
@@ -57,6 +58,7 @@ public:
     void SetFormFont(const reg::FontSpec& font) override;
     reg::ScreenRect FormRect() const override;
     void SetFormRect(const reg::ScreenRect& rect) override;
+    void PrintReceiptLine(std::string_view text) override;
 
 private:
     void record(std::string line) const { calls.push_back(std::move(line)); }

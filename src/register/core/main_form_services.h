@@ -78,6 +78,9 @@ public:
     virtual void SetFormFont(const FontSpec& font) = 0;
     virtual ScreenRect FormRect() const = 0;
     virtual void SetFormRect(const ScreenRect& rect) = 0;
+
+    // Prints one text as a receipt line (the receipt-line print of the sale-line code).
+    virtual void PrintReceiptLine(std::string_view text) = 0;
 };
 
 } // namespace reg

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/core/custom_prompts.h"
 #include "register/core/function_names.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/language_block.h"
@@ -334,6 +335,12 @@ public:
     std::unique_ptr<TSurveyRevelbox> Survey;
     // Set by the subtotal calculation when the sale holds a line of kind 4 (no survey then).
     bool SaleHasKind4Line = false;
+
+    // ---- Custom jobs (custom_prompts.h, key_data.h) ----
+    // The prompts of the job that runs (at most 100; the count is the size) and the ten
+    // preset texts that some functions set for prompts 1 to 10 before they run a job.
+    std::vector<CustomPrompt> CustomPrompts;
+    std::array<std::string, kPresetPromptValues> PresetPromptValues;
 
     // ---- Printers ----
     int PrinterSlotPrimary = 2;
