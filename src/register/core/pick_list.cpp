@@ -31,9 +31,9 @@ namespace ui = platform::ui;
 namespace vk = platform::ui::vk;
 
 constexpr int kMaxWidth = 80;
-constexpr int kShownCut = 5;     // a file row shows its first width - 5 characters
+constexpr int kShownCut = 5; // a file row shows its first width - 5 characters
 constexpr int kListMinColumns = 16;
-constexpr char kEndOfText = 26;  // Ctrl+Z
+constexpr char kEndOfText = 26; // Ctrl+Z
 
 QString shown(const std::string& bytes) {
     return QString::fromStdString(platform::cp1252_to_utf8(bytes));

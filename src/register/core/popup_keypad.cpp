@@ -92,7 +92,9 @@ PopupKeypad::PopupKeypad(RegisterContext& context, QWidget& menuArea, TouchKeyHa
 TouchKeyHandlers PopupKeypad::Handlers() {
     TouchKeyHandlers handlers;
     handlers.click = [this](QAbstractButton& key, int tag) { PopupKeyClick(key, tag); };
-    handlers.keyDown = [this](QAbstractButton&, int vk_key, platform::ui::ShiftState) { PopupKeyDown(vk_key); };
+    handlers.keyDown = [this](QAbstractButton&, int vk_key, platform::ui::ShiftState) {
+        PopupKeyDown(vk_key);
+    };
     return handlers;
 }
 
@@ -122,8 +124,8 @@ int PopupKeypad::build_file(const std::string& path) {
                         platform::cp1252_to_utf8(PopupLineLabel(line)), "", "4", "1"});
     }
     keys.push_back({"3", "0", "[ESCAPE]", "Esc", "DKGray", "1", "1", "ARIAL", "9", "WHITE", "C"});
-    return BuildTouchKeyFields(context_, header, &keys, *area_, kPopupName, Handlers(), &context_.touchMenuList,
-                               -1, true);
+    return BuildTouchKeyFields(context_, header, &keys, *area_, kPopupName, Handlers(),
+                               &context_.touchMenuList, -1, true);
 }
 
 int PopupKeypad::build_section(std::string_view section) {
@@ -291,8 +293,8 @@ void PopupKeypad::PopupKeyDown(int key) {
     }
 }
 
-int BuildKeypadLayout(RegisterContext& context, QWidget& menuArea, std::span<char> text, std::string_view source,
-                      int& key, const PopupWindowHints& hints) {
+int BuildKeypadLayout(RegisterContext& context, QWidget& menuArea, std::span<char> text,
+                      std::string_view source, int& key, const PopupWindowHints& hints) {
     PopupKeypad popup(context, menuArea);
     return popup.BuildKeypadLayout(text, source, key, hints);
 }

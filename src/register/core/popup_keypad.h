@@ -95,7 +95,7 @@ private:
 };
 
 // One popup over `menuArea` with the popup's own handlers for its sub-menus.
-int BuildKeypadLayout(RegisterContext& context, QWidget& menuArea, std::span<char> text, std::string_view source,
-                      int& key, const PopupWindowHints& hints = {});
+int BuildKeypadLayout(RegisterContext& context, QWidget& menuArea, std::span<char> text,
+                      std::string_view source, int& key, const PopupWindowHints& hints = {});
 
 } // namespace reg

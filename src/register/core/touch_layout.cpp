@@ -371,8 +371,9 @@ int BuildTouchKeys(RegisterContext& context, const std::vector<std::string>& lin
 }
 
 int BuildTouchKeyFields(RegisterContext& context, const std::vector<std::string>& lines,
-                        const std::vector<std::vector<std::string>>* keys, QWidget& parent, std::string_view name,
-                        const TouchKeyHandlers& handlers, KeypadList* list, int menu_index, bool focusable) {
+                        const std::vector<std::vector<std::string>>* keys, QWidget& parent,
+                        std::string_view name, const TouchKeyHandlers& handlers, KeypadList* list,
+                        int menu_index, bool focusable) {
     const std::string kAbsent = "\x01";
     const int count = TouchKeyCount(lines);
     if (count <= 0) return 0;

@@ -33,7 +33,8 @@ protected:
     int key = -5;
 
     std::string file(const std::string& bytes) {
-        testsupport::write_binary_file(fx.term + "/MENU.DAT", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        testsupport::write_binary_file(fx.term + "/MENU.DAT",
+                                       std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         return fx.term + "/MENU.DAT";
     }
     // A showing that presses the virtual keys on the grid (noting the current row before each

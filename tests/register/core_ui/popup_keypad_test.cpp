@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -89,7 +90,8 @@ protected:
                                      "CODE        item code                         12        17   16\r\n"
                                      "REMOVE      taken off the menu when set       10        2    1\r\n"
                                      "#1\r\n" +
-                                     rectab::ruler(rectab::kTagColumns) + "CODE        CODE              0\r\n");
+                                     rectab::ruler(rectab::kTagColumns) +
+                                     "CODE        CODE              0\r\n");
     }
 
     // A file of the working directory, named the suite's way (with a backslash).
@@ -265,7 +267,7 @@ TEST_F(PopupKeypadTest, SubMenusOpenInsideThePopupAndGoWithIt) {
         ++pumps;
         if (pumps == 1) {
             root = popup();
-            platform::ui::click(*popup_keys()[0]); // opens MORE
+            platform::ui::click(*popup_keys()[0]);       // opens MORE
             ASSERT_EQ(context.touchMenuList.size(), 4u); // panel, MORE key, back key, item key
             sub = context.touchMenuList[1].panel;
             ASSERT_TRUE(sub);
@@ -284,6 +286,21 @@ TEST_F(PopupKeypadTest, SubMenusOpenInsideThePopupAndGoWithIt) {
     EXPECT_FALSE(root);
     EXPECT_FALSE(sub);
     EXPECT_TRUE(context.touchMenuList.empty());
+}
+
+TEST_F(PopupKeypadTest, TimersRunDuringTheWait) {
+    const std::string path = file("LIST.TXT", "One\r\nTwo\r\n");
+    reg::PopupKeypad popup(context, area);
+    // The pump processes Qt's events; a timer presses the second line's key. Should it never
+    // fire, Esc ends the wait after many rounds.
+    QTimer::singleShot(0, &area, [this] { platform::ui::click(*popup_keys()[1]); });
+    fx.ui.set_pump([&](int) {
+        QCoreApplication::processEvents();
+        if (++pumps > 1000) popup.PopupKeyDown(27);
+    });
+    EXPECT_EQ(popup.BuildKeypadLayout(text, path, key), 1);
+    EXPECT_EQ(answer_text(), "Two");
+    EXPECT_LE(pumps, 1000);
 }
 
 TEST_F(PopupKeypadTest, AMenuAreaGoneDuringTheWaitEndsItAsEsc) {
