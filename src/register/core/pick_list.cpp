@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
@@ -261,6 +263,8 @@ void TjmenuForm::show_rows(int columns, bool list, bool after_hook) {
         Panel1->setGeometry(0, height - panel_height, column_width, panel_height);
         SpeedButton1->move(column_width / 2 - SpeedButton1->width() / 2, 0);
     }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     if (MenuRows->RowCount() > 0) select_row(0);
 
     if (context_.pickListBeforeHook) context_.pickListBeforeHook();
