@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -396,6 +397,14 @@ public:
     std::vector<KeypadEntry> touchMenuList; // the touch menus of the main-menu area (a KeypadList)
     std::string currentMenuName;
     bool restoreMainMenu = false;
+    // The popup pick list's answer (popup_keypad.h): 0 while it waits, else the deciding
+    // key's value + 1 (-1 for Esc), with the deciding key's text.
+    int popupKeypadResult = 0;
+    std::string popupKeypadText;
+    // What the pick-list menus (pick_list.h) call before and after a showing (the screen
+    // layout installs the menu overlay's open and close when the touch menu is on).
+    std::function<void()> pickListBeforeHook;
+    std::function<void()> pickListAfterHook;
 
     // ---- Touch layouts (touch_ini.h, touch_layout.h) ----
     // The shared reader of the touch layout file, kept while its path stays the same.

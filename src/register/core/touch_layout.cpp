@@ -367,6 +367,13 @@ void ConfigureTouchKey(RegisterContext& context, QAbstractButton& key, const std
 int BuildTouchKeys(RegisterContext& context, const std::vector<std::string>& lines, QWidget& parent,
                    std::string_view name, const TouchKeyHandlers& handlers, KeypadList* list, int menu_index,
                    bool focusable) {
+    return BuildTouchKeyFields(context, lines, nullptr, parent, name, handlers, list, menu_index, focusable);
+}
+
+int BuildTouchKeyFields(RegisterContext& context, const std::vector<std::string>& lines,
+                        const std::vector<std::vector<std::string>>* keys, QWidget& parent,
+                        std::string_view name, const TouchKeyHandlers& handlers, KeypadList* list,
+                        int menu_index, bool focusable) {
     const std::string kAbsent = "\x01";
     const int count = TouchKeyCount(lines);
     if (count <= 0) return 0;
@@ -420,7 +427,9 @@ int BuildTouchKeys(RegisterContext& context, const std::vector<std::string>& lin
     int right = 0, bottom = 0;
     for (int i = 1; i <= count; ++i) {
         const std::vector<std::string> fields =
-            SplitTouchKeyLine(TmyIniFile::ReadSectionValue(lines, key_name(i), ""));
+            keys ? (i <= static_cast<int>(keys->size()) ? (*keys)[static_cast<std::size_t>(i - 1)]
+                                                        : std::vector<std::string>{})
+                 : SplitTouchKeyLine(TmyIniFile::ReadSectionValue(lines, key_name(i), ""));
         if (fields.size() < 3) continue;
         if (list && ParseTouchAction(fields[2]).keyboard_tag) continue;
         QAbstractButton* key = nullptr;

@@ -69,6 +69,15 @@ int BuildTouchKeys(RegisterContext& context, const std::vector<std::string>& lin
                    std::string_view name, const TouchKeyHandlers& handlers, KeypadList* list, int menu_index,
                    bool focusable);
 
+// The same on a layout held in memory whose keys come split already: `lines` give KEYCOUNT,
+// SIZE, MARGIN and BACKGROUND as a section's lines do, and (*keys)[i - 1] the fields of key i
+// (a missing or short entry builds no key). The fields are taken as given, so one may hold a
+// comma. Without `keys` the key lines are read from `lines` (BuildTouchKeys).
+int BuildTouchKeyFields(RegisterContext& context, const std::vector<std::string>& lines,
+                        const std::vector<std::vector<std::string>>* keys, QWidget& parent,
+                        std::string_view name, const TouchKeyHandlers& handlers, KeypadList* list,
+                        int menu_index, bool focusable);
+
 // Sets one key from its fields: place and size on the context's grid, caption, font (when
 // `font` is given: fields 7 to 9), alignment, tag and list entry (when `list` is given, with
 // parent menu_index and key number `number`), visibility, the tender name of a tender key,
