@@ -13,11 +13,11 @@
 namespace printsale {
 
 struct Item {
-    std::string code;
-    std::string desc;
-    std::string desc2;
+    std::string code{};
+    std::string desc{};
+    std::string desc2{};
     double price = 0;
-    std::string ticketFile;
+    std::string ticketFile{};
 };
 
 // plu.dbf of the register's own directory (the suite's item layout) with the items.
@@ -34,11 +34,11 @@ inline void make_items(testsupport::RegisterFixture& fx, const std::vector<Item>
 }
 
 struct Line {
-    std::string code;
+    std::string code{};
     double qty = 1;
     int type = 0;
-    std::string tag;
-    std::string desc;
+    std::string tag{};
+    std::string desc{};
     double amount = 0;
     bool printed = false;
 };
