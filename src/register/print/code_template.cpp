@@ -95,7 +95,8 @@ std::string BuildReceiptBarcodeData(RegisterContext& context) {
         add(number);
     }
     if (terminal_flag(context, shared::TermTagField::bc_receipt_clerk))
-        add(platform::format_c("%i", sale ? static_cast<int>(sale->header().integer("clerk")) : context.Clerk));
+        add(platform::format_c("%i",
+                               sale ? static_cast<int>(sale->header().integer("clerk")) : context.Clerk));
     if (terminal_flag(context, shared::TermTagField::bc_receipt_pts_elig))
         add(platform::format_c("%.0f", context.Sale.pointsEligible * 100));
     if (terminal_flag(context, shared::TermTagField::bc_receipt_pts_awrd))
@@ -103,7 +104,8 @@ std::string BuildReceiptBarcodeData(RegisterContext& context) {
     return text;
 }
 
-int PrintBarcodeTemplate(RegisterContext& context, int /*slot*/, std::FILE* stream, std::string_view template_name) {
+int PrintBarcodeTemplate(RegisterContext& context, int /*slot*/, std::FILE* stream,
+                         std::string_view template_name) {
     const bool any_option = terminal_flag(context, shared::TermTagField::bc_receipt_trans) ||
                             terminal_flag(context, shared::TermTagField::bc_receipt_clerk) ||
                             terminal_flag(context, shared::TermTagField::bc_receipt_pts_elig) ||
@@ -125,7 +127,8 @@ int PrintBarcodeTemplate(RegisterContext& context, int /*slot*/, std::FILE* stre
     return 0;
 }
 
-std::string BuildBarcodeText(RegisterContext& context, std::string_view template_name, std::string_view data) {
+std::string BuildBarcodeText(RegisterContext& context, std::string_view template_name,
+                             std::string_view data) {
     std::string text;
     if (ExpandCodeTemplate(context, template_name, data, false, text) != 0) return "-1";
     return text;
@@ -133,8 +136,8 @@ std::string BuildBarcodeText(RegisterContext& context, std::string_view template
 
 void CodeGiftReceiptDigits(RegisterContext& context, std::string& text) {
     const RegisterSettings& settings = context.settings();
-    const std::string key =
-        settings.text(settings.store_block(), shared::storetag_field(shared::StoreTagField::gift_receipt_encryption));
+    const std::string key = settings.text(
+        settings.store_block(), shared::storetag_field(shared::StoreTagField::gift_receipt_encryption));
     std::string coded;
     for (const char c : text) {
         if (c == ' ') continue;

@@ -41,7 +41,8 @@ std::string BuildReceiptBarcodeData(RegisterContext& context);
 // The receipt's barcode written to the stream: the template with the receipt barcode data,
 // without the template's line ends. 0, or -1 (nothing written) when no barcode option is on,
 // the template does not exist or cannot be read. The slot is the stream's printer slot.
-int PrintBarcodeTemplate(RegisterContext& context, int slot, std::FILE* stream, std::string_view template_name);
+int PrintBarcodeTemplate(RegisterContext& context, int slot, std::FILE* stream,
+                         std::string_view template_name);
 
 // The template's text with the given data, without its line ends; "-1" when the template does
 // not exist or cannot be opened. A read error throws platform::FileError.

@@ -43,7 +43,8 @@ bool is_item_kind(const shared::ConstSaleFields& line) {
 }
 
 std::string ticket_template(TTablePlu& items) {
-    return items.HasField("TCK_FNAME") ? platform::trim(items.FieldByName("TCK_FNAME").AsString()) : std::string();
+    return items.HasField("TCK_FNAME") ? platform::trim(items.FieldByName("TCK_FNAME").AsString())
+                                       : std::string();
 }
 
 } // namespace

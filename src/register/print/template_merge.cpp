@@ -106,7 +106,7 @@ std::string ExtractTemplateField(std::string_view line) {
 
 std::string ResolveTemplateField(RegisterContext& context, std::string_view field, std::string_view item_code,
                                  std::string_view barcode_data, int line_index) {
-    const std::string name = platform::lower_text(platform::trim(field));
+    const std::string name = platform::lower_cp1252(platform::trim(field));
     const bool item_found = !item_code.empty() && find_item(context, item_code);
     std::string value(field);
 
@@ -130,7 +130,8 @@ std::string ResolveTemplateField(RegisterContext& context, std::string_view fiel
         value = printable(system_text(context, SysTagField::address3));
     } else if (name == "storeaddress4") {
         value = printable(system_text(context, SysTagField::address4));
-    } else if (name.size() == 16 && name.starts_with("customeraddress") && name[15] >= '1' && name[15] <= '4') {
+    } else if (name.size() == 16 && name.starts_with("customeraddress") && name[15] >= '1' &&
+               name[15] <= '4') {
         value = printable(customer_address(context, name[15] - '1'));
     } else if (name == "store#") {
         value = std::to_string(header_number(context, "store"));
@@ -149,13 +150,15 @@ std::string ResolveTemplateField(RegisterContext& context, std::string_view fiel
     } else if (name == "ticketqty" || name == "qty") {
         if (line_in_sale(context, line_index)) {
             const double quantity = context.Transaction->line(line_index).real("qty");
-            value = name == "qty" ? platform::float_to_str(quantity) : platform::format_bo("%.0f", {quantity});
+            value =
+                name == "qty" ? platform::float_to_str(quantity) : platform::format_bo("%.0f", {quantity});
         }
     } else if (name == "price" || name == "amount" || name == "desc2") {
         const int line = nearest_item_line(context, line_index);
         if (line >= 0) {
             if (name == "price")
-                value = platform::format_bo("%.2f", {main_form_tables(context).Items.FieldByName("price").AsFloat()});
+                value = platform::format_bo("%.2f",
+                                            {main_form_tables(context).Items.FieldByName("price").AsFloat()});
             else if (name == "amount")
                 value = platform::format_bo("%.2f", {context.Transaction->line(line).real("amount")});
             else

@@ -43,7 +43,8 @@ public:
     explicit ValidationPrinter(RegisterContext& context)
         : context_(context), slot_(context.CurrentPrinterSlot),
           margin_(static_cast<int>(std::clamp<std::int64_t>(
-              static_cast<std::int16_t>(store_number(context, StoreTagField::validation_margin)), 0, kPaperColumns))),
+              static_cast<std::int16_t>(store_number(context, StoreTagField::validation_margin)), 0,
+              kPaperColumns))),
           suppressBlanks_(store_number(context, StoreTagField::suppress_blanks_on_validation) != 0) {}
 
     void code(int code) { reg_printer_control(context_, slot_, code); }
@@ -60,8 +61,9 @@ public:
         end_line();
     }
     void prompt(int text_position) {
-        show_message(context_.data(), 1,
-                     platform::cp1252_to_utf8(context_.LanguageTexts.TextAt(static_cast<std::size_t>(text_position))));
+        show_message(
+            context_.data(), 1,
+            platform::cp1252_to_utf8(context_.LanguageTexts.TextAt(static_cast<std::size_t>(text_position))));
     }
 
     void transaction_block() {
@@ -72,7 +74,8 @@ public:
         int terminal = 0;
         if (sale != nullptr) {
             const shared::ConstSaleFields header = sale->header();
-            format_date(context_.data(), date, daynum_to_packed(static_cast<std::int32_t>(header.integer("date"))), 7);
+            format_date(context_.data(), date,
+                        daynum_to_packed(static_cast<std::int32_t>(header.integer("date"))), 7);
             const std::size_t at = header.field("time").offset;
             const auto bytes = header.bytes();
             time = platform::format_c("%02d:%02d:%02d", bytes[at + 1], bytes[at], bytes[at + 3]);
@@ -83,11 +86,10 @@ public:
                                 number.c_str(), terminal));
         end_line();
         const LanguageBlock& texts = context_.LanguageTexts;
-        text(platform::format_c("%*s%.8s: %.10s  %.8s: %.10s", margin_, "",
-                                texts.TextAt(validation_text::ClerkLabel).c_str(),
-                                printable(context_.ClerkName).c_str(),
-                                texts.TextAt(validation_text::CashierLabel).c_str(),
-                                printable(context_.CashierName).c_str()));
+        text(platform::format_c(
+            "%*s%.8s: %.10s  %.8s: %.10s", margin_, "", texts.TextAt(validation_text::ClerkLabel).c_str(),
+            printable(context_.ClerkName).c_str(), texts.TextAt(validation_text::CashierLabel).c_str(),
+            printable(context_.CashierName).c_str()));
         end_line();
         blank_line();
     }
@@ -116,7 +118,8 @@ public:
         if (store_number(context_, StoreTagField::validation_print_trans_amount) != 0) {
             const double total = context_.Transaction ? context_.Transaction->header().real("total") : 0.0;
             text(platform::format_c("%*s%s: %.2f  ", margin_, "",
-                                    context_.LanguageTexts.TextAt(validation_text::AmountLabel).c_str(), total));
+                                    context_.LanguageTexts.TextAt(validation_text::AmountLabel).c_str(),
+                                    total));
             printed = true;
         }
         const auto cheque = store_number(context_, StoreTagField::cheque_type);
@@ -156,8 +159,8 @@ private:
 
 int PrintValidation(RegisterContext& context) {
     RegisterSettings& settings = context.settings();
-    const auto method =
-        settings.number(settings.terminal_block(), shared::termtag_field(shared::TermTagField::validation_method));
+    const auto method = settings.number(settings.terminal_block(),
+                                        shared::termtag_field(shared::TermTagField::validation_method));
     ValidationPrinter out(context);
 
     if (method >= 0 && method <= 2) out.code(print_code::ValidateOpen);
@@ -166,7 +169,8 @@ int PrintValidation(RegisterContext& context) {
     reg_printer_control_repeat(context, context.CurrentPrinterSlot, print_code::CrLf,
                                static_cast<int>(store_number(context, StoreTagField::validation_line_feeds)));
     if (store_number(context, StoreTagField::validation_print_header) != 0) out.transaction_block();
-    if (store_number(context, StoreTagField::validation_print_cardnum_license_birthdate) != 0) out.identity_block();
+    if (store_number(context, StoreTagField::validation_print_cardnum_license_birthdate) != 0)
+        out.identity_block();
     out.amounts();
     out.messages();
     if (method == 0) out.code(print_code::ValidateOpen);

@@ -20,7 +20,9 @@ using shared::TermTagField;
 
 class code_TemplateTest : public print_SlotTest {
 protected:
-    void barcode_template(const std::string& text) { testsupport::write_text_file(fx.own + "/BARCODE.PRN", text); }
+    void barcode_template(const std::string& text) {
+        testsupport::write_text_file(fx.own + "/BARCODE.PRN", text);
+    }
     void sale(const std::string& posnum, int clerk, int type = 0) {
         context.Transaction = std::make_unique<shared::TransactionBuffer>(0);
         context.Transaction->header().set_text("posnum", posnum);
@@ -89,8 +91,9 @@ TEST_F(code_TemplateTest, LengthAndDataTagsWithTheBytesAroundThem) {
 
     barcode_template("\035k\111[LENGTH][DATA]\r\n"
                      "END[OTHER][][" +
-                     std::string(21, 'D') + "] [ OPEN\n"
-                                            "\032AFTER THE END\r\n");
+                     std::string(21, 'D') +
+                     "] [ OPEN\n"
+                     "\032AFTER THE END\r\n");
     EXPECT_EQ(reg::BuildBarcodeText(context, "BARCODE.PRN", "AB"), "\035kI\002ABEND [ OPEN");
     std::string kept;
     EXPECT_EQ(reg::ExpandCodeTemplate(context, "BARCODE.PRN", "AB", true, kept), 0);
@@ -141,8 +144,8 @@ TEST_F(code_TemplateTest, GiftReceiptDigitsAreCodedByTheStoreSetting) {
         const char* text;
         const char* coded;
     };
-    for (const Case& c : {Case{"  12.50", "BC.FA"}, Case{"-3.00", ""}, Case{"1 234", "BCDE"}, Case{"12a34", "BC"},
-                          Case{"9.09", "J.AJ"}, Case{"", ""}}) {
+    for (const Case& c : {Case{"  12.50", "BC.FA"}, Case{"-3.00", ""}, Case{"1 234", "BCDE"},
+                          Case{"12a34", "BC"}, Case{"9.09", "J.AJ"}, Case{"", ""}}) {
         std::string text = c.text;
         reg::CodeGiftReceiptDigits(context, text);
         EXPECT_EQ(text, c.coded) << c.text;

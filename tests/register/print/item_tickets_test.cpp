@@ -34,8 +34,8 @@ public:
     void PrintSummaryTicket(int line) override { record("summary " + std::to_string(line)); }
     void PrintTemplateTicket(std::string_view path, std::string_view code, std::string_view barcode,
                              int line) override {
-        record("template " + std::string(path) + " " + std::string(code) + " [" + std::string(barcode) + "] " +
-               std::to_string(line));
+        record("template " + std::string(path) + " " + std::string(code) + " [" + std::string(barcode) +
+               "] " + std::to_string(line));
     }
 
 private:
@@ -74,8 +74,8 @@ protected:
 TEST_F(tickets_Test, TicketItemsPrintATicketPerUnitThenTheirSummary) {
     printsale::make_sale(context, {{"5S", 2}, {"PLAIN", 3}, {"5R", 1.5}, {"5S", 0.5}, {"GONE", 4}});
     reg::PrintItemTickets(context);
-    EXPECT_EQ(tickets->calls, (std::vector<std::string>{"ticket 0", "ticket 0", "summary 0", "ticket 2", "ticket 2",
-                                                        "summary 2", "summary 3"}));
+    EXPECT_EQ(tickets->calls, (std::vector<std::string>{"ticket 0", "ticket 0", "summary 0", "ticket 2",
+                                                        "ticket 2", "summary 2", "summary 3"}));
     EXPECT_NE(diagnostic_log().find("print ticket LP"), std::string::npos);
 }
 
@@ -132,10 +132,9 @@ TEST_F(tickets_Test, NothingPrintsWithoutAQualifyingLine) {
 }
 
 TEST_F(tickets_Test, PrintedLinesAndMissingTemplatesAreSkipped) {
-    printsale::make_sale(context, {{"5S", 1, 0, "", "", 0, true},
-                                   {"5R", 1},
-                                   {"NOFILE", 1},
-                                   {"", 0, 5, "K", "Parking SN:P-1"}});
+    printsale::make_sale(
+        context,
+        {{"5S", 1, 0, "", "", 0, true}, {"5R", 1}, {"NOFILE", 1}, {"", 0, 5, "K", "Parking SN:P-1"}});
     reg::PrintItemTickets(context);
     EXPECT_EQ(tickets->calls, (std::vector<std::string>{"ticket 1", "ticket 1", "summary 1"}));
 }

@@ -79,9 +79,9 @@ TEST_F(merge_Test, ExtractAndFillTheFirstClosedField) {
              Case{"[a][b]", " a ", "xyz", "xyz[b]"},
              Case{"no field", "", "xyz", "no field"},
              Case{"open [ only", "", "xyz", "open [ only"},
-             Case{"[ab]", " ab ", "", "[ab]"},              // an empty value changes nothing
-             Case{"[ab]!", " ab ", "123456", "1234!"},      // stops at the closing bracket
-             Case{"x[abc]", " abc ", "12", "x12bc]"},       // or when the value ends
+             Case{"[ab]", " ab ", "", "[ab]"},         // an empty value changes nothing
+             Case{"[ab]!", " ab ", "123456", "1234!"}, // stops at the closing bracket
+             Case{"x[abc]", " abc ", "12", "x12bc]"},  // or when the value ends
              Case{"x[a [b] c]", " a [b ", "ABCDEF", "xABCDEF c]"},
          }) {
         EXPECT_EQ(reg::ExtractTemplateField(c.line), c.field) << c.line;
@@ -101,19 +101,12 @@ TEST_F(merge_Test, FieldNamesGiveValuesAsWideAsTheField) {
         const char* value;
     };
     for (const Case& c : {
-             Case{" DATE ", "Jan 05"},
-             Case{"     date     ", "Jan 05/2024   "},
-             Case{"  time    ", "02:07 pm  "},
-             Case{" posnum ", "1234    "},
-             Case{" custcode ", "C-77      "},
-             Case{" customername ", "Jane Doe      "},
-             Case{" storename ", "Corner Stor"},
-             Case{" storeaddress1 ", "1 Main St      "},
-             Case{" storeaddress2 ", "               "},
-             Case{" StoreAddress4 ", "Canada         "},
-             Case{" store# ", "12      "},
-             Case{" clerk ", "7      "},
-             Case{" foo ", " foo "},
+             Case{" DATE ", "Jan 05"}, Case{"     date     ", "Jan 05/2024   "},
+             Case{"  time    ", "02:07 pm  "}, Case{" posnum ", "1234    "}, Case{" custcode ", "C-77      "},
+             Case{" customername ", "Jane Doe      "}, Case{" storename ", "Corner Stor"},
+             Case{" storeaddress1 ", "1 Main St      "}, Case{" storeaddress2 ", "               "},
+             Case{" StoreAddress4 ", "Canada         "}, Case{" store# ", "12      "},
+             Case{" clerk ", "7      "}, Case{" foo ", " foo "},
              Case{" origin ", "From    "}, // no item: the host's origin of an empty code
          }) {
         EXPECT_EQ(resolve(c.field), c.value) << c.field;
@@ -163,8 +156,10 @@ TEST_F(merge_Test, CustomerAddressLinesComeFromTheCustomerLoadedForTheSale) {
     view.set_text("ADDRESS", "Springfield ON", 1);
     view.set_text("ADDRESS", "K1A 0B1", 2);
     view.set_text("ADDRESS", "Attn: Receiving", 3);
-    const char* fields[] = {" customeraddress1 ", " customeraddress2 ", " customeraddress3 ", " customeraddress4 "};
-    const char* values[] = {"12 Elm Street     ", "Springfield ON    ", "K1A 0B1           ", "Attn: Receiving   "};
+    const char* fields[] = {" customeraddress1 ", " customeraddress2 ", " customeraddress3 ",
+                            " customeraddress4 "};
+    const char* values[] = {"12 Elm Street     ", "Springfield ON    ", "K1A 0B1           ",
+                            "Attn: Receiving   "};
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(resolve(fields[k]), std::string(18, ' ')) << "no customer loaded: " << fields[k];
     context.Sale.customerLoaded = true;

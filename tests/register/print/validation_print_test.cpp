@@ -51,7 +51,8 @@ protected:
     // Validation message 0, 1 or 2.
     void message(int index, const std::string& value) {
         const std::string path = fx.own + "/storetag.dat";
-        std::string bytes = platform::fs::file_exists(path) ? testsupport::read_whole_file(path) : std::string();
+        std::string bytes =
+            platform::fs::file_exists(path) ? testsupport::read_whole_file(path) : std::string();
         bytes.resize(reg::kRegStoreTagBytes, '\0');
         std::span<std::uint8_t> record(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
         platform::write_text(record, shared::storetag_field(StoreTagField::validation_message), value,
@@ -82,7 +83,8 @@ void PrintTo(const validation_MethodCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class validation_Method : public validation_Test, public ::testing::WithParamInterface<validation_MethodCase> {};
+class validation_Method : public validation_Test,
+                          public ::testing::WithParamInterface<validation_MethodCase> {};
 
 TEST_P(validation_Method, StationCodesAroundTheBoxes) {
     store_number(StoreTagField::validation_line_feeds, 1);
@@ -96,10 +98,12 @@ TEST_P(validation_Method, StationCodesAroundTheBoxes) {
 INSTANTIATE_TEST_SUITE_P(
     validation, validation_Method,
     ::testing::Values(
-        validation_MethodCase{"ClosedForTheInsertAndOpenedAgain", 0, "<16><17>" + kBody + "<16><17>",
+        validation_MethodCase{"ClosedForTheInsertAndOpenedAgain",
+                              0,
+                              "<16><17>" + kBody + "<16><17>",
                               {"Insert the cheque", "Remove the cheque"}},
-        validation_MethodCase{"OpenWhilePrinting", 1, "<16>" + kBody + "<17>",
-                              {"Insert the cheque", "Remove the cheque"}},
+        validation_MethodCase{
+            "OpenWhilePrinting", 1, "<16>" + kBody + "<17>", {"Insert the cheque", "Remove the cheque"}},
         validation_MethodCase{"NeverClosed", 2, "<16>" + kBody, {"Insert the cheque"}},
         validation_MethodCase{"UnknownMethodSendsNoStationCodes", 5, kBody, {"Insert the cheque"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -120,7 +124,8 @@ TEST_F(validation_Test, EachBoxWaitsBeforeTheCodesThatFollowIt) {
         open_slot(2);
         for (int i = 0; i < c.answers; ++i)
             fx.ui.expect(platform::ui::ModalResult::OK);
-        EXPECT_THROW(reg::PrintValidation(context), platform::ui::UnexpectedUiCall) << c.method << " " << c.answers;
+        EXPECT_THROW(reg::PrintValidation(context), platform::ui::UnexpectedUiCall)
+            << c.method << " " << c.answers;
         EXPECT_EQ(printed(), c.before_failure) << c.method << " " << c.answers;
     }
 }
@@ -135,7 +140,7 @@ TEST_F(validation_Test, MarginShiftsEveryLineAndRightAlignsTheMessages) {
     context.Transaction = std::make_unique<shared::TransactionBuffer>(0);
     context.Transaction->header().set_real("total", 12.5);
     reg::PrintValidation(context);
-    EXPECT_EQ(printed(), std::string(10, ' ') + "Amount: 12.50  <8>" +     // one CR/LF: blanks suppressed
+    EXPECT_EQ(printed(), std::string(10, ' ') + "Amount: 12.50  <8>" +    // one CR/LF: blanks suppressed
                              std::string(10 + 21, ' ') + "THANK YOU<8>" + // right-aligned in 30 columns
                              std::string(10, ' ') + std::string(35, 'L') + "<8>");
 }
