@@ -299,6 +299,7 @@ public:
     std::int32_t Cashier = 0;
     std::string CashierName; // the signed-in cashier's name (journal sign lines)
     std::int32_t Clerk = 0;
+    std::string ClerkName; // the signed-in clerk's name (validation prints)
 
     // ---- Serial scanner, drawers and pole display (register/devices/serial_devices.h) ----
     std::shared_ptr<SerialDevices> Devices;
@@ -361,6 +362,11 @@ public:
     // The printing host of the folders above (register/print/print_host.h), installed by
     // register/app; while none is, printing reaches nothing above.
     std::shared_ptr<PrintHost> PrintingHost;
+    // The kit data of a sale line's description (the serial, and the Q and R counts), for
+    // the item tickets; the sale-line code installs its parser. Without one there is no kit
+    // data: the answer is false and the outputs stay as they are.
+    std::function<bool(std::string_view description, std::string& serial, double& q, double& r)>
+        ParseSerialLineText = [](std::string_view, std::string&, double&, double&) { return false; };
 
     // ---- Record files ----
     RecordHandles Handles;

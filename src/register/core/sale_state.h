@@ -58,6 +58,9 @@ struct TenderWorkArea {
     std::string track;
     std::string authNumber;
     std::uint8_t authed = 0;
+    // The driver's licence and birth date taken with a cheque (printed by the validation).
+    std::string licence;
+    std::string birthDate;
 };
 
 // The promotion that the customer's record leaves pending after an item line.
@@ -123,6 +126,9 @@ struct SaleState {
     std::string airMilesNumber;
     std::string giftCardNumber; // the gift-card form's pending number
     double points = 0.0;
+    // Loyalty points the sale is eligible for and the points it awarded (receipt barcode).
+    double pointsEligible = 0.0;
+    double pointsAwarded = 0.0;
     bool giftReceipt = false;
     int giftReceiptLine = -1; // the line of a single-item gift receipt; -1 none
     std::array<std::uint8_t, kReceiptPrintFlags> receiptPrintFlags{};

@@ -1,0 +1,148 @@
+// Tests of the item tickets with a recording print host: ticket items, return trips, summary
+// tickets, template tickets for kit lines, printed lines, and sales without a ticket.
+#include "register/print/item_tickets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "print_fixture.h"
+#include "print_sale.h"
+
+namespace {
+
+using printsale::Item;
+using printsale::Line;
+
+// Ticket items are the codes of `tickets`; a code ending in "R" is a return trip. Every call
+// is recorded with the slot and stream current at the time.
+class tickets_Host : public reg::PrintHost {
+public:
+    explicit tickets_Host(reg::RegisterContext& context) : context_(context) {}
+    std::set<std::string> tickets;
+    std::vector<std::string> calls;
+    std::vector<std::pair<int, std::FILE*>> outputs;
+
+    bool IsTicketItem(std::string_view code) override { return tickets.contains(std::string(code)); }
+    bool IsReturnTripTicket(std::string_view code) override { return code.ends_with("R"); }
+    void PrintTicket(int line) override { record("ticket " + std::to_string(line)); }
+    void PrintSummaryTicket(int line) override { record("summary " + std::to_string(line)); }
+    void PrintTemplateTicket(std::string_view path, std::string_view code, std::string_view barcode,
+                             int line) override {
+        record("template " + std::string(path) + " " + std::string(code) + " [" + std::string(barcode) +
+               "] " + std::to_string(line));
+    }
+
+private:
+    void record(std::string call) {
+        calls.push_back(std::move(call));
+        outputs.emplace_back(context_.CurrentPrinterSlot, context_.CurrentPrinterStream);
+    }
+    reg::RegisterContext& context_;
+};
+
+class tickets_Test : public print_SlotTest {
+protected:
+    tickets_Test() {
+        context.PrintingHost = tickets;
+        tickets->tickets = {"5S", "5R"};
+        printsale::make_items(fx, {{"5S", "Airport to Town Single"},
+                                   {"5R", "Town to Airport Rtrn"},
+                                   {"KIT", "Festival pass", "", 0, "PASS.PRN"},
+                                   {"NOFILE", "Parking", "", 0, "GONE.PRN"},
+                                   {"PLAIN", "Coffee"}});
+        testsupport::write_text_file(fx.own + "/PASS.PRN", "[description]\r\n");
+    }
+    // A kit parser whose serial is the text after "SN:".
+    void install_kit_parser() {
+        context.ParseSerialLineText = [](std::string_view text, std::string& serial, double&, double&) {
+            const auto at = text.find("SN:");
+            serial = at == std::string_view::npos ? "" : std::string(text.substr(at + 3));
+            return serial.find('-') != std::string::npos;
+        };
+    }
+    std::string template_path() const { return context.settings().data_path("PASS.PRN"); }
+
+    std::shared_ptr<tickets_Host> tickets = std::make_shared<tickets_Host>(context);
+};
+
+TEST_F(tickets_Test, TicketItemsPrintATicketPerUnitThenTheirSummary) {
+    printsale::make_sale(context, {{"5S", 2}, {"PLAIN", 3}, {"5R", 1.5}, {"5S", 0.5}, {"GONE", 4}});
+    reg::PrintItemTickets(context);
+    EXPECT_EQ(tickets->calls, (std::vector<std::string>{"ticket 0", "ticket 0", "summary 0", "ticket 2",
+                                                        "ticket 2", "summary 2", "summary 3"}));
+    EXPECT_NE(diagnostic_log().find("print ticket LP"), std::string::npos);
+}
+
+TEST_F(tickets_Test, TicketsPrintOnThePrimarySlotWithTheRemoteStream) {
+    write_printers({"p1.prn", "p2.prn", "p3.prn", "p4.prn"});
+    open_slot(3);
+    std::FILE* remote = context.CurrentPrinterStream;
+    open_slot(1);
+    std::FILE* before = context.CurrentPrinterStream;
+    printsale::make_sale(context, {{"5S", 1}});
+    reg::PrintItemTickets(context);
+    ASSERT_EQ(tickets->outputs.size(), 2u);
+    for (const auto& [slot, stream] : tickets->outputs) {
+        EXPECT_EQ(slot, 2);
+        EXPECT_EQ(stream, remote);
+    }
+    EXPECT_EQ(context.CurrentPrinterSlot, 1);
+    EXPECT_EQ(context.CurrentPrinterStream, before);
+}
+
+TEST_F(tickets_Test, TemplateItemPrintsItsTicketForTheKitLineAfterIt) {
+    install_kit_parser();
+    printsale::make_sale(context, {{"KIT", 1},
+                                   {"", 0, 5, "MOD", "no kit"},
+                                   {"", 0, 5, "K", "Pass SN:AB-12"},
+                                   {"", 0, 5, "K", "Pass SN:AB-13", 0, true},
+                                   {"", 0, 5, "K", "Pass"}});
+    reg::PrintItemTickets(context);
+    EXPECT_EQ(tickets->calls, (std::vector<std::string>{"template " + template_path() + " KIT [AB-12] 2",
+                                                        "template " + template_path() + " KIT [] 4"}));
+}
+
+TEST_F(tickets_Test, NothingPrintsWithoutAQualifyingLine) {
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+    };
+    const std::vector<Case> cases = {
+        {"PlainItemsOnly", {{"PLAIN", 2}, {"GONE", 1}}},
+        // A template item without quantity does not count, so its kit line prints nothing.
+        {"TemplateItemWithoutQuantity", {{"KIT", 0}, {"", 0, 5, "K", "Pass SN:AB-12"}}},
+        // A ticket code as a text line is no item line.
+        {"TicketCodeOnATextLine", {{"5S", 1, 5}}},
+        {"NoLines", {}},
+    };
+    for (const Case& c : cases) {
+        printsale::make_sale(context, c.lines);
+        reg::PrintItemTickets(context);
+        EXPECT_TRUE(tickets->calls.empty()) << c.name;
+    }
+    context.Transaction.reset();
+    reg::PrintItemTickets(context);
+    EXPECT_TRUE(tickets->calls.empty());
+}
+
+TEST_F(tickets_Test, PrintedLinesAndMissingTemplatesAreSkipped) {
+    printsale::make_sale(
+        context,
+        {{"5S", 1, 0, "", "", 0, true}, {"5R", 1}, {"NOFILE", 1}, {"", 0, 5, "K", "Parking SN:P-1"}});
+    reg::PrintItemTickets(context);
+    EXPECT_EQ(tickets->calls, (std::vector<std::string>{"ticket 1", "ticket 1", "summary 1"}));
+}
+
+TEST_F(tickets_Test, WithoutAKitParserTheTemplateTicketHasNoBarcodeData) {
+    printsale::make_sale(context, {{"KIT", 2}, {"", 0, 5, "K", "Pass SN:AB-12"}});
+    reg::PrintItemTickets(context);
+    EXPECT_EQ(tickets->calls, (std::vector<std::string>{"template " + template_path() + " KIT [] 1"}));
+}
+
+} // namespace
