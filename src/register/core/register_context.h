@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/core/card_slip_sources.h"
 #include "register/core/function_names.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/language_block.h"
@@ -353,6 +354,14 @@ public:
     // The printing host of the folders above (register/print/print_host.h), installed by
     // register/app; while none is, printing reaches nothing above.
     std::shared_ptr<PrintHost> PrintingHost;
+
+    // ---- Card slips (card_slip_sources.h): the sale's card authorization, the pending-copy
+    // flags, the clerk's name, and the two semi-integrated terminals (not owned; null while
+    // there is none, and cleared by their owner before it destroys them) ----
+    CardSlipState CardSlip;
+    std::string ClerkName;
+    MonerisSlipSource* MonerisSlip = nullptr;
+    TeliumSlipSource* TeliumSlip = nullptr;
 
     // ---- Record files ----
     RecordHandles Handles;
