@@ -26,10 +26,10 @@ struct CardAuthorization {
     std::int32_t tipCents = 0;
     std::int32_t cashbackCents = 0;
     std::int32_t surchargeCents = 0;
-    std::int32_t responseCode = 0; // -1 and -2 declined kinds, 0 and -60 approved kinds
-    std::uint8_t accountType = 0;  // 1 savings, 2 chequing, other default
+    std::int32_t responseCode = 0;    // -1 and -2 declined kinds, 0 and -60 approved kinds
+    std::uint8_t accountType = 0;     // 1 savings, 2 chequing, other default
     std::uint8_t transactionKind = 0; // 2: pre-authorization completion
-    bool french = false;           // authorized in French
+    bool french = false;              // authorized in French
     bool accountTextFlag = false;
     std::string transactionNumber; // the transaction the data belongs to
     std::string reference;
@@ -81,13 +81,13 @@ struct MonerisResponse {
     std::string isoCode;
     std::string monerisCode;
     std::string appName, appLabel, aid, tvr, tsi, ffdt;
-    std::string verificationKind; // "F" chip card swiped, "Q" chip malfunction, "H" ...
-    std::string approvalText;     // approval number with the entry and verification codes
-    std::string decisionText;     // the approval or decline text
+    std::string verificationKind;    // "F" chip card swiped, "Q" chip malfunction, "H" ...
+    std::string approvalText;        // approval number with the entry and verification codes
+    std::string decisionText;        // the approval or decline text
     std::string verificationMessage; // the Vx810's own verification message
     std::int64_t balanceCents = 0;
-    bool balanceCard = false;     // a gift or balance card
-    bool approved = false;        // approved by the host
+    bool balanceCard = false; // a gift or balance card
+    bool approved = false;    // approved by the host
     bool declinedByCard = false;
     bool cardRemoved = false;
     bool pinVerified = false;

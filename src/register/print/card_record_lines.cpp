@@ -47,12 +47,15 @@ void add_card_record_lines(RegisterContext& context) {
             add("");
         }
         tagged(301, "Card Type : ");
-        if (const std::string card = terminal->Tag(302); !card.empty()) add("Card#     : " + MaskCardNumber(card));
+        if (const std::string card = terminal->Tag(302); !card.empty())
+            add("Card#     : " + MaskCardNumber(card));
         if (!terminal->Tag(306).empty()) add("Card Entry: " + terminal->EntryModeText());
         if (const std::string account = terminal->Tag(305); !account.empty() && terminal->DebitCard()) {
             std::string line;
             add(format_string(line, "Account   : %s",
-                              account == "1" ? "SAVINGS" : account == "2" ? "CHEQUING" : "DEFAULT"));
+                              account == "1"   ? "SAVINGS"
+                              : account == "2" ? "CHEQUING"
+                                               : "DEFAULT"));
         }
         double amount = 0.0;
         if (!terminal->Tag(104).empty()) {
@@ -91,7 +94,8 @@ void add_card_record_lines(RegisterContext& context) {
         if (!terminal->Tag(312).empty()) add("CVM       : " + terminal->VerificationText());
         add("");
         for (int list = 0; list < 4; ++list)
-            for (const std::string& line : terminal->ReceiptTexts(list)) add(line);
+            for (const std::string& line : terminal->ReceiptTexts(list))
+                add(line);
     } catch (const std::exception& error) {
         context.LogDiagnostic(std::string("add_card_record_lines except: ") + error.what());
     }

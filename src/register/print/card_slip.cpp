@@ -50,7 +50,9 @@ std::int64_t store_number(const RegisterContext& context, shared::StoreTagField 
     return settings.number(settings.store_block(), shared::storetag_field(field), index);
 }
 
-int auth_type(const RegisterContext& context) { return NetworkService(context); }
+int auth_type(const RegisterContext& context) {
+    return NetworkService(context);
+}
 
 double tender_amount(const RegisterContext& context, std::int64_t pay_type) {
     if (!context.Transaction || pay_type < 1 || pay_type > kPayTypes) return 0.0;
@@ -65,7 +67,9 @@ std::int64_t header_integer(const RegisterContext& context, std::string_view fie
     return context.Transaction ? context.Transaction->header().integer(field) : 0;
 }
 
-bool file_exists(const std::string& path) { return platform::fs::file_exists(path); }
+bool file_exists(const std::string& path) {
+    return platform::fs::file_exists(path);
+}
 
 std::string digits_of(std::string_view text) {
     std::string out;
@@ -115,7 +119,9 @@ int print_pending_copy(RegisterContext& context, SlipWriter& out, int copy, bool
 
 // The transaction-type text of the slip: refund, or purchase (account type 2 its own text).
 std::size_t transaction_text(bool refund, std::uint8_t account_type) {
-    return refund ? auth_text::RefundText : account_type == 2 ? auth_text::CompletionText : auth_text::PurchaseText;
+    return refund              ? auth_text::RefundText
+           : account_type == 2 ? auth_text::CompletionText
+                               : auth_text::PurchaseText;
 }
 
 std::string account_type_text(const AuthTexts& texts, std::uint8_t account_type) {
@@ -124,10 +130,12 @@ std::string account_type_text(const AuthTexts& texts, std::uint8_t account_type)
                                         : auth_text::DefaultAccountText);
 }
 
-bool response_blank_wanted(std::int32_t code) { return code == -1 || code == -2 || code == 0 || code == -60; }
+bool response_blank_wanted(std::int32_t code) {
+    return code == -1 || code == -2 || code == 0 || code == -60;
+}
 
-void two_column_slip(RegisterContext& context, SlipWriter& out, const AuthTexts& texts, const SlipTenders& tenders,
-                     bool current, bool french, bool copy) {
+void two_column_slip(RegisterContext& context, SlipWriter& out, const AuthTexts& texts,
+                     const SlipTenders& tenders, bool current, bool french, bool copy) {
     const CardAuthorization& auth = context.CardSlip.auth;
     out.crlf();
     std::string date;
@@ -141,17 +149,21 @@ void two_column_slip(RegisterContext& context, SlipWriter& out, const AuthTexts&
     out.text(time);
     out.crlf(2);
     RegisterSettings& settings = context.settings();
-    const std::string terminal_id =
-        settings.text(settings.terminal_block(), shared::termtag_field(shared::TermTagField::network_terminal_num));
-    auto pair = [&](std::string_view left, std::string_view right) { out.add_lines(PrintTwoColumns(context, left, right)); };
+    const std::string terminal_id = settings.text(
+        settings.terminal_block(), shared::termtag_field(shared::TermTagField::network_terminal_num));
+    auto pair = [&](std::string_view left, std::string_view right) {
+        out.add_lines(PrintTwoColumns(context, left, right));
+    };
     pair("TERM ID: " + terminal_id, tenders.cardTenderName);
     std::string left, right;
-    format_string(left, "%s: %s", texts.at(tenders.debit ? auth_text::DebitCardLabel : auth_text::CardLabel).c_str(),
+    format_string(left, "%s: %s",
+                  texts.at(tenders.debit ? auth_text::DebitCardLabel : auth_text::CardLabel).c_str(),
                   MaskCardNumber(auth.cardNumber, copy, tenders.debit ? 1 : 0).c_str());
     format_string(right, "%s", MaskExpiry(context, auth.expiry, copy, tenders.debit).c_str());
     pair(left, right);
-    pair(tenders.debit ? account_type_text(texts, auth.accountType)
-                       : texts.at(auth.accountTextFlag ? auth_text::AccountTextFlagged : auth_text::AccountText),
+    pair(tenders.debit
+             ? account_type_text(texts, auth.accountType)
+             : texts.at(auth.accountTextFlag ? auth_text::AccountTextFlagged : auth_text::AccountText),
          "");
     const bool refund = auth.amountCents < 0;
     const std::size_t type_offset = transaction_text(refund, auth.accountType);
@@ -159,7 +171,8 @@ void two_column_slip(RegisterContext& context, SlipWriter& out, const AuthTexts&
                   texts.at(refund ? auth_text::RefundAmountLabel : auth_text::PurchaseAmountLabel).c_str(),
                   std::abs(auth.amountCents) / 100.0);
     pair(texts.at(type_offset), right);
-    pair(texts.at(auth_text::SequenceLabel) + " " + auth.sequence, texts.at(auth_text::ReferenceLabel) + " " + auth.reference);
+    pair(texts.at(auth_text::SequenceLabel) + " " + auth.sequence,
+         texts.at(auth_text::ReferenceLabel) + " " + auth.reference);
     pair(texts.at(auth_text::ApprovalLabel) + " " + auth.approvalText, "");
     if (tenders.debit && current && response_blank_wanted(auth.responseCode)) pair(" ", "");
     pair(texts.at(auth_text::HostField[0]) + " " + auth.hostFields[0],
@@ -287,7 +300,9 @@ int PrintRefundDisclaimer(RegisterContext& context, const AuthTexts& texts, int 
 
 // ---- Slip writer ----
 
-void SlipWriter::text(std::string_view text) { print_text(context_, text); }
+void SlipWriter::text(std::string_view text) {
+    print_text(context_, text);
+}
 
 void SlipWriter::crlf(int count) {
     for (int i = 0; i < count; ++i) {
@@ -383,7 +398,8 @@ SlipTenders slip_tenders(const RegisterContext& context) {
 
 std::string card_name_printed(std::string_view name) {
     std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower == "mcard" ? std::string("Mastercard") : std::string(name);
 }
 
@@ -399,7 +415,8 @@ std::string register_account_label(const RegisterContext& context) {
 
 // ---- The standard slip ----
 
-int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool no_banner, const PageCheck& page_check) {
+int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool no_banner,
+                  const PageCheck& page_check) {
     using F = shared::TermTagField;
     const CardAuthorization& auth = context.CardSlip.auth;
     const bool pending_file = file_exists(context.data().local_file(kCardReceiptCopyFile));
@@ -424,6 +441,7 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
         if (count >= 0) return count;
     }
 
+    bool feeds_pending = false;
     if (has_card && file_exists(platform::fs::join(context.settings().program_directory(), "chitform.new"))) {
         two_column_slip(context, out, texts, tenders, current, auth.french && current, copy_flag);
     } else if (has_card) {
@@ -434,9 +452,12 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
         out.text_file("CHITADDR.PRN");
         if (tenders.cheque) {
             std::string title = texts.at(auth_text::ConversionTitle);
-            if (title.empty()) title = context.Tenders.names[static_cast<std::size_t>(
-                                           std::clamp<std::int64_t>(store_number(context, shared::StoreTagField::cheque_type), 1, kPayTypes) - 1)] +
-                                       " Conversion";
+            if (title.empty())
+                title = context.Tenders.names[static_cast<std::size_t>(
+                            std::clamp<std::int64_t>(
+                                store_number(context, shared::StoreTagField::cheque_type), 1, kPayTypes) -
+                            1)] +
+                        " Conversion";
             out.centred(title);
             out.crlf();
         }
@@ -456,14 +477,18 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
                       MaskCardNumber(auth.cardNumber, copy_flag, tenders.debit ? 1 : 0));
             if (!tenders.debit && !AuthTypeHidesExpiry(context))
                 out.label(texts.at(auth_text::ExpiryLabel),
-                          current || all_details ? MaskExpiry(context, auth.expiry, copy_flag, false) : std::string());
+                          current || all_details ? MaskExpiry(context, auth.expiry, copy_flag, false)
+                                                 : std::string());
         }
         if (current || all_details) {
             if (!tenders.debit && !AuthTypeHidesExpiry(context))
-                out.label(texts.at(auth_text::AccountTypeLabel),
-                          texts.at(auth.accountTextFlag ? auth_text::AccountTextFlagged : auth_text::AccountText));
-            if (tenders.debit) out.label(texts.at(auth_text::AccountLabel), account_type_text(texts, auth.accountType));
-            out.label(texts.at(auth_text::TransactionTypeLabel), texts.at(transaction_text(refund, auth.accountType)));
+                out.label(
+                    texts.at(auth_text::AccountTypeLabel),
+                    texts.at(auth.accountTextFlag ? auth_text::AccountTextFlagged : auth_text::AccountText));
+            if (tenders.debit)
+                out.label(texts.at(auth_text::AccountLabel), account_type_text(texts, auth.accountType));
+            out.label(texts.at(auth_text::TransactionTypeLabel),
+                      texts.at(transaction_text(refund, auth.accountType)));
             if (auth.amountCents != 0)
                 out.amount(texts.at(refund ? auth_text::RefundAmountLabel : auth_text::PurchaseAmountLabel),
                            std::abs(auth.amountCents) / 100.0);
@@ -474,11 +499,11 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
         }
         if (!auth.licenceNumber.empty()) {
             std::string value = auth.licenceProvince.empty() ? std::string() : auth.licenceProvince + "-";
-            out.label(texts.at(auth_text::LicenceLabel), value + MaskCardNumber(auth.licenceNumber, copy_flag, 2));
+            out.label(texts.at(auth_text::LicenceLabel),
+                      value + MaskCardNumber(auth.licenceNumber, copy_flag, 2));
         }
         if (!auth.approvalText.empty() && auth.approvalText != " ")
             out.label(texts.at(auth_text::ApprovalLabel), auth.approvalText);
-        bool feeds_pending = false;
         if (tenders.debit && current && response_blank_wanted(auth.responseCode)) {
             out.label(texts.at(auth_text::ApprovalLabel), " ");
             feeds_pending = true;
@@ -492,47 +517,53 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
             }
             for (int i = 0; i < 4; ++i)
                 if (!auth.hostFields[static_cast<std::size_t>(i)].empty())
-                    out.label(texts.at(auth_text::HostField[i]), auth.hostFields[static_cast<std::size_t>(i)]);
+                    out.label(texts.at(auth_text::HostField[i]),
+                              auth.hostFields[static_cast<std::size_t>(i)]);
             if (!auth.hostMessage.empty()) {
                 out.crlf();
                 out.centred(auth.hostMessage);
             }
         }
         out.clerk_lines();
-        if (page && page_check) out.set_lines(page_check(out.lines()));
-        if ((!tenders.debit && !tenders.cheque) || tenders.onAccount) {
-            out.crlf();
-            const int width = page ? 80 : 40;
-            out.add_lines(refund ? PrintRefundDisclaimer(context, texts, width)
-                                 : PrintPurchaseDisclaimer(context, texts, width));
-            if ((copy == copy_kind::First && term_number(context, F::print_signature_line) != 0) ||
-                (context.CardSlip.noDetailsOnCopies && term_number(context, F::auto_copies_signature) != 0)) {
-                out.crlf();
-                if (!MercuryPreAuthPending(context)) out.signature(texts.at(auth_text::SignatureLabel));
-                out.crlf();
-            }
-        }
-        if (tenders.cheque && file_exists(context.settings().data_path("CHECK.PRN"))) {
-            out.crlf();
-            out.text_file("CHECK.PRN");
-        }
-        if (feeds_pending) out.crlf(static_cast<int>(term_number(context, F::si_line_feeds)));
-        return out.lines();
-    } else if (tenders.onAccount) {
-        out.crlf();
-        out.add_lines(auth.amountCents < 0 ? PrintRefundDisclaimer(context, texts, page ? 80 : 40)
-                                           : PrintPurchaseDisclaimer(context, texts, page ? 80 : 40));
     }
+    if (page && has_card && page_check) out.set_lines(page_check(out.lines()));
+    if ((has_card && !tenders.debit && !tenders.cheque) || tenders.onAccount) {
+        out.crlf();
+        const int width = page ? 80 : 40;
+        out.add_lines(auth.amountCents < 0 ? PrintRefundDisclaimer(context, texts, width)
+                                           : PrintPurchaseDisclaimer(context, texts, width));
+        if ((copy == copy_kind::First && term_number(context, F::print_signature_line) != 0) ||
+            (context.CardSlip.noDetailsOnCopies && term_number(context, F::auto_copies_signature) != 0)) {
+            out.crlf();
+            if (!MercuryPreAuthPending(context)) out.signature(texts.at(auth_text::SignatureLabel));
+            out.crlf();
+        }
+    }
+    if (tenders.cheque && has_card && file_exists(context.settings().data_path("CHECK.PRN"))) {
+        out.crlf();
+        out.text_file("CHECK.PRN");
+    }
+    if (feeds_pending) out.crlf(static_cast<int>(term_number(context, F::si_line_feeds)));
     return out.lines();
 }
 
 // ---- The dispatch ----
 
-int PrintCardSlip(RegisterContext& context, bool page, int lines, bool no_banner, int copy, const PageCheck& page_check) {
+int PrintCardSlip(RegisterContext& context, bool page, int lines, bool no_banner, int copy,
+                  const PageCheck& page_check) {
     try {
         switch (header_integer(context, "type")) {
-        case 0: case 1: case 6: case 10: case 13: case 23: case 26: case 27: break;
-        default: return 0;
+        case 0:
+        case 1:
+        case 6:
+        case 10:
+        case 13:
+        case 23:
+        case 26:
+        case 27:
+            break;
+        default:
+            return 0;
         }
         if (slip_tenders(context).cardTender == 0) return 0;
         const bool merchant = copy != copy_kind::First;

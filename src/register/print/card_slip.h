@@ -48,10 +48,10 @@ inline constexpr std::size_t SecondSignatureLabel = 1016; // the phone-number la
 inline constexpr std::size_t PurchaseDisclaimer = 176;
 inline constexpr std::size_t RefundDisclaimer = 1107;
 inline constexpr std::size_t DisclaimerStep = 71;
-inline constexpr std::size_t AccountText = 602;     // flag clear; flag set at 618
+inline constexpr std::size_t AccountText = 602; // flag clear; flag set at 618
 inline constexpr std::size_t AccountTextFlagged = 618;
-inline constexpr std::size_t ChequingText = 634;    // account type 2
-inline constexpr std::size_t SavingsText = 650;     // account type 1
+inline constexpr std::size_t ChequingText = 634; // account type 2
+inline constexpr std::size_t SavingsText = 650;  // account type 1
 inline constexpr std::size_t DefaultAccountText = 666;
 inline constexpr std::size_t DeclinedText = 682;
 inline constexpr std::size_t ApprovedText = 698;
@@ -148,10 +148,10 @@ private:
 
 // Facts of the open sale the slips share.
 struct SlipTenders {
-    bool debit = false;   // the store's debit tender has an amount
-    bool cheque = false;  // the store's cheque tender has one
+    bool debit = false;  // the store's debit tender has an amount
+    bool cheque = false; // the store's cheque tender has one
     bool onAccount = false;
-    int cardTender = 0;   // first tender (1..12) with an amount and a network option; 0 none
+    int cardTender = 0; // first tender (1..12) with an amount and a network option; 0 none
     std::string cardTenderName;
     double headerAmount = 0; // the card tender's amount
     double chequeAmount = 0;

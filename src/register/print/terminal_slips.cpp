@@ -32,14 +32,19 @@ std::string ts_term_text(const RegisterContext& context, shared::TermTagField fi
     return settings.text(settings.terminal_block(), shared::termtag_field(field));
 }
 
-bool ts_response_blank(std::int32_t code) { return code == -1 || code == -2 || code == 0 || code == -60; }
+bool ts_response_blank(std::int32_t code) {
+    return code == -1 || code == -2 || code == 0 || code == -60;
+}
 
 // Signed whole cents as dollars, rounded to cents, without sign.
-double ts_dollars(std::int64_t cents) { return std::abs(round_cents(static_cast<double>(cents) / 100.0)); }
+double ts_dollars(std::int64_t cents) {
+    return std::abs(round_cents(static_cast<double>(cents) / 100.0));
+}
 
 std::string ts_account_name(const AuthTexts& texts, std::string_view account) {
-    return texts.at(account == "2" ? auth_text::ChequingText : account == "1" ? auth_text::SavingsText
-                                                                              : auth_text::DefaultAccountText);
+    return texts.at(account == "2"   ? auth_text::ChequingText
+                    : account == "1" ? auth_text::SavingsText
+                                     : auth_text::DefaultAccountText);
 }
 
 std::size_t ts_transaction_text(bool refund, std::uint8_t kind) {
@@ -50,7 +55,8 @@ std::size_t ts_transaction_text(bool refund, std::uint8_t kind) {
 void ts_pre_chit(RegisterContext& context, SlipWriter& out, const SlipTenders& tenders) {
     const CardAuthorization& auth = context.CardSlip.auth;
     using F = shared::TermTagField;
-    if ((!auth.cardNumber.empty() || !auth.licenceNumber.empty() || !auth.approvalText.empty() || tenders.debit) &&
+    if ((!auth.cardNumber.empty() || !auth.licenceNumber.empty() || !auth.approvalText.empty() ||
+         tenders.debit) &&
         ts_term_number(context, F::auto_cutter) != 0 && ts_term_number(context, F::auto_cut_pre_chit) != 0) {
         out.crlf(5);
         reg_printer_control(context, context.CurrentPrinterSlot, print_code::Cutter);
@@ -63,14 +69,16 @@ std::string ts_conversion_title(RegisterContext& context, const AuthTexts& texts
     RegisterSettings& settings = context.settings();
     const std::int64_t cheque =
         settings.number(settings.store_block(), shared::storetag_field(shared::StoreTagField::cheque_type));
-    const std::string name = cheque >= 1 && cheque <= kMaxTenders ? context.Tenders.names[static_cast<std::size_t>(cheque - 1)]
-                                                                  : std::string();
+    const std::string name = cheque >= 1 && cheque <= kMaxTenders
+                                 ? context.Tenders.names[static_cast<std::size_t>(cheque - 1)]
+                                 : std::string();
     return name + " Conversion";
 }
 
 // The card lines both slips share: card type, masked number and expiry, or the cheque lines.
-void ts_card_lines(RegisterContext& context, SlipWriter& out, const AuthTexts& texts, const SlipTenders& tenders,
-                   std::string_view card_name, bool debit, bool current, bool copy) {
+void ts_card_lines(RegisterContext& context, SlipWriter& out, const AuthTexts& texts,
+                   const SlipTenders& tenders, std::string_view card_name, bool debit, bool current,
+                   bool copy) {
     const CardAuthorization& auth = context.CardSlip.auth;
     if (tenders.cheque) {
         std::string parsed, number;
@@ -133,7 +141,8 @@ void ts_signature_lines(RegisterContext& context, SlipWriter& out, const AuthTex
 
 } // namespace
 
-int print_telium_slip(RegisterContext& context, bool wide, int lines, bool merchant, const PageCheck& page_check) {
+int print_telium_slip(RegisterContext& context, bool wide, int lines, bool merchant,
+                      const PageCheck& page_check) {
     const TeliumSlipSource* terminal = context.TeliumSlip;
     if (terminal == nullptr) return lines;
     try {
@@ -165,16 +174,19 @@ int print_telium_slip(RegisterContext& context, bool wide, int lines, bool merch
             ts_card_lines(context, out, texts, tenders, tenders.cardTenderName, tenders.debit, current, copy);
             if (current) {
                 out.label(texts.at(auth_text::AccountTypeLabel), terminal->EntryModeText());
-                if (tenders.debit) out.label(texts.at(auth_text::AccountLabel), ts_account_name(texts, terminal->Tag(305)));
+                if (tenders.debit)
+                    out.label(texts.at(auth_text::AccountLabel), ts_account_name(texts, terminal->Tag(305)));
                 out.label(texts.at(auth_text::TransactionTypeLabel),
                           texts.at(ts_transaction_text(auth.amountCents < 0, auth.transactionKind)));
                 ts_amount_lines(out, texts,
-                                {"Tip Amount", "Refund Tip Amount", "Cashback Amount", "CR Cashback Amt", "Surcharge Amt",
-                                 "CR Surcharge $$"});
+                                {"Tip Amount", "Refund Tip Amount", "Cashback Amount", "CR Cashback Amt",
+                                 "Surcharge Amt", "CR Surcharge $$"});
             } else {
-                out.label(texts.at(auth_text::TransactionTypeLabel),
-                          texts.at(tenders.headerAmount < 0 ? auth_text::RefundText : auth_text::PurchaseText));
-                if (tenders.cheque) out.amount(texts.at(auth_text::PurchaseAmountLabel), tenders.chequeAmount);
+                out.label(
+                    texts.at(auth_text::TransactionTypeLabel),
+                    texts.at(tenders.headerAmount < 0 ? auth_text::RefundText : auth_text::PurchaseText));
+                if (tenders.cheque)
+                    out.amount(texts.at(auth_text::PurchaseAmountLabel), tenders.chequeAmount);
             }
         }
         ts_licence_line(context, out, texts, copy);
@@ -195,7 +207,8 @@ int print_telium_slip(RegisterContext& context, bool wide, int lines, bool merch
             }
             for (int i = 0; i < 4; ++i)
                 if (!auth.hostFields[static_cast<std::size_t>(i)].empty())
-                    out.label(texts.at(auth_text::HostField[i]), auth.hostFields[static_cast<std::size_t>(i)]);
+                    out.label(texts.at(auth_text::HostField[i]),
+                              auth.hostFields[static_cast<std::size_t>(i)]);
             auto tag_line = [&](std::string_view label, int tag) {
                 if (const std::string value = terminal->Tag(tag); !value.empty()) out.label(label, value);
             };
@@ -241,7 +254,8 @@ int print_telium_slip(RegisterContext& context, bool wide, int lines, bool merch
                                                    : PrintPurchaseDisclaimer(context, texts, width));
             }
             if ((!merchant && ts_term_number(context, F::print_signature_line) != 0) ||
-                (context.CardSlip.noDetailsOnCopies && ts_term_number(context, F::auto_copies_signature) != 0))
+                (context.CardSlip.noDetailsOnCopies &&
+                 ts_term_number(context, F::auto_copies_signature) != 0))
                 ts_signature_lines(context, out, texts);
         }
         if (tenders.cheque && platform::fs::file_exists(context.settings().data_path("CHECK.PRN")))
@@ -284,23 +298,26 @@ int print_moneris_slip(RegisterContext& context, int lines, bool merchant) {
                 out.label(texts.at(auth_text::AccountTypeLabel), response.entryText);
                 if (debit)
                     out.label(texts.at(auth_text::AccountLabel),
-                              response.accountChosen ? response.accountName
-                                                     : std::string(french ? "DEFAUT FLASH" : "FLASH DEFAULT"));
+                              response.accountChosen
+                                  ? response.accountName
+                                  : std::string(french ? "DEFAUT FLASH" : "FLASH DEFAULT"));
                 out.label(texts.at(auth_text::TransactionTypeLabel),
                           texts.at(ts_transaction_text(auth.amountCents < 0, auth.transactionKind)));
                 ts_amount_lines(out, texts,
-                                french ? ExtraTexts{"POURBOIRE", "REFUND TIP", "RETRAIT DE FOND", "REFUND CASHBACK",
-                                                    "FRAIS", "REFUND SURCHARGE"}
-                                       : ExtraTexts{"TIP", "REFUND TIP", "CASHBACK", "REFUND CASHBACK", "SURCHARGE",
-                                                    "REFUND SURCHARGE"});
+                                french ? ExtraTexts{"POURBOIRE", "REFUND TIP", "RETRAIT DE FOND",
+                                                    "REFUND CASHBACK", "FRAIS", "REFUND SURCHARGE"}
+                                       : ExtraTexts{"TIP", "REFUND TIP", "CASHBACK", "REFUND CASHBACK",
+                                                    "SURCHARGE", "REFUND SURCHARGE"});
             } else {
-                out.label(texts.at(auth_text::TransactionTypeLabel),
-                          texts.at(tenders.headerAmount < 0 ? auth_text::RefundText : auth_text::PurchaseText));
+                out.label(
+                    texts.at(auth_text::TransactionTypeLabel),
+                    texts.at(tenders.headerAmount < 0 ? auth_text::RefundText : auth_text::PurchaseText));
             }
         }
         ts_licence_line(context, out, texts, merchant);
         std::string approval;
-        format_string(approval, "%.15s : %s", texts.at(auth_text::SequenceLabel).c_str(), response.approvalText.c_str());
+        format_string(approval, "%.15s : %s", texts.at(auth_text::SequenceLabel).c_str(),
+                      response.approvalText.c_str());
         out.line(approval);
         if (!merchant && response.balanceCard && !response.approved)
             out.amount("Balance", static_cast<double>(response.balanceCents) / 100.0);
@@ -327,7 +344,8 @@ int print_moneris_slip(RegisterContext& context, int lines, bool merchant) {
         if (has_card) out.clerk_lines();
         out.crlf();
         if (ipp320) {
-            if (response.verificationKind == "F") out.line(french ? " CARTE A PUCE GLISSEE " : " CHIP CARD SWIPED ");
+            if (response.verificationKind == "F")
+                out.line(french ? " CARTE A PUCE GLISSEE " : " CHIP CARD SWIPED ");
             if (merchant && response.pinVerified) out.line(french ? "Verifiee Par NIP" : "Verified by PIN");
             if (response.verificationKind == "Q")
                 out.line(french ? " Defaillance carte a puce " : " Chip Card Malfunction ");
@@ -353,14 +371,16 @@ int print_moneris_slip(RegisterContext& context, int lines, bool merchant) {
         if (merchant && response.approved && !tenders.debit && !tenders.cheque) {
             const bool refund = auth.amountCents < 0;
             if (response.disclaimersWanted)
-                out.add_lines(refund ? PrintRefundDisclaimer(context, texts, 40) : PrintPurchaseDisclaimer(context, texts, 40));
+                out.add_lines(refund ? PrintRefundDisclaimer(context, texts, 40)
+                                     : PrintPurchaseDisclaimer(context, texts, 40));
             if (!SaleIsPreAuthCapture(context)) {
                 if (refund && response.visa) {
                     out.line("*Customer*");
                     print_host(context).PrintRegisterSignatureLine();
                     out.add_lines(1);
                 } else if (!(refund && response.mastercard)) {
-                    for (const std::string& line : response.signatureBlock) out.line(line);
+                    for (const std::string& line : response.signatureBlock)
+                        out.line(line);
                 }
             }
             if (ts_term_number(context, F::phone_number_on_receipt) != 0)
