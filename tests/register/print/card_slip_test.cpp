@@ -116,6 +116,20 @@ TEST_F(card_SlipTest, CreditSaleGolden) {
     EXPECT_EQ(lines, 3 + 20);
 }
 
+TEST_F(card_SlipTest, PreChitFeedAndCutOnlyOnTheReceiptPrinter) {
+    card("4111111111111111", 2500);
+    // Auto-cut alone is not enough: the Pre-Chit option is asked too.
+    terminal(TermTagField::auto_cutter, 1);
+    reg::PrintCardSlip(context, false, 0, false, reg::copy_kind::First);
+    EXPECT_EQ(printed().rfind("<8>Jun 15/2026", 0), 0u);
+    terminal(TermTagField::auto_cut_pre_chit, 1);
+    EXPECT_EQ(reg::PrintCardSlip(context, false, 0, false, reg::copy_kind::First), 5 + 15);
+    EXPECT_EQ(printed().rfind("<8><8><8><8><8><15><8>Jun 15/2026", 0), 0u);
+    // A page printer gets no pre-chit feed.
+    reg::PrintCardSlip(context, true, 0, false, reg::copy_kind::First);
+    EXPECT_EQ(printed().rfind("<8>Jun 15/2026", 0), 0u);
+}
+
 TEST_F(card_SlipTest, RefundPrintsRefundTextsAndTheAmountWithoutSign) {
     sale(1, kCredit, -25.00);
     card("4111111111111111", -2500);
