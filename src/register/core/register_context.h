@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/core/card_slip_sources.h"
 #include "register/core/custom_prompts.h"
 #include "register/core/function_names.h"
 #include "register/core/keyboard_record.h"
@@ -299,7 +300,7 @@ public:
     std::int32_t Cashier = 0;
     std::string CashierName; // the signed-in cashier's name (journal sign lines)
     std::int32_t Clerk = 0;
-    std::string ClerkName; // the signed-in clerk's name (validation prints)
+    std::string ClerkName; // the signed-in clerk's name (validation prints, card slips)
 
     // ---- Serial scanner, drawers and pole display (register/devices/serial_devices.h) ----
     std::shared_ptr<SerialDevices> Devices;
@@ -367,6 +368,13 @@ public:
     // data: the answer is false and the outputs stay as they are.
     std::function<bool(std::string_view description, std::string& serial, double& q, double& r)>
         ParseSerialLineText = [](std::string_view, std::string&, double&, double&) { return false; };
+
+    // ---- Card slips (card_slip_sources.h): the sale's card authorization, the pending-copy
+    // flags, and the two semi-integrated terminals (not owned; null while there is none, and
+    // cleared by their owner before it destroys them) ----
+    CardSlipState CardSlip;
+    MonerisSlipSource* MonerisSlip = nullptr;
+    TeliumSlipSource* TeliumSlip = nullptr;
 
     // ---- Record files ----
     RecordHandles Handles;

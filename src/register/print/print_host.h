@@ -31,6 +31,16 @@ public:
     // Adds a text line to the open sale: line type 5, the text as description (at most 30
     // characters), the amount as extended amount, quantity 0 and the tag.
     virtual void BuildDetailLine(std::string_view /*text*/, double /*amount*/, std::string_view /*tag*/) {}
+
+    // Card slips. A text line of the sale (type 5, no amount, empty tag): by default the
+    // detail line above.
+    virtual void AddTextLine(std::string_view text) { BuildDetailLine(text, 0.0, ""); }
+    // The card reader's own step before its pending copy prints (authorization types 14, 21).
+    virtual void CardReaderStep() {}
+    // The terminal's closing lines after a slip; answers how many it printed.
+    virtual int PrintTerminalClosingLines() { return 0; }
+    // The register's signature line: the slip signature label, " : " and "_" to 35 columns.
+    virtual void PrintRegisterSignatureLine() {}
 };
 
 // The context's host, or one that does nothing.
