@@ -165,6 +165,7 @@ TEST_F(CardAuthBlockContextTest, UnsetHookAnswersZeroWithoutADriver) {
 }
 
 struct ForcedTenderCase {
+    const char* label;
     const char* language;
     bool french;
 };
@@ -205,7 +206,10 @@ TEST_P(CardAuthBlockForcedTest, ApprovesWithAMaskedCardAndNoCardNumberKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CardAuthBlockForcedTest,
-                         ::testing::Values(ForcedTenderCase{"FR", true}, ForcedTenderCase{"fr", true},
-                                           ForcedTenderCase{"fr ", false}, ForcedTenderCase{"ENG", false}));
+                         ::testing::Values(ForcedTenderCase{"UpperFr", "FR", true},
+                                           ForcedTenderCase{"LowerFr", "fr", true},
+                                           ForcedTenderCase{"FrWithBlank", "fr ", false},
+                                           ForcedTenderCase{"English", "ENG", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -172,6 +172,7 @@ TEST_F(BankDriverTest, PayCodeModesFollowTheNetworkOptions) {
 }
 
 struct BankProbeCase {
+    const char* label;
     const char* name;
     bool closed;
 };
@@ -195,12 +196,15 @@ TEST_P(BankDriverProbeTest, OnlyADataTranDriverStaysOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, BankDriverProbeTest,
-                         ::testing::Values(BankProbeCase{"DataTran 4.2", false},
-                                           BankProbeCase{"DataTran", false}, BankProbeCase{"DataTra", true},
-                                           BankProbeCase{"datatran 4.2", true},
-                                           BankProbeCase{"FAKE BANK", true}));
+                         ::testing::Values(BankProbeCase{"DataTranWithVersion", "DataTran 4.2", false},
+                                           BankProbeCase{"DataTranAlone", "DataTran", false},
+                                           BankProbeCase{"ShortOfDataTran", "DataTra", true},
+                                           BankProbeCase{"LowerCaseDataTran", "datatran 4.2", true},
+                                           BankProbeCase{"OtherDriver", "FAKE BANK", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct BankPayCodeCase {
+    const char* label;
     int code;
     int expected;
 };
@@ -221,7 +225,10 @@ TEST_P(BankDriverPayCodeTest, FirstPayTypeWithTheCodeOrTheDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, BankDriverPayCodeTest,
-                         ::testing::Values(BankPayCodeCase{0, 9}, BankPayCodeCase{4, 3},
-                                           BankPayCodeCase{11, 8}, BankPayCodeCase{7, 9}));
+                         ::testing::Values(BankPayCodeCase{"CodeZero", 0, 9},
+                                           BankPayCodeCase{"FirstOfTwoMatches", 4, 3},
+                                           BankPayCodeCase{"TwoDigitCode", 11, 8},
+                                           BankPayCodeCase{"NoMatch", 7, 9}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

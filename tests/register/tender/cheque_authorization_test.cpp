@@ -102,6 +102,7 @@ TEST_F(ChequeAuthTest, LoadingSetsTheLibraryUpAndReleaseShutsItDown) {
 }
 
 struct ChequeAnswerCase {
+    const char* label;
     int answer;
     char code;
     int approved;
@@ -141,8 +142,10 @@ TEST_P(ChequeAuthAnswerTest, LibraryAnswerGivesTheResultCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ChequeAuthAnswerTest,
-                         ::testing::Values(ChequeAnswerCase{-1, 'Z', 0}, ChequeAnswerCase{0, '0', 0},
-                                           ChequeAnswerCase{7, '1', 1}));
+                         ::testing::Values(ChequeAnswerCase{"NoAnswer", -1, 'Z', 0},
+                                           ChequeAnswerCase{"Declined", 0, '0', 0},
+                                           ChequeAnswerCase{"Approved", 7, '1', 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ChequeAuthTest, KindOtherThanOneLeavesTheAuthorizationNumber) {
     install_gcs("full");
