@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "register/core/card_auth_blocks.h"
 #include "register/core/function_names.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/language_block.h"
@@ -26,6 +25,9 @@
 #include "register/data/record_layer.h"
 #include "shared/sale/card_field_cipher.h"
 #include "shared/sale/transaction_buffer.h"
+
+// The card authorization blocks held by value below.
+#include "register/core/card_auth_blocks.h"
 
 namespace platform {
 class Clock;
