@@ -29,6 +29,9 @@
 #include "shared/sale/card_field_cipher.h"
 #include "shared/sale/transaction_buffer.h"
 
+// The card authorization blocks held by value below.
+#include "register/core/card_auth_blocks.h"
+
 namespace platform {
 class Clock;
 }
@@ -55,6 +58,7 @@ class SaleCards;
 class SaleFeatures;
 class SerialDevices;
 class TChequeEnabled;
+class TChk_Auth_Enabled;
 class TMagCardEnabled;
 class TUnifiedPOSDataModule;
 class TLogUserInOut;
@@ -308,6 +312,24 @@ public:
     // ---- Card-authorization driver binding (register/devices/card_driver_link.h); made by
     // its first use ----
     std::shared_ptr<TsrrtfBinding> CardDriver;
+
+    // ---- Card authorization blocks (card_auth_blocks.h): the card block, the copy of the
+    // last approval's answer, the driver set-up block and request, the cheque request ----
+    CardAuthBlock CardAuth;
+    CardAuthBlock CardAuthResult;
+    BankDriverSetup DriverSetup;
+    BankDriverRequest DriverRequest;
+    ChequeAuthRequest ChequeRequest;
+    ChequeWorkFields Cheque;
+    // The driver's capability flags (0x400 the driver reads cards itself, 0x800 no journal).
+    std::int32_t DriverCapabilityFlags = 0;
+    // The journal text buffer (holds the modem error text of the driver set-up).
+    std::string JournalText;
+    // Where driver requests go (bank_driver_request); unset: no driver answers.
+    DriverRequestHook driver_request_hook;
+    // The cheque authorization library binding (register/tender/cheque_authorization.h),
+    // made by the first cheque and kept until the register closes.
+    std::shared_ptr<TChk_Auth_Enabled> ChequeAuthLibrary;
 
     // ---- Scale driver (register/devices/scale.h): made by the first scale_read or
     // scale_device when sc_port is set, destroyed by scale_close ----
