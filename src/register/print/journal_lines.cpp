@@ -32,7 +32,9 @@ void append_lines(RegisterContext& context, const std::vector<std::string>& line
     if (lines.empty()) return;
     std::FILE* journal = platform::fs::open_stream(working_file(context, kJournalAppendFile), "ab");
     if (journal == nullptr) {
-        context.LogDiagnostic(std::string(kJournalAppendFile) + " cannot be opened");
+        std::string message(kJournalAppendFile);
+        message += " cannot be opened";
+        context.LogDiagnostic(message);
         return;
     }
     const std::string text = platform::join_text_lines(lines);
