@@ -20,7 +20,7 @@ using subtotal_detail::SubtotalSettings;
 namespace {
 
 double rc(double x) {
-    return round_cents(x);
+    return subtotal_detail::cents(x);
 }
 
 std::size_t idx(int i) {

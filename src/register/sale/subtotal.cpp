@@ -40,7 +40,7 @@ constexpr std::uint8_t kPercentDiscountComputed = 4;
 constexpr std::uint8_t kWeighedBits = 0x37;
 
 double rc(double x) {
-    return round_cents(x);
+    return subtotal_detail::cents(x);
 }
 
 bool is_item(std::uint8_t kind) {

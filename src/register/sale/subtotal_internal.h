@@ -3,12 +3,14 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
 
 #include "register/core/tax_model.h"
+#include "register/data/rounding.h"
 #include "shared/sale/transaction_buffer.h"
 
 namespace reg {
@@ -93,6 +95,27 @@ struct SubtotalSettings {
     std::string_view depositDept, tipsCode, cashbackCode, surchargeCode;
 };
 SubtotalSettings subtotal_settings(const RegisterContext& context);
+
+// round_cents, the same result for every double, without its extended-precision floor (the
+// subtotal rounds some ten thousand times a run). |x| x 100 is taken exactly as p + e (the
+// rounded product and its error, by fused multiply-add). With w = floor(p) and r = p - w
+// (exact), |e| is below every nonzero distance between r and 0 or 0.5, so the fraction of
+// |x| x 100 reaches 0.5 when r > 0.5, or r = 0.5 and e >= 0; when r = 0 the exact product
+// is w or just below it, and rounds to w either way. Amounts from 2^51 / 100 on (and NaN,
+// infinities) go to round_cents itself.
+inline double cents(double x) {
+    if (x == 0.0) return 0.0;
+    const double a = std::fabs(x);
+    const double p = a * 100.0;
+    if (!(p < 0x1p51)) return round_cents(x);
+    const double e = std::fma(a, 100.0, -p);
+    double whole = std::floor(p);
+    const double r = p - whole;
+    if (r > 0.5 || (r == 0.5 && e >= 0.0)) whole += 1.0;
+    double result = static_cast<double>(static_cast<long double>(whole) / 100.0L);
+    if (x < 0) result = -result;
+    return result == 0.0 ? 0.0 : result;
+}
 
 // A tax code as an index of the tax-code totals: above 10 counts as code 1; below 1 counts as
 // `low` (1 in the line pass, 0 in the spreading and the extraction).
