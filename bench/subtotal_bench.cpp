@@ -61,7 +61,8 @@ void fill_taxes(reg::RegisterContext& context) {
     for (int c = 1; c <= 4; ++c)
         for (int t = 0; t < 4; ++t) {
             taxes.taxes[static_cast<std::size_t>(t)].rate[static_cast<std::size_t>(c)] = rates[c - 1][t];
-            taxes.taxes[static_cast<std::size_t>(t)].shiftRate[static_cast<std::size_t>(c)] = rates[c - 1][t] / 2;
+            taxes.taxes[static_cast<std::size_t>(t)].shiftRate[static_cast<std::size_t>(c)] =
+                rates[c - 1][t] / 2;
         }
     taxes.taxes[0].minimum[3] = 4.00;
     taxes.taxes[0].itemFlag[3] = 1;
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
         reg::CalculateSubtotal(context); // warm-up
         const long before = allocations.load();
         const auto start = Clock::now();
-        for (long i = 0; i < runs; ++i) reg::CalculateSubtotal(context);
+        for (long i = 0; i < runs; ++i)
+            reg::CalculateSubtotal(context);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const long allocated = allocations.load() - before;
 
@@ -134,8 +136,8 @@ int main(int argc, char** argv) {
         std::printf("CalculateSubtotal, %d lines: %.2f us a run over %ld runs, %.2f allocations a run\n",
                     context.Transaction->line_count(), seconds * 1e6 / static_cast<double>(runs), runs,
                     static_cast<double>(allocated) / static_cast<double>(runs));
-        std::printf("subtotal %.2f taxes %.2f %.2f %.2f %.2f total %.2f deposit %.2f items %.0f\n", t.subtotal,
-                    t.tax[0], t.tax[1], t.tax[2], t.tax[3], t.total, t.deposit, t.itemCount);
+        std::printf("subtotal %.2f taxes %.2f %.2f %.2f %.2f total %.2f deposit %.2f items %.0f\n",
+                    t.subtotal, t.tax[0], t.tax[1], t.tax[2], t.tax[3], t.total, t.deposit, t.itemCount);
     }
     std::filesystem::remove_all(root);
     return 0;

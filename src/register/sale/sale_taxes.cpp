@@ -41,7 +41,8 @@ std::array<bool, kTaxCount> exemptions(const shared::TransactionBuffer& sale) {
 // line; otherwise nothing below the minimum, and from it on the amount above it (all of it with
 // the retro flag). `rounded_test` compares the rounded amounts (normal rates) or not (shift
 // rates). `compound` is the tax-1 share added to tax 2's base.
-double tax_of(double b, double rate, double minimum, bool item, bool retro, bool rounded_test, double compound) {
+double tax_of(double b, double rate, double minimum, bool item, bool retro, bool rounded_test,
+              double compound) {
     if (b == 0.0 || rate == 0.0) return 0.0;
     if (item) return rate * (b + compound) * 0.01;
     const bool reached = rounded_test ? rc(std::fabs(b)) >= rc(minimum) : std::fabs(b) >= minimum;
@@ -66,7 +67,8 @@ void move_mix_and_match(RegisterContext& context) {
         const int to = tax_code_value(slot.baseTaxCode);
         const int from = tax_code_value(slot.unitTaxCode);
         if (to < 1 || to > kTaxCodes || from < 1 || from > kTaxCodes) continue;
-        if (slot.quantity == 0 || slot.baseQty == 0 || slot.basePrice == 0.0f || slot.quantity < slot.baseQty) continue;
+        if (slot.quantity == 0 || slot.baseQty == 0 || slot.basePrice == 0.0f || slot.quantity < slot.baseQty)
+            continue;
         const double quantity = std::fabs(static_cast<double>(slot.quantity));
         const double n = std::floor(quantity / slot.baseQty);
         const double r = quantity - slot.baseQty * n;
@@ -95,7 +97,8 @@ void move_override_codes(RegisterContext& context) {
 } // namespace
 
 void ClearTaxCodeTotals(RegisterContext& context) {
-    for (auto& row : context.Sale.taxCodeTotals) row.fill(0.0);
+    for (auto& row : context.Sale.taxCodeTotals)
+        row.fill(0.0);
 }
 
 void CalculateTaxes(RegisterContext& context) {
@@ -148,7 +151,8 @@ void CalculateTaxes(RegisterContext& context) {
         const double x1 = charge(0, 0.0);
         if (forgive1) forgive(0, before);
 
-        const double compound = s.compoundTaxes && taxable != 0.0 ? rc(rows[kBaseRow + 1][cu] * x1 / taxable) : 0.0;
+        const double compound =
+            s.compoundTaxes && taxable != 0.0 ? rc(rows[kBaseRow + 1][cu] * x1 / taxable) : 0.0;
         before = totals.tax[1];
         charge(1, compound);
         if (forgive2) forgive(1, before);
@@ -167,7 +171,8 @@ void CalculateTaxes(RegisterContext& context) {
         }
     }
     totals.total = totals.subtotal;
-    for (int t = 0; t < kTaxCount; ++t) totals.total = rc(totals.total + totals.tax[idx(t)]);
+    for (int t = 0; t < kTaxCount; ++t)
+        totals.total = rc(totals.total + totals.tax[idx(t)]);
 }
 
 double RoundTax(const RegisterContext& context, double amount, int set) {
@@ -184,7 +189,8 @@ double RoundTax(const RegisterContext& context, double amount, int set) {
         const double f = std::floor(std::round(v * 1e6) / 1e6);
         const int precision = s.roundingPrecision[su];
         char text[400] = {};
-        if (v != 0.0) std::snprintf(text, sizeof text, "%.*f", precision < 0 ? 0 : std::min(precision, 300), v);
+        if (v != 0.0)
+            std::snprintf(text, sizeof text, "%.*f", precision < 0 ? 0 : std::min(precision, 300), v);
         bool up = false;
         if (const char* point = std::strchr(text, '.')) {
             for (int i = 1; i <= precision - 2 && point[i] != '\0'; ++i)
@@ -265,7 +271,8 @@ void ExtractIncludedTaxes(RegisterContext& context) {
         if (exempt[idx(t)]) totals.tax[idx(t)] = 0.0;
     }
     totals.total = totals.subtotal;
-    for (int t = 0; t < kTaxCount; ++t) totals.total = rc(totals.total + totals.tax[idx(t)]);
+    for (int t = 0; t < kTaxCount; ++t)
+        totals.total = rc(totals.total + totals.tax[idx(t)]);
 }
 
 } // namespace reg

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
@@ -22,10 +22,10 @@
 namespace reg {
 
 using subtotal_detail::code_index;
-using subtotal_detail::LineReader;
-using subtotal_detail::LineWriter;
 using subtotal_detail::line_at;
 using subtotal_detail::line_field;
+using subtotal_detail::LineReader;
+using subtotal_detail::LineWriter;
 using subtotal_detail::rate_sum;
 using subtotal_detail::SubtotalSettings;
 
@@ -65,10 +65,24 @@ std::int64_t store_number(std::span<const std::uint8_t> store, StoreTagField id,
 // 1 the total only, 2 also the taxable amount and the taxes, 0 the lines are computed.
 int header_totals_kind(int type) {
     switch (type) {
-    case 6: case 8: case 9: case 10: case 13: case 15: case 17: case 20: case 21: case 22: case 23:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 13:
+    case 15:
+    case 17:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
     case 25:
         return 1;
-    case 7: case 32: case 33: case 34: case 35:
+    case 7:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
         return 2;
     default:
         return 0;
@@ -92,8 +106,7 @@ void take_header_totals(RegisterContext& context, int kind) {
 }
 
 // Runs one guarded step: a failure is logged with the step's text and the run goes on.
-template <class Step>
-void guarded(RegisterContext& context, const char* what, Step step) {
+template <class Step> void guarded(RegisterContext& context, const char* what, Step step) {
     try {
         step();
     } catch (const std::exception& e) {
@@ -105,15 +118,18 @@ void guarded(RegisterContext& context, const char* what, Step step) {
 
 // Adds a to the normal or shift base of tax t (0..3) of code k.
 void add_base(TaxCodeTotals& rows, int t, int k, bool shift, double a) {
-    double& cell = rows[static_cast<std::size_t>((shift ? kShiftBaseRow : kBaseRow) + t)][static_cast<std::size_t>(k)];
+    double& cell =
+        rows[static_cast<std::size_t>((shift ? kShiftBaseRow : kBaseRow) + t)][static_cast<std::size_t>(k)];
     cell = rc(cell + a);
 }
 
 // One pass of the tax bases of a line: amount a under code k.
 void add_tax_bases(const TaxModel& taxes, TaxCodeTotals& rows, const LineReader& line, int k, double a) {
-    static constexpr const char* kShiftFields[kTaxCount] = {"tax1shift", "tax2shift", "tax3shift", "tax4shift"};
-    const std::uint8_t shift[kTaxCount] = {line.byte(line_field(kShiftFields[0])), line.byte(line_field(kShiftFields[1])),
-                                           line.byte(line_field(kShiftFields[2])), line.byte(line_field(kShiftFields[3]))};
+    static constexpr const char* kShiftFields[kTaxCount] = {"tax1shift", "tax2shift", "tax3shift",
+                                                            "tax4shift"};
+    const std::uint8_t shift[kTaxCount] = {
+        line.byte(line_field(kShiftFields[0])), line.byte(line_field(kShiftFields[1])),
+        line.byte(line_field(kShiftFields[2])), line.byte(line_field(kShiftFields[3]))};
     const auto ku = static_cast<std::size_t>(k);
     for (int t = 0; t < kTaxCount; ++t) {
         const TaxColumn& column = taxes.taxes[static_cast<std::size_t>(t)];
@@ -204,10 +220,18 @@ int line_pass(RegisterContext& context, const SubtotalSettings& s, double food_s
 
         double* savings = nullptr;
         switch (line.disctype()) {
-        case 6: case 7: savings = &totals.frequentShopperSavings; break;
-        case 9: savings = &totals.onSaleSavings; break;
-        case 10: savings = &totals.volumeSavings; break;
-        default: break;
+        case 6:
+        case 7:
+            savings = &totals.frequentShopperSavings;
+            break;
+        case 9:
+            savings = &totals.onSaleSavings;
+            break;
+        case 10:
+            savings = &totals.volumeSavings;
+            break;
+        default:
+            break;
         }
         if (savings) *savings = rc(*savings + (amount >= 0 ? line.discount() : -line.discount()));
 
@@ -249,9 +273,11 @@ SubtotalSettings subtotal_settings(const RegisterContext& context) {
     s.compoundTaxes = store_number(store, StoreTagField::compound_taxes) != 0;
     for (std::size_t i = 0; i < 2; ++i) {
         s.specialRounding[i] = store_number(store, StoreTagField::tax_special_rounding, i) != 0;
-        s.roundingPrecision[i] = static_cast<int>(store_number(store, StoreTagField::tax_rounding_precision, i));
+        s.roundingPrecision[i] =
+            static_cast<int>(store_number(store, StoreTagField::tax_rounding_precision, i));
     }
-    s.subtotalDiscountCalculation = static_cast<int>(store_number(store, StoreTagField::subtotal_discount_calculation));
+    s.subtotalDiscountCalculation =
+        static_cast<int>(store_number(store, StoreTagField::subtotal_discount_calculation));
     s.allowDiscountsOnSaleItems = store_number(store, StoreTagField::allow_discounts_on_sales_items) != 0;
     s.depositDept = store_text(store, StoreTagField::bottle_deposit_dept);
     s.tipsCode = store_text(store, StoreTagField::tips_product_code);
@@ -262,7 +288,8 @@ SubtotalSettings subtotal_settings(const RegisterContext& context) {
 
 double rate_sum(const TaxModel& taxes, int code) {
     const auto k = static_cast<std::size_t>(code);
-    return rc(taxes.taxes[0].rate[k] + taxes.taxes[1].rate[k] + taxes.taxes[2].rate[k] + taxes.taxes[3].rate[k]);
+    return rc(taxes.taxes[0].rate[k] + taxes.taxes[1].rate[k] + taxes.taxes[2].rate[k] +
+              taxes.taxes[3].rate[k]);
 }
 
 } // namespace subtotal_detail
@@ -302,7 +329,8 @@ int CalculateSubtotal(RegisterContext& context) {
 
     guarded(context, "calc points except: ", [&] { CalcMemberPoints(context); });
     guarded(context, "calc clerk points except: ", [&] { CalcClerkPoints(context); });
-    guarded(context, "calc cust reward except: ", [&] { sale_features(context).CalcCustomerReward(context); });
+    guarded(context,
+            "calc cust reward except: ", [&] { sale_features(context).CalcCustomerReward(context); });
     return 0;
 }
 
@@ -316,7 +344,8 @@ void SpreadSubtotalDiscounts(RegisterContext& context) {
     for (int i = 0; i < count; ++i) {
         const LineWriter line = line_at(sale, i);
         if (is_item(line.kind())) line.set_subdisc(0.0);
-        if (line.kind() == kSubtotalDiscountLine && line.disctype() == kPercentDiscountComputed) line.set_amount(0.0);
+        if (line.kind() == kSubtotalDiscountLine && line.disctype() == kPercentDiscountComputed)
+            line.set_amount(0.0);
     }
 
     double items = 0.0; // A: the item amounts since the last discount line

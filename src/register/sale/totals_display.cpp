@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "register/data/messages.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/data/messages.h"
 #include "register/data/settings_files.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
@@ -109,7 +109,8 @@ int ShowTotals(RegisterContext& context) {
     if (sale.bigWindowEnabled) show_big_window(context);
 
     const std::string balance = amount_text(totals.balanceDue);
-    if (balance.size() <= static_cast<std::size_t>(kBigAmountMaxChars)) ShowDollarText(context, "$" + balance);
+    if (balance.size() <= static_cast<std::size_t>(kBigAmountMaxChars))
+        ShowDollarText(context, "$" + balance);
 
     const bool prior = totals.priorPayments != 0.0;
     if (prior != sale.paymentLinesNoted) {

@@ -28,7 +28,7 @@ struct Line {
     bool nondisc = false;
     float deposit = 0.0f; // hashprice
     bool foodStamp = false;
-    int shift = 0;       // bit t-1: taxed at the shift rate of tax t
+    int shift = 0; // bit t-1: taxed at the shift rate of tax t
     int scaleUom = 0;
     bool refund = false;
     bool voided = false;
@@ -93,7 +93,8 @@ protected:
     // Rates of code c, taxes 1..4.
     void rates(int c, double r1, double r2, double r3 = 0, double r4 = 0) {
         const double r[4] = {r1, r2, r3, r4};
-        for (int t = 0; t < 4; ++t) context.Taxes.taxes[static_cast<std::size_t>(t)].rate[static_cast<std::size_t>(c)] = r[t];
+        for (int t = 0; t < 4; ++t)
+            context.Taxes.taxes[static_cast<std::size_t>(t)].rate[static_cast<std::size_t>(c)] = r[t];
     }
     reg::TaxColumn& tax(int t) { return context.Taxes.taxes[static_cast<std::size_t>(t - 1)]; }
     double row(int r, int c) const {

@@ -57,9 +57,10 @@ TEST(SubtotalCents, MatchesRoundCentsOnSumsProductsAndRandomDoubles) {
         std::memcpy(&any, &bits, sizeof any);
         expect_same(any);
     }
-    for (const double special : {0.0, -0.0, 0x1p51 / 100, 0x1p51 / 100 - 1, 1e300, -1e300,
-                                 std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(),
-                                 -0.004999999999999999, 0.005, -0.005, 0.015, 1.005, 2.675})
+    for (const double special :
+         {0.0, -0.0, 0x1p51 / 100, 0x1p51 / 100 - 1, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::denorm_min(), -0.004999999999999999, 0.005, -0.005, 0.015, 1.005,
+          2.675})
         expect_same(special);
 }
 

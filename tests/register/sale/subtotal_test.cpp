@@ -16,8 +16,8 @@
 
 namespace {
 
-using shared::StoreTagField;
 using reg::round_cents;
+using shared::StoreTagField;
 using subtotaltest::Line;
 
 class Subtotal : public subtotaltest::SubtotalTest {};
@@ -250,14 +250,19 @@ TEST_P(SubtotalSpecial, SpecialItemsStayOutOfTheSubtotal) {
     EXPECT_DOUBLE_EQ(totals().balanceDue, c.balance);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, SubtotalSpecial,
-    ::testing::Values(SpecialCase{"tips", StoreTagField::tips_product_code, "TIP", "TIP", 2.00, 0, 0, 10.00, 12.00},
-                      SpecialCase{"cashback", StoreTagField::cashback_product_code, "CASH", "CASH", 0, 2.00, 0, 10.00, 10.00},
-                      SpecialCase{"surcharge", StoreTagField::surcharge_product_code, "SUR", "SUR", 0, 0, 2.00, 10.00, 12.00},
-                      SpecialCase{"empty_code_matches_nothing", StoreTagField::tips_product_code, "", "", 0, 0, 0, 12.00, 12.00},
-                      SpecialCase{"other_code", StoreTagField::tips_product_code, "TIP", "TIPS", 0, 0, 0, 12.00, 12.00}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, SubtotalSpecial,
+                         ::testing::Values(SpecialCase{"tips", StoreTagField::tips_product_code, "TIP", "TIP",
+                                                       2.00, 0, 0, 10.00, 12.00},
+                                           SpecialCase{"cashback", StoreTagField::cashback_product_code,
+                                                       "CASH", "CASH", 0, 2.00, 0, 10.00, 10.00},
+                                           SpecialCase{"surcharge", StoreTagField::surcharge_product_code,
+                                                       "SUR", "SUR", 0, 0, 2.00, 10.00, 12.00},
+                                           SpecialCase{"empty_code_matches_nothing",
+                                                       StoreTagField::tips_product_code, "", "", 0, 0, 0,
+                                                       12.00, 12.00},
+                                           SpecialCase{"other_code", StoreTagField::tips_product_code, "TIP",
+                                                       "TIPS", 0, 0, 0, 12.00, 12.00}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CountCase {
     const char* name;
@@ -364,7 +369,8 @@ TEST_F(Subtotal, SixUnitsMoveToTheOverrideCodeAndFiveStay) {
     rates(2, 10, 0);
     rates(3, 5, 0);
     context.Taxes.codeOverride[2] = 3;
-    for (int i = 0; i < 5; ++i) add(item(1.00, "2"));
+    for (int i = 0; i < 5; ++i)
+        add(item(1.00, "2"));
     run();
     EXPECT_DOUBLE_EQ(totals().tax[0], 0.50);
     EXPECT_DOUBLE_EQ(row(reg::kTaxableRow, 2), 5.00);
@@ -534,13 +540,14 @@ TEST_P(SubtotalRoundTax, RoundsPerSet) {
     EXPECT_DOUBLE_EQ(reg::RoundTax(context, 1.2351, 1 - c.set), 1.24);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, SubtotalRoundTax,
-                         ::testing::Values(RoundCase{0, true, 4, 1.2301, 1.24}, RoundCase{0, true, 4, 1.2300, 1.23},
-                                           RoundCase{0, true, 4, 1.23004, 1.23}, RoundCase{0, true, 5, 1.23004, 1.24},
-                                           RoundCase{0, true, 2, 1.2399, 1.23}, RoundCase{0, true, 4, 0.29, 0.29},
-                                           RoundCase{0, true, 2, 0.29, 0.29}, RoundCase{0, true, 4, -1.2301, -1.24},
-                                           RoundCase{0, true, 4, 0.0, 0.0}, RoundCase{1, true, 4, 1.2301, 1.24},
-                                           RoundCase{1, false, 4, 1.2301, 1.23}, RoundCase{0, false, 2, -1.2351, -1.24}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, SubtotalRoundTax,
+    ::testing::Values(RoundCase{0, true, 4, 1.2301, 1.24}, RoundCase{0, true, 4, 1.2300, 1.23},
+                      RoundCase{0, true, 4, 1.23004, 1.23}, RoundCase{0, true, 5, 1.23004, 1.24},
+                      RoundCase{0, true, 2, 1.2399, 1.23}, RoundCase{0, true, 4, 0.29, 0.29},
+                      RoundCase{0, true, 2, 0.29, 0.29}, RoundCase{0, true, 4, -1.2301, -1.24},
+                      RoundCase{0, true, 4, 0.0, 0.0}, RoundCase{1, true, 4, 1.2301, 1.24},
+                      RoundCase{1, false, 4, 1.2301, 1.23}, RoundCase{0, false, 2, -1.2351, -1.24}));
 
 TEST_F(Subtotal, SpecialRoundingAppliesToTheSaleTaxes) {
     store_value(StoreTagField::tax_special_rounding, 1, 0);
@@ -607,8 +614,8 @@ TEST_P(SubtotalFoodStamps, TenderedFoodStampsUntaxTheEligibleLinesInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Eligibility, SubtotalFoodStamps,
-                         ::testing::Values(FoodStampCase{0, 6.00}, FoodStampCase{1, 6.10}, FoodStampCase{2, 6.05},
-                                           FoodStampCase{3, 6.15}));
+                         ::testing::Values(FoodStampCase{0, 6.00}, FoodStampCase{1, 6.10},
+                                           FoodStampCase{2, 6.05}, FoodStampCase{3, 6.15}));
 
 TEST_F(Subtotal, FoodStampsWithoutForgivenessTaxEveryLine) {
     store_value(StoreTagField::food_stamp_type, 3);
@@ -722,7 +729,8 @@ TEST_P(SubtotalDiscountableBase, SumsTheDiscountableItemLines) {
     rates(1, 5, 8);
     context.Taxes.taxIncluded[1] = 1;
     context.Taxes.bottleDepositIncluded[1] = 1;
-    for (const Line& l : c.lines) add(l);
+    for (const Line& l : c.lines)
+        add(l);
     EXPECT_DOUBLE_EQ(reg::DiscountableBase(context), c.base);
 }
 

@@ -31,7 +31,8 @@ protected:
         std::array<std::string, 8> out;
         for (int line = reg::kFirstTotalsLine; line <= reg::kLastSummaryLine; ++line)
             out[static_cast<std::size_t>(line - reg::kFirstTotalsLine)] =
-                fx.form.cell_texts[reg::SummaryLabelCell(line)] + "|" + fx.form.cell_texts[reg::SummaryValueCell(line)];
+                fx.form.cell_texts[reg::SummaryLabelCell(line)] + "|" +
+                fx.form.cell_texts[reg::SummaryValueCell(line)];
         return out;
     }
 };
@@ -46,7 +47,8 @@ TEST_F(TotalsDisplay, SummaryLinesNameTheirScreenCells) {
 }
 
 TEST_F(TotalsDisplay, ClearingAGroupLeavesTheOther) {
-    for (int line = 0; line <= reg::kLastSummaryLine; ++line) reg::SetSummaryLine(context, line, "L", false, "1.00");
+    for (int line = 0; line <= reg::kLastSummaryLine; ++line)
+        reg::SetSummaryLine(context, line, "L", false, "1.00");
     reg::ClearSummaryLines(context, 2);
     EXPECT_EQ(fx.form.cell_texts[reg::SummaryValueCell(4)], "1.00");
     EXPECT_EQ(fx.form.cell_texts[reg::SummaryValueCell(5)], "");
@@ -99,16 +101,37 @@ TEST_P(TotalsRows, RowsNotShownTakeNoPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Totals, TotalsRows,
     ::testing::Values(
-        RowsCase{"two_taxes", false, false, 0, 0,
+        RowsCase{"two_taxes",
+                 false,
+                 false,
+                 0,
+                 0,
                  {"Subtotal:|10.00", "GST:|0.50", "PST:|0.80", "Total:|11.80", "|", "|", "|", "|"}},
-        RowsCase{"fourth_tax_only", false, true, 0, 0,
+        RowsCase{"fourth_tax_only",
+                 false,
+                 true,
+                 0,
+                 0,
                  {"Subtotal:|10.00", "GST:|0.50", "PST:|0.80", "LUX:|0.20", "Total:|11.80", "|", "|", "|"}},
-        RowsCase{"four_taxes_and_prior_payments", true, true, 5.00, 3.00,
+        RowsCase{"four_taxes_and_prior_payments",
+                 true,
+                 true,
+                 5.00,
+                 3.00,
                  {"Subtotal:|10.00", "GST:|0.50", "PST:|0.80", "HST:|0.30", "LUX:|0.20", "Total:|11.80",
                   "Paid:|5.00", "Balance:|6.80"}},
-        RowsCase{"food_stamps_one_line_down", false, false, 0, 3.00,
-                 {"Subtotal:|10.00", "GST:|0.50", "PST:|0.80", "Total:|11.80", "|", "Food Stamps:|3.00", "|", "|"}},
-        RowsCase{"prior_payments_hide_food_stamps", true, false, 5.00, 3.00,
+        RowsCase{"food_stamps_one_line_down",
+                 false,
+                 false,
+                 0,
+                 3.00,
+                 {"Subtotal:|10.00", "GST:|0.50", "PST:|0.80", "Total:|11.80", "|", "Food Stamps:|3.00", "|",
+                  "|"}},
+        RowsCase{"prior_payments_hide_food_stamps",
+                 true,
+                 false,
+                 5.00,
+                 3.00,
                  {"Subtotal:|10.00", "GST:|0.50", "PST:|0.80", "HST:|0.30", "Total:|11.80", "Paid:|5.00",
                   "Balance:|6.80", "|"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -160,8 +183,8 @@ TEST_F(TotalsDisplay, SubtotalThenTotalsOfARealSale) {
     add(l);
     reg::CalculateSubtotal(context);
     reg::ShowTotals(context);
-    EXPECT_EQ(lines(), (std::array<std::string, 8>{"Subtotal:|10.00", "GST:|0.50", "PST:|0.80", "Total:|11.30",
-                                                   "Paid:|2.00", "Balance:|9.30", "|", "|"}));
+    EXPECT_EQ(lines(), (std::array<std::string, 8>{"Subtotal:|10.00", "GST:|0.50", "PST:|0.80",
+                                                   "Total:|11.30", "Paid:|2.00", "Balance:|9.30", "|", "|"}));
     EXPECT_EQ(fx.form.cell_texts["BigDollar"], "$9.30");
 }
 
