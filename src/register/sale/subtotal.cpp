@@ -295,10 +295,17 @@ double rate_sum(const TaxModel& taxes, int code) {
 } // namespace subtotal_detail
 
 int tax_code_value(std::string_view text) {
-    char digits[8] = {};
-    const std::size_t n = std::min(text.size(), sizeof digits - 1);
-    std::memcpy(digits, text.data(), n);
-    return std::atoi(digits);
+    // As atoi reads it: leading white space, a sign, then digits up to the first other
+    // character. The field holds at most two characters.
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
 }
 
 int CalculateSubtotal(RegisterContext& context) {

@@ -363,6 +363,13 @@ TEST_F(Subtotal, TaxCodesOutsideOneToTenCountAsCodeOne) {
     EXPECT_DOUBLE_EQ(totals().total, 17.60);
 }
 
+TEST(SubtotalTaxCodeText, ReadsTheLeadingNumberAsTheCLibraryDoes) {
+    const std::pair<const char*, int> cases[] = {{"", 0},   {"1", 1},  {"10", 10}, {" 7", 7}, {"-2", -2},
+                                                 {"+3", 3}, {"4x", 4}, {"x4", 0},  {"0", 0},  {"99", 99}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(reg::tax_code_value(text), value) << text;
+}
+
 // ---- Taxes ----
 
 TEST_F(Subtotal, SixUnitsMoveToTheOverrideCodeAndFiveStay) {
