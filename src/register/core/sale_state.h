@@ -47,7 +47,35 @@ struct WorkingTotals {
     double exchange = 0.0;
     // Tendered amount of tender t (1..12) at index t - 1.
     std::array<double, kSaleTenderCount> tendered{};
+    // Positive and negative line amounts, and the savings by discount kind: frequent-shopper
+    // (price-level) prices, sale prices, volume prices.
+    double salesAmount = 0.0;
+    double returnsAmount = 0.0;
+    double frequentShopperSavings = 0.0;
+    double onSaleSavings = 0.0;
+    double volumeSavings = 0.0;
 };
+
+// One mix-and-match slot of the sale: a group (or an item's own breaks) and the units of it
+// sold so far; the pricing fills it, the taxes move amounts between its two tax codes.
+struct MixMatchSlot {
+    std::int16_t quantity = 0;
+    std::int16_t group = 0;
+    std::string itemCode;
+    std::uint8_t kind = 0;
+    std::int16_t baseQty = 0;
+    float basePrice = 0.0f;
+    float unitPrice = 0.0f;
+    std::uint8_t method = 0;
+    std::array<std::int16_t, 10> stepQty{};
+    std::array<float, 10> stepPrice{};
+    std::string baseTaxCode;
+    std::string unitTaxCode;
+};
+
+// The taxable amounts and tax bases of the sale per tax code: 11 rows (taxable, quantity,
+// food-stamp amount, bases 1..4, shift bases 1..4) of 11 doubles indexed by tax code 0..10.
+using TaxCodeTotals = std::array<std::array<double, 11>, 11>;
 
 // The tender step's work area: the card of the payment and its authorization. The card
 // number and expiry are plain here, in memory only; the header keeps their stored form.
@@ -95,6 +123,11 @@ struct SaleTexts {
     std::string layawayLabel = "Layaway";
     std::string specialOrderLabel = "Special Order";
     std::string itemCountLabel = "Items";
+    std::string subtotalLabel = "Subtotal";
+    std::string totalLabel = "Total";
+    std::string priorPaymentsLabel = "Paid";
+    std::string balanceLabel = "Balance";
+    std::string foodStampLabel = "Food Stamps";
     std::string online = "Online";
     std::string offline = "Offline";
     // Unit texts 1..4 of weights and measures at index unit - 1.
@@ -124,6 +157,8 @@ struct SaleState {
     std::vector<std::string> voidedLines; // printed by the kitchen copy
     std::vector<std::string> notes;       // per-sale notes (quick add, card slips)
     std::string airMilesNumber;
+    std::vector<MixMatchSlot> mixMatchSlots; // the slots in use, slot 1 first
+    TaxCodeTotals taxCodeTotals{};
     std::string giftCardNumber; // the gift-card form's pending number
     double points = 0.0;
     // Loyalty points the sale is eligible for and the points it awarded (receipt barcode).
@@ -140,6 +175,8 @@ struct SaleState {
     bool receiptOff = false; // receipt printing switched off (RECEIPT_ON_OFF)
     bool bigWindowEnabled = true;
     bool bigWindowShown = false;
+    bool totalsShown = false;          // the totals rows show the working totals
+    bool paymentSummaryShown = false;  // the payment summary stands in the info panel's place
     int weightPrecision = 2; // the scale panel's PRECISION, 2 or 3
 };
 

@@ -35,6 +35,8 @@ struct TaxModel {
     std::array<std::uint8_t, kTaxCodes + 1> bottleDepositIncluded{};
     std::array<std::uint8_t, kTaxCodes + 1> codeOverride{};
     bool AnyTaxIncludedPricing = false;
+    // The tax code of the bottle-deposit department (1 when there is none), set at start-up.
+    int depositTaxCode = 1;
     // Set by LoadTaxModel when a code has a third or fourth tax, and never cleared: a screen
     // that has shown a third or fourth tax keeps it for the run.
     bool Tax3InUse = false;

@@ -77,6 +77,8 @@ void SaleFeatures::RequireCustomer(RegisterContext& context) {
 void SaleFeatures::RefreshCashRounding(RegisterContext&) {}
 void SaleFeatures::ShowPartSync(RegisterContext&) {}
 void SaleFeatures::AttachReceiptList(RegisterContext&) {}
+void SaleFeatures::CalcCustomerReward(RegisterContext&) {}
+void SaleFeatures::RefreshSecondMonitor(RegisterContext&) {}
 
 void SaleCards::ResetGiftCardForm(RegisterContext&) {}
 void SaleCards::ReopenGivexReferences(RegisterContext&) {}

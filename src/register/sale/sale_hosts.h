@@ -70,6 +70,10 @@ public:
     virtual void ShowPartSync(RegisterContext& context);
     // The receipt list object gets the transaction buffer.
     virtual void AttachReceiptList(RegisterContext& context);
+    // The customer reward of the sale, recomputed as the subtotal's last step.
+    virtual void CalcCustomerReward(RegisterContext& context);
+    // The second monitor copies the main screen's changed panels.
+    virtual void RefreshSecondMonitor(RegisterContext& context);
 };
 
 class SaleCards {

@@ -127,6 +127,11 @@ void ClearWorkingTotals(RegisterContext& context) {
     t.membershipYears = 0.0;
     t.pointsValue = 0.0;
     t.paymentLines = 0.0;
+    t.salesAmount = 0.0;
+    t.returnsAmount = 0.0;
+    t.frequentShopperSavings = 0.0;
+    t.onSaleSavings = 0.0;
+    t.volumeSavings = 0.0;
 }
 
 void NewHeaderRecord(RegisterContext& context) {

@@ -1,0 +1,10 @@
+#include "register/sale/subtotal_hooks.h"
+
+namespace reg {
+
+void CalcMemberPoints(RegisterContext&) {}
+void CalcClerkPoints(RegisterContext&) {}
+void RecomputeTendered(RegisterContext&) {}
+void ShowPaymentSummary(RegisterContext&, double) {}
+
+} // namespace reg
