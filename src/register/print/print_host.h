@@ -16,6 +16,9 @@ public:
     // Adds a text line to the open sale: line type 5, the text as description (at most 30
     // characters), the amount as extended amount, quantity 0 and the tag.
     virtual void BuildDetailLine(std::string_view /*text*/, double /*amount*/, std::string_view /*tag*/) {}
+    // Reloads the sale's customer before a print that shows it: the result of the guarded
+    // customer load (1 found, 0 not, -1 the customer files cannot be opened).
+    virtual int _load_customer() { return 0; }
 };
 
 // The context's host, or one that does nothing.
