@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
+#include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
@@ -85,8 +86,9 @@ void append_field(std::string& line, const std::string& field) {
 
 } // namespace
 
-void ApplyCustomerInfo(RegisterContext& context, bool force) {
-    if (!context.Sale.customerLoaded || !context.CustomerBpOpen) return;
+namespace {
+
+void apply_customer_info(RegisterContext& context, bool force) {
     CustomerHost& host = customer_host(context);
     const CustomerFieldSlots& slots = context.Fields.Customer;
     std::uint8_t state = kStateCurrent;
@@ -141,6 +143,19 @@ void ApplyCustomerInfo(RegisterContext& context, bool force) {
 
     _load_customer(context);
     host.ShowTotals();
+}
+
+} // namespace
+
+void ApplyCustomerInfo(RegisterContext& context, bool force) {
+    if (!context.Sale.customerLoaded || !context.CustomerBpOpen) return;
+    try {
+        apply_customer_info(context, force);
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("ApplyCustomerInfo except: ") + e.what());
+    }
 }
 
 } // namespace reg

@@ -19,7 +19,8 @@ class RegisterContext;
 // file, custinfo.EXP then. A join date (JOINJDATE) or expiry still 0 gets today stamped into
 // line 2 ("1" and "e" followed by yyyymmdd). The record's CUSTINFO byte keeps the state
 // applied (1 current, 0 expired: WELCOME and RENEWAL are then cleared too). Ends with the
-// customer reloaded and the totals redrawn.
+// customer reloaded and the totals redrawn. An error is logged as "ApplyCustomerInfo except: "
+// and the message.
 void ApplyCustomerInfo(RegisterContext& context, bool force);
 
 } // namespace reg

@@ -146,8 +146,9 @@ bool OpenShipAddrTable(RegisterContext& context, TTableShipAddr& table) {
     }
 }
 
-void AttachCustomer(RegisterContext& context, bool new_customer) {
-    if (!context.Transaction) return;
+namespace {
+
+void attach_customer(RegisterContext& context, bool new_customer) {
     TTableCustomer& customers = main_form_tables(context).Customers;
     CustomerHost& host = customer_host(context);
     shared::SaleFields header = context.Transaction->header();
@@ -192,6 +193,19 @@ void AttachCustomer(RegisterContext& context, bool new_customer) {
     }
 
     if (context.Sale.totals.membershipYears != 0.0) ApplyCustomerInfo(context, new_customer);
+}
+
+} // namespace
+
+void AttachCustomer(RegisterContext& context, bool new_customer) {
+    if (!context.Transaction) return;
+    try {
+        attach_customer(context, new_customer);
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic("AttachCustomer except: " + message_of(e));
+    }
 }
 
 } // namespace reg

@@ -281,6 +281,19 @@ TEST_F(salecust_Test, AFoundCustomerChangesNoFlagsOutsideOfflineModeThree) {
     EXPECT_EQ(header().integer("byte354"), 1);
 }
 
+TEST_F(salecust_Test, AnErrorWhileAttachingIsLoggedAndTheSaleGoesOn) {
+    diagnostics_on();
+    make_customers({"type"});
+    add_customer([&](custfx::Table& t) {
+        t.FieldByName("code").SetAsString("5");
+        t.FieldByName("lastname").SetAsString("SMITH");
+    });
+    ASSERT_TRUE(customers().FindKey("5"));
+    EXPECT_NO_THROW(reg::AttachCustomer(context, true));
+    EXPECT_EQ(header().text("custname"), "SMITH");
+    EXPECT_NE(log().find("AttachCustomer except: "), std::string::npos);
+}
+
 TEST_F(salecust_Test, TheShipToChoiceIsStoredWhenOneIsChosen) {
     fx.set_terminal_number(TermTagField::auto_prompt_ship_to_address, 1);
     context.LoadSettingsRecords();
