@@ -11,7 +11,9 @@
 #include <string>
 
 #include "customers_fixture.h"
+#include "platform/binary/record_image.h"
 #include "platform/text/strings.h"
+#include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
 
 namespace {
@@ -83,6 +85,19 @@ TEST_F(panel_Test, TheStandardLayoutShowsNameAddressStatusAmountsAndEmail) {
     EXPECT_FALSE(pair(7).visible); // no reward program
     // The customer table is closed again, as it was found.
     EXPECT_FALSE(customers().Active());
+}
+
+TEST_F(panel_Test, AMembershipExpiryReplacesAnEmptyRecordStatus) {
+    customer();
+    ASSERT_TRUE(customers().FindKey("120"));
+    customers().Edit();
+    customers().FieldByName("expiry").SetAsDateTime(platform::encode_date(2026, 7, 1));
+    customers().Post();
+    customers().Close();
+    open_record_file({"120"});
+    platform::put_u32le(context.Fields.Customer.EXPIRY, static_cast<std::uint32_t>(today() + 16));
+    reg::ShowCustomerPanel(context);
+    EXPECT_EQ(panel().lines[6], "Expiry: 07/01/2026");
 }
 
 TEST_F(panel_Test, WithoutShowFirstNameLineZeroHoldsTheLastName) {
