@@ -18,6 +18,7 @@
 
 #include "register/core/card_slip_sources.h"
 #include "register/core/custom_prompts.h"
+#include "register/core/customer_panel_model.h"
 #include "register/core/function_names.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/language_block.h"
@@ -43,6 +44,7 @@ namespace reg {
 
 class BpLayer;
 class CardDataStore;
+class CustomerHost;
 class DvrLink;
 class Jenter;
 class LaunchParams;
@@ -411,6 +413,18 @@ public:
     std::unique_ptr<TPLU_DBF> ItemRecord;
     // Openers of the customer files (installed by the customer code).
     CustomerFileOpeners CustomerOpeners;
+
+    // ---- The sale's customer (register/customers) ----
+    // The balance of the last loaded customer, the panel flags that every load sets (the
+    // screen layout then shows the customer panel and its picture), the phone number entered
+    // for the sale, the customer panel itself, and the host through which customer code
+    // reaches the folders above it (installed by register/app; none: nothing is reached).
+    double CustomerBalance = 0.0;
+    bool CustomerPanelFlag = false;
+    bool CustomerImageFlag = false;
+    std::string SalePhoneNumber;
+    CustomerPanelModel CustomerPanel;
+    std::shared_ptr<CustomerHost> CustomersHost;
 
     // ---- Store-derived values ----
     int ProductCodeLength = 4;

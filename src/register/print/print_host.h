@@ -41,6 +41,9 @@ public:
     virtual int PrintTerminalClosingLines() { return 0; }
     // The register's signature line: the slip signature label, " : " and "_" to 35 columns.
     virtual void PrintRegisterSignatureLine() {}
+    // Reloads the sale's customer before a print that shows it: the result of the guarded
+    // customer load (1 found, 0 not, -1 the customer files cannot be opened).
+    virtual int _load_customer() { return 0; }
 };
 
 // The context's host, or one that does nothing.

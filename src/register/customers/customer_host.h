@@ -1,0 +1,78 @@
+// What the customer code reaches in the register's higher folders (pricing and the totals of
+// the sale, the ship-to choice, rentals, the reward program, the synchronisation's customer
+// appliers), through one small interface: register/app sets the context's CustomersHost, tests
+// a fake; every member does nothing by default, and a context without a host uses such a
+// one. Calls into the key path and the main window go through MainFormServices instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "register/print/print_host.h"
+
+namespace reg {
+
+class RegisterContext;
+class TTableShipAddr;
+
+class CustomerHost {
+public:
+    virtual ~CustomerHost() = default;
+
+    // ---- Pricing and the totals ----
+    // Applies the shift-scan level that the context's ShiftScanFlags set and shows "Shift
+    // Scan " with the level in the status bar.
+    virtual void ShiftScanPriceLevel() {}
+    // Shows the sale's price type in the status bar.
+    virtual void ShowPriceType() {}
+    // The membership price type of the Quillan edition: 12 while the loaded customer's
+    // membership is valid, else 0.
+    virtual int membership_price_type() { return 0; }
+    // Redraws the totals of the sale.
+    virtual void ShowTotals() {}
+
+    // ---- Ship-to addresses, reward, rentals ----
+    // Shows the customer's ship-to addresses of the open table and answers the chosen
+    // number; 0 when there are none or the choice is cancelled.
+    virtual int ChooseShipTo(TTableShipAddr& /*table*/, std::string_view /*customer_code*/) { return 0; }
+    // The customer reward of the sale, computed by the reward program.
+    virtual double customer_reward() { return 0.0; }
+    // The rental tables are open and the store supports rentals.
+    virtual bool rentals_available() { return false; }
+    // The customer's rental summary (fines and overdue rentals); empty when there is nothing.
+    virtual std::string LoadRentals(std::string_view /*customer_code*/) { return {}; }
+
+    // ---- The synchronisation's customer appliers ----
+    // The synchronisation dialog exists.
+    virtual bool SyncDialogPresent() { return false; }
+    // Begin and end applying updates (the dialog selects and restores its files' tags).
+    virtual void BeginApplyingUpdates() {}
+    virtual void EndApplyingUpdates() {}
+    // Points the dialog's customer record at `record` and answers the one it pointed at.
+    virtual std::uint8_t* SetSyncCustomerRecord(std::uint8_t* /*record*/) { return nullptr; }
+    // Applies one update record given as its fields ("183", the sub-code, the customer code,
+    // then the tagged fields): as a customer record (183/41) or as a customer points-and-dates
+    // record (183/99). Non-zero when the applier took the record.
+    virtual int ApplyCustomerRecord(const std::vector<std::string>& /*fields*/, bool /*force*/) { return 0; }
+    virtual int ApplyCustomerPointsRecord(const std::vector<std::string>& /*fields*/, bool /*force*/) {
+        return 0;
+    }
+};
+
+// The context's host, or one that does nothing.
+CustomerHost& customer_host(RegisterContext& context);
+
+// A print host whose customer reload is the guarded customer load of the sale's customer.
+// register/app's print host derives from it.
+class CustomerPrintHost : public PrintHost {
+public:
+    explicit CustomerPrintHost(RegisterContext& context) : context_(context) {}
+    int _load_customer() override;
+
+private:
+    RegisterContext& context_;
+};
+
+} // namespace reg
