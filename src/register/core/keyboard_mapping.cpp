@@ -3,6 +3,7 @@
 #include "register/core/keyboard_mapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -69,11 +70,17 @@ EntryClass entry_class(const RegisterContext& context) {
     }
 }
 
+// The key in function f's slot; 0 without one.
+std::uint16_t function_key(const KeyboardRecord& keys, int f) {
+    const std::size_t slot = FunctionKeySlot(f);
+    return slot == 0 ? 0 : keys.U16At(slot);
+}
+
 template <std::size_t N>
 void add_function_keys(RegisterContext& context, const FunctionRange (&ranges)[N]) {
     for (const FunctionRange& range : ranges)
         for (int f = range.first; f <= range.last; ++f)
-            AddEntryKey(context, context.KeyboardLayout.FunctionKey(f));
+            AddEntryKey(context, function_key(context.KeyboardLayout, f));
 }
 
 // The security level that kind 0 requires of function f, or nothing (allowed) above 200.
@@ -98,18 +105,28 @@ std::int64_t terminal_number(const RegisterContext& context, shared::TermTagFiel
 
 } // namespace
 
+std::size_t FunctionKeySlot(int f) {
+    static const std::array<std::size_t, 256> positions = [] {
+        std::array<std::size_t, 256> out{};
+        for (const std::int16_t g : kFunctionKeyOrder)
+            out[static_cast<std::size_t>(g)] = KeyboardRecord::FunctionKeyPos(g);
+        return out;
+    }();
+    return f >= 1 && f <= 255 ? positions[static_cast<std::size_t>(f)] : 0;
+}
+
 int FunctionForKey(const RegisterContext& context, std::int32_t keyCode) {
     if (keyCode <= 0 || keyCode > 0xFFFF) return 0;
     const KeyboardRecord& keys = context.KeyboardLayout;
     for (const std::int16_t f : kFunctionKeyOrder)
-        if (keys.FunctionKey(f) == keyCode) return f;
+        if (keys.U16At(KeyboardRecord::FunctionKeyPos(f)) == keyCode) return f;
     return 0;
 }
 
 std::int32_t KeyCodeForFunction(RegisterContext& context, int f) {
     if (f < 1 || f > 255) return 0;
     KeyboardRecord& keys = context.KeyboardLayout;
-    const std::size_t position = KeyboardRecord::FunctionKeyPos(f);
+    const std::size_t position = FunctionKeySlot(f);
     if (position == 0) {
         std::int32_t& code = context.SyntheticFunctionKeys[static_cast<std::size_t>(f)];
         if (code == 0) code = context.NextSyntheticKeyCode++;
@@ -177,7 +194,7 @@ int CheckFunctionSecurity(RegisterContext& context, std::int32_t position, int k
     case SecurityKind::FunctionKey:
         reported = FunctionForKey(context, position);
         for (int f = 1; f <= 200 && !asks; ++f) {
-            if (KeyboardRecord::FunctionKeyPos(f) == 0 || keys.FunctionKey(f) != position) continue;
+            if (FunctionKeySlot(f) == 0 || function_key(keys, f) != position) continue;
             int level = 0;
             asks = function_level(keys, f, level) && level > user;
             if (asks) required = level;

@@ -3,15 +3,18 @@
 // department key or discount preset key, which asks for a supervisor when the signed-in user's
 // level is too low.
 //
-// Where each function's key lies in the keyboard record: KeyboardRecord::FunctionKeyPos. Both
-// directions of the mapping use that one position, so a code handed out for a function maps
-// back to it, and handing one out changes no byte of the record but the function's key slot.
-// Functions 69, 70, 73 to 75, 94, 104 to 154, 179, 181, 201 to 203 and 255 have no key slot;
-// the codes handed out for them are kept on the context (SyntheticFunctionKeys).
+// Where each function's key lies in the keyboard record: FunctionKeySlot, the position that
+// FunctionForKey compares (KeyboardRecord::FunctionKeyPos of the functions it tests). Both
+// directions of the mapping, the entry keys and the check by key code use that one position,
+// so a code handed out for a function maps back to it, and handing one out changes no byte of
+// the record but the function's key slot. Functions 69, 70, 73 to 75, 94, 104 to 154, 179, 181,
+// 201 to 203 and 255 have no key slot; the codes handed out for them are kept on the context
+// (SyntheticFunctionKeys).
 //
 // Key code 0 is "no key": it maps to no function and never ends the entry prompt.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace reg {
@@ -44,6 +47,10 @@ enum class SecurityKind : int {
 // CLEAR first, then the others as the keyboard's programming lists them.
 inline constexpr int kFunctionKeyOrderCount = 192;
 extern const std::int16_t kFunctionKeyOrder[kFunctionKeyOrderCount];
+
+// The position of function f's key that FunctionForKey compares; 0 for a function it never
+// gives (no key slot) and for a number outside 1..255.
+std::size_t FunctionKeySlot(int f);
 
 // TForm1::FunctionForKey: the register function of a key code, 0 when the key is none's (and
 // for key code 0).

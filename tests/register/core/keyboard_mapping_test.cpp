@@ -51,7 +51,7 @@ class km_MappingTest : public testsupport::RegisterContextTest {
 protected:
     void load(const km_Layout& layout) {
         fx.write_file(fx.term, reg::kKeyboardFileName, layout.bytes);
-        ASSERT_EQ(context.KeyboardLayout.Load(context), 0);
+        ASSERT_EQ(context.KeyboardLayout.Load(context.data()), 0);
     }
     std::vector<std::uint8_t> block() const {
         const auto b = context.KeyboardLayout.bytes();
@@ -82,8 +82,8 @@ TEST_F(km_MappingTest, AllZeroRecordMapsNoKeyAndHandsOutStableSyntheticCodes) {
     EXPECT_EQ(reg::FunctionForKey(context, 2004), 37);
     EXPECT_EQ(reg::FunctionForKey(context, 2005), 166);
     EXPECT_EQ(changed(before, block()),
-              (std::vector<std::size_t>{KeyboardRecord::FunctionKeyPos(37), KeyboardRecord::FunctionKeyPos(37) + 1,
-                                        KeyboardRecord::FunctionKeyPos(166), KeyboardRecord::FunctionKeyPos(166) + 1}));
+              (std::vector<std::size_t>{reg::FunctionKeySlot(37), reg::FunctionKeySlot(37) + 1,
+                                        reg::FunctionKeySlot(166), reg::FunctionKeySlot(166) + 1}));
 }
 
 struct km_KeyCase {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       km_KeyCase{"ThirdBlockRepeat", {5505 + 2 * 103}, 8610, 103},
                       km_KeyCase{"ExtendedPrintLabelAllFromALongerFile", {8210 + 2 * 230}, 8722, 230},
                       km_KeyCase{"ExtendedPinpadInitFromALongerFile", {8210 + 2 * 211}, 8722, 211},
-                      km_KeyCase{"ExtendedSlotBeyondAShortFileIsEmpty", {8210 + 2 * 230}, 8610, 0},
+                      km_KeyCase{"ExtendedClerk20FromAFileLongerThanTheBlock", {8210 + 2 * 253}, 9000, 253},
                       km_KeyCase{"TenderOneBeforeCash", {4477 + 2 * 45, 4477 + 2 * 10}, 8610, 10},
                       km_KeyCase{"PresetItemKeyIsNoFunction", {3417 + 2 * 1}, 8610, 0},
                       km_KeyCase{"SlotOf154InTheThirdBlockIsNotItsKey", {5505 + 2 * 150}, 8610, 0}),
@@ -131,34 +131,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(km_MappingTest, TheOrderTestsEveryFunctionWithAKeySlotOnce) {
     std::set<int> ordered;
-    for (const std::int16_t f : reg::kFunctionKeyOrder) {
-        EXPECT_NE(KeyboardRecord::FunctionKeyPos(f), 0u) << f;
-        EXPECT_TRUE(ordered.insert(f).second) << f << " twice";
+    for (const std::int16_t f : reg::kFunctionKeyOrder) EXPECT_TRUE(ordered.insert(f).second) << f << " twice";
+    std::set<int> keyless = {69, 70, 73, 74, 75, 94, 179, 181, 201, 202, 203, 255};
+    for (int f = 104; f <= 154; ++f) keyless.insert(f);
+    for (int f = 1; f <= 255; ++f) {
+        EXPECT_EQ(ordered.count(f) == 1, keyless.count(f) == 0) << f;
+        EXPECT_EQ(reg::FunctionKeySlot(f), keyless.count(f) ? 0u : KeyboardRecord::FunctionKeyPos(f)) << f;
     }
-    for (int f = 1; f <= 255; ++f)
-        EXPECT_EQ(ordered.count(f) == 1, KeyboardRecord::FunctionKeyPos(f) != 0) << f;
-    for (int f : {69, 70, 73, 74, 75, 94, 154, 179, 181, 201, 202, 203, 255})
-        EXPECT_EQ(ordered.count(f), 0u) << f;
+    EXPECT_EQ(reg::FunctionKeySlot(0), 0u);
+    EXPECT_EQ(reg::FunctionKeySlot(256), 0u);
 }
 
 TEST_F(km_MappingTest, EveryFunctionKeepsItsSyntheticCodeAndNothingElseChanges) {
     load(km_Layout());
     const auto before = block();
-    std::vector<std::size_t> slots;
+    std::vector<std::size_t> slotBytes;
     std::set<std::int32_t> codes;
     for (int f = 1; f <= 255; ++f) {
         const std::int32_t code = reg::KeyCodeForFunction(context, f);
         EXPECT_EQ(code, reg::kFirstSyntheticKeyCode + f - 1) << f;
         EXPECT_TRUE(codes.insert(code).second) << f;
-        const std::size_t slot = KeyboardRecord::FunctionKeyPos(f);
+        const std::size_t slot = reg::FunctionKeySlot(f);
         // A function with a slot maps back from its code; one without stays unmapped.
         EXPECT_EQ(reg::FunctionForKey(context, code), slot != 0 ? f : 0) << f;
-        if (slot != 0) slots.insert(slots.end(), {slot, slot + 1});
+        if (slot != 0) slotBytes.insert(slotBytes.end(), {slot, slot + 1});
     }
     for (int f = 1; f <= 255; ++f)
         EXPECT_EQ(reg::KeyCodeForFunction(context, f), reg::kFirstSyntheticKeyCode + f - 1) << f;
-    std::sort(slots.begin(), slots.end());
-    EXPECT_EQ(changed(before, block()), slots);
+    // Only slot bytes change (a code's zero byte, as in 2048, leaves its byte as it was).
+    for (std::size_t position : changed(before, block()))
+        EXPECT_NE(std::find(slotBytes.begin(), slotBytes.end(), position), slotBytes.end()) << position;
     EXPECT_EQ(reg::KeyCodeForFunction(context, 0), 0);
     EXPECT_EQ(reg::KeyCodeForFunction(context, 256), 0);
 }
@@ -212,10 +214,10 @@ protected:
         l.key(KeyboardRecord::DepartmentKeyPos(1), 1301).key(KeyboardRecord::DepartmentKeyPos(100), 1400);
         l.key(KeyboardRecord::DiscountKeyPos(1), 1501).key(KeyboardRecord::DiscountKeyPos(5), 1505);
         l.byte(KeyboardRecord::ModifierKeyPos(1), 'A').byte(KeyboardRecord::ModifierKeyPos(200), 'Z');
-        l.key(KeyboardRecord::FunctionKeyPos(37), 1637).key(KeyboardRecord::FunctionKeyPos(166), 1766);
-        l.key(KeyboardRecord::FunctionKeyPos(223), 1823).key(KeyboardRecord::FunctionKeyPos(230), 1830);
-        l.key(KeyboardRecord::FunctionKeyPos(10), 1610).key(5815, 1755);
-        l.key(KeyboardRecord::FunctionKeyPos(195), 1795).key(KeyboardRecord::FunctionKeyPos(43), 1643);
+        l.key(reg::FunctionKeySlot(37), 1637).key(reg::FunctionKeySlot(166), 1766);
+        l.key(reg::FunctionKeySlot(223), 1823).key(reg::FunctionKeySlot(230), 1830);
+        l.key(reg::FunctionKeySlot(10), 1610).key(5815, 1755);
+        l.key(reg::FunctionKeySlot(195), 1795).key(reg::FunctionKeySlot(43), 1643);
         return l;
     }
 };
@@ -274,10 +276,10 @@ TEST_F(km_MappingTest, AnAllZeroRecordEndsASaleOnlyWithTheFixedKeys) {
 class km_Devices : public reg::RegisterDevices {
 public:
     int scale_signal(int count) override {
-        signals.push_back(count);
+        alerts.push_back(count);
         return 0;
     }
-    std::vector<int> signals;
+    std::vector<int> alerts;
 };
 
 struct km_Record {
@@ -418,8 +420,8 @@ protected:
     static km_Layout layout() {
         km_Layout l;
         l.byte(KeyboardRecord::FunctionLevelHighPos(150), 3);
-        l.key(KeyboardRecord::FunctionKeyPos(37), 1637).byte(KeyboardRecord::FunctionLevelPos(37), 2);
-        l.key(KeyboardRecord::FunctionKeyPos(166), 1766).byte(KeyboardRecord::FunctionLevelHighPos(166), 4);
+        l.key(reg::FunctionKeySlot(37), 1637).byte(KeyboardRecord::FunctionLevelPos(37), 2);
+        l.key(reg::FunctionKeySlot(166), 1766).byte(KeyboardRecord::FunctionLevelHighPos(166), 4);
         l.key(KeyboardRecord::DepartmentKeyPos(4), 1301).byte(KeyboardRecord::DepartmentLevelPos(4), 1);
         l.key(KeyboardRecord::DepartmentKeyPos(7), 1301).byte(KeyboardRecord::DepartmentLevelPos(7), 3);
         l.key(KeyboardRecord::DiscountKeyPos(2), 1501).byte(KeyboardRecord::DiscountLevelPos(2), 2);
@@ -440,7 +442,7 @@ TEST_P(km_SecurityCaseTest, RequiredLevelAsksForASupervisorAndLogsTheAttempt) {
     const auto lines = records();
     if (c.requiredLevel < 0) {
         EXPECT_TRUE(asked.empty());
-        EXPECT_TRUE(devices.signals.empty());
+        EXPECT_TRUE(devices.alerts.empty());
         EXPECT_TRUE(lines.empty());
         EXPECT_TRUE(fx.form.calls.empty());
         return;
@@ -448,7 +450,7 @@ TEST_P(km_SecurityCaseTest, RequiredLevelAsksForASupervisorAndLogsTheAttempt) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].slot, 4);
     EXPECT_EQ(asked[0].level, c.requiredLevel);
-    EXPECT_EQ(devices.signals, std::vector<int>{3});
+    EXPECT_EQ(devices.alerts, std::vector<int>{3});
     EXPECT_EQ(fx.form.calls,
               (std::vector<std::string>{"SetEntryPromptCaption \"Manager :\"", "RedrawEntryPrompt"}));
     ASSERT_EQ(lines.size(), 1u);
@@ -485,7 +487,7 @@ TEST_F(km_SecurityTest, LevelEqualToTheUsersIsAllowedForEveryKind) {
     // User 1 has level 1; every kind's requirement is exactly 1.
     km_Layout l;
     l.byte(KeyboardRecord::FunctionLevelPos(2), 1).byte(KeyboardRecord::FunctionLevelHighPos(120), 1);
-    l.key(KeyboardRecord::FunctionKeyPos(2), 1602);
+    l.key(reg::FunctionKeySlot(2), 1602);
     l.key(KeyboardRecord::DepartmentKeyPos(1), 1301).byte(KeyboardRecord::DepartmentLevelPos(1), 1);
     l.key(KeyboardRecord::DiscountKeyPos(1), 1501).byte(KeyboardRecord::DiscountLevelPos(1), 1);
     load(l);
@@ -510,10 +512,10 @@ TEST_F(km_SecurityTest, EveryAskedCheckWritesItsOwnOverrideLine) {
     EXPECT_EQ(reg::CheckFunctionSecurity(context, 6, 0), 9);
     const auto lines = records();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].line.substr(0, 15), "4,92,1000,6\xBA" "9,");
-    EXPECT_EQ(lines[1].line.substr(0, 16), "4,92,1000,50\xBA" "0,");
-    EXPECT_EQ(lines[2].line.substr(0, 15), "4,92,1000,6\xBA" "9,");
-    EXPECT_EQ(devices.signals, (std::vector<int>{3, 3, 3}));
+    EXPECT_TRUE(lines[0].line.starts_with("4,92,1000,6\xBA" "9,")) << lines[0].line;
+    EXPECT_TRUE(lines[1].line.starts_with("4,92,1000,50\xBA" "0,")) << lines[1].line;
+    EXPECT_TRUE(lines[2].line.starts_with("4,92,1000,6\xBA" "9,")) << lines[2].line;
+    EXPECT_EQ(devices.alerts, (std::vector<int>{3, 3, 3}));
 }
 
 TEST_F(km_SecurityTest, FunctionAboveTwoHundredIsAllowedWhateverLiesAt6037) {
