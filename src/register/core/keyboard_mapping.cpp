@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "register/core/key_data.h"
@@ -40,15 +41,15 @@ struct FunctionRange {
 
 // The functions whose keys end the entry prompt in a sale, besides the preset keys.
 constexpr FunctionRange kSaleFunctions[] = {
-    {1, 3},     {6, 8},     {22, 30},   {33, 34},   {36, 40},   {55, 56},   {60, 60},   {62, 62},
-    {65, 68},   {71, 72},   {76, 89},   {95, 100},  {156, 157}, {160, 178}, {180, 180}, {182, 194},
-    {196, 200}, {202, 214}, {218, 255},
+    {1, 3},     {6, 8},     {22, 30},   {33, 34},   {36, 40},   {55, 56},   {60, 60},
+    {62, 62},   {65, 68},   {71, 72},   {76, 89},   {95, 100},  {156, 157}, {160, 178},
+    {180, 180}, {182, 194}, {196, 200}, {202, 214}, {218, 255},
 };
 
 // The functions whose keys end the entry prompt in the reduced class (and in a sale).
 constexpr FunctionRange kReducedFunctions[] = {
-    {4, 5},   {9, 21},  {31, 32},   {35, 35},   {41, 42},   {44, 54},   {57, 59},
-    {61, 61}, {63, 64}, {90, 93},   {101, 103}, {155, 155}, {158, 159}, {195, 195},
+    {4, 5},   {9, 21},  {31, 32}, {35, 35},   {41, 42},   {44, 54},   {57, 59},
+    {61, 61}, {63, 64}, {90, 93}, {101, 103}, {155, 155}, {158, 159}, {195, 195},
 };
 
 enum class EntryClass { Sale, Reduced, EscapeOnly };
@@ -59,15 +60,14 @@ EntryClass entry_class(const RegisterContext& context) {
     const std::int64_t status = header.integer("status");
     std::int64_t type = header.integer("type");
     if (status == 1 || status == 2) type = 0;
-    switch (type) {
-    case 15: case 16: case 19: case 20: case 21: case 22: case 25:
-    case 0: case 1: case 2: case 3: case 11: case 12: case 14: case 18: case 26: case 27: case 28:
+    // The sale types, with those that count as type 0 (15, 16, 19 to 22 and 25).
+    constexpr int kSaleTypes[] = {0, 1, 2, 3, 11, 12, 14, 15, 16, 18, 19, 20, 21, 22, 25, 26, 27, 28};
+    constexpr int kReducedTypes[] = {6, 7, 10, 13, 23, 32, 33, 34, 35};
+    if (std::find(std::begin(kSaleTypes), std::end(kSaleTypes), type) != std::end(kSaleTypes))
         return EntryClass::Sale;
-    case 6: case 7: case 10: case 13: case 23: case 32: case 33: case 34: case 35:
+    if (std::find(std::begin(kReducedTypes), std::end(kReducedTypes), type) != std::end(kReducedTypes))
         return EntryClass::Reduced;
-    default:
-        return EntryClass::EscapeOnly;
-    }
+    return EntryClass::EscapeOnly;
 }
 
 // The key in function f's slot; 0 without one.
@@ -76,8 +76,7 @@ std::uint16_t function_key(const KeyboardRecord& keys, int f) {
     return slot == 0 ? 0 : keys.U16At(slot);
 }
 
-template <std::size_t N>
-void add_function_keys(RegisterContext& context, const FunctionRange (&ranges)[N]) {
+template <std::size_t N> void add_function_keys(RegisterContext& context, const FunctionRange (&ranges)[N]) {
     for (const FunctionRange& range : ranges)
         for (int f = range.first; f <= range.last; ++f)
             AddEntryKey(context, function_key(context.KeyboardLayout, f));
@@ -132,7 +131,8 @@ std::int32_t KeyCodeForFunction(RegisterContext& context, int f) {
         if (code == 0) code = context.NextSyntheticKeyCode++;
         return code;
     }
-    if (keys.U16At(position) == 0) keys.SetU16At(position, static_cast<std::uint16_t>(context.NextSyntheticKeyCode++));
+    if (keys.U16At(position) == 0)
+        keys.SetU16At(position, static_cast<std::uint16_t>(context.NextSyntheticKeyCode++));
     return keys.U16At(position);
 }
 
@@ -141,14 +141,19 @@ int BuildEntryKeyList(RegisterContext& context) {
     const EntryClass kind = entry_class(context);
     const KeyboardRecord& keys = context.KeyboardLayout;
     if (kind == EntryClass::Sale) {
-        for (int r = 1; r <= 200; ++r) AddEntryKey(context, keys.PresetItemKey(r));
-        for (int d = 1; d <= 100; ++d) AddEntryKey(context, keys.DepartmentKey(d));
-        for (int k = 1; k <= 5; ++k) AddEntryKey(context, keys.DiscountKey(k));
-        for (int m = 1; m <= 200; ++m) AddEntryKey(context, keys.ModifierKey(m));
+        for (int r = 1; r <= 200; ++r)
+            AddEntryKey(context, keys.PresetItemKey(r));
+        for (int d = 1; d <= 100; ++d)
+            AddEntryKey(context, keys.DepartmentKey(d));
+        for (int k = 1; k <= 5; ++k)
+            AddEntryKey(context, keys.DiscountKey(k));
+        for (int m = 1; m <= 200; ++m)
+            AddEntryKey(context, keys.ModifierKey(m));
         add_function_keys(context, kSaleFunctions);
     }
     if (kind == EntryClass::Sale || kind == EntryClass::Reduced) {
-        for (std::int32_t code : {kBrowseBackKeyCode, kBrowseForwardKeyCode, kCardDataKeyCode, kScannedTextKeyCode})
+        for (std::int32_t code :
+             {kBrowseBackKeyCode, kBrowseForwardKeyCode, kCardDataKeyCode, kScannedTextKeyCode})
             AddEntryKey(context, code);
         add_function_keys(context, kReducedFunctions);
     }
@@ -162,7 +167,9 @@ int AddEntryKey(RegisterContext& context, std::int32_t keyCode) {
     return 1;
 }
 
-void ClearEntryKeys(RegisterContext& context) { context.EntryKeyList.clear(); }
+void ClearEntryKeys(RegisterContext& context) {
+    context.EntryKeyList.clear();
+}
 
 int FindEntryKey(const RegisterContext& context, std::int32_t keyCode) {
     if (keyCode == 0) return -1;
@@ -224,8 +231,8 @@ int CheckFunctionSecurity(RegisterContext& context, std::int32_t position, int k
     context.prompts().devices().scale_signal(
         static_cast<int>(terminal_number(context, shared::TermTagField::alert_plu_does_not_exist)));
     char caption[512];
-    std::snprintf(caption, sizeof caption, "%s :",
-                  context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt).c_str());
+    std::snprintf(caption, sizeof caption,
+                  "%s :", context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt).c_str());
     context.form().SetEntryPromptCaption(caption);
 
     // The user file stays open for the run once the register has started; the sign-in holds

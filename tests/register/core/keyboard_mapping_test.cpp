@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
-#include "platform/fs/files.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "register/core/key_data.h"
 #include "register/data/record_view.h"
 #include "register/signin/jinput.h"
@@ -58,7 +58,8 @@ protected:
         return {b.begin(), b.end()};
     }
     // The positions whose bytes differ between two blocks.
-    static std::vector<std::size_t> changed(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    static std::vector<std::size_t> changed(const std::vector<std::uint8_t>& a,
+                                            const std::vector<std::uint8_t>& b) {
         std::vector<std::size_t> out;
         for (std::size_t i = 0; i < a.size(); ++i)
             if (a[i] != b[i]) out.push_back(i);
@@ -93,7 +94,9 @@ struct km_KeyCase {
     int function; // FunctionForKey of the code
 };
 
-void PrintTo(const km_KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const km_KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class km_KeyOrderTest : public km_MappingTest, public ::testing::WithParamInterface<km_KeyCase> {};
 
@@ -101,7 +104,8 @@ TEST_P(km_KeyOrderTest, KeyGivesTheFunctionOfItsPosition) {
     const km_KeyCase& c = GetParam();
     constexpr std::uint16_t kCode = 0x2074; // shift F5
     km_Layout layout(c.fileBytes);
-    for (std::size_t position : c.positions) layout.key(position, kCode);
+    for (std::size_t position : c.positions)
+        layout.key(position, kCode);
     load(layout);
     EXPECT_EQ(reg::FunctionForKey(context, kCode), c.function);
     EXPECT_EQ(reg::FunctionForKey(context, kCode + 1), 0);
@@ -131,9 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(km_MappingTest, TheOrderTestsEveryFunctionWithAKeySlotOnce) {
     std::set<int> ordered;
-    for (const std::int16_t f : reg::kFunctionKeyOrder) EXPECT_TRUE(ordered.insert(f).second) << f << " twice";
+    for (const std::int16_t f : reg::kFunctionKeyOrder)
+        EXPECT_TRUE(ordered.insert(f).second) << f << " twice";
     std::set<int> keyless = {69, 70, 73, 74, 75, 94, 179, 181, 201, 202, 203, 255};
-    for (int f = 104; f <= 154; ++f) keyless.insert(f);
+    for (int f = 104; f <= 154; ++f)
+        keyless.insert(f);
     for (int f = 1; f <= 255; ++f) {
         EXPECT_EQ(ordered.count(f) == 1, keyless.count(f) == 0) << f;
         EXPECT_EQ(reg::FunctionKeySlot(f), keyless.count(f) ? 0u : KeyboardRecord::FunctionKeyPos(f)) << f;
@@ -200,7 +206,9 @@ struct km_EntryCase {
     km_Class expected;
 };
 
-void PrintTo(const km_EntryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const km_EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class km_EntryKeysTest : public km_MappingTest, public ::testing::WithParamInterface<km_EntryCase> {
 protected:
@@ -300,7 +308,8 @@ std::vector<km_Record> km_read_records(const std::string& path) {
         if (length < 10 || at + length > bytes.size()) break;
         if (bytes[at + 2] == 0) {
             const std::string data = bytes.substr(at + 8, length - 10);
-            out.push_back({static_cast<unsigned char>(data[0]), std::string(data.c_str() + reg::kKeyDataLineOffset)});
+            out.push_back(
+                {static_cast<unsigned char>(data[0]), std::string(data.c_str() + reg::kKeyDataLineOffset)});
         }
         at += length;
     }
@@ -402,14 +411,16 @@ struct km_SecurityCase {
     const char* name;
     int kind;
     std::int32_t position;
-    int clerk;            // the signed-in clerk (0: nobody)
-    int supervisor;       // the scripted sign-in's user (0: nobody signs in)
-    int requiredLevel;    // the level asked for; -1: not asked
-    int reported;         // the number written to the override job
+    int clerk;         // the signed-in clerk (0: nobody)
+    int supervisor;    // the scripted sign-in's user (0: nobody signs in)
+    int requiredLevel; // the level asked for; -1: not asked
+    int reported;      // the number written to the override job
     int result;
 };
 
-void PrintTo(const km_SecurityCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const km_SecurityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class km_SecurityCaseTest : public km_SecurityTest, public ::testing::WithParamInterface<km_SecurityCase> {
 protected:
@@ -455,7 +466,8 @@ TEST_P(km_SecurityCaseTest, RequiredLevelAsksForASupervisorAndLogsTheAttempt) {
               (std::vector<std::string>{"SetEntryPromptCaption \"Manager :\"", "RedrawEntryPrompt"}));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].status, 0);
-    const std::string head = "4,92,1000," + std::to_string(c.reported) + "\xBA" + std::to_string(c.supervisor) + ",";
+    const std::string head =
+        "4,92,1000," + std::to_string(c.reported) + "\xBA" + std::to_string(c.supervisor) + ",";
     EXPECT_EQ(lines[0].line.substr(0, head.size()), head) << lines[0].line;
     // The supervisor's approval does not sign the clerk out.
     EXPECT_EQ(reg::SignedInOverrideLevel(context), c.clerk == kLowClerk ? -1 : c.clerk == kClerk ? 1 : 0);
@@ -463,24 +475,24 @@ TEST_P(km_SecurityCaseTest, RequiredLevelAsksForASupervisorAndLogsTheAttempt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, km_SecurityCaseTest,
-    ::testing::Values(
-        km_SecurityCase{"FunctionAboveHundredApproved", 0, 150, 1, 9, 3, 50, 9},
-        km_SecurityCase{"FunctionAboveHundredRefused", 0, 150, 1, 0, 3, 50, -1},
-        km_SecurityCase{"FunctionBelowTheUsersLevelAllowed", 0, 37, 9, 0, -1, 0, 0},
-        km_SecurityCase{"FunctionLevelZeroAsksAUserBelowZero", 0, 5, 2, 9, 0, 5, 9},
-        km_SecurityCase{"FunctionLevelZeroAllowsNobodySignedIn", 0, 5, 0, 0, -1, 0, 0},
-        km_SecurityCase{"FunctionAboveTwoHundredHasNoLevel", 0, 230, 1, 0, -1, 0, 0},
-        km_SecurityCase{"KeyOfFunctionApproved", 1, 1637, 1, 9, 2, 37, 9},
-        km_SecurityCase{"KeyOfFunctionAboveHundredRefused", 1, 1766, 1, 0, 4, 166, -1},
-        km_SecurityCase{"KeyOfFunctionBelowTheUsersLevelAllowed", 1, 1637, 9, 0, -1, 0, 0},
-        km_SecurityCase{"UnassignedKeyAllowed", 1, 1999, 1, 0, -1, 0, 0},
-        km_SecurityCase{"DepartmentKeyAsksTheFirstLevelAboveTheUsers", 2, 1301, 1, 9, 3, 2000, 9},
-        km_SecurityCase{"DepartmentKeyBelowTheUsersLevelAllowed", 2, 1301, 9, 0, -1, 0, 0},
-        km_SecurityCase{"DiscountPresetRefused", 3, 1501, 1, 0, 2, 3000, -1},
-        km_SecurityCase{"DiscountPresetBelowTheUsersLevelAllowed", 3, 1501, 9, 0, -1, 0, 0},
-        km_SecurityCase{"OtherKindAllowed", 4, 150, 1, 0, -1, 0, 0},
-        km_SecurityCase{"PositionZeroRefusedWithoutAsking", 0, 0, 1, 9, -1, 0, -1},
-        km_SecurityCase{"NegativePositionRefusedWithoutAsking", 2, -5, 1, 9, -1, 0, -1}),
+    ::testing::Values(km_SecurityCase{"FunctionAboveHundredApproved", 0, 150, 1, 9, 3, 50, 9},
+                      km_SecurityCase{"FunctionAboveHundredRefused", 0, 150, 1, 0, 3, 50, -1},
+                      km_SecurityCase{"FunctionBelowTheUsersLevelAllowed", 0, 37, 9, 0, -1, 0, 0},
+                      km_SecurityCase{"FunctionLevelZeroAsksAUserBelowZero", 0, 5, 2, 9, 0, 5, 9},
+                      km_SecurityCase{"FunctionLevelZeroAllowsNobodySignedIn", 0, 5, 0, 0, -1, 0, 0},
+                      km_SecurityCase{"FunctionAboveTwoHundredHasNoLevel", 0, 230, 1, 0, -1, 0, 0},
+                      km_SecurityCase{"KeyOfFunctionApproved", 1, 1637, 1, 9, 2, 37, 9},
+                      km_SecurityCase{"KeyOfFunctionAboveHundredRefused", 1, 1766, 1, 0, 4, 166, -1},
+                      km_SecurityCase{"KeyOfFunctionBelowTheUsersLevelAllowed", 1, 1637, 9, 0, -1, 0, 0},
+                      km_SecurityCase{"UnassignedKeyAllowed", 1, 1999, 1, 0, -1, 0, 0},
+                      km_SecurityCase{"DepartmentKeyAsksTheFirstLevelAboveTheUsers", 2, 1301, 1, 9, 3, 2000,
+                                      9},
+                      km_SecurityCase{"DepartmentKeyBelowTheUsersLevelAllowed", 2, 1301, 9, 0, -1, 0, 0},
+                      km_SecurityCase{"DiscountPresetRefused", 3, 1501, 1, 0, 2, 3000, -1},
+                      km_SecurityCase{"DiscountPresetBelowTheUsersLevelAllowed", 3, 1501, 9, 0, -1, 0, 0},
+                      km_SecurityCase{"OtherKindAllowed", 4, 150, 1, 0, -1, 0, 0},
+                      km_SecurityCase{"PositionZeroRefusedWithoutAsking", 0, 0, 1, 9, -1, 0, -1},
+                      km_SecurityCase{"NegativePositionRefusedWithoutAsking", 2, -5, 1, 9, -1, 0, -1}),
     [](const ::testing::TestParamInfo<km_SecurityCase>& info) { return std::string(info.param.name); });
 
 TEST_F(km_SecurityTest, LevelEqualToTheUsersIsAllowedForEveryKind) {
@@ -512,9 +524,15 @@ TEST_F(km_SecurityTest, EveryAskedCheckWritesItsOwnOverrideLine) {
     EXPECT_EQ(reg::CheckFunctionSecurity(context, 6, 0), 9);
     const auto lines = records();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].line.starts_with("4,92,1000,6\xBA" "9,")) << lines[0].line;
-    EXPECT_TRUE(lines[1].line.starts_with("4,92,1000,50\xBA" "0,")) << lines[1].line;
-    EXPECT_TRUE(lines[2].line.starts_with("4,92,1000,6\xBA" "9,")) << lines[2].line;
+    EXPECT_TRUE(lines[0].line.starts_with("4,92,1000,6\xBA"
+                                          "9,"))
+        << lines[0].line;
+    EXPECT_TRUE(lines[1].line.starts_with("4,92,1000,50\xBA"
+                                          "0,"))
+        << lines[1].line;
+    EXPECT_TRUE(lines[2].line.starts_with("4,92,1000,6\xBA"
+                                          "9,"))
+        << lines[2].line;
     EXPECT_EQ(devices.alerts, (std::vector<int>{3, 3, 3}));
 }
 
