@@ -131,4 +131,11 @@ void FakeMainForm::PrintReceiptLine(std::string_view text) {
     printed_lines.emplace_back(text);
 }
 
+void FakeMainForm::SetEntryPromptCaption(std::string_view text) {
+    record("SetEntryPromptCaption " + quoted(text));
+    entry_prompt_caption = std::string(text);
+}
+
+void FakeMainForm::RedrawEntryPrompt() { record("RedrawEntryPrompt"); }
+
 } // namespace testsupport

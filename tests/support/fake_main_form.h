@@ -38,6 +38,7 @@ public:
     reg::FontSpec font;
     reg::ScreenRect rect;
     std::vector<std::string> printed_lines;
+    std::string entry_prompt_caption;
 
     void SetCellText(std::string_view cell, std::string_view text) override;
     std::string CellText(std::string_view cell) const override;
@@ -59,6 +60,8 @@ public:
     reg::ScreenRect FormRect() const override;
     void SetFormRect(const reg::ScreenRect& rect) override;
     void PrintReceiptLine(std::string_view text) override;
+    void SetEntryPromptCaption(std::string_view text) override;
+    void RedrawEntryPrompt() override;
 
 private:
     void record(std::string line) const { calls.push_back(std::move(line)); }

@@ -81,6 +81,11 @@ public:
 
     // Prints one text as a receipt line (the receipt-line print of the sale-line code).
     virtual void PrintReceiptLine(std::string_view text) = 0;
+
+    // The idle entry prompt: the caption of its line (a question asked on it, such as the
+    // supervisor prompt before an approval sign-in) and its redraw for the next key.
+    virtual void SetEntryPromptCaption(std::string_view /*text*/) {}
+    virtual void RedrawEntryPrompt() {}
 };
 
 } // namespace reg

@@ -276,6 +276,9 @@ public:
     double ComputedAmount = 0.0;
     std::vector<std::int32_t> EntryKeyList;
     std::int32_t NextSyntheticKeyCode = kFirstSyntheticKeyCode;
+    // The key codes handed out to register functions that have no key slot in the keyboard
+    // record, by function number (0: none yet; keyboard_mapping.h).
+    std::array<std::int32_t, 256> SyntheticFunctionKeys{};
     int ShiftLevel = 0;
     bool ShiftLocked = false;
     bool stickyShift = false;

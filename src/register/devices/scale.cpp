@@ -697,4 +697,8 @@ int scale_close(RegisterContext& context) {
     return 0;
 }
 
+int SerialDevices::scale_signal(int count) {
+    return Register ? scale_device(*Register, count) : 0;
+}
+
 } // namespace reg

@@ -191,6 +191,8 @@ public:
     RegisterContext* Register = nullptr;
     int magcard_wedge_start(char ch) override;
     void magcard_note_ctrl(bool ctrl) override;
+    // The scale driver's alert of the register (scale.h); 0 without a register or a scale.
+    int scale_signal(int count) override;
 
     std::unique_ptr<TBarcodeEnabled> BarcodeScanner;
     std::unique_ptr<TDrawerEnabled> SerialDrawer1;

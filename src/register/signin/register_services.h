@@ -38,6 +38,8 @@ public:
     virtual void magcard_note_ctrl(bool /*ctrl*/) {}
     // Whether Caps Lock is toggled on.
     virtual bool caps_lock_on() const { return false; }
+    // The scanner-scale's alert, count times (the signal of a refused key); 0 without a scale.
+    virtual int scale_signal(int /*count*/) { return 0; }
 };
 
 } // namespace reg

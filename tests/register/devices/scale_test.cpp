@@ -713,6 +713,19 @@ TEST(ScaleAlertTest, Type5SendsS334OnItsOwnExchangeAndOtherTypesNothing) {
     EXPECT_EQ(rig.sim.Received(), "S334\rS334\rS334\rS334\r");
 }
 
+TEST(ScaleAlertTest, TheDevicesScaleSignalSoundsTheRegistersScale) {
+    ScaleRig rig;
+    rig.scale(5);
+    reg::RegisterDevices& devices = *rig.devices;
+    EXPECT_EQ(devices.scale_signal(2), 0); // the devices know no register yet
+    EXPECT_EQ(rig.context.ScaleDriver, nullptr);
+    rig.devices->Register = &rig.context;
+    EXPECT_EQ(devices.scale_signal(2), 0);
+    EXPECT_TRUE(wait_real([&] { return rig.sim.Received().size() >= 10; }));
+    EXPECT_EQ(rig.sim.Received(), "S334\rS334\r");
+    rig.devices->Register = nullptr;
+}
+
 TEST(ScaleAlertTest, Type2WithAScannerWhosePortIsClosedSendsNothing) {
     ScaleRig rig;
     rig.set(TermTagField::sc_type, 2);
