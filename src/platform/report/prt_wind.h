@@ -26,7 +26,7 @@ namespace platform::report {
 class PrinterCanvas;
 
 inline constexpr int kSpoolPrinterSlots = 5;
-// The longest piece of a spool line read at once; a longer line is read in pieces.
+// The longest part of a spool line read at once; a longer line is read in several reads.
 inline constexpr int kSpoolReadChars = 511;
 
 struct SpoolPrinterSlot {

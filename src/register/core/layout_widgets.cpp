@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "register/core/layout_values.h"
+#include "register/core/main_form_services.h"
 
 namespace reg {
 
@@ -36,6 +37,16 @@ void ApplyPanelBorder(std::string_view text, QFrame& area) {
 void StackLabelBelow(const QWidget& upper, QWidget& lower) {
     const QRect above = upper.geometry();
     lower.setGeometry(above.left(), above.top() + above.height(), above.width(), above.height());
+}
+
+QFont WidgetFont(const FontSpec& font, QFont base) {
+    if (!font.name.empty()) base.setFamily(QString::fromStdString(font.name));
+    if (font.size > 0) base.setPointSize(font.size);
+    base.setBold(font.bold);
+    base.setItalic(font.italic);
+    base.setUnderline(font.underline);
+    base.setStrikeOut(font.strikeout);
+    return base;
 }
 
 } // namespace reg

@@ -21,6 +21,7 @@
 #include "platform/text/cp1252.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_pump.h"
+#include "register/core/layout_widgets.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/signin/jenter.h"
@@ -142,15 +143,7 @@ TjmenuForm::TjmenuForm(RegisterContext& context, QWidget* parent)
     const ColorValue color = context.form().FormColor();
     SetColor(QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                     static_cast<int>((color >> 16) & 0xFF)));
-    const FontSpec spec = context.form().FormFont();
-    QFont form_font = font();
-    if (!spec.name.empty()) form_font.setFamily(QString::fromStdString(spec.name));
-    if (spec.size > 0) form_font.setPointSize(spec.size);
-    form_font.setBold(spec.bold);
-    form_font.setItalic(spec.italic);
-    form_font.setUnderline(spec.underline);
-    form_font.setStrikeOut(spec.strikeout);
-    setFont(form_font);
+    setFont(WidgetFont(context.form().FormFont(), font()));
 
     DrawGrid1 = new ui::DrawGrid(this, "DrawGrid1");
     DrawGrid1->setColumnCount(1);

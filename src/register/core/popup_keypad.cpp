@@ -16,6 +16,7 @@
 #include "platform/text/strings.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/keys.h"
+#include "register/core/layout_widgets.h"
 #include "register/core/function_names.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
@@ -39,15 +40,7 @@ constexpr int kWaitRoundMs = 60000;
 
 // The main form's font as a widget font.
 QFont form_font(const RegisterContext& context) {
-    const FontSpec spec = context.form().FormFont();
-    QFont font;
-    if (!spec.name.empty()) font.setFamily(QString::fromStdString(spec.name));
-    if (spec.size > 0) font.setPointSize(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeout);
-    return font;
+    return WidgetFont(context.form().FormFont());
 }
 
 // The keys of a popup's panel in the order they were built.

@@ -46,7 +46,7 @@ std::string_view from(std::string_view text, std::size_t i) {
     return i < text.size() ? text.substr(i) : std::string_view();
 }
 
-// Splits at CR, leaving out empty pieces.
+// Splits at CR, leaving out empty texts.
 std::vector<std::string> split_lines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

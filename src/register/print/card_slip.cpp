@@ -1,4 +1,4 @@
-// The card-slip dispatch, the standard slip and the pieces the terminal slips share.
+// The card-slip dispatch, the standard slip and the helpers the terminal slips share.
 #include "register/print/card_slip.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Card slips: the dispatch after a card, debit or cheque tender, the standard slip ("chit")
-// in its standard and two-column forms, and the pieces the terminal slips share: the card
+// in its standard and two-column forms, and the helpers the terminal slips share: the card
 // number and expiry masks, the cheque line parser, two-column lines and the disclaimers.
 // Everything prints on the context's current slot and stream; every line ends with code 8.
 //
@@ -111,7 +111,7 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
 int PrintCardSlip(RegisterContext& context, bool page, int lines, bool no_banner, int copy,
                   const PageCheck& page_check = {});
 
-// ---- Pieces the terminal slips share ----
+// ---- Helpers the terminal slips share ----
 
 // Writes lines on the current slot and counts them.
 class SlipWriter {

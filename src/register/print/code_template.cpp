@@ -23,33 +23,33 @@ struct CloseStream {
     void operator()(std::FILE* stream) const { std::fclose(stream); }
 };
 
-// The next piece of a line: up to kCodeTemplateLineChars bytes, ending after a line feed.
+// The next chunk of a line: up to kCodeTemplateLineChars bytes, ending after a line feed.
 // Zero bytes are kept (printer codes may hold them). False at the end of the file.
-bool read_piece(std::FILE* file, const std::string& path, std::string& piece) {
-    piece.clear();
-    while (piece.size() < static_cast<std::size_t>(kCodeTemplateLineChars)) {
+bool read_chunk(std::FILE* file, const std::string& path, std::string& chunk) {
+    chunk.clear();
+    while (chunk.size() < static_cast<std::size_t>(kCodeTemplateLineChars)) {
         const int c = std::getc(file);
         if (c == EOF) break;
-        piece.push_back(static_cast<char>(c));
+        chunk.push_back(static_cast<char>(c));
         if (c == '\n') break;
     }
     if (std::ferror(file)) throw platform::FileError("cannot read the template " + path);
-    return !piece.empty();
+    return !chunk.empty();
 }
 
-void expand_piece(std::string_view piece, std::string_view data, bool copy_line_ends, std::string& out) {
+void expand_chunk(std::string_view chunk, std::string_view data, bool copy_line_ends, std::string& out) {
     if (!copy_line_ends) {
-        if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
-        if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
+        if (!chunk.empty() && chunk.back() == '\n') chunk.remove_suffix(1);
+        if (!chunk.empty() && chunk.back() == '\r') chunk.remove_suffix(1);
     }
     std::size_t i = 0;
-    while (i < piece.size()) {
-        const std::size_t close = piece[i] == '[' ? piece.find(']', i + 1) : std::string_view::npos;
+    while (i < chunk.size()) {
+        const std::size_t close = chunk[i] == '[' ? chunk.find(']', i + 1) : std::string_view::npos;
         if (close == std::string_view::npos) {
-            out.push_back(piece[i++]);
+            out.push_back(chunk[i++]);
             continue;
         }
-        const std::string_view tag = piece.substr(i + 1, close - i - 1);
+        const std::string_view tag = chunk.substr(i + 1, close - i - 1);
         if (tag.size() <= kCodeTemplateTagChars) {
             if (tag == "LENGTH" && !data.empty())
                 out.push_back(static_cast<char>(static_cast<unsigned char>(data.size())));
@@ -74,10 +74,10 @@ int ExpandCodeTemplate(RegisterContext& context, std::string_view template_name,
     std::unique_ptr<std::FILE, CloseStream> file(platform::fs::open_stream(path, "rb"));
     if (!file) return -1;
     if (data.size() > 255) data = data.substr(0, 255);
-    std::string piece;
-    while (read_piece(file.get(), path, piece)) {
-        if (piece[0] == kEndOfFile) break;
-        expand_piece(piece, data, copy_line_ends, out);
+    std::string chunk;
+    while (read_chunk(file.get(), path, chunk)) {
+        if (chunk[0] == kEndOfFile) break;
+        expand_chunk(chunk, data, copy_line_ends, out);
     }
     return 0;
 }
