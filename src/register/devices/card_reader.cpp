@@ -301,28 +301,16 @@ TMagCardEnabled::TMagCardEnabled(RegisterContext& context)
 }
 
 TMagCardEnabled::~TMagCardEnabled() {
-    try {
-        TSerialObj* port = port_.load();
-        if (!port) return;
-        if (!PortShared) port->Close();
-        // The handler is bound to this object: it leaves the slot with it.
-        port->ReplaceRxHandlerIf(handler_, kept_);
-    } catch (...) {
-    }
+    port_.Release();
 }
 
 void TMagCardEnabled::Attach(std::string_view portName, int baud, int parity, int dataBits, int stopBits) {
-    if (TSerialObj* existing = port_registry_find(portName)) kept_ = existing->RxHandler();
-    TSerialObj& port = serial_open(portName, baud, parity, dataBits, stopBits, "MAGCARD.DCB",
-                                   [this](TSerialObj& sender) { OnRx(sender); });
-    handler_ = port.RxHandler();
-    port_.store(&port);
-    PortShared = port.IsOpen();
-    if (!PortShared) port.Open("");
+    port_.Take(portName, baud, parity, dataBits, stopBits, "MAGCARD.DCB",
+               [this](TSerialObj& sender) { OnRx(sender); });
 }
 
 void TMagCardEnabled::OnRx(TSerialObj& sender) {
-    if (&sender != port_.load() || !sender.IsOpen()) return;
+    if (&sender != port_.Port() || !sender.IsOpen()) return;
     const char byte = sender.LastByte();
     if (byte == ';') {
         frameState_ = card_flag::InsideTrack2;

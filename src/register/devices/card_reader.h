@@ -74,19 +74,17 @@ public:
     // The receive handler (receive thread, port lock held).
     void OnRx(TSerialObj& sender);
 
-    TSerialObj* Port() const { return port_.load(); }
+    TSerialObj* Port() const { return port_.Port(); }
+    // Another device held the port open: it was borrowed, not opened.
+    bool PortShared() const { return port_.Shared(); }
     int FrameState() const { return frameState_; }
-
-    bool PortShared = false;
 
 private:
     RegisterContext& context_;
     std::shared_ptr<CardDataStore> store_;
     QObject* receiver_ = nullptr;
     int trailingChars_ = 0;
-    std::atomic<TSerialObj*> port_{nullptr};
-    RxHandlerRef handler_; // the handler this object put into the port
-    RxHandlerRef kept_;    // the borrowed port's handler before it
+    SerialReceiverPort port_;
     int frameState_ = 0;   // receive thread only
 };
 

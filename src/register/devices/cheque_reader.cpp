@@ -26,30 +26,18 @@ TChequeEnabled::TChequeEnabled(RegisterContext& context, int readerType)
 }
 
 TChequeEnabled::~TChequeEnabled() {
-    try {
-        TSerialObj* port = port_.load();
-        if (!port) return;
-        if (!PortShared) port->Close();
-        // The handler is bound to this object: it leaves the slot with it (a line in progress
-        // is lost).
-        port->ReplaceRxHandlerIf(handler_, kept_);
-    } catch (...) {
-    }
+    // A line in progress is lost with the handler.
+    port_.Release();
 }
 
 void TChequeEnabled::Attach(std::string_view portName, int baud, int parity, int dataBits, int stopBits) {
-    if (TSerialObj* existing = port_registry_find(portName)) kept_ = existing->RxHandler();
-    TSerialObj& port = serial_open(portName, baud, parity, dataBits, stopBits, "MAGCARD.DCB",
-                                   [this](TSerialObj& sender) { OnRx(sender); });
-    handler_ = port.RxHandler();
-    port_.store(&port);
-    PortShared = port.IsOpen();
-    if (!PortShared) port.Open("");
-    port.ClearBuffer();
+    port_.Take(portName, baud, parity, dataBits, stopBits, "MAGCARD.DCB",
+               [this](TSerialObj& sender) { OnRx(sender); })
+        .ClearBuffer();
 }
 
 void TChequeEnabled::OnRx(TSerialObj& sender) {
-    if (readerType_ != 1 || &sender != port_.load() || !sender.IsOpen()) return;
+    if (readerType_ != 1 || &sender != port_.Port() || !sender.IsOpen()) return;
     char byte = sender.LastByte();
     if (byte == kCr) {
         byte = sender.BufferCount() < kCrEndsLineAt ? kStx : kEtx;

@@ -31,18 +31,16 @@ public:
     // The receive handler (receive thread, port lock held).
     void OnRx(TSerialObj& sender);
 
-    TSerialObj* Port() const { return port_.load(); }
+    TSerialObj* Port() const { return port_.Port(); }
+    // Another device held the port open: it was borrowed, not opened.
+    bool PortShared() const { return port_.Shared(); }
     int ReaderType() const { return readerType_; }
-
-    bool PortShared = false;
 
 private:
     std::shared_ptr<CardDataStore> store_;
     QObject* receiver_ = nullptr;
     int readerType_;
-    std::atomic<TSerialObj*> port_{nullptr};
-    RxHandlerRef handler_;
-    RxHandlerRef kept_;
+    SerialReceiverPort port_;
     int frameState_ = 0; // receive thread only
 };
 

@@ -412,6 +412,28 @@ RxHandlerSwap::RxHandlerSwap(TSerialObj& port, TNotifyEvent handler)
 
 RxHandlerSwap::~RxHandlerSwap() { port_.ReplaceRxHandlerIf(mine_, kept_); }
 
+TSerialObj& SerialReceiverPort::Take(std::string_view name, int baud, int parity, int dataBits, int stopBits,
+                                     const char* settingsFile, TNotifyEvent handler) {
+    if (TSerialObj* existing = port_registry_find(name)) kept_ = existing->RxHandler();
+    TSerialObj& port = serial_open(name, baud, parity, dataBits, stopBits, settingsFile, std::move(handler));
+    handler_ = port.RxHandler();
+    port_.store(&port);
+    shared_ = port.IsOpen();
+    if (!shared_) port.Open("");
+    return port;
+}
+
+void SerialReceiverPort::Release() noexcept {
+    try {
+        TSerialObj* port = port_.load();
+        if (!port) return;
+        if (!shared_) port->Close();
+        // The handler is bound to the device: it leaves the slot with it.
+        port->ReplaceRxHandlerIf(handler_, kept_);
+    } catch (...) {
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Registry
 

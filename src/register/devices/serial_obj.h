@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -287,6 +288,26 @@ void port_registry_free();
 // empty one keeps the handler in place). Does not open the port.
 TSerialObj& serial_open(std::string_view name, int baud, int parity, int dataBits, int stopBits,
                         const char* settingsFile, TNotifyEvent handler);
+// A receiving device's hold on its port: Take gets the port through serial_open with the
+// device's receive handler and opens it, unless another device holds it open already (the
+// port is then shared); Release closes a port of its own, and gives a shared one back the
+// handler it had before, when the device's handler is still the one in place.
+class SerialReceiverPort {
+public:
+    TSerialObj& Take(std::string_view name, int baud, int parity, int dataBits, int stopBits,
+                     const char* settingsFile, TNotifyEvent handler);
+    // Never throws (called by destructors).
+    void Release() noexcept;
+    TSerialObj* Port() const { return port_.load(); }
+    bool Shared() const { return shared_; }
+
+private:
+    std::atomic<TSerialObj*> port_{nullptr};
+    RxHandlerRef handler_; // the handler the device put into the port
+    RxHandlerRef kept_;    // a shared port's handler before it
+    bool shared_ = false;
+};
+
 // Opens the port under its current name, or closes it. A null port does nothing.
 void port_set_open(TSerialObj* port, bool open);
 // Writes the bytes; true when they were counted as written.

@@ -76,7 +76,7 @@ TEST_P(SerialCardTest, FramesSplitAndPost) {
     ASSERT_EQ(reg::magcard_open(rig.context), 0);
     ASSERT_TRUE(rig.context.MagCardReader);
     ASSERT_TRUE(rig.context.MagCardReader->Port()->IsOpen());
-    EXPECT_FALSE(rig.context.MagCardReader->PortShared);
+    EXPECT_FALSE(rig.context.MagCardReader->PortShared());
 
     rig.pair.far_write(c.sent);
     EXPECT_TRUE(cardtest::pump_until([&] { return rig.receiver.posts >= c.posts; }));
@@ -124,7 +124,7 @@ TEST(SerialCardOpenTest, CloseGivesTheBorrowedPortBackItsHandler) {
     const reg::RxHandlerRef other = port.RxHandler();
     port.Open("");
     ASSERT_EQ(reg::magcard_open(rig.context), 0);
-    EXPECT_TRUE(rig.context.MagCardReader->PortShared);
+    EXPECT_TRUE(rig.context.MagCardReader->PortShared());
     EXPECT_NE(port.RxHandler(), other);
     EXPECT_EQ(reg::magcard_close(rig.context), 0);
     EXPECT_TRUE(port.IsOpen());
