@@ -1,0 +1,443 @@
+#include "register/cards/dsi_client_x_form.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <initializer_list>
+#include <utility>
+
+#include "platform/core/error.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
+#include "register/core/diagnostic_log.h"
+#include "register/core/register_context.h"
+#include "register/core/terminal_kinds.h"
+#include "register/data/settings_files.h"
+#include "register/devices/unified_pos.h"
+#include "shared/settings/termtag_layout.h"
+
+namespace reg {
+
+namespace {
+
+using DSIClientX::ChildNode;
+using DSIClientX::SetNodeText;
+using DSIClientX::XMLSnippet;
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Writes the text of parent's child `name`, creating the child or replacing its text in place.
+void write_child(QDomElement parent, const char* name, const std::string& text) {
+    SetNodeText(ChildNode(std::move(parent), QString::fromLatin1(name)), q(text));
+}
+
+// The text of the element down the path of child names from the reply's root; a missing
+// element on the way gives the empty text (the reply is not changed).
+std::string reply_text(const XMLSnippet& reply, std::initializer_list<const char*> path) {
+    QDomElement element = reply.GetRootNode();
+    for (const char* name : path)
+        element = element.firstChildElement(QString::fromLatin1(name));
+    return element.text().toStdString();
+}
+
+// A decimal number as the whole text ("12.50"), else 0.
+double number_or_zero(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || last != end || !std::isfinite(value)) return 0;
+    return value;
+}
+
+// A decimal integer as the whole text ("3", "+3", "-3"), else `fallback`.
+std::int32_t integer_or(const std::string& text, std::int32_t fallback) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::int32_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [last, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || error != std::errc() || last != end) return fallback;
+    return value;
+}
+
+// "0.00": two decimals, a period, no thousands separator; a value that rounds to zero has no
+// minus sign.
+std::string money_text(double amount) {
+    std::string text = platform::format_c("%.2f", amount);
+    if (text == "-0.00") text.erase(0, 1);
+    return text;
+}
+
+// The texts of the element's child elements, in document order.
+std::vector<std::string> child_texts(const QDomElement& element) {
+    std::vector<std::string> texts;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        texts.push_back(child.text().toStdString());
+    return texts;
+}
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// One guarded read of a check: a failure logs `label` and the message and leaves the value
+// empty.
+template <class Read> std::string guarded_read(RegisterContext& context, const char* label, Read&& read) {
+    try {
+        return read();
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogDiagnostic(context, std::string(label) + e.what());
+        return {};
+    }
+}
+
+} // namespace
+
+// ---- Construction, settings and the control ----
+
+TDSIClientXForm::TDSIClientXForm(RegisterContext& context, std::string directory)
+    : dSICLientX(
+          platform::native::ControlRegistry::get<TDSICLientX, NotInstalledDSICLientX>(kDSIClientXControl)),
+      context_(context), directory_(std::move(directory)) {
+    if (!dSICLientX->installed()) throw platform::Error("DSIClientX control not installed");
+    try {
+        LoadSettings();
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception&) {
+        // Loading stops at its first failure; what was read stays and the form is usable.
+    }
+}
+
+TDSIClientXForm::~TDSIClientXForm() {
+    try {
+        SettingsDocument.reset();
+        LogDiagnostic(context_, "XMLSettings released");
+    } catch (const std::exception& e) {
+        LogDiagnostic(context_, std::string("XMLSettings release Except: ") + e.what());
+    } catch (...) {
+    }
+    try {
+        SettingsDocument = nullptr;
+        LogDiagnostic(context_, "XMLSettings set NULL");
+    } catch (const std::exception& e) {
+        LogDiagnostic(context_, std::string("XMLSettings set NULL Except: ") + e.what());
+    } catch (...) {
+    }
+    LogDiagnostic(context_, "DSI destruct success");
+}
+
+std::string TDSIClientXForm::file_path(const char* name) const {
+    return platform::fs::join(directory_, name);
+}
+
+void TDSIClientXForm::LoadSettings() {
+    const std::string path = file_path(kTerminalXmlFile);
+    if (!platform::fs::file_exists(path)) {
+        // No file chooser here: a clerk never picks the merchant settings in the middle of a sale.
+        LogDiagnostic(context_, "Terminal.xml not found: " + platform::fs::resolve(path));
+        return;
+    }
+    auto document = std::make_shared<QDomDocument>();
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document->setContent(QByteArray::fromStdString(platform::fs::read_file(path)), &message, &line,
+                              &column))
+        throw platform::FormatError(path + ": " + message.toStdString() + " (line " + std::to_string(line) +
+                                    ", column " + std::to_string(column) + ")");
+    SettingsDocument = document;
+
+    QDomElement mercury =
+        ChildNode(ChildNode(document->documentElement(), QStringLiteral("payment_processors")),
+                  QStringLiteral("mercury_payment_systems"));
+    if (!mercury.hasAttribute(QStringLiteral("active")))
+        throw platform::Error(path + ": mercury_payment_systems has no active attribute");
+    if (!unifiedpos_text_is_true(mercury.attribute(QStringLiteral("active")).toStdString())) return;
+
+    Settings.Hosts = child_texts(ChildNode(mercury, QStringLiteral("hosts")));
+    ServerIPConfig(Settings.Hosts, 0);
+
+    try {
+        Settings.PrepaidHosts = child_texts(ChildNode(mercury, QStringLiteral("prepaidhosts")));
+        Settings.PrepaidIpPort = ChildNode(mercury, QStringLiteral("prepaid_ip_port")).text().toStdString();
+        if (Settings.PrepaidIpPort.empty()) Settings.PrepaidIpPort = "9100";
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception&) {
+        // The prepaid part is optional: what was read stays.
+    }
+
+    QDomElement credit = ChildNode(mercury, QStringLiteral("credit"));
+    Settings.Credit.MerchantId = ChildNode(credit, QStringLiteral("merchant_id")).text().toStdString();
+    MerchantId = Settings.Credit.MerchantId;
+
+    QDomElement cadDebit = ChildNode(mercury, QStringLiteral("cad_debit"));
+    Settings.CadDebit.MerchantId = ChildNode(cadDebit, QStringLiteral("merchant_id")).text().toStdString();
+    Settings.CadDebit.PinPadType = ChildNode(cadDebit, QStringLiteral("pinPadType")).text().toStdString();
+    Settings.CadDebit.ComPortNum =
+        integer_or(ChildNode(cadDebit, QStringLiteral("com_port_num")).text().toStdString(), 1);
+
+    Settings.CadDebit.SequenceNo = LoadSequenceNo();
+}
+
+XMLSnippet TDSIClientXForm::ServerIPConfig(const std::vector<std::string>& hosts, std::int16_t option) {
+    QStringList joined;
+    for (const std::string& host : hosts)
+        joined.append(q(host));
+    XMLSnippet reply;
+    reply.SetXML(dSICLientX->ServerIPConfig(joined.join(QLatin1Char(';')), option));
+    return reply;
+}
+
+XMLSnippet TDSIClientXForm::ProcessTransaction(const QString& request, std::int16_t option,
+                                               const QString& text1, const QString& text2) {
+    XMLSnippet reply;
+    reply.SetXML(dSICLientX->ProcessTransaction(request, option, text1, text2));
+    return reply;
+}
+
+// ---- Requests ----
+
+std::string TDSIClientXForm::lane_id() const {
+    const RegisterSettings& settings = context_.settings();
+    const std::int64_t terminal =
+        settings.number(settings.terminal_block(), shared::termtag_field(shared::TermTagField::terminal_num));
+    const std::string digits = platform::format_c("%03lld", static_cast<long long>(std::llabs(terminal)));
+    return terminal < 0 ? "-" + digits : digits;
+}
+
+void TDSIClientXForm::InitTransaction(XMLSnippet& request, const std::string& merchantId,
+                                      const std::string& operatorId, const std::string& tranType,
+                                      const std::string& tranCode, const std::string& invoiceNo) const {
+    request.SetRootNode(QStringLiteral("TStream"));
+    QDomElement transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    write_child(transaction, "MerchantID", merchantId);
+    write_child(transaction, "Memo", GetMemo());
+    write_child(transaction, "OperatorID", operatorId);
+    write_child(transaction, "TranType", tranType);
+    write_child(transaction, "TranCode", tranCode);
+    write_child(transaction, "InvoiceNo", invoiceNo);
+    write_child(transaction, "RefNo", invoiceNo);
+    write_child(transaction, "LaneID", lane_id());
+}
+
+void TDSIClientXForm::AddTrack2Account(XMLSnippet& request, const std::string& track2, double amount) const {
+    QDomElement transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    write_child(ChildNode(transaction, QStringLiteral("Account")), "Track2", track2);
+    write_child(ChildNode(transaction, QStringLiteral("Amount")), "Purchase", money_text(std::fabs(amount)));
+}
+
+void TDSIClientXForm::AddManualAccount(XMLSnippet& request, const std::string& acctNo,
+                                       const std::string& expDate, double amount) const {
+    QDomElement transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    QDomElement account = ChildNode(transaction, QStringLiteral("Account"));
+    write_child(account, "AcctNo", acctNo);
+    write_child(account, "ExpDate", expDate);
+    write_child(ChildNode(transaction, QStringLiteral("Amount")), "Purchase", money_text(std::fabs(amount)));
+}
+
+// ---- Judging a reply ----
+
+void TDSIClientXForm::CheckCmdResponse(const XMLSnippet& reply) const {
+    QDomElement response;
+    try {
+        response = reply.GetRootNode().firstChildElement(QStringLiteral("CmdResponse"));
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogDiagnostic(context_, std::string("CheckCmdResponse GetRootNode except: ") + e.what());
+    }
+    auto child = [&response](const char* name) {
+        return response.firstChildElement(QString::fromLatin1(name)).text().toStdString();
+    };
+    const std::string status =
+        guarded_read(context_, "CheckCmdResponse CmdStatus: ", [&] { return child("CmdStatus"); });
+    const std::string text = guarded_read(
+        context_, "CheckCmdResponse TextResponse except: ", [&] { return child("TextResponse"); });
+    const std::string returnCode =
+        guarded_read(context_, "CheckCmdResponse ReturnCode: ", [&] { return child("DSIXReturnCode"); });
+    const std::string bankCode = guarded_read(
+        context_, "CheckCmdResponse BankRespCode except: ", [&] { return child("BankRespCode"); });
+    const std::string isoCode =
+        guarded_read(context_, "CheckCmdResponse ISORespCode except: ", [&] { return child("ISORespCode"); });
+
+    const std::string message = returnCode + " - " + text;
+    const std::string lowered = lower_ascii(status);
+    // An empty or missing status is no approval: the card layer counts a return as approved.
+    if (lowered.empty()) throw DSIClientX::EUnknownMpxError("No command response");
+    if (lowered == "approved") return;
+    if (lowered == "declined") throw DSIClientX::EDeclined(message);
+    if (lowered == "encryption error") throw DSIClientX::EEncryptionError("Encryption Error");
+    if (lowered == "error") {
+        if (returnCode == "003051") throw DSIClientX::ENoConnection(message);
+        throw DSIClientX::EUnknownMpxError(message);
+    }
+    if (lower_ascii(bankCode) == "898") throw DSIClientX::EBankRespCode898("Bank Response 898");
+    if (isoCode == "63") throw DSIClientX::EISORespCode63("ISO Response 63");
+}
+
+void TDSIClientXForm::CheckTextResponse(const XMLSnippet& reply) const {
+    const std::string text = lower_ascii(guarded_read(
+        context_, "CheckTextResponse ExtracText except: ", [&] { return GetTextResponse(reply); }));
+    const std::string status = lower_ascii(guarded_read(
+        context_, "CheckTextResponse ExtractCmdStatus except: ", [&] { return GetCmdStatus(reply); }));
+    const std::string returnCode = lower_ascii(guarded_read(
+        context_, "CheckTextResponse ExtractReturnCode except: ", [&] { return GetDSIXReturnCode(reply); }));
+    if (contains(text, "call") && contains(status, "declined") && contains(returnCode, "000000"))
+        throw DSIClientX::EReferralResponse("");
+}
+
+void TDSIClientXForm::CheckTranResponse(const XMLSnippet& reply) const {
+    QDomElement tranResponse;
+    try {
+        tranResponse = reply.GetRootNode().firstChildElement(QStringLiteral("TranResponse"));
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogDiagnostic(context_, std::string("CheckTranResponse TranResponse except: ") + e.what());
+    }
+    const std::string authCode = guarded_read(context_, "CheckTranResponse AuthCode except: ", [&] {
+        return tranResponse.firstChildElement(QStringLiteral("AuthCode")).text().toStdString();
+    });
+    if (authCode.empty()) {
+        LogDiagnostic(context_, "No Auth Code Returned Except");
+        throw platform::Error("No Auth Code Returned");
+    }
+}
+
+void TDSIClientXForm::CheckAllResponses(const XMLSnippet& reply) const {
+    CheckTextResponse(reply);
+    CheckCmdResponse(reply);
+    CheckTranResponse(reply);
+}
+
+void TDSIClientXForm::CheckResponsesWithoutAuthCode(const XMLSnippet& reply) const {
+    CheckTextResponse(reply);
+    CheckCmdResponse(reply);
+}
+
+// ---- Reply accessors ----
+
+std::string TDSIClientXForm::GetCmdStatus(const XMLSnippet& reply) const {
+    return reply_text(reply, {"CmdResponse", "CmdStatus"});
+}
+std::string TDSIClientXForm::GetTextResponse(const XMLSnippet& reply) const {
+    return reply_text(reply, {"CmdResponse", "TextResponse"});
+}
+std::string TDSIClientXForm::GetDSIXReturnCode(const XMLSnippet& reply) const {
+    return reply_text(reply, {"CmdResponse", "DSIXReturnCode"});
+}
+std::string TDSIClientXForm::GetTrack2(const XMLSnippet& reply) const {
+    return reply_text(reply, {"CmdResponse", "Track2"});
+}
+std::string TDSIClientXForm::GetAuthCode(const XMLSnippet& reply) const {
+    return reply_text(reply, {"TranResponse", "AuthCode"});
+}
+std::string TDSIClientXForm::GetRefNo(const XMLSnippet& reply) const {
+    return reply_text(reply, {"TranResponse", "RefNo"});
+}
+std::string TDSIClientXForm::GetAcqRefData(const XMLSnippet& reply) const {
+    return reply_text(reply, {"TranResponse", "AcqRefData"});
+}
+std::string TDSIClientXForm::GetAcctNo(const XMLSnippet& reply) const {
+    return reply_text(reply, {"TranResponse", "AcctNo"});
+}
+std::string TDSIClientXForm::GetInvoiceNo(const XMLSnippet& reply) const {
+    return reply_text(reply, {"TranResponse", "InvoiceNo"});
+}
+std::string TDSIClientXForm::GetLanguage(const XMLSnippet& reply) const {
+    return reply_text(reply, {"TranResponse", "Language"});
+}
+bool TDSIClientXForm::IsFrench(const XMLSnippet& reply) const {
+    return GetLanguage(reply) == "French";
+}
+double TDSIClientXForm::GetAuthorizedAmount(const XMLSnippet& reply) const {
+    return number_or_zero(reply_text(reply, {"TranResponse", "Amount", "Authorize"}));
+}
+double TDSIClientXForm::GetGratuity(const XMLSnippet& reply) const {
+    return number_or_zero(reply_text(reply, {"TranResponse", "Amount", "Gratuity"}));
+}
+double TDSIClientXForm::GetBalance(const XMLSnippet& reply) const {
+    return number_or_zero(reply_text(reply, {"TranResponse", "Amount", "Balance"}));
+}
+double TDSIClientXForm::GetTotalPointsBalance(const XMLSnippet& reply) const {
+    return number_or_zero(reply_text(reply, {"TranResponse", "TotalPointsBalance"}));
+}
+
+std::string TDSIClientXForm::GetPrintData(const XMLSnippet& reply) const {
+    std::string lines;
+    for (const std::string& line :
+         child_texts(reply.GetRootNode().firstChildElement(QStringLiteral("PrintData"))))
+        lines += line + "\r\n";
+    return lines;
+}
+
+// ---- Memo, sequence-number file and PIN debit ----
+
+std::string TDSIClientXForm::GetVersion() const {
+    return "Version " + ProgramVersionText();
+}
+
+std::string TDSIClientXForm::GetMemo() const {
+    return "Orvanta Tallyhall " + GetVersion();
+}
+
+std::string TDSIClientXForm::LoadSequenceNo() const {
+    const std::string path = file_path(kCadDebitSequenceFile);
+    if (!platform::fs::file_exists(path)) return kDefaultCadDebitSequenceNo;
+    const std::string bytes = platform::fs::read_file(path);
+    const std::string first = platform::cp1252_to_utf8(bytes.substr(0, bytes.find_first_of("\r\n")));
+    return first.empty() ? std::string(kDefaultCadDebitSequenceNo) : first;
+}
+
+void TDSIClientXForm::SaveSettings(const std::string& sequenceNo) const {
+    platform::fs::write_file_atomic(file_path(kCadDebitSequenceFile),
+                                    platform::utf8_to_cp1252(sequenceNo) + "\r\n");
+}
+
+XMLSnippet TDSIClientXForm::pin_debit(const char* tranCode, double purchase, const std::string& invoiceNo,
+                                      const std::string& operatorId, const std::string& track2,
+                                      const std::string& pinBlock, const std::string& dervdKey) {
+    XMLSnippet request;
+    InitTransaction(request, MerchantId, operatorId, "Debit", tranCode, invoiceNo);
+    QDomElement transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    write_child(ChildNode(transaction, QStringLiteral("Account")), "Track2", track2);
+    write_child(ChildNode(transaction, QStringLiteral("Amount")), "Purchase", money_text(purchase));
+    QDomElement pin = ChildNode(transaction, QStringLiteral("PIN"));
+    write_child(pin, "PINBlock", pinBlock);
+    write_child(pin, "DervdKey", dervdKey);
+    return ProcessTransaction(request.GetXML(), 0, QString(), QString());
+}
+
+XMLSnippet TDSIClientXForm::DebitSale(double amount, const std::string& invoiceNo,
+                                      const std::string& operatorId, const std::string& track2,
+                                      const std::string& pinBlock, const std::string& dervdKey) {
+    return pin_debit("Sale", amount, invoiceNo, operatorId, track2, pinBlock, dervdKey);
+}
+
+XMLSnippet TDSIClientXForm::DebitReturn(double amount, const std::string& invoiceNo,
+                                        const std::string& operatorId, const std::string& track2,
+                                        const std::string& pinBlock, const std::string& dervdKey) {
+    return pin_debit("Return", std::fabs(amount), invoiceNo, operatorId, track2, pinBlock, dervdKey);
+}
+
+} // namespace reg
