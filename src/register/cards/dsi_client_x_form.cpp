@@ -153,7 +153,13 @@ void TDSIClientXForm::LoadSettings() {
     const std::string path = file_path(kTerminalXmlFile);
     if (!platform::fs::file_exists(path)) {
         // No file chooser here: a clerk never picks the merchant settings in the middle of a sale.
-        LogDiagnostic(context_, "Terminal.xml not found: " + platform::fs::resolve(path));
+        std::string shown = path;
+        try {
+            shown = platform::fs::resolve(path);
+        } catch (const platform::Error&) {
+            // A drive that is not mapped: the path as built.
+        }
+        LogDiagnostic(context_, "Terminal.xml not found: " + shown);
         return;
     }
     auto document = std::make_shared<QDomDocument>();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -211,6 +212,25 @@ TEST_F(DsiFormTest, ReadsTheMercurySettingsAndConfiguresTheHosts) {
     EXPECT_EQ(control->calls[0].name, "ServerIPConfig");
     EXPECT_EQ(control->calls[0].text, QStringLiteral("alpha;beta;gamma"));
     EXPECT_EQ(control->calls[0].option, 0);
+}
+
+TEST_F(DsiFormTest, WithoutADirectoryTheFilesLieInTheCurrentDirectory) {
+    write_terminal_xml(dsi_terminal_xml(" active=\"true\"", kDsiFullSettings));
+    testsupport::write_text_file(sequence_file(), "0060060060\r\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(fx.term);
+    std::string hosts;
+    std::string sequence;
+    {
+        reg::TDSIClientXForm form(context);
+        hosts = form.Settings.Hosts.empty() ? "" : form.Settings.Hosts.front();
+        sequence = form.Settings.CadDebit.SequenceNo;
+        form.SaveSettings("0070070070");
+    }
+    std::filesystem::current_path(before);
+    EXPECT_EQ(hosts, "alpha");
+    EXPECT_EQ(sequence, "0060060060");
+    EXPECT_EQ(testsupport::read_whole_file(sequence_file()), "0070070070\r\n");
 }
 
 TEST_F(DsiFormTest, MissingElementsTakeTheirDefaults) {
