@@ -334,9 +334,9 @@ public:
     std::int32_t DriverCapabilityFlags = 0;
     // The journal text buffer (holds the modem error text of the driver set-up).
     std::string JournalText;
-    // Where driver requests go (bank_driver_request); unset: no driver answers. register/app
-    // points it at the driver link's tsrrtf_call (register/devices/driver_requests.h,
-    // wire_driver_requests).
+    // Where driver requests go (bank_driver_request); unset: no driver answers. The driver
+    // link's binding points it at tsrrtf_call when it is made (register/devices:
+    // tsrrtf_binding, driver_requests.h).
     DriverRequestHook driver_request_hook;
     // The cheque authorization library binding (register/tender/cheque_authorization.h),
     // made by the first cheque and kept until the register closes.

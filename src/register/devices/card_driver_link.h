@@ -154,7 +154,8 @@ struct TsrrtfBinding {
     std::string identificationText() const;
 };
 
-// The binding state of the context, made on first use.
+// The binding state of the context, made on first use; making it points the context's
+// driver_request_hook at tsrrtf_call (driver_requests.h) when no hook is set.
 TsrrtfBinding& tsrrtf_binding(RegisterContext& context);
 
 // The version word the driver of a bank type reports when it has no ordinal 28.

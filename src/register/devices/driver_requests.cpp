@@ -197,8 +197,9 @@ void call_card(RegisterContext& context, CardAuthBlock& block) {
 template <class Block, class Handle, class Result>
 std::int32_t on_block(RegisterContext& context, std::span<std::uint8_t> bytes, Handle handle, Result result) {
     if (bytes.size() != Block::kSize) {
-        context.LogDiagnostic("tsrrtf_call: request type " + std::to_string(platform::get_u32le(bytes.data())) +
-                              " with a block of " + std::to_string(bytes.size()) + " bytes");
+        context.LogDiagnostic("tsrrtf_call: request type " +
+                              std::to_string(platform::get_u32le(bytes.data())) + " with a block of " +
+                              std::to_string(bytes.size()) + " bytes");
         return 0;
     }
     Block block;
@@ -230,7 +231,8 @@ std::int32_t tsrrtf_call(RegisterContext& context, std::span<std::uint8_t> block
             [](const CardPlanQuery& q) { return q.Result(); });
     case kChequeRequestType:
         return on_block<ChequeAuthRequest>(
-            context, block, [&](ChequeAuthRequest& r) { tsrrtf_authorize(context, r, r.Function() == kCardKind); },
+            context, block,
+            [&](ChequeAuthRequest& r) { tsrrtf_authorize(context, r, r.Function() == kCardKind); },
             [](const ChequeAuthRequest& r) { return r.ResultCode(); });
     case kDriverSetupRequestType:
         return on_block<BankDriverSetup>(
@@ -322,8 +324,8 @@ void tsrrtf_authorize(RegisterContext& context, ChequeAuthRequest& request, bool
         const std::string first = arg(request.MicrText());
         const std::string second = arg(request.ShortCode());
         const std::string third = arg(request.ChequeCode());
-        result = e.entry13(first.c_str(), second.c_str(), third.c_str(), request.Amount(), seq.c_str(), kChequeKind,
-                           &tsrrtf_driver_callback, response.driver_buffer());
+        result = e.entry13(first.c_str(), second.c_str(), third.c_str(), request.Amount(), seq.c_str(),
+                           kChequeKind, &tsrrtf_driver_callback, response.driver_buffer());
     }
     request.SetResultCode(result);
     request.SetApproval(response.Reference());
@@ -348,8 +350,8 @@ void tsrrtf_debit(RegisterContext& context, CardAuthBlock& block, bool card_data
     std::int32_t result = 0;
     for (int attempt = 1; attempt <= kTsrrtfCardReadTries; ++attempt) {
         if (purchase) {
-            result = e.entry3(account.c_str(), expiry.c_str(), amount, seq.c_str(), 1, &tsrrtf_driver_callback,
-                              response.driver_buffer());
+            result = e.entry3(account.c_str(), expiry.c_str(), amount, seq.c_str(), 1,
+                              &tsrrtf_driver_callback, response.driver_buffer());
         } else {
             const std::string reference = arg(block.Approval());
             const std::int32_t cents = card_data ? std::abs(amount) : -amount;
@@ -420,7 +422,8 @@ void tsrrtf_debit_extended(RegisterContext& context, CardAuthBlock& block, bool 
     if (bank_type == kEntry12BankType && program_base_name(context) != kRegisterProgram) {
         const std::string account = arg(block.CardNumber());
         const std::string expiry = arg(block.Expiry());
-        result = e.entry12(account.c_str(), expiry.c_str(), amount, seq.c_str(), reference.c_str(), 1, cb, resp);
+        result =
+            e.entry12(account.c_str(), expiry.c_str(), amount, seq.c_str(), reference.c_str(), 1, cb, resp);
     } else {
         const std::string account = arg(card_data ? block.Track() : block.CardNumber());
         const std::string expiry = card_data ? std::string() : arg(block.Expiry());

@@ -83,7 +83,9 @@ inline constexpr int kTsrrtfCardReadWaitMs = 1000;
 // (0 for a block it does not know).
 std::int32_t tsrrtf_call(RegisterContext& context, std::span<std::uint8_t> block);
 
-// Points the context's driver_request_hook at tsrrtf_call.
+// Points the context's driver_request_hook at tsrrtf_call. The binding of the driver link
+// does so when it is made on a context without a hook (tsrrtf_binding, card_driver_link.h),
+// which every path to the driver does first; register/app may call it at start-up.
 void wire_driver_requests(RegisterContext& context);
 
 // Register card plan 1..12 to the driver's card index; plan 0 (a card-plan query for every

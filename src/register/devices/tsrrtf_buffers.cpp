@@ -59,12 +59,14 @@ const BinaryLayout& TsrrtfTotals::layout() {
 
 std::int32_t TsrrtfTotals::Count(int position) const {
     if (position < 0 || position >= kPositions) return 0;
-    return static_cast<std::int32_t>(platform::read_int(bytes_, f("counts"), static_cast<std::size_t>(position)));
+    return static_cast<std::int32_t>(
+        platform::read_int(bytes_, f("counts"), static_cast<std::size_t>(position)));
 }
 
 std::int32_t TsrrtfTotals::Amount(int position) const {
     if (position < 0 || position >= kPositions) return 0;
-    return static_cast<std::int32_t>(platform::read_int(bytes_, f("amounts"), static_cast<std::size_t>(position)));
+    return static_cast<std::int32_t>(
+        platform::read_int(bytes_, f("amounts"), static_cast<std::size_t>(position)));
 }
 
 const BinaryLayout& DriverTotalsRequest::layout() {
@@ -83,7 +85,8 @@ const BinaryLayout& DriverTotalsRequest::layout() {
 
 std::int32_t DriverTotalsRequest::Count(int plan) const {
     if (plan < 1 || plan > kPlans) return 0;
-    return static_cast<std::int32_t>(platform::read_int(bytes_, f("counts"), static_cast<std::size_t>(plan - 1)));
+    return static_cast<std::int32_t>(
+        platform::read_int(bytes_, f("counts"), static_cast<std::size_t>(plan - 1)));
 }
 
 void DriverTotalsRequest::SetCount(int plan, std::int32_t v) {
@@ -93,7 +96,8 @@ void DriverTotalsRequest::SetCount(int plan, std::int32_t v) {
 
 std::int32_t DriverTotalsRequest::Amount(int plan) const {
     if (plan < 1 || plan > kPlans) return 0;
-    return static_cast<std::int32_t>(platform::read_int(bytes_, f("amounts"), static_cast<std::size_t>(plan - 1)));
+    return static_cast<std::int32_t>(
+        platform::read_int(bytes_, f("amounts"), static_cast<std::size_t>(plan - 1)));
 }
 
 void DriverTotalsRequest::SetAmount(int plan, std::int32_t v) {

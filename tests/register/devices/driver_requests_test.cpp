@@ -40,7 +40,8 @@ public:
         handle_ = ::dlopen(path.c_str(), RTLD_NOW);
         ASSERT_NE(handle_, nullptr) << ::dlerror();
         reset_ = reinterpret_cast<void (*)()>(::dlsym(handle_, "cdca_fake_reset"));
-        answer_ = reinterpret_cast<void (*)(int, std::int32_t, const char*, int)>(::dlsym(handle_, "cdca_fake_answer"));
+        answer_ = reinterpret_cast<void (*)(int, std::int32_t, const char*, int)>(
+            ::dlsym(handle_, "cdca_fake_answer"));
         count_ = reinterpret_cast<int (*)()>(::dlsym(handle_, "cdca_fake_call_count"));
         call_ = reinterpret_cast<const char* (*)(int)>(::dlsym(handle_, "cdca_fake_call"));
         ASSERT_TRUE(reset_ && answer_ && count_ && call_);
@@ -97,8 +98,7 @@ public:
 class dr_Test : public cdcatest::CdcaTest {
 protected:
     void SetUp() override {
-        CdcaTest::SetUp();
-        reg::wire_driver_requests(context);
+        CdcaTest::SetUp(); // makes the binding, which points the hook at tsrrtf_call
         reg::tsrrtf_set_message_handler(context, &dr_Test::record_message, this);
     }
     void TearDown() override {
@@ -143,7 +143,9 @@ protected:
         return block;
     }
 
-    template <class Block> std::int32_t send(Block& block) { return reg::bank_driver_request(context, block.bytes()); }
+    template <class Block> std::int32_t send(Block& block) {
+        return reg::bank_driver_request(context, block.bytes());
+    }
 
     std::int64_t clock_ms() const { return fx.clock.ticks_ms(); }
 
@@ -174,8 +176,9 @@ TEST_F(dr_Test, CardAuthorizationPassesTrackOrExpiry) {
         request.SetIdentification(";4500123412341234=2812?");
 
         EXPECT_EQ(send(request), 1) << swiped;
-        EXPECT_THAT(fake.calls(), ElementsAre(swiped ? "13|4500123412341234|;4500123412341234=2812?||2550|77|49"
-                                                     : "13|4500123412341234|1228||2550|77|49"));
+        EXPECT_THAT(fake.calls(),
+                    ElementsAre(swiped ? "13|4500123412341234|;4500123412341234=2812?||2550|77|49"
+                                       : "13|4500123412341234|1228||2550|77|49"));
         EXPECT_EQ(request.ResultCode(), 1);
         EXPECT_EQ(request.Approval(), "APP123");
         EXPECT_EQ(request.Message(), "APPROVED 00");
@@ -290,8 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                       dr_StatusCase{"E", 'E', true, 0, kDrReturned}, dr_StatusCase{"One", '1', true, 1, 1},
                       dr_StatusCase{"Two", '2', true, 1, 1}, dr_StatusCase{"Zero", '0', true, 0, 0},
                       dr_StatusCase{"Q", 'Q', true, 0, 0}, dr_StatusCase{"Slash", '/', true, -1, -1},
-                      dr_StatusCase{"N", 'N', true, -1, -1},
-                      dr_StatusCase{"KWithAccount", 'K', true, 0, 0},
+                      dr_StatusCase{"N", 'N', true, -1, -1}, dr_StatusCase{"KWithAccount", 'K', true, 0, 0},
                       dr_StatusCase{"NoStatus", '\0', true, -1, kDrReturned},
                       dr_StatusCase{"Unmapped", 'A', true, kDrReturned, kDrReturned}),
     [](const ::testing::TestParamInfo<dr_StatusCase>& info) { return std::string(info.param.label); });
@@ -347,7 +349,8 @@ TEST_P(dr_TriesTest, CardReadOnSecondTryStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tries, dr_TriesTest,
-                         ::testing::Values(dr_TriesCase{"Debit", 33, 3, true}, dr_TriesCase{"Pinpad", 37, 4, false}),
+                         ::testing::Values(dr_TriesCase{"Debit", 33, 3, true},
+                                           dr_TriesCase{"Pinpad", 37, 4, false}),
                          [](const ::testing::TestParamInfo<dr_TriesCase>& info) {
                              return std::string(info.param.label);
                          });
@@ -433,21 +436,20 @@ TEST_P(dr_ExtendedTest, EntryByBankTypeAmountAndExports) {
 
 INSTANTIATE_TEST_SUITE_P(
     Extended, dr_ExtendedTest,
-    ::testing::Values(
-        dr_ExtendedCase{"Type16InRegisterTakes82", "full", 16, "C:\\Till\\TillPoint.EXE", 1000,
-                        "82|4500123412341234|1228|1000|77|REF9||-1"},
-        dr_ExtendedCase{"Type16InRegisterOnLinux", "full", 16, "/opt/store/tillpoint", 1000,
-                        "82|4500123412341234|1228|1000|77|REF9||-1"},
-        dr_ExtendedCase{"Type16ElsewhereTakes12", "full", 16, "/opt/store/termsetup", 1000,
-                        "12|4500123412341234|1228|1000|77|REF9|1"},
-        dr_ExtendedCase{"NegativeTakes82Unchanged", "full", 6, "tillpoint", -1000,
-                        "82|4500123412341234|1228|-1000|77|REF9||-1"},
-        dr_ExtendedCase{"NegativeWithout82Takes60", "no_82", 6, "tillpoint", -1000,
-                        "60|4500123412341234|1228|1000|77|REF9||-1"},
-        dr_ExtendedCase{"PositiveWithout82Takes65", "no_82", 6, "tillpoint", 1000,
-                        "65|4500123412341234|1228|1000|77|REF9|-1"},
-        dr_ExtendedCase{"NegativeWithout82And60Takes31", "full", 3, "tillpoint", -1000,
-                        "31|4500123412341234|1228|1000|77|REF9|-1"}),
+    ::testing::Values(dr_ExtendedCase{"Type16InRegisterTakes82", "full", 16, "C:\\Till\\TillPoint.EXE", 1000,
+                                      "82|4500123412341234|1228|1000|77|REF9||-1"},
+                      dr_ExtendedCase{"Type16InRegisterOnLinux", "full", 16, "/opt/store/tillpoint", 1000,
+                                      "82|4500123412341234|1228|1000|77|REF9||-1"},
+                      dr_ExtendedCase{"Type16ElsewhereTakes12", "full", 16, "/opt/store/termsetup", 1000,
+                                      "12|4500123412341234|1228|1000|77|REF9|1"},
+                      dr_ExtendedCase{"NegativeTakes82Unchanged", "full", 6, "tillpoint", -1000,
+                                      "82|4500123412341234|1228|-1000|77|REF9||-1"},
+                      dr_ExtendedCase{"NegativeWithout82Takes60", "no_82", 6, "tillpoint", -1000,
+                                      "60|4500123412341234|1228|1000|77|REF9||-1"},
+                      dr_ExtendedCase{"PositiveWithout82Takes65", "no_82", 6, "tillpoint", 1000,
+                                      "65|4500123412341234|1228|1000|77|REF9|-1"},
+                      dr_ExtendedCase{"NegativeWithout82And60Takes31", "full", 3, "tillpoint", -1000,
+                                      "31|4500123412341234|1228|1000|77|REF9|-1"}),
     [](const ::testing::TestParamInfo<dr_ExtendedCase>& info) { return std::string(info.param.label); });
 
 TEST_F(dr_Test, ExtendedDebitSignTextAndCardText) {
@@ -500,7 +502,7 @@ TEST_F(dr_Test, TotalsLandInRegisterCardPlans) {
 
     EXPECT_EQ(send(request), 1);
     EXPECT_THAT(fake.calls(), ElementsAre("38"));
-    EXPECT_EQ(request.Count(2), 101); // the driver's first
+    EXPECT_EQ(request.Count(2), 101);  // the driver's first
     EXPECT_EQ(request.Count(12), 105); // the driver's fifth
     const int driver_index[] = {1, 0, 2, 5, 6, 3, 7, 8, 9, 10, 11, 4};
     for (int plan = 1; plan <= 12; ++plan) {
@@ -587,24 +589,25 @@ TEST_P(dr_SmallTest, DispatchTable) {
     EXPECT_EQ(reg::tsrrtf_binding(context).loaded(), !c.unloads);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, dr_SmallTest,
-    ::testing::Values(dr_SmallCase{"Type1Open", 1, 16, 1, {}, false},
-                      dr_SmallCase{"Type1Any", 1, 99, 1, {}, false},
-                      dr_SmallCase{"Type1Close", 1, 17, 1, {"35", "37|0", "2"}, true},
-                      dr_SmallCase{"Type3Entry36", 3, 128, 1, {"36|0"}, false},
-                      dr_SmallCase{"Type3Entry37", 3, 129, 1, {"37|0"}, false},
-                      dr_SmallCase{"Type3Other", 3, 200, 0, {}, false},
-                      dr_SmallCase{"Type4Other", 4, 1, 1, {}, false},
-                      dr_SmallCase{"Type5Other", 5, 1, 0, {}, false},
-                      dr_SmallCase{"Type7Entry34", 7, 4, 1, {"34|0|0|0"}, false},
-                      // entry 35 once, marked done, then the unload's 37 and 2
-                      dr_SmallCase{"Type7Shutdown", 7, 5, 1, {"35", "37|0", "2"}, true},
-                      dr_SmallCase{"Type7Other", 7, 9, 1, {}, false},
-                      dr_SmallCase{"Type18Other", 18, 2, 1, {}, false},
-                      dr_SmallCase{"Type22Other", 22, 40, 1, {}, false},
-                      dr_SmallCase{"UnknownType", 9, 1, 0, {}, false}),
-    [](const ::testing::TestParamInfo<dr_SmallCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Types, dr_SmallTest,
+                         ::testing::Values(dr_SmallCase{"Type1Open", 1, 16, 1, {}, false},
+                                           dr_SmallCase{"Type1Any", 1, 99, 1, {}, false},
+                                           dr_SmallCase{"Type1Close", 1, 17, 1, {"35", "37|0", "2"}, true},
+                                           dr_SmallCase{"Type3Entry36", 3, 128, 1, {"36|0"}, false},
+                                           dr_SmallCase{"Type3Entry37", 3, 129, 1, {"37|0"}, false},
+                                           dr_SmallCase{"Type3Other", 3, 200, 0, {}, false},
+                                           dr_SmallCase{"Type4Other", 4, 1, 1, {}, false},
+                                           dr_SmallCase{"Type5Other", 5, 1, 0, {}, false},
+                                           dr_SmallCase{"Type7Entry34", 7, 4, 1, {"34|0|0|0"}, false},
+                                           // entry 35 once, marked done, then the unload's 37 and 2
+                                           dr_SmallCase{"Type7Shutdown", 7, 5, 1, {"35", "37|0", "2"}, true},
+                                           dr_SmallCase{"Type7Other", 7, 9, 1, {}, false},
+                                           dr_SmallCase{"Type18Other", 18, 2, 1, {}, false},
+                                           dr_SmallCase{"Type22Other", 22, 40, 1, {}, false},
+                                           dr_SmallCase{"UnknownType", 9, 1, 0, {}, false}),
+                         [](const ::testing::TestParamInfo<dr_SmallCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 TEST_F(dr_Test, EntryThirtySevenMarkedDoneIsNotCalledAtUnload) {
     load("full", 4);
@@ -758,13 +761,41 @@ TEST_F(dr_Test, MercuryRoutesGoToTheDeviceHost) {
     EXPECT_THAT(host->routes, ElementsAre("debit", "credit swiped"));
 }
 
+// ---- The hook ----
+
+class dr_HookTest : public testsupport::RegisterContextTest {};
+
+TEST_F(dr_HookTest, BindingPointsAnUnsetHookAtTheDispatcher) {
+    reg::BankDriverRequest request;
+    request.SetRequestType(reg::kDriverLineRequestType);
+    request.SetFunction(16);
+    EXPECT_EQ(reg::bank_driver_request(context, request.bytes()), 0); // no driver layer yet
+    reg::tsrrtf_binding(context);
+    ASSERT_TRUE(context.driver_request_hook);
+    EXPECT_EQ(reg::bank_driver_request(context, request.bytes()), 1);
+    EXPECT_EQ(request.AnswerValue(), 1);
+}
+
+TEST_F(dr_HookTest, HookSetBeforeTheBindingIsKept) {
+    int seen = 0;
+    context.driver_request_hook = [&](reg::RegisterContext&, std::span<std::uint8_t>) { return ++seen; };
+    reg::tsrrtf_binding(context);
+    reg::BankDriverRequest request;
+    request.SetRequestType(reg::kDriverLineRequestType);
+    EXPECT_EQ(reg::bank_driver_request(context, request.bytes()), 1);
+    EXPECT_EQ(seen, 1);
+    reg::wire_driver_requests(context);
+    EXPECT_EQ(reg::bank_driver_request(context, request.bytes()), 1);
+    EXPECT_EQ(seen, 1);
+}
+
 // ---- The payment code's driver load through the hook ----
 
 TEST_F(dr_Test, LoadBankDriverThroughTheHook) {
     offer("full", 4);
     EXPECT_EQ(reg::LoadBankDriver(context), 0);
-    EXPECT_EQ(context.DriverSetup.SetupAnswer(), 1); // not an "NTN" driver: no entry 42
-    EXPECT_EQ(context.DriverCapabilityFlags, 4242);  // the version word of the identity request
+    EXPECT_EQ(context.DriverSetup.SetupAnswer(), 1);   // not an "NTN" driver: no entry 42
+    EXPECT_EQ(context.DriverCapabilityFlags, 4242);    // the version word of the identity request
     EXPECT_EQ(context.DriverRequest.AnswerValue(), 1); // the line opened
     EXPECT_THAT(fake.calls(), Not(::testing::Contains(HasSubstr("42|"))));
     EXPECT_THAT(log_text(), HasSubstr("Load bank driver 12"));

@@ -93,7 +93,8 @@ CDCA_EXPORT void cdca_fake_reset() {
     memory().clear();
 }
 CDCA_EXPORT void cdca_fake_answer(int ordinal, std::int32_t result, const char* bytes, int length) {
-    script()[ordinal].push_back({result, std::string(bytes, static_cast<std::size_t>(length > 0 ? length : 0))});
+    script()[ordinal].push_back(
+        {result, std::string(bytes, static_cast<std::size_t>(length > 0 ? length : 0))});
 }
 CDCA_EXPORT int cdca_fake_call_count() {
     return static_cast<int>(memory().size());
@@ -123,8 +124,8 @@ CDCA_EXPORT std::int32_t ordinal_2() {
     keep(2);
     return 0;
 }
-CDCA_EXPORT std::int32_t ordinal_3(const char* account, const char* expiry, std::int32_t cents, const char* seq,
-                                   std::int32_t one, Callback, char* resp) {
+CDCA_EXPORT std::int32_t ordinal_3(const char* account, const char* expiry, std::int32_t cents,
+                                   const char* seq, std::int32_t one, Callback, char* resp) {
     record("3");
     keep(3, text(account), text(expiry), num(cents), text(seq), num(one));
     return answer(3, resp, kResponseBytes);
@@ -135,8 +136,9 @@ CDCA_EXPORT std::int32_t ordinal_4(const char* card, std::int32_t cents, const c
     keep(4, text(card), num(cents), text(seq), num(kind));
     return answer(4, resp, kResponseBytes);
 }
-CDCA_EXPORT std::int32_t ordinal_5(const char* account, const char* expiry, std::int32_t cents, const char* seq,
-                                   const char* reference, std::int32_t flag, Callback, char* resp) {
+CDCA_EXPORT std::int32_t ordinal_5(const char* account, const char* expiry, std::int32_t cents,
+                                   const char* seq, const char* reference, std::int32_t flag, Callback,
+                                   char* resp) {
     record("5");
     keep(5, text(account), text(expiry), num(cents), text(seq), text(reference), num(flag));
     return answer(5, resp, kResponseBytes);
@@ -147,20 +149,23 @@ CDCA_EXPORT std::int32_t ordinal_6(const char* card, std::int32_t cents, const c
     keep(6, text(card), num(cents), text(seq), text(extra), num(kind));
     return answer(6, resp, kResponseBytes);
 }
-CDCA_EXPORT std::int32_t ordinal_7(const char* account, const char* expiry, std::int32_t cents, const char* seq,
-                                   const char* reference, std::int32_t flag, Callback, char* resp) {
+CDCA_EXPORT std::int32_t ordinal_7(const char* account, const char* expiry, std::int32_t cents,
+                                   const char* seq, const char* reference, std::int32_t flag, Callback,
+                                   char* resp) {
     record("7");
     keep(7, text(account), text(expiry), num(cents), text(seq), text(reference), num(flag));
     return answer(7, resp, kResponseBytes);
 }
-CDCA_EXPORT std::int32_t ordinal_12(const char* account, const char* expiry, std::int32_t cents, const char* seq,
-                                    const char* reference, std::int32_t flag, Callback, char* resp) {
+CDCA_EXPORT std::int32_t ordinal_12(const char* account, const char* expiry, std::int32_t cents,
+                                    const char* seq, const char* reference, std::int32_t flag, Callback,
+                                    char* resp) {
     record("12");
     keep(12, text(account), text(expiry), num(cents), text(seq), text(reference), num(flag));
     return answer(12, resp, kResponseBytes);
 }
-CDCA_EXPORT std::int32_t ordinal_13(const char* first, const char* second, const char* third, std::int32_t cents,
-                                    const char* seq, std::int32_t kind, Callback, char* resp) {
+CDCA_EXPORT std::int32_t ordinal_13(const char* first, const char* second, const char* third,
+                                    std::int32_t cents, const char* seq, std::int32_t kind, Callback,
+                                    char* resp) {
     record("13");
     keep(13, text(first), text(second), text(third), num(cents), text(seq), num(kind));
     return answer(13, resp, kResponseBytes);
@@ -172,8 +177,9 @@ CDCA_EXPORT std::int32_t ordinal_28(char* identification, std::int32_t* scratch)
     *scratch = 71;
     return answer(28, identification, kIdentificationBytes, 4242);
 }
-CDCA_EXPORT std::int32_t ordinal_31(const char* account, const char* expiry, std::int32_t cents, const char* seq,
-                                    const char* reference, std::int32_t flag, Callback, char* resp) {
+CDCA_EXPORT std::int32_t ordinal_31(const char* account, const char* expiry, std::int32_t cents,
+                                    const char* seq, const char* reference, std::int32_t flag, Callback,
+                                    char* resp) {
     record("31");
     keep(31, text(account), text(expiry), num(cents), text(seq), text(reference), num(flag));
     return answer(31, resp, kResponseBytes);
@@ -203,12 +209,12 @@ CDCA_EXPORT std::int32_t ordinal_38(Callback, char* totals) {
     keep(38);
     return answer(38, totals, kTotalsBytes);
 }
-// Entry 39 gets its scripted bytes in the first text (4 bytes).
-CDCA_EXPORT std::int32_t ordinal_39(std::int32_t index, const char* first, const char* second, const char* third,
-                                    std::int32_t flag, Callback) {
+// Entry 39 writes its scripted bytes into its third text (4 bytes).
+CDCA_EXPORT std::int32_t ordinal_39(std::int32_t index, const char* first, const char* second,
+                                    const char* third, std::int32_t flag, Callback) {
     record("39");
     keep(39, num(index), text(first), text(second), text(third), num(flag));
-    return answer(39, const_cast<char*>(first), 4);
+    return answer(39, const_cast<char*>(third), 4);
 }
 CDCA_EXPORT std::int32_t ordinal_40(Callback, char* totals) {
     record("40");
@@ -226,23 +232,24 @@ CDCA_EXPORT std::int32_t ordinal_45(Callback, char* totals) {
     keep(45);
     return answer(45, totals, kTotalsBytes);
 }
-CDCA_EXPORT std::int32_t ordinal_60(const char* account, const char* expiry, std::int32_t cents, const char* seq,
-                                    const char* reference, const char* extra, std::int32_t sign, Callback,
-                                    char* resp) {
+CDCA_EXPORT std::int32_t ordinal_60(const char* account, const char* expiry, std::int32_t cents,
+                                    const char* seq, const char* reference, const char* extra,
+                                    std::int32_t sign, Callback, char* resp) {
     record("60");
     keep(60, text(account), text(expiry), num(cents), text(seq), text(reference), text(extra), num(sign));
     return answer(60, resp, kResponseBytes);
 }
-CDCA_EXPORT std::int32_t ordinal_65(const char* account, const char* expiry, std::int32_t cents, const char* seq,
-                                    const char* reference, std::int32_t sign, Callback, char* resp) {
+CDCA_EXPORT std::int32_t ordinal_65(const char* account, const char* expiry, std::int32_t cents,
+                                    const char* seq, const char* reference, std::int32_t sign, Callback,
+                                    char* resp) {
     record("65");
     keep(65, text(account), text(expiry), num(cents), text(seq), text(reference), num(sign));
     return answer(65, resp, kResponseBytes);
 }
 #ifndef CDCA_FAKE_NO_82
-CDCA_EXPORT std::int32_t ordinal_82(const char* account, const char* expiry, std::int32_t cents, const char* seq,
-                                    const char* reference, const char* extra, std::int32_t sign, Callback,
-                                    char* resp) {
+CDCA_EXPORT std::int32_t ordinal_82(const char* account, const char* expiry, std::int32_t cents,
+                                    const char* seq, const char* reference, const char* extra,
+                                    std::int32_t sign, Callback, char* resp) {
     record("82");
     keep(82, text(account), text(expiry), num(cents), text(seq), text(reference), text(extra), num(sign));
     return answer(82, resp, kResponseBytes);
