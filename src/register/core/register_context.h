@@ -45,6 +45,7 @@ namespace reg {
 class BpLayer;
 class CardDataStore;
 class CustomerHost;
+class DeviceHost;
 class DvrLink;
 class Jenter;
 class LaunchParams;
@@ -317,6 +318,9 @@ public:
     // ---- Card-authorization driver binding (register/devices/card_driver_link.h); made by
     // its first use ----
     std::shared_ptr<TsrrtfBinding> CardDriver;
+    // The device code's host of the folders above (register/devices/device_host.h), installed
+    // by register/app; while none is, the device code reaches nothing above.
+    std::shared_ptr<DeviceHost> DevicesHost;
 
     // ---- Card authorization blocks (card_auth_blocks.h): the card block, the copy of the
     // last approval's answer, the driver set-up block and request, the cheque request ----
@@ -330,7 +334,9 @@ public:
     std::int32_t DriverCapabilityFlags = 0;
     // The journal text buffer (holds the modem error text of the driver set-up).
     std::string JournalText;
-    // Where driver requests go (bank_driver_request); unset: no driver answers.
+    // Where driver requests go (bank_driver_request); unset: no driver answers. The driver
+    // link's binding points it at tsrrtf_call when it is made (register/devices:
+    // tsrrtf_binding, driver_requests.h).
     DriverRequestHook driver_request_hook;
     // The cheque authorization library binding (register/tender/cheque_authorization.h),
     // made by the first cheque and kept until the register closes.

@@ -9,6 +9,7 @@
 #include "register/core/register_context.h"
 #include "register/core/terminal_kinds.h"
 #include "register/devices/cctag_profile.h"
+#include "register/devices/driver_requests.h"
 
 namespace reg {
 
@@ -92,6 +93,9 @@ TsrrtfBinding& tsrrtf_binding(RegisterContext& context) {
     if (!context.CardDriver) {
         context.CardDriver = std::make_shared<TsrrtfBinding>();
         context.CardDriver->owner = &context;
+        // From now on the link answers the context's driver requests, unless another driver
+        // layer was set first.
+        if (!context.driver_request_hook) wire_driver_requests(context);
     }
     return *context.CardDriver;
 }

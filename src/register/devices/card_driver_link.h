@@ -3,7 +3,7 @@
 // its entry points by ordinal, refreshing its profile record CCTAG.DAT and registry values
 // (cctag_profile.h), starting it, reading its identification, passing its prompts on, and
 // shutting it down. The requests sent through the bound entries live with the request
-// dispatcher.
+// dispatcher (driver_requests.h).
 //
 // The terminal settings' network_service picks the link: 0 no network authorization; 94 and
 // up the semi-integrated terminals and Mercury (nothing to load, ready at once); 1 to 93 the
@@ -38,6 +38,7 @@
 #include <string_view>
 
 #include "platform/native/native_library.h"
+#include "register/devices/tsrrtf_buffers.h"
 
 namespace reg {
 
@@ -136,6 +137,9 @@ struct TsrrtfBinding {
     std::array<char, kTsrrtfInitMessageBytes> initMessage{};
     TsrrtfMessageHandler handler = nullptr;
     void* handlerOwner = nullptr;
+    // The response buffer of the card and cheque requests (driver_requests.h), cleared
+    // before each.
+    TsrrtfResponse response;
 
     // Where the library is looked for: empty means the drivers folder beside the program.
     std::string driversFolder;
@@ -150,7 +154,8 @@ struct TsrrtfBinding {
     std::string identificationText() const;
 };
 
-// The binding state of the context, made on first use.
+// The binding state of the context, made on first use; making it points the context's
+// driver_request_hook at tsrrtf_call (driver_requests.h) when no hook is set.
 TsrrtfBinding& tsrrtf_binding(RegisterContext& context);
 
 // The version word the driver of a bank type reports when it has no ordinal 28.

@@ -3,7 +3,7 @@
 # drivers folder of their own under the DLL name they need, and get the folder of the
 # variants as REGISTER_DEVICES_CDCA_FAKES.
 set(cdca_fakes_dir ${CMAKE_CURRENT_BINARY_DIR}/cdca_fakes)
-foreach(variant full no_init minimal)
+foreach(variant full no_init minimal no_82)
     set(fake register_devices_cdca_fake_${variant})
     add_library(${fake} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/cdca_fake/cdca_fake_driver.cpp)
     set_target_properties(${fake} PROPERTIES OUTPUT_NAME cdcauth LIBRARY_OUTPUT_DIRECTORY ${cdca_fakes_dir}/${variant})
@@ -11,6 +11,8 @@ foreach(variant full no_init minimal)
         target_compile_definitions(${fake} PRIVATE CDCA_FAKE_NO_INIT)
     elseif(variant STREQUAL "minimal")
         target_compile_definitions(${fake} PRIVATE CDCA_FAKE_MINIMAL)
+    elseif(variant STREQUAL "no_82")
+        target_compile_definitions(${fake} PRIVATE CDCA_FAKE_NO_82)
     endif()
     if(TARGET register_devices_test)
         add_dependencies(register_devices_test ${fake})
