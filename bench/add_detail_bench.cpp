@@ -112,8 +112,8 @@ void run_case(testsupport::RegisterFixture& fx, const char* name, long runs) {
     add();
     std::printf("%s: %.2f us an add_detail (%.2f us with the restore, %.2f us the restore alone), %ld runs; "
                 "result %d, %d lines, subtotal %.2f\n",
-                name, both - restore_only, both, restore_only, runs, result, context.Transaction->line_count(),
-                context.Sale.totals.subtotal);
+                name, both - restore_only, both, restore_only, runs, result,
+                context.Transaction->line_count(), context.Sale.totals.subtotal);
 }
 
 } // namespace
@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
         reg::RegisterContext& context = fx->context;
         context.LoadSettingsRecords();
         context.SaleFeatureHost = std::make_shared<BenchFeatures>();
-        set_terminal(*fx, shared::TermTagField::pos_max_details, 400);
+        // MaxDetails above 440, so that an item line is still taken (the buffer holds 450).
+        set_terminal(*fx, shared::TermTagField::pos_max_details, 445);
         if (reg::AllocateTransactionBuffer(context) != 0) return 1;
 
         set_terminal(*fx, shared::TermTagField::si_paper_type, 0);

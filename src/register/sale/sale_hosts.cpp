@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "register/core/register_context.h"
+#include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
-#include "register/data/settings_files.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
@@ -111,7 +111,8 @@ std::string SaleFeatures::DiscountLabel(RegisterContext&, int) {
     return "Discount";
 }
 
-int SaleFeatures::PoleDisplayWrite(RegisterContext& context, int row, std::string_view text, bool clear_first) {
+int SaleFeatures::PoleDisplayWrite(RegisterContext& context, int row, std::string_view text,
+                                   bool clear_first) {
     if (!context.Devices) return -1;
     if (clear_first) context.Devices->pole_display_line(row, "", false);
     return context.Devices->pole_display_line(row, text, false);

@@ -161,7 +161,8 @@ double table_real(TTablePromos& promos, const char* name) {
 void buy_get_promotion(RegisterContext& context, const shared::ConstSaleFields& work) {
     const std::string code = platform::trim(work.text("code"));
     const std::string customer = header_customer(context);
-    if (!context.SupportPromos || context.Sale.promotion.pending() || customer.empty() || code.empty()) return;
+    if (!context.SupportPromos || context.Sale.promotion.pending() || customer.empty() || code.empty())
+        return;
 
     const std::string group = ItemPromoGroup(context, code);
     MainFormTables& tables = main_form_tables(context);
@@ -292,7 +293,8 @@ void kitchen_output(RegisterContext& context, int index) {
             print_double_width_line(context, text);
         }
         const RegisterOptionReader reader(context.data());
-        const std::string directive = platform::lower_cp1252(platform::trim(reader.Text("remote_printer", "directive", "")));
+        const std::string directive =
+            platform::lower_cp1252(platform::trim(reader.Text("remote_printer", "directive", "")));
         context.LogDiagnostic(directive);
         if (directive == "bixolon") {
             const std::string code = platform::trim(line.text("code"));
@@ -500,7 +502,8 @@ int LoadScreenFileLines(RegisterContext& context) {
         line.set_integer("type", kTextLineKind);
         line.set_text("dept", department);
         line.set_text("desc", text.substr(0, kDescriptionChars));
-        if (text.size() > static_cast<std::size_t>(kDescriptionChars)) line.set_text("code", text.substr(kDescriptionChars, 10));
+        if (text.size() > static_cast<std::size_t>(kDescriptionChars))
+            line.set_text("code", text.substr(kDescriptionChars, 10));
         buffer.set_line_count(slot + 1);
         context.Sale.lineCount = slot + 1;
         ++added;
@@ -555,7 +558,8 @@ int AskWarning(RegisterContext& context, std::string_view code, std::string_view
     SaleFeatures& features = sale_features(context);
     const bool not_found_code = code == "106";
     if (not_found_code) {
-        const std::int64_t rows = std::min<std::int64_t>(terminal_number(context, TermTagField::ad_height), 3);
+        const std::int64_t rows =
+            std::min<std::int64_t>(terminal_number(context, TermTagField::ad_height), 3);
         const std::int64_t width = terminal_number(context, TermTagField::ad_width);
         for (int row = 1; row <= rows; ++row) {
             std::string shown = lines[row - 1];
@@ -607,8 +611,8 @@ bool EnsurePromoDetRecord(RegisterContext& context, std::string_view group, std:
     try {
         details.EnsureActive();
         details.SetIndexName("CODE");
-        if (details.platform::data::Table::FindKey(
-                {platform::data::FieldValue(std::string(group)), platform::data::FieldValue(std::string(customer))}))
+        if (details.platform::data::Table::FindKey({platform::data::FieldValue(std::string(group)),
+                                                    platform::data::FieldValue(std::string(customer))}))
             return true;
         TTablePromos& promos = tables.Promos;
         details.Append();
@@ -624,8 +628,8 @@ bool EnsurePromoDetRecord(RegisterContext& context, std::string_view group, std:
         throw;
     } catch (const std::exception& e) {
         const std::string text = std::string(e.what()) + "\r" + "Unable to create PROMODET record: " + "\r" +
-                                 "Product Code  : " + std::string(group) + "\r" + "Customer Code : " +
-                                 std::string(customer);
+                                 "Product Code  : " + std::string(group) + "\r" +
+                                 "Customer Code : " + std::string(customer);
         context.ui().message_dlg(text, platform::ui::DialogType::Warning, platform::ui::buttons::OK);
         return false;
     }

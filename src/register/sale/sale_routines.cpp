@@ -84,7 +84,8 @@ void StoreVolumeBreaks(RegisterContext& context, int slot) {
     entry.unitPrice = static_cast<float>(item.number("UNIT_PRICE"));
     entry.method = 0;
     for (int step = 0; step < 10; ++step) {
-        entry.stepQty[static_cast<std::size_t>(step)] = static_cast<std::int16_t>(item.number("STEP_QTY", step));
+        entry.stepQty[static_cast<std::size_t>(step)] =
+            static_cast<std::int16_t>(item.number("STEP_QTY", step));
         entry.stepPrice[static_cast<std::size_t>(step)] = static_cast<float>(item.number("STEP_PRICE", step));
     }
 }
@@ -135,8 +136,8 @@ void ShowItemOnDisplay(RegisterContext& context, std::string_view description, s
     const std::string line1 = display_line(description, amount_or_empty(amount), width);
     std::int64_t rows = terminal_number(context, TermTagField::ad_height);
     if (rows > kMaxDisplayRows) {
-        platform::write_int(context.settings().terminal_block(), shared::termtag_field(TermTagField::ad_height),
-                            kMaxDisplayRows);
+        platform::write_int(context.settings().terminal_block(),
+                            shared::termtag_field(TermTagField::ad_height), kMaxDisplayRows);
         rows = kMaxDisplayRows;
     }
     if (rows == 1) {
@@ -146,9 +147,9 @@ void ShowItemOnDisplay(RegisterContext& context, std::string_view description, s
             features.PoleDisplayWrite(context, 1, line1, false);
             features.PoleDisplayClear(context, 2);
             const std::string total = amount_or_empty(context.Sale.totals.total);
-            features.PoleDisplayWrite(context, 2,
-                                      display_line(context.LanguageTexts.TextAt(kDisplayTotalText), total, width),
-                                      false);
+            features.PoleDisplayWrite(
+                context, 2, display_line(context.LanguageTexts.TextAt(kDisplayTotalText), total, width),
+                false);
             features.PoleDisplayWrite(context, 3, third, false);
         } else {
             features.PoleDisplayWrite(context, 2, line1, false);
@@ -188,8 +189,8 @@ int AddManualTaxLine(RegisterContext& context, std::string_view amount_text, boo
     if (sale_features(context).CheckFunctionLimit(context, amount, kManualTaxFunction, 0) == -1) return -1;
 
     const RegisterSettings& settings = context.settings();
-    const std::int64_t code = settings.number(settings.store_block(),
-                                              shared::storetag_field(StoreTagField::manual_tax_code));
+    const std::int64_t code =
+        settings.number(settings.store_block(), shared::storetag_field(StoreTagField::manual_tax_code));
     const std::string description =
         settings.text(settings.store_block(), shared::storetag_field(StoreTagField::manual_tax_desc));
     context.CurrentLine.clear();

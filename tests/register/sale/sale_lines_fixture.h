@@ -47,7 +47,9 @@ public:
                 std::fprintf(out, "%s\r\n", line.c_str());
         return true;
     }
-    void OpenDetailMenu(reg::RegisterContext&, int row) override { calls.push_back("open " + std::to_string(row)); }
+    void OpenDetailMenu(reg::RegisterContext&, int row) override {
+        calls.push_back("open " + std::to_string(row));
+    }
     void CloseDetailMenu(reg::RegisterContext&) override { calls.push_back("close"); }
     int PoleDisplayWrite(reg::RegisterContext&, int row, std::string_view text, bool) override {
         pole.push_back(std::to_string(row) + ":" + std::string(text));
@@ -61,7 +63,9 @@ public:
     void LineDisplayText(reg::RegisterContext&, int row, std::string_view text) override {
         display.push_back(std::to_string(row) + ":" + std::string(text));
     }
-    void QuickAddProduct(reg::RegisterContext&, std::string_view code) override { quickAdd.emplace_back(code); }
+    void QuickAddProduct(reg::RegisterContext&, std::string_view code) override {
+        quickAdd.emplace_back(code);
+    }
     int CheckFunctionLimit(reg::RegisterContext&, double, int, int) override { return limitAnswer; }
 };
 
@@ -134,7 +138,8 @@ protected:
     void write_printers(const std::vector<std::string>& devices) {
         std::vector<std::uint8_t> bytes(reg::kPrintersFileBytes, 0);
         for (std::size_t i = 0; i < devices.size() && i < 4; ++i) {
-            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i, reg::kPrinterRecordBytes);
+            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i,
+                                           reg::kPrinterRecordBytes);
             platform::write_text(record, reg::printer_field("device"), devices[i]);
             for (int code = 1; code < reg::kControlSequenceCount; ++code) {
                 const std::string text = "<" + std::to_string(code) + ">";

@@ -13,12 +13,13 @@
 #include "platform/ui/scripted_ui.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
+#include "register/sale/sale_print_host.h"
 #include "sale_lines_fixture.h"
 
 namespace {
 
-using shared::TermTagField;
 using platform::ui::ModalResult;
+using shared::TermTagField;
 using lines_Test = linestest::LinesTest;
 
 // ---- Running-total limit ----
@@ -45,14 +46,13 @@ TEST_P(lines_TotalTest, TheRunningTotalStaysWithinFiveMillionExceptForTextLines)
     if (c.expected == -1) EXPECT_TRUE(logged("add_detail over amount abort"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, lines_TotalTest,
-    testing::Values(lines_TotalCase{"ItemPastTheLimit", 4999950.0, 100.0, 0, -1},
-                    lines_TotalCase{"TextLineIsNotTested", 4999950.0, 100.0, 5, 1},
-                    lines_TotalCase{"ExactlyFiveMillion", 4999900.0, 100.0, 0, 1},
-                    lines_TotalCase{"NegativePastTheLimit", -4999950.0, -100.0, 1, -1},
-                    lines_TotalCase{"CouponPastTheLimit", 4999999.0, 2.0, 6, -1}),
-    [](const testing::TestParamInfo<lines_TotalCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, lines_TotalTest,
+                         testing::Values(lines_TotalCase{"ItemPastTheLimit", 4999950.0, 100.0, 0, -1},
+                                         lines_TotalCase{"TextLineIsNotTested", 4999950.0, 100.0, 5, 1},
+                                         lines_TotalCase{"ExactlyFiveMillion", 4999900.0, 100.0, 0, 1},
+                                         lines_TotalCase{"NegativePastTheLimit", -4999950.0, -100.0, 1, -1},
+                                         lines_TotalCase{"CouponPastTheLimit", 4999999.0, 2.0, 6, -1}),
+                         [](const testing::TestParamInfo<lines_TotalCase>& info) { return info.param.name; });
 
 TEST_F(lines_Test, ARefusedFirstLineOpensNoTransaction) {
     ASSERT_FALSE(context.Sale.open);
@@ -220,9 +220,8 @@ TEST_F(lines_Test, KitchenVideoSendsModifiersAndItemsInDoubleWidth) {
     EXPECT_EQ(reg::KitchenLineText(context, 2), "");
     ASSERT_EQ(add({.code = "Z", .desc = "NOTHING", .qty = 0.0}), 1);
 
-    EXPECT_EQ(slot_file("KITCHEN.TXT"),
-              "<2><5>2   BURGER          <6><8>"
-              "<2><5>.  EXTRA CHEESE     <6><8>");
+    EXPECT_EQ(slot_file("KITCHEN.TXT"), "<2><5>2   BURGER          <6><8>"
+                                        "<2><5>.  EXTRA CHEESE     <6><8>");
     EXPECT_TRUE(logged("kitchen detail inside add_detail kitchen video"));
 }
 
@@ -419,6 +418,43 @@ TEST_F(lines_WarningTest, CodeNotFoundShowsThePoleLinesAndYesOpensTheQuickAdd) {
     fx.ui.expect(ModalResult::No);
     EXPECT_EQ(reg::AskWarning(context, "106", "777", false), 0);
     EXPECT_EQ(features->quickAdd.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(lines_Test, WhileAnOrderLoadsTheFirstLineOnlyMarksTheSaleOpen) {
+    context.Transaction->new_transaction();
+    context.Sale.orderLoading = true;
+    EXPECT_EQ(add({.desc = "ORDERED"}), 1);
+    EXPECT_TRUE(context.Sale.open);
+    EXPECT_EQ(desc(0), "ORDERED");
+    EXPECT_FALSE(logged("get next posnum"));
+}
+
+TEST_F(lines_Test, ARemoteJournalGetsTheLineToo) {
+    write_printers({"SLIP.TXT", "RECEIPT.TXT", "REMOTE.TXT", ""});
+    terminal(TermTagField::si_paper_type, 2);
+    terminal(TermTagField::remote_printer, 3);
+    open_sale(0);
+    EXPECT_EQ(add({.desc = "NEW"}), 1);
+    EXPECT_EQ(slot_file("RECEIPT.TXT"), "LINE NEW\r\n");
+    EXPECT_EQ(slot_file("REMOTE.TXT"), "LINE NEW\r\n");
+    EXPECT_TRUE(logged("Add detail print_detail() remote journal"));
+}
+
+TEST_F(lines_Test, ThePrintingHostAddsItsTextLinesThroughTheSale) {
+    open_sale(1);
+    reg::InstallSalePrintHost(context);
+    reg::print_host(context).AddTextLine("APPROVED 123456");
+    reg::print_host(context).BuildDetailLine("TOTAL TENDER", 12.5, "P");
+    ASSERT_EQ(count(), 3);
+    EXPECT_EQ(desc(1), "APPROVED 123456");
+    EXPECT_EQ(line(1).integer("type"), 5);
+    EXPECT_EQ(desc(2), "TOTAL TENDER");
+    EXPECT_EQ(line(2).text("dept"), "P");
+    EXPECT_DOUBLE_EQ(line(2).real("amount"), 12.5);
 }
 
 } // namespace

@@ -112,14 +112,15 @@ TEST_P(promo_HistoryTest, EntitledUnitsCountEverythingBoughtLessWhatWasGiven) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, promo_HistoryTest,
-    testing::Values(promo_HistoryCase{"NothingOwed", 5, 2, 0, 1, 0},
-                    promo_HistoryCase{"OneOwed", 5, 2, 0, 2, 1},
-                    promo_HistoryCase{"MoreGivenThanEarned", 1, 4, 0, 1, 0},
-                    promo_HistoryCase{"EarlierLineOfTheGroupCounts", 0, 0, 2, 1, 1},
-                    promo_HistoryCase{"CappedAtTheLineQuantity", 10, 0, 0, 1, 1}),
-    [](const testing::TestParamInfo<promo_HistoryCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, promo_HistoryTest,
+                         testing::Values(promo_HistoryCase{"NothingOwed", 5, 2, 0, 1, 0},
+                                         promo_HistoryCase{"OneOwed", 5, 2, 0, 2, 1},
+                                         promo_HistoryCase{"MoreGivenThanEarned", 1, 4, 0, 1, 0},
+                                         promo_HistoryCase{"EarlierLineOfTheGroupCounts", 0, 0, 2, 1, 1},
+                                         promo_HistoryCase{"CappedAtTheLineQuantity", 10, 0, 0, 1, 1}),
+                         [](const testing::TestParamInfo<promo_HistoryCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(promo_Test, APromotionOutOfItsDatesGivesNothing) {
     fx.make_table("PROMODET", fx.sharedData);

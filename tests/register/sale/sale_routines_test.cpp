@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
+#include "platform/data/table.h"
 #include "platform/ui/scripted_ui.h"
+#include "register/data/record_layer.h"
+#include "register/data/record_view.h"
 #include "register/data/settings_files.h"
 #include "sale_lines_fixture.h"
 #include "shared/settings/storetag_layout.h"
@@ -147,6 +150,56 @@ TEST_F(routines_Test, TheScaleErrorBeepsAndShowsAnErrorBox) {
     EXPECT_FALSE(fx.ui.calls_of(platform::ui::CallKind::Beep).empty());
     ASSERT_EQ(fx.ui.calls_of(platform::ui::CallKind::Error).size(), 1u);
     EXPECT_EQ(fx.ui.calls_of(platform::ui::CallKind::Error).front().buttons, platform::ui::buttons::OK);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(routines_Test, VolumeBreaksComeFromTheCurrentItemRecordAndKeepTheTaxCodes) {
+    fx.make_table("PLU");
+    reg::RecordHandle& items = context.Handles.items;
+    items.handle = fx.layer.bp_open("PLU");
+    ASSERT_GE(items.handle, 0);
+    items.buffer = fx.layer.bp_alloc_record(items.handle);
+    reg::RecordView item = fx.layer.view(items.handle, items.buffer);
+    item.set_number("BASE_QTY", 6);
+    item.set_number("BASE_PRICE", 4.99);
+    item.set_number("UNIT_PRICE", 0.89);
+    for (int step = 0; step < 10; ++step) {
+        item.set_number("STEP_QTY", 10 * (step + 1), step);
+        item.set_number("STEP_PRICE", 0.80 - 0.05 * step, step);
+    }
+    context.Sale.mixMatchSlots.resize(1);
+    context.Sale.mixMatchSlots[0].baseTaxCode = "3";
+    context.Sale.mixMatchSlots[0].method = 4;
+    reg::StoreVolumeBreaks(context, 1);
+    reg::StoreVolumeBreaks(context, 3);
+    ASSERT_EQ(context.Sale.mixMatchSlots.size(), 3u);
+    const reg::MixMatchSlot& slot = context.Sale.mixMatchSlots[0];
+    EXPECT_EQ(slot.baseQty, 6);
+    EXPECT_FLOAT_EQ(slot.basePrice, 4.99f);
+    EXPECT_FLOAT_EQ(slot.unitPrice, 0.89f);
+    EXPECT_EQ(slot.method, 0);
+    EXPECT_EQ(slot.stepQty[9], 100);
+    EXPECT_FLOAT_EQ(slot.stepPrice[9], 0.35f);
+    EXPECT_EQ(slot.baseTaxCode, "3");
+    EXPECT_EQ(context.Sale.mixMatchSlots[2].baseQty, 6);
+    EXPECT_EQ(context.Sale.mixMatchSlots[1].baseQty, 0);
+}
+
+TEST_F(routines_Test, ASecondDescriptionCountsOnlyWhenItIsPrinted) {
+    fx.make_table("PLU");
+    for (const char* code : {"PLAIN", "TWO"})
+        fx.add_row(fx.own, "PLU.dbf", [&](platform::data::Table& t) {
+            t.FieldByName("code").SetAsString(code);
+            t.FieldByName("desc2").SetAsString(std::string(code) == "TWO" ? "  SECOND  " : "   ");
+        });
+    EXPECT_FALSE(reg::ItemHasDesc2(context, "TWO"));
+    terminal(TermTagField::print_desc2, 1);
+    EXPECT_TRUE(reg::ItemHasDesc2(context, "TWO"));
+    EXPECT_FALSE(reg::ItemHasDesc2(context, "PLAIN"));
+    EXPECT_FALSE(reg::ItemHasDesc2(context, "MISSING"));
 }
 
 } // namespace
