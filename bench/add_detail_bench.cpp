@@ -21,6 +21,8 @@
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/subtotal.h"
+#include "register/sale/totals_display.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -110,10 +112,16 @@ void run_case(testsupport::RegisterFixture& fx, const char* name, long runs) {
     });
     const double restore_only = time_runs(runs, restore);
     add();
+    const double totals = time_runs(runs, [&] {
+        reg::CalculateSubtotal(context);
+        reg::ShowTotals(context);
+        fx.form.clear_calls();
+    });
     std::printf("%s: %.2f us an add_detail (%.2f us with the restore, %.2f us the restore alone), %ld runs; "
                 "result %d, %d lines, subtotal %.2f\n",
                 name, both - restore_only, both, restore_only, runs, result,
                 context.Transaction->line_count(), context.Sale.totals.subtotal);
+    std::printf("  of which %.2f us the subtotal and the totals redraw of the 441 lines\n", totals);
 }
 
 } // namespace

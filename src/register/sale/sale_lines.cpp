@@ -355,7 +355,8 @@ int add_detail(RegisterContext& context) {
         return -1;
     }
 
-    if (!sale.open || !context.Transaction) {
+    const bool first_line = !sale.open || !context.Transaction;
+    if (first_line) {
         if (sale.orderLoading && context.Transaction) {
             sale.open = true;
         } else {
@@ -411,7 +412,7 @@ int add_detail(RegisterContext& context) {
     context.LogDiagnostic("end reg hook in add_detail");
     features.RefreshScreen(context);
     context.LogDiagnostic("add_detail() done");
-    if (count == 0) features.RefreshItemPanel(context);
+    if (first_line) features.RefreshItemPanel(context);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/error.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
+#include "register/core/keyboard_mapping.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
@@ -21,6 +22,8 @@
 #include "register/sale/sale_lines.h"
 #include "register/sale/subtotal.h"
 #include "register/sale/totals_display.h"
+#include "register/signin/jinput.h"
+#include "register/signin/register_services.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -75,9 +78,9 @@ void StoreVolumeBreaks(RegisterContext& context, int slot) {
     if (slot < 1) return;
     RecordHandle& items = context.Handles.items;
     if (!items.open() || items.buffer.empty()) return;
-    std::vector<MixMatchSlot>& slots = context.Sale.mixMatchSlots;
-    if (slots.size() < static_cast<std::size_t>(slot)) slots.resize(static_cast<std::size_t>(slot));
-    MixMatchSlot& entry = slots[static_cast<std::size_t>(slot - 1)];
+    std::vector<MixMatchSlot>& list = context.Sale.mixMatchSlots;
+    if (list.size() < static_cast<std::size_t>(slot)) list.resize(static_cast<std::size_t>(slot));
+    MixMatchSlot& entry = list[static_cast<std::size_t>(slot - 1)];
     const RecordView item = context.layer().view(items.handle, items.buffer);
     entry.baseQty = static_cast<std::int16_t>(item.number("BASE_QTY"));
     entry.basePrice = static_cast<float>(item.number("BASE_PRICE"));
@@ -203,6 +206,13 @@ int AddManualTaxLine(RegisterContext& context, std::string_view amount_text, boo
     CalculateSubtotal(context);
     ShowTotals(context);
     return 0;
+}
+
+WarningKeyAction WarningBoxKey(RegisterContext& context, std::int32_t mapped_key) {
+    context.prompts().host().RestartClerkTimeout();
+    if (mapped_key != 0 && FunctionForKey(context, mapped_key) == kWarningCancelFunction)
+        return WarningKeyAction::Cancel;
+    return WarningKeyAction::PassOn;
 }
 
 } // namespace reg

@@ -4,6 +4,7 @@
 // item line, and the manual tax (MANUAL_TAX over every line, and a manual-tax line).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -61,5 +62,15 @@ bool ManualTaxAllLines(RegisterContext& context);
 // 0 when the prompt is cancelled); negated with either reverse flag. -1 when the function limit
 // refuses the amount, else 0.
 int AddManualTaxLine(RegisterContext& context, std::string_view amount_text, bool reverse, bool reverse2);
+
+// The register function whose key closes the warning box (CLEAR).
+inline constexpr int kWarningCancelFunction = 162;
+
+// What the warning box does with a key it previews.
+enum class WarningKeyAction { PassOn, Cancel };
+// The warning box's key hook, for the key after the main entry field's key map (which counts
+// Caps Lock for the letters): restarts the clerk time-out, and answers Cancel when the key is
+// the key of the cancel function in the keyboard settings, else PassOn.
+WarningKeyAction WarningBoxKey(RegisterContext& context, std::int32_t mapped_key);
 
 } // namespace reg

@@ -11,9 +11,12 @@
 #include "platform/binary/record_image.h"
 #include "platform/data/table.h"
 #include "platform/ui/scripted_ui.h"
+#include "register/core/keyboard_mapping.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
+#include "register/signin/jinput.h"
+#include "register/signin/register_services.h"
 #include "sale_lines_fixture.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -200,6 +203,28 @@ TEST_F(routines_Test, ASecondDescriptionCountsOnlyWhenItIsPrinted) {
     EXPECT_TRUE(reg::ItemHasDesc2(context, "TWO"));
     EXPECT_FALSE(reg::ItemHasDesc2(context, "PLAIN"));
     EXPECT_FALSE(reg::ItemHasDesc2(context, "MISSING"));
+}
+
+} // namespace
+
+namespace {
+
+class routines_CountingHost : public reg::RegisterHost {
+public:
+    void RestartClerkTimeout() override { ++restarts; }
+    int restarts = 0;
+};
+
+TEST_F(routines_Test, TheWarningBoxClosesOnTheCancelKeyAndPassesOtherKeysOn) {
+    routines_CountingHost host;
+    fx.prompts.set_host(&host);
+    const std::int32_t cancel = reg::KeyCodeForFunction(context, reg::kWarningCancelFunction);
+    ASSERT_NE(cancel, 0);
+    EXPECT_EQ(reg::WarningBoxKey(context, cancel), reg::WarningKeyAction::Cancel);
+    EXPECT_EQ(reg::WarningBoxKey(context, 'A'), reg::WarningKeyAction::PassOn);
+    EXPECT_EQ(reg::WarningBoxKey(context, 0), reg::WarningKeyAction::PassOn);
+    EXPECT_EQ(host.restarts, 3);
+    fx.prompts.set_host(nullptr);
 }
 
 } // namespace
