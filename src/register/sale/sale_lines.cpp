@@ -153,6 +153,14 @@ void customer_promotion(RegisterContext& context, const shared::ConstSaleFields&
         promotion.code.clear();
 }
 
+// The promotion group of an item in the item table: its group, else its code; empty when the
+// item is not found.
+std::string promo_group(TTablePlu& items, std::string_view code) {
+    if (!items.FindCode(code)) return {};
+    const std::int64_t group = items.FieldByName("group").AsInteger();
+    return group == 0 ? std::string(code) : std::to_string(group);
+}
+
 double table_real(TTablePromos& promos, const char* name) {
     return promos.FieldByName(name).AsFloat();
 }
@@ -187,6 +195,7 @@ void buy_get_promotion(RegisterContext& context, const shared::ConstSaleFields& 
     const std::string detail_group = platform::trim(details.FieldByName("code").AsString());
 
     const shared::TransactionBuffer& buffer = *context.Transaction;
+    TTablePlu items(context.settings());
     double bought = work.real("qty");
     double given = 0.0;
     std::string previous_group;
@@ -195,7 +204,14 @@ void buy_get_promotion(RegisterContext& context, const shared::ConstSaleFields& 
         const shared::ConstSaleFields line = buffer.line(i);
         if (!is_item_kind(line.integer("type"))) continue;
         const std::string line_code = platform::trim(line.text("code"));
-        const std::string line_group = ItemPromoGroup(context, line_code);
+        std::string line_group;
+        try {
+            line_group = promo_group(items, line_code);
+        } catch (const platform::FatalExitRequested&) {
+            throw;
+        } catch (const std::exception& e) {
+            context.LogDiagnostic(std::string("ItemPromoGroup except ") + e.what());
+        }
         if (line_group == group) bought = round_cents(bought + line.real("qty"));
         if (!first && line_code == disc_code && previous_group == detail_group)
             given = round_cents(given + line.real("qty"));
@@ -322,6 +338,17 @@ void dvr_output(RegisterContext& context, int index) {
     context.LogDiagnostic("end dvr device");
 }
 
+// Runs one output step; an error is logged as the step's text with "except" and the sale goes on.
+template <typename Step> void guarded(RegisterContext& context, const char* what, Step step) {
+    try {
+        step();
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string(what) + " except " + e.what());
+    }
+}
+
 // A line of SCREEN.PRN as the C library's line read gives it: at most 49 bytes, through the
 // line feed.
 bool read_screen_line(const std::string& bytes, std::size_t& at, std::string& line) {
@@ -403,9 +430,13 @@ int add_detail(RegisterContext& context) {
         features.ShowTotalPanel(context);
     }
 
-    if (prints_on_the_fly(context)) print_on_the_fly(context, index);
-    if (terminal_number(context, TermTagField::remote_printer) == 2) kitchen_output(context, index);
-    if (terminal_number(context, TermTagField::dvr_device) != 0) dvr_output(context, index);
+    // The outputs report their own failures; none of them undoes the line.
+    if (prints_on_the_fly(context))
+        guarded(context, "receipt print on the fly", [&] { print_on_the_fly(context, index); });
+    if (terminal_number(context, TermTagField::remote_printer) == 2)
+        guarded(context, "remote continuous", [&] { kitchen_output(context, index); });
+    if (terminal_number(context, TermTagField::dvr_device) != 0)
+        guarded(context, "dvr device", [&] { dvr_output(context, index); });
 
     features.OpenDetailMenu(context, index);
     features.RegisterHook(context, 0, index);
@@ -585,10 +616,7 @@ int AskWarning(RegisterContext& context, std::string_view code, std::string_view
 std::string ItemPromoGroup(RegisterContext& context, std::string_view code) {
     try {
         TTablePlu items(context.settings());
-        if (!items.FindCode(code)) return {};
-        const std::int64_t group = items.FieldByName("group").AsInteger();
-        if (group == 0) return std::string(code);
-        return std::to_string(group);
+        return promo_group(items, code);
     } catch (const platform::FatalExitRequested&) {
         throw;
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,11 +31,13 @@ public:
     std::vector<std::string> quickAdd; // codes given to the quick add
     std::vector<std::string> header;   // lines written as the receipt header of SCREEN.PRN
     int limitAnswer = 1;
+    bool printFails = false; // PrintDetailLine raises
 
     void PrintDetailLine(reg::RegisterContext& context, int line_index, std::string_view,
                          std::string_view) override {
         calls.push_back("print " + std::to_string(line_index) + " slot " +
                         std::to_string(context.CurrentPrinterSlot));
+        if (printFails) throw std::runtime_error("printer jammed");
         if (std::FILE* out = context.CurrentPrinterStream) {
             const std::string desc = std::as_const(*context.Transaction).line(line_index).text("desc");
             std::fprintf(out, "LINE %s\r\n", desc.c_str());

@@ -458,3 +458,20 @@ TEST_F(lines_Test, ThePrintingHostAddsItsTextLinesThroughTheSale) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(lines_Test, APrintingFailureIsLoggedAndTheLineStays) {
+    write_printers({"SLIP.TXT", "RECEIPT.TXT", "", ""});
+    terminal(TermTagField::si_paper_type, 1);
+    open_sale(1);
+    features->printFails = true;
+    EXPECT_EQ(add({.desc = "NEW"}), 1);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(desc(1), "NEW");
+    EXPECT_TRUE(logged("receipt print on the fly except printer jammed"));
+    EXPECT_TRUE(logged("add_detail() done"));
+    EXPECT_EQ(context.CurrentPrinterStream, nullptr);
+}
+
+} // namespace
