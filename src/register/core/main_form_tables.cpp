@@ -55,7 +55,8 @@ void log_user_event(RegisterContext& ctx, std::int32_t user, bool sign_in) {
 
 MainFormTables::MainFormTables(RegisterSettings& settings)
     : Rentals(settings), ItemMessages(settings), FinesApplied(settings), SelectedSerials(settings),
-      Items(settings), TempVuvoDeza(settings), Customers(settings), Departments(settings) {}
+      Items(settings), TempVuvoDeza(settings), Customers(settings), Departments(settings), Promos(settings),
+      PromoDetails(settings) {}
 
 void CreateMainFormTables(RegisterContext& ctx) {
     ctx.SaleTables = std::make_unique<MainFormTables>(ctx.settings());

@@ -36,6 +36,10 @@ public:
     // departments of the items' tax codes.
     TTableCustomer Customers;
     TTableDept Departments;
+    // The buy/get promotion groups and the customers' counters of them, opened by the first
+    // sale line that looks for a promotion.
+    TTablePromos Promos;
+    TTablePromoDet PromoDetails;
 };
 
 // Constructor step: the long-lived queries and item table, and the sign-in journal over

@@ -99,6 +99,18 @@ struct PendingPromotion {
     bool pending() const { return !code.empty(); }
 };
 
+// The volume price that item pricing leaves pending for the next line: two flags, the item
+// code, a description and a further text, an amount and a count.
+struct PendingVolumeState {
+    bool pending = false;
+    bool applied = false;
+    std::string itemCode;
+    std::string description;
+    std::string text;
+    double amount = 0.0;
+    int count = 0;
+};
+
 // The customer of the sale before, kept when a sale ends.
 struct PrevCustomerInfo {
     std::string code;
@@ -147,6 +159,9 @@ struct SaleState {
     WorkingTotals totals;
     TenderWorkArea tender;
     PendingPromotion promotion;
+    PendingVolumeState volume;
+    // Set while the order loader fills the buffer: a first line only marks the sale open.
+    bool orderLoading = false;
     PrevCustomerInfo previousCustomer;
     AgeCheckInfo ageCheck;
 

@@ -4,6 +4,8 @@
 
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
+#include "register/devices/serial_devices.h"
+#include "register/devices/unified_pos.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
@@ -18,6 +20,8 @@ const char* to_string(HeaderPrintTarget target) {
         return "remote journal";
     case HeaderPrintTarget::KitchenRemote:
         return "kitchen remote";
+    case HeaderPrintTarget::ScreenFile:
+        return "screen file";
     }
     return "?";
 }
@@ -79,6 +83,55 @@ void SaleFeatures::ShowPartSync(RegisterContext&) {}
 void SaleFeatures::AttachReceiptList(RegisterContext&) {}
 void SaleFeatures::CalcCustomerReward(RegisterContext&) {}
 void SaleFeatures::RefreshSecondMonitor(RegisterContext&) {}
+
+void SaleFeatures::PrintDetailLine(RegisterContext& context, int, std::string_view, std::string_view) {
+    LogNotAvailable(context, "printer_detail");
+}
+
+void SaleFeatures::ClearCustomerTotalPanel(RegisterContext&) {}
+void SaleFeatures::ShowTotalPanel(RegisterContext&) {}
+
+void SaleFeatures::RegisterHook(RegisterContext& context, int event, int) {
+    if (event == 0) LogNotAvailable(context, "print cloth labels");
+}
+
+void SaleFeatures::RefreshItemPanel(RegisterContext&) {}
+void SaleFeatures::RefreshScreen(RegisterContext&) {}
+
+void SaleFeatures::QuickAddProduct(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "quick add");
+}
+
+int SaleFeatures::CheckFunctionLimit(RegisterContext& context, double, int, int) {
+    LogNotAvailable(context, "function limit check");
+    return 1;
+}
+
+std::string SaleFeatures::DiscountLabel(RegisterContext&, int) {
+    return "Discount";
+}
+
+int SaleFeatures::PoleDisplayWrite(RegisterContext& context, int row, std::string_view text,
+                                   bool clear_first) {
+    if (!context.Devices) return -1;
+    if (clear_first) context.Devices->pole_display_line(row, "", false);
+    return context.Devices->pole_display_line(row, text, false);
+}
+
+int SaleFeatures::PoleDisplayClear(RegisterContext& context, int row) {
+    if (!context.Devices) return 0;
+    if (row > 6) return -1;
+    context.Devices->pole_display_line(row, "", false);
+    return 0;
+}
+
+void SaleFeatures::LineDisplayClear(RegisterContext& context) {
+    if (context.UnifiedPOS) context.UnifiedPOS->ClearText();
+}
+
+void SaleFeatures::LineDisplayText(RegisterContext& context, int row, std::string_view text) {
+    if (context.UnifiedPOS) context.UnifiedPOS->DisplayTextAt(row, std::string(text));
+}
 
 void SaleCards::ResetGiftCardForm(RegisterContext&) {}
 void SaleCards::ReopenGivexReferences(RegisterContext&) {}

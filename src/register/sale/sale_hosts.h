@@ -18,6 +18,7 @@ enum class HeaderPrintTarget {
     Journal,        // the electronic journal (the journal file is open while it prints)
     RemoteJournal,  // the remote journal printer
     KitchenRemote,  // the kitchen copy header on the remote printer
+    ScreenFile,     // the screen copy SCREEN.PRN (open while it prints), read back as text lines
 };
 const char* to_string(HeaderPrintTarget target);
 
@@ -74,6 +75,37 @@ public:
     virtual void CalcCustomerReward(RegisterContext& context);
     // The second monitor copies the main screen's changed panels.
     virtual void RefreshSecondMonitor(RegisterContext& context);
+
+    // ---- Adding a line ----
+    // One sale line printed by the receipt formatter on the current printer stream (the
+    // receipt printer, the journal or the remote journal, as the caller set it); empty texts
+    // stand for none.
+    virtual void PrintDetailLine(RegisterContext& context, int line_index, std::string_view quantity_text,
+                                 std::string_view amount_text);
+    // The customer-facing total panel: cleared when a sale opens, refreshed after a line.
+    virtual void ClearCustomerTotalPanel(RegisterContext& context);
+    virtual void ShowTotalPanel(RegisterContext& context);
+    // The register hook of a stored line (event 0: cloth labels for the line).
+    virtual void RegisterHook(RegisterContext& context, int event, int line_index);
+    // The item panel, refreshed after the first line of a sale.
+    virtual void RefreshItemPanel(RegisterContext& context);
+    // The screen repainted after a line.
+    virtual void RefreshScreen(RegisterContext& context);
+    // The item quick add for a code that was not found.
+    virtual void QuickAddProduct(RegisterContext& context, std::string_view code);
+    // The limit check of a register function (1 allowed, -1 refused); the neutral answer
+    // allows.
+    virtual int CheckFunctionLimit(RegisterContext& context, double amount, int function, int preset);
+    // The language text of a line's discount, shown on the video recorder.
+    virtual std::string DiscountLabel(RegisterContext& context, int line_index);
+
+    // ---- Customer displays (the neutral ones drive the register's devices) ----
+    // Row 1..3 of the pole display, cleared first when asked; -1 without a display.
+    virtual int PoleDisplayWrite(RegisterContext& context, int row, std::string_view text, bool clear_first);
+    virtual int PoleDisplayClear(RegisterContext& context, int row);
+    // The UnifiedPOS line displays: cleared, and a text on a row.
+    virtual void LineDisplayClear(RegisterContext& context);
+    virtual void LineDisplayText(RegisterContext& context, int row, std::string_view text);
 };
 
 class SaleCards {

@@ -1,0 +1,27 @@
+// The printing host's text lines, answered by the sale: what printing adds to the open sale
+// (card results, printed text files) goes in through BuildDetailLine and AddTextLine.
+#pragma once
+
+#include <string_view>
+
+#include "register/print/print_host.h"
+
+namespace reg {
+
+class RegisterContext;
+
+class SalePrintHost : public PrintHost {
+public:
+    explicit SalePrintHost(RegisterContext& context) : context_(context) {}
+    void BuildDetailLine(std::string_view text, double amount, std::string_view tag) override;
+    void AddTextLine(std::string_view text) override;
+
+private:
+    RegisterContext& context_;
+};
+
+// Gives the context a SalePrintHost when it has no printing host yet (register/app installs
+// its own host, which should forward these two members to the sale's routines).
+void InstallSalePrintHost(RegisterContext& context);
+
+} // namespace reg
