@@ -13,6 +13,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/tax_model.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -68,6 +69,11 @@ double CombinedTaxRate(const RegisterContext& context, int code) {
             sum += platform::read_real(store, shared::storetag_field(field),
                                        static_cast<std::size_t>(row * kStoreTaxCodes + code - 1));
     return sum / 100.0;
+}
+
+int SaleItemTaxCode(RegisterContext& context, std::string_view code) {
+    const int taxCode = ItemTaxCode(context, code);
+    return taxCode != 0 ? taxCode : 1;
 }
 
 void ClearPendingVolumeState(RegisterContext& context) {

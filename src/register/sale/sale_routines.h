@@ -21,6 +21,9 @@ inline constexpr int kMaxDisplayRows = 40;
 // The sum of the four taxes' normal rates of the code (1 to 12) in the store record, divided by
 // 100; 0 for another code.
 double CombinedTaxRate(const RegisterContext& context, int code);
+// The tax code the sale prices an item with: the item's own code, else its department's
+// (ItemTaxCode); an item whose code is still 0 there is priced with code 1.
+int SaleItemTaxCode(RegisterContext& context, std::string_view code);
 
 // Clears the sale's pending volume state.
 void ClearPendingVolumeState(RegisterContext& context);

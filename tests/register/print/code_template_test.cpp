@@ -100,7 +100,7 @@ TEST_F(code_TemplateTest, LengthAndDataTagsWithTheBytesAroundThem) {
     EXPECT_EQ(kept, "\035kI\002AB\r\nEND [ OPEN\n");
 }
 
-TEST_F(code_TemplateTest, LinesAreReadInPiecesOfSeventyNine) {
+TEST_F(code_TemplateTest, LinesAreReadInChunksOfSeventyNine) {
     // The tag straddles the end of the first piece, so neither piece holds a whole tag.
     barcode_template(std::string(76, 'x') + "[DATA]\r\n[DATA]\r\n");
     EXPECT_EQ(reg::BuildBarcodeText(context, "BARCODE.PRN", "Z"), std::string(76, 'x') + "[DATA]Z");

@@ -46,7 +46,7 @@ TEST_F(print_TextFileTest, MissingFileGivesMinusOne) {
     EXPECT_EQ(reg::print_text_file(context, nullptr, 5, true, "NOSUCH.PRN"), -1);
 }
 
-TEST_F(print_TextFileTest, LongLinesAreReadInPieces) {
+TEST_F(print_TextFileTest, LongLinesAreReadInChunks) {
     canned("LONG.PRN", std::string(128, 'a') + "$$$\r\n");
     // The piece of 130 characters ends after two "$"; the next piece starts counting anew.
     EXPECT_EQ(printed(7, "LONG.PRN"), std::string(128, 'a') + "$7$\r\n");

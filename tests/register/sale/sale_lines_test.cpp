@@ -331,7 +331,7 @@ TEST_F(lines_Test, TheScreenFileBecomesTextLinesUpToByte26) {
     EXPECT_EQ(features->calls.back(), "open 1");
 }
 
-TEST_F(lines_Test, AScreenFileLineLongerThan49CharactersIsReadInPieces) {
+TEST_F(lines_Test, AScreenFileLineLongerThan49CharactersIsReadInChunks) {
     open_sale(0);
     testsupport::write_text_file(fx.term + "/SCREEN.PRN", std::string(60, 'A') + "\n");
     EXPECT_EQ(reg::LoadScreenFileLines(context), 2);

@@ -17,6 +17,8 @@
 #include "register/data/settings_files.h"
 #include "register/signin/jinput.h"
 #include "register/signin/register_services.h"
+#include "../core/sale_item_tables.h"
+#include "register/core/tax_model.h"
 #include "sale_lines_fixture.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -225,6 +227,44 @@ TEST_F(routines_Test, TheWarningBoxClosesOnTheCancelKeyAndPassesOtherKeysOn) {
     EXPECT_EQ(reg::WarningBoxKey(context, 0), reg::WarningKeyAction::PassOn);
     EXPECT_EQ(host.restarts, 3);
     fx.prompts.set_host(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class routines_TaxCodeTest : public saletest::SaleTest {};
+
+// The sale prices an item whose own and department tax codes are both 0 with code 1; the
+// shared look-up below it keeps answering 0 for them.
+TEST_F(routines_TaxCodeTest, AnItemWithoutAnyTaxCodeIsPricedWithCodeOne) {
+    saleitems::make_items(fx);
+    saleitems::make_departments(fx);
+    saleitems::add_department(fx, 12, "3");
+    saleitems::add_department(fx, 14, "0");
+    struct Item {
+        const char* code;
+        const char* tax_code;
+        int dept;
+    };
+    for (const Item& item : {Item{"OWN", "4", 12}, Item{"ZERO", "0", 12}, Item{"BOTH", "0", 14},
+                             Item{"NODEPT", "0", 99}}) {
+        saleitems::add_item(fx, [&](platform::data::Table& t) {
+            t.FieldByName("code").SetAsString(item.code);
+            t.FieldByName("tax_code").SetAsString(item.tax_code);
+            t.FieldByName("dept").SetAsInteger(item.dept);
+        });
+    }
+    struct Case {
+        const char* code;
+        int sale;
+        int shared;
+    };
+    for (const Case& c : {Case{"OWN", 4, 4}, Case{"ZERO", 3, 3}, Case{"BOTH", 1, 0}, Case{"NODEPT", 1, 0},
+                          Case{"NOSUCH", 1, 1}}) {
+        EXPECT_EQ(reg::SaleItemTaxCode(context, c.code), c.sale) << c.code;
+        EXPECT_EQ(reg::ItemTaxCode(context, c.code), c.shared) << c.code;
+    }
 }
 
 } // namespace
