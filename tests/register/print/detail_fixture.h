@@ -17,6 +17,7 @@
 #include "register/data/record_view.h"
 #include "register/print/detail_lines.h"
 #include "shared/settings/storetag_layout.h"
+#include "shared/settings/systag_layout.h"
 
 namespace {
 
@@ -100,9 +101,11 @@ struct detail_Line {
 class detail_Test : public print_SlotTest {
 protected:
     detail_Test() {
+        fx.set_system_text(shared::SysTagField::multi_user, "Y"); // the item file is open twice
         detailHost = std::make_shared<detail_Host>(context);
         context.PrintingHost = detailHost;
         context.LoadSettingsRecords();
+        fx.make_table("PLU");
     }
     ~detail_Test() override {
         for (reg::RecordHandle* h : {&context.Handles.items, &context.Handles.kitDets})
@@ -111,7 +114,6 @@ protected:
     }
 
     void items(const std::vector<detail_Item>& list) {
-        fx.make_table("PLU");
         for (const detail_Item& item : list)
             fx.add_row(fx.own, "plu.dbf", [&](platform::data::Table& t) {
                 t.FieldByName("code").SetAsString(item.code);
