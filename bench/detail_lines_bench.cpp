@@ -110,10 +110,12 @@ int main(int argc, char** argv) {
         // printers.dat: slot 2 writes to p2.prn; CR/LF is its code 8.
         std::vector<std::uint8_t> printers(reg::kPrintersFileBytes, 0);
         for (int i = 0; i < 4; ++i) {
-            std::span<std::uint8_t> record(printers.data() + reg::kPrinterRecordBytes * static_cast<std::size_t>(i),
+            std::span<std::uint8_t> record(printers.data() +
+                                               reg::kPrinterRecordBytes * static_cast<std::size_t>(i),
                                            reg::kPrinterRecordBytes);
             platform::write_text(record, reg::printer_field("device"), "p" + std::to_string(i + 1) + ".prn");
-            platform::write_bytes(record, reg::printer_field("control_sequences"), std::string("\x02\r\n", 3), 8);
+            platform::write_bytes(record, reg::printer_field("control_sequences"), std::string("\x02\r\n", 3),
+                                  8);
         }
         fx.write_file(fx.term, "printers.dat", printers);
 
@@ -165,8 +167,9 @@ int main(int argc, char** argv) {
 
     std::printf("item table of %ld items and sale of %d lines built in %.2f s\n", item_count, kSaleLines,
                 build_seconds);
-    std::printf("print_detail to the receipt list: %ld lines (%zu rows) in %.3f s = %.0f lines/s, %.1f us per line\n",
-                list_calls, list_rows, list_seconds, list_calls / list_seconds, list_seconds * 1e6 / list_calls);
+    std::printf(
+        "print_detail to the receipt list: %ld lines (%zu rows) in %.3f s = %.0f lines/s, %.1f us per line\n",
+        list_calls, list_rows, list_seconds, list_calls / list_seconds, list_seconds * 1e6 / list_calls);
     std::printf("printer_detail of a %d-line receipt to a file slot: %ld receipts in %.3f s = %.0f lines/s, "
                 "%.2f ms per receipt (%zu bytes)\n",
                 kSaleLines, receipts, receipt_seconds, receipts * kSaleLines / receipt_seconds,

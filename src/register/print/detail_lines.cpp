@@ -192,7 +192,8 @@ void print_extra_lines(RegisterContext& context, const Environment& env) {
 
 // ---- Subtotal-discount and amount lines ----
 
-void print_subtotal_discount(RegisterContext& context, const Environment& env, const shared::ConstSaleFields& line) {
+void print_subtotal_discount(RegisterContext& context, const Environment& env,
+                             const shared::ConstSaleFields& line) {
     const int kind = static_cast<int>(line.integer("disctype"));
     const double amount = line.real("amount");
     std::string text;
@@ -264,10 +265,9 @@ void print_text_line(RegisterContext& context, const Environment& env, const sha
             env.emit(formatted("%-*.*s %*.2f", env.left, env.left, desc.c_str(), env.right, amount));
             if (env.screenCopy) {
                 const auto& widths = context.Options.PanelReceipt;
-                print_host(context).AddSecondPanelLine(
-                    platform::cp1252_to_utf8(formatted("%-*.*s %*.2f", widths.SecondLeftColumnWidth,
-                                                       widths.SecondLeftColumnWidth, desc.c_str(),
-                                                       widths.SecondRightColumnWidth, amount)));
+                print_host(context).AddSecondPanelLine(platform::cp1252_to_utf8(
+                    formatted("%-*.*s %*.2f", widths.SecondLeftColumnWidth, widths.SecondLeftColumnWidth,
+                              desc.c_str(), widths.SecondRightColumnWidth, amount)));
             }
         } else {
             env.emit(formatted(" %-27.27s %8.2f", desc.c_str(), amount));
@@ -323,7 +323,8 @@ void print_kit_components(RegisterContext& context, const Environment& env, cons
     RecordHandle& kits = context.Handles.kitDets;
     RecordHandle& items = context.Handles.items;
     if (!kits.open() || kits.buffer.empty()) return;
-    if (const int tag = layer.bp_tag_index(kits.handle, "KITCODE"); tag >= 0) layer.bp_select_index(kits.handle, tag);
+    if (const int tag = layer.bp_tag_index(kits.handle, "KITCODE"); tag >= 0)
+        layer.bp_select_index(kits.handle, tag);
     layer.bp_clear_record(kits.handle, kits.buffer);
     RecordView kit = layer.view(kits.handle, kits.buffer);
     kit.set_text("KITCODE", platform::cp1252_to_utf8(code));
@@ -333,6 +334,8 @@ void print_kit_components(RegisterContext& context, const Environment& env, cons
     int printed = 0;
     for (int found = layer.bp_seek_near(kits.handle, kits.buffer); found == 1;
          found = layer.bp_next(kits.handle, kits.buffer)) {
+        // At the end the record layer reads the last record again.
+        if (layer.bp_last_status() == kBpAtEnd) break;
         if (platform::trim_right(record_bytes(kit, "KITCODE")) != wanted) break;
         const std::string part = record_bytes(kit, "CODE");
         const double count = quantity * kit.number("QTY");
@@ -348,13 +351,13 @@ void print_kit_components(RegisterContext& context, const Environment& env, cons
         }
         if (!known) env.emit(formatted("%2s %6.0f %-16.16s", "", count, part.c_str()));
         ++printed;
-        if (layer.bp_last_status() == kBpAtEnd) break;
     }
     if (printed > 0) env.emit("");
 }
 
-void print_discount_line(RegisterContext& context, const Environment& env, const shared::ConstSaleFields& line,
-                         double regular, std::optional<std::string_view> amount_text) {
+void print_discount_line(RegisterContext& context, const Environment& env,
+                         const shared::ConstSaleFields& line, double regular,
+                         std::optional<std::string_view> amount_text) {
     const int kind = static_cast<int>(line.integer("disctype"));
     const double amount = line.real("amount");
     const double quantity = line.real("qty");
@@ -367,8 +370,8 @@ void print_discount_line(RegisterContext& context, const Environment& env, const
         if (env.gift)
             env.emit(formatted(" %-27.27s", text.c_str()));
         else if (env.format == 2 && env.screenStyle)
-            env.emit(formatted(" %-*.*s %*.*s", env.left - 1, env.left - 1, text.c_str(), env.right, env.right,
-                               format_amount(discount, 2).c_str()));
+            env.emit(formatted(" %-*.*s %*.*s", env.left - 1, env.left - 1, text.c_str(), env.right,
+                               env.right, format_amount(discount, 2).c_str()));
         else
             env.emit(formatted(" %-27.27s %8.2f", text.c_str(), discount));
         return;
@@ -407,15 +410,16 @@ void print_discount_line(RegisterContext& context, const Environment& env, const
     } else {
         const std::string discount = format_amount(amount >= 0.0 ? -value : value, 2);
         if (env.format == 2 && env.screenStyle)
-            env.emit(formatted(" * %-*.*s %*.*s", env.left - 3, env.left - 3, label.c_str(), env.right, env.right,
-                               discount.c_str()));
+            env.emit(formatted(" * %-*.*s %*.*s", env.left - 3, env.left - 3, label.c_str(), env.right,
+                               env.right, discount.c_str()));
         else
             env.emit(formatted(" * %-25.25s %8.8s", label.c_str(), discount.c_str()));
     }
 }
 
-void print_item_line(RegisterContext& context, const Environment& env, int index, const shared::ConstSaleFields& line,
-                     std::optional<std::string_view> quantity_text, std::optional<std::string_view> amount_text) {
+void print_item_line(RegisterContext& context, const Environment& env, int index,
+                     const shared::ConstSaleFields& line, std::optional<std::string_view> quantity_text,
+                     std::optional<std::string_view> amount_text) {
     const std::string code = line_bytes(line, "code");
     const std::string desc = line_bytes(line, "desc");
     const int type = static_cast<int>(line.integer("type"));
@@ -425,7 +429,8 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     if (line.integer("stock") == 1) {
         LogDiagnostic(context, "print detail LP");
         item = load_item(context, code);
-        LogDiagnostic(context, (item.loaded ? "plu_is_valid " : "NOT plu_is_valid ") + platform::cp1252_to_utf8(code));
+        LogDiagnostic(context,
+                      (item.loaded ? "plu_is_valid " : "NOT plu_is_valid ") + platform::cp1252_to_utf8(code));
     }
     (void)index;
 
@@ -451,7 +456,8 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
             regular = round_cents(price * quantity);
     }
     const std::string mark =
-        terminal_value(context, TermTagField::frequent_shopper_flag) != 0 && (kind == 6 || kind == 7) ? "*" : "";
+        terminal_value(context, TermTagField::frequent_shopper_flag) != 0 && (kind == 6 || kind == 7) ? "*"
+                                                                                                      : "";
 
     std::string qty_column;
     if (quantity != 0.0)
@@ -462,12 +468,12 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     std::string unit_column;
     if (split != 0.0) {
         if (terminal_value(context, TermTagField::suppress_split_price_on_receipt) == 0)
-            unit_column = formatted("%-g %s %s", split,
-                                    language_text(context, detail_text::For, "for").c_str(),
-                                    format_unit_price(price, env.currency).c_str());
+            unit_column =
+                formatted("%-g %s %s", split, language_text(context, detail_text::For, "for").c_str(),
+                          format_unit_price(price, env.currency).c_str());
     } else if (measured) {
-        unit_column =
-            platform::utf8_to_cp1252(FormatUnitPrice(context, measure_flags, quantity < 0.0 ? -price : price));
+        unit_column = platform::utf8_to_cp1252(
+            FormatUnitPrice(context, measure_flags, quantity < 0.0 ? -price : price));
     } else if (item.loaded && item.per100g) {
         unit_column = formatted("%g/100g", price);
     } else {
@@ -494,8 +500,8 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
 
     // The deposit folded into the unit price and amount.
     if (terminal_value(context, TermTagField::show_bottle_deposit_details) == 0 && !env.screenCopy &&
-        !StorePricesIncludeBottleDeposit(context, line_tax_code(line)) && deposit_per_unit != 0.0 && !env.gift &&
-        !qty_column.empty()) {
+        !StorePricesIncludeBottleDeposit(context, line_tax_code(line)) && deposit_per_unit != 0.0 &&
+        !env.gift && !qty_column.empty()) {
         const double shown_quantity = column_number(qty_column, {});
         if (shown_quantity != 0.0) {
             const double unit =
@@ -509,8 +515,8 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     if (unit_column.empty() && !amount_column.empty() && !qty_column.empty()) {
         const double shown_quantity = column_number(qty_column, {});
         if (shown_quantity != 0.0)
-            unit_column = format_unit_price(round_cents(column_number(amount_column, env.currency) / shown_quantity),
-                                            env.currency);
+            unit_column = format_unit_price(
+                round_cents(column_number(amount_column, env.currency) / shown_quantity), env.currency);
     }
     if (env.gift) {
         CodeGiftReceiptDigits(context, unit_column);
@@ -597,12 +603,12 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
                 env.emit(formatted(" %-*.*s %*.*s", env.left - 1, env.left - 1, main_text.c_str(), env.right,
                                    env.right, shown.c_str()));
             } else {
-                env.emit(formatted("%-*.*s %*.*s", env.left, env.left, main_text.c_str(), env.right, env.right,
-                                   amount_column.c_str()));
+                env.emit(formatted("%-*.*s %*.*s", env.left, env.left, main_text.c_str(), env.right,
+                                   env.right, amount_column.c_str()));
             }
         } else {
-            env.emit(formatted("%-28.28s %8.8s%1.1s%2.2s", main_text.c_str(), amount_column.c_str(), mark.c_str(),
-                               tax.c_str()));
+            env.emit(formatted("%-28.28s %8.8s%1.1s%2.2s", main_text.c_str(), amount_column.c_str(),
+                               mark.c_str(), tax.c_str()));
         }
     } else {
         const int w = std::min(static_cast<int>(main_text.size()), main_width);
@@ -633,7 +639,8 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     print_discount_line(context, env, line, regular, amount_text);
 
     if (shows_deposit && terminal_value(context, TermTagField::hide_deposit_details) == 0)
-        env.emit(formatted(" %-27.27s %8.2f", language_text(context, detail_text::DepositLabel, "Deposit").c_str(),
+        env.emit(formatted(" %-27.27s %8.2f",
+                           language_text(context, detail_text::DepositLabel, "Deposit").c_str(),
                            item_deposit * quantity));
 
     if (!(item.loaded && !platform::trim(item.desc2).empty())) print_extra_lines(context, env);
@@ -647,7 +654,8 @@ int print_detail_(RegisterContext& context, int line, std::optional<std::string_
     FormattingGuard guard;
     const int slot = context.CurrentPrinterSlot;
     if (slot != 0 && slot != context.PrinterSlotRemote && context.Sale.receiptOff) return 1;
-    if (context.Sale.giftReceipt && context.Sale.giftReceiptLine > 0 && line + 1 != context.Sale.giftReceiptLine)
+    if (context.Sale.giftReceipt && context.Sale.giftReceiptLine > 0 &&
+        line + 1 != context.Sale.giftReceiptLine)
         return 1;
     if (!context.Transaction || line < 0 || line >= context.Transaction->line_count()) return 1;
 

@@ -18,7 +18,8 @@ class RegisterContext;
 // so a line already being formatted means this call was made from inside that formatting
 // (an event pumped while it ran): it cannot finish while this one waits, so this call logs
 // "print_detail_ busy <index>" and answers 0 without printing; the outer line completes.
-int printer_detail(RegisterContext& context, int line, std::optional<std::string_view> quantity_text = std::nullopt,
+int printer_detail(RegisterContext& context, int line,
+                   std::optional<std::string_view> quantity_text = std::nullopt,
                    std::optional<std::string_view> amount_text = std::nullopt);
 
 } // namespace reg

@@ -35,7 +35,8 @@ __attribute__((format(printf, 1, 2))) std::string formatted(const char* format, 
     va_start(args, format);
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+    return n < 0 ? std::string()
+                 : std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
 }
 
 std::string line_bytes(const shared::ConstSaleFields& line, std::string_view name) {
@@ -65,11 +66,16 @@ unsigned char folded(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
     switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
     }
 }
 
@@ -106,7 +112,8 @@ std::vector<std::string> BuildSmartCopyRows(RegisterContext& context) {
     PrintHost& host = print_host(context);
     RegisterSettings& settings = context.settings();
     const bool on_sale_discount =
-        settings.number(settings.terminal_block(), shared::termtag_field(shared::TermTagField::on_sale_discount)) != 0;
+        settings.number(settings.terminal_block(),
+                        shared::termtag_field(shared::TermTagField::on_sale_discount)) != 0;
     const shared::TransactionBuffer& sale = *context.Transaction;
     std::string dept, family, code;
     const int count = sale.line_count();
@@ -116,18 +123,20 @@ std::vector<std::string> BuildSmartCopyRows(RegisterContext& context) {
         const double discount = line.real("discount");
         if (!is_item_type(type)) {
             if (type == 5 && line_bytes(line, "dept").starts_with('X')) continue;
-            rows.push_back(formatted("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s\t%.03f", dept.c_str(), family.c_str(),
-                                     code.c_str(), i, type, "", "", discount));
+            rows.push_back(formatted("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s\t%.03f", dept.c_str(),
+                                     family.c_str(), code.c_str(), i, type, "", "", discount));
             continue;
         }
         LogDiagnostic(context, "print smart copy LP");
         const std::string line_code = line_bytes(line, "code");
         const std::string utf8_code = platform::cp1252_to_utf8(line_code);
         RecordHandle& items = context.Handles.items;
-        if (!line_code.empty() && host.load_product(utf8_code) == 1 && items.open() && !items.buffer.empty()) {
+        if (!line_code.empty() && host.load_product(utf8_code) == 1 && items.open() &&
+            !items.buffer.empty()) {
             const RecordView item = context.layer().view(items.handle, items.buffer);
             dept = std::to_string(static_cast<long>(item.number("DEPT")));
-            family = item.has_field("FAMILY") ? platform::utf8_to_cp1252(platform::trim(item.text("FAMILY"))) : "";
+            family =
+                item.has_field("FAMILY") ? platform::utf8_to_cp1252(platform::trim(item.text("FAMILY"))) : "";
             code = platform::utf8_to_cp1252(platform::trim(item.text("CODE")));
         } else {
             dept = platform::trim(line_bytes(line, "dept"));
@@ -190,7 +199,8 @@ void print_smart_copy(RegisterContext& context, bool copy) {
     PrintHost& host = print_host(context);
     RegisterSettings& settings = context.settings();
     const bool copy_details =
-        settings.number(settings.terminal_block(), shared::termtag_field(shared::TermTagField::auto_copies_details)) != 0;
+        settings.number(settings.terminal_block(),
+                        shared::termtag_field(shared::TermTagField::auto_copies_details)) != 0;
     if (copy && host.AutomaticCopy() && !copy_details) return;
     const std::string deposit_dept = settings.text(
         settings.store_block(), shared::storetag_field(shared::StoreTagField::bottle_deposit_dept));

@@ -37,7 +37,8 @@ public:
     }
     bool FindDepartment(std::string_view code, Department& out) override {
         reg::TTableDept& departments = reg::main_form_tables(context_).Departments;
-        if (platform::trim(code).empty() || !departments.FindCode(std::atoi(std::string(code).c_str()))) return false;
+        if (platform::trim(code).empty() || !departments.FindCode(std::atoi(std::string(code).c_str())))
+            return false;
         out.name = platform::trim(departments.FieldByName("name").AsString());
         const auto* accum = departments.FindField("accum_sr");
         out.hasAccumSr = accum != nullptr;
@@ -212,7 +213,9 @@ protected:
     }
     // On the primary printer (slot 2), the journal (slot 0, journal stream), the receipt list.
     std::vector<std::string> on_paper(int line) { return format(line); }
-    std::vector<std::string> on_journal(int line) { return format(line, reg::DetailSink::Kind::Printer, 0, true); }
+    std::vector<std::string> on_journal(int line) {
+        return format(line, reg::DetailSink::Kind::Printer, 0, true);
+    }
     std::vector<std::string> on_list(int line) {
         std::vector<std::string> rows;
         last_result = reg::print_detail(context, line, rows);

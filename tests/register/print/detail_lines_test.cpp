@@ -35,16 +35,24 @@ TEST_F(detail_Test, FormatTwoPrintsTheDescriptionWithAmountThenTheQuantityLine) 
     tax1_on_code_1();
     sale({{.code = "1", .desc = "APPLES", .price = 1.99, .qty = 3, .amount = 5.97, .input = 0},
           {.code = "2", .desc = "PEAR", .price = 0.5, .qty = 1, .amount = 0.5, .input = 0}});
-    EXPECT_EQ(on_paper(0), (Lines{printf_text("%-28.28s %8.8s%1.1s%2.2s", "APPLES", "5.97", "", "1"), "  3 @ 1.99"}));
+    EXPECT_EQ(on_paper(0),
+              (Lines{printf_text("%-28.28s %8.8s%1.1s%2.2s", "APPLES", "5.97", "", "1"), "  3 @ 1.99"}));
     // A single unit has no quantity line.
     EXPECT_EQ(on_paper(1), (Lines{printf_text("%-28.28s %8.8s%1.1s%2.2s", "PEAR", "0.50", "", "1")}));
 }
 
 TEST_F(detail_Test, FormatTwoManualWeightKeepsLabelDescriptionAndQuantity) {
     terminal(TermTagField::receipt_format, 2);
-    sale({{.code = "1", .desc = "CHEESE", .price = 8.0, .qty = 1.5, .amount = 12.0, .input = 0, .measure = 17}});
-    EXPECT_EQ(on_paper(0), (Lines{"Manual Weight", printf_text("%-28.28s %8.8s%1.1s%2.2s", "CHEESE", "12.00", "", ""),
-                                  "  1.50 kg @ 8.00/kg"}));
+    sale({{.code = "1",
+           .desc = "CHEESE",
+           .price = 8.0,
+           .qty = 1.5,
+           .amount = 12.0,
+           .input = 0,
+           .measure = 17}});
+    EXPECT_EQ(on_paper(0),
+              (Lines{"Manual Weight", printf_text("%-28.28s %8.8s%1.1s%2.2s", "CHEESE", "12.00", "", ""),
+                     "  1.50 kg @ 8.00/kg"}));
 }
 
 TEST_F(detail_Test, SubtotalDiscountPercentDropsWholeDecimals) {
@@ -58,13 +66,35 @@ TEST_F(detail_Test, SubtotalDiscountPercentDropsWholeDecimals) {
 }
 
 TEST_F(detail_Test, LineDiscountShowsNegativeOnASaleAndPositiveOnAReturn) {
-    sale({{.code = "1", .desc = "A", .price = 10, .qty = 1, .amount = 8, .input = 0, .discKind = 2, .discount = 2},
-          {.code = "1", .desc = "A", .price = 10, .qty = -1, .amount = -8, .input = 0, .discKind = 2, .discount = 2},
-          {.code = "1", .desc = "A", .price = 10, .qty = 1, .amount = 9, .input = 0, .discKind = 1, .discount = 10}});
+    sale({{.code = "1",
+           .desc = "A",
+           .price = 10,
+           .qty = 1,
+           .amount = 8,
+           .input = 0,
+           .discKind = 2,
+           .discount = 2},
+          {.code = "1",
+           .desc = "A",
+           .price = 10,
+           .qty = -1,
+           .amount = -8,
+           .input = 0,
+           .discKind = 2,
+           .discount = 2},
+          {.code = "1",
+           .desc = "A",
+           .price = 10,
+           .qty = 1,
+           .amount = 9,
+           .input = 0,
+           .discKind = 1,
+           .discount = 10}});
     const Lines sold = on_paper(0);
     ASSERT_EQ(sold.size(), 2u);
     // The item shows the regular amount; the discount line takes it back.
-    EXPECT_EQ(sold[0], printf_text("%-1.1s%19.19s %7.7s %8.8s%1.1s%2.2s", "1", "10.00", "1", "10.00", "", ""));
+    EXPECT_EQ(sold[0],
+              printf_text("%-1.1s%19.19s %7.7s %8.8s%1.1s%2.2s", "1", "10.00", "1", "10.00", "", ""));
     EXPECT_EQ(sold[1], printf_text(" * %-25.25s %8.8s", "Line Discount", "-2.00"));
     EXPECT_EQ(on_paper(1).at(1), printf_text(" * %-25.25s %8.8s", "Line Discount", "2.00"));
     EXPECT_EQ(on_paper(2).at(1), printf_text(" %-27.27s %8.2f", "* Line Discount 10.000%", -1.0));
@@ -104,16 +134,34 @@ TEST_P(detail_WhereTest, LineShowsOnlyWhereItsRulesAllow) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, detail_WhereTest,
     ::testing::Values(
-        detail_WhereCase{"Item", {.code = "1", .desc = "A", .price = 1, .amount = 1, .input = 0}, false, true, true,
-                         true, true},
-        detail_WhereCase{"Tip", {.code = "TIP", .desc = "Tip", .price = 1, .amount = 1, .input = 0}, false, false,
-                         true, true, false},
-        detail_WhereCase{"TextCP", {.desc = "card text", .type = 5, .tag = "CP"}, false, false, true, true, false},
-        detail_WhereCase{"TextCX", {.desc = "hidden", .type = 5, .tag = "CX"}, false, false, false, false, false},
-        detail_WhereCase{"TextPIF", {.desc = "paid in full", .type = 5, .tag = "PIF"}, false, true, true, true, true},
+        detail_WhereCase{"Item",
+                         {.code = "1", .desc = "A", .price = 1, .amount = 1, .input = 0},
+                         false,
+                         true,
+                         true,
+                         true,
+                         true},
+        detail_WhereCase{"Tip",
+                         {.code = "TIP", .desc = "Tip", .price = 1, .amount = 1, .input = 0},
+                         false,
+                         false,
+                         true,
+                         true,
+                         false},
+        detail_WhereCase{
+            "TextCP", {.desc = "card text", .type = 5, .tag = "CP"}, false, false, true, true, false},
+        detail_WhereCase{
+            "TextCX", {.desc = "hidden", .type = 5, .tag = "CX"}, false, false, false, false, false},
+        detail_WhereCase{
+            "TextPIF", {.desc = "paid in full", .type = 5, .tag = "PIF"}, false, true, true, true, true},
         detail_WhereCase{"TextT", {.desc = "points", .type = 5, .tag = "T"}, false, false, true, true, false},
-        detail_WhereCase{"ReceiptOffItem", {.code = "1", .desc = "A", .price = 1, .amount = 1, .input = 0}, true,
-                         false, true, true, true}),
+        detail_WhereCase{"ReceiptOffItem",
+                         {.code = "1", .desc = "A", .price = 1, .amount = 1, .input = 0},
+                         true,
+                         false,
+                         true,
+                         true,
+                         true}),
     [](const ::testing::TestParamInfo<detail_WhereCase>& info) { return std::string(info.param.name); });
 
 // ---- Items from the item file ----
@@ -123,7 +171,7 @@ TEST_F(detail_Test, KitComponentsFollowTheItemWithOneEmptyLine) {
     items({{.code = "KIT", .desc = "GIFT BASKET", .price = 20, .kitPrint = true},
            {.code = "EMPTYKIT", .desc = "NO PARTS", .price = 5, .kitPrint = true},
            {.code = "JAM", .desc = "STRAWBERRY JAM", .price = 3}});
-    kits({{"KIT", "JAM", 2}, {"KIT", "LOST", 1}, {"OTHER", "JAM", 1}});
+    kits({{"KIT", "JAM", 2}, {"KIT", "LOST", 1}, {"ANOTHER", "JAM", 1}});
     sale({{.code = "KIT", .desc = "GIFT BASKET", .price = 20, .qty = 2, .amount = 40},
           {.code = "EMPTYKIT", .desc = "NO PARTS", .price = 5, .qty = 1, .amount = 5}});
     const Lines kit = on_paper(0);
@@ -154,31 +202,47 @@ TEST_F(detail_Test, ShownDepositGetsItsOwnLineAndIncludedDepositLeavesThePrice) 
     }
     sale({{.code = "COLA", .desc = "COLA", .price = 2.10, .qty = 2, .amount = 4.20, .tax = "2"},
           {.code = "BEER", .desc = "BEER", .price = 3.00, .qty = 2, .amount = 6.00}});
-    EXPECT_EQ(on_paper(0), (Lines{printf_text("%-4.4s%16.16s %7.7s %8.8s%1.1s%2.2s", "COLA", "2.00", "2", "4.00", "", ""),
-                                  printf_text(" %-27.27s %8.2f", "Deposit", 0.20)}));
-    EXPECT_EQ(on_paper(1), (Lines{printf_text("%-4.4s%16.16s %7.7s %8.8s%1.1s%2.2s", "BEER", "3.00", "2", "6.00", "", ""),
-                                  printf_text(" %-27.27s %8.2f", "Deposit", 0.50)}));
+    EXPECT_EQ(on_paper(0),
+              (Lines{printf_text("%-4.4s%16.16s %7.7s %8.8s%1.1s%2.2s", "COLA", "2.00", "2", "4.00", "", ""),
+                     printf_text(" %-27.27s %8.2f", "Deposit", 0.20)}));
+    EXPECT_EQ(on_paper(1),
+              (Lines{printf_text("%-4.4s%16.16s %7.7s %8.8s%1.1s%2.2s", "BEER", "3.00", "2", "6.00", "", ""),
+                     printf_text(" %-27.27s %8.2f", "Deposit", 0.50)}));
     terminal(TermTagField::hide_deposit_details, 1);
     EXPECT_EQ(on_paper(1).size(), 1u);
 }
 
 TEST_F(detail_Test, DepositFoldedIntoThePriceWhenNotShown) {
-    sale({{.code = "WATER", .desc = "WATER", .price = 1.00, .qty = 3, .amount = 3.00, .input = 0, .deposit = 0.10}});
-    EXPECT_EQ(on_paper(0),
-              (Lines{printf_text("%-5.5s%15.15s %7.7s %8.8s%1.1s%2.2s", "WATER", "1.10", "3", "3.30", "", "")}));
+    sale({{.code = "WATER",
+           .desc = "WATER",
+           .price = 1.00,
+           .qty = 3,
+           .amount = 3.00,
+           .input = 0,
+           .deposit = 0.10}});
+    EXPECT_EQ(on_paper(0), (Lines{printf_text("%-5.5s%15.15s %7.7s %8.8s%1.1s%2.2s", "WATER", "1.10", "3",
+                                              "3.30", "", "")}));
 }
 
 TEST_F(detail_Test, GiftReceiptOfOneLineSkipsTheOthersAndCodesPrices) {
     fx.set_store_text(StoreTagField::gift_receipt_encryption, "ABCDEFGHIJ");
     context.LoadSettingsRecords();
     sale({{.code = "1", .desc = "A", .price = 3, .qty = 1, .amount = 3, .input = 0},
-          {.code = "2", .desc = "B", .price = 12.5, .qty = 1, .amount = 10.5, .input = 0, .discKind = 2, .discount = 2}});
+          {.code = "2",
+           .desc = "B",
+           .price = 12.5,
+           .qty = 1,
+           .amount = 10.5,
+           .input = 0,
+           .discKind = 2,
+           .discount = 2}});
     context.Sale.giftReceipt = true;
     context.Sale.giftReceiptLine = 2;
     EXPECT_TRUE(on_paper(0).empty());
     EXPECT_EQ(last_result, 1);
-    EXPECT_EQ(on_paper(1), (Lines{printf_text("%-1.1s%19.19s %7.7s %8.8s%1.1s%2.2s", "2", "BC.FA", "1", "BC.FA", "", ""),
-                                  printf_text(" * %-25.25s", "Line Discount")}));
+    EXPECT_EQ(on_paper(1),
+              (Lines{printf_text("%-1.1s%19.19s %7.7s %8.8s%1.1s%2.2s", "2", "BC.FA", "1", "BC.FA", "", ""),
+                     printf_text(" * %-25.25s", "Line Discount")}));
 }
 
 TEST_F(detail_Test, ScreenListUsesThePanelWidthsAndRestoresTheSlot) {
@@ -192,7 +256,8 @@ TEST_F(detail_Test, ScreenListUsesThePanelWidthsAndRestoresTheSlot) {
     EXPECT_EQ(on_list(0), (Lines{printf_text("%-20.20s %8.8s", "APPLES", "5.97"), "  3 @ 1.99"}));
     EXPECT_EQ(context.CurrentPrinterSlot, 2);
     EXPECT_EQ(on_list(1), (Lines{printf_text("%-20.20s %8.2f", "Previous Balance", 12.5)}));
-    EXPECT_NE(diagnostic_log().find("call print_detail_() a in TRACPTPtrObj::print_detail()"), std::string::npos);
+    EXPECT_NE(diagnostic_log().find("call print_detail_() a in TRACPTPtrObj::print_detail()"),
+              std::string::npos);
 }
 
 TEST_F(detail_Test, ReentrantPrinterDetailLogsAndReturnsWhileTheOuterLineCompletes) {
@@ -221,6 +286,88 @@ TEST_F(detail_Test, PrinterDetailOverridesQuantityAndAmountColumns) {
     sale({{.code = "1", .desc = "A", .price = 2, .qty = 1, .amount = 2, .input = 0}});
     EXPECT_EQ(format(0, Kind::Printer, 2, false, "3", "    6.00        0.00"),
               (Lines{printf_text("%-1.1s%19.19s %7.7s %8.8s%1.1s%2.2s", "1", "2.00", "3", "6.00", "", "")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(detail_Test, FormatsOneAndThreeAddTheDescriptionAroundTheCodeLine) {
+    items({{.code = "SODA", .desc = "COLA", .price = 1.25, .size = "355ML"}});
+    sale({{.code = "SODA", .desc = "COLA", .price = 1.25, .qty = 1, .amount = 1.25},
+          {.code = "SODA", .desc = "COLA", .price = 1.25, .qty = 1, .amount = 1.25, .input = 0}});
+    const std::string code_line = printf_text("%-4.4s%16.16s %7.7s %8.8s%1.1s%2.2s", "SODA", "1.25", "1", "1.25", "", "");
+    terminal(TermTagField::receipt_format, 1);
+    // A loaded item's description carries its size; the column is si_desc_len wide (0: 35).
+    EXPECT_EQ(on_paper(0),
+              (Lines{code_line, printf_text("%-35.35s", printf_text("%-30.30s%-10.10s", "COLA", "355ML").c_str())}));
+    EXPECT_EQ(on_paper(1), (Lines{code_line, printf_text("%-35.35s", "COLA")}));
+    terminal(TermTagField::receipt_format, 3);
+    terminal(TermTagField::si_desc_len, 12);
+    EXPECT_EQ(on_paper(1), (Lines{printf_text("%-12.12s", "COLA"), code_line}));
+}
+
+TEST_F(detail_Test, SplitPriceAndFrequentShopperColumns) {
+    terminal(TermTagField::frequent_shopper_flag, 1);
+    sale({{.code = "GUM", .desc = "GUM", .price = 3.0, .qty = 1, .amount = 1.5, .input = 0, .split = 2},
+          {.code = "BEEF",
+           .desc = "BEEF",
+           .price = 4.0,
+           .qty = 1.5,
+           .amount = 5.25,
+           .input = 0,
+           .discKind = 6,
+           .discount = 0.75,
+           .measure = 1}});
+    EXPECT_EQ(on_paper(0),
+              (Lines{printf_text("%-3.3s%17.17s %7.7s %8.8s%1.1s%2.2s", "GUM", "2 for 3.00", "1", "1.50", "", "")}));
+    EXPECT_EQ(on_paper(1),
+              (Lines{printf_text("%-4.4s%16.16s %7.7s %8.8s%1.1s%2.2s", "BEEF", "4.00/kg", "1.50kg", "6.00", "*", ""),
+                     printf_text(" * %-25.25s %8.8s", "Frequent Shopper Discount @ $0.50/kg", "-0.75")}));
+    // Without the split text the unit price is the amount over the quantity.
+    terminal(TermTagField::suppress_split_price_on_receipt, 1);
+    EXPECT_EQ(on_paper(0),
+              (Lines{printf_text("%-3.3s%17.17s %7.7s %8.8s%1.1s%2.2s", "GUM", "1.50", "1", "1.50", "", "")}));
+}
+
+TEST_F(detail_Test, ExtraBlankLinesFollowLinesWithoutASecondDescription) {
+    fx.set_option("RECEIPT_PRINTER", "EXTRA_LINEFEEDS_AFTER_ITEMS", "2");
+    reg::ReadExtraLinefeeds(context);
+    items({{.code = "A", .desc = "ALPHA", .price = 1, .desc2 = "made here"}, {.code = "B", .desc = "BETA", .price = 1}});
+    sale({{.code = "A", .desc = "ALPHA", .price = 1, .qty = 1, .amount = 1},
+          {.code = "B", .desc = "BETA", .price = 1, .qty = 1, .amount = 1},
+          {.desc = "thank you", .type = 5},
+          {.desc = "Coupon", .amount = -1, .type = 6}});
+    EXPECT_EQ(on_paper(0).size(), 1u);
+    EXPECT_EQ(on_paper(1), (Lines{printf_text("%-1.1s%19.19s %7.7s %8.8s%1.1s%2.2s", "B", "1.00", "1", "1.00", "", ""),
+                                  " ", " "}));
+    EXPECT_EQ(on_paper(2), (Lines{printf_text(" %-37.37s", "thank you"), " ", " "}));
+    EXPECT_EQ(on_paper(3), (Lines{printf_text(" %-27.27s %8.2f", "Coupon", -1.0)}));
+}
+
+TEST_F(detail_Test, ScreenCopyTextLineAlsoGoesToTheSecondPanel) {
+    fx.set_option("PANEL_RECEIPT", "LEFT_COLUMN_CHARACTER_WIDTH", "20");
+    fx.set_option("PANEL_RECEIPT", "RIGHT_COLUMN_CHARACTER_WIDTH", "8");
+    fx.set_option("PANEL_RECEIPT_2", "LEFT_COLUMN_CHARACTER_WIDTH", "10");
+    fx.set_option("PANEL_RECEIPT_2", "RIGHT_COLUMN_CHARACTER_WIDTH", "6");
+    reg::ReadPanelReceiptOptions(context);
+    sale({{.desc = "Previous Balance", .amount = 12.5, .type = 5, .tag = "pvb"}});
+    std::FILE* screen = std::tmpfile();
+    context.ScreenStream = screen;
+    context.CurrentPrinterStream = screen;
+    context.CurrentPrinterSlot = 1;
+    Lines out;
+    reg::print_detail_(
+        context, 0, std::nullopt, {Kind::Printer, [&out](std::string_view text) { out.emplace_back(text); }},
+        std::nullopt);
+    std::fclose(screen);
+    context.ScreenStream = nullptr;
+    context.CurrentPrinterStream = nullptr;
+    EXPECT_EQ(out, (Lines{printf_text("%-20.20s %8.2f", "Previous Balance", 12.5)}));
+    EXPECT_EQ(detailHost->secondPanel, (Lines{"Previous B  12.50"}));
+    // On the receipt list (not the screen copy) the second panel gets nothing.
+    on_list(0);
+    EXPECT_EQ(detailHost->secondPanel.size(), 1u);
 }
 
 } // namespace

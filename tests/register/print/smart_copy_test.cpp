@@ -32,7 +32,8 @@ Lines row_summary(const Lines& rows) {
             start = tab + 1;
         }
         f.push_back(row.substr(start));
-        out.push_back(platform::trim(f.at(2)) + " " + f.at(3) + " " + f.at(4) + " " + f.at(5) + " " + f.at(6));
+        out.push_back(platform::trim(f.at(2)) + " " + f.at(3) + " " + f.at(4) + " " + f.at(5) + " " +
+                      f.at(6));
     }
     return out;
 }
@@ -50,7 +51,8 @@ protected:
     }
     std::string item_line(const char* code, const char* price, const char* qty, const char* amount) {
         const int w = static_cast<int>(std::string(code).size());
-        return printf_text("%-*.*s%*.*s %7.7s %8.8s%1.1s%2.2s", w, w, code, 20 - w, 20 - w, price, qty, amount, "", "");
+        return printf_text("%-*.*s%*.*s %7.7s %8.8s%1.1s%2.2s", w, w, code, 20 - w, 20 - w, price, qty,
+                           amount, "", "");
     }
     static std::string heading(const char* name) { return printf_text("<2><5>%-20.20s<6>", name); }
 };
@@ -63,8 +65,8 @@ TEST_F(smart_Test, RepeatedScansMergeAndACommentStaysUnderItsItem) {
           {.code = "APPLE", .desc = "APPLE", .price = 0.5, .qty = 1, .amount = 0.5}});
     Lines rows = reg::BuildSmartCopyRows(context);
     reg::SortAndMergeSmartCopyRows(rows);
-    EXPECT_EQ(row_summary(rows), (Lines{"BANANA 003 000 2.000 0.500", "APPLE 000 000 3.000 1.500",
-                                        "APPLE 002 005  "}));
+    EXPECT_EQ(row_summary(rows),
+              (Lines{"BANANA 003 000 2.000 0.500", "APPLE 000 000 3.000 1.500", "APPLE 002 005  "}));
 
     open_slot(2);
     reg::print_smart_copy(context, false);
@@ -116,8 +118,8 @@ TEST_F(smart_Test, RowsSortWithoutRegardToCaseAndItemsNotFoundUseTheirLine) {
     Lines rows = reg::BuildSmartCopyRows(context);
     reg::SortAndMergeSmartCopyRows(rows);
     // Item codes are right-aligned in 16 columns: the code-less line sorts first.
-    EXPECT_EQ(row_summary(rows), (Lines{" 003 000 1.000 4.000", "a3 002 000 1.000 3.000", "b1 000 000 1.000 1.000",
-                                        "B2 001 000 1.000 2.000"}));
+    EXPECT_EQ(row_summary(rows), (Lines{" 003 000 1.000 4.000", "a3 002 000 1.000 3.000",
+                                        "b1 000 000 1.000 1.000", "B2 001 000 1.000 2.000"}));
     EXPECT_EQ(rows.at(1).substr(0, 12), "   4\t      \t");
 }
 
@@ -131,7 +133,13 @@ TEST_F(smart_Test, OnSaleItemShowsItsRegularAmountWhenTheDiscountIsPrintedApart)
         t.FieldByName("sale_edate").SetAsDateTime(testsupport::register_fixture_start() + 1);
         t.FieldByName("dept").SetAsInteger(1);
     });
-    sale({{.code = "PROMO", .desc = "PROMO", .price = 2, .qty = 2, .amount = 4, .discKind = 9, .discount = 2}});
+    sale({{.code = "PROMO",
+           .desc = "PROMO",
+           .price = 2,
+           .qty = 2,
+           .amount = 4,
+           .discKind = 9,
+           .discount = 2}});
     EXPECT_EQ(row_summary(reg::BuildSmartCopyRows(context)), (Lines{"PROMO 000 000 2.000 6.000"}));
 }
 
