@@ -1,6 +1,8 @@
 // The option objects' readers: one section of tillpoint.INI each, by the bool and text rules.
 #include "register/core/option_objects.h"
 
+#include <cstdlib>
+
 #include "platform/text/strings.h"
 #include "register/core/register_options.h"
 
@@ -9,6 +11,13 @@ namespace reg {
 void TPanelReceiptOptions::Read(const RegisterOptionReader& reader) {
     ShowDate = reader.Bool("PANEL_RECEIPT", "SHOW_DATE", "YES");
     ShowTime = reader.Bool("PANEL_RECEIPT", "SHOW_TIME", "YES");
+    auto width = [&](std::string_view section, std::string_view key) {
+        return std::atoi(reader.Text(section, key, "0").c_str());
+    };
+    LeftColumnWidth = width("PANEL_RECEIPT", "LEFT_COLUMN_CHARACTER_WIDTH");
+    RightColumnWidth = width("PANEL_RECEIPT", "RIGHT_COLUMN_CHARACTER_WIDTH");
+    SecondLeftColumnWidth = width("PANEL_RECEIPT_2", "LEFT_COLUMN_CHARACTER_WIDTH");
+    SecondRightColumnWidth = width("PANEL_RECEIPT_2", "RIGHT_COLUMN_CHARACTER_WIDTH");
 }
 
 void TEmailOptions::Read(const RegisterOptionReader& reader) {

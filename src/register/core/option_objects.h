@@ -32,10 +32,17 @@ private:
 
 inline void PrintTo(const SecretText&, std::ostream* os) { *os << "***"; }
 
-// [PANEL_RECEIPT]: when off, the receipt headers print the date (time) field empty.
+// [PANEL_RECEIPT]: when off, the receipt headers print the date (time) field empty. The
+// column widths of screen-style receipt lines (LEFT_COLUMN_CHARACTER_WIDTH,
+// RIGHT_COLUMN_CHARACTER_WIDTH), and those of the second receipt panel ([PANEL_RECEIPT_2]);
+// 0 when missing or no number.
 struct TPanelReceiptOptions {
     bool ShowDate = false;
     bool ShowTime = false;
+    int LeftColumnWidth = 0;
+    int RightColumnWidth = 0;
+    int SecondLeftColumnWidth = 0;
+    int SecondRightColumnWidth = 0;
     void Read(const RegisterOptionReader& reader);
 };
 

@@ -44,6 +44,26 @@ public:
     // Reloads the sale's customer before a print that shows it: the result of the guarded
     // customer load (1 found, 0 not, -1 the customer files cannot be opened).
     virtual int _load_customer() { return 0; }
+
+    // Sale lines on receipts. The item look-up of the sale: 1 when the item of the code was
+    // found and left in the main form's item record (context.Handles.items.buffer), 0 when
+    // not, or while a dialog is open (it yields then).
+    virtual int load_product(std::string_view /*code*/) { return 0; }
+    // The sale's discount reason text (1 to 5) in place of the default label when a reason is
+    // chosen; the default otherwise.
+    virtual std::string DiscountLabel(std::string_view default_text) { return std::string(default_text); }
+    // The department of that code in the register's department file: found, its NAME, and
+    // whether the file has the ACCUM_SR field and it is set.
+    struct Department {
+        std::string name;
+        bool hasAccumSr = false;
+        bool accumSr = false;
+    };
+    virtual bool FindDepartment(std::string_view /*code*/, Department& /*out*/) { return false; }
+    // A line for the second receipt panel, shown when that panel is open.
+    virtual void AddSecondPanelLine(std::string_view /*text*/) {}
+    // The receipt being printed is a copy the tender step made by itself (a signature copy).
+    virtual bool AutomaticCopy() { return false; }
 };
 
 // The context's host, or one that does nothing.

@@ -1,0 +1,235 @@
+// The smart receipt body (see smart_copy.h).
+#include "register/print/smart_copy.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "platform/text/cp1252.h"
+#include "platform/text/strings.h"
+#include "register/core/diagnostic_log.h"
+#include "register/core/item_prices.h"
+#include "register/core/register_context.h"
+#include "register/data/record_view.h"
+#include "register/data/settings_files.h"
+#include "register/print/print_host.h"
+#include "register/print/printer_detail.h"
+#include "register/print/printer_output.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/termtag_layout.h"
+
+namespace reg {
+
+namespace {
+
+enum Field : std::size_t { Dept, Family, Code, Index, Type, Quantity, Amount, Discount, FieldCount };
+
+__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return n < 0 ? std::string()
+                 : std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+std::string line_bytes(const shared::ConstSaleFields& line, std::string_view name) {
+    const shared::SaleField& f = line.field(name);
+    const char* s = reinterpret_cast<const char*>(line.bytes().data() + f.offset);
+    return std::string(s, strnlen(s, f.width));
+}
+
+std::array<std::string, FieldCount> split_row(const std::string& row) {
+    std::array<std::string, FieldCount> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const std::size_t tab = i + 1 < FieldCount ? row.find('\t', start) : std::string::npos;
+        fields[i] = row.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return fields;
+}
+
+bool is_item_type(int type) {
+    return type < 4 || type > 8;
+}
+
+// cp1252 letters folded to upper case, for the case-blind order of the rows.
+unsigned char folded(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
+    }
+}
+
+bool row_before(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return folded(static_cast<unsigned char>(x)) < folded(static_cast<unsigned char>(y));
+    });
+}
+
+double number_of(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::string amount_text(double amount, double discount) {
+    std::string text = formatted("%8.2f", amount);
+    if (text.size() < 16) text.resize(16, ' ');
+    return text + formatted("%8.2f", discount);
+}
+
+bool same_department(std::string_view a, std::string_view b) {
+    const std::string left = platform::trim(a);
+    const std::string right = platform::trim(b);
+    if (left.empty() || right.empty()) return false;
+    const int l = std::atoi(left.c_str());
+    const int r = std::atoi(right.c_str());
+    return left == right || (l != 0 && l == r);
+}
+
+} // namespace
+
+std::vector<std::string> BuildSmartCopyRows(RegisterContext& context) {
+    std::vector<std::string> rows;
+    if (!context.Transaction) return rows;
+    PrintHost& host = print_host(context);
+    RegisterSettings& settings = context.settings();
+    const bool on_sale_discount =
+        settings.number(settings.terminal_block(),
+                        shared::termtag_field(shared::TermTagField::on_sale_discount)) != 0;
+    const shared::TransactionBuffer& sale = *context.Transaction;
+    std::string dept, family, code;
+    const int count = sale.line_count();
+    for (int i = 0; i < count; ++i) {
+        const shared::ConstSaleFields line = sale.line(i);
+        const int type = static_cast<int>(line.integer("type"));
+        const double discount = line.real("discount");
+        if (!is_item_type(type)) {
+            if (type == 5 && line_bytes(line, "dept").starts_with('X')) continue;
+            rows.push_back(formatted("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s\t%.03f", dept.c_str(),
+                                     family.c_str(), code.c_str(), i, type, "", "", discount));
+            continue;
+        }
+        LogDiagnostic(context, "print smart copy LP");
+        const std::string line_code = line_bytes(line, "code");
+        const std::string utf8_code = platform::cp1252_to_utf8(line_code);
+        RecordHandle& items = context.Handles.items;
+        if (!line_code.empty() && host.load_product(utf8_code) == 1 && items.open() &&
+            !items.buffer.empty()) {
+            const RecordView item = context.layer().view(items.handle, items.buffer);
+            dept = std::to_string(static_cast<long>(item.number("DEPT")));
+            family =
+                item.has_field("FAMILY") ? platform::utf8_to_cp1252(platform::trim(item.text("FAMILY"))) : "";
+            code = platform::utf8_to_cp1252(platform::trim(item.text("CODE")));
+        } else {
+            dept = platform::trim(line_bytes(line, "dept"));
+            family.clear();
+            code = line_code;
+        }
+        const double quantity = line.real("qty");
+        double amount = line.real("amount");
+        if (on_sale_discount) {
+            if (CurrentSalePrice(context, utf8_code))
+                amount = ItemRegularPrice(context, utf8_code) * quantity;
+            else if (IsItemInEvent(context, utf8_code))
+                amount = ItemPreEventPrice(context, utf8_code) * quantity;
+        }
+        PrintHost::Department department;
+        if (host.FindDepartment(dept, department) && department.hasAccumSr && department.accumSr)
+            code += formatted("#%.03d", i);
+        rows.push_back(formatted("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%.03f\t%.03f\t%.03f", dept.c_str(),
+                                 family.c_str(), code.c_str(), i, type, quantity, amount, discount));
+    }
+    return rows;
+}
+
+void SortAndMergeSmartCopyRows(std::vector<std::string>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), row_before);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto first = split_row(rows[i]);
+        if (!is_item_type(std::atoi(first[Type].c_str()))) continue;
+        const std::string code = platform::trim(first[Code]);
+        if (code.empty()) continue;
+        double quantity = number_of(first[Quantity]);
+        double amount = number_of(first[Amount]);
+        double discount = number_of(first[Discount]);
+        bool merged = false;
+        for (std::size_t j = i + 1; j < rows.size();) {
+            const auto later = split_row(rows[j]);
+            if (is_item_type(std::atoi(later[Type].c_str())) && platform::trim(later[Code]) == code) {
+                quantity += number_of(later[Quantity]);
+                amount += number_of(later[Amount]);
+                discount += number_of(later[Discount]);
+                rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            } else {
+                ++j;
+            }
+        }
+        if (merged)
+            rows[i] = formatted("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%.03f\t%.03f\t%.03f", first[Dept].c_str(),
+                                first[Family].c_str(), first[Code].c_str(), std::atoi(first[Index].c_str()),
+                                std::atoi(first[Type].c_str()), quantity, amount, discount);
+    }
+}
+
+void print_smart_copy(RegisterContext& context, bool copy) {
+    const int slot = context.CurrentPrinterSlot;
+    if (slot != 0 && slot != context.PrinterSlotRemote && context.Sale.receiptOff) return;
+    std::vector<std::string> rows = BuildSmartCopyRows(context);
+    SortAndMergeSmartCopyRows(rows);
+
+    PrintHost& host = print_host(context);
+    RegisterSettings& settings = context.settings();
+    const bool copy_details =
+        settings.number(settings.terminal_block(),
+                        shared::termtag_field(shared::TermTagField::auto_copies_details)) != 0;
+    if (copy && host.AutomaticCopy() && !copy_details) return;
+    const std::string deposit_dept = settings.text(
+        settings.store_block(), shared::storetag_field(shared::StoreTagField::bottle_deposit_dept));
+
+    std::string previous_dept;
+    bool first_item = true;
+    for (const std::string& row : rows) {
+        const auto fields = split_row(row);
+        const int index = std::atoi(fields[Index].c_str());
+        if (!is_item_type(std::atoi(fields[Type].c_str()))) {
+            LogDiagnostic(context, "print smart copy print_detail()");
+            printer_detail(context, index);
+            continue;
+        }
+        if (first_item || fields[Dept] != previous_dept) {
+            PrintHost::Department department;
+            const std::string dept = platform::trim(fields[Dept]);
+            if (host.FindDepartment(dept, department) && !same_department(dept, deposit_dept)) {
+                print_double_width_line(context, "");
+                print_double_width_line(context, platform::utf8_to_cp1252(department.name));
+            }
+        }
+        first_item = false;
+        previous_dept = fields[Dept];
+        const std::string quantity = formatted("%g", number_of(fields[Quantity]));
+        const std::string amount = amount_text(number_of(fields[Amount]), number_of(fields[Discount]));
+        LogDiagnostic(context, "print smart copy print_detail()");
+        printer_detail(context, index, quantity, amount);
+    }
+}
+
+} // namespace reg
