@@ -542,7 +542,8 @@ XMLSnippet TDSIClientXForm::CreditWithAuthCode(const std::string& acctNo, const 
 
 XMLSnippet TDSIClientXForm::CreditWithAuthCodeTrack2(const std::string& track2, double amount,
                                                      const std::string& invoiceNo,
-                                                     const std::string& operatorId, const std::string& authCode,
+                                                     const std::string& operatorId,
+                                                     const std::string& authCode,
                                                      const std::string& tranCode) {
     return send_credit(*this, {.tranCode = tranCode, .track2 = &track2, .authCode = &authCode}, amount,
                        invoiceNo, operatorId);
@@ -551,9 +552,9 @@ XMLSnippet TDSIClientXForm::CreditWithAuthCodeTrack2(const std::string& track2, 
 XMLSnippet TDSIClientXForm::CreditPreAuth(const std::string& acctNo, const std::string& expDate,
                                           double purchase, double authorize, const std::string& invoiceNo,
                                           const std::string& operatorId) {
-    return send_credit(*this,
-                       {.tranCode = "PreAuth", .acctNo = &acctNo, .expDate = &expDate, .authorize = authorize},
-                       purchase, invoiceNo, operatorId);
+    return send_credit(
+        *this, {.tranCode = "PreAuth", .acctNo = &acctNo, .expDate = &expDate, .authorize = authorize},
+        purchase, invoiceNo, operatorId);
 }
 
 XMLSnippet TDSIClientXForm::CreditPreAuthTrack2(const std::string& track2, double purchase, double authorize,
@@ -618,11 +619,13 @@ void TDSIClientXForm::InitCADDebitTransaction(XMLSnippet& request, const std::st
     guarded_step(context_, "1 of 3 init debit Amount node non re-throw except: ", [&] {
         amountNode = ChildNode(present(transaction, "Transaction"), QStringLiteral("Amount"));
     });
-    guarded_step(context_, "1 of 3 init debit Purchase non re-throw except: ",
-                 [&] { write_child(present(amountNode, "Amount"), "Purchase", money_text(amount)); });
+    guarded_step(context_, "1 of 3 init debit Purchase non re-throw except: ", [&] {
+        write_child(present(amountNode, "Amount"), "Purchase", money_text(amount));
+    });
     if (gratuityPrompt)
-        guarded_step(context_, "1 of 3 init debit Gratuity non re-throw except: ",
-                     [&] { write_child(present(amountNode, "Amount"), "Gratuity", "Prompt"); });
+        guarded_step(context_, "1 of 3 init debit Gratuity non re-throw except: ", [&] {
+            write_child(present(amountNode, "Amount"), "Gratuity", "Prompt");
+        });
 }
 
 XMLSnippet TDSIClientXForm::ProcessCanadianTransaction(const QString& request, std::int16_t option,
@@ -646,8 +649,9 @@ XMLSnippet TDSIClientXForm::ProcessCanadianTransaction(const QString& request, s
     // start the next form again at the first number and send a number twice.
     if (!sequenceNo.empty()) {
         Settings.CadDebit.SequenceNo = sequenceNo;
-        guarded_step(context_, "SaveSettings Except non re-throw: ",
-                     [&] { SaveSettings(Settings.CadDebit.SequenceNo); });
+        guarded_step(context_, "SaveSettings Except non re-throw: ", [&] {
+            SaveSettings(Settings.CadDebit.SequenceNo);
+        });
     }
     return reply;
 }
@@ -663,9 +667,8 @@ XMLSnippet TDSIClientXForm::cad_debit(const char* tranCode, double amount, const
     });
     LogDiagnostic(context_, sending);
     XMLSnippet reply;
-    if (!guarded_step(context_, sendFailed, [&] {
-            reply = ProcessCanadianTransaction(request.GetXML(), 0, QString(), QString());
-        }))
+    if (!guarded_step(context_, sendFailed,
+                      [&] { reply = ProcessCanadianTransaction(request.GetXML(), 0, QString(), QString()); }))
         reply = XMLSnippet();
     LogDiagnostic(context_, answered);
     return reply;
@@ -673,10 +676,11 @@ XMLSnippet TDSIClientXForm::cad_debit(const char* tranCode, double amount, const
 
 XMLSnippet TDSIClientXForm::CADDebitSale(double amount, const std::string& invoiceNo,
                                          const std::string& operatorId, int comPort, bool gratuityPrompt) {
-    return cad_debit("Sale", amount, invoiceNo, operatorId, comPort, gratuityPrompt,
-                     "InitCADDebitTransaction except non re-throw: ", "this->ProcessCanadianTransaction request: ",
-                     "Except non re-throw this->ProcessCanadianTransaction: ",
-                     "this->ProcessCanadianTransaction response: ");
+    return cad_debit(
+        "Sale", amount, invoiceNo, operatorId, comPort, gratuityPrompt,
+        "InitCADDebitTransaction except non re-throw: ", "this->ProcessCanadianTransaction request: ",
+        "Except non re-throw this->ProcessCanadianTransaction: ",
+        "this->ProcessCanadianTransaction response: ");
 }
 
 XMLSnippet TDSIClientXForm::CADDebitReturn(double amount, const std::string& invoiceNo,
@@ -692,9 +696,11 @@ namespace {
 
 XMLSnippet send_prepaid(TDSIClientXForm& form, const char* tranCode, const std::string& acctNo, double amount,
                         const std::string& invoiceNo, const std::string& operatorId,
-                        const std::string* voidedRefNo = nullptr, const std::string* voidedAuthCode = nullptr) {
+                        const std::string* voidedRefNo = nullptr,
+                        const std::string* voidedAuthCode = nullptr) {
     XMLSnippet request;
-    form.InitTransaction(request, form.Settings.Credit.MerchantId, operatorId, "PrePaid", tranCode, invoiceNo);
+    form.InitTransaction(request, form.Settings.Credit.MerchantId, operatorId, "PrePaid", tranCode,
+                         invoiceNo);
     form.AddManualAccount(request, acctNo, std::string(), amount);
     form.AddIpPort(request);
     if (voidedRefNo) form.AddVoidReference(request, *voidedRefNo, *voidedAuthCode);
@@ -762,10 +768,12 @@ std::string general_number(double value) {
     return value == 0 ? std::string("0") : platform::float_to_str(value);
 }
 
-XMLSnippet send_loyalty(TDSIClientXForm& form, const char* tranCode, const std::string& acctNo, double purchase,
-                        double points, const std::string& invoiceNo, const std::string& operatorId) {
+XMLSnippet send_loyalty(TDSIClientXForm& form, const char* tranCode, const std::string& acctNo,
+                        double purchase, double points, const std::string& invoiceNo,
+                        const std::string& operatorId) {
     XMLSnippet request;
-    form.InitTransaction(request, form.Settings.Credit.MerchantId, operatorId, "Loyalty", tranCode, invoiceNo);
+    form.InitTransaction(request, form.Settings.Credit.MerchantId, operatorId, "Loyalty", tranCode,
+                         invoiceNo);
     form.AddManualAccount(request, acctNo, std::string(), purchase);
     form.AddLoyaltyOptions(request);
     form.AddLoyaltyItems(request, points, 0, 0, 1, std::string());

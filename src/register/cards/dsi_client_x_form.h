@@ -158,10 +158,11 @@ public:
                                               const std::string& operatorId, const std::string& authCode,
                                               const std::string& tranCode);
     DSIClientX::XMLSnippet CreditWithAuthCodeTrack2(const std::string& track2, double amount,
-                                                    const std::string& invoiceNo, const std::string& operatorId,
+                                                    const std::string& invoiceNo,
+                                                    const std::string& operatorId,
                                                     const std::string& authCode, const std::string& tranCode);
-    DSIClientX::XMLSnippet CreditPreAuth(const std::string& acctNo, const std::string& expDate, double purchase,
-                                         double authorize, const std::string& invoiceNo,
+    DSIClientX::XMLSnippet CreditPreAuth(const std::string& acctNo, const std::string& expDate,
+                                         double purchase, double authorize, const std::string& invoiceNo,
                                          const std::string& operatorId);
     DSIClientX::XMLSnippet CreditPreAuthTrack2(const std::string& track2, double purchase, double authorize,
                                                const std::string& invoiceNo, const std::string& operatorId);
@@ -208,8 +209,9 @@ public:
     // absolute amount; "0.00" for the balance) and IpPort; a void then writes the voided
     // transaction's reference into RefNo and its AuthCode last. Answers the control's reply;
     // failures reach the caller.
-    DSIClientX::XMLSnippet PrePaidBalance(const std::string& acctNo, const std::string& expDate, double amount,
-                                          const std::string& invoiceNo, const std::string& operatorId);
+    DSIClientX::XMLSnippet PrePaidBalance(const std::string& acctNo, const std::string& expDate,
+                                          double amount, const std::string& invoiceNo,
+                                          const std::string& operatorId);
     DSIClientX::XMLSnippet PrePaidIssue(const std::string& acctNo, const std::string& expDate, double amount,
                                         const std::string& invoiceNo, const std::string& operatorId);
     DSIClientX::XMLSnippet PrePaidReload(const std::string& acctNo, const std::string& expDate, double amount,
@@ -240,8 +242,9 @@ public:
     // Amount/Purchase (the absolute amount; "0.00" for the balance), IpPort, Duplicate
     // "Override", Format "1" and Items (Points: 0 for the balance, the amount with its sign
     // for the subtraction). Answers the control's reply; failures reach the caller.
-    DSIClientX::XMLSnippet LoyaltyBalance(const std::string& acctNo, const std::string& expDate, double amount,
-                                          const std::string& invoiceNo, const std::string& operatorId);
+    DSIClientX::XMLSnippet LoyaltyBalance(const std::string& acctNo, const std::string& expDate,
+                                          double amount, const std::string& invoiceNo,
+                                          const std::string& operatorId);
     DSIClientX::XMLSnippet LoyaltySubtract(const std::string& acctNo, const std::string& expDate,
                                            double amount, const std::string& invoiceNo,
                                            const std::string& operatorId);
