@@ -9,6 +9,7 @@
 #include <cmath>
 #include <exception>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "platform/core/error.h"
@@ -107,6 +108,26 @@ template <class Read> std::string guarded_read(RegisterContext& context, const c
         LogDiagnostic(context, std::string(label) + e.what());
         return {};
     }
+}
+
+// One step of a Canadian debit exchange: a failure logs `label` and the message, and the
+// exchange goes on. Answers whether the step succeeded.
+template <class Step> bool guarded_step(RegisterContext& context, const char* label, Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        LogDiagnostic(context, std::string(label) + e.what());
+        return false;
+    }
+}
+
+// The element a later step writes into; a step before it that failed left it null.
+QDomElement present(const QDomElement& element, const char* name) {
+    if (element.isNull()) throw platform::Error(std::string("the request has no ") + name + " element");
+    return element;
 }
 
 } // namespace
@@ -444,6 +465,349 @@ XMLSnippet TDSIClientXForm::DebitReturn(double amount, const std::string& invoic
                                         const std::string& operatorId, const std::string& track2,
                                         const std::string& pinBlock, const std::string& dervdKey) {
     return pin_debit("Return", std::fabs(amount), invoiceNo, operatorId, track2, pinBlock, dervdKey);
+}
+
+// ---- Credit ----
+
+namespace {
+
+// What a credit request carries besides its header and purchase amount.
+struct CreditParts {
+    std::string tranCode;
+    const std::string* track2 = nullptr; // swiped; otherwise acctNo and expDate (keyed)
+    const std::string* acctNo = nullptr;
+    const std::string* expDate = nullptr;
+    std::optional<double> authorize = std::nullopt;
+    std::optional<double> gratuity = std::nullopt;
+    const std::string* authCode = nullptr;
+    const std::string* acqRefData = nullptr;
+};
+
+XMLSnippet send_credit(TDSIClientXForm& form, const CreditParts& parts, double purchase,
+                       const std::string& invoiceNo, const std::string& operatorId) {
+    XMLSnippet request;
+    form.InitTransaction(request, form.Settings.Credit.MerchantId, operatorId, "Credit", parts.tranCode,
+                         invoiceNo);
+    if (parts.track2)
+        form.AddTrack2Account(request, *parts.track2, purchase);
+    else
+        form.AddManualAccount(request, *parts.acctNo, *parts.expDate, purchase);
+    QDomElement transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    if (parts.authorize) {
+        // Into the Amount that holds Purchase, after it.
+        QDomElement amount = ChildNode(transaction, QStringLiteral("Amount"));
+        write_child(amount, "Authorize", money_text(*parts.authorize));
+        if (parts.gratuity) write_child(amount, "Gratuity", money_text(*parts.gratuity));
+    }
+    if (parts.authCode) {
+        QDomElement tranInfo = ChildNode(transaction, QStringLiteral("TranInfo"));
+        write_child(tranInfo, "AuthCode", *parts.authCode);
+        if (parts.acqRefData) write_child(tranInfo, "AcqRefData", *parts.acqRefData);
+    }
+    return form.ProcessTransaction(request.GetXML(), 0, QString(), QString());
+}
+
+} // namespace
+
+XMLSnippet TDSIClientXForm::CreditSale(const std::string& acctNo, const std::string& expDate, double amount,
+                                       const std::string& invoiceNo, const std::string& operatorId) {
+    return send_credit(*this, {.tranCode = "Sale", .acctNo = &acctNo, .expDate = &expDate}, amount, invoiceNo,
+                       operatorId);
+}
+
+XMLSnippet TDSIClientXForm::CreditSaleTrack2(const std::string& track2, double amount,
+                                             const std::string& invoiceNo, const std::string& operatorId) {
+    return send_credit(*this, {.tranCode = "Sale", .track2 = &track2}, amount, invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::CreditReturn(const std::string& acctNo, const std::string& expDate, double amount,
+                                         const std::string& invoiceNo, const std::string& operatorId) {
+    return send_credit(*this, {.tranCode = "Return", .acctNo = &acctNo, .expDate = &expDate}, amount,
+                       invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::CreditReturnTrack2(const std::string& track2, double amount,
+                                               const std::string& invoiceNo, const std::string& operatorId) {
+    return send_credit(*this, {.tranCode = "Return", .track2 = &track2}, amount, invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::CreditWithAuthCode(const std::string& acctNo, const std::string& expDate,
+                                               double amount, const std::string& invoiceNo,
+                                               const std::string& operatorId, const std::string& authCode,
+                                               const std::string& tranCode) {
+    return send_credit(*this,
+                       {.tranCode = tranCode, .acctNo = &acctNo, .expDate = &expDate, .authCode = &authCode},
+                       amount, invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::CreditWithAuthCodeTrack2(const std::string& track2, double amount,
+                                                     const std::string& invoiceNo,
+                                                     const std::string& operatorId,
+                                                     const std::string& authCode,
+                                                     const std::string& tranCode) {
+    return send_credit(*this, {.tranCode = tranCode, .track2 = &track2, .authCode = &authCode}, amount,
+                       invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::CreditPreAuth(const std::string& acctNo, const std::string& expDate,
+                                          double purchase, double authorize, const std::string& invoiceNo,
+                                          const std::string& operatorId) {
+    return send_credit(
+        *this, {.tranCode = "PreAuth", .acctNo = &acctNo, .expDate = &expDate, .authorize = authorize},
+        purchase, invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::CreditPreAuthTrack2(const std::string& track2, double purchase, double authorize,
+                                                const std::string& invoiceNo, const std::string& operatorId) {
+    return send_credit(*this, {.tranCode = "PreAuth", .track2 = &track2, .authorize = authorize}, purchase,
+                       invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::CreditPreAuthCapture(const std::string& acctNo, const std::string& expDate,
+                                                 double purchase, double authorize, double gratuity,
+                                                 const std::string& invoiceNo, const std::string& operatorId,
+                                                 const std::string& authCode, const std::string& acqRefData) {
+    return send_credit(*this,
+                       {.tranCode = "PreAuthCapture",
+                        .acctNo = &acctNo,
+                        .expDate = &expDate,
+                        .authorize = authorize,
+                        .gratuity = gratuity,
+                        .authCode = &authCode,
+                        .acqRefData = &acqRefData},
+                       purchase, invoiceNo, operatorId);
+}
+
+// ---- Canadian debit ----
+
+void TDSIClientXForm::InitCADDebitHeader(XMLSnippet& request, const std::string& operatorId,
+                                         const std::string& tranCode, const std::string& invoiceNo) {
+    InitTransaction(request, Settings.CadDebit.MerchantId, operatorId, "Debit", tranCode, invoiceNo);
+    QDomElement transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    const std::string& padType = Settings.CadDebit.PinPadType;
+    write_child(transaction, "PadType", padType.empty() ? std::string("Mercury1") : padType);
+    write_child(transaction, "CardType", "DEBIT");
+    write_child(transaction, "ComPort", std::to_string(Settings.CadDebit.ComPortNum));
+    write_child(transaction, "SequenceNo", Settings.CadDebit.SequenceNo);
+}
+
+void TDSIClientXForm::InitCADDebitComPort(XMLSnippet& request, const std::string& operatorId,
+                                          const std::string& tranCode, const std::string& invoiceNo,
+                                          int comPort) {
+    LogDiagnostic(context_, "2 of 3 init debit");
+    InitCADDebitHeader(request, operatorId, tranCode, invoiceNo);
+    QDomElement transaction;
+    guarded_step(context_, "2 of 3 transaction non re-throw except: ", [&] {
+        transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    });
+    // The caller's port replaces com_port_num in place.
+    guarded_step(context_, "2 of 3 ComPort non re-throw except: ", [&] {
+        write_child(present(transaction, "Transaction"), "ComPort", std::to_string(comPort));
+    });
+}
+
+void TDSIClientXForm::InitCADDebitTransaction(XMLSnippet& request, const std::string& operatorId,
+                                              const std::string& tranCode, const std::string& invoiceNo,
+                                              double amount, int comPort, bool gratuityPrompt) {
+    LogDiagnostic(context_, "1 of 3 init debit");
+    InitCADDebitComPort(request, operatorId, tranCode, invoiceNo, comPort);
+    QDomElement transaction;
+    guarded_step(context_, "1 of 3 init debit Transaction node non re-throw except: ", [&] {
+        transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    });
+    QDomElement amountNode;
+    guarded_step(context_, "1 of 3 init debit Amount node non re-throw except: ", [&] {
+        amountNode = ChildNode(present(transaction, "Transaction"), QStringLiteral("Amount"));
+    });
+    guarded_step(context_, "1 of 3 init debit Purchase non re-throw except: ", [&] {
+        write_child(present(amountNode, "Amount"), "Purchase", money_text(amount));
+    });
+    if (gratuityPrompt)
+        guarded_step(context_, "1 of 3 init debit Gratuity non re-throw except: ", [&] {
+            write_child(present(amountNode, "Amount"), "Gratuity", "Prompt");
+        });
+}
+
+XMLSnippet TDSIClientXForm::ProcessCanadianTransaction(const QString& request, std::int16_t option,
+                                                       const QString& text1, const QString& text2) {
+    LogDiagnostic(context_, "Debit send request ClientX: ");
+    XMLSnippet reply;
+    if (!guarded_step(context_, "ClientX ProcessCanadianTransaction Except non re-throw: ", [&] {
+            reply.SetXML(dSICLientX->ProcessCanadianTransaction(request, option, text1, text2));
+        }))
+        reply = XMLSnippet();
+    LogDiagnostic(context_, "Debit response ClientX: ");
+    QDomElement cmdResponse;
+    guarded_step(context_, "cmdResponseNode Except non re-throw: ", [&] {
+        cmdResponse = reply.GetRootNode().firstChildElement(QStringLiteral("CmdResponse"));
+    });
+    std::string sequenceNo;
+    guarded_step(context_, "SequenceNo Except non re-throw: ", [&] {
+        sequenceNo = cmdResponse.firstChildElement(QStringLiteral("SequenceNo")).text().toStdString();
+    });
+    // A reply without a number (a failed exchange) keeps the current one: saving it empty would
+    // start the next form again at the first number and send a number twice.
+    if (!sequenceNo.empty()) {
+        Settings.CadDebit.SequenceNo = sequenceNo;
+        guarded_step(context_, "SaveSettings Except non re-throw: ", [&] {
+            SaveSettings(Settings.CadDebit.SequenceNo);
+        });
+    }
+    return reply;
+}
+
+XMLSnippet TDSIClientXForm::cad_debit(const char* tranCode, double amount, const std::string& invoiceNo,
+                                      const std::string& operatorId, int comPort, bool gratuityPrompt,
+                                      const char* initFailed, const char* sending, const char* sendFailed,
+                                      const char* answered) {
+    XMLSnippet request;
+    // A request that could not be built whole is sent as far as it got.
+    guarded_step(context_, initFailed, [&] {
+        InitCADDebitTransaction(request, operatorId, tranCode, invoiceNo, amount, comPort, gratuityPrompt);
+    });
+    LogDiagnostic(context_, sending);
+    XMLSnippet reply;
+    if (!guarded_step(context_, sendFailed,
+                      [&] { reply = ProcessCanadianTransaction(request.GetXML(), 0, QString(), QString()); }))
+        reply = XMLSnippet();
+    LogDiagnostic(context_, answered);
+    return reply;
+}
+
+XMLSnippet TDSIClientXForm::CADDebitSale(double amount, const std::string& invoiceNo,
+                                         const std::string& operatorId, int comPort, bool gratuityPrompt) {
+    return cad_debit(
+        "Sale", amount, invoiceNo, operatorId, comPort, gratuityPrompt,
+        "InitCADDebitTransaction except non re-throw: ", "this->ProcessCanadianTransaction request: ",
+        "Except non re-throw this->ProcessCanadianTransaction: ",
+        "this->ProcessCanadianTransaction response: ");
+}
+
+XMLSnippet TDSIClientXForm::CADDebitReturn(double amount, const std::string& invoiceNo,
+                                           const std::string& operatorId, int comPort) {
+    return cad_debit("Return", std::fabs(amount), invoiceNo, operatorId, comPort, false,
+                     "Debit return init except non re-throw: ", "Debit return send request: ",
+                     "Debit return Except non re-throw: ", "Debit return response: ");
+}
+
+// ---- Prepaid gift cards ----
+
+namespace {
+
+XMLSnippet send_prepaid(TDSIClientXForm& form, const char* tranCode, const std::string& acctNo, double amount,
+                        const std::string& invoiceNo, const std::string& operatorId,
+                        const std::string* voidedRefNo = nullptr,
+                        const std::string* voidedAuthCode = nullptr) {
+    XMLSnippet request;
+    form.InitTransaction(request, form.Settings.Credit.MerchantId, operatorId, "PrePaid", tranCode,
+                         invoiceNo);
+    form.AddManualAccount(request, acctNo, std::string(), amount);
+    form.AddIpPort(request);
+    if (voidedRefNo) form.AddVoidReference(request, *voidedRefNo, *voidedAuthCode);
+    return form.ProcessTransaction(request.GetXML(), 0, QString(), QString());
+}
+
+} // namespace
+
+void TDSIClientXForm::AddIpPort(XMLSnippet& request) const {
+    write_child(ChildNode(request.GetRootNode(), QStringLiteral("Transaction")), "IpPort",
+                Settings.PrepaidIpPort);
+}
+
+void TDSIClientXForm::AddVoidReference(XMLSnippet& request, const std::string& refNo,
+                                       const std::string& authCode) const {
+    QDomElement transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    write_child(transaction, "RefNo", refNo);
+    write_child(transaction, "AuthCode", authCode);
+}
+
+XMLSnippet TDSIClientXForm::PrePaidBalance(const std::string& acctNo, const std::string&, double,
+                                           const std::string& invoiceNo, const std::string& operatorId) {
+    return send_prepaid(*this, "Balance", acctNo, 0, invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::PrePaidIssue(const std::string& acctNo, const std::string&, double amount,
+                                         const std::string& invoiceNo, const std::string& operatorId) {
+    return send_prepaid(*this, "Issue", acctNo, amount, invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::PrePaidReload(const std::string& acctNo, const std::string&, double amount,
+                                          const std::string& invoiceNo, const std::string& operatorId) {
+    return send_prepaid(*this, "Reload", acctNo, amount, invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::PrePaidNoNSFSale(const std::string& acctNo, const std::string&, double amount,
+                                             const std::string& invoiceNo, const std::string& operatorId) {
+    return send_prepaid(*this, "NoNSFSale", acctNo, amount, invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::PrePaidVoidIssue(const std::string& acctNo, const std::string&, double amount,
+                                             const std::string& invoiceNo, const std::string& operatorId,
+                                             const std::string& refNo, const std::string& authCode) {
+    return send_prepaid(*this, "VoidIssue", acctNo, amount, invoiceNo, operatorId, &refNo, &authCode);
+}
+
+XMLSnippet TDSIClientXForm::PrePaidVoidReload(const std::string& acctNo, const std::string&, double amount,
+                                              const std::string& invoiceNo, const std::string& operatorId,
+                                              const std::string& refNo, const std::string& authCode) {
+    return send_prepaid(*this, "VoidReload", acctNo, amount, invoiceNo, operatorId, &refNo, &authCode);
+}
+
+XMLSnippet TDSIClientXForm::PrePaidVoidSale(const std::string& acctNo, const std::string&, double amount,
+                                            const std::string& invoiceNo, const std::string& operatorId,
+                                            const std::string& refNo, const std::string& authCode) {
+    return send_prepaid(*this, "VoidSale", acctNo, amount, invoiceNo, operatorId, &refNo, &authCode);
+}
+
+// ---- Loyalty points ----
+
+namespace {
+
+// Up to 15 significant digits, no trailing zeros, a period ("0", "250", "12.5").
+std::string general_number(double value) {
+    return value == 0 ? std::string("0") : platform::float_to_str(value);
+}
+
+XMLSnippet send_loyalty(TDSIClientXForm& form, const char* tranCode, const std::string& acctNo,
+                        double purchase, double points, const std::string& invoiceNo,
+                        const std::string& operatorId) {
+    XMLSnippet request;
+    form.InitTransaction(request, form.Settings.Credit.MerchantId, operatorId, "Loyalty", tranCode,
+                         invoiceNo);
+    form.AddManualAccount(request, acctNo, std::string(), purchase);
+    form.AddLoyaltyOptions(request);
+    form.AddLoyaltyItems(request, points, 0, 0, 1, std::string());
+    return form.ProcessTransaction(request.GetXML(), 0, QString(), QString());
+}
+
+} // namespace
+
+void TDSIClientXForm::AddLoyaltyOptions(XMLSnippet& request) const {
+    QDomElement transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    write_child(transaction, "IpPort", Settings.PrepaidIpPort);
+    write_child(transaction, "Duplicate", "Override");
+}
+
+void TDSIClientXForm::AddLoyaltyItems(XMLSnippet& request, double points, double units, double price,
+                                      int promoId, const std::string& desc) const {
+    QDomElement transaction = ChildNode(request.GetRootNode(), QStringLiteral("Transaction"));
+    write_child(transaction, "Format", "1");
+    QDomElement items = ChildNode(transaction, QStringLiteral("Items"));
+    write_child(items, "Points", general_number(points));
+    write_child(items, "Units", general_number(units));
+    write_child(items, "Price", money_text(price));
+    write_child(items, "PromoID", std::to_string(promoId));
+    write_child(items, "Desc", desc);
+}
+
+XMLSnippet TDSIClientXForm::LoyaltyBalance(const std::string& acctNo, const std::string&, double,
+                                           const std::string& invoiceNo, const std::string& operatorId) {
+    return send_loyalty(*this, "Balance", acctNo, 0, 0, invoiceNo, operatorId);
+}
+
+XMLSnippet TDSIClientXForm::LoyaltySubtract(const std::string& acctNo, const std::string&, double amount,
+                                            const std::string& invoiceNo, const std::string& operatorId) {
+    return send_loyalty(*this, "Subtract", acctNo, amount, amount, invoiceNo, operatorId);
 }
 
 } // namespace reg

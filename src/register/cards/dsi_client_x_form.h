@@ -138,6 +138,123 @@ public:
                                        const std::string& operatorId, const std::string& track2,
                                        const std::string& pinBlock, const std::string& dervdKey);
 
+    // ---- Credit ----
+    // Each writes the header with the credit merchant ID and TranType "Credit", the card
+    // (AcctNo and ExpDate when keyed, Track2 when swiped), Amount/Purchase (the absolute
+    // amount), then Amount/Authorize and Amount/Gratuity (as passed) where the operation has
+    // them, then TranInfo/AuthCode and TranInfo/AcqRefData where it has them, and answers the
+    // control's reply. Nothing is caught and nothing is logged.
+    DSIClientX::XMLSnippet CreditSale(const std::string& acctNo, const std::string& expDate, double amount,
+                                      const std::string& invoiceNo, const std::string& operatorId);
+    DSIClientX::XMLSnippet CreditSaleTrack2(const std::string& track2, double amount,
+                                            const std::string& invoiceNo, const std::string& operatorId);
+    DSIClientX::XMLSnippet CreditReturn(const std::string& acctNo, const std::string& expDate, double amount,
+                                        const std::string& invoiceNo, const std::string& operatorId);
+    DSIClientX::XMLSnippet CreditReturnTrack2(const std::string& track2, double amount,
+                                              const std::string& invoiceNo, const std::string& operatorId);
+    // TranCode is the code given ("VoiceAuth", "Return").
+    DSIClientX::XMLSnippet CreditWithAuthCode(const std::string& acctNo, const std::string& expDate,
+                                              double amount, const std::string& invoiceNo,
+                                              const std::string& operatorId, const std::string& authCode,
+                                              const std::string& tranCode);
+    DSIClientX::XMLSnippet CreditWithAuthCodeTrack2(const std::string& track2, double amount,
+                                                    const std::string& invoiceNo,
+                                                    const std::string& operatorId,
+                                                    const std::string& authCode, const std::string& tranCode);
+    DSIClientX::XMLSnippet CreditPreAuth(const std::string& acctNo, const std::string& expDate,
+                                         double purchase, double authorize, const std::string& invoiceNo,
+                                         const std::string& operatorId);
+    DSIClientX::XMLSnippet CreditPreAuthTrack2(const std::string& track2, double purchase, double authorize,
+                                               const std::string& invoiceNo, const std::string& operatorId);
+    DSIClientX::XMLSnippet CreditPreAuthCapture(const std::string& acctNo, const std::string& expDate,
+                                                double purchase, double authorize, double gratuity,
+                                                const std::string& invoiceNo, const std::string& operatorId,
+                                                const std::string& authCode, const std::string& acqRefData);
+
+    // ---- Canadian debit: the pinpad on a serial port reads the card; no card data is sent ----
+    // The whole request: logs "1 of 3 init debit", runs InitCADDebitComPort, then adds
+    // Amount/Purchase (the amount with its sign) and, with `gratuityPrompt`, Amount/Gratuity
+    // "Prompt". Failures of its own steps are logged and the building goes on; a failure of
+    // the header reaches the caller.
+    void InitCADDebitTransaction(DSIClientX::XMLSnippet& request, const std::string& operatorId,
+                                 const std::string& tranCode, const std::string& invoiceNo, double amount,
+                                 int comPort, bool gratuityPrompt);
+    // Logs "2 of 3 init debit", runs InitCADDebitHeader, then writes the caller's port into
+    // the existing ComPort.
+    void InitCADDebitComPort(DSIClientX::XMLSnippet& request, const std::string& operatorId,
+                             const std::string& tranCode, const std::string& invoiceNo, int comPort);
+    // The header with the Canadian debit merchant ID and TranType "Debit", then PadType
+    // (the pinpad type, "Mercury1" when empty), CardType "DEBIT", ComPort (com_port_num) and
+    // SequenceNo.
+    void InitCADDebitHeader(DSIClientX::XMLSnippet& request, const std::string& operatorId,
+                            const std::string& tranCode, const std::string& invoiceNo);
+    // The request to the control's ProcessCanadianTransaction. A reply's non-empty
+    // CmdResponse/SequenceNo becomes Settings.CadDebit.SequenceNo and is saved at once; an
+    // empty one (a failed exchange) leaves the number and the file as they were, so a number
+    // is never sent twice. Every failure is logged; a failed exchange answers a new, empty
+    // document.
+    DSIClientX::XMLSnippet ProcessCanadianTransaction(const QString& request, std::int16_t option,
+                                                      const QString& text1, const QString& text2);
+    // A sale sends the amount with its sign, a return its absolute value and never asks for a
+    // gratuity. Both log every failure and always answer a document (empty when the exchange
+    // failed).
+    DSIClientX::XMLSnippet CADDebitSale(double amount, const std::string& invoiceNo,
+                                        const std::string& operatorId, int comPort, bool gratuityPrompt);
+    DSIClientX::XMLSnippet CADDebitReturn(double amount, const std::string& invoiceNo,
+                                          const std::string& operatorId, int comPort);
+
+    // ---- Prepaid gift cards ----
+    // Each writes the header with the credit merchant ID and TranType "PrePaid",
+    // Account/AcctNo with an empty ExpDate (the expiry passed is ignored), Amount/Purchase (the
+    // absolute amount; "0.00" for the balance) and IpPort; a void then writes the voided
+    // transaction's reference into RefNo and its AuthCode last. Answers the control's reply;
+    // failures reach the caller.
+    DSIClientX::XMLSnippet PrePaidBalance(const std::string& acctNo, const std::string& expDate,
+                                          double amount, const std::string& invoiceNo,
+                                          const std::string& operatorId);
+    DSIClientX::XMLSnippet PrePaidIssue(const std::string& acctNo, const std::string& expDate, double amount,
+                                        const std::string& invoiceNo, const std::string& operatorId);
+    DSIClientX::XMLSnippet PrePaidReload(const std::string& acctNo, const std::string& expDate, double amount,
+                                         const std::string& invoiceNo, const std::string& operatorId);
+    DSIClientX::XMLSnippet PrePaidNoNSFSale(const std::string& acctNo, const std::string& expDate,
+                                            double amount, const std::string& invoiceNo,
+                                            const std::string& operatorId);
+    DSIClientX::XMLSnippet PrePaidVoidIssue(const std::string& acctNo, const std::string& expDate,
+                                            double amount, const std::string& invoiceNo,
+                                            const std::string& operatorId, const std::string& refNo,
+                                            const std::string& authCode);
+    DSIClientX::XMLSnippet PrePaidVoidReload(const std::string& acctNo, const std::string& expDate,
+                                             double amount, const std::string& invoiceNo,
+                                             const std::string& operatorId, const std::string& refNo,
+                                             const std::string& authCode);
+    DSIClientX::XMLSnippet PrePaidVoidSale(const std::string& acctNo, const std::string& expDate,
+                                           double amount, const std::string& invoiceNo,
+                                           const std::string& operatorId, const std::string& refNo,
+                                           const std::string& authCode);
+    // Transaction/IpPort: the prepaid IP port of Terminal.xml.
+    void AddIpPort(DSIClientX::XMLSnippet& request) const;
+    // The voided transaction's reference into the existing RefNo, then Transaction/AuthCode.
+    void AddVoidReference(DSIClientX::XMLSnippet& request, const std::string& refNo,
+                          const std::string& authCode) const;
+
+    // ---- Loyalty points ----
+    // Header with the credit merchant ID and TranType "Loyalty", Account (empty ExpDate),
+    // Amount/Purchase (the absolute amount; "0.00" for the balance), IpPort, Duplicate
+    // "Override", Format "1" and Items (Points: 0 for the balance, the amount with its sign
+    // for the subtraction). Answers the control's reply; failures reach the caller.
+    DSIClientX::XMLSnippet LoyaltyBalance(const std::string& acctNo, const std::string& expDate,
+                                          double amount, const std::string& invoiceNo,
+                                          const std::string& operatorId);
+    DSIClientX::XMLSnippet LoyaltySubtract(const std::string& acctNo, const std::string& expDate,
+                                           double amount, const std::string& invoiceNo,
+                                           const std::string& operatorId);
+    // Transaction/IpPort (the prepaid IP port) and Transaction/Duplicate "Override".
+    void AddLoyaltyOptions(DSIClientX::XMLSnippet& request) const;
+    // Transaction/Format "1", then Transaction/Items with Points and Units (up to 15
+    // significant digits, no trailing zeros: 0, 250, 12.5), Price ("0.00"), PromoID and Desc.
+    void AddLoyaltyItems(DSIClientX::XMLSnippet& request, double points, double units, double price,
+                         int promoId, const std::string& desc) const;
+
     // ---- Components and members, in their order ----
     std::shared_ptr<TDSICLientX> dSICLientX;
     // The loaded Terminal.xml; empty when loading failed. Nothing reads it after loading.
@@ -150,6 +267,10 @@ private:
     std::string file_path(const char* name) const;
     // The terminal number, at least three digits ("012").
     std::string lane_id() const;
+    DSIClientX::XMLSnippet cad_debit(const char* tranCode, double amount, const std::string& invoiceNo,
+                                     const std::string& operatorId, int comPort, bool gratuityPrompt,
+                                     const char* initFailed, const char* sending, const char* sendFailed,
+                                     const char* answered);
     DSIClientX::XMLSnippet pin_debit(const char* tranCode, double purchase, const std::string& invoiceNo,
                                      const std::string& operatorId, const std::string& track2,
                                      const std::string& pinBlock, const std::string& dervdKey);
