@@ -63,7 +63,8 @@ TEST_P(TotalsOffsets, ElementLandsAtItsOffset) {
     }
     const std::size_t width = is_count ? 4 : 8;
     for (std::size_t i = 0; i < image.size(); ++i) {
-        if (i < c.offset || i >= c.offset + width) ASSERT_EQ(image[i], 0) << "byte " << i;
+        if (i >= c.offset && i < c.offset + width) continue;
+        ASSERT_EQ(image[i], 0) << "byte " << i;
     }
 }
 
