@@ -477,12 +477,16 @@ int append_held(RegisterContext& context, const std::string& path, std::span<con
 TotalsUpdate UpdateTotals(RegisterContext& context, const TotalsChange& change) {
     TotalsFiles& files = context.totals();
     while (LoadTotalsAfterDayClose(context, true) != 0) {
-        const platform::ui::ModalResult answer = context.ui().confirm(
-            kTotalsCaption,
-            "The terminal totals file " + files.totals_path() +
-                " could not be locked and read within 30 seconds; another program may be using it.\r"
-                "Retry waits for it again; Cancel goes on without adding to the totals.",
-            platform::ui::buttons::RetryCancel);
+        platform::ui::MessageBoxRequest box;
+        box.type = platform::ui::DialogType::Error;
+        box.caption = kTotalsCaption;
+        box.text = "The terminal totals file " + files.totals_path() +
+                   " could not be locked and read within 30 seconds; another program may be using it.\r"
+                   "Retry waits for it again; Cancel goes on without adding to the totals.";
+        box.buttons = platform::ui::buttons::RetryCancel;
+        box.default_button = platform::ui::ModalResult::Retry;
+        box.escape_button = platform::ui::ModalResult::Cancel;
+        const platform::ui::ModalResult answer = context.ui().show_box(box);
         if (answer != platform::ui::ModalResult::Retry) return TotalsUpdate::Cancelled;
     }
     try {
