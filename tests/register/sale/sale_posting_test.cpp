@@ -707,6 +707,28 @@ TEST_F(PostingTest, UnwritableSalesFileGivesTheErrorBoxAndStillCountsTheTotals) 
     EXPECT_FALSE(lock_held());
 }
 
+TEST_F(PostingTest, FailingPostingStepIsLoggedBoxedAndTheTotalsStillWritten) {
+    // The department file's handle names no open file: looking up the isolated discount's
+    // department raises in the middle of the line pass.
+    context.Handles.dept.handle = 7;
+    fx.set_store_number(StoreTagField::isolate_subtotal_discounts_regular, 1);
+    set_store(StoreTagField::subtotal_discount_dept_regular, 15);
+    make_fixture_sale();
+
+    EXPECT_EQ(reg::LogSale(context, false), reg::kLogSaleFailed);
+    EXPECT_TRUE(logged("LogSale exception: record layer: handle 7"));
+    const auto boxes = fx.ui.calls_of(CallKind::Error);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("handle 7"), std::string::npos) << boxes[0].text;
+    // What was posted before the failure is written back, the sale is in SALES.DAT and the
+    // lock is released.
+    EXPECT_EQ(totals_of(summary()).amount(TotalsField::completed_tender, kCash - 1), 33.90);
+    EXPECT_EQ(totals_of(summary()).amount(TotalsField::dept_amount, 2), 30.0);
+    EXPECT_EQ(records_of(sales_path()).size(), 1u);
+    EXPECT_FALSE(lock_held());
+    context.Handles.dept.handle = -1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Holding a sale
 
