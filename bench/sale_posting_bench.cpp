@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
                     sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(), runs);
         const shared::ConstTerminalTotals totals(fx->totals.totals_block());
         std::printf("net sales %.2f, cash in drawer %.2f, SALES.DAT %ld bytes\n",
-                    totals.amount(shared::TotalsField::net_sales), totals.amount(shared::TotalsField::cash_in_drawer),
+                    totals.amount(shared::TotalsField::net_sales),
+                    totals.amount(shared::TotalsField::cash_in_drawer),
                     static_cast<long>(std::filesystem::file_size(terminal_dir + "/SALES.DAT")));
     }
     std::filesystem::remove_all(root);

@@ -69,7 +69,8 @@ void apply_day_close(RegisterContext& context, bool locked) {
     }
     try {
         flag.write_at(0, kOpenText.data(), kOpenText.size());
-        if (!reset_totals(context)) context.LogDiagnostic("day close: the zeroed totals could not be written");
+        if (!reset_totals(context))
+            context.LogDiagnostic("day close: the zeroed totals could not be written");
     } catch (const platform::Error& e) {
         context.LogDiagnostic(std::string("QVMCLOSE.DAT not rewritten: ") + e.what());
     }
@@ -83,7 +84,8 @@ std::string DayCloseFilePath(const RegisterContext& context) {
     const std::int64_t terminal =
         settings.number(settings.terminal_block(), shared::termtag_field(shared::TermTagField::terminal_num));
     const std::string folder = settings.terminal_directory(static_cast<int>(terminal));
-    return folder.empty() ? context.data().local_file(kDayCloseFileName) : path_join(folder, kDayCloseFileName);
+    return folder.empty() ? context.data().local_file(kDayCloseFileName)
+                          : path_join(folder, kDayCloseFileName);
 }
 
 int LoadTotalsAfterDayClose(RegisterContext& context, bool lock) {

@@ -120,8 +120,10 @@ PostingSettings read_posting_settings(const RegisterContext& context) {
         const std::string code = store_text(context, StoreTagField::pay_cc_code, t - 1);
         s.cardCodeFirst[static_cast<std::size_t>(t - 1)] = code.empty() ? '\0' : code.front();
     }
-    s.isolateSubtotalDiscounts = store_number(context, StoreTagField::isolate_subtotal_discounts_regular) != 0;
-    s.subtotalDiscountDept = static_cast<int>(store_number(context, StoreTagField::subtotal_discount_dept_regular));
+    s.isolateSubtotalDiscounts =
+        store_number(context, StoreTagField::isolate_subtotal_discounts_regular) != 0;
+    s.subtotalDiscountDept =
+        static_cast<int>(store_number(context, StoreTagField::subtotal_discount_dept_regular));
     const std::string deposit = store_text(context, StoreTagField::bottle_deposit_dept);
     s.depositDeptSet = !deposit.empty();
     s.depositDept = text_number(deposit);
@@ -144,10 +146,14 @@ void add_grand(const shared::GrandTotals& g, GrandField f, double x) {
 
 TotalsField kind_bucket(int kind) {
     switch (kind) {
-    case 1: return TotalsField::kind1_amount;
-    case 2: return TotalsField::kind2_amount;
-    case 3: return TotalsField::kind3_amount;
-    default: return TotalsField::kind0_amount;
+    case 1:
+        return TotalsField::kind1_amount;
+    case 2:
+        return TotalsField::kind2_amount;
+    case 3:
+        return TotalsField::kind3_amount;
+    default:
+        return TotalsField::kind0_amount;
     }
 }
 
@@ -159,8 +165,10 @@ bool is_sale_type(int type) {
     case 18:
     case 26:
     case 27:
-    case 28: return true;
-    default: return false;
+    case 28:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -182,8 +190,8 @@ int department_kind(RegisterContext& context, int d) {
 class SalePosting {
 public:
     SalePosting(RegisterContext& context, const shared::TerminalTotals& t, const shared::GrandTotals& g)
-        : context_(context), t_(t), g_(g), s_(read_posting_settings(context)),
-          sale_(*context.Transaction), header_(std::as_const(sale_).header()) {
+        : context_(context), t_(t), g_(g), s_(read_posting_settings(context)), sale_(*context.Transaction),
+          header_(std::as_const(sale_).header()) {
         for (int n = 1; n <= shared::kTotalsTenders; ++n)
             pay_[static_cast<std::size_t>(n - 1)] = header_.real("payamoun", static_cast<std::size_t>(n - 1));
         total_ = header_.real("total");
@@ -247,8 +255,8 @@ private:
         } else {
             add_grand(g_, GrandField::negative_sales, -total_);
         }
-        g_.set_amount(GrandField::net_sales,
-                      round_cents(g_.amount(GrandField::positive_sales) - g_.amount(GrandField::negative_sales)));
+        g_.set_amount(GrandField::net_sales, round_cents(g_.amount(GrandField::positive_sales) -
+                                                         g_.amount(GrandField::negative_sales)));
         if (s_.altCash != 0 && pay(s_.altCash) != 0.0) {
             const double alt = pay(s_.altCash);
             t_.add_one(TotalsField::alt_cash_sales_count);
@@ -308,12 +316,23 @@ private:
                 add(t_, TotalsField::roa_tender, pay(n), n - 1);
             }
             break;
-        case 7: count_total(TotalsField::paid_out_count, TotalsField::paid_out); break;
-        case 8: count_total(TotalsField::float_in_count, TotalsField::float_in); break;
-        case 9: count_total(TotalsField::float_out_count, TotalsField::float_out); break;
-        case 10: count_total(TotalsField::layaway_payment_count, TotalsField::layaway_payment); break;
-        case 13: count_total(TotalsField::special_payment_count, TotalsField::special_payment); break;
-        default: break;
+        case 7:
+            count_total(TotalsField::paid_out_count, TotalsField::paid_out);
+            break;
+        case 8:
+            count_total(TotalsField::float_in_count, TotalsField::float_in);
+            break;
+        case 9:
+            count_total(TotalsField::float_out_count, TotalsField::float_out);
+            break;
+        case 10:
+            count_total(TotalsField::layaway_payment_count, TotalsField::layaway_payment);
+            break;
+        case 13:
+            count_total(TotalsField::special_payment_count, TotalsField::special_payment);
+            break;
+        default:
+            break;
         }
     }
 
@@ -398,7 +417,8 @@ private:
     }
 
     void add_department(int d, double qty, double amount) {
-        const float quantity = static_cast<float>(round_cents(t_.count(TotalsField::dept_quantity, d - 1) + qty));
+        const float quantity =
+            static_cast<float>(round_cents(t_.count(TotalsField::dept_quantity, d - 1) + qty));
         t_.set_count(TotalsField::dept_quantity, quantity, d - 1);
         add(t_, TotalsField::dept_amount, amount, d - 1);
     }
@@ -442,7 +462,8 @@ std::string append_sale(RegisterContext& context, bool write_key_data) {
         const std::span<const std::uint8_t> stored = sale.stored_record();
         std::vector<std::uint8_t> copy(stored.begin(), stored.end());
         const shared::SaleFields written({copy.data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
-        written.set_text("cardnum", shared::CardFieldCipher::masked(shared::CardField::Number, header.text("cardnum")));
+        written.set_text("cardnum",
+                         shared::CardFieldCipher::masked(shared::CardField::Number, header.text("cardnum")));
         written.set_text("expiry", "****");
         appended = add_sales_dat(form, copy.data(), copy.size());
         if (platform::trim(header.text("posnum")).empty()) header.set_text("posnum", written.text("posnum"));

@@ -41,7 +41,8 @@ enum class TotalsUpdate {
     WriteFailed, // changed but not (wholly) written; the error box named the file; unlocked
 };
 
-using TotalsChange = std::function<void(const shared::TerminalTotals& terminal, const shared::GrandTotals& grand)>;
+using TotalsChange =
+    std::function<void(const shared::TerminalTotals& terminal, const shared::GrandTotals& grand)>;
 
 // The load-change-write of the totals. Loads through LoadTotalsAfterDayClose with the lock;
 // when that fails (the lock not had in 30 s of the clock), asks Retry/Cancel in an error box

@@ -13,8 +13,8 @@ namespace {
 
 void check_size(std::size_t actual, std::size_t expected, const char* record) {
     if (actual != expected)
-        throw platform::Error(std::string(record) + " record of " + std::to_string(actual) + " bytes; it has " +
-                              std::to_string(expected));
+        throw platform::Error(std::string(record) + " record of " + std::to_string(actual) +
+                              " bytes; it has " + std::to_string(expected));
 }
 
 // The byte offset of one element, after checking the entry's kind and the index.
@@ -23,7 +23,8 @@ std::size_t element_offset(const BinaryField& f, FieldKind kind, int index) {
         throw platform::Error("totals entry " + std::string(f.name) + " is " +
                               (f.kind == FieldKind::Float ? "a count" : "an amount"));
     if (index < 0 || static_cast<std::size_t>(index) >= f.count)
-        throw platform::Error("totals entry " + std::string(f.name) + " has no element " + std::to_string(index));
+        throw platform::Error("totals entry " + std::string(f.name) + " has no element " +
+                              std::to_string(index));
     return f.offset + f.width * static_cast<std::size_t>(index);
 }
 
@@ -32,7 +33,8 @@ std::size_t element_offset(const BinaryField& f, FieldKind kind, int index) {
 std::string totals_layout_problem(std::span<const BinaryField> fields, std::size_t record_size) {
     std::vector<const BinaryField*> sorted;
     for (const BinaryField& f : fields) {
-        const bool typed = (f.kind == FieldKind::Float && f.width == 4) || (f.kind == FieldKind::Double && f.width == 8);
+        const bool typed =
+            (f.kind == FieldKind::Float && f.width == 4) || (f.kind == FieldKind::Double && f.width == 8);
         if (!typed) return std::string(f.name) + " is neither a 4-byte count nor an 8-byte amount";
         if (f.count == 0) return std::string(f.name) + " has no elements";
         if (f.offset + f.size() > record_size)

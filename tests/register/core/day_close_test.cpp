@@ -43,9 +43,7 @@ protected:
         ASSERT_NE(fx.totals.open_totals(0), nullptr);
     }
 
-    void write_flag(const std::string& text) {
-        fs::write_file(terminal_dir + "/QVMCLOSE.DAT", text);
-    }
+    void write_flag(const std::string& text) { fs::write_file(terminal_dir + "/QVMCLOSE.DAT", text); }
     std::string flag() const { return fs::read_file(terminal_dir + "/QVMCLOSE.DAT"); }
     double drawer_on_disk() const {
         const std::string bytes = fs::read_file(terminal_dir + "/summary.dat");
@@ -101,7 +99,8 @@ TEST_P(DayCloseFlag, ResetsOnlyOnClosedWithOfflineSupportWhileOnline) {
 
 const DayCloseCase kDayCloseCases[] = {
     {"closed_online", "CLOSED", 1, false, true, "OPEN\r\n"},
-    {"closed_with_more_text", "CLOSED by day end\r\nstore 4\r\n", 1, false, true, "OPEN\r\n by day end\r\nstore 4\r\n"},
+    {"closed_with_more_text", "CLOSED by day end\r\nstore 4\r\n", 1, false, true,
+     "OPEN\r\n by day end\r\nstore 4\r\n"},
     {"closed_offline", "CLOSED", 1, true, false, "CLOSED"},
     {"closed_without_offline_support", "CLOSED", 0, false, false, "CLOSED"},
     {"open", "OPEN\r\n", 1, false, false, "OPEN\r\n"},

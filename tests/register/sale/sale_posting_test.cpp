@@ -140,11 +140,9 @@ protected:
     // 2) in department 7, a subtotal discount of -10.00, taxes 1.50 and 2.40, paid in cash
     // (45.00 tendered, 11.10 change: the header keeps the cash net of change).
     void make_fixture_sale() {
-        make_sale(0,
-                  {{"3", 0, 30.0},
-                   {"7", 0, 10.0, 1.0, 0.0, "2", 0.10},
-                   {"", 4, -10.0, 0.0, 0.0, "1", 0.0, 5}},
-                  33.90, {{kCash, 33.90}}, 30.0, 1.50, 2.40);
+        make_sale(
+            0, {{"3", 0, 30.0}, {"7", 0, 10.0, 1.0, 0.0, "2", 0.10}, {"", 4, -10.0, 0.0, 0.0, "1", 0.0, 5}},
+            33.90, {{kCash, 33.90}}, 30.0, 1.50, 2.40);
         context.Transaction->header().set_real("change", 11.10);
     }
 
@@ -185,7 +183,9 @@ protected:
     }
     Bytes summary() const { return file_bytes("summary.dat"); }
     Bytes grand() const { return file_bytes("grand.dat"); }
-    shared::ConstTerminalTotals totals_of(const Bytes& bytes) const { return shared::ConstTerminalTotals(bytes); }
+    shared::ConstTerminalTotals totals_of(const Bytes& bytes) const {
+        return shared::ConstTerminalTotals(bytes);
+    }
 
     // The entries whose values differ, by name and element, for a readable failure.
     static std::string differences(const Bytes& actual, const Bytes& expected) {
@@ -241,7 +241,8 @@ TEST_F(PostingTest, FixtureSaleGivesTheGoldenTerminalRecordGrandTotalsAndSalesRe
     const std::vector<Bytes> sales = records_of(sales_path());
     ASSERT_EQ(sales.size(), 1u);
     ASSERT_EQ(sales[0].size(), 359u + 141u * 3u);
-    const shared::ConstSaleFields header({sales[0].data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
+    const shared::ConstSaleFields header({sales[0].data(), shared::kSaleHeaderSize},
+                                         shared::kSaleHeaderFields);
     EXPECT_EQ(header.integer("kind"), 1);
     EXPECT_EQ(header.integer("flag1"), 1);
     EXPECT_EQ(header.text("posnum"), "000123");
@@ -299,6 +300,63 @@ TEST_F(PostingTest, IsolatedSubtotalDiscountGoesWholeToTheConfiguredDepartmentAn
     EXPECT_EQ(t.amount(TotalsField::net_sales), 30.0);
     EXPECT_EQ(t.amount(TotalsField::subtotal_discount_amount), 10.0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// PostDepartmentAmount
+
+struct DepartmentAmountCase {
+    const char* label;
+    int department;
+    int line;                // used when department is 0
+    int expected_department; // 0: no department figure
+    TotalsField bucket;
+};
+
+void PrintTo(const DepartmentAmountCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class PostingDepartmentAmount : public PostingTest,
+                                public ::testing::WithParamInterface<DepartmentAmountCase> {};
+
+TEST_P(PostingDepartmentAmount, DepartmentAndBucket) {
+    const DepartmentAmountCase& c = GetParam();
+    // Department file: 15 hash plus (TYPE 2), 16 non-hash minus (TYPE 1).
+    fx.make_table("DEPT");
+    reg::RecordHandle& dept = context.Handles.dept;
+    dept.handle = fx.layer.bp_open("DEPT");
+    ASSERT_GE(dept.handle, 0);
+    dept.buffer = fx.layer.bp_alloc_record(dept.handle);
+    for (const auto& [code, type] : {std::pair{15, 2}, std::pair{16, 1}, std::pair{250, 3}}) {
+        fx.layer.bp_clear_record(dept.handle, dept.buffer);
+        fx.layer.view(dept.handle, dept.buffer).set_number("CODE", code);
+        fx.layer.view(dept.handle, dept.buffer).set_number("TYPE", type);
+        ASSERT_EQ(fx.layer.bp_append(dept.handle, dept.buffer), 1);
+    }
+    ASSERT_GE(fx.layer.bp_select_tag(dept.handle, "CODE"), 0);
+    make_sale(0, {{"", 3, -2.0, 1.0, 2.0}, {"44", 2, 3.0}}, 1.0, {});
+
+    reg::PostDepartmentAmount(context, c.department, c.line, 2.345);
+    const shared::ConstTerminalTotals t(fx.totals.totals_block());
+    for (int d = 1; d <= shared::kTotalsDepartments; ++d)
+        EXPECT_EQ(t.amount(TotalsField::dept_amount, d - 1), d == c.expected_department ? 2.35 : 0.0)
+            << "department " << d;
+    for (TotalsField f : {TotalsField::kind0_amount, TotalsField::kind1_amount, TotalsField::kind2_amount,
+                          TotalsField::kind3_amount})
+        EXPECT_EQ(t.amount(f), f == c.bucket ? 2.35 : 0.0) << shared::totals_field(f).name;
+}
+
+const DepartmentAmountCase kDepartmentAmountCases[] = {
+    {"hash_plus_department", 15, 0, 15, TotalsField::kind2_amount},
+    {"minus_department", 16, 0, 16, TotalsField::kind1_amount},
+    {"department_not_in_the_file", 99, 0, 99, TotalsField::kind0_amount},
+    {"department_beyond_200", 250, 0, 0, TotalsField::kind3_amount},
+    {"from_a_line_without_department", 0, 0, 1, TotalsField::kind3_amount},
+    {"from_a_line_with_department", 0, 1, 44, TotalsField::kind2_amount},
+};
+
+INSTANTIATE_TEST_SUITE_P(Departments, PostingDepartmentAmount, ::testing::ValuesIn(kDepartmentAmountCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------------
 // Line pass cases
@@ -588,7 +646,8 @@ TEST_P(PostingCardFields, NoHiddenDigitInTheClearAndTheBufferUnchanged) {
     ASSERT_EQ(reg::LogSale(context, false), 0);
     const std::vector<Bytes> sales = records_of(sales_path());
     ASSERT_EQ(sales.size(), 1u);
-    const shared::ConstSaleFields written({sales[0].data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
+    const shared::ConstSaleFields written({sales[0].data(), shared::kSaleHeaderSize},
+                                          shared::kSaleHeaderFields);
     const std::string number = written.text("cardnum");
     const std::string expiry = written.text("expiry");
     EXPECT_EQ(number.find("45061234"), std::string::npos) << number;

@@ -23,7 +23,8 @@ TEST(TotalsRecordLayout, EveryEntryLiesInsideItsRecordWithoutOverlap) {
 }
 
 TEST(TotalsRecordLayout, CheckNamesOverlapsEntriesBeyondTheRecordAndWrongWidths) {
-    const shared::BinaryField overlapping[] = {{"a", 10, 8, FieldKind::Double}, {"b", 2, 4, FieldKind::Float, 3}};
+    const shared::BinaryField overlapping[] = {{"a", 10, 8, FieldKind::Double},
+                                               {"b", 2, 4, FieldKind::Float, 3}};
     EXPECT_EQ(shared::totals_layout_problem(overlapping, 64), "b overlaps a");
     const shared::BinaryField beyond[] = {{"last", 60, 8, FieldKind::Double}};
     EXPECT_EQ(shared::totals_layout_problem(beyond, 64), "last ends at 68, beyond the 64-byte record");
