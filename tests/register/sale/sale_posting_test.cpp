@@ -17,6 +17,7 @@
 
 #include "child_process.h"
 #include "platform/binary/record_image.h"
+#include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/data/record_file.h"
@@ -786,6 +787,34 @@ TEST_F(PostingTest, FailingPostingStepIsLoggedBoxedAndTheTotalsStillWritten) {
     EXPECT_EQ(records_of(sales_path()).size(), 1u);
     EXPECT_FALSE(lock_held());
     context.Handles.dept.handle = -1;
+}
+
+TEST_F(PostingTest, TotalsWriteFailureIsBoxedAndTheLockReleased) {
+    // The record in memory loses its size, so summary.dat cannot be written back whole (the
+    // write then keeps the lock).
+    const reg::TotalsUpdate result =
+        reg::UpdateTotals(context, [&](const shared::TerminalTotals&, const shared::GrandTotals&) {
+            EXPECT_TRUE(lock_held());
+            fx.totals.totals_block().resize(10);
+        });
+    EXPECT_EQ(result, reg::TotalsUpdate::WriteFailed);
+    const auto boxes = fx.ui.calls_of(CallKind::Error);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(fx.totals.totals_path()), std::string::npos) << boxes[0].text;
+    EXPECT_FALSE(lock_held());
+    fx.totals.totals_block().resize(reg::kTotalsBytes);
+}
+
+TEST_F(PostingTest, ChangeThatRaisesReleasesTheLockWithoutWriting) {
+    const Bytes before = summary();
+    EXPECT_THROW(reg::UpdateTotals(context,
+                                   [&](const shared::TerminalTotals& t, const shared::GrandTotals&) {
+                                       t.set_amount(TotalsField::roa, 99.0);
+                                       throw platform::Error("stop");
+                                   }),
+                 platform::Error);
+    EXPECT_FALSE(lock_held());
+    EXPECT_TRUE(summary() == before);
 }
 
 // ---------------------------------------------------------------------------------------------
