@@ -248,6 +248,8 @@ public:
     shared::SaleLine CurrentLine;
     std::int32_t MaxDetailLines = 0;
     std::vector<std::int64_t> HeldTransactions; // record positions, newest first (up to 50)
+    // Sales written to SALES.DAT since the last upload (compared with auto_upload_count).
+    std::int32_t SalesSinceUpload = 0;
     // The open sale's state and texts (sale_state.h); the hosts register/sale calls upward
     // (installed by register/app; register/sale uses neutral ones while none is); the cipher
     // of the header's card fields (keyless until the application gives the installation's).

@@ -60,7 +60,7 @@ int TotalsFiles::lock_totals() {
     if (!totals_file_.is_open()) return -1;
     try {
         return totals_file_.lock_with_deadline(0, 1, fs::LockKind::Exclusive, settings_.context().clock(),
-                                               kTotalsLockTimeoutMs, kLockRetryMs)
+                                               kTotalsLockTimeoutMs, kLockRetryMs, lock_wait)
                    ? 0
                    : -1;
     } catch (const platform::Error&) {

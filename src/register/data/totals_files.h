@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
 
     // 0 when byte 0 of summary.dat is locked, -1 after 30000 ms of the clock without it.
     int lock_totals();
+    // What runs between two tries of the lock (given the pause in ms); unset: the clock's
+    // sleep. Tests set it to act while the register waits.
+    std::function<void(int ms)> lock_wait;
     void unlock_totals();
     // With lock: lock_totals first (-1 and nothing read when it fails). Reads grand.dat and
     // summary.dat into the blocks; answers the bytes read from summary.dat.
