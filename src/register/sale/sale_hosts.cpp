@@ -1,11 +1,13 @@
 #include "register/sale/sale_hosts.h"
 
 #include <memory>
+#include <optional>
 
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
+#include "register/print/printer_detail.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
@@ -84,8 +86,12 @@ void SaleFeatures::AttachReceiptList(RegisterContext&) {}
 void SaleFeatures::CalcCustomerReward(RegisterContext&) {}
 void SaleFeatures::RefreshSecondMonitor(RegisterContext&) {}
 
-void SaleFeatures::PrintDetailLine(RegisterContext& context, int, std::string_view, std::string_view) {
-    LogNotAvailable(context, "printer_detail");
+void SaleFeatures::PrintDetailLine(RegisterContext& context, int line_index, std::string_view quantity_text,
+                                   std::string_view amount_text) {
+    const auto given = [](std::string_view text) {
+        return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
+    };
+    printer_detail(context, line_index, given(quantity_text), given(amount_text));
 }
 
 void SaleFeatures::ClearCustomerTotalPanel(RegisterContext&) {}

@@ -176,14 +176,17 @@ TEST_F(lines_Test, BufferedPrintingPrintsNothing) {
     EXPECT_FALSE(logged("begin receipt print on the fly"));
 }
 
-TEST_F(lines_Test, WithoutAPrinterSinkTheLineIsStoredAndTheGapLogged) {
+TEST_F(lines_Test, TheDefaultPrinterSinkIsTheReceiptFormatter) {
     context.SaleFeatureHost = std::make_shared<reg::SaleFeatures>();
     write_printers({"SLIP.TXT", "RECEIPT.TXT", "", ""});
     terminal(TermTagField::si_paper_type, 1);
     open_sale(1);
-    EXPECT_EQ(add({.desc = "NEW"}), 1);
-    EXPECT_EQ(desc(1), "NEW");
-    EXPECT_TRUE(logged("printer_detail not available"));
+    // A text line prints from the line alone (an item line would look the item up).
+    EXPECT_EQ(add({.kind = 5, .code = "", .desc = "THANK YOU", .amount = 0.0, .dept = ""}), 1);
+    EXPECT_EQ(desc(1), "THANK YOU");
+    // The fixture's printer record writes control code 8 as "<8>".
+    EXPECT_EQ(slot_file("RECEIPT.TXT"), " THANK YOU                            <8>");
+    EXPECT_TRUE(logged("call print_detail_() b in TForm1::printer_detail()"));
 }
 
 // ---- Stored fields ----
