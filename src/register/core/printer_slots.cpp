@@ -470,4 +470,12 @@ int abort_windows_job(RegisterContext& context, int slot) {
     return context.PrinterSlots ? context.PrinterSlots->abort_windows_job(slot) : 0;
 }
 
+CurrentPrinterGuard::CurrentPrinterGuard(RegisterContext& context)
+    : context_(context), slot_(context.CurrentPrinterSlot), stream_(context.CurrentPrinterStream) {}
+
+CurrentPrinterGuard::~CurrentPrinterGuard() {
+    context_.CurrentPrinterSlot = slot_;
+    context_.CurrentPrinterStream = stream_;
+}
+
 } // namespace reg

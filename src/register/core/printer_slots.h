@@ -207,4 +207,21 @@ int close_printer(RegisterContext& context, int slot);
 int send_printer_control(RegisterContext& context, int slot, int sequence);
 int abort_windows_job(RegisterContext& context, int slot);
 
+// Puts the context's current printer slot and stream back when a printing step is done (or
+// fails).
+class CurrentPrinterGuard {
+public:
+    explicit CurrentPrinterGuard(RegisterContext& context);
+    ~CurrentPrinterGuard();
+    CurrentPrinterGuard(const CurrentPrinterGuard&) = delete;
+    CurrentPrinterGuard& operator=(const CurrentPrinterGuard&) = delete;
+
+protected:
+    RegisterContext& context_;
+
+private:
+    int slot_;
+    std::FILE* stream_;
+};
+
 } // namespace reg

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <span>
 #include <utility>
 
 #include "platform/text/cp1252.h"
+#include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "register/core/client_switches.h"
 #include "register/core/diagnostic_log.h"
@@ -169,22 +169,6 @@ Environment environment(RegisterContext& context, const DetailSink& sink) {
     return env;
 }
 
-// printf into a text of any length.
-__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<std::size_t>(n));
-    std::string out(static_cast<std::size_t>(n), '\0');
-    va_start(args, format);
-    std::vsnprintf(out.data(), out.size() + 1, format, args);
-    va_end(args);
-    return out;
-}
-
 void print_extra_lines(RegisterContext& context, const Environment& env) {
     for (int i = 0; i < context.Options.ExtraLinefeedsAfterItems; ++i)
         env.emit(" ");
@@ -201,27 +185,27 @@ void print_subtotal_discount(RegisterContext& context, const Environment& env,
     if (kind == 4) {
         std::string percent = format_amount(line.real("discount"), 3);
         if (const auto cut = percent.find(".00"); cut != std::string::npos) percent.resize(cut);
-        text = formatted("** %s %s%%", label.c_str(), percent.c_str());
+        text = platform::format_c("** %s %s%%", label.c_str(), percent.c_str());
     } else if (kind == 5) {
-        text = formatted("** %s", label.c_str());
+        text = platform::format_c("** %s", label.c_str());
     }
     if (env.gift)
-        env.emit(formatted(" %-27.27s", text.c_str()));
+        env.emit(platform::format_c(" %-27.27s", text.c_str()));
     else if (env.format == 2 && env.screenStyle)
-        env.emit(formatted("%-*.*s %*.2f", env.left, env.left, text.c_str(), env.right, amount));
+        env.emit(platform::format_c("%-*.*s %*.2f", env.left, env.left, text.c_str(), env.right, amount));
     else
-        env.emit(formatted(" %-27.27s %8.2f", text.c_str(), amount));
+        env.emit(platform::format_c(" %-27.27s %8.2f", text.c_str(), amount));
 }
 
 void print_amount_line(const Environment& env, const shared::ConstSaleFields& line) {
     const std::string desc = line_bytes(line, "desc");
     const double amount = line.real("amount");
     if (amount == 0.0)
-        env.emit(formatted(" %-37.37s", desc.c_str()));
+        env.emit(platform::format_c(" %-37.37s", desc.c_str()));
     else if (env.gift)
-        env.emit(formatted(" %-27.27s", desc.c_str()));
+        env.emit(platform::format_c(" %-27.27s", desc.c_str()));
     else
-        env.emit(formatted(" %-27.27s %8.2f", desc.c_str(), amount));
+        env.emit(platform::format_c(" %-27.27s %8.2f", desc.c_str(), amount));
 }
 
 // ---- Text lines ----
@@ -252,28 +236,28 @@ void print_text_line(RegisterContext& context, const Environment& env, const sha
     if (first == 'X' || first == 'G' || !code.empty() || desc.size() >= 30) {
         const std::string text = IsClientZididede(context) ? desc : desc + code;
         if (env.screenCopy)
-            env.emit(formatted("%-*.*s", panel, panel, text.c_str()));
+            env.emit(platform::format_c("%-*.*s", panel, panel, text.c_str()));
         else
-            env.emit(formatted("%-40.40s", text.c_str()));
+            env.emit(platform::format_c("%-40.40s", text.c_str()));
     } else if (amount != 0.0) {
         if (env.gift || first == 'E') {
             if (env.screenCopy)
-                env.emit(formatted("%-*.*s", panel, panel, desc.c_str()));
+                env.emit(platform::format_c("%-*.*s", panel, panel, desc.c_str()));
             else
-                env.emit(formatted(" %-27.27s", desc.c_str()));
+                env.emit(platform::format_c(" %-27.27s", desc.c_str()));
         } else if (env.screenStyle) {
-            env.emit(formatted("%-*.*s %*.2f", env.left, env.left, desc.c_str(), env.right, amount));
+            env.emit(platform::format_c("%-*.*s %*.2f", env.left, env.left, desc.c_str(), env.right, amount));
             if (env.screenCopy) {
                 const auto& widths = context.Options.PanelReceipt;
                 print_host(context).AddSecondPanelLine(platform::cp1252_to_utf8(
-                    formatted("%-*.*s %*.2f", widths.SecondLeftColumnWidth, widths.SecondLeftColumnWidth,
+                    platform::format_c("%-*.*s %*.2f", widths.SecondLeftColumnWidth, widths.SecondLeftColumnWidth,
                               desc.c_str(), widths.SecondRightColumnWidth, amount)));
             }
         } else {
-            env.emit(formatted(" %-27.27s %8.2f", desc.c_str(), amount));
+            env.emit(platform::format_c(" %-27.27s %8.2f", desc.c_str(), amount));
         }
     } else {
-        env.emit(formatted(" %-37.37s", desc.c_str()));
+        env.emit(platform::format_c(" %-37.37s", desc.c_str()));
     }
     print_extra_lines(context, env);
 }
@@ -345,11 +329,11 @@ void print_kit_components(RegisterContext& context, const Environment& env, cons
             RecordView item = layer.view(items.handle, component);
             item.set_text("CODE", platform::cp1252_to_utf8(part));
             if (layer.bp_seek(items.handle, component) == 1) {
-                env.emit(formatted("%2s %6.0f %-30.30s", "", count, record_bytes(item, "DESC").c_str()));
+                env.emit(platform::format_c("%2s %6.0f %-30.30s", "", count, record_bytes(item, "DESC").c_str()));
                 known = true;
             }
         }
-        if (!known) env.emit(formatted("%2s %6.0f %-16.16s", "", count, part.c_str()));
+        if (!known) env.emit(platform::format_c("%2s %6.0f %-16.16s", "", count, part.c_str()));
         ++printed;
     }
     if (printed > 0) env.emit("");
@@ -365,15 +349,15 @@ void print_discount_line(RegisterContext& context, const Environment& env,
     if (kind == 1) {
         const std::string label =
             discount_label(context, language_text(context, detail_text::LineDiscount, "Line Discount"));
-        const std::string text = formatted("* %s %s%%", label.c_str(), format_amount(value, 3).c_str());
+        const std::string text = platform::format_c("* %s %s%%", label.c_str(), format_amount(value, 3).c_str());
         const double discount = round_cents(amount - regular);
         if (env.gift)
-            env.emit(formatted(" %-27.27s", text.c_str()));
+            env.emit(platform::format_c(" %-27.27s", text.c_str()));
         else if (env.format == 2 && env.screenStyle)
-            env.emit(formatted(" %-*.*s %*.*s", env.left - 1, env.left - 1, text.c_str(), env.right,
+            env.emit(platform::format_c(" %-*.*s %*.*s", env.left - 1, env.left - 1, text.c_str(), env.right,
                                env.right, format_amount(discount, 2).c_str()));
         else
-            env.emit(formatted(" %-27.27s %8.2f", text.c_str(), discount));
+            env.emit(platform::format_c(" %-27.27s %8.2f", text.c_str(), discount));
         return;
     }
     std::string label;
@@ -392,7 +376,7 @@ void print_discount_line(RegisterContext& context, const Environment& env,
         const int measure = line.integer("scale_uom") & 0x07;
         if (measure == 1 || measure == 2) {
             const double per_unit = quantity == 0.0 ? 0.0 : round_cents(value / quantity);
-            label = formatted("%s @ $%s/%s", label.c_str(), format_unit_price(per_unit).c_str(),
+            label = platform::format_c("%s @ $%s/%s", label.c_str(), format_unit_price(per_unit).c_str(),
                               platform::utf8_to_cp1252(context.SaleDisplayTexts.units[measure - 1]).c_str());
         }
         break;
@@ -401,19 +385,19 @@ void print_discount_line(RegisterContext& context, const Environment& env,
         return;
     }
     if (env.gift) {
-        env.emit(formatted(" * %-25.25s", label.c_str()));
+        env.emit(platform::format_c(" * %-25.25s", label.c_str()));
     } else if (terminal_value(context, TermTagField::si_paper_type) == 2 &&
                context.CurrentPrinterSlot == context.PrinterSlotPrimary) {
         double merged = 0.0;
         if (amount_text && amount_text->size() > 16) merged = column_number(amount_text->substr(16), {});
-        env.emit(formatted(" * %-25.25s %8.2f", label.c_str(), amount >= 0.0 ? -merged : merged));
+        env.emit(platform::format_c(" * %-25.25s %8.2f", label.c_str(), amount >= 0.0 ? -merged : merged));
     } else {
         const std::string discount = format_amount(amount >= 0.0 ? -value : value, 2);
         if (env.format == 2 && env.screenStyle)
-            env.emit(formatted(" * %-*.*s %*.*s", env.left - 3, env.left - 3, label.c_str(), env.right,
+            env.emit(platform::format_c(" * %-*.*s %*.*s", env.left - 3, env.left - 3, label.c_str(), env.right,
                                env.right, discount.c_str()));
         else
-            env.emit(formatted(" * %-25.25s %8.8s", label.c_str(), discount.c_str()));
+            env.emit(platform::format_c(" * %-25.25s %8.8s", label.c_str(), discount.c_str()));
     }
 }
 
@@ -469,13 +453,13 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     if (split != 0.0) {
         if (terminal_value(context, TermTagField::suppress_split_price_on_receipt) == 0)
             unit_column =
-                formatted("%-g %s %s", split, language_text(context, detail_text::For, "for").c_str(),
+                platform::format_c("%-g %s %s", split, language_text(context, detail_text::For, "for").c_str(),
                           format_unit_price(price, env.currency).c_str());
     } else if (measured) {
         unit_column = platform::utf8_to_cp1252(
             FormatUnitPrice(context, measure_flags, quantity < 0.0 ? -price : price));
     } else if (item.loaded && item.per100g) {
-        unit_column = formatted("%g/100g", price);
+        unit_column = platform::format_c("%g/100g", price);
     } else {
         unit_column = format_unit_price(price, env.currency);
     }
@@ -486,13 +470,13 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     if (shows_deposit) {
         item_deposit = shown_deposit(context);
         if (StorePricesIncludeBottleDeposit(context, ItemTaxCode(context, platform::cp1252_to_utf8(code)))) {
-            amount_column = formatted("%8.2f", regular - item_deposit * quantity);
-            unit_column = formatted("%8.2f", price - item_deposit);
+            amount_column = platform::format_c("%8.2f", regular - item_deposit * quantity);
+            unit_column = platform::format_c("%8.2f", price - item_deposit);
         } else {
-            amount_column = formatted("%8.2f", regular);
+            amount_column = platform::format_c("%8.2f", regular);
         }
     } else {
-        amount_column = formatted("%8.8s", formatted("%s%.2f", env.currency.c_str(), regular).c_str());
+        amount_column = platform::format_c("%8.8s", platform::format_c("%s%.2f", env.currency.c_str(), regular).c_str());
     }
 
     if (quantity_text) qty_column = std::string(*quantity_text);
@@ -508,8 +492,8 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
                 round_cents(column_number(amount_column, env.currency) / shown_quantity + deposit_per_unit);
             unit_column = format_unit_price(unit, env.currency);
             const double folded = round_cents(unit * shown_quantity);
-            amount_column = env.currency.empty() ? formatted("%8.2f", folded)
-                                                 : formatted("%s%7.2f", env.currency.c_str(), folded);
+            amount_column = env.currency.empty() ? platform::format_c("%8.2f", folded)
+                                                 : platform::format_c("%s%7.2f", env.currency.c_str(), folded);
         }
     }
     if (unit_column.empty() && !amount_column.empty() && !qty_column.empty()) {
@@ -530,7 +514,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     auto with_size = [&] {
         if (!item.loaded) return desc;
         const int w = desc.size() >= 30 ? 31 : 30;
-        return formatted("%-*.*s%-10.10s", w, w, desc.c_str(), item.size.c_str());
+        return platform::format_c("%-*.*s%-10.10s", w, w, desc.c_str(), item.size.c_str());
     };
     std::string first, main_text, last;
     int first_width = 0, main_width = 16, last_width = 0;
@@ -548,7 +532,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     case 2: {
         main_text = desc;
         main_width = desc_width;
-        const std::string quantity_line = formatted("  %s @ %s", qty_column.c_str(), unit_column.c_str());
+        const std::string quantity_line = platform::format_c("  %s @ %s", qty_column.c_str(), unit_column.c_str());
         if (manual_weight) {
             // Nothing is lost: the label first, then the description with the amount, then
             // the weight at its price.
@@ -593,32 +577,32 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
         if (env.format == 3 && double_width)
             print_double_width_line(context, first);
         else
-            env.emit(formatted("%-*.*s", first_width, first_width, first.c_str()));
+            env.emit(platform::format_c("%-*.*s", first_width, first_width, first.c_str()));
     }
 
     if (env.format == 2) {
         if (env.screenStyle) {
             if (item.loaded && !platform::trim(item.modifier).empty()) {
                 const std::string shown = platform::trim(amount_column) == "0.00" ? "" : amount_column;
-                env.emit(formatted(" %-*.*s %*.*s", env.left - 1, env.left - 1, main_text.c_str(), env.right,
+                env.emit(platform::format_c(" %-*.*s %*.*s", env.left - 1, env.left - 1, main_text.c_str(), env.right,
                                    env.right, shown.c_str()));
             } else {
-                env.emit(formatted("%-*.*s %*.*s", env.left, env.left, main_text.c_str(), env.right,
+                env.emit(platform::format_c("%-*.*s %*.*s", env.left, env.left, main_text.c_str(), env.right,
                                    env.right, amount_column.c_str()));
             }
         } else {
-            env.emit(formatted("%-28.28s %8.8s%1.1s%2.2s", main_text.c_str(), amount_column.c_str(),
+            env.emit(platform::format_c("%-28.28s %8.8s%1.1s%2.2s", main_text.c_str(), amount_column.c_str(),
                                mark.c_str(), tax.c_str()));
         }
     } else {
         const int w = std::min(static_cast<int>(main_text.size()), main_width);
         if (w + static_cast<int>(unit_column.size()) < 20) {
-            env.emit(formatted("%-*.*s%*.*s %7.7s %8.8s%1.1s%2.2s", w, w, main_text.c_str(), 20 - w, 20 - w,
+            env.emit(platform::format_c("%-*.*s%*.*s %7.7s %8.8s%1.1s%2.2s", w, w, main_text.c_str(), 20 - w, 20 - w,
                                unit_column.c_str(), qty_column.c_str(), amount_column.c_str(), mark.c_str(),
                                tax.c_str()));
         } else {
             env.emit(main_text);
-            env.emit(formatted("%20.20s %7.7s %8.8s%1.1s%2.2s", unit_column.c_str(), qty_column.c_str(),
+            env.emit(platform::format_c("%20.20s %7.7s %8.8s%1.1s%2.2s", unit_column.c_str(), qty_column.c_str(),
                                amount_column.c_str(), mark.c_str(), tax.c_str()));
         }
     }
@@ -627,7 +611,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
         if (env.format == 1 && double_width)
             print_double_width_line(context, last);
         else
-            env.emit(formatted("%-*.*s", last_width, last_width, last.c_str()));
+            env.emit(platform::format_c("%-*.*s", last_width, last_width, last.c_str()));
     }
 
     if (SupportsKitHandling(context)) {
@@ -639,7 +623,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     print_discount_line(context, env, line, regular, amount_text);
 
     if (shows_deposit && terminal_value(context, TermTagField::hide_deposit_details) == 0)
-        env.emit(formatted(" %-27.27s %8.2f",
+        env.emit(platform::format_c(" %-27.27s %8.2f",
                            language_text(context, detail_text::DepositLabel, "Deposit").c_str(),
                            item_deposit * quantity));
 

@@ -19,24 +19,6 @@ namespace {
 
 constexpr std::int64_t kLastItemKind = 3;
 
-// Puts the current slot and stream back when the tickets are done (or fail).
-class CurrentOutputGuard {
-public:
-    explicit CurrentOutputGuard(RegisterContext& context)
-        : context_(context), slot_(context.CurrentPrinterSlot), stream_(context.CurrentPrinterStream) {}
-    ~CurrentOutputGuard() {
-        context_.CurrentPrinterSlot = slot_;
-        context_.CurrentPrinterStream = stream_;
-    }
-    CurrentOutputGuard(const CurrentOutputGuard&) = delete;
-    CurrentOutputGuard& operator=(const CurrentOutputGuard&) = delete;
-
-private:
-    RegisterContext& context_;
-    int slot_;
-    std::FILE* stream_;
-};
-
 bool is_item_kind(const shared::ConstSaleFields& line) {
     const std::int64_t kind = line.integer("type");
     return kind >= 0 && kind <= kLastItemKind;
@@ -52,7 +34,7 @@ std::string ticket_template(TTablePlu& items) {
 void PrintItemTickets(RegisterContext& context) {
     const shared::TransactionBuffer* sale = context.Transaction.get();
     if (sale == nullptr) return;
-    CurrentOutputGuard guard(context);
+    CurrentPrinterGuard guard(context);
     context.CurrentPrinterSlot = context.PrinterSlotPrimary;
     context.CurrentPrinterStream =
         context.PrinterSlots ? context.PrinterSlots->SlotStream(context.PrinterSlotRemote) : nullptr;

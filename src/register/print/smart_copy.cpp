@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
 #include "platform/text/cp1252.h"
+#include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "register/core/diagnostic_log.h"
 #include "register/core/item_prices.h"
@@ -28,16 +28,6 @@ namespace reg {
 namespace {
 
 enum Field : std::size_t { Dept, Family, Code, Index, Type, Quantity, Amount, Discount, FieldCount };
-
-__attribute__((format(printf, 1, 2))) std::string formatted(const char* format, ...) {
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return n < 0 ? std::string()
-                 : std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
-}
 
 std::string line_bytes(const shared::ConstSaleFields& line, std::string_view name) {
     const shared::SaleField& f = line.field(name);
@@ -90,9 +80,9 @@ double number_of(const std::string& text) {
 }
 
 std::string amount_text(double amount, double discount) {
-    std::string text = formatted("%8.2f", amount);
+    std::string text = platform::format_c("%8.2f", amount);
     if (text.size() < 16) text.resize(16, ' ');
-    return text + formatted("%8.2f", discount);
+    return text + platform::format_c("%8.2f", discount);
 }
 
 bool same_department(std::string_view a, std::string_view b) {
@@ -123,7 +113,7 @@ std::vector<std::string> BuildSmartCopyRows(RegisterContext& context) {
         const double discount = line.real("discount");
         if (!is_item_type(type)) {
             if (type == 5 && line_bytes(line, "dept").starts_with('X')) continue;
-            rows.push_back(formatted("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s\t%.03f", dept.c_str(),
+            rows.push_back(platform::format_c("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s\t%.03f", dept.c_str(),
                                      family.c_str(), code.c_str(), i, type, "", "", discount));
             continue;
         }
@@ -153,8 +143,8 @@ std::vector<std::string> BuildSmartCopyRows(RegisterContext& context) {
         }
         PrintHost::Department department;
         if (host.FindDepartment(dept, department) && department.hasAccumSr && department.accumSr)
-            code += formatted("#%.03d", i);
-        rows.push_back(formatted("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%.03f\t%.03f\t%.03f", dept.c_str(),
+            code += platform::format_c("#%.03d", i);
+        rows.push_back(platform::format_c("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%.03f\t%.03f\t%.03f", dept.c_str(),
                                  family.c_str(), code.c_str(), i, type, quantity, amount, discount));
     }
     return rows;
@@ -184,7 +174,7 @@ void SortAndMergeSmartCopyRows(std::vector<std::string>& rows) {
             }
         }
         if (merged)
-            rows[i] = formatted("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%.03f\t%.03f\t%.03f", first[Dept].c_str(),
+            rows[i] = platform::format_c("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%.03f\t%.03f\t%.03f", first[Dept].c_str(),
                                 first[Family].c_str(), first[Code].c_str(), std::atoi(first[Index].c_str()),
                                 std::atoi(first[Type].c_str()), quantity, amount, discount);
     }
@@ -225,7 +215,7 @@ void print_smart_copy(RegisterContext& context, bool copy) {
         }
         first_item = false;
         previous_dept = fields[Dept];
-        const std::string quantity = formatted("%g", number_of(fields[Quantity]));
+        const std::string quantity = platform::format_c("%g", number_of(fields[Quantity]));
         const std::string amount = amount_text(number_of(fields[Amount]), number_of(fields[Discount]));
         LogDiagnostic(context, "print smart copy print_detail()");
         printer_detail(context, index, quantity, amount);

@@ -73,17 +73,10 @@ std::string header_customer(const RegisterContext& context) {
     return platform::trim(std::as_const(*context.Transaction).header().text("custcode"));
 }
 
-// Puts the current printer slot and stream back when a printing step is done.
-class CurrentOutput {
+// The current printer slot and stream for one printing step, put back when it is done.
+class CurrentOutput : public CurrentPrinterGuard {
 public:
-    explicit CurrentOutput(RegisterContext& context)
-        : context_(context), slot_(context.CurrentPrinterSlot), stream_(context.CurrentPrinterStream) {}
-    ~CurrentOutput() {
-        context_.CurrentPrinterSlot = slot_;
-        context_.CurrentPrinterStream = stream_;
-    }
-    CurrentOutput(const CurrentOutput&) = delete;
-    CurrentOutput& operator=(const CurrentOutput&) = delete;
+    using CurrentPrinterGuard::CurrentPrinterGuard;
 
     // Makes the slot current, opening its device (appending) when it has no stream yet.
     void use_slot(int slot) {
@@ -98,11 +91,6 @@ public:
     void flush() const {
         if (context_.CurrentPrinterStream != nullptr) std::fflush(context_.CurrentPrinterStream);
     }
-
-private:
-    RegisterContext& context_;
-    int slot_;
-    std::FILE* stream_;
 };
 
 // ---- Customer record fields of the promotion slots ----

@@ -43,7 +43,9 @@ TEST_P(lines_TotalTest, TheRunningTotalStaysWithinFiveMillionExceptForTextLines)
     context.Sale.totals.subtotal = c.subtotal;
     EXPECT_EQ(add({.kind = c.kind, .desc = "NEW", .amount = c.amount}), c.expected);
     EXPECT_EQ(count(), c.expected == 1 ? 2 : 1);
-    if (c.expected == -1) EXPECT_TRUE(logged("add_detail over amount abort"));
+    if (c.expected == -1) {
+        EXPECT_TRUE(logged("add_detail over amount abort"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, lines_TotalTest,

@@ -101,7 +101,9 @@ TEST_P(promo_HistoryTest, EntitledUnitsCountEverythingBoughtLessWhatWasGiven) {
     fx.make_table("PROMODET", fx.sharedData);
     add_counter("7", c.purchased, c.given);
     add_promo("7", 2, 1, 0, -1.25);
-    if (c.earlierQty != 0) ASSERT_EQ(add({.code = "CHIP", .qty = c.earlierQty}), 1);
+    if (c.earlierQty != 0) {
+        ASSERT_EQ(add({.code = "CHIP", .qty = c.earlierQty}), 1);
+    }
     ASSERT_EQ(add({.code = "CRISP", .qty = c.qty}), 1);
     if (c.expected == 0) {
         EXPECT_FALSE(pending().pending());
