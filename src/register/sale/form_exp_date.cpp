@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "platform/text/strings.h"
@@ -49,6 +50,26 @@ int number_or_minus_one(const std::string& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+// Runs a handler when the watched control loses the focus to another control of its window
+// (not when the window itself loses it).
+class ExitWatcher : public QObject {
+public:
+    ExitWatcher(QObject* parent, std::function<void()> on_exit)
+        : QObject(parent), on_exit_(std::move(on_exit)) {}
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) on_exit_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> on_exit_;
+};
+
 } // namespace
 
 TFormExpDate::TFormExpDate(RegisterContext& context, int default_days, std::string item_code,
@@ -84,7 +105,7 @@ TFormExpDate::TFormExpDate(RegisterContext& context, int default_days, std::stri
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     EditDay->OnExit = [this] { EditDayExit(); };
     EditYear->OnExit = [this] { EditYearExit(); };
-    ComboBoxMonth->installEventFilter(this);
+    ComboBoxMonth->installEventFilter(new ExitWatcher(this, [this] { ComboBoxMonthExit(); }));
 
     // FormCreate: the key hook, the month list, and the default date checked field by field.
     qApp->installEventFilter(this);
@@ -222,11 +243,6 @@ bool TFormExpDate::check_focused_field() {
 }
 
 bool TFormExpDate::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ComboBoxMonth && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) ComboBoxMonthExit();
-        return false;
-    }
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return false;

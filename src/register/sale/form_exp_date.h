@@ -58,8 +58,7 @@ public:
     void done(int result) override;
 
 protected:
-    // The application key hook (AppMessage) on key-downs in this dialog, and the month box's
-    // exit.
+    // The application key hook (AppMessage) on key-downs in this dialog.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
