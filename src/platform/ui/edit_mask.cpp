@@ -3,41 +3,16 @@
 
 #include <QLineEdit>
 
+#include <string_view>
+
 namespace platform::ui {
 
 namespace {
 
 // Characters a Qt input mask reads as mask characters (a literal one needs a backslash).
 bool qt_mask_character(char c) {
-    switch (c) {
-    case 'A':
-    case 'a':
-    case 'N':
-    case 'n':
-    case 'X':
-    case 'x':
-    case '9':
-    case '0':
-    case 'D':
-    case 'd':
-    case '#':
-    case 'H':
-    case 'h':
-    case 'B':
-    case 'b':
-    case '>':
-    case '<':
-    case '!':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '\\':
-    case ';':
-        return true;
-    default:
-        return false;
-    }
+    static constexpr std::string_view kQtMaskCharacters = "AaNnXx90DdHhBb#><![]{}\\;";
+    return kQtMaskCharacters.find(c) != std::string_view::npos;
 }
 
 void append_literal(std::string& out, char c) {

@@ -45,6 +45,7 @@ protected:
     }
     static ModalResult type_and(reg::TFormPhone_Num& form, const std::string& text, QAbstractButton& button) {
         form.show();
+        EXPECT_EQ(form.focusWidget(), form.MaskEdit1) << "the box has the focus first";
         platform::ui::set_focus(*form.MaskEdit1);
         platform::ui::type_text(*form.MaskEdit1, text);
         platform::ui::click(button);
