@@ -116,6 +116,11 @@ void FakeMainForm::SetFormFont(const reg::FontSpec& value) {
     font = value;
 }
 
+bool FakeMainForm::HasTouchPanel() const {
+    record("HasTouchPanel");
+    return touch_panel;
+}
+
 reg::ScreenRect FakeMainForm::FormRect() const {
     record("FormRect");
     return rect;

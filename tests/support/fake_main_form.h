@@ -39,6 +39,7 @@ public:
     reg::ScreenRect rect;
     std::vector<std::string> printed_lines;
     std::string entry_prompt_caption;
+    bool touch_panel = false; // HasTouchPanel's answer
 
     void SetCellText(std::string_view cell, std::string_view text) override;
     std::string CellText(std::string_view cell) const override;
@@ -59,6 +60,7 @@ public:
     void SetFormFont(const reg::FontSpec& font) override;
     reg::ScreenRect FormRect() const override;
     void SetFormRect(const reg::ScreenRect& rect) override;
+    bool HasTouchPanel() const override;
     void PrintReceiptLine(std::string_view text) override;
     void SetEntryPromptCaption(std::string_view text) override;
     void RedrawEntryPrompt() override;

@@ -79,6 +79,10 @@ public:
     virtual ScreenRect FormRect() const = 0;
     virtual void SetFormRect(const ScreenRect& rect) = 0;
 
+    // The main screen has a touch panel (its touch panel area is tagged): dialogs then build
+    // their touch keypads.
+    virtual bool HasTouchPanel() const { return false; }
+
     // Prints one text as a receipt line (the receipt-line print of the sale-line code).
     virtual void PrintReceiptLine(std::string_view text) = 0;
 

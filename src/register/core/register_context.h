@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "register/core/card_slip_sources.h"
+#include "register/core/custom_label.h"
 #include "register/core/custom_prompts.h"
 #include "register/core/customer_panel_model.h"
 #include "register/core/function_names.h"
@@ -29,6 +30,9 @@
 #include "register/data/record_layer.h"
 #include "shared/sale/card_field_cipher.h"
 #include "shared/sale/transaction_buffer.h"
+
+// The dialogs' keypad latches held by value below.
+#include "platform/ui/touch_keypad_keys.h"
 
 // The card authorization blocks held by value below.
 #include "register/core/card_auth_blocks.h"
@@ -481,6 +485,14 @@ public:
     std::unique_ptr<TouchKeyRef> forcedTenderKey;
     // The off-menu table of the item keys, made and opened by the first item key that needs it.
     std::unique_ptr<TTableOffMenu> touchOffMenu;
+    // The modifier latches of the dialogs' touch keypads, one set per dialog class, kept for
+    // the run (platform/ui/touch_keypad_keys.h).
+    platform::ui::KeypadLatchRegistry DialogKeypadLatches;
+
+    // ---- Custom labels (custom_label.h): the accepted expiry dates waiting for the custom
+    // label printer, in the order they were accepted; printed and emptied by the sale's end
+    // and emptied when a sale is voided ----
+    std::vector<CustomLabel> CustomLabelQueue;
 
     // ---- Program-wide values ----
     std::string barcodeFontName;

@@ -534,28 +534,11 @@ void T_atget_field::show_sub_keypad(int n) {
 }
 
 void T_atget_field::type_keypad_key(int code) {
-    const int v = code & 0xFF;
-    if (v == ui::vk::Shift || v == ui::vk::Control || v == ui::vk::Menu) {
-        bool& flag = v == ui::vk::Shift ? context_.sticky_shift
-                                        : (v == ui::vk::Control ? context_.sticky_ctrl : context_.sticky_alt);
-        flag = !flag;
-        return;
-    }
-    bool shift = (code & keypad_code::Shift) != 0;
-    bool ctrl = (code & keypad_code::Ctrl) != 0;
-    bool alt = (code & keypad_code::Alt) != 0;
-    if (context_.sticky_shift) shift = !shift;
-    if (context_.sticky_ctrl) ctrl = !ctrl;
-    if (context_.sticky_alt) alt = !alt;
-    context_.sticky_shift = context_.sticky_ctrl = context_.sticky_alt = false;
+    // The dialogs' keypad handler: a latch key toggles, any other key goes to the control
+    // with the focus (the field's edit when none has it).
     QWidget* target = QApplication::focusWidget();
     if (!target) target = edit_;
-    if (!target) return;
-    ui::ShiftState state = ui::shift::None;
-    if (shift) state |= ui::shift::Shift;
-    if (ctrl) state |= ui::shift::Ctrl;
-    if (alt) state |= ui::shift::Alt;
-    ui::press_key(*target, v, state);
+    ui::send_keypad_key(code, context_.keypad_latches, target);
 }
 
 } // namespace reg

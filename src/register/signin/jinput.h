@@ -17,6 +17,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/touch_keypad_keys.h"
 #include "register/signin/keypad_list.h"
 #include "register/signin/register_services.h"
 
@@ -60,7 +61,6 @@ inline constexpr int NoAction = 0x20000;
 inline constexpr int Function = 0x40000; // + function number in the low 12 bits
 } // namespace keypad_code
 
-
 // Called with the field when a field starts or stops reading.
 using ReadHook = std::function<void(T_atget_field& field)>;
 // Builds the keypad of a touch-layout section onto host, appends it to list with the parent
@@ -100,7 +100,7 @@ public:
     std::string scan_buffer;
 
     // Sticky modifiers of the on-screen keypad.
-    bool sticky_shift = false, sticky_ctrl = false, sticky_alt = false;
+    platform::ui::KeypadLatches keypad_latches;
 
 private:
     platform::ui::UiService& ui_;
