@@ -1,7 +1,7 @@
 // A SoftPay terminal on the far end of a socat pair for the SoftPay tests: it follows a script
 // of steps (expect these exact bytes from the register, send these bytes), records every
-// difference, and tells the test clock when it is busy so that the register's time-outs on
-// the fixed clock never run out while bytes are still on their way.
+// difference, and tells the test clock when bytes are on their way (counted at both ends), so
+// that the register's time-outs on the fixed clock never run out while they travel.
 #pragma once
 
 #include <atomic>
@@ -22,7 +22,7 @@ namespace softpaytest {
 
 // A fixed clock (sleeping moves it at once) that stands still, waiting a little in real time
 // instead, while its gate answers true. A gate that stays true for more than 5 s of real time
-// is given up on (counted in gate_timeouts) and the clock moves again.
+// is given up on for good (gate_given_up) and the clock runs free from then on.
 class GatedClock final : public platform::Clock {
 public:
     explicit GatedClock(platform::TDateTime start) : start_(start) {}
@@ -30,7 +30,7 @@ public:
     platform::TDateTime now() const override { return start_ + static_cast<double>(ticks_.load()) / 86400000.0; }
     std::int64_t ticks_ms() const override { return ticks_.load(); }
     void sleep_ms(int ms) override {
-        if (gate_ && gate_()) {
+        if (gate_ && !given_up_ && gate_()) {
             const auto real = std::chrono::steady_clock::now();
             if (!stalled_) {
                 stalled_ = true;
@@ -40,14 +40,14 @@ public:
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
                 return;
             }
-            ++gate_timeouts_;
+            given_up_ = true; // the script went wrong: let the rest of the test run free
         }
         stalled_ = false;
         ticks_ += ms;
     }
 
     void set_gate(std::function<bool()> gate) { gate_ = std::move(gate); }
-    int gate_timeouts() const { return gate_timeouts_; }
+    bool gate_given_up() const { return given_up_; }
 
 private:
     platform::TDateTime start_;
@@ -55,7 +55,7 @@ private:
     std::function<bool()> gate_;
     bool stalled_ = false;
     std::chrono::steady_clock::time_point stall_start_;
-    int gate_timeouts_ = 0;
+    bool given_up_ = false;
 };
 
 // STX, the items each followed by "^", ETX and the given check byte.
@@ -77,19 +77,18 @@ inline std::string softpay_frame(const std::vector<std::string>& items) {
 
 class SoftPaySim {
 public:
-    // delivered: the bytes the register's port has taken in so far.
-    SoftPaySim(testsupport::PtyPair& pair, std::function<std::uint64_t()> delivered)
-        : pair_(pair), delivered_(std::move(delivered)) {}
+    // delivered: the bytes the register's port has taken in so far; written: the bytes it has
+    // written so far.
+    SoftPaySim(testsupport::PtyPair& pair, std::function<std::uint64_t()> delivered, std::function<std::uint64_t()> written)
+        : pair_(pair), delivered_(std::move(delivered)), written_(std::move(written)) {}
     ~SoftPaySim() { finish(); }
     SoftPaySim(const SoftPaySim&) = delete;
     SoftPaySim& operator=(const SoftPaySim&) = delete;
 
-    // Expects exactly these bytes next. A gated expectation holds the clock until they have
-    // come (the register writes them without waiting first); an ungated one lets the clock
-    // run (they follow a time-out).
-    void expect(std::string bytes, bool gated = true) { steps_.push_back({Kind::Expect, std::move(bytes), gated}); }
-    // Sends the bytes; the clock stands still until the register's port has taken them in.
-    void send(std::string bytes) { steps_.push_back({Kind::Send, std::move(bytes), true}); }
+    // Expects exactly these bytes next.
+    void expect(std::string bytes) { steps_.push_back({Kind::Expect, std::move(bytes)}); }
+    // Sends the bytes.
+    void send(std::string bytes) { steps_.push_back({Kind::Send, std::move(bytes)}); }
 
     void start() {
         running_ = true;
@@ -101,12 +100,15 @@ public:
         running_ = false;
     }
 
-    // For the clock's gate (GUI thread).
+    // For the clock's gate (GUI thread): bytes on their way either way (sent here and not yet
+    // taken in by the port; while the script runs, written by the register and not yet read
+    // here), or a send that is due.
     bool busy() const {
         if (sent_.load() > delivered_()) return true;
         if (!running_.load()) return false;
+        if (written_() > read_.load()) return true;
         const std::size_t step = step_.load();
-        return step < steps_.size() && steps_[step].gated;
+        return step < steps_.size() && steps_[step].kind == Kind::Send;
     }
 
     // Differences from the script ("expected ... got ..."), empty when it went as written.
@@ -120,7 +122,6 @@ private:
     struct Step {
         Kind kind;
         std::string bytes;
-        bool gated;
     };
 
     void run() {
@@ -131,6 +132,7 @@ private:
                 sent_ += step.bytes.size();
             } else {
                 const std::string got = pair_.far_read(step.bytes.size(), 10000);
+                read_ += got.size();
                 if (got != step.bytes) {
                     std::lock_guard lock(mutex_);
                     errors_.push_back("step " + std::to_string(i) + ": expected " +
@@ -146,11 +148,13 @@ private:
 
     testsupport::PtyPair& pair_;
     std::function<std::uint64_t()> delivered_;
+    std::function<std::uint64_t()> written_;
     std::vector<Step> steps_;
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<std::size_t> step_{0};
     std::atomic<std::uint64_t> sent_{0};
+    std::atomic<std::uint64_t> read_{0};
     mutable std::mutex mutex_;
     std::vector<std::string> errors_;
 };
