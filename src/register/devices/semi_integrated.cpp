@@ -27,14 +27,21 @@ std::int8_t their_check_byte(std::string_view text) {
 std::uint8_t compute_check_byte(std::string_view text) {
     if (text.size() < 2) return 0;
     std::uint8_t x = 0;
-    for (const char c : text) x ^= static_cast<std::uint8_t>(c);
+    for (const char c : text)
+        x ^= static_cast<std::uint8_t>(c);
     return x;
 }
 
-void TSemiIntegrated::SetAuxInfo(std::span<const std::uint8_t> block) { AuxInfo = read_aux_info(block); }
+void TSemiIntegrated::SetAuxInfo(std::span<const std::uint8_t> block) {
+    AuxInfo = read_aux_info(block);
+}
 
-std::int8_t TSemiIntegrated::TheirCheckByte(std::string_view text) { return their_check_byte(text); }
+std::int8_t TSemiIntegrated::TheirCheckByte(std::string_view text) {
+    return their_check_byte(text);
+}
 
-std::uint8_t TSemiIntegrated::ComputeCheckByte(std::string_view text) { return compute_check_byte(text); }
+std::uint8_t TSemiIntegrated::ComputeCheckByte(std::string_view text) {
+    return compute_check_byte(text);
+}
 
 } // namespace reg

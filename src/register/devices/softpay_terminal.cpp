@@ -73,7 +73,8 @@ std::string TGlobalSoftPay::TagText(int tag) const {
 
 void TGlobalSoftPay::SetTagText(int tag, std::string_view value) {
     if (const int i = index_of(kRequestTags, tag); i >= 0) RequestTexts[static_cast<std::size_t>(i)] = value;
-    if (const int i = index_of(kResponseTags, tag); i >= 0) ResponseTexts[static_cast<std::size_t>(i)] = value;
+    if (const int i = index_of(kResponseTags, tag); i >= 0)
+        ResponseTexts[static_cast<std::size_t>(i)] = value;
 }
 
 // Walks the items of the frame (a new STX starts the count again) and masks the item that
@@ -85,7 +86,8 @@ std::string TGlobalSoftPay::LoggedFrame(std::string_view frame) {
     std::size_t i = 0;
     while (i <= frame.size()) {
         std::size_t end = i;
-        while (end < frame.size() && frame[end] != kCaret && frame[end] != kEtx) ++end;
+        while (end < frame.size() && frame[end] != kCaret && frame[end] != kEtx)
+            ++end;
         std::string_view segment = frame.substr(i, end - i);
         if (const std::size_t stx = segment.rfind(kStx); stx != std::string_view::npos) {
             masked.append(segment.substr(0, stx + 1));
@@ -112,12 +114,17 @@ std::string TGlobalSoftPay::LoggedFrame(std::string_view frame) {
 
 // ---- Helpers ----
 
-void TGlobalSoftPay::Log(std::string_view text) { context_.LogDiagnostic(text); }
+void TGlobalSoftPay::Log(std::string_view text) {
+    context_.LogDiagnostic(text);
+}
 
-platform::Clock& TGlobalSoftPay::WaitClock() const { return Port ? Port->Environment().clock : context_.clock(); }
+platform::Clock& TGlobalSoftPay::WaitClock() const {
+    return Port ? Port->Environment().clock : context_.clock();
+}
 
 void TGlobalSoftPay::Pause(int ms) {
-    platform::ui::wait_until(WaitClock(), ms, [] { return false; }, 50, context_.ui());
+    platform::ui::wait_until(
+        WaitClock(), ms, [] { return false; }, 50, context_.ui());
 }
 
 int TGlobalSoftPay::SaleClerk() const {
@@ -127,8 +134,9 @@ int TGlobalSoftPay::SaleClerk() const {
 
 std::string TGlobalSoftPay::TerminalLanguage() const {
     if (!TerminalSettings()) return {};
-    return platform::trim(platform::read_text(terminal_record(TerminalSettings()),
-                                              shared::termtag_field(shared::TermTagField::language_descriptor)));
+    return platform::trim(
+        platform::read_text(terminal_record(TerminalSettings()),
+                            shared::termtag_field(shared::TermTagField::language_descriptor)));
 }
 
 // ---- Operations ----
@@ -178,7 +186,8 @@ std::string TGlobalSoftPay::AwaitResponse(int seconds) {
         }
         // A closed port answers every read at once: the pass waits instead of spinning.
         if (!portOpen && !complete)
-            clock.sleep_ms(static_cast<int>(std::clamp<std::int64_t>(deadline - clock.ticks_ms() + 1, 1, 100)));
+            clock.sleep_ms(
+                static_cast<int>(std::clamp<std::int64_t>(deadline - clock.ticks_ms() + 1, 1, 100)));
         context_.ui().pump_events(0);
     }
     const auto* first = FrameBuffer.data();
@@ -220,10 +229,13 @@ bool TGlobalSoftPay::IsCompleteResponse(std::string_view text) {
     });
 }
 
-std::string TGlobalSoftPay::IntText(int value) { return std::to_string(value); }
+std::string TGlobalSoftPay::IntText(int value) {
+    return std::to_string(value);
+}
 
 int TGlobalSoftPay::TextInt(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -232,14 +244,20 @@ int TGlobalSoftPay::TextInt(std::string_view text) {
 }
 
 void TGlobalSoftPay::ClearFields() {
-    for (std::string& text : RequestTexts) text.clear();
-    for (std::string& text : ResponseTexts) text.clear();
+    for (std::string& text : RequestTexts)
+        text.clear();
+    for (std::string& text : ResponseTexts)
+        text.clear();
     TheirCheckBytes.clear();
 }
 
-std::int8_t TGlobalSoftPay::TheirCheckByte(std::string_view text) { return their_check_byte(text); }
+std::int8_t TGlobalSoftPay::TheirCheckByte(std::string_view text) {
+    return their_check_byte(text);
+}
 
-std::uint8_t TGlobalSoftPay::ComputeCheckByte(std::string_view text) { return compute_check_byte(text); }
+std::uint8_t TGlobalSoftPay::ComputeCheckByte(std::string_view text) {
+    return compute_check_byte(text);
+}
 
 bool TGlobalSoftPay::CheckByteMatches(std::string_view text, bool keepStx) {
     const std::int8_t theirs = TheirCheckByte(text);
@@ -314,15 +332,24 @@ void TGlobalSoftPay::AssignField(std::string_view tag, std::string_view value) {
 
 int TGlobalSoftPay::TransactionCode(int /*applicationCode*/, int transactionType) {
     switch (transactionType) {
-    case 1: return 65613;
-    case 2: return 65623;
-    case 3: return 65626;
-    case 4: return 65639;
-    case 9: return 65647;
-    case 10: return 65648;
-    case 12: return 65663;
-    case 16: return 65664;
-    default: return 0;
+    case 1:
+        return 65613;
+    case 2:
+        return 65623;
+    case 3:
+        return 65626;
+    case 4:
+        return 65639;
+    case 9:
+        return 65647;
+    case 10:
+        return 65648;
+    case 12:
+        return 65663;
+    case 16:
+        return 65664;
+    default:
+        return 0;
     }
 }
 
@@ -356,44 +383,70 @@ void TGlobalSoftPay::FillTransStruct(CardAuthBlock& record) {
     record.SetExpiry(TagText(kExpiryTag));
 }
 
-bool TGlobalSoftPay::IsDebitAccount() { return TagText(kAccountTypeTag) == "1"; }
+bool TGlobalSoftPay::IsDebitAccount() {
+    return TagText(kAccountTypeTag) == "1";
+}
 
-bool TGlobalSoftPay::IsCreditAccount() { return TagText(kAccountTypeTag) == "0"; }
+bool TGlobalSoftPay::IsCreditAccount() {
+    return TagText(kAccountTypeTag) == "0";
+}
 
-bool TGlobalSoftPay::IsGiftCardAccount() { return false; }
+bool TGlobalSoftPay::IsGiftCardAccount() {
+    return false;
+}
 
 bool TGlobalSoftPay::SameCheckByteAsBefore(int attempt) {
-    if (attempt <= 0 || TheirCheckBytes.size() < 2 || static_cast<std::size_t>(attempt) >= TheirCheckBytes.size())
+    if (attempt <= 0 || TheirCheckBytes.size() < 2 ||
+        static_cast<std::size_t>(attempt) >= TheirCheckBytes.size())
         return false;
-    return TheirCheckBytes[static_cast<std::size_t>(attempt)] == TheirCheckBytes[static_cast<std::size_t>(attempt) - 1];
+    return TheirCheckBytes[static_cast<std::size_t>(attempt)] ==
+           TheirCheckBytes[static_cast<std::size_t>(attempt) - 1];
 }
 
 bool TGlobalSoftPay::SameResponseAsBefore(int attempt) {
-    if (attempt <= 0 || Responses.size() < 2 || static_cast<std::size_t>(attempt) >= Responses.size()) return false;
+    if (attempt <= 0 || Responses.size() < 2 || static_cast<std::size_t>(attempt) >= Responses.size())
+        return false;
     return Responses[static_cast<std::size_t>(attempt)] == Responses[static_cast<std::size_t>(attempt) - 1];
 }
 
 std::string TGlobalSoftPay::ResultCodeText(int code) {
     switch (code) {
-    case 101: return "User Cancelled";
-    case 102: return "Formatting Error";
-    case 103: return "Error SoftPay Processing";
-    case 104: return "Interface Rejects Current Transaction";
-    case 105: return "Unable to Communicate with Pinpad";
-    case 106: return "Amount Exceeded In Test Environment";
-    default: return {};
+    case 101:
+        return "User Cancelled";
+    case 102:
+        return "Formatting Error";
+    case 103:
+        return "Error SoftPay Processing";
+    case 104:
+        return "Interface Rejects Current Transaction";
+    case 105:
+        return "Unable to Communicate with Pinpad";
+    case 106:
+        return "Amount Exceeded In Test Environment";
+    default:
+        return {};
     }
 }
 
-int TGlobalSoftPay::AttemptTimeout(int attempt) { return attempt == 0 ? kFirstAttemptSeconds : kLaterAttemptSeconds; }
+int TGlobalSoftPay::AttemptTimeout(int attempt) {
+    return attempt == 0 ? kFirstAttemptSeconds : kLaterAttemptSeconds;
+}
 
-void TGlobalSoftPay::SetAuxInfo(std::span<const std::uint8_t> block) { AuxInfo = read_aux_info(block); }
+void TGlobalSoftPay::SetAuxInfo(std::span<const std::uint8_t> block) {
+    AuxInfo = read_aux_info(block);
+}
 
-bool TGlobalSoftPay::IsVx570() { return contains_lower(AuxInfo[0], "vx570"); }
+bool TGlobalSoftPay::IsVx570() {
+    return contains_lower(AuxInfo[0], "vx570");
+}
 
-bool TGlobalSoftPay::IsVx810() { return contains_lower(AuxInfo[0], "vx810"); }
+bool TGlobalSoftPay::IsVx810() {
+    return contains_lower(AuxInfo[0], "vx810");
+}
 
-bool TGlobalSoftPay::IsVx820() { return contains_lower(AuxInfo[0], "vx820"); }
+bool TGlobalSoftPay::IsVx820() {
+    return contains_lower(AuxInfo[0], "vx820");
+}
 
 bool TGlobalSoftPay::IsNonEmpty(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
@@ -423,10 +476,12 @@ bool TGlobalSoftPay::SendTest() {
     SendRequest();
     Log("Send Test");
     std::string text = AwaitResponse(kTestSeconds);
-    const auto start = std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+    const auto start =
+        std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
     text.erase(text.begin(), start);
     const std::int8_t theirs = TheirCheckByte(text);
-    Log("our LRC: " + IntText(static_cast<std::int8_t>(ComputeCheckByte(text))) + "  " + "their LRC: " + IntText(theirs));
+    Log("our LRC: " + IntText(static_cast<std::int8_t>(ComputeCheckByte(text))) + "  " +
+        "their LRC: " + IntText(theirs));
     bool answered = false;
     if (theirs >= 0) {
         ParseResponse(text);
@@ -487,7 +542,9 @@ TGlobalSoftPay::AttemptOutcome TGlobalSoftPay::RunAttempts() {
     return {AttemptOutcome::Kind::NoResponse, text};
 }
 
-std::string TGlobalSoftPay::ReceiveResponse() { return RunAttempts().text; }
+std::string TGlobalSoftPay::ReceiveResponse() {
+    return RunAttempts().text;
+}
 
 void TGlobalSoftPay::AuthorizeWithTags(CardAuthBlock& record) {
     SetTagText(10022, IntText(TransactionCode(TextInt(TagText(10001)), TextInt(TagText(10002)))));
@@ -513,11 +570,17 @@ void TGlobalSoftPay::GetAuthorize(CardAuthBlock& record) {
     AuthorizeWithTags(record);
 }
 
-bool TGlobalSoftPay::ActivateGiftCard(double) { return false; }
+bool TGlobalSoftPay::ActivateGiftCard(double) {
+    return false;
+}
 
-bool TGlobalSoftPay::RedeemGiftCard(double) { return false; }
+bool TGlobalSoftPay::RedeemGiftCard(double) {
+    return false;
+}
 
-bool TGlobalSoftPay::AddGiftCardValue(double) { return false; }
+bool TGlobalSoftPay::AddGiftCardValue(double) {
+    return false;
+}
 
 bool TGlobalSoftPay::IsApproved() {
     return !TagText(kAuthorizationTag).empty() || platform::trim(TagText(kApprovalFlagTag)) == "A";
@@ -530,18 +593,25 @@ int TGlobalSoftPay::ResponseCodeNumber(std::string_view text) {
     return (digits[0] - '0') * 10 + (digits[1] - '0');
 }
 
-std::string TGlobalSoftPay::ResponseCodeText(int) { return {}; }
+std::string TGlobalSoftPay::ResponseCodeText(int) {
+    return {};
+}
 
-std::string TGlobalSoftPay::DeclineText() { return {}; }
+std::string TGlobalSoftPay::DeclineText() {
+    return {};
+}
 
-std::string TGlobalSoftPay::ResponseText(std::string_view) { return {}; }
+std::string TGlobalSoftPay::ResponseText(std::string_view) {
+    return {};
+}
 
 std::shared_ptr<TGlobalSoftPay> CreateSoftPayTerminal(RegisterContext& context) {
     if (!IsAuthGlobalSoftPay(context)) return nullptr;
     auto terminal = std::make_shared<TGlobalSoftPayAuthorize>(context);
     if (context.TerminalSettings) {
         const platform::BinaryField& aux = shared::termtag_field(shared::TermTagField::cc_auxinfo);
-        terminal->SetAuxInfo(terminal_record(context.TerminalSettings).subspan(aux.offset, kAuxInfoTexts * kAuxInfoTextBytes));
+        terminal->SetAuxInfo(
+            terminal_record(context.TerminalSettings).subspan(aux.offset, kAuxInfoTexts * kAuxInfoTextBytes));
     }
     terminal->SendReset();
     return terminal;

@@ -56,7 +56,7 @@ public:
     // The request tags in frame order, and the response tags.
     static constexpr std::array<int, 5> kRequestTags{10001, 10002, 10007, 10010, 10022};
     static constexpr std::array<int, 12> kResponseTags{11001, 11002, 11003, 11004, 11005, 11006,
-                                                        11007, 11008, 11009, 11010, 11011, 11031};
+                                                       11007, 11008, 11009, 11010, 11011, 11031};
     // The tags a response needs to count as complete.
     static constexpr std::array<int, 7> kCompleteTags{11001, 11031, 11002, 11003, 11007, 11008, 11009};
 

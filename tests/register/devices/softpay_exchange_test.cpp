@@ -41,9 +41,9 @@ const std::string kExRefundRequest =
 
 std::vector<std::string> ex_answer(std::vector<std::pair<std::string, std::string>> changes = {}) {
     std::vector<std::pair<std::string, std::string>> tags = {
-        {"11001", kExCard}, {"11002", "1228"}, {"11003", "1250"}, {"11004", "AB1234"}, {"11005", ""},
-        {"11006", "0"},     {"11007", "x"},    {"11008", "y"},    {"11009", "z"},      {"11010", "0"},
-        {"11011", "A"},     {"11031", "V"}};
+        {"11001", kExCard}, {"11002", "1228"}, {"11003", "1250"}, {"11004", "AB1234"},
+        {"11005", ""},      {"11006", "0"},    {"11007", "x"},    {"11008", "y"},
+        {"11009", "z"},     {"11010", "0"},    {"11011", "A"},    {"11031", "V"}};
     for (const auto& [tag, value] : changes)
         for (auto& entry : tags)
             if (entry.first == tag) entry.second = value;
@@ -84,7 +84,8 @@ protected:
         platform::write_int(std::span<std::uint8_t>(terminal_record), shared::termtag_field(field), value);
     }
     void set_text(TermTagField field, std::string_view text, std::size_t index = 0) {
-        platform::write_text(std::span<std::uint8_t>(terminal_record), shared::termtag_field(field), text, index);
+        platform::write_text(std::span<std::uint8_t>(terminal_record), shared::termtag_field(field), text,
+                             index);
     }
     std::string log_text() const {
         const std::string path = fx.term + "/ZuzLog20260615.txt";
@@ -156,7 +157,8 @@ TEST_F(SoftPayLineTest, AGoodSaleAnswerIsAcknowledgedOnceAndFillsTheRecord) {
 
     const std::string log = log_text();
     EXPECT_NE(log.find("SoftPay: 4711"), std::string::npos);
-    EXPECT_NE(log.find("SoftPay request: <2>10001^1^10002^1^10007^1250^10010^7^10022^65613^<3>1"), std::string::npos);
+    EXPECT_NE(log.find("SoftPay request: <2>10001^1^10002^1^10007^1250^10010^7^10022^65613^<3>1"),
+              std::string::npos);
     EXPECT_NE(log.find("11001^************1111^"), std::string::npos);
     EXPECT_EQ(log.find(kExCard), std::string::npos);
     EXPECT_NE(log.find("SoftPay response accepted: check byte matches"), std::string::npos);
@@ -223,7 +225,9 @@ struct SoftPayRepeatCase {
     std::uint8_t check;
 };
 
-void PrintTo(const SoftPayRepeatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SoftPayRepeatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SoftPayRepeatTest : public SoftPayLineTest, public ::testing::WithParamInterface<SoftPayRepeatCase> {};
 
@@ -245,11 +249,13 @@ TEST_P(SoftPayRepeatTest, TheSameTextWithTheSameCheckByteTwiceIsAcceptedOnTheSec
     EXPECT_EQ(record.Result(), 1);
     EXPECT_EQ(record.Approval(), "AB1234");
     EXPECT_EQ(t.Responses.size(), 2u);
-    EXPECT_NE(log_text().find("SoftPay response accepted: same response and check byte twice"), std::string::npos);
+    EXPECT_NE(log_text().find("SoftPay response accepted: same response and check byte twice"),
+              std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(CheckBytes, SoftPayRepeatTest,
-                         ::testing::Values(SoftPayRepeatCase{"wrong_byte", 0x7e}, SoftPayRepeatCase{"zero_byte", 0x00}));
+                         ::testing::Values(SoftPayRepeatCase{"wrong_byte", 0x7e},
+                                           SoftPayRepeatCase{"zero_byte", 0x00}));
 
 TEST_F(SoftPayLineTest, ALongStrayRunEndsAPassAndTheFrameAfterItIsRead) {
     TGlobalSoftPayAuthorize& t = make();
@@ -268,7 +274,8 @@ TEST_F(SoftPayLineTest, ALongStrayRunEndsAPassAndTheFrameAfterItIsRead) {
 TEST_F(SoftPayLineTest, ASilentTerminalGetsThreeNaksOverTheAttemptTimeouts) {
     TGlobalSoftPayAuthorize& t = make();
     sim.expect(kExSaleRequest);
-    for (int i = 0; i < 3; ++i) sim.expect(kExNak);
+    for (int i = 0; i < 3; ++i)
+        sim.expect(kExNak);
     sim.start();
     CardAuthBlock record = prepared(1250);
     const CardAuthBlock before = record;
@@ -327,7 +334,8 @@ TEST_F(SoftPayLineTest, ResetGoesOutOnlyOnAnOpenPort) {
     EXPECT_NE(log_text().find("SoftPay reset skipped"), std::string::npos);
     ASSERT_EQ(t.Attach(), 0);
     t.SendReset();
-    EXPECT_EQ(pair.far_read(11), std::string("\x02" "10001^0^\x03\x03"));
+    EXPECT_EQ(pair.far_read(11), std::string("\x02"
+                                             "10001^0^\x03\x03"));
     EXPECT_EQ(far_rest(), "");
 }
 
@@ -357,13 +365,15 @@ TEST_F(SoftPayLineTest, TheMainFormsTerminalIsMadeForTheGraveAccentTypeWithItsAu
 struct SoftPayTestCase {
     const char* name;
     std::string model;
-    std::string code;                  // empty: no exchange
-    std::vector<std::string> answers;  // one per test; empty text: silence
+    std::string code;                 // empty: no exchange
+    std::vector<std::string> answers; // one per test; empty text: silence
     int tries;
     bool detected;
 };
 
-void PrintTo(const SoftPayTestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SoftPayTestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SoftPayDetectTest : public SoftPayLineTest, public ::testing::WithParamInterface<SoftPayTestCase> {};
 
@@ -392,11 +402,22 @@ INSTANTIATE_TEST_SUITE_P(
     Models, SoftPayDetectTest,
     ::testing::Values(
         SoftPayTestCase{"unknown_model_passes_at_once", "Ingenico", "", {}, 3, true},
-        SoftPayTestCase{"vx570_answers_103", "VX570", "99", {softpay_frame({"11010", "103", "11004", "1"})}, 3, true},
-        SoftPayTestCase{"vx820_answers_after_a_wrong_code", "vx820", "66",
-                        {softpay_frame({"11010", "102"}), "\x06" + softpay_frame({"11010", "103", "11004", "1"})}, 2, true},
-        SoftPayTestCase{"check_byte_above_0x7f_is_no_answer", "vx810", "66",
-                        {softpay_frame_with({"11010", "103"}, 0x80), softpay_frame_with({"11010", "103"}, 0xfe)}, 2, false},
+        SoftPayTestCase{
+            "vx570_answers_103", "VX570", "99", {softpay_frame({"11010", "103", "11004", "1"})}, 3, true},
+        SoftPayTestCase{
+            "vx820_answers_after_a_wrong_code",
+            "vx820",
+            "66",
+            {softpay_frame({"11010", "102"}), "\x06" + softpay_frame({"11010", "103", "11004", "1"})},
+            2,
+            true},
+        SoftPayTestCase{
+            "check_byte_above_0x7f_is_no_answer",
+            "vx810",
+            "66",
+            {softpay_frame_with({"11010", "103"}, 0x80), softpay_frame_with({"11010", "103"}, 0xfe)},
+            2,
+            false},
         SoftPayTestCase{"silent_line", "vx570", "99", {"", "", ""}, 3, false}));
 
 } // namespace

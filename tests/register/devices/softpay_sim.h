@@ -27,7 +27,9 @@ class GatedClock final : public platform::Clock {
 public:
     explicit GatedClock(platform::TDateTime start) : start_(start) {}
 
-    platform::TDateTime now() const override { return start_ + static_cast<double>(ticks_.load()) / 86400000.0; }
+    platform::TDateTime now() const override {
+        return start_ + static_cast<double>(ticks_.load()) / 86400000.0;
+    }
     std::int64_t ticks_ms() const override { return ticks_.load(); }
     void sleep_ms(int ms) override {
         if (gate_ && !given_up_ && gate_()) {
@@ -61,7 +63,8 @@ private:
 // STX, the items each followed by "^", ETX and the given check byte.
 inline std::string softpay_frame_with(const std::vector<std::string>& items, std::uint8_t check) {
     std::string frame = "\x02";
-    for (const std::string& item : items) frame += item + "^";
+    for (const std::string& item : items)
+        frame += item + "^";
     frame += '\x03';
     frame += static_cast<char>(check);
     return frame;
@@ -71,7 +74,8 @@ inline std::string softpay_frame_with(const std::vector<std::string>& items, std
 inline std::string softpay_frame(const std::vector<std::string>& items) {
     std::uint8_t check = 0;
     for (const std::string& item : items)
-        for (const char c : item + "^") check ^= static_cast<std::uint8_t>(c);
+        for (const char c : item + "^")
+            check ^= static_cast<std::uint8_t>(c);
     return softpay_frame_with(items, check ^ 0x03);
 }
 
@@ -79,7 +83,8 @@ class SoftPaySim {
 public:
     // delivered: the bytes the register's port has taken in so far; written: the bytes it has
     // written so far.
-    SoftPaySim(testsupport::PtyPair& pair, std::function<std::uint64_t()> delivered, std::function<std::uint64_t()> written)
+    SoftPaySim(testsupport::PtyPair& pair, std::function<std::uint64_t()> delivered,
+               std::function<std::uint64_t()> written)
         : pair_(pair), delivered_(std::move(delivered)), written_(std::move(written)) {}
     ~SoftPaySim() { finish(); }
     SoftPaySim(const SoftPaySim&) = delete;
