@@ -324,6 +324,20 @@ TEST_F(SoftPayLineTest, NoPortAfterTenTriesWritesNothingAndSaysSoInTheRecord) {
     EXPECT_EQ(record.Result(), 0);
     EXPECT_EQ(clock.ticks_ms(), 9 * reg::TGlobalSoftPay::kAttachPauseMs);
     EXPECT_EQ(far_rest(), "");
+
+    // A test without a port waits out its 3 seconds on the clock (a closed port answers every
+    // read at once, so the wait sleeps between passes), then the failed ACK and its pauses.
+    std::vector<std::uint8_t> aux(reg::kAuxInfoTexts * reg::kAuxInfoTextBytes, 0);
+    const std::string model = "VX570";
+    std::copy(model.begin(), model.end(), aux.begin());
+    t.SetAuxInfo(aux);
+    const std::int64_t before = clock.ticks_ms();
+    EXPECT_FALSE(t.DetectTerminal(1));
+    const std::int64_t spent = clock.ticks_ms() - before;
+    EXPECT_GE(spent, 9 * reg::TGlobalSoftPay::kAttachPauseMs + 3000 + 2 * reg::TGlobalSoftPay::kAckPauseMs);
+    EXPECT_LT(spent,
+              9 * reg::TGlobalSoftPay::kAttachPauseMs + 3000 + 2 * reg::TGlobalSoftPay::kAckPauseMs + 200);
+    EXPECT_NE(log_text().find("Send ACK failed"), std::string::npos);
 }
 
 TEST_F(SoftPayLineTest, ResetGoesOutOnlyOnAnOpenPort) {
