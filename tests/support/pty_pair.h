@@ -47,6 +47,8 @@ public:
     // The end the port under test opens.
     const std::string& near_path() const { return near_; }
     const testsupport::TempDir& dir() const { return dir_; }
+    // The far end's descriptor (for queries such as the bytes waiting to be read).
+    int far_fd() const { return far_fd_; }
 
     // Writes every byte to the far end.
     void far_write(std::string_view bytes) {

@@ -65,6 +65,7 @@ class SaleCards;
 class SaleFeatures;
 class SerialDevices;
 class TChequeEnabled;
+class TGlobalSoftPay;
 class TChk_Auth_Enabled;
 class TMagCardEnabled;
 class TUnifiedPOSDataModule;
@@ -414,6 +415,9 @@ public:
     CardSlipState CardSlip;
     MonerisSlipSource* MonerisSlip = nullptr;
     TeliumSlipSource* TeliumSlip = nullptr;
+    // The SoftPay terminal of a SoftPay authorization type (register/devices/softpay_terminal.h),
+    // made by the main form; null for any other type.
+    std::shared_ptr<TGlobalSoftPay> SoftPayTerminal;
 
     // ---- Record files ----
     RecordHandles Handles;

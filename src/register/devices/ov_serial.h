@@ -5,6 +5,7 @@
 // terminal classes built on it. GUI thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ public:
     TSerialObj* Port = nullptr;
     bool PortShared = false;
     RxHandlerRef KeptRxHandler;
+
+    // The frame a terminal class is reading (declared here, filled by the terminal classes).
+    static constexpr std::size_t kFrameBytes = 256;
+    std::array<char, kFrameBytes> FrameBuffer{};
+    std::uint16_t FrameLength = 0;
 
 private:
     RxHandlerRef IgnoreRxHandler();

@@ -101,6 +101,7 @@ bool TCustomPort::FlushPending() {
         const ssize_t n = ::write(fd, pending_.data(), pending_.size());
         if (n > 0) {
             pending_.erase(0, static_cast<std::size_t>(n));
+            writtenTotal_ += static_cast<std::uint64_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

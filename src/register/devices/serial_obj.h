@@ -108,6 +108,8 @@ public:
     bool WaitPending();
     // Bytes of earlier writes the driver has not taken yet.
     std::size_t PendingCount() const { return pending_.size(); }
+    // Bytes the driver has taken from the writes so far (all opens of the port together).
+    std::uint64_t WrittenTotal() const { return writtenTotal_; }
 
     // Purges the driver's queues (kPurge* flags); false when closed or the purge failed.
     bool PurgeComm(unsigned flags);
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<platform::io::SerialPort> device_;
     std::string deviceName_; // the name device_ was made for
     std::string pending_;
+    std::uint64_t writtenTotal_ = 0;
     int lastError_ = 0;
     bool writeTimedOut_ = false;
 };
