@@ -400,6 +400,9 @@ public:
     // Where the printing routines write (register/print): the current slot and stream.
     int CurrentPrinterSlot = 0;
     std::FILE* CurrentPrinterStream = nullptr;
+    // A sale line is being formatted for output (register/print): a call made from inside
+    // that formatting (an event pumped while it ran) is refused.
+    bool DetailLineBusy = false;
     // The printing host of the folders above (register/print/print_host.h), installed by
     // register/app; while none is, printing reaches nothing above.
     std::shared_ptr<PrintHost> PrintingHost;

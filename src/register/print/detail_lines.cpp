@@ -40,16 +40,17 @@ using shared::TermTagField;
 constexpr int kSubtotalDiscountLine = 4;
 constexpr int kTextLine = 5;
 
-// Set while a line is being formatted; the register prints on its main thread only, so a
-// call that finds it set came from inside that formatting.
-bool g_formatting = false;
-
+// Marks the context's sale-line formatting busy for one call. The register prints on its main
+// thread only, so a call that finds it set came from inside that formatting.
 class FormattingGuard {
 public:
-    FormattingGuard() { g_formatting = true; }
-    ~FormattingGuard() { g_formatting = false; }
+    explicit FormattingGuard(RegisterContext& context) : busy_(context.DetailLineBusy) { busy_ = true; }
+    ~FormattingGuard() { busy_ = false; }
     FormattingGuard(const FormattingGuard&) = delete;
     FormattingGuard& operator=(const FormattingGuard&) = delete;
+
+private:
+    bool& busy_;
 };
 
 std::int64_t terminal_value(const RegisterContext& context, TermTagField field) {
@@ -634,8 +635,8 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
 
 int print_detail_(RegisterContext& context, int line, std::optional<std::string_view> quantity_text,
                   const DetailSink& sink, std::optional<std::string_view> amount_text) {
-    if (g_formatting) return 0;
-    FormattingGuard guard;
+    if (context.DetailLineBusy) return 0;
+    FormattingGuard guard(context);
     const int slot = context.CurrentPrinterSlot;
     if (slot != 0 && slot != context.PrinterSlotRemote && context.Sale.receiptOff) return 1;
     if (context.Sale.giftReceipt && context.Sale.giftReceiptLine > 0 &&
