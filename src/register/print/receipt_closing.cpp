@@ -151,8 +151,6 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
             line(context, fmt("%26.26s:%10.2f", lang(context, closing_text::FoodStampBalance).c_str(), balance));
     }
 
-    for (int n = 1; n <= tenders; ++n)
-        if (tender(n) != 0.0 && store(context, S::pay_print_signature, n - 1) != 0) st.signatureNeeded = true;
 
     int printed = 0;
     bool dvr_first_further = false;
@@ -414,6 +412,11 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
         }
     }
     const std::int64_t debit = store(context, S::debit_type);
+    // A tender with an amount whose signature flag is set asks for the signature line (also
+    // when the tender lines themselves are not printed).
+    for (int n = 1; n <= std::min(std::max(context.Tenders.count, 0), kSaleTenderCount); ++n)
+        if (t.tendered[static_cast<std::size_t>(n - 1)] != 0.0 && store(context, S::pay_print_signature, n - 1) != 0)
+            st.signatureNeeded = true;
     st.debitUsed = debit >= 1 && debit <= kSaleTenderCount && t.tendered[static_cast<std::size_t>(debit - 1)] != 0.0;
 
     try {

@@ -386,7 +386,7 @@ void print_transaction_body_receipt(RegisterContext& context, int copy) {
         if (card_rule && text_line) {
             if (tag == "X$") {
                 if (pending == nullptr)
-                    pending = std::fopen(context.data().local_file(kPendingCardCopyFile).c_str(), "wb");
+                    pending = platform::fs::open_stream(context.data().local_file(kPendingCardCopyFile), "wb");
                 if (pending != nullptr) {
                     const std::string text = fmt("%-30.30s%-10.10s\r\n", field_bytes(line_fields, "desc").c_str(),
                                                  field_bytes(line_fields, "code").c_str());
@@ -553,7 +553,7 @@ int PrintPendingCardCopy(RegisterContext& context) {
     const bool invoice = type == output_type::Invoice || type == output_type::SmartInvoice;
     int result = 0;
     for (int pass = 1; pass <= passes && result == 0; ++pass) {
-        std::FILE* in = std::fopen(path.c_str(), "rb");
+        std::FILE* in = platform::fs::open_stream(path, "rb");
         if (in == nullptr) {
             result = -1;
             break;
@@ -568,7 +568,7 @@ int PrintPendingCardCopy(RegisterContext& context) {
                 std::fclose(in);
                 continue;
             }
-            context.CurrentPrinterSlot = pass == 2 ? context.PrinterSlotPrimary : 0;
+            context.CurrentPrinterSlot = 0;
             context.CurrentPrinterStream = pass == 2   ? context.ScreenStream
                                            : pass == 3 ? context.ReceiptCopyStream
                                                        : context.JournalStream;
@@ -734,12 +734,11 @@ void move_to_web_portal(RegisterContext& context) {
     if (platform::trim(folder).empty()) return;
     const std::string name = JournalFileName(context, kReceiptCopyFile);
     const std::string from = context.data().local_file(name);
-    const std::string native_folder = platform::fs::to_native(folder);
-    if (!platform::fs::directory_exists(native_folder)) {
+    if (!platform::fs::directory_exists(folder)) {
         context.LogDiagnostic("web portal folder missing: " + folder);
         return;
     }
-    const std::string to = platform::fs::join(native_folder, name);
+    const std::string to = platform::fs::join(folder, name);
     if (platform::fs::rename_file(from, to)) return;
     if (platform::fs::copy_file(from, to, true)) {
         platform::fs::remove_file(from);
