@@ -60,6 +60,7 @@ protected:
         fx.set_system_text(SysTagField::address1, "12 MAIN ST");
         fx.set_terminal_number(TermTagField::si_paper_type, 1);
         fx.set_terminal_number(TermTagField::si_line_feeds, 2);
+        fx.set_terminal_number(TermTagField::double_width_line_width, 20);
         fx.set_terminal_number(TermTagField::auto_cutter, 1);
         fx.set_terminal_number(TermTagField::clerk_format, 1);
         fx.set_terminal_number(TermTagField::cashier_format, 0);
@@ -345,8 +346,8 @@ TEST_F(receipt_ClosingTest, OneExactTenderHasNoRuleTwoTendersTheRuleAndTotal) {
     text = closing();
     EXPECT_NE(text.find("   Tender :          CASH :     $4.00\r\n"
                         "                     VISA :     $6.00\r\n"
-                        "                           ----------\r\n"
-                        "                                $10.00\r\n"),
+                        "                           ----------\r\n" +
+                        std::string(27, ' ') + "    $10.00\r\n"),
               std::string::npos);
 }
 
