@@ -14,6 +14,8 @@
 #include "platform/time/datetime.h"
 #include "print_fixture.h"
 #include "print_sale.h"
+#include "pty_pair.h"
+#include "platform/io/port_names.h"
 #include "register/print/card_slip.h"
 #include "register/print/receipt_closing.h"
 #include "shared/sale/transaction_buffer.h"
@@ -35,6 +37,31 @@ struct receipt_Line {
     double amount = 0;
     std::string tag{};
 };
+
+// The receipt of two_line_cash_sale on a file or device slot whose code n is "<n>".
+std::string golden_cash_sale() {
+    return std::string("<1><2><13>\x1bL\0\xff", 14) +
+                                 "WELCOME [$0.00  ]\r\n"
+                                 "              CORNER STORE<8>"
+                                 "               12 MAIN ST<8>"
+                                 "<8>"
+                                 "Jan 5/2024  14:03:09  #1234  3<8>"
+                                 "Clerk: 7  Cashier: ANNA<8><8>"
+                                 "1001           $4.95       1    $4.95   <8>"
+                                 "1002          $12.00       1   $12.00   <8>"
+                                 "                           ----------<8>"
+                                 "                  Subtotal:    $16.95<8>"
+                                 "                       GST:     $0.85<8>"
+                                 "                           ----------<8>"
+                                 "                     Total:    $17.80<8>"
+                                 "   Tender :          CASH :    $20.00<8>"
+                                 "                    Change:     $2.20<8>"
+                                 "<8>"
+                                 "<8>"
+                                 "<8><8>"
+                                 "<15>"
+                                 "<2><13>";
+}
 
 class receipt_Test : public print_SlotTest {
 protected:
@@ -163,27 +190,7 @@ TEST_F(receipt_Test, CashSaleGoldenReceiptOnThePrimaryAndTheJournalDestinations)
 
     EXPECT_EQ(reg::PrintTransaction(context, reg::copy_kind::First, 0), 1);
 
-    const std::string expected = std::string("<1><2><13>\x1bL\0\xff", 14) +
-                                 "WELCOME [$0.00  ]\r\n"
-                                 "              CORNER STORE<8>"
-                                 "               12 MAIN ST<8>"
-                                 "<8>"
-                                 "Jan 5/2024  14:03:09  #1234  3<8>"
-                                 "Clerk: 7  Cashier: ANNA<8><8>"
-                                 "1001           $4.95       1    $4.95   <8>"
-                                 "1002          $12.00       1   $12.00   <8>"
-                                 "                           ----------<8>"
-                                 "                  Subtotal:    $16.95<8>"
-                                 "                       GST:     $0.85<8>"
-                                 "                           ----------<8>"
-                                 "                     Total:    $17.80<8>"
-                                 "   Tender :          CASH :    $20.00<8>"
-                                 "                    Change:     $2.20<8>"
-                                 "<8>"
-                                 "<8>"
-                                 "<8><8>"
-                                 "<15>"
-                                 "<2><13>";
+    const std::string expected = golden_cash_sale();
     EXPECT_EQ(primary(), expected);
     for (const char* copy : {"JOURNAL.TMP", "SCREEN.PRN", "T-1234-20240105.TXT"})
         EXPECT_NE(working_file(copy).find("Total:"), std::string::npos) << copy;
@@ -322,6 +329,41 @@ TEST_F(receipt_Test, PLinesPrintTheirHeadingAndTotalOrAnswerMinusOne) {
               " DEPOSIT PAID                   25.00\r\n"
               "                           ----------\r\n"
               "                      Paid:     25.00\r\n");
+}
+
+
+TEST_F(receipt_Test, SerialPrimaryPeerReceivesTheGoldenBytes) {
+    testsupport::PtyPair pty;
+    context.PrinterSlots.reset();
+    write_printers({"p1.prn", "COM1", "p3.prn", "p4.prn"});
+    platform::io::PortMap ports;
+    ports.set_device(1, pty.near_path());
+    context.PrinterSlots = std::make_unique<reg::PrinterSlotTable>(context);
+    context.PrinterSlots->SetPortMap(ports);
+    ASSERT_NE(reg::open_printer(context, 2, false), nullptr);
+    fx.write_file(fx.term, "LOGO.PRN", {0x1b, 'L', 0x00, 0xff});
+    canned("HEADER.PRN", "WELCOME [$$$$$$$]\r\n");
+    two_line_cash_sale();
+
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    std::fflush(context.PrinterSlots->SlotStream(2));
+
+    const std::string expected = golden_cash_sale();
+    EXPECT_EQ(pty.far_read(expected.size()), expected);
+}
+
+TEST_F(receipt_Test, TextCopyMovesIntoTheWebPortalFolderOrStaysWhenItIsMissing) {
+    const std::string portal = fx.root + "/portal";
+    fx.set_option("WEBPORTAL", "DESTINATION", portal);
+    two_line_cash_sale();
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_NE(working_file("T-1234-20240105.TXT"), "<missing>");
+    EXPECT_NE(diagnostic_log().find("web portal folder missing"), std::string::npos);
+
+    ASSERT_TRUE(platform::fs::make_directory(portal));
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_EQ(working_file("T-1234-20240105.TXT"), "<missing>");
+    EXPECT_NE(testsupport::read_whole_file(portal + "/T-1234-20240105.TXT").find("Total:"), std::string::npos);
 }
 
 // ---- Closing ----
