@@ -468,4 +468,32 @@ TEST_F(receipt_ClosingTest, ReceiptOffStillPrintsSignatureAndCannedFiles) {
     EXPECT_EQ(primary().substr(before).find("RETURN POLICY"), std::string::npos);
 }
 
+
+TEST_F(receipt_ClosingTest, OpenPreAuthorizationShowsTheTenderNameAndTheTipLines) {
+    sale({});
+    context.Transaction->header().set_integer("authed", 5);
+    context.Transaction->header().set_real("foid", 12.5);
+    context.Sale.totals.total = 12.5;
+    context.Sale.totals.tendered[1] = 12.5;
+    text(reg::closing_text::SignatureLabel, "Sign");
+    const std::string out = closing();
+    EXPECT_NE(out.find("   PRE-AUTH-CAPTURED VISA :     12.50\r\n"), std::string::npos);
+    EXPECT_NE(out.find(std::string(17, ' ') + "Tip:" + std::string(15, '_') + "\r\n\r\n" + std::string(15, ' ') +
+                       "Total:" + std::string(15, '_') + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("Sign : " + std::string(26, '_') + "\r\n"), std::string::npos);
+}
+
+TEST_F(receipt_Test, ReceiptOffWithRecorderDiscardsThePaperOutput) {
+    fx.set_terminal_number(TermTagField::dvr_device, 1);
+    fx.set_terminal_number(TermTagField::electronic_journal, 1);
+    context.LoadSettingsRecords();
+    context.Sale.receiptOff = true;
+    two_line_cash_sale();
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_EQ(primary().find("Total:"), std::string::npos);
+    EXPECT_EQ(primary().find("CORNER STORE"), std::string::npos);
+    EXPECT_NE(working_file("JOURNAL.TMP").find("Total:"), std::string::npos);
+}
+
 } // namespace
