@@ -122,6 +122,42 @@ double customer_balance(RegisterContext& context, const std::string& code) {
     }
 }
 
+// The text of a customer table field (empty when the table has no such field).
+std::string customer_text(TTableCustomer& customers, const char* field) {
+    const auto* f = customers.FindField(field);
+    return f != nullptr && !f->IsNull() ? f->AsString() : std::string();
+}
+
+// The customer's name and business name, address lines and phone, as the terminal asks.
+void print_customer_block(RegisterContext& context, const std::string& code, const std::string& name) {
+    bool found = false;
+    TTableCustomer* customers = nullptr;
+    if (!code.empty()) {
+        try {
+            print_host(context)._load_customer();
+            customers = &main_form_tables(context).Customers;
+            found = customers->FindKey(code);
+        } catch (const std::exception& e) {
+            context.LogDiagnostic(std::string("customer block except: ") + e.what());
+        }
+    }
+    if (!platform::trim(name).empty()) {
+        line(context, fmt("%-40.40s", name.c_str()));
+        if (found) {
+            const std::string business = platform::trim(customer_text(*customers, "bus_name"));
+            if (!business.empty()) line(context, fmt("%-40.40s", business.c_str()));
+        }
+    }
+    if (!found) return;
+    if (term(context, F::customer_address_on_receipt) != 0)
+        for (int i = 0; i < 4; ++i) {
+            const std::string address = platform::trim(customer_text(*customers, fmt("address%02d", i).c_str()));
+            if (!address.empty()) line(context, fmt("%-35.35s", address.c_str()));
+        }
+    if (term(context, F::print_customer_phone_number) != 0)
+        line(context, fmt("%-15.15s", customer_text(*customers, "phone").c_str()));
+}
+
 void print_tenders(RegisterContext& context, bool copy, const Layout& layout, ClosingState& st) {
     const WorkingTotals& t = context.Sale.totals;
     const auto header = std::as_const(*context.Transaction).header();
@@ -448,7 +484,9 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
                 }
             }
             const std::string name = field_bytes(header, "custname");
-            if (!platform::trim(name).empty()) line(context, fmt("%-40.40s", name.c_str()));
+            if (!platform::trim(name).empty() || term(context, F::customer_address_on_receipt) != 0 ||
+                term(context, F::print_customer_phone_number) != 0)
+                print_customer_block(context, code, name);
 
             if (!(automatic && term(context, F::auto_copies_details) == 0)) {
                 // Points lines of the sale (tag "B").

@@ -14,6 +14,7 @@
 #include "platform/time/datetime.h"
 #include "print_fixture.h"
 #include "print_sale.h"
+#include "platform/data/table.h"
 #include "pty_pair.h"
 #include "platform/io/port_names.h"
 #include "register/print/card_slip.h"
@@ -37,6 +38,11 @@ struct receipt_Line {
     double amount = 0;
     std::string tag{};
 };
+
+std::string receipt_pad(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
 
 // The receipt of two_line_cash_sale on a file or device slot whose code n is "<n>".
 std::string golden_cash_sale() {
@@ -494,6 +500,29 @@ TEST_F(receipt_Test, ReceiptOffWithRecorderDiscardsThePaperOutput) {
     EXPECT_EQ(primary().find("Total:"), std::string::npos);
     EXPECT_EQ(primary().find("CORNER STORE"), std::string::npos);
     EXPECT_NE(working_file("JOURNAL.TMP").find("Total:"), std::string::npos);
+}
+
+
+TEST_F(receipt_ClosingTest, CustomerBlockShowsNameBusinessAddressAndPhone) {
+    fx.make_table("CUSTOMER", fx.sharedData);
+    fx.add_row(fx.sharedData, "customer.dbf", [](platform::data::Table& t) {
+        t.FieldByName("code").SetAsString("C100");
+        t.FieldByName("bus_name").SetAsString("ACME LTD");
+        t.FieldByName("address00").SetAsString("1 HILL RD");
+        t.FieldByName("address02").SetAsString("SPRINGFIELD");
+        t.FieldByName("phone").SetAsString("555-0101");
+    });
+    fx.set_terminal_number(TermTagField::customer_address_on_receipt, 1);
+    fx.set_terminal_number(TermTagField::print_customer_phone_number, 1);
+    context.LoadSettingsRecords();
+    sale({});
+    context.Transaction->header().set_text("custcode", "C100");
+    context.Transaction->header().set_text("custname", "JANE DOE");
+    const std::string out = closing();
+    EXPECT_NE(out.find(receipt_pad("JANE DOE", 40) + "\r\n" + receipt_pad("ACME LTD", 40) + "\r\n" +
+                             receipt_pad("1 HILL RD", 35) + "\r\n" + receipt_pad("SPRINGFIELD", 35) + "\r\n" +
+                             receipt_pad("555-0101", 15) + "\r\n"),
+              std::string::npos);
 }
 
 } // namespace
