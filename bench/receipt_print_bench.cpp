@@ -64,10 +64,12 @@ int main(int argc, char** argv) {
         // printers.dat: slot n writes to pn.prn; CR/LF is its code 8.
         std::vector<std::uint8_t> printers(reg::kPrintersFileBytes, 0);
         for (int i = 0; i < 4; ++i) {
-            std::span<std::uint8_t> record(printers.data() + reg::kPrinterRecordBytes * static_cast<std::size_t>(i),
+            std::span<std::uint8_t> record(printers.data() +
+                                               reg::kPrinterRecordBytes * static_cast<std::size_t>(i),
                                            reg::kPrinterRecordBytes);
             platform::write_text(record, reg::printer_field("device"), "p" + std::to_string(i + 1) + ".prn");
-            platform::write_bytes(record, reg::printer_field("control_sequences"), std::string("\x02\r\n", 3), 8);
+            platform::write_bytes(record, reg::printer_field("control_sequences"), std::string("\x02\r\n", 3),
+                                  8);
         }
         fx.write_file(fx.term, "printers.dat", printers);
         reg::open_printer(context, 2, false);

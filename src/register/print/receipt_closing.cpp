@@ -13,7 +13,6 @@
 #include "platform/text/strings.h"
 #include "register/core/dvr_link.h"
 #include "register/core/main_form_tables.h"
-#include "register/tables/table_classes.h"
 #include "register/core/option_readers.h"
 #include "register/core/sale_text.h"
 #include "register/core/terminal_kinds.h"
@@ -27,6 +26,7 @@
 #include "register/print/receipt_support.h"
 #include "register/print/template_merge.h"
 #include "register/print/text_file_print.h"
+#include "register/tables/table_classes.h"
 #include "shared/sale/transaction_buffer.h"
 
 namespace reg {
@@ -44,7 +44,9 @@ std::string field_bytes(const shared::ConstSaleFields& fields, std::string_view 
     return std::string(s, strnlen(s, f.width));
 }
 
-bool paid_out(int type) { return type == 7 || (type >= 32 && type <= 35); }
+bool paid_out(int type) {
+    return type == 7 || (type >= 32 && type <= 35);
+}
 
 // Where and how the closing prints.
 struct Layout {
@@ -90,7 +92,8 @@ void amount_line(RegisterContext& context, const Layout& layout, const std::stri
 }
 
 // "%12.12s:%10.2f" after W - 23 spaces (screen) or " %25.25s:%10.2f".
-void wide_amount_line(RegisterContext& context, const Layout& layout, const std::string& label, double amount) {
+void wide_amount_line(RegisterContext& context, const Layout& layout, const std::string& label,
+                      double amount) {
     if (layout.screen)
         spaces_then(context, layout.w - 23, fmt("%12.12s:%10.2f", label.c_str(), amount));
     else
@@ -151,7 +154,8 @@ void print_customer_block(RegisterContext& context, const std::string& code, con
     if (!found) return;
     if (term(context, F::customer_address_on_receipt) != 0)
         for (int i = 0; i < 4; ++i) {
-            const std::string address = platform::trim(customer_text(*customers, fmt("address%02d", i).c_str()));
+            const std::string address =
+                platform::trim(customer_text(*customers, fmt("address%02d", i).c_str()));
             if (!address.empty()) line(context, fmt("%-35.35s", address.c_str()));
         }
     if (term(context, F::print_customer_phone_number) != 0)
@@ -173,20 +177,23 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
     auto money = [&](double value) { return currency + fmt("%.2f", value); };
 
     // Food stamps.
-    if (food_stamp >= 1 && food_stamp <= kSaleTenderCount && t.foodStampDue != 0.0 && tender(static_cast<int>(food_stamp)) != 0.0) {
+    if (food_stamp >= 1 && food_stamp <= kSaleTenderCount && t.foodStampDue != 0.0 &&
+        tender(static_cast<int>(food_stamp)) != 0.0) {
         const double amount = tender(static_cast<int>(food_stamp));
-        line(context, fmt("%26.26s:%10.2f", lang(context, closing_text::FoodStampEligible).c_str(), t.foodStampDue));
+        line(context,
+             fmt("%26.26s:%10.2f", lang(context, closing_text::FoodStampEligible).c_str(), t.foodStampDue));
         const std::string label = fmt("%s %s", name(static_cast<int>(food_stamp)).c_str(),
                                       lang(context, closing_text::TenderLabel).c_str());
         line(context, fmt("%26.26s:%10.2f", label.c_str(), amount));
         const double adjust = context.Sale.foodStampAdjustment;
         if (adjust != 0.0)
-            line(context, fmt("%26.26s:%10.2f", lang(context, closing_text::FoodStampAdjustment).c_str(), adjust));
+            line(context,
+                 fmt("%26.26s:%10.2f", lang(context, closing_text::FoodStampAdjustment).c_str(), adjust));
         const double balance = round_cents(std::fabs(t.total) - amount + adjust);
         if (balance > 0.0)
-            line(context, fmt("%26.26s:%10.2f", lang(context, closing_text::FoodStampBalance).c_str(), balance));
+            line(context,
+                 fmt("%26.26s:%10.2f", lang(context, closing_text::FoodStampBalance).c_str(), balance));
     }
-
 
     int printed = 0;
     bool dvr_first_further = false;
@@ -214,7 +221,8 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
                     spaces_then(context, pad, text);
                     text = label + std::string(static_cast<std::size_t>(std::max(pad, 0)), ' ') + text;
                 } else {
-                    text = fmt("%-17.17s %-5s:%10.10s", (label + " :").c_str(), name(n).c_str(), amount.c_str());
+                    text =
+                        fmt("%-17.17s %-5s:%10.10s", (label + " :").c_str(), name(n).c_str(), amount.c_str());
                     line(context, text);
                 }
             }
@@ -229,8 +237,8 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
     }
 
     if (context.Sale.extraTender != 0.0) {
-        const std::string label =
-            fmt("%s (%.2f)", lang(context, closing_text::ExtraTenderLabel).c_str(), context.Sale.extraTenderSecond);
+        const std::string label = fmt("%s (%.2f)", lang(context, closing_text::ExtraTenderLabel).c_str(),
+                                      context.Sale.extraTenderSecond);
         std::string text;
         if (layout.screen) {
             text = fmt("%16.16s:%10.2f", label.c_str(), context.Sale.extraTender);
@@ -272,7 +280,8 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
     if (t.creditNoteChange != 0.0)
         amount_line(context, layout, lang(context, closing_text::CreditNoteLabel), t.creditNoteChange);
     if (t.giftCertificateChange != 0.0)
-        amount_line(context, layout, lang(context, closing_text::GiftCertificateLabel), t.giftCertificateChange);
+        amount_line(context, layout, lang(context, closing_text::GiftCertificateLabel),
+                    t.giftCertificateChange);
 }
 
 void print_finished_sale(RegisterContext& context, bool copy, const Layout& layout, ClosingState& st) {
@@ -286,8 +295,8 @@ void print_finished_sale(RegisterContext& context, bool copy, const Layout& layo
 
     print_tenders(context, copy, layout, st);
 
-    if (term(context, F::defer_tag_along_bottle_deposit_on_receipt) == 0 && term(context, F::invoice_subtotal) == 0 &&
-        t.deposit != 0.0)
+    if (term(context, F::defer_tag_along_bottle_deposit_on_receipt) == 0 &&
+        term(context, F::invoice_subtotal) == 0 && t.deposit != 0.0)
         wide_amount_line(context, layout, lang(context, receipt_text::DepositLabel), t.deposit);
     if (t.frequentShopperSavings > 0.0 && term(context, F::frequent_shopper_savings) == 2)
         wide_amount_line(context, layout, store_text(context, S::si_frequent_shopper_message, 0),
@@ -325,13 +334,14 @@ void print_finished_sale(RegisterContext& context, bool copy, const Layout& layo
     if (on_account != 0.0) {
         if (term(context, F::double_width_on_acct_trans) != 0) {
             crlf(context);
-            double_centred(context, lang(context, on_account > 0.0 ? closing_text::ChargeLabel : closing_text::PaymentLabel));
+            double_centred(context, lang(context, on_account > 0.0 ? closing_text::ChargeLabel
+                                                                   : closing_text::PaymentLabel));
             double_centred(context, fmt("%.2f", std::fabs(on_account)));
         }
         if (term(context, F::double_width_on_acct_balance) != 0) {
             crlf(context);
-            double_centred(context,
-                           lang(context, balance >= 0.0 ? closing_text::BalanceOwingLabel : closing_text::CreditBalanceLabel));
+            double_centred(context, lang(context, balance >= 0.0 ? closing_text::BalanceOwingLabel
+                                                                 : closing_text::CreditBalanceLabel));
             double_centred(context, fmt("%.2f", std::fabs(balance)));
         }
     }
@@ -342,8 +352,8 @@ void print_finished_sale(RegisterContext& context, bool copy, const Layout& layo
         const double note_tender = tender(credit_note);
         double amount = total >= 0.0 ? t.creditNoteChange : note_tender;
         if (t.creditNoteChange == 0.0 && total >= 0.0) amount = note_tender;
-        if (!copy && (note_tender != 0.0 || t.creditNoteChange != 0.0) && term(context, F::double_width_credit_note) != 0 &&
-            amount != 0.0) {
+        if (!copy && (note_tender != 0.0 || t.creditNoteChange != 0.0) &&
+            term(context, F::double_width_credit_note) != 0 && amount != 0.0) {
             crlf(context);
             double_centred(context, lang(context, closing_text::CreditNoteTitle));
             double_centred(context, fmt("(#%i-%s)", static_cast<int>(store(context, S::store_num)),
@@ -402,19 +412,32 @@ void centred_messages(RegisterContext& context, S field, int count) {
 
 std::string ClosingFileOfType(int type) {
     switch (type) {
-    case 1: return "VOID";
-    case 7: return "PAIDOUT";
-    case 15: return "NOSALE";
-    case 19: return "CANCEL";
-    case 23: return "GIFTCERT";
-    case 26: return "RETURN";
-    case 27: return "SWAP";
-    case 28: return "BUYBACK";
-    case 32: return "PAIDOUT2";
-    case 33: return "PAIDOUT3";
-    case 34: return "PAIDOUT4";
-    case 35: return "PAIDOUT5";
-    default: return {};
+    case 1:
+        return "VOID";
+    case 7:
+        return "PAIDOUT";
+    case 15:
+        return "NOSALE";
+    case 19:
+        return "CANCEL";
+    case 23:
+        return "GIFTCERT";
+    case 26:
+        return "RETURN";
+    case 27:
+        return "SWAP";
+    case 28:
+        return "BUYBACK";
+    case 32:
+        return "PAIDOUT2";
+    case 33:
+        return "PAIDOUT3";
+    case 34:
+        return "PAIDOUT4";
+    case 35:
+        return "PAIDOUT5";
+    default:
+        return {};
     }
 }
 
@@ -433,7 +456,8 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
     const double document_amount = header.real("total");
     const WorkingTotals& t = context.Sale.totals;
     ClosingState st;
-    st.capturedPreAuth = term(context, F::pre_auth_mode) != 0 && IsAuthMercury(context) && authed == 3 && state == 1;
+    st.capturedPreAuth =
+        term(context, F::pre_auth_mode) != 0 && IsAuthMercury(context) && authed == 3 && state == 1;
 
     bool skip_to_signature = false;
     const int slot0 = context.CurrentPrinterSlot;
@@ -451,9 +475,11 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
     // A tender with an amount whose signature flag is set asks for the signature line (also
     // when the tender lines themselves are not printed).
     for (int n = 1; n <= std::min(std::max(context.Tenders.count, 0), kSaleTenderCount); ++n)
-        if (t.tendered[static_cast<std::size_t>(n - 1)] != 0.0 && store(context, S::pay_print_signature, n - 1) != 0)
+        if (t.tendered[static_cast<std::size_t>(n - 1)] != 0.0 &&
+            store(context, S::pay_print_signature, n - 1) != 0)
             st.signatureNeeded = true;
-    st.debitUsed = debit >= 1 && debit <= kSaleTenderCount && t.tendered[static_cast<std::size_t>(debit - 1)] != 0.0;
+    st.debitUsed =
+        debit >= 1 && debit <= kSaleTenderCount && t.tendered[static_cast<std::size_t>(debit - 1)] != 0.0;
 
     try {
         const Layout layout = layout_of(context);
@@ -495,18 +521,21 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
                 const int count = context.Transaction->line_count();
                 for (int i = 0; i < count; ++i) {
                     const auto l = std::as_const(*context.Transaction).line(i);
-                    if (l.integer("type") != kTextLine || field_bytes(l, "dept") != "B" || l.real("amount") == 0.0)
+                    if (l.integer("type") != kTextLine || field_bytes(l, "dept") != "B" ||
+                        l.real("amount") == 0.0)
                         continue;
                     if (points_lines == 0) line(context, std::string(40, '*'));
                     ++points_lines;
                     points += l.real("amount");
-                    const std::string label = fmt("%s (%.8s)", lang(context, closing_text::PointsLabel).c_str(),
-                                                  field_bytes(l, "desc").c_str());
+                    const std::string label =
+                        fmt("%s (%.8s)", lang(context, closing_text::PointsLabel).c_str(),
+                            field_bytes(l, "desc").c_str());
                     line(context, fmt("*%25.25s:%10.0f  *", label.c_str(), l.real("amount")));
                 }
                 if (points_lines > 1) {
-                    const std::string label = fmt("%s %s", receipt::lang(context, receipt_text::TotalLabel).c_str(),
-                                                  lang(context, closing_text::PointsLabel).c_str());
+                    const std::string label =
+                        fmt("%s %s", receipt::lang(context, receipt_text::TotalLabel).c_str(),
+                            lang(context, closing_text::PointsLabel).c_str());
                     line(context, fmt("*%25.25s:%10.0f  *", label.c_str(), points));
                 }
                 if (points_lines > 0) line(context, std::string(40, '*'));
@@ -523,7 +552,8 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
                     if (term(context, F::frequent_shopper_savings) != 0)
                         double_centred(context, fmt("** %.2f **", t.frequentShopperSavings));
                 }
-                const std::string additional = platform::trim(store_text(context, S::additional_messages_filename));
+                const std::string additional =
+                    platform::trim(store_text(context, S::additional_messages_filename));
                 if (!additional.empty()) print_host(context).PrintAdditionalMessages(context);
             }
         }
@@ -537,14 +567,16 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
             } else {
                 const bool on_account =
                     store(context, S::on_acct_type) >= 1 &&
-                    t.tendered[static_cast<std::size_t>(std::min<std::int64_t>(store(context, S::on_acct_type), 12) - 1)] != 0.0;
+                    t.tendered[static_cast<std::size_t>(
+                        std::min<std::int64_t>(store(context, S::on_acct_type), 12) - 1)] != 0.0;
                 if (type == 2 || (type >= 10 && type <= 12)) {
                     centred_messages(context, S::si_layaway_message, 3);
                     crlf(context);
                 }
-                const bool account_types = type == 0 || type == 1 || (type >= 26 && type <= 28) || type == 2 ||
-                                           (type >= 10 && type <= 12);
-                if (type == 3 || type == 13 || type == 14 || type == 18) centred_messages(context, S::si_special_message, 3);
+                const bool account_types = type == 0 || type == 1 || (type >= 26 && type <= 28) ||
+                                           type == 2 || (type >= 10 && type <= 12);
+                if (type == 3 || type == 13 || type == 14 || type == 18)
+                    centred_messages(context, S::si_special_message, 3);
                 if ((account_types || type == 3 || type == 13 || type == 14 || type == 18) && on_account) {
                     centred_messages(context, S::si_on_account_message, 3);
                     crlf(context);
@@ -589,7 +621,8 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
 
         const int slot = context.CurrentPrinterSlot;
         const bool prints = slot == 0 || slot == context.PrinterSlotRemote || !context.Sale.receiptOff;
-        const bool card_data = !context.CardSlip.auth.cardNumber.empty() || !context.CardSlip.auth.licenceNumber.empty() ||
+        const bool card_data = !context.CardSlip.auth.cardNumber.empty() ||
+                               !context.CardSlip.auth.licenceNumber.empty() ||
                                !context.CardSlip.auth.approvalText.empty();
         const int feeds = static_cast<int>(term(context, F::si_line_feeds));
         if (prints) {
@@ -599,8 +632,9 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
         } else if (authed == 3 || !context.CardSlip.auth.cardNumber.empty()) {
             crlf(context, feeds);
         }
-        if (term(context, F::auto_cutter) != 0 && ((slot != 0 && slot != context.PrinterSlotRemote && !context.Sale.receiptOff) ||
-                                                   card_data || st.debitUsed)) {
+        if (term(context, F::auto_cutter) != 0 &&
+            ((slot != 0 && slot != context.PrinterSlotRemote && !context.Sale.receiptOff) || card_data ||
+             st.debitUsed)) {
             const bool pending = context.CardSlip.copyPending &&
                                  platform::fs::file_exists(context.data().local_file(kPendingCardCopyFile));
             if (!pending || term(context, F::auto_cut_pre_chit) != 0)

@@ -90,15 +90,16 @@ int header_number(const RegisterContext& context, std::string_view name) {
     return static_cast<int>(std::as_const(*context.Transaction).header().integer(name));
 }
 
-bool finished_state(int state) { return state == 1 || state == 2 || state == 6 || state == 7; }
+bool finished_state(int state) {
+    return state == 1 || state == 2 || state == 6 || state == 7;
+}
 
 std::FILE* slot_stream(RegisterContext& context, int slot) {
     return context.PrinterSlots ? context.PrinterSlots->SlotStream(slot) : nullptr;
 }
 
 // Runs one output step; a failure is logged with the step's text and printing goes on.
-template <typename Step>
-void guarded(RegisterContext& context, const char* what, Step&& step) {
+template <typename Step> void guarded(RegisterContext& context, const char* what, Step&& step) {
     try {
         step();
     } catch (const std::exception& e) {
@@ -181,26 +182,65 @@ std::size_t TransactionTitleOffset(int state, int type) {
     std::size_t offset = 0;
     if (state == 1 || state == 3) {
         switch (type) {
-        case 0: offset = 670; break;
-        case 1: offset = 4290; break;
-        case 6: offset = 1097; break;
-        case 7: offset = 1201; break;
-        case 8: offset = 1253; break;
-        case 9: offset = 1305; break;
-        case 10: offset = 785; break;
-        case 13: offset = 993; break;
-        case 15: offset = 1149; break;
-        case 16: offset = 1346; break;
-        case 19: offset = 3832; break;
-        case 20: offset = 4034; break;
-        case 21: offset = 4045; break;
-        case 22: offset = 4056; break;
-        case 23: offset = 4125; break;
-        case 25: offset = 5485; break;
-        case 26: offset = 4301; break;
-        case 27: offset = 4312; break;
-        case 28: offset = 4323; break;
-        default: break;
+        case 0:
+            offset = 670;
+            break;
+        case 1:
+            offset = 4290;
+            break;
+        case 6:
+            offset = 1097;
+            break;
+        case 7:
+            offset = 1201;
+            break;
+        case 8:
+            offset = 1253;
+            break;
+        case 9:
+            offset = 1305;
+            break;
+        case 10:
+            offset = 785;
+            break;
+        case 13:
+            offset = 993;
+            break;
+        case 15:
+            offset = 1149;
+            break;
+        case 16:
+            offset = 1346;
+            break;
+        case 19:
+            offset = 3832;
+            break;
+        case 20:
+            offset = 4034;
+            break;
+        case 21:
+            offset = 4045;
+            break;
+        case 22:
+            offset = 4056;
+            break;
+        case 23:
+            offset = 4125;
+            break;
+        case 25:
+            offset = 5485;
+            break;
+        case 26:
+            offset = 4301;
+            break;
+        case 27:
+            offset = 4312;
+            break;
+        case 28:
+            offset = 4323;
+            break;
+        default:
+            break;
         }
     }
     if (state == 1 || state == 2 || state == 3) {
@@ -296,7 +336,8 @@ void print_header_receipt(RegisterContext& context, int copy, int flag) {
     });
 
     guarded(context, "Lang tag except: ", [&] {
-        if ((copy == copy_kind::Reprint || copy == copy_kind::RemoteReprint) && !gift && state != 7 && flag == 0) {
+        if ((copy == copy_kind::Reprint || copy == copy_kind::RemoteReprint) && !gift && state != 7 &&
+            flag == 0) {
             print_text(context, banner(lang(context, receipt_text::ReprintBanner), kPaperColumns));
             crlf(context, 2);
         }
@@ -331,8 +372,8 @@ void print_header_receipt(RegisterContext& context, int copy, int flag) {
         const std::string clerk = user_field(clerk_format, context.Clerk, context.ClerkName);
         const std::string cashier = user_field(cashier_format, context.Cashier, context.CashierName);
         if (clerk_format != 2 && cashier_format != 2)
-            clerk_line = fmt("%.8s: %.10s  %.8s: %.10s", clerk_label.c_str(), clerk.c_str(), cashier_label.c_str(),
-                             cashier.c_str());
+            clerk_line = fmt("%.8s: %.10s  %.8s: %.10s", clerk_label.c_str(), clerk.c_str(),
+                             cashier_label.c_str(), cashier.c_str());
         else if (clerk_format != 2)
             clerk_line = fmt("%.8s: %.10s", clerk_label.c_str(), clerk.c_str());
         else if (cashier_format != 2)
@@ -386,10 +427,12 @@ void print_transaction_body_receipt(RegisterContext& context, int copy) {
         if (card_rule && text_line) {
             if (tag == "X$") {
                 if (pending == nullptr)
-                    pending = platform::fs::open_stream(context.data().local_file(kPendingCardCopyFile), "wb");
+                    pending =
+                        platform::fs::open_stream(context.data().local_file(kPendingCardCopyFile), "wb");
                 if (pending != nullptr) {
-                    const std::string text = fmt("%-30.30s%-10.10s\r\n", field_bytes(line_fields, "desc").c_str(),
-                                                 field_bytes(line_fields, "code").c_str());
+                    const std::string text =
+                        fmt("%-30.30s%-10.10s\r\n", field_bytes(line_fields, "desc").c_str(),
+                            field_bytes(line_fields, "code").c_str());
                     std::fwrite(text.data(), 1, text.size(), pending);
                 }
             }
@@ -464,7 +507,8 @@ void PrintReceiptTotals(RegisterContext& context, int copy) {
         if (context.Options.ShowSubtotal) {
             double subtotal = t.subtotal;
             if (t.deposit != 0.0 && deposit_apart) subtotal -= t.deposit;
-            if (t.tax[1] != 0.0 && !context.Options.ShowTax2 && context.Client.IsClientBrask()) subtotal += t.tax[1];
+            if (t.tax[1] != 0.0 && !context.Options.ShowTax2 && context.Client.IsClientBrask())
+                subtotal += t.tax[1];
             const std::string label = lang(context, receipt_text::SubtotalLabel);
             if (screen)
                 totals_line(context, w - 21, fmt("%10.10s:%10.2f", label.c_str(), subtotal));
@@ -475,7 +519,8 @@ void PrintReceiptTotals(RegisterContext& context, int copy) {
         if (!defer && t.deposit != 0.0 && deposit_apart) {
             deposit_line = true;
             if (screen)
-                totals_line(context, w - 23, fmt("%12.12s:%10.10s", deposit_label.c_str(), money(t.deposit).c_str()));
+                totals_line(context, w - 23,
+                            fmt("%12.12s:%10.10s", deposit_label.c_str(), money(t.deposit).c_str()));
             else
                 line(context, fmt(" %25.25s:%10.10s", deposit_label.c_str(), money(t.deposit).c_str()));
             footer(dvr_any, deposit_label, t.deposit);
@@ -486,12 +531,14 @@ void PrintReceiptTotals(RegisterContext& context, int copy) {
         for (int i = 0; i < 4; ++i) {
             const double tax = t.tax[static_cast<std::size_t>(i)];
             if (!(tax != 0.0 || store(context, suppress[i]) == 0) || !shown[i]) continue;
-            const std::string name = i < 2 ? store_text(context, S::tax_name, i) : store_text(context, S::tax_name2, i - 2);
+            const std::string name =
+                i < 2 ? store_text(context, S::tax_name, i) : store_text(context, S::tax_name2, i - 2);
             totals_line(context, screen ? w - 15 : 22, fmt("%4s:%10.10s", name.c_str(), money(tax).c_str()));
             footer(i == 2 ? dvr_zero : dvr_any, name, tax);
         }
     }
-    if (deposit_line || context.Options.ShowSubtotal || context.Options.ShowTax1 || context.Options.ShowTax2) rule();
+    if (deposit_line || context.Options.ShowSubtotal || context.Options.ShowTax1 || context.Options.ShowTax2)
+        rule();
     const std::string total_label = lang(context, receipt_text::TotalLabel);
     if (screen)
         totals_line(context, w - 23, fmt("%12.12s:%10.10s", total_label.c_str(), money(t.total).c_str()));
@@ -657,7 +704,9 @@ bool graphics_location(RegisterContext& context, int slot) {
 void print_graphics_invoice(RegisterContext& context, int) {
     context.LogDiagnostic("PrintGraphicsInvoice not available");
 }
-void print_page_invoice(RegisterContext& context) { context.LogDiagnostic("PrintPageInvoice not available"); }
+void print_page_invoice(RegisterContext& context) {
+    context.LogDiagnostic("PrintPageInvoice not available");
+}
 
 // The remote printer after the destinations (step 6 of the main print): the kitchen copy
 // and the print by location belong to the kitchen tickets; continuous mode feeds and cuts.
@@ -758,8 +807,8 @@ int PrintTransaction(RegisterContext& context, int copy, int flag) {
 
     // 1. The customer's previous balance on a first print of an on-account sale.
     if (copy == copy_kind::First && !platform::trim(field_bytes(header, "custcode")).empty() &&
-        term(context, F::double_width_on_acct_trans) != 0 && term(context, F::double_width_on_acct_balance) != 0 &&
-        tendered(context, on_account) != 0.0)
+        term(context, F::double_width_on_acct_trans) != 0 &&
+        term(context, F::double_width_on_acct_balance) != 0 && tendered(context, on_account) != 0.0)
         host.BuildDetailLine("Previous Balance", context.CustomerBalance, "pvb");
 
     // 2. The print location.
@@ -809,8 +858,8 @@ int PrintTransaction(RegisterContext& context, int copy, int flag) {
             }
             if (journal >= 0 && OpenJournalFile(context, journal) != 1) continue;
             context.CurrentPrinterSlot = slot;
-            context.CurrentPrinterStream = journal == kJournalFile      ? context.JournalStream
-                                           : journal == kScreenFile     ? context.ScreenStream
+            context.CurrentPrinterStream = journal == kJournalFile       ? context.JournalStream
+                                           : journal == kScreenFile      ? context.ScreenStream
                                            : journal == kReceiptCopyFile ? context.ReceiptCopyStream
                                                                          : slot_stream(context, slot);
             try {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/io/port_names.h"
 #include "platform/time/datetime.h"
 #include "print_fixture.h"
 #include "print_sale.h"
-#include "platform/data/table.h"
 #include "pty_pair.h"
-#include "platform/io/port_names.h"
 #include "register/print/card_slip.h"
 #include "register/print/receipt_closing.h"
 #include "shared/sale/transaction_buffer.h"
@@ -46,27 +46,26 @@ std::string receipt_pad(std::string text, std::size_t width) {
 
 // The receipt of two_line_cash_sale on a file or device slot whose code n is "<n>".
 std::string golden_cash_sale() {
-    return std::string("<1><2><13>\x1bL\0\xff", 14) +
-                                 "WELCOME [$0.00  ]\r\n"
-                                 "              CORNER STORE<8>"
-                                 "               12 MAIN ST<8>"
-                                 "<8>"
-                                 "Jan 5/2024  14:03:09  #1234  3<8>"
-                                 "Clerk: 7  Cashier: ANNA<8><8>"
-                                 "1001           $4.95       1    $4.95   <8>"
-                                 "1002          $12.00       1   $12.00   <8>"
-                                 "                           ----------<8>"
-                                 "                  Subtotal:    $16.95<8>"
-                                 "                       GST:     $0.85<8>"
-                                 "                           ----------<8>"
-                                 "                     Total:    $17.80<8>"
-                                 "   Tender :          CASH :    $20.00<8>"
-                                 "                    Change:     $2.20<8>"
-                                 "<8>"
-                                 "<8>"
-                                 "<8><8>"
-                                 "<15>"
-                                 "<2><13>";
+    return std::string("<1><2><13>\x1bL\0\xff", 14) + "WELCOME [$0.00  ]\r\n"
+                                                      "              CORNER STORE<8>"
+                                                      "               12 MAIN ST<8>"
+                                                      "<8>"
+                                                      "Jan 5/2024  14:03:09  #1234  3<8>"
+                                                      "Clerk: 7  Cashier: ANNA<8><8>"
+                                                      "1001           $4.95       1    $4.95   <8>"
+                                                      "1002          $12.00       1   $12.00   <8>"
+                                                      "                           ----------<8>"
+                                                      "                  Subtotal:    $16.95<8>"
+                                                      "                       GST:     $0.85<8>"
+                                                      "                           ----------<8>"
+                                                      "                     Total:    $17.80<8>"
+                                                      "   Tender :          CASH :    $20.00<8>"
+                                                      "                    Change:     $2.20<8>"
+                                                      "<8>"
+                                                      "<8>"
+                                                      "<8><8>"
+                                                      "<15>"
+                                                      "<2><13>";
 }
 
 class receipt_Test : public print_SlotTest {
@@ -100,7 +99,7 @@ protected:
         fx.set_store_number(StoreTagField::support_network_offline, 1);
         fx.set_store_text(StoreTagField::tax_name, "GST");
         for (auto field : {StoreTagField::tax_suppress_zero2, StoreTagField::tax_suppress_zero3,
-                       StoreTagField::tax_suppress_zero4})
+                           StoreTagField::tax_suppress_zero4})
             fx.set_store_number(field, 1);
         context.LoadSettingsRecords();
         context.Options.PanelReceipt.ShowDate = true;
@@ -301,15 +300,16 @@ TEST_F(receipt_Test, CardSlipLinesWaitInThePendingCopyAndPrintOncePerDestination
     reg::print_transaction_body_receipt(context, reg::copy_kind::First);
     EXPECT_EQ(primary().find("APPROVED"), std::string::npos);
     const std::string pending = working_file("$ccrcpt.prn");
-    EXPECT_EQ(pending, "VISA ****1234                           \r\nAPPROVED                      APPR      \r\n");
+    EXPECT_EQ(pending,
+              "VISA ****1234                           \r\nAPPROVED                      APPR      \r\n");
     context.CurrentPrinterSlot = 0;
     context.CurrentPrinterStream = nullptr;
 
     const std::size_t before = primary().size();
     EXPECT_EQ(reg::PrintPendingCardCopy(context), 0);
     EXPECT_EQ(primary().substr(before), pending + "<8><8><15>");
-    EXPECT_EQ(working_file("SCREEN.PRN"),
-              "X$VISA ****1234                           \r\nX$APPROVED                      APPR      \r\n\r\n\r\n");
+    EXPECT_EQ(working_file("SCREEN.PRN"), "X$VISA ****1234                           \r\nX$APPROVED          "
+                                          "            APPR      \r\n\r\n\r\n");
     EXPECT_EQ(working_file("T-1234-20240105.TXT"), pending + "\r\n\r\n");
     EXPECT_EQ(working_file("$ccrcpt.prn"), "<missing>");
     EXPECT_FALSE(context.CardSlip.copyPending);
@@ -336,7 +336,6 @@ TEST_F(receipt_Test, PLinesPrintTheirHeadingAndTotalOrAnswerMinusOne) {
               "                           ----------\r\n"
               "                      Paid:     25.00\r\n");
 }
-
 
 TEST_F(receipt_Test, SerialPrimaryPeerReceivesTheGoldenBytes) {
     testsupport::PtyPair pty;
@@ -369,7 +368,8 @@ TEST_F(receipt_Test, TextCopyMovesIntoTheWebPortalFolderOrStaysWhenItIsMissing) 
     ASSERT_TRUE(platform::fs::make_directory(portal));
     reg::PrintTransaction(context, reg::copy_kind::First, 0);
     EXPECT_EQ(working_file("T-1234-20240105.TXT"), "<missing>");
-    EXPECT_NE(testsupport::read_whole_file(portal + "/T-1234-20240105.TXT").find("Total:"), std::string::npos);
+    EXPECT_NE(testsupport::read_whole_file(portal + "/T-1234-20240105.TXT").find("Total:"),
+              std::string::npos);
 }
 
 // ---- Closing ----
@@ -448,7 +448,8 @@ TEST_F(receipt_ClosingTest, MessagesUpToTheLastSetOneWithEmptyLinesBetween) {
     }
     context.LoadSettingsRecords();
     sale({});
-    EXPECT_NE(closing().find("               THANK YOU\r\n\r\n               COME AGAIN\r\n"), std::string::npos);
+    EXPECT_NE(closing().find("               THANK YOU\r\n\r\n               COME AGAIN\r\n"),
+              std::string::npos);
 }
 
 TEST_F(receipt_ClosingTest, ReceiptOffStillPrintsSignatureAndCannedFiles) {
@@ -474,7 +475,6 @@ TEST_F(receipt_ClosingTest, ReceiptOffStillPrintsSignatureAndCannedFiles) {
     EXPECT_EQ(primary().substr(before).find("RETURN POLICY"), std::string::npos);
 }
 
-
 TEST_F(receipt_ClosingTest, OpenPreAuthorizationShowsTheTenderNameAndTheTipLines) {
     sale({});
     context.Transaction->header().set_integer("authed", 5);
@@ -484,8 +484,8 @@ TEST_F(receipt_ClosingTest, OpenPreAuthorizationShowsTheTenderNameAndTheTipLines
     text(reg::closing_text::SignatureLabel, "Sign");
     const std::string out = closing();
     EXPECT_NE(out.find("   PRE-AUTH-CAPTURED VISA :     12.50\r\n"), std::string::npos);
-    EXPECT_NE(out.find(std::string(17, ' ') + "Tip:" + std::string(15, '_') + "\r\n\r\n" + std::string(15, ' ') +
-                       "Total:" + std::string(15, '_') + "\r\n"),
+    EXPECT_NE(out.find(std::string(17, ' ') + "Tip:" + std::string(15, '_') + "\r\n\r\n" +
+                       std::string(15, ' ') + "Total:" + std::string(15, '_') + "\r\n"),
               std::string::npos);
     EXPECT_NE(out.find("Sign : " + std::string(26, '_') + "\r\n"), std::string::npos);
 }
@@ -501,7 +501,6 @@ TEST_F(receipt_Test, ReceiptOffWithRecorderDiscardsThePaperOutput) {
     EXPECT_EQ(primary().find("CORNER STORE"), std::string::npos);
     EXPECT_NE(working_file("JOURNAL.TMP").find("Total:"), std::string::npos);
 }
-
 
 TEST_F(receipt_ClosingTest, CustomerBlockShowsNameBusinessAddressAndPhone) {
     fx.make_table("CUSTOMER", fx.sharedData);
@@ -520,8 +519,28 @@ TEST_F(receipt_ClosingTest, CustomerBlockShowsNameBusinessAddressAndPhone) {
     context.Transaction->header().set_text("custname", "JANE DOE");
     const std::string out = closing();
     EXPECT_NE(out.find(receipt_pad("JANE DOE", 40) + "\r\n" + receipt_pad("ACME LTD", 40) + "\r\n" +
-                             receipt_pad("1 HILL RD", 35) + "\r\n" + receipt_pad("SPRINGFIELD", 35) + "\r\n" +
-                             receipt_pad("555-0101", 15) + "\r\n"),
+                       receipt_pad("1 HILL RD", 35) + "\r\n" + receipt_pad("SPRINGFIELD", 35) + "\r\n" +
+                       receipt_pad("555-0101", 15) + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, OnAccountChargeAndBalancePrintDoubleWidth) {
+    fx.set_store_number(StoreTagField::on_acct_type, 2);
+    fx.set_terminal_number(TermTagField::double_width_on_acct_trans, 1);
+    fx.set_terminal_number(TermTagField::double_width_on_acct_balance, 1);
+    context.LoadSettingsRecords();
+    text(reg::closing_text::ChargeLabel, "CHARGED");
+    text(reg::closing_text::BalanceOwingLabel, "OWING");
+    sale({});
+    context.Sale.totals.total = 30;
+    context.Sale.totals.tendered[1] = 30;
+    const std::string out = closing();
+    // Slot 0 prints the double-width lines in 40 columns.
+    EXPECT_NE(out.find("\r\n" + receipt_pad("      CHARGED", 40) + "\r\n" + receipt_pad("       30.00", 40) +
+                       "\r\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("\r\n" + receipt_pad("       OWING", 40) + "\r\n" + receipt_pad("       30.00", 40) +
+                       "\r\n"),
               std::string::npos);
 }
 
