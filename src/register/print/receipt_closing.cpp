@@ -15,6 +15,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/option_readers.h"
 #include "register/core/sale_text.h"
+#include "register/core/survey.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/data_context.h"
 #include "register/data/rounding.h"
@@ -555,6 +556,22 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
                 const std::string additional =
                     platform::trim(store_text(context, S::additional_messages_filename));
                 if (!additional.empty()) print_host(context).PrintAdditionalMessages(context);
+                // The survey of every n-th sale, counted once per sale: on its first print on
+                // the primary printer.
+                if (!copy && context.CurrentPrinterSlot == context.PrinterSlotPrimary) {
+                    try {
+                        if (RandomMessageDue(context)) {
+                            TSurvey survey(context);
+                            survey.PrepareSurveyFile();
+                            print_text_file(context, context.CurrentPrinterStream, 0.0, false,
+                                            kSurveyFileName);
+                            print_text_file(context, context.CurrentPrinterStream, 0.0, false, "RANDOM.PRN");
+                            survey.RemoveSurveyFile();
+                        }
+                    } catch (const std::exception& e) {
+                        context.LogDiagnostic(std::string("survey except: ") + e.what());
+                    }
+                }
             }
         }
         if (!skip_to_signature) {

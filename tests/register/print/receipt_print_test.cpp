@@ -544,4 +544,19 @@ TEST_F(receipt_ClosingTest, OnAccountChargeAndBalancePrintDoubleWidth) {
               std::string::npos);
 }
 
+TEST_F(receipt_ClosingTest, SurveyOfTheNthSalePrintsOnTheFirstPrimaryPrint) {
+    fx.set_terminal_number(TermTagField::support_random_message_cycle, 1);
+    fx.set_store_number(StoreTagField::random_message_cycle, 1);
+    context.LoadSettingsRecords();
+    canned("survey.prn", "SURVEY CODE [CODE]\r\n");
+    canned("RANDOM.PRN", "TELL US HOW WE DID\r\n");
+    sale({});
+    open_slot(2);
+    reg::print_receipt_closing(context, false, 0);
+    const std::string out = primary();
+    EXPECT_NE(out.find("SURVEY CODE "), std::string::npos);
+    EXPECT_NE(out.find("TELL US HOW WE DID"), std::string::npos);
+    EXPECT_EQ(working_file("../own/survey.tmp"), "<missing>");
+}
+
 } // namespace
