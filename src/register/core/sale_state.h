@@ -185,6 +185,17 @@ struct SaleState {
     bool receiptListShown = false;
     bool paymentLinesNoted = false;
     std::array<double, kSaleTenderCount> lastTender{};
+    // Receipt printing: the header and lines were printed while the sale ran (only the totals
+    // remain); the video recorder got the receipt's header texts and its totals.
+    bool linesPrinted = false;
+    bool dvrHeaderSent = false;
+    bool dvrTotalsSent = false;
+    // The tender step's note lines for the receipt, the extra tender kept beside the numbered
+    // tenders (amount and its second amount) and the food-stamp adjustment.
+    std::vector<std::string> tenderNotes;
+    double extraTender = 0.0;
+    double extraTenderSecond = 0.0;
+    double foodStampAdjustment = 0.0;
 
     // Screen state.
     bool receiptOff = false; // receipt printing switched off (RECEIPT_ON_OFF)

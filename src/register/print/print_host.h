@@ -4,6 +4,7 @@
 // main window go through MainFormServices instead.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,28 @@ public:
     virtual void AddSecondPanelLine(std::string_view /*text*/) {}
     // The receipt being printed is a copy the tender step made by itself (a signature copy).
     virtual bool AutomaticCopy() { return false; }
+
+    // Receipts. Each of these belongs to a folder above printing; a host that has none of
+    // them logs "<name> not available" and does nothing.
+    // Opens the cash drawer when the sale asks for it (the lines were printed already).
+    virtual void drawer_open_maybe(RegisterContext& context);
+    // Reads the card-slip lines of the screen copy back into the sale.
+    virtual void LoadScreenCopyIntoSale(RegisterContext& context);
+    // Prints the closing text of a finished transaction (language offset 2201 or 2217).
+    virtual void PrintClosingText(RegisterContext& context, std::size_t language_offset);
+    // The department messages of the sale's lines, and the store's additional-messages file
+    // (printed when it is wanted).
+    virtual void PrintDepartmentMessages(RegisterContext& context);
+    virtual void PrintAdditionalMessages(RegisterContext& context);
+    // The gift-card print step of a finished sale.
+    virtual void PrintGiftCardStep(RegisterContext& context);
+    // The gift receipt's host lines.
+    virtual void print_host_lines(RegisterContext& context);
+    // The Mercury loyalty account's points (the points box reads them); false when there is
+    // no Mercury loyalty response.
+    virtual bool MercuryLoyaltyPoints(RegisterContext& context, double (&points)[3]);
+    // The customer block's points values of the loaded customer (four values).
+    virtual bool CustomerPoints(RegisterContext& context, double (&points)[4]);
 };
 
 // The context's host, or one that does nothing.

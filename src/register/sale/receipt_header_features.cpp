@@ -1,0 +1,43 @@
+// The receipt header of a new sale through register/print.
+#include "register/sale/receipt_header_features.h"
+
+#include <cstdio>
+
+#include "register/core/printer_slots.h"
+#include "register/core/register_context.h"
+#include "register/print/card_slip.h"
+#include "register/print/receipt_print.h"
+
+namespace reg {
+
+bool ReceiptHeaderSaleFeatures::PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target) {
+    int slot = 0;
+    std::FILE* stream = nullptr;
+    switch (target) {
+    case HeaderPrintTarget::ReceiptPrinter:
+        slot = context.PrinterSlotPrimary;
+        break;
+    case HeaderPrintTarget::RemoteJournal:
+        slot = context.PrinterSlotRemote;
+        break;
+    case HeaderPrintTarget::Journal:
+        stream = context.JournalStream;
+        break;
+    case HeaderPrintTarget::ScreenFile:
+        stream = context.ScreenStream;
+        break;
+    case HeaderPrintTarget::KitchenRemote:
+        return SaleFeatures::PrintHeaderReceipt(context, target);
+    }
+    if (slot != 0) stream = context.PrinterSlots ? context.PrinterSlots->SlotStream(slot) : nullptr;
+    const int saved_slot = context.CurrentPrinterSlot;
+    std::FILE* const saved_stream = context.CurrentPrinterStream;
+    context.CurrentPrinterSlot = slot;
+    context.CurrentPrinterStream = stream;
+    print_header_receipt(context, copy_kind::First, 0);
+    context.CurrentPrinterSlot = saved_slot;
+    context.CurrentPrinterStream = saved_stream;
+    return true;
+}
+
+} // namespace reg

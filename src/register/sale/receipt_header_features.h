@@ -1,0 +1,18 @@
+// The sale's features with the receipt header of a new sale printed by register/print:
+// register/app installs this one (or one derived from it) as the context's SaleFeatureHost.
+#pragma once
+
+#include "register/sale/sale_hosts.h"
+
+namespace reg {
+
+class ReceiptHeaderSaleFeatures : public SaleFeatures {
+public:
+    // Prints the header of a first print on the target's slot and stream (the primary or
+    // remote printer's own stream; slot 0 with the journal or the screen copy, which the
+    // caller has open): true. The kitchen copy's header is the kitchen tickets' own: the
+    // neutral answer (logged as not available, false).
+    bool PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target) override;
+};
+
+} // namespace reg

@@ -1,0 +1,562 @@
+// Tests of the receipt: the main print over its destinations on file slots, the header by
+// copy kind, the totals table, the card-slip lines held for the pending card copy, hidden
+// zero-priced items, P lines, and the closing's tenders, credit note, canned files and
+// messages.
+#include "register/print/receipt_print.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/io/port_names.h"
+#include "platform/time/datetime.h"
+#include "print_fixture.h"
+#include "print_sale.h"
+#include "pty_pair.h"
+#include "register/print/card_slip.h"
+#include "register/print/receipt_closing.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/systag_layout.h"
+
+namespace {
+
+using shared::StoreTagField;
+using shared::SysTagField;
+using shared::TermTagField;
+
+struct receipt_Line {
+    std::string code{};
+    std::string desc{};
+    int type = 0;
+    double price = 0;
+    double qty = 1;
+    double amount = 0;
+    std::string tag{};
+};
+
+std::string receipt_pad(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+// The receipt of two_line_cash_sale on a file or device slot whose code n is "<n>".
+std::string golden_cash_sale() {
+    return std::string("<1><2><13>\x1bL\0\xff", 14) + "WELCOME [$0.00  ]\r\n"
+                                                      "              CORNER STORE<8>"
+                                                      "               12 MAIN ST<8>"
+                                                      "<8>"
+                                                      "Jan 5/2024  14:03:09  #1234  3<8>"
+                                                      "Clerk: 7  Cashier: ANNA<8><8>"
+                                                      "1001           $4.95       1    $4.95   <8>"
+                                                      "1002          $12.00       1   $12.00   <8>"
+                                                      "                           ----------<8>"
+                                                      "                  Subtotal:    $16.95<8>"
+                                                      "                       GST:     $0.85<8>"
+                                                      "                           ----------<8>"
+                                                      "                     Total:    $17.80<8>"
+                                                      "   Tender :          CASH :    $20.00<8>"
+                                                      "                    Change:     $2.20<8>"
+                                                      "<8>"
+                                                      "<8>"
+                                                      "<8><8>"
+                                                      "<15>"
+                                                      "<2><13>";
+}
+
+class receipt_Test : public print_SlotTest {
+protected:
+    receipt_Test() {
+        write_printers({"p1.prn", "p2.prn", "p3.prn", "p4.prn"});
+        printsale::make_items(fx, {});
+        context.LanguageTexts.LoadLanguageBlock(context.settings(), "I_REG.E40");
+        text(9, "Clerk");
+        text(18, "Cashier");
+        text(109, "Subtotal");
+        text(125, "Total");
+        text(141, "Payments");
+        text(157, "Paid");
+        text(365, "REPRINT");
+        text(670, "SALE");
+        text(1792, "Printing");
+        text(4849, "Quotation");
+        text(reg::closing_text::TenderLabel, "Tender");
+        text(reg::closing_text::ChangeLabel, "Change");
+        text(reg::closing_text::CreditNoteLabel, "Credit Note");
+        text(reg::closing_text::CreditNoteTitle, "CREDIT NOTE");
+        fx.set_system_text(SysTagField::company_name, "CORNER STORE");
+        fx.set_system_text(SysTagField::address1, "12 MAIN ST");
+        fx.set_terminal_number(TermTagField::si_paper_type, 1);
+        fx.set_terminal_number(TermTagField::si_line_feeds, 2);
+        fx.set_terminal_number(TermTagField::double_width_line_width, 20);
+        fx.set_terminal_number(TermTagField::auto_cutter, 1);
+        fx.set_terminal_number(TermTagField::clerk_format, 1);
+        fx.set_terminal_number(TermTagField::cashier_format, 0);
+        fx.set_store_number(StoreTagField::support_network_offline, 1);
+        fx.set_store_text(StoreTagField::tax_name, "GST");
+        for (auto field : {StoreTagField::tax_suppress_zero2, StoreTagField::tax_suppress_zero3,
+                           StoreTagField::tax_suppress_zero4})
+            fx.set_store_number(field, 1);
+        context.LoadSettingsRecords();
+        context.Options.PanelReceipt.ShowDate = true;
+        context.Options.PanelReceipt.ShowTime = true;
+        context.Options.ShowSubtotal = true;
+        context.Options.ShowTax1 = true;
+        context.Options.ShowTax2 = true;
+        context.Options.ReceiptCurrency = "$";
+        context.Tenders.count = 2;
+        context.Tenders.names[0] = "CASH";
+        context.Tenders.names[1] = "VISA";
+        context.Clerk = 7;
+        context.Cashier = 3;
+        context.CashierName = "ANNA";
+        open_slot(2);
+        context.CurrentPrinterSlot = 0;
+        context.CurrentPrinterStream = nullptr;
+    }
+    void text(std::size_t position, const char* value) {
+        std::memcpy(context.LanguageTexts.bytes().data() + position, value, std::strlen(value) + 1);
+    }
+    void canned(const std::string& name, const std::string& body) {
+        testsupport::write_text_file(fx.own + "/" + name, body);
+    }
+    // A finished sale (state 1) of these lines, number 1234 of terminal 3 on 5 January 2024.
+    void sale(const std::vector<receipt_Line>& lines, int type = 0, int state = 1) {
+        context.Transaction = std::make_unique<shared::TransactionBuffer>(0);
+        auto h = context.Transaction->header();
+        h.set_text("posnum", "1234");
+        h.set_integer("date", static_cast<std::int64_t>(platform::encode_date(2024, 1, 5) -
+                                                        platform::encode_date(1980, 1, 1) + 1));
+        h.set_integer("terminal", 3);
+        h.set_integer("type", type);
+        h.set_integer("status", state);
+        for (const receipt_Line& l : lines) {
+            shared::SaleLine line;
+            auto f = line.fields();
+            f.set_text("code", l.code);
+            f.set_text("desc", l.desc);
+            f.set_integer("type", l.type);
+            f.set_real("price", l.price);
+            f.set_real("qty", l.qty);
+            f.set_real("amount", l.amount);
+            f.set_text("dept", l.tag);
+            context.Transaction->add_line(line);
+        }
+    }
+    void two_line_cash_sale() {
+        sale({{"1001", "MILK", 0, 4.95, 1, 4.95}, {"1002", "BREAD", 0, 12.00, 1, 12.00}});
+        auto& t = context.Sale.totals;
+        t.subtotal = 16.95;
+        t.tax[0] = 0.85;
+        t.total = 17.80;
+        t.tendered[0] = 20.00;
+        t.cashChange = 2.20;
+    }
+    std::string primary() { return slot_file("p2.prn"); }
+    std::string working_file(const std::string& name) {
+        const std::string path = fx.term + "/" + name;
+        std::FILE* probe = std::fopen(path.c_str(), "rb");
+        if (probe == nullptr) return "<missing>";
+        std::fclose(probe);
+        return testsupport::read_whole_file(path);
+    }
+    // The section printed into an in-memory stream as slot 0 paper output (the text copy).
+    std::string on_text_copy(const std::function<void()>& print) {
+        std::FILE* out = std::tmpfile();
+        context.CurrentPrinterSlot = 0;
+        context.CurrentPrinterStream = out;
+        context.ReceiptCopyStream = out;
+        context.PrinterSlots->SetSlotStream(0, out);
+        print();
+        context.PrinterSlots->SetSlotStream(0, nullptr);
+        context.ReceiptCopyStream = nullptr;
+        context.CurrentPrinterStream = nullptr;
+        std::rewind(out);
+        std::string text;
+        char chunk[512];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
+            text.append(chunk, n);
+        std::fclose(out);
+        return text;
+    }
+};
+
+TEST_F(receipt_Test, CashSaleGoldenReceiptOnThePrimaryAndTheJournalDestinations) {
+    fx.set_terminal_number(TermTagField::electronic_journal, 1);
+    context.LoadSettingsRecords();
+    fx.write_file(fx.term, "LOGO.PRN", {0x1b, 'L', 0x00, 0xff});
+    canned("HEADER.PRN", "WELCOME [$$$$$$$]\r\n");
+    two_line_cash_sale();
+
+    EXPECT_EQ(reg::PrintTransaction(context, reg::copy_kind::First, 0), 1);
+
+    const std::string expected = golden_cash_sale();
+    EXPECT_EQ(primary(), expected);
+    for (const char* copy : {"JOURNAL.TMP", "SCREEN.PRN", "T-1234-20240105.TXT"})
+        EXPECT_NE(working_file(copy).find("Total:"), std::string::npos) << copy;
+    EXPECT_NE(working_file("JOURNAL.TMP").find("Jan 5/2024  14:03:09  #1234  3\r\n"), std::string::npos);
+    EXPECT_EQ(context.form().StatusPanelText(0), "");
+}
+
+TEST_F(receipt_Test, ReprintPrintsTheCopyHeaderAndBannerAFirstPrintNeither) {
+    canned("HEADER.PRN", "FIRST HEADER\r\n");
+    canned("HEADER.CPY", "COPY HEADER\r\n");
+    two_line_cash_sale();
+    open_slot(2);
+    reg::print_header_receipt(context, reg::copy_kind::First, 0);
+    const std::string first = primary();
+    EXPECT_NE(first.find("FIRST HEADER"), std::string::npos);
+    EXPECT_EQ(first.find("COPY HEADER"), std::string::npos);
+    EXPECT_EQ(first.find("REPRINT"), std::string::npos);
+
+    reg::print_header_receipt(context, reg::copy_kind::Reprint, 0);
+    const std::string both = primary().substr(first.size());
+    EXPECT_NE(both.find("COPY HEADER"), std::string::npos);
+    EXPECT_EQ(both.find("FIRST HEADER"), std::string::npos);
+    EXPECT_NE(both.find("--------------- REPRINT ----------------<8><8>"), std::string::npos);
+}
+
+TEST_F(receipt_Test, QuotationPrintsItsTitleAtTheQuotationLocationAndKeepsTheSaleType) {
+    fx.set_terminal_number(TermTagField::quotation_print_location, 1);
+    context.LoadSettingsRecords();
+    open_slot(1);
+    context.CurrentPrinterSlot = 0;
+    sale({{"1001", "MILK", 0, 4.95, 1, 4.95}}, 0, 3);
+
+    reg::PrintTransaction(context, reg::copy_kind::Quotation, 0);
+
+    EXPECT_NE(slot_file("p1.prn").find("Quotation"), std::string::npos);
+    EXPECT_EQ(primary(), "");
+    EXPECT_EQ(context.Transaction->header().integer("type"), 0);
+}
+
+TEST_F(receipt_Test, ReceiptOffWithoutRecorderLeavesThePrimaryEmptyButWritesTheJournal) {
+    fx.set_terminal_number(TermTagField::electronic_journal, 1);
+    context.LoadSettingsRecords();
+    context.Sale.receiptOff = true;
+    two_line_cash_sale();
+
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+
+    EXPECT_EQ(primary(), "");
+    EXPECT_NE(working_file("JOURNAL.TMP").find("Total:"), std::string::npos);
+    EXPECT_NE(working_file("T-1234-20240105.TXT").find("Total:"), std::string::npos);
+}
+
+TEST_F(receipt_Test, OtherOutputTypesLeaveTheReceiptRouteAlone) {
+    two_line_cash_sale();
+    // The page invoice and the graphics invoice print nothing here yet.
+    for (int type : {0, 4}) {
+        fx.set_terminal_number(TermTagField::si_paper_type, type);
+        context.LoadSettingsRecords();
+        reg::PrintTransaction(context, reg::copy_kind::First, 0);
+        EXPECT_EQ(primary(), "") << type;
+    }
+    // A graphics secondary printer does not change the primary receipt.
+    fx.set_terminal_number(TermTagField::si_paper_type, 1);
+    fx.set_terminal_number(TermTagField::si_paper_type_lpt2, 3);
+    context.LoadSettingsRecords();
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_NE(primary().find("Total:"), std::string::npos);
+}
+
+TEST_F(receipt_Test, TotalsWithoutSubtotalAndTaxesHoldOneRuleAndTheTotal) {
+    context.Options.ShowSubtotal = false;
+    context.Options.ShowTax1 = false;
+    context.Options.ShowTax2 = false;
+    fx.set_store_number(StoreTagField::tax_suppress_zero3, 1);
+    fx.set_store_number(StoreTagField::tax_suppress_zero4, 1);
+    context.LoadSettingsRecords();
+    two_line_cash_sale();
+    EXPECT_EQ(on_text_copy([&] { reg::PrintReceiptTotals(context, reg::copy_kind::First); }),
+              "                           ----------\r\n"
+              "                     Total:    $17.80\r\n");
+
+    context.Sale.totals.tips = 2;
+    context.Sale.totals.surcharge = 0.5;
+    context.Sale.totals.cashBack = 20;
+    EXPECT_EQ(on_text_copy([&] { reg::PrintReceiptTotals(context, reg::copy_kind::First); }),
+              "                           ----------\r\n"
+              "                     Total:    $17.80\r\n"
+              "                       TIP:      2.00\r\n"
+              "                 SURCHARGE:      0.50\r\n"
+              "                  CASHBACK:     20.00\r\n"
+              "                     TOTAL:     40.30\r\n");
+}
+
+TEST_F(receipt_Test, CardSlipLinesWaitInThePendingCopyAndPrintOncePerDestination) {
+    sale({{"1001", "MILK", 0, 4.95, 1, 4.95},
+          {"", "VISA ****1234", 5, 0, 0, 0, "X$"},
+          {"APPR", "APPROVED", 5, 0, 0, 0, "X$"}});
+    context.Transaction->header().set_integer("authed", 1);
+    context.Sale.totals.total = 4.95;
+    context.CardSlip.copyPending = true;
+    open_slot(2);
+    reg::print_transaction_body_receipt(context, reg::copy_kind::First);
+    EXPECT_EQ(primary().find("APPROVED"), std::string::npos);
+    const std::string pending = working_file("$ccrcpt.prn");
+    EXPECT_EQ(pending,
+              "VISA ****1234                           \r\nAPPROVED                      APPR      \r\n");
+    context.CurrentPrinterSlot = 0;
+    context.CurrentPrinterStream = nullptr;
+
+    const std::size_t before = primary().size();
+    EXPECT_EQ(reg::PrintPendingCardCopy(context), 0);
+    EXPECT_EQ(primary().substr(before), pending + "<8><8><15>");
+    EXPECT_EQ(working_file("SCREEN.PRN"), "X$VISA ****1234                           \r\nX$APPROVED          "
+                                          "            APPR      \r\n\r\n\r\n");
+    EXPECT_EQ(working_file("T-1234-20240105.TXT"), pending + "\r\n\r\n");
+    EXPECT_EQ(working_file("$ccrcpt.prn"), "<missing>");
+    EXPECT_FALSE(context.CardSlip.copyPending);
+    EXPECT_EQ(reg::PrintPendingCardCopy(context), -1);
+}
+
+TEST_F(receipt_Test, HiddenZeroPricedItemStaysOnTheSaleOnly) {
+    fx.set_terminal_number(TermTagField::hide_zero_priced_items_on_receipt, 1);
+    context.LoadSettingsRecords();
+    sale({{"1001", "MILK", 0, 4.95, 1, 4.95}, {"FREE", "BAG", 0, 0, 1, 0}});
+    const std::string body = on_text_copy([&] { reg::print_transaction_body_receipt(context, 0); });
+    EXPECT_NE(body.find("1001"), std::string::npos);
+    EXPECT_EQ(body.find("FREE"), std::string::npos);
+    EXPECT_EQ(context.Transaction->line_count(), 2);
+}
+
+TEST_F(receipt_Test, PLinesPrintTheirHeadingAndTotalOrAnswerMinusOne) {
+    sale({{"", "DEPOSIT PAID", 5, 0, 0, 25, "P"}});
+    EXPECT_EQ(on_text_copy([&] { EXPECT_EQ(reg::PrintPLines(context), -1); }), "");
+    context.Sale.totals.paymentLines = 25;
+    EXPECT_EQ(on_text_copy([&] { EXPECT_EQ(reg::PrintPLines(context), 0); }),
+              "Payments :\r\n"
+              " DEPOSIT PAID                   25.00\r\n"
+              "                           ----------\r\n"
+              "                      Paid:     25.00\r\n");
+}
+
+TEST_F(receipt_Test, SerialPrimaryPeerReceivesTheGoldenBytes) {
+    testsupport::PtyPair pty;
+    context.PrinterSlots.reset();
+    write_printers({"p1.prn", "COM1", "p3.prn", "p4.prn"});
+    platform::io::PortMap ports;
+    ports.set_device(1, pty.near_path());
+    context.PrinterSlots = std::make_unique<reg::PrinterSlotTable>(context);
+    context.PrinterSlots->SetPortMap(ports);
+    ASSERT_NE(reg::open_printer(context, 2, false), nullptr);
+    fx.write_file(fx.term, "LOGO.PRN", {0x1b, 'L', 0x00, 0xff});
+    canned("HEADER.PRN", "WELCOME [$$$$$$$]\r\n");
+    two_line_cash_sale();
+
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    std::fflush(context.PrinterSlots->SlotStream(2));
+
+    const std::string expected = golden_cash_sale();
+    EXPECT_EQ(pty.far_read(expected.size()), expected);
+}
+
+TEST_F(receipt_Test, TextCopyMovesIntoTheWebPortalFolderOrStaysWhenItIsMissing) {
+    const std::string portal = fx.root + "/portal";
+    fx.set_option("WEBPORTAL", "DESTINATION", portal);
+    two_line_cash_sale();
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_NE(working_file("T-1234-20240105.TXT"), "<missing>");
+    EXPECT_NE(diagnostic_log().find("web portal folder missing"), std::string::npos);
+
+    ASSERT_TRUE(platform::fs::make_directory(portal));
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_EQ(working_file("T-1234-20240105.TXT"), "<missing>");
+    EXPECT_NE(testsupport::read_whole_file(portal + "/T-1234-20240105.TXT").find("Total:"),
+              std::string::npos);
+}
+
+// ---- Closing ----
+
+class receipt_ClosingTest : public receipt_Test {
+protected:
+    std::string closing(bool copy = false) {
+        return on_text_copy([&] { reg::print_receipt_closing(context, copy, 0); });
+    }
+};
+
+TEST_F(receipt_ClosingTest, OneExactTenderHasNoRuleTwoTendersTheRuleAndTotal) {
+    sale({});
+    context.Sale.totals.total = 10;
+    context.Sale.totals.tendered[0] = 10;
+    std::string text = closing();
+    EXPECT_NE(text.find("   Tender :          CASH :    $10.00\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("----------"), std::string::npos);
+
+    context.Sale.totals.tendered[0] = 4;
+    context.Sale.totals.tendered[1] = 6;
+    text = closing();
+    EXPECT_NE(text.find("   Tender :          CASH :     $4.00\r\n"
+                        "                     VISA :     $6.00\r\n"
+                        "                           ----------\r\n" +
+                        std::string(27, ' ') + "    $10.00\r\n"),
+              std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, RefundFirstTenderShowsThePaidOutCaption) {
+    fx.set_option("PAID_OUT", "CaptionTender", "Refunded");
+    sale({});
+    context.Sale.totals.total = -5;
+    context.Sale.totals.tendered[0] = -5;
+    EXPECT_NE(closing().find("   Refunded :        CASH :    $-5.00\r\n"), std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, ChangeAsCreditNotePrintsItsLineBlockAndFileAlsoOnCopies) {
+    fx.set_store_number(StoreTagField::credit_note_type, 2);
+    fx.set_store_number(StoreTagField::store_num, 5);
+    fx.set_terminal_number(TermTagField::double_width_credit_note, 1);
+    context.LoadSettingsRecords();
+    canned("CREDNOTE.PRN", "NOTE [$$$$$$$]\r\n");
+    sale({});
+    context.Sale.totals.total = 10;
+    context.Sale.totals.tendered[0] = 15;
+    context.Sale.totals.creditNoteChange = 5;
+    const std::string first = closing();
+    EXPECT_NE(first.find("               Credit Note:      5.00\r\n"), std::string::npos);
+    EXPECT_NE(first.find("CREDIT NOTE"), std::string::npos);
+    EXPECT_NE(first.find("(#5-1234)"), std::string::npos);
+    EXPECT_NE(first.find("NOTE [$5.00  ]\r\n"), std::string::npos);
+    const std::string copy = closing(true);
+    EXPECT_EQ(copy.find("(#5-1234)"), std::string::npos);
+    EXPECT_NE(copy.find("NOTE [$5.00  ]\r\n"), std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, CancelledSaleAddsItsCannedLinesToTheSale) {
+    canned("CANCEL.PRN", "SALE CANCELLED\r\nNO CHARGE\r\n");
+    sale({}, 19);
+    const std::string text = closing();
+    EXPECT_EQ(text.find("SALE CANCELLED"), std::string::npos);
+    ASSERT_EQ(host->lines.size(), 2u);
+    EXPECT_EQ(host->lines[0].text, "SALE CANCELLED");
+    EXPECT_EQ(host->lines[1].text, "NO CHARGE");
+}
+
+TEST_F(receipt_ClosingTest, MessagesUpToTheLastSetOneWithEmptyLinesBetween) {
+    const std::string path = fx.own + "/storetag.dat";
+    fx.set_store_text(StoreTagField::si_message, "THANK YOU");
+    {
+        std::string bytes = testsupport::read_whole_file(path);
+        std::span<std::uint8_t> record(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+        platform::write_text(record, shared::storetag_field(StoreTagField::si_message), "COME AGAIN", 2);
+        testsupport::write_text_file(path, bytes);
+    }
+    context.LoadSettingsRecords();
+    sale({});
+    EXPECT_NE(closing().find("               THANK YOU\r\n\r\n               COME AGAIN\r\n"),
+              std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, ReceiptOffStillPrintsSignatureAndCannedFiles) {
+    fx.set_store_number(StoreTagField::pay_print_signature, 1);
+    context.LoadSettingsRecords();
+    text(reg::closing_text::SignatureLabel, "Sign");
+    canned("RETURN.PRN", "RETURN POLICY\r\n");
+    sale({}, 26);
+    context.Sale.totals.total = 10;
+    context.Sale.totals.tendered[0] = 10;
+    context.Sale.receiptOff = true;
+    open_slot(2);
+    reg::print_receipt_closing(context, false, 0);
+    const std::string out = primary();
+    EXPECT_NE(out.find("Sign : ________________________"), std::string::npos);
+    EXPECT_NE(out.find("RETURN POLICY"), std::string::npos);
+    EXPECT_EQ(out.find("Tender"), std::string::npos);
+
+    // With the flexible chit printing on, nothing of it prints.
+    context.Options.FlexibleFinancialChitPrinting = true;
+    const std::size_t before = out.size();
+    reg::print_receipt_closing(context, false, 0);
+    EXPECT_EQ(primary().substr(before).find("RETURN POLICY"), std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, OpenPreAuthorizationShowsTheTenderNameAndTheTipLines) {
+    sale({});
+    context.Transaction->header().set_integer("authed", 5);
+    context.Transaction->header().set_real("foid", 12.5);
+    context.Sale.totals.total = 12.5;
+    context.Sale.totals.tendered[1] = 12.5;
+    text(reg::closing_text::SignatureLabel, "Sign");
+    const std::string out = closing();
+    EXPECT_NE(out.find("   PRE-AUTH-CAPTURED VISA :     12.50\r\n"), std::string::npos);
+    EXPECT_NE(out.find(std::string(17, ' ') + "Tip:" + std::string(15, '_') + "\r\n\r\n" +
+                       std::string(15, ' ') + "Total:" + std::string(15, '_') + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("Sign : " + std::string(26, '_') + "\r\n"), std::string::npos);
+}
+
+TEST_F(receipt_Test, ReceiptOffWithRecorderDiscardsThePaperOutput) {
+    fx.set_terminal_number(TermTagField::dvr_device, 1);
+    fx.set_terminal_number(TermTagField::electronic_journal, 1);
+    context.LoadSettingsRecords();
+    context.Sale.receiptOff = true;
+    two_line_cash_sale();
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_EQ(primary().find("Total:"), std::string::npos);
+    EXPECT_EQ(primary().find("CORNER STORE"), std::string::npos);
+    EXPECT_NE(working_file("JOURNAL.TMP").find("Total:"), std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, CustomerBlockShowsNameBusinessAddressAndPhone) {
+    fx.make_table("CUSTOMER", fx.sharedData);
+    fx.add_row(fx.sharedData, "customer.dbf", [](platform::data::Table& t) {
+        t.FieldByName("code").SetAsString("C100");
+        t.FieldByName("bus_name").SetAsString("ACME LTD");
+        t.FieldByName("address00").SetAsString("1 HILL RD");
+        t.FieldByName("address02").SetAsString("SPRINGFIELD");
+        t.FieldByName("phone").SetAsString("555-0101");
+    });
+    fx.set_terminal_number(TermTagField::customer_address_on_receipt, 1);
+    fx.set_terminal_number(TermTagField::print_customer_phone_number, 1);
+    context.LoadSettingsRecords();
+    sale({});
+    context.Transaction->header().set_text("custcode", "C100");
+    context.Transaction->header().set_text("custname", "JANE DOE");
+    const std::string out = closing();
+    EXPECT_NE(out.find(receipt_pad("JANE DOE", 40) + "\r\n" + receipt_pad("ACME LTD", 40) + "\r\n" +
+                       receipt_pad("1 HILL RD", 35) + "\r\n" + receipt_pad("SPRINGFIELD", 35) + "\r\n" +
+                       receipt_pad("555-0101", 15) + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, OnAccountChargeAndBalancePrintDoubleWidth) {
+    fx.set_store_number(StoreTagField::on_acct_type, 2);
+    fx.set_terminal_number(TermTagField::double_width_on_acct_trans, 1);
+    fx.set_terminal_number(TermTagField::double_width_on_acct_balance, 1);
+    context.LoadSettingsRecords();
+    text(reg::closing_text::ChargeLabel, "CHARGED");
+    text(reg::closing_text::BalanceOwingLabel, "OWING");
+    sale({});
+    context.Sale.totals.total = 30;
+    context.Sale.totals.tendered[1] = 30;
+    const std::string out = closing();
+    // Slot 0 prints the double-width lines in 40 columns.
+    EXPECT_NE(out.find("\r\n" + receipt_pad("      CHARGED", 40) + "\r\n" + receipt_pad("       30.00", 40) +
+                       "\r\n"),
+              std::string::npos);
+    EXPECT_NE(out.find("\r\n" + receipt_pad("       OWING", 40) + "\r\n" + receipt_pad("       30.00", 40) +
+                       "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, SurveyOfTheNthSalePrintsOnTheFirstPrimaryPrint) {
+    fx.set_terminal_number(TermTagField::support_random_message_cycle, 1);
+    fx.set_store_number(StoreTagField::random_message_cycle, 1);
+    context.LoadSettingsRecords();
+    canned("survey.prn", "SURVEY CODE [CODE]\r\n");
+    canned("RANDOM.PRN", "TELL US HOW WE DID\r\n");
+    sale({});
+    open_slot(2);
+    reg::print_receipt_closing(context, false, 0);
+    const std::string out = primary();
+    EXPECT_NE(out.find("SURVEY CODE "), std::string::npos);
+    EXPECT_NE(out.find("TELL US HOW WE DID"), std::string::npos);
+    EXPECT_EQ(working_file("../own/survey.tmp"), "<missing>");
+}
+
+} // namespace
