@@ -279,9 +279,9 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
         if (dvr && slot == 0) SendDvrText(context, 3, 0, text);
     }
     if (t.creditNoteChange != 0.0)
-        amount_line(context, layout, lang(context, closing_text::CreditNoteLabel), t.creditNoteChange);
+        amount_line(context, layout, std::string(closing_fixed_text::CreditNoteLabel), t.creditNoteChange);
     if (t.giftCertificateChange != 0.0)
-        amount_line(context, layout, lang(context, closing_text::GiftCertificateLabel),
+        amount_line(context, layout, std::string(closing_fixed_text::GiftCertificateLabel),
                     t.giftCertificateChange);
 }
 
@@ -335,8 +335,8 @@ void print_finished_sale(RegisterContext& context, bool copy, const Layout& layo
     if (on_account != 0.0) {
         if (term(context, F::double_width_on_acct_trans) != 0) {
             crlf(context);
-            double_centred(context, lang(context, on_account > 0.0 ? closing_text::ChargeLabel
-                                                                   : closing_text::PaymentLabel));
+            double_centred(context, std::string(on_account > 0.0 ? closing_fixed_text::ChargeLabel
+                                                                : closing_fixed_text::PaymentLabel));
             double_centred(context, fmt("%.2f", std::fabs(on_account)));
         }
         if (term(context, F::double_width_on_acct_balance) != 0) {
@@ -356,7 +356,7 @@ void print_finished_sale(RegisterContext& context, bool copy, const Layout& layo
         if (!copy && (note_tender != 0.0 || t.creditNoteChange != 0.0) &&
             term(context, F::double_width_credit_note) != 0 && amount != 0.0) {
             crlf(context);
-            double_centred(context, lang(context, closing_text::CreditNoteTitle));
+            double_centred(context, std::string(closing_fixed_text::CreditNoteTitle));
             double_centred(context, fmt("(#%i-%s)", static_cast<int>(store(context, S::store_num)),
                                         field_bytes(header, "posnum").c_str()));
             double_centred(context, fmt("%.2f", amount));
@@ -375,7 +375,7 @@ void print_finished_sale(RegisterContext& context, bool copy, const Layout& layo
             amount = total >= 0.0 ? t.giftCertificateChange : tender(gift);
         if (amount != 0.0) {
             crlf(context);
-            double_centred(context, lang(context, closing_text::GiftCertificateTitle));
+            double_centred(context, std::string(closing_fixed_text::GiftCertificateTitle));
             double_centred(context, fmt("%.2f", amount));
             print_text_file(context, context.CurrentPrinterStream, amount, false, "GIFT.PRN");
         }

@@ -13,27 +13,32 @@ namespace reg {
 
 class RegisterContext;
 
-// Language-block offsets of the closing's labels (16-character texts). The two savings
-// labels have English defaults; the others print as the block holds them.
+// Register language-block offsets of the closing's labels, where the register's language
+// files give them a place. The two savings labels have English defaults; the others print as
+// the block holds them.
 namespace closing_text {
-inline constexpr std::size_t FoodStampEligible = 5516;
-inline constexpr std::size_t FoodStampAdjustment = 5532;
-inline constexpr std::size_t FoodStampBalance = 5548;
-inline constexpr std::size_t SignatureLabel = 5564;
-inline constexpr std::size_t TenderLabel = 5580;
-inline constexpr std::size_t ChangeLabel = 5596;
-inline constexpr std::size_t ExtraTenderLabel = 5612;
-inline constexpr std::size_t CreditNoteLabel = 5628;
-inline constexpr std::size_t CreditNoteTitle = 5644;
-inline constexpr std::size_t GiftCertificateLabel = 5660;
-inline constexpr std::size_t GiftCertificateTitle = 5676;
-inline constexpr std::size_t ChargeLabel = 5692;
-inline constexpr std::size_t PaymentLabel = 5708;
-inline constexpr std::size_t BalanceOwingLabel = 5724;
-inline constexpr std::size_t CreditBalanceLabel = 5740;
-inline constexpr std::size_t CustomerCodeLabel = 5756;
+inline constexpr std::size_t TenderLabel = 173; // after a tender's name
+inline constexpr std::size_t ExtraTenderLabel = 205;
+inline constexpr std::size_t ChangeLabel = 237;
+inline constexpr std::size_t CustomerCodeLabel = 317;
+inline constexpr std::size_t SignatureLabel = 333;
+inline constexpr std::size_t FoodStampBalance = 507;
+inline constexpr std::size_t FoodStampEligible = 2771;
+inline constexpr std::size_t FoodStampAdjustment = 2782;
+inline constexpr std::size_t CreditBalanceLabel = 2814;
+inline constexpr std::size_t BalanceOwingLabel = 2856;
 inline constexpr std::size_t PointsLabel = 4755; // points box and points lines
 } // namespace closing_text
+
+// Labels the language block has no place for: printed as these texts.
+namespace closing_fixed_text {
+inline constexpr const char* CreditNoteLabel = "Credit Note";
+inline constexpr const char* CreditNoteTitle = "CREDIT NOTE";
+inline constexpr const char* GiftCertificateLabel = "Gift Cert.";
+inline constexpr const char* GiftCertificateTitle = "GIFT CERTIFICATE";
+inline constexpr const char* ChargeLabel = "CHARGED";
+inline constexpr const char* PaymentLabel = "PAYMENT";
+} // namespace closing_fixed_text
 
 // The canned file of a transaction type without its extension ("VOID", "PAIDOUT", ...; empty
 // for a type without one).

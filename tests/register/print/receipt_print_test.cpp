@@ -86,8 +86,6 @@ protected:
         text(4849, "Quotation");
         text(reg::closing_text::TenderLabel, "Tender");
         text(reg::closing_text::ChangeLabel, "Change");
-        text(reg::closing_text::CreditNoteLabel, "Credit Note");
-        text(reg::closing_text::CreditNoteTitle, "CREDIT NOTE");
         fx.set_system_text(SysTagField::company_name, "CORNER STORE");
         fx.set_system_text(SysTagField::address1, "12 MAIN ST");
         fx.set_terminal_number(TermTagField::si_paper_type, 1);
@@ -529,7 +527,6 @@ TEST_F(receipt_ClosingTest, OnAccountChargeAndBalancePrintDoubleWidth) {
     fx.set_terminal_number(TermTagField::double_width_on_acct_trans, 1);
     fx.set_terminal_number(TermTagField::double_width_on_acct_balance, 1);
     context.LoadSettingsRecords();
-    text(reg::closing_text::ChargeLabel, "CHARGED");
     text(reg::closing_text::BalanceOwingLabel, "OWING");
     sale({});
     context.Sale.totals.total = 30;
