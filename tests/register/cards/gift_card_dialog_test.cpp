@@ -136,6 +136,16 @@ TEST_F(GiftDialogTest, WithoutAHostTheEntriesDoNothing) {
     EXPECT_EQ(context.Transaction->line_count(), 0);
 }
 
+TEST_F(GiftDialogTest, AfterClerk99SignsInNoDialogShowsAndCardsPass) {
+    bind(1);
+    context.Clerk = 99;
+    EXPECT_FALSE(reg::RebindGiftHostAfterSignIn(context));
+    std::string card = "6006491234567890";
+    EXPECT_EQ(reg::GiftCardBalance(context, card), 0);
+    EXPECT_EQ(reg::CheckSoldGiftCard(context, card, 25.0), 1);
+    EXPECT_TRUE(fx.ui.calls().empty()) << fx.ui.transcript();
+}
+
 TEST_F(GiftDialogTest, AnUnavailableHostRefusesTheCardBeingSold) {
     host(1); // no library installed
     EXPECT_FALSE(reg::BindGiftHost(context));
@@ -230,6 +240,16 @@ TEST_F(GiftDialogTest, ClearingTheSaleEmptiesThePendingLines) {
     reg::UnbindGiftHost(context);
     reg::ClearGiftReceiptLines(context); // no list: nothing to do
     EXPECT_FALSE(context.GiftHost.GiftReceiptLines.has_value());
+}
+
+TEST_F(GiftDialogTest, ANewSaleAndARecalledSaleEmptyThePendingLines) {
+    bind(4);
+    context.GiftHost.GiftReceiptLines->push_back("Gift Card: 1234");
+    EXPECT_EQ(reg::add_filesys_rec(context, false), 1);
+    EXPECT_TRUE(context.GiftHost.GiftReceiptLines->empty());
+    context.GiftHost.GiftReceiptLines->push_back("Gift Card: 5678");
+    reg::LoadHeaderTotals(context);
+    EXPECT_TRUE(context.GiftHost.GiftReceiptLines->empty());
 }
 
 } // namespace
