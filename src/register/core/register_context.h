@@ -21,6 +21,7 @@
 #include "register/core/custom_prompts.h"
 #include "register/core/customer_panel_model.h"
 #include "register/core/function_names.h"
+#include "register/core/gift_host_state.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/language_block.h"
 #include "register/core/record_fields.h"
@@ -369,6 +370,10 @@ public:
     // Its bounds on the context's clock (kDvrConnectWaitMs and kDvrSendWaitMs of dvr_link.h).
     int DvrConnectWaitMs = 100;
     int DvrSendWaitMs = 100;
+
+    // ---- Gift-card host (gift_host_state.h): the binding, the pending receipt lines and the
+    // copies of the hosts' last results ----
+    GiftHostState GiftHost;
 
     // ---- Long-lived tables of the sale's wrappers and the sign-in journal (main_form_tables.h) ----
     std::unique_ptr<MainFormTables> SaleTables;

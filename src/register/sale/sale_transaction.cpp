@@ -10,6 +10,7 @@
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/ui_service.h"
+#include "register/core/gift_host_state.h"
 #include "register/core/journal_files.h"
 #include "register/core/option_readers.h"
 #include "register/core/register_context.h"
@@ -226,6 +227,7 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
 
     context.LogDiagnostic("init giftcard");
     sale_cards(context).ResetGiftCardForm(context);
+    ClearGiftReceiptLines(context);
     context.LogDiagnostic("giftcard num clear");
     sale.giftCardNumber.clear();
 
@@ -376,6 +378,7 @@ void LoadHeaderTotals(RegisterContext& context) {
     NewHeaderRecord(context);
     sale.open = true;
     sale_cards(context).ResetGiftCardForm(context);
+    ClearGiftReceiptLines(context);
     sale.giftCardNumber.clear();
     sale.priceLevel = static_cast<std::uint8_t>(features.PriceTypeByTime(context));
     features.ShowPriceLevelName(context);
