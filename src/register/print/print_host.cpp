@@ -31,7 +31,6 @@ void PrintHost::PrintAdditionalMessages(RegisterContext& context) {
     not_available(context, "additional messages");
 }
 void PrintHost::PrintGiftCardStep(RegisterContext& context) { not_available(context, "gift card print"); }
-void PrintHost::print_host_lines(RegisterContext& context) { not_available(context, "print_host_lines"); }
 bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&)[3]) {
     not_available(context, "Mercury loyalty points");
     return false;

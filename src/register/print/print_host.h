@@ -80,8 +80,6 @@ public:
     virtual void PrintAdditionalMessages(RegisterContext& context);
     // The gift-card print step of a finished sale.
     virtual void PrintGiftCardStep(RegisterContext& context);
-    // The gift receipt's host lines.
-    virtual void print_host_lines(RegisterContext& context);
     // The Mercury loyalty account's points (the points box reads them); false when there is
     // no Mercury loyalty response.
     virtual bool MercuryLoyaltyPoints(RegisterContext& context, double (&points)[3]);

@@ -39,7 +39,7 @@ void fill(std::uint8_t* result) {
     std::memcpy(result + 9, "2027-01-31", 10);
 }
 
-std::int32_t init(const std::uint8_t* config) {
+[[maybe_unused]] std::int32_t init(const std::uint8_t* config) {
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     for (int i = 0; i < 68; ++i) {
@@ -70,7 +70,7 @@ std::int32_t amount(const char* name, const char* card, const char* reference, s
     fill(result);
     return answer();
 }
-std::int32_t cancel(const char* card, const char* reference, std::uint8_t* result, std::int32_t cents) {
+[[maybe_unused]] std::int32_t cancel(const char* card, const char* reference, std::uint8_t* result, std::int32_t cents) {
     record("cancel " + text(card) + " " + text(reference) + " " + std::to_string(cents));
     fill(result);
     return answer();
