@@ -1,10 +1,14 @@
 #include "register/sale/sale_hosts.h"
 
+#include <QLabel>
+
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/sale/serial_pick.h"
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
@@ -174,9 +178,15 @@ int SaleFeatures::ValidateSerialNumbers(RegisterContext& context, std::string_vi
     return 1;
 }
 
-bool SaleFeatures::PickSerialNumber(RegisterContext& context, const SerialPickRequest&, std::string&) {
-    LogNotAvailable(context, "serial number pick list");
-    return false;
+bool SaleFeatures::PickSerialNumber(RegisterContext& context, const SerialPickRequest& request, std::string& esn) {
+    TFormESN_Search form(context);
+    form.setWindowTitle(QString::fromStdString(request.title));
+    form.LabelDesc->setText(QString::fromStdString(request.description));
+    form.Selected = &main_form_tables(context).SelectedSerials;
+    TTableSnMasterFrnt serials(context.settings());
+    if (!form.Execute(request.itemCode, request.status, serials)) return false;
+    esn = form.Result;
+    return true;
 }
 
 std::string SaleFeatures::SwipedTrack(RegisterContext& context, int track) {
