@@ -17,7 +17,9 @@
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/sale/product_lookup.h"
+#include "register/print/print_host.h"
 #include "register/sale/sale_hosts.h"
+#include "register/sale/sale_print_host.h"
 #include "register/sale/sale_transaction.h"
 #include "register_fixture.h"
 #include "sale_fixture.h"
@@ -231,6 +233,17 @@ TEST_F(lookup_Test, ABusyRegisterYieldsWithoutLookingUp) {
     EXPECT_EQ(reg::load_product(context, code, false, false, nullptr, 1), 0);
     EXPECT_TRUE(logged("load_product YIELD"));
     EXPECT_EQ(reg::load_product(context, code, false, true, nullptr, 1), 1);
+}
+
+TEST_F(lookup_Test, ThePrintingHostLooksItemsUpThroughTheSaleAndYieldsWhileBusy) {
+    make_items({{"APPLE", "777"}});
+    reg::InstallSalePrintHost(context);
+    EXPECT_EQ(reg::print_host(context).load_product("777"), 1);
+    EXPECT_EQ(current_code(), "APPLE");
+    EXPECT_EQ(reg::print_host(context).load_product("NONE"), 0);
+    terminal(shared::TermTagField::mandatory_clerk_login, 1);
+    context.InputBusy = true;
+    EXPECT_EQ(reg::print_host(context).load_product("APPLE"), 0);
 }
 
 // ---- Serial numbers ----
