@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     std::printf("items: %ld (built in %.2f s)\n", item_count, build_seconds);
     std::printf("by CODE:     %ld look-ups, %ld found, %.2f us each\n", lookups, found_code,
                 1e6 * code_seconds / static_cast<double>(lookups));
-    std::printf("by PLU_NUM3: %ld look-ups, %ld found, %.2f us each (after misses in CODE, PLU_NUM, PLU_NUM2)\n",
-                lookups, found_alternate, 1e6 * alternate_seconds / static_cast<double>(lookups));
+    std::printf(
+        "by PLU_NUM3: %ld look-ups, %ld found, %.2f us each (after misses in CODE, PLU_NUM, PLU_NUM2)\n",
+        lookups, found_alternate, 1e6 * alternate_seconds / static_cast<double>(lookups));
     return found_code == lookups && found_alternate == lookups ? 0 : 1;
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/core/error.h"
 #include "platform/text/strings.h"
@@ -63,7 +63,8 @@ double store_single(const RegisterContext& context, StoreTagField field, int ind
 double price_cap(const RegisterContext& context) {
     const std::int64_t cash = store_number(context, StoreTagField::cash_type);
     if (cash >= 1 && cash <= 12) {
-        const double maximum = store_single(context, StoreTagField::tender_maximum, static_cast<int>(cash - 1));
+        const double maximum =
+            store_single(context, StoreTagField::tender_maximum, static_cast<int>(cash - 1));
         if (maximum != 0.0) return maximum;
     }
     return kDefaultPriceCap;
@@ -98,7 +99,8 @@ void item_price_and_type(RegisterContext& context, std::string_view code, double
 }
 
 // The new price written to the store's shared item table; the error text when it failed.
-bool change_store_item_price(RegisterContext& context, std::string_view code, double price, std::string& error) {
+bool change_store_item_price(RegisterContext& context, std::string_view code, double price,
+                             std::string& error) {
     try {
         TTableNetPlu table(context.settings());
         if (!table.FindKey(code)) {
@@ -187,7 +189,8 @@ bool reprice(const shared::SaleFields& line, double value) {
 
 } // namespace
 
-int PromptPrice(RegisterContext& context, double& price, std::string_view caption, std::string_view prompt_text) {
+int PromptPrice(RegisterContext& context, double& price, std::string_view caption,
+                std::string_view prompt_text) {
     const double cap = price_cap(context);
     const bool two = store_number(context, StoreTagField::two_decimal_places_implied) != 0;
     std::string title(caption);
@@ -225,7 +228,8 @@ int PromptPrice(RegisterContext& context, double& price, std::string_view captio
     }
 }
 
-int DecodeRandomWeightCode(RegisterContext& context, std::string& code, bool reverse, bool refuse, bool reverse2) {
+int DecodeRandomWeightCode(RegisterContext& context, std::string& code, bool reverse, bool refuse,
+                           bool reverse2) {
     context.Sale.embeddedCode = false;
     const std::size_t length = code.size();
     const std::int64_t layout = terminal_number(context, TermTagField::upc_random_weight_bar_codes);

@@ -23,13 +23,15 @@ inline constexpr int kChangeItemPriceOption = 10;
 // "price prompt"); an entry above the cap (the cash tender's maximum, else 5,000,000) beeps
 // and asks again. The caption is the text, with " " and the description of the current local
 // item when its code is that text. 1 with price set, -1 on Escape.
-int PromptPrice(RegisterContext& context, double& price, std::string_view caption, std::string_view prompt_text);
+int PromptPrice(RegisterContext& context, double& price, std::string_view caption,
+                std::string_view prompt_text);
 
 // Decodes a price- or weight-embedded code in place. 1 when it was one: the code becomes the
 // item number (trimmed with the terminal's random_weight_lead_zeros), the amount is left in
 // Sale.embeddedAmount and Sale.embeddedCode is set; 0 otherwise (code unchanged, flag
 // cleared). Either reverse flag negates the amount; refuse makes it 0 at once.
-int DecodeRandomWeightCode(RegisterContext& context, std::string& code, bool reverse, bool refuse, bool reverse2);
+int DecodeRandomWeightCode(RegisterContext& context, std::string& code, bool reverse, bool refuse,
+                           bool reverse2);
 
 // Overrides the price of line `line_index`: the price text (empty: asked for, "%s :" with
 // language text 2298), the option (10 also changes the item's price in the store's item table,

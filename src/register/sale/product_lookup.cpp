@@ -158,7 +158,8 @@ bool sale_ready_for_new(const RegisterContext& context) {
 // Runs a prompt; with echo on, the typed text is shown on the customer's line display.
 int read_prompt(RegisterContext& context, SalePrompt& prompt) {
     const int key = sale_features(context).ReadPrompt(context, prompt);
-    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0) context.form().ShowLinePrompt(prompt.text);
+    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
+        context.form().ShowLinePrompt(prompt.text);
     return key;
 }
 
@@ -178,7 +179,8 @@ std::string gift_card_prompt(const RegisterContext& context) {
     std::string prompt;
     const std::int64_t type = store_number(context, StoreTagField::giftcard_type);
     if (type != 0 && type > 0 && type < static_cast<std::int64_t>(context.Tenders.names.size())) {
-        const std::string name = cut(context.Tenders.names[static_cast<std::size_t>(type)], kCardTypeNameChars);
+        const std::string name =
+            cut(context.Tenders.names[static_cast<std::size_t>(type)], kCardTypeNameChars);
         format_string(prompt, "%5.5s%s:", name.c_str(), name.find('#') != std::string::npos ? " " : " # ");
     } else {
         format_string(prompt, "%s : ", "Card#");
@@ -222,11 +224,13 @@ int gift_card_entry(RegisterContext& context, int count, double* serial_total) {
         if (key == kPromptEnter && platform::trim(number).empty() && IsGiftHostMercury(context))
             number = sale_features(context).MercuryCardRead(context);
         if (key == kSwipeKey) {
-            number = cut(sale_features(context).SwipedTrack(context, 1), static_cast<std::size_t>(field_length));
+            number =
+                cut(sale_features(context).SwipedTrack(context, 1), static_cast<std::size_t>(field_length));
             context.form().ClearEntryField();
             key = kPromptEnter;
         } else if (key == kSecondTrackKey) {
-            number = cut(sale_features(context).SwipedTrack(context, 2), static_cast<std::size_t>(track_length));
+            number =
+                cut(sale_features(context).SwipedTrack(context, 2), static_cast<std::size_t>(track_length));
         }
         number = platform::trim(number);
         if (number.empty()) continue;
@@ -346,13 +350,15 @@ int serial_entry(RegisterContext& context, int n, bool multi, double quantity, d
                     continue;
                 }
                 if (kind == 0) {
-                    if (entry_price == 0.0 && PromptPrice(context, entry_price, code, "") != 1) entry_price = 0.0;
+                    if (entry_price == 0.0 && PromptPrice(context, entry_price, code, "") != 1)
+                        entry_price = 0.0;
                     total = round_cents(total + round_cents(n * entry_price));
                 }
                 bool valid = true;
                 for (long k = a; k <= b; ++k) {
                     const std::string number = std::to_string(k);
-                    if (features.ValidateSerialNumbers(context, code, number, kind, entry_price, positive) != 1) {
+                    if (features.ValidateSerialNumbers(context, code, number, kind, entry_price, positive) !=
+                        1) {
                         beep(context.data());
                         valid = false;
                         break;
@@ -370,7 +376,8 @@ int serial_entry(RegisterContext& context, int n, bool multi, double quantity, d
                 i = count; // a whole range ends the entry
                 break;
             }
-            if (features.ValidateSerialNumbers(context, code, entry, kind, entry_price, positive) != 1) continue;
+            if (features.ValidateSerialNumbers(context, code, entry, kind, entry_price, positive) != 1)
+                continue;
             MainFormTables& tables = main_form_tables(context);
             bool taken = false;
             try {

@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/ui_service.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
-#include "register/sale/serial_pick.h"
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
 #include "register/print/printer_detail.h"
+#include "register/sale/serial_pick.h"
 #include "register/signin/jinput.h"
-#include "platform/ui/ui_service.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
@@ -178,7 +178,8 @@ int SaleFeatures::ValidateSerialNumbers(RegisterContext& context, std::string_vi
     return 1;
 }
 
-bool SaleFeatures::PickSerialNumber(RegisterContext& context, const SerialPickRequest& request, std::string& esn) {
+bool SaleFeatures::PickSerialNumber(RegisterContext& context, const SerialPickRequest& request,
+                                    std::string& esn) {
     TFormESN_Search form(context);
     form.setWindowTitle(QString::fromStdString(request.title));
     form.LabelDesc->setText(QString::fromStdString(request.description));

@@ -140,7 +140,8 @@ public:
                                       std::string_view serial, int kind, double price, bool positive);
     // The serial-number pick list; false when cancelled or nothing was chosen. The neutral one
     // shows TFormESN_Search over the register's serial master (serial_pick.h).
-    virtual bool PickSerialNumber(RegisterContext& context, const SerialPickRequest& request, std::string& esn);
+    virtual bool PickSerialNumber(RegisterContext& context, const SerialPickRequest& request,
+                                  std::string& esn);
     // The text of a swipe: track 1 the card reader's track buffer (the neutral one: the
     // register's scanner text), track 2 the second track (neutral: empty).
     virtual std::string SwipedTrack(RegisterContext& context, int track);

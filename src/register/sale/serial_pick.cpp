@@ -55,7 +55,8 @@ void set_cell(QTableWidget& grid, int row, int column, const QString& text) {
 
 } // namespace
 
-std::vector<std::string> AvailableSerialNumbers(TOrvantaTable& serials, TQrySerialNumberAlreadySelected& selected,
+std::vector<std::string> AvailableSerialNumbers(TOrvantaTable& serials,
+                                                TQrySerialNumberAlreadySelected& selected,
                                                 std::string_view code, int status) {
     std::vector<std::string> out;
     serials.EnsureActive();
@@ -72,7 +73,8 @@ std::vector<std::string> AvailableSerialNumbers(TOrvantaTable& serials, TQrySeri
 
 // ---- TFormESN_Search ----
 
-TFormESN_Search::TFormESN_Search(RegisterContext& context, QWidget* owner) : QDialog(owner), context_(context) {
+TFormESN_Search::TFormESN_Search(RegisterContext& context, QWidget* owner)
+    : QDialog(owner), context_(context) {
     setObjectName("FormESN_Search");
     setWindowTitle(QString());
     auto* layout = new QVBoxLayout(this);
@@ -103,10 +105,12 @@ TFormESN_Search::TFormESN_Search(RegisterContext& context, QWidget* owner) : QDi
     layout->addWidget(top);
     layout->addWidget(ListBox1, 1);
     layout->addWidget(bottom);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { done(static_cast<int>(platform::ui::ModalResult::OK)); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { done(static_cast<int>(platform::ui::ModalResult::OK)); });
     connect(BitBtn2, &QPushButton::clicked, this,
             [this] { done(static_cast<int>(platform::ui::ModalResult::Cancel)); });
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(width(), screen->size().height() / 2);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(width(), screen->size().height() / 2);
 }
 
 void TFormESN_Search::keyPressEvent(QKeyEvent* event) {
@@ -163,7 +167,8 @@ void TFormShooter::FillKit() {
     std::vector<std::pair<std::string, double>> components;
     kits.FindKit(KitCode);
     for (kits.First(); !kits.Eof(); kits.Next())
-        components.emplace_back(platform::trim(kits.FieldByName("code").AsString()), kits.FieldByName("qty").AsFloat());
+        components.emplace_back(platform::trim(kits.FieldByName("code").AsString()),
+                                kits.FieldByName("qty").AsFloat());
     kits.Close();
     SGrid->clear();
     SGrid->setColumnCount(4);

@@ -29,7 +29,8 @@ inline constexpr char kScanAcknowledge = 0x06;
 // The serial numbers of the serial table whose code is `code` and status `status`, in table
 // order, without those the query counts as already selected. The table is opened (retried)
 // when it is not active and walked once from its first record.
-std::vector<std::string> AvailableSerialNumbers(TOrvantaTable& serials, TQrySerialNumberAlreadySelected& selected,
+std::vector<std::string> AvailableSerialNumbers(TOrvantaTable& serials,
+                                                TQrySerialNumberAlreadySelected& selected,
                                                 std::string_view code, int status);
 
 class TFormESN_Search : public QDialog {

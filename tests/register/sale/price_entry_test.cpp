@@ -63,7 +63,8 @@ protected:
         std::string bytes = platform::fs::file_exists(path) ? platform::fs::read_file(path) : std::string();
         bytes.resize(reg::kRegStoreTagBytes, '\0');
         const platform::BinaryField& f = shared::storetag_field(field);
-        std::memcpy(bytes.data() + f.offset + static_cast<std::size_t>(index) * f.width, &value, sizeof value);
+        std::memcpy(bytes.data() + f.offset + static_cast<std::size_t>(index) * f.width, &value,
+                    sizeof value);
         platform::fs::write_file(path, bytes);
         context.LoadSettingsRecords();
     }
@@ -80,7 +81,8 @@ protected:
         t.SetTableName("PLU.dbf");
         t.Open();
         for (t.First(); !t.Eof(); t.Next())
-            if (platform::trim(t.FieldByName("code").AsString()) == code) return t.FieldByName("price").AsFloat();
+            if (platform::trim(t.FieldByName("code").AsString()) == code)
+                return t.FieldByName("price").AsFloat();
         return -1;
     }
     // One sale line of the open sale.
@@ -106,7 +108,8 @@ protected:
 struct price_WeightCase {
     price_WeightCase(const char* n, int l, const char* c, bool rl, bool w, bool t, bool rv, int r,
                      const char* i = "", double a = 0.0)
-        : name(n), layout(l), code(c), relax(rl), weight(w), thirteen(t), reverse(rv), result(r), item(i), amount(a) {}
+        : name(n), layout(l), code(c), relax(rl), weight(w), thirteen(t), reverse(rv), result(r), item(i),
+          amount(a) {}
     const char* name;
     int layout;
     const char* code;
@@ -145,17 +148,23 @@ TEST_P(price_WeightTest, DecodesAsTheLayoutSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, price_WeightTest,
-    ::testing::Values(price_WeightCase{"Layout1CheckDigitRight", 1, "201234001997", false, false, false, false, 1, "1234", 1.99},
-                      price_WeightCase{"Layout1CheckDigitWrong", 1, "201234501997", false, false, false, false, 0},
-                      price_WeightCase{"Layout1CheckDigitRelaxed", 1, "201234501997", true, false, false, false, 1, "1234", 1.99},
-                      price_WeightCase{"Layout2TwelveDigits", 2, "212345012345", false, false, false, false, 1, "12345", 12.34},
-                      price_WeightCase{"ThirteenDigitsOff", 2, "2123450123456", false, false, false, false, 0},
-                      price_WeightCase{"ThirteenDigitsOn", 2, "2123450123456", false, false, true, false, 1, "12345", 123.45},
-                      price_WeightCase{"WeightOfATypedItem", 2, "201234012505", false, true, false, false, 1, "1234", 2.50},
-                      price_WeightCase{"WeightOfAnUntypedItem", 2, "212345012505", false, true, false, false, 1, "12345", 4.0},
-                      price_WeightCase{"Reversed", 1, "201234001997", false, false, false, true, 1, "1234", -1.99},
-                      price_WeightCase{"NotStartingWith2", 1, "301234001997", false, false, false, false, 0},
-                      price_WeightCase{"LayoutOff", 0, "201234001997", false, false, false, false, 0}),
+    ::testing::Values(
+        price_WeightCase{"Layout1CheckDigitRight", 1, "201234001997", false, false, false, false, 1, "1234",
+                         1.99},
+        price_WeightCase{"Layout1CheckDigitWrong", 1, "201234501997", false, false, false, false, 0},
+        price_WeightCase{"Layout1CheckDigitRelaxed", 1, "201234501997", true, false, false, false, 1, "1234",
+                         1.99},
+        price_WeightCase{"Layout2TwelveDigits", 2, "212345012345", false, false, false, false, 1, "12345",
+                         12.34},
+        price_WeightCase{"ThirteenDigitsOff", 2, "2123450123456", false, false, false, false, 0},
+        price_WeightCase{"ThirteenDigitsOn", 2, "2123450123456", false, false, true, false, 1, "12345",
+                         123.45},
+        price_WeightCase{"WeightOfATypedItem", 2, "201234012505", false, true, false, false, 1, "1234", 2.50},
+        price_WeightCase{"WeightOfAnUntypedItem", 2, "212345012505", false, true, false, false, 1, "12345",
+                         4.0},
+        price_WeightCase{"Reversed", 1, "201234001997", false, false, false, true, 1, "1234", -1.99},
+        price_WeightCase{"NotStartingWith2", 1, "301234001997", false, false, false, false, 0},
+        price_WeightCase{"LayoutOff", 0, "201234001997", false, false, false, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(price_Test, TheSecondReverseFlagNegatesAndRefusalDecodesNothing) {

@@ -16,8 +16,8 @@
 #include "register/core/sale_lookups.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
-#include "register/sale/product_lookup.h"
 #include "register/print/print_host.h"
+#include "register/sale/product_lookup.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_print_host.h"
 #include "register/sale/sale_transaction.h"
@@ -66,7 +66,8 @@ public:
 struct lookup_Item {
     lookup_Item(std::string c, std::string n3 = {}, int s = 0, int t = 0, double p = 0.0, int st = 0,
                 std::string n = {})
-        : code(std::move(c)), pluNum3(std::move(n3)), serial(s), type(t), price(p), status(st), pluNum(std::move(n)) {}
+        : code(std::move(c)), pluNum3(std::move(n3)), serial(s), type(t), price(p), status(st),
+          pluNum(std::move(n)) {}
     std::string code;
     std::string pluNum3;
     int serial = 0;
@@ -87,7 +88,8 @@ protected:
         ASSERT_EQ(reg::AllocateTransactionBuffer(context), 0);
     }
     ~lookup_Test() override {
-        for (reg::RecordHandle* h : {&context.Handles.items, &context.Handles.snTemp, &context.Handles.messages})
+        for (reg::RecordHandle* h :
+             {&context.Handles.items, &context.Handles.snTemp, &context.Handles.messages})
             if (h->open()) fx.layer.bp_close(h->handle);
         context.SaleTables.reset();
         context.CloseDiagnosticLog();
@@ -154,7 +156,8 @@ protected:
         store(StoreTagField::support_serialized_inventory, 1);
     }
     std::string current_code() {
-        return platform::trim(fx.layer.view(context.Handles.items.handle, context.Handles.items.buffer).text("CODE"));
+        return platform::trim(
+            fx.layer.view(context.Handles.items.handle, context.Handles.items.buffer).text("CODE"));
     }
     // ESN and PRICE of every SNTEMP record, in file order.
     std::vector<std::pair<std::string, double>> serial_entries() {

@@ -102,9 +102,7 @@ protected:
         form->OnClosed = [this] { ++closed; };
         form->FillKit();
     }
-    ~shooter_Test() override {
-        delete form.data();
-    }
+    ~shooter_Test() override { delete form.data(); }
     void add_component(const char* kit, const char* code, double qty) {
         fx.add_row(fx.own, "KITDETS.dbf", [&](platform::data::Table& t) {
             t.FieldByName("kitcode").SetAsString(kit);
