@@ -289,11 +289,13 @@ int OverrideLinePrice(RegisterContext& context, int line_index, std::string_view
     bool unit = false;
     if (print_mode == 0) {
         context.LogDiagnostic("MenuPtr a");
-        if (sale_features(context).VoidLine(context, line_index) < 0) return -1;
-        context.CurrentLine.clear();
+        // The copy is taken as the line stood, before the void marks it (the void may use the
+        // work line itself).
+        shared::SaleLine copy;
         const auto stored = std::as_const(*context.Transaction).line(line_index).bytes();
-        const auto work = context.CurrentLine.fields().bytes();
-        std::copy(stored.begin(), stored.end(), work.begin());
+        std::copy(stored.begin(), stored.end(), copy.fields().bytes().begin());
+        if (sale_features(context).VoidLine(context, line_index) < 0) return -1;
+        context.CurrentLine = copy;
         unit = reprice(context.CurrentLine.fields(), price);
         add_detail(context);
     } else if (print_mode == 1) {

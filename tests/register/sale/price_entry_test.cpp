@@ -40,6 +40,12 @@ public:
         prompt.text = text;
         return key;
     }
+    std::vector<int> voided;
+    int VoidLine(reg::RegisterContext& context, int line_index) override {
+        voided.push_back(line_index);
+        context.Transaction->line(line_index).set_integer("void", 1);
+        return 0;
+    }
 };
 
 class price_Test : public saletest::SaleTest {
@@ -221,6 +227,22 @@ TEST_F(price_Test, ANegativeOverrideBeyondTheMaximumIsRefusedSilently) {
     EXPECT_DOUBLE_EQ(line0().real("price"), 8.0);
     EXPECT_DOUBLE_EQ(line0().real("amount"), 8.0);
     EXPECT_EQ(line0().integer("priceover"), 1);
+}
+
+TEST_F(price_Test, InPrintModeZeroTheLineIsVoidedAndACorrectedCopyAdded) {
+    terminal(TermTagField::print_mode, 0);
+    open_line(3.33, 3, 3);
+    line0().set_text("desc", "THREE FOR TEN");
+    EXPECT_EQ(reg::OverrideLinePrice(context, 0, "9.00", 0), 0);
+    EXPECT_EQ(features->voided, (std::vector<int>{0}));
+    ASSERT_EQ(context.Transaction->line_count(), 2);
+    const shared::SaleFields copy = context.Transaction->line(1);
+    EXPECT_EQ(copy.text("desc"), "THREE FOR TEN");
+    EXPECT_DOUBLE_EQ(copy.real("amount"), 9.0);
+    EXPECT_DOUBLE_EQ(copy.real("price"), 3.0);
+    EXPECT_DOUBLE_EQ(copy.real("saleqty"), 0.0);
+    EXPECT_EQ(copy.integer("void"), 0);
+    EXPECT_TRUE(logged("MenuPtr a"));
 }
 
 TEST_F(price_Test, ALinePricedByASaleQuantityTakesTheEntryAsItsAmount) {

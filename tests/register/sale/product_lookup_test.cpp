@@ -316,6 +316,47 @@ TEST_F(lookup_Test, ARangeIsAcceptedOnlyForAnItemWhoseTypeIsNotZero) {
     EXPECT_TRUE(serial_entries().empty());   // emptied by the look-up
 }
 
+TEST_F(lookup_Test, ARangeWhoseEndsAreNotWholeNumbersBeepsAndIsAskedAgain) {
+    make_items({{"TYPED", "", 1, 1, 2.0}});
+    make_serial_files();
+    answer(13, "1A-3");
+    answer(13, "7-9");
+    answer(13, "2.00");
+    std::string code = "TYPED";
+    double total = 0;
+    EXPECT_EQ(load(code, 3, &total), 1);
+    EXPECT_FALSE(fx.ui.calls_of(CallKind::Beep).empty());
+    const auto entries = serial_entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].first, "7");
+}
+
+TEST_F(lookup_Test, ASwipedSerialNumberIsCutAtFifteenCharacters) {
+    make_items({{"SER", "", 1, 1, 0.0}});
+    make_serial_files();
+    features->track = "12345678901234567890";
+    answer(reg::kSwipeKey);
+    std::string code = "SER";
+    double total = 0;
+    EXPECT_EQ(load(code, 1, &total), 1);
+    const auto entries = serial_entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, "123456789012345");
+}
+
+TEST_F(lookup_Test, ASwipedGiftCardIsCutAtTheFieldLengthAndNeverLogged) {
+    make_items({{"GIFT", "", 5, 0, 20.0}});
+    make_serial_files();
+    features->track = "60000000000000001234";
+    answer(reg::kSwipeKey);
+    std::string code = "GIFT";
+    double total = 0;
+    EXPECT_EQ(load(code, 1, &total), 1);
+    EXPECT_EQ(context.Sale.giftCards, (std::vector<std::string>{"600000000000000"}));
+    EXPECT_FALSE(logged("600000000000000"));
+    EXPECT_TRUE(logged("Gift Card mode"));
+}
+
 TEST_F(lookup_Test, ANegativeQuantityNeverAcceptsARange) {
     make_items({{"TYPED", "", 1, 1, 0.0}});
     make_serial_files();
