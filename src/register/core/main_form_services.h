@@ -90,6 +90,14 @@ public:
     // supervisor prompt before an approval sign-in) and its redraw for the next key.
     virtual void SetEntryPromptCaption(std::string_view /*text*/) {}
     virtual void RedrawEntryPrompt() {}
+
+    // The key path's preparation before a register function, the entry field cleared, the
+    // text being typed echoed to the customer-facing line display, and the keyboard's
+    // pick-list key (0: none).
+    virtual void PrepareForFunction() {}
+    virtual void ClearEntryField() {}
+    virtual void ShowLinePrompt(std::string_view /*text*/) {}
+    virtual int PickListKey() const { return 0; }
 };
 
 } // namespace reg

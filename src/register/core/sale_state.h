@@ -175,6 +175,12 @@ struct SaleState {
     std::vector<MixMatchSlot> mixMatchSlots; // the slots in use, slot 1 first
     TaxCodeTotals taxCodeTotals{};
     std::string giftCardNumber; // the gift-card form's pending number
+    // Item look-up: the gift cards accepted for the sale, the serial source marker ("FILE"
+    // once a serial number went to SNTEMP), and the amount and flag of a price-embedded code.
+    std::vector<std::string> giftCards;
+    std::string serialSource;
+    double embeddedAmount = 0.0;
+    bool embeddedCode = false;
     double points = 0.0;
     // Loyalty points the sale is eligible for and the points it awarded (receipt barcode).
     double pointsEligible = 0.0;

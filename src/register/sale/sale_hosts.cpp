@@ -1,13 +1,20 @@
 #include "register/sale/sale_hosts.h"
 
+#include <QLabel>
+
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "platform/ui/ui_service.h"
+#include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
 #include "register/print/printer_detail.h"
+#include "register/sale/serial_pick.h"
+#include "register/signin/jinput.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
@@ -150,6 +157,64 @@ SaleFeatures& sale_features(RegisterContext& context) {
 SaleCards& sale_cards(RegisterContext& context) {
     if (!context.SaleCardHost) context.SaleCardHost = std::make_shared<SaleCards>();
     return *context.SaleCardHost;
+}
+
+} // namespace reg
+
+namespace reg {
+
+int SaleFeatures::ReadPrompt(RegisterContext& context, SalePrompt& prompt) {
+    std::string value = prompt.text;
+    if (!context.ui().input_query(prompt.caption, prompt.prompt, value)) return 27;
+    if (prompt.maxLength > 0 && value.size() > static_cast<std::size_t>(prompt.maxLength))
+        value.resize(static_cast<std::size_t>(prompt.maxLength));
+    prompt.text = value;
+    return 13;
+}
+
+int SaleFeatures::ValidateSerialNumbers(RegisterContext& context, std::string_view, std::string_view, int,
+                                        double, bool) {
+    LogNotAvailable(context, "ValidateSerialNumbers");
+    return 1;
+}
+
+bool SaleFeatures::PickSerialNumber(RegisterContext& context, const SerialPickRequest& request,
+                                    std::string& esn) {
+    TFormESN_Search form(context);
+    form.setWindowTitle(QString::fromStdString(request.title));
+    form.LabelDesc->setText(QString::fromStdString(request.description));
+    form.Selected = &main_form_tables(context).SelectedSerials;
+    TTableSnMasterFrnt serials(context.settings());
+    if (!form.Execute(request.itemCode, request.status, serials)) return false;
+    esn = form.Result;
+    return true;
+}
+
+std::string SaleFeatures::SwipedTrack(RegisterContext& context, int track) {
+    return track == 1 ? context.prompts().scan_buffer : std::string();
+}
+
+std::string SaleFeatures::MercuryCardRead(RegisterContext& context) {
+    LogNotAvailable(context, "Mercury card read");
+    return {};
+}
+
+int SaleFeatures::VoidLine(RegisterContext& context, int) {
+    LogNotAvailable(context, "VoidLine");
+    return -1;
+}
+
+int SaleCards::CheckCardForSale(RegisterContext& context, std::string_view, double) {
+    LogNotAvailable(context, "gift card check");
+    return 0;
+}
+
+bool SaleCards::CustomerRewardInProgress(RegisterContext&) {
+    return false;
+}
+
+double SaleCards::CustomerRewardAmount(RegisterContext&) {
+    return 0.0;
 }
 
 } // namespace reg

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace reg {
 
@@ -21,6 +22,28 @@ enum class HeaderPrintTarget {
     ScreenFile,     // the screen copy SCREEN.PRN (open while it prints), read back as text lines
 };
 const char* to_string(HeaderPrintTarget target);
+
+// One question at the register's prompt line: the caption, the prompt, the text (the
+// starting text in, the typed text out), the picture ('x' any text, 'f' an amount), the
+// longest entry, the keys besides Enter and Escape that end it and the field's tag (the
+// prompt-field hook receives it, e.g. "price prompt").
+struct SalePrompt {
+    std::string caption;
+    std::string prompt;
+    std::string text;
+    char picture = 'x';
+    int maxLength = 20;
+    std::vector<int> exitKeys;
+    std::string tag;
+};
+
+// What the serial-number pick list is given.
+struct SerialPickRequest {
+    std::string title;
+    std::string itemCode;
+    std::string description;
+    int status = 0; // the kind code: 2 for serial kind 4, else 0
+};
 
 class SaleFeatures {
 public:
@@ -106,6 +129,27 @@ public:
     // The UnifiedPOS line displays: cleared, and a text on a row.
     virtual void LineDisplayClear(RegisterContext& context);
     virtual void LineDisplayText(RegisterContext& context, int row, std::string_view text);
+
+    // ---- Item look-up and prices ----
+    // Runs the prompt and answers the key that ended it (13 Enter, 27 Escape, or one of the
+    // exit keys); the neutral one asks through the UI service's input query (OK is Enter,
+    // Cancel Escape).
+    virtual int ReadPrompt(RegisterContext& context, SalePrompt& prompt);
+    // Whether a serial number may be sold (1) for the item; the neutral answer is 1.
+    virtual int ValidateSerialNumbers(RegisterContext& context, std::string_view item_code,
+                                      std::string_view serial, int kind, double price, bool positive);
+    // The serial-number pick list; false when cancelled or nothing was chosen. The neutral one
+    // shows TFormESN_Search over the register's serial master (serial_pick.h).
+    virtual bool PickSerialNumber(RegisterContext& context, const SerialPickRequest& request,
+                                  std::string& esn);
+    // The text of a swipe: track 1 the card reader's track buffer (the neutral one: the
+    // register's scanner text), track 2 the second track (neutral: empty).
+    virtual std::string SwipedTrack(RegisterContext& context, int track);
+    // The Mercury card read; empty when there is none (the neutral answer).
+    virtual std::string MercuryCardRead(RegisterContext& context);
+    // A sale line voided as the line menu voids it (print mode 0 of a price override); -1
+    // when refused. Not available in the neutral host (-1).
+    virtual int VoidLine(RegisterContext& context, int line_index);
 };
 
 class SaleCards {
@@ -115,6 +159,14 @@ public:
     virtual void ResetGiftCardForm(RegisterContext& context);
     // A Givex host reopens its transaction references.
     virtual void ReopenGivexReferences(RegisterContext& context);
+    // The card of a gift-card line checked or activated for sale at the price: 1 when it
+    // may be sold. Not available in the neutral host (0: the card is skipped).
+    virtual int CheckCardForSale(RegisterContext& context, std::string_view card_number, double price);
+    // A customer reward is being added and the reward programme is usable; the neutral
+    // answer is false.
+    virtual bool CustomerRewardInProgress(RegisterContext& context);
+    // The customer reward's amount.
+    virtual double CustomerRewardAmount(RegisterContext& context);
 };
 
 // The installed hosts, or the neutral ones.

@@ -1,8 +1,10 @@
 #include "register/sale/sale_print_host.h"
 
 #include <memory>
+#include <string>
 
 #include "register/core/register_context.h"
+#include "register/sale/product_lookup.h"
 #include "register/sale/sale_lines.h"
 
 namespace reg {
@@ -13,6 +15,11 @@ void SalePrintHost::BuildDetailLine(std::string_view text, double amount, std::s
 
 void SalePrintHost::AddTextLine(std::string_view text) {
     reg::AddTextLine(context_, text);
+}
+
+int SalePrintHost::load_product(std::string_view code) {
+    std::string text(code);
+    return reg::load_product(context_, text, false, false, nullptr, 1.0) == 1 ? 1 : 0;
 }
 
 void InstallSalePrintHost(RegisterContext& context) {

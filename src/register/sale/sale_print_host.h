@@ -15,13 +15,16 @@ public:
     explicit SalePrintHost(RegisterContext& context) : context_(context) {}
     void BuildDetailLine(std::string_view text, double amount, std::string_view tag) override;
     void AddTextLine(std::string_view text) override;
+    // The sale's item look-up without serial entry (it yields while a dialog is open); 1 when
+    // found, else 0.
+    int load_product(std::string_view code) override;
 
 private:
     RegisterContext& context_;
 };
 
 // Gives the context a SalePrintHost when it has no printing host yet (register/app installs
-// its own host, which should forward these two members to the sale's routines).
+// its own host, which should forward these members to the sale's routines).
 void InstallSalePrintHost(RegisterContext& context);
 
 } // namespace reg
