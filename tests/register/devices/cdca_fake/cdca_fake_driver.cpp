@@ -71,7 +71,7 @@ std::string num(std::int32_t v) {
 
 // The next scripted answer of an ordinal: its bytes written into out (at most size bytes),
 // its return value answered; fallback when none is queued.
-std::int32_t answer(int ordinal, char* out, std::size_t size, std::int32_t fallback = 0) {
+[[maybe_unused]] std::int32_t answer(int ordinal, char* out, std::size_t size, std::int32_t fallback = 0) {
     auto found = script().find(ordinal);
     if (found == script().end() || found->second.empty()) return fallback;
     const Answer a = found->second.front();
