@@ -477,7 +477,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
             amount_column = platform::format_c("%8.2f", regular);
         }
     } else {
-        amount_column = platform::format_c("%8.8s", platform::format_c("%s%.2f", env.currency.c_str(), regular).c_str());
+        amount_column = platform::format_c("%8.8s", FormatCurrencyAmount(context, regular, 2).c_str());
     }
 
     if (quantity_text) qty_column = std::string(*quantity_text);
