@@ -15,6 +15,7 @@
 #include "register/core/register_context.h"
 #include "register/core/terminal_kinds.h"
 #include "register/core/text_routines_core.h"
+#include "register/devices/paymentech_softpay.h"
 #include "register/devices/serial_devices.h"
 #include "register/tables/orvanta_utilities.h"
 #include "shared/sale/transaction_buffer.h"
@@ -466,13 +467,17 @@ bool TGlobalSoftPay::SendTest() {
         code = "66";
     else
         return true;
+    return RunTest(code, kTestAnswer, true);
+}
+
+bool TGlobalSoftPay::RunTest(std::string_view code, std::string_view expected, bool purgeFirst) {
     ClearFields();
     SetTagText(10001, code);
     SetTagText(10002, IntText(kSaleType));
     SetTagText(10022, IntText(kTestTransactionCode));
     SetTagText(10007, "1");
     SetTagText(10010, "1");
-    Purge();
+    if (purgeFirst) Purge();
     SendRequest();
     Log("Send Test");
     std::string text = AwaitResponse(kTestSeconds);
@@ -485,7 +490,7 @@ bool TGlobalSoftPay::SendTest() {
     bool answered = false;
     if (theirs >= 0) {
         ParseResponse(text);
-        answered = TagText(kResultCodeTag) == kTestAnswer;
+        answered = TagText(kResultCodeTag) == expected;
     }
     ClearInput();
     Purge();
@@ -606,8 +611,13 @@ std::string TGlobalSoftPay::ResponseText(std::string_view) {
 }
 
 std::shared_ptr<TGlobalSoftPay> CreateSoftPayTerminal(RegisterContext& context) {
-    if (!IsAuthGlobalSoftPay(context)) return nullptr;
-    auto terminal = std::make_shared<TGlobalSoftPayAuthorize>(context);
+    std::shared_ptr<TGlobalSoftPay> terminal;
+    if (IsAuthGlobalSoftPay(context))
+        terminal = std::make_shared<TGlobalSoftPayAuthorize>(context);
+    else if (IsAuthPaymentechSoftPay(context))
+        terminal = std::make_shared<TPaymentechSoftPayAuthorize>(context);
+    else
+        return nullptr;
     if (context.TerminalSettings) {
         const platform::BinaryField& aux = shared::termtag_field(shared::TermTagField::cc_auxinfo);
         terminal->SetAuxInfo(

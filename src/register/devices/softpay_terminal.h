@@ -192,6 +192,10 @@ protected:
     // Tags 10022, 10007 and 10010 for the record (10001 and 10002 set), the request, the
     // attempts and the record filled from an accepted response.
     void AuthorizeWithTags(CardAuthBlock& record);
+    // The terminal test with the model's application code: the test request (purged first
+    // when told), a 3-second wait, and whether the answer's result code (tag 11010) is the
+    // expected one; a missing or high check byte is no answer. Always ACKs.
+    bool RunTest(std::string_view code, std::string_view expected, bool purgeFirst);
     void Log(std::string_view text);
     platform::Clock& WaitClock() const;
     // Waits ms on the clock, processing events.
@@ -212,9 +216,10 @@ public:
     int ApplicationId() override { return 1; }
 };
 
-// The main form's SoftPay object for the terminal's authorization type: for Global SoftPay a
-// TGlobalSoftPayAuthorize given the terminal's cc_auxinfo, after which the reset is sent; null
-// for any other type (the Paymentech terminal is not built here).
+// The main form's SoftPay object for the terminal's authorization type (a
+// TGlobalSoftPayAuthorize for Global SoftPay, a TPaymentechSoftPayAuthorize for Paymentech
+// SoftPay) given the terminal's cc_auxinfo, after which the reset is sent; null for any other
+// type.
 std::shared_ptr<TGlobalSoftPay> CreateSoftPayTerminal(RegisterContext& context);
 
 } // namespace reg

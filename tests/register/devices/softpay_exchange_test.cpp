@@ -354,7 +354,8 @@ TEST_F(SoftPayLineTest, ResetGoesOutOnlyOnAnOpenPort) {
 }
 
 TEST_F(SoftPayLineTest, TheMainFormsTerminalIsMadeForTheGraveAccentTypeWithItsAuxInfo) {
-    fx.set_terminal_number(TermTagField::network_service, 'b');
+    // Not a SoftPay type: no SoftPay object (the Paymentech type "b" has its own test).
+    fx.set_terminal_number(TermTagField::network_service, 'c');
     context.LoadSettingsRecords();
     EXPECT_EQ(reg::CreateSoftPayTerminal(context), nullptr);
 
