@@ -87,9 +87,9 @@ void RegisterFixture::set_terminal_number(shared::TermTagField field, std::int64
                 [&](auto& b) { platform::write_int(b, shared::termtag_field(field), value); });
 }
 
-void RegisterFixture::set_store_text(shared::StoreTagField field, std::string_view text) {
+void RegisterFixture::set_store_text(shared::StoreTagField field, std::string_view text, std::size_t index) {
     edit_record(own + "/storetag.dat", reg::kRegStoreTagBytes,
-                [&](auto& b) { platform::write_text(b, shared::storetag_field(field), text); });
+                [&](auto& b) { platform::write_text(b, shared::storetag_field(field), text, index); });
 }
 
 void RegisterFixture::set_store_number(shared::StoreTagField field, std::int64_t value) {

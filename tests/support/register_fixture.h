@@ -87,7 +87,7 @@ public:
     void set_system_text(shared::SysTagField field, std::string_view text);
     void set_terminal_text(shared::TermTagField field, std::string_view text);
     void set_terminal_number(shared::TermTagField field, std::int64_t value);
-    void set_store_text(shared::StoreTagField field, std::string_view text);
+    void set_store_text(shared::StoreTagField field, std::string_view text, std::size_t index = 0);
     void set_store_number(shared::StoreTagField field, std::int64_t value);
 
     // Builds the table of schema/<NAME>.DEF (layout copied) in the directory, the register's

@@ -133,6 +133,8 @@ TForm3::TForm3(RegisterContext& context, QWidget* parent) : QDialog(parent), con
     // Creation.
     setWindowTitle(QString());
     if (gift_host(context) == 4 && context.Options.RewardsMultipleEffectiveDates) resize(width(), 600);
+    // Room for one block of lines per ITC tender.
+    if (gift_host(context) == 5) resize(width(), height() + 100);
     ListBox1->clear();
     ListBox2->clear();
     MainForm = &context;
@@ -220,11 +222,6 @@ void TForm3::PrepaidBalanceScreen() {
 void TForm3::HouseBalanceScreen() {
     BeginScreen();
     ScreenNotAvailable("HouseBalanceScreen");
-    EndScreen();
-}
-void TForm3::ItcBalanceCheck() {
-    BeginScreen();
-    ScreenNotAvailable("ItcBalanceCheck");
     EndScreen();
 }
 void TForm3::SoftPayBalanceScreen() {

@@ -66,7 +66,7 @@ public:
     GiftResultRecord GiftResult;
     std::vector<std::uint8_t> PrepaidResult;
     std::vector<std::uint8_t> HouseResult;
-    std::vector<std::uint8_t> ItcResult;
+    ItcResultRecord ItcResult;
     HostMessageBuffer HostMessage{};
     bool HostConnected = false;
     double Balance = 0.0;
@@ -107,6 +107,14 @@ public:
     virtual void HouseBalanceScreen();
     virtual void ItcBalanceCheck();
     virtual void SoftPayBalanceScreen();
+    // The ITC requests (gift_card_itc.cpp). The invoice text is not used: redemption and
+    // increment send the sale's transaction number. The balance request always answers true;
+    // redemption and increment answer the approval. ItcRedeem and ItcIncrement throw
+    // platform::Error, before anything is sent, for an amount that is not whole cents.
+    bool ItcBalanceRequest(const std::string& card, const std::string& invoice, ItcResultRecord& result,
+                           int media_code);
+    bool ItcRedeem(const std::string& card, const std::string& invoice, double amount, ItcResultRecord& result);
+    bool ItcIncrement(const std::string& card, const std::string& invoice, double amount, ItcResultRecord& result);
     virtual int CancelCard(const std::string& card, const std::string& host_reference, double amount);
     // Ends an open host-library session.
     virtual void CloseHostSession();

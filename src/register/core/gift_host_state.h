@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,57 @@ private:
     std::array<std::uint8_t, kGiftResultBytes> bytes_{};
 };
 
+// The ITC screens' result record, fields in order without padding; texts keep a zero byte
+// at the end of their field (a longer text is cut):
+//   0    1    approved flag, 0 or 1
+//   1    8    available balance, currency units (double)
+//   9    8    increment amount (double)
+//   17   8    redemption amount (double)
+//   25   97   display message
+//   122  4    error code, signed
+//   126  255  error message
+//   381  255  receipt message
+//   636  255  screen message
+inline constexpr std::size_t kItcResultBytes = 891;
+
+const platform::BinaryLayout& itc_result_layout();
+
+class ItcResultRecord {
+public:
+    std::array<std::uint8_t, kItcResultBytes>& bytes() { return bytes_; }
+    const std::array<std::uint8_t, kItcResultBytes>& bytes() const { return bytes_; }
+    void clear() { bytes_.fill(0); }
+
+    bool approved() const;
+    double availableBalance() const;
+    double incrementAmount() const;
+    double redemptionAmount() const;
+    std::string displayMessage() const;
+    std::int32_t errorCode() const;
+    std::string errorMessage() const;
+    std::string receiptMessage() const;
+    std::string screenMessage() const;
+
+    void setApproved(bool approved);
+    void setAvailableBalance(double amount);
+    void setIncrementAmount(double amount);
+    void setRedemptionAmount(double amount);
+    void setDisplayMessage(std::string_view text);
+    void setErrorCode(std::int32_t code);
+    void setErrorMessage(std::string_view text);
+    void setReceiptMessage(std::string_view text);
+    void setScreenMessage(std::string_view text);
+
+    bool operator==(const ItcResultRecord&) const = default;
+
+private:
+    std::array<std::uint8_t, kItcResultBytes> bytes_{};
+};
+
+class TDataModuleItc;
+class TListItcValidCardNumbers;
+class TTableVivEvuvaziOfflineRefTender;
+
 // Why no host serves gift cards.
 enum class GiftHostStatus {
     None,        // GC_host 0 or above 7: nothing to bind
@@ -89,7 +141,14 @@ struct GiftHostState {
     GiftResultRecord LastEigenResult;
     std::vector<std::uint8_t> LastPrepaidResult;
     std::vector<std::uint8_t> LastHouseResult;
-    std::vector<std::uint8_t> LastItcResult;
+    ItcResultRecord LastItcResult;
+    // The ITC control's data module and the list of cards that may be accepted while the ITC
+    // host cannot be reached (register/cards/itc_control.h), made by the ITC start-up; while
+    // there is no module the ITC operations answer as for a control that is not installed.
+    std::shared_ptr<TDataModuleItc> ItcModule;
+    std::shared_ptr<TListItcValidCardNumbers> ItcValidCards;
+    // The ITC offline queue table, opened by the first queued redemption and kept open.
+    std::shared_ptr<TTableVivEvuvaziOfflineRefTender> ItcOfflineTable;
     // The loyalty points response copy of the Mercury loyalty screens.
     std::string LastLoyaltyResponse;
 

@@ -186,4 +186,10 @@ std::string ItcTenderFlag(RegisterContext& context, std::string_view number) {
     return comma == std::string::npos ? std::string() : value.substr(comma + 1);
 }
 
+std::string IsItcTender(RegisterContext& context, int pay_type) {
+    const std::string value = RegisterOptionReader(context.data())
+                                  .Text(kItcSection, std::string(kItcKeyPrefix) + std::to_string(pay_type), "");
+    return value.substr(0, value.find(','));
+}
+
 } // namespace reg

@@ -86,5 +86,8 @@ struct ItcTenderList {
 ItcTenderList ListItcTenders(RegisterContext& context);
 // The part after the first comma of "tender<number>" (empty when there is none).
 std::string ItcTenderFlag(RegisterContext& context, std::string_view number);
+// TForm1::IsItcTender: the media code text of pay type n, the value of "tender<n>" up to its
+// first comma; empty when the key is missing (the pay type is no ITC tender).
+std::string IsItcTender(RegisterContext& context, int pay_type);
 
 } // namespace reg

@@ -158,6 +158,9 @@ struct SaleState {
 
     WorkingTotals totals;
     TenderWorkArea tender;
+    // The pay type (1..12) of the tender being taken, set by the tender step; the gift and
+    // stored-value card screens read it.
+    std::int32_t tenderPayType = 0;
     PendingPromotion promotion;
     PendingVolumeState volume;
     // Set while the order loader fills the buffer: a first line only marks the sale open.

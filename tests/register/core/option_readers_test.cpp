@@ -369,6 +369,14 @@ TEST_F(opt_ReaderTest, ItcTenderNumbersNamesAndFlags) {
     EXPECT_EQ(reg::ItcTenderFlag(context, "7"), "");
 }
 
+TEST_F(opt_ReaderTest, ItcTenderMediaCodeIsTheTextBeforeTheFirstComma) {
+    set("vivevuvazi", "tender3", "12,Campus Card");
+    set("vivevuvazi", "tender4", "12");
+    EXPECT_EQ(reg::IsItcTender(context, 3), "12");
+    EXPECT_EQ(reg::IsItcTender(context, 4), "12");
+    EXPECT_EQ(reg::IsItcTender(context, 5), "");
+}
+
 TEST_F(opt_ReaderTest, NoItcSectionGivesEmptyLists) {
     set("VIVEVUVAZI_OLD", "Tender1", "Campus Card,1");
     const reg::ItcTenderList list = reg::ListItcTenders(context);
