@@ -35,9 +35,5 @@ bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&)[3]) {
     not_available(context, "Mercury loyalty points");
     return false;
 }
-bool PrintHost::CustomerPoints(RegisterContext& context, double (&)[4]) {
-    not_available(context, "customer points");
-    return false;
-}
 
 } // namespace reg
