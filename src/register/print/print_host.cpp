@@ -30,7 +30,6 @@ void PrintHost::PrintDepartmentMessages(RegisterContext& context) {
 void PrintHost::PrintAdditionalMessages(RegisterContext& context) {
     not_available(context, "additional messages");
 }
-void PrintHost::PrintGiftCardStep(RegisterContext& context) { not_available(context, "gift card print"); }
 bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&)[3]) {
     not_available(context, "Mercury loyalty points");
     return false;

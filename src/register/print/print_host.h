@@ -78,8 +78,6 @@ public:
     // (printed when it is wanted).
     virtual void PrintDepartmentMessages(RegisterContext& context);
     virtual void PrintAdditionalMessages(RegisterContext& context);
-    // The gift-card print step of a finished sale.
-    virtual void PrintGiftCardStep(RegisterContext& context);
     // The points of the Mercury loyalty account kept from the hosted card service's answer
     // for the sale, for the points box: the points of this sale, the account's balance
     // before the sale and after it. False when there is no such answer.

@@ -23,6 +23,7 @@
 #include "register/data/rounding.h"
 #include "register/print/card_slip.h"
 #include "register/print/code_template.h"
+#include "register/print/gift_receipt_lines.h"
 #include "register/print/item_tickets.h"
 #include "register/print/print_host.h"
 #include "register/print/receipt_print.h"
@@ -701,7 +702,7 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
         const bool flexible_stop = receipt_off_here && context.Options.FlexibleFinancialChitPrinting;
         if (!flexible_stop && !gift) {
             if (state == 1) {
-                print_host(context).PrintGiftCardStep(context);
+                print_host_lines(context, false, 0);
                 PrintCardSlip(context, false, 0, card_slip_option != 0, copy ? 1 : 0);
             }
             if (!st.capturedPreAuth && (st.signatureNeeded || authed == 5) &&

@@ -862,4 +862,19 @@ TEST_F(receipt_Test, OnAccountSaleAlsoPrintsTheSecondaryReceiptCopy) {
     EXPECT_NE(secondary.find("   Tender :          VISA :    $17.80<8>"), std::string::npos);
 }
 
+TEST_F(receipt_ClosingTest, FinishedSalePrintsThePendingGiftCardLinesOnce) {
+    context.GiftHost.GiftHostBound = true;
+    context.GiftHost.GiftReceiptLines = std::vector<std::string>{"Gift Card: 1234", "Balance  : 5.00"};
+    sale({});
+    context.Sale.totals.total = 10;
+    context.Sale.totals.tendered[0] = 10;
+    open_slot(2);
+    reg::print_receipt_closing(context, false, 0);
+    const std::string first = primary();
+    EXPECT_NE(first.find("Gift Card: 1234<8>Balance  : 5.00<8>"), std::string::npos);
+    EXPECT_TRUE(context.GiftHost.GiftReceiptLines->empty());
+    reg::print_receipt_closing(context, false, 0);
+    EXPECT_EQ(primary().substr(first.size()).find("Gift Card"), std::string::npos);
+}
+
 } // namespace
