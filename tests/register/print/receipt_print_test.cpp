@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,6 +23,7 @@
 #include "print_fixture.h"
 #include "print_sale.h"
 #include "pty_pair.h"
+#include "register/core/dvr_link.h"
 #include "register/print/card_slip.h"
 #include "register/print/printer_output.h"
 #include "register/print/receipt_closing.h"
@@ -875,6 +881,53 @@ TEST_F(receipt_ClosingTest, FinishedSalePrintsThePendingGiftCardLinesOnce) {
     EXPECT_TRUE(context.GiftHost.GiftReceiptLines->empty());
     reg::print_receipt_closing(context, false, 0);
     EXPECT_EQ(primary().substr(first.size()).find("Gift Card"), std::string::npos);
+}
+
+TEST_F(receipt_Test, RecorderGetsTheClosingTenderLinesOncePerSale) {
+    // The recorder: a listening socket whose queue takes the register's connection; the test
+    // accepts and reads it once the receipt is done.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    fx.set_terminal_number(TermTagField::dvr_device, 2);
+    fx.set_terminal_text(TermTagField::dvr_address, "127.0.0.1");
+    fx.set_terminal_number(TermTagField::dvr_port, ntohs(address.sin_port));
+    fx.set_terminal_number(TermTagField::dvr_pos_emulation, 2);
+    fx.set_terminal_number(TermTagField::electronic_journal, 1);
+    context.LoadSettingsRecords();
+    context.DvrConnectWaitMs = 5000;
+    context.DvrSendWaitMs = 5000;
+    reg::OpenDvrLink(context);
+    two_line_cash_sale();
+
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    context.DvrSocket.reset();
+
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    std::string received;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(peer, chunk, sizeof chunk)) > 0)
+        received.append(chunk, static_cast<std::size_t>(n));
+    ::close(peer);
+    ::close(listener);
+    auto count = [&](const std::string& text) {
+        int found = 0;
+        for (std::size_t at = received.find(text); at != std::string::npos; at = received.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    // The primary printer and three journal copies print the closing; the recorder gets its
+    // tender and change lines once.
+    EXPECT_EQ(count("Tender :          CASH :    $20.00\r\n"), 1) << received;
+    EXPECT_EQ(count("         Change:     $2.20\r\n"), 1) << received;
 }
 
 } // namespace
