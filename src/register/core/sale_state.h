@@ -118,6 +118,15 @@ struct PrevCustomerInfo {
     std::string phone;
 };
 
+// The member points of the sale's customer: earned and used by the sale, and the member's
+// balance before and after it. The points step fills them; the receipt's points box prints them.
+struct MemberPoints {
+    double earned = 0.0;
+    double redeemed = 0.0;
+    double before = 0.0;
+    double after = 0.0;
+};
+
 // The sale's age and gender check results.
 struct AgeCheckInfo {
     int ageGroup = 0;
@@ -188,6 +197,7 @@ struct SaleState {
     // Loyalty points the sale is eligible for and the points it awarded (receipt barcode).
     double pointsEligible = 0.0;
     double pointsAwarded = 0.0;
+    MemberPoints memberPoints;
     bool giftReceipt = false;
     int giftReceiptLine = -1; // the line of a single-item gift receipt; -1 none
     std::array<std::uint8_t, kReceiptPrintFlags> receiptPrintFlags{};
@@ -199,6 +209,8 @@ struct SaleState {
     bool linesPrinted = false;
     bool dvrHeaderSent = false;
     bool dvrTotalsSent = false;
+    // The receipt closing's lines the video recorder got (bits of dvr_closing_line).
+    std::uint8_t dvrClosingSent = 0;
     // The tender step's note lines for the receipt, the extra tender kept beside the numbered
     // tenders (amount and its second amount) and the food-stamp adjustment.
     std::vector<std::string> tenderNotes;

@@ -30,13 +30,8 @@ void PrintHost::PrintDepartmentMessages(RegisterContext& context) {
 void PrintHost::PrintAdditionalMessages(RegisterContext& context) {
     not_available(context, "additional messages");
 }
-void PrintHost::PrintGiftCardStep(RegisterContext& context) { not_available(context, "gift card print"); }
 bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&)[3]) {
     not_available(context, "Mercury loyalty points");
-    return false;
-}
-bool PrintHost::CustomerPoints(RegisterContext& context, double (&)[4]) {
-    not_available(context, "customer points");
     return false;
 }
 

@@ -78,13 +78,10 @@ public:
     // (printed when it is wanted).
     virtual void PrintDepartmentMessages(RegisterContext& context);
     virtual void PrintAdditionalMessages(RegisterContext& context);
-    // The gift-card print step of a finished sale.
-    virtual void PrintGiftCardStep(RegisterContext& context);
-    // The Mercury loyalty account's points (the points box reads them); false when there is
-    // no Mercury loyalty response.
+    // The points of the Mercury loyalty account kept from the hosted card service's answer
+    // for the sale, for the points box: the points of this sale, the account's balance
+    // before the sale and after it. False when there is no such answer.
     virtual bool MercuryLoyaltyPoints(RegisterContext& context, double (&points)[3]);
-    // The customer block's points values of the loaded customer (four values).
-    virtual bool CustomerPoints(RegisterContext& context, double (&points)[4]);
 };
 
 // The context's host, or one that does nothing.

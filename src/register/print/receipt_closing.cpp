@@ -11,7 +11,9 @@
 
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
+#include "platform/time/datetime.h"
 #include "register/core/dvr_link.h"
+#include "register/core/form_predicates.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/option_readers.h"
 #include "register/core/sale_text.h"
@@ -21,6 +23,7 @@
 #include "register/data/rounding.h"
 #include "register/print/card_slip.h"
 #include "register/print/code_template.h"
+#include "register/print/gift_receipt_lines.h"
 #include "register/print/item_tickets.h"
 #include "register/print/print_host.h"
 #include "register/print/receipt_print.h"
@@ -132,27 +135,50 @@ std::string customer_text(TTableCustomer& customers, const char* field) {
     return f != nullptr && !f->IsNull() ? f->AsString() : std::string();
 }
 
-// The customer's name and business name, address lines and phone, as the terminal asks.
-void print_customer_block(RegisterContext& context, const std::string& code, const std::string& name) {
-    bool found = false;
-    TTableCustomer* customers = nullptr;
-    if (!code.empty()) {
-        try {
-            print_host(context)._load_customer();
-            customers = &main_form_tables(context).Customers;
-            found = customers->FindKey(code);
-        } catch (const std::exception& e) {
-            context.LogDiagnostic(std::string("customer block except: ") + e.what());
-        }
+// The sale's customer in the customer table, after the host's reload of the customer; null
+// when there is no code or the table does not find it.
+TTableCustomer* loaded_customer(RegisterContext& context, const std::string& code) {
+    if (code.empty()) return nullptr;
+    try {
+        print_host(context)._load_customer();
+        TTableCustomer& customers = main_form_tables(context).Customers;
+        return customers.FindKey(code) ? &customers : nullptr;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("customer block except: ") + e.what());
+        return nullptr;
     }
+}
+
+// The user-defined customer fields whose print flag is "Y" and whose value is not empty, as
+// "label: value", with an empty line before the first and after the last.
+void print_customer_fields(RegisterContext& context, TTableCustomer& customers) {
+    using namespace customer_field_text;
+    bool any = false;
+    for (int n = 0; n < Count; ++n) {
+        if (context.CusmanTexts[FirstPrintFlag + static_cast<std::size_t>(n)] != 'Y') continue;
+        const std::string value = platform::trim(customer_text(customers, fmt("search%02d", n).c_str()));
+        if (value.empty()) continue;
+        const char* slot = reinterpret_cast<const char*>(context.CusmanTexts.data() + FirstLabel +
+                                                         LabelSlot * static_cast<std::size_t>(n));
+        const std::string label(slot, strnlen(slot, LabelSlot));
+        if (!any) crlf(context);
+        any = true;
+        line(context, fmt("%.20s: %.16s", label.c_str(), value.c_str()));
+    }
+    if (any) crlf(context);
+}
+
+// The customer's name and business name, address lines and phone as the terminal asks, and
+// the user-defined fields of a loaded customer.
+void print_customer_block(RegisterContext& context, TTableCustomer* customers, const std::string& name) {
     if (!platform::trim(name).empty()) {
         line(context, fmt("%-40.40s", name.c_str()));
-        if (found) {
+        if (customers != nullptr) {
             const std::string business = platform::trim(customer_text(*customers, "bus_name"));
             if (!business.empty()) line(context, fmt("%-40.40s", business.c_str()));
         }
     }
-    if (!found) return;
+    if (customers == nullptr) return;
     if (term(context, F::customer_address_on_receipt) != 0)
         for (int i = 0; i < 4; ++i) {
             const std::string address =
@@ -161,6 +187,78 @@ void print_customer_block(RegisterContext& context, const std::string& code, con
         }
     if (term(context, F::print_customer_phone_number) != 0)
         line(context, fmt("%-15.15s", customer_text(*customers, "phone").c_str()));
+    print_customer_fields(context, *customers);
+}
+
+// The points box of a member customer: the Mercury loyalty account's points when the register
+// has that link, else the member points of the sale (balance before, earned, redeemed, balance
+// after). Answers whether it printed.
+bool print_points_box(RegisterContext& context, const Layout& layout, TTableCustomer* customers, int type,
+                      int state) {
+    if (store(context, S::points_loyalty_program) == 0 || customers == nullptr) return false;
+    if (type == 6 || type == 10 || type == 13 || ((type == 2 || type == 3) && state != 7)) return false;
+    const auto* member = customers->FindField("member");
+    if (member == nullptr || member->IsNull() || !member->AsBoolean()) return false;
+    const std::string earned = lang(context, closing_text::SalePointsLabel);
+    const std::string balance = lang(context, closing_text::PointsBalanceLabel);
+    const std::string previous = closing_fixed_text::PreviousPointsLabel;
+    if (MercuryLoyaltyEnabled(context)) {
+        double points[3] = {};
+        if (!print_host(context).MercuryLoyaltyPoints(context, points)) return false;
+        const std::string labels[3] = {earned, previous, balance};
+        line(context, std::string(40, '*'));
+        for (int i = 0; i < 3; ++i)
+            line(context, fmt("*%26.26s:%10.0f  *", labels[i].c_str(), points[i]));
+        line(context, std::string(40, '*'));
+        return true;
+    }
+    const MemberPoints& p = context.Sale.memberPoints;
+    const std::pair<std::string, double> rows[4] = {{previous, p.before},
+                                                    {earned, p.earned},
+                                                    {closing_fixed_text::RedeemedPointsLabel, p.redeemed},
+                                                    {balance, p.after}};
+    const int width = layout.screen ? std::max(layout.w, 0) : 40;
+    const int label_width = layout.screen ? std::max(layout.w - 14, 0) : 26;
+    line(context, std::string(static_cast<std::size_t>(width), '*'));
+    for (const auto& [label, value] : rows)
+        line(context, fmt("*%*.*s:%10.2f *", label_width, label_width, label.c_str(), value));
+    line(context, std::string(static_cast<std::size_t>(width), '*'));
+    return true;
+}
+
+// The points lines of the sale (text lines tagged "B" with an amount), their total when there
+// is more than one, between rows of stars (the first row only without a points box).
+void print_points_lines(RegisterContext& context, bool box_printed) {
+    double points = 0.0;
+    int points_lines = 0;
+    const int count = context.Transaction->line_count();
+    for (int i = 0; i < count; ++i) {
+        const auto l = std::as_const(*context.Transaction).line(i);
+        if (l.integer("type") != kTextLine || field_bytes(l, "dept") != "B" || l.real("amount") == 0.0)
+            continue;
+        if (points_lines == 0 && !box_printed) line(context, std::string(40, '*'));
+        ++points_lines;
+        points += l.real("amount");
+        const std::string label = fmt("%s (%.8s)", lang(context, closing_text::PointsLabel).c_str(),
+                                      field_bytes(l, "desc").c_str());
+        line(context, fmt("*%25.25s:%10.0f  *", label.c_str(), l.real("amount")));
+    }
+    if (points_lines > 1) {
+        const std::string label = fmt("%s %s", lang(context, receipt_text::TotalLabel).c_str(),
+                                      lang(context, closing_text::PointsLabel).c_str());
+        line(context, fmt("*%25.25s:%10.0f  *", label.c_str(), points));
+    }
+    if (points_lines > 0) line(context, std::string(40, '*'));
+}
+
+// The sale holds a rental line.
+bool has_rental_lines(const RegisterContext& context) {
+    const int count = context.Transaction->line_count();
+    for (int i = 0; i < count; ++i) {
+        const auto l = std::as_const(*context.Transaction).line(i);
+        if (l.integer("void") == 0 && (l.integer("scale_uom") & kRentalLineFlag) != 0) return true;
+    }
+    return false;
 }
 
 void print_tenders(RegisterContext& context, bool copy, const Layout& layout, ClosingState& st) {
@@ -176,6 +274,12 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
     auto tender = [&](int n) { return t.tendered[static_cast<std::size_t>(n - 1)]; };
     auto name = [&](int n) { return context.Tenders.names[static_cast<std::size_t>(n - 1)]; };
     auto money = [&](double value) { return currency + fmt("%.2f", value); };
+    // A line the video recorder gets once per sale (not from copies).
+    auto send_once = [&](std::uint8_t line_bit, bool here, const std::string& text) {
+        if (!dvr || !here || (context.Sale.dvrClosingSent & line_bit) != 0) return;
+        SendDvrText(context, 3, 0, text);
+        context.Sale.dvrClosingSent |= line_bit;
+    };
 
     // Food stamps.
     if (food_stamp >= 1 && food_stamp <= kSaleTenderCount && t.foodStampDue != 0.0 &&
@@ -197,7 +301,7 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
     }
 
     int printed = 0;
-    bool dvr_first_further = false;
+    bool further_seen = false;
     for (int n = 1; n <= tenders; ++n) {
         if (n == food_stamp || tender(n) == 0.0) continue;
         std::string text;
@@ -227,12 +331,12 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
                     line(context, text);
                 }
             }
-            if (dvr && (slot == 0 || slot == context.PrinterSlotPrimary)) SendDvrText(context, 3, 0, text);
+            send_once(dvr_closing_line::FirstTender, slot == 0 || slot == context.PrinterSlotPrimary, text);
         } else {
             text = fmt("%-5s:%10.10s", name(n).c_str(), FormatCurrencyAmount(context, tender(n), 2).c_str());
             spaces_then(context, layout.screen ? layout.w - 16 : 21, text);
-            if (dvr && slot == 0 && !dvr_first_further) SendDvrText(context, 3, 0, text);
-            dvr_first_further = true;
+            if (!further_seen) send_once(dvr_closing_line::FurtherTender, slot == 0, text);
+            further_seen = true;
         }
         ++printed;
     }
@@ -248,7 +352,7 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
             text = fmt("%26.26s:%10.2f", label.c_str(), context.Sale.extraTender);
             line(context, text);
         }
-        if (dvr && slot == 0) SendDvrText(context, 3, 0, text);
+        send_once(dvr_closing_line::ExtraTender, slot == 0, text);
     }
 
     if (!into_screen_copy(context) && !context.Sale.tenderNotes.empty()) {
@@ -276,7 +380,7 @@ void print_tenders(RegisterContext& context, bool copy, const Layout& layout, Cl
             text = fmt("%15.15s:%10.10s", label.c_str(), money(t.cashChange).c_str());
             spaces_then(context, 11, text);
         }
-        if (dvr && slot == 0) SendDvrText(context, 3, 0, text);
+        send_once(dvr_closing_line::Change, slot == 0, text);
     }
     if (t.creditNoteChange != 0.0)
         amount_line(context, layout, std::string(closing_fixed_text::CreditNoteLabel), t.creditNoteChange);
@@ -336,7 +440,7 @@ void print_finished_sale(RegisterContext& context, bool copy, const Layout& layo
         if (term(context, F::double_width_on_acct_trans) != 0) {
             crlf(context);
             double_centred(context, std::string(on_account > 0.0 ? closing_fixed_text::ChargeLabel
-                                                                : closing_fixed_text::PaymentLabel));
+                                                                 : closing_fixed_text::PaymentLabel));
             double_centred(context, fmt("%.2f", std::fabs(on_account)));
         }
         if (term(context, F::double_width_on_acct_balance) != 0) {
@@ -497,6 +601,17 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
                     st.title = fmt("%s (#%s)", st.title.c_str(), reference.c_str());
                 line(context, dashed_title(st.title));
             }
+            if (type == 3 || type == 14 || type == 18) {
+                // The pickup date of a special order after its caption; no date prints nothing.
+                try {
+                    const auto date =
+                        shared::sale_day_date(static_cast<std::uint16_t>(header.integer("paydate")));
+                    if (date)
+                        print_text(context, context.Options.SpecialOrderCaptionPickupDate + " " +
+                                                platform::format_date_time("dddd, mm/dd/yyyy", *date));
+                } catch (const std::exception&) {
+                }
+            }
             crlf(context);
 
             // Customer block.
@@ -511,35 +626,13 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
                 }
             }
             const std::string name = field_bytes(header, "custname");
-            if (!platform::trim(name).empty() || term(context, F::customer_address_on_receipt) != 0 ||
-                term(context, F::print_customer_phone_number) != 0)
-                print_customer_block(context, code, name);
+            TTableCustomer* const customers = loaded_customer(context, code);
+            print_customer_block(context, customers, name);
 
-            if (!(automatic && term(context, F::auto_copies_details) == 0)) {
-                // Points lines of the sale (tag "B").
-                double points = 0.0;
-                int points_lines = 0;
-                const int count = context.Transaction->line_count();
-                for (int i = 0; i < count; ++i) {
-                    const auto l = std::as_const(*context.Transaction).line(i);
-                    if (l.integer("type") != kTextLine || field_bytes(l, "dept") != "B" ||
-                        l.real("amount") == 0.0)
-                        continue;
-                    if (points_lines == 0) line(context, std::string(40, '*'));
-                    ++points_lines;
-                    points += l.real("amount");
-                    const std::string label =
-                        fmt("%s (%.8s)", lang(context, closing_text::PointsLabel).c_str(),
-                            field_bytes(l, "desc").c_str());
-                    line(context, fmt("*%25.25s:%10.0f  *", label.c_str(), l.real("amount")));
-                }
-                if (points_lines > 1) {
-                    const std::string label =
-                        fmt("%s %s", receipt::lang(context, receipt_text::TotalLabel).c_str(),
-                            lang(context, closing_text::PointsLabel).c_str());
-                    line(context, fmt("*%25.25s:%10.0f  *", label.c_str(), points));
-                }
-                if (points_lines > 0) line(context, std::string(40, '*'));
+            // An automatic copy (for signatures) without the details goes on with the signature.
+            if (automatic && term(context, F::auto_copies_details) == 0) skip_to_signature = true;
+            if (!skip_to_signature) {
+                print_points_lines(context, print_points_box(context, layout, customers, type, state));
 
                 if (term(context, F::print_messages_small_font) != 0) {
                     reg_printer_control(context, context.CurrentPrinterSlot, print_code::Pitch17);
@@ -553,6 +646,9 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
                     if (term(context, F::frequent_shopper_savings) != 0)
                         double_centred(context, fmt("** %.2f **", t.frequentShopperSavings));
                 }
+                if (RentalsInUse(context) && has_rental_lines(context))
+                    print_text_file(context, context.CurrentPrinterStream, document_amount, false,
+                                    copy ? "RENTAL.CPY" : "RENTAL.PRN");
                 const std::string additional =
                     platform::trim(store_text(context, S::additional_messages_filename));
                 if (!additional.empty()) print_host(context).PrintAdditionalMessages(context);
@@ -606,7 +702,7 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
         const bool flexible_stop = receipt_off_here && context.Options.FlexibleFinancialChitPrinting;
         if (!flexible_stop && !gift) {
             if (state == 1) {
-                print_host(context).PrintGiftCardStep(context);
+                print_host_lines(context, false, 0);
                 PrintCardSlip(context, false, 0, card_slip_option != 0, copy ? 1 : 0);
             }
             if (!st.capturedPreAuth && (st.signatureNeeded || authed == 5) &&

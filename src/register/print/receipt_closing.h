@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace reg {
@@ -27,8 +28,28 @@ inline constexpr std::size_t FoodStampEligible = 2771;
 inline constexpr std::size_t FoodStampAdjustment = 2782;
 inline constexpr std::size_t CreditBalanceLabel = 2814;
 inline constexpr std::size_t BalanceOwingLabel = 2856;
-inline constexpr std::size_t PointsLabel = 4755; // points box and points lines
+inline constexpr std::size_t PointsLabel = 4755;        // points box and points lines
+inline constexpr std::size_t SalePointsLabel = 4561;    // the points of this sale
+inline constexpr std::size_t PointsBalanceLabel = 4572; // the balance after the sale
 } // namespace closing_text
+
+// The customer-maintenance texts (context.CusmanTexts) of the ten user-defined customer
+// fields: the label of field n (1 to 10) in the 21-byte slot at 1113 + 21 x (n - 1), its print
+// flag ("Y" prints) at 1323 + n - 1.
+namespace customer_field_text {
+inline constexpr std::size_t FirstLabel = 1113;
+inline constexpr std::size_t LabelSlot = 21;
+inline constexpr std::size_t FirstPrintFlag = 1323;
+inline constexpr int Count = 10;
+} // namespace customer_field_text
+
+// The closing's lines that go to the video recorder once per sale (context.Sale.dvrClosingSent).
+namespace dvr_closing_line {
+inline constexpr std::uint8_t FirstTender = 1;
+inline constexpr std::uint8_t FurtherTender = 2;
+inline constexpr std::uint8_t ExtraTender = 4;
+inline constexpr std::uint8_t Change = 8;
+} // namespace dvr_closing_line
 
 // Labels the language block has no place for: printed as these texts.
 namespace closing_fixed_text {
@@ -38,7 +59,13 @@ inline constexpr const char* GiftCertificateLabel = "Gift Cert.";
 inline constexpr const char* GiftCertificateTitle = "GIFT CERTIFICATE";
 inline constexpr const char* ChargeLabel = "CHARGED";
 inline constexpr const char* PaymentLabel = "PAYMENT";
+inline constexpr const char* PreviousPointsLabel = "Previous Points";
+inline constexpr const char* RedeemedPointsLabel = "Points Redeemed";
 } // namespace closing_fixed_text
+
+// The rental contract of the closing, printed when the register runs rentals and the sale
+// holds a rental line (line flag 0x40), with ".CPY" on copies.
+inline constexpr std::uint8_t kRentalLineFlag = 0x40;
 
 // The canned file of a transaction type without its extension ("VOID", "PAIDOUT", ...; empty
 // for a type without one).

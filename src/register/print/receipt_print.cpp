@@ -408,7 +408,7 @@ void print_transaction_body_receipt(RegisterContext& context, int copy) {
     if (slot != 0 && slot != context.PrinterSlotRemote && context.Sale.receiptOff) return;
 
     const auto header = std::as_const(*context.Transaction).header();
-    const bool card_rule = !context.Client.IsClientDunmere() &&
+    const bool card_rule = !IsClientDunmere(context) &&
                            finished_state(static_cast<int>(header.integer("status"))) &&
                            header.integer("authed") != 0;
     const bool skip_copies = copy != copy_kind::First && context.CardSlip.noDetailsOnCopies &&
@@ -416,6 +416,18 @@ void print_transaction_body_receipt(RegisterContext& context, int copy) {
     const bool hide_zero = term(context, F::hide_zero_priced_items_on_receipt) != 0;
     const bool defer_deposit = term(context, F::defer_tag_along_bottle_deposit_on_receipt) != 0;
     const std::string deposit_dept = platform::trim(store_text(context, S::bottle_deposit_dept));
+
+    // The lodge tarr edition keeps the customer reward's lines (the rebate department's and the
+    // reward gift card's) off gift receipts.
+    const bool lodge_gift = context.Sale.giftReceipt && IsClientLodgeTarr(context);
+    const std::string rebate_dept = std::to_string(store(context, S::customer_reward_rebate_dept));
+    const std::string reward_product =
+        platform::trim(store_text(context, S::customer_reward_gc_product_code));
+    auto reward_line = [&](const shared::ConstSaleFields& l) {
+        const std::string code = platform::trim(field_bytes(l, "code"));
+        return platform::trim(field_bytes(l, "dept")) == rebate_dept ||
+               (!code.empty() && code == reward_product);
+    };
 
     std::FILE* pending = nullptr;
     const int count = context.Transaction->line_count();
@@ -441,7 +453,7 @@ void print_transaction_body_receipt(RegisterContext& context, int copy) {
         if (skip_copies) continue;
         if (hide_zero && !text_line && line_fields.real("price") == 0.0) continue;
         if (defer_deposit && !deposit_dept.empty() && platform::trim(tag) == deposit_dept) continue;
-        if (context.Sale.giftReceipt && context.Client.IsClientLodgeTarr() && tag == "Z") continue;
+        if (lodge_gift && (tag == "Z" || reward_line(line_fields))) continue;
         context.LogDiagnostic("print_transaction_body_receipt print_detail()");
         printer_detail(context, i);
     }

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +23,9 @@
 #include "print_fixture.h"
 #include "print_sale.h"
 #include "pty_pair.h"
+#include "register/core/dvr_link.h"
 #include "register/print/card_slip.h"
+#include "register/print/printer_output.h"
 #include "register/print/receipt_closing.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -554,6 +562,372 @@ TEST_F(receipt_ClosingTest, SurveyOfTheNthSalePrintsOnTheFirstPrimaryPrint) {
     EXPECT_NE(out.find("SURVEY CODE "), std::string::npos);
     EXPECT_NE(out.find("TELL US HOW WE DID"), std::string::npos);
     EXPECT_EQ(working_file("../own/survey.tmp"), "<missing>");
+}
+
+// ---- Points, customer fields, rentals, editions and the direct primary printer ----
+
+class receipt_CustomerTest : public receipt_ClosingTest {
+protected:
+    // customer.dbf of the shared data with customer C100, named JANE DOE on the sale.
+    void customer(const std::function<void(platform::data::Table&)>& fill) {
+        fx.make_table("CUSTOMER", fx.sharedData);
+        fx.add_row(fx.sharedData, "customer.dbf", [&](platform::data::Table& t) {
+            t.FieldByName("code").SetAsString("C100");
+            fill(t);
+        });
+    }
+    void on_sale() {
+        context.Transaction->header().set_text("custcode", "C100");
+        context.Transaction->header().set_text("custname", "JANE DOE");
+    }
+    // Label and print flag of user-defined customer field n (1 to 10).
+    void customer_field(int n, const char* label, char print) {
+        const std::size_t index = static_cast<std::size_t>(n - 1);
+        std::memcpy(context.CusmanTexts.data() + reg::customer_field_text::FirstLabel +
+                        reg::customer_field_text::LabelSlot * index,
+                    label, std::strlen(label) + 1);
+        context.CusmanTexts[reg::customer_field_text::FirstPrintFlag + index] =
+            static_cast<std::uint8_t>(print);
+    }
+};
+
+TEST_F(receipt_CustomerTest, MemberGetsThePointsBoxAndThePointsLinesFollowIt) {
+    customer([](platform::data::Table& t) { t.FieldByName("member").SetAsBoolean(true); });
+    fx.set_store_number(StoreTagField::points_loyalty_program, 1);
+    context.LoadSettingsRecords();
+    text(reg::closing_text::SalePointsLabel, "Earned");
+    text(reg::closing_text::PointsBalanceLabel, "Balance");
+    text(reg::closing_text::PointsLabel, "Points");
+    sale({{"", "BONUS WEEKEND", 5, 0, 0, 50, "B"}, {"", "DOUBLE", 5, 0, 0, 25, "B"}});
+    on_sale();
+    context.Sale.memberPoints = {12.5, 20, 100, 92.5};
+    const std::string stars(40, '*');
+    const std::string lines = "*        Points (BONUS WE):        50  *\r\n"
+                              "*          Points (DOUBLE):        25  *\r\n"
+                              "*             Total Points:        75  *\r\n" +
+                              stars + "\r\n";
+    EXPECT_NE(closing().find(stars + "\r\n" +
+                             "*           Previous Points:    100.00 *\r\n"
+                             "*                    Earned:     12.50 *\r\n"
+                             "*           Points Redeemed:     20.00 *\r\n"
+                             "*                   Balance:     92.50 *\r\n" +
+                             stars + "\r\n" + lines),
+              std::string::npos);
+
+    // No box for a layaway payment: the points lines open their own row.
+    sale({{"", "BONUS WEEKEND", 5, 0, 0, 50, "B"}, {"", "DOUBLE", 5, 0, 0, 25, "B"}}, 10);
+    on_sale();
+    const std::string layaway = closing();
+    EXPECT_EQ(layaway.find("Previous Points"), std::string::npos);
+    EXPECT_NE(layaway.find(stars + "\r\n" + lines), std::string::npos);
+}
+
+TEST_F(receipt_CustomerTest, MercuryLoyaltyLinkPrintsTheAccountsPointsOrNoBox) {
+    struct MercuryHost : print_RecordingHost {
+        bool MercuryLoyaltyPoints(reg::RegisterContext&, double (&points)[3]) override {
+            points[0] = 150;
+            points[1] = 1000;
+            points[2] = 1150;
+            return true;
+        }
+    };
+    customer([](platform::data::Table& t) { t.FieldByName("member").SetAsBoolean(true); });
+    fx.set_store_number(StoreTagField::points_loyalty_program, 1);
+    fx.set_terminal_number(TermTagField::network_service, 94);
+    fx.set_option("Mercury", "Loyalty", "true");
+    context.LoadSettingsRecords();
+    text(reg::closing_text::SalePointsLabel, "Earned");
+    text(reg::closing_text::PointsBalanceLabel, "Balance");
+    sale({});
+    on_sale();
+    const std::string stars(40, '*');
+    // Without the service's answer there is no box.
+    EXPECT_EQ(closing().find('*'), std::string::npos);
+
+    context.PrintingHost = std::make_shared<MercuryHost>();
+    EXPECT_NE(closing().find(stars + "\r\n" +
+                             "*                    Earned:       150  *\r\n"
+                             "*           Previous Points:      1000  *\r\n"
+                             "*                   Balance:      1150  *\r\n" +
+                             stars + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(receipt_CustomerTest, NonMemberHasNoPointsBox) {
+    customer([](platform::data::Table& t) { t.FieldByName("member").SetAsBoolean(false); });
+    fx.set_store_number(StoreTagField::points_loyalty_program, 1);
+    context.LoadSettingsRecords();
+    sale({});
+    on_sale();
+    context.Sale.memberPoints = {12.5, 0, 100, 112.5};
+    EXPECT_EQ(closing().find('*'), std::string::npos);
+}
+
+TEST_F(receipt_CustomerTest, UserFieldsMarkedForPrintingFollowTheCustomerName) {
+    customer([](platform::data::Table& t) {
+        t.FieldByName("search00").SetAsString("RED");
+        t.FieldByName("search01").SetAsString("TALL");
+        t.FieldByName("search03").SetAsString("GOLD MEMBER SINCE 2001");
+    });
+    customer_field(1, "Colour", 'Y');
+    customer_field(2, "Height", 'N');
+    customer_field(3, "Size", 'Y'); // no value
+    customer_field(4, "Tier", 'Y');
+    sale({});
+    on_sale();
+    EXPECT_NE(
+        closing().find(receipt_pad("JANE DOE", 40) + "\r\n\r\nColour: RED\r\nTier: GOLD MEMBER SINC\r\n\r\n"),
+        std::string::npos);
+
+    // Without a flag set nothing of it prints.
+    customer_field(1, "Colour", 'N');
+    customer_field(4, "Tier", 'N');
+    EXPECT_NE(closing().find(receipt_pad("JANE DOE", 40) + "\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(closing().find("RED"), std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, RentalSalePrintsTheRentalContractAndEverySaleTheContractFile) {
+    fx.set_store_number(StoreTagField::support_rentals, 1);
+    context.LoadSettingsRecords();
+    context.RentalsEnabled = true;
+    canned("RENTAL.PRN", "RENTAL AGREEMENT [$$$$$$$$]\r\n");
+    canned("RENTAL.CPY", "RENTAL COPY [$$$$$$$$]\r\n");
+    canned("CONTRACT.PRN", "TERMS [$$$$$$$$]\r\n");
+    sale({{"R1", "CANOE", 0, 40, 1, 40}});
+    context.Transaction->header().set_real("total", 42.5);
+    EXPECT_EQ(closing().find("RENTAL"), std::string::npos);
+    EXPECT_NE(closing().find("TERMS [$42.50  ]\r\n"), std::string::npos);
+
+    auto rental = context.Transaction->line(0);
+    rental.set_integer("scale_uom", reg::kRentalLineFlag);
+    EXPECT_NE(closing().find("RENTAL AGREEMENT [$42.50  ]\r\n"), std::string::npos);
+    EXPECT_NE(closing(true).find("RENTAL COPY [$42.50  ]\r\n"), std::string::npos);
+
+    // A voided rental line or rentals not run: no contract.
+    rental.set_integer("void", 1);
+    EXPECT_EQ(closing().find("RENTAL"), std::string::npos);
+    rental.set_integer("void", 0);
+    context.RentalsEnabled = false;
+    EXPECT_EQ(closing().find("RENTAL"), std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, SpecialOrderPrintsItsPickupDateAfterTheTitle) {
+    text(941, "SPECIAL ORDER");
+    context.Options.SpecialOrderCaptionPickupDate = "Pickup Date";
+    sale({}, 3, 2);
+    context.Transaction->header().set_integer(
+        "paydate", static_cast<std::int64_t>(platform::encode_date(2024, 1, 12) -
+                                             platform::encode_date(1980, 1, 1) + 1));
+    EXPECT_NE(
+        closing().find("------------ SPECIAL ORDER -------------\r\nPickup Date Friday, 01/12/2024\r\n"),
+        std::string::npos);
+}
+
+TEST_F(receipt_Test, LodgeTarrGiftReceiptLeavesOutTheRewardLines) {
+    fx.set_option("CLIENT", "NAME", "The Lodge Tarr Camp");
+    fx.set_store_number(StoreTagField::customer_reward_rebate_dept, 42);
+    fx.set_store_text(StoreTagField::customer_reward_gc_product_code, "RWDGC");
+    context.LoadSettingsRecords();
+    sale({{"1001", "MILK", 0, 4.95, 1, 4.95},
+          {"RWDGC", "REWARD CARD", 0, 10, 1, 10},
+          {"", "REBATE", 5, 0, 0, -10, "42"},
+          {"", "CAMP NOTE", 5, 0, 0, 0, "Z"}});
+    auto body = [&] { return on_text_copy([&] { reg::print_transaction_body_receipt(context, 1); }); };
+    std::string out = body();
+    for (const char* text : {"1001", "RWDGC", "REBATE", "CAMP NOTE"})
+        EXPECT_NE(out.find(text), std::string::npos) << text;
+
+    context.Sale.giftReceipt = true;
+    out = body();
+    EXPECT_NE(out.find("1001"), std::string::npos);
+    for (const char* text : {"RWDGC", "REBATE", "CAMP NOTE"})
+        EXPECT_EQ(out.find(text), std::string::npos) << text;
+
+    // Another edition prints every line of the gift receipt.
+    fx.set_option("CLIENT", "NAME", "corner store");
+    out = body();
+    for (const char* text : {"RWDGC", "REBATE", "CAMP NOTE"})
+        EXPECT_NE(out.find(text), std::string::npos) << text;
+}
+
+TEST_F(receipt_Test, BraskSubtotalHoldsTheHiddenSecondTax) {
+    context.Options.ShowTax2 = false;
+    two_line_cash_sale();
+    context.Sale.totals.tax[1] = 1.20;
+    const std::string plain = on_text_copy([&] { reg::PrintReceiptTotals(context, 0); });
+    EXPECT_NE(plain.find("Subtotal:    $16.95\r\n"), std::string::npos);
+    context.Client = reg::ClientEdition("brask");
+    const std::string brask = on_text_copy([&] { reg::PrintReceiptTotals(context, 0); });
+    EXPECT_NE(brask.find("Subtotal:    $18.15\r\n"), std::string::npos);
+    // With the second tax shown the subtotal is the plain one.
+    context.Options.ShowTax2 = true;
+    EXPECT_NE(on_text_copy([&] { reg::PrintReceiptTotals(context, 0); }).find("Subtotal:    $16.95\r\n"),
+              std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, AutomaticSignatureCopyWithoutDetailsGoesStraightToTheSignature) {
+    struct AutomaticHost : print_RecordingHost {
+        bool AutomaticCopy() override { return true; }
+    };
+    context.PrintingHost = std::make_shared<AutomaticHost>();
+    fx.set_store_number(StoreTagField::pay_print_signature, 1);
+    fx.set_store_text(StoreTagField::si_message, "THANK YOU");
+    fx.set_terminal_number(TermTagField::auto_copies_signature, 1);
+    context.LoadSettingsRecords();
+    text(reg::closing_text::SignatureLabel, "Sign");
+    sale({});
+    context.Sale.totals.total = 10;
+    context.Sale.totals.tendered[0] = 10;
+    std::string out = closing(true);
+    EXPECT_NE(out.find("Sign : "), std::string::npos);
+    EXPECT_EQ(out.find("THANK YOU"), std::string::npos);
+
+    fx.set_terminal_number(TermTagField::auto_copies_details, 1);
+    context.LoadSettingsRecords();
+    out = closing(true);
+    EXPECT_NE(out.find("THANK YOU"), std::string::npos);
+    EXPECT_NE(out.find("Sign : "), std::string::npos);
+}
+
+class receipt_DirectTest : public receipt_Test {
+protected:
+    // The primary printer on LPT1, printed into a spool file whose folder appears on the
+    // `appear_at`-th event pump (never for 0).
+    void direct_primary(int appear_at) {
+        context.PrinterSlots.reset();
+        write_printers({"p1.prn", "LPT1", "p3.prn", "p4.prn"});
+        context.PrinterSlots = std::make_unique<reg::PrinterSlotTable>(context);
+        context.PrinterSlots->SetParallelPorts({{1, spool + "/lpt1.out"}});
+        context.Options.PrintDirect = true;
+        fx.ui.set_pump([this, appear_at](int) {
+            if (++pumps == appear_at) platform::fs::make_directory(spool);
+        });
+    }
+    std::string spooled() {
+        if (std::FILE* stream = context.PrinterSlots->SlotStream(2)) std::fflush(stream);
+        return platform::fs::file_exists(spool + "/lpt1.out")
+                   ? testsupport::read_whole_file(spool + "/lpt1.out")
+                   : "<missing>";
+    }
+    std::string spool = fx.root + "/spool";
+    int pumps = 0;
+};
+
+TEST_F(receipt_DirectTest, PrimaryReopensAroundEachDestinationAndWaitsForItsDevice) {
+    direct_primary(3);
+    fx.write_file(fx.term, "LOGO.PRN", {0x1b, 'L', 0x00, 0xff});
+    canned("HEADER.PRN", "WELCOME [$$$$$$$]\r\n");
+    two_line_cash_sale();
+    const int sleeps = fx.clock.sleeps();
+
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+
+    // Three tries failed before the device came: three 1 ms pauses on the clock. Every
+    // re-open initialises the printer: before and after the receipt, after the screen copy
+    // and after the text copy.
+    EXPECT_EQ(fx.clock.sleeps() - sleeps, 3);
+    EXPECT_EQ(spooled(), "<1>" + golden_cash_sale() + "<1><1><1>");
+    EXPECT_NE(working_file("T-1234-20240105.TXT").find("Total:"), std::string::npos);
+}
+
+TEST_F(receipt_DirectTest, PrimaryThatNeverOpensGivesUpAfterItsTriesAndTheCopiesPrint) {
+    direct_primary(0);
+    two_line_cash_sale();
+    const int sleeps = fx.clock.sleeps();
+
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+
+    EXPECT_EQ(spooled(), "<missing>");
+    EXPECT_LE(fx.clock.sleeps() - sleeps, 4 * reg::kPrimaryReopenTries);
+    EXPECT_GE(fx.clock.sleeps() - sleeps, reg::kPrimaryReopenTries - 1);
+    EXPECT_NE(diagnostic_log().find("primary printer re-open failure"), std::string::npos);
+    EXPECT_NE(working_file("T-1234-20240105.TXT").find("Total:"), std::string::npos);
+}
+
+TEST_F(receipt_Test, OnAccountSaleAlsoPrintsTheSecondaryReceiptCopy) {
+    fx.set_store_number(StoreTagField::on_acct_type, 2);
+    fx.set_terminal_number(TermTagField::si_paper_type_lpt2, 2);
+    context.LoadSettingsRecords();
+    two_line_cash_sale();
+    context.Sale.totals.tendered[0] = 0;
+    context.Sale.totals.tendered[1] = 17.80;
+    context.Sale.totals.cashChange = 0;
+    open_slot(1);
+    context.CurrentPrinterSlot = 0;
+    context.CurrentPrinterStream = nullptr;
+
+    fx.set_option("ON_ACCOUNT", "SECONDARY_PRINTER", "no");
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_EQ(slot_file("p1.prn"), "");
+
+    fx.set_option("ON_ACCOUNT", "SECONDARY_PRINTER", "yes");
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    const std::string secondary = slot_file("p1.prn");
+    EXPECT_NE(secondary.find("CORNER STORE"), std::string::npos);
+    EXPECT_NE(secondary.find("1002"), std::string::npos);
+    EXPECT_NE(secondary.find("   Tender :          VISA :    $17.80<8>"), std::string::npos);
+}
+
+TEST_F(receipt_ClosingTest, FinishedSalePrintsThePendingGiftCardLinesOnce) {
+    context.GiftHost.GiftHostBound = true;
+    context.GiftHost.GiftReceiptLines = std::vector<std::string>{"Gift Card: 1234", "Balance  : 5.00"};
+    sale({});
+    context.Sale.totals.total = 10;
+    context.Sale.totals.tendered[0] = 10;
+    open_slot(2);
+    reg::print_receipt_closing(context, false, 0);
+    const std::string first = primary();
+    EXPECT_NE(first.find("Gift Card: 1234<8>Balance  : 5.00<8>"), std::string::npos);
+    EXPECT_TRUE(context.GiftHost.GiftReceiptLines->empty());
+    reg::print_receipt_closing(context, false, 0);
+    EXPECT_EQ(primary().substr(first.size()).find("Gift Card"), std::string::npos);
+}
+
+TEST_F(receipt_Test, RecorderGetsTheClosingTenderLinesOncePerSale) {
+    // The recorder: a listening socket whose queue takes the register's connection; the test
+    // accepts and reads it once the receipt is done.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    fx.set_terminal_number(TermTagField::dvr_device, 2);
+    fx.set_terminal_text(TermTagField::dvr_address, "127.0.0.1");
+    fx.set_terminal_number(TermTagField::dvr_port, ntohs(address.sin_port));
+    fx.set_terminal_number(TermTagField::dvr_pos_emulation, 2);
+    fx.set_terminal_number(TermTagField::electronic_journal, 1);
+    context.LoadSettingsRecords();
+    context.DvrConnectWaitMs = 5000;
+    context.DvrSendWaitMs = 5000;
+    reg::OpenDvrLink(context);
+    two_line_cash_sale();
+
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    context.DvrSocket.reset();
+
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    std::string received;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(peer, chunk, sizeof chunk)) > 0)
+        received.append(chunk, static_cast<std::size_t>(n));
+    ::close(peer);
+    ::close(listener);
+    auto count = [&](const std::string& text) {
+        int found = 0;
+        for (std::size_t at = received.find(text); at != std::string::npos; at = received.find(text, at + 1))
+            ++found;
+        return found;
+    };
+    // The primary printer and three journal copies print the closing; the recorder gets its
+    // tender and change lines once.
+    EXPECT_EQ(count("Tender :          CASH :    $20.00\r\n"), 1) << received;
+    EXPECT_EQ(count("         Change:     $2.20\r\n"), 1) << received;
 }
 
 } // namespace
