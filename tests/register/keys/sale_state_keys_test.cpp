@@ -110,6 +110,27 @@ TEST_F(SaleStateKeysTest, EnsureSaleStartedOpensASaleOnlyWhenNoneIsOpen) {
     EXPECT_FALSE(context.SaleHeaderPrinted);
 }
 
+TEST_F(SaleStateKeysTest, ClearSaleResetsThePriceTypeOnlyWhenOneIsSet) {
+    terminal(shared::TermTagField::price_type_default, 1);
+    struct Case {
+        int before;
+        int after;
+    };
+    for (const Case& c : {Case{3, 1}, Case{0, 0}}) {
+        open_sale(3);
+        context.Sale.priceLevel = static_cast<std::uint8_t>(c.before);
+        context.Sale.totals.tendered[0] = 5.0;
+        context.Sale.totals.total = 12.5;
+        context.Transaction->set_line_count(2);
+        EXPECT_EQ(reg::ClearSale(context), 0);
+        EXPECT_EQ(context.Sale.priceLevel, c.after) << c.before;
+        EXPECT_FALSE(context.Sale.open);
+        EXPECT_EQ(context.Transaction->line_count(), 0);
+        EXPECT_DOUBLE_EQ(context.Sale.totals.tendered[0], 0.0);
+        EXPECT_DOUBLE_EQ(context.Sale.totals.total, 0.0);
+    }
+}
+
 TEST_F(SaleStateKeysTest, ClosedSaleTest) {
     struct Case {
         bool open;
