@@ -1,4 +1,4 @@
-// The register function dispatcher and the pieces every function shares.
+// The register function dispatcher and what every function shares.
 #include "register/keys/function_dispatch.h"
 
 #include <string>
