@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace reg {
 
 // A rectangle in pixels, relative to the parent (a cell) or to the screen (the form).
@@ -98,6 +100,15 @@ public:
     virtual void ClearEntryField() {}
     virtual void ShowLinePrompt(std::string_view /*text*/) {}
     virtual int PickListKey() const { return 0; }
+
+    // The entry panel that the register functions' prompt fields are put in (null: none, the
+    // field then runs in its own dialog), and the receiver of the device keys 253 and 254
+    // (card and scanner data) while such a prompt runs.
+    virtual QWidget* EntryPanel() { return nullptr; }
+    virtual void SetDeviceKeyTarget(QWidget* /*receiver*/) {}
+    virtual void ClearDeviceKeyTarget() {}
+    // The main form's key handlers put back after a dialog (RestoreTermKey).
+    virtual void RestoreTermKey() {}
 };
 
 } // namespace reg

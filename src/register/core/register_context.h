@@ -53,6 +53,7 @@ class CustomerHost;
 class DeviceHost;
 class DvrLink;
 class Jenter;
+class KeysHost;
 class LaunchParams;
 class MainFormServices;
 class MainFormTables;
@@ -505,6 +506,16 @@ public:
     // label printer, in the order they were accepted; printed and emptied by the sale's end
     // and emptied when a sale is voided ----
     std::vector<CustomLabel> CustomLabelQueue;
+
+    // ---- Register functions (register/keys) ----
+    // The custom job of the preset discount key that last raised LINE_DISCOUNT or
+    // SUBTOTAL_DISCOUNT (0: none; nothing clears it), the open sale's header-printed mark, the
+    // cash-rounding switch of the start-up, and the keys' host of the folders above (installed
+    // by register/app; while none is, the neutral one answers "not available").
+    std::int32_t DiscountKeyJob = 0;
+    bool SaleHeaderPrinted = false;
+    bool CashRoundingOn = false;
+    std::shared_ptr<KeysHost> KeyFunctionHost;
 
     // ---- Program-wide values ----
     std::string barcodeFontName;

@@ -86,6 +86,8 @@ public:
     EntryCheck check_dialog_entries(int number, const std::string& password, int slot, int& level);
 
     RegisterSettings& settings() const { return settings_; }
+    // The rules of the password check (the soft-lock screen checks with the same ones).
+    const shared::PasswordCheckRules& rules() const { return rules_; }
     PromptContext& prompts() const { return prompts_; }
     platform::ui::UiService& ui() const;
     RegisterHost& host() const;

@@ -1,0 +1,84 @@
+// The neutral host of the register functions.
+#include "register/keys/keys_host.h"
+
+#include <memory>
+
+#include "register/core/key_data.h"
+#include "register/core/register_context.h"
+#include "register/print/receipt_print.h"
+#include "register/sale/sale_hosts.h"
+#include "register/sale/sale_posting.h"
+#include "register/signin/jenter.h"
+
+namespace reg {
+
+int KeysHost::StartPayment(RegisterContext& context, const PaymentRequest&) {
+    LogNotAvailable(context, "StartPayment");
+    return -1;
+}
+
+void KeysHost::SetGiftCardTendering(RegisterContext& context, bool on) {
+    if (on) LogNotAvailable(context, "gift-card tendering flag");
+}
+
+void KeysHost::ClearSaleCardList(RegisterContext& context) {
+    LogNotAvailable(context, "ClearSaleCardList");
+}
+
+void KeysHost::DropRecalledHold(RegisterContext& context) {
+    LogNotAvailable(context, "DropRecalledHold");
+}
+
+void KeysHost::PostalCodeEntry(RegisterContext& context) {
+    LogNotAvailable(context, "PostalCodeEntry");
+}
+
+double KeysHost::CashRoundingAdjustment(RegisterContext& context, double) {
+    LogNotAvailable(context, "CashRoundingAdjustment");
+    return 0.0;
+}
+
+void KeysHost::AddCashRoundingLine(RegisterContext& context) {
+    LogNotAvailable(context, "AddCashRoundingLine");
+}
+
+std::string KeysHost::ReadPinpadCard(RegisterContext& context) {
+    LogNotAvailable(context, "ReadPinpadCard");
+    return {};
+}
+
+void KeysHost::ResetSaleState(RegisterContext& context) {
+    LogNotAvailable(context, "ResetSaleState");
+}
+
+int KeysHost::RunKeyCustomJob(RegisterContext& context, int f) {
+    return reg::RunKeyCustomJob(context, f);
+}
+
+int KeysHost::RunCustomJob(RegisterContext& context, int job) {
+    return reg::RunCustomJob(context, job, 0, 0, 0);
+}
+
+int KeysHost::PrintTransaction(RegisterContext& context, int mode) {
+    return reg::PrintTransaction(context, mode, 0);
+}
+
+int KeysHost::LogSale(RegisterContext& context, bool write_key_data) {
+    return reg::LogSale(context, write_key_data);
+}
+
+int KeysHost::SupervisorApproval(RegisterContext& context, int slot, int level, bool force) {
+    Jenter& jenter = context.jenter();
+    const bool opened = jenter.user_file() < 0;
+    if (opened && jenter.user_file_open() < 0) return 0;
+    const int user = jenter.prompt_user_login(slot, level, force ? login_flags::Force : 0);
+    if (opened) jenter.user_file_close();
+    return user;
+}
+
+KeysHost& keys_host(RegisterContext& context) {
+    if (!context.KeyFunctionHost) context.KeyFunctionHost = std::make_shared<KeysHost>();
+    return *context.KeyFunctionHost;
+}
+
+} // namespace reg

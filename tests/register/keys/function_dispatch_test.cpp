@@ -1,0 +1,135 @@
+// Tests of the register function dispatcher: the numbers that do nothing, the shared handler
+// slots, the result, the refusal, the custom-job hooks and the stepwise running of steps.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "keys_fixture.h"
+#include "platform/core/error.h"
+#include "register/keys/function_dispatch.h"
+
+namespace {
+
+using keystest::KeysTest;
+
+class DispatchTest : public KeysTest {
+protected:
+    int dispatch(int f) {
+        int function = f;
+        int tender_flags = 4;
+        int asked = 0;
+        int key = 99;
+        int card_position = 2;
+        const int result =
+            reg::Reg_Function_operation(context, function, tender_flags, asked, key, card_position);
+        EXPECT_EQ(function, f) << "the function number is never changed";
+        last_key = key;
+        return result;
+    }
+    int last_key = 0;
+};
+
+TEST_F(DispatchTest, NumbersThatDoNothingChangeNothingLogNothingAndRunNoJob) {
+    std::vector<int> numbers = {0,  -3, -1, 256, 300, 69,  70,  73,  74,
+                                75, 82, 94, 154, 179, 181, 201, 214, 230};
+    for (int f = 104; f <= 153; ++f)
+        numbers.push_back(f);
+    open_sale(3);
+    context.SetEntryText("1234");
+    const std::vector<std::uint8_t> before(context.Transaction->bytes().begin(),
+                                           context.Transaction->bytes().end());
+    for (int f : numbers) {
+        EXPECT_EQ(dispatch(f), 0) << f;
+        EXPECT_EQ(last_key, 99) << f;
+    }
+    EXPECT_TRUE(new_log_lines().empty()) << new_log_lines().front();
+    EXPECT_TRUE(host->calls.empty()) << host->calls.front();
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_EQ(context.EntryText(), "1234");
+    EXPECT_TRUE(context.Sale.open);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), context.Transaction->bytes().begin()));
+}
+
+TEST_F(DispatchTest, ExactlySixtyFourNumbersOfTheRangeDoNothing) {
+    int none = 0;
+    for (int f = 0; f <= 255; ++f) {
+        EXPECT_EQ(reg::IsDoNothingFunction(f), reg::FunctionHandlerSlot(f) == 0) << f;
+        none += reg::IsDoNothingFunction(f);
+    }
+    EXPECT_EQ(none, 64);
+}
+
+TEST_F(DispatchTest, SharedGroupsReachOneHandlerThatSeesItsNumber) {
+    struct Group {
+        int slot;
+        std::vector<int> numbers;
+    };
+    std::vector<Group> groups = {{6, {6, 199}},
+                                 {22, {22, 71, 161, 169}},
+                                 {101, {101, 234, 235}},
+                                 {166, {166, 167}},
+                                 {226, {226, 227, 228}}};
+    for (int f = 237; f <= 253; ++f)
+        groups.back().numbers.push_back(f);
+    for (const Group& g : groups) {
+        for (int f : g.numbers) {
+            EXPECT_EQ(reg::FunctionHandlerSlot(f), g.slot) << f;
+            EXPECT_EQ(reg::FunctionHandlerOf(reg::FunctionHandlerSlot(f)), reg::FunctionHandlerOf(g.slot))
+                << f;
+        }
+    }
+    // A number outside the groups has its own slot.
+    for (int f : {1, 5, 7, 55, 56, 171, 189, 200, 229, 236, 254, 255})
+        EXPECT_EQ(reg::FunctionHandlerSlot(f), f) << f;
+
+    // The handler still waiting for its topic says which number reached it.
+    EXPECT_EQ(dispatch(6), 0);
+    EXPECT_EQ(dispatch(199), 0);
+    EXPECT_TRUE(logged("function 6 not built"));
+    EXPECT_TRUE(logged("function 199 not built"));
+}
+
+TEST_F(DispatchTest, TheResultIsZeroForEveryNumber) {
+    context.EntryCopy = "saved";
+    for (int f = -1; f <= 256; ++f)
+        EXPECT_EQ(dispatch(f), 0) << f;
+    EXPECT_EQ(context.EntryCopy, "");
+}
+
+TEST_F(DispatchTest, RefusalIsTheBeepAlone) {
+    context.SetEntryText("77");
+    reg::RefuseFunction(context);
+    EXPECT_EQ(beeps(), 2) << fx.ui.transcript();
+    EXPECT_EQ(context.EntryText(), "77");
+    EXPECT_TRUE(fx.ui.calls_of(platform::ui::CallKind::Warning).empty());
+}
+
+TEST_F(DispatchTest, DiscountKeyJobTakesThePlaceOfTheFunctionsJob) {
+    reg::RunDiscountOrFunctionJob(context, 2);
+    context.DiscountKeyJob = 17;
+    reg::RunDiscountOrFunctionJob(context, 2);
+    reg::RunDiscountOrFunctionJob(context, 36);
+    reg::RunFunctionJob(context, 5);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"RunKeyCustomJob 2", "RunCustomJob 17",
+                                                     "RunCustomJob 17", "RunKeyCustomJob 5"}));
+}
+
+TEST_F(DispatchTest, AFailedStepIsLoggedAndTheChainGoesOn) {
+    std::vector<std::string> ran;
+    EXPECT_FALSE(reg::RunStep(context, "print header", "print header receipt",
+                              [&] { throw platform::Error("boom"); }));
+    EXPECT_FALSE(reg::RunStep(context, "totals", "Fines Applied", [&] { throw std::out_of_range("range"); }));
+    EXPECT_TRUE(reg::RunStep(context, "next step", "next", [&] { ran.push_back("next"); }));
+    EXPECT_EQ(ran, std::vector<std::string>{"next"});
+    EXPECT_EQ(new_log_lines(),
+              (std::vector<std::string>{"print header", "print header receipt except: boom", "totals",
+                                        "Fines Applied except: range", "next step"}));
+}
+
+TEST_F(DispatchTest, AnExceptionOutsideTheFamilyPassesThrough) {
+    EXPECT_THROW(reg::RunStep(context, "step", "step", [] { throw 42; }), int);
+}
+
+} // namespace
