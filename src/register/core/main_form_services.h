@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace reg {
 
 // A rectangle in pixels, relative to the parent (a cell) or to the screen (the form).
@@ -98,6 +100,10 @@ public:
     virtual void ClearEntryField() {}
     virtual void ShowLinePrompt(std::string_view /*text*/) {}
     virtual int PickListKey() const { return 0; }
+
+    // The prompt panel "sDrawbox_0_40", where questions are asked on the prompt line; null
+    // when the form has none (a question then runs in its own small dialog).
+    virtual QWidget* PromptPanel() const { return nullptr; }
 };
 
 } // namespace reg
