@@ -16,6 +16,7 @@
 #include "platform/core/error.h"
 #include "platform/data/field.h"
 #include "platform/text/cp1252.h"
+#include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/client_switches.h"

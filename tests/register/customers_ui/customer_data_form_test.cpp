@@ -227,8 +227,11 @@ TEST_F(CustomerDataFormTest, BirthDateShowsItsDigitsAndSavesANumber) {
         reg::TCust_DataForm form(context);
         fx.ui.expect_dialog([&](QDialog& d) {
             auto& f = dynamic_cast<reg::TCust_DataForm&>(d);
-            if (!c.typed) EXPECT_EQ(edit(f, 1).Text(), "19800115");
-            if (c.typed) type_into(edit(f, 1), c.typed);
+            if (c.typed) {
+                type_into(edit(f, 1), c.typed);
+            } else {
+                EXPECT_EQ(edit(f, 1).Text(), "19800115");
+            }
             return ModalResult::OK;
         });
         ASSERT_EQ(form.Execute(reg::TCust_DataForm::LoadFromCustomer), 1);
@@ -275,8 +278,11 @@ TEST_F(CustomerDataFormTest, SearchListsOfferDescriptionsAndStoreCodes) {
             EXPECT_TRUE(shown(list(f, 1)));
             EXPECT_EQ(list(f, 1).Items(0), "N1") << "in CODE order, CODE for an empty DESC";
             EXPECT_EQ(list(f, 1).Items(1), "Retail");
-            if (!c.typed) EXPECT_EQ(list(f, 1).currentText().toStdString(), "Retail") << "r1 selects Retail";
-            if (c.typed) list(f, 1).setEditText(QString::fromStdString(c.typed));
+            if (c.typed) {
+                list(f, 1).setEditText(QString::fromStdString(c.typed));
+            } else {
+                EXPECT_EQ(list(f, 1).currentText().toStdString(), "Retail") << "r1 selects Retail";
+            }
             return ModalResult::OK;
         });
         ASSERT_EQ(form.Execute(reg::TCust_DataForm::LoadFromCustomer), 1);
@@ -293,18 +299,19 @@ TEST_F(CustomerDataFormTest, SearchListsOfferDescriptionsAndStoreCodes) {
 
 TEST_F(CustomerDataFormTest, PromotionsShowWhatIsLeft) {
     testsupport::write_text_file(fx.own + "/PROMOS.DAT", "Spring Sale,SP1,more\r\nSP2\r\n");
-    add_customer([](Table& t) {
+    struct Slot {
+        const char* code;
+        double quantity;
+        double sold;
+    };
+    const Slot promotions[] = {{"sp1", 3, 1}, {"EQ", 2, 2}, {"", 5, 0}, {"HALF", 2.5, 1}};
+    add_customer([&](Table& t) {
         t.FieldByName("code").SetAsString("M1");
-        const struct {
-            const char* code;
-            double quantity;
-            double sold;
-        } slots[] = {{"sp1", 3, 1}, {"EQ", 2, 2}, {"", 5, 0}, {"HALF", 2.5, 1}};
         for (int i = 0; i < 4; ++i) {
             const std::string n = "0" + std::to_string(i);
-            t.FieldByName("promocod" + n).SetAsString(slots[i].code);
-            t.FieldByName("promoqty" + n).SetAsFloat(slots[i].quantity);
-            t.FieldByName("promosol" + n).SetAsFloat(slots[i].sold);
+            t.FieldByName("promocod" + n).SetAsString(promotions[i].code);
+            t.FieldByName("promoqty" + n).SetAsFloat(promotions[i].quantity);
+            t.FieldByName("promosol" + n).SetAsFloat(promotions[i].sold);
         }
     });
     add_customer("M2");
