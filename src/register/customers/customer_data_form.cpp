@@ -96,21 +96,39 @@ std::int64_t store_number(const RegisterContext& context, StoreTagField field, i
 // The customer table column of a text field code (codes 1..13, 16, 17, 19, 101..110).
 std::string text_column(int code) {
     switch (code) {
-    case 1: return "lastname";
-    case 2: return "firstname";
-    case 3: case 4: case 5: case 6: return "address0" + std::to_string(code - 3);
-    case 7: return "phone";
-    case 8: return "fax";
-    case 9: return "status";
-    case 10: return "contact00";
-    case 11: return "contact01";
-    case 12: return "gstexempt";
-    case 13: return "pstexempt";
-    case 16: return "category";
-    case 17: return "email";
-    case 19: return "tax3exempt";
-    case 110: return "bus_name";
-    default: break;
+    case 1:
+        return "lastname";
+    case 2:
+        return "firstname";
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        return "address0" + std::to_string(code - 3);
+    case 7:
+        return "phone";
+    case 8:
+        return "fax";
+    case 9:
+        return "status";
+    case 10:
+        return "contact00";
+    case 11:
+        return "contact01";
+    case 12:
+        return "gstexempt";
+    case 13:
+        return "pstexempt";
+    case 16:
+        return "category";
+    case 17:
+        return "email";
+    case 19:
+        return "tax3exempt";
+    case 110:
+        return "bus_name";
+    default:
+        break;
     }
     if (code >= 101 && code <= 109) return "search" + two_digits(code - 101);
     return {};
@@ -119,7 +137,8 @@ std::string text_column(int code) {
 // A text written into a text column, cut at the column's width.
 void set_column_text(platform::data::Field& field, const std::string& utf8) {
     QString text = QString::fromStdString(utf8);
-    if (field.DataType() == platform::data::FieldType::String && field.Size() > 0 && text.size() > field.Size())
+    if (field.DataType() == platform::data::FieldType::String && field.Size() > 0 &&
+        text.size() > field.Size())
         text.truncate(field.Size());
     field.SetAsString(text.toStdString());
 }
@@ -219,7 +238,8 @@ TCust_DataForm::TCust_DataForm(RegisterContext& context, QWidget* owner)
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         const std::string field = field_with_separator();
         if (!field.empty()) {
-            context_.ui().warning("Customer", "The character \u00BA cannot be saved: remove it from " + field);
+            context_.ui().warning("Customer",
+                                  "The character \u00BA cannot be saved: remove it from " + field);
             return;
         }
         SetModalResult(ui::ModalResult::OK);
@@ -236,8 +256,9 @@ TCust_DataForm::TCust_DataForm(RegisterContext& context, QWidget* owner)
 
     // FormCreate.
     SetCaption("");
-    const std::string descriptor = context.settings().text(
-        context.settings().terminal_block(), shared::termtag_field(shared::TermTagField::language_descriptor));
+    const std::string descriptor =
+        context.settings().text(context.settings().terminal_block(),
+                                shared::termtag_field(shared::TermTagField::language_descriptor));
     LanguageCode = !descriptor.empty() && descriptor[0] != '\0' ? descriptor : "ENG";
     CustomerTexts = context.settings().load_language_block(kCustomerTextBytes, "I_CUSMAN", LanguageCode);
     LoadPromoNames(context, PromoNames, PromoCodes);
@@ -292,7 +313,8 @@ void TCust_DataForm::ApplyFont(const QFont& font) {
     list1.setGeometry(list1.x(), edit1.y() - 1, 37 * c + 25, list1.height());
     Label1Code->setGeometry(Label1Code->x(), label1.y(), label1.width(), label1.height());
     Edit1Code->setGeometry(edit1.x(), label1.y() - 3, Edit1Code->width(), edit1.height());
-    Panel2->setGeometry(Panel2->x(), Panel2->y(), Panel2->width(), Edit1Code->height() + 2 * Edit1Code->y() + 2);
+    Panel2->setGeometry(Panel2->x(), Panel2->y(), Panel2->width(),
+                        Edit1Code->height() + 2 * Edit1Code->y() + 2);
     for (int i = 1; i < kCustomerFormRows; ++i) {
         QLabel& above = *Labels[static_cast<std::size_t>(i - 1)];
         QLabel& label = *Labels[static_cast<std::size_t>(i)];
@@ -306,8 +328,9 @@ void TCust_DataForm::ApplyFont(const QFont& font) {
 }
 
 int TCust_DataForm::Execute(const LoadCallback& load) {
-    std::string code_label =
-        RegisterTexts ? platform::cp1252_to_utf8(RegisterTexts->TextAt(kRegCustomerCodeLabel)) : std::string();
+    std::string code_label = RegisterTexts
+                                 ? platform::cp1252_to_utf8(RegisterTexts->TextAt(kRegCustomerCodeLabel))
+                                 : std::string();
     if (code_label.empty()) code_label = CustomerText(kCustomerCodeLabel);
     Label1Code->setText(QString::fromStdString(WithColon(code_label)));
     RecordHandle& file = context_.Handles.customer;
@@ -322,19 +345,22 @@ int TCust_DataForm::Execute(const LoadCallback& load) {
     const auto& searchpos = shared::storetag_field(StoreTagField::cust_fieldposSearch);
     int largest_top = -1;
     for (int code_n = 1; code_n <= 20; ++code_n)
-        PlaceField(code_n, static_cast<int>(context_.settings().number(context_.settings().store_block(), fieldpos,
-                                                                       code_n - 1)),
+        PlaceField(code_n,
+                   static_cast<int>(
+                       context_.settings().number(context_.settings().store_block(), fieldpos, code_n - 1)),
                    largest_top);
     for (int code_n = 101; code_n <= 110; ++code_n)
-        PlaceField(code_n, static_cast<int>(context_.settings().number(context_.settings().store_block(), searchpos,
-                                                                       code_n - 101)),
+        PlaceField(code_n,
+                   static_cast<int>(context_.settings().number(context_.settings().store_block(), searchpos,
+                                                               code_n - 101)),
                    largest_top);
     if (largest_top >= 0) {
         const int edit_h = Edits[0]->height();
         resize(width(), edit_h / 3 + edit_h + largest_top + Panel2->height() + Panel1->height());
     }
     if (load) load(*this, context_);
-    if (LabelTextMode) SetLabelMode(LabelTextLines == 0 ? 2 : LabelTextLines, LabelTextLength == 0 ? 11 : LabelTextLength);
+    if (LabelTextMode)
+        SetLabelMode(LabelTextLines == 0 ? 2 : LabelTextLines, LabelTextLength == 0 ? 11 : LabelTextLength);
     FocusFirstEdit();
     return ShowModal(context_.ui()) == ui::ModalResult::OK ? 1 : -1;
 }
@@ -385,17 +411,41 @@ void TCust_DataForm::BuildField(int code, ui::Edit& edit, std::string& label, st
         return RegisterTexts ? platform::cp1252_to_utf8(RegisterTexts->TextAt(offset)) : std::string();
     };
     switch (code) {
-    case 1: text_row(30, 30, customer(73)); break;
-    case 2: text_row(15, 15, customer(94)); break;
-    case 3: text_row(35, 35, reg_text(kRegAddressLabel)); break;
-    case 4: case 5: case 6: text_row(35, 35, ""); break;
-    case 7: text_row(15, 15, reg_text(kRegPhoneLabel)); break;
-    case 8: text_row(15, 15, customer(157)); break;
-    case 9: text_row(15, 15, customer(178)); break;
-    case 10: text_row(35, 35, customer(199)); break;
-    case 11: text_row(35, 35, customer(220)); break;
-    case 12: text_row(12, 12, customer(241)); break;
-    case 13: text_row(12, 12, customer(262)); break;
+    case 1:
+        text_row(30, 30, customer(73));
+        break;
+    case 2:
+        text_row(15, 15, customer(94));
+        break;
+    case 3:
+        text_row(35, 35, reg_text(kRegAddressLabel));
+        break;
+    case 4:
+    case 5:
+    case 6:
+        text_row(35, 35, "");
+        break;
+    case 7:
+        text_row(15, 15, reg_text(kRegPhoneLabel));
+        break;
+    case 8:
+        text_row(15, 15, customer(157));
+        break;
+    case 9:
+        text_row(15, 15, customer(178));
+        break;
+    case 10:
+        text_row(35, 35, customer(199));
+        break;
+    case 11:
+        text_row(35, 35, customer(220));
+        break;
+    case 12:
+        text_row(12, 12, customer(241));
+        break;
+    case 13:
+        text_row(12, 12, customer(262));
+        break;
     case 14:
     case 15:
         edit.setMaxLength(1);
@@ -404,9 +454,15 @@ void TCust_DataForm::BuildField(int code, ui::Edit& edit, std::string& label, st
         label = WithColon(customer(code == 14 ? 1024 : 1045));
         edit.OnKeyPress = [this, &edit](char& key) { Edit2KeyPress(edit, key); };
         break;
-    case 16: text_row(10, 10, customer(1071)); break;
-    case 17: text_row(40, 40, customer(1092)); break;
-    case 18: label = WithColon(customer(kPriceTypeLabel)); break;
+    case 16:
+        text_row(10, 10, customer(1071));
+        break;
+    case 17:
+        text_row(40, 40, customer(1092));
+        break;
+    case 18:
+        label = WithColon(customer(kPriceTypeLabel));
+        break;
     case 19:
         edit.setMaxLength(1);
         edit.resize(2 * c + 5, edit.height());
@@ -535,7 +591,8 @@ bool TCust_DataForm::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             QWidget* w = qobject_cast<QWidget*>(watched);
-            if (auto* inner = qobject_cast<QLineEdit*>(w); inner && qobject_cast<QComboBox*>(inner->parentWidget()))
+            if (auto* inner = qobject_cast<QLineEdit*>(w);
+                inner && qobject_cast<QComboBox*>(inner->parentWidget()))
                 w = inner->parentWidget();
             if (qobject_cast<QComboBox*>(w)) {
                 move_to_next_control(*w);
@@ -547,12 +604,13 @@ bool TCust_DataForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCust_DataForm::SpeedButton0Click(int tag) {
-    ui::dialog_keypad_key(PanelTouchScr, tag, context_.DialogKeypadLatches.of(kCustomerFormLatches), [this]() -> QWidget* {
-        auto* edit = dynamic_cast<ui::Edit*>(ActiveControl());
-        if (!edit) return nullptr;
-        if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
-        return edit;
-    });
+    ui::dialog_keypad_key(PanelTouchScr, tag, context_.DialogKeypadLatches.of(kCustomerFormLatches),
+                          [this]() -> QWidget* {
+                              auto* edit = dynamic_cast<ui::Edit*>(ActiveControl());
+                              if (!edit) return nullptr;
+                              if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
+                              return edit;
+                          });
 }
 
 bool TCust_DataForm::RowValue(int row, int& code, std::string& value) const {
@@ -662,7 +720,8 @@ void TCust_DataForm::SaveToCustomer(TCust_DataForm& form, RegisterContext& conte
         std::string value;
         if (!form.RowValue(r, field, value)) continue;
         if (field == 14 || field == 15) {
-            customers.FieldByName(field == 14 ? "member" : "cheqallow").SetAsBoolean(platform::upper_text(value) == "Y");
+            customers.FieldByName(field == 14 ? "member" : "cheqallow")
+                .SetAsBoolean(platform::upper_text(value) == "Y");
         } else if (field == 18) {
             int entry = form.PriceTypeList ? form.PriceTypeList->currentIndex() : -1;
             if (entry > 26) entry += 6;
@@ -723,7 +782,8 @@ int LoadSearchList(RegisterContext& context, ui::ComboBox& list, std::vector<std
     return 1;
 }
 
-void LoadPromoNames(RegisterContext& context, std::vector<std::string>& names, std::vector<std::string>& codes) {
+void LoadPromoNames(RegisterContext& context, std::vector<std::string>& names,
+                    std::vector<std::string>& codes) {
     RegisterDataContext& data = context.data();
     std::string path;
     if (store_number(context, StoreTagField::support_network_offline) != 0) {
@@ -739,7 +799,8 @@ void LoadPromoNames(RegisterContext& context, std::vector<std::string>& names, s
     codes.clear();
     if (!platform::fs::file_exists(path)) return;
     const std::vector<std::string> lines = file_lines(path);
-    const char separator = !lines.empty() && lines[0].find(kPromoSeparator) != std::string::npos ? kPromoSeparator : ',';
+    const char separator =
+        !lines.empty() && lines[0].find(kPromoSeparator) != std::string::npos ? kPromoSeparator : ',';
     for (const std::string& line : lines) {
         const std::size_t p = line.find(separator);
         std::string name = line;
@@ -783,7 +844,8 @@ std::string ReadCode(const ui::ComboBox& list, const std::vector<std::string>& c
     const std::string text = list.currentText().toStdString();
     if (text.empty() || codes.empty()) return text;
     for (int i = list.count() - 1; i >= 0; --i)
-        if (same_text(list.Items(i), text)) return static_cast<std::size_t>(i) < codes.size() ? codes[static_cast<std::size_t>(i)] : text;
+        if (same_text(list.Items(i), text))
+            return static_cast<std::size_t>(i) < codes.size() ? codes[static_cast<std::size_t>(i)] : text;
     return text;
 }
 

@@ -153,7 +153,8 @@ void FillTypeList(platform::ui::ComboBox& list);
 int LoadSearchList(RegisterContext& context, platform::ui::ComboBox& list, std::vector<std::string>& codes,
                    const std::string& name);
 // The promotion names and codes of PROMOS.DAT (lines "name,code[,more]", or 0xBA-separated).
-void LoadPromoNames(RegisterContext& context, std::vector<std::string>& names, std::vector<std::string>& codes);
+void LoadPromoNames(RegisterContext& context, std::vector<std::string>& names,
+                    std::vector<std::string>& codes);
 // Shows a code in a list: the entry of its (case-insensitive) position in codes, else the text.
 void SelectCode(const std::string& code, platform::ui::ComboBox& list, const std::vector<std::string>& codes);
 // The code of the list's text: the code of the last entry equal to it (case-insensitive), else

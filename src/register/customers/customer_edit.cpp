@@ -80,11 +80,13 @@ int ask_create(RegisterContext& context, std::string& answer) {
     field->SetKeypadKind(kYesNoKeypad);
     field->SetBorderStyle(0);
     if (field->Edit()) field->Edit()->setMaxLength(1);
-    const bool echo = context.settings().number(context.settings().terminal_block(),
-                                                shared::termtag_field(shared::TermTagField::ad_echo_keyboard_input)) != 0;
+    const bool echo =
+        context.settings().number(context.settings().terminal_block(),
+                                  shared::termtag_field(shared::TermTagField::ad_echo_keyboard_input)) != 0;
     if (echo && field->Edit())
-        QObject::connect(field->Edit(), &QLineEdit::textChanged, field,
-                         [&context](const QString& text) { context.form().ShowLinePrompt(text.toStdString()); });
+        QObject::connect(field->Edit(), &QLineEdit::textChanged, field, [&context](const QString& text) {
+            context.form().ShowLinePrompt(text.toStdString());
+        });
     int key = end_code::Escape;
     try {
         key = field->Read();
@@ -111,7 +113,8 @@ bool PrepareCustomerDataForm(RegisterContext& context, TCust_DataForm& form) {
     form.ApplyFont(WidgetFont(main.FormFont(), form.font()));
     form.RegisterTexts = &context.LanguageTexts;
     const ScreenRect rect = main.FormRect();
-    form.setGeometry(rect.left + 10, form.y(), rect.width > 20 ? rect.width - 20 : form.width(), form.height());
+    form.setGeometry(rect.left + 10, form.y(), rect.width > 20 ? rect.width - 20 : form.width(),
+                     form.height());
 
     if (!main.HasTouchPanel()) return false;
     TouchKeyHandlers handlers;
@@ -155,7 +158,8 @@ int EditCustomer(RegisterContext& context, const std::string& code) {
                 TCust_DataForm::SaveToCustomer(form, context);
                 set_now_if_present(context, customers, "modifydate");
                 customers.CheckBrowseMode();
-                context.Sale.priceLevel = static_cast<std::uint8_t>(customers.FieldByName("type").AsInteger());
+                context.Sale.priceLevel =
+                    static_cast<std::uint8_t>(customers.FieldByName("type").AsInteger());
                 customer_host(context).ShowPriceType();
                 result = 1;
             } catch (const platform::FatalExitRequested&) {
@@ -210,7 +214,8 @@ int CreateNewCustomer(RegisterContext& context) {
                 set_now_if_present(context, customers, "createdate");
                 TCust_DataForm::SaveToCustomer(form, context);
                 if (context.Sale.membershipItem) {
-                    if (IsClientLodgeTarr(context)) customers.FieldByName("type").SetAsInteger(kLodgeTarrMemberType);
+                    if (IsClientLodgeTarr(context))
+                        customers.FieldByName("type").SetAsInteger(kLodgeTarrMemberType);
                     context.Sale.membershipItem = false;
                 }
                 appended = true;
@@ -222,7 +227,8 @@ int CreateNewCustomer(RegisterContext& context) {
                 if (customers.State() == platform::data::DataSetState::Insert) customers.Cancel();
                 unlock();
                 if (dynamic_cast<const CustomerExists*>(&e))
-                    context.ui().warning("Customer", std::string("Unable to Create New Customer\r") + e.what());
+                    context.ui().warning("Customer",
+                                         std::string("Unable to Create New Customer\r") + e.what());
             }
             if (appended) {
                 context.CustomerBalance = 0.0;
@@ -231,7 +237,8 @@ int CreateNewCustomer(RegisterContext& context) {
                     unlock();
                     context.Sale.createdCustomerCode = customers.FieldByName("code").AsString();
                     if (!IsClientQuillan(context))
-                        customer_host(context).WriteCustomerHeadOfficeRecord(context.Sale.createdCustomerCode);
+                        customer_host(context).WriteCustomerHeadOfficeRecord(
+                            context.Sale.createdCustomerCode);
                     result = 1;
                 } catch (const platform::FatalExitRequested&) {
                     unlock();
@@ -240,7 +247,8 @@ int CreateNewCustomer(RegisterContext& context) {
                     unlock();
                     context.LogDiagnostic(std::string("Customer Post Except: ") + e.what());
                     result = -1;
-                    context.ui().warning("Customer", std::string("Unable to Create New Customer\r") + e.what());
+                    context.ui().warning("Customer",
+                                         std::string("Unable to Create New Customer\r") + e.what());
                     reopen_customers(context, customers);
                 }
             }

@@ -10,8 +10,8 @@ namespace reg {
 
 namespace fs = platform::fs;
 
-int open_record_path(fs::File& file, bool create_when_missing, bool /*shared_access*/, const std::string& path,
-                     std::string* reason) {
+int open_record_path(fs::File& file, bool create_when_missing, bool /*shared_access*/,
+                     const std::string& path, std::string* reason) {
     try {
         if (file.is_open()) file.close();
         file.open(path, create_when_missing ? fs::OpenMode::OpenOrCreate : fs::OpenMode::ReadWrite);

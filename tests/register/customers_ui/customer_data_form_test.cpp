@@ -340,13 +340,17 @@ TEST_F(CustomerDataFormTest, PromotionNamesAndCodesOfPromosDat) {
     reg::LoadPromoNames(context, names, codes);
     EXPECT_TRUE(names.empty()) << "no file";
 
-    testsupport::write_text_file(fx.own + "/PROMOS.DAT", "Spring Sale,SP1,more\r\nSP2\r\n,LEAD\r\nName,,x\r\n");
+    testsupport::write_text_file(fx.own + "/PROMOS.DAT",
+                                 "Spring Sale,SP1,more\r\nSP2\r\n,LEAD\r\nName,,x\r\n");
     reg::LoadPromoNames(context, names, codes);
     EXPECT_EQ(names, (std::vector<std::string>{"Spring Sale", "SP2", ",LEAD", "Name"}));
     EXPECT_EQ(codes, (std::vector<std::string>{"SP1", " ", " ", " "}));
 
     // The separator byte 0xBA when the first line holds it.
-    testsupport::write_text_file(fx.own + "/PROMOS.DAT", "A,1\xBA" "C1\xBA" "x\r\nB\xBA" "C2\r\n");
+    testsupport::write_text_file(fx.own + "/PROMOS.DAT", "A,1\xBA"
+                                                         "C1\xBA"
+                                                         "x\r\nB\xBA"
+                                                         "C2\r\n");
     reg::LoadPromoNames(context, names, codes);
     EXPECT_EQ(names, (std::vector<std::string>{"A,1", "B"}));
     EXPECT_EQ(codes, (std::vector<std::string>{"C1", "C2"}));

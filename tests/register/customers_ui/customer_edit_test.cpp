@@ -63,7 +63,8 @@ protected:
         });
     }
     void form(FormScript script) {
-        fx.ui.expect_dialog([s = std::move(script)](QDialog& d) { return s(dynamic_cast<reg::TCust_DataForm&>(d)); });
+        fx.ui.expect_dialog(
+            [s = std::move(script)](QDialog& d) { return s(dynamic_cast<reg::TCust_DataForm&>(d)); });
     }
     static ModalResult ok(reg::TCust_DataForm& f) {
         platform::ui::click(*f.BitBtn1);

@@ -107,7 +107,9 @@ protected:
         sql("create table '" + customer_path() + "' (" + list + ")");
         sql("create index CODE on '" + customer_path() + "' (code)");
     }
-    void add_customer(const std::function<void(Table&)>& fill) { fx.add_row(fx.sharedData, "customer.dbf", fill); }
+    void add_customer(const std::function<void(Table&)>& fill) {
+        fx.add_row(fx.sharedData, "customer.dbf", fill);
+    }
     void add_customer(std::string_view code) {
         add_customer([&](Table& t) { t.FieldByName("code").SetAsString(code); });
     }
@@ -155,8 +157,8 @@ protected:
             platform::write_int(store, shared::storetag_field(shared::StoreTagField::cust_fieldpos), row,
                                 static_cast<std::size_t>(code - 1));
         else
-            platform::write_int(store, shared::storetag_field(shared::StoreTagField::cust_fieldposSearch), row,
-                                static_cast<std::size_t>(code - 101));
+            platform::write_int(store, shared::storetag_field(shared::StoreTagField::cust_fieldposSearch),
+                                row, static_cast<std::size_t>(code - 101));
         write_store();
     }
     void store_number(shared::StoreTagField field, std::int64_t value) {
