@@ -46,8 +46,8 @@ inline constexpr const char* kCustomerDataTouchSection = "EDIT_CUSTOMER_DATA";
 // Class name under which the form's keypad latches are kept (shared by every instance).
 inline constexpr const char* kCustomerFormLatches = "TCust_DataForm";
 
+// The form declares no signals or slots of its own, so it needs no meta-object of its own.
 class TCust_DataForm : public platform::ui::Form {
-    Q_OBJECT
 public:
     using LoadCallback = std::function<void(TCust_DataForm& form, RegisterContext& context)>;
 
