@@ -74,7 +74,7 @@ void set_now_if_present(RegisterContext& context, TTableCustomer& customers, con
 // The create question on the prompt line: the key that ended it and the answer typed.
 int ask_create(RegisterContext& context, std::string& answer) {
     std::array<char, 2> buffer{'N', '\0'};
-    const std::string label = context.LanguageTexts.TextAt(kCreateCustomerQuestion);
+    const std::string label = platform::cp1252_to_utf8(context.LanguageTexts.TextAt(kCreateCustomerQuestion));
     auto* field = new T_atget_field(context.prompts(), context.form().PromptPanel(), buffer, label.c_str());
     field->Picture = 'X';
     field->SetKeypadKind(kYesNoKeypad);
