@@ -6,6 +6,7 @@
 #include "platform/fs/paths.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
+#include "platform/time/clock.h"
 #include "platform/xbase/cdx_cursor.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
@@ -419,6 +420,21 @@ std::string Table::describe() const {
 
 xbase::DbfTable* Table::engine() const {
     return Active() ? rows().table_.get() : nullptr;
+}
+
+bool Table::LockAppends(int timeout_ms) {
+    if (!Active()) throw DataError(describe() + ": the table is closed");
+    platform::Clock& clock = clock_ ? *clock_ : platform::system_clock();
+    const std::int64_t start = clock.ticks_ms();
+    for (;;) {
+        if (rows().table_->lock_header()) return true;
+        if (clock.ticks_ms() - start >= timeout_ms) return false;
+        clock.sleep_ms(1);
+    }
+}
+
+void Table::UnlockAppends() {
+    if (Active()) rows().table_->unlock_header();
 }
 
 std::string Table::HighSortValue() const {

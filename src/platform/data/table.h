@@ -89,6 +89,14 @@ public:
     enum class LockState { Free, ByThisProgram, ByAnother };
     LockState RecordLockState();
 
+    // The table's append lock (the header lock that every append takes): while it is held no
+    // other program or open adds a record, and the record count and the index are read
+    // afresh, so a look-up made under it sees every record appended before. Waits up to
+    // timeout_ms on the table's clock for another holder; false when it is still held then.
+    // Appends and posts of this open go on while it is held. Close releases it too.
+    bool LockAppends(int timeout_ms);
+    void UnlockAppends();
+
     // A text that sorts after every key text of the table's collation (two bytes), for ends
     // of text ranges.
     std::string HighSortValue() const;

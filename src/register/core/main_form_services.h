@@ -109,6 +109,9 @@ public:
     virtual void ClearDeviceKeyTarget() {}
     // The main form's key handlers put back after a dialog (RestoreTermKey).
     virtual void RestoreTermKey() {}
+    // The prompt panel "sDrawbox_0_40", where questions are asked on the prompt line; null
+    // when the form has none (a question then runs in its own small dialog).
+    virtual QWidget* PromptPanel() const { return nullptr; }
 };
 
 } // namespace reg

@@ -178,6 +178,7 @@ struct SaleState {
     AgeCheckInfo ageCheck;
 
     std::string createdCustomerCode; // a customer created during the sale
+    bool membershipItem = false;     // the sale holds an item with a membership value
     bool customerLoaded = false;
     bool customerEntryActive = false;
     std::array<std::int32_t, kExternalKeyDataCounters> externalKeyData{};

@@ -44,6 +44,11 @@ public:
     // The customer's rental summary (fines and overdue rentals); empty when there is nothing.
     virtual std::string LoadRentals(std::string_view /*customer_code*/) { return {}; }
 
+    // ---- Customers created at the register ----
+    // Appends the created customer's head-office update record to receipts.dat; the neutral
+    // host writes nothing.
+    virtual void WriteCustomerHeadOfficeRecord(std::string_view /*customer_code*/) {}
+
     // ---- The synchronisation's customer appliers ----
     // The synchronisation dialog exists.
     virtual bool SyncDialogPresent() { return false; }

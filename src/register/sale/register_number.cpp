@@ -11,6 +11,7 @@
 #include "register/core/register_context.h"
 #include "register/data/data_context.h"
 #include "register/data/messages.h"
+#include "register/data/record_path.h"
 #include "register/data/settings_files.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
@@ -64,16 +65,7 @@ std::vector<NumberPlace> number_places(const RegisterContext& context) {
 
 bool open_with_tries(RegisterContext& context, const NumberPlace& place, fs::File& file,
                      std::string& reason) {
-    for (int n = 0; n < place.tries; ++n) {
-        try {
-            file.open(place.path, fs::OpenMode::OpenOrCreate);
-            return true;
-        } catch (const std::exception& e) {
-            reason = e.what();
-        }
-        context.clock().sleep_ms(kPosnumRetryMs);
-    }
-    return false;
+    return OpenFileRetried(context.clock(), file, true, true, place.path, place.tries, &reason) > 0;
 }
 
 // Reads the number, writes the next one; the caller holds the lock where there is one.

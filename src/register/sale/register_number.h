@@ -12,8 +12,9 @@
 // the working folder is used, not locked.
 //
 // Opening tries 50 times (10 for the working folder's file when offline support is on),
-// 100 ms of the context's clock apart. A locked number is read and written only under the
-// lock on bytes 0..3, waited for on the clock (a dead holder's lock is freed by the kernel).
+// pausing 100 ms of the context's clock after every try (OpenFileRetried). A locked number is
+// read and written only under the lock on bytes 0..3, waited for on the clock (a dead holder's
+// lock is freed by the kernel).
 // When the file cannot be opened after all tries, or its lock is still held after 30 s, an
 // error box names the file and the reason with Retry and Cancel: Retry starts again; Cancel
 // gives the sale 100000 and logs it, so a repeated number only follows the clerk's choice.
@@ -28,7 +29,6 @@ class RegisterContext;
 
 inline constexpr int kPosnumOpenTries = 50;
 inline constexpr int kPosnumOfflineOpenTries = 10;
-inline constexpr int kPosnumRetryMs = 100;
 inline constexpr int kPosnumLockWaitMs = 30000;
 inline constexpr int kPosnumLockRetryMs = 5;
 

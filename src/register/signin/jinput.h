@@ -173,6 +173,9 @@ public:
     void SetBorderStyle(int style);
     int BorderStyle() const { return border_style_; }
     void SetKeypadName(const std::string& name) { KeypadName = name; }
+    // The keypad kind: the touch keypad the main form shows while the field reads ("YES_NO",
+    // "CUSTOMER_DATA", ...); the same value as the keypad name.
+    void SetKeypadKind(const std::string& kind) { KeypadName = kind; }
     void SetTitle(const std::string& title);
 
     void Show(bool focus);

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "platform/data/data_errors.h"
+#include "platform/time/clock.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
 #include "temp_dir.h"
@@ -382,6 +383,42 @@ TEST_F(TableTest, EditAgainstAnotherProcess) {
     child.write_line("quit");
     EXPECT_EQ(child.read_line(), "ok");
     EXPECT_EQ(child.wait(), 0);
+}
+
+// The append lock: a look-up under it sees a record another open appended after this one
+// looked; while it is held another open's append waits and gives up, this open's own append
+// goes on, and a second holder is refused until it is released.
+TEST_F(TableTest, AppendLockHoldsOffOtherAppendsAndSeesTheirRecords) {
+    platform::FixedClock clock;
+    auto holder = open("CodeQty");
+    EXPECT_FALSE(holder->FindKey({std::string("NEW")}));
+    auto other = open("CodeQty");
+    other->Append();
+    other->FieldByName("CODE").SetAsString("NEW");
+    other->Post();
+
+    ASSERT_TRUE(holder->LockAppends(100));
+    EXPECT_TRUE(holder->FindKey({std::string("NEW")}));
+
+    Table waiting(&clock);
+    waiting.SetDatabaseName(dir.path());
+    waiting.SetTableName("ITEMS");
+    waiting.Open();
+    EXPECT_FALSE(waiting.LockAppends(50));
+    EXPECT_GE(clock.sleeps(), 1);
+    waiting.Append();
+    waiting.FieldByName("CODE").SetAsString("LATE");
+    EXPECT_THROW(waiting.Post(), RecordLockedError);
+
+    holder->Append();
+    holder->FieldByName("CODE").SetAsString("MINE");
+    holder->Post();
+    holder->UnlockAppends();
+
+    waiting.Post();
+    EXPECT_TRUE(waiting.LockAppends(0));
+    waiting.UnlockAppends();
+    EXPECT_EQ(holder->RecordCount(), 8);
 }
 
 } // namespace

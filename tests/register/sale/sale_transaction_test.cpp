@@ -73,10 +73,11 @@ TEST_F(TxnTest, OpeningWritesTheHeaderOnTheFixedClock) {
     EXPECT_EQ(context.Sale.posnum, 1);
     EXPECT_EQ(header().text("posnum"), "1");
     EXPECT_EQ(header().integer("date"), shared::sale_day_number(testsupport::register_fixture_start()));
-    // Time bytes: minute, hour, hundredths, second of 14:03:09.
+    // Time bytes: minute, hour, hundredths, second of 14:03:09.10 (opening the register-number
+    // file pauses 100 ms on the clock after its try).
     const auto bytes = context.Transaction->bytes();
     EXPECT_EQ((std::array<int, 4>{bytes[13], bytes[14], bytes[15], bytes[16]}),
-              (std::array<int, 4>{3, 14, 0, 9}));
+              (std::array<int, 4>{3, 14, 10, 9}));
     EXPECT_EQ(header().integer("store"), 12);
     EXPECT_EQ(header().integer("terminal"), 3); // the low byte
     EXPECT_EQ(header().integer("cashier"), 5);
