@@ -98,6 +98,9 @@ public:
     virtual void ClearEntryField() {}
     virtual void ShowLinePrompt(std::string_view /*text*/) {}
     virtual int PickListKey() const { return 0; }
+
+    // The scale panel's timer, started when its Tag is not negative and it is not running.
+    virtual void StartScaleTimer() {}
 };
 
 } // namespace reg
