@@ -2,6 +2,7 @@
 #include "register/sale/rental_fines.h"
 
 #include <exception>
+#include <string>
 
 #include "platform/core/error.h"
 #include "platform/data/query.h"
@@ -45,7 +46,8 @@ bool TRentalRecordsRemoval::MarkFinesPaid() {
         return true;
     } catch (const platform::FatalExitRequested&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        context_.LogDiagnostic(std::string("MarkFinesPaid except ") + e.what());
         try {
             if (query_ && query_->Active()) query_->Close();
         } catch (const std::exception&) {

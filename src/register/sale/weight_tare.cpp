@@ -87,7 +87,7 @@ ScaleReading ReadScale(RegisterContext& context, int seconds) {
         text = no_weight;
     } else {
         const double weight = round_decimals_n(reading.weight / 10000.0, decimals);
-        format_string(text, "%.0*f%s", decimals, weight, scale_unit_text(context).c_str());
+        format_string(text, "%.*f%s", decimals, weight, scale_unit_text(context).c_str());
     }
     form.SetCellText(kScaleValueLabel, text);
     form.StartScaleTimer();

@@ -126,7 +126,9 @@ TEST_P(drawer_TenderTest, OpensTheDrawerOfTheFirstPayTypeThatCounts) {
     EXPECT_EQ(context.TransactionDrawer, 0);
     const std::string text = log();
     EXPECT_NE(text.find("drawer_open_maybe()"), std::string::npos);
-    if (*c.logged != '\0') EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+    if (*c.logged != '\0') {
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+    }
     EXPECT_EQ(text.find("drawer_open()") != std::string::npos, *c.printed != '\0');
 }
 

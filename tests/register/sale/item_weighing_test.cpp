@@ -254,7 +254,7 @@ TEST_F(weigh_Test, AScaleItemWithoutAPriceIsAskedForOneAndTakesTheTerminalsUnit)
     in.scaleUom = 0x10;
     const reg::WeighingOutcome out = reg::WeighItemInput(context, record, in);
     EXPECT_TRUE(out.accepted);
-    EXPECT_DOUBLE_EQ(record.number("PRICE"), 3.49);
+    EXPECT_NEAR(record.number("PRICE"), 3.49, 1e-6); // a single-precision field
     EXPECT_EQ(out.scaleUom, 2);
     ASSERT_EQ(features->prompts.size(), 1u);
     EXPECT_EQ(features->prompts[0].tag, "price prompt");

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(fines_Test, OnlyTheCustomersFinedRowsAreMarkedPaid) {
     make_rentals();
-    EXPECT_TRUE(mark_for("CUST1"));
+    EXPECT_TRUE(mark_for("CUST1")) << testing::PrintToString(log_lines());
     EXPECT_EQ(paid_marks(), (std::vector<std::string>{"DVD1=P", "DVD2=", "DVD3=", "DVD4="}));
     // The customer code is a value, never SQL text.
     EXPECT_TRUE(mark_for("O'HARA"));

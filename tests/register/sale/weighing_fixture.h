@@ -16,6 +16,7 @@
 #include "fake_main_form.h"
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
+#include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
 #include "register/core/table_fields.h"

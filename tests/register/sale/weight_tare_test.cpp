@@ -15,6 +15,9 @@ namespace {
 
 using shared::TermTagField;
 
+// The tests of this file as their own suite (the fixture is per file).
+class tare_Test : public weigh_Test {};
+
 // ---- The scale panel ----
 
 struct tare_PanelCase {
@@ -65,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         tare_PanelCase{"AnErrorWithoutATextShowsZero", {reg::kScaleFailure, 0}, 3, 1, "", "0.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(weigh_Test, AHiddenScalePanelIsLeftAloneAndANegativeWeightReadsAsZero) {
+TEST_F(tare_Test, AHiddenScalePanelIsLeftAloneAndANegativeWeightReadsAsZero) {
     scale->script = {{reg::kScaleValid, -500}};
     const reg::ScaleReading reading = reg::ReadScale(context, 0);
     EXPECT_EQ(reading.weight, 0);
@@ -112,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, tare_EntryTest,
                                            tare_EntryCase{"Escape", 27, "", -1, 0.0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(weigh_Test, WithoutATareTableANumberIsRefused) {
+TEST_F(tare_Test, WithoutATareTableANumberIsRefused) {
     answer(13, "5");
     EXPECT_EQ(reg::EnterTare(context), -1);
     EXPECT_EQ(beeps(), 1u);
