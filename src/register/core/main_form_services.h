@@ -112,6 +112,8 @@ public:
     // The prompt panel "sDrawbox_0_40", where questions are asked on the prompt line; null
     // when the form has none (a question then runs in its own small dialog).
     virtual QWidget* PromptPanel() const { return nullptr; }
+    // The scale panel's timer, started when its Tag is not negative and it is not running.
+    virtual void StartScaleTimer() {}
 };
 
 } // namespace reg

@@ -16,6 +16,8 @@
 #include "platform/fs/files.h"
 #include "platform/io/raw_output.h"
 #include "platform/text/strings.h"
+#include "platform/time/clock.h"
+#include "register/core/customer_files.h"
 #include "register/core/register_context.h"
 #include "register/core/spool_printer_output.h"
 #include "register/data/data_context.h"
@@ -468,6 +470,43 @@ int send_printer_control(RegisterContext& context, int slot, int sequence) {
 
 int abort_windows_job(RegisterContext& context, int slot) {
     return context.PrinterSlots ? context.PrinterSlots->abort_windows_job(slot) : 0;
+}
+
+int reopen_primary_printer(RegisterContext& context) {
+    const int primary = context.PrinterSlotPrimary;
+    const auto device = [&](int slot) {
+        return context.PrinterSlots ? context.PrinterSlots->Device(slot) : std::string();
+    };
+    if (platform::lower_text(device(primary)) != platform::lower_text(device(context.PrinterSlotRemote))) {
+        close_printer(context, primary);
+        context.LogDiagnostic("primary printer closed");
+    }
+    std::FILE* stream = nullptr;
+    int failed = 0;
+    while (failed < kPrimaryPrinterReopenTries) {
+        stream = open_printer(context, primary, true);
+        if (stream != nullptr) break;
+        ++failed;
+        context.clock().sleep_ms(1);
+    }
+    context.LogDiagnostic("primary printer re-open retry: " + std::to_string(failed));
+    if (stream == nullptr) {
+        context.LogDiagnostic("primary printer re-open failure");
+        ReportFileError(context, "RE-OPEN PRINTER 2");
+        return -1;
+    }
+    if (context.CurrentPrinterSlot == primary) context.CurrentPrinterStream = stream;
+    return 0;
+}
+
+int ReopenPrimaryPrinter(RegisterContext& context, int slot, int code) {
+    send_printer_control(context, slot, code);
+    RegisterSettings& settings = context.settings();
+    if (settings.number(settings.terminal_block(),
+                        shared::termtag_field(shared::TermTagField::spooled_printer)) == 0)
+        return 0;
+    if (slot != context.PrinterSlotPrimary) return 0;
+    return reopen_primary_printer(context);
 }
 
 CurrentPrinterGuard::CurrentPrinterGuard(RegisterContext& context)

@@ -207,6 +207,20 @@ int close_printer(RegisterContext& context, int slot);
 int send_printer_control(RegisterContext& context, int slot, int sequence);
 int abort_windows_job(RegisterContext& context, int slot);
 
+// Tries of the primary printer's re-open, 1 ms of the context's clock apart.
+inline constexpr int kPrimaryPrinterReopenTries = 1000;
+// The primary slot opened again with the initialise code, so that a spooled printer prints
+// what was sent before: closed first (which prints its spool) when the primary and remote
+// printers' devices differ in more than case ("primary printer closed"), then opened, up to
+// kPrimaryPrinterReopenTries tries ("primary printer re-open retry: N"); when none worked,
+// "primary printer re-open failure" and the open-failure message for "RE-OPEN PRINTER 2".
+// The current stream follows a re-opened current slot. 0, or -1 after a failure.
+int reopen_primary_printer(RegisterContext& context);
+// Sends control sequence `code` to the slot; with the terminal's spooled_printer on and the
+// slot the primary printer's, re-opens the primary printer as above. 0, or -1 when the
+// re-open failed.
+int ReopenPrimaryPrinter(RegisterContext& context, int slot, int code);
+
 // Puts the context's current printer slot and stream back when a printing step is done (or
 // fails).
 class CurrentPrinterGuard {

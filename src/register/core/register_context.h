@@ -74,6 +74,8 @@ class TUnifiedPOSDataModule;
 class TLogUserInOut;
 class TOrvantaLogFile;
 class TScaleEnabled;
+class ScaleStandIn;
+class TTARE_DBF;
 class TPLU_DBF;
 class TSurveyRevelbox;
 class TTableOffMenu;
@@ -357,6 +359,23 @@ public:
     // Decimals of weights on the scale panel ([PANEL_Scale] PRECISION, 2 or 3, read with the
     // screen layout); scale types 6 and 12 round their weight to it.
     std::int32_t WeightDecimals = 2;
+    // The scale panel's no-weight text ([PANEL_Scale] NO_WEIGHT); empty while not set.
+    std::string NoWeightText;
+    // What scale_read and scale_device answer from instead of the driver when set (a scripted
+    // scale in tests; scale.h).
+    std::shared_ptr<ScaleStandIn> ScaleReplacement;
+
+    // ---- Weighing (register/sale/item_weighing.h, weight_tare.h) ----
+    // The tare weight the next weighed line subtracts (0: none), set by the tare entry; the
+    // tare table of item input (TARE by TARE_NUM), made and opened on first use.
+    double PendingTare = 0.0;
+    std::unique_ptr<TTARE_DBF> TareTable;
+
+    // ---- Cash drawers (register/devices/cash_drawer.h) ----
+    // The drawer the open transaction opens (0: the default drawer; reset after each
+    // decision) and the default drawer of the terminal or clerk (1 or 2).
+    int TransactionDrawer = 0;
+    int DefaultDrawer = 1;
 
     // ---- Card and cheque readers, UnifiedPOS devices (register/devices: card_data.h,
     // card_reader.h, cheque_reader.h, unified_pos.h); destroyed before Devices ----

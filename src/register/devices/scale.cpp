@@ -670,6 +670,12 @@ int TScaleEnabled::AlertType5(int count) {
 // ---------------------------------------------------------------- module functions
 
 ScaleReading scale_read(RegisterContext& context, int seconds) {
+    if (context.ScaleReplacement) {
+        ScaleReading reading{kScaleNoWeight, 0};
+        context.ScaleReplacement->Read(reading, seconds);
+        if (reading.weight < 0) reading.weight = 0;
+        return reading;
+    }
     if (!context.ScaleDriver) {
         if (!context.TerminalSettings ||
             terminal_value(context.TerminalSettings, TermTagField::sc_port) == 0 || seconds < 0)
@@ -684,6 +690,7 @@ ScaleReading scale_read(RegisterContext& context, int seconds) {
 }
 
 int scale_device(RegisterContext& context, int count) {
+    if (context.ScaleReplacement) return context.ScaleReplacement->Command(count);
     if (!context.ScaleDriver && context.TerminalSettings &&
         terminal_value(context.TerminalSettings, TermTagField::sc_port) != 0)
         context.ScaleDriver = std::make_shared<TScaleEnabled>(context);

@@ -145,11 +145,24 @@ private:
     std::size_t unconfirmed_ = 0;
 };
 
-// The reading: without a driver and with no terminal record, sc_port 0 or negative seconds,
-// status 1 and weight 0 (no driver made); else the driver (made on first use) reads, and a
-// negative weight becomes 0.
+// What stands in for the scale driver when the context holds one (RegisterContext::
+// ScaleReplacement): a scripted scale in tests. scale_read and scale_device then ask it and
+// make no driver.
+class ScaleStandIn {
+public:
+    virtual ~ScaleStandIn() = default;
+    // One reading, waiting up to the seconds given; answers the reading's status.
+    virtual int Read(ScaleReading& reading, int seconds) = 0;
+    // The driver command (0 releases the scale, another value is the alert count).
+    virtual int Command(int command) = 0;
+};
+
+// The reading: with a stand-in, its reading (a negative weight as 0); without a driver and
+// with no terminal record, sc_port 0 or negative seconds, status 1 and weight 0 (no driver
+// made); else the driver (made on first use) reads, and a negative weight becomes 0.
 ScaleReading scale_read(RegisterContext& context, int seconds);
-// The alert through the driver (made on first use when sc_port is set); 0 without a scale.
+// The alert through the stand-in, or the driver (made on first use when sc_port is set); 0
+// without a scale.
 int scale_device(RegisterContext& context, int count);
 // Destroys the driver; -1 when there is none, else 0.
 int scale_close(RegisterContext& context);

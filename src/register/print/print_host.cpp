@@ -17,7 +17,6 @@ void not_available(RegisterContext& context, const char* name) {
 }
 } // namespace
 
-void PrintHost::drawer_open_maybe(RegisterContext& context) { not_available(context, "drawer_open_maybe"); }
 void PrintHost::LoadScreenCopyIntoSale(RegisterContext& context) {
     not_available(context, "screen copy reload");
 }

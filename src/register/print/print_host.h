@@ -68,8 +68,6 @@ public:
 
     // Receipts. Each of these belongs to a folder above printing; a host that has none of
     // them logs "<name> not available" and does nothing.
-    // Opens the cash drawer when the sale asks for it (the lines were printed already).
-    virtual void drawer_open_maybe(RegisterContext& context);
     // Reads the card-slip lines of the screen copy back into the sale.
     virtual void LoadScreenCopyIntoSale(RegisterContext& context);
     // Prints the closing text of a finished transaction (language offset 2201 or 2217).

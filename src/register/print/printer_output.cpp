@@ -30,42 +30,11 @@ std::FILE* slot_stream(RegisterContext& context, int slot) {
     return context.PrinterSlots ? context.PrinterSlots->SlotStream(slot) : nullptr;
 }
 
-std::string slot_device(RegisterContext& context, int slot) {
-    return context.PrinterSlots ? context.PrinterSlots->Device(slot) : std::string();
-}
-
 // The text left-aligned in exactly `width` columns.
 std::string fitted(std::string_view text, int width) {
     std::string line(text.substr(0, static_cast<std::size_t>(std::max(width, 0))));
     line.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
     return line;
-}
-
-// The primary slot opened again (the stream still open under its name is reused): 0, or -1
-// when no try of kPrimaryReopenTries worked.
-int reopen_primary(RegisterContext& context) {
-    const int primary = context.PrinterSlotPrimary;
-    if (platform::lower_text(slot_device(context, primary)) !=
-        platform::lower_text(slot_device(context, context.PrinterSlotRemote))) {
-        close_printer(context, primary);
-        context.LogDiagnostic("primary printer closed");
-    }
-    std::FILE* stream = nullptr;
-    int failed = 0;
-    while (failed < kPrimaryReopenTries) {
-        stream = open_printer(context, primary, true);
-        if (stream != nullptr) break;
-        ++failed;
-        context.clock().sleep_ms(1);
-    }
-    context.LogDiagnostic("primary printer re-open retry: " + std::to_string(failed));
-    if (stream == nullptr) {
-        context.LogDiagnostic("primary printer re-open failure");
-        ReportFileError(context, "RE-OPEN PRINTER 2");
-        return -1;
-    }
-    if (context.CurrentPrinterSlot == primary) context.CurrentPrinterStream = stream;
-    return 0;
 }
 
 } // namespace
@@ -77,7 +46,7 @@ void print_text(RegisterContext& context, std::string_view text) {
 int reg_printer_control(RegisterContext& context, int slot, int code) {
     send_printer_control(context, slot, code);
     if (terminal_number(context, shared::TermTagField::spooled_printer) == 0) return 0;
-    if (slot == context.PrinterSlotPrimary) return reopen_primary(context);
+    if (slot == context.PrinterSlotPrimary) return reopen_primary_printer(context);
     if (context.CurrentPrinterSlot == context.PrinterSlotSecondary &&
         slot_stream(context, context.PrinterSlotSecondary) == nullptr) {
         ReportFileError(context, "PRINTER 1");

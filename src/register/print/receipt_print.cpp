@@ -26,6 +26,7 @@
 #include "register/data/data_context.h"
 #include "register/data/dates.h"
 #include "register/data/rounding.h"
+#include "register/devices/cash_drawer.h"
 #include "register/print/card_slip.h"
 #include "register/print/print_host.h"
 #include "register/print/printer_detail.h"
@@ -763,7 +764,7 @@ void print_receipt_destination(RegisterContext& context, int copy, int flag, boo
             else
                 print_closing_sections(context, copy);
         } else {
-            if (on_primary) print_host(context).drawer_open_maybe(context);
+            if (on_primary) drawer_open_maybe(context);
             print_closing_sections(context, copy);
         }
         return;
@@ -783,7 +784,7 @@ void print_receipt_destination(RegisterContext& context, int copy, int flag, boo
         }
         return;
     }
-    if (on_primary) print_host(context).drawer_open_maybe(context);
+    if (on_primary) drawer_open_maybe(context);
     if (!screen_destination) print_header_receipt(context, copy, flag);
     if (!into_screen_copy(context)) print_transaction_body_receipt(context, copy);
     print_closing_sections(context, copy);

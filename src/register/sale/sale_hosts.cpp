@@ -204,6 +204,10 @@ int SaleFeatures::VoidLine(RegisterContext& context, int) {
     return -1;
 }
 
+void SaleFeatures::ShowTareLabel(RegisterContext& context, double) {
+    LogNotAvailable(context, "ShowTareLabel");
+}
+
 int SaleCards::CheckCardForSale(RegisterContext& context, std::string_view, double) {
     LogNotAvailable(context, "gift card check");
     return 0;

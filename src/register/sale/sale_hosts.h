@@ -150,6 +150,11 @@ public:
     // A sale line voided as the line menu voids it (print mode 0 of a price override); -1
     // when refused. Not available in the neutral host (-1).
     virtual int VoidLine(RegisterContext& context, int line_index);
+
+    // ---- Weighing ----
+    // The tare text of the scale panel ("Tare = " and the tare with its unit; hidden for 0).
+    // Not available in the neutral host.
+    virtual void ShowTareLabel(RegisterContext& context, double tare);
 };
 
 class SaleCards {
