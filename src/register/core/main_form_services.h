@@ -98,6 +98,10 @@ public:
     virtual void ClearEntryField() {}
     virtual void ShowLinePrompt(std::string_view /*text*/) {}
     virtual int PickListKey() const { return 0; }
+
+    // The screen's part of clearing the transaction (TForm1::CheckFoodStampTender): the
+    // caller has zeroed the transaction buffer; the form resets what it shows of the sale.
+    virtual void CheckFoodStampTender() {}
 };
 
 } // namespace reg

@@ -39,5 +39,6 @@ bool PrintHost::CustomerPoints(RegisterContext& context, double (&)[4]) {
     not_available(context, "customer points");
     return false;
 }
+void PrintHost::LoadHeaderTotals(RegisterContext& context) { not_available(context, "LoadHeaderTotals"); }
 
 } // namespace reg

@@ -85,6 +85,10 @@ public:
     virtual bool MercuryLoyaltyPoints(RegisterContext& context, double (&points)[3]);
     // The customer block's points values of the loaded customer (four values).
     virtual bool CustomerPoints(RegisterContext& context, double (&points)[4]);
+
+    // The header reload of a browsed or recalled held sale (TForm1::LoadHeaderTotals): the
+    // header's totals into the working totals, the sale's customer and collector number.
+    virtual void LoadHeaderTotals(RegisterContext& context);
 };
 
 // The context's host, or one that does nothing.
