@@ -27,8 +27,8 @@ inline constexpr const char* kDateRangeTouchSection = "DATE_ENTRY";
 inline constexpr const char* kDateMask = "0#/0#/00##";
 inline constexpr const char* kTimeMask = "0#:0#";
 
+// No signals or slots of its own: the library builds without the meta-object compiler.
 class TFormDateRange : public platform::ui::Form {
-    Q_OBJECT
 public:
     explicit TFormDateRange(RegisterContext& context, QWidget* parent = nullptr);
 

@@ -24,8 +24,8 @@ namespace reg {
 
 class RegisterContext;
 
+// No signals or slots of its own: the library builds without the meta-object compiler.
 class TFormSummary : public platform::ui::Form {
-    Q_OBJECT
 public:
     explicit TFormSummary(RegisterContext& context, QWidget* parent = nullptr);
     ~TFormSummary() override;

@@ -20,6 +20,7 @@
 #include "register/core/sales_file.h"
 #include "register/data/dates.h"
 #include "register/data/record_file.h"
+#include "register/data/record_view.h"
 #include "register/data/rounding.h"
 #include "register/data/totals_files.h"
 #include "register/print/held_sales.h"
