@@ -20,7 +20,7 @@ protected:
     void hold(int n) {
         std::vector<Record> records;
         for (int i = 1; i <= n; ++i) {
-            char posnum[8];
+            char posnum[16];
             std::snprintf(posnum, sizeof posnum, "%06d", i);
             records.push_back({.state = 0, .net = 1.0 * i, .gross = 1.0 * i, .posnum = posnum, .lines = {{.amount = 1.0 * i}}});
         }

@@ -12,6 +12,7 @@
 
 #include "platform/data/table.h"
 #include "register/data/totals_files.h"
+#include "register/tables/table_classes.h"
 #include "shared/sale/totals_records.h"
 #include "summary_fixture.h"
 
@@ -98,8 +99,9 @@ TEST_F(summary_ReportTest, EmptySalesFileGivesTheHeaderAndZeroTotals) {
     EXPECT_TRUE(has(lines, money("Float In", 0)));
     for (const std::string& l : lines) {
         const std::size_t dot = l.rfind('.');
-        if (l.size() > 3 && dot == l.size() - 3 && l.find(" : ") != std::string::npos)
+        if (l.size() > 3 && dot == l.size() - 3 && l.find(" : ") != std::string::npos) {
             EXPECT_EQ(l.substr(l.size() - 4), "0.00") << l;
+        }
     }
     EXPECT_FALSE(has(lines, "Transactions On Hold"));
     EXPECT_EQ(departmentCalls, 0);
@@ -178,24 +180,23 @@ TEST_F(summary_ReportTest, DateRangeComparesTheDayFirstThenTheTime) {
         {.net = 8, .gross = 8, .posnum = "000004", .day = day, .hour = 17, .second = 30},        // after it
         {.net = 16, .gross = 16, .posnum = "000005", .day = day - 2, .hour = 23},                // day before
     });
+    fx.set_terminal_number(T::terminal_summary_date_range, 1);
+    context.LoadSettingsRecords();
     reg::SummaryDateRange range{day - 1, 9 * 3600, day, 17 * 3600};
-    range.fromTime = 9 * 3600;
     // From 9:00 on the day before: the 8:00 and 8:59 sales are out.
     auto lines = report(range);
     ASSERT_TRUE(built);
-    EXPECT_TRUE(has(lines, money("Net Sales", 4)));
+    EXPECT_TRUE(has(lines, money("Net Sales", 4))) << line_of(lines, "Net Sales");
     // From 8:00: the 8:00 sale is in, the one of the day before the range is not.
     range.fromTime = 8 * 3600;
     lines = report(range);
     EXPECT_TRUE(has(lines, money("Net Sales", 7)));
 
     // Not confirmed: no report at all.
-    fx.set_terminal_number(T::terminal_summary_date_range, 1);
-    context.LoadSettingsRecords();
     lines = report(std::nullopt);
     EXPECT_FALSE(built);
     EXPECT_TRUE(lines.empty());
-    // Confirmed through the terminal's switch: the range lines follow the operator line.
+    // The range lines follow the operator line.
     lines = report(reg::SummaryDateRange{day, 0, day, 17 * 3600});
     EXPECT_TRUE(built);
     EXPECT_TRUE(has(lines, money("Net Sales", 4)));
@@ -258,14 +259,20 @@ TEST_F(summary_ReportTest, GrandTotalsOnlyForAUserWithTheThirdSecurityByte) {
     std::vector<std::uint8_t> grand(shared::kGrandTotalsSize, 0);
     shared::GrandTotals(grand).set_amount(shared::GrandField::positive_sales, 900.0);
     shared::GrandTotals(grand).set_amount(shared::GrandField::net_sales, 850.0);
+    store_text_at(S::TerminalDirs, 0, fx.term);
     fx.write_file(fx.term, "grand.dat", grand);
     fx.write_file(fx.term, "summary.dat", std::vector<std::uint8_t>(shared::kTerminalTotalsSize, 0));
     ASSERT_NE(fx.totals.open_totals(0), nullptr);
     sales({});
 
     context.Clerk = 1;
+    {
+        reg::TTableUser u(context.settings());
+        ASSERT_TRUE(u.FindCode(1));
+        ASSERT_EQ(u.FieldByName("security02").AsInteger(), 1);
+    }
     auto lines = report();
-    EXPECT_TRUE(has(lines, money("Grand Total (+)", 900)));
+    EXPECT_TRUE(has(lines, money("Grand Total (+)", 900))) << line_of(lines, "Grand Total (+)");
     EXPECT_TRUE(has(lines, money("Net Grand Total", 850)));
     context.Clerk = 2;
     lines = report();
