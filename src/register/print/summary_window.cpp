@@ -100,11 +100,16 @@ TFormSummary::~TFormSummary() = default;
 void TFormSummary::PutMemoLine(int index, std::string_view text) {
     const QString line = QString::fromStdString(std::string(text));
     auto append = [this](const QString& t) {
-        // An empty document holds one empty block: the first line is written into it.
-        if (memoLines_ == 0)
+        // An empty document holds one empty block: the first line is written into it, every
+        // later line into a block of its own (also after an empty first line).
+        if (memoLines_ == 0) {
             Memo1->setPlainText(t);
-        else
-            Memo1->appendPlainText(t);
+        } else {
+            QTextCursor cursor(Memo1->document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertBlock();
+            cursor.insertText(t);
+        }
         ++memoLines_;
     };
     while (memoLines_ < index) append(QString());
