@@ -4,12 +4,12 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/edit_mask.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/touch_keypad_keys.h"
-#include "platform/time/clock.h"
-#include "platform/time/datetime.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/touch_layout.h"
@@ -19,7 +19,8 @@ namespace reg {
 
 namespace {
 
-platform::ui::Edit* masked_edit(QWidget* parent, const char* name, const char* mask, int left, int top, int width) {
+platform::ui::Edit* masked_edit(QWidget* parent, const char* name, const char* mask, int left, int top,
+                                int width) {
     auto* edit = new platform::ui::Edit(parent, name);
     platform::ui::set_edit_mask(*edit, mask);
     edit->setGeometry(left, top, width, 24);
@@ -38,8 +39,10 @@ bool time_converts(const std::string& text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) return false;
     auto part = [](std::string s, int limit) {
-        while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        while (!s.empty() && s.front() == ' ')
+            s.erase(s.begin());
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
         if (s.empty() || s.size() > 2) return false;
         for (char c : s)
             if (c < '0' || c > '9') return false;
@@ -88,7 +91,9 @@ TFormDateRange::TFormDateRange(RegisterContext& context, QWidget* parent)
 
     QObject::connect(BitBtn1, &QAbstractButton::clicked, this, [this] { BitBtn1Click(); });
     for (platform::ui::Edit* edit : {MaskEditDateFrom, MaskEditTimeFrom, MaskEditDateTo, MaskEditTimeTo})
-        edit->OnKeyDown = [this](int& key, platform::ui::ShiftState shift) { MaskEditDateFromKeyDown(key, shift); };
+        edit->OnKeyDown = [this](int& key, platform::ui::ShiftState shift) {
+            MaskEditDateFromKeyDown(key, shift);
+        };
     for (platform::ui::Edit* edit : {MaskEditDateFrom, MaskEditDateTo})
         edit->OnKeyPress = [this](char& key) { MaskEditDateFromKeyPress(key); };
     for (platform::ui::Edit* edit : {MaskEditTimeFrom, MaskEditTimeTo})
@@ -108,7 +113,8 @@ void TFormDateRange::BitBtn1Click() {
     const struct {
         platform::ui::Edit* edit;
         bool date;
-    } order[] = {{MaskEditDateFrom, true}, {MaskEditTimeFrom, false}, {MaskEditDateTo, true}, {MaskEditTimeTo, false}};
+    } order[] = {
+        {MaskEditDateFrom, true}, {MaskEditTimeFrom, false}, {MaskEditDateTo, true}, {MaskEditTimeTo, false}};
     for (const auto& step : order) {
         const std::string text = platform::ui::masked_text(*step.edit);
         const bool ok = step.date ? parse_date(context_.data(), text) != 0 : time_converts(text);
@@ -134,13 +140,17 @@ void TFormDateRange::MaskEditDateFromKeyDown(int& key, unsigned shift) {
 }
 
 void TFormDateRange::MaskEditDateFromKeyPress(char& key) {
-    if (key == '\r') key = 0;
-    else if (printable(key) && !(key >= '0' && key <= '9') && key != '/') key = 0;
+    if (key == '\r')
+        key = 0;
+    else if (printable(key) && !(key >= '0' && key <= '9') && key != '/')
+        key = 0;
 }
 
 void TFormDateRange::MaskEditTimeFromKeyPress(char& key) {
-    if (key == '\r') key = 0;
-    else if (printable(key) && !(key >= '0' && key <= '9') && key != ':') key = 0;
+    if (key == '\r')
+        key = 0;
+    else if (printable(key) && !(key >= '0' && key <= '9') && key != ':')
+        key = 0;
 }
 
 void TFormDateRange::SpeedButton0Click(int tag) {

@@ -31,7 +31,8 @@ int held_count(const RegisterContext& context) {
 // The open sale is a recalled held sale with lines: paging would lose it.
 bool recalled_sale_open(const RegisterContext& context) {
     if (!context.Transaction) return false;
-    return context.Transaction->line_count() > 0 && context.Transaction->header().integer("status") == kRecalledState;
+    return context.Transaction->line_count() > 0 &&
+           context.Transaction->header().integer("status") == kRecalledState;
 }
 
 // Reads entry `number` (1-based) of the list into the transaction buffer.
@@ -56,8 +57,8 @@ bool read_entry(RegisterContext& context, int number) {
 std::string HeldSalesFilePath(const RegisterContext& context) {
     if (receipt::store(context, receipt::S::support_network_offline) != 0)
         return context.data().local_file(kHeldFileName);
-    const std::string folder =
-        context.settings().terminal_directory(static_cast<int>(receipt::term(context, receipt::F::terminal_num)));
+    const std::string folder = context.settings().terminal_directory(
+        static_cast<int>(receipt::term(context, receipt::F::terminal_num)));
     return folder.empty() ? std::string() : path_join(folder, kHeldFileName);
 }
 

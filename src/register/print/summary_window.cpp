@@ -112,7 +112,8 @@ void TFormSummary::PutMemoLine(int index, std::string_view text) {
         }
         ++memoLines_;
     };
-    while (memoLines_ < index) append(QString());
+    while (memoLines_ < index)
+        append(QString());
     if (index < memoLines_) {
         QTextCursor cursor(Memo1->document()->findBlockByNumber(index));
         cursor.select(QTextCursor::BlockUnderCursor);
@@ -169,8 +170,8 @@ bool ShowOperatorSummary(RegisterContext& context, bool print, int kind) {
     TFormSummary form(context);
     take_main_form_look(context, form);
     const std::string title = receipt::lang(context, kind == 0 ? kClerkTitle : kCashierTitle);
-    form.summary.caption =
-        platform::format_c(" %s %s ", title.c_str(), form.summary.texts().Text(summary_text::Summary).c_str());
+    form.summary.caption = platform::format_c(" %s %s ", title.c_str(),
+                                              form.summary.texts().Text(summary_text::Summary).c_str());
     form.SetCaption(form.summary.caption);
     if (kind == 0)
         form.summary.clerkFilter = context.Clerk;

@@ -32,11 +32,11 @@
 
 namespace reg {
 
+using platform::format_c;
 using receipt::F;
 using receipt::S;
 using receipt::store;
 using receipt::term;
-using platform::format_c;
 
 // ---- Texts ----
 
@@ -117,7 +117,8 @@ void SummaryTexts::Load(RegisterContext& context) {
         context.settings().terminal_block(), shared::termtag_field(F::language_descriptor)));
     const std::string name = language.empty() ? std::string("I_SUMM.ENG") : "I_SUMM." + language;
     block_.LoadLanguageBlock(context.settings(), name);
-    useLanguageFile = RegisterOptionReader(context.data()).Bool("TERMINAL_SUMMARY_REPORT", "USE_LANGUAGE_FILE", "NO");
+    useLanguageFile =
+        RegisterOptionReader(context.data()).Bool("TERMINAL_SUMMARY_REPORT", "USE_LANGUAGE_FILE", "NO");
 }
 
 std::string SummaryTexts::Raw(std::size_t position) const {
@@ -142,7 +143,8 @@ std::string PadLabel(std::string_view label, int width) {
     std::string out(label);
     if (static_cast<int>(out.size()) >= width - 1) return out;
     out += ' ';
-    while (static_cast<int>(out.size()) < width) out += '.';
+    while (static_cast<int>(out.size()) < width)
+        out += '.';
     return out;
 }
 
@@ -240,8 +242,20 @@ bool sale_type(int type) {
 
 bool tendered_type(int type) {
     switch (type) {
-    case 0: case 1: case 6: case 7: case 10: case 13: case 23: case 26: case 27: case 28:
-    case 32: case 33: case 34: case 35:
+    case 0:
+    case 1:
+    case 6:
+    case 7:
+    case 10:
+    case 13:
+    case 23:
+    case 26:
+    case 27:
+    case 28:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
         return true;
     default:
         return false;
@@ -423,14 +437,17 @@ bool TerminalSummary::BuildReport(bool print) {
         return out;
     };
     const std::int32_t today = packed_to_daynum(today_packed(context_.data()));
-    EmitLine(format_c("%s : %12s", label25(texts_.Text(summary_text::ReportDate)).c_str(), date_text(today).c_str()));
-    EmitLine(format_c("%s : %12s", label25(texts_.Text(summary_text::ReportTime)).c_str(),
-                      format_c("%02d:%02d:%02d", clock_time.hour, clock_time.minute, clock_time.second).c_str()));
+    EmitLine(format_c("%s : %12s", label25(texts_.Text(summary_text::ReportDate)).c_str(),
+                      date_text(today).c_str()));
+    EmitLine(
+        format_c("%s : %12s", label25(texts_.Text(summary_text::ReportTime)).c_str(),
+                 format_c("%02d:%02d:%02d", clock_time.hour, clock_time.minute, clock_time.second).c_str()));
 
     // 7. Operator line.
     if (cashierFilter >= 0) {
         EmitLine("");
-        EmitLine(format_c("%s : %12.12s", label25(receipt::lang(context_, register_text::CashierLabel)).c_str(),
+        EmitLine(format_c("%s : %12.12s",
+                          label25(receipt::lang(context_, register_text::CashierLabel)).c_str(),
                           context_.CashierName.c_str()));
     } else {
         if (clerkFilter >= 0) EmitLine("");
@@ -469,7 +486,8 @@ bool TerminalSummary::BuildReport(bool print) {
     // 18. The end.
     DvrShowText(context_, "");
     if (print) {
-        for (int i = 0; i < 8; ++i) EmitLine("");
+        for (int i = 0; i < 8; ++i)
+            EmitLine("");
         if (term(context_, F::auto_cutter) != 0)
             reg_printer_control(context_, context_.CurrentPrinterSlot, print_code::Cutter);
         const std::int64_t paper = term(context_, F::si_paper_type);
@@ -519,9 +537,11 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
     const int cashier = static_cast<int>(header.integer("cashier"));
 
     // 1. The date range.
-    if (range_ && !summary_in_range(*range_, static_cast<std::int32_t>(header.integer("date")), record_seconds(header)))
+    if (range_ &&
+        !summary_in_range(*range_, static_cast<std::int32_t>(header.integer("date")), record_seconds(header)))
         return;
-    const bool passes = (clerkFilter < 0 || clerk == clerkFilter) && (cashierFilter < 0 || cashier == cashierFilter);
+    const bool passes =
+        (clerkFilter < 0 || clerk == clerkFilter) && (cashierFilter < 0 || cashier == cashierFilter);
     const int lines = sale.line_count();
 
     // 2. Spreading subtotal discounts over the lines before them (in this copy only).
@@ -569,7 +589,18 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
 
     // 3. The department and item totals.
     switch (type) {
-    case 2: case 3: case 7: case 8: case 9: case 15: case 16: case 19: case 32: case 33: case 34: case 35:
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case 9:
+    case 15:
+    case 16:
+    case 19:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
         break;
     default:
         if (state != 0) saleApplied_ = true;
@@ -585,9 +616,12 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
     const int paid = paid_out_index(type);
     switch (type) {
     case 0:
-        if (net > 0) t.positiveSales = add(t.positiveSales, net);
-        else if (net < 0) t.returns = add(t.returns, -net);
-        else ++t.noSales;
+        if (net > 0)
+            t.positiveSales = add(t.positiveSales, net);
+        else if (net < 0)
+            t.returns = add(t.returns, -net);
+        else
+            ++t.noSales;
         ++t.customers;
         {
             // Previous special-order payments: comment lines after the special-order mark.
@@ -607,17 +641,31 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
             }
         }
         break;
-    case 1: t.voids = add(t.voids, -net); break;
-    case 6: t.onAccount = add(t.onAccount, gross); break;
-    case 8: t.floatIn = add(t.floatIn, gross); break;
-    case 9: t.floatOut = add(t.floatOut, gross); break;
-    case 10: t.layawayPayments = add(t.layawayPayments, gross); break;
+    case 1:
+        t.voids = add(t.voids, -net);
+        break;
+    case 6:
+        t.onAccount = add(t.onAccount, gross);
+        break;
+    case 8:
+        t.floatIn = add(t.floatIn, gross);
+        break;
+    case 9:
+        t.floatOut = add(t.floatOut, gross);
+        break;
+    case 10:
+        t.layawayPayments = add(t.layawayPayments, gross);
+        break;
     case 11:
         t.layawaysNet = add(t.layawaysNet, net);
         t.layawaysGross = add(t.layawaysGross, gross);
         break;
-    case 13: t.specialPayments = add(t.specialPayments, gross); break;
-    case 15: ++t.noSales; break;
+    case 13:
+        t.specialPayments = add(t.specialPayments, gross);
+        break;
+    case 15:
+        ++t.noSales;
+        break;
     case 18:
         t.specialNet = add(t.specialNet, net);
         t.specialGross = add(t.specialGross, gross);
@@ -630,7 +678,11 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
         t.giftCertificates = add(t.giftCertificates, gross);
         ++t.customers;
         break;
-    case 2: case 3: case 28: ++t.customers; break;
+    case 2:
+    case 3:
+    case 28:
+        ++t.customers;
+        break;
     case 26:
         t.returns = add(t.returns, -net);
         ++t.customers;
@@ -650,13 +702,15 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
         if (store(context_, capture[paid]) != 0) {
             t.paidNet[paid] = add(t.paidNet[paid], net);
             const char* names[4] = {"tax1", "tax2", "tax3", "tax4"};
-            for (int k = 0; k < 4; ++k) t.paidTax[paid][k] = add(t.paidTax[paid][k], header.real(names[k]));
+            for (int k = 0; k < 4; ++k)
+                t.paidTax[paid][k] = add(t.paidTax[paid][k], header.real(names[k]));
         } else {
             t.paidNet[paid] = add(t.paidNet[paid], gross);
         }
     }
 
-    const int tender_count = context_.Tenders.count > 0 ? std::min(context_.Tenders.count, kMaxTenders) : kMaxTenders;
+    const int tender_count =
+        context_.Tenders.count > 0 ? std::min(context_.Tenders.count, kMaxTenders) : kMaxTenders;
 
     // 6. Sale-type records.
     if (sale_type(type)) {
@@ -686,8 +740,8 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                             !platform::trim(line_text(header, "tax4exmpt")).empty();
         double taxable = 0, non_taxable = 0;
         auto taxed = [&](const ConstSaleFields& line) {
-            return !exempt && (line.integer("gst") != 0 || line.integer("pst") != 0 || line.integer("tax3") != 0 ||
-                               line.integer("tax4") != 0);
+            return !exempt && (line.integer("gst") != 0 || line.integer("pst") != 0 ||
+                               line.integer("tax3") != 0 || line.integer("tax4") != 0);
         };
         for (int i = 0; i < lines; ++i) {
             try {
@@ -718,13 +772,16 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                         ++t.refunds.count;
                         t.refunds.amount = add(t.refunds.amount, -amount);
                     }
-                    if (taxed(line)) taxable = add(taxable, amount);
-                    else non_taxable = add(non_taxable, amount);
+                    if (taxed(line))
+                        taxable = add(taxable, amount);
+                    else
+                        non_taxable = add(non_taxable, amount);
                     if (line.integer("priceover") != 0) {
                         if (line.integer("stock") == 1) {
                             double current = 0;
                             RecordHandle& items = context_.Handles.items;
-                            if (print_host(context_).load_product(code) == 1 && items.open() && !items.buffer.empty())
+                            if (print_host(context_).load_product(code) == 1 && items.open() &&
+                                !items.buffer.empty())
                                 current = context_.layer().view(items.handle, items.buffer).number("PRICE");
                             const double difference = round_cents(line.real("price") - current);
                             if (difference != 0) {
@@ -759,8 +816,10 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                 } else if (kind == 6 || kind == 8) {
                     ++t.coupons.count;
                     t.coupons.amount = add(t.coupons.amount, -amount);
-                    if (taxed(line)) taxable = add(taxable, amount);
-                    else non_taxable = add(non_taxable, amount);
+                    if (taxed(line))
+                        taxable = add(taxable, amount);
+                    else
+                        non_taxable = add(non_taxable, amount);
                 } else if (kind == 7) {
                     t.typeSeven = add(t.typeSeven, amount);
                     non_taxable = add(non_taxable, amount);
@@ -769,8 +828,10 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                 context_.LogDiagnostic(std::string("summary line except: ") + e.what());
             }
         }
-        if (taxable >= 0 && net > 0 && taxable > net) taxable = net;
-        else if (taxable < 0 && net < 0 && std::fabs(taxable) > std::fabs(net)) taxable = net;
+        if (taxable >= 0 && net > 0 && taxable > net)
+            taxable = net;
+        else if (taxable < 0 && net < 0 && std::fabs(taxable) > std::fabs(net))
+            taxable = net;
         non_taxable = round_cents(net - taxable);
         t.taxable = add(t.taxable, taxable);
         t.nonTaxable = add(t.nonTaxable, non_taxable);
@@ -825,10 +886,9 @@ void TerminalSummary::emit_report(Totals& t) {
     }
     money(S25(summary_text::NetSales), t.netSales, true);
     if (t.typeSeven != 0) money(R(register_text::TypeSevenTotal), t.typeSeven, z(t.typeSeven));
-    const std::string tax_names[4] = {receipt::store_text(context_, S::tax_name, 0),
-                                      receipt::store_text(context_, S::tax_name, 1),
-                                      receipt::store_text(context_, S::tax_name2, 0),
-                                      receipt::store_text(context_, S::tax_name2, 1)};
+    const std::string tax_names[4] = {
+        receipt::store_text(context_, S::tax_name, 0), receipt::store_text(context_, S::tax_name, 1),
+        receipt::store_text(context_, S::tax_name2, 0), receipt::store_text(context_, S::tax_name2, 1)};
     money(tax_names[0], t.tax[0], z(t.tax[0]));
     money(tax_names[1], t.tax[1], z(t.tax[1]));
     if (context_.Taxes.Tax3InUse) money(tax_names[2], t.tax[2], z(t.tax[2]));
@@ -838,8 +898,8 @@ void TerminalSummary::emit_report(Totals& t) {
     money(S25(summary_text::FloatOut) + " (-)", t.floatOut, z(t.floatOut));
     money(S25(summary_text::ReceivedOnAccount), t.onAccount, z(t.onAccount));
     money(R(register_text::GiftCertificates), t.giftCertificates, z(t.giftCertificates));
-    static constexpr const char* kPaidOutDefaults[5] = {"Paid Out 1", "Paid Out 2", "Paid Out 3", "Paid Out 4",
-                                                        "Paid Out 5"};
+    static constexpr const char* kPaidOutDefaults[5] = {"Paid Out 1", "Paid Out 2", "Paid Out 3",
+                                                        "Paid Out 4", "Paid Out 5"};
     static constexpr S capture[5] = {S::paidout_1_capture_taxes, S::paidout_2_capture_taxes,
                                      S::paidout_3_capture_taxes, S::paidout_4_capture_taxes,
                                      S::paidout_5_capture_taxes};
@@ -858,16 +918,19 @@ void TerminalSummary::emit_report(Totals& t) {
         money(" " + paid_label + " " + S25(summary_text::Total), t.paidGross[n], shown);
     }
     money(S25(summary_text::SpecialOrderPayments), t.specialPayments, z(t.specialPayments));
-    money(S25(summary_text::PreviousSoPayments) + " (-)", t.previousSpecialPayments, z(t.previousSpecialPayments));
+    money(S25(summary_text::PreviousSoPayments) + " (-)", t.previousSpecialPayments,
+          z(t.previousSpecialPayments));
     money(S25(summary_text::LayawayPayments), t.layawayPayments, z(t.layawayPayments));
     money(S25(summary_text::CompletedLayaways) + " (-)", t.layawaysGross, z(t.layawaysGross));
     money(R(register_text::CompletedSpecialOrders) + " (-)", t.specialGross, z(t.specialGross));
     money("Tips", t.tips, z(t.tips));
     money("Surcharge", t.surcharges, z(t.surcharges));
-    double total = t.salesWithTaxes + t.floatIn - t.floatOut + t.onAccount + t.giftCertificates + t.tips +
-                   t.surcharges;
-    for (double paid : t.paidGross) total -= paid;
-    total += t.specialPayments - t.previousSpecialPayments + t.layawayPayments - t.layawaysGross - t.specialGross;
+    double total =
+        t.salesWithTaxes + t.floatIn - t.floatOut + t.onAccount + t.giftCertificates + t.tips + t.surcharges;
+    for (double paid : t.paidGross)
+        total -= paid;
+    total +=
+        t.specialPayments - t.previousSpecialPayments + t.layawayPayments - t.layawaysGross - t.specialGross;
     total = round_cents(total);
     money("Total", total, z(total));
     money("Cash Back", t.cashBack, z(t.cashBack));
@@ -875,10 +938,12 @@ void TerminalSummary::emit_report(Totals& t) {
     // 13. Counts block.
     auto label20 = [](const std::string& label) { return PadLabel(label, kCountsWidth); };
     auto counted = [&](const std::string& label, const Counted& c, bool condition) {
-        EmitLine(format_c("%s : %4ld %12.2f", label20(label).c_str(), static_cast<long>(c.count), c.amount), condition);
+        EmitLine(format_c("%s : %4ld %12.2f", label20(label).c_str(), static_cast<long>(c.count), c.amount),
+                 condition);
     };
     EmitLine("");
-    EmitLine(format_c("%s : %4ld", label20(S25(summary_text::CustomerCount)).c_str(), static_cast<long>(t.customers)),
+    EmitLine(format_c("%s : %4ld", label20(S25(summary_text::CustomerCount)).c_str(),
+                      static_cast<long>(t.customers)),
              zc(t.customers, 0));
     counted(R(register_text::VoidedTransactions), t.voided, zc(t.voided.count, t.voided.amount));
     EmitLine(format_c("%s : %4ld", label20(R(register_text::NoSales)).c_str(), static_cast<long>(t.noSales)),
@@ -906,25 +971,28 @@ void TerminalSummary::emit_report(Totals& t) {
             const std::string name = receipt::store_text(context_, S::pay_type, n);
             if (name.empty()) continue;
             const Tender& slot = slots[n];
-            EmitLine(format_c("%s : %4ld %12.2f", label20(name).c_str(), static_cast<long>(slot.count), slot.amount),
+            EmitLine(format_c("%s : %4ld %12.2f", label20(name).c_str(), static_cast<long>(slot.count),
+                              slot.amount),
                      zc(slot.count, slot.amount));
             amount_total = add(amount_total, slot.amount);
             count_total += slot.count;
             if (sales && std::find(std::begin(excluded), std::end(excluded), n + 1) == std::end(excluded))
                 new_sales = add(new_sales, slot.amount);
             if (alt_cash != 0 && n + 1 == alt_cash) {
-                EmitLine(format_c("%s :      %12.2f", label20("   " + S25(summary_text::CurrencyExchange)).c_str(),
+                EmitLine(format_c("%s :      %12.2f",
+                                  label20("   " + S25(summary_text::CurrencyExchange)).c_str(),
                                   t.currencyExchange),
                          z(t.currencyExchange));
                 amount_total = add(amount_total, t.currencyExchange);
             }
         }
-        EmitLine(format_c("%s : %4ld %12.2f", label20("Total").c_str(), static_cast<long>(count_total), amount_total));
+        EmitLine(format_c("%s : %4ld %12.2f", label20("Total").c_str(), static_cast<long>(count_total),
+                          amount_total));
         if (sales) {
             new_sales = add(new_sales, t.currencyExchange);
             EmitLine("");
-            EmitLine(format_c("%s : %12.2f", PadLabel(R(register_text::NewSalesTendered), kTotalsWidth).c_str(),
-                              new_sales),
+            EmitLine(format_c("%s : %12.2f",
+                              PadLabel(R(register_text::NewSalesTendered), kTotalsWidth).c_str(), new_sales),
                      z(new_sales));
             EmitLine("");
         }
@@ -941,7 +1009,8 @@ void TerminalSummary::emit_report(Totals& t) {
         double amount_total = 0;
         for (const Operator& o : table) {
             const std::string label = format_c("%4i %-11.11s", o.number, user_name(o.number).c_str());
-            EmitLine(format_c("%s :%5ld %12.2f", label20(label).c_str(), static_cast<long>(o.count), o.amount));
+            EmitLine(
+                format_c("%s :%5ld %12.2f", label20(label).c_str(), static_cast<long>(o.count), o.amount));
             count_total += static_cast<float>(o.count);
             amount_total = add(amount_total, o.amount);
         }
@@ -986,7 +1055,8 @@ void TerminalSummary::held_sales() {
             break;
         }
         const auto header = sale.header();
-        if (range_ && !summary_in_range(*range_, static_cast<std::int32_t>(header.integer("date")), record_seconds(header)))
+        if (range_ && !summary_in_range(*range_, static_cast<std::int32_t>(header.integer("date")),
+                                        record_seconds(header)))
             continue;
         if (header.integer("type") != 0 || header.integer("status") != 0) continue;
         if (!any) {

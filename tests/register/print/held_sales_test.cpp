@@ -22,7 +22,11 @@ protected:
         for (int i = 1; i <= n; ++i) {
             char posnum[16];
             std::snprintf(posnum, sizeof posnum, "%06d", i);
-            records.push_back({.state = 0, .net = 1.0 * i, .gross = 1.0 * i, .posnum = posnum, .lines = {{.amount = 1.0 * i}}});
+            records.push_back({.state = 0,
+                               .net = 1.0 * i,
+                               .gross = 1.0 * i,
+                               .posnum = posnum,
+                               .lines = {{.amount = 1.0 * i}}});
         }
         held(records);
         reg::LoadHeldPositions(context);
@@ -30,7 +34,8 @@ protected:
     std::string open_posnum() const { return context.Transaction->header().text("posnum"); }
     std::vector<std::string> held_posnums() {
         std::vector<std::string> out;
-        for (const auto& b : read_all("ONHOLD.DAT")) out.push_back(b.header().text("posnum"));
+        for (const auto& b : read_all("ONHOLD.DAT"))
+            out.push_back(b.header().text("posnum"));
         return out;
     }
     int count() const { return static_cast<int>(context.HeldTransactions.size()); }
@@ -128,7 +133,8 @@ TEST_F(held_ListTest, CloseCopiesTheListedSalesIntoTheSalesFileEveryTime) {
 }
 
 TEST_F(held_ListTest, PushKeepsFiftyAndResetsCurrent) {
-    for (int i = 1; i <= 51; ++i) reg::PushHeldPosition(context, 32 + i);
+    for (int i = 1; i <= 51; ++i)
+        reg::PushHeldPosition(context, 32 + i);
     context.HeldCurrent = 5;
     reg::PushHeldPosition(context, 1000);
     EXPECT_EQ(count(), 50);

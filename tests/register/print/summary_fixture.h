@@ -83,7 +83,8 @@ protected:
         h.set_real("taxable", r.net);
         h.set_real("total", r.gross);
         h.set_real("tax1", r.tax1);
-        for (std::size_t n = 0; n < r.tenders.size(); ++n) h.set_real("payamoun", r.tenders[n], n);
+        for (std::size_t n = 0; n < r.tenders.size(); ++n)
+            h.set_real("payamoun", r.tenders[n], n);
         for (const Line& l : r.lines) {
             shared::SaleLine line;
             auto f = line.fields();

@@ -42,7 +42,8 @@ protected:
         return std::find(lines.begin(), lines.end(), text) != lines.end();
     }
     static bool has_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
     // The line whose padded label begins with the label.
     static std::string line_of(const std::vector<std::string>& lines, const std::string& label) {
@@ -60,7 +61,8 @@ protected:
     }
     static std::string counted(const std::string& label, long count, double amount) {
         char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "%s : %4ld %12.2f", reg::PadLabel(label, 20).c_str(), count, amount);
+        std::snprintf(buffer, sizeof buffer, "%s : %4ld %12.2f", reg::PadLabel(label, 20).c_str(), count,
+                      amount);
         return buffer;
     }
     void suppress_zeros() {
@@ -123,10 +125,10 @@ TEST_F(summary_ReportTest, EmptySalesFileGivesTheHeaderAndZeroTotals) {
 TEST_F(summary_ReportTest, TypesCountAndAddByTheirRules) {
     tenders();
     sales({
-        {.type = 0, .net = 0, .gross = 0, .posnum = "000001"},                                     // no-sale
-        {.type = 0, .net = -12.5, .gross = -12.5, .posnum = "000002", .tenders = {-12.5}},         // return
+        {.type = 0, .net = 0, .gross = 0, .posnum = "000001"},                             // no-sale
+        {.type = 0, .net = -12.5, .gross = -12.5, .posnum = "000002", .tenders = {-12.5}}, // return
         {.type = 0, .net = 20, .gross = 22.6, .posnum = "000003", .tenders = {0, 22.6}, .tax1 = 2.6},
-        {.type = 8, .net = 50, .gross = 50, .posnum = "000004"},                                   // float in
+        {.type = 8, .net = 50, .gross = 50, .posnum = "000004"}, // float in
     });
     const auto lines = report();
     EXPECT_TRUE(has(lines, money("Returns (-)", 12.5)));
@@ -158,8 +160,8 @@ TEST_F(summary_ReportTest, SuppressedPaidOutWithCapturedTaxesHidesItsLines) {
     context.LoadSettingsRecords();
     suppress_zeros();
     sales({
-        {.type = 7, .net = 0, .gross = 1.3, .tax1 = 1.3},        // paid out 1: net 0
-        {.type = 32, .net = 10, .gross = 11.3, .tax1 = 1.3},     // paid out 2
+        {.type = 7, .net = 0, .gross = 1.3, .tax1 = 1.3},    // paid out 1: net 0
+        {.type = 32, .net = 10, .gross = 11.3, .tax1 = 1.3}, // paid out 2
     });
     const auto lines = report();
     EXPECT_FALSE(has_prefix(lines, "Paid Out 1 (-)"));
@@ -174,11 +176,11 @@ TEST_F(summary_ReportTest, SuppressedPaidOutWithCapturedTaxesHidesItsLines) {
 TEST_F(summary_ReportTest, DateRangeComparesTheDayFirstThenTheTime) {
     const int day = today();
     sales({
-        {.net = 1, .gross = 1, .posnum = "000001", .day = day - 1, .hour = 8},                   // kept
-        {.net = 2, .gross = 2, .posnum = "000002", .day = day - 1, .hour = 8, .minute = 59},     // before from
-        {.net = 4, .gross = 4, .posnum = "000003", .day = day, .hour = 17},                      // at the to-time
-        {.net = 8, .gross = 8, .posnum = "000004", .day = day, .hour = 17, .second = 30},        // after it
-        {.net = 16, .gross = 16, .posnum = "000005", .day = day - 2, .hour = 23},                // day before
+        {.net = 1, .gross = 1, .posnum = "000001", .day = day - 1, .hour = 8},               // kept
+        {.net = 2, .gross = 2, .posnum = "000002", .day = day - 1, .hour = 8, .minute = 59}, // before from
+        {.net = 4, .gross = 4, .posnum = "000003", .day = day, .hour = 17},                  // at the to-time
+        {.net = 8, .gross = 8, .posnum = "000004", .day = day, .hour = 17, .second = 30},    // after it
+        {.net = 16, .gross = 16, .posnum = "000005", .day = day - 2, .hour = 23},            // day before
     });
     fx.set_terminal_number(T::terminal_summary_date_range, 1);
     context.LoadSettingsRecords();
@@ -289,7 +291,8 @@ TEST_F(summary_ReportTest, EveryClerkOfTheDayIsListed) {
     sales(records);
     const auto lines = report();
     char last[64];
-    std::snprintf(last, sizeof last, "%s :%5ld %12.2f", reg::PadLabel(" 101            ", 20).c_str(), 2L, 4.0);
+    std::snprintf(last, sizeof last, "%s :%5ld %12.2f", reg::PadLabel(" 101            ", 20).c_str(), 2L,
+                  4.0);
     EXPECT_TRUE(has(lines, last));
     EXPECT_TRUE(has_prefix(lines, "   1             "));
     char total[64];
@@ -309,7 +312,8 @@ TEST_F(summary_ReportTest, PrintingEndsWithEmptyLinesAndTheCut) {
     ASSERT_TRUE(summary.BuildReport(true));
     const std::string printed = slot_file("PRINTER2.TXT");
     EXPECT_NE(printed.find("Store # ................. :           12<8>"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Trans#      Amount<8>------      ------<8>000042       12.34<8>"), std::string::npos);
+    EXPECT_NE(printed.find("Trans#      Amount<8>------      ------<8>000042       12.34<8>"),
+              std::string::npos);
     const std::string end = std::string("<8><8><8><8><8><8><8><8><15>");
     EXPECT_EQ(printed.substr(printed.size() - end.size()), end);
 }

@@ -30,7 +30,8 @@ using platform::ui::ModalResult;
 class daterange_DialogTest : public testsupport::RegisterContextTest {
 protected:
     std::optional<reg::SummaryDateRange> ask(std::function<ModalResult(reg::TFormDateRange&)> script) {
-        fx.ui.expect_dialog([s = std::move(script)](QDialog& d) { return s(dynamic_cast<reg::TFormDateRange&>(d)); });
+        fx.ui.expect_dialog(
+            [s = std::move(script)](QDialog& d) { return s(dynamic_cast<reg::TFormDateRange&>(d)); });
         return reg::AskSummaryDateRange(context, QColor(Qt::white));
     }
     static std::string text(const platform::ui::Edit& e) { return platform::ui::masked_text(e); }
@@ -151,7 +152,8 @@ TEST_F(daterange_DialogTest, WindowShowsTheScreenReport) {
         EXPECT_EQ(f.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_EQ(f.Caption(), " Terminal Summary Report ");
         const QStringList lines = f.Memo1->toPlainText().split('\n');
-        for (const QString& l : lines) shown.push_back(l.toStdString());
+        for (const QString& l : lines)
+            shown.push_back(l.toStdString());
         EXPECT_EQ(f.MemoLineCount(), static_cast<int>(lines.size()));
         f.show();
         f.FormResize();
