@@ -152,6 +152,25 @@ TEST_F(summary_ReportTest, TypesCountAndAddByTheirRules) {
     EXPECT_TRUE(std::find(sales_at, lines.end(), counted("VISA", 1, 22.6)) != lines.end());
 }
 
+TEST_F(summary_ReportTest, SubtotalDiscountIsSpreadInTheReportsOwnCopyOnly) {
+    context.Transaction->header().set_text("posnum", "OPEN01");
+    sales({{.net = 36,
+            .gross = 36,
+            .lines = {{.amount = 10, .taxed = true}, {.amount = 30}, {.type = 4, .amount = -4}}}});
+    const auto lines = report();
+    EXPECT_TRUE(has(lines, counted("Clerk Discounts", 1, 4)));
+    // 10 % off each line: the taxed line keeps 9.00, the other 27.00.
+    EXPECT_TRUE(has(lines, money(std::string(), 36))) << "positive sales";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), money(std::string(), 9)), 1) << "taxable sales";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), money(std::string(), 27)), 1) << "non-taxable sales";
+    // Neither the file nor the open sale changed.
+    const auto stored = read_all("SALES.DAT");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].line(0).real("amount"), 10.0);
+    EXPECT_EQ(stored[0].line(2).real("amount"), -4.0);
+    EXPECT_EQ(context.Transaction->header().text("posnum"), "OPEN01");
+}
+
 TEST_F(summary_ReportTest, SuppressedPaidOutWithCapturedTaxesHidesItsLines) {
     store_text_at(S::tax_name, 0, "GST");
     store_text_at(S::tax_name, 1, "PST");
