@@ -114,6 +114,9 @@ public:
     virtual QWidget* PromptPanel() const { return nullptr; }
     // The scale panel's timer, started when its Tag is not negative and it is not running.
     virtual void StartScaleTimer() {}
+    // The screen's part of clearing the transaction (TForm1::CheckFoodStampTender): the
+    // caller has zeroed the transaction buffer; the form resets what it shows of the sale.
+    virtual void CheckFoodStampTender() {}
 };
 
 } // namespace reg

@@ -257,6 +257,8 @@ public:
     shared::SaleLine CurrentLine;
     std::int32_t MaxDetailLines = 0;
     std::vector<std::int64_t> HeldTransactions; // record positions, newest first (up to 50)
+    // The held sale loaded last: its 1-based entry of HeldTransactions, 0 for none.
+    int HeldCurrent = 0;
     // Sales written to SALES.DAT since the last upload (compared with auto_upload_count).
     std::int32_t SalesSinceUpload = 0;
     // The open sale's state and texts (sale_state.h); the hosts register/sale calls upward

@@ -33,5 +33,6 @@ bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&)[3]) {
     not_available(context, "Mercury loyalty points");
     return false;
 }
+void PrintHost::LoadHeaderTotals(RegisterContext& context) { not_available(context, "LoadHeaderTotals"); }
 
 } // namespace reg

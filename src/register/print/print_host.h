@@ -80,6 +80,10 @@ public:
     // for the sale, for the points box: the points of this sale, the account's balance
     // before the sale and after it. False when there is no such answer.
     virtual bool MercuryLoyaltyPoints(RegisterContext& context, double (&points)[3]);
+
+    // The header reload of a browsed or recalled held sale (TForm1::LoadHeaderTotals): the
+    // header's totals into the working totals, the sale's customer and collector number.
+    virtual void LoadHeaderTotals(RegisterContext& context);
 };
 
 // The context's host, or one that does nothing.

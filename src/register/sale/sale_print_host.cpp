@@ -6,6 +6,7 @@
 #include "register/core/register_context.h"
 #include "register/sale/product_lookup.h"
 #include "register/sale/sale_lines.h"
+#include "register/sale/sale_transaction.h"
 
 namespace reg {
 
@@ -20,6 +21,10 @@ void SalePrintHost::AddTextLine(std::string_view text) {
 int SalePrintHost::load_product(std::string_view code) {
     std::string text(code);
     return reg::load_product(context_, text, false, false, nullptr, 1.0) == 1 ? 1 : 0;
+}
+
+void SalePrintHost::LoadHeaderTotals(RegisterContext& context) {
+    reg::LoadHeaderTotals(context);
 }
 
 void InstallSalePrintHost(RegisterContext& context) {
