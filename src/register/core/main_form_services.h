@@ -98,6 +98,10 @@ public:
     virtual void ClearEntryField() {}
     virtual void ShowLinePrompt(std::string_view /*text*/) {}
     virtual int PickListKey() const { return 0; }
+
+    // Switches the painting of the receipt grid "DrawGrid_RCPT" off and on again
+    // (TRCPTPtrObj::EnablePainting) around the payment terminals' long waits.
+    virtual void EnableReceiptPainting(bool /*on*/) {}
 };
 
 } // namespace reg
