@@ -53,7 +53,10 @@ TGlobalTeliumTcp::TGlobalTeliumTcp(RegisterContext& context)
     : TGlobalTelium(context), Socket(std::make_unique<QTcpSocket>()) {
     QObject::connect(Socket.get(), &QTcpSocket::readyRead, [this] { OnSocketRead(); });
     QObject::connect(Socket.get(), &QAbstractSocket::errorOccurred,
-                     [this](QAbstractSocket::SocketError error) { OnSocketError(SocketErrorCode(error)); });
+                     [this](QAbstractSocket::SocketError error) {
+                         // A poll that found nothing reports a time-out: no error of the link.
+                         if (error != QAbstractSocket::SocketTimeoutError) OnSocketError(SocketErrorCode(error));
+                     });
 }
 
 TGlobalTeliumTcp::~TGlobalTeliumTcp() {
@@ -67,8 +70,6 @@ int TGlobalTeliumTcp::SocketErrorCode(int qtError) {
         return 10061;
     case QAbstractSocket::RemoteHostClosedError:
         return 10054;
-    case QAbstractSocket::SocketTimeoutError:
-        return 10060;
     case QAbstractSocket::HostNotFoundError:
         return 11001;
     case QAbstractSocket::NetworkError:
@@ -84,6 +85,8 @@ bool TGlobalTeliumTcp::IsConnected() const {
 
 void TGlobalTeliumTcp::OpenSocket() {
     Socket->abort();
+    // Short messages answered one by one: each leaves at once.
+    Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Socket->connectToHost(QString::fromStdString(Address), Port);
 }
 

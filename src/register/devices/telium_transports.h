@@ -70,8 +70,8 @@ public:
     bool IsConnected() const;
 
     // The socket error's code as the log shows it (the Windows socket numbers for the errors
-    // that have one: refused 10061, closed by the peer 10054, time-out 10060, unknown host
-    // 11001, network down 10050; the class library's number otherwise).
+    // that have one: refused 10061, closed by the peer 10054, unknown host 11001, network
+    // down 10050; the class library's number otherwise). A wait's own time-out is no error.
     static int SocketErrorCode(int qtError);
 
     std::string ReceivedText;
