@@ -29,8 +29,8 @@ public:
     // The tender step's payment start for the current sale (TForm1::StartPayment): amount,
     // tender number, amount text, 0, tender index and flag; answers the tender step's result.
     // The terminal's gift step calls it. Without the tender step: 0, nothing started.
-    virtual int StartPayment(double /*amount*/, int /*tender*/, std::string_view /*amountText*/, int /*reserved*/,
-                             int /*tenderIndex*/, int /*flag*/) {
+    virtual int StartPayment(double /*amount*/, int /*tender*/, std::string_view /*amountText*/,
+                             int /*reserved*/, int /*tenderIndex*/, int /*flag*/) {
         return 0;
     }
     // Prints the Telium terminal's last response to the journal (TForm1::PrintTeliumCardRecord).

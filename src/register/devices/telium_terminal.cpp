@@ -324,7 +324,8 @@ int TTelium::TenderIndex() const {
     const platform::BinaryField& field = shared::storetag_field(shared::StoreTagField::network_pay_code);
     const int code = CardCode();
     for (int i = 0; i < kPayTypes; ++i)
-        if (telium_number(platform::read_text(store, field, static_cast<std::size_t>(i)), -1) == code) return i;
+        if (telium_number(platform::read_text(store, field, static_cast<std::size_t>(i)), -1) == code)
+            return i;
     return -1;
 }
 
@@ -393,7 +394,8 @@ platform::TDateTime TTelium::TagDate(std::string_view text) const {
     const int month = two_digits(text, 2);
     const int day = two_digits(text, 4);
     platform::TDateTime date = 0;
-    if (year < 0 || month < 0 || day < 0 || !platform::try_encode_date(2000 + year, month, day, date)) return 0;
+    if (year < 0 || month < 0 || day < 0 || !platform::try_encode_date(2000 + year, month, day, date))
+        return 0;
     return date;
 }
 
@@ -520,7 +522,8 @@ std::string TTelium::MaskedText(std::string_view text) {
         if (field.size() > 3 && field.substr(0, 3) == kCardNumberTag) {
             masked.append(field.substr(0, 3));
             const std::string_view value = field.substr(3);
-            masked += fs == std::string_view::npos ? std::string(value.size(), '*') : MaskCreditCardText(value);
+            masked +=
+                fs == std::string_view::npos ? std::string(value.size(), '*') : MaskCreditCardText(value);
         } else {
             masked.append(field);
         }

@@ -55,7 +55,8 @@ TGlobalTeliumTcp::TGlobalTeliumTcp(RegisterContext& context)
     QObject::connect(Socket.get(), &QAbstractSocket::errorOccurred,
                      [this](QAbstractSocket::SocketError error) {
                          // A poll that found nothing reports a time-out: no error of the link.
-                         if (error != QAbstractSocket::SocketTimeoutError) OnSocketError(SocketErrorCode(error));
+                         if (error != QAbstractSocket::SocketTimeoutError)
+                             OnSocketError(SocketErrorCode(error));
                      });
 }
 
@@ -94,7 +95,8 @@ bool TGlobalTeliumTcp::Connect() {
     try {
         const AuxInfoTexts aux = TerminalSettings ? read_aux_info(aux_block(TerminalSettings)) : AuxInfo;
         const int port = port_number(aux[2]);
-        if (port < 0 || port > 65535) throw std::out_of_range("port " + std::to_string(port) + " is out of range");
+        if (port < 0 || port > 65535)
+            throw std::out_of_range("port " + std::to_string(port) + " is out of range");
         Address = platform::trim(aux[1]);
         Port = static_cast<std::uint16_t>(port);
         Log("Telium connect: " + Address + ":" + std::to_string(Port));

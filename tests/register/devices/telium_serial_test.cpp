@@ -62,7 +62,12 @@ protected:
 TEST_F(TeliumSerialTest, ThePresenceTestWritesItsFrameAndReadsNoAnswer) {
     TGlobalTeliumSerial t(context);
     EXPECT_FALSE(t.DetectTerminal());
-    const std::string frame = "\x02" "00" + ts_kFs + "0010200" "\x03" "\x2c";
+    const std::string frame = "\x02"
+                              "00" +
+                              ts_kFs +
+                              "0010200"
+                              "\x03"
+                              "\x2c";
     EXPECT_EQ(pair.far_read(frame.size()), frame);
     EXPECT_EQ(pair.far_read(1, 200), "");
 }
@@ -70,7 +75,10 @@ TEST_F(TeliumSerialTest, ThePresenceTestWritesItsFrameAndReadsNoAnswer) {
 TEST_F(TeliumSerialTest, AFrameOnTheLineIsReadUpToItsCheckByte) {
     TGlobalTeliumSerial t(context);
     ASSERT_EQ(t.Port->Attach(), 0);
-    const std::string frame = "\x02" "300" "\x03" "\x30";
+    const std::string frame = "\x02"
+                              "300"
+                              "\x03"
+                              "\x30";
     pair.far_write("\x06" + frame + "more");
     ASSERT_TRUE(devicestest::wait_real([&] { return delivered() >= frame.size() + 5; }));
     EXPECT_EQ(t.AwaitFrame(5), "\x06" + frame);

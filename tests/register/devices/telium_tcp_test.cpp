@@ -178,8 +178,8 @@ protected:
 const std::string tt_kPurchase = "00" + tt_kFs + "0011250";
 
 TEST_F(TeliumTcpTest, APurchaseIsAnsweredApprovedOnCreditAndTheSlipReadsTheTerminal) {
-    peer.on(tt_kPurchase, {tt_message("000", {"1000", "3002", "302" + tt_kCard, "400AB1234", "1041250", "3060",
-                                           "102250301", "103143005"})});
+    peer.on(tt_kPurchase, {tt_message("000", {"1000", "3002", "302" + tt_kCard, "400AB1234", "1041250",
+                                              "3060", "102250301", "103143005"})});
     TGlobalTeliumTcp& t = make();
     ASSERT_TRUE(t.IsConnected());
     EXPECT_EQ(context.TeliumTerminal.get(), &t);
@@ -222,7 +222,8 @@ TEST_F(TeliumTcpTest, APurchaseIsAnsweredApprovedOnCreditAndTheSlipReadsTheTermi
 }
 
 TEST_F(TeliumTcpTest, ARefundSendsCodeThreeAndItsAmountsComeBackNegative) {
-    peer.on("03" + tt_kFs + "0011250", {tt_message("000", {"1003", "3000", "3052", "400R77", "1041250", "105100"})});
+    peer.on("03" + tt_kFs + "0011250",
+            {tt_message("000", {"1003", "3000", "3052", "400R77", "1041250", "105100"})});
     TGlobalTeliumTcp& t = make();
     CardAuthBlock record = prepared(-1250);
     t.GetAuthorize(record);

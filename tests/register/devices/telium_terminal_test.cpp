@@ -91,8 +91,8 @@ TEST_F(TeliumMessageTest, ARepeatedTagKeepsItsFirstValueInOneMessageAndTakesALat
     t.ParseResponse(tm_response("000", {"400OK77", "101 0", "102250301", "400NOT-THIS"}));
     EXPECT_EQ(t.StatusCode(), "00");
     EXPECT_EQ(t.FlagCharacter(), "0");
-    EXPECT_EQ(t.TagValue(101), " 0");     // the later response's value
-    EXPECT_EQ(t.TagValue(400), "OK77");   // first of this message
+    EXPECT_EQ(t.TagValue(101), " 0");       // the later response's value
+    EXPECT_EQ(t.TagValue(400), "OK77");     // first of this message
     EXPECT_EQ(t.TagValue(700), "1ST LINE"); // still held until the tags are cleared
     EXPECT_EQ(t.TagValue(102), "250301");
     t.ClearTags();
@@ -131,10 +131,11 @@ TEST_P(TeliumCardCodeTest, TagThreeHundredGivesTheNetworkCardCodeAndTheCardKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, TeliumCardCodeTest,
-                         ::testing::Values(tm_CardCase{"0", 12, false, true}, tm_CardCase{"1", 2, true, false},
-                                           tm_CardCase{"2", 1, true, false}, tm_CardCase{"3", 3, true, false},
-                                           tm_CardCase{"4", 6, true, false}, tm_CardCase{"5", 4, true, false},
-                                           tm_CardCase{"8", 2, true, false}, tm_CardCase{"9", 9, false, false},
+                         ::testing::Values(tm_CardCase{"0", 12, false, true},
+                                           tm_CardCase{"1", 2, true, false}, tm_CardCase{"2", 1, true, false},
+                                           tm_CardCase{"3", 3, true, false}, tm_CardCase{"4", 6, true, false},
+                                           tm_CardCase{"5", 4, true, false}, tm_CardCase{"8", 2, true, false},
+                                           tm_CardCase{"9", 9, false, false},
                                            tm_CardCase{nullptr, 2, false, false}),
                          ::testing::PrintToStringParamName());
 
@@ -180,7 +181,7 @@ TEST_F(TeliumMessageTest, StatusPredicatesReadTheStatusCodeAndTagsHundredAndFour
 
 struct tm_DateCase {
     const char* text;
-    bool time; // a time text (tag 103) instead of a date text
+    bool time;            // a time text (tag 103) instead of a date text
     const char* expected; // "dd mmm yyyy" or "hh:nn:ss"; empty: 0
 };
 
@@ -212,8 +213,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, TeliumTagDateTest,
 
 TEST_F(TeliumMessageTest, AnApprovedCreditResponseFillsTheRecord) {
     const std::string response =
-        tm_response("000", {"300" "2", "302" "************1111", "3031", "3060", "400AB1234", "1041250", "105200",
-                            "10650", "1075", "500" "B0042", "102" "250301", "103" "143005"});
+        tm_response("000", {"300"
+                            "2",
+                            "302"
+                            "************1111",
+                            "3031", "3060", "400AB1234", "1041250", "105200", "10650", "1075",
+                            "500"
+                            "B0042",
+                            "102"
+                            "250301",
+                            "103"
+                            "143005"});
     CardAuthBlock record = filled(response);
     EXPECT_EQ(record.Result(), 1);
     EXPECT_EQ(record.ResponseText(), "Approved");
@@ -237,12 +247,12 @@ TEST_F(TeliumMessageTest, AnApprovedCreditResponseFillsTheRecord) {
 struct tm_FillCase {
     const char* name;
     std::string response;
-    std::int32_t cents;       // the record's amount before
+    std::int32_t cents; // the record's amount before
     int result;
     const char* message;
-    int function;             // 0: left as it was
+    int function; // 0: left as it was
     int accountKind;
-    std::int32_t amount;      // the record's amount after
+    std::int32_t amount; // the record's amount after
 };
 
 void PrintTo(const tm_FillCase& c, std::ostream* os) {
@@ -266,16 +276,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         tm_FillCase{"declined_without_authorization", tm_response("000", {"3002", "400", "1041250"}), 1250, 0,
                     "Declined", 33, 0, 1250},
-        tm_FillCase{"debit_savings", tm_response("000", {"3000", "3051", "400D1", "1041250"}), 1250, 1, "Approved",
-                    37, 2, 1250},
+        tm_FillCase{"debit_savings", tm_response("000", {"3000", "3051", "400D1", "1041250"}), 1250, 1,
+                    "Approved", 37, 2, 1250},
         tm_FillCase{"debit_chequing", tm_response("000", {"3000", "3052", "400D1", "1041250"}), 1250, 1,
                     "Approved", 37, 1, 1250},
         tm_FillCase{"refund_negated", tm_response("000", {"3002", "400R1", "1041250", "105100"}), -1250, 1,
                     "Approved", 33, 0, -1250},
-        tm_FillCase{"timed_out", tm_response("130", {"3002", "400X", "104999"}), 1250, 0, "Pinpad Timed Out", 0, 0,
-                    1250},
-        tm_FillCase{"cancelled_status", tm_response("120", {"3002", "104999"}), 1250, 0, "User Cancelled", 0, 0,
-                    1250},
+        tm_FillCase{"timed_out", tm_response("130", {"3002", "400X", "104999"}), 1250, 0, "Pinpad Timed Out",
+                    0, 0, 1250},
+        tm_FillCase{"cancelled_status", tm_response("120", {"3002", "104999"}), 1250, 0, "User Cancelled", 0,
+                    0, 1250},
         tm_FillCase{"cancelled_tag_101", tm_response("000", {"10112", "3002", "400X", "104999"}), 1250, 0,
                     "User Cancelled", 0, 0, 1250}),
     [](const ::testing::TestParamInfo<tm_FillCase>& info) { return std::string(info.param.name); });
@@ -287,7 +297,10 @@ TEST_F(TeliumMessageTest, AnImpossibleDateLeavesTheTextsEmptyAndAShortDateTagIsL
     EXPECT_EQ(month13.TimeText(), "");
     EXPECT_EQ(log_text().find("Fill Trans Struct except"), std::string::npos);
 
-    CardAuthBlock shortDate = filled(tm_response("000", {"3002", "302****4242", "400A", "102" "2503", "103143005"}));
+    CardAuthBlock shortDate = filled(tm_response("000", {"3002", "302****4242", "400A",
+                                                         "102"
+                                                         "2503",
+                                                         "103143005"}));
     EXPECT_EQ(shortDate.Result(), 1);
     EXPECT_EQ(shortDate.CardNumber(), "****4242"); // set before the date
     EXPECT_EQ(shortDate.DateText(), "");
@@ -297,8 +310,8 @@ TEST_F(TeliumMessageTest, AnImpossibleDateLeavesTheTextsEmptyAndAShortDateTagIsL
 }
 
 TEST_F(TeliumMessageTest, ReceiptLinesAreGroupedByTagRangeSkippingEmptyTags) {
-    TGlobalTelium& t = holding(tm_response(
-        "990", {"700A0", "706A6", "705", "707B0", "713B6", "714C0", "718C4", "719D0", "725D6", "726none", "699none"}));
+    TGlobalTelium& t = holding(tm_response("990", {"700A0", "706A6", "705", "707B0", "713B6", "714C0",
+                                                   "718C4", "719D0", "725D6", "726none", "699none"}));
     EXPECT_FALSE(t.HasTerminalReceipt());
     t.CollectReceiptLines();
     EXPECT_EQ(t.ReceiptLinesA, (std::vector<std::string>{"A0", "A6"}));
@@ -336,11 +349,21 @@ TEST_F(TeliumMessageTest, RequestsAreJoinedByFsAndTheSerialFrameAddsItsCheckByte
     EXPECT_EQ(terminal.BuildMessage({"00", "0011250"}), "00" + tm_kFs + "0011250");
     EXPECT_EQ(terminal.BuildMessage({"990"}), "990");
     reg::TGlobalTeliumSerial serial(context); // no pinpad port: nothing opened
-    EXPECT_EQ(serial.BuildMessage({"00", "0011250"}), "\x02" "00" + tm_kFs + "0011250" "\x03" "\x28");
+    EXPECT_EQ(serial.BuildMessage({"00", "0011250"}), "\x02"
+                                                      "00" +
+                                                          tm_kFs +
+                                                          "0011250"
+                                                          "\x03"
+                                                          "\x28");
 }
 
 TEST_F(TeliumMessageTest, TheSlipInterfaceAnswersFromTheHeldResponse) {
-    holding(tm_response("000", {"1003", "3000", "3121", "306" "1", "400A1", "102250301", "103143005", "600" "1"}));
+    holding(tm_response("000", {"1003", "3000", "3121",
+                                "306"
+                                "1",
+                                "400A1", "102250301", "103143005",
+                                "600"
+                                "1"}));
     const reg::TeliumSlipSource& slip = terminal;
     EXPECT_EQ(slip.Tag(600), "1");
     EXPECT_TRUE(slip.Approved());
