@@ -143,4 +143,6 @@ void FakeMainForm::SetEntryPromptCaption(std::string_view text) {
 
 void FakeMainForm::RedrawEntryPrompt() { record("RedrawEntryPrompt"); }
 
+void FakeMainForm::EnableReceiptPainting(bool on) { record(std::string("EnableReceiptPainting ") + (on ? "1" : "0")); }
+
 } // namespace testsupport

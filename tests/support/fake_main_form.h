@@ -64,6 +64,8 @@ public:
     void PrintReceiptLine(std::string_view text) override;
     void SetEntryPromptCaption(std::string_view text) override;
     void RedrawEntryPrompt() override;
+    // Recorded as `EnableReceiptPainting 0` / `EnableReceiptPainting 1`.
+    void EnableReceiptPainting(bool on) override;
 
 private:
     void record(std::string line) const { calls.push_back(std::move(line)); }

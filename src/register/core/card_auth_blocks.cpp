@@ -57,7 +57,8 @@ const BinaryLayout& CardAuthBlock::layout() {
                                     {"tip", 424, 4, K::Int32},
                                     {"cashback", 428, 4, K::Int32},
                                     {"surcharge", 432, 4, K::Int32},
-                                    {"reserved_436", 436, 140, K::Bytes},
+                                    {"gift_amount", 436, 4, K::Int32},
+                                    {"reserved_440", 440, 136, K::Bytes},
                                 });
     return l;
 }

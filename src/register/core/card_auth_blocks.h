@@ -44,7 +44,8 @@
 //   424 4  tip                 cents
 //   428 4  cashback            cents
 //   432 4  surcharge           cents
-//   436 140 reserved
+//   436 4  gift amount         cents (the Telium terminal's gift step)
+//   440 136 reserved
 //
 // BankDriverSetup (the set-up fields packed in their order from offset 0)
 //   0   4  request type        18
@@ -207,6 +208,8 @@ public:
     void SetCashback(std::int32_t v) { set_int(f("cashback"), v); }
     std::int32_t Surcharge() const { return int_at(f("surcharge")); }
     void SetSurcharge(std::int32_t v) { set_int(f("surcharge"), v); }
+    std::int32_t GiftAmount() const { return int_at(f("gift_amount")); }
+    void SetGiftAmount(std::int32_t v) { set_int(f("gift_amount"), v); }
 
 private:
     static const platform::BinaryField& f(std::string_view name) { return layout().field(name); }

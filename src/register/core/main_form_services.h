@@ -117,6 +117,9 @@ public:
     // The screen's part of clearing the transaction (TForm1::CheckFoodStampTender): the
     // caller has zeroed the transaction buffer; the form resets what it shows of the sale.
     virtual void CheckFoodStampTender() {}
+    // Switches the painting of the receipt grid "DrawGrid_RCPT" off and on again
+    // (TRCPTPtrObj::EnablePainting) around the payment terminals' long waits.
+    virtual void EnableReceiptPainting(bool /*on*/) {}
 };
 
 } // namespace reg

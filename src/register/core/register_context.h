@@ -68,6 +68,7 @@ class SaleFeatures;
 class SerialDevices;
 class TChequeEnabled;
 class TGlobalSoftPay;
+class TTelium;
 class TChk_Auth_Enabled;
 class TMagCardEnabled;
 class TUnifiedPOSDataModule;
@@ -448,6 +449,10 @@ public:
     // The SoftPay terminal of a SoftPay authorization type (register/devices/softpay_terminal.h),
     // made by the main form; null for any other type.
     std::shared_ptr<TGlobalSoftPay> SoftPayTerminal;
+    // The Telium terminal of the Global Telium authorization type
+    // (register/devices/telium_transports.h), made by the main form; null for any other type.
+    // It is also TeliumSlip while it exists.
+    std::shared_ptr<TTelium> TeliumTerminal;
 
     // ---- Record files ----
     RecordHandles Handles;

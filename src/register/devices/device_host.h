@@ -4,6 +4,8 @@
 // uses such a one.
 #pragma once
 
+#include <string_view>
+
 #include "register/core/card_auth_blocks.h"
 
 namespace reg {
@@ -22,6 +24,18 @@ public:
     virtual void mercury_credit_route(CardAuthBlock& block, bool /*card_data*/) { block.SetResult(0); }
     // A debit request (type 22, function 37) on a Mercury terminal; as above.
     virtual void mercury_debit_route(CardAuthBlock& block) { block.SetResult(0); }
+
+    // ---- The Telium terminal's calls (register/tender and register/print) ----
+    // The tender step's payment start for the current sale (TForm1::StartPayment): amount,
+    // tender number, amount text, 0, tender index and flag; answers the tender step's result.
+    // The terminal's gift step calls it. Without the tender step: 0, nothing started.
+    virtual int StartPayment(double /*amount*/, int /*tender*/, std::string_view /*amountText*/,
+                             int /*reserved*/, int /*tenderIndex*/, int /*flag*/) {
+        return 0;
+    }
+    // Prints the Telium terminal's last response to the journal (TForm1::PrintTeliumCardRecord).
+    // Without the print folder: nothing printed.
+    virtual void PrintTeliumCardRecord() {}
 };
 
 // The context's host, or one that has only the defaults.
