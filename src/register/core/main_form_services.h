@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace reg {
 
 // A rectangle in pixels, relative to the parent (a cell) or to the screen (the form).
@@ -98,6 +100,9 @@ public:
     virtual void ClearEntryField() {}
     virtual void ShowLinePrompt(std::string_view /*text*/) {}
     virtual int PickListKey() const { return 0; }
+
+    // The main-menu area, where popup keypads stand (null: the form has none).
+    virtual QWidget* MenuAreaWidget() { return nullptr; }
 };
 
 } // namespace reg

@@ -150,6 +150,11 @@ public:
     // A sale line voided as the line menu voids it (print mode 0 of a price override); -1
     // when refused. Not available in the neutral host (-1).
     virtual int VoidLine(RegisterContext& context, int line_index);
+
+    // ---- Price levels ----
+    // Whether the clerk may change the sale's price level (1 allowed, -1 refused; a refusal
+    // beeps). The neutral answer allows.
+    virtual int PriceLevelChangeAllowed(RegisterContext& context);
 };
 
 class SaleCards {
