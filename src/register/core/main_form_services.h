@@ -120,6 +120,8 @@ public:
     // Switches the painting of the receipt grid "DrawGrid_RCPT" off and on again
     // (TRCPTPtrObj::EnablePainting) around the payment terminals' long waits.
     virtual void EnableReceiptPainting(bool /*on*/) {}
+    // The main-menu area, where popup keypads stand (null: the form has none).
+    virtual QWidget* MenuAreaWidget() { return nullptr; }
 };
 
 } // namespace reg

@@ -78,6 +78,9 @@ class TScaleEnabled;
 class ScaleStandIn;
 class TTARE_DBF;
 class TPLU_DBF;
+class TMIXMATCH_DBF;
+class TVOLDISC_DBF;
+class TTableMixMatch;
 class TSurveyRevelbox;
 class TTableOffMenu;
 // Touch keys and menus (register/signin/keypad_list.h; they hold widgets).
@@ -465,6 +468,11 @@ public:
     RecordFieldSlots Fields;
     ReceiptListFiles ReceiptList;
     std::unique_ptr<TPLU_DBF> ItemRecord;
+    // Item pricing's mix-and-match and volume-discount record objects and the mix-and-match
+    // table, made by their first use and kept for the register's life.
+    std::unique_ptr<TMIXMATCH_DBF> MixMatchRecord;
+    std::unique_ptr<TVOLDISC_DBF> VolumeDiscountRecord;
+    std::unique_ptr<TTableMixMatch> MixMatchTable;
     // Openers of the customer files (installed by the customer code).
     CustomerFileOpeners CustomerOpeners;
 

@@ -99,8 +99,10 @@ struct PendingPromotion {
     bool pending() const { return !code.empty(); }
 };
 
-// The volume price that item pricing leaves pending for the next line: two flags, the item
-// code, a description and a further text, an amount and a count.
+// The volume price that item pricing leaves pending for the next line: the pending flag, the
+// group flag (applied: a group's discount), the code (the item's or the group's), the
+// description, the department (text), the discount amount and the free-units hint (count:
+// units still to scan before a free one).
 struct PendingVolumeState {
     bool pending = false;
     bool applied = false;
@@ -109,6 +111,32 @@ struct PendingVolumeState {
     std::string text;
     double amount = 0.0;
     int count = 0;
+};
+
+// One volume-discount slot of the sale: an item's own volume discount (item code set) or a
+// group's (group set), the units and regular amount sold so far and the discount given.
+struct VolumeSlot {
+    std::int16_t quantity = 0;
+    std::string group;
+    std::string itemCode;
+    std::string description;
+    std::string department;
+    std::int16_t threshold = 0; // units per discount
+    std::int16_t freeUnits = 0;
+    float discount = 0.0f; // percent
+    float amount = 0.0f;
+    float given = 0.0f;
+};
+
+// Today's price schedule: start times "hh:nn" with the level each starts, in the file's index
+// order, and the day number it was built for (-1: none yet).
+struct PriceScheduleEntry {
+    std::string time;
+    int level = 0;
+};
+struct PriceSchedule {
+    std::vector<PriceScheduleEntry> entries;
+    std::int32_t day = -1;
 };
 
 // The customer of the sale before, kept when a sale ends.
@@ -153,6 +181,8 @@ struct SaleTexts {
     std::string offline = "Offline";
     // Unit texts 1..4 of weights and measures at index unit - 1.
     std::array<std::string, 4> units{"kg", "lb", "ea", "pk"};
+    // The price prompt of fuel sold by volume.
+    std::string fuelPricePrompt = "Fuel Price";
     SaleTexts();
 };
 
@@ -186,6 +216,18 @@ struct SaleState {
     std::vector<std::string> notes;       // per-sale notes (quick add, card slips)
     std::string airMilesNumber;
     std::vector<MixMatchSlot> mixMatchSlots; // the slots in use, slot 1 first
+    // Item pricing: the volume-discount slots in use (slot 1 first), the regular prices left
+    // for the caller (the price before the level replaced it, the on-sale regular price, the
+    // stepwise regular price; the caller resets them before each item), the price prompt's
+    // suppression and the mark of a line being voided (no price prompt then).
+    std::vector<VolumeSlot> volumeSlots;
+    double levelRegularPrice = 0.0;
+    double onSaleRegularPrice = 0.0;
+    double stepRegularPrice = 0.0;
+    bool pricePromptSuppressed = false;
+    bool voidingLine = false;
+    // Today's price schedule of the time-of-day price levels.
+    PriceSchedule priceSchedule;
     TaxCodeTotals taxCodeTotals{};
     std::string giftCardNumber; // the gift-card form's pending number
     // Item look-up: the gift cards accepted for the sale, the serial source marker ("FILE"

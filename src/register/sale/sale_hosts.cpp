@@ -13,6 +13,8 @@
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
 #include "register/print/printer_detail.h"
+#include "register/sale/item_pricing.h"
+#include "register/sale/price_levels.h"
 #include "register/sale/serial_pick.h"
 #include "register/signin/jinput.h"
 #include "shared/settings/termtag_layout.h"
@@ -49,12 +51,12 @@ void SaleFeatures::PinpadNewTransaction(RegisterContext& context) {
 }
 
 int SaleFeatures::PriceTypeByTime(RegisterContext& context) {
-    return static_cast<int>(
-        context.settings().number(context.settings().terminal_block(),
-                                  shared::termtag_field(shared::TermTagField::price_type_default)));
+    return reg::PriceTypeByTime(context);
 }
 
-void SaleFeatures::ShowPriceLevelName(RegisterContext&) {}
+void SaleFeatures::ShowPriceLevelName(RegisterContext& context) {
+    PriceLevelName(context);
+}
 void SaleFeatures::ClearCustomerReceiptPanel(RegisterContext&) {}
 void SaleFeatures::ResetClerkSelections(RegisterContext&) {}
 void SaleFeatures::ResetMenuPanel(RegisterContext&) {}
@@ -79,8 +81,8 @@ std::string SaleFeatures::UserName(RegisterContext&, int) {
     return {};
 }
 
-bool SaleFeatures::RepriceStoredLine(RegisterContext&, int, double*) {
-    return false;
+bool SaleFeatures::RepriceStoredLine(RegisterContext& context, int slot, double* point_value) {
+    return RepriceLoadedLine(context, slot, point_value);
 }
 
 void SaleFeatures::RequireCustomer(RegisterContext& context) {
@@ -206,6 +208,10 @@ int SaleFeatures::VoidLine(RegisterContext& context, int) {
 
 void SaleFeatures::ShowTareLabel(RegisterContext& context, double) {
     LogNotAvailable(context, "ShowTareLabel");
+}
+
+int SaleFeatures::PriceLevelChangeAllowed(RegisterContext&) {
+    return 1;
 }
 
 int SaleCards::CheckCardForSale(RegisterContext& context, std::string_view, double) {

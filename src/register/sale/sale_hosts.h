@@ -155,6 +155,11 @@ public:
     // The tare text of the scale panel ("Tare = " and the tare with its unit; hidden for 0).
     // Not available in the neutral host.
     virtual void ShowTareLabel(RegisterContext& context, double tare);
+
+    // ---- Price levels ----
+    // Whether the clerk may change the sale's price level (1 allowed, -1 refused; a refusal
+    // beeps). The neutral answer allows.
+    virtual int PriceLevelChangeAllowed(RegisterContext& context);
 };
 
 class SaleCards {
