@@ -273,6 +273,7 @@ int TFormOrderSearch::Execute(TOrvantaTable& table, std::string_view key, std::s
 
     tag_ = platform::upper_text(std::string(key));
     table.SetIndexName(tag_);
+    table.First(); // the list opens on the first entry of the tag's order
     std::string caption;
     if (tag_ == "CUSTCODE") {
         caption = "Customer Code";
@@ -458,8 +459,11 @@ bool TFormSpecialOrderSearch::FilterByClerkAndArea(platform::data::DataSet& tabl
 }
 
 void TFormSpecialOrderSearch::cmbxServAreaChange() {
+    if (!filter_installed_) return;
     const int area = std::atoi(cmbxServArea->currentText().toStdString().c_str());
-    special_.SetFiltered(area != 0);
+    // Off first, so that a filter already on is applied again with the new table number.
+    special_.SetFiltered(false);
+    if (area != 0) special_.SetFiltered(true);
 }
 
 void TFormSpecialOrderSearch::SetupFields(TOrvantaTable& table) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -333,6 +334,22 @@ TEST_F(OrderSearchTest, SpecialOrdersOfTheClerkAndTable) {
     EXPECT_FALSE(table.Filtered());
     EXPECT_FALSE(static_cast<bool>(table.OnFilterRecord));
     EXPECT_EQ(table.RecordCount(), 3);
+}
+
+TEST_F(OrderSearchTest, OrderLayoutsCarryTheSearchTags) {
+    fx.make_tables({"LAYAWAY", "SPECIAL"}, fx.sharedData);
+    reg::TTableLayaway layaways(fx.settings);
+    layaways.Open();
+    reg::TTableSpecial specials(fx.settings);
+    specials.Open();
+    for (Table* table : {static_cast<Table*>(&layaways), static_cast<Table*>(&specials)}) {
+        std::vector<std::string> tags;
+        for (const std::string& tag : table->IndexNames())
+            tags.push_back(platform::upper_text(tag));
+        for (const char* wanted : {"POSNUM", "CUSTCODE", "CUSTNAME"})
+            EXPECT_NE(std::find(tags.begin(), tags.end(), wanted), tags.end())
+                << table->TableName() << " " << wanted;
+    }
 }
 
 TEST_F(OrderSearchTest, PickupTimeTexts) {
