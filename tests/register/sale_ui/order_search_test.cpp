@@ -206,6 +206,8 @@ TEST_F(OrderSearchTest, LayawaySearchDoubleClickCancelAndEscape) {
         const char* name;
         std::function<void(reg::TFormLayawaySearch&)> close;
     };
+    context.Options.DiagnosticLog = true;
+    context.DiagnosticSwitchRead = true;
     const Case cases[] = {
         {"Cancel", [](reg::TFormLayawaySearch& f) { platform::ui::click(*f.BitBtn2); }},
         {"Escape",
@@ -227,6 +229,9 @@ TEST_F(OrderSearchTest, LayawaySearchDoubleClickCancelAndEscape) {
         EXPECT_EQ(buffer, "0003");
         EXPECT_EQ(table.IndexName(), "CUSTNAME");
     }
+    context.CloseDiagnosticLog();
+    const std::string log = testsupport::read_whole_file(fx.term + "/ZuzLog20260615.txt");
+    EXPECT_NE(log.find("layaway search2 LP"), std::string::npos) << log;
 }
 
 TEST_F(OrderSearchTest, LanguageTextsAndTheirEnglishFallback) {
