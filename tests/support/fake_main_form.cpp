@@ -121,6 +121,16 @@ bool FakeMainForm::HasTouchPanel() const {
     return touch_panel;
 }
 
+void FakeMainForm::SetDialogKeyHandler(reg::T_atget_field* field) {
+    record("SetDialogKeyHandler");
+    dialog_key_field = field;
+}
+
+void FakeMainForm::ClearDialogKeyHandler(reg::T_atget_field* field) {
+    record("ClearDialogKeyHandler");
+    if (field == nullptr || field == dialog_key_field) dialog_key_field = nullptr;
+}
+
 reg::ScreenRect FakeMainForm::FormRect() const {
     record("FormRect");
     return rect;

@@ -40,6 +40,8 @@ public:
     std::vector<std::string> printed_lines;
     std::string entry_prompt_caption;
     bool touch_panel = false; // HasTouchPanel's answer
+    // The prompt field set as the dialog key handler (null when none).
+    reg::T_atget_field* dialog_key_field = nullptr;
 
     void SetCellText(std::string_view cell, std::string_view text) override;
     std::string CellText(std::string_view cell) const override;
@@ -61,6 +63,8 @@ public:
     reg::ScreenRect FormRect() const override;
     void SetFormRect(const reg::ScreenRect& rect) override;
     bool HasTouchPanel() const override;
+    void SetDialogKeyHandler(reg::T_atget_field* field) override;
+    void ClearDialogKeyHandler(reg::T_atget_field* field) override;
     void PrintReceiptLine(std::string_view text) override;
     void SetEntryPromptCaption(std::string_view text) override;
     void RedrawEntryPrompt() override;

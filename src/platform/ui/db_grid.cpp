@@ -147,7 +147,7 @@ std::vector<std::string> DBGrid::read_texts() const {
     data::DataSet* ds = dataset();
     for (const Column& c : shown_columns_) {
         data::Field* f = ds ? ds->FindField(c.field_name) : nullptr;
-        texts.push_back(f ? f->AsString() : std::string());
+        texts.push_back(!f ? std::string() : OnGetText ? OnGetText(*f) : f->AsString());
     }
     return texts;
 }

@@ -4,6 +4,7 @@
 
 #include <QTableWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     std::string CellText(int row, int col) const;
     // Reads the window again.
     void RefreshRows();
+
+    // The text of a cell from its field (a form's field text handlers); unset: AsString.
+    std::function<std::string(const data::Field&)> OnGetText;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -20,6 +20,8 @@ class QWidget;
 
 namespace reg {
 
+class T_atget_field;
+
 // A rectangle in pixels, relative to the parent (a cell) or to the screen (the form).
 struct ScreenRect {
     int left = 0;
@@ -84,6 +86,13 @@ public:
     // The main screen has a touch panel (its touch panel area is tagged): dialogs then build
     // their touch keypads.
     virtual bool HasTouchPanel() const { return false; }
+
+    // The dialog key handler: while one is set, the keys the main form makes of device input
+    // (253 card data, 254 scanner data) go to the key-down handler of the prompt field's edit
+    // instead of the main form's own. Clearing removes it when it is the given field's (or
+    // always, without a field).
+    virtual void SetDialogKeyHandler(T_atget_field* /*field*/) {}
+    virtual void ClearDialogKeyHandler(T_atget_field* /*field*/ = nullptr) {}
 
     // Prints one text as a receipt line (the receipt-line print of the sale-line code).
     virtual void PrintReceiptLine(std::string_view text) = 0;

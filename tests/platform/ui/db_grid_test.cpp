@@ -123,6 +123,20 @@ TEST_F(DbGridTest, ColumnsComeFromTheVisibleFieldsLabelsAndWidths) {
     EXPECT_EQ(grid.CellText(2, 1), "item 3");
 }
 
+TEST_F(DbGridTest, TextHandlerGivesTheCellTextsOfItsFields) {
+    grid.OnGetText = [](const data::Field& field) {
+        return field.FieldName() == "CODE" ? "#" + field.AsString() : field.AsString();
+    };
+    grid.RefreshRows();
+    EXPECT_EQ(grid.CellText(2, 0), "#00003");
+    EXPECT_EQ(grid.CellText(2, 1), "item 3") << "the field's own text where the handler gives it";
+    key(Qt::Key_Down);
+    EXPECT_EQ(grid.CellText(grid.ActiveRow(), 0), "#00002") << "rows read after a move";
+    grid.OnGetText = nullptr;
+    grid.RefreshRows();
+    EXPECT_EQ(grid.CellText(grid.ActiveRow(), 0), "00002");
+}
+
 TEST_F(DbGridTest, ScrollsToTheEndAndBackReadingOnlyTheRowsItShows) {
     counter->reads = 0;
     key(Qt::Key_End, Qt::ControlModifier);
