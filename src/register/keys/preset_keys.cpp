@@ -332,10 +332,8 @@ bool ApplyLevelPercent(RegisterContext& context, double& amount, std::string_vie
     bool found = find_record(context, table, [&](RecordView& v) {
         return field_text(v, "TYPE") == letter && field_text(v, "DEPT") == dept;
     });
-    if (!found)
-        found = find_record(context, table, [&](RecordView& v) {
-            return field_text(v, "TYPE") == letter && field_text(v, "DEPT").empty();
-        });
+    // Else the letter alone: the first row of that letter, whatever its department.
+    if (!found) found = find_record(context, table, [&](RecordView& v) { return field_text(v, "TYPE") == letter; });
     if (!found) return false;
     RecordView view = context.layer().view(table.handle, table.buffer);
     if (static_cast<int>(field_number(view, "BASE_FIELD")) != 1) return false;

@@ -71,8 +71,8 @@ void EnterDepartmentKey(RegisterContext& context, std::string_view department, i
 int CheckKeyAmountLimit(RegisterContext& context, double amount, int function, int index);
 
 // TForm1::ApplyLevelPercent: price levels 11 to 26 (letters K to Z) adjust the amount by the
-// DISCTABL row of the letter and the department (else of the letter alone) when its
-// BASE_FIELD is 1. True when the amount changed.
+// DISCTABL row of the letter and the department (else the first row of the letter alone)
+// when its BASE_FIELD is 1. True when the amount changed.
 bool ApplyLevelPercent(RegisterContext& context, double& amount, std::string_view department);
 
 // TForm1::SetPendingDepartment.

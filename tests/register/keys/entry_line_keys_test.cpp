@@ -104,6 +104,9 @@ TEST_F(entrykeys_Test, NegativeQuantityWithoutTheRefundRightStaysWithoutThePendi
     const std::string path = fx.root + "/keybdtag.dat";
     platform::fs::write_file(path, std::string(layout.begin(), layout.end()));
     ASSERT_EQ(context.KeyboardLayout.Load(path), 0);
+    // The user file and the key data file are missing: no sign-in, no override job.
+    fx.ui.expect(platform::ui::ModalResult::Cancel);
+    fx.ui.expect(platform::ui::ModalResult::Cancel);
     press(1, "-3");
     EXPECT_DOUBLE_EQ(context.Quantity, -3.0);
     EXPECT_FALSE(context.MultiplyPending);

@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                       presetkeys_LevelCase{"NotFromPrice", 0, 0, "12", 12, 20.0},
                       presetkeys_LevelCase{"Add", 1, 1, "12", 12, 22.0},
                       presetkeys_LevelCase{"LetterAlone", 1, 0, "", 12, 18.0},
-                      presetkeys_LevelCase{"OtherDepartmentOnly", 1, 0, "13", 12, 20.0},
+                      presetkeys_LevelCase{"LetterOfAnotherDepartment", 1, 0, "13", 12, 18.0},
                       presetkeys_LevelCase{"LevelBelowK", 1, 0, "12", 10, 20.0}),
     [](const ::testing::TestParamInfo<presetkeys_LevelCase>& info) { return std::string(info.param.name); });
 

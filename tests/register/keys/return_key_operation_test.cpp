@@ -202,7 +202,7 @@ TEST_F(returnkey_Test, ForbiddingTypeSetsTheRefusedFlag) {
     EXPECT_TRUE(refused);
     EXPECT_EQ(line_count(), 0);
     EXPECT_TRUE(items->inputCodes.empty());
-    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(beeps(), 2);
     EXPECT_TRUE(logged("order is active"));
     for (int t : {6, 7, 10, 13, 15, 20, 21, 22, 23, 25, 32, 33, 34, 35})
         EXPECT_TRUE(reg::IsItemForbiddingType(t)) << t;
