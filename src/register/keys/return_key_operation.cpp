@@ -266,11 +266,13 @@ bool add_ready_line(RegisterContext& context, std::string& code, const std::stri
 
     // j. Refund and void totals.
     const int kind = static_cast<int>(line(context).integer("type"));
+    // A totals file that could not be written was reported to the clerk by the totals update;
+    // the line stays in the sale.
     if (context.RefundMode) {
-        if (kind < 4) CountRefundLine(context);
+        if (kind < 4 && !CountRefundLine(context)) context.LogDiagnostic("refund totals not written");
         host.RunKeyCustomJob(context, kFunctionRefund);
     } else if (context.VoidMode) {
-        CountVoidLine(context);
+        if (!CountVoidLine(context)) context.LogDiagnostic("void totals not written");
     }
 
     // k. Tag-along items.

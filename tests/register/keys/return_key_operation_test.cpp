@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
         line.set_real("price", v.number("PRICE"));
         line.set_real("amount", v.number("PRICE") * options.quantity);
         return 1;
+    }
+    void RecallHeldOrder(reg::RegisterContext&, std::string_view code) override {
+        calls.push_back("RecallHeldOrder " + std::string(code));
     }
     bool GiftCardOperation(reg::RegisterContext&, bool reload, bool redeem, reg::GiftCardResult& result) override {
         calls.push_back(std::string("GiftCardOperation") + (reload ? " reload" : "") + (redeem ? " redeem" : ""));
@@ -281,6 +285,18 @@ TEST_F(returnkey_Test, PointsOfTheItemAreAddedToTheSale) {
     ASSERT_EQ(line_count(), 1);
     EXPECT_DOUBLE_EQ(context.Sale.points, 4.5);
     EXPECT_EQ(context.Transaction->line(0).integer("points_mark"), 1);
+}
+
+TEST_F(returnkey_Test, HeldOrderCodeRecallsTheOrderWhenNoSaleIsOpen) {
+    context.MultiplyPending = true;
+    enter("oh1234");
+    EXPECT_EQ(items->count("RecallHeldOrder 1234"), 1);
+    EXPECT_TRUE(items->inputCodes.empty());
+    EXPECT_TRUE(context.MultiplyPending);
+    open_sale(3);
+    enter("OH12");
+    EXPECT_EQ(items->count("RecallHeldOrder 12"), 0);
+    EXPECT_EQ(items->inputCodes.size(), 1u);
 }
 
 TEST_F(returnkey_Test, UnknownCodeWithoutTheSkuFunctionAddsNothing) {
