@@ -109,6 +109,9 @@ public:
     virtual void ClearEntryField() {}
     virtual void ShowLinePrompt(std::string_view /*text*/) {}
     virtual int PickListKey() const { return 0; }
+    // The touch timer's work for the tag given, run at once (message 1128 to the main form;
+    // 7 asks for the sale's customer).
+    virtual void PostTouchTimerWork(int /*tag*/) {}
 
     // The entry panel that the register functions' prompt fields are put in (null: none, the
     // field then runs in its own dialog), and the receiver of the device keys 253 and 254

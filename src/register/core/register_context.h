@@ -550,6 +550,16 @@ public:
     bool SaleHeaderPrinted = false;
     bool CashRoundingOn = false;
     std::shared_ptr<KeysHost> KeyFunctionHost;
+    // Item entry (register/keys/return_key_operation.h): the scale state (1 while a weighed
+    // department waits for its weight), the repeat flag the item input sets to have the same
+    // entry added again, the gift-card numbers collected for a line, the transaction-type
+    // choice (27 an exchange), the multiply key's companion flag and the tare weight.
+    int ScaleState = 0;
+    bool RepeatEntry = false;
+    std::vector<std::string> GiftCardNumbers;
+    int TransactionTypeChoice = 0;
+    bool MultiplyCompanion = false;
+    double TareWeight = 0.0;
 
     // ---- Program-wide values ----
     std::string barcodeFontName;

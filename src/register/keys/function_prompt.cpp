@@ -1,6 +1,7 @@
 // The register functions' one-line prompt.
 #include "register/keys/function_prompt.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QObject>
 
@@ -17,6 +18,8 @@
 namespace reg {
 
 int RunFunctionPrompt(RegisterContext& context, FunctionPrompt& prompt) {
+    // Without the application object (no screen to prompt on) the prompt ends as Escape.
+    if (!QCoreApplication::instance()) return 27;
     const std::size_t length = prompt.maxLength > 0 ? static_cast<std::size_t>(prompt.maxLength) : 1;
     std::vector<char> buffer(length + 1, '\0');
     const std::string start = platform::utf8_to_cp1252(prompt.text).substr(0, length);

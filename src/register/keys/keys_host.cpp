@@ -12,6 +12,94 @@
 
 namespace reg {
 
+int KeysHost::InputDetail(RegisterContext& context, std::string&, const std::string&, const ItemInputOptions&) {
+    LogNotAvailable(context, "input_detail");
+    return 0;
+}
+
+void KeysHost::RecallHeldOrder(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "held-order recall");
+}
+
+int KeysHost::ReadScale(RegisterContext& context, double&) {
+    LogNotAvailable(context, "ReadScale");
+    return 1;
+}
+
+int KeysHost::EnterOpenItem(RegisterContext& context, std::string_view, bool, bool, double) {
+    LogNotAvailable(context, "EnterOpenItem");
+    return -1;
+}
+
+bool KeysHost::GiftCardOperation(RegisterContext& context, bool, bool, GiftCardResult&) {
+    LogNotAvailable(context, "gift-card host");
+    return false;
+}
+
+void KeysHost::MembershipCustomer(RegisterContext& context, bool) {
+    LogNotAvailable(context, "membership customer");
+}
+
+bool KeysHost::ExpiryDate(RegisterContext& context, std::string_view, int) {
+    LogNotAvailable(context, "TFormExpDate");
+    return false;
+}
+
+void KeysHost::ModifierKeypad(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "modifier keypad");
+}
+
+double KeysHost::DepartmentAutoAmount(RegisterContext& context, int, double) {
+    LogNotAvailable(context, "department automatic amount");
+    return 0.0;
+}
+
+bool KeysHost::DepartmentItemSearch(RegisterContext& context, std::string_view, std::string&) {
+    LogNotAvailable(context, "ProductSearchList");
+    return false;
+}
+
+int KeysHost::LineAmountDiscount(RegisterContext& context, std::string_view, int) {
+    LogNotAvailable(context, "LineAmountDiscount");
+    return -1;
+}
+
+int KeysHost::LinePercentDiscount(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "LinePercentDiscount");
+    return -1;
+}
+
+int KeysHost::TransactionDiscountMenu(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "TransactionDiscountMenu");
+    return -1;
+}
+
+int KeysHost::SubtotalPercentDiscount(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "SubtotalPercentDiscount");
+    return -1;
+}
+
+int KeysHost::EditDetail(RegisterContext& context, int, std::string_view) {
+    LogNotAvailable(context, "edit_detail");
+    return -1;
+}
+
+void KeysHost::EnterCoupon(RegisterContext& context, std::string_view, int, bool, bool) {
+    LogNotAvailable(context, "EnterCoupon");
+}
+
+void KeysHost::PrintValidation(RegisterContext& context) {
+    LogNotAvailable(context, "PrintReceiptTrailer");
+}
+
+void KeysHost::ProductInquiry(RegisterContext& context, std::string_view, int) {
+    LogNotAvailable(context, "ProductInquiry");
+}
+
+void KeysHost::AddPendingLine(RegisterContext& context) {
+    LogNotAvailable(context, "AddPendingLine");
+}
+
 int KeysHost::StartPayment(RegisterContext& context, const PaymentRequest&) {
     LogNotAvailable(context, "StartPayment");
     return -1;

@@ -25,6 +25,24 @@ struct PaymentRequest {
     int authorizationAsked = 0;
 };
 
+// What input_detail is handed beside the code.
+struct ItemInputOptions {
+    bool voidMode = false;
+    int scaleState = 0;
+    bool refundMode = false;
+    double pendingAmount = 0.0;
+    double secondFactor = 0.0;
+    double quantity = 1.0;
+};
+
+// A gift-card host's answer: the card number, the authorisation and the card record's amount
+// text in cents.
+struct GiftCardResult {
+    std::string cardNumber;
+    std::string authorization;
+    std::string amountCents;
+};
+
 class KeysHost {
 public:
     virtual ~KeysHost() = default;
@@ -49,6 +67,53 @@ public:
     virtual std::string ReadPinpadCard(RegisterContext& context);
     // The sale's remaining per-sale state (lists, customer display, coupons) reset (nothing).
     virtual void ResetSaleState(RegisterContext& context);
+
+    // ---- Item entry (return_key_operation.h; neutral answer in brackets) ----
+    // input_detail: prepares the work line from the code (-1 not an item, 0 nothing to add,
+    // above 0 ready) (0).
+    virtual int InputDetail(RegisterContext& context, std::string& code, const std::string& department,
+                            const ItemInputOptions& options);
+    // The held transaction of that code loaded into the sale (nothing).
+    virtual void RecallHeldOrder(RegisterContext& context, std::string_view code);
+    // The scale read: 0 with the weight in units of 0.0001, other values a scale error (1).
+    virtual int ReadScale(RegisterContext& context, double& weight);
+    // The open-item entry (-1).
+    virtual int EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode, bool refund_mode,
+                              double quantity);
+    // The hosted gift-card activation, reload (reload set) or redemption (redeem set) of the
+    // work line's card (false: refused).
+    virtual bool GiftCardOperation(RegisterContext& context, bool reload, bool redeem, GiftCardResult& result);
+    // The membership line's customer written or read again with a customer loaded (nothing).
+    virtual void MembershipCustomer(RegisterContext& context, bool positive_line);
+    // The expiry-date dialog of the line (false: not OK).
+    virtual bool ExpiryDate(RegisterContext& context, std::string_view item_code, int days);
+    // The modifier keypad of the touch section named after the line's code (nothing).
+    virtual void ModifierKeypad(RegisterContext& context, std::string_view code);
+    // The automatic amount of a department key with an empty entry, by AUTOTYPE 1 (the
+    // selected line), 2 (the subtotal or the discountable amount) or 3 (the total) and the
+    // department's AUTO% (0).
+    virtual double DepartmentAutoAmount(RegisterContext& context, int auto_type, double percent);
+    // The item look-up by description for a department; true with the chosen code (false).
+    virtual bool DepartmentItemSearch(RegisterContext& context, std::string_view department, std::string& code);
+    // The pending line that the item input left (nothing).
+    virtual void AddPendingLine(RegisterContext& context);
+
+    // ---- Quantity, discount, tax and entry-line keys (neutral answer in brackets) ----
+    // The discounts of the selected line and of the sale: amount (text after "$") and
+    // percent (-1: refused).
+    virtual int LineAmountDiscount(RegisterContext& context, std::string_view amount, int mode);
+    virtual int LinePercentDiscount(RegisterContext& context, std::string_view entry);
+    virtual int TransactionDiscountMenu(RegisterContext& context, std::string_view amount);
+    virtual int SubtotalPercentDiscount(RegisterContext& context, std::string_view entry);
+    // edit_detail on the selected line (-1).
+    virtual int EditDetail(RegisterContext& context, int kind, std::string_view text);
+    // The coupon entry (nothing).
+    virtual void EnterCoupon(RegisterContext& context, std::string_view entry, int coupon, bool refund_mode,
+                             bool void_mode);
+    // The validation trailer of the open transaction on the primary receipt printer (nothing).
+    virtual void PrintValidation(RegisterContext& context);
+    // The product inquiry (nothing).
+    virtual void ProductInquiry(RegisterContext& context, std::string_view entry, int mode);
 
     // ---- Lower folders, run by the neutral host ----
     // The custom job that the keyboard layout keeps for function f (register/core).

@@ -185,8 +185,15 @@ int CheckItemNeedsManager(RegisterContext& context, int slot) {
     if (!items.open() || items.buffer.empty()) return 1;
     RecordView view = context.layer().view(items.handle, items.buffer);
     if (!view.has_field("MANAGER?")) return 1;
-    const std::string flag = view.text("MANAGER?");
-    if (flag.empty() || flag[0] == '\0') return 1;
+    // The flag is a one-byte number in the suite's item layout, a text in older ones.
+    bool set = false;
+    if (view.field("MANAGER?").type == 0) {
+        set = view.number("MANAGER?") != 0.0;
+    } else {
+        const std::string flag = view.text("MANAGER?");
+        set = !flag.empty() && flag[0] != '\0';
+    }
+    if (!set) return 1;
     if (signed_in_level(context, slot) >= 1) return 1;
     ask_supervisor_caption(context);
     return keys_host(context).SupervisorApproval(context, slot, 1, true) > 0 ? 1 : -1;

@@ -50,6 +50,10 @@
 //   2722  8  subtotal_discount_amount their amounts, sign reversed
 //   2730  4  void_count               voided lines of kinds 0 and 1
 //   2734  8  void_amount              their amounts
+//   2742  4  refund_count             refund-mode lines of kinds 0 and 1 (the item entry)
+//   2746  8  refund_amount            their amounts, subtracted
+//   2754  4  refund_hash_count        refund-mode lines of kinds 2 and 3
+//   2758  8  refund_hash_amount       their amounts, subtracted
 //   2778  4  void_hash_count          voided lines of kinds 2 and 3
 //   2782  8  void_hash_amount         their amounts
 //   2802  4  food_stamp_sales_count   sale-type postings with a food-stamp tender
@@ -147,6 +151,10 @@ enum class TotalsField : std::uint8_t {
     subtotal_discount_amount,
     void_count,
     void_amount,
+    refund_count,
+    refund_amount,
+    refund_hash_count,
+    refund_hash_amount,
     void_hash_count,
     void_hash_amount,
     food_stamp_sales_count,
@@ -231,6 +239,10 @@ inline constexpr BinaryField kTerminalTotalsFields[] = {
     {"subtotal_discount_amount", 2722, 8, FieldKind::Double},
     {"void_count",               2730, 4, FieldKind::Float},
     {"void_amount",              2734, 8, FieldKind::Double},
+    {"refund_count",             2742, 4, FieldKind::Float},
+    {"refund_amount",            2746, 8, FieldKind::Double},
+    {"refund_hash_count",        2754, 4, FieldKind::Float},
+    {"refund_hash_amount",       2758, 8, FieldKind::Double},
     {"void_hash_count",          2778, 4, FieldKind::Float},
     {"void_hash_amount",         2782, 8, FieldKind::Double},
     {"food_stamp_sales_count",   2802, 4, FieldKind::Float},

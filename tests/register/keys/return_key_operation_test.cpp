@@ -1,0 +1,307 @@
+// The return-key operation over a small item file in a temporary directory: the code as it is
+// looked up, the exchange toggle and the forbidding types, the refund and void totals, the
+// gift-card branch, tag-along items and the points of a line. The item input is a fake host
+// that prepares the work line from the item file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "keys_fixture.h"
+#include "platform/binary/record_image.h"
+#include "platform/fs/files.h"
+#include "platform/text/strings.h"
+#include "register/data/record_layer.h"
+#include "register/data/record_view.h"
+#include "register/data/settings_files.h"
+#include "register/core/main_form_tables.h"
+#include "register/keys/return_key_operation.h"
+#include "register/sale/product_lookup.h"
+#include "shared/sale/totals_records.h"
+#include "shared/settings/appltag.h"
+
+namespace {
+
+using shared::StoreTagField;
+using shared::TermTagField;
+
+// The item input: the work line from the item of that code (kind 0, quantity as given, amount
+// price x quantity); -1 for an unknown code. Every code it is handed is recorded.
+class returnkey_Host : public keystest::RecordingKeysHost {
+public:
+    std::vector<std::string> inputCodes;
+    bool giftAccepted = false;
+    int lineKind = 0;
+    int InputDetail(reg::RegisterContext& context, std::string& code, const std::string&,
+                    const reg::ItemInputOptions& options) override {
+        inputCodes.push_back(code);
+        reg::RecordHandle& items = context.Handles.items;
+        if (!items.open()) return -1;
+        std::string lookup = code;
+        if (reg::load_product(context, lookup, false, true, nullptr, options.quantity) != 1) return -1;
+        reg::RecordView v = context.layer().view(items.handle, items.buffer);
+        context.CurrentLine.clear();
+        shared::SaleFields line = context.CurrentLine.fields();
+        line.set_text("code", platform::trim(v.text("CODE")));
+        line.set_text("desc", platform::trim(v.text("DESC")));
+        line.set_integer("type", lineKind);
+        line.set_real("qty", options.quantity);
+        line.set_real("price", v.number("PRICE"));
+        line.set_real("amount", v.number("PRICE") * options.quantity);
+        return 1;
+    }
+    void RecallHeldOrder(reg::RegisterContext&, std::string_view code) override {
+        calls.push_back("RecallHeldOrder " + std::string(code));
+    }
+    bool GiftCardOperation(reg::RegisterContext&, bool reload, bool redeem, reg::GiftCardResult& result) override {
+        calls.push_back(std::string("GiftCardOperation") + (reload ? " reload" : "") + (redeem ? " redeem" : ""));
+        if (!giftAccepted) return false;
+        result.cardNumber = "6000111122223333";
+        result.authorization = "A1";
+        result.amountCents = "2500";
+        return true;
+    }
+};
+
+struct returnkey_Item {
+    returnkey_Item(std::string c, double p, std::string t = {}, int s = 0, double pts = 0.0)
+        : code(std::move(c)), price(p), tagalong(std::move(t)), serial(s), points(pts) {}
+    std::string code;
+    double price = 0.0;
+    std::string tagalong;
+    int serial = 0;
+    double points = 0.0;
+};
+
+class returnkey_Test : public keystest::KeysTest {
+protected:
+    void SetUp() override {
+        KeysTest::SetUp();
+        items = std::make_shared<returnkey_Host>();
+        context.KeyFunctionHost = items;
+        const std::string terminal_dir = fx.root + "/T1";
+        testsupport::make_dirs(terminal_dir);
+        fx.set_store_text(StoreTagField::TerminalDirs, terminal_dir);
+        context.LoadSettingsRecords();
+        context.Cashier = 5;
+        ASSERT_NE(fx.totals.open_totals(0), nullptr);
+        make_items({{"123", 2.50}, {"12325", 4.00}, {"500", 10.0, "501"}, {"501", 1.0, "502"},
+                    {"502", 1.0}, {"900", 25.0, "", 5}, {"700", 3.0, "", 0, 1.5}});
+    }
+    ~returnkey_Test() override {
+        if (context.Handles.items.open()) fx.layer.bp_close(context.Handles.items.handle);
+        context.SaleTables.reset();
+    }
+    void make_items(const std::vector<returnkey_Item>& rows) {
+        fx.make_table("PLU");
+        reg::RecordHandle& f = context.Handles.items;
+        f.handle = fx.layer.bp_open("PLU");
+        ASSERT_GE(f.handle, 0);
+        f.buffer = fx.layer.bp_alloc_record(f.handle);
+        for (const returnkey_Item& row : rows) {
+            fx.layer.bp_clear_record(f.handle, f.buffer);
+            reg::RecordView v = fx.layer.view(f.handle, f.buffer);
+            v.set_text("CODE", row.code);
+            v.set_text("DESC", "ITEM " + row.code);
+            v.set_number("PRICE", row.price);
+            v.set_text("TAGALONG", row.tagalong);
+            v.set_number("SERIAL?", row.serial);
+            v.set_number("POINTVAL", row.points);
+            ASSERT_EQ(fx.layer.bp_append(f.handle, f.buffer), 1);
+        }
+        fx.layer.bp_select_tag(f.handle, "CODE");
+    }
+    int enter(const std::string& entry, bool* refused_out = nullptr) {
+        context.SetEntryText(entry);
+        bool refused = false;
+        const int result = reg::ReturnKeyOperation(context, refused);
+        if (refused_out) *refused_out = refused;
+        return result;
+    }
+    int line_count() const { return context.Transaction ? context.Transaction->line_count() : 0; }
+    std::string line_code(int i) const {
+        return platform::trim(context.Transaction->line(i).text("code"));
+    }
+    shared::ConstTerminalTotals totals() {
+        summary = platform::fs::read_file(fx.totals.totals_path());
+        bytes.assign(summary.begin(), summary.end());
+        return shared::ConstTerminalTotals(bytes);
+    }
+    void set_appl_keep_zeros() {
+        std::vector<std::uint8_t> block(reg::kRegApplTagBytes, 0);
+        platform::write_int(block, shared::appltag_field(shared::ApplTagField::allow_leading_zeroes), 1);
+        fx.write_file(fx.own, "appltag.dat", block);
+        context.LoadSettingsRecords();
+    }
+
+    std::shared_ptr<returnkey_Host> items;
+    std::string summary;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct returnkey_CodeCase {
+    const char* name;
+    const char* entry;
+    bool keepZeros;
+    std::vector<int> shiftKeys;
+    const char* lookedUp;
+};
+
+void PrintTo(const returnkey_CodeCase& c, std::ostream* os) { *os << c.name; }
+
+class returnkey_CodeTest : public returnkey_Test, public ::testing::WithParamInterface<returnkey_CodeCase> {};
+
+TEST_P(returnkey_CodeTest, LooksTheNormalisedCodeUp) {
+    const returnkey_CodeCase& c = GetParam();
+    if (c.keepZeros) set_appl_keep_zeros();
+    for (int k : c.shiftKeys)
+        context.ShiftScanFlags[static_cast<std::size_t>(k - 1)] = 1;
+    enter(c.entry);
+    ASSERT_FALSE(items->inputCodes.empty());
+    EXPECT_EQ(items->inputCodes.front(), c.lookedUp);
+    EXPECT_TRUE(logged(std::string("valid product code: ") + c.lookedUp) || !c.shiftKeys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, returnkey_CodeTest,
+    ::testing::Values(returnkey_CodeCase{"LeadingZeros", "00123", false, {}, "123"},
+                      returnkey_CodeCase{"KeptZeros", "00123", true, {}, "00123"},
+                      returnkey_CodeCase{"TrailingBlanks", "123  ", false, {}, "123"},
+                      returnkey_CodeCase{"ShiftScan", "123", false, {2, 5}, "12325"}),
+    [](const ::testing::TestParamInfo<returnkey_CodeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(returnkey_Test, AddsTheLineAndClearsTheEntryModes) {
+    context.MultiplyPending = true;
+    context.MultiplyPrice = 0.0;
+    context.ScaleState = 0;
+    EXPECT_EQ(enter("123"), 0);
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(line_code(0), "123");
+    EXPECT_FALSE(context.MultiplyPending);
+    EXPECT_TRUE(logged("reg return key op LP"));
+    EXPECT_TRUE(logged("original product code: 123"));
+}
+
+TEST_F(returnkey_Test, EmptyEntryDuringAnExchangeTogglesTheVoidMode) {
+    context.TransactionTypeChoice = 27;
+    enter("");
+    EXPECT_TRUE(context.VoidMode);
+    EXPECT_EQ(fx.form.StatusPanelText(5), context.LanguageTexts.Text(reg::LanguageBlock::VoidCaption));
+    EXPECT_TRUE(logged("POS_SWAP && no prompt info"));
+    enter("");
+    EXPECT_FALSE(context.VoidMode);
+    EXPECT_EQ(line_count(), 0);
+    EXPECT_TRUE(items->inputCodes.empty());
+    EXPECT_EQ(beeps(), 0);
+}
+
+TEST_F(returnkey_Test, ForbiddingTypeSetsTheRefusedFlag) {
+    open_sale(3, 6);
+    bool refused = false;
+    enter("123", &refused);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(line_count(), 0);
+    EXPECT_TRUE(items->inputCodes.empty());
+    EXPECT_EQ(beeps(), 2);
+    EXPECT_TRUE(logged("order is active"));
+    for (int t : {6, 7, 10, 13, 15, 20, 21, 22, 23, 25, 32, 33, 34, 35})
+        EXPECT_TRUE(reg::IsItemForbiddingType(t)) << t;
+    for (int t : {0, 1, 5, 8, 24, 26, 27, 31, 36})
+        EXPECT_FALSE(reg::IsItemForbiddingType(t)) << t;
+}
+
+TEST_F(returnkey_Test, RefundLineCountsInTheRefundTotalsAndRunsTheRefundJob) {
+    context.RefundMode = true;
+    context.Quantity = 2.0;
+    enter("123");
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_DOUBLE_EQ(context.Transaction->line(0).real("qty"), -2.0);
+    shared::ConstTerminalTotals t = totals();
+    EXPECT_EQ(t.count(shared::TotalsField::refund_count), 1.0f);
+    EXPECT_DOUBLE_EQ(t.amount(shared::TotalsField::refund_amount), 5.0);
+    EXPECT_EQ(t.count(shared::TotalsField::void_count), 0.0f);
+    EXPECT_EQ(items->count("RunKeyCustomJob 34"), 1);
+    EXPECT_FALSE(context.RefundMode);
+}
+
+TEST_F(returnkey_Test, VoidLineCountsInTheVoidTotals) {
+    context.VoidMode = true;
+    enter("123");
+    shared::ConstTerminalTotals t = totals();
+    EXPECT_EQ(t.count(shared::TotalsField::void_count), 1.0f);
+    EXPECT_DOUBLE_EQ(t.amount(shared::TotalsField::void_amount), 2.5);
+    EXPECT_EQ(t.count(shared::TotalsField::refund_count), 0.0f);
+    EXPECT_EQ(items->count("RunKeyCustomJob 34"), 0);
+}
+
+TEST_F(returnkey_Test, TrainingCashierLeavesTheTotalsAlone) {
+    context.Cashier = 99;
+    const std::string before = platform::fs::read_file(fx.totals.totals_path());
+    context.RefundMode = true;
+    enter("123");
+    EXPECT_EQ(line_count(), 1);
+    EXPECT_EQ(platform::fs::read_file(fx.totals.totals_path()), before);
+}
+
+TEST_F(returnkey_Test, RefusedGiftCardLeavesNoLineAndKeepsTheModes) {
+    store(StoreTagField::GC_host, 7);
+    terminal(TermTagField::network_service, 'b');
+    context.MultiplyPending = true;
+    enter("900");
+    EXPECT_EQ(items->count("GiftCardOperation"), 1);
+    EXPECT_EQ(line_count(), 0);
+    EXPECT_TRUE(context.MultiplyPending); // the clearing at the end did not run
+}
+
+TEST_F(returnkey_Test, AcceptedGiftCardMarksTheLineAndPrintsItsLines) {
+    store(StoreTagField::GC_host, 7);
+    terminal(TermTagField::network_service, 'b');
+    items->giftAccepted = true;
+    enter("900");
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(context.Transaction->line(0).integer("stock"), 1);
+    const std::vector<std::string> expected = {"Card #: 6000111122223333", "Auth #: A1", "Added : 25.00", ""};
+    EXPECT_EQ(fx.form.printed_lines, expected);
+    for (const std::string& line : log_lines())
+        EXPECT_EQ(line.find("6000111122223333"), std::string::npos) << line;
+}
+
+TEST_F(returnkey_Test, TagAlongChainStopsAtTheStoreLimit) {
+    store(StoreTagField::tagalong_limit, 1);
+    enter("500");
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(line_code(0), "500");
+    EXPECT_EQ(line_code(1), "501");
+    EXPECT_TRUE(logged("reg return key op3 LP"));
+}
+
+TEST_F(returnkey_Test, PointsOfTheItemAreAddedToTheSale) {
+    context.Quantity = 3.0;
+    enter("700");
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_DOUBLE_EQ(context.Sale.points, 4.5);
+    EXPECT_EQ(context.Transaction->line(0).integer("points_mark"), 1);
+}
+
+TEST_F(returnkey_Test, HeldOrderCodeRecallsTheOrderWhenNoSaleIsOpen) {
+    context.MultiplyPending = true;
+    enter("oh1234");
+    EXPECT_EQ(items->count("RecallHeldOrder 1234"), 1);
+    EXPECT_TRUE(items->inputCodes.empty());
+    EXPECT_TRUE(context.MultiplyPending);
+    open_sale(3);
+    enter("OH12");
+    EXPECT_EQ(items->count("RecallHeldOrder 12"), 0);
+    EXPECT_EQ(items->inputCodes.size(), 1u);
+}
+
+TEST_F(returnkey_Test, UnknownCodeWithoutTheSkuFunctionAddsNothing) {
+    enter("4444");
+    EXPECT_EQ(line_count(), 0);
+}
+
+} // namespace
