@@ -184,9 +184,7 @@ void print_kit_components(RegisterContext& context, const std::string& code, dou
     BpLayer& layer = context.layer();
     {
         const RecordView item = layer.view(items.handle, items.buffer);
-        if (!item.has_field("KITPRINT") || platform::trim(item.text("KITPRINT")).empty() ||
-            platform::trim(item.text("KITPRINT")) == "F")
-            return;
+        if (!item.has_field("KITPRINT") || item.number("KITPRINT") == 0) return;
     }
     if (!kits.open() || kits.buffer.empty()) return;
     if (const int tag = layer.bp_tag_index(kits.handle, "KITCODE"); tag >= 0) layer.bp_select_index(kits.handle, tag);
@@ -248,7 +246,8 @@ std::string TaxMarkOfLine(RegisterContext& context, int index) {
 int InvoicePageCheck(RegisterContext& context, int counter, int mode) {
     const int text_page = static_cast<int>(term(context, F::si_text_page_len));
     const int limit = text_page != 0 ? text_page - 1 : static_cast<int>(term(context, F::si_page_len));
-    if (counter < limit) return counter;
+    // Without a page length there are no page breaks.
+    if (counter < limit || limit <= 0) return counter;
     end_page(context);
     counter = 0;
     const int top = static_cast<int>(term(context, F::si_top_feeds));
@@ -261,7 +260,7 @@ int TrailerPageCheck(RegisterContext& context, int counter) {
     const int text_page = static_cast<int>(term(context, F::si_text_page_len));
     const int page = static_cast<int>(term(context, F::si_page_len));
     const int limit = text_page != 0 ? text_page - 1 : page - 5;
-    if (counter < limit) return counter;
+    if (counter < limit || limit <= 0) return counter;
     crlf(context, std::max(page - counter, 0));
     end_page(context);
     int top = 0;
@@ -500,7 +499,8 @@ int PrintPageInvoiceLine(RegisterContext& context, int index, int counter, std::
                 print_text(context, fmt("%-*.*s %-*.*s %-10.10s %4.4s %8.8s %8.2f %8.2f %s", w1, w1, code.c_str(), w2,
                                         w2, desc.c_str(), size.c_str(), q.c_str(), p.c_str(), deposit, tax,
                                         fmt("%8.2f", with_taxes).c_str()));
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                context.LogDiagnostic(std::string("marlow ") + e.what());
             }
         } else {
             print_text(context, fmt("%4.4s %-*.*s %-*.*s %-10.10s %8.2f %8.2f %8.8s %s", q.c_str(), w1, w1, code.c_str(),

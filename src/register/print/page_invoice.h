@@ -77,7 +77,8 @@ int PrintPageInvoiceLine(RegisterContext& context, int line, int counter,
                          std::optional<std::string_view> quantity = std::nullopt);
 // The body's page break (PageCheck of the card slips, card_slip.h, wraps it): at the limit (si_text_page_len - 1, or si_page_len when that is 0)
 // the page ends, the top feeds are sent (not on slot 0 nor with the receipt off) and the
-// header printed again unless the terminal's nbliquor_format is on.
+// header printed again unless the terminal's nbliquor_format is on. A limit of 0 or less (no
+// page length set) never breaks; nor does TrailerPageCheck's.
 int InvoicePageCheck(RegisterContext& context, int counter, int mode);
 // The contract text's page break: at si_text_page_len - 1 (si_page_len - 5 when that is 0)
 // CR/LF to the page length and the page end; answers the top feeds sent.
