@@ -211,6 +211,27 @@ TEST_F(invoice_Test, ThirtyItemLinesCountSixtyAndOtherShapesCountAsTheirLines) {
     EXPECT_FALSE(invoice_has(out, "HIDDEN"));
 }
 
+TEST_F(invoice_Test, TaxMarkStandsInColumnThirtyOfTheDescription) {
+    EXPECT_EQ(reg::OverlayRight("MILK", "B"), "MILK" + std::string(25, ' ') + "B ");
+    EXPECT_EQ(reg::OverlayRight(std::string(40, 'D'), "T1"), std::string(28, 'D') + "T1" + std::string(10, 'D'));
+    EXPECT_EQ(reg::OverlayRight("MILK", ""), "MILK" + std::string(27, ' '));
+
+    invoice_sale({{.code = "A", .tax = "1"}, {.code = "B", .tax = "0"}, {.code = "C", .tax = "2"}});
+    context.Transaction->line(2).set_integer("tax1shift", 1);
+    context.Taxes.taxes[0].rate[1] = 5; // tax 1 of code 1
+    context.Taxes.taxes[1].rate[1] = 7; // tax 2 of code 1
+    context.Taxes.taxes[0].shiftRate[2] = 0;
+    context.Taxes.taxes[1].rate[2] = 7;
+    EXPECT_EQ(reg::TaxMarkOfLine(context, 0), "B");
+    EXPECT_EQ(reg::TaxMarkOfLine(context, 1), "B"); // a code below 1 counts as 1
+    EXPECT_EQ(reg::TaxMarkOfLine(context, 2), "2"); // the flagged tax 1 reads the exempt table
+    context.Taxes.taxes[1].rate[1] = 0;
+    text(2918, "G");
+    EXPECT_EQ(reg::TaxMarkOfLine(context, 0), "G");
+    EXPECT_TRUE(reg::IsItemLineType(0) && reg::IsItemLineType(3) && reg::IsItemLineType(9));
+    EXPECT_FALSE(reg::IsItemLineType(4) || reg::IsItemLineType(8));
+}
+
 TEST_F(invoice_Test, BodyBreaksAtThePageLengthAndPrintsTheHeaderAgainUnlessNbLiquor) {
     invoice_sale({});
     const std::size_t start = primary().size();
