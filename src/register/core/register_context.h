@@ -437,6 +437,12 @@ public:
     // The printing host of the folders above (register/print/print_host.h), installed by
     // register/app; while none is, printing reaches nothing above.
     std::shared_ptr<PrintHost> PrintingHost;
+    // The page invoice's five column totals: its lines add to them, the grouped body prints
+    // them per department and clears them.
+    struct InvoiceColumnTotals {
+        double quantity = 0.0, price = 0.0, extension = 0.0, deposit = 0.0, tax = 0.0;
+    };
+    InvoiceColumnTotals InvoiceColumns;
     // The kit data of a sale line's description (the serial, and the Q and R counts), for
     // the item tickets; the sale-line code installs its parser. Without one there is no kit
     // data: the answer is false and the outputs stay as they are.

@@ -34,5 +34,12 @@ bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&)[3]) {
     return false;
 }
 void PrintHost::LoadHeaderTotals(RegisterContext& context) { not_available(context, "LoadHeaderTotals"); }
+void PrintHost::split_column_headings(RegisterContext& context, std::vector<std::string>&,
+                                      std::vector<std::string>&) {
+    not_available(context, "split_column_headings");
+}
+void PrintHost::print_department_total_line(RegisterContext& context, std::string_view) {
+    not_available(context, "print_department_total_line");
+}
 
 } // namespace reg

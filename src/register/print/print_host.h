@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace reg {
 
@@ -84,6 +85,17 @@ public:
     // The header reload of a browsed or recalled held sale (TForm1::LoadHeaderTotals): the
     // header's totals into the working totals, the sale's customer and collector number.
     virtual void LoadHeaderTotals(RegisterContext& context);
+
+    // The page invoice. The two-row column headings: the top and bottom text of every
+    // heading of the language block's heading texts, each list at least ten entries. The
+    // totals line of a department group of the grouped body, without its CR/LF. The sale's
+    // switch for the store's additional-messages file (false when the host has none).
+    virtual void split_column_headings(RegisterContext& context, std::vector<std::string>& top,
+                                       std::vector<std::string>& bottom);
+    virtual void print_department_total_line(RegisterContext& context, std::string_view department);
+    virtual bool additional_messages_wanted(RegisterContext& /*context*/) { return false; }
+    // The sale asks for the drawer to open before its invoice prints (false without a host).
+    virtual bool open_drawer_before_printing(RegisterContext& /*context*/) { return false; }
 };
 
 // The context's host, or one that does nothing.

@@ -28,6 +28,7 @@
 #include "register/data/rounding.h"
 #include "register/devices/cash_drawer.h"
 #include "register/print/card_slip.h"
+#include "register/print/page_invoice.h"
 #include "register/print/print_host.h"
 #include "register/print/printer_detail.h"
 #include "register/print/receipt_closing.h"
@@ -717,8 +718,8 @@ bool graphics_location(RegisterContext& context, int slot) {
 void print_graphics_invoice(RegisterContext& context, int) {
     context.LogDiagnostic("PrintGraphicsInvoice not available");
 }
-void print_page_invoice(RegisterContext& context) {
-    context.LogDiagnostic("PrintPageInvoice not available");
+void print_page_invoice(RegisterContext& context, int copy) {
+    PrintPageInvoice(context, copy);
 }
 
 // The remote printer after the destinations (step 6 of the main print): the kitchen copy
@@ -882,7 +883,7 @@ int PrintTransaction(RegisterContext& context, int copy, int flag) {
                     print_receipt_destination(context, copy, flag, destination == 4);
                     if (direct && primary) reopen_primary_direct(context);
                 } else if (output == output_type::Invoice || output == output_type::SmartInvoice) {
-                    if (destination != 4) print_page_invoice(context);
+                    if (destination != 4) print_page_invoice(context, copy);
                 }
             } catch (...) {
                 if (journal >= 0) CloseJournalFile(context, journal);
@@ -923,7 +924,7 @@ void PrintSecondaryCopy(RegisterContext& context, int copy) {
         case 1:
             context.CurrentPrinterSlot = slot;
             context.CurrentPrinterStream = slot_stream(context, slot);
-            print_page_invoice(context);
+            print_page_invoice(context, copy);
             break;
         case 2:
             context.CurrentPrinterSlot = slot;

@@ -13,7 +13,8 @@
 namespace reg {
 
 int print_text_file(RegisterContext& context, std::FILE* stream, double amount, bool into_sale,
-                    std::string_view file_name) {
+                    std::string_view file_name, int* lines) {
+    if (lines != nullptr) *lines = 0;
     std::FILE* file = platform::fs::open_stream(context.settings().data_path(file_name), "rb");
     if (file == nullptr) return -1;
     std::string money;
@@ -22,6 +23,8 @@ int print_text_file(RegisterContext& context, std::FILE* stream, double amount, 
     while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
         std::string line(buffer);
         if (!line.empty() && line[0] == 26) break;
+        // A line longer than one read counts once, at its line end.
+        if (lines != nullptr && !line.empty() && (line.back() == '\n' || std::feof(file))) ++*lines;
         std::size_t used = 0;
         for (char& c : line) {
             if (c != '$') continue;

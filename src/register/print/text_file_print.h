@@ -17,8 +17,9 @@ inline constexpr int kTextFileReadChars = 130;
 // every line); a line beginning with byte 26 ends the file. Without into_sale each line is
 // written to the stream (when there is one) with its own line end; with it the line, cut at
 // its first CR or LF, goes to the open sale as a text line with no amount and an empty tag
-// (PrintHost::BuildDetailLine). 0, or -1 when the file cannot be opened.
+// (PrintHost::BuildDetailLine). 0, or -1 when the file cannot be opened. When `lines` is
+// given it receives the number of lines read and printed (0 for a missing file).
 int print_text_file(RegisterContext& context, std::FILE* stream, double amount, bool into_sale,
-                    std::string_view file_name);
+                    std::string_view file_name, int* lines = nullptr);
 
 } // namespace reg

@@ -256,19 +256,24 @@ TEST_F(receipt_Test, ReceiptOffWithoutRecorderLeavesThePrimaryEmptyButWritesTheJ
 
 TEST_F(receipt_Test, OtherOutputTypesLeaveTheReceiptRouteAlone) {
     two_line_cash_sale();
-    // The page invoice and the graphics invoice print nothing here yet.
-    for (int type : {0, 4}) {
-        fx.set_terminal_number(TermTagField::si_paper_type, type);
-        context.LoadSettingsRecords();
-        reg::PrintTransaction(context, reg::copy_kind::First, 0);
-        EXPECT_EQ(primary(), "") << type;
-    }
+    // The graphics invoice prints nothing here yet; the page invoice prints its page
+    // (page_invoice_test.cpp), not the receipt.
+    fx.set_terminal_number(TermTagField::si_paper_type, 4);
+    context.LoadSettingsRecords();
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_EQ(primary(), "");
+    fx.set_terminal_number(TermTagField::si_paper_type, 0);
+    context.LoadSettingsRecords();
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_EQ(primary().find("Total:"), std::string::npos);
+    EXPECT_TRUE(primary().ends_with("<15>"));
+    const std::size_t invoice = primary().size();
     // A graphics secondary printer does not change the primary receipt.
     fx.set_terminal_number(TermTagField::si_paper_type, 1);
     fx.set_terminal_number(TermTagField::si_paper_type_lpt2, 3);
     context.LoadSettingsRecords();
     reg::PrintTransaction(context, reg::copy_kind::First, 0);
-    EXPECT_NE(primary().find("Total:"), std::string::npos);
+    EXPECT_NE(primary().find("Total:", invoice), std::string::npos);
 }
 
 TEST_F(receipt_Test, TotalsWithoutSubtotalAndTaxesHoldOneRuleAndTheTotal) {

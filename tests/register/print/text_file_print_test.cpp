@@ -1,5 +1,5 @@
 // Tests of the canned-text printer: amount places, the end-of-file byte, long lines, a
-// missing file, and lines added to the sale through the print host.
+// missing file, the count of printed lines, and lines added to the sale through the print host.
 #include "register/print/text_file_print.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +50,20 @@ TEST_F(print_TextFileTest, LongLinesAreReadInChunks) {
     canned("LONG.PRN", std::string(128, 'a') + "$$$\r\n");
     // The piece of 130 characters ends after two "$"; the next piece starts counting anew.
     EXPECT_EQ(printed(7, "LONG.PRN"), std::string(128, 'a') + "$7$\r\n");
+}
+
+TEST_F(print_TextFileTest, PrintedLinesAreCountedOnRequestALongLineOnce) {
+    canned("TRAILER.PRN", "ONE\r\n" + std::string(140, 'x') + "\r\nLAST WITHOUT END");
+    int lines = -1;
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(reg::print_text_file(context, out, 0, false, "TRAILER.PRN", &lines), 0);
+    EXPECT_EQ(lines, 3);
+    canned("ENDED.PRN", "ONE\r\n\032TWO\r\n");
+    EXPECT_EQ(reg::print_text_file(context, out, 0, false, "ENDED.PRN", &lines), 0);
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(reg::print_text_file(context, out, 0, false, "NOSUCH.PRN", &lines), -1);
+    EXPECT_EQ(lines, 0);
+    std::fclose(out);
 }
 
 TEST_F(print_TextFileTest, IntoSaleEachLineBecomesATextLine) {

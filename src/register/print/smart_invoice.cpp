@@ -1,0 +1,215 @@
+// The page invoice's grouped body (see page_invoice.h).
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/text/cp1252.h"
+#include "platform/text/strings.h"
+#include "register/core/card_slip_sources.h"
+#include "register/core/diagnostic_log.h"
+#include "register/core/register_context.h"
+#include "register/data/record_view.h"
+#include "register/print/card_slip.h"
+#include "register/print/page_invoice.h"
+#include "register/print/print_host.h"
+#include "register/print/receipt_support.h"
+#include "shared/sale/transaction_buffer.h"
+
+namespace reg {
+
+using namespace receipt;
+
+namespace {
+
+enum Field : std::size_t { Dept, Family, Code, Index, Type, Quantity, Amount, FieldCount };
+
+std::string line_bytes(const shared::ConstSaleFields& line, std::string_view name) {
+    const shared::SaleField& f = line.field(name);
+    const char* s = reinterpret_cast<const char*>(line.bytes().data() + f.offset);
+    return std::string(s, strnlen(s, f.width));
+}
+
+std::array<std::string, FieldCount> split_row(const std::string& row) {
+    std::array<std::string, FieldCount> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const std::size_t tab = i + 1 < FieldCount ? row.find('\t', start) : std::string::npos;
+        fields[i] = row.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return fields;
+}
+
+// cp1252 letters folded to upper case, for the case-blind order of the records.
+unsigned char folded(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
+    }
+}
+
+bool row_before(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return folded(static_cast<unsigned char>(x)) < folded(static_cast<unsigned char>(y));
+    });
+}
+
+double number_of(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
+
+void clear_columns(RegisterContext& context) {
+    context.InvoiceColumns = {};
+}
+
+} // namespace
+
+std::vector<std::string> BuildSmartInvoiceRows(RegisterContext& context) {
+    std::vector<std::string> rows;
+    if (!context.Transaction) return rows;
+    PrintHost& host = print_host(context);
+    const shared::TransactionBuffer& sale = *context.Transaction;
+    std::string dept, family, code;
+    const int count = sale.line_count();
+    for (int i = 0; i < count; ++i) {
+        const shared::ConstSaleFields line = sale.line(i);
+        const int type = static_cast<int>(line.integer("type"));
+        std::string quantity, amount;
+        if (IsItemLineType(type)) {
+            LogDiagnostic(context, "smart invoice LP");
+            const std::string line_code = line_bytes(line, "code");
+            RecordHandle& items = context.Handles.items;
+            if (!line_code.empty() && host.load_product(platform::cp1252_to_utf8(line_code)) == 1 && items.open() &&
+                !items.buffer.empty()) {
+                const RecordView item = context.layer().view(items.handle, items.buffer);
+                dept = std::to_string(static_cast<long>(item.number("DEPT")));
+                family =
+                    item.has_field("FAMILY") ? platform::utf8_to_cp1252(platform::trim(item.text("FAMILY"))) : "";
+                code = platform::utf8_to_cp1252(platform::trim(item.text("CODE")));
+            } else {
+                dept = line_bytes(line, "dept");
+                family.clear();
+                code = line_code;
+            }
+            quantity = fmt("%.03f", line.real("qty"));
+            amount = fmt("%.03f", line.real("amount"));
+        }
+        if (type == 5 && line_bytes(line, "dept").starts_with('X')) continue;
+        rows.push_back(fmt("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%s\t%s", dept.c_str(), family.c_str(), code.c_str(), i,
+                           type, quantity.c_str(), amount.c_str()));
+    }
+    return rows;
+}
+
+void SortAndMergeSmartInvoiceRows(std::vector<std::string>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), row_before);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto first = split_row(rows[i]);
+        if (!IsItemLineType(std::atoi(first[Type].c_str()))) continue;
+        const std::string code = platform::trim_left(first[Code]);
+        if (code.empty()) continue;
+        double quantity = number_of(first[Quantity]);
+        double amount = number_of(first[Amount]);
+        bool merged = false;
+        for (std::size_t j = i + 1; j < rows.size();) {
+            const auto later = split_row(rows[j]);
+            if (IsItemLineType(std::atoi(later[Type].c_str())) && platform::trim_left(later[Code]) == code) {
+                quantity += number_of(later[Quantity]);
+                amount += number_of(later[Amount]);
+                rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            } else {
+                ++j;
+            }
+        }
+        if (merged)
+            rows[i] = fmt("%4.4s\t%6.6s\t%16.16s\t%03d\t%03d\t%.03f\t%.03f", first[Dept].c_str(), first[Family].c_str(),
+                          first[Code].c_str(), std::atoi(first[Index].c_str()), std::atoi(first[Type].c_str()),
+                          quantity, amount);
+    }
+}
+
+int PrintSmartInvoice(RegisterContext& context, int mode, int counter) {
+    clear_columns(context);
+    std::vector<std::string> rows = BuildSmartInvoiceRows(context);
+    SortAndMergeSmartInvoiceRows(rows);
+
+    PrintHost& host = print_host(context);
+    const int slot = context.CurrentPrinterSlot;
+    const std::string deposit_dept = platform::trim(store_text(context, S::bottle_deposit_dept));
+    const bool details = !(mode != copy_kind::First && context.CardSlip.noDetailsOnCopies &&
+                           term(context, F::auto_copies_details) == 0);
+    auto check = [&](int lines) { return InvoicePageCheck(context, lines, mode); };
+    // The total line of the group that ends, between blank lines.
+    std::string group_name;
+    auto close_group = [&] {
+        crlf(context);
+        counter = check(counter + 1);
+        host.print_department_total_line(context, group_name);
+        counter = check(counter + 1);
+        crlf(context);
+        counter = check(counter + 1);
+        clear_columns(context);
+    };
+
+    std::string current;     // the department key as decimal digits
+    std::string current_raw; // the key as the record holds it, trimmed
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto fields = split_row(rows[r]);
+        const int index = std::atoi(fields[Index].c_str());
+        const int type = std::atoi(fields[Type].c_str());
+        const bool item = IsItemLineType(type);
+        std::string quantity_text, amount_text;
+        if (item) {
+            const std::string raw = platform::trim(fields[Dept]);
+            const int number = std::atoi(raw.c_str());
+            const std::string key = std::to_string(number);
+            current_raw = raw;
+            if (key != current) {
+                current = key;
+                PrintHost::Department department;
+                const bool deposit = !deposit_dept.empty() && std::atoi(deposit_dept.c_str()) == number;
+                if (host.FindDepartment(key, department) && !deposit) {
+                    if (r != 0) close_group();
+                    group_name = platform::utf8_to_cp1252(department.name);
+                    crlf(context);
+                    reg_printer_control(context, slot, print_code::BoldOn);
+                    print_text(context, fmt("   %s", group_name.c_str()));
+                    counter = check(counter + 2);
+                    reg_printer_control(context, slot, print_code::BoldOff);
+                    crlf(context);
+                    counter = check(counter + 1);
+                    send_pitch_setup(context);
+                }
+            }
+            quantity_text = fmt("%g", number_of(fields[Quantity]));
+            amount_text = fmt("%8.2f", number_of(fields[Amount]));
+        }
+        if (type == 5 && current_raw == "X") continue;
+        if (details) {
+            if (item)
+                counter = PrintPageInvoiceLine(context, index, counter, amount_text, quantity_text) - 1;
+            else
+                counter = PrintPageInvoiceLine(context, index, counter) - 1;
+        }
+        counter = check(counter);
+    }
+    close_group();
+    return counter;
+}
+
+} // namespace reg
