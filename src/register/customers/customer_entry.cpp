@@ -85,9 +85,14 @@ bool deactivated(RegisterContext& context, const std::string& typed, bool keep_z
             const platform::data::Field* inactive = customers.FindField("inactive");
             const bool active = inactive && !inactive->AsBoolean();
             if (!active) {
-                context.ui().warning(
-                    "", platform::cp1252_to_utf8(CustomerCodeWithoutLeadingZeros(typed, keep_zeros) + "  " +
-                                                 warning_name(customers) + "\rStatus is De-Activated"));
+                platform::ui::MessageBoxRequest box;
+                box.type = platform::ui::DialogType::Warning;
+                box.text = platform::cp1252_to_utf8(CustomerCodeWithoutLeadingZeros(typed, keep_zeros) + "  " +
+                                                    warning_name(customers) + "\rStatus is De-Activated");
+                box.buttons = platform::ui::Buttons{platform::ui::ModalResult::Cancel};
+                box.default_button = platform::ui::ModalResult::Cancel;
+                box.escape_button = platform::ui::ModalResult::Cancel;
+                context.ui().show_box(box);
                 refused = true;
             }
         }

@@ -165,5 +165,26 @@ TEST_F(CustomerEntryTest, LookupClosedWithoutAChoicePromptsAgain) {
     EXPECT_EQ(code(), "");
 }
 
+TEST_F(CustomerEntryTest, QuillanDeactivatedCustomerIsRefusedWithAWarning) {
+    fx.set_option("CLIENT", "NAME", "quillan");
+    context.Client = reg::ClientEdition("quillan");
+    customer("0120", "Baker", true);
+    add_customer([](Table& t) {
+        t.FieldByName("code").SetAsString("130");
+        t.FieldByName("lastname").SetAsString("Cole");
+        t.FieldByName("firstname").SetAsString("Ada");
+        t.FieldByName("inactive").SetAsBoolean(false);
+    });
+    sale_customer("", "");
+    prompt("0120");
+    fx.ui.expect(ModalResult::Cancel);
+    prompt("130");
+    EXPECT_EQ(reg::InputCustomer(context, "", -1), 1);
+    const auto warnings = fx.ui.calls_of(platform::ui::CallKind::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, "120  Baker\rStatus is De-Activated");
+    EXPECT_EQ(code(), "130") << "the active customer is taken";
+}
+
 } // namespace
 } // namespace custform
