@@ -49,6 +49,18 @@ public:
     // host writes nothing.
     virtual void WriteCustomerHeadOfficeRecord(std::string_view /*customer_code*/) {}
 
+    // ---- The customer entry of the sale ----
+    // Ends any pending entry on the prompt line.
+    virtual void EndPendingEntry() {}
+    // Opens a sale: a new header with the next register number, the receipt list reset and
+    // the header printed to the screen copy.
+    virtual void StartSale() {}
+    // Adds an information line to the sale (kind "C": the customer).
+    virtual void BuildDetailLine(std::string_view /*text*/, double /*amount*/, std::string_view /*kind*/) {}
+    // The customer code of the card just swiped: the first track's single field, else the
+    // second track's account number when the card parser recognises it; empty otherwise.
+    virtual std::string CustomerCodeFromCard() { return {}; }
+
     // ---- The synchronisation's customer appliers ----
     // The synchronisation dialog exists.
     virtual bool SyncDialogPresent() { return false; }

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_service.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/customers/customer_entry.h"
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
@@ -86,7 +87,7 @@ bool SaleFeatures::RepriceStoredLine(RegisterContext& context, int slot, double*
 }
 
 void SaleFeatures::RequireCustomer(RegisterContext& context) {
-    LogNotAvailable(context, "customer-required check");
+    InputCustomer(context, "", -1);
 }
 
 void SaleFeatures::RefreshCashRounding(RegisterContext&) {}
