@@ -80,27 +80,8 @@ int ask_create(RegisterContext& context, std::string& answer) {
     field->SetKeypadKind(kYesNoKeypad);
     field->SetBorderStyle(0);
     if (field->Edit()) field->Edit()->setMaxLength(1);
-    const bool echo =
-        context.settings().number(context.settings().terminal_block(),
-                                  shared::termtag_field(shared::TermTagField::ad_echo_keyboard_input)) != 0;
-    if (echo && field->Edit())
-        QObject::connect(field->Edit(), &QLineEdit::textChanged, field, [&context](const QString& text) {
-            context.form().ShowLinePrompt(text.toStdString());
-        });
-    int key = end_code::Escape;
-    try {
-        key = field->Read();
-    } catch (...) {
-        if (echo) context.form().ShowLinePrompt("");
-        delete field;
-        throw;
-    }
-    if (echo) context.form().ShowLinePrompt("");
+    const int key = RunPromptLineField(context, field);
     answer = std::string(buffer.data());
-    if (context.prompts().host().ApplicationClosing())
-        field->deleteLater();
-    else
-        delete field;
     return key;
 }
 
@@ -261,6 +242,30 @@ int CreateNewCustomer(RegisterContext& context) {
     }
     context.LogDiagnostic("done CreateNewCustomer");
     return result;
+}
+
+int RunPromptLineField(RegisterContext& context, T_atget_field* field) {
+    const bool echo =
+        context.settings().number(context.settings().terminal_block(),
+                                  shared::termtag_field(shared::TermTagField::ad_echo_keyboard_input)) != 0;
+    if (echo && field->Edit())
+        QObject::connect(field->Edit(), &QLineEdit::textChanged, field, [&context](const QString& text) {
+            context.form().ShowLinePrompt(text.toStdString());
+        });
+    int key = end_code::Escape;
+    try {
+        key = field->Read();
+    } catch (...) {
+        if (echo) context.form().ShowLinePrompt("");
+        delete field;
+        throw;
+    }
+    if (echo) context.form().ShowLinePrompt("");
+    if (context.prompts().host().ApplicationClosing())
+        field->deleteLater();
+    else
+        delete field;
+    return key;
 }
 
 } // namespace reg

@@ -12,6 +12,7 @@ namespace reg {
 
 class RegisterContext;
 class TCust_DataForm;
+class T_atget_field;
 
 // The register text of the create question and the prompt's keypad kind.
 inline constexpr std::size_t kCreateCustomerQuestion = 1422;
@@ -40,5 +41,11 @@ int EditCustomer(RegisterContext& context, const std::string& code);
 // customer of that code made meanwhile by another register is not made twice (the warning
 // names the reason, and the answer is -1).
 int CreateNewCustomer(RegisterContext& context);
+
+// Runs a prompt-line field the caller made with new (owned from here on): what is typed is
+// echoed to the customer display while ad_echo_keyboard_input is on, and the field is freed
+// afterwards (later, when the application is closing), also when reading it throws. Answers
+// the key that ended it; the text is in the caller's buffer.
+int RunPromptLineField(RegisterContext& context, T_atget_field* field);
 
 } // namespace reg

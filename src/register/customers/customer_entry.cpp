@@ -128,25 +128,8 @@ int prompt_code(RegisterContext& context, bool name_mode, std::string& typed) {
         if (const std::int32_t code = KeyCodeForFunction(context, f); code != 0) field->AddExitKey(code);
     field->AddExitKey(end_code::CardData);
     field->AddExitKey(end_code::ScannerData);
-    const bool echo = terminal_flag(context, TermTagField::ad_echo_keyboard_input);
-    if (echo && field->Edit())
-        QObject::connect(field->Edit(), &QLineEdit::textChanged, field, [&context](const QString& text) {
-            context.form().ShowLinePrompt(text.toStdString());
-        });
-    int key = end_code::Escape;
-    try {
-        key = field->Read();
-    } catch (...) {
-        if (echo) context.form().ShowLinePrompt("");
-        delete field;
-        throw;
-    }
-    if (echo) context.form().ShowLinePrompt("");
+    const int key = RunPromptLineField(context, field);
     typed = std::string(buffer.data());
-    if (context.prompts().host().ApplicationClosing())
-        field->deleteLater();
-    else
-        delete field;
     return key;
 }
 
