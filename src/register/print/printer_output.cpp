@@ -7,6 +7,8 @@
 
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
+#include "platform/ui/event_pump.h"
+#include "platform/ui/ui_service.h"
 #include "register/core/customer_files.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
@@ -150,6 +152,25 @@ void print_primary_line(RegisterContext& context, std::string_view text) {
     if (terminal_number(context, shared::TermTagField::MachineType) != 0) return;
     write_to(slot_stream(context, context.PrinterSlotPrimary), text);
     reg_printer_control(context, context.PrinterSlotPrimary, print_code::CrLf);
+}
+
+void reopen_primary_direct(RegisterContext& context) {
+    const int primary = context.PrinterSlotPrimary;
+    const bool current = context.CurrentPrinterSlot == primary;
+    close_printer(context, primary);
+    std::FILE* stream = nullptr;
+    int tries = 0;
+    platform::ui::wait_until(
+        context.clock(), kPrimaryReopenTries,
+        [&] {
+            if (tries >= kPrimaryReopenTries) return true;
+            ++tries;
+            stream = open_printer(context, primary, true);
+            return stream != nullptr;
+        },
+        1, context.ui());
+    if (stream == nullptr) context.LogDiagnostic("primary printer re-open failure");
+    if (current) context.CurrentPrinterStream = stream;
 }
 
 } // namespace reg

@@ -42,6 +42,12 @@ inline constexpr int kPaperColumns = 40;
 // Tries of the primary printer's re-open, 1 ms of the context's clock apart.
 inline constexpr int kPrimaryReopenTries = 1000;
 
+// The primary slot closed and opened again with the initialise code (PRINT_DIRECT), so that
+// what was written prints now: up to kPrimaryReopenTries tries 1 ms of the clock apart,
+// pumping events between them; "primary printer re-open failure" when none worked. The
+// current stream follows a re-opened current slot (null after a failure).
+void reopen_primary_direct(RegisterContext& context);
+
 // Sends the code to the slot. With the terminal's "Spooled Printer" option on: a code to the
 // primary slot re-opens it (with the initialise code; closed first, which prints its spool,
 // when the primary and remote printers' names differ in more than case), logging

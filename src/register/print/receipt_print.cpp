@@ -125,27 +125,6 @@ int location_slot(const RegisterContext& context, std::int64_t location) {
     }
 }
 
-// Closes and re-opens the primary slot (printed directly): up to kPrimaryReopenTries tries
-// 1 ms of the clock apart, pumping events between them.
-void reopen_primary_direct(RegisterContext& context) {
-    const int primary = context.PrinterSlotPrimary;
-    const bool current = context.CurrentPrinterSlot == primary;
-    close_printer(context, primary);
-    std::FILE* stream = nullptr;
-    int tries = 0;
-    platform::ui::wait_until(
-        context.clock(), kPrimaryReopenTries,
-        [&] {
-            if (tries >= kPrimaryReopenTries) return true;
-            ++tries;
-            stream = open_printer(context, primary, true);
-            return stream != nullptr;
-        },
-        1, context.ui());
-    if (stream == nullptr) context.LogDiagnostic("primary printer re-open failure");
-    if (current) context.CurrentPrinterStream = stream;
-}
-
 // The date of the header in the receipt's picture.
 std::string header_date_text(RegisterContext& context) {
     const int day = header_number(context, "date");

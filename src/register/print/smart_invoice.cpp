@@ -44,27 +44,11 @@ std::array<std::string, FieldCount> split_row(const std::string& row) {
     return fields;
 }
 
-// cp1252 letters folded to upper case, for the case-blind order of the records.
-unsigned char folded(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
-    switch (c) {
-    case 0x9A:
-        return 0x8A;
-    case 0x9C:
-        return 0x8C;
-    case 0x9E:
-        return 0x8E;
-    case 0xFF:
-        return 0x9F;
-    default:
-        return c;
-    }
-}
-
 bool row_before(const std::string& a, const std::string& b) {
+    // Case-blind over cp1252 letters.
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return folded(static_cast<unsigned char>(x)) < folded(static_cast<unsigned char>(y));
+        return platform::upper_cp1252(static_cast<unsigned char>(x)) <
+               platform::upper_cp1252(static_cast<unsigned char>(y));
     });
 }
 

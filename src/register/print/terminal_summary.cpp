@@ -281,26 +281,6 @@ void count_operator(std::vector<Operator>& table, int number, double gross) {
     table.push_back({number, 1, round_cents(gross)});
 }
 
-// Closes and re-opens the primary slot so that what was written prints now.
-void reopen_primary(RegisterContext& context) {
-    const int primary = context.PrinterSlotPrimary;
-    const bool current = context.CurrentPrinterSlot == primary;
-    close_printer(context, primary);
-    std::FILE* stream = nullptr;
-    int tries = 0;
-    platform::ui::wait_until(
-        context.clock(), kPrimaryReopenTries,
-        [&] {
-            if (tries >= kPrimaryReopenTries) return true;
-            ++tries;
-            stream = open_printer(context, primary, true);
-            return stream != nullptr;
-        },
-        1, context.ui());
-    if (stream == nullptr) context.LogDiagnostic("primary printer re-open failure");
-    if (current) context.CurrentPrinterStream = stream;
-}
-
 } // namespace
 
 struct TerminalSummary::Totals {
@@ -493,7 +473,7 @@ bool TerminalSummary::BuildReport(bool print) {
         const std::int64_t paper = term(context_, F::si_paper_type);
         if (context_.Options.PrintDirect && context_.CurrentPrinterSlot == context_.PrinterSlotPrimary &&
             (paper == 1 || paper == 2))
-            reopen_primary(context_);
+            reopen_primary_direct(context_);
     } else if (showWindow) {
         showWindow();
     }
