@@ -89,11 +89,18 @@ bool TPaymentechSoftPayAuthorize::GiftCardOperation(std::string_view logText, in
     SetTagText(10007, IntText(static_cast<int>(std::llround(round_cents(std::fabs(amount)) * 100.0))));
     SetTagText(10010, IntText(SaleClerk()));
     std::string text;
+    LastResponseAccepted = false;
     if (SendRequest() == 0)
         text = ReceiveResponse();
     else
         Log("SoftPay: the port is not available");
     if (IsNonEmpty(text)) ParseResponse(text);
+    // An answer that failed the check-byte rules is read for its texts, but a damaged frame
+    // must never count as an approval of a card operation.
+    if (!LastResponseAccepted) {
+        if (IsApproved()) Log("SoftPay: an approval in an answer not accepted is ignored");
+        return false;
+    }
     return IsApproved();
 }
 

@@ -548,7 +548,9 @@ TGlobalSoftPay::AttemptOutcome TGlobalSoftPay::RunAttempts() {
 }
 
 std::string TGlobalSoftPay::ReceiveResponse() {
-    return RunAttempts().text;
+    AttemptOutcome outcome = RunAttempts();
+    LastResponseAccepted = outcome.kind == AttemptOutcome::Kind::Accepted;
+    return std::move(outcome.text);
 }
 
 void TGlobalSoftPay::AuthorizeWithTags(CardAuthBlock& record) {

@@ -147,7 +147,7 @@ public:
     virtual bool IsApproved();
     virtual int ApplicationId() = 0;
     // The attempt loop of GetAuthorize without a record: the accepted response, or the text
-    // of the last attempt ("abort" after an abort).
+    // of the last attempt ("abort" after an abort). LastResponseAccepted tells which.
     virtual std::string ReceiveResponse();
     // The number of the last two characters of a five-character code; -1 otherwise.
     virtual int ResponseCodeNumber(std::string_view text);
@@ -173,6 +173,8 @@ public:
     std::array<std::string, kResponseTags.size()> ResponseTexts;
     AuxInfoTexts AuxInfo;
     bool GiftTenderActive = false;
+    // Whether the last ReceiveResponse text passed the check-byte rules.
+    bool LastResponseAccepted = false;
     bool TerminalReady = false;
     bool AbortRequested = false;
     // One entry per attempt of the current request: the received check byte ("-1" when none)

@@ -364,6 +364,24 @@ TEST_F(PaymentechLineTest, WithoutAnAcceptedAnswerTheLastTextIsReadAsItCame) {
     EXPECT_NE(log_text().find("SoftPay: no response accepted"), std::string::npos);
 }
 
+// Three damaged answers that each carry an authorization: none passes the check-byte rules,
+// so the redemption is not approved although the last text reads as an approval.
+TEST_F(PaymentechLineTest, AnApprovalInAnAnswerNotAcceptedApprovesNothing) {
+    TPaymentechSoftPayAuthorize& t = make();
+    sim.expect(pt_request("260", "1", "2500", "7", "65613"));
+    for (std::uint8_t wrong : {0x10, 0x11, 0x12}) {
+        sim.send(softpay_frame_with({"11004", "AUTH0" + std::to_string(wrong)}, wrong));
+        sim.expect(kPtNak);
+    }
+    sim.start();
+    EXPECT_FALSE(t.RedeemGiftCard(25.0));
+    sim.finish();
+    EXPECT_EQ(far_rest(), "");
+    EXPECT_TRUE(t.IsApproved()); // the text was read as it came
+    EXPECT_FALSE(t.LastResponseAccepted);
+    EXPECT_NE(log_text().find("an approval in an answer not accepted is ignored"), std::string::npos);
+}
+
 TEST_F(PaymentechLineTest, WithoutAPortEveryGiftOperationAnswersFalseWithoutAnExchange) {
     registry.Environment().map.set_device(2, dir.file("no_such_tty"));
     TPaymentechSoftPayAuthorize& t = make();
