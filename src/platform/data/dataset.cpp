@@ -696,6 +696,12 @@ void DataSet::GotoBookmark(const Bookmark& bookmark) {
     run(AfterScroll);
 }
 
+void DataSet::ReturnTo(const Bookmark& bookmark, bool bof, bool eof) {
+    GotoBookmark(bookmark);
+    bof_ = bof;
+    eof_ = eof;
+}
+
 bool DataSet::BookmarkValid(const Bookmark& bookmark) {
     if (!bookmark || !Active()) return false;
     bool ok = source_->go_to(*bookmark);

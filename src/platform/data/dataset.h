@@ -118,6 +118,10 @@ public:
 
     Bookmark GetBookmark() const;
     void GotoBookmark(const Bookmark& bookmark); // DataError when the record is gone
+    // GotoBookmark that puts back the Bof and Eof read at that record before: for a control
+    // that walked the records on its own behalf (a grid filling its window), so a caller's
+    // loop to Eof still ends.
+    void ReturnTo(const Bookmark& bookmark, bool bof, bool eof);
     bool BookmarkValid(const Bookmark& bookmark);
 
     // Key fields "A;B" with one value each. Locate moves to the first matching visible row

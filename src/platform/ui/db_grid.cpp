@@ -167,6 +167,7 @@ void DBGrid::fill_window() {
     if (is_editing(ds->State())) return show_current_row();
     const int n = VisibleRows();
     const data::Bookmark current = ds->GetBookmark();
+    const bool at_bof = ds->Bof(), at_eof = ds->Eof();
     int anchor = std::min(active_, n - 1);
     auto found =
         std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.bookmark == current; });
@@ -196,7 +197,7 @@ void DBGrid::fill_window() {
             while (static_cast<int>(window.size()) < n && ds->MoveBy(-1) != 0)
                 window.insert(window.begin(), Row{ds->GetBookmark(), read_texts()});
         }
-        ds->GotoBookmark(current);
+        ds->ReturnTo(current, at_bof, at_eof);
     } catch (...) {
         filling_ = false;
         throw;

@@ -203,6 +203,34 @@ TEST_F(SmallGridTest, FewerRowsThanTheWindowAndInsertShowsTheNewRow) {
     EXPECT_EQ(codes(), codes_from(1, 3));
 }
 
+// The grid walks the data set to fill its window after every move; the walk must leave Eof
+// and Bof as the move set them, or a loop to the end never ends.
+TEST_F(SmallGridTest, LoopsToEofAndBofEndWithTheGridAttached) {
+    for (bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "filtered" : "plain");
+        if (filtered) {
+            ds->OnFilterRecord = [](data::DataSet& d, bool& accept) {
+                accept = d.FieldByName("CODE").AsString() != "00002";
+            };
+            ds->SetFiltered(true);
+        }
+        std::vector<std::string> seen;
+        ds->First();
+        for (int guard = 0; !ds->Eof() && guard < 100; ++guard) {
+            seen.push_back(ds->FieldByName("CODE").AsString());
+            ds->Next();
+        }
+        EXPECT_TRUE(ds->Eof());
+        EXPECT_EQ(seen.size(), filtered ? 2u : 3u);
+        EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00003");
+        int back = 0;
+        for (int guard = 0; !ds->Bof() && guard < 100; ++guard, ++back)
+            ds->Prior();
+        EXPECT_EQ(back, filtered ? 2 : 3);
+        EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00001");
+    }
+}
+
 TEST_F(SmallGridTest, PostsInsertsAndDeletesMadeElsewhereShowInTheWindow) {
     int after_post = 0;
     ds->AfterPost = [&](data::DataSet&) { ++after_post; };
