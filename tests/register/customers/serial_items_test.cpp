@@ -159,7 +159,9 @@ protected:
         const auto record = held.stored_record();
         ASSERT_EQ(context.recordFiles().recfile_append(slot, record), 0);
     }
+    // The open sale's bytes, with the record kind that writing it to CURRENT.DAT sets.
     std::vector<std::uint8_t> sale_bytes() const {
+        context.Transaction->stored_record();
         const auto bytes = context.Transaction->bytes();
         return {bytes.begin(), bytes.end()};
     }
@@ -474,6 +476,7 @@ TEST_F(serial_RedeemTest, ARedemptionFailingEveryTryIsLoggedAsDroppedAndReported
     sql("create table '" + fx.own +
         "/snredeem.dbf' (esn varchar(20), posnum varchar(12), qty_redm numeric(9,3))");
     const int line = add_item_with_serial("PASS10", 1.0, "R", "Pass:P-9(Q10R1)");
+    context.Transaction->line(line).set_real("qty", 1.0);
     const auto table = reg::serial_redeem_table(context);
     const int sleeps = fx.clock.sleeps();
     const std::int64_t start = fx.clock.ticks_ms();
