@@ -165,7 +165,14 @@ void RentalUpdate(RegisterContext& context, std::string_view item_code, std::str
         rentals.SetDatabaseName(own);
         history.SetDatabaseName(own);
     }
-    context.data().set_data_dir_mode(offline, false);
+    // The rental tables' directory mode, for this update only.
+    RegisterDataContext& data = context.data();
+    struct ModeRestore {
+        RegisterDataContext& data;
+        bool alternate, windows;
+        ~ModeRestore() { data.set_data_dir_mode(alternate, windows); }
+    } restore{data, data.alternate_dirs(), data.windows_dirs()};
+    data.set_data_dir_mode(offline, false);
     rentals.EnsureActive();
     if (platform::fs::file_exists(history.FullPathToTable())) history.EnsureActive();
     if (quantity > 0.0) {

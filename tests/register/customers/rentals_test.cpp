@@ -181,9 +181,14 @@ protected:
 };
 
 TEST_F(rental_Test, RentingOutWritesTheRecordWithItsDueDateAndTime) {
+    // The sale's customer in the customer record file.
+    open_record_file();
+    record().set_text("LASTNAME", "SMITH");
+    record().set_text("FIRSTNAME", "ANN");
     at(0, 10, 10);
     reg::RentalUpdate(context, "FILM1", "C42", 1.0);
     reg::RentalUpdate(context, "NOSUCH", "", 1.0);
+    EXPECT_EQ(rentals({"custname"}), (std::vector<std::string>{"SMITH, ANN|", "|"}));
     EXPECT_EQ(
         rentals({"code", "custcode", "jdate", "posnum", "clerk_", "status", "duedate", "duetime", "fine"}),
         (std::vector<std::string>{"FILM1|C42|06/15/2026|000321|4|O|06/17/2026|0000|0|",
@@ -313,7 +318,9 @@ TEST_F(rental_Test, TheFirstOpenRentalOfTheCustomerIsReturned) {
 TEST_F(rental_Test, AnItemNotOutShowsTheErrorAndChangesNothing) {
     add_rental("FILM1", "C42", "I", today, "1800");
     at(1, 9, 0);
+    fx.data.set_data_dir_mode(true, false);
     reg::RentalUpdate(context, "FILM1", "C42", -1.0);
+    EXPECT_TRUE(fx.data.alternate_dirs()); // the directory mode is the caller's again
     reg::RentalUpdate(context, "FILM3", "C42", -1.0);
     EXPECT_EQ(messages(), (std::vector<std::string>{"ERROR ... Item Is Not OUT On Rental",
                                                     "ERROR ... Item Is Not OUT On Rental"}));
