@@ -88,13 +88,14 @@ bool held_sale_holds_serial(RegisterContext& context, std::string_view serial) {
     shared::TransactionBuffer held = shared::TransactionBuffer::for_reading();
     std::vector<std::uint8_t> record;
     bool found = false;
-    for (int r = files.recfile_first(slot, record); r >= 1 && !found; r = files.recfile_next(slot, record)) {
+    for (int r = files.recfile_first(slot, record); r >= 1; r = files.recfile_next(slot, record)) {
         try {
             found =
                 held.load(record, "ONHOLD.DAT", files.recfile_tell(slot)) && sale_holds_serial(held, serial);
         } catch (const std::exception& e) {
             context.LogDiagnostic(std::string("validate sn held sale: ") + e.what());
         }
+        if (found) break;
     }
     if (position >= kRecordFileHeaderSize) files.recfile_seek(slot, position);
     return found;
