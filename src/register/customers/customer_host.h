@@ -76,6 +76,22 @@ public:
     virtual int ApplyCustomerPointsRecord(const std::vector<std::string>& /*fields*/, bool /*force*/) {
         return 0;
     }
+
+    // ---- Serial items and rentals: the sale's item look-up and item entry, and the coded
+    // messages ----
+    // The item look-up (load_product): 1 when the item was found and taken, left in the main
+    // form's item record (context.Handles.items); 0 otherwise.
+    virtual int load_product(std::string_view /*code*/) { return 0; }
+    // The message of the code in the store's message file, shown as a warning (AskWarning);
+    // -1 when nothing was shown.
+    virtual int AskWarning(std::string_view /*code*/, std::string_view /*text*/, bool /*beep*/) { return -1; }
+    // The item entry (input_detail) of an item with its department, price and quantity into
+    // the work line, and the work line added to the sale (add_detail); 1 when done.
+    virtual int input_detail(std::string_view /*code*/, std::string_view /*department*/, double /*price*/,
+                             double /*quantity*/) {
+        return 0;
+    }
+    virtual int add_detail() { return 0; }
 };
 
 // The context's host, or one that does nothing.
