@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/binary/record_image.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "register/data/record_view.h"
+#include "register/data/settings_files.h"
 #include "register/print/terminal_summary.h"
 #include "register/tables/orvanta_queries.h"
 #include "register/tables/table_classes.h"
@@ -251,8 +253,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, totals_DepositTest,
 
 TEST_F(totals_Test, TipsSurchargeCashBackAndUnpostedLinesNeverCount) {
     store_text(S::tips_product_code, "TIP");
-    fx.set_store_text(S::cashback_product_code, "CASHBK");
-    store_text(S::surcharge_product_code, "SURCH");
+    // The cash-back and surcharge codes are put into the record in memory from tillpoint.INI.
+    const std::span<std::uint8_t> record(context.StoreSettings, reg::kRegStoreTagBytes);
+    platform::write_bytes(record, shared::storetag_field(S::cashback_product_code), "CASHBK");
+    platform::write_bytes(record, shared::storetag_field(S::surcharge_product_code), "SURCH");
     apply({.net = 4,
            .lines = {{.amount = 4, .code = "A1", .dept = "3", .stock = 1},
                      {.amount = 2, .code = "TIP", .dept = "3", .stock = 1},

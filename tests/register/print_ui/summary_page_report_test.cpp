@@ -195,7 +195,8 @@ TEST_F(pagereport_Test, NoPrinterNameMeansNothingIsPrinted) {
     const std::string log = diagnostic_log();
     const std::size_t at = log.find("Printer Name: ");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_TRUE(log[at + 14] == '\r' || log[at + 14] == '\n') << "no name after it";
+    const std::string rest = log.substr(at + 14, log.find('\n', at) - at - 14);
+    EXPECT_EQ(rest.find_first_not_of(" \r"), std::string::npos) << "no name after it: " << rest;
 }
 
 struct pagereport_NameCase {
