@@ -108,7 +108,7 @@ std::string PrinterExportFileName(std::string_view printer) {
         }
     }
     // Nothing left, or a name that is only the directory itself.
-    if (out.empty() || out == ".") out = "_";
+    if (out.empty() || out == ".") return std::string(1, '_');
     return out;
 }
 
