@@ -348,16 +348,30 @@ TEST_F(totals_Test, SwitchesFollowTheTablesAndTheWorkTablesStartEmpty) {
     EXPECT_EQ(table.RecordCount(), 0);
 }
 
-TEST_F(totals_Test, AFailingWorkTableIsLoggedAndTheDepartmentStillCounts) {
+TEST_F(totals_Test, FailingWorkTablesAreLoggedAndTheDepartmentStillCounts) {
     dept(2, "Deli", true);
+    sub_depts({{11, "Fresh"}});
     reg::SummaryTotals window(context);
     ASSERT_TRUE(window.ClerkTotals());
+    ASSERT_TRUE(window.SubDeptTotals());
     ASSERT_TRUE(platform::fs::remove_file(fx.own + "/TempVuvoDezaDeptClerk.dbf"));
-    shared::TransactionBuffer b =
-        buffer_of({.net = 4, .lines = {{.amount = 4, .code = "A1", .dept = "2", .stock = 1, .clerk = 5}}});
+    ASSERT_TRUE(platform::fs::remove_file(fx.own + "/TempVuvoDezaSubDept.dbf"));
+    shared::TransactionBuffer b = buffer_of(
+        {.net = 4, .lines = {{.amount = 4, .qty = 2, .code = "A1", .dept = "2", .stock = 1, .clerk = 5}}});
     window.ApplySale(b, -1);
     EXPECT_DOUBLE_EQ(window.DeptTotals().at("0002").amount, 4);
-    EXPECT_NE(diagnostic_log().find("Apply summary dept/clerk except: "), std::string::npos);
+    EXPECT_DOUBLE_EQ(window.ItemTotals().at("A1").amount, 4);
+    const std::string log = diagnostic_log();
+    EXPECT_NE(log.find("Apply summary dept/clerk except: "), std::string::npos) << log;
+    const std::size_t sub = log.find("Apply summary <<sub>> dept except: ");
+    ASSERT_NE(sub, std::string::npos) << log;
+    const std::size_t dept_text = log.find("  DT_dept: 2", sub);
+    const std::size_t qty_text = log.find("  Det[x].qty: 2", sub);
+    const std::size_t amount_text = log.find("  amount: 4", sub);
+    EXPECT_NE(dept_text, std::string::npos) << log;
+    EXPECT_LT(dept_text, qty_text);
+    EXPECT_LT(qty_text, amount_text);
+    EXPECT_NE(amount_text, std::string::npos);
 }
 
 // ---- The department section ----
