@@ -55,11 +55,13 @@ public:
     // chosen; the default otherwise.
     virtual std::string DiscountLabel(std::string_view default_text) { return std::string(default_text); }
     // The department of that code in the register's department file: found, its NAME, and
-    // whether the file has the ACCUM_SR field and it is set.
+    // whether the file has the ACCUM_SR field and it is set; its TYPE (2 and 3 mark hash
+    // departments).
     struct Department {
         std::string name;
         bool hasAccumSr = false;
         bool accumSr = false;
+        int type = 0;
     };
     virtual bool FindDepartment(std::string_view /*code*/, Department& /*out*/) { return false; }
     // A line for the second receipt panel, shown when that panel is open.

@@ -70,7 +70,8 @@ void take_main_form_look(RegisterContext& context, TFormSummary& form) {
 } // namespace
 
 TFormSummary::TFormSummary(RegisterContext& context, QWidget* parent)
-    : Form(parent, "FormSummary"), summary(context), context_(context) {
+    : Form(parent, "FormSummary"), summary(context), totals(context), PagePrinter(make_page_report_printer()),
+      context_(context) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -91,6 +92,10 @@ TFormSummary::TFormSummary(RegisterContext& context, QWidget* parent)
     resize(640, 480);
     summary.memoLine = [this](std::string_view text) { PutMemoLine(memoLines_, text); };
     summary.showWindow = [this] { ShowModal(context_.ui()); };
+    AttachSummaryTotals(summary, totals);
+    summary.pagePrint = [this](TerminalSummary& s) {
+        PrintSummaryPages(context_, s.ReportLines(), *PagePrinter);
+    };
     SetCaption(summary.caption);
     FormResize();
 }

@@ -6,10 +6,13 @@
 // button or with Enter or Escape in the text; a printed report never shows it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/ui/form.h"
+#include "register/print/summary_page_report.h"
+#include "register/print/summary_totals.h"
 #include "register/print/terminal_summary.h"
 
 class QPlainTextEdit;
@@ -47,6 +50,11 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     platform::ui::StatusBar* StatusBar1 = nullptr;
     TerminalSummary summary;
+    // The department and product totals; made with the window (which makes their work tables
+    // again).
+    SummaryTotals totals;
+    // Where the page report of paper types 4 and 5 prints (the system's printers).
+    std::unique_ptr<PageReportPrinter> PagePrinter;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

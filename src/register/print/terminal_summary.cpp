@@ -319,6 +319,11 @@ void TerminalSummary::ResetReportLines() {
     }
 }
 
+TTableTempVuvoDeza& TerminalSummary::ReportLines() {
+    if (!reportLines_) reportLines_ = std::make_unique<TTableTempVuvoDeza>(context_.settings());
+    return *reportLines_;
+}
+
 void TerminalSummary::CloseReportLines() {
     try {
         if (reportLines_ && reportLines_->Active()) reportLines_->Close();
@@ -452,6 +457,7 @@ bool TerminalSummary::BuildReport(bool print) {
 
     // 9 to 11. The record pass, the day-close check.
     Totals totals;
+    if (clearSaleTotals) clearSaleTotals();
     record_pass(totals);
     LoadTotalsAfterDayClose(context_, false);
     if (totals.typeSeven != 0) totals.netSales = round_cents(totals.netSales - totals.typeSeven);
@@ -583,7 +589,10 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
     case 35:
         break;
     default:
-        if (state != 0) saleApplied_ = true;
+        if (state != 0) {
+            if (applySale) applySale(sale);
+            saleApplied_ = true;
+        }
         break;
     }
 

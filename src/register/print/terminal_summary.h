@@ -137,6 +137,11 @@ public:
     // was applied) and the page print of paper types 4 and 5. Unset: logged as not available.
     std::function<void(TerminalSummary&)> departmentSections;
     std::function<void(TerminalSummary&)> pagePrint;
+    // The department and item totals behind those sections: emptied before the record pass
+    // and given every sale the pass applies (the report's own copy of the record, which they
+    // may change). Unset: nothing is kept.
+    std::function<void()> clearSaleTotals;
+    std::function<void(shared::TransactionBuffer&)> applySale;
 
     // Clerk and cashier filter: a user number or -1 for none.
     int clerkFilter = -1;
@@ -154,6 +159,8 @@ public:
     // closed after the report.
     void ResetReportLines();
     void CloseReportLines();
+    // The report-line table itself (made, not opened, when there is none yet).
+    TTableTempVuvoDeza& ReportLines();
 
     const SummaryTexts& texts() const { return texts_; }
     bool printing() const { return print_; }

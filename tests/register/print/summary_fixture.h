@@ -29,6 +29,11 @@ struct Line {
     double qty = 1;
     std::string code{};
     bool taxed = false;
+    std::string dept{}; // the department text
+    int stock = 0;      // the posting mark
+    std::string tax{};  // the tax code text
+    double deposit = 0; // the unit deposit
+    int clerk = 0;
 };
 
 // One transaction record.
@@ -93,6 +98,11 @@ protected:
             f.set_real("qty", l.qty);
             f.set_text("code", l.code);
             f.set_integer("gst", l.taxed ? 1 : 0);
+            f.set_text("dept", l.dept);
+            f.set_integer("stock", l.stock);
+            f.set_text("tax", l.tax);
+            f.set_real("hashprice", l.deposit);
+            f.set_integer("clerk", l.clerk);
             b.add_line(line);
         }
         return b;

@@ -1,0 +1,141 @@
+// The summary page report over the report-line table, and the summary's page print step.
+#include "register/print/summary_page_report.h"
+
+#include <exception>
+
+#include "platform/fs/files.h"
+#include "platform/report/page_setup.h"
+#include "platform/report/print_output.h"
+#include "platform/text/strings.h"
+#include "register/core/printer_slots.h"
+#include "register/core/register_context.h"
+#include "register/data/data_context.h"
+#include "register/tables/table_classes.h"
+
+namespace reg {
+
+namespace report = platform::report;
+
+namespace {
+
+constexpr double kBandHeightMm = 4.5;
+constexpr double kLabelLeftMm = 2.1;
+constexpr double kLabelWidthMm = 105.8;
+
+// The printers of the system; the selection is the printer this object prints on next.
+class SystemPageReportPrinter final : public PageReportPrinter {
+public:
+    std::vector<std::string> InstalledPrinters() override { return report::installed_printer_names(); }
+    void SelectPrinter(std::string_view name) override { selected_ = std::string(name); }
+    std::string SelectedPrinter() const override { return selected_; }
+    void Print(report::Report& r) override {
+        r.printer = report::PrinterChoice{};
+        r.printer.name = selected_;
+        r.print();
+    }
+    void SelectDefaultPrinter() override { selected_.clear(); }
+
+private:
+    std::string selected_;
+};
+
+} // namespace
+
+TFormQrGraphicsVuvoDeza::TFormQrGraphicsVuvoDeza(RegisterContext& context, TTableTempVuvoDeza& lines)
+    : context_(context), lines_(lines) {
+    report::PageSetup& page = QuickRep.page;
+    page.paper = report::PaperSize::Letter;
+    page.orientation = report::Orientation::Portrait;
+    page.top_mm = page.bottom_mm = page.left_mm = page.right_mm = 12.7;
+    QuickRep.first_page_header = true;
+    QuickRep.last_page_footer = true;
+    QuickRep.print_if_empty = true;
+    QuickRep.font = report::FontSpec{.family = "Courier New", .size = 10};
+    QuickRep.before_print = [this](report::Report& r, bool& print) { QuickRepBeforePrint(r, print); };
+
+    qrDetailBand = &QuickRep.add_band(report::BandKind::Detail, "qrDetailBand");
+    qrDetailBand->height = report::mm_to_units(kBandHeightMm);
+    qrDetailBand->before_print = [this](report::Band& band, bool& print) {
+        qrDetailBandBeforePrint(band, print);
+    };
+
+    qrlblColumn1 = &qrDetailBand->add<report::Label>("qrlblColumn1");
+    qrlblColumn1->left = report::mm_to_units(kLabelLeftMm);
+    qrlblColumn1->top = 0;
+    qrlblColumn1->width = report::mm_to_units(kLabelWidthMm);
+    qrlblColumn1->height = report::mm_to_units(kBandHeightMm);
+    qrlblColumn1->alignment = report::HAlign::Left;
+    qrlblColumn1->auto_size = false; // no growth: a longer line is cut at the right edge
+    qrlblColumn1->font = QuickRep.font;
+}
+
+void TFormQrGraphicsVuvoDeza::QuickRepBeforePrint(report::Report& r, bool& /*print*/) {
+    lines_.EnsureActive();
+    r.set_data_set(&lines_);
+}
+
+void TFormQrGraphicsVuvoDeza::qrDetailBandBeforePrint(report::Band& /*band*/, bool& /*print*/) {
+    qrlblColumn1->caption = lines_.FieldByName("line").AsString();
+}
+
+std::string TFormQrGraphicsVuvoDeza::ExportToFile(const std::string& file_name) {
+    platform::fs::remove_file(file_name, platform::fs::OnFailure::Report);
+    try {
+        QuickRep.export_text(file_name);
+    } catch (...) {
+        QuickRep.clear_prepared();
+        throw;
+    }
+    QuickRep.clear_prepared();
+    return file_name;
+}
+
+std::unique_ptr<PageReportPrinter> make_page_report_printer() {
+    return std::make_unique<SystemPageReportPrinter>();
+}
+
+std::string PrinterExportFileName(std::string_view printer) {
+    std::string out;
+    for (std::size_t i = 0; i < printer.size(); ++i) {
+        const char c = printer[i];
+        if (c == '/' || c == '\\' || c == ':') {
+            out += '_';
+        } else if (c == '.' && i + 1 < printer.size() && printer[i + 1] == '.') {
+            out += '_';
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    // Nothing left, or a name that is only the directory itself.
+    if (out.empty() || out == ".") return std::string(1, '_');
+    return out;
+}
+
+void PrintSummaryPages(RegisterContext& context, TTableTempVuvoDeza& lines, PageReportPrinter& printer) {
+    std::string name;
+    if (create_printer_slot_table(context) == 0 && context.PrinterSlots)
+        name = platform::trim(context.PrinterSlots->FileDevice(context.PrinterSlotPrimary));
+    context.LogDiagnostic("Printer Name: " + name);
+    if (name.empty()) return;
+    try {
+        TFormQrGraphicsVuvoDeza form(context, lines);
+        form.TargetName = name;
+        form.ExportToFile(context.data().local_file(kPageReportExportFile));
+        bool installed = false;
+        for (const std::string& p : printer.InstalledPrinters())
+            if (platform::same_text(p, name)) installed = true;
+        if (!installed) {
+            form.ExportToFile(context.data().local_file(PrinterExportFileName(name)));
+        } else {
+            context.LogDiagnostic("found printer: " + name);
+            printer.SelectPrinter(name);
+            printer.Print(form.QuickRep);
+        }
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("summary page print except: ") + e.what());
+    }
+    printer.SelectDefaultPrinter();
+}
+
+} // namespace reg
