@@ -4,6 +4,8 @@
 #include <string>
 
 #include "register/core/register_context.h"
+#include "register/core/sale_lookups.h"
+#include "register/data/record_view.h"
 #include "register/sale/product_lookup.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_transaction.h"
@@ -25,6 +27,17 @@ int SalePrintHost::load_product(std::string_view code) {
 
 void SalePrintHost::LoadHeaderTotals(RegisterContext& context) {
     reg::LoadHeaderTotals(context);
+}
+
+bool SalePrintHost::FindDepartment(std::string_view code, Department& out) {
+    if (SeekDepartment(context_, code) != 1) return false;
+    RecordHandle& dept = context_.Handles.dept;
+    const RecordView view = context_.layer().view(dept.handle, dept.buffer);
+    out.name = view.text("NAME");
+    out.type = static_cast<int>(view.number("TYPE"));
+    out.hasAccumSr = view.has_field("ACCUM_SR");
+    out.accumSr = out.hasAccumSr && view.number("ACCUM_SR") != 0;
+    return true;
 }
 
 void InstallSalePrintHost(RegisterContext& context) {

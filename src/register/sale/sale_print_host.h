@@ -20,6 +20,9 @@ public:
     int load_product(std::string_view code) override;
     // The header reload of a browsed or recalled held sale: the sale's LoadHeaderTotals.
     void LoadHeaderTotals(RegisterContext& context) override;
+    // The department record of that code (the department file positioned on it): its NAME,
+    // TYPE and, where the file has it, ACCUM_SR.
+    bool FindDepartment(std::string_view code, Department& out) override;
 
 private:
     RegisterContext& context_;

@@ -462,6 +462,39 @@ TEST_F(lines_Test, ThePrintingHostAddsItsTextLinesThroughTheSale) {
     EXPECT_DOUBLE_EQ(line(2).real("amount"), 12.5);
 }
 
+// Printing reads department names and kinds through the host: a hash department, a plain one
+// with the senior-discount mark, and a code the file does not have.
+TEST_F(lines_Test, ThePrintingHostFindsDepartmentsInTheDepartmentFile) {
+    fx.make_table("DEPT");
+    reg::RecordHandle& dept = context.Handles.dept;
+    dept.handle = fx.layer.bp_open("DEPT");
+    ASSERT_GE(dept.handle, 0);
+    dept.buffer = fx.layer.bp_alloc_record(dept.handle);
+    struct Row { int code; const char* name; int type; int accum; };
+    for (const Row& r : {Row{7, "GROCERY", 0, 1}, Row{15, "BOTTLES", 2, 0}}) {
+        fx.layer.bp_clear_record(dept.handle, dept.buffer);
+        reg::RecordView view = fx.layer.view(dept.handle, dept.buffer);
+        view.set_number("CODE", r.code);
+        view.set_text("NAME", r.name);
+        view.set_number("TYPE", r.type);
+        view.set_number("ACCUM_SR", r.accum);
+        ASSERT_EQ(fx.layer.bp_append(dept.handle, dept.buffer), 1);
+    }
+    ASSERT_GE(fx.layer.bp_select_tag(dept.handle, "CODE"), 0);
+    reg::InstallSalePrintHost(context);
+    reg::PrintHost::Department found;
+    ASSERT_TRUE(reg::print_host(context).FindDepartment("15", found));
+    EXPECT_EQ(found.name, "BOTTLES");
+    EXPECT_EQ(found.type, 2);
+    EXPECT_TRUE(found.hasAccumSr);
+    EXPECT_FALSE(found.accumSr);
+    ASSERT_TRUE(reg::print_host(context).FindDepartment("7", found));
+    EXPECT_EQ(found.name, "GROCERY");
+    EXPECT_EQ(found.type, 0);
+    EXPECT_TRUE(found.accumSr);
+    EXPECT_FALSE(reg::print_host(context).FindDepartment("99", found));
+}
+
 } // namespace
 
 namespace {
