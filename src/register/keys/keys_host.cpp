@@ -5,6 +5,7 @@
 
 #include "register/cards/gift_host.h"
 #include "register/core/key_data.h"
+#include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
@@ -151,8 +152,11 @@ void KeysHost::SetInfoCell(RegisterContext& context, int, std::string_view, std:
     LogNotAvailable(context, "SetInfoCell");
 }
 
-void KeysHost::LogUserInOut(RegisterContext& context, int, bool) {
-    LogNotAvailable(context, "user sign-in log");
+void KeysHost::LogUserInOut(RegisterContext& context, int user, bool in) {
+    if (in)
+        LogUserIn(context, user);
+    else
+        LogUserOut(context, user);
 }
 
 bool KeysHost::CashDrawerWarning(RegisterContext& context, std::string_view, std::string_view) {

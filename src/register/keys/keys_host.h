@@ -124,8 +124,6 @@ public:
     // The cashier (cell 2) or clerk (cell 3) information cell with its caption and value
     // (nothing).
     virtual void SetInfoCell(RegisterContext& context, int cell, std::string_view caption, std::string_view value);
-    // The sign-in journal's entry of a user signing in (in set) or out (nothing).
-    virtual void LogUserInOut(RegisterContext& context, int user, bool in);
     // The cash-in-drawer warning window with its caption (the first line) and second line;
     // true when it ended with OK (false).
     virtual bool CashDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line);
@@ -142,6 +140,9 @@ public:
     // The synchronisation dialog, created owned by the main form (null: none is wired, which
     // the synchronisation trigger takes as a failed preparation).
     virtual std::shared_ptr<PartSyncDialog> CreatePartSyncDialog(RegisterContext& context);
+    // The sign-in journal's entry of a user signing in (in set) or out, when the journal is
+    // kept (register/core).
+    virtual void LogUserInOut(RegisterContext& context, int user, bool in);
     // The gift-card host library bound (loaded) and released (register/cards).
     virtual void BindGiftHostLibrary(RegisterContext& context);
     virtual void ReleaseGiftHostLibrary(RegisterContext& context);

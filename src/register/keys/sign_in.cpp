@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "platform/binary/record_image.h"
 #include "platform/text/cp1252.h"
@@ -281,10 +282,14 @@ int UserSignInScreen(RegisterContext& context, int file, BpRecord& work, int slo
                 prompt.maxLength = kUserChars;
                 prompt.inputKind = 'n';
                 prompt.deviceKeys = true;
-                prompt.exitKeys = {end_code::CardData, end_code::ScannerData, KeyCodeForFunction(context, kClerkSoftLock)};
-                if (slot == 0) prompt.exitKeys.push_back(KeyCodeForFunction(context, kChangeClerk));
-                if (slot == 1) prompt.exitKeys.push_back(KeyCodeForFunction(context, kChangeCashier));
-                prompt.exitKeys.push_back(KeyCodeForFunction(context, kClear));
+                prompt.exitKeys = {end_code::CardData, end_code::ScannerData};
+                std::vector<int> functions = {kClerkSoftLock, kClear};
+                if (slot == 0) functions.push_back(kChangeClerk);
+                if (slot == 1) functions.push_back(kChangeCashier);
+                for (int f : functions) {
+                    prompt.exitKeys.push_back(KeyCodeForFunction(context, f));
+                    prompt.exitKeys.push_back(end_code::KeypadFunction + f);
+                }
                 entry.key = RunFunctionPrompt(context, prompt);
                 typed = prompt.text;
             }
@@ -292,7 +297,11 @@ int UserSignInScreen(RegisterContext& context, int file, BpRecord& work, int slo
                 form.RedrawEntryPrompt();
                 return -1;
             }
-            const int function = FunctionForKey(context, entry.key);
+            // The function of the key (a touch key carries its number).
+            const int function = entry.key == 13 ? 0
+                                 : entry.key >= end_code::KeypadFunction
+                                     ? entry.key - end_code::KeypadFunction
+                                     : FunctionForKey(context, entry.key);
             if (entry.key == end_code::ScannerData || entry.key == end_code::CardData) {
                 read_card(context, entry.key == end_code::ScannerData, entry);
             } else if (function == kChangeClerk || function == kChangeCashier) {
