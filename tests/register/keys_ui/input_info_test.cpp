@@ -35,7 +35,7 @@ public:
 
     int SupervisorApproval(reg::RegisterContext& context, int slot, int level, bool force) override {
         RecordingKeysHost::SupervisorApproval(context, slot, level, force);
-        if (approvals.empty()) return 0;
+        if (approvals.empty()) return 1; // the signed-in user qualifies
         const int user = approvals.front();
         approvals.pop_front();
         return user;
@@ -142,11 +142,12 @@ TEST_F(info_Test, ALevelAboveTheUsersAsksASupervisorAndShowsTheMenuAgainAfterARe
     choose(0);
     EXPECT_EQ(run(), 0) << fx.ui.transcript();
     EXPECT_EQ(info->count("SupervisorApproval 4 3"), 2);
-    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(refusals(), 1);
     EXPECT_EQ(keys_fed, (std::vector<std::pair<int, int>>{{reg::KeyCodeForFunction(context, 167), 0}}));
 }
 
 TEST_F(info_Test, CashInDrawerAboveTheLimitShowsTheWarning) {
+    fx.set_terminal_number(shared::TermTagField::terminal_num, 0); // termtag.dat made
     const std::string term_path = fx.term + "/termtag.dat";
     const std::string bytes_text = testsupport::read_whole_file(term_path);
     std::vector<std::uint8_t> bytes(bytes_text.begin(), bytes_text.end());
@@ -173,8 +174,8 @@ TEST_F(info_Test, ACustomerMissingFromTheListBringsTheEmailReminder) {
         const char* reminder;
         const char* shown;
     };
-    const Case cases[] = {{"Ask for the customer's e-mail   \r\nsecond line", "Ask for the customer's e-mail"},
-                          {"", "Ask for E-Mail Address"}};
+    const std::string long_text = "Ask for the customer's e-mail" + std::string(51, ' ') + "not shown";
+    const Case cases[] = {{long_text.c_str(), "Ask for the customer's e-mail"}, {"", "Ask for E-Mail Address"}};
     mandatory_cashier();
     fx.make_table("CUST_LST");
     context.Handles.customerList.handle = fx.layer.bp_open("CUST_LST");
@@ -183,13 +184,13 @@ TEST_F(info_Test, ACustomerMissingFromTheListBringsTheEmailReminder) {
         platform::fs::write_file(fx.term + "/" + reg::kEmailReminderFile, c.reminder);
         context.Transaction->header().set_text("custcode", "C100:2");
         const std::size_t before = fx.ui.calls_of(ui::CallKind::Information).size();
-        const int beeps_before = beeps();
+        const int refusals_before = refusals();
         if (&c != cases) type("3");
         run();
         const auto boxes = fx.ui.calls_of(ui::CallKind::Information);
         ASSERT_EQ(boxes.size(), before + 1) << fx.ui.transcript();
         EXPECT_EQ(boxes.back().text, c.shown);
-        EXPECT_EQ(beeps(), beeps_before + 1);
+        EXPECT_EQ(refusals(), refusals_before + 1);
     }
     fx.layer.bp_close(context.Handles.customerList.handle);
     context.Handles.customerList.handle = -1;

@@ -118,6 +118,8 @@ protected:
         return platform::cp1252_to_utf8(fx.layer.view(file, record).text("PASSWORD"));
     }
 
+    // The refusals: each is the register's beep, two message beeps.
+    int refusals() const { return beeps() / 2; }
     // A prompt answered: the text typed and Enter, or Escape.
     void type(const std::string& text) {
         fx.ui.expect_dialog([text](QDialog& d) {
@@ -135,7 +137,8 @@ protected:
         fx.ui.expect_dialog([vk](QDialog& d) {
             auto* edit = d.findChild<ui::Edit*>();
             EXPECT_NE(edit, nullptr);
-            if (edit) ui::press_key(*edit, vk);
+            int key = vk;
+            if (edit && edit->OnKeyDown) edit->OnKeyDown(key, ui::shift::None);
             return ui::ModalResult::Cancel;
         });
     }
@@ -158,7 +161,7 @@ protected:
     }
     int signed_user() { return fx.jenter.user_number(fx.jenter.work_record()); }
     static std::string scrambled(const std::string& text) {
-        return shared::TOrvantaEncryption(shared::kDefaultScramblerBase).Encrypt(text);
+        return platform::cp1252_to_utf8(shared::TOrvantaEncryption(shared::kDefaultScramblerBase).Encrypt(text));
     }
 
     std::shared_ptr<signin_Host> keys;

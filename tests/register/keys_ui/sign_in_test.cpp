@@ -40,7 +40,7 @@ TEST_F(signin_Test, NumbersOutsideTheRangeOrUnknownAreRefused) {
     type("12");
     escape();
     EXPECT_EQ(screen(0, 1), -1) << fx.ui.transcript();
-    EXPECT_EQ(beeps(), 3);
+    EXPECT_EQ(refusals(), 3);
     EXPECT_EQ(fx.ui.pending_answers(), 0u);
 }
 
@@ -54,7 +54,7 @@ TEST_F(signin_Test, TheSlotLevelDecides) {
     type("7");
     escape();
     EXPECT_EQ(screen(1, 4), -1);
-    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(refusals(), 1);
 }
 
 TEST_F(signin_Test, ScrambledPasswordTypedInLowerCaseSignsInAndIsStoredModern) {
@@ -65,7 +65,7 @@ TEST_F(signin_Test, ScrambledPasswordTypedInLowerCaseSignsInAndIsStoredModern) {
     type("5");
     type("secret");
     EXPECT_EQ(screen(0, 1), 0) << fx.ui.transcript();
-    EXPECT_EQ(beeps(), 1) << "the wrong password restarted the sign-in";
+    EXPECT_EQ(refusals(), 1) << "the wrong password restarted the sign-in";
     EXPECT_EQ(shared::password_form(stored_password(5)), shared::PasswordForm::Modern);
 
     // The modern form signs in the same way afterwards.
@@ -118,7 +118,7 @@ TEST_F(signin_Test, DisabledOrLockedOutUsersAreRefusedInSecureMode) {
     type("9");
     escape();
     EXPECT_EQ(screen(0, 1), -1);
-    EXPECT_EQ(beeps(), 2);
+    EXPECT_EQ(refusals(), 2);
 }
 
 TEST_F(signin_Test, CardsWithTheWrongSentinelGiveANewAttempt) {
@@ -134,7 +134,7 @@ TEST_F(signin_Test, CardsWithTheWrongSentinelGiveANewAttempt) {
     swipe("%12SECRET?");
     swipe(";12SECRET?");
     EXPECT_EQ(screen(0, 1), 0) << fx.ui.transcript();
-    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(refusals(), 1);
     EXPECT_EQ(signed_user(), 12);
     for (const std::string& line : log_lines())
         EXPECT_EQ(line.find("SECRET"), std::string::npos) << "track data is never logged: " << line;
@@ -148,14 +148,12 @@ TEST_F(signin_Test, ClearGivesANewAttemptAndNeverTheList) {
     layout[at + 1] = static_cast<std::uint8_t>((256 + 60) >> 8);
     const std::string path = fx.root + "/keybdtag.dat";
     platform::fs::write_file(path, std::string(layout.begin(), layout.end()));
-    ASSERT_EQ(context.KeyboardLayout.Load(path), 0);
-    fx.set_terminal_number(shared::TermTagField::show_clerk_list, 0);
-    context.LoadSettingsRecords();
     make_users(false, {{3, "Three", ""}});
+    ASSERT_EQ(context.KeyboardLayout.Load(path), 0);
     press(ui::vk::F2);
     escape();
     EXPECT_EQ(screen(0, 1), -1) << fx.ui.transcript();
-    EXPECT_EQ(beeps(), 1);
+    EXPECT_EQ(refusals(), 1);
     EXPECT_EQ(fx.ui.calls_of(ui::CallKind::Dialog).size(), 2u) << "no pick list";
 }
 
