@@ -112,6 +112,19 @@ public:
     // The touch timer's work for the tag given, run at once (message 1128 to the main form;
     // 7 asks for the sale's customer).
     virtual void PostTouchTimerWork(int /*tag*/) {}
+    // The touch main menu covered around a sign-in prompt and uncovered after it
+    // (TForm1::OpenMenuOverlay, CloseMenuOverlay), and the clear-screen step of the screen
+    // timers (the sale screen emptied between sales).
+    virtual void OpenMenuOverlay() {}
+    virtual void CloseMenuOverlay() {}
+    virtual void ClearScreenStep() {}
+    // The main form asked to close (the register leaves).
+    virtual void CloseMainForm() {}
+    // The cashier or clerk sign-in (TForm1::ClerkSignIn: role 0 cashier, 1 clerk) and the
+    // store-data synchronisation trigger (TForm1::RunPartSync), which the register's keys
+    // implement, for the folders below them. Both answer 0.
+    virtual int ClerkSignIn(int /*role*/, int /*prompt_kind*/, bool /*no_float*/, int /*preset_user*/) { return 0; }
+    virtual int RunPartSync(int /*quiet*/, int /*mode*/) { return 0; }
 
     // The entry panel that the register functions' prompt fields are put in (null: none, the
     // field then runs in its own dialog), and the receiver of the device keys 253 and 254

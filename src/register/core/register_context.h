@@ -57,6 +57,7 @@ class KeysHost;
 class LaunchParams;
 class MainFormServices;
 class MainFormTables;
+class PartSyncDialog;
 class PrinterSlotTable;
 class PrintHost;
 class PromptContext;
@@ -566,6 +567,26 @@ public:
     int TransactionTypeChoice = 0;
     bool MultiplyCompanion = false;
     double TareWeight = 0.0;
+
+    // ---- Sign-in, exit and synchronisation (register/keys: sign_in.h, escape_exit.h) ----
+    // The sign-in in progress; the signed-in cashier's drawer (the user record's DRAWER); the
+    // register-wide last clerk; the automatic clerk of the start-up (0: none); the secure
+    // password mode (the users table has the field ENABLED: passwords are kept as salted
+    // digests or in the modern form, and disabled or locked-out users are refused); the
+    // caption of the sign-in prompts; the video-recorder options of showing the cashier or
+    // the clerk at sign-in; the form's tag (-1: leave without asking); the clock's enabled
+    // flag; the synchronisation dialog once made.
+    bool SignInInProgress = false;
+    std::int32_t CashierDrawer = 0;
+    std::int32_t LastClerk = 0;
+    std::int32_t AutomaticClerk = 0;
+    bool SecurePasswordMode = false;
+    std::string SignInPromptCaption;
+    bool DvrShowCashier = false;
+    bool DvrShowClerk = false;
+    int FormTag = 0;
+    bool ClockEnabled = true;
+    std::shared_ptr<PartSyncDialog> PartSync;
 
     // ---- Program-wide values ----
     std::string barcodeFontName;

@@ -30,6 +30,7 @@ int RunFunctionPrompt(RegisterContext& context, FunctionPrompt& prompt) {
                                                  prompt.caption.c_str());
     field->Picture = prompt.inputKind;
     if (field->Edit()) field->Edit()->setMaxLength(static_cast<int>(length));
+    if (prompt.hidden && field->Edit()) field->Edit()->setEchoMode(QLineEdit::Password);
     for (int key : prompt.exitKeys)
         field->AddExitKey(key);
     field->SetBorderStyle(0);

@@ -21,6 +21,7 @@ struct FunctionPrompt {
     char inputKind = 0;
     std::vector<int> exitKeys;
     bool deviceKeys = false;
+    bool hidden = false; // the typed text is shown as "*"
 };
 
 // Runs the prompt and answers the key that ended it (13 Enter, 27 Escape or an exit key).

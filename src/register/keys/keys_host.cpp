@@ -3,12 +3,17 @@
 
 #include <memory>
 
+#include "register/cards/gift_host.h"
 #include "register/core/key_data.h"
+#include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/print/receipt_print.h"
+#include "register/print/summary_window.h"
+#include "register/sale/form_phone_num.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_posting.h"
 #include "register/signin/jenter.h"
+#include "register/signin/jinput.h"
 
 namespace reg {
 
@@ -137,6 +142,64 @@ std::string KeysHost::ReadPinpadCard(RegisterContext& context) {
 
 void KeysHost::ResetSaleState(RegisterContext& context) {
     LogNotAvailable(context, "ResetSaleState");
+}
+
+void KeysHost::FloatOut(RegisterContext& context, const std::string&) {
+    LogNotAvailable(context, "FloatInOut");
+}
+
+void KeysHost::SetInfoCell(RegisterContext& context, int, std::string_view, std::string_view) {
+    LogNotAvailable(context, "SetInfoCell");
+}
+
+void KeysHost::LogUserInOut(RegisterContext& context, int user, bool in) {
+    if (in)
+        LogUserIn(context, user);
+    else
+        LogUserOut(context, user);
+}
+
+bool KeysHost::CashDrawerWarning(RegisterContext& context, std::string_view, std::string_view) {
+    LogNotAvailable(context, "cash-in-drawer warning");
+    return false;
+}
+
+void KeysHost::StartFloatOut(RegisterContext& context) {
+    LogNotAvailable(context, "FloatInOut");
+}
+
+bool KeysHost::MembershipStatus(RegisterContext&) {
+    return false; // no membership-status key without the customer-information window
+}
+
+void KeysHost::CloseCustomerTables(RegisterContext& context) {
+    LogNotAvailable(context, "CloseCustomerTables");
+}
+
+int KeysHost::PendingMemberLogin(RegisterContext&) {
+    return 0;
+}
+
+std::shared_ptr<PartSyncDialog> KeysHost::CreatePartSyncDialog(RegisterContext& context) {
+    LogNotAvailable(context, "TPartSyncDlg");
+    return nullptr;
+}
+
+void KeysHost::BindGiftHostLibrary(RegisterContext& context) {
+    BindGiftHost(context);
+}
+
+void KeysHost::ReleaseGiftHostLibrary(RegisterContext& context) {
+    UnbindGiftHost(context);
+}
+
+void KeysHost::PrintTerminalSummary(RegisterContext& context) {
+    ShowTerminalSummary(context, true);
+}
+
+bool KeysHost::AskPhoneNumber(RegisterContext& context, const std::string& caption, const std::string& mask,
+                              std::string& answer) {
+    return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) == 1;
 }
 
 int KeysHost::RunKeyCustomJob(RegisterContext& context, int f) {

@@ -8,11 +8,13 @@
 // the calls into lower folders run them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace reg {
 
+class PartSyncDialog;
 class RegisterContext;
 
 // The tender step's arguments (TForm1::StartPayment).
@@ -114,6 +116,42 @@ public:
     virtual void PrintValidation(RegisterContext& context);
     // The product inquiry (nothing).
     virtual void ProductInquiry(RegisterContext& context, std::string_view entry, int mode);
+
+    // ---- Sign-in, exit and pre-prompt services (sign_in.h, escape_exit.h, input_info.h;
+    // neutral answer in brackets) ----
+    // The float operation taking `cents` (whole cents as text) out of the drawer (nothing).
+    virtual void FloatOut(RegisterContext& context, const std::string& cents);
+    // The cashier (cell 2) or clerk (cell 3) information cell with its caption and value
+    // (nothing).
+    virtual void SetInfoCell(RegisterContext& context, int cell, std::string_view caption, std::string_view value);
+    // The cash-in-drawer warning window with its caption (the first line) and second line;
+    // true when it ended with OK (false).
+    virtual bool CashDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line);
+    // The float-out started from the cash-in-drawer warning (nothing).
+    virtual void StartFloatOut(RegisterContext& context);
+    // When the keyboard layout has the membership-status key and the customer files open, the
+    // customer-information window titled "Membership Status": true when it was shown (false).
+    virtual bool MembershipStatus(RegisterContext& context);
+    // The customer tables closed again in offline network mode (nothing).
+    virtual void CloseCustomerTables(RegisterContext& context);
+    // A member attached to the sale whose video-recorder log-in line was not sent yet: its
+    // number (0: none).
+    virtual int PendingMemberLogin(RegisterContext& context);
+    // The synchronisation dialog, created owned by the main form (null: none is wired, which
+    // the synchronisation trigger takes as a failed preparation).
+    virtual std::shared_ptr<PartSyncDialog> CreatePartSyncDialog(RegisterContext& context);
+    // The sign-in journal's entry of a user signing in (in set) or out, when the journal is
+    // kept (register/core).
+    virtual void LogUserInOut(RegisterContext& context, int user, bool in);
+    // The gift-card host library bound (loaded) and released (register/cards).
+    virtual void BindGiftHostLibrary(RegisterContext& context);
+    virtual void ReleaseGiftHostLibrary(RegisterContext& context);
+    // The terminal summary printed on the current printer (register/print).
+    virtual void PrintTerminalSummary(RegisterContext& context);
+    // The phone-number form: true with the answer (literals kept) when one was given
+    // (register/sale).
+    virtual bool AskPhoneNumber(RegisterContext& context, const std::string& caption, const std::string& mask,
+                                std::string& answer);
 
     // ---- Lower folders, run by the neutral host ----
     // The custom job that the keyboard layout keeps for function f (register/core).

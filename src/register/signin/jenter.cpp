@@ -249,17 +249,17 @@ Jenter::EntryCheck Jenter::check_dialog_entries(int number, const std::string& p
     if (view.has_field("TM_CREATE")) stored.created_time = view.text("TM_CREATE");
     const shared::PasswordCheck check = check_sign_in(stored, password, rules_);
     if (check.match != shared::PasswordMatch::Current) return EntryCheck::WrongPassword;
-    if (check.store_modern()) store_modern_password(password);
+    if (check.store_modern()) store_modern_password(work_, password);
     level = security_level(work_, slot);
     return EntryCheck::Accepted;
 }
 
-void Jenter::store_modern_password(const std::string& typed) {
+void Jenter::store_modern_password(BpRecord& record, const std::string& typed) {
     try {
-        BpRecord updated = work_;
+        BpRecord updated = record;
         layer_.view(handle_, updated)
             .set_text("PASSWORD", shared::make_modern_password(typed, rules_.limits));
-        if (layer_.bp_write(handle_, updated) == 1) work_ = updated;
+        if (layer_.bp_write(handle_, updated) == 1) record = updated;
     } catch (const platform::Error&) {
         // The legacy form still signs in; it is stored again at the next sign-in.
     }

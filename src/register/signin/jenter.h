@@ -84,6 +84,10 @@ public:
     // legacy password in the modern form and sets level to the user's level at slot.
     enum class EntryCheck { NoUser, WrongPassword, Accepted };
     EntryCheck check_dialog_entries(int number, const std::string& password, int slot, int& level);
+    // A typed password that matched a legacy stored form (digest, scrambled), stored again in
+    // the modern form into the user file's record and the file; a failure keeps the legacy
+    // form (it is stored again at the next sign-in).
+    void store_modern_password(BpRecord& record, const std::string& typed);
 
     RegisterSettings& settings() const { return settings_; }
     // The rules of the password check (the soft-lock screen checks with the same ones).
@@ -94,7 +98,6 @@ public:
 
 private:
     int ask_with_dialog(int slot, int level);
-    void store_modern_password(const std::string& typed);
 
     RegisterSettings& settings_;
     BpLayer& layer_;
