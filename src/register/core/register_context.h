@@ -560,13 +560,22 @@ public:
     // Item entry (register/keys/return_key_operation.h): the scale state (1 while a weighed
     // department waits for its weight), the repeat flag the item input sets to have the same
     // entry added again, the gift-card numbers collected for a line, the transaction-type
-    // choice (27 an exchange), the multiply key's companion flag and the tare weight.
+    // choice (27 an exchange) and the multiply key's companion flag.
     int ScaleState = 0;
     bool RepeatEntry = false;
     std::vector<std::string> GiftCardNumbers;
     int TransactionTypeChoice = 0;
     bool MultiplyCompanion = false;
-    double TareWeight = 0.0;
+    // The customer code the phone prompt built before the sale (the customer-profile line).
+    std::string ProfileCustomerCode;
+    // The prescription of the line being entered (set by the item input for a prescription
+    // barcode): the flag and the prescription number the "Rx" line carries.
+    bool PrescriptionLine = false;
+    std::string PrescriptionNumber;
+    // The code and serial number of the last line of a sale of type 1, 26 or 28, kept for
+    // the receipt.
+    std::string ReceiptLineCode;
+    std::string ReceiptSerialNumber;
 
     // ---- Sign-in, exit and synchronisation (register/keys: sign_in.h, escape_exit.h) ----
     // The sign-in in progress; the signed-in cashier's drawer (the user record's DRAWER); the

@@ -119,6 +119,10 @@ TJ_cuschkForm::TJ_cuschkForm(RegisterContext& context, QWidget* owner)
     DBGrid1->SetReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->SetDataSource(source_.get());
+    // The name column shows the full name of its row.
+    DBGrid1->OnGetText = [this](const platform::data::Field& field) {
+        return platform::upper_cp1252(field.FieldName()) == "LASTNAME" ? BP_DataSet1NAMEGetText() : field.AsString();
+    };
     Panel2 = new ui::Panel(this, "Panel2");
     BitBtn1 = new ui::Button(Panel2, "BitBtn1", "OK");
     BitBtn1->setDefault(true);

@@ -26,6 +26,7 @@
 #include "register/customers/customer_panel.h"
 #include "register/customers/sale_customer.h"
 #include "register/data/settings_files.h"
+#include "register/devices/card_data.h"
 #include "register/signin/jinput.h"
 #include "register/tables/table_classes.h"
 #include "shared/sale/transaction_buffer.h"
@@ -174,6 +175,16 @@ std::string CustomerCodeWithoutLeadingZeros(std::string_view typed, bool keep_le
     return first == std::string_view::npos ? std::string() : std::string(typed.substr(first));
 }
 
+std::string CustomerCodeFromSwipe(const TCardData& card) {
+    const bool track1 = (card.flags & card_flag::Track1) != 0;
+    const bool track2 = (card.flags & card_flag::Track2) != 0;
+    if (track1 && !track2 && card.track1Count == 1) return card.Field(kTrack1FirstSlot);
+    if (!track2) return {};
+    const std::string account = card.Field(kTrack2FirstSlot);
+    if (account == "901") return card.Field(kTrack2FirstSlot + 1);
+    return account;
+}
+
 int InputCustomer(RegisterContext& context, const std::string& text, int key) {
     CustomerHost& host = customer_host(context);
     host.EndPendingEntry();
@@ -220,7 +231,7 @@ int InputCustomer(RegisterContext& context, const std::string& text, int key) {
             }
             if (deactivated(context, typed, keep_zeros)) continue;
             if (ended == end_code::CardData) {
-                code = host.CustomerCodeFromCard();
+                code = CustomerCodeFromSwipe(card_data(context).Read());
             } else if (ended == end_code::ScannerData) {
                 code = CleanScannedInput(context, context.prompts().scan_buffer);
             } else if (function == kSearchCustomerCode || function == kSearchCustomerName ||
@@ -262,9 +273,7 @@ int InputCustomer(RegisterContext& context, const std::string& text, int key) {
             context.LogDiagnostic("Input Cust: d");
             context.LogDiagnostic("Input Cust: e");
             if (load_customer(context) == 1) {
-                context.LogDiagnostic("Input Cust: f");
                 AttachCustomer(context, false);
-                context.LogDiagnostic("Input Cust: g");
                 done = true;
                 context.LogDiagnostic("Input Cust: h");
             } else if (terminal_flag(context, TermTagField::disable_customer_create)) {

@@ -15,6 +15,7 @@
 namespace reg {
 
 class RegisterContext;
+struct TCardData;
 
 // Register texts: the customer code label and the customer name caption.
 inline constexpr std::size_t kCustomerCodeLabelText = 1473;
@@ -28,6 +29,11 @@ inline constexpr int kSearchBusinessNameFunction = 223;
 
 // The typed code with its leading zeros removed, unless the store keeps them.
 std::string CustomerCodeWithoutLeadingZeros(std::string_view typed, bool keep_leading_zeros);
+
+// The customer code of a card swipe: a swipe of the first track alone holding one field gives
+// that field; otherwise the account number of the second track (its first field; for a "901"
+// card the field after the "=") when that track was read; else empty.
+std::string CustomerCodeFromSwipe(const TCardData& card);
 
 // Runs the entry: key below 0 prompts (a handed-in text then becomes the code at once);
 // otherwise the text counts as typed and ended with that key. 1 when the header's customer

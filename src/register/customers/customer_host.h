@@ -57,9 +57,6 @@ public:
     virtual void StartSale() {}
     // Adds an information line to the sale (kind "C": the customer).
     virtual void BuildDetailLine(std::string_view /*text*/, double /*amount*/, std::string_view /*kind*/) {}
-    // The customer code of the card just swiped: the first track's single field, else the
-    // second track's account number when the card parser recognises it; empty otherwise.
-    virtual std::string CustomerCodeFromCard() { return {}; }
 
     // ---- The synchronisation's customer appliers ----
     // The synchronisation dialog exists.

@@ -171,8 +171,12 @@ void attach_customer(RegisterContext& context, bool new_customer) {
         last = platform::trim(last);
         first = platform::trim(first);
     }
+    const std::string name = !last.empty() && !first.empty() ? last + ", " + first : last + first;
+    // The customer entry's steps f (name composed) and g (name copied) of a found customer.
+    if (!new_customer) context.LogDiagnostic("Input Cust: f");
     // set_text keeps at most 31 bytes and zero-fills the rest of the 32, so byte 74 is 0.
-    header.set_text("custname", !last.empty() && !first.empty() ? last + ", " + first : last + first);
+    header.set_text("custname", name);
+    if (!new_customer) context.LogDiagnostic("Input Cust: g");
 
     header.set_text("gstexmpt", field_text(customers, "gstexempt"));
     header.set_text("pstexmpt", field_text(customers, "pstexempt"));

@@ -31,8 +31,9 @@ int _load_customer(RegisterContext& context);
 // Copies the customer the customer table stands on into the sale's header: the ship-to
 // choice (found customers), the name, the exemptions, the staff-sale flag and, for a customer
 // just created, the price type, the loaded flag, the change flags and the new-customer byte.
-// When the sale sells a membership, the membership information step follows. An error is
-// logged as "AttachCustomer except: " and the message.
+// When the sale sells a membership, the membership information step follows. For a found
+// customer "Input Cust: f" is logged when the name is composed and "Input Cust: g" when it is
+// copied. An error is logged as "AttachCustomer except: " and the message.
 void AttachCustomer(RegisterContext& context, bool new_customer);
 
 // Opens the ship-to address table: true when its file exists and it opened; a failure is

@@ -26,11 +26,6 @@ void KeysHost::RecallHeldOrder(RegisterContext& context, std::string_view) {
     LogNotAvailable(context, "held-order recall");
 }
 
-int KeysHost::ReadScale(RegisterContext& context, double&) {
-    LogNotAvailable(context, "ReadScale");
-    return 1;
-}
-
 int KeysHost::EnterOpenItem(RegisterContext& context, std::string_view, bool, bool, double) {
     LogNotAvailable(context, "EnterOpenItem");
     return -1;
@@ -41,8 +36,9 @@ bool KeysHost::GiftCardOperation(RegisterContext& context, bool, bool, GiftCardR
     return false;
 }
 
-void KeysHost::MembershipCustomer(RegisterContext& context, bool) {
-    LogNotAvailable(context, "membership customer");
+bool KeysHost::ProductCodeSearch(RegisterContext& context, std::string_view, std::string&) {
+    LogNotAvailable(context, "ProductSearchList");
+    return false;
 }
 
 bool KeysHost::ExpiryDate(RegisterContext& context, std::string_view, int) {

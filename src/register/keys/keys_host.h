@@ -77,16 +77,15 @@ public:
                             const ItemInputOptions& options);
     // The held transaction of that code loaded into the sale (nothing).
     virtual void RecallHeldOrder(RegisterContext& context, std::string_view code);
-    // The scale read: 0 with the weight in units of 0.0001, other values a scale error (1).
-    virtual int ReadScale(RegisterContext& context, double& weight);
     // The open-item entry (-1).
     virtual int EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode, bool refund_mode,
                               double quantity);
     // The hosted gift-card activation, reload (reload set) or redemption (redeem set) of the
     // work line's card (false: refused).
     virtual bool GiftCardOperation(RegisterContext& context, bool reload, bool redeem, GiftCardResult& result);
-    // The membership line's customer written or read again with a customer loaded (nothing).
-    virtual void MembershipCustomer(RegisterContext& context, bool positive_line);
+    // The product search by "CODE" on the entry of an unknown code (Dunmere edition); true
+    // with the chosen item's code (false).
+    virtual bool ProductCodeSearch(RegisterContext& context, std::string_view entry, std::string& code);
     // The expiry-date dialog of the line (false: not OK).
     virtual bool ExpiryDate(RegisterContext& context, std::string_view item_code, int days);
     // The modifier keypad of the touch section named after the line's code (nothing).

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string>
 
+#include "platform/core/error.h"
 #include "platform/text/strings.h"
 #include "register/core/keyboard_mapping.h"
 #include "register/core/keyboard_record.h"
@@ -17,9 +19,11 @@
 #include "register/core/sale_text.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
+#include "register/data/messages.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/keys/keys_host.h"
+#include "register/keys/return_key_operation.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/price_entry.h"
 #include "register/sale/product_lookup.h"
@@ -178,7 +182,11 @@ bool ItemPresetKey(RegisterContext& context, int& key) {
     return false;
 }
 
-bool DepartmentPresetKey(RegisterContext& context, int function, int& key, bool& refused) {
+namespace {
+
+// The touch department key of function 181 with key 0: the department key whose code is the
+// pending department text, or that department entered by code. True when it was entered.
+bool touch_department(RegisterContext& context, int function, int& key, bool& refused) {
     const KeyboardRecord& keys = context.KeyboardLayout;
     if (function == kTouchDepartmentFunction && key == 0) {
         const std::string pending = platform::trim(context.PendingDepartment);
@@ -190,12 +198,62 @@ bool DepartmentPresetKey(RegisterContext& context, int function, int& key, bool&
             return true;
         }
     }
+    return false;
+}
+
+bool department_by_key(RegisterContext& context, int& key, bool& refused) {
+    const KeyboardRecord& keys = context.KeyboardLayout;
     for (int d = 1; d <= kDepartmentKeys; ++d) {
         if (key == 0 || keys.DepartmentKey(d) != key) continue;
         EnterDepartmentKey(context, platform::trim(keys.DepartmentCode(d)), key, refused, d);
         return true;
     }
     return false;
+}
+
+// One search of the preset stage under its exception guard; false when it failed.
+template <class Search> bool guarded(RegisterContext& context, const char* letter, Search&& search, bool& matched) {
+    try {
+        matched = search();
+        return true;
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("_Handle_Key_Press Except ") + letter + ": " + e.what());
+        matched = false;
+        return false;
+    }
+}
+
+} // namespace
+
+bool DepartmentPresetKey(RegisterContext& context, int function, int& key, bool& refused) {
+    if (touch_department(context, function, key, refused)) return true;
+    return department_by_key(context, key, refused);
+}
+
+bool PresetKeySearch(RegisterContext& context, int& key, int& function) {
+    bool refused = false;
+    bool matched = false;
+    guarded(context, "c", [&] { return DiscountPresetKey(context, key, function); }, matched);
+    if (!matched) guarded(context, "d", [&] { return ItemPresetKey(context, key); }, matched);
+    if (!matched) guarded(context, "e", [&] { return touch_department(context, function, key, refused); }, matched);
+    if (!matched) guarded(context, "f", [&] { return department_by_key(context, key, refused); }, matched);
+    if (!matched) guarded(context, "g", [&] { return ModifierPresetKey(context, key, refused); }, matched);
+    if (!refused) return false;
+    // The refused key.
+    try {
+        beep(context.data());
+        context.PendingAmount = 0.0;
+        context.ComputedAmount = 0.0;
+        context.form().SetEntryPromptCaption("");
+        context.PendingDepartment.clear();
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("_Handle_Key_Press Except h: ") + e.what());
+    }
+    return true;
 }
 
 bool ModifierPresetKey(RegisterContext& context, int key, bool& refused) {
@@ -236,15 +294,9 @@ void EnterDepartmentKey(RegisterContext& context, std::string_view department, i
     }
     if (weighed && context.ScaleState != 15) {
         context.form().SetEntryPromptCaption(context.LanguageTexts.Text(LanguageBlock::ScaleCaption));
-        double weight = 0.0;
-        if (keys_host(context).ReadScale(context, weight) != 0) {
-            ShowScaleError(context);
-            return;
-        }
-        context.Quantity = std::round(weight * 0.0001 * 1000.0) / 1000.0;
+        if (!ReadScaleQuantity(context, context.Quantity)) return;
         context.MultiplyPending = true;
         context.ScaleState = 1;
-        context.prompts().devices().scale_signal(0);
     }
 
     // 3. The department's automatic amount of an empty entry.

@@ -62,6 +62,16 @@ bool DepartmentPresetKey(RegisterContext& context, int function, int& key, bool&
 // found refuses the key. True when a modifier key matched.
 bool ModifierPresetKey(RegisterContext& context, int key, bool& refused);
 
+// The preset-key stage of the key path, in the key path's order: the discount presets (which
+// may set `function` to 2 or 3), the item keys, the department keys and the modifier keys;
+// each search ends at the first match. An exception of a search is logged ("_Handle_Key_Press
+// Except c: " to "g: " by the kind, "e: " for the touch department by its text, "f: " for the
+// department keys by code) and that search is abandoned. A refused department or modifier key
+// beeps, clears the pending and computed amounts, the prompt's caption and the pending
+// department text, and answers true: the key path then returns to the prompt. Otherwise false
+// and the key path goes on with `key` and `function` as they now stand.
+bool PresetKeySearch(RegisterContext& context, int& key, int& function);
+
 // TForm1::EnterDepartmentKey: index 1..100, or -1 for a department typed or sent by code.
 void EnterDepartmentKey(RegisterContext& context, std::string_view department, int& key, bool& refused,
                         int index);

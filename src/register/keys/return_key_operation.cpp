@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/strings.h"
+#include "register/core/client_switches.h"
+#include "register/core/customer_files.h"
 #include "register/core/keyboard_mapping.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
@@ -20,13 +23,17 @@
 #include "register/data/record_view.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
+#include "register/customers/customer_info.h"
+#include "register/customers/sale_customer.h"
 #include "register/keys/keys_host.h"
 #include "register/keys/sale_state_keys.h"
+#include "register/sale/item_weighing.h"
 #include "register/sale/product_lookup.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_posting.h"
 #include "register/sale/sale_routines.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/weight_tare.h"
 #include "register/signin/jinput.h"
 #include "register/signin/register_services.h"
 #include "shared/sale/totals_records.h"
@@ -48,6 +55,7 @@ constexpr int kGiftCardSerialKind = 5;
 constexpr int kChaseGiftHost = 7;
 constexpr int kNetworkServiceB = 'b';
 constexpr int kStatusPanelMode = 5;
+constexpr std::int64_t kOfflineStoreAndForward = 3;
 constexpr int kItemKeys = 200;
 constexpr int kDepartmentKeys = 100;
 // Bits of the line's byte 125 that the item input sets: the line needs a customer, an expiry date.
@@ -106,6 +114,47 @@ void show_mode_caption(RegisterContext& context, bool on, LanguageBlock::Positio
 // A customer asked for: the touch timer's work for CUSTOMER_DATA, run at once by the main form.
 void ask_customer(RegisterContext& context) {
     context.form().PostTouchTimerWork(7);
+}
+
+// The serial numbers entered for the line (SNTEMP), in file order: number and price.
+std::vector<std::pair<std::string, double>> entered_serials(RegisterContext& context) {
+    std::vector<std::pair<std::string, double>> serials;
+    RecordHandle& file = context.Handles.snTemp;
+    if (!file.open() || file.buffer.empty()) return serials;
+    BpLayer& layer = context.layer();
+    const std::uint32_t count = layer.bp_reccount(file.handle);
+    for (std::uint32_t r = 1; r <= count; ++r) {
+        if (layer.bp_read_record(file.handle, r, file.buffer) != 1 || layer.bp_deleted(file.handle)) continue;
+        RecordView view = layer.view(file.handle, file.buffer);
+        const std::string esn = platform::trim(view.text("ESN"));
+        if (!esn.empty()) serials.emplace_back(esn, view.number("PRICE"));
+    }
+    return serials;
+}
+
+bool serial_entered(RegisterContext& context) { return context.Sale.serialSource == "FILE"; }
+
+// Step e for a membership line with a customer loaded: the customer (re)loaded when the
+// customer files were closed, the membership information applied and the customer file's
+// record read again; in offline network mode files opened here are closed again.
+void membership_customer(RegisterContext& context, bool positive_line) {
+    const bool were_open = context.CustomerBpOpen;
+    const auto close_again = [&context] {
+        CloseCustomerFiles(context);
+        context.CustomerOpeners.CloseCustomerTables(1);
+    };
+    if (!were_open) {
+        OpenCustomerFiles(context);
+        if (load_customer(context) != 1) close_again();
+    }
+    if (context.CustomerBpOpen) {
+        ApplyCustomerInfo(context, positive_line);
+        RecordHandle& customers = context.Handles.customer;
+        if (customers.open() && !customers.buffer.empty()) context.layer().bp_recno(customers.handle, customers.buffer);
+    }
+    if (!were_open && store_setting(context, shared::StoreTagField::support_network_offline) != 0 &&
+        context.CustomerBpOpen)
+        close_again();
 }
 
 // The second description of the current item as an information line (print_desc2 on).
@@ -225,7 +274,7 @@ bool add_ready_line(RegisterContext& context, std::string& code, const std::stri
         if (context.Sale.customerLoaded) {
             const bool positive = line(context).real("amount") >= 0.0 && line(context).integer("void") == 0 &&
                                   line(context).integer("refund") == 0;
-            host.MembershipCustomer(context, positive);
+            membership_customer(context, positive);
         } else {
             ask_customer(context);
         }
@@ -246,10 +295,24 @@ bool add_ready_line(RegisterContext& context, std::string& code, const std::stri
     std::vector<std::string> kept;
     if (!gift_card_step(context, kept)) return false;
 
-    // h. The line, and the kept lines printed after it.
+    // h. The line, its prescription number, and the kept lines printed after it.
     add_detail(context);
+    if (context.PrescriptionLine) {
+        BuildDetailLine(context, "Rx: " + context.PrescriptionNumber, 0.0, "Rx");
+        context.PrescriptionLine = false;
+    }
     for (const std::string& text : kept)
         context.form().PrintReceiptLine(text);
+    context.ui().pump_events(0);
+    if (context.Transaction) {
+        const std::int64_t type = context.Transaction->header().integer("type");
+        if (type == 1 || type == kReturnSaleType || type == 28) {
+            context.ReceiptLineCode = line_code(context);
+            const auto serials = serial_entered(context) ? entered_serials(context)
+                                                         : std::vector<std::pair<std::string, double>>{};
+            context.ReceiptSerialNumber = serials.empty() ? std::string() : serials.front().first;
+        }
+    }
 
     // i. Follow-up lines and jobs.
     if (!trimmed_entry.empty()) add_desc2_line(context);
@@ -259,6 +322,16 @@ bool add_ready_line(RegisterContext& context, std::string& code, const std::stri
         for (const std::string& number : context.GiftCardNumbers)
             BuildDetailLine(context, "#: " + number, share, "GC");
         context.GiftCardNumbers.clear();
+    }
+    if (serial_entered(context)) {
+        context.LogDiagnostic("reg return key op2 LP");
+        std::string reload = line_code(context);
+        load_product(context, reload, false, true, nullptr, context.Quantity);
+        for (const auto& [esn, price] : entered_serials(context)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s:%s", "SN", esn.c_str());
+            BuildDetailLine(context, text, price, "E");
+        }
     }
     if (context.Transaction && context.Transaction->header().integer("type") == kReturnSaleType)
         host.RunCustomJob(context, kReturnSaleJob);
@@ -293,10 +366,21 @@ void clear_entry_modes(RegisterContext& context) {
     context.MultiplyPending = false;
     context.MultiplyCompanion = false;
     context.MultiplyPrice = 0.0;
-    context.TareWeight = 0.0;
+    context.PendingTare = 0.0;
 }
 
 } // namespace
+
+bool ReadScaleQuantity(RegisterContext& context, double& quantity) {
+    const ScaleReading reading = ReadScale(context, kSaleScaleSeconds);
+    if (reading.status != kScaleValid) {
+        ShowScaleError(context);
+        return false;
+    }
+    quantity = std::round(reading.weight * 0.0001 * 1000.0) / 1000.0;
+    context.prompts().devices().scale_signal(0);
+    return true;
+}
 
 bool IsItemForbiddingType(int type) {
     switch (type) {
@@ -413,20 +497,25 @@ int ReturnKeyOperation(RegisterContext& context, bool& refused) {
         if (context.ShiftScanFlags[i] != 0) code += static_cast<char>('1' + i);
     context.LogDiagnostic("end shift scan");
 
-    // 9. No transaction yet.
-    if (!context.Sale.open) context.LogDiagnostic("not record DLoaded");
+    // 9. No transaction yet: the customer-profile line of a code entered at the phone prompt.
+    // The line needs the sale, which is started here as step a would start it.
+    if (!context.Sale.open) {
+        context.LogDiagnostic("not record DLoaded");
+        if (store_setting(context, shared::StoreTagField::customer_profile) != 0) {
+            context.LogDiagnostic("customer profile");
+            if (!context.ProfileCustomerCode.empty()) {
+                context.TransactionTypeChoice = 0;
+                EnsureSaleStarted(context);
+                BuildDetailLine(context, context.ProfileCustomerCode, 0.0, "CP");
+            }
+            context.LogDiagnostic("customer profile done");
+        }
+    }
 
     // 10. The weight of a weighed department.
     if (context.ScaleState == 1) {
         context.LogDiagnostic("get scale");
-        double weight = 0.0;
-        if (host.ReadScale(context, weight) != 0) {
-            context.Quantity = 0.0;
-            ShowScaleError(context);
-        } else {
-            context.Quantity = std::round(weight * 0.0001 * 1000.0) / 1000.0;
-            context.prompts().devices().scale_signal(0);
-        }
+        if (!ReadScaleQuantity(context, context.Quantity)) context.Quantity = 0.0;
         context.LogDiagnostic("get scale done");
     }
 
@@ -442,7 +531,15 @@ int ReturnKeyOperation(RegisterContext& context, bool& refused) {
         }
         context.LogDiagnostic("calling input_detail()");
         if (context.MultiplyPrice != 0.0) context.PendingAmount = context.MultiplyPrice;
-        const int result = host.InputDetail(context, code, context.PendingDepartment, input_options(context));
+        int result = host.InputDetail(context, code, context.PendingDepartment, input_options(context));
+        // c. Dunmere: an unknown code opens the product search by code on the entry line.
+        std::string chosen;
+        if (result == -1 && IsClientDunmere(context) &&
+            host.ProductCodeSearch(context, context.EntryText(), chosen)) {
+            context.SetEntryText(chosen);
+            code = chosen;
+            result = host.InputDetail(context, code, context.PendingDepartment, input_options(context));
+        }
         if (result == -1) {
             if (CheckFunctionSecurity(context, kFunctionSku, static_cast<int>(SecurityKind::Function)) != -1)
                 host.EnterOpenItem(context, code, context.VoidMode, context.RefundMode, context.Quantity);

@@ -6,9 +6,10 @@
 // the refund and void totals, tag-along items and the modifier keypad; at the end it clears
 // the per-entry modes.
 //
-// The item input (input_detail), the held-order recall, the scale read, the open-item entry,
-// the gift-card host, the membership customer, the expiry-date dialog, the modifier keypad and
-// the pending line are reached through KeysHost (keys_host.h).
+// The item input (input_detail), the held-order recall, the open-item entry, the product
+// search of the Dunmere edition, the gift-card host, the expiry-date dialog, the modifier
+// keypad and the pending line are reached through KeysHost (keys_host.h); the scale read, the
+// customer files and the membership information are called directly.
 #pragma once
 
 #include <string>
@@ -25,6 +26,11 @@ bool IsItemForbiddingType(int type);
 // The code as it is looked up: leading "0" characters removed unless keep_leading_zeros,
 // trailing blanks removed.
 std::string NormaliseItemCode(std::string_view code, bool keep_leading_zeros);
+
+// The scale read of a weighed entry (register/sale's ReadScale): true with the weight (units
+// of 0.0001) rounded to 3 decimals in `quantity` and the scale driver signalled with a count
+// of 0; false after the scale error was shown (a reading that is not valid).
+bool ReadScaleQuantity(RegisterContext& context, double& quantity);
 
 // TForm1::ReturnKeyOperation. `refused` is set when the open transaction's type forbids items.
 // Answers 0.

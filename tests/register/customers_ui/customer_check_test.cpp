@@ -260,6 +260,18 @@ TEST_F(CustomerCheckTest, NameColumnTextAndUnknownKindFallsBackToCode) {
     }
 }
 
+TEST_F(CustomerCheckTest, GridNameColumnShowsTheFullNameOfEachRow) {
+    customers_are({{"1", "Last", "First", "", ""}, {"2", "", "Only", "", ""}, {"3", "Alone", "", "", ""},
+                   {"4", "", "", "", ""}});
+    auto f = open_form("CODE");
+    f->DBGrid1->SetVisibleRows(8);
+    f->DBGrid1->RefreshRows();
+    ASSERT_GE(f->DBGrid1->rowCount(), 4);
+    const std::vector<std::string> names = {"First Last", "Only", "Alone", ""};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(f->DBGrid1->CellText(row, 1), names[static_cast<std::size_t>(row)]) << row;
+}
+
 TEST_F(CustomerCheckTest, CaptionsAreCutAndColonsAdded) {
     EXPECT_EQ(reg::add_colon(""), "");
     EXPECT_EQ(reg::add_colon("Code:"), "Code:");

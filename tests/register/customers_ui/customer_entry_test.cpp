@@ -1,7 +1,8 @@
 // Tests of InputCustomer over a real customer.dbf and customer record file, the prompt line
 // and the look-up answered through the scripted UI: leading zeros, Esc, name entry, found and
-// re-attached customers with their information lines, creation disabled, a cancelled look-up
-// and the Quillan de-activated check.
+// re-attached customers with their information lines, creation disabled, a cancelled look-up,
+// the Quillan de-activated check, card swipes and scans, CUSTOMER_DATA editing and the create
+// path.
 #include <QDialog>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,10 @@
 #include "platform/ui/scripted_ui.h"
 #include "register/core/keyboard_mapping.h"
 #include "register/customers/customer_check.h"
+#include "register/customers/customer_data_form.h"
 #include "register/customers/customer_entry.h"
+#include "register/devices/card_data.h"
+#include "register/signin/jinput.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace custform {
@@ -81,7 +85,63 @@ protected:
         context.Transaction->header().set_text("custname", n);
     }
     std::size_t beeps() const { return fx.ui.calls_of(platform::ui::CallKind::Beep).size(); }
+    // The customer data form answered with OK or Cancel.
+    void data_form(bool ok) {
+        fx.ui.expect_dialog([ok](QDialog& d) {
+            auto* form = dynamic_cast<reg::TCust_DataForm*>(&d);
+            EXPECT_NE(form, nullptr);
+            if (!form || !ok) return ModalResult::Cancel;
+            platform::ui::click(*form->BitBtn1);
+            return form->GetModalResult();
+        });
+    }
+    // The create question answered (the prompt line's one-character field).
+    void create_answer(const std::string& typed) {
+        fx.ui.expect_dialog([typed](QDialog& d) {
+            auto* field = d.findChild<platform::ui::Edit*>();
+            EXPECT_NE(field, nullptr);
+            if (!field) return ModalResult::Cancel;
+            platform::ui::set_focus(*field);
+            field->selectAll();
+            platform::ui::type_text(*field, typed);
+            return ModalResult::OK;
+        });
+    }
 };
+
+// A swipe's card data as the card reader leaves it.
+reg::TCardData swiped(const std::string& raw) {
+    reg::TCardData card;
+    card.SetRawText(raw);
+    reg::magcard_parse(card, reg::tmag_card_class(0, false), raw.empty() ? ' ' : raw.front());
+    return card;
+}
+
+struct SwipeCase {
+    const char* name;
+    const char* raw;
+    const char* code;
+};
+
+void PrintTo(const SwipeCase& c, std::ostream* os) { *os << c.name; }
+
+class CustomerSwipeTest : public ::testing::TestWithParam<SwipeCase> {};
+
+TEST_P(CustomerSwipeTest, CodeOfTheSwipe) {
+    EXPECT_EQ(reg::CustomerCodeFromSwipe(swiped(GetParam().raw)), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, CustomerSwipeTest,
+    ::testing::Values(SwipeCase{"FirstTrackSingleField", "%AB123?", "AB123"},
+                      SwipeCase{"FirstTrackTwoFields", "%B4111^SMITH/ANN?", ""},
+                      SwipeCase{"SecondTrackAccount", ";1234567890=2512?", "1234567890"},
+                      SwipeCase{"SecondTrackOf901Card", ";901=5551234?", "5551234"},
+                      SwipeCase{"BothTracksTakeTheSecond", "%B4111^SMITH/ANN?;4111222233334444=2512?",
+                                "4111222233334444"},
+                      SwipeCase{"SingleFieldBesideSecondTrack", "%AB123?;777=1?", "777"},
+                      SwipeCase{"NothingRead", "", ""}),
+    [](const ::testing::TestParamInfo<SwipeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CustomerEntryTest, LeadingZerosAreRemovedUnlessKept) {
     const std::vector<std::pair<std::string, std::string>> cases = {{"00120", "120"}, {"000", ""}, {"120", "120"},
@@ -184,6 +244,94 @@ TEST_F(CustomerEntryTest, QuillanDeactivatedCustomerIsRefusedWithAWarning) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].text, "120  Baker\rStatus is De-Activated");
     EXPECT_EQ(code(), "130") << "the active customer is taken";
+}
+
+TEST_F(CustomerEntryTest, SwipeAttachesTheCardsCustomer) {
+    customer("120", "Baker");
+    sale_customer("", "");
+    reg::card_data(context).Write(swiped(";120=2512?"));
+    EXPECT_EQ(reg::InputCustomer(context, "", reg::end_code::CardData), 1);
+    EXPECT_EQ(code(), "120");
+    EXPECT_EQ(name(), "Baker");
+    EXPECT_TRUE(context.Sale.customerLoaded);
+    EXPECT_EQ(log().find("120"), std::string::npos) << "no card number in the log";
+}
+
+TEST_F(CustomerEntryTest, SwipeWithoutACustomerCodeBeepsAndPromptsAgain) {
+    sale_customer("77", "Old");
+    reg::card_data(context).Write(swiped("%B4111^SMITH/ANN?"));
+    prompt("", true);
+    EXPECT_EQ(reg::InputCustomer(context, "", reg::end_code::CardData), -1);
+    EXPECT_EQ(beeps(), 2u);
+    EXPECT_EQ(code(), "77");
+}
+
+TEST_F(CustomerEntryTest, ScanAttachesTheScannedCustomer) {
+    customer("4501", "Scanned");
+    sale_customer("", "");
+    context.prompts().scan_buffer = "4501";
+    EXPECT_EQ(reg::InputCustomer(context, "", reg::end_code::ScannerData), 1);
+    EXPECT_EQ(code(), "4501");
+    EXPECT_EQ(name(), "Scanned");
+}
+
+TEST_F(CustomerEntryTest, CustomerDataEditsThenAttachesOrPromptsAgain) {
+    customer("120", "Baker");
+    sale_customer("", "");
+    const int customer_data = reg::end_code::KeypadFunction | reg::kCustomerDataFunction;
+    data_form(false);
+    prompt("", true);
+    EXPECT_EQ(reg::InputCustomer(context, "120", customer_data), -1) << "a cancelled edit prompts again";
+    EXPECT_EQ(beeps(), 2u);
+    EXPECT_EQ(code(), "");
+
+    data_form(true);
+    EXPECT_EQ(reg::InputCustomer(context, "120", customer_data), 1);
+    EXPECT_EQ(code(), "120");
+    EXPECT_EQ(name(), "Baker");
+    EXPECT_EQ(entry_host->lines,
+              (std::vector<std::pair<std::string, std::string>>{{"Cust# : 120", "C"}, {"Baker", "C"}}));
+}
+
+TEST_F(CustomerEntryTest, UnknownCodeIsCreatedAndAttached) {
+    sale_customer("", "");
+    create_answer("Y");
+    data_form(true);
+    EXPECT_EQ(reg::InputCustomer(context, "NEW1", -1), -1) << "the created code counts as kept; no name";
+    EXPECT_EQ(code(), "NEW1");
+    EXPECT_TRUE(context.Sale.customerLoaded);
+    EXPECT_EQ(context.Sale.createdCustomerCode, "NEW1");
+    EXPECT_EQ(entry_host->lines, (std::vector<std::pair<std::string, std::string>>{{"Cust# : NEW1", "C"}}));
+    const std::string text = log();
+    EXPECT_NE(text.find("CreateNewCutsomer success"), std::string::npos);
+    EXPECT_EQ(text.find("Input Cust: f"), std::string::npos) << "f and g are the found customer's";
+}
+
+TEST_F(CustomerEntryTest, DeclinedCreateBeepsAndPromptsAgain) {
+    sale_customer("77", "Old");
+    create_answer("N");
+    prompt("", true);
+    EXPECT_EQ(reg::InputCustomer(context, "NEW1", -1), -1);
+    EXPECT_EQ(beeps(), 2u);
+    EXPECT_EQ(code(), "77");
+    EXPECT_EQ(name(), "Old");
+    EXPECT_NE(log().find("create new customer failed"), std::string::npos);
+}
+
+TEST_F(CustomerEntryTest, FoundCustomerLogsTheAttachSteps) {
+    customer("120", "Baker");
+    sale_customer("", "");
+    EXPECT_EQ(reg::InputCustomer(context, "120", -1), 1);
+    const std::string text = log();
+    const std::size_t e = text.find("Input Cust: e");
+    const std::size_t f = text.find("Input Cust: f");
+    const std::size_t g = text.find("Input Cust: g");
+    const std::size_t h = text.find("Input Cust: h");
+    ASSERT_NE(f, std::string::npos);
+    ASSERT_NE(g, std::string::npos);
+    EXPECT_LT(e, f);
+    EXPECT_LT(f, g);
+    EXPECT_LT(g, h);
 }
 
 } // namespace

@@ -212,6 +212,81 @@ TEST_F(presetkeys_Test, AmountLimitsComeFromTheLayout) {
     }
 }
 
+TEST_F(presetkeys_Test, KeyPathSearchTakesTheFirstKindThatMatches) {
+    discount_preset(1, 0, 0.0f, 500, 0);
+    text(reg::KeyboardRecord::PresetItemCodePos(1), "123");
+    u16(reg::KeyboardRecord::PresetItemKeyPos(1), 90); // an item key and a modifier key share 90
+    text(reg::KeyboardRecord::ModifierCodePos(1), "M1");
+    layout[reg::KeyboardRecord::ModifierKeyPos(1)] = 90;
+    text(reg::KeyboardRecord::DepartmentCodePos(1), "12");
+    u16(reg::KeyboardRecord::DepartmentKeyPos(1), 700);
+    load_layout();
+    open_sale(3);
+
+    int key = 500;
+    int function = 0;
+    context.SetEntryText("10");
+    EXPECT_FALSE(reg::PresetKeySearch(context, key, function));
+    EXPECT_EQ(function, 2);
+    EXPECT_EQ(key, 500);
+
+    key = 90;
+    function = 0;
+    context.SetEntryText("");
+    EXPECT_FALSE(reg::PresetKeySearch(context, key, function));
+    EXPECT_EQ(key, 13) << "the item key, not the modifier";
+    EXPECT_EQ(context.Transaction->line_count(), 0);
+
+    key = 0;
+    function = 181; // a touch department key: the department by its pending text
+    context.PendingDepartment = "12";
+    context.Quantity = 1.0;
+    context.SetEntryText("250");
+    EXPECT_FALSE(reg::PresetKeySearch(context, key, function));
+    EXPECT_EQ(key, 13);
+    EXPECT_DOUBLE_EQ(context.PendingAmount, 2.50);
+
+    key = 41; // no preset of any kind
+    function = 0;
+    EXPECT_FALSE(reg::PresetKeySearch(context, key, function));
+    EXPECT_EQ(key, 41);
+    EXPECT_EQ(beeps(), 0);
+}
+
+TEST_F(presetkeys_Test, KeyPathSearchClearsThePendingEntryOfARefusedKey) {
+    text(reg::KeyboardRecord::ModifierCodePos(1), "M9");
+    layout[reg::KeyboardRecord::ModifierKeyPos(1)] = 91;
+    text(reg::KeyboardRecord::DepartmentCodePos(1), "12");
+    u16(reg::KeyboardRecord::DepartmentKeyPos(1), 700);
+    load_layout();
+    open_sale(3);
+
+    struct Case {
+        const char* name;
+        int key;
+        const char* entry;
+    };
+    // A missing modifier, and a department amount past the largest one.
+    for (const Case& c : {Case{"modifier", 91, ""}, Case{"department", 700, "1000000000"}}) {
+        int key = c.key;
+        int function = 0;
+        context.PendingDepartment = "55";
+        context.PendingAmount = 3.0;
+        context.ComputedAmount = 3.0;
+        context.Quantity = 1.0;
+        context.SetEntryText(c.entry);
+        fx.form.entry_prompt_caption = "caption";
+        const int before = beeps();
+        EXPECT_TRUE(reg::PresetKeySearch(context, key, function)) << c.name;
+        EXPECT_GT(beeps(), before) << c.name;
+        EXPECT_EQ(context.PendingDepartment, "") << c.name;
+        EXPECT_EQ(context.PendingAmount, 0.0) << c.name;
+        EXPECT_EQ(context.ComputedAmount, 0.0) << c.name;
+        EXPECT_EQ(fx.form.entry_prompt_caption, "") << c.name;
+    }
+    EXPECT_EQ(context.Transaction->line_count(), 0);
+}
+
 struct presetkeys_LevelCase {
     const char* name;
     int baseField;

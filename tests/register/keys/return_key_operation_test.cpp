@@ -1,10 +1,13 @@
 // The return-key operation over a small item file in a temporary directory: the code as it is
 // looked up, the exchange toggle and the forbidding types, the refund and void totals, the
-// gift-card branch, tag-along items and the points of a line. The item input is a fake host
-// that prepares the work line from the item file.
+// gift-card branch, tag-along items, the points of a line, the scale, the customer-profile and
+// prescription lines, serial numbers, the product search of the Dunmere edition and the
+// membership customer. The item input is a fake host that prepares the work line from the item
+// file; the scale is a scripted stand-in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +21,7 @@
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
+#include "register/devices/scale.h"
 #include "register/core/main_form_tables.h"
 #include "register/keys/return_key_operation.h"
 #include "register/sale/product_lookup.h"
@@ -36,6 +40,9 @@ public:
     std::vector<std::string> inputCodes;
     bool giftAccepted = false;
     int lineKind = 0;
+    int ptsItem = 0;
+    std::string searchChoice;
+    std::vector<std::string> searches;
     int InputDetail(reg::RegisterContext& context, std::string& code, const std::string&,
                     const reg::ItemInputOptions& options) override {
         inputCodes.push_back(code);
@@ -52,7 +59,13 @@ public:
         line.set_real("qty", options.quantity);
         line.set_real("price", v.number("PRICE"));
         line.set_real("amount", v.number("PRICE") * options.quantity);
+        line.set_integer("pts_item", ptsItem);
         return 1;
+    }
+    bool ProductCodeSearch(reg::RegisterContext&, std::string_view entry, std::string& code) override {
+        searches.emplace_back(entry);
+        code = searchChoice;
+        return !searchChoice.empty();
     }
     void RecallHeldOrder(reg::RegisterContext&, std::string_view code) override {
         calls.push_back("RecallHeldOrder " + std::string(code));
@@ -65,6 +78,21 @@ public:
         result.amountCents = "2500";
         return true;
     }
+};
+
+// A scale that answers from a script (no weight once it is empty).
+class returnkey_Scale : public reg::ScaleStandIn {
+public:
+    std::deque<reg::ScaleReading> script;
+    int Read(reg::ScaleReading& reading, int) override {
+        reading = reg::ScaleReading{reg::kScaleNoWeight, 0};
+        if (!script.empty()) {
+            reading = script.front();
+            script.pop_front();
+        }
+        return reading.status;
+    }
+    int Command(int) override { return 0; }
 };
 
 struct returnkey_Item {
@@ -94,6 +122,7 @@ protected:
     }
     ~returnkey_Test() override {
         if (context.Handles.items.open()) fx.layer.bp_close(context.Handles.items.handle);
+        if (context.Handles.snTemp.open()) fx.layer.bp_close(context.Handles.snTemp.handle);
         context.SaleTables.reset();
     }
     void make_items(const std::vector<returnkey_Item>& rows) {
@@ -125,6 +154,25 @@ protected:
     int line_count() const { return context.Transaction ? context.Transaction->line_count() : 0; }
     std::string line_code(int i) const {
         return platform::trim(context.Transaction->line(i).text("code"));
+    }
+    std::string line_text(int i, const char* field) const {
+        return platform::trim(context.Transaction->line(i).text(field));
+    }
+    // SNTEMP with the serial numbers entered for the next line.
+    void serials(const std::vector<std::pair<std::string, double>>& rows) {
+        fx.make_table("SNTEMP");
+        reg::RecordHandle& f = context.Handles.snTemp;
+        f.handle = fx.layer.bp_open("SNTEMP");
+        ASSERT_GE(f.handle, 0);
+        f.buffer = fx.layer.bp_alloc_record(f.handle);
+        for (const auto& [esn, price] : rows) {
+            fx.layer.bp_clear_record(f.handle, f.buffer);
+            reg::RecordView v = fx.layer.view(f.handle, f.buffer);
+            v.set_text("ESN", esn);
+            v.set_number("PRICE", price);
+            ASSERT_EQ(fx.layer.bp_append(f.handle, f.buffer), 1);
+        }
+        context.Sale.serialSource = "FILE";
     }
     shared::ConstTerminalTotals totals() {
         summary = platform::fs::read_file(fx.totals.totals_path());
@@ -302,6 +350,136 @@ TEST_F(returnkey_Test, HeldOrderCodeRecallsTheOrderWhenNoSaleIsOpen) {
 TEST_F(returnkey_Test, UnknownCodeWithoutTheSkuFunctionAddsNothing) {
     enter("4444");
     EXPECT_EQ(line_count(), 0);
+}
+
+TEST_F(returnkey_Test, WeighedEntryTakesTheScaleWeightOrZeroOnAnError) {
+    auto scale = std::make_shared<returnkey_Scale>();
+    context.ScaleReplacement = scale;
+    scale->script = {reg::ScaleReading{reg::kScaleValid, 15004}, reg::ScaleReading{reg::kScaleFailure, 0}};
+    context.ScaleState = 1;
+    enter("123");
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_DOUBLE_EQ(context.Transaction->line(0).real("qty"), 1.5);
+    EXPECT_EQ(context.ScaleState, 0) << "cleared at the end";
+    EXPECT_TRUE(logged("get scale done"));
+
+    context.ScaleState = 1;
+    enter("123");
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_DOUBLE_EQ(context.Transaction->line(1).real("qty"), 0.0);
+    EXPECT_EQ(fx.ui.calls_of(platform::ui::CallKind::Error).size(), 1u) << "the scale error is shown";
+}
+
+TEST_F(returnkey_Test, EndOfEntryClearsThePendingTare) {
+    context.PendingTare = 0.25;
+    context.MultiplyPrice = 4.0;
+    context.RefundMode = true;
+    enter("123");
+    EXPECT_EQ(context.PendingTare, 0.0);
+    EXPECT_EQ(context.MultiplyPrice, 0.0);
+    EXPECT_FALSE(context.RefundMode);
+}
+
+TEST_F(returnkey_Test, CustomerProfileLineOpensTheSaleBeforeTheItem) {
+    store(StoreTagField::customer_profile, 1);
+    context.ProfileCustomerCode = "555-123-4567:12";
+    enter("123");
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(line_text(0, "dept"), "CP");
+    EXPECT_EQ(line_text(0, "desc"), "555-123-4567:12");
+    EXPECT_EQ(line_code(1), "123");
+    EXPECT_TRUE(logged("customer profile done"));
+
+    // Without the store option, or in a sale already open, there is no profile line.
+    store(StoreTagField::customer_profile, 0);
+    context.Sale.open = false;
+    enter("123");
+    EXPECT_EQ(line_count(), 1);
+    EXPECT_EQ(line_code(0), "123");
+}
+
+TEST_F(returnkey_Test, PrescriptionNumberFollowsTheLine) {
+    context.PrescriptionLine = true;
+    context.PrescriptionNumber = "778812";
+    enter("123");
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(line_code(0), "123");
+    EXPECT_EQ(line_text(1, "dept"), "Rx");
+    EXPECT_EQ(line_text(1, "desc"), "Rx: 778812");
+    EXPECT_FALSE(context.PrescriptionLine);
+    enter("123");
+    EXPECT_EQ(line_count(), 3) << "the next line has none";
+}
+
+TEST_F(returnkey_Test, SerialNumbersBecomeLinesAndAreKeptForReturnSales) {
+    open_sale(3, 26);
+    serials({{"S100", 5.0}, {"S101", 6.5}});
+    enter("123");
+    ASSERT_EQ(line_count(), 3);
+    EXPECT_EQ(line_code(0), "123");
+    EXPECT_EQ(line_text(1, "desc"), "SN:S100");
+    EXPECT_EQ(line_text(1, "dept"), "E");
+    EXPECT_DOUBLE_EQ(context.Transaction->line(1).real("amount"), 5.0);
+    EXPECT_EQ(line_text(2, "desc"), "SN:S101");
+    EXPECT_DOUBLE_EQ(context.Transaction->line(2).real("amount"), 6.5);
+    EXPECT_TRUE(logged("reg return key op2 LP"));
+    EXPECT_EQ(context.ReceiptLineCode, "123");
+    EXPECT_EQ(context.ReceiptSerialNumber, "S100");
+    EXPECT_EQ(items->count("RunCustomJob 9011"), 1);
+}
+
+TEST_F(returnkey_Test, OrdinarySaleKeepsNoReceiptSerial) {
+    open_sale(3, 0);
+    enter("123");
+    EXPECT_EQ(context.ReceiptLineCode, "");
+    open_sale(3, 28);
+    enter("12325");
+    EXPECT_EQ(context.ReceiptLineCode, "12325");
+    EXPECT_EQ(context.ReceiptSerialNumber, "");
+}
+
+TEST_F(returnkey_Test, DunmereSearchesAnUnknownCodeByProductCode) {
+    items->searchChoice = "123";
+    enter("4444");
+    EXPECT_TRUE(items->searches.empty()) << "only in the Dunmere edition";
+    EXPECT_EQ(line_count(), 0);
+
+    fx.set_option("CLIENT", "NAME", "dunmere");
+    enter("4444");
+    EXPECT_EQ(items->searches, (std::vector<std::string>{"4444"}));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(line_code(0), "123");
+    EXPECT_EQ(items->inputCodes.back(), "123");
+
+    items->searchChoice.clear();
+    enter("4444");
+    EXPECT_EQ(line_count(), 1) << "nothing chosen: nothing added";
+}
+
+TEST_F(returnkey_Test, MembershipLineReloadsTheCustomerAndClosesTheFilesWhenNotFound) {
+    store(StoreTagField::support_network_offline, 1);
+    int opened = 0;
+    std::vector<int> tables_closed;
+    context.CustomerOpeners.OpenCustomerBpFile = [&](bool) {
+        ++opened;
+        context.CustomerBpOpen = true;
+        return 0;
+    };
+    context.CustomerOpeners.OpenCustomerTables = [](bool) { return 0; };
+    context.CustomerOpeners.CloseCustomerTables = [&](int flag) { tables_closed.push_back(flag); };
+    open_sale(3);
+    context.Sale.customerLoaded = true;
+    items->ptsItem = 0x10;
+    enter("123");
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(tables_closed, (std::vector<int>{1})) << "the customer was not found";
+    EXPECT_FALSE(context.CustomerBpOpen);
+
+    // A line that is not a membership line leaves the customer files alone.
+    items->ptsItem = 0x05;
+    enter("123");
+    EXPECT_EQ(opened, 1);
 }
 
 } // namespace
