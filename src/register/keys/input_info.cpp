@@ -195,10 +195,13 @@ std::string PhoneAnswerCode(const std::string& answer) {
 std::string PromptCustomerPhone(RegisterContext& context) {
     const std::string caption = platform::trim(context.LanguageTexts.Text(LanguageBlock::PhonePrompt));
     context.Transaction->header().set_text("custcode", "");
+    // The code is also kept for the customer-profile line the first item of the sale adds.
+    context.ProfileCustomerCode.clear();
     std::string answer;
     if (!keys_host(context).AskPhoneNumber(context, caption, kPhoneMask, answer)) return {};
     const std::string code = PhoneAnswerCode(answer);
     context.Transaction->header().set_text("custcode", code);
+    context.ProfileCustomerCode = code;
     return code;
 }
 

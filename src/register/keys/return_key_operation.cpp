@@ -507,6 +507,7 @@ int ReturnKeyOperation(RegisterContext& context, bool& refused) {
                 context.TransactionTypeChoice = 0;
                 EnsureSaleStarted(context);
                 BuildDetailLine(context, context.ProfileCustomerCode, 0.0, "CP");
+                context.ProfileCustomerCode.clear();
             }
             context.LogDiagnostic("customer profile done");
         }

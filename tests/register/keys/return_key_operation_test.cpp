@@ -389,6 +389,7 @@ TEST_F(returnkey_Test, CustomerProfileLineOpensTheSaleBeforeTheItem) {
     EXPECT_EQ(line_text(0, "desc"), "555-123-4567:12");
     EXPECT_EQ(line_code(1), "123");
     EXPECT_TRUE(logged("customer profile done"));
+    EXPECT_EQ(context.ProfileCustomerCode, "") << "one profile line per code entered";
 
     // Without the store option, or in a sale already open, there is no profile line.
     store(StoreTagField::customer_profile, 0);

@@ -201,11 +201,13 @@ TEST_F(info_Test, PhoneAnswerBecomesTheCustomerCode) {
     info->phoneGiven = true;
     EXPECT_EQ(reg::PromptCustomerPhone(context), "416-555-1234:12");
     EXPECT_EQ(context.Transaction->header().text("custcode"), "416-555-1234:12");
+    EXPECT_EQ(context.ProfileCustomerCode, "416-555-1234:12") << "kept for the customer-profile line";
     EXPECT_EQ(info->count(std::string("AskPhoneNumber ") + reg::kPhoneMask), 1);
 
     info->phoneGiven = false;
     EXPECT_EQ(reg::PromptCustomerPhone(context), "");
     EXPECT_EQ(context.Transaction->header().text("custcode"), "") << "the code is emptied first";
+    EXPECT_EQ(context.ProfileCustomerCode, "");
 }
 
 } // namespace
