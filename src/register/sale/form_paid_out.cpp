@@ -366,27 +366,19 @@ void TFormGeneralMemoDlg::SetHeightPercent(int percent) {
 
 void TFormGeneralMemoDlg::AddLine(const std::string& text) {
     std::string line = text;
-    if (line.size() > kGeneralMemoMaxChars) line.resize(kGeneralMemoMaxChars);
+    if (line.size() > kGeneralMemoMaxChars - 1) line.resize(kGeneralMemoMaxChars - 1);
     // The oldest lines make room; each turn removes one, so the loop ends.
-    bool removed = false;
     while (!lines_.empty() && chars_ + line.size() + 1 > kGeneralMemoMaxChars) {
         chars_ -= lines_.front().size() + 1;
         lines_.pop_front();
-        removed = true;
+        QTextCursor cursor(Memo->document()->firstBlock());
+        if (!cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor))
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
     }
     lines_.push_back(line);
     chars_ += line.size() + 1;
-    if (removed) {
-        std::string all;
-        for (const std::string& kept : lines_) {
-            if (!all.empty()) all += '\n';
-            all += kept;
-        }
-        Memo->setPlainText(QString::fromStdString(all));
-        Memo->moveCursor(QTextCursor::End);
-    } else {
-        Memo->appendPlainText(QString::fromStdString(line));
-    }
+    Memo->appendPlainText(QString::fromStdString(line));
 }
 
 std::string TFormGeneralMemoDlg::Text() const {

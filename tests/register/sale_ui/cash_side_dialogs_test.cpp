@@ -158,6 +158,7 @@ TEST_F(CashDialogTest, FloatOutCalculatorOnlyWithItsOption) {
     expect_forty_75();
     answer("1000");
     context.Sale.open = false;
+    set_cash_in_drawer(100.0);
     ASSERT_EQ(reg::FloatInOut(context, "", 1, false), 0);
     EXPECT_EQ(features->prompts[1].text, "40.75");
     EXPECT_FALSE(features->prompts[1].readOnly) << "read-only needs both float-out options";
@@ -218,6 +219,7 @@ TEST_F(CashDialogTest, PaidOutEntryWithoutTaxNamesShowsTheAmountAloneAndEnterGoe
             EXPECT_TRUE(box->isHidden());
         EXPECT_EQ(f.LastRow, 1);
         seen.push_back(f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
+        ui::set_focus(*f.edPaidOutAmt);
         ui::type_text(*f.edPaidOutAmt, "1234");
         ui::press_key(*f.edPaidOutAmt, vk::Return);
         seen.push_back(f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
@@ -248,6 +250,7 @@ TEST_F(CashDialogTest, PaidOutEntryTaxRowsOneAndThreeAndTheTextsOfLeftBoxes) {
         EXPECT_EQ(f.lblTaxAmt[2]->text().toStdString(), "HST:");
         seen.push_back(f.edPaidOutAmt->text().toStdString());
         seen.push_back(f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
+        ui::set_focus(*f.edPaidOutTax[0]);
         ui::type_text(*f.edPaidOutTax[0], "12.5");
         ui::press_key(*f.edPaidOutTax[0], vk::Return);
         seen.push_back(f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "");
@@ -403,8 +406,12 @@ protected:
     }
     // The limit in memory and the cash in drawer written to summary.dat (the warning reloads).
     void drawer(double limit, double cash) {
-        platform::write_real(context.settings().terminal_block(),
-                             shared::termtag_field(shared::TermTagField::cash_in_drawer_limit), limit);
+        const std::string path = fx.term + "/termtag.dat";
+        const std::string text = platform::fs::read_file(path);
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        platform::write_real(bytes, shared::termtag_field(shared::TermTagField::cash_in_drawer_limit), limit);
+        fx.write_file(fx.term, "termtag.dat", bytes);
+        context.LoadSettingsRecords();
         set_cash_in_drawer(cash);
         context.totals().write_grand_totals(false);
     }
