@@ -25,6 +25,7 @@
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "register/core/form_predicates.h"
+#include "register/data/settings_files.h"
 #include "register/sale/cash_calculator.h"
 #include "register/sale/cash_transactions.h"
 #include "register/sale/form_drawer_dialogs.h"
@@ -409,6 +410,7 @@ protected:
         const std::string path = fx.term + "/termtag.dat";
         const std::string text = platform::fs::read_file(path);
         std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        if (bytes.size() < reg::kRegTermTagBytes) bytes.resize(reg::kRegTermTagBytes, 0);
         platform::write_real(bytes, shared::termtag_field(shared::TermTagField::cash_in_drawer_limit), limit);
         fx.write_file(fx.term, "termtag.dat", bytes);
         context.LoadSettingsRecords();
