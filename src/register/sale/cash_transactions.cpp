@@ -166,6 +166,8 @@ int FloatInOut(RegisterContext& context, std::string_view amount_text, int kind,
             const double counted = CashCalculator(context);
             if (counted != 0.0) proposed = platform::format_c("%.02f", counted);
         }
+        // The register is closing: no question is asked.
+        if (context.Closing) return 0;
         SalePrompt ask;
         ask.caption = language_text(context, out ? cash_text::FloatOutLine : cash_text::FloatInLine,
                                     out ? "Float Out" : "Float In");

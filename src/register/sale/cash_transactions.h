@@ -54,7 +54,8 @@ double CashInDrawer(const RegisterContext& context);
 // cents) and rounded to cents. 0 or less, or above 9,999,999.99: beep, -1. Otherwise the kind-5
 // line, the header (type 8 or 9, status 1), the video recorder text, the count lines, the
 // subtotal, the copies of the receipt (FloatSlipCopies, every copy after the first a reprint),
-// the info line and LogSale with the key data: 0. Escape at the prompt: 0, nothing recorded.
+// the info line and LogSale with the key data: 0. Escape at the prompt, or a register that is
+// closing (RegisterContext::Closing) when the question would be asked: 0, nothing recorded.
 int FloatInOut(RegisterContext& context, std::string_view amount_text, int kind, bool prompt);
 // The float's text for the video recorder: "%26.26s:%10.2f".
 std::string FloatDvrText(std::string_view description, double amount);

@@ -107,6 +107,14 @@ TEST_F(CashTest, FloatOutAboveTheCashInDrawerIsAskedAgainAndEscapeRecordsNothing
     EXPECT_DOUBLE_EQ(posted().amount(TotalsField::float_out), 150.0);
 }
 
+TEST_F(CashTest, ClosingRegisterAsksNothingAndRecordsNothing) {
+    context.Closing = true;
+    answer("25000");
+    EXPECT_EQ(reg::FloatInOut(context, "", 0, false), 0);
+    EXPECT_TRUE(features->prompts.empty());
+    EXPECT_FALSE(context.Sale.open);
+}
+
 TEST_F(CashTest, AutoFloatOutProposesTheAmountAndTheCountGoesOnTheReceipt) {
     context.Options.FloatInCalculatorOnReceipt = true;
     context.Sale.cashCountList = {"COUNT 1", "COUNT 2"};
