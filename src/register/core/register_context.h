@@ -233,6 +233,11 @@ public:
     KeyboardRecord KeyboardLayout;
     LanguageBlock LanguageTexts;
     std::array<std::uint8_t, kCusmanTextBytes> CusmanTexts{};
+    // The terminal summary's language block (summary_texts.h): null until the first load and
+    // after a free; the folder it is read from, chosen once per run (0 not yet, 1 the
+    // register's directory, 2 the data directory).
+    std::unique_ptr<std::uint8_t[]> SummaryTextBlock;
+    std::uint8_t SummaryTextFolder = 0;
 
     // ---- Options ----
     RegisterOptions Options;

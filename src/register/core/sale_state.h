@@ -268,6 +268,10 @@ struct SaleState {
     bool totalsShown = false;          // the totals rows show the working totals
     bool paymentSummaryShown = false;  // the payment summary stands in the info panel's place
     int weightPrecision = 2; // the scale panel's PRECISION, 2 or 3
+
+    // The cash calculator's count list (one 37-character line per denomination), rewritten
+    // each time the calculator closes; the floats and paid outs print it.
+    std::vector<std::string> cashCountList;
 };
 
 } // namespace reg

@@ -18,6 +18,7 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_options.h"
 #include "register/core/sales_file.h"
+#include "register/core/summary_texts.h"
 #include "register/data/dates.h"
 #include "register/data/record_file.h"
 #include "register/data/record_view.h"
@@ -116,14 +117,17 @@ void SummaryTexts::Load(RegisterContext& context) {
     const std::string language = platform::trim(context.settings().text(
         context.settings().terminal_block(), shared::termtag_field(F::language_descriptor)));
     const std::string name = language.empty() ? std::string("I_SUMM.ENG") : "I_SUMM." + language;
-    block_.LoadLanguageBlock(context.settings(), name);
+    block_.assign(kSummaryTextBytes, 0);
+    if (const std::uint8_t* block = load_summary_texts(context, name))
+        std::copy(block, block + kSummaryTextBlockBytes, block_.begin());
     useLanguageFile =
         RegisterOptionReader(context.data()).Bool("TERMINAL_SUMMARY_REPORT", "USE_LANGUAGE_FILE", "NO");
 }
 
 std::string SummaryTexts::Raw(std::size_t position) const {
-    if (position >= kSummaryTextBytes) return {};
-    std::string text = block_.TextAt(position);
+    if (position >= kSummaryTextBytes || position >= block_.size()) return {};
+    const auto* start = block_.data() + position;
+    std::string text(start, std::find(start, block_.data() + block_.size(), std::uint8_t{0}));
     // The block is 1721 bytes: a text never runs past its end.
     if (position + text.size() > kSummaryTextBytes) text.resize(kSummaryTextBytes - position);
     return text;
@@ -306,6 +310,7 @@ TerminalSummary::TerminalSummary(RegisterContext& context) : context_(context) {
 
 TerminalSummary::~TerminalSummary() {
     CloseReportLines();
+    free_summary_texts(context_);
 }
 
 void TerminalSummary::ResetReportLines() {

@@ -80,8 +80,8 @@ inline constexpr std::size_t Caption = 1690;
 class SummaryTexts {
 public:
     // Loads "I_SUMM.<language descriptor>" ("I_SUMM.ENG" without one) through the register's
-    // language-file loader (data folder, else program folder, remembered); a missing file
-    // leaves every entry empty.
+    // summary block (load_summary_texts: data folder, else program folder, remembered) and
+    // keeps a copy; a missing file leaves every entry empty.
     void Load(RegisterContext& context);
     // The default unless the language file is to be used and the entry is set.
     std::string Text(std::size_t position) const;
@@ -90,7 +90,7 @@ public:
     bool useLanguageFile = false;
 
 private:
-    LanguageBlock block_;
+    std::vector<std::uint8_t> block_;
 };
 
 // The English default of a summary text ("" for a position without one).

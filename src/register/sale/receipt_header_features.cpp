@@ -40,4 +40,8 @@ bool ReceiptHeaderSaleFeatures::PrintHeaderReceipt(RegisterContext& context, Hea
     return true;
 }
 
+int ReceiptHeaderSaleFeatures::PrintTransaction(RegisterContext& context, int copy, int flag) {
+    return reg::PrintTransaction(context, copy, flag);
+}
+
 } // namespace reg

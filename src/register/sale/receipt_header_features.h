@@ -13,6 +13,8 @@ public:
     // caller has open): true. The kitchen copy's header is the kitchen tickets' own: the
     // neutral answer (logged as not available, false).
     bool PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target) override;
+    // The receipt of the transaction buffer through register/print's PrintTransaction.
+    int PrintTransaction(RegisterContext& context, int copy, int flag) override;
 };
 
 } // namespace reg

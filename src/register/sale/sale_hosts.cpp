@@ -82,6 +82,11 @@ std::string SaleFeatures::UserName(RegisterContext&, int) {
     return {};
 }
 
+int SaleFeatures::PrintTransaction(RegisterContext& context, int, int) {
+    LogNotAvailable(context, "PrintTransaction");
+    return 0;
+}
+
 bool SaleFeatures::RepriceStoredLine(RegisterContext& context, int slot, double* point_value) {
     return RepriceLoadedLine(context, slot, point_value);
 }
@@ -169,6 +174,7 @@ namespace reg {
 int SaleFeatures::ReadPrompt(RegisterContext& context, SalePrompt& prompt) {
     std::string value = prompt.text;
     if (!context.ui().input_query(prompt.caption, prompt.prompt, value)) return 27;
+    if (prompt.readOnly) return 13;
     if (prompt.maxLength > 0 && value.size() > static_cast<std::size_t>(prompt.maxLength))
         value.resize(static_cast<std::size_t>(prompt.maxLength));
     prompt.text = value;

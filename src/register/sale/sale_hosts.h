@@ -35,6 +35,8 @@ struct SalePrompt {
     int maxLength = 20;
     std::vector<int> exitKeys;
     std::string tag;
+    // The field shows its starting text and takes no typing: the text comes back unchanged.
+    bool readOnly = false;
 };
 
 // What the serial-number pick list is given.
@@ -83,6 +85,9 @@ public:
     virtual bool CustomerNameAndPhone(RegisterContext& context, std::string& last_name, std::string& phone);
     // The name of a user (cashier or clerk) from the user file; empty when unknown.
     virtual std::string UserName(RegisterContext& context, int user);
+    // The transaction printed as a receipt (copy 0 the first print, 1 a reprint); the neutral
+    // host prints nothing and logs that printing is not available.
+    virtual int PrintTransaction(RegisterContext& context, int copy, int flag);
     // A stored line of an item kind priced again by mix and match and volume discount; true
     // when the item was found, with its POINTVAL in point_value when the item file has it.
     virtual bool RepriceStoredLine(RegisterContext& context, int slot, double* point_value);
