@@ -20,14 +20,14 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/touch_keypad_keys.h"
 #include "register/core/main_form_services.h"
+#include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/touch_layout.h"
 #include "register/customers/customer_check.h"
-#include "register/core/main_form_tables.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
-#include "register/tables/table_classes.h"
 #include "register/sale/sale_dialog_look.h"
+#include "register/tables/table_classes.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -99,7 +99,8 @@ std::optional<BookingCustomer> LookUpCustomerWithCheck(RegisterContext& context,
                                                        const std::string& start) {
     RecordHandle& file = context.Handles.customer;
     if (!file.open()) return std::nullopt;
-    if (customer_check(context, file.handle, file.buffer, start, std::string(key), false) != 0) return std::nullopt;
+    if (customer_check(context, file.handle, file.buffer, start, std::string(key), false) != 0)
+        return std::nullopt;
     TTableCustomer& customers = main_form_tables(context).Customers;
     return BookingCustomer{customers.FieldByName("code").AsString(), customers.LastCommaFirstName()};
 }
@@ -182,8 +183,19 @@ TFormBookingEntry::TFormBookingEntry(RegisterContext& context, QWidget* parent)
     PanelTouchScr->hide();
     resize(452, 310);
 
-    tab_controls_ = {cmbAssociate, dtpDate,   dtpTime,     edtHours,          edtDesc,        edtAmount, edtCustCode,
-                     edtCustName,  bitbtnOK,  bitbtnAbort, btnCancelAppointment, edtTime, PanelTouchScr,
+    tab_controls_ = {cmbAssociate,
+                     dtpDate,
+                     dtpTime,
+                     edtHours,
+                     edtDesc,
+                     edtAmount,
+                     edtCustCode,
+                     edtCustName,
+                     bitbtnOK,
+                     bitbtnAbort,
+                     btnCancelAppointment,
+                     edtTime,
+                     PanelTouchScr,
                      btnSearchCustCode};
     for (std::size_t i = 0; i + 1 < tab_controls_.size(); ++i)
         setTabOrder(tab_controls_[i], tab_controls_[i + 1]);
@@ -204,12 +216,14 @@ TFormBookingEntry::TFormBookingEntry(RegisterContext& context, QWidget* parent)
             SetModalResult(platform::ui::ModalResult::OK);
         };
     };
-    QObject::connect(bitbtnOK, &QAbstractButton::clicked, this, then_close(&TFormBookingEntry::bitbtnOKClick));
+    QObject::connect(bitbtnOK, &QAbstractButton::clicked, this,
+                     then_close(&TFormBookingEntry::bitbtnOKClick));
     QObject::connect(bitbtnAbort, &QAbstractButton::clicked, this,
                      [this] { SetModalResult(platform::ui::ModalResult::Cancel); });
     QObject::connect(btnCancelAppointment, &QAbstractButton::clicked, this,
                      then_close(&TFormBookingEntry::btnCancelAppointmentClick));
-    QObject::connect(btnSearchCustCode, &QAbstractButton::clicked, this, [this] { btnSearchCustCodeClick(); });
+    QObject::connect(btnSearchCustCode, &QAbstractButton::clicked, this,
+                     [this] { btnSearchCustCodeClick(); });
     KeyPreview = true;
     OnKeyDown = [this](int& key, platform::ui::ShiftState) {
         if (OnAmtKeyPress(ActiveControl(), key)) key = 0;
@@ -228,7 +242,8 @@ void TFormBookingEntry::FormCreate() {
     TouchKeyHandlers handlers;
     handlers.click = [this](QAbstractButton&, int tag) { SpeedButton0Click(tag); };
     if (BuildTouchKeypad(context_, *PanelTouchScr, kBookingTouchSection, handlers) > 0) {
-        PanelTouchScr->setGeometry(0, bitbtnOK->y() + bitbtnOK->height() + 8, width(), PanelTouchScr->height());
+        PanelTouchScr->setGeometry(0, bitbtnOK->y() + bitbtnOK->height() + 8, width(),
+                                   PanelTouchScr->height());
         PanelTouchScr->SetCaption("");
         PanelTouchScr->show();
         resize(width(), PanelTouchScr->y() + PanelTouchScr->height());
@@ -244,7 +259,8 @@ void TFormBookingEntry::fill_associates() {
     users.Open();
     users.SetIndexName("user");
     for (users.First(); !users.Eof(); users.Next())
-        cmbAssociate->AddItem(platform::format_c("%i - %-30.30s", static_cast<int>(users.FieldByName("user").AsInteger()),
+        cmbAssociate->AddItem(platform::format_c("%i - %-30.30s",
+                                                 static_cast<int>(users.FieldByName("user").AsInteger()),
                                                  users.FieldByName("name").AsString().c_str()));
     users.Close();
 }
@@ -259,7 +275,8 @@ void TFormBookingEntry::select_associate(int associate) {
     cmbAssociate->SetItemIndex(chosen);
 }
 
-void TFormBookingEntry::Fill(int edit_flag, TOrvantaTable& bookings, int associate, platform::TDateTime date) {
+void TFormBookingEntry::Fill(int edit_flag, TOrvantaTable& bookings, int associate,
+                             platform::TDateTime date) {
     edit_flag_ = edit_flag;
     bookings_ = &bookings;
     enter_to_ok_from_ = kTabDate;
@@ -301,7 +318,8 @@ platform::ui::ModalResult TFormBookingEntry::Execute(int edit_flag, TOrvantaTabl
 platform::TDateTime TFormBookingEntry::ChosenDateTime() const {
     const QDate d = dtpDate->date();
     const QTime t = dtpTime->time();
-    return platform::encode_date(d.year(), d.month(), d.day()) + platform::encode_time(t.hour(), t.minute(), 0);
+    return platform::encode_date(d.year(), d.month(), d.day()) +
+           platform::encode_time(t.hour(), t.minute(), 0);
 }
 
 bool TFormBookingEntry::CheckTimeConflict() {
@@ -343,7 +361,8 @@ bool TFormBookingEntry::CheckTimeConflict() {
 }
 
 bool TFormBookingEntry::read_numbers(double& hours, double& amount) {
-    const std::pair<platform::ui::Edit*, const char*> fields[] = {{edtHours, "Hours:"}, {edtAmount, "Amount:"}};
+    const std::pair<platform::ui::Edit*, const char*> fields[] = {{edtHours, "Hours:"},
+                                                                  {edtAmount, "Amount:"}};
     double* values[] = {&hours, &amount};
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string text = fields[i].first->Text();
@@ -351,7 +370,8 @@ bool TFormBookingEntry::read_numbers(double& hours, double& amount) {
             *values[i] = BookingNumber(text);
         } catch (const platform::Error& e) {
             context_.LogDiagnostic(std::string("booking save except ") + e.what());
-            context_.ui().error(kFormCaption, std::string(fields[i].second) + " '" + text + "' is not a number");
+            context_.ui().error(kFormCaption,
+                                std::string(fields[i].second) + " '" + text + "' is not a number");
             return false;
         }
     }
@@ -368,8 +388,9 @@ void TFormBookingEntry::write_row(double hours, double amount) {
         const QTime picked = dtpTime->time();
         t.FieldByName("associate").SetAsInteger(AssociateNumber(cmbAssociate->currentText().toStdString()));
         t.FieldByName("date").SetAsDateTime(ChosenDateTime());
-        t.FieldByName("time").SetAsString(edit_flag_ == 1 ? edtTime->Text()
-                                                           : platform::format_c("%02d%02d", picked.hour(), picked.minute()));
+        t.FieldByName("time").SetAsString(
+            edit_flag_ == 1 ? edtTime->Text()
+                            : platform::format_c("%02d%02d", picked.hour(), picked.minute()));
         t.FieldByName("hours").SetAsFloat(hours);
         t.FieldByName("desc").SetAsString(edtDesc->Text());
         t.FieldByName("amount").SetAsFloat(amount);
@@ -378,14 +399,16 @@ void TFormBookingEntry::write_row(double hours, double amount) {
         RegisterSettings& settings = context_.settings();
         t.FieldByName("store").SetAsInteger(settings.number(
             settings.store_block(), shared::storetag_field(shared::StoreTagField::store_num)));
-        t.FieldByName("terminal").SetAsInteger(settings.number(
-            settings.terminal_block(), shared::termtag_field(shared::TermTagField::terminal_num)));
+        t.FieldByName("terminal")
+            .SetAsInteger(settings.number(settings.terminal_block(),
+                                          shared::termtag_field(shared::TermTagField::terminal_num)));
         t.FieldByName("cashier").SetAsInteger(context_.Cashier);
         t.FieldByName("clerk").SetAsInteger(context_.Clerk);
         t.CheckBrowseMode();
     } catch (...) {
         // A row that could not be written is not left half made in edit or append state.
-        if (t.State() == platform::data::DataSetState::Edit || t.State() == platform::data::DataSetState::Insert)
+        if (t.State() == platform::data::DataSetState::Edit ||
+            t.State() == platform::data::DataSetState::Insert)
             t.Cancel();
         throw;
     }
@@ -424,7 +447,8 @@ bool TFormBookingEntry::OnAmtKeyPress(QWidget* control, int key) {
         if (w == this) break;
     }
     if (position < 0) return false;
-    QWidget* next = position == enter_to_ok_from_ ? bitbtnOK : tab_controls_[static_cast<std::size_t>(position + 1)];
+    QWidget* next =
+        position == enter_to_ok_from_ ? bitbtnOK : tab_controls_[static_cast<std::size_t>(position + 1)];
     if (!next->isHidden()) SetActiveControl(next);
     return true;
 }

@@ -47,8 +47,8 @@ struct BookingCustomer {
 // The customer look-up of "Search by Code": the search key ("CODE") and the start text; the
 // chosen customer, or nothing. register/app sets it (LookUpCustomerWithCheck is the
 // register's look-up dialog); while it is unset nothing is found.
-using BookingCustomerLookup =
-    std::function<std::optional<BookingCustomer>(RegisterContext&, std::string_view key, const std::string& start)>;
+using BookingCustomerLookup = std::function<std::optional<BookingCustomer>(
+    RegisterContext&, std::string_view key, const std::string& start)>;
 void SetBookingCustomerLookup(BookingCustomerLookup lookup);
 const BookingCustomerLookup& GetBookingCustomerLookup();
 

@@ -193,8 +193,7 @@ bool TCust_InfoForm::FindByCode(const std::string& code) {
     *record_ = std::move(probe);
     ShowRecord();
     const std::int32_t day = has_expiry_ ? expiry_day() : 0;
-    const bool expired =
-        day != 0 && CustomerExpiryDate(day) < platform::date_of(context_.clock().now());
+    const bool expired = day != 0 && CustomerExpiryDate(day) < platform::date_of(context_.clock().now());
     Beep(expired ? platform::native::BeepKind::Question : platform::native::BeepKind::Default);
     return true;
 }
@@ -247,7 +246,8 @@ void TCust_InfoForm::LoadPicture(const std::string& name) {
     const std::string file = name.find_first_of("\\:") == std::string::npos ? images_folder_ + name : name;
     QImage picture;
     try {
-        if (platform::fs::file_exists(file)) picture.load(QString::fromStdString(platform::fs::resolve(file)));
+        if (platform::fs::file_exists(file))
+            picture.load(QString::fromStdString(platform::fs::resolve(file)));
     } catch (const platform::Error&) {
         picture = QImage(); // a drive that is not mapped
     }
@@ -309,19 +309,21 @@ void TCust_InfoForm::Edit1KeyDown(int& key, platform::ui::ShiftState) {
     if (record_ == nullptr) return;
     BpLayer& layer = context_.layer();
     BpRecord next = layer.bp_alloc_record(handle_);
-    const int read = key == platform::ui::vk::Next ? layer.bp_next(handle_, next) : layer.bp_prev(handle_, next);
+    const int read =
+        key == platform::ui::vk::Next ? layer.bp_next(handle_, next) : layer.bp_prev(handle_, next);
     if (read != 1) return; // at either end the record shown stays
     *record_ = std::move(next);
     ShowRecord();
 }
 
 void TCust_InfoForm::SpeedButton0Click(int tag) {
-    platform::ui::dialog_keypad_key(PanelTouchScr, tag, context_.DialogKeypadLatches.of("TCust_InfoForm"), [this]() -> QWidget* {
-        QWidget* active = ActiveControl();
-        QWidget* target = qobject_cast<platform::ui::Edit*>(active) ? active : Edit1;
-        if (!target->hasFocus()) target->setFocus(Qt::OtherFocusReason);
-        return target;
-    });
+    platform::ui::dialog_keypad_key(
+        PanelTouchScr, tag, context_.DialogKeypadLatches.of("TCust_InfoForm"), [this]() -> QWidget* {
+            QWidget* active = ActiveControl();
+            QWidget* target = qobject_cast<platform::ui::Edit*>(active) ? active : Edit1;
+            if (!target->hasFocus()) target->setFocus(Qt::OtherFocusReason);
+            return target;
+        });
 }
 
 } // namespace reg

@@ -39,16 +39,17 @@ std::string note_field(int line) {
 // with the result.
 void connect_closing(platform::ui::Form& form, platform::ui::Button& button, std::function<void()> handler,
                      platform::ui::ModalResult result) {
-    QObject::connect(&button, &QAbstractButton::clicked, &form, [&form, handler = std::move(handler), result] {
-        try {
-            if (handler) handler();
-        } catch (const platform::FatalExitRequested&) {
-            throw;
-        } catch (const std::exception& e) {
-            platform::ui::report_error(e);
-        }
-        form.SetModalResult(result);
-    });
+    QObject::connect(&button, &QAbstractButton::clicked, &form,
+                     [&form, handler = std::move(handler), result] {
+                         try {
+                             if (handler) handler();
+                         } catch (const platform::FatalExitRequested&) {
+                             throw;
+                         } catch (const std::exception& e) {
+                             platform::ui::report_error(e);
+                         }
+                         form.SetModalResult(result);
+                     });
 }
 
 int screen_width() {
@@ -86,7 +87,8 @@ TFormNotes::TFormNotes(RegisterContext& context, QWidget* parent, const std::str
     for (std::size_t i = 0; i + 1 < DBEdits.size(); ++i)
         setTabOrder(DBEdits[i], DBEdits[i + 1]);
     setTabOrder(DBEdits.back(), btnSave);
-    connect_closing(*this, *btnSave, [this] { btnSaveClick(); }, platform::ui::ModalResult::OK);
+    connect_closing(
+        *this, *btnSave, [this] { btnSaveClick(); }, platform::ui::ModalResult::OK);
 }
 
 TFormNotes::~TFormNotes() = default;
@@ -95,8 +97,8 @@ void TFormNotes::LoadNotes() {
     platform::data::DataSet* data = NotesDataSet();
     for (int i = 0; i < kNoteLines; ++i) {
         const platform::data::Field* field = data ? data->FindField(note_field(i)) : nullptr;
-        DBEdits[static_cast<std::size_t>(i)]->SetText(field && data->Active() && !data->IsEmpty() ? field->AsString()
-                                                                                                  : std::string());
+        DBEdits[static_cast<std::size_t>(i)]->SetText(
+            field && data->Active() && !data->IsEmpty() ? field->AsString() : std::string());
     }
 }
 
@@ -143,7 +145,8 @@ TFormCustomerNotes::TFormCustomerNotes(RegisterContext& context, QWidget* parent
     btnPrint->setGeometry(300, btnSave->y(), 100, 30);
     setTabOrder(btnSave, btnClose);
     setTabOrder(btnClose, btnPrint);
-    connect_closing(*this, *btnPrint, [this] { btnPrintClick(); }, platform::ui::ModalResult::Cancel);
+    connect_closing(
+        *this, *btnPrint, [this] { btnPrintClick(); }, platform::ui::ModalResult::Cancel);
     // FormCreate.
     move(10, y());
     resize(std::max(screen_width() - 20, 0), height());
@@ -171,8 +174,8 @@ void TFormCustomerNotes::btnPrintClick() {
         const platform::data::Field* f = customers ? customers->FindField(field) : nullptr;
         return f ? f->AsString() : std::string();
     };
-    const std::string name =
-        platform::format_c("%s %s (%s)", text("firstname").c_str(), text("lastname").c_str(), text("code").c_str());
+    const std::string name = platform::format_c("%s %s (%s)", text("firstname").c_str(),
+                                                text("lastname").c_str(), text("code").c_str());
     print_text(context_, platform::format_c("%-40.40s", name.c_str()));
     line_end();
     line_end();

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <array>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/data/data_source.h"
 #include "platform/ui/form.h"

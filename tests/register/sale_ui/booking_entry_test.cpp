@@ -71,8 +71,9 @@ protected:
             t.FieldByName("desc").SetAsString("cut");
             t.FieldByName("amount").SetAsFloat(20);
         });
-        bookings.Refresh();
-        bookings.First();
+        bookings.Close(); // opened again to see the new row
+        bookings.Open();
+        bookings.SetIndexName("associate");
     }
     std::vector<booking_Row> rows() {
         platform::data::Table t(&fx.clock);
@@ -100,7 +101,7 @@ protected:
     }
     // A new booking's form for the associate on kDay at hh:mm with the hours text.
     std::unique_ptr<reg::TFormBookingEntry> new_booking(int associate, platform::TDateTime day, int hour,
-                                                         int minute, const std::string& hours) {
+                                                        int minute, const std::string& hours) {
         auto form = std::make_unique<reg::TFormBookingEntry>(context);
         form->Fill(0, bookings, associate, day);
         form->dtpTime->setTime(QTime(hour, minute));
@@ -131,15 +132,20 @@ TEST_F(booking_Test, AssociateListAndTheNumberOfAnEntry) {
     EXPECT_EQ(form.cmbAssociate->Items(2), "12 - Bob Brown                     ");
     EXPECT_EQ(form.Caption(), "Book Appointment");
 
-    const std::pair<const char*, int> numbers[] = {
-        {"", 0}, {"7 - Ann", 7}, {"12 - Bob", 12}, {"12345 - Five", 12345}, {"123456 - Six", 12345},
-        {"9876543", 98765}, {"x1 - Odd", 0}};
+    const std::pair<const char*, int> numbers[] = {{"", 0},
+                                                   {"7 - Ann", 7},
+                                                   {"12 - Bob", 12},
+                                                   {"12345 - Five", 12345},
+                                                   {"123456 - Six", 12345},
+                                                   {"9876543", 98765},
+                                                   {"x1 - Odd", 0}};
     for (const auto& [entry, number] : numbers)
         EXPECT_EQ(reg::AssociateNumber(entry), number) << entry;
 }
 
 TEST_F(booking_Test, HoursShowWithOneOrTwoDecimals) {
-    const std::pair<double, const char*> cases[] = {{2, "2.0"}, {1.5, "1.5"}, {0.25, "0.25"}, {0, "0.0"}, {10.75, "10.75"}};
+    const std::pair<double, const char*> cases[] = {
+        {2, "2.0"}, {1.5, "1.5"}, {0.25, "0.25"}, {0, "0.0"}, {10.75, "10.75"}};
     for (const auto& [hours, text] : cases)
         EXPECT_EQ(reg::BookingHoursText(hours), text) << hours;
 }
@@ -157,7 +163,8 @@ void PrintTo(const booking_ConflictCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class booking_ConflictTest : public booking_Test, public ::testing::WithParamInterface<booking_ConflictCase> {};
+class booking_ConflictTest : public booking_Test,
+                             public ::testing::WithParamInterface<booking_ConflictCase> {};
 
 // Against one booking of associate 7 on kDay at 10:00 for one hour.
 TEST_P(booking_ConflictTest, NewBookingIsCheckedAgainstTheAssociatesDay) {
@@ -349,8 +356,9 @@ TEST_F(booking_Test, SearchByCodeTakesTheLookedUpCustomer) {
     EXPECT_EQ(form.edtCustCode->Text(), "C100");
     EXPECT_EQ(form.edtCustName->Text(), "Wolfeschlegelsteinhausen, Hube");
 
-    reg::SetBookingCustomerLookup(
-        [](reg::RegisterContext&, std::string_view, const std::string&) { return std::optional<reg::BookingCustomer>(); });
+    reg::SetBookingCustomerLookup([](reg::RegisterContext&, std::string_view, const std::string&) {
+        return std::optional<reg::BookingCustomer>();
+    });
     form.btnSearchCustCodeClick();
     EXPECT_EQ(form.edtCustCode->Text(), "C100") << "nothing chosen: nothing changes";
 }
@@ -367,8 +375,8 @@ TEST_F(booking_Test, EnterMovesAlongTheInputControls) {
         QWidget* from;
         QWidget* to;
     };
-    const Case cases[] = {{form.cmbAssociate, form.dtpDate}, {form.dtpDate, form.bitbtnOK},
-                          {form.dtpTime, form.edtHours},     {form.edtHours, form.edtDesc},
+    const Case cases[] = {{form.cmbAssociate, form.dtpDate},  {form.dtpDate, form.bitbtnOK},
+                          {form.dtpTime, form.edtHours},      {form.edtHours, form.edtDesc},
                           {form.edtAmount, form.edtCustCode}, {form.edtCustName, form.bitbtnOK}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from->objectName().toStdString());
@@ -379,7 +387,7 @@ TEST_F(booking_Test, EnterMovesAlongTheInputControls) {
     }
     EXPECT_TRUE(rows().empty());
 
-    // An existing booking: the hidden time picker keeps the focus where it is.
+    // An existing booking: Enter on the date picker still jumps to OK.
     add_booking(7, kDay, "1000", 1);
     reg::TFormBookingEntry existing(context);
     existing.Fill(1, bookings, 0, 0.0);

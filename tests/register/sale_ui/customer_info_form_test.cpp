@@ -207,7 +207,8 @@ TEST_F(info_Test, PicturesAreScaledIntoTheBox) {
         f->LoadPicture(c.name);
         EXPECT_EQ(f->PanelBitMap->width(), c.width);
         EXPECT_EQ(f->PanelBitMap->height(), c.height);
-        EXPECT_EQ(f->Image_Product_Image->geometry(), QRect(0, 0, c.width, c.height)) << "the picture fills the box";
+        EXPECT_EQ(f->Image_Product_Image->geometry(), QRect(0, 0, c.width, c.height))
+            << "the picture fills the box";
         EXPECT_EQ(!f->PicturePath().empty(), c.shown);
         if (!c.shown) {
             EXPECT_EQ(f->Image_Product_Image->pixmap().size(), f->BlankPicture().size());
@@ -262,8 +263,11 @@ TEST_F(info_Test, PagingKeepsTheEndRecordsShown) {
     const struct {
         int key;
         const char* shown;
-    } steps[] = {{platform::ui::vk::Prior, "100"}, {platform::ui::vk::Next, "200"}, {platform::ui::vk::Next, "300"},
-                 {platform::ui::vk::Next, "300"},  {platform::ui::vk::Prior, "200"}};
+    } steps[] = {{platform::ui::vk::Prior, "100"},
+                 {platform::ui::vk::Next, "200"},
+                 {platform::ui::vk::Next, "300"},
+                 {platform::ui::vk::Next, "300"},
+                 {platform::ui::vk::Prior, "200"}};
     for (const auto& s : steps) {
         int key = s.key;
         f->Edit1KeyDown(key, platform::ui::shift::None);

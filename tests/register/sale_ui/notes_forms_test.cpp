@@ -32,8 +32,10 @@ class notes_Test : public testsupport::RegisterContextTest {
 protected:
     notes_Test() {
         sql("create table '" + fx.sharedData +
-            "/customer.dbf' (code varchar(16), firstname varchar(20), lastname varchar(25), notes1 varchar(60), "
-            "notes2 varchar(60), notes3 varchar(60), notes4 varchar(60), notes5 varchar(60), notes6 varchar(60))");
+            "/customer.dbf' (code varchar(16), firstname varchar(20), lastname varchar(25), notes1 "
+            "varchar(60), "
+            "notes2 varchar(60), notes3 varchar(60), notes4 varchar(60), notes5 varchar(60), notes6 "
+            "varchar(60))");
         sql("create index CODE on '" + fx.sharedData + "/customer.dbf' (code)");
         fx.add_row(fx.sharedData, "customer.dbf", [](platform::data::Table& t) {
             t.FieldByName("code").SetAsString("C7");
@@ -70,7 +72,8 @@ protected:
         std::vector<std::uint8_t> bytes(reg::kPrintersFileBytes, 0);
         const char* devices[] = {"other.prn", "receipt.prn"};
         for (std::size_t i = 0; i < 2; ++i) {
-            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i, reg::kPrinterRecordBytes);
+            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i,
+                                           reg::kPrinterRecordBytes);
             platform::write_text(record, reg::printer_field("device"), devices[i]);
             for (int code = 1; code < reg::kControlSequenceCount; ++code) {
                 const std::string text = "<" + std::to_string(code) + ">";
@@ -101,10 +104,12 @@ TEST_F(notes_Test, NotePrintsInLinesOfFortyUpToOneHundredTwenty) {
         note130 += static_cast<char>('a' + i % 26);
     EXPECT_TRUE(reg::NotePrintLines("").empty());
     EXPECT_EQ(reg::NotePrintLines("tea"), std::vector<std::string>{pad("tea")});
-    EXPECT_EQ(reg::NotePrintLines(note95),
-              (std::vector<std::string>{std::string(40, 'n'), std::string(40, 'n'), pad(std::string(15, 'n'))}));
-    EXPECT_EQ(reg::NotePrintLines(note130),
-              (std::vector<std::string>{note130.substr(0, 40), note130.substr(40, 40), note130.substr(80, 40)}));
+    EXPECT_EQ(
+        reg::NotePrintLines(note95),
+        (std::vector<std::string>{std::string(40, 'n'), std::string(40, 'n'), pad(std::string(15, 'n'))}));
+    EXPECT_EQ(
+        reg::NotePrintLines(note130),
+        (std::vector<std::string>{note130.substr(0, 40), note130.substr(40, 40), note130.substr(80, 40)}));
 }
 
 TEST_F(notes_Test, SaveWritesTheSixNotesAndCancelNothing) {
@@ -150,8 +155,8 @@ TEST_F(notes_Test, PrintPrintsTheTextsShownWithoutSavingThem) {
     EXPECT_EQ(form.GetModalResult(), ModalResult::Cancel);
 
     const std::string expected = pad("Ann Smith (C7)") + "<8><8>" + std::string(40, 'n') + "<8>" +
-                                 std::string(40, 'n') + "<8>" + pad(std::string(15, 'n')) + "<8>" + pad("fifth") +
-                                 "<8>" + "<8><8>" + "<15>";
+                                 std::string(40, 'n') + "<8>" + pad(std::string(15, 'n')) + "<8>" +
+                                 pad("fifth") + "<8>" + "<8><8>" + "<15>";
     EXPECT_EQ(printed("receipt.prn"), expected);
     EXPECT_EQ(stored_notes(), (std::vector<std::string>{"likes tea", "", "pays cash", "", "", ""}))
         << "printing saves nothing";
