@@ -66,8 +66,8 @@ std::string BookingHoursText(double hours);
 // anything else raises platform::Error ("'abc' is not a valid floating point value").
 double BookingNumber(const std::string& text);
 
+// The dialog declares no signals or slots of its own, so it needs no meta-object of its own.
 class TFormBookingEntry : public platform::ui::Form {
-    Q_OBJECT
 public:
     // FormCreate: the associate list from user.dbf, the main form's look, the keypad.
     explicit TFormBookingEntry(RegisterContext& context, QWidget* parent = nullptr);

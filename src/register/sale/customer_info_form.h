@@ -42,8 +42,8 @@ platform::TDateTime CustomerExpiryDate(std::int32_t day);
 // after `text`. False when the text holds neither sentinel (";" or "%").
 bool CustomerCodeOfTrack(const std::string& text, std::string& code, std::string& kept);
 
+// The dialog declares no signals or slots of its own, so it needs no meta-object of its own.
 class TCust_InfoForm : public platform::ui::Form {
-    Q_OBJECT
 public:
     // FormCreate: caption, search box, code and name cleared; the images folder and the blank
     // picture.

@@ -78,7 +78,6 @@ TFormNotes::TFormNotes(RegisterContext& context, QWidget* parent, const std::str
         NoteLabels[static_cast<std::size_t>(i)] = caption;
         auto* edit = new platform::ui::Edit(this, "DBEdit" + std::to_string(i + 1));
         edit->setGeometry(80, top, 480, 24);
-        edit->setMaxLength(60);
         DBEdits[static_cast<std::size_t>(i)] = edit;
     }
     btnSave = new platform::ui::Button(this, "btnSave", "Save");

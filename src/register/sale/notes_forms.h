@@ -38,8 +38,8 @@ inline constexpr std::size_t kNotePrintChars = 120;
 std::vector<std::string> NotePrintLines(const std::string& note);
 
 // What the two dialogs share: six captioned edit boxes and Save.
+// The dialog declares no signals or slots of its own, so it needs no meta-object of its own.
 class TFormNotes : public platform::ui::Form {
-    Q_OBJECT
 public:
     ~TFormNotes() override;
 
@@ -61,7 +61,6 @@ protected:
 };
 
 class TFormCustomerNotes : public TFormNotes {
-    Q_OBJECT
 public:
     // FormCreate: left edge 10, as wide as the screen less 20.
     explicit TFormCustomerNotes(RegisterContext& context, QWidget* parent = nullptr);
@@ -84,7 +83,6 @@ protected:
 };
 
 class TFormPluNotes : public TFormNotes {
-    Q_OBJECT
 public:
     // FormCreate: left edge 10, as wide as the main form less 20.
     explicit TFormPluNotes(RegisterContext& context, QWidget* parent = nullptr);

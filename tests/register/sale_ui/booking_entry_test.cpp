@@ -195,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                       booking_ConflictCase{"EmptyHoursAtItsEnd", 7, 0, 11, 0, "", false},
                       booking_ConflictCase{"OtherAssociate", 12, 0, 10, 0, "1", true},
                       booking_ConflictCase{"OtherDay", 7, 1, 10, 0, "1", true},
-                      booking_ConflictCase{"TwentyMinutesRoundToCents", 7, 0, 9, 20, "0.67", true}),
+                      booking_ConflictCase{"TwentyMinutesEndingAtIt", 7, 0, 9, 20, "0.67", false},
+                      booking_ConflictCase{"TwentyMinutesEndingBeforeIt", 7, 0, 9, 20, "0.66", true}),
     [](const ::testing::TestParamInfo<booking_ConflictCase>& info) { return std::string(info.param.name); });
 
 TEST_F(booking_Test, NewBookingWritesEveryColumn) {
