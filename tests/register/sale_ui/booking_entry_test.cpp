@@ -2,6 +2,7 @@
 // directory: the associate list, the time-conflict check of new bookings, saving new and
 // existing bookings, bad numbers, cancelling an appointment, the customer look-up hook and
 // Enter moving along the controls.
+#include <QAbstractButton>
 #include <QDateEdit>
 #include <QDialog>
 #include <QTimeEdit>
@@ -18,6 +19,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
+#include "register/core/touch_ini.h"
+#include "register/core/touch_layout.h"
 #include "register/sale/booking_entry.h"
 #include "register/tables/table_classes.h"
 #include "register_fixture.h"
@@ -141,6 +144,31 @@ TEST_F(booking_Test, AssociateListAndTheNumberOfAnEntry) {
                                                    {"x1 - Odd", 0}};
     for (const auto& [entry, number] : numbers)
         EXPECT_EQ(reg::AssociateNumber(entry), number) << entry;
+}
+
+TEST_F(booking_Test, FormStandsBesideTheMainFormWithItsKeypad) {
+    fx.form.SetFormRect({100, 50, 800, 600});
+    {
+        reg::TFormBookingEntry plain(context);
+        EXPECT_EQ(plain.pos(), QPoint(110, 60));
+        EXPECT_EQ(plain.width(), 780);
+        EXPECT_TRUE(plain.PanelTouchScr->isHidden()) << "no keys in the touch layout";
+    }
+    testsupport::write_text_file(fx.term + "/touch.ini",
+                                 "[BOOK_APPOINTMENT]\nKEYCOUNT=2\nKEY01=0,0,4,Four\nKEY02=1,0,1,One\n");
+    reg::FreeTouchIniCache(context);
+    reg::SetTouchCellWidth(context, 50);
+    reg::SetTouchCellHeight(context, 40);
+    reg::TFormBookingEntry form(context);
+    form.Fill(0, bookings, 7, kDay);
+    EXPECT_FALSE(form.PanelTouchScr->isHidden());
+    EXPECT_EQ(form.PanelTouchScr->width(), form.width());
+    EXPECT_EQ(form.PanelTouchScr->Caption(), "");
+    form.show();
+    platform::ui::set_focus(*form.edtHours);
+    for (QAbstractButton* key : form.PanelTouchScr->findChildren<QAbstractButton*>())
+        key->click();
+    EXPECT_EQ(form.edtHours->Text(), "41");
 }
 
 TEST_F(booking_Test, HoursShowWithOneOrTwoDecimals) {
