@@ -14,13 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
+#include "register/core/file_bindings.h"
+#include "register/core/main_form_tables.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
+#include "register/customers/customer_check.h"
+#include "register/data/record_view.h"
 #include "register/sale/booking_entry.h"
 #include "register/tables/table_classes.h"
 #include "register_fixture.h"
@@ -390,6 +395,50 @@ TEST_F(booking_Test, SearchByCodeTakesTheLookedUpCustomer) {
     });
     form.btnSearchCustCodeClick();
     EXPECT_EQ(form.edtCustCode->Text(), "C100") << "nothing chosen: nothing changes";
+}
+
+TEST_F(booking_Test, RegistersLookUpAnswersTheAcceptedCustomer) {
+    platform::data::Query q(&fx.clock);
+    q.SQL().Add("create table '" + fx.sharedData +
+                "/customer.dbf' (code varchar(16), lastname varchar(25), firstname varchar(20))");
+    q.ExecSQL();
+    platform::data::Query index(&fx.clock);
+    index.SQL().Add("create index CODE on '" + fx.sharedData + "/customer.dbf' (code)");
+    index.ExecSQL();
+    fx.add_row(fx.sharedData, "customer.dbf", [](platform::data::Table& t) {
+        t.FieldByName("code").SetAsString("C100");
+        t.FieldByName("lastname").SetAsString("Young");
+        t.FieldByName("firstname").SetAsString("Kim");
+    });
+    EXPECT_FALSE(reg::LookUpCustomerWithCheck(context, "CODE", "")) << "no customer file open";
+
+    fx.make_table("CUSTOMER");
+    reg::RecordHandle& file = context.Handles.customer;
+    file.handle = fx.layer.bp_open("CUSTOMER");
+    ASSERT_GE(file.handle, 0);
+    file.buffer = fx.layer.bp_alloc_record(file.handle);
+    reg::BindCustomerFields(context);
+    reg::BpRecord rec = fx.layer.bp_alloc_record(file.handle);
+    reg::RecordView v = fx.layer.view(file.handle, rec);
+    v.set_text("CODE", "C100");
+    v.set_text("LASTNAME", "Young");
+    v.set_text("FIRSTNAME", "Kim");
+    ASSERT_EQ(fx.layer.bp_append(file.handle, rec), 1);
+
+    fx.ui.expect_dialog([](QDialog&) { return ModalResult::Cancel; });
+    EXPECT_FALSE(reg::LookUpCustomerWithCheck(context, "CODE", "C1"));
+    fx.ui.expect_dialog([](QDialog& d) {
+        auto& f = dynamic_cast<reg::TJ_cuschkForm&>(d);
+        f.BitBtn1Click(f.BitBtn1);
+        return f.GetModalResult();
+    });
+    const std::optional<reg::BookingCustomer> chosen = reg::LookUpCustomerWithCheck(context, "CODE", "");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->code, "C100");
+    EXPECT_EQ(chosen->displayName, "Young, Kim");
+    context.SaleTables.reset();
+    fx.layer.bp_close(file.handle);
+    file.handle = -1;
 }
 
 TEST_F(booking_Test, EnterMovesAlongTheInputControls) {
