@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>

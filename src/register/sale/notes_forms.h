@@ -33,7 +33,7 @@ inline constexpr int kNoteLines = 6;
 inline constexpr std::size_t kNotePrintColumns = 40;
 inline constexpr std::size_t kNotePrintChars = 120;
 
-// The printed lines of one note: up to three pieces of 40 characters, each "%-40.40s"; none
+// The printed lines of one note: its first 120 characters in lines of 40, each "%-40.40s"; none
 // for an empty note.
 std::vector<std::string> NotePrintLines(const std::string& note);
 
