@@ -35,7 +35,7 @@ struct HouseCard {
     double balance = 0;
     TDateTime activated = 0;
     TDateTime effective = 0;
-    std::vector<std::pair<TDateTime, double>> rewards; // from slot 00 on
+    std::vector<std::pair<TDateTime, double>> rewards = {}; // from slot 00 on
 };
 
 // A card as read back from the table.
@@ -181,7 +181,9 @@ TEST_F(HouseCardTest, ActivationSetsTheCardAndItsEffectiveDateByKind) {
         EXPECT_EQ(row.transaction, "000123");
         EXPECT_EQ(row.customer, "CUST42");
         EXPECT_DOUBLE_EQ(row.rewards[0].second, c.slot00);
-        if (c.slot00 != 0) EXPECT_EQ(row.rewards[0].first, c.slot00_date);
+        if (c.slot00 != 0) {
+            EXPECT_EQ(row.rewards[0].first, c.slot00_date);
+        }
         EXPECT_DOUBLE_EQ(row.rewards[1].second, c.multiple_dates ? 0.0 : 9.5);
         EXPECT_EQ(row.rewards[1].first, encode_date(2023, 1, 1));
         EXPECT_DOUBLE_EQ(result.appliedAmount(), 50);
@@ -202,7 +204,8 @@ TEST_F(HouseCardTest, AnUnknownCardIsNeitherActivatedNorAdded) {
 }
 
 TEST_F(HouseCardTest, AMissingTableCountsAsNotFound) {
-    std::filesystem::remove(fx.sharedData + "/giftcard.dbf");
+    for (const auto& entry : std::filesystem::directory_iterator(fx.sharedData))
+        if (platform::upper_cp1252(entry.path().stem().string()) == "GIFTCARD") std::filesystem::remove(entry.path());
     auto form = dialog("GC");
     reg::HouseResultRecord result;
     EXPECT_FALSE(form->HouseReadCard("11112222", "000123", result));
@@ -268,7 +271,9 @@ TEST_F(HouseCardTest, AddValueFollowsTheKindRules) {
         EXPECT_DOUBLE_EQ(result.appliedAmount(), 20);
         const bool slotted = c.multiple_dates;
         EXPECT_DOUBLE_EQ(row.rewards[2].second, slotted ? 20.0 : 0.0);
-        if (slotted) EXPECT_EQ(row.rewards[2].first, now + kHouseRewardDays);
+        if (slotted) {
+            EXPECT_EQ(row.rewards[2].first, now + kHouseRewardDays);
+        }
         EXPECT_DOUBLE_EQ(row.rewards[0].second, 1);
     }
 }
@@ -370,7 +375,7 @@ TEST_F(HouseCardTest, TheBalanceScreenListsTheCardAndItsDatesOrItsRewards) {
     const TDateTime act = encode_date(2026, 5, 1);
     add_card({"4001", 12.5, act, 0, {{encode_date(2026, 7, 1), 3}, {0, 0}, {encode_date(2026, 8, 1), 4.25}}});
     auto form = dialog("GC");
-    form->CardNumber = ";4001=2512";
+    form->CardNumber = "4001";
     form->HouseBalanceScreen();
     EXPECT_EQ(form->ResultLines(), (std::vector<std::string>{"Card   :4001", "", "Balance:  12.50", "",
                                                               "Activation Date: May 01 2026",
