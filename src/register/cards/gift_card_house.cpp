@@ -77,7 +77,8 @@ int days_become_effective(const RegisterContext& context) {
     return static_cast<int>(GiftStoreSetting(context, shared::StoreTagField::GC_days_become_effective));
 }
 int days_reward_become_effective(const RegisterContext& context) {
-    return static_cast<int>(GiftStoreSetting(context, shared::StoreTagField::GC_days_reward_become_effective));
+    return static_cast<int>(
+        GiftStoreSetting(context, shared::StoreTagField::GC_days_reward_become_effective));
 }
 
 // The pending rewards of the current record.
@@ -104,7 +105,8 @@ void add_coded_text_line(RegisterContext& context, std::string_view code, std::s
     context.CurrentLine.clear();
     const shared::SaleFields work = context.CurrentLine.fields();
     work.set_integer("type", kTextLineKind);
-    work.set_text("desc", description.substr(0, std::min<std::size_t>(description.size(), kDescriptionChars)));
+    work.set_text("desc",
+                  description.substr(0, std::min<std::size_t>(description.size(), kDescriptionChars)));
     work.set_text("code", code);
     work.set_text("dept", "");
     work.set_real("qty", 0.0);
@@ -119,7 +121,8 @@ std::string TForm3::FormatCardDate(TDateTime date) {
     return platform::format_date_time("mmm dd yyyy", date);
 }
 
-bool HousePendingRewards(RegisterContext& context, const std::string& card, std::vector<HouseReward>& rewards) {
+bool HousePendingRewards(RegisterContext& context, const std::string& card,
+                         std::vector<HouseReward>& rewards) {
     TTableGiftCard& table = gift_card_table(context);
     if (!find_card(table, card)) return false;
     rewards = pending_rewards(table);
@@ -187,7 +190,8 @@ bool TForm3::HouseActivate(const std::string& card, const std::string& reference
             effective.SetAsDateTime(now);
             table.FieldByName("EFF_DATE00").SetAsDateTime(now + days_reward_become_effective(context_));
             table.FieldByName("EFF_AMT00").SetAsFloat(amount);
-            for (int slot = 1; slot < kRewardSlots; ++slot) table.FieldByName(slot_name("EFF_AMT", slot)).SetAsFloat(0);
+            for (int slot = 1; slot < kRewardSlots; ++slot)
+                table.FieldByName(slot_name("EFF_AMT", slot)).SetAsFloat(0);
         } else if (CardKind == "GR") {
             effective.SetAsDateTime(now + days_reward_become_effective(context_));
         } else {
@@ -284,7 +288,8 @@ bool TForm3::HouseRedeem(const std::string& card, const std::string&, double amo
         }
         if (today(context_) < effective && CardKind != "GR" && CardKind != "GXX") {
             cancel_edit(table);
-            HouseResult.setMessage("Effective Date is " + platform::format_date_time("mmm dd yyyy", effective));
+            HouseResult.setMessage("Effective Date is " +
+                                   platform::format_date_time("mmm dd yyyy", effective));
             return false;
         }
         const double previous = number(table, "balance");

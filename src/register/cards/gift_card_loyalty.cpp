@@ -119,11 +119,11 @@ int RedeemLoyaltyPoints(RegisterContext& context, const std::string& card, const
         if (dialog.LoyaltySubtractRequest(card, invoice, points)) {
             result = 1;
             const MercuryLoyaltyResponse& answer = dialog.LoyaltyResult;
-            for (const std::string& line : {std::string(), std::string("Redeem Points"), MaskMercuryCard(card),
-                                            "Points   : " + whole(points),
-                                            "Balance  : " + whole(answer.totalPointsBalance()),
-                                            "Host     : " + answer.textResponse(), "RefNo    : " + answer.refNo(),
-                                            "AuthCode : " + answer.authCode(), std::string()})
+            for (const std::string& line :
+                 {std::string(), std::string("Redeem Points"), MaskMercuryCard(card),
+                  "Points   : " + whole(points), "Balance  : " + whole(answer.totalPointsBalance()),
+                  "Host     : " + answer.textResponse(), "RefNo    : " + answer.refNo(),
+                  "AuthCode : " + answer.authCode(), std::string()})
                 AddTextLine(context, line);
         } else {
             // The clerk reads the refusal and closes the dialog.

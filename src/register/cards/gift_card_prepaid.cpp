@@ -33,15 +33,17 @@ void prepaid_request(RegisterContext& context, PrepaidRequest request, const std
                      const std::string& reference, double amount, MercuryPrepaidResponse& record) {
     const auto form = std::make_unique<TDSIClientXForm>(context, context.data().working_directory());
     form->ServerIPConfig(form->Settings.PrepaidHosts, 0);
-    const XMLSnippet reply = ((*form).*request)(card, std::string(), amount, reference, operator_text(context));
+    const XMLSnippet reply =
+        ((*form).*request)(card, std::string(), amount, reference, operator_text(context));
     ReadPrepaidResponse(*form, reply, record);
 }
 
 } // namespace
 
-void TForm3::PrepaidBalance(const std::string& card, const std::string& reference, MercuryPrepaidResponse& result) {
-    prepaid_request(context_, &TDSIClientXForm::PrePaidBalance, card, reference.empty() ? "0" : reference, 0.0,
-                    result);
+void TForm3::PrepaidBalance(const std::string& card, const std::string& reference,
+                            MercuryPrepaidResponse& result) {
+    prepaid_request(context_, &TDSIClientXForm::PrePaidBalance, card, reference.empty() ? "0" : reference,
+                    0.0, result);
 }
 
 bool TForm3::PrepaidIssue(const std::string& card, const std::string& reference, double amount) {

@@ -24,7 +24,8 @@ void store_common(const TDSIClientXForm& form, const DSIClientX::XMLSnippet& res
 
 bool CmdStatusApproved(std::string_view cmd_status) {
     std::string lower(cmd_status);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower.find("approved") != std::string::npos;
 }
 

@@ -15,13 +15,15 @@ using platform::FieldKind;
     {"return_code", 0, 80, FieldKind::Text}, {"account_number", 80, 80, FieldKind::Text},                    \
         {"balance", 160, 8, FieldKind::Double}, {"invoice_number", 256, 88, FieldKind::Text},                \
         {"cmd_status", 344, 80, FieldKind::Text}, {"text_response", 424, 80, FieldKind::Text},               \
-        {"authorized", 504, 8, FieldKind::Double}, {"ref_no", 512, 80, FieldKind::Text},                     \
-        {"auth_code", 592, 81, FieldKind::Text}
+        {"authorized", 504, 8, FieldKind::Double}, {"ref_no", 512, 80, FieldKind::Text}, {                   \
+        "auth_code", 592, 81, FieldKind::Text                                                                \
+    }
 
 // A text field written whole: the text, its zero byte and zeros to the field's end, so that
 // nothing of an earlier, longer text stays behind it.
 template <std::size_t Size>
-void write_whole_text(std::array<std::uint8_t, Size>& bytes, const platform::BinaryField& f, std::string_view value) {
+void write_whole_text(std::array<std::uint8_t, Size>& bytes, const platform::BinaryField& f,
+                      std::string_view value) {
     std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.width, std::uint8_t{0});
     platform::write_text(bytes, f, value);
 }
@@ -107,12 +109,24 @@ const platform::BinaryField& house(std::string_view name) {
 }
 } // namespace
 
-bool HouseResultRecord::success() const { return platform::read_int(bytes_, house("success")) != 0; }
-double HouseResultRecord::previousBalance() const { return platform::read_real(bytes_, house("previous_balance")); }
-double HouseResultRecord::balance() const { return platform::read_real(bytes_, house("balance")); }
-double HouseResultRecord::appliedAmount() const { return platform::read_real(bytes_, house("applied")); }
-double HouseResultRecord::redeemedAmount() const { return platform::read_real(bytes_, house("redeemed")); }
-std::string HouseResultRecord::message() const { return platform::read_text(bytes_, house("message")); }
+bool HouseResultRecord::success() const {
+    return platform::read_int(bytes_, house("success")) != 0;
+}
+double HouseResultRecord::previousBalance() const {
+    return platform::read_real(bytes_, house("previous_balance"));
+}
+double HouseResultRecord::balance() const {
+    return platform::read_real(bytes_, house("balance"));
+}
+double HouseResultRecord::appliedAmount() const {
+    return platform::read_real(bytes_, house("applied"));
+}
+double HouseResultRecord::redeemedAmount() const {
+    return platform::read_real(bytes_, house("redeemed"));
+}
+std::string HouseResultRecord::message() const {
+    return platform::read_text(bytes_, house("message"));
+}
 platform::TDateTime HouseResultRecord::activationDate() const {
     return platform::read_real(bytes_, house("activation_date"));
 }
@@ -120,12 +134,24 @@ platform::TDateTime HouseResultRecord::effectiveDate() const {
     return platform::read_real(bytes_, house("effective_date"));
 }
 
-void HouseResultRecord::setSuccess(bool value) { platform::write_int(bytes_, house("success"), value ? 1 : 0); }
-void HouseResultRecord::setPreviousBalance(double v) { platform::write_real(bytes_, house("previous_balance"), v); }
-void HouseResultRecord::setBalance(double v) { platform::write_real(bytes_, house("balance"), v); }
-void HouseResultRecord::setAppliedAmount(double v) { platform::write_real(bytes_, house("applied"), v); }
-void HouseResultRecord::setRedeemedAmount(double v) { platform::write_real(bytes_, house("redeemed"), v); }
-void HouseResultRecord::setMessage(std::string_view text) { write_whole_text(bytes_, house("message"), text); }
+void HouseResultRecord::setSuccess(bool value) {
+    platform::write_int(bytes_, house("success"), value ? 1 : 0);
+}
+void HouseResultRecord::setPreviousBalance(double v) {
+    platform::write_real(bytes_, house("previous_balance"), v);
+}
+void HouseResultRecord::setBalance(double v) {
+    platform::write_real(bytes_, house("balance"), v);
+}
+void HouseResultRecord::setAppliedAmount(double v) {
+    platform::write_real(bytes_, house("applied"), v);
+}
+void HouseResultRecord::setRedeemedAmount(double v) {
+    platform::write_real(bytes_, house("redeemed"), v);
+}
+void HouseResultRecord::setMessage(std::string_view text) {
+    write_whole_text(bytes_, house("message"), text);
+}
 void HouseResultRecord::setActivationDate(platform::TDateTime d) {
     platform::write_real(bytes_, house("activation_date"), d);
 }

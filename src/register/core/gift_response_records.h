@@ -47,8 +47,7 @@ const platform::BinaryLayout& mercury_loyalty_response_layout();
 const platform::BinaryLayout& house_result_layout();
 
 // The fields both Mercury records share, over an image of either size and layout.
-template <std::size_t Size, const platform::BinaryLayout& (*Layout)()>
-class MercuryResponseImage {
+template <std::size_t Size, const platform::BinaryLayout& (*Layout)()> class MercuryResponseImage {
 public:
     std::array<std::uint8_t, Size>& bytes() { return bytes_; }
     const std::array<std::uint8_t, Size>& bytes() const { return bytes_; }

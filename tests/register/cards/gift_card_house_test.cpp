@@ -22,8 +22,8 @@
 
 namespace {
 
-using platform::TDateTime;
 using platform::encode_date;
+using platform::TDateTime;
 using platform::ui::ModalResult;
 
 constexpr int kHouseRewardDays = 14;
@@ -81,7 +81,8 @@ protected:
             if (card.effective != 0) t.FieldByName("date_eff").SetAsDateTime(card.effective);
             for (std::size_t i = 0; i < card.rewards.size(); ++i) {
                 if (card.rewards[i].first != 0)
-                    t.FieldByName(house_slot("EFF_DATE", static_cast<int>(i))).SetAsDateTime(card.rewards[i].first);
+                    t.FieldByName(house_slot("EFF_DATE", static_cast<int>(i)))
+                        .SetAsDateTime(card.rewards[i].first);
                 t.FieldByName(house_slot("EFF_AMT", static_cast<int>(i))).SetAsFloat(card.rewards[i].second);
             }
         });
@@ -112,7 +113,8 @@ protected:
         row.transaction = platform::trim(t.FieldByName("trans_act").AsString());
         row.customer = platform::trim(t.FieldByName("cust_act").AsString());
         for (int slot = 0; slot < 20; ++slot)
-            row.rewards.emplace_back(date(house_slot("EFF_DATE", slot)), t.FieldByName(house_slot("EFF_AMT", slot)).AsFloat());
+            row.rewards.emplace_back(date(house_slot("EFF_DATE", slot)),
+                                     t.FieldByName(house_slot("EFF_AMT", slot)).AsFloat());
         t.Close();
         return row;
     }
@@ -123,7 +125,8 @@ protected:
         t.SetTableName("giftcard.dbf");
         t.Open();
         int count = 0;
-        for (t.First(); !t.Eof(); t.Next()) ++count;
+        for (t.First(); !t.Eof(); t.Next())
+            ++count;
         t.Close();
         return count;
     }
@@ -205,7 +208,8 @@ TEST_F(HouseCardTest, AnUnknownCardIsNeitherActivatedNorAdded) {
 
 TEST_F(HouseCardTest, AMissingTableCountsAsNotFound) {
     for (const auto& entry : std::filesystem::directory_iterator(fx.sharedData))
-        if (platform::upper_cp1252(entry.path().stem().string()) == "GIFTCARD") std::filesystem::remove(entry.path());
+        if (platform::upper_cp1252(entry.path().stem().string()) == "GIFTCARD")
+            std::filesystem::remove(entry.path());
     auto form = dialog("GC");
     reg::HouseResultRecord result;
     EXPECT_FALSE(form->HouseReadCard("11112222", "000123", result));
@@ -247,13 +251,10 @@ TEST_F(HouseCardTest, AddValueFollowsTheKindRules) {
         TDateTime effective;
     };
     const Case cases[] = {
-        {"GIM", false, later, 30, now},
-        {"GIM", false, earlier, 30, earlier},
-        {"GXX", false, later, 30, later},
-        {"GR", false, earlier, 30, now + kHouseRewardDays},
-        {"GR", false, later, 30, later},
-        {"GR", true, later, 10, later}, // into the first free slot
-        {"GC", false, later, 30, later},  // another kind leaves the effective date
+        {"GIM", false, later, 30, now},   {"GIM", false, earlier, 30, earlier},
+        {"GXX", false, later, 30, later}, {"GR", false, earlier, 30, now + kHouseRewardDays},
+        {"GR", false, later, 30, later},  {"GR", true, later, 10, later}, // into the first free slot
+        {"GC", false, later, 30, later}, // another kind leaves the effective date
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -282,7 +283,8 @@ TEST_F(HouseCardTest, ARewardOnAFullCardGoesIntoTheLastSlotWithTheNewDate) {
     context.Options.RewardsMultipleEffectiveDates = true;
     const TDateTime old = today() - 100;
     HouseCard card{"5555", 10, old, old};
-    for (int slot = 0; slot < 20; ++slot) card.rewards.emplace_back(old + slot, slot == 19 ? 1.25 : 5.0);
+    for (int slot = 0; slot < 20; ++slot)
+        card.rewards.emplace_back(old + slot, slot == 19 ? 1.25 : 5.0);
     add_card(card);
     reg::HouseResultRecord result;
     ASSERT_TRUE(dialog("GR")->HouseAddValue("5555", "000123", 2.333, result));
@@ -377,22 +379,23 @@ TEST_F(HouseCardTest, TheBalanceScreenListsTheCardAndItsDatesOrItsRewards) {
     auto form = dialog("GC");
     form->CardNumber = "4001";
     form->HouseBalanceScreen();
-    EXPECT_EQ(form->ResultLines(), (std::vector<std::string>{"Card   :4001", "", "Balance:  12.50", "",
-                                                              "Activation Date: May 01 2026",
-                                                              "Effective  Date: n/a"}));
+    EXPECT_EQ(form->ResultLines(),
+              (std::vector<std::string>{"Card   :4001", "", "Balance:  12.50", "",
+                                        "Activation Date: May 01 2026", "Effective  Date: n/a"}));
     EXPECT_TRUE(form->BitBtn1->isVisibleTo(form.get()));
     EXPECT_EQ(form->StatusText(), "");
 
     context.Options.RewardsMultipleEffectiveDates = true;
     form->HouseBalanceScreen();
     EXPECT_EQ(form->ResultLines(),
-              (std::vector<std::string>{"Card   :4001", "", "Balance:  12.50", "", "Pending Rewards :",
-                                        "Jul 01 2026     : 3.00", "Aug 01 2026     : 4.25",
-                                        "Total Pending   : 7.25", "Total Rewards   : 19.75"}));
+              (std::vector<std::string>{
+                  "Card   :4001", "", "Balance:  12.50", "", "Pending Rewards :", "Jul 01 2026     : 3.00",
+                  "Aug 01 2026     : 4.25", "Total Pending   : 7.25", "Total Rewards   : 19.75"}));
 
     form->CardNumber = "4009";
     form->HouseBalanceScreen();
-    EXPECT_EQ(form->ResultLines(), (std::vector<std::string>{"Card   :4009", "", "Gift Card Number Not Found"}));
+    EXPECT_EQ(form->ResultLines(),
+              (std::vector<std::string>{"Card   :4009", "", "Gift Card Number Not Found"}));
     form->CardNumber.clear();
     form->HouseBalanceScreen();
     EXPECT_EQ(form->ResultLines(), (std::vector<std::string>{"Invalid Card #"}));
@@ -401,7 +404,11 @@ TEST_F(HouseCardTest, TheBalanceScreenListsTheCardAndItsDatesOrItsRewards) {
 TEST_F(HouseCardTest, InfoOnReceiptAddsTheCardBalanceAndPendingRewards) {
     ASSERT_TRUE(reg::BindGiftHost(context));
     const TDateTime act = encode_date(2026, 5, 1);
-    add_card({"1234567890123456", 12.5, act, act, {{encode_date(2026, 7, 1), 3}, {0, 0}, {encode_date(2026, 8, 1), 4.25}}});
+    add_card({"1234567890123456",
+              12.5,
+              act,
+              act,
+              {{encode_date(2026, 7, 1), 3}, {0, 0}, {encode_date(2026, 8, 1), 4.25}}});
     add_card({"2234567890123456", 8, act, act});
     struct Case {
         const char* card;
@@ -409,11 +416,13 @@ TEST_F(HouseCardTest, InfoOnReceiptAddsTheCardBalanceAndPendingRewards) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"1234567890123456", true,
+        {"1234567890123456",
+         true,
          {"Gift Card: 123456******3456", "Balance  : 12.50", "Pending Rewards : ", "Jul 01 2026     : 3.00",
           "Aug 01 2026     : 4.25", "Total Pending   : 7.25", "Total Rewards   : 19.75"}},
         {"2234567890123456", true, {"Gift Card: 223456******3456", "Balance  : 8.00"}},
-        {"2234567890123456", false,
+        {"2234567890123456",
+         false,
          {"Gift Card: 223456******3456", "Balance  : 8.00", "Activation Date : May 01 2026",
           "Effective  Date : May 01 2026"}},
         {"9234567890123456", false, {"Gift Card: 923456******3456", "Gift Card Number Not Found"}},
@@ -445,8 +454,9 @@ TEST_F(HouseCardTest, PendingRewardLinesCarryTheirCodeAndTheTotal) {
     EXPECT_EQ(context.Transaction->line_count(), 0);
     form->AddPendingRewardLines("3001");
     std::vector<std::string> codes;
-    EXPECT_EQ(sale_texts(&codes), (std::vector<std::string>{"Pending Rewards :", "Jul 01 2026     : 3.00",
-                                                            "Aug 01 2026     : 4.25", "Total Rewards   : 17.25"}));
+    EXPECT_EQ(sale_texts(&codes),
+              (std::vector<std::string>{"Pending Rewards :", "Jul 01 2026     : 3.00",
+                                        "Aug 01 2026     : 4.25", "Total Rewards   : 17.25"}));
     EXPECT_EQ(codes, std::vector<std::string>(4, "GCC"));
 }
 

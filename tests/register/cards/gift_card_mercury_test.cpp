@@ -45,7 +45,8 @@ class MercuryCardsTest : public gifttest::GiftHostTest {
 protected:
     void SetUp() override {
         GiftHostTest::SetUp();
-        testsupport::write_text_file(fx.term + "/Terminal.xml", dsi_terminal_xml(" active=\"true\"", kDsiFullSettings));
+        testsupport::write_text_file(fx.term + "/Terminal.xml",
+                                     dsi_terminal_xml(" active=\"true\"", kDsiFullSettings));
         host(3);
         ASSERT_EQ(reg::AllocateTransactionBuffer(context), 0);
         context.Transaction->new_transaction();
@@ -63,7 +64,8 @@ protected:
     // The text of Transaction/<path> of a request.
     static std::string sent(const XMLSnippet& request, std::initializer_list<const char*> path) {
         QDomElement element = request.GetRootNode().firstChildElement(QStringLiteral("Transaction"));
-        for (const char* name : path) element = element.firstChildElement(QString::fromLatin1(name));
+        for (const char* name : path)
+            element = element.firstChildElement(QString::fromLatin1(name));
         return element.text().toStdString();
     }
     std::vector<std::string> server_configs() const {
@@ -113,11 +115,12 @@ TEST_F(MercuryCardsTest, ResponseRecordsHaveTheSharedLayout) {
 TEST_F(MercuryCardsTest, TheReadersFillEveryFieldCutToItsWidth) {
     reg::TDSIClientXForm form(context, fx.term);
     const std::string long_text(100, 'x');
-    const XMLSnippet full = dsi_snippet(mercury_reply(
-        "Approved", long_text,
-        "<AcctNo>6050110000001234</AcctNo><InvoiceNo>000123</InvoiceNo><RefNo>R77</RefNo><AuthCode>A1</AuthCode>"
-        "<Amount><Balance>12.50</Balance><Authorize>7.25</Authorize></Amount>"
-        "<TotalPointsBalance>1000</TotalPointsBalance>"));
+    const XMLSnippet full =
+        dsi_snippet(mercury_reply("Approved", long_text,
+                                  "<AcctNo>6050110000001234</AcctNo><InvoiceNo>000123</InvoiceNo><RefNo>R77</"
+                                  "RefNo><AuthCode>A1</AuthCode>"
+                                  "<Amount><Balance>12.50</Balance><Authorize>7.25</Authorize></Amount>"
+                                  "<TotalPointsBalance>1000</TotalPointsBalance>"));
     reg::MercuryPrepaidResponse prepaid;
     prepaid.setNewIssue(true);
     reg::StoreMercuryPrepaidResponse(form, full, prepaid);
@@ -156,7 +159,7 @@ TEST_F(MercuryCardsTest, ABalanceInquiryWithoutReferenceSendsInvoiceZeroAndLists
     form.CardNumber = "6050110000001234";
     form.PrepaidBalanceScreen();
     EXPECT_EQ(form.ResultLines(), (std::vector<std::string>{"Card   :6050110000001234", "", "Balance:  12.50",
-                                                             "Status :   Approved", "Host   :   AP"}));
+                                                            "Status :   Approved", "Host   :   AP"}));
     EXPECT_EQ(form.StatusHistory().at(1), "Card:6050110000001234 Balance Read OK");
     EXPECT_EQ(form.StatusText(), "");
     EXPECT_TRUE(form.BitBtn1->isVisibleTo(&form));
@@ -177,8 +180,9 @@ TEST_F(MercuryCardsTest, ABalanceAnswerWithoutBalanceShowsZeroWithTheStatusAndHo
     form.CardNumber = ";6050110000001234=4912";
     form.Reference = "000123";
     form.PrepaidBalanceScreen();
-    EXPECT_EQ(form.ResultLines(), (std::vector<std::string>{"Card   :6050110000001234", "", "Balance:  0.00",
-                                                             "Status :   Declined", "Host   :   CARD NOT FOUND"}));
+    EXPECT_EQ(form.ResultLines(),
+              (std::vector<std::string>{"Card   :6050110000001234", "", "Balance:  0.00",
+                                        "Status :   Declined", "Host   :   CARD NOT FOUND"}));
     EXPECT_EQ(sent(requests().at(0), {"InvoiceNo"}), "000123");
     EXPECT_EQ(sent(requests().at(0), {"Account", "AcctNo"}), ";6050110000001234=4912");
 }
@@ -255,8 +259,9 @@ TEST_F(MercuryCardsTest, LoyaltyBalanceWithInfoOnReceiptAddsExactlyTwoLines) {
         auto& form = dynamic_cast<reg::TForm3&>(d);
         EXPECT_EQ(form.windowTitle().toStdString(), "Loyalty Points");
         EXPECT_EQ(form.PointsBalanceCaption, "Points Balance:");
-        EXPECT_EQ(form.ResultLines(), (std::vector<std::string>{"Card   :6012345678905678", "", "Balance:  1000",
-                                                                 "Status :  Approved", "Host   :  OK"}));
+        EXPECT_EQ(form.ResultLines(),
+                  (std::vector<std::string>{"Card   :6012345678905678", "", "Balance:  1000",
+                                            "Status :  Approved", "Host   :  OK"}));
         form.bitbtnInfoOnReceipt->click();
         return ModalResult::OK;
     });
@@ -306,9 +311,9 @@ TEST_F(MercuryCardsTest, AnApprovedRedemptionAddsTheNineLinesAndTheReceiptPoints
                                       "<RefNo>R55</RefNo><AuthCode>A55</AuthCode>"
                                       "<TotalPointsBalance>1000</TotalPointsBalance>")};
     EXPECT_EQ(reg::RedeemLoyaltyPoints(context, "6012345678905678", "000123", 250), 1);
-    EXPECT_EQ(sale_texts(), (std::vector<std::string>{"", "Redeem Points", "601234******5678", "Points   : 250",
-                                                       "Balance  : 1000", "Host     : REDEEMED", "RefNo    : R55",
-                                                       "AuthCode : A55", ""}));
+    EXPECT_EQ(sale_texts(), (std::vector<std::string>{
+                                "", "Redeem Points", "601234******5678", "Points   : 250", "Balance  : 1000",
+                                "Host     : REDEEMED", "RefNo    : R55", "AuthCode : A55", ""}));
     const auto sent_requests = requests();
     ASSERT_EQ(sent_requests.size(), 1u);
     EXPECT_EQ(sent(sent_requests[0], {"TranCode"}), "Subtract");

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         for (;;) {
             try {
                 if (dialog.HouseRedeem(card, "H", amount))
-                    cents += static_cast<long long>(reg::round_cents(dialog.HouseResult.redeemedAmount()) * 100 + 0.5);
+                    cents += static_cast<long long>(
+                        reg::round_cents(dialog.HouseResult.redeemedAmount()) * 100 + 0.5);
                 break;
             } catch (const std::exception& e) {
                 if (++retried > 2000) {
