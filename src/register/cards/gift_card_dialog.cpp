@@ -21,6 +21,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/terminal_kinds.h"
+#include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/sale/sale_lines.h"
 #include "shared/settings/storetag_layout.h"
@@ -68,6 +69,16 @@ void normal_cursor() {
 }
 
 } // namespace
+
+std::int64_t GiftStoreSetting(const RegisterContext& context, shared::StoreTagField field) {
+    return store_number(context, field);
+}
+std::string SaleHeaderText(const RegisterContext& context, const char* name) {
+    return context.Transaction ? context.Transaction->header().text(name) : std::string();
+}
+void RestoreNormalCursor() {
+    normal_cursor();
+}
 
 TForm3::TForm3(RegisterContext& context, QWidget* parent) : QDialog(parent), context_(context) {
     setObjectName(QStringLiteral("Form3"));
@@ -214,16 +225,6 @@ void TForm3::check_giftcard_balanceStuff() {
     ScreenNotAvailable("check_giftcard_balanceStuff");
     EndScreen();
 }
-void TForm3::PrepaidBalanceScreen() {
-    BeginScreen();
-    ScreenNotAvailable("PrepaidBalanceScreen");
-    EndScreen();
-}
-void TForm3::HouseBalanceScreen() {
-    BeginScreen();
-    ScreenNotAvailable("HouseBalanceScreen");
-    EndScreen();
-}
 void TForm3::SoftPayBalanceScreen() {
     BeginScreen();
     ScreenNotAvailable("SoftPayBalanceScreen");
@@ -335,14 +336,47 @@ void AddBalanceReceiptLines(RegisterContext& context, const TForm3& dialog) {
         AddTextLine(context, "Gift Card: " + MaskEigenCard(dialog.CardNumber));
         AddTextLine(context, "Balance  : " + two_decimals(result.balanceCents() * 0.01));
         break;
+    case 3:
+        AddTextLine(context, "Gift Card: " + MaskMercuryCard(dialog.CardNumber));
+        AddTextLine(context, "Balance  : " + two_decimals(dialog.PrepaidResult.balance()));
+        break;
+    case 4:
+        AddHouseBalanceLines(context, dialog);
+        break;
     case 5:
         for (const std::string& line : dialog.ResultLines()) AddTextLine(context, line);
         break;
     default:
-        // Mercury prepaid and house cards add their lines with their screens; hosts 6 and 7
-        // add nothing.
+        // Hosts 6 and 7 add nothing.
         break;
     }
+}
+
+void AddHouseBalanceLines(RegisterContext& context, const TForm3& dialog) {
+    const HouseResultRecord& result = dialog.HouseResult;
+    AddTextLine(context, "Gift Card: " + MaskMercuryCard(dialog.CardNumber));
+    if (!result.message().empty()) {
+        AddTextLine(context, result.message());
+        return;
+    }
+    AddTextLine(context, "Balance  : " + two_decimals(result.balance()));
+    if (!context.Options.RewardsMultipleEffectiveDates) {
+        AddTextLine(context, "Activation Date : " + TForm3::FormatCardDate(result.activationDate()));
+        AddTextLine(context, "Effective  Date : " + TForm3::FormatCardDate(result.effectiveDate()));
+        return;
+    }
+    std::vector<HouseReward> rewards;
+    if (!HousePendingRewards(context, dialog.CardNumber, rewards) || rewards.empty()) return;
+    AddTextLine(context, "Pending Rewards : ");
+    double pending = 0;
+    for (const HouseReward& reward : rewards) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s     : %.2f", TForm3::FormatCardDate(reward.date).c_str(), reward.amount);
+        AddTextLine(context, line);
+        pending = round_cents(pending + reward.amount);
+    }
+    AddTextLine(context, "Total Pending   : " + two_decimals(pending));
+    AddTextLine(context, "Total Rewards   : " + two_decimals(result.balance() + pending));
 }
 
 int GiftCardBalance(RegisterContext& context, std::string& card_buffer) {

@@ -13,8 +13,9 @@
 // HostMessage and ListBox1 cleared; progress through SetStatus, results into ListBox1;
 // finally BitBtn1 shown and the cursor restored.
 //
-// The host screens (balance, cancel) are virtual members that answer "not available" here:
-// the library screens, the house and Mercury screens and the ITC screens fill them in.
+// The host screens (balance, cancel) are virtual members; those that are not part of this
+// register answer "not available". The house, Mercury prepaid and Mercury loyalty screens
+// live in gift_card_house.cpp, gift_card_prepaid.cpp and gift_card_loyalty.cpp.
 #pragma once
 
 #include <QDialog>
@@ -25,7 +26,10 @@
 #include <vector>
 
 #include "register/cards/gift_host.h"
+#include "platform/time/datetime.h"
 #include "register/core/gift_host_state.h"
+#include "register/core/gift_response_records.h"
+#include "shared/settings/storetag_layout.h"
 
 class QListWidget;
 class QPushButton;
@@ -64,8 +68,8 @@ public:
     RegisterContext* MainForm = nullptr;
     bool InfoOnReceipt = false;
     GiftResultRecord GiftResult;
-    std::vector<std::uint8_t> PrepaidResult;
-    std::vector<std::uint8_t> HouseResult;
+    MercuryPrepaidResponse PrepaidResult;
+    HouseResultRecord HouseResult;
     ItcResultRecord ItcResult;
     HostMessageBuffer HostMessage{};
     bool HostConnected = false;
@@ -74,6 +78,8 @@ public:
     std::string BalanceCaption = "Card Balance:";
     std::string PointsCaption;
     std::string PointsBalanceCaption;
+    // The Mercury loyalty screens' answer (gift_card_loyalty.cpp).
+    MercuryLoyaltyResponse LoyaltyResult;
 
     // The status panel's text, put (trailing blanks removed) at the head of ListBox2, and
     // pending events processed so that it shows at once.
@@ -116,6 +122,49 @@ public:
     bool ItcRedeem(const std::string& card, const std::string& invoice, double amount, ItcResultRecord& result);
     bool ItcIncrement(const std::string& card, const std::string& invoice, double amount, ItcResultRecord& result);
     virtual int CancelCard(const std::string& card, const std::string& host_reference, double amount);
+
+    // ---- House gift cards: giftcard.dbf of the store's shared data directory
+    // (gift_card_house.cpp). Amounts are in currency units, their absolute value is used;
+    // CardKind chooses the rules ("GIM", "GXX", "GR", any other). Each change is one Edit
+    // (which locks the record and reads it again) and one Post of the table layer, and every
+    // test and new value is taken from the record as read by the Edit. A card that is not in
+    // the table (or a table that cannot be searched) is "not found"; no card is ever added.
+    // True when the card exists and is activated; else the result's message says why.
+    bool HouseReadCard(const std::string& card, const std::string& reference, HouseResultRecord& result);
+    // True when the record was posted. A failure is logged in two lines (reference, masked
+    // card and amount; then the message).
+    bool HouseActivate(const std::string& card, const std::string& reference, double amount,
+                       HouseResultRecord& result);
+    bool HouseAddValue(const std::string& card, const std::string& reference, double amount,
+                       HouseResultRecord& result);
+    // True when the card exists and has no activation date.
+    bool HouseNotActivated(const std::string& card);
+    // Into HouseResult; true when an amount was taken. Exceptions reach the caller.
+    bool HouseRedeem(const std::string& card, const std::string& reference, double amount);
+    // The card's pending rewards as "GCC" text lines of the sale, closed by the total of
+    // HouseResult's balance and the rewards; nothing when no slot holds an amount.
+    void AddPendingRewardLines(const std::string& card);
+    // "n/a" for no date (0), else "mmm dd yyyy" ("Mar 10 2024").
+    static std::string FormatCardDate(platform::TDateTime date);
+
+    // ---- Mercury prepaid cards (gift_card_prepaid.cpp): each request runs on a payment form
+    // of its own, pointed at the prepaid hosts, and fills the record from the answer. Issue,
+    // reload and redemption answer whether the command status holds "approved" (any case);
+    // failures of the form or its control reach the caller.
+    void PrepaidBalance(const std::string& card, const std::string& reference, MercuryPrepaidResponse& result);
+    bool PrepaidIssue(const std::string& card, const std::string& reference, double amount);
+    bool PrepaidReload(const std::string& card, const std::string& reference, double amount);
+    bool PrepaidRedeem(const std::string& card, const std::string& reference, double amount);
+
+    // ---- Mercury loyalty points (gift_card_loyalty.cpp) ----
+    // With a card: the balance screen, then the dialog modally with "Info On Receipt"; true
+    // when it closed with OK. Without a card: false, nothing asked.
+    bool LoyaltyBalanceDialog(const std::string& card, const std::string& invoice, std::string& card_field);
+    void LoyaltyBalanceScreen();
+    // One request each, its answer into the record (LoyaltyResult for the subtraction); the
+    // invoice "0" is sent for an empty invoice text.
+    void LoyaltyBalanceRequest(const std::string& card, const std::string& invoice, MercuryLoyaltyResponse& result);
+    bool LoyaltySubtractRequest(const std::string& card, const std::string& invoice, double points);
     // Ends an open host-library session.
     virtual void CloseHostSession();
 
@@ -130,6 +179,28 @@ protected:
     RegisterContext& context_;
 };
 
+// A pending reward of a house card: an effective-dated slot that holds an amount.
+struct HouseReward {
+    platform::TDateTime date = 0;
+    double amount = 0;
+};
+// The slots EFF_AMT00..EFF_AMT19 of the card that hold an amount, in slot order, with their
+// EFF_DATE; false when the card is not found.
+bool HousePendingRewards(RegisterContext& context, const std::string& card, std::vector<HouseReward>& rewards);
+
+// TForm1::LoyaltyPointsBalance (MercuryLoyaltyBalance): the points balance dialog for the
+// card in the field; "Info On Receipt" adds the card and the balance as sale lines. 0 without
+// a field, else 1. The answer is copied into the context whatever happened.
+int LoyaltyPointsBalance(RegisterContext& context, std::string* card_field);
+inline int MercuryLoyaltyBalance(RegisterContext& context, std::string* card_field) {
+    return LoyaltyPointsBalance(context, card_field);
+}
+// TForm1::RedeemLoyaltyPoints: subtracts the points at the host; approved, 1 and nine sale
+// lines; otherwise -1, no lines, and the dialog stays until the clerk closes it. The answer is
+// copied into the context whatever happened.
+int RedeemLoyaltyPoints(RegisterContext& context, const std::string& card, const std::string& invoice,
+                        double points);
+
 // TForm1::GiftCardBalance: 1 when a host is bound and the inquiry ran, else 0.
 int GiftCardBalance(RegisterContext& context, std::string& card_buffer);
 // TForm1::CheckSoldGiftCard (CheckCardForSale): 1 when the card may be sold (or no host is
@@ -143,11 +214,20 @@ inline int CheckCardForSale(RegisterContext& context, const std::string& card, d
 int CancelGiftHostTransaction(RegisterContext& context, const std::string& card, const std::string& host_reference,
                               double amount);
 
+// Small readers the screens share: a number of the store settings, a text of the open sale's
+// header (empty without a sale), and the normal cursor back (every hourglass undone).
+std::int64_t GiftStoreSetting(const RegisterContext& context, shared::StoreTagField field);
+std::string SaleHeaderText(const RegisterContext& context, const char* name);
+void RestoreNormalCursor();
+
 // Steps shared by the entries (also used by the value operations): a dialog set up with the
 // captions, colour and caption, and the copy of its host's result into the main form.
 void PrepareGiftDialog(RegisterContext& context, TForm3& dialog);
 void CopyGiftResult(RegisterContext& context, const TForm3& dialog);
 // The "Info On Receipt" lines of the balance inquiry, added to the sale.
 void AddBalanceReceiptLines(RegisterContext& context, const TForm3& dialog);
+// The house card's lines of them: the masked card, then HouseResult's message, or its balance
+// followed by the pending rewards (with several effective dates) or the two dates.
+void AddHouseBalanceLines(RegisterContext& context, const TForm3& dialog);
 
 } // namespace reg

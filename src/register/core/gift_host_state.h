@@ -24,11 +24,13 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
+#include "register/core/gift_response_records.h"
 
 namespace reg {
 
 class RegisterContext;
 class GiftHostLink;
+class TTableGiftCard;
 
 inline constexpr std::size_t kGiftResultBytes = 103;
 
@@ -135,12 +137,12 @@ struct GiftHostState {
     // Pending gift-card receipt lines: the list exists while a host is bound.
     std::optional<std::vector<std::string>> GiftReceiptLines;
 
-    // The main form's copies of the hosts' last results. The prepaid, house and ITC records
-    // belong to the screens of those hosts and are kept here as their bytes.
+    // The main form's copies of the hosts' last results, each the whole record of its
+    // dialog (gift_response_records.h for the prepaid and house records).
     GiftResultRecord LastGivexResult;
     GiftResultRecord LastEigenResult;
-    std::vector<std::uint8_t> LastPrepaidResult;
-    std::vector<std::uint8_t> LastHouseResult;
+    MercuryPrepaidResponse LastPrepaidResult;
+    HouseResultRecord LastHouseResult;
     ItcResultRecord LastItcResult;
     // The ITC control's data module and the list of cards that may be accepted while the ITC
     // host cannot be reached (register/cards/itc_control.h), made by the ITC start-up; while
@@ -149,8 +151,11 @@ struct GiftHostState {
     std::shared_ptr<TListItcValidCardNumbers> ItcValidCards;
     // The ITC offline queue table, opened by the first queued redemption and kept open.
     std::shared_ptr<TTableVivEvuvaziOfflineRefTender> ItcOfflineTable;
-    // The loyalty points response copy of the Mercury loyalty screens.
-    std::string LastLoyaltyResponse;
+    // The Mercury loyalty screens' last answer, copied whole after every balance or
+    // redemption; the receipt's points box reads it.
+    MercuryLoyaltyResponse LastLoyaltyResponse;
+    // The store's gift-card table giftcard.dbf of the house host, made by its first use.
+    std::shared_ptr<TTableGiftCard> GiftCardTable;
 
     // The language texts of the card-number and balance captions (empty: the dialog's own).
     std::string CardCaptionText;

@@ -29,9 +29,16 @@ void PrintHost::PrintDepartmentMessages(RegisterContext& context) {
 void PrintHost::PrintAdditionalMessages(RegisterContext& context) {
     not_available(context, "additional messages");
 }
-bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&)[3]) {
-    not_available(context, "Mercury loyalty points");
-    return false;
+// The last loyalty answer the card dialog copied into the context: the points the request
+// carried (those of this sale), the balance before it (the balance after plus those points)
+// and the host's total points balance after it.
+bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&points)[3]) {
+    const MercuryLoyaltyResponse& answer = context.GiftHost.LastLoyaltyResponse;
+    if (answer.empty()) return false;
+    points[0] = answer.requestedAmount();
+    points[2] = answer.totalPointsBalance();
+    points[1] = points[2] + points[0];
+    return true;
 }
 void PrintHost::LoadHeaderTotals(RegisterContext& context) { not_available(context, "LoadHeaderTotals"); }
 void PrintHost::split_column_headings(RegisterContext& context, std::vector<std::string>&,

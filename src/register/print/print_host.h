@@ -81,7 +81,8 @@ public:
     virtual void PrintAdditionalMessages(RegisterContext& context);
     // The points of the Mercury loyalty account kept from the hosted card service's answer
     // for the sale, for the points box: the points of this sale, the account's balance
-    // before the sale and after it. False when there is no such answer.
+    // before the sale and after it. False when there is no such answer. By default from the
+    // loyalty answer the card dialog keeps in the context (GiftHostState).
     virtual bool MercuryLoyaltyPoints(RegisterContext& context, double (&points)[3]);
 
     // The header reload of a browsed or recalled held sale (TForm1::LoadHeaderTotals): the
