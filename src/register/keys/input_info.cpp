@@ -21,6 +21,8 @@
 #include "register/core/pick_list.h"
 #include "register/core/popup_keypad.h"
 #include "register/core/register_context.h"
+#include "register/customers/customer_panel.h"
+#include "register/customers/sale_customer.h"
 #include "register/data/data_context.h"
 #include "register/data/messages.h"
 #include "register/data/record_view.h"
@@ -212,6 +214,17 @@ void ClearClerkInfoCells(RegisterContext& context) {
     form.SetCellText("scr_pos_7_60", "");
 }
 
+// The Zididede edition attaches the customer chosen in the customer search: its code into the
+// header, the customer loaded and, when found, its name copied and the customer panel shown.
+static void attach_searched_customer(RegisterContext& context) {
+    std::string code;
+    if (!keys_host(context).CustomerSearchResult(context, code) || code.empty()) return;
+    context.Transaction->header().set_text("custcode", code);
+    if (_load_customer(context) != 1) return;
+    AttachCustomer(context, false);
+    ShowCustomerPanel(context);
+}
+
 int input_info(RegisterContext& context, const std::function<void()>& callback, const KeyPathHandler& key_path) {
     MainFormServices& form = context.form();
     const bool shift_armed = std::any_of(context.ShiftScanFlags.begin(), context.ShiftScanFlags.end(),
@@ -281,6 +294,8 @@ int input_info(RegisterContext& context, const std::function<void()>& callback, 
     if (callback) callback();
     context.ui().pump_events(0);
     form.RedrawEntryPrompt();
+    if (!form.HasTouchPanel()) keys_host(context).RedrawMainPanels(context);
+    if (IsClientZididede(context)) attach_searched_customer(context);
     return 0;
 }
 

@@ -172,6 +172,12 @@ void KeysHost::CloseCustomerTables(RegisterContext& context) {
     LogNotAvailable(context, "CloseCustomerTables");
 }
 
+bool KeysHost::CustomerSearchResult(RegisterContext&, std::string&) {
+    return false;
+}
+
+void KeysHost::RedrawMainPanels(RegisterContext&) {}
+
 int KeysHost::PendingMemberLogin(RegisterContext&) {
     return 0;
 }

@@ -133,6 +133,10 @@ public:
     virtual bool MembershipStatus(RegisterContext& context);
     // The customer tables closed again in offline network mode (nothing).
     virtual void CloseCustomerTables(RegisterContext& context);
+    // The customer chosen in the customer search: true with its code (false: none chosen).
+    virtual bool CustomerSearchResult(RegisterContext& context, std::string& code);
+    // The main panels drawn again from the screen layout (nothing).
+    virtual void RedrawMainPanels(RegisterContext& context);
     // A member attached to the sale whose video-recorder log-in line was not sent yet: its
     // number (0: none).
     virtual int PendingMemberLogin(RegisterContext& context);

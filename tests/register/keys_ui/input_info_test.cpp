@@ -50,6 +50,13 @@ public:
         answer = phoneAnswer;
         return phoneGiven;
     }
+    bool CustomerSearchResult(reg::RegisterContext&, std::string& code) override {
+        calls.push_back("CustomerSearchResult");
+        code = searchedCustomer;
+        return !searchedCustomer.empty();
+    }
+    void RedrawMainPanels(reg::RegisterContext&) override { calls.push_back("RedrawMainPanels"); }
+    std::string searchedCustomer;
 };
 
 class info_Test : public signintest::SignInTest {
@@ -194,6 +201,22 @@ TEST_F(info_Test, ACustomerMissingFromTheListBringsTheEmailReminder) {
     }
     fx.layer.bp_close(context.Handles.customerList.handle);
     context.Handles.customerList.handle = -1;
+}
+
+// After the callback: the main panels are drawn again on a screen without touch panels, and
+// only the Zididede edition takes the customer chosen in the customer search into the header.
+TEST_F(info_Test, AfterTheCallbackPanelsAreRedrawnAndZididedeTakesTheSearchedCustomer) {
+    info->searchedCustomer = "C-1001";
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(info->count("RedrawMainPanels"), 1);
+    EXPECT_EQ(info->count("CustomerSearchResult"), 0);
+    EXPECT_EQ(context.Transaction->header().text("custcode"), "");
+
+    fx.set_option("client", "name", "Zididede Region");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(info->count("CustomerSearchResult"), 1);
+    EXPECT_EQ(context.Transaction->header().text("custcode"), "C-1001");
 }
 
 TEST_F(info_Test, PhoneAnswerBecomesTheCustomerCode) {

@@ -68,7 +68,11 @@ protected:
                 if (drop) ++fields;
                 if (!drop) out += line + "\r\n";
             }
-            out.replace(out.find("#61"), 3, "#" + std::to_string(61 - fields));
+            // The field count line ("#N", the first line starting with '#') loses the dropped fields.
+            const std::size_t count_at = out.find("\r\n#") + 2;
+            const std::size_t count_end = out.find("\r\n", count_at);
+            const int count = std::stoi(out.substr(count_at + 1, count_end - count_at - 1));
+            out.replace(count_at, count_end - count_at, "#" + std::to_string(count - fields));
             testsupport::write_text_file(fx.own + "/CUSTLESS.DEF", out);
             shared::TablesmithOptions options;
             options.marker_directory = fx.own;
