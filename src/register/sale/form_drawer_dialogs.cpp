@@ -1,4 +1,4 @@
-// The system specification, cash drawer state and cash-in-drawer warning dialogs.
+// The system specs, cash drawer state and cash-in-drawer warning dialogs.
 #include "register/sale/form_drawer_dialogs.h"
 
 #include <QFont>
@@ -26,7 +26,7 @@ namespace reg {
 
 using platform::ui::ModalResult;
 
-// ---- System specification ----
+// ---- System specs ----
 
 TFormSystemSpecs::TFormSystemSpecs(RegisterContext& context, QWidget* parent) : Form(parent, "FormSystemSpecs") {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

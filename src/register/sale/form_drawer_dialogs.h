@@ -1,4 +1,4 @@
-// Three small dialogs of the main screen: the system specification window (the text of
+// Three small dialogs of the main screen: the system specs window (the text of
 // "..\data\specs.dat"), the cash drawer state window shown while the drawer is open (a picture
 // or a centred text), and the warning of the idle prompt when the cash in the drawer is above
 // its limit, whose OK runs a float out.

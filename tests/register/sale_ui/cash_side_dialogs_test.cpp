@@ -1,7 +1,7 @@
 // The dialogs of the cash side transactions, driven offscreen through the scripted UI: the
 // cash calculator (counts, keys, the count list) alone and in front of a float and a paid out,
 // the paid-out entry with its tax rows, the coupon list over a real coupon.dbf, the text
-// window, the system specification window, the drawer state window and the cash-in-drawer
+// window, the system specs window, the drawer state window and the cash-in-drawer
 // warning.
 #include <QDialog>
 #include <QImage>
@@ -359,7 +359,7 @@ TEST_F(CashDialogTest, TextWindowDeletesItsFileAndDropsTheOldestLines) {
     EXPECT_EQ(text.substr(text.size() - 9), "last line");
 }
 
-// ---- System specification and drawer state ----
+// ---- System specs and drawer state ----
 
 TEST_F(CashDialogTest, SystemSpecsShowsTheFileOrOneLine) {
     {
