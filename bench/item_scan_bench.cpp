@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"

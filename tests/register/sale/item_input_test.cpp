@@ -194,7 +194,9 @@ TEST_P(input_QtyReqTest, RefusedWithABeepOnly) {
     context.Sale.itemInput.quantityEntered = c.entered;
     EXPECT_EQ(input("Q1"), c.result);
     EXPECT_TRUE(boxes().empty());
-    if (c.result == 0) EXPECT_GT(beeps(), 0u);
+    if (c.result == 0) {
+        EXPECT_GT(beeps(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, input_QtyReqTest,
