@@ -141,11 +141,12 @@ int main(int argc, char** argv) {
         fx->layer.bp_close(dept.handle);
         context.SaleTables.reset();
 
-        std::printf("items: %ld (built in %.2f s); sale of %d lines\n", item_count, build_seconds, sale_lines);
+        std::printf("items: %ld (built in %.2f s); sale of %d lines\n", item_count, build_seconds,
+                    sale_lines);
         std::printf("scan (input_detail + add_detail): %.1f us wall, %.1f us CPU each (restore taken off: "
                     "%.1f us wall, %.1f us CPU); %ld runs, %ld ready, %d lines after a scan\n",
-                    both.wall_us - restore_only.wall_us, both.cpu_us - restore_only.cpu_us, restore_only.wall_us,
-                    restore_only.cpu_us, runs, ready, lines);
+                    both.wall_us - restore_only.wall_us, both.cpu_us - restore_only.cpu_us,
+                    restore_only.wall_us, restore_only.cpu_us, runs, ready, lines);
     }
     std::filesystem::remove_all(root);
     return ready == runs ? 0 : 1;

@@ -59,7 +59,8 @@ std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
 }
 
 std::string store_text(const RegisterContext& context, StoreTagField field) {
-    return platform::trim(context.settings().text(context.settings().store_block(), shared::storetag_field(field)));
+    return platform::trim(
+        context.settings().text(context.settings().store_block(), shared::storetag_field(field)));
 }
 
 std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
@@ -106,9 +107,17 @@ TableItem resolve_code(RegisterContext& context, const std::string& entered) {
         if (!items.FindAnyNumber(code)) return item;
         item.known = true;
         item.code = platform::trim(items.FieldByName("code").AsString());
+        // A whole number, or 1 and 0 for a logical field.
         const auto integer = [&](const char* name) {
             const platform::data::Field* f = items.FindField(name);
-            return f != nullptr && !f->IsNull() ? static_cast<int>(f->AsInteger()) : 0;
+            if (f == nullptr || f->IsNull()) return 0;
+            try {
+                return static_cast<int>(f->AsInteger());
+            } catch (const platform::FatalExitRequested&) {
+                throw;
+            } catch (const std::exception&) {
+                return f->AsBoolean() ? 1 : 0;
+            }
         };
         const auto text = [&](const char* name) {
             const platform::data::Field* f = items.FindField(name);
@@ -143,8 +152,10 @@ bool stock_step(RegisterContext& context, const std::string& code, double quanti
         context.LogDiagnostic(std::string("input_detail stock except ") + e.what());
     }
     if (available) return true;
-    sale_features(context).PlayMediaFile(context, ImagesFolder(context.settings().data_path("")) + kInsufficientQtySound, 1);
-    return context.ui().confirm("", kInsufficientQtyText, platform::ui::buttons::YesNo) == platform::ui::ModalResult::Yes;
+    sale_features(context).PlayMediaFile(
+        context, ImagesFolder(context.settings().data_path("")) + kInsufficientQtySound, 1);
+    return context.ui().confirm("", kInsufficientQtyText, platform::ui::buttons::YesNo) ==
+           platform::ui::ModalResult::Yes;
 }
 
 // Step 6 for a rental item: false after the refusal's message.
@@ -184,7 +195,8 @@ bool item_checks(RegisterContext& context, const RecordView& item, double quanti
     const int required = static_cast<int>(opt_number(item, "QTY_REQ"));
     if ((required == 1 && !input.quantityEntered) || (required == 2 && input.quantityEntered)) failed = true;
     if (quantity < 0.0 && terminal_number(context, TermTagField::block_negative_qty) != 0) {
-        context.form().SetEntryPromptCaption(context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) + " :");
+        context.form().SetEntryPromptCaption(context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) +
+                                             " :");
         Jenter& jenter = context.jenter();
         const bool opened = jenter.user_file() < 0;
         int user = 0;
@@ -259,14 +271,10 @@ int LookUpRefundPrice(RegisterContext& context, double& price, std::string_view 
         layer.bp_select_tag_name(file.handle, "CODE");
         layer.bp_clear_record(file.handle, file.buffer);
         row.set_text("CODE", key);
-        int status = layer.bp_seek(file.handle, file.buffer);
-        while (status == 1 && platform::trim(row.text("CODE")) == key) {
-            if (static_cast<int>(row.number("DAYS")) == day) {
-                price = row.number("REFUND");
-                break;
-            }
-            status = layer.bp_next(file.handle, file.buffer);
-        }
+        // The table's key is the code: one row per item, for the day of the month it names.
+        if (layer.bp_seek(file.handle, file.buffer) == 1 && platform::trim(row.text("CODE")) == key &&
+            static_cast<int>(row.number("DAYS")) == day)
+            price = row.number("REFUND");
         return 1;
     } catch (const platform::FatalExitRequested&) {
         throw;
@@ -325,8 +333,8 @@ int input_detail(RegisterContext& context, std::string& code, std::string_view d
     }
 
     // 5: the on-hand stock.
-    if (store_number(context, StoreTagField::warn_on_hand_going_negative) != 0 && table.known && quantity > 0.0 &&
-        !platform::trim(resolved).empty() && !stock_step(context, resolved, quantity))
+    if (store_number(context, StoreTagField::warn_on_hand_going_negative) != 0 && table.known &&
+        quantity > 0.0 && !platform::trim(resolved).empty() && !stock_step(context, resolved, quantity))
         return kItemInputRefused;
 
     // 6: rentals and the additional message.
@@ -388,56 +396,62 @@ int input_detail(RegisterContext& context, std::string& code, std::string_view d
         // 13: the look-up.
         context.LogDiagnostic("input detail LP");
         result = load_product(context, resolved, !request.reentry, request.forced, &serial_total, quantity);
-        const bool found = result == 1 && item_record_usable(context);
-        RecordView item = item_view(context);
+        const bool usable = item_record_usable(context);
+        const bool found = result == 1 && usable;
+        if (usable) {
+            RecordView item = item_view(context);
 
-        // 14: amounts from a numeric touch key are cents.
-        if (found && item.number("PRICE") == 0.0 && input.quantityFromTouchKey) {
-            if (price != 0.0) {
-                price = round_cents(price * 0.01);
-            } else {
-                price = round_cents(quantity * 0.01);
-                quantity = 1.0;
+            // 14: amounts from a numeric touch key are cents.
+            if (found && item.number("PRICE") == 0.0 && input.quantityFromTouchKey) {
+                if (price != 0.0) {
+                    price = round_cents(price * 0.01);
+                } else {
+                    price = round_cents(quantity * 0.01);
+                    quantity = 1.0;
+                }
             }
-        }
-        // 15: the first kitchen line of a table-service sale.
-        if (result != 0 && item_record_usable(context) && input.tableServiceOpen && input.firstKitchenLine == 0 &&
-            opt_number(item, "NOREMOTE") == 0.0 && item.number("TYPE") < 4.0 && context.Transaction)
-            input.firstKitchenLine = context.Transaction->line_count();
-        // 16: imported lines bring their price.
-        if (found && input.importingLines) item.set_number("PRICE", price);
-        // 17: zero price.
-        if (found && item.number("PRICE") == 0.0 && item.number("TYPE") == 0.0) {
-            const int serial = static_cast<int>(opt_number(item, "SERIAL?"));
-            const std::string rounding_code = store_text(context, StoreTagField::cash_rounding_product_code);
-            if (serial >= 1 && serial <= kSerialKindGiftCard && (request.reentry || serial_total != 0.0)) {
-                item.set_number("PRICE", price);
-            } else if (platform::trim(resolved) == rounding_code) {
-                // The cash-rounding item keeps its price of 0.
-            } else if (!request.reentry && store_number(context, StoreTagField::prompt_zero_price_plu) != 0) {
-                double asked = 0.0;
-                if (PromptPrice(context, asked, resolved, "") != 1) return kItemInputRefused;
-                item.set_number("PRICE", asked);
-                if (store_number(context, StoreTagField::update_zero_price_plu) != 0)
-                    context.layer().bp_write(context.Handles.items.handle, context.Handles.items.buffer);
+            // 15: the first kitchen line of a table-service sale.
+            if (result != 0 && input.tableServiceOpen && input.firstKitchenLine == 0 &&
+                opt_number(item, "NOREMOTE") == 0.0 && item.number("TYPE") < 4.0 && context.Transaction)
+                input.firstKitchenLine = context.Transaction->line_count();
+            // 16: imported lines bring their price.
+            if (found && input.importingLines) item.set_number("PRICE", price);
+            // 17: zero price.
+            if (found && item.number("PRICE") == 0.0 && item.number("TYPE") == 0.0) {
+                const int serial = static_cast<int>(opt_number(item, "SERIAL?"));
+                const std::string rounding_code =
+                    store_text(context, StoreTagField::cash_rounding_product_code);
+                if (serial >= 1 && serial <= kSerialKindGiftCard &&
+                    (request.reentry || serial_total != 0.0)) {
+                    item.set_number("PRICE", price);
+                } else if (platform::trim(resolved) == rounding_code) {
+                    // The cash-rounding item keeps its price of 0.
+                } else if (!request.reentry &&
+                           store_number(context, StoreTagField::prompt_zero_price_plu) != 0) {
+                    double asked = 0.0;
+                    if (PromptPrice(context, asked, resolved, "") != 1) return kItemInputRefused;
+                    item.set_number("PRICE", asked);
+                    if (store_number(context, StoreTagField::update_zero_price_plu) != 0)
+                        context.layer().bp_write(context.Handles.items.handle, context.Handles.items.buffer);
+                }
             }
-        }
-        // 18: the item checks.
-        if (found && !item_checks(context, item, quantity)) return kItemInputRefused;
-        // 19: weighing.
-        if (found && !input.randomWeightLine) {
-            WeighingInput weighing;
-            weighing.reentry = request.reentry;
-            weighing.refund = request.refund;
-            weighing.returnSale = request.returnSale;
-            weighing.weightMode = request.weightMode;
-            weighing.quantity = quantity;
-            weighing.quantityEntered = input.quantityEntered;
-            weighing.scaleUom = static_cast<std::uint8_t>(line.integer("scale_uom"));
-            const WeighingOutcome weighed = WeighItemInput(context, item, weighing);
-            if (!weighed.accepted) return kItemInputRefused;
-            quantity = weighed.quantity;
-            line.set_integer("scale_uom", weighed.scaleUom);
+            // 18: the item checks.
+            if (found && !item_checks(context, item, quantity)) return kItemInputRefused;
+            // 19: weighing.
+            if (found && !input.randomWeightLine) {
+                WeighingInput weighing;
+                weighing.reentry = request.reentry;
+                weighing.refund = request.refund;
+                weighing.returnSale = request.returnSale;
+                weighing.weightMode = request.weightMode;
+                weighing.quantity = quantity;
+                weighing.quantityEntered = input.quantityEntered;
+                weighing.scaleUom = static_cast<std::uint8_t>(line.integer("scale_uom"));
+                const WeighingOutcome weighed = WeighItemInput(context, item, weighing);
+                if (!weighed.accepted) return kItemInputRefused;
+                quantity = weighed.quantity;
+                line.set_integer("scale_uom", weighed.scaleUom);
+            }
         }
     }
 

@@ -23,8 +23,8 @@ namespace reg {
 class RegisterContext;
 
 // Results of input_detail.
-inline constexpr int kItemInputReady = 1;    // the work line is ready for add_detail
-inline constexpr int kItemInputRefused = 0;  // refused or cancelled (shown or beeped)
+inline constexpr int kItemInputReady = 1;     // the work line is ready for add_detail
+inline constexpr int kItemInputRefused = 0;   // refused or cancelled (shown or beeped)
 inline constexpr int kItemInputNotFound = -1; // not found, or a department sale's department missing
 
 // The longest entry of the prompts item input asks (the entry buffer).
@@ -41,14 +41,14 @@ inline constexpr const char* kInsufficientQtySound = "InsufficientQty.wav";
 
 // What input_detail is given beside the code and the department.
 struct ItemInputRequest {
-    bool forced = false;     // load_product skips its busy test
-    bool returnSale = false; // the open sale is a return sale (weights and amounts negative)
-    bool reentry = false;    // an existing line added again: no serials, weighing, tare or
-                             // zero-price prompt, no prescription barcode
+    bool forced = false;          // load_product skips its busy test
+    bool returnSale = false;      // the open sale is a return sale (weights and amounts negative)
+    bool reentry = false;         // an existing line added again: no serials, weighing, tare or
+                                  // zero-price prompt, no prescription barcode
     int weightMode = kWeightNone; // 0 none, 1 read by the scale key, 15 keyed in
-    bool refund = false;     // the register's refund mode
-    double price = 0.0;      // 0: none given
-    double forQty = 0.0;     // the quantity the price is for; 0: per unit
+    bool refund = false;          // the register's refund mode
+    double price = 0.0;           // 0: none given
+    double forQty = 0.0;          // the quantity the price is for; 0: per unit
     double quantity = 1.0;
 };
 
@@ -61,10 +61,11 @@ int input_detail(RegisterContext& context, std::string& code, std::string_view d
 
 // The same with the arguments in the register's order.
 inline int input_detail(RegisterContext& context, std::string& code, std::string_view department, bool forced,
-                        bool returnSale, bool reentry, int weightMode, bool refund, double price, double forQty,
-                        double quantity) {
-    return input_detail(context, code, department,
-                        ItemInputRequest{forced, returnSale, reentry, weightMode, refund, price, forQty, quantity});
+                        bool returnSale, bool reentry, int weightMode, bool refund, double price,
+                        double forQty, double quantity) {
+    return input_detail(
+        context, code, department,
+        ItemInputRequest{forced, returnSale, reentry, weightMode, refund, price, forQty, quantity});
 }
 
 // The minimum-age check: accepted at once for an age of 0 or less; otherwise TFormMin_Age in

@@ -74,8 +74,9 @@ double cents_times_quantity(double unit, double quantity) {
     const double thousandths = quantity * 1000.0;
     const long long c = std::llround(cents);
     const long long t = std::llround(thousandths);
-    if (std::fabs(cents - static_cast<double>(c)) > 1e-6 || std::fabs(thousandths - static_cast<double>(t)) > 1e-6 ||
-        std::llabs(c) > 1000000000LL || std::llabs(t) > 1000000000LL)
+    if (std::fabs(cents - static_cast<double>(c)) > 1e-6 ||
+        std::fabs(thousandths - static_cast<double>(t)) > 1e-6 || std::llabs(c) > 1000000000LL ||
+        std::llabs(t) > 1000000000LL)
         return round_cents(unit * quantity);
     const long long product = c * t; // in 1/100000
     const long long magnitude = (std::llabs(product) + 500) / 1000;
@@ -162,7 +163,9 @@ bool kit_scan_check(RegisterContext& context, const ItemLineState& state) {
     std::shared_ptr<TFormShooter> form(new TFormShooter(context), release_kit_form);
     form->KitCode = state.code;
     form->KitQuantity = static_cast<int>(std::trunc(state.quantity));
-    form->SendToScanner = [&context](std::string_view bytes) { sale_features(context).ScannerSend(context, bytes); };
+    form->SendToScanner = [&context](std::string_view bytes) {
+        sale_features(context).ScannerSend(context, bytes);
+    };
     form->OnClosed = [&context] { context.Sale.itemInput.kitScanForm.reset(); };
     input.kitScanForm = form;
     form->ShowKit();
@@ -232,7 +235,8 @@ bool run_pricing_step(RegisterContext& context, ItemLineState& state, double& pr
 }
 
 // A.7.3: the random-weight line.
-void random_weight_price(RegisterContext& context, ItemLineState& state, const RecordView& item, double& price) {
+void random_weight_price(RegisterContext& context, ItemLineState& state, const RecordView& item,
+                         double& price) {
     shared::SaleFields line = context.CurrentLine.fields();
     const double embedded = context.Sale.embeddedAmount;
     const bool reverse = state.refund || state.returnSale;
@@ -244,7 +248,8 @@ void random_weight_price(RegisterContext& context, ItemLineState& state, const R
         if (item.has_field("SALE_PRICE") && item.has_field("SALE_SDATE") && item.has_field("SALE_EDATE")) {
             const double sale_price = item.number("SALE_PRICE");
             const PackedDate today = today_packed(context.data());
-            const bool no_event = !item.has_field("EVENT_CODE") || std::atof(item.text("EVENT_CODE").c_str()) == 0.0;
+            const bool no_event =
+                !item.has_field("EVENT_CODE") || std::atof(item.text("EVENT_CODE").c_str()) == 0.0;
             if (sale_price != 0.0 && no_event && sale_price < price && item.date("SALE_SDATE") <= today &&
                 today <= item.date("SALE_EDATE"))
                 price = sale_price;
@@ -271,7 +276,8 @@ void random_weight_price(RegisterContext& context, ItemLineState& state, const R
 }
 
 // A.7.4: the refund price entry. False when cancelled.
-bool refund_price_entry(RegisterContext& context, ItemLineState& state, const RecordView& item, double& price) {
+bool refund_price_entry(RegisterContext& context, ItemLineState& state, const RecordView& item,
+                        double& price) {
     const int serial = static_cast<int>(opt_number(item, "SERIAL?"));
     const bool pending = context.Sale.volume.pending;
     if (!pending && serial != kSerialKindGiftCard) {
@@ -412,14 +418,15 @@ int BuildItemLine(RegisterContext& context, ItemLineState& state) {
     if (opt_number(item, "NON_DISC") != 0.0 || event) line.set_integer("nondisc", 1);
 
     // A.6: the tax code.
-    if (item.has_field("TAX_CODE")) line.set_text("tax", tax_code_text(std::atof(item.text("TAX_CODE").c_str())));
+    if (item.has_field("TAX_CODE"))
+        line.set_text("tax", tax_code_text(std::atof(item.text("TAX_CODE").c_str())));
     if (context.ManualTax) line.set_text("tax", "2");
 
     // A.7: the price.
     ItemInputState& input = context.Sale.itemInput;
     double price = state.price;
-    const bool refund_entry = store_number(context, StoreTagField::price_entry_refund) != 0 &&
-                              (state.refund || state.returnSale);
+    const bool refund_entry =
+        store_number(context, StoreTagField::price_entry_refund) != 0 && (state.refund || state.returnSale);
     if (input.prescriptionLine) {
         price = input.prescriptionAmount;
         line.set_real("price", price);
@@ -458,10 +465,14 @@ int BuildItemLine(RegisterContext& context, ItemLineState& state) {
         RecordView dept = department_view(context);
         const int kind = static_cast<int>(dept.number("TYPE"));
         line.set_integer("type", kind);
-        line.set_integer("sale", opt_number(item, "FS_EXMPT") != 0.0 ? 0 : static_cast<std::int64_t>(dept.number("STAMP")));
-        if (platform::trim(line.text("tax")).empty()) line.set_text("tax", tax_code_text(std::atof(dept.text("TAXCODE").c_str())));
+        line.set_integer("sale", opt_number(item, "FS_EXMPT") != 0.0
+                                     ? 0
+                                     : static_cast<std::int64_t>(dept.number("STAMP")));
+        if (platform::trim(line.text("tax")).empty())
+            line.set_text("tax", tax_code_text(std::atof(dept.text("TAXCODE").c_str())));
         state.minimumAge = static_cast<int>(opt_number(dept, "MIN_AGE"));
-        const bool eligible = store_number(context, StoreTagField::location) != 1 || item.number("TYPE") == 0.0;
+        const bool eligible =
+            store_number(context, StoreTagField::location) != 1 || item.number("TYPE") == 0.0;
         if (!state.randomWeight && !refund_entry && eligible) department_discount(context, state, dept);
     }
 
@@ -498,7 +509,8 @@ int BuildDepartmentLine(RegisterContext& context, ItemLineState& state) {
         line.set_text("desc", cut(dept.text("NAME"), 30));
     } else {
         RecordHandle& items = context.Handles.items;
-        const std::string desc = items.open() && !items.buffer.empty() ? item_view(context).text("DESC") : std::string();
+        const std::string desc =
+            items.open() && !items.buffer.empty() ? item_view(context).text("DESC") : std::string();
         line.set_text("desc", cut(desc, 30));
     }
     line.set_text("tax", "1");

@@ -15,7 +15,7 @@ class RegisterContext;
 struct ItemLineState {
     bool refund = false;
     bool returnSale = false;
-    double price = 0.0;    // the given price, then the line's unit price
+    double price = 0.0; // the given price, then the line's unit price
     double forQty = 0.0;
     double quantity = 1.0; // changed by the random-weight and fuel rules
     double serialTotal = 0.0;

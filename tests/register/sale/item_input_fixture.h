@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
@@ -24,8 +25,11 @@
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
 #include "register/tables/table_classes.h"
+#include "register_fixture.h"
 #include "sale_fixture.h"
+#include "shared/layouts/tablesmith.h"
 #include "shared/sale/transaction_buffer.h"
+#include "shared/settings/systag_layout.h"
 
 namespace {
 
@@ -48,7 +52,9 @@ public:
         prompt.text = text;
         return key;
     }
-    void PlayMediaFile(reg::RegisterContext&, std::string_view file, int) override { sounds.emplace_back(file); }
+    void PlayMediaFile(reg::RegisterContext&, std::string_view file, int) override {
+        sounds.emplace_back(file);
+    }
     void ScannerSend(reg::RegisterContext&, std::string_view bytes) override { scannerBytes += bytes; }
     void ScannerClose(reg::RegisterContext&) override { scannerEvents.emplace_back("close"); }
     void ScannerOpen(reg::RegisterContext&) override { scannerEvents.emplace_back("open"); }
@@ -67,12 +73,14 @@ public:
 class input_Test : public saletest::SaleTest {
 protected:
     void SetUp() override {
+        fx.set_system_text(shared::SysTagField::multi_user, "Y"); // the item file is shared with its table
         SaleTest::SetUp();
         context.SaleFeatureHost = features;
         context.CustomersHost = customers;
         ASSERT_EQ(reg::AllocateTransactionBuffer(context), 0);
         context.Transaction->header().set_text("posnum", "000123");
-        fx.make_tables({"PLU", "DEPT", "MESSAGES"});
+        make_item_file();
+        fx.make_tables({"DEPT", "MESSAGES"});
         open_file(context.Handles.items, "PLU");
         open_file(context.Handles.dept, "DEPT");
         open_file(context.Handles.messages, "MESSAGES");
@@ -87,7 +95,7 @@ protected:
         fx.layer.bp_select_tag(context.Handles.messages.handle, "CODE");
         for (int t = 0; t < 4; ++t)
             context.Taxes.taxes[t].rate[1] = t == 0 ? 5.0 : 0.0; // code 1: tax 1 only
-        context.Taxes.taxes[1].rate[2] = 7.0;                      // code 2: tax 2
+        context.Taxes.taxes[1].rate[2] = 7.0;                    // code 2: tax 2
     }
     ~input_Test() override {
         context.Sale.itemInput.kitScanForm.reset();
@@ -101,6 +109,30 @@ protected:
         context.CloseDiagnosticLog();
     }
 
+    // The suite's item layout with QTY_REQ kept as a byte, so that its value 2 (a quantity may
+    // not be entered) can be stored.
+    void make_item_file() {
+        const std::string def = platform::fs::read_file(testsupport::schema_dir() + "/PLU.DEF");
+        std::string out;
+        std::size_t start = 0;
+        while (start < def.size()) {
+            std::size_t end = def.find('\n', start);
+            end = end == std::string::npos ? def.size() : end + 1;
+            std::string row = def.substr(start, end - start);
+            start = end;
+            if (row.rfind("QTY_REQ ", 0) == 0) {
+                const std::size_t flag = row.find_last_of('1');
+                ASSERT_NE(flag, std::string::npos);
+                row[flag] = '2';
+            }
+            out += row;
+        }
+        platform::fs::write_file(fx.own + "/PLU.DEF", out);
+        shared::TablesmithOptions options;
+        options.marker_directory = fx.own;
+        options.clock = &fx.clock;
+        ASSERT_EQ(shared::build_table("PLU", fx.own, options).status, shared::BuildStatus::Built);
+    }
     void open_file(reg::RecordHandle& file, const char* name) {
         file.handle = fx.layer.bp_open(name);
         ASSERT_GE(file.handle, 0) << name;

@@ -7,12 +7,13 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "item_input_fixture.h"
 #include "platform/data/table.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/data/dates.h"
-#include "item_input_fixture.h"
 
 namespace {
 
@@ -141,9 +142,9 @@ TEST_P(input_RentalTest, RefusalsInTheirOrder) {
     const input_RentalCase& c = GetParam();
     context.RentalsEnabled = c.supported;
     store(StoreTagField::support_rentals, 1);
-    if (c.out) fx.add_row(fx.sharedData, "rentals.dbf", [](platform::data::Table& t) {
-        t.FieldByName("code").SetAsString("DVD1");
-    });
+    if (c.out)
+        fx.add_row(fx.sharedData, "rentals.dbf",
+                   [](platform::data::Table& t) { t.FieldByName("code").SetAsString("DVD1"); });
     if (c.onSale) reg::AddRentalLine(context, "000123", "DVD1");
     if (c.fineApplied) reg::AddCustomerFine(context, "000123", "C1", 2.0);
     customers->notice = c.notice;
@@ -162,16 +163,19 @@ TEST_P(input_RentalTest, RefusalsInTheirOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, input_RentalTest,
-    ::testing::Values(
-        input_RentalCase{"NotSupported", false, true, true, "overdue", false, "System does not allow rentals"},
-        input_RentalCase{"OutBeforeAll", true, true, true, "Overdue Fine", false, "This product is Out On Rental"},
-        input_RentalCase{"OnSaleBeforeNotice", true, false, true, "OVERDUE", false,
-                         "This rental: DVD1\rITEM DVD1\rSECOND\ris already in current transaction"},
-        input_RentalCase{"OverdueBeforeFine", true, false, false, "1 Overdue, Fine 2.00", false,
-                         "Overdue Movie Must Be Returned"},
-        input_RentalCase{"UnpaidFine", true, false, false, "FINE 2.00", false, "Outstanding Fine Must Be Paid"},
-        input_RentalCase{"FineAppliedInTheSale", true, false, false, "fine 2.00", true, ""},
-        input_RentalCase{"Clear", true, false, false, "", false, ""}),
+    ::testing::Values(input_RentalCase{"NotSupported", false, true, true, "overdue", false,
+                                       "System does not allow rentals"},
+                      input_RentalCase{"OutBeforeAll", true, true, true, "Overdue Fine", false,
+                                       "This product is Out On Rental"},
+                      input_RentalCase{
+                          "OnSaleBeforeNotice", true, false, true, "OVERDUE", false,
+                          "This rental: DVD1\rITEM DVD1\rSECOND\ris already in current transaction"},
+                      input_RentalCase{"OverdueBeforeFine", true, false, false, "1 Overdue, Fine 2.00", false,
+                                       "Overdue Movie Must Be Returned"},
+                      input_RentalCase{"UnpaidFine", true, false, false, "FINE 2.00", false,
+                                       "Outstanding Fine Must Be Paid"},
+                      input_RentalCase{"FineAppliedInTheSale", true, false, false, "fine 2.00", true, ""},
+                      input_RentalCase{"Clear", true, false, false, "", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Item checks ----
@@ -318,12 +322,13 @@ TEST_P(input_RegularTest, RegularPricesGiveTheDiscountTypes) {
     EXPECT_DOUBLE_EQ(line().real("amount"), 24.00);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, input_RegularTest,
-                         ::testing::Values(input_RegularCase{"LevelShownAsDiscount", true, true, 10.00, 6.00, 6},
-                                           input_RegularCase{"LevelPrice", true, false, 8.00, 6.00, 7},
-                                           input_RegularCase{"SaleShownAsDiscount", false, true, 10.00, 6.00, 9},
-                                           input_RegularCase{"SalePrice", false, false, 8.00, 0.00, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, input_RegularTest,
+    ::testing::Values(input_RegularCase{"LevelShownAsDiscount", true, true, 10.00, 6.00, 6},
+                      input_RegularCase{"LevelPrice", true, false, 8.00, 6.00, 7},
+                      input_RegularCase{"SaleShownAsDiscount", false, true, 10.00, 6.00, 9},
+                      input_RegularCase{"SalePrice", false, false, 8.00, 0.00, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(input_Test, DepartmentAutomaticDiscountUpTo100Percent) {
     add_department("10", 0, [](reg::RecordView& v) { v.set_number("DISCOUNT%", 100); });
@@ -419,11 +424,12 @@ TEST_F(input_RefundTest, SuggestedRefundPriceComesFromTheRefundTable) {
     fx.make_table("REFTABLE");
     open_file(context.Handles.refTable, "REFTABLE");
     const int today = reg::packed_day(reg::today_packed(fx.data));
-    for (const auto& [days, refund] : {std::pair{today - 1, 1.00}, std::pair{today, 3.25}}) {
+    for (const auto& [code, days, refund] :
+         {std::tuple{"S1", today, 3.25}, std::tuple{"S2", today - 1, 1.00}}) {
         reg::RecordHandle& file = context.Handles.refTable;
         fx.layer.bp_clear_record(file.handle, file.buffer);
         reg::RecordView v = fx.layer.view(file.handle, file.buffer);
-        v.set_text("CODE", "S1");
+        v.set_text("CODE", code);
         v.set_number("DAYS", days);
         v.set_number("REFUND", refund);
         ASSERT_EQ(fx.layer.bp_append(file.handle, file.buffer), 1);
@@ -435,7 +441,9 @@ TEST_F(input_RefundTest, SuggestedRefundPriceComesFromTheRefundTable) {
     EXPECT_NE(features->prompts[0].text.find("3.25"), std::string::npos) << features->prompts[0].text;
     EXPECT_DOUBLE_EQ(line().real("price"), 3.25);
     price = 7.0;
-    EXPECT_EQ(reg::LookUpRefundPrice(context, price, "S9"), 1); // no row: the price stays
+    EXPECT_EQ(reg::LookUpRefundPrice(context, price, "S2"), 1); // another day's row: the price stays
+    EXPECT_DOUBLE_EQ(price, 7.0);
+    EXPECT_EQ(reg::LookUpRefundPrice(context, price, "S9"), 1); // no row
     EXPECT_DOUBLE_EQ(price, 7.0);
 }
 
@@ -448,7 +456,8 @@ TEST_F(input_Test, GoodReadByteGoesToASerialScanner) {
         features->scannerBytes.clear();
         terminal(TermTagField::bc_scanner_type, type);
         EXPECT_EQ(input("G1"), 1);
-        EXPECT_EQ(features->scannerBytes, (type == 1 || type == 2) ? std::string("\x06") : std::string()) << type;
+        EXPECT_EQ(features->scannerBytes, (type == 1 || type == 2) ? std::string("\x06") : std::string())
+            << type;
     }
 }
 
