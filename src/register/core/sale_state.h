@@ -8,10 +8,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace reg {
+
+class TFormShooter;
 
 inline constexpr int kSaleTenderCount = 12;
 inline constexpr int kExternalKeyDataCounters = 10;
@@ -186,6 +189,28 @@ struct SaleTexts {
     SaleTexts();
 };
 
+// Item input's state (register/sale/item_input.h): what the key path tells it about the entry
+// (a quantity keyed in, a quantity from a numeric touch key, lines imported from a file), the
+// per-sale marks (the age verified, the membership checked, a table-service sale and its first
+// kitchen line), the indicators of the line being built and the open kit scan check form.
+struct ItemInputState {
+    bool quantityEntered = false;
+    bool quantityFromTouchKey = false;
+    bool importingLines = false;
+    bool ageVerified = false; // cleared when a sale opens or is paid
+    bool membershipChecked = false;
+    bool tableServiceOpen = false;
+    int firstKitchenLine = 0; // 0: none yet
+    bool prescriptionLine = false;
+    double prescriptionAmount = 0.0;
+    bool lotteryLine = false;
+    std::string lotteryCode;
+    double lotteryAmount = 0.0;
+    bool randomWeightLine = false;
+    // The kit scan check form while it is open (it resets this when it closes).
+    std::shared_ptr<TFormShooter> kitScanForm;
+};
+
 struct SaleState {
     bool open = false; // the transaction-open flag
     int lineCount = 0; // mirrors the header's line count
@@ -206,6 +231,7 @@ struct SaleState {
     bool orderLoading = false;
     PrevCustomerInfo previousCustomer;
     AgeCheckInfo ageCheck;
+    ItemInputState itemInput;
 
     std::string createdCustomerCode; // a customer created during the sale
     bool membershipItem = false;     // the sale holds an item with a membership value

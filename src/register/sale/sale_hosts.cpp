@@ -2,10 +2,13 @@
 
 #include <QLabel>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/core/error.h"
+#include "platform/fs/files.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
@@ -219,6 +222,45 @@ void SaleFeatures::ShowTareLabel(RegisterContext& context, double) {
 
 int SaleFeatures::PriceLevelChangeAllowed(RegisterContext&) {
     return 1;
+}
+
+void SaleFeatures::PlayMediaFile(RegisterContext& context, std::string_view file, int) {
+    if (!platform::fs::file_exists(std::string(file))) {
+        context.LogDiagnostic("PlayMediaFile missing " + std::string(file));
+        return;
+    }
+    LogNotAvailable(context, "PlayMediaFile");
+}
+
+bool SaleFeatures::DepartmentAutoPrice(RegisterContext&, double&, std::string_view) {
+    return false;
+}
+
+bool SaleFeatures::DecodePrescriptionBarcode(RegisterContext&, std::string_view, double&) {
+    return false;
+}
+
+bool SaleFeatures::DecodeLotteryBarcode(RegisterContext&, std::string_view, std::string&, double&) {
+    return false;
+}
+
+void SaleFeatures::ScannerSend(RegisterContext& context, std::string_view bytes) {
+    if (context.Devices) context.Devices->barcode_scanner_send(bytes);
+}
+
+void SaleFeatures::ScannerClose(RegisterContext& context) {
+    if (context.Devices) context.Devices->barcode_scanner_close();
+}
+
+void SaleFeatures::ScannerOpen(RegisterContext& context) {
+    if (!context.Devices) return;
+    try {
+        context.Devices->barcode_scanner_open();
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("barcode_scanner_open except ") + e.what());
+    }
 }
 
 int SaleCards::CheckCardForSale(RegisterContext& context, std::string_view, double) {

@@ -165,6 +165,24 @@ public:
     // Whether the clerk may change the sale's price level (1 allowed, -1 refused; a refusal
     // beeps). The neutral answer allows.
     virtual int PriceLevelChangeAllowed(RegisterContext& context);
+
+    // ---- Item input ----
+    // Plays a sound or video file `times` times and waits for the plays; a missing file is
+    // logged. Not available in the neutral host.
+    virtual void PlayMediaFile(RegisterContext& context, std::string_view file, int times);
+    // The department's automatic price at the sale's price level: adjusts the total and
+    // answers whether it did. The neutral answer leaves it (false).
+    virtual bool DepartmentAutoPrice(RegisterContext& context, double& total, std::string_view department);
+    // The prescription and lottery barcode decoders: true when the code is one, with its
+    // amount (and the lottery item's code). The neutral answers are false.
+    virtual bool DecodePrescriptionBarcode(RegisterContext& context, std::string_view code, double& amount);
+    virtual bool DecodeLotteryBarcode(RegisterContext& context, std::string_view code, std::string& item_code,
+                                      double& amount);
+    // The serial barcode scanner: bytes written to it (nothing when its port is closed), its
+    // port closed and opened again. The neutral ones drive the register's scanner.
+    virtual void ScannerSend(RegisterContext& context, std::string_view bytes);
+    virtual void ScannerClose(RegisterContext& context);
+    virtual void ScannerOpen(RegisterContext& context);
 };
 
 class SaleCards {

@@ -197,6 +197,8 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
     }
 
     sale.ageCheck = AgeCheckInfo{};
+    sale.itemInput.ageVerified = false;
+    sale.itemInput.firstKitchenLine = 0;
     context.LogDiagnostic("jdate");
     const platform::TDateTime now = context.clock().now();
     header.set_integer("date", shared::sale_day_number(now));
