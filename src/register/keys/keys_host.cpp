@@ -10,6 +10,7 @@
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
 #include "register/sale/form_phone_num.h"
+#include "register/sale/item_input.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_posting.h"
 #include "register/signin/jenter.h"
@@ -17,9 +18,19 @@
 
 namespace reg {
 
-int KeysHost::InputDetail(RegisterContext& context, std::string&, const std::string&, const ItemInputOptions&) {
-    LogNotAvailable(context, "input_detail");
-    return 0;
+// The key path's item options in the sale's terms: a void-mode entry is negative as in a return
+// sale, the scale state is the weight mode, a multiply price is the price given and the
+// multiply quantity the quantity that price is for.
+int KeysHost::InputDetail(RegisterContext& context, std::string& code, const std::string& department,
+                          const ItemInputOptions& options) {
+    ItemInputRequest request;
+    request.returnSale = options.voidMode;
+    request.weightMode = options.scaleState;
+    request.refund = options.refundMode;
+    request.price = options.pendingAmount;
+    request.forQty = options.secondFactor;
+    request.quantity = options.quantity;
+    return input_detail(context, code, department, request);
 }
 
 void KeysHost::RecallHeldOrder(RegisterContext& context, std::string_view) {

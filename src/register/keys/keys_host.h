@@ -72,7 +72,7 @@ public:
 
     // ---- Item entry (return_key_operation.h; neutral answer in brackets) ----
     // input_detail: prepares the work line from the code (-1 not an item, 0 nothing to add,
-    // above 0 ready) (0).
+    // above 0 ready); by default the sale's item input.
     virtual int InputDetail(RegisterContext& context, std::string& code, const std::string& department,
                             const ItemInputOptions& options);
     // The held transaction of that code loaded into the sale (nothing).

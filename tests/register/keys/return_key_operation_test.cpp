@@ -222,6 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
                       returnkey_CodeCase{"ShiftScan", "123", false, {2, 5}, "12325"}),
     [](const ::testing::TestParamInfo<returnkey_CodeCase>& info) { return std::string(info.param.name); });
 
+// The key path's default item input is the sale's: an unknown code answers -1 as its look-up
+// does (the stand-in answered 0), and leaves no line.
+TEST_F(returnkey_Test, TheDefaultItemInputIsTheSales) {
+    reg::KeysHost plain;
+    std::string code = "NO-SUCH-ITEM";
+    reg::ItemInputOptions options;
+    EXPECT_EQ(plain.InputDetail(context, code, std::string(), options), -1);
+    EXPECT_FALSE(logged("input_detail not available"));
+    EXPECT_EQ(line_count(), 0);
+}
+
 TEST_F(returnkey_Test, AddsTheLineAndClearsTheEntryModes) {
     context.MultiplyPending = true;
     context.MultiplyPrice = 0.0;

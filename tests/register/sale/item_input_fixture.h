@@ -109,30 +109,8 @@ protected:
         context.CloseDiagnosticLog();
     }
 
-    // The suite's item layout with QTY_REQ kept as a byte, so that its value 2 (a quantity may
-    // not be entered) can be stored.
-    void make_item_file() {
-        const std::string def = platform::fs::read_file(testsupport::schema_dir() + "/PLU.DEF");
-        std::string out;
-        std::size_t start = 0;
-        while (start < def.size()) {
-            std::size_t end = def.find('\n', start);
-            end = end == std::string::npos ? def.size() : end + 1;
-            std::string row = def.substr(start, end - start);
-            start = end;
-            if (row.rfind("QTY_REQ ", 0) == 0) {
-                const std::size_t flag = row.find_last_of('1');
-                ASSERT_NE(flag, std::string::npos);
-                row[flag] = '2';
-            }
-            out += row;
-        }
-        platform::fs::write_file(fx.own + "/PLU.DEF", out);
-        shared::TablesmithOptions options;
-        options.marker_directory = fx.own;
-        options.clock = &fx.clock;
-        ASSERT_EQ(shared::build_table("PLU", fx.own, options).status, shared::BuildStatus::Built);
-    }
+    // The suite's item file (its QTY_REQ holds 0, 1 or 2).
+    void make_item_file() { fx.make_table("PLU"); }
     void open_file(reg::RecordHandle& file, const char* name) {
         file.handle = fx.layer.bp_open(name);
         ASSERT_GE(file.handle, 0) << name;
