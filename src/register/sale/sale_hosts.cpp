@@ -221,6 +221,11 @@ int SaleFeatures::PriceLevelChangeAllowed(RegisterContext&) {
     return 1;
 }
 
+int SaleFeatures::SoftPayAddValueDialog(RegisterContext& context, std::string_view, std::string_view, double) {
+    LogNotAvailable(context, "SoftPayAddValueDialog");
+    return -1;
+}
+
 int SaleCards::CheckCardForSale(RegisterContext& context, std::string_view, double) {
     LogNotAvailable(context, "gift card check");
     return 0;

@@ -165,6 +165,14 @@ public:
     // Whether the clerk may change the sale's price level (1 allowed, -1 refused; a refusal
     // beeps). The neutral answer allows.
     virtual int PriceLevelChangeAllowed(RegisterContext& context);
+
+    // ---- Gift cards ----
+    // The amount of a gift-card line put back onto the card through the SoftPay terminal
+    // (RefundCard; register/cards' SoftPayAddValueDialog): 1 done or nothing to do, -1 failed
+    // or not possible (the sale line stays as it was). The kind text is not used. Not
+    // available in the neutral host (-1).
+    virtual int SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number, std::string_view kind,
+                                      double amount);
 };
 
 class SaleCards {
