@@ -13,9 +13,10 @@
 // HostMessage and ListBox1 cleared; progress through SetStatus, results into ListBox1;
 // finally BitBtn1 shown and the cursor restored.
 //
-// The host screens (balance, cancel) are virtual members; those that are not part of this
-// register answer "not available". The house, Mercury prepaid and Mercury loyalty screens
-// live in gift_card_house.cpp, gift_card_prepaid.cpp and gift_card_loyalty.cpp.
+// The host screens (balance, cancel) are virtual members. The Givex and Eigen library
+// screens live in gift_card_library.cpp, the SoftPay terminal's in gift_card_softpay.cpp, and
+// the house, Mercury prepaid and Mercury loyalty screens in gift_card_house.cpp,
+// gift_card_prepaid.cpp and gift_card_loyalty.cpp.
 #pragma once
 
 #include <QDialog>
