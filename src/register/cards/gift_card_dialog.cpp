@@ -220,29 +220,11 @@ void TForm3::ScreenNotAvailable(std::string_view name) {
     LogDiagnostic(context_, text);
 }
 
-void TForm3::check_giftcard_balanceStuff() {
-    BeginScreen();
-    ScreenNotAvailable("check_giftcard_balanceStuff");
-    EndScreen();
-}
-void TForm3::SoftPayBalanceScreen() {
-    BeginScreen();
-    ScreenNotAvailable("SoftPayBalanceScreen");
-    EndScreen();
-}
-int TForm3::CancelCard(const std::string& card, const std::string& host_reference, double) {
-    CardNumber = card;
-    Reference = host_reference;
-    BeginScreen();
-    ScreenNotAvailable("CancelCard");
-    EndScreen();
-    return 0;
-}
-
 void TForm3::CloseHostSession() {
     if (!HostConnected) return;
     if (const auto& link = context_.GiftHost.Library) link->GcDisconnect();
     HostConnected = false;
+    SetStatus("");
 }
 
 bool TForm3::ShowBalance(const std::string& card, const std::string& reference, std::string&) {

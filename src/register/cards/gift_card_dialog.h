@@ -13,9 +13,10 @@
 // HostMessage and ListBox1 cleared; progress through SetStatus, results into ListBox1;
 // finally BitBtn1 shown and the cursor restored.
 //
-// The host screens (balance, cancel) are virtual members; those that are not part of this
-// register answer "not available". The house, Mercury prepaid and Mercury loyalty screens
-// live in gift_card_house.cpp, gift_card_prepaid.cpp and gift_card_loyalty.cpp.
+// The host screens (balance, cancel) are virtual members. The Givex and Eigen library
+// screens live in gift_card_library.cpp, the SoftPay terminal's in gift_card_softpay.cpp, and
+// the house, Mercury prepaid and Mercury loyalty screens in gift_card_house.cpp,
+// gift_card_prepaid.cpp and gift_card_loyalty.cpp.
 #pragma once
 
 #include <QDialog>
@@ -168,6 +169,28 @@ public:
     // Ends an open host-library session.
     virtual void CloseHostSession();
 
+    // ---- Givex and Eigen cards through the host library (gift_card_library.cpp) ----
+    // The reference of the first four is the sale's posnum; CancelCard takes the host's
+    // reference of the transaction being cancelled. Amounts are currency units, handed to the
+    // library as whole cents. A screen opens a library session only when none is open.
+    // The silent balance read before a redemption: the balance, 0 on any failure; the session
+    // stays open for CloseHostSession. The card buffer is not written.
+    double ReadBalance(const std::string& card, const std::string& reference, std::string& card_buffer);
+    // The value screens close their session whatever the outcome; an exception of the entry
+    // call or of the block's lines is dropped and answers false. On success ListBox1 holds the
+    // screen's receipt block (Givex or Eigen layout by GiftHostKind).
+    bool RedeemCard(const std::string& card, const std::string& reference, double amount);
+    // Clerk 99 is refused at once. A refusal stays on screen two seconds (the context's clock).
+    bool ActivateCard(const std::string& card, const std::string& reference, double amount);
+    bool AddCardValue(const std::string& card, const std::string& reference, double amount);
+
+    // ---- Gift cards on the SoftPay terminal (gift_card_softpay.cpp) ----
+    // The terminal reads the card itself: the card and reference texts are not used. Each
+    // answers the terminal's approval; false without a terminal.
+    bool SoftPayActivate(const std::string& card, const std::string& reference, double amount);
+    bool SoftPayRedeem(const std::string& card, const std::string& reference, double amount);
+    bool SoftPayAddValue(const std::string& card, const std::string& reference, double amount);
+
 public slots:
     void bitbtnInfoOnReceiptClick();
 
@@ -200,6 +223,16 @@ inline int MercuryLoyaltyBalance(RegisterContext& context, std::string* card_fie
 // copied into the context whatever happened.
 int RedeemLoyaltyPoints(RegisterContext& context, const std::string& card, const std::string& invoice,
                         double points);
+
+// TForm1::SoftPayAddValueDialog (RefundCard): puts the amount back onto a gift card through
+// the Paymentech SoftPay terminal (host 7). 1 when no host is bound (nothing to do) or the
+// terminal approved; -1 for any other host, a refusal (shown modally with the terminal's
+// error text) or an error. The kind text is not used.
+int SoftPayAddValueDialog(RegisterContext& context, const std::string& card, const std::string& kind, double amount);
+
+// TForm1::ReferenceText: the host's reference of a transaction, the message text before its
+// first ":" (the whole text when it has none).
+std::string GiftHostReference(std::string_view message);
 
 // TForm1::GiftCardBalance: 1 when a host is bound and the inquiry ran, else 0.
 int GiftCardBalance(RegisterContext& context, std::string& card_buffer);

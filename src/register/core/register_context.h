@@ -64,7 +64,6 @@ class PromptContext;
 class RecordFiles;
 class RegisterDataContext;
 class RegisterSettings;
-class SaleCards;
 class SaleFeatures;
 class SerialDevices;
 class TChequeEnabled;
@@ -277,7 +276,6 @@ public:
     SaleState Sale;
     SaleTexts SaleDisplayTexts;
     std::shared_ptr<SaleFeatures> SaleFeatureHost;
-    std::shared_ptr<SaleCards> SaleCardHost;
     shared::CardFieldCipher CardCipher;
     // The receipt list of the sale screen (line_tags.h reads the selected line from it).
     ReceiptGridState ReceiptGrid;

@@ -205,7 +205,7 @@ int gift_card_entry(RegisterContext& context, int count, double* serial_total) {
     int field_length = 0;
     int track_length = 0;
     gift_card_lengths(context, field_length, track_length);
-    SaleCards& cards = sale_cards(context);
+    SaleFeatures& cards = sale_features(context);
     std::vector<std::string>& list = context.Sale.giftCards;
     for (int i = 1; i <= count; ++i) {
         SalePrompt prompt;

@@ -3,7 +3,7 @@
 // the layout has them, then the 13-digit rule), and for serialized items the serial numbers
 // (SNTEMP) or gift-card numbers (the sale's gift-card list) the line will carry.
 //
-// Prompts go through SaleFeatures::ReadPrompt, the gift-card check through SaleCards, the
+// Prompts go through SaleFeatures::ReadPrompt, the gift-card check through SaleFeatures::CheckCardForSale, the
 // entry field and the line-display echo through MainFormServices.
 #pragma once
 

@@ -157,17 +157,12 @@ void SaleFeatures::LineDisplayText(RegisterContext& context, int row, std::strin
     if (context.UnifiedPOS) context.UnifiedPOS->DisplayTextAt(row, std::string(text));
 }
 
-void SaleCards::ResetGiftCardForm(RegisterContext&) {}
-void SaleCards::ReopenGivexReferences(RegisterContext&) {}
+void SaleFeatures::ResetGiftCardForm(RegisterContext&) {}
+void SaleFeatures::ReopenGivexReferences(RegisterContext&) {}
 
 SaleFeatures& sale_features(RegisterContext& context) {
     if (!context.SaleFeatureHost) context.SaleFeatureHost = std::make_shared<SaleFeatures>();
     return *context.SaleFeatureHost;
-}
-
-SaleCards& sale_cards(RegisterContext& context) {
-    if (!context.SaleCardHost) context.SaleCardHost = std::make_shared<SaleCards>();
-    return *context.SaleCardHost;
 }
 
 } // namespace reg
@@ -263,16 +258,21 @@ void SaleFeatures::ScannerOpen(RegisterContext& context) {
     }
 }
 
-int SaleCards::CheckCardForSale(RegisterContext& context, std::string_view, double) {
+int SaleFeatures::SoftPayAddValueDialog(RegisterContext& context, std::string_view, std::string_view, double) {
+    LogNotAvailable(context, "SoftPayAddValueDialog");
+    return -1;
+}
+
+int SaleFeatures::CheckCardForSale(RegisterContext& context, std::string_view, double) {
     LogNotAvailable(context, "gift card check");
     return 0;
 }
 
-bool SaleCards::CustomerRewardInProgress(RegisterContext&) {
+bool SaleFeatures::CustomerRewardInProgress(RegisterContext&) {
     return false;
 }
 
-double SaleCards::CustomerRewardAmount(RegisterContext&) {
+double SaleFeatures::CustomerRewardAmount(RegisterContext&) {
     return 0.0;
 }
 

@@ -1,8 +1,8 @@
-// What the sale calls above itself: the gift-card hosts (SaleCards) and the features of the
-// receipt printing, pricing, customers, menus and synchronisation that other folders provide
-// (SaleFeatures). register/app installs its own on the context (SaleFeatureHost,
-// SaleCardHost); until it does, the neutral ones below answer: they do nothing, and a step
-// that is not there logs "<name> not available" to the diagnostic log.
+// What the sale calls above itself (SaleFeatures, the sale's one host): the features of the
+// receipt printing, pricing, customers, menus, synchronisation and gift-card hosts that other
+// folders provide. register/app installs its own on the context (SaleFeatureHost); until it
+// does, the neutral one below answers: it does nothing, and a step that is not there logs
+// "<name> not available" to the diagnostic log.
 #pragma once
 
 #include <string>
@@ -183,11 +183,8 @@ public:
     virtual void ScannerSend(RegisterContext& context, std::string_view bytes);
     virtual void ScannerClose(RegisterContext& context);
     virtual void ScannerOpen(RegisterContext& context);
-};
 
-class SaleCards {
-public:
-    virtual ~SaleCards() = default;
+    // ---- Gift cards ----
     // The gift-card form is reset.
     virtual void ResetGiftCardForm(RegisterContext& context);
     // A Givex host reopens its transaction references.
@@ -200,11 +197,16 @@ public:
     virtual bool CustomerRewardInProgress(RegisterContext& context);
     // The customer reward's amount.
     virtual double CustomerRewardAmount(RegisterContext& context);
+    // The amount of a gift-card line put back onto the card through the SoftPay terminal
+    // (RefundCard; register/cards' SoftPayAddValueDialog): 1 done or nothing to do, -1 failed
+    // or not possible (the sale line stays as it was). The kind text is not used. Not
+    // available in the neutral host (-1).
+    virtual int SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number, std::string_view kind,
+                                      double amount);
 };
 
-// The installed hosts, or the neutral ones.
+// The installed host, or the neutral one.
 SaleFeatures& sale_features(RegisterContext& context);
-SaleCards& sale_cards(RegisterContext& context);
 
 // Logs "<what> not available".
 void LogNotAvailable(RegisterContext& context, std::string_view what);

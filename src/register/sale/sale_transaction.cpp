@@ -143,7 +143,7 @@ void NewHeaderRecord(RegisterContext& context) {
     if (terminal_number(context, TermTagField::mandatory_clerk_login) != 0)
         features.ResetClerkSelections(context);
     features.ResetMenuPanel(context);
-    sale_cards(context).ReopenGivexReferences(context);
+    sale_features(context).ReopenGivexReferences(context);
     if (sale.receiptListShown) {
         features.CloseDetailMenu(context);
         sale.receiptListShown = false;
@@ -228,7 +228,7 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
     sale.points = 0.0;
 
     context.LogDiagnostic("init giftcard");
-    sale_cards(context).ResetGiftCardForm(context);
+    sale_features(context).ResetGiftCardForm(context);
     ClearGiftReceiptLines(context);
     context.LogDiagnostic("giftcard num clear");
     sale.giftCardNumber.clear();
@@ -379,7 +379,7 @@ void LoadHeaderTotals(RegisterContext& context) {
     sale.externalKeyData.fill(0);
     NewHeaderRecord(context);
     sale.open = true;
-    sale_cards(context).ResetGiftCardForm(context);
+    sale_features(context).ResetGiftCardForm(context);
     ClearGiftReceiptLines(context);
     sale.giftCardNumber.clear();
     sale.priceLevel = static_cast<std::uint8_t>(features.PriceTypeByTime(context));

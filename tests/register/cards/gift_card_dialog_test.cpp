@@ -228,7 +228,8 @@ TEST_F(GiftDialogTest, ABalanceScreenFailureIsCaughtAndTheResultStillCopied) {
     fx.ui.expect_dialog([](QDialog&) -> ModalResult { throw platform::Error("screen failed"); });
     std::string card = "6006491234567890";
     EXPECT_EQ(reg::GiftCardBalance(context, card), 1);
-    EXPECT_EQ(context.GiftHost.LastGivexResult.balanceCents(), 0);
+    // The balance screen's record (the stand-in's 12345 cents) replaces the old copy.
+    EXPECT_EQ(context.GiftHost.LastGivexResult.balanceCents(), 12345);
     EXPECT_NE(log_text().find("screen failed"), std::string::npos);
 }
 

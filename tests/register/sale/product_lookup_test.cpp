@@ -48,11 +48,8 @@ public:
         return key;
     }
     std::string SwipedTrack(reg::RegisterContext&, int) override { return track; }
-};
 
-// The card check answers 1 for every card; the reward state is set by the test.
-class lookup_Cards : public reg::SaleCards {
-public:
+    // The card check answers 1 for every card; the reward state is set by the test.
     std::vector<std::string> checked;
     bool reward = false;
     int CheckCardForSale(reg::RegisterContext&, std::string_view card, double) override {
@@ -82,9 +79,8 @@ protected:
     void SetUp() override {
         SaleTest::SetUp();
         features = std::make_shared<lookup_ScriptedFeatures>();
-        cards = std::make_shared<lookup_Cards>();
+        cards = features; // the gift-card members of the same host
         context.SaleFeatureHost = features;
-        context.SaleCardHost = cards;
         ASSERT_EQ(reg::AllocateTransactionBuffer(context), 0);
     }
     ~lookup_Test() override {
@@ -178,7 +174,7 @@ protected:
     }
 
     std::shared_ptr<lookup_ScriptedFeatures> features;
-    std::shared_ptr<lookup_Cards> cards;
+    std::shared_ptr<lookup_ScriptedFeatures> cards;
 };
 
 // ---- Look-up ----
