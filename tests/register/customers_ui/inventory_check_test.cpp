@@ -103,7 +103,8 @@ protected:
         reg::RecordHandle& file = context.Handles.items;
         const std::string name = options.searchName;
         std::string tag = name == "DESC2" || name == "COMMENTS" ? "DESC" : name;
-        fx.layer.bp_select_tag(file.handle, tag);
+        const int wanted = fx.layer.bp_tag_index(file.handle, tag);
+        if (wanted >= 0) fx.layer.bp_select_index(file.handle, wanted);
         form->Options = options;
         form->BindRecord(file.handle, file.buffer);
         form->SelectSearchField(name);
