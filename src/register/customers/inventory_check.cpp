@@ -419,6 +419,18 @@ std::string TJ_invchkForm::find_item_code(const std::string& text) {
     return found;
 }
 
+bool TJ_invchkForm::nearest_code_inactive(const std::string& text) {
+    BpLayer& layer = context_.layer();
+    const int saved = layer.bp_current_tag(handle_);
+    BpRecord rec = layer.bp_alloc_record(handle_);
+    RecordView view = layer.view(handle_, rec);
+    layer.bp_select_tag(handle_, "CODE");
+    view.set_text("CODE", platform::cp1252_to_utf8(text));
+    const bool inactive = layer.bp_seek_near(handle_, rec) == 1 && view.number("STATUS") > 0;
+    if (saved >= 0 && layer.bp_current_tag(handle_) != saved) layer.bp_select_index(handle_, saved);
+    return inactive;
+}
+
 void TJ_invchkForm::move_grid_to_code(const std::string& code) {
     dataset_->SetKey();
     if (platform::data::Field* key = dataset_->FindField("CODE")) key->SetAsString(code);
@@ -441,14 +453,9 @@ void TJ_invchkForm::Search(const std::string& typed) {
             });
         } else {
             bool inactive = false;
-            if (IsClientCasavel(context_)) {
-                swallowed([&] {
-                    TTablePlu& items = main_form_tables(context_).Items;
-                    items.EnsureActive();
-                    items.GotoNearestCode(text);
-                    inactive = !items.IsEmpty() && items.FieldByName("status").AsInteger() > 0;
-                });
-            }
+            // Casavel: a text whose nearest item by code is inactive is ignored. The item file
+            // is the register's plu.dbf, read here through the record layer, which holds it.
+            if (IsClientCasavel(context_)) inactive = nearest_code_inactive(text);
             if (!inactive) {
                 SearchText = text;
                 if (SearchField == "CODE") {

@@ -141,6 +141,8 @@ private:
     // answers the CODE found (empty when none). The tag is CODE afterwards.
     std::string find_item_code(const std::string& text);
     void move_grid_to_code(const std::string& code);
+    // Casavel: the item nearest the text in code order is inactive (STATUS above 0).
+    bool nearest_code_inactive(const std::string& text);
     void lay_out();
 
     RegisterContext& context_;

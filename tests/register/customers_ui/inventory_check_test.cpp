@@ -205,7 +205,7 @@ TEST_F(InvCheckTest, CodeSearchTriesAlternateNumbersThenTheNearestCode) {
     auto f = open_form("CODE");
     EXPECT_EQ(f->Label1->text().toStdString(), "Product Code:");
     const std::pair<std::string, std::string> cases[] = {
-        {"777", "200"}, {"250", "300"}, {"0123", "123"}, {"123", "123"}, {"1", "100"}};
+        {"777", "200"}, {"250", "300"}, {"0123", "123"}, {"1", "100"}, {"123", "123"}};
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         search(*f, text);
