@@ -497,6 +497,8 @@ public:
     std::string SalePhoneNumber;
     CustomerPanelModel CustomerPanel;
     std::shared_ptr<CustomerHost> CustomersHost;
+    // The repeat-order request of the purchase-history check (TForm1::HasRepeatOrder: made()).
+    RepeatOrderRequest RepeatOrder;
 
     // ---- Store-derived values ----
     int ProductCodeLength = 4;

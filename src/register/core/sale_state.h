@@ -149,6 +149,15 @@ struct PrevCustomerInfo {
     std::string phone;
 };
 
+// The repeat-order request (TRepeatOrder): the purchase-history check fills it, and the main
+// form rings that earlier transaction up again when window message 1133 arrives. Made when
+// both texts are set.
+struct RepeatOrderRequest {
+    std::string customerCode;
+    std::string posnum;
+    bool made() const { return !customerCode.empty() && !posnum.empty(); }
+};
+
 // The member points of the sale's customer: earned and used by the sale, and the member's
 // balance before and after it. The points step fills them; the receipt's points box prints them.
 struct MemberPoints {

@@ -89,6 +89,13 @@ public:
         return 0;
     }
     virtual int add_detail() { return 0; }
+
+    // ---- The inventory and price check ----
+    // The main form's dialog-open flag, set while the check runs (the item look-up and other
+    // main-form steps wait while it is set).
+    virtual void SetDialogOpen(bool /*open*/) {}
+    // The product inquiry of the main form's item record (the check's Info button).
+    virtual void show_product_inquiry() {}
 };
 
 // The context's host, or one that does nothing.

@@ -7,6 +7,7 @@
 #include "register/core/key_data.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/customers/inventory_check.h"
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
 #include "register/sale/form_phone_num.h"
@@ -47,9 +48,8 @@ bool KeysHost::GiftCardOperation(RegisterContext& context, bool, bool, GiftCardR
     return false;
 }
 
-bool KeysHost::ProductCodeSearch(RegisterContext& context, std::string_view, std::string&) {
-    LogNotAvailable(context, "ProductSearchList");
-    return false;
+bool KeysHost::ProductCodeSearch(RegisterContext& context, std::string_view entry, std::string& code) {
+    return ProductSearchList(context, "CODE", entry, false, code);
 }
 
 bool KeysHost::ExpiryDate(RegisterContext& context, std::string_view, int) {

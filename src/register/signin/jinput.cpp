@@ -409,6 +409,10 @@ int T_atget_field::Read() {
     return end_key_;
 }
 
+int T_atget_field::MapKey(int vk, ui::ShiftState shift) const {
+    return translate_key(context_, vk, shift);
+}
+
 void T_atget_field::EditKeyDown(int& key, ui::ShiftState shift) {
     context_.host().RestartClerkTimeout();
     int code = translate_key(context_, key, shift);

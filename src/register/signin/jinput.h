@@ -202,6 +202,8 @@ public:
     // A key of the on-screen keypad.
     void OnKeypadKey(int code);
     void OnKeypadClose(int /*code*/) {}
+    // The register's key code of a key and its shift state (translate_key).
+    int MapKey(int vk, platform::ui::ShiftState shift) const;
 
 private:
     void hook_edit(bool only_free_events);
