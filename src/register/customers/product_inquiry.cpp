@@ -495,7 +495,12 @@ void TJ_invInqForm::Edit1KeyDown(int& key, ui::ShiftState) {
     RecordHandle& items = context_.Handles.items;
     const int tag = layer.bp_current_tag(items.handle);
     seek_cascade(code, true);
-    if (tag >= 0) layer.bp_select_index(items.handle, tag);
+    // The remembered tag again; on the CODE tag the file is put back on the record shown,
+    // which a tag selection loses.
+    if (tag == layer.bp_tag_index(items.handle, "CODE"))
+        position_on(CurrentCode());
+    else if (tag >= 0)
+        layer.bp_select_index(items.handle, tag);
     CodeBuffer = code;
     Edit1->SetText(platform::cp1252_to_utf8(code));
     // The store grid first: it ends by clearing the weight, which the shown texts then read.

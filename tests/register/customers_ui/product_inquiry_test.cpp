@@ -20,6 +20,8 @@
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "platform/ui/touch_keypad_keys.h"
+#include "platform/ui/window_messages.h"
 #include "register/core/diagnostic_log.h"
 #include "register/core/file_bindings.h"
 #include "register/core/register_context.h"
@@ -28,6 +30,8 @@
 #include "register/customers/product_inquiry.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
+#include "register/signin/jinput.h"
+#include "register/signin/register_services.h"
 #include "register_fixture.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -310,6 +314,43 @@ TEST_F(inq_Test, EnterLooksTheBoxUpAndWritesTheCodeBack) {
     EXPECT_EQ(desc, "Rye bread");
 }
 
+// A scanner whose next code is set by the test.
+class inq_Scanner : public reg::RegisterDevices {
+public:
+    std::string code;
+    std::string scanner_data(bool strip) override {
+        EXPECT_TRUE(strip);
+        return code;
+    }
+};
+
+TEST_F(inq_Test, ScannedCodesAreLookedUpAndAnUnknownOneStaysInTheBox) {
+    add_items(kItems);
+    inq_Scanner scanner;
+    context.prompts().set_devices(&scanner);
+    std::vector<std::string> boxes;
+    std::vector<std::string> codes;
+    inquire("", [&](reg::TJ_invInqForm& f) {
+        for (const char* scanned : {"000ALT3", "300  ", "ZZZ"}) {
+            scanner.code = scanned;
+            int key = platform::ui::VK_SCANNER_DATA;
+            f.Edit1KeyDown(key, platform::ui::shift::None);
+            boxes.push_back(f.Edit1->Text());
+            codes.push_back(f.CurrentCode());
+        }
+        scanner.code = "123";
+        int key = platform::ui::VK_SCANNER_DATA;
+        f.Edit1KeyDown(key, platform::ui::shift::None);
+        platform::ui::press_key(*f.Edit1, platform::ui::vk::Down);
+        codes.push_back(f.CurrentCode()); // browsing goes on from the scanned item
+    });
+    context.prompts().set_devices(nullptr);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"500", "300", "ZZZ"}));
+    EXPECT_EQ(codes[0], "500");
+    EXPECT_EQ(codes[1], "300");
+    EXPECT_EQ(codes[3], "300");
+}
+
 TEST_F(inq_Test, UpAndDownBrowseInCodeOrderAndStopAtTheEnds) {
     add_items(kItems);
     std::vector<std::string> seen;
@@ -452,6 +493,24 @@ TEST_F(inq_Test, QuickEditOpensTheShownItemAndLooksTheBoxUpAgain) {
     form->bbtnQuickEditClick();
     EXPECT_EQ(host->quickEdits, (std::vector<std::string>{"123"}));
     EXPECT_EQ(form->CurrentCode(), "500");
+}
+
+// The keypad's modifier latches belong to the dialog class and outlive one dialog.
+TEST_F(inq_Test, TouchModifierLatchesOutliveTheDialog) {
+    add_items(kItems);
+    const platform::ui::KeypadLatches& latches = context.DialogKeypadLatches.of(reg::kProductInquiryLatches);
+    {
+        auto form = bound_form();
+        form->SpeedButton0Click(platform::ui::vk::Shift);
+        EXPECT_FALSE(latches.shift) << "no keypad shown: nothing";
+        form->PanelTouchScr->show();
+        form->SpeedButton0Click(platform::ui::vk::Shift);
+        EXPECT_TRUE(latches.shift);
+    }
+    auto form = bound_form();
+    form->PanelTouchScr->show();
+    form->SpeedButton0Click(platform::ui::vk::Shift);
+    EXPECT_FALSE(latches.shift) << "the next dialog's Shift tap clears the kept latch";
 }
 
 TEST_F(inq_Test, AnExceptionEndsTheInquiryWithMinusOneAndIsLogged) {
