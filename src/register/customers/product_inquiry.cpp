@@ -57,14 +57,14 @@ constexpr int kEditLeftEdge = 4;
 
 // The card's edits: design name, item field, row, value column (in W; 0 the left edge) and
 // width in W (0: the field's display width).
-struct EditSpec {
+struct EditPlace {
     const char* name;
     const char* field;
     int row;
     int column;
     int width;
 };
-constexpr EditSpec kEditSpecs[] = {
+constexpr EditPlace kEditPlaces[] = {
     {"wscr_pos_2_2", "CODE", 1, 15, 16},      {"wscr_pos_3_2", "DESC", 2, 0, 33},
     {"wscr_pos_4_2", "COMMENTS", 3, 0, 40},   {"wscr_pos_5_2", "PLU_NUM", 4, 15, 16},
     {"wscr_pos_6_2", "DEPT", 5, 15, 23},      {"wscr_pos_7_2", "COST", 6, 15, 23},
@@ -133,14 +133,14 @@ TJ_invInqForm::TJ_invInqForm(RegisterContext& context, QWidget* owner)
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Edit1 = new ui::Edit(Panel2, "Edit1");
     Edit1->setMaxLength(static_cast<int>(kInquiryCodeChars));
-    for (const EditSpec& spec : kEditSpecs) {
-        InquiryEdit e{spec.name, spec.field, spec.row, spec.column, spec.width};
-        e.edit = new ui::Edit(Panel2, spec.name);
+    for (const EditPlace& place : kEditPlaces) {
+        InquiryEdit e{place.name, place.field, place.row, place.column, place.width};
+        e.edit = new ui::Edit(Panel2, place.name);
         e.edit->setReadOnly(true);
         e.edit->setFrame(false);
         e.edit->setFocusPolicy(Qt::NoFocus);
         e.label = new QLabel(Panel2);
-        e.label->setObjectName(QString("Label") + spec.name);
+        e.label->setObjectName(QString("Label") + place.name);
         e.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Edits.push_back(e);
     }
