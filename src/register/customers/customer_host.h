@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/devices/scale.h"
 #include "register/print/print_host.h"
 
 namespace reg {
@@ -96,6 +97,13 @@ public:
     virtual void SetDialogOpen(bool /*open*/) {}
     // The product inquiry of the main form's item record (the check's Info button).
     virtual void show_product_inquiry() {}
+    // ---- The product inquiry: the sale's scale panel and the item quick edit form ----
+    // One reading of the scale shown on the sale's scale panel (mode 2: read once), which also
+    // becomes the sale's current reading; the neutral host has no weight.
+    virtual ScaleReading ReadScaleAndShow(int /*mode*/) { return {kScaleNoWeight, 0}; }
+    // The item quick edit form in edit mode for the code, shown modally until it closes; 1
+    // when it was closed with OK, else 0.
+    virtual int QuickEditItem(std::string_view /*code*/) { return 0; }
 };
 
 // The context's host, or one that does nothing.

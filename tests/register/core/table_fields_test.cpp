@@ -197,6 +197,51 @@ TEST_F(tf_ObjectTest, AMissingFieldIsLookedUpAgainOnTheNextCall) {
     object.buffer = own_buffer;
 }
 
+// The mix-and-match record: CODE bound by the constructor's open, the price fields on their
+// first call and kept from then on; a file without UNIT_PRICE answers null for it.
+TEST_F(tf_ObjectTest, MixMatchPriceFieldsAreBoundOnFirstUseAndKept) {
+    fx.make_table("MIXMATCH");
+    reg::TMIXMATCH_DBF object(fx.layer);
+    ASSERT_TRUE(object.IsOpen());
+    EXPECT_EQ(fx.layer.bp_current_tag(object.handle), fx.layer.bp_tag_index(object.handle, "CODE"));
+    EXPECT_EQ(object.CODE(), fx.layer.bp_field_ptr_named(object.handle, object.record(), "CODE", 0));
+    std::uint8_t* const unit = object.UNIT_PRICE();
+    std::uint8_t* const base_qty = object.BASE_QTY();
+    std::uint8_t* const base_price = object.BASE_PRICE();
+    EXPECT_EQ(unit, fx.layer.bp_field_ptr_named(object.handle, object.record(), "UNIT_PRICE", 0));
+    EXPECT_EQ(base_qty, fx.layer.bp_field_ptr_named(object.handle, object.record(), "BASE_QTY", 0));
+    EXPECT_EQ(base_price, fx.layer.bp_field_ptr_named(object.handle, object.record(), "BASE_PRICE", 0));
+    // With the buffer pointed elsewhere, a second call still answers the kept address: no
+    // new look-up happened.
+    reg::BpRecord other = fx.layer.bp_alloc_record(object.handle);
+    std::uint8_t* const own = object.buffer;
+    object.buffer = other.data();
+    EXPECT_EQ(object.UNIT_PRICE(), unit);
+    EXPECT_EQ(object.BASE_QTY(), base_qty);
+    EXPECT_EQ(object.BASE_PRICE(), base_price);
+    object.buffer = own;
+}
+
+TEST_F(tf_ObjectTest, MixMatchFileWithoutUnitPriceGivesNull) {
+    rectab::build_table_from(fx, "MMNOUNIT", rectab::schema_layout_without("MIXMATCH", {"UNIT_PRICE"}));
+    reg::TMIXMATCH_DBF object(fx.layer, "MMNOUNIT");
+    ASSERT_TRUE(object.IsOpen());
+    EXPECT_EQ(object.UNIT_PRICE(), nullptr);
+    EXPECT_NE(object.BASE_PRICE(), nullptr);
+    EXPECT_NE(object.CODE(), nullptr);
+}
+
+TEST_F(tf_ObjectTest, MixMatchFileMissingIsReportedAndLeavesTheObjectClosed) {
+    fx.ui.expect(ModalResult::OK);
+    fx.ui.expect(ModalResult::Ignore);
+    reg::TMIXMATCH_DBF object(fx.layer);
+    EXPECT_FALSE(object.IsOpen());
+    const auto errors = fx.ui.calls_of(CallKind::Error);
+    ASSERT_EQ(errors.size(), 2u) << fx.ui.transcript();
+    EXPECT_EQ(errors[1].text, "Couldn't open MIXMATCH file.\nFilesystem integrity questionable.");
+    EXPECT_EQ(object.UNIT_PRICE(), nullptr);
+}
+
 TEST_F(tf_ObjectTest, AMissingTableShowsTheOpenErrorAndStaysClosed) {
     fx.ui.expect(ModalResult::OK);     // the record layer's own "NF:" box for the layout
     fx.ui.expect(ModalResult::Ignore); // the object's box
