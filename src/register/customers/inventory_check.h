@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/ui/form.h"
+#include "register/customers/product_inquiry.h" // kEnquiryFunction, the key that opens it
 #include "register/data/record_layer.h"
 
 class QLabel;
@@ -48,8 +49,6 @@ inline constexpr const char* kInventoryCheckLatches = "TJ_invchkForm";
 inline constexpr std::size_t kItemTextBytes = 3643;
 // The virtual key of a scanner read sent to the dialog.
 inline constexpr int kScannerReadKey = 254;
-// The register function whose key opens the product inquiry.
-inline constexpr int kEnquiryFunction = 44;
 
 // What the caller gives the inventory check.
 struct InventoryCheckOptions {
