@@ -21,6 +21,7 @@ namespace reg {
 class RegisterContext;
 
 inline constexpr const char* kSystemSpecsFile = "..\\data\\specs.dat";
+// The one line shown when the machine's description file is missing (the window's own text).
 inline constexpr const char* kSystemSpecsUnavailable = "System Specification Unavailable";
 inline constexpr const char* kPerformFloatOutText = "Perform FLOAT OUT";
 
@@ -28,7 +29,7 @@ class TFormSystemSpecs : public platform::ui::Form {
     Q_OBJECT
 public:
     // FormCreate: the file's text (relative to the working directory), or the one line
-    // "System Specification Unavailable"; the window at 10, 10.
+    // kSystemSpecsUnavailable; the window at 10, 10.
     explicit TFormSystemSpecs(RegisterContext& context, QWidget* parent = nullptr);
 
     QPlainTextEdit* Memo = nullptr;

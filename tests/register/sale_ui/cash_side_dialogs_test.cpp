@@ -364,7 +364,7 @@ TEST_F(CashDialogTest, TextWindowDeletesItsFileAndDropsTheOldestLines) {
 TEST_F(CashDialogTest, SystemSpecsShowsTheFileOrOneLine) {
     {
         reg::TFormSystemSpecs specs(context);
-        EXPECT_EQ(specs.Memo->toPlainText().toStdString(), "System Specification Unavailable");
+        EXPECT_EQ(specs.Memo->toPlainText().toStdString(), reg::kSystemSpecsUnavailable);
         EXPECT_EQ(specs.x(), 10);
         EXPECT_EQ(specs.y(), 10);
         EXPECT_EQ(specs.Caption(), "Systems");
