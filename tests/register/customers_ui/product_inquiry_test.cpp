@@ -26,12 +26,14 @@
 #include "register/core/file_bindings.h"
 #include "register/core/register_context.h"
 #include "register/core/table_fields.h"
+#include "register/core/touch_ini.h"
 #include "register/customers/customer_host.h"
 #include "register/customers/product_inquiry.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/signin/jinput.h"
 #include "register/signin/register_services.h"
+#include "fake_main_form.h"
 #include "register_fixture.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -512,6 +514,77 @@ TEST_F(inq_Test, TouchModifierLatchesOutliveTheDialog) {
     form->SpeedButton0Click(platform::ui::vk::Shift);
     EXPECT_FALSE(latches.shift) << "the next dialog's Shift tap clears the kept latch";
 }
+
+// On a touch screen the "SEARCH_PRODUCT_CODE" keypad grows the dialog and its button panel
+// by its own height, with the status bar kept one pixel below the panel; a keypad that
+// would push the dialog's bottom past the screen moves the dialog to the top.
+struct inq_KeypadCase {
+    const char* name;
+    int rows;           // key rows, 40 pixels apart
+    bool movedToTop;
+};
+void PrintTo(const inq_KeypadCase& c, std::ostream* os) { *os << c.name; }
+
+class inq_KeypadTest : public inq_Test, public ::testing::WithParamInterface<inq_KeypadCase> {};
+
+TEST_P(inq_KeypadTest, KeypadGrowsTheDialogAndItsButtonPanel) {
+    const inq_KeypadCase& c = GetParam();
+    add_items(kItems);
+    std::string keys = "[SEARCH_PRODUCT_CODE]\nKEYCOUNT=" + std::to_string(c.rows) + "\n";
+    for (int row = 0; row < c.rows; ++row) {
+        char line[48];
+        std::snprintf(line, sizeof line, "KEY%02d=0,%d,%d,%c\n", row + 1, row, 65 + row, 'A' + row);
+        keys += line;
+    }
+    testsupport::write_text_file(fx.term + "/touch.ini", keys);
+    reg::FreeTouchIniCache(context);
+    reg::SetTouchCellWidth(context, 50);
+    reg::SetTouchCellHeight(context, 40);
+    testsupport::FakeMainForm main;
+    context.setForm(main);
+
+    struct Geometry {
+        int height = 0, y = 0, panel1 = 0, touchHeight = 0, touchBottom = 0, statusTop = 0, panel1Bottom = 0;
+        bool keypadShown = false;
+        std::string caption;
+    };
+    auto measure = [&](Geometry& g) {
+        return inquire("", [&g](reg::TJ_invInqForm& f) {
+            g.height = f.height();
+            g.y = f.y();
+            g.panel1 = f.Panel1->height();
+            g.keypadShown = !f.PanelTouchScr->isHidden();
+            g.caption = f.PanelTouchScr->Caption();
+            g.touchHeight = f.PanelTouchScr->height();
+            g.touchBottom = f.PanelTouchScr->y() + f.PanelTouchScr->height();
+            g.statusTop = f.StatusBar1->y();
+            g.panel1Bottom = f.Panel1->y() + f.Panel1->height();
+        });
+    };
+    Geometry plain, touch;
+    ASSERT_EQ(measure(plain), 0);
+    EXPECT_FALSE(plain.keypadShown) << "no touch main menu: no keypad";
+    main.touch_panel = true;
+    ASSERT_EQ(measure(touch), 0);
+    ASSERT_TRUE(touch.keypadShown);
+    EXPECT_EQ(touch.caption, "");
+    const int grown = touch.panel1 - plain.panel1;
+    EXPECT_GT(touch.touchHeight, 30 * c.rows);
+    EXPECT_EQ(grown, touch.touchHeight);
+    EXPECT_EQ(touch.height - plain.height, grown);
+    EXPECT_EQ(touch.touchBottom, touch.panel1) << "the keypad fills the rest of the button panel";
+    EXPECT_EQ(touch.statusTop, touch.panel1Bottom + 1);
+    if (c.movedToTop) {
+        EXPECT_EQ(touch.y, 0);
+    } else {
+        EXPECT_EQ(touch.y, plain.y);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keypads, inq_KeypadTest,
+                         ::testing::Values(inq_KeypadCase{"OneRow", 1, false},
+                                           inq_KeypadCase{"TallerThanTheScreen", 16, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(inq_Test, AnExceptionEndsTheInquiryWithMinusOneAndIsLogged) {
     reg::SetDiagnosticLog(context, true);
