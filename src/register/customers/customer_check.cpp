@@ -20,12 +20,12 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/touch_keypad_keys.h"
 #include "register/core/keyboard_mapping.h"
-#include "register/core/layout_widgets.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/screen_options.h"
 #include "register/core/touch_layout.h"
+#include "register/core/dialog_look.h"
 #include "register/customers/lookup_dialog_parts.h"
 #include "register/data/bp_dataset.h"
 #include "register/signin/jinput.h"
@@ -69,10 +69,6 @@ const Kind* kind_of(std::string_view name) {
     return nullptr;
 }
 
-QColor colour_of(ColorValue value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 std::string lower_ascii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -173,8 +169,7 @@ void TJ_cuschkForm::lay_out() {
 
 void TJ_cuschkForm::ApplyFont() {
     MainFormServices& main = context_.form();
-    SetColor(colour_of(main.FormColor()));
-    setFont(WidgetFont(main.FormFont(), font()));
+    TakeMainFormColourAndFont(context_, *this);
     const QFontMetrics metrics(font());
     Label1->resize(metrics.horizontalAdvance(QString(20, QLatin1Char('_'))), metrics.height() + 4);
     Edit1->move(Label1->x() + Label1->width() + 4, Edit1->y());

@@ -25,6 +25,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/touch_layout.h"
+#include "register/core/dialog_look.h"
 #include "register/customers/customer_data_form.h"
 #include "register/customers/customer_host.h"
 #include "register/data/settings_files.h"
@@ -45,10 +46,6 @@ public:
     using Error::Error;
 };
 
-QColor colour_of(ColorValue value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 QSize screen_size() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->geometry().size();
@@ -90,7 +87,7 @@ int ask_create(RegisterContext& context, std::string& answer) {
 bool PrepareCustomerDataForm(RegisterContext& context, TCust_DataForm& form) {
     MainFormServices& main = context.form();
     form.SetCaption(platform::cp1252_to_utf8(context.LanguageTexts.TextAt(kCustomerFormCaption)));
-    form.SetColor(colour_of(main.FormColor()));
+    form.SetColor(QColorFromValue(main.FormColor()));
     form.ApplyFont(WidgetFont(main.FormFont(), form.font()));
     form.RegisterTexts = &context.LanguageTexts;
     const ScreenRect rect = main.FormRect();

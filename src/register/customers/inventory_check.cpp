@@ -21,13 +21,13 @@
 #include "platform/ui/touch_keypad_keys.h"
 #include "register/core/client_switches.h"
 #include "register/core/keyboard_mapping.h"
-#include "register/core/layout_widgets.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
 #include "register/core/text_routines_core.h"
 #include "register/core/touch_layout.h"
+#include "register/core/dialog_look.h"
 #include "register/customers/code_trimming.h"
 #include "register/customers/customer_check.h"
 #include "register/customers/customer_host.h"
@@ -78,10 +78,6 @@ constexpr const char* kAvailableAnchor = "AVG_COST";
 
 constexpr const char* kAlternateNumbers[] = {"PLU_NUM", "PLU_NUM2", "PLU_NUM3", "PLU_NUM4", "PLU_NUM5"};
 
-QColor colour_of(ColorValue value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 // The data set's field name of a layout field: cut to 10 characters, every character other
 // than a letter or digit made "_".
@@ -201,8 +197,7 @@ void TJ_invchkForm::lay_out() {
 
 void TJ_invchkForm::ApplyFont() {
     MainFormServices& main = context_.form();
-    SetColor(colour_of(main.FormColor()));
-    setFont(WidgetFont(main.FormFont(), font()));
+    TakeMainFormColourAndFont(context_, *this);
     const QFontMetrics metrics(font());
     Label1->resize(metrics.horizontalAdvance(QString(20, QLatin1Char('_'))), metrics.height() + 4);
     Edit1->move(Label1->x() + Label1->width() + 4, Edit1->y());

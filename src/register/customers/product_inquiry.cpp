@@ -31,6 +31,7 @@
 #include "register/core/register_options.h"
 #include "register/core/table_fields.h"
 #include "register/core/touch_layout.h"
+#include "register/core/dialog_look.h"
 #include "register/customers/code_trimming.h"
 #include "register/customers/customer_check.h"
 #include "register/customers/customer_host.h"
@@ -78,10 +79,6 @@ constexpr EditPlace kEditPlaces[] = {
 // Display width of the price and quantity fields that take it from the field.
 constexpr int kNumberDisplayWidth = 10;
 
-QColor colour_of(ColorValue value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 std::string fmt2(double value) {
     char text[64];
@@ -209,7 +206,7 @@ InquiryEdit* TJ_invInqForm::FindEdit(std::string_view name) {
 // ---- Layout ----
 
 void TJ_invInqForm::ArrangeScreen(const FontSpec& font) {
-    SetColor(colour_of(context_.form().FormColor()));
+    SetColor(QColorFromValue(context_.form().FormColor()));
     setFont(WidgetFont(font, this->font()));
     lay_out();
 }

@@ -19,10 +19,10 @@
 #include "platform/text/cp1252.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_messages.h"
-#include "register/core/layout_widgets.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/dialog_look.h"
 #include "register/customers/customer_check.h"
 #include "register/data/data_context.h"
 #include "register/data/dates.h"
@@ -56,10 +56,6 @@ constexpr int kNameColumns = 40;
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-QColor colour_of(ColorValue value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 __attribute__((format(printf, 1, 2))) std::string fmt(const char* format, ...) {
     char buffer[512];
@@ -167,8 +163,7 @@ std::string TJ_prochkForm::HistoryText(std::size_t offset) const {
 
 void TJ_prochkForm::ApplyFont() {
     MainFormServices& main = context_.form();
-    SetColor(colour_of(main.FormColor()));
-    setFont(WidgetFont(main.FormFont(), font()));
+    TakeMainFormColourAndFont(context_, *this);
     const ScreenRect rect = main.FormRect();
     if (rect.width > 20) setGeometry(rect.left + 10, y(), rect.width - 20, height());
 }

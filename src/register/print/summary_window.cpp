@@ -15,6 +15,7 @@
 #include "platform/ui/keys.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/dialog_look.h"
 #include "register/print/date_range_dialog.h"
 #include "register/print/receipt_support.h"
 
@@ -44,15 +45,11 @@ private:
     TFormSummary& form_;
 };
 
-QColor colour_of(ColorValue value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 // The window set-up both entry operations share: the main form's colour, place and font.
 void take_main_form_look(RegisterContext& context, TFormSummary& form) {
     MainFormServices& main = context.form();
-    form.SetColor(colour_of(main.FormColor()));
+    form.SetColor(QColorFromValue(main.FormColor()));
     const ScreenRect rect = main.FormRect();
     if (rect.width > 0 && rect.height > 0) form.setGeometry(rect.left, rect.top, rect.width, rect.height);
     const FontSpec font = main.FormFont();

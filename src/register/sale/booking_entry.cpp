@@ -27,7 +27,7 @@
 #include "register/customers/customer_check.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
-#include "register/sale/sale_dialog_look.h"
+#include "register/core/dialog_look.h"
 #include "register/tables/table_classes.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"

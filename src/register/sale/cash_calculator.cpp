@@ -19,6 +19,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/touch_layout.h"
+#include "register/core/dialog_look.h"
 #include "register/data/rounding.h"
 #include "register/sale/sale_routines.h"
 
@@ -30,10 +31,6 @@ constexpr const char* kDenominationLabels[kCashCountBoxes] = {
     "X $100.00", "X $50.00", "X $20.00", "X $10.00", "X $5.00", "X $2.00",
     "X $1.00",   "X $0.25",  "X $0.10",  "X $0.05",  "X $0.01"};
 
-QColor color_from(ColorValue value) {
-    return QColor(static_cast<int>(value & 0xff), static_cast<int>((value >> 8) & 0xff),
-                  static_cast<int>((value >> 16) & 0xff));
-}
 
 } // namespace
 
@@ -195,7 +192,7 @@ bool TFormCashCalc::eventFilter(QObject* watched, QEvent* event) {
 double CashCalculator(RegisterContext& context) {
     TFormCashCalc form(context);
     MainFormServices& main = context.form();
-    form.SetColor(color_from(main.FormColor()));
+    form.SetColor(QColorFromValue(main.FormColor()));
     const FontSpec font = main.FormFont();
     if (!font.name.empty()) {
         QFont f(QString::fromStdString(font.name));

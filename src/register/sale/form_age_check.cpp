@@ -7,7 +7,7 @@
 #include "platform/ui/controls.h"
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
-#include "register/sale/sale_dialog_look.h"
+#include "register/core/dialog_look.h"
 #include "register/tables/orvanta_utilities.h"
 #include "shared/settings/storetag_layout.h"
 

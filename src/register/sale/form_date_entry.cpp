@@ -8,7 +8,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "register/core/register_context.h"
-#include "register/sale/sale_dialog_look.h"
+#include "register/core/dialog_look.h"
 
 namespace reg {
 

@@ -16,7 +16,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/register_context.h"
-#include "register/sale/sale_dialog_look.h"
+#include "register/core/dialog_look.h"
 
 namespace reg {
 

@@ -31,7 +31,7 @@
 #include "register/sale/item_line.h"
 #include "register/sale/price_entry.h"
 #include "register/sale/product_lookup.h"
-#include "register/sale/sale_dialog_look.h"
+#include "register/core/dialog_look.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/serial_pick.h"

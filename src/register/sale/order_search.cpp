@@ -30,7 +30,7 @@
 #include "register/core/text_routines_core.h"
 #include "register/core/touch_layout.h"
 #include "register/data/settings_files.h"
-#include "register/sale/sale_dialog_look.h"
+#include "register/core/dialog_look.h"
 #include "register/signin/jinput.h"
 #include "register/signin/register_services.h"
 #include "register/tables/table_classes.h"

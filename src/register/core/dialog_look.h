@@ -1,4 +1,4 @@
-// The look the sale's small dialogs take from the main form: its colour and font, the left
+// The look the register's small dialogs take from the main form: its colour and font, the left
 // edge 10 pixels right of the main form's and a width 20 pixels less than the main form's.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The main form's look on the sale's small dialogs.
-#include "register/sale/sale_dialog_look.h"
+// The main form's look on the register's small dialogs.
+#include "register/core/dialog_look.h"
 
 #include <QFontMetrics>
 
