@@ -203,6 +203,17 @@ public:
     // available in the neutral host (-1).
     virtual int SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number, std::string_view kind,
                                       double amount);
+
+    // ---- Editing and voiding lines ----
+    // The gift-card host's transaction (TForm3::CardTransaction; the void of a gift-card line
+    // gives code "GC" and the line amount): 1 done. Not available in the neutral host (0).
+    virtual int GiftCardTransaction(RegisterContext& context, std::string_view code, double amount);
+    // The quantity adjustment of a line (a "Qty:" prompt when the text is empty); its status.
+    // Not available in the neutral host (-1).
+    virtual int AdjustLineQuantity(RegisterContext& context, int line_index, std::string_view text);
+    // The coupon entry with an amount text and a function (27 the first coupon kind, 28 the
+    // second), which adds the opposite coupon line. Not available in the neutral host (0).
+    virtual int CouponEntry(RegisterContext& context, std::string_view amount_text, int function);
 };
 
 // The installed host, or the neutral one.
