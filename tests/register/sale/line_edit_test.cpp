@@ -482,6 +482,25 @@ TEST_F(edit_Test, PriceOverrideInBufferedPrintingRepricesTheLine) {
     EXPECT_EQ(at(0).integer("priceover"), 1);
 }
 
+TEST_F(edit_Test, PriceOverrideInContinuousPrintingVoidsTheLineAsACorrectionAndAddsItAgain) {
+    store({0, "A1", 2.0, 5.0, "10", "ITEM", 10.0});
+    select(0);
+    const Bytes before = summary();
+
+    EXPECT_EQ(reg::edit_detail(context, reg::kEditPriceOverride, "4.00"), 0);
+
+    ASSERT_EQ(count(), 3);
+    EXPECT_EQ(at(0).integer("priceover"), 1);
+    EXPECT_EQ(at(1).integer("priceover"), 1);
+    EXPECT_EQ(at(1).real("amount"), -10.0);
+    EXPECT_EQ(at(2).real("price"), 4.0);
+    EXPECT_EQ(at(2).real("amount"), 8.0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(at(i).integer("void"), 0) << i;
+    EXPECT_TRUE(summary() == before);
+    EXPECT_EQ(context.ReceiptGrid.currentRow, 2); // the last line is shown
+}
+
 // ---------------------------------------------------------------------------------------------
 // Removing lines and the selection
 
