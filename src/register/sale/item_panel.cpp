@@ -166,7 +166,8 @@ void ShowItemPanel(RegisterContext& context, int row) {
     const bool fr = french(context);
     MainFormServices& form = context.form();
     const std::string code = platform::trim(line.text("code"));
-    const TItem_Info* item_info = context.ReceiptGrid.list ? context.ReceiptGrid.list->ItemInfo(code) : nullptr;
+    const TItem_Info* item_info =
+        context.ReceiptGrid.list ? context.ReceiptGrid.list->ItemInfo(code) : nullptr;
     set_row(form, 0, "Code:", line.text("code"));
     set_row(form, 1, "Desc:", line.text("desc"));
     set_row(form, 2, "UPC:", item_info ? item_info->GetText() : std::string());

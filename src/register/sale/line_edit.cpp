@@ -147,11 +147,11 @@ void count_void(RegisterContext& context, std::int64_t kind, double amount) {
     } else {
         return;
     }
-    const TotalsUpdate update =
-        UpdateTotals(context, [&](const shared::TerminalTotals& terminal, const shared::GrandTotals&) {
-            terminal.add_one(count_field);
-            terminal.set_amount(amount_field, round_cents(terminal.amount(amount_field) + round_cents(amount)));
-        });
+    const TotalsUpdate update = UpdateTotals(context, [&](const shared::TerminalTotals& terminal,
+                                                          const shared::GrandTotals&) {
+        terminal.add_one(count_field);
+        terminal.set_amount(amount_field, round_cents(terminal.amount(amount_field) + round_cents(amount)));
+    });
     if (update != TotalsUpdate::Written) context.LogDiagnostic("void line: totals not written");
 }
 
@@ -288,8 +288,8 @@ bool remove_voided_item(RegisterContext& context, int place) {
 int edit_detail(RegisterContext& context, int operation, std::string_view text) {
     context.LogDiagnostic("edit_detail( " + std::to_string(operation) + ", " + std::string(text));
     context.LogDiagnostic("MenuPtr b");
-    const bool beeps = operation == kEditPriceOverride || operation == kEditQuantityAdjust ||
-                       operation == kEditPriceAdjust;
+    const bool beeps =
+        operation == kEditPriceOverride || operation == kEditQuantityAdjust || operation == kEditPriceAdjust;
     const auto refuse = [&] {
         if (beeps) beep(context.data());
         return -1;
@@ -368,8 +368,8 @@ void RemoveLine(RegisterContext& context, int index, bool redraw) {
 
 void RemoveTrailingTextLines(RegisterContext& context, int index) {
     int text_lines = 0;
-    for (int i = index + 1; i < line_count(context) && context.Transaction->line(i).integer("type") == kTextLineKind;
-         ++i)
+    for (int i = index + 1;
+         i < line_count(context) && context.Transaction->line(i).integer("type") == kTextLineKind; ++i)
         ++text_lines;
     for (int i = 0; i < text_lines; ++i) {
         RemoveLine(context, index + 1, true);
@@ -395,10 +395,9 @@ int VoidLine(RegisterContext& context, bool correction) {
             line.integer("stock") != 0 && item_facts(context, line.text("code"), serial, modifier) &&
             serial == kSerialKindGiftCard) {
             const double amount = line.real("amount");
-            const int answer = amount >= 0.0
-                                   ? features.GiftCardTransaction(context, "GC", amount)
-                                   : features.SoftPayAddValueDialog(context, platform::trim(line.text("code")),
-                                                                    "GC", -amount);
+            const int answer = amount >= 0.0 ? features.GiftCardTransaction(context, "GC", amount)
+                                             : features.SoftPayAddValueDialog(
+                                                   context, platform::trim(line.text("code")), "GC", -amount);
             if (answer != 1) return -1;
             line.set_integer("stock", 0);
             RemoveTrailingTextLines(context, index);

@@ -89,12 +89,14 @@ std::string SmallPictureFile(std::string_view picture_file) {
     if (upper(picture_file).find("_SM.BMP") != std::string::npos) return std::string(picture_file);
     const std::size_t slash = picture_file.find_last_of("\\/");
     const std::size_t dot = picture_file.find_last_of('.');
-    const bool has_extension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+    const bool has_extension =
+        dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
     return std::string(picture_file.substr(0, has_extension ? dot : picture_file.size())) + "_sm.BMP";
 }
 
 TItem_Info::TItem_Info(std::string picture_file, std::string_view text)
-    : text_(text.substr(0, std::min(text.size(), kItemInfoTextChars))), pictureFile_(std::move(picture_file)) {
+    : text_(text.substr(0, std::min(text.size(), kItemInfoTextChars))),
+      pictureFile_(std::move(picture_file)) {
     if (pictureFile_.empty()) return;
     picture_ = load_picture(pictureFile_);
     const std::string small = SmallPictureFile(pictureFile_);
@@ -108,11 +110,11 @@ TItem_Info::TItem_Info(std::string picture_file, std::string_view text)
 
 bool ParseLayoutColour(std::string_view text, QColor& colour) {
     static constexpr std::array<std::pair<const char*, std::uint32_t>, 20> kNames{{
-        {"CLBLACK", 0x000000},  {"CLMAROON", 0x000080}, {"CLGREEN", 0x008000}, {"CLOLIVE", 0x008080},
-        {"CLNAVY", 0x800000},   {"CLPURPLE", 0x800080}, {"CLTEAL", 0x808000},  {"CLGRAY", 0x808080},
-        {"CLSILVER", 0xC0C0C0}, {"CLRED", 0x0000FF},    {"CLLIME", 0x00FF00},  {"CLYELLOW", 0x00FFFF},
-        {"CLBLUE", 0xFF0000},   {"CLFUCHSIA", 0xFF00FF}, {"CLAQUA", 0xFFFF00}, {"CLWHITE", 0xFFFFFF},
-        {"CLLTGRAY", 0xC0C0C0}, {"CLDKGRAY", 0x808080}, {"CLGREY", 0x808080},  {"CLCREAM", 0xF0FBFF},
+        {"CLBLACK", 0x000000},  {"CLMAROON", 0x000080},  {"CLGREEN", 0x008000}, {"CLOLIVE", 0x008080},
+        {"CLNAVY", 0x800000},   {"CLPURPLE", 0x800080},  {"CLTEAL", 0x808000},  {"CLGRAY", 0x808080},
+        {"CLSILVER", 0xC0C0C0}, {"CLRED", 0x0000FF},     {"CLLIME", 0x00FF00},  {"CLYELLOW", 0x00FFFF},
+        {"CLBLUE", 0xFF0000},   {"CLFUCHSIA", 0xFF00FF}, {"CLAQUA", 0xFFFF00},  {"CLWHITE", 0xFFFFFF},
+        {"CLLTGRAY", 0xC0C0C0}, {"CLDKGRAY", 0x808080},  {"CLGREY", 0x808080},  {"CLCREAM", 0xF0FBFF},
     }};
     const std::string name = upper(platform::trim(text));
     if (name.empty()) return false;
@@ -180,7 +182,8 @@ int TRCPTPtrObj::CurrentRow() const {
 
 void TRCPTPtrObj::SetCurrentRow(int row) {
     context_.ReceiptGrid.currentRow = row;
-    if (grid_ && row >= 0 && row < grid_->rowCount() && grid_->currentRow() != row) grid_->setCurrentCell(row, 0);
+    if (grid_ && row >= 0 && row < grid_->rowCount() && grid_->currentRow() != row)
+        grid_->setCurrentCell(row, 0);
 }
 
 void TRCPTPtrObj::set_row_count(int count) {
@@ -203,8 +206,9 @@ void TRCPTPtrObj::cache_item(std::string_view code) {
     if (!seek_code(context_, files.itemHandle, files.itemBuffer, key)) return;
     const RecordView view = context_.layer().view(files.itemHandle, files.itemBuffer);
     const std::string image = view_text(view, "IMAGE");
-    itemPictures_.emplace(key, std::make_unique<TItem_Info>(image.empty() ? std::string() : imagesFolder_ + image,
-                                                            view_text(view, "PLU_NUM")));
+    itemPictures_.emplace(key,
+                          std::make_unique<TItem_Info>(image.empty() ? std::string() : imagesFolder_ + image,
+                                                       view_text(view, "PLU_NUM")));
 }
 
 void TRCPTPtrObj::cache_department(std::string_view code) {
@@ -269,7 +273,8 @@ int TRCPTPtrObj::RefreshData() {
             set_row_height(row, kHiddenRowHeight);
             continue;
         }
-        set_row_height(row, std::max(kItemRowMinHeight, static_cast<int>(printedLines_.size()) * defaultRowHeight_));
+        set_row_height(
+            row, std::max(kItemRowMinHeight, static_cast<int>(printedLines_.size()) * defaultRowHeight_));
         cache_item(line.text("code"));
         cache_department(dept);
         if (state.firstItemRow < 0) state.firstItemRow = row;
@@ -289,8 +294,8 @@ int TRCPTPtrObj::RefreshData() {
 
 bool TRCPTPtrObj::IsSelectableRow(int row) const {
     const ReceiptGridState& state = context_.ReceiptGrid;
-    return state.firstSelectableRow >= 0 && row >= state.firstSelectableRow && row <= state.lastSelectableRow &&
-           row >= 0 && row < rowCount_;
+    return state.firstSelectableRow >= 0 && row >= state.firstSelectableRow &&
+           row <= state.lastSelectableRow && row >= 0 && row < rowCount_;
 }
 
 bool TRCPTPtrObj::highlighted(int row) const {
@@ -325,7 +330,8 @@ void TRCPTPtrObj::DrawGridDrawCell(QPainter& painter, int, int row, const QRect&
     const std::int64_t kind = line.integer("type");
     const std::string desc = line.text("desc");
     const bool as_receipt =
-        kind != kTextLineKind || (line.text("dept") != "X" && desc.size() < static_cast<std::size_t>(kDescriptionChars));
+        kind != kTextLineKind ||
+        (line.text("dept") != "X" && desc.size() < static_cast<std::size_t>(kDescriptionChars));
     const auto draw = [&](int index, const std::string& text) {
         const QRect at(rect.left(), rect.top() + index * defaultRowHeight_, rect.width(), defaultRowHeight_);
         painter.drawText(at, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
@@ -380,7 +386,8 @@ void TRCPTPtrObj::GridClick(int row) {
 void TRCPTPtrObj::MoveRow(int key) {
     const shared::TransactionBuffer* sale = context_.Transaction.get();
     const auto text_row = [sale](int row) {
-        return sale && row >= 0 && row < sale->line_count() && sale->line(row).integer("type") == kTextLineKind;
+        return sale && row >= 0 && row < sale->line_count() &&
+               sale->line(row).integer("type") == kTextLineKind;
     };
     int row = CurrentRow();
     switch (key) {

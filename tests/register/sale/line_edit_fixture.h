@@ -29,7 +29,8 @@ public:
     }
     int SoftPayAddValueDialog(reg::RegisterContext&, std::string_view card, std::string_view kind,
                               double amount) override {
-        calls.push_back("refund " + std::string(card) + " " + std::string(kind) + " " + std::to_string(amount));
+        calls.push_back("refund " + std::string(card) + " " + std::string(kind) + " " +
+                        std::to_string(amount));
         return giftAnswer;
     }
     int AdjustLineQuantity(reg::RegisterContext&, int line_index, std::string_view text) override {

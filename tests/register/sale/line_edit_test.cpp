@@ -168,7 +168,11 @@ TEST_P(edit_VoidRefusal, BeepsAndLeavesTheSale) {
 }
 
 const edit_RefusalCase kRefusalCases[] = {
-    {"no_line_selected", [](edit_Test& t) { t.store({}); return -1; }},
+    {"no_line_selected",
+     [](edit_Test& t) {
+         t.store({});
+         return -1;
+     }},
     {"kit_text_line",
      [](edit_Test& t) {
          t.store({});

@@ -55,7 +55,9 @@ protected:
     // A line printing one receipt line, and one printing three (a code too long for the
     // columns, then the columns, then the discount).
     int one_line_item() { return store({0, "A1", 1.0, 5.0, "10", "ITEM", 5.0}); }
-    int three_line_item() { return store({0, "LONGITEMCODE1234", 2.0, 5.0, "10", "ITEM", 9.0}, rcpt_discounted); }
+    int three_line_item() {
+        return store({0, "LONGITEMCODE1234", 2.0, 5.0, "10", "ITEM", 9.0}, rcpt_discounted);
+    }
 
     std::unique_ptr<reg::TRCPTPtrObj> list;
 };
@@ -64,12 +66,12 @@ protected:
 // Rows
 
 TEST_F(rcpt_Test, RowHeightsFollowThePrintedLinesAndTheCountStopsAfterTheLastShownRow) {
-    store_text("X", "");              // a header line without text: not shown
-    one_line_item();                  // 1 printed line: at least 32
-    three_line_item();                // 3 lines of 12
-    store_text("MOD", "NO ONIONS");   // a text line: one default row
-    store_text("CC", "CARD RECORD");  // prints nothing: 1 pixel, still shown (it has a text)
-    store_text("X", "");              // not shown: cut off
+    store_text("X", "");             // a header line without text: not shown
+    one_line_item();                 // 1 printed line: at least 32
+    three_line_item();               // 3 lines of 12
+    store_text("MOD", "NO ONIONS");  // a text line: one default row
+    store_text("CC", "CARD RECORD"); // prints nothing: 1 pixel, still shown (it has a text)
+    store_text("X", "");             // not shown: cut off
 
     EXPECT_EQ(list->RefreshData(), 5);
 
@@ -256,7 +258,8 @@ TEST_F(rcpt_Test, PanelWithoutTheLookUpShowsOnlyTheQuantity) {
     reg::ShowItemPanel(context, 0);
 
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Code:", "A1"}, {"Desc:", "ITEM"}, {"UPC:", ""}, {"Qty:", "2"}, {"Price:", "5.00"}, {"Amount:", "10.00"}};
+        {"Code:", "A1"}, {"Desc:", "ITEM"},  {"UPC:", ""},
+        {"Qty:", "2"},   {"Price:", "5.00"}, {"Amount:", "10.00"}};
     for (int row = 0; row < reg::kItemPanelRows; ++row) {
         EXPECT_EQ(form.CellText(reg::ItemPanelLabelCell(row)), expected[row].first) << row;
         EXPECT_EQ(form.CellText(reg::ItemPanelValueCell(row)), expected[row].second) << row;

@@ -217,8 +217,8 @@ TEST_F(rcptui_Test, PanelShowsTheItemsPictureElseTheDepartments) {
 TEST(rcptui_Panel, SetPanelPictureTakesTheColourOfTheBoxOrOfThePanel) {
     QWidget panel;
     QLabel box(&panel);
-    panel.setProperty("Tag", 0x0000FF);  // red
-    box.setProperty("Tag", 0xFF0000);    // blue
+    panel.setProperty("Tag", 0x0000FF); // red
+    box.setProperty("Tag", 0xFF0000);   // blue
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::green);
 
