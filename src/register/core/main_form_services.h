@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+class QImage;
 class QWidget;
 
 namespace reg {
@@ -147,6 +148,13 @@ public:
     virtual void EnableReceiptPainting(bool /*on*/) {}
     // The main-menu area, where popup keypads stand (null: the form has none).
     virtual QWidget* MenuAreaWidget() { return nullptr; }
+    // The item panel's picture: shown (null: cleared) when the product picture panel is
+    // visible; false when it is hidden or the form has none.
+    virtual bool ShowProductPicture(const QImage* /*picture*/) { return false; }
+    // Steps of the key handler's item entry that a re-entered line runs too: the item points of
+    // the work line, and the mix-and-match discount line that pricing left pending.
+    virtual void AddLinePoints() {}
+    virtual void AddPendingMixMatchLine() {}
 };
 
 } // namespace reg

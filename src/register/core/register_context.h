@@ -83,6 +83,7 @@ class TVOLDISC_DBF;
 class TTableMixMatch;
 class TSurveyRevelbox;
 class TTableOffMenu;
+class TRCPTPtrObj; // register/sale/receipt_list.h
 // Touch keys and menus (register/signin/keypad_list.h; they hold widgets).
 struct KeypadEntry;
 struct TouchKeyRef;
@@ -152,6 +153,20 @@ struct ReceiptGridState {
     bool hasGrid = false;
     int lastShownLine = -1;
     int currentRow = 0;
+    // The receipt list's rows as its last refresh left them (register/sale/receipt_list.h):
+    // the row count, the first and last selectable rows and item rows (-1: none), the row a
+    // click last accepted, the selection's open flag with its open and close counts, and the
+    // list object itself (owned by the main form; null while there is none).
+    int rowCount = 0;
+    int firstSelectableRow = -1;
+    int lastSelectableRow = -1;
+    int firstItemRow = -1;
+    int lastItemRow = -1;
+    int lastValidRow = 0;
+    bool selectionOpen = false;
+    int openCount = 0;
+    int closeCount = 0;
+    TRCPTPtrObj* list = nullptr;
 };
 
 // Areas of the screen whose change the second-monitor mirror is told of.

@@ -10,6 +10,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/ui/ui_service.h"
+#include "register/core/line_tags.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/customers/customer_entry.h"
@@ -17,7 +18,9 @@
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
 #include "register/print/printer_detail.h"
+#include "register/sale/item_panel.h"
 #include "register/sale/item_pricing.h"
+#include "register/sale/line_edit.h"
 #include "register/sale/price_levels.h"
 #include "register/sale/serial_pick.h"
 #include "register/signin/jinput.h"
@@ -65,8 +68,12 @@ void SaleFeatures::ClearCustomerReceiptPanel(RegisterContext&) {}
 void SaleFeatures::ResetClerkSelections(RegisterContext&) {}
 void SaleFeatures::ResetMenuPanel(RegisterContext&) {}
 void SaleFeatures::ShowMainMenuPanel(RegisterContext&) {}
-void SaleFeatures::CloseDetailMenu(RegisterContext&) {}
-void SaleFeatures::OpenDetailMenu(RegisterContext&, int) {}
+void SaleFeatures::CloseDetailMenu(RegisterContext& context) {
+    reg::CloseDetailMenu(context);
+}
+void SaleFeatures::OpenDetailMenu(RegisterContext& context, int row) {
+    reg::OpenDetailMenu(context, row);
+}
 void SaleFeatures::CalculateSubtotal(RegisterContext&) {}
 void SaleFeatures::ShowTotals(RegisterContext&) {}
 void SaleFeatures::ShowDiscountLines(RegisterContext&) {}
@@ -119,7 +126,10 @@ void SaleFeatures::RegisterHook(RegisterContext& context, int event, int) {
     if (event == 0) LogNotAvailable(context, "print cloth labels");
 }
 
-void SaleFeatures::RefreshItemPanel(RegisterContext&) {}
+void SaleFeatures::RefreshItemPanel(RegisterContext& context) {
+    const int row = SelectedLineIndex(context);
+    if (row >= 0) ShowItemPanel(context, row);
+}
 void SaleFeatures::RefreshScreen(RegisterContext&) {}
 
 void SaleFeatures::QuickAddProduct(RegisterContext& context, std::string_view) {
@@ -206,9 +216,13 @@ std::string SaleFeatures::MercuryCardRead(RegisterContext& context) {
     return {};
 }
 
-int SaleFeatures::VoidLine(RegisterContext& context, int) {
-    LogNotAvailable(context, "VoidLine");
-    return -1;
+int SaleFeatures::VoidLine(RegisterContext& context, int line_index) {
+    // The callers correct the line the receipt list has selected.
+    if (line_index != SelectedLineIndex(context)) {
+        context.LogDiagnostic("VoidLine: line " + std::to_string(line_index) + " is not selected");
+        return -1;
+    }
+    return reg::VoidLine(context, true);
 }
 
 void SaleFeatures::ShowTareLabel(RegisterContext& context, double) {
@@ -261,6 +275,21 @@ void SaleFeatures::ScannerOpen(RegisterContext& context) {
 int SaleFeatures::SoftPayAddValueDialog(RegisterContext& context, std::string_view, std::string_view, double) {
     LogNotAvailable(context, "SoftPayAddValueDialog");
     return -1;
+}
+
+int SaleFeatures::GiftCardTransaction(RegisterContext& context, std::string_view, double) {
+    LogNotAvailable(context, "gift card transaction");
+    return 0;
+}
+
+int SaleFeatures::AdjustLineQuantity(RegisterContext& context, int, std::string_view) {
+    LogNotAvailable(context, "AdjustLineQuantity");
+    return -1;
+}
+
+int SaleFeatures::CouponEntry(RegisterContext& context, std::string_view, int) {
+    LogNotAvailable(context, "CouponEntry");
+    return 0;
 }
 
 int SaleFeatures::CheckCardForSale(RegisterContext& context, std::string_view, double) {

@@ -69,7 +69,8 @@ public:
     virtual void ResetMenuPanel(RegisterContext& context);
     // Loads the main menu panel.
     virtual void ShowMainMenuPanel(RegisterContext& context);
-    // The receipt list: end its selection, and open it on a row.
+    // The receipt list: end its selection, and open it on a row (the neutral host runs
+    // CloseDetailMenu and OpenDetailMenu of line_edit.h).
     virtual void CloseDetailMenu(RegisterContext& context);
     virtual void OpenDetailMenu(RegisterContext& context, int row);
     // The subtotal, the totals panels and the discount lines.
@@ -115,7 +116,8 @@ public:
     virtual void ShowTotalPanel(RegisterContext& context);
     // The register hook of a stored line (event 0: cloth labels for the line).
     virtual void RegisterHook(RegisterContext& context, int event, int line_index);
-    // The item panel, refreshed after the first line of a sale.
+    // The item panel, refreshed after the first line of a sale (the neutral host fills it for
+    // the selected line).
     virtual void RefreshItemPanel(RegisterContext& context);
     // The screen repainted after a line.
     virtual void RefreshScreen(RegisterContext& context);
@@ -153,7 +155,8 @@ public:
     // The Mercury card read; empty when there is none (the neutral answer).
     virtual std::string MercuryCardRead(RegisterContext& context);
     // A sale line voided as the line menu voids it (print mode 0 of a price override); -1
-    // when refused. Not available in the neutral host (-1).
+    // when refused. The neutral host voids it as a correction (line_edit.h's VoidLine) when it
+    // is the line the receipt list has selected, and refuses any other line.
     virtual int VoidLine(RegisterContext& context, int line_index);
 
     // ---- Weighing ----
@@ -203,6 +206,17 @@ public:
     // available in the neutral host (-1).
     virtual int SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number, std::string_view kind,
                                       double amount);
+
+    // ---- Editing and voiding lines ----
+    // The gift-card host's transaction (TForm3::CardTransaction; the void of a gift-card line
+    // gives code "GC" and the line amount): 1 done. Not available in the neutral host (0).
+    virtual int GiftCardTransaction(RegisterContext& context, std::string_view code, double amount);
+    // The quantity adjustment of a line (a "Qty:" prompt when the text is empty); its status.
+    // Not available in the neutral host (-1).
+    virtual int AdjustLineQuantity(RegisterContext& context, int line_index, std::string_view text);
+    // The coupon entry with an amount text and a function (27 the first coupon kind, 28 the
+    // second), which adds the opposite coupon line. Not available in the neutral host (0).
+    virtual int CouponEntry(RegisterContext& context, std::string_view amount_text, int function);
 };
 
 // The installed host, or the neutral one.
