@@ -3,12 +3,17 @@
 // disabled, the font override and the design.
 #include "register/print/zebra_label_forms.h"
 
+#include <QDialog>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/ui/scripted_ui.h"
+#include "register/print/summary_page_report.h"
 
 namespace {
 
@@ -147,6 +152,36 @@ TEST(ZebraLabelFormsTest, TheOverrideFontChangesOnlyWhatItSets) {
         ASSERT_EQ(texts.size(), 3u);
         EXPECT_EQ(texts[0].font.family, c.family);
     }
+}
+
+// A page printer that only keeps its selection: its preview is the page printer's own.
+class zebra_Printer : public reg::PageReportPrinter {
+public:
+    std::vector<std::string> InstalledPrinters() override { return {"Zebra ZM400"}; }
+    void SelectPrinter(std::string_view name) override { selected = std::string(name); }
+    std::string SelectedPrinter() const override { return selected; }
+    void Print(report::Report&) override {}
+    void SelectDefaultPrinter() override { selected.clear(); }
+    std::string selected;
+};
+
+TEST(ZebraLabelFormsTest, APreviewRunsThroughTheUiServiceForTheSelectedPrinter) {
+    platform::ui::ScriptedUi ui;
+    reg::TFormZebraZm3 form;
+    form.Lines = {"Jane Doe"};
+    form.QuickRep.printer.copies = 2;
+    zebra_Printer printer;
+    printer.SelectPrinter("Zebra ZM400");
+    std::string shown;
+    ui.expect_dialog([&](QDialog& d) {
+        shown = d.objectName().toStdString();
+        return platform::ui::ModalResult::OK;
+    });
+    printer.Preview(form.QuickRep, ui);
+    EXPECT_EQ(shown, "ReportPreview");
+    EXPECT_EQ(form.QuickRep.printer.name, "Zebra ZM400");
+    EXPECT_EQ(form.QuickRep.printer.copies, 2);
+    EXPECT_EQ(form.WorkingLines.size(), 1u) << "the lines were placed for the preview";
 }
 
 } // namespace
