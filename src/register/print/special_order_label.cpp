@@ -27,13 +27,13 @@ QLabel* make_label(QWidget* parent, const char* name, const char* text, int left
 }
 
 report::FontSpec font_spec(const QFont& font) {
-    report::FontSpec spec;
-    spec.family = font.family().toStdString();
-    spec.size = font.pixelSize() > 0 ? font.pixelSize() * 72.0 / report::kUnitsPerInch : font.pointSizeF();
-    spec.bold = font.bold();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    return spec;
+    report::FontSpec out;
+    out.family = font.family().toStdString();
+    out.size = font.pixelSize() > 0 ? font.pixelSize() * 72.0 / report::kUnitsPerInch : font.pointSizeF();
+    out.bold = font.bold();
+    out.italic = font.italic();
+    out.underline = font.underline();
+    return out;
 }
 
 } // namespace
