@@ -57,6 +57,7 @@ class KeysHost;
 class LaunchParams;
 class MainFormServices;
 class MainFormTables;
+class PageReportPrinter;
 class PartSyncDialog;
 class PrinterSlotTable;
 class PrintHost;
@@ -456,6 +457,9 @@ public:
     // The printing host of the folders above (register/print/print_host.h), installed by
     // register/app; while none is, printing reaches nothing above.
     std::shared_ptr<PrintHost> PrintingHost;
+    // The page printer of the report forms (register/print/page_printing.h): the system's
+    // printers, made by its first use; tests set a recording one.
+    std::shared_ptr<PageReportPrinter> PageReports;
     // The page invoice's five column totals: its lines add to them, the grouped body prints
     // them per department and clears them.
     struct InvoiceColumnTotals {

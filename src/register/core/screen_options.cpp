@@ -156,6 +156,7 @@ TStickyLabel ReadStickyLabelOptions(RegisterContext& context) {
     const RegisterOptionReader reader = tillpoint(context);
     TStickyLabel label;
     label.ForcedMultiplier = reader.LenientNumber("STICKY_LABEL", "ForcedMultiplier", "0", 1);
+    label.Columns = reader.LenientNumber("STICKY_LABEL", "COLUMNS", "1", 1);
     label.Column1Left = reader.LenientNumber("STICKY_LABEL", "Column1Left", "0", 0);
     label.Column2Left = reader.LenientNumber("STICKY_LABEL", "Column2Left", "0", 0);
     label.Column3Left = reader.LenientNumber("STICKY_LABEL", "Column3Left", "0", 0);

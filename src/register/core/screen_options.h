@@ -32,6 +32,7 @@ struct TBookingsSearch : TSpecialOrder {
 // A sticky label's layout ([STICKY_LABEL]), read afresh for every print.
 struct TStickyLabel {
     std::int32_t ForcedMultiplier = 0; // copies per unit; 0 or less: the standard 27
+    std::int32_t Columns = 1;          // COLUMNS; read, not used by the print
     std::int32_t Column1Left = 0;
     std::int32_t Column2Left = 0;
     std::int32_t Column3Left = 0;

@@ -29,8 +29,10 @@ public:
     void SelectPrinter(std::string_view name) override { selected_ = std::string(name); }
     std::string SelectedPrinter() const override { return selected_; }
     void Print(report::Report& r) override {
+        const int copies = r.printer.copies;
         r.printer = report::PrinterChoice{};
         r.printer.name = selected_;
+        r.printer.copies = copies;
         r.print();
     }
     void SelectDefaultPrinter() override { selected_.clear(); }
@@ -88,6 +90,12 @@ std::string TFormQrGraphicsVuvoDeza::ExportToFile(const std::string& file_name) 
     }
     QuickRep.clear_prepared();
     return file_name;
+}
+
+void PageReportPrinter::Preview(report::Report& r, platform::ui::UiService& ui) {
+    r.printer.name = SelectedPrinter();
+    r.printer.index = -1;
+    r.preview_modal(ui);
 }
 
 std::unique_ptr<PageReportPrinter> make_page_report_printer() {

@@ -16,6 +16,10 @@
 
 #include "platform/report/report.h"
 
+namespace platform::ui {
+class UiService;
+}
+
 namespace reg {
 
 class RegisterContext;
@@ -61,6 +65,9 @@ public:
     virtual std::string SelectedPrinter() const = 0;
     // Prepares the report and prints it on the selected printer.
     virtual void Print(platform::report::Report& report) = 0;
+    // Shows the report in the preview, modally through ui, for the selected printer (the
+    // report's copies kept); by default the report kit's registered preview.
+    virtual void Preview(platform::report::Report& report, platform::ui::UiService& ui);
     virtual void SelectDefaultPrinter() = 0;
 };
 

@@ -193,6 +193,10 @@ TEST_F(so_Test, StickyLabelNumbersAreLenient) {
     reg::TStickyLabel missing = reg::ReadStickyLabelOptions(context);
     EXPECT_EQ(missing.ForcedMultiplier, 0);
     EXPECT_EQ(missing.FontSize, 0);
+    EXPECT_EQ(missing.Columns, 1);
+    set("STICKY_LABEL", "COLUMNS", "three");
+    EXPECT_EQ(reg::ReadStickyLabelOptions(context).Columns, 1);
+    set("STICKY_LABEL", "COLUMNS", "3");
     set("STICKY_LABEL", "ForcedMultiplier", "abc");
     set("STICKY_LABEL", "Column1Left", "x1");
     set("STICKY_LABEL", "Column2Left", "250");
@@ -200,6 +204,7 @@ TEST_F(so_Test, StickyLabelNumbersAreLenient) {
     set("STICKY_LABEL", "FontSize", "12pt");
     const reg::TStickyLabel label = reg::ReadStickyLabelOptions(context);
     EXPECT_EQ(label.ForcedMultiplier, 1);
+    EXPECT_EQ(label.Columns, 3);
     EXPECT_EQ(label.Column1Left, 0);
     EXPECT_EQ(label.Column2Left, 250);
     EXPECT_EQ(label.Column3Left, 0);

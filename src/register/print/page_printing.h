@@ -1,0 +1,38 @@
+// What the register's report forms share for printing on page printers: the context's page
+// printer, a printer slot's printer name, the exact look-up of an installed printer, and
+// keeping the printer selection across one print.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "register/print/summary_page_report.h"
+
+namespace reg {
+
+class RegisterContext;
+
+// The context's page printer (PageReports), the system's printers when none is set yet.
+PageReportPrinter& page_report_printer(RegisterContext& context);
+
+// The printer name of a slot as printers.dat gives it, trimmed; empty when printers.dat
+// cannot be read.
+std::string SlotPrinterName(RegisterContext& context, int slot);
+
+// The name is, exactly, one of the installed printers.
+bool IsInstalledPrinter(PageReportPrinter& printer, std::string_view name);
+
+// Keeps the printer's selection and selects it again when it ends; a failure then is ignored.
+class PrinterSelectionKeeper {
+public:
+    explicit PrinterSelectionKeeper(PageReportPrinter& printer);
+    ~PrinterSelectionKeeper();
+    PrinterSelectionKeeper(const PrinterSelectionKeeper&) = delete;
+    PrinterSelectionKeeper& operator=(const PrinterSelectionKeeper&) = delete;
+
+private:
+    PageReportPrinter& printer_;
+    std::string saved_;
+};
+
+} // namespace reg

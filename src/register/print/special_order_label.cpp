@@ -1,0 +1,101 @@
+// The special-order label form.
+#include "register/print/special_order_label.h"
+
+#include <QFont>
+
+#include "register/core/register_context.h"
+#include "register/print/page_printing.h"
+
+namespace reg {
+
+namespace report = platform::report;
+
+namespace {
+
+QLabel* make_label(QWidget* parent, const char* name, const char* text, int left, int top) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(kSpecialOrderLabelFont);
+    font.setPixelSize(kSpecialOrderLabelFontPixels);
+    font.setBold(true);
+    label->setFont(font);
+    label->setAutoFillBackground(false);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->move(left, top);
+    TFormSpecialOrderLabel::SetCaption(*label, text);
+    return label;
+}
+
+report::FontSpec font_spec(const QFont& font) {
+    report::FontSpec out;
+    out.family = font.family().toStdString();
+    out.size = font.pixelSize() > 0 ? font.pixelSize() * 72.0 / report::kUnitsPerInch : font.pointSizeF();
+    out.bold = font.bold();
+    out.italic = font.italic();
+    out.underline = font.underline();
+    return out;
+}
+
+} // namespace
+
+TFormSpecialOrderLabel::TFormSpecialOrderLabel(QWidget* owner) : Form(owner, "FormSpecialOrderLabel") {
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    SetColor(Qt::white);
+    QFont font(kSpecialOrderLabelFont);
+    setFont(font);
+    resize(kSpecialOrderLabelWidth, kSpecialOrderLabelHeight);
+    lblCustomerName = make_label(this, "lblCustomerName", "CustomerName", 5, 15);
+    lblOrderNum = make_label(this, "lblOrderNum", "Order #", 5, 71);
+    lblDateTime = make_label(this, "lblDateTime", "Date and Time", 161, 71);
+    lblDescription = make_label(this, "lblDescription", "Description", 5, 113);
+    lblPageNum = make_label(this, "lblPageNum", "1 of 1", 156, 159);
+}
+
+void TFormSpecialOrderLabel::SetCaption(QLabel& label, const std::string& text) {
+    label.setText(QString::fromStdString(text));
+    label.adjustSize();
+}
+
+std::array<QLabel*, 5> TFormSpecialOrderLabel::Labels() const {
+    return {lblCustomerName, lblOrderNum, lblDateTime, lblDescription, lblPageNum};
+}
+
+std::unique_ptr<report::Report> TFormSpecialOrderLabel::PageImage() const {
+    auto page = std::make_unique<report::Report>("FormImage");
+    page->page.set_custom_size(width() / report::kUnitsPerInch, height() / report::kUnitsPerInch);
+    page->page.top_mm = page->page.bottom_mm = page->page.left_mm = page->page.right_mm = 0;
+    report::Band& band = page->add_band(report::BandKind::Detail, "ClientArea");
+    band.height = height();
+    band.color = report::kWhite;
+    for (QLabel* label : Labels()) {
+        if (label->isHidden()) continue;
+        report::Label& item = band.add<report::Label>(label->objectName().toStdString());
+        item.left = label->x();
+        item.top = label->y();
+        item.width = label->width();
+        item.height = label->height();
+        item.alignment = report::HAlign::Left;
+        item.auto_size = true;
+        item.font = font_spec(label->font());
+        item.caption = label->text().toStdString();
+    }
+    return page;
+}
+
+void TFormSpecialOrderLabel::Print(PageReportPrinter& printer) const {
+    const std::unique_ptr<report::Report> page = PageImage();
+    printer.Print(*page);
+}
+
+bool PrintSpecialOrderLabel(RegisterContext& context, const TFormSpecialOrderLabel& form) {
+    const std::string name = SlotPrinterName(context, context.PrinterSlotExtended);
+    if (name.empty()) return false;
+    PageReportPrinter& printer = page_report_printer(context);
+    PrinterSelectionKeeper keep(printer);
+    if (!IsInstalledPrinter(printer, name)) return false;
+    printer.SelectPrinter(name);
+    form.Print(printer);
+    return true;
+}
+
+} // namespace reg
