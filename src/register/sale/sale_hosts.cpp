@@ -263,6 +263,17 @@ int SaleFeatures::SoftPayAddValueDialog(RegisterContext& context, std::string_vi
     return -1;
 }
 
+int SaleFeatures::CardValueOperation(RegisterContext& context, const std::string*, const std::string&, double) {
+    LogNotAvailable(context, "CardValueOperation");
+    return -1;
+}
+
+int SaleFeatures::CardRedeemOperation(RegisterContext& context, const std::string*, double&, const std::string&,
+                                      double) {
+    LogNotAvailable(context, "CardRedeemOperation");
+    return -1;
+}
+
 int SaleFeatures::CheckCardForSale(RegisterContext& context, std::string_view, double) {
     LogNotAvailable(context, "gift card check");
     return 0;
