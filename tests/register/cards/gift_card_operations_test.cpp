@@ -484,6 +484,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ops_EigenCase{"ZeroBalanceKeepsTheAmountOnEntry", 0, 3, 10, -1, 3.0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GiftOperationTest, AnEigenRedemptionRefusedAfterABalanceEndsWithoutConfirmation) {
+    bind_library(2);
+    auto balance = step(1, 0);
+    balance.record.setBalanceCents(1500);
+    link->script = {balance, step(0, 0)};
+    double redeemed = 0;
+    EXPECT_EQ(redeem(kOpsGivexCard, redeemed, "GC", 10), -1);
+    // The capped request was written before the redemption ran.
+    EXPECT_DOUBLE_EQ(redeemed, 10);
+    EXPECT_TRUE(sale_texts().empty());
+    EXPECT_TRUE(context.GiftHost.GiftReceiptLines->empty());
+    EXPECT_TRUE(fx.ui.calls().empty());
+    EXPECT_EQ(link->calls.back(), "disconnect");
+}
+
 // ---- Mercury prepaid ----
 
 class GiftMercuryOperationTest : public GiftOperationTest {
@@ -753,6 +768,7 @@ TEST_F(GiftItcOperationTest, AddValueWritesItsBlockOrListsTheRefusal) {
     EXPECT_EQ(shown, (ops_Lines{"Unable Deposit Card Value", "Card : 6274230000009876", "Host : CARD BLOCKED", ""}));
     EXPECT_TRUE(sale_texts().empty());
     EXPECT_EQ(dialogs(), 1u);
+    EXPECT_EQ(context.GiftHost.LastItcResult.displayMessage(), "CARD BLOCKED"); // copied after a refusal too
 }
 
 TEST_F(GiftItcOperationTest, RedemptionWritesItsBlockOrCopiesTheRefusal) {
