@@ -191,6 +191,26 @@ public:
     bool SoftPayRedeem(const std::string& card, const std::string& reference, double amount);
     bool SoftPayAddValue(const std::string& card, const std::string& reference, double amount);
 
+    // ---- The value operations of the sale and the tender (gift_card_operations.cpp) ----
+    // Each runs one gift-card exchange on a dialog of its own, by the store's GC_host: the
+    // dialog shows the exchange, a failure is confirmed on it modally once, the host's lines
+    // go into the sale as text lines (house lines with the code "GCC"), and the host's result
+    // record is copied into the context whatever happened. Not re-entrant: one operation at a
+    // time. The card may be absent (null) only while gift cards run through a SoftPay terminal.
+    // Both answer 1 when done or when no host is bound (nothing happens then), -1 otherwise;
+    // -1 with "Gift card host not available" while the store's host is unavailable.
+    //
+    // Puts the amount on the card: add value or activation (Givex, Eigen, house, ITC), reload
+    // or issue (Mercury), activation on the Paymentech terminal.
+    static int CardValueOperation(RegisterContext& context, const std::string* card, const std::string& kind,
+                                  double amount);
+    // Takes value off the card: the redeemed amount when it is not 0 on entry, else the
+    // amount (the Paymentech terminal always takes the amount). On success the redeemed
+    // amount is what the host took, which may be less; the Eigen branch caps it at the
+    // card's balance before it redeems.
+    static int CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
+                                   const std::string& kind, double amount);
+
 public slots:
     void bitbtnInfoOnReceiptClick();
 
@@ -210,6 +230,9 @@ struct HouseReward {
 // The slots EFF_AMT00..EFF_AMT19 of the card that hold an amount, in slot order, with their
 // EFF_DATE; false when the card is not found.
 bool HousePendingRewards(RegisterContext& context, const std::string& card, std::vector<HouseReward>& rewards);
+// A text line of the sale with an item code (the house card lines carry "GCC"): a text line
+// with no tag, no quantity and no amount whose description keeps 30 characters.
+void add_coded_text_line(RegisterContext& context, std::string_view code, std::string_view description);
 
 // TForm1::LoyaltyPointsBalance (MercuryLoyaltyBalance): the points balance dialog for the
 // card in the field; "Info On Receipt" adds the card and the balance as sale lines. 0 without
@@ -233,6 +256,11 @@ int SoftPayAddValueDialog(RegisterContext& context, const std::string& card, con
 // TForm1::ReferenceText: the host's reference of a transaction, the message text before its
 // first ":" (the whole text when it has none).
 std::string GiftHostReference(std::string_view message);
+
+// TForm1::GiftHostUsesSoftPay: gift cards run through the SoftPay terminal (host 6 on a
+// Global SoftPay terminal, host 7 on a Paymentech SoftPay terminal); the terminal reads the
+// card then.
+bool GiftHostUsesSoftPay(const RegisterContext& context);
 
 // TForm1::GiftCardBalance: 1 when a host is bound and the inquiry ran, else 0.
 int GiftCardBalance(RegisterContext& context, std::string& card_buffer);

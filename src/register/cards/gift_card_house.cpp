@@ -99,8 +99,8 @@ void cancel_edit(TTableGiftCard& table) noexcept {
     }
 }
 
-// A text line of the sale with an item code (the pending-reward lines carry "GCC"): a text
-// line with no tag, no quantity and no amount whose description keeps 30 characters.
+} // namespace
+
 void add_coded_text_line(RegisterContext& context, std::string_view code, std::string_view description) {
     context.CurrentLine.clear();
     const shared::SaleFields work = context.CurrentLine.fields();
@@ -113,8 +113,6 @@ void add_coded_text_line(RegisterContext& context, std::string_view code, std::s
     work.set_real("amount", 0.0);
     add_detail(context);
 }
-
-} // namespace
 
 std::string TForm3::FormatCardDate(TDateTime date) {
     if (date == 0) return "n/a";

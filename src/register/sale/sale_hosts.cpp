@@ -292,6 +292,17 @@ int SaleFeatures::CouponEntry(RegisterContext& context, std::string_view, int) {
     return 0;
 }
 
+int SaleFeatures::CardValueOperation(RegisterContext& context, const std::string*, const std::string&, double) {
+    LogNotAvailable(context, "CardValueOperation");
+    return -1;
+}
+
+int SaleFeatures::CardRedeemOperation(RegisterContext& context, const std::string*, double&, const std::string&,
+                                      double) {
+    LogNotAvailable(context, "CardRedeemOperation");
+    return -1;
+}
+
 int SaleFeatures::CheckCardForSale(RegisterContext& context, std::string_view, double) {
     LogNotAvailable(context, "gift card check");
     return 0;

@@ -217,6 +217,15 @@ public:
     // The coupon entry with an amount text and a function (27 the first coupon kind, 28 the
     // second), which adds the opposite coupon line. Not available in the neutral host (0).
     virtual int CouponEntry(RegisterContext& context, std::string_view amount_text, int function);
+    // The gift-card value operations (register/cards' TForm3::CardValueOperation and
+    // TForm3::CardRedeemOperation) that the sale's card transaction and refund run: value put
+    // on a card, and value taken off it with the amount the host took written to redeemed.
+    // card null: no card number (the SoftPay terminal reads it). 1 done, -1 not done. Not
+    // available in the neutral host (-1, redeemed unchanged).
+    virtual int CardValueOperation(RegisterContext& context, const std::string* card, const std::string& kind,
+                                   double amount);
+    virtual int CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
+                                    const std::string& kind, double amount);
 };
 
 // The installed host, or the neutral one.
