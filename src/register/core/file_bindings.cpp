@@ -94,6 +94,25 @@ void LoadingProgress::Finish() {
     form_.SetCellVisible(kLoadingProgressBar, false);
 }
 
+std::string PictureImagesFolder(const RegisterContext& context) {
+    RegisterSettings& settings = context.settings();
+    auto system_text = [&](shared::SysTagField field) {
+        return settings.text(settings.system_block(), shared::systag_field(field));
+    };
+    std::string directory = system_text(shared::SysTagField::data_directory);
+    const std::int64_t offline =
+        settings.number(settings.store_block(), shared::storetag_field(shared::StoreTagField::support_network_offline));
+    if (offline == 3) {
+        directory = system_text(shared::SysTagField::alternate_data_directory);
+    } else {
+        const std::string windows = system_text(shared::SysTagField::standard_windows_directory);
+        if (!windows.empty()) directory = windows;
+    }
+    if (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
+    const std::size_t cut = directory.find_last_of("\\/");
+    return (cut == std::string::npos ? std::string() : directory.substr(0, cut + 1)) + "IMAGES\\";
+}
+
 std::string ImagesFolder(std::string_view data_path) {
     if (data_path.empty()) return {};
     const std::string_view directory = data_path.substr(0, data_path.size() - 1);

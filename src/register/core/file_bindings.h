@@ -46,6 +46,10 @@ private:
 // of the rest (up to and including its last "\" or "/") gets "IMAGES\". Empty when there is
 // no folder part. "C:\SHOP\DATA\" gives "C:\SHOP\IMAGES\".
 std::string ImagesFolder(std::string_view data_path);
+// The register's pictures folder: the system settings' data_directory (the alternate data
+// directory for an offline store of mode 3, else the standard Windows directory when set),
+// one trailing separator removed, its parent folder and "IMAGES\".
+std::string PictureImagesFolder(const RegisterContext& context);
 
 // Binds the start-up files' slots in order, logging "init buffer 1" to "init buffer 8" (with
 // "3-a" to "3-h" for the receipt list's item file) and stepping the loading progress; opens

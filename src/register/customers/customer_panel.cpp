@@ -16,6 +16,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "register/core/client_switches.h"
+#include "register/core/file_bindings.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
@@ -54,10 +55,6 @@ constexpr std::uint32_t kBlack = 0x00000000;
 
 bool store_flag(RegisterContext& context, StoreTagField field) {
     return context.settings().number(context.settings().store_block(), shared::storetag_field(field)) != 0;
-}
-
-std::string system_text(RegisterContext& context, shared::SysTagField field) {
-    return context.settings().text(context.settings().system_block(), shared::systag_field(field));
 }
 
 std::string printf_text(const char* format, const std::string& value) {
@@ -348,18 +345,7 @@ void SetCustomerPair(RegisterContext& context, int pair, std::string_view label,
 }
 
 std::string CustomerImagesFolder(RegisterContext& context) {
-    std::string directory = system_text(context, shared::SysTagField::data_directory);
-    const std::int64_t offline = context.settings().number(
-        context.settings().store_block(), shared::storetag_field(StoreTagField::support_network_offline));
-    if (offline == 3) {
-        directory = system_text(context, shared::SysTagField::alternate_data_directory);
-    } else {
-        const std::string windows = system_text(context, shared::SysTagField::standard_windows_directory);
-        if (!windows.empty()) directory = windows;
-    }
-    if (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
-    const std::size_t cut = directory.find_last_of("\\/");
-    return (cut == std::string::npos ? std::string() : directory.substr(0, cut + 1)) + "IMAGES\\";
+    return PictureImagesFolder(context);
 }
 
 void ShowCustomerImage(RegisterContext& context, std::string_view path) {

@@ -28,12 +28,15 @@
 #include "register/data/rounding.h"
 #include "register/devices/cash_drawer.h"
 #include "register/print/card_slip.h"
+#include "register/print/graphics_invoice.h"
+#include "register/print/journal_lines.h"
 #include "register/print/page_invoice.h"
 #include "register/print/print_host.h"
 #include "register/print/printer_detail.h"
 #include "register/print/receipt_closing.h"
 #include "register/print/receipt_support.h"
 #include "register/print/smart_copy.h"
+#include "register/print/summary_page_report.h"
 #include "register/print/text_file_print.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -694,8 +697,8 @@ bool graphics_location(RegisterContext& context, int slot) {
     return false;
 }
 
-void print_graphics_invoice(RegisterContext& context, int) {
-    context.LogDiagnostic("PrintGraphicsInvoice not available");
+void print_graphics_invoice(RegisterContext& context, int slot, int copy) {
+    PrintGraphicsInvoice(context, slot, copy, "");
 }
 void print_page_invoice(RegisterContext& context, int copy) {
     PrintPageInvoice(context, copy);
@@ -812,7 +815,14 @@ int PrintTransaction(RegisterContext& context, int copy, int flag) {
 
     // 3. The graphics route.
     if (graphics_location(context, location)) {
-        if (!context.Sale.receiptOff) print_graphics_invoice(context, location);
+        if (!context.Sale.receiptOff) {
+            print_graphics_invoice(context, location, copy);
+            // The journal keeps the first print's text export.
+            if (copy == copy_kind::First) {
+                AppendLinesToJournal(context, {"", "", "", "", "", std::string(96, '=')});
+                AppendFileToJournal(context, kPageReportExportFile);
+            }
+        }
         return 1;
     }
 
@@ -898,7 +908,7 @@ void PrintSecondaryCopy(RegisterContext& context, int copy) {
         const int slot = context.PrinterSlotSecondary;
         switch (term(context, F::si_paper_type_lpt2)) {
         case 3:
-            print_graphics_invoice(context, slot);
+            print_graphics_invoice(context, slot, copy);
             break;
         case 1:
             context.CurrentPrinterSlot = slot;

@@ -10,6 +10,7 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/data/data_context.h"
+#include "register/print/graphics_invoice.h"
 #include "register/tables/table_classes.h"
 
 namespace reg {
@@ -121,29 +122,7 @@ std::string PrinterExportFileName(std::string_view printer) {
 }
 
 void PrintSummaryPages(RegisterContext& context, TTableTempVuvoDeza& lines, PageReportPrinter& printer) {
-    std::string name;
-    if (create_printer_slot_table(context) == 0 && context.PrinterSlots)
-        name = platform::trim(context.PrinterSlots->FileDevice(context.PrinterSlotPrimary));
-    context.LogDiagnostic("Printer Name: " + name);
-    if (name.empty()) return;
-    try {
-        TFormQrGraphicsVuvoDeza form(context, lines);
-        form.TargetName = name;
-        form.ExportToFile(context.data().local_file(kPageReportExportFile));
-        bool installed = false;
-        for (const std::string& p : printer.InstalledPrinters())
-            if (platform::same_text(p, name)) installed = true;
-        if (!installed) {
-            form.ExportToFile(context.data().local_file(PrinterExportFileName(name)));
-        } else {
-            context.LogDiagnostic("found printer: " + name);
-            printer.SelectPrinter(name);
-            printer.Print(form.QuickRep);
-        }
-    } catch (const std::exception& e) {
-        context.LogDiagnostic(std::string("summary page print except: ") + e.what());
-    }
-    printer.SelectDefaultPrinter();
+    PrintGraphicsSummary(context, lines, context.PrinterSlotPrimary, "", printer);
 }
 
 } // namespace reg

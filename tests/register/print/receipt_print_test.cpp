@@ -254,14 +254,21 @@ TEST_F(receipt_Test, ReceiptOffWithoutRecorderLeavesThePrimaryEmptyButWritesTheJ
     EXPECT_NE(working_file("T-1234-20240105.TXT").find("Total:"), std::string::npos);
 }
 
-TEST_F(receipt_Test, OtherOutputTypesLeaveTheReceiptRouteAlone) {
+// The graphics invoice of a slot whose printer is not installed is its text export in the
+// file of the printer's name (graphics_invoice_test.cpp), never the receipt.
+TEST_F(receipt_Test, GraphicsOutputTypeTakesTheGraphicsRoute) {
     two_line_cash_sale();
-    // The graphics invoice prints nothing here yet; the page invoice prints its page
-    // (page_invoice_test.cpp), not the receipt.
     fx.set_terminal_number(TermTagField::si_paper_type, 4);
     context.LoadSettingsRecords();
     reg::PrintTransaction(context, reg::copy_kind::First, 0);
-    EXPECT_EQ(primary(), "");
+    EXPECT_EQ(primary().find("Total:"), std::string::npos);
+    EXPECT_NE(primary().find("MILK"), std::string::npos);
+    EXPECT_FALSE(primary().ends_with("<15>"));
+}
+
+TEST_F(receipt_Test, OtherOutputTypesLeaveTheReceiptRouteAlone) {
+    two_line_cash_sale();
+    // The page invoice prints its page (page_invoice_test.cpp), not the receipt.
     fx.set_terminal_number(TermTagField::si_paper_type, 0);
     context.LoadSettingsRecords();
     reg::PrintTransaction(context, reg::copy_kind::First, 0);
