@@ -28,7 +28,7 @@
 #include "register/data/data_context.h"
 #include "register/print/card_slip.h"
 #include "register/print/page_invoice.h"
-#include "register/print/print_host.h"
+#include "register/print/page_printing.h"
 #include "register/print/receipt_support.h"
 #include "register/print/summary_page_report.h"
 #include "register/tables/orvanta_queries.h"
@@ -831,11 +831,7 @@ void TFormQrGraphicsInvoice::CountPageEnds() {
 
 namespace {
 
-std::string slot_printer_name(RegisterContext& context, int slot) {
-    if (create_printer_slot_table(context) != 0 || !context.PrinterSlots) return {};
-    return platform::trim(context.PrinterSlots->FileDevice(slot));
-}
-
+// Installed printers are matched by name in any case.
 bool installed(PageReportPrinter& printer, const std::string& name) {
     for (const std::string& p : printer.InstalledPrinters())
         if (platform::same_text(p, name)) return true;
@@ -846,9 +842,9 @@ bool installed(PageReportPrinter& printer, const std::string& name) {
 
 int PrintGraphicsInvoice(RegisterContext& context, int slot, int /*copy*/, std::string_view title,
                          PageReportPrinter& printer) {
-    const std::string name = slot_printer_name(context, slot);
-    const std::string saved = printer.SelectedPrinter();
+    const std::string name = SlotPrinterName(context, slot);
     if (name.empty()) return 1;
+    const PrinterSelectionKeeper keep(printer);
     try {
         TFormQrGraphicsInvoice form(context);
         form.Kind = std::string(title);
@@ -877,7 +873,7 @@ int PrintGraphicsInvoice(RegisterContext& context, int slot, int /*copy*/, std::
             printer.SelectPrinter(name);
             form.CountPageEnds();
             if (GraphicalInvoicePreviewOption(context)) {
-                form.QuickRep.preview_modal(context.ui());
+                printer.Preview(form.QuickRep, context.ui());
             } else if (GraphicalInvoiceExportPdf(context)) {
                 std::string number;
                 if (context.Transaction) number = text_of(std::as_const(*context.Transaction).header(), "posnum");
@@ -887,28 +883,23 @@ int PrintGraphicsInvoice(RegisterContext& context, int slot, int /*copy*/, std::
             }
         }
     } catch (const platform::FatalExitRequested&) {
-        printer.SelectPrinter(saved);
         throw;
     } catch (const std::exception& e) {
         context.LogDiagnostic(std::string("PrintGraphicsInvoice except: ") + e.what());
     }
-    printer.SelectPrinter(saved);
     return 1;
 }
 
 int PrintGraphicsInvoice(RegisterContext& context, int slot, int copy, std::string_view title) {
-    if (PageReportPrinter* printer = print_host(context).PagePrinter())
-        return PrintGraphicsInvoice(context, slot, copy, title, *printer);
-    const std::unique_ptr<PageReportPrinter> system = make_page_report_printer();
-    return PrintGraphicsInvoice(context, slot, copy, title, *system);
+    return PrintGraphicsInvoice(context, slot, copy, title, page_report_printer(context));
 }
 
 int PrintGraphicsSummary(RegisterContext& context, TTableTempVuvoDeza& lines, int slot, std::string_view title,
                          PageReportPrinter& printer) {
-    const std::string name = slot_printer_name(context, slot);
-    const std::string saved = printer.SelectedPrinter();
+    const std::string name = SlotPrinterName(context, slot);
     context.LogDiagnostic("Printer Name: " + name);
     if (name.empty()) return 1;
+    const PrinterSelectionKeeper keep(printer);
     try {
         TFormQrGraphicsVuvoDeza form(context, lines);
         form.TargetName = name;
@@ -922,12 +913,10 @@ int PrintGraphicsSummary(RegisterContext& context, TTableTempVuvoDeza& lines, in
             printer.Print(form.QuickRep);
         }
     } catch (const platform::FatalExitRequested&) {
-        printer.SelectPrinter(saved);
         throw;
     } catch (const std::exception& e) {
         context.LogDiagnostic(std::string("summary page print except: ") + e.what());
     }
-    printer.SelectPrinter(saved);
     return 1;
 }
 

@@ -206,7 +206,7 @@ private:
 // "pdf") or prints it. The printer selected before is selected again. Answers 1.
 int PrintGraphicsInvoice(RegisterContext& context, int slot, int copy, std::string_view title,
                          PageReportPrinter& printer);
-// The same through the print host's page printer (the system's when the host has none).
+// The same on the context's page printer.
 int PrintGraphicsInvoice(RegisterContext& context, int slot, int copy, std::string_view title);
 
 // The terminal summary's pages on a slot's printer: "Printer Name: " logged; with a name the

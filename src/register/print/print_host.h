@@ -13,8 +13,6 @@ namespace reg {
 
 class RegisterContext;
 
-class PageReportPrinter;
-
 class PrintHost {
 public:
     virtual ~PrintHost() = default;
@@ -31,9 +29,6 @@ public:
                                      std::string_view /*barcode_data*/, int /*line*/) {}
     virtual std::string TicketOrigin(std::string_view /*item_code*/) { return {}; }
     virtual std::string TicketDestination(std::string_view /*item_code*/) { return {}; }
-
-    // The page printer the graphic invoice prints on; none: the system's printers.
-    virtual PageReportPrinter* PagePrinter() { return nullptr; }
 
     // Adds a text line to the open sale: line type 5, the text as description (at most 30
     // characters), the amount as extended amount, quantity 0 and the tag.

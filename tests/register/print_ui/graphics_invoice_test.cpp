@@ -63,19 +63,12 @@ public:
     void SelectDefaultPrinter() override { selected.clear(); }
 };
 
-class ginv_Host : public print_RecordingHost {
-public:
-    reg::PageReportPrinter* printer = nullptr;
-    reg::PageReportPrinter* PagePrinter() override { return printer; }
-};
-
 class ginv_Test : public print_SlotTest {
 protected:
     ginv_Test() {
         fx.set_terminal_number(T::terminal_num, 3);
         context.LoadSettingsRecords();
         context.LoadLanguage();
-        context.PrintingHost = ghost;
         fx.make_tables({"DEPT", "PLU", "USER"});
         add_dept(1, "Zinc");
         add_dept(3, "Apples");
@@ -132,7 +125,6 @@ protected:
     void primary_printer(const std::string& device) { write_printers({"", device}); }
     std::string local(const std::string& name) const { return fx.term + "/" + name; }
 
-    std::shared_ptr<ginv_Host> ghost = std::make_shared<ginv_Host>();
     std::vector<ginv_Row> rows;
 };
 
@@ -337,11 +329,11 @@ TEST_F(ginv_Test, AFirstGraphicsPrintAppendsTheExportToTheJournal) {
     fx.set_terminal_number(T::si_paper_type, 4);
     context.LoadSettingsRecords();
     sale({{"A1", "Widget", 1, 4, 4}}, 4);
-    ginv_Printer printer;
-    printer.installed = {"Front Desk"};
-    ghost->printer = &printer;
+    auto printer = std::make_shared<ginv_Printer>();
+    printer->installed = {"Front Desk"};
+    context.PageReports = printer;
     reg::PrintTransaction(context, reg::copy_kind::First, 0);
-    EXPECT_EQ(printer.printedOn.size(), 1u);
+    EXPECT_EQ(printer->printedOn.size(), 1u);
     const std::string journal = testsupport::read_whole_file(local(reg::kJournalAppendFile));
     const std::string exported = testsupport::read_whole_file(local(reg::kPageReportExportFile));
     EXPECT_EQ(journal.rfind("\r\n\r\n\r\n\r\n\r\n" + std::string(96, '=') + "\r\n", 0), 0u) << journal.substr(0, 120);
