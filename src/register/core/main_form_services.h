@@ -147,6 +147,9 @@ public:
     virtual void EnableReceiptPainting(bool /*on*/) {}
     // The main-menu area, where popup keypads stand (null: the form has none).
     virtual QWidget* MenuAreaWidget() { return nullptr; }
+    // The Air Miles collector number that the card parser found on the last card swipe
+    // (parse_card_swipe); empty when it found none. Nothing else of the swipe is answered.
+    virtual std::string SwipedAirMilesNumber() const { return {}; }
 };
 
 } // namespace reg
