@@ -5,12 +5,17 @@
 
 #include "register/core/register_context.h"
 #include "register/sale/booking_entry.h"
+#include "register/sale/subtotal_hooks.h"
 
 namespace reg {
 
 int SaleCustomerHost::OpenBookingEntry(int edit_flag, TOrvantaTable& bookings, int associate,
                                        platform::TDateTime date) {
     return static_cast<int>(book_appointment(context_, edit_flag, bookings, associate, date));
+}
+
+void SaleCustomerHost::CalcMemberPoints() {
+    reg::CalcMemberPoints(context_);
 }
 
 void InstallSaleCustomerHost(RegisterContext& context) {

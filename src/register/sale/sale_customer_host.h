@@ -1,5 +1,5 @@
 // The customer host's members that the sale answers: the booking entry form that the bookings
-// search opens. register/app's customer host derives from this one (or forwards these members
+// search opens and the sale's member points step that the award of Air Miles runs. register/app's customer host derives from this one (or forwards these members
 // to it); until one is installed, InstallSaleCustomerHost gives the context this one.
 #pragma once
 
@@ -16,6 +16,8 @@ public:
     explicit SaleCustomerHost(RegisterContext& context) : context_(context) {}
     // The booking entry form (TFormBookingEntry), shown modally: its modal result as a number.
     int OpenBookingEntry(int edit_flag, TOrvantaTable& bookings, int associate, platform::TDateTime date) override;
+    // The sale's member points step (subtotal_hooks.h).
+    void CalcMemberPoints() override;
 
 private:
     RegisterContext& context_;
