@@ -288,4 +288,21 @@ TEST_F(BookingsSearchTest, FunctionLogsAndPassesTheChosenNumberOrNothing) {
     EXPECT_EQ(host->calls, (std::vector<std::string>{"load_product '12'"}));
 }
 
+TEST_F(BookingsSearchTest, TouchKeysActOnlyWhileTheirPanelShows) {
+    run([&](reg::TFormBookingsSearch& f) {
+        f.show();
+        platform::ui::KeypadLatches& latches = context.DialogKeypadLatches.of(reg::kBookingsSearchLatches);
+        f.SpeedButton0Click(16); // Shift, the panel hidden
+        EXPECT_FALSE(latches.shift);
+        f.PanelTouchScr->show();
+        f.SpeedButton0Click(16);
+        EXPECT_TRUE(latches.shift) << "Shift sticks for the next key";
+        f.SpeedButton0Click(0x10000 | 'A'); // a keypad switch: no key
+        EXPECT_TRUE(latches.shift);
+        f.SpeedButton0Click('A');
+        EXPECT_FALSE(latches.shift) << "the next key used it";
+        return ModalResult::Cancel;
+    });
+}
+
 } // namespace
