@@ -105,9 +105,14 @@ void match_customer(RegisterContext& context, const std::string& number) {
     try {
         if (customer_present(context)) {
             load_customer(context);
+            // Only a record found under the sale's code is written (a failed seek leaves the
+            // file on another record).
             if (file.open() && !file.buffer.empty()) {
                 RecordView record = layer.view(file.handle, file.buffer);
-                if (record.has_field(kRecordField) && platform::trim(record.text(kRecordField)).empty()) {
+                layer.bp_clear_record(file.handle, file.buffer);
+                record.set_text("CODE", std::as_const(*context.Transaction).header().text("custcode"));
+                if (layer.bp_seek(file.handle, file.buffer) == 1 && record.has_field(kRecordField) &&
+                    platform::trim(record.text(kRecordField)).empty()) {
                     record.set_text(kRecordField, number);
                     layer.bp_write(file.handle, file.buffer);
                 }

@@ -241,6 +241,14 @@ TEST_F(AirMilesEntryTest, SaleCustomerWithoutANumberGetsIt) {
     EXPECT_EQ(reg::InputAirMiles(context, "20000000000"), 1);
     EXPECT_EQ(record_number("130"), kAirMilesOtherValid);
     EXPECT_EQ(code(), "130");
+
+    // A customer the record file does not hold changes no record.
+    add_customer([](Table& t) { t.FieldByName("code").SetAsString("150"); });
+    sale_customer("150");
+    EXPECT_EQ(reg::InputAirMiles(context, "00000000114"), 1);
+    EXPECT_EQ(record_number("150"), "<missing>");
+    EXPECT_EQ(record_number("120"), kAirMilesValid);
+    EXPECT_EQ(record_number("130"), kAirMilesOtherValid);
 }
 
 TEST_F(AirMilesEntryTest, NumberOnFileAttachesItsCustomer) {
