@@ -70,6 +70,12 @@ public:
     void RedrawEntryPrompt() override;
     // Recorded as `EnableReceiptPainting 0` / `EnableReceiptPainting 1`.
     void EnableReceiptPainting(bool on) override;
+    // The Air Miles number of the last swipe (swiped_air_miles), recorded without it.
+    std::string swiped_air_miles;
+    std::string SwipedAirMilesNumber() const override {
+        record("SwipedAirMilesNumber");
+        return swiped_air_miles;
+    }
 
 private:
     void record(std::string line) const { calls.push_back(std::move(line)); }

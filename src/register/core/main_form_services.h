@@ -155,6 +155,9 @@ public:
     // the work line, and the mix-and-match discount line that pricing left pending.
     virtual void AddLinePoints() {}
     virtual void AddPendingMixMatchLine() {}
+    // The Air Miles collector number that the card parser found on the last card swipe
+    // (parse_card_swipe); empty when it found none. Nothing else of the swipe is answered.
+    virtual std::string SwipedAirMilesNumber() const { return {}; }
 };
 
 } // namespace reg

@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/time/datetime.h"
 #include "register/devices/scale.h"
 #include "register/print/print_host.h"
 
 namespace reg {
 
 class RegisterContext;
+class TOrvantaTable;
 class TTableShipAddr;
 
 class CustomerHost {
@@ -104,6 +106,20 @@ public:
     // The item quick edit form in edit mode for the code, shown modally until it closes; 1
     // when it was closed with OK, else 0.
     virtual int QuickEditItem(std::string_view /*code*/) { return 0; }
+
+    // ---- Air Miles ----
+    // Recomputes the member points of the sale (after the award of miles); the neutral host
+    // has no points program and does nothing.
+    virtual void CalcMemberPoints() {}
+
+    // ---- The bookings search ----
+    // The booking entry form on the bookings table: edit flag 1 edits the table's current
+    // booking, 0 adds one for the associate on the date (today for the zero date). Its modal
+    // result as a number; -1 when the form is not available (the neutral host).
+    virtual int OpenBookingEntry(int /*edit_flag*/, TOrvantaTable& /*bookings*/, int /*associate*/,
+                                 platform::TDateTime /*date*/) {
+        return -1;
+    }
 };
 
 // The context's host, or one that does nothing.

@@ -106,23 +106,6 @@ std::optional<BookingCustomer> LookUpCustomerWithCheck(RegisterContext& context,
     return BookingCustomer{customers.FieldByName("code").AsString(), customers.LastCommaFirstName()};
 }
 
-int AssociateNumber(std::string_view entry) {
-    const std::string_view head = entry.substr(0, std::min<std::size_t>(5, entry.find(' ')));
-    if (head.empty()) return 0;
-    int value = 0;
-    for (char c : head) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-std::string BookingHoursText(double hours) {
-    std::string text = platform::format_c("%.2f", hours);
-    if (!text.empty() && text.back() == '0') text = platform::format_c("%.1f", hours);
-    return text;
-}
-
 double BookingNumber(const std::string& text) {
     const std::string trimmed = platform::trim(text);
     if (trimmed.empty()) {

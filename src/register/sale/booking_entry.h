@@ -17,6 +17,7 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/form.h"
 #include "platform/ui/keys.h"
+#include "register/customers/bookings_search.h"
 
 class QDateEdit;
 class QLabel;
@@ -57,11 +58,8 @@ const BookingCustomerLookup& GetBookingCustomerLookup();
 std::optional<BookingCustomer> LookUpCustomerWithCheck(RegisterContext& context, std::string_view key,
                                                        const std::string& start);
 
-// The associate number of a list entry: the number formed by its characters up to the first
-// blank, at most five of them; 0 for the empty entry or a text that is not a number.
-int AssociateNumber(std::string_view entry);
-// Stored hours as the form shows them: "0.00", or "0.0" when that ends in "0" (2 -> "2.0").
-std::string BookingHoursText(double hours);
+// AssociateNumber and BookingHoursText, shared with the bookings search, are declared in
+// register/customers/bookings_search.h.
 // A field's text read as a number: 0 when empty, else the number (blanks around it allowed);
 // anything else raises platform::Error ("'abc' is not a valid floating point value").
 double BookingNumber(const std::string& text);

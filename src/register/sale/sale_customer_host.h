@@ -1,0 +1,29 @@
+// The customer host's members that the sale answers: the booking entry form that the bookings
+// search opens and the sale's member points step that the award of Air Miles runs. register/app's customer host derives from this one (or forwards these members
+// to it); until one is installed, InstallSaleCustomerHost gives the context this one.
+#pragma once
+
+#include "platform/time/datetime.h"
+#include "register/customers/customer_host.h"
+
+namespace reg {
+
+class RegisterContext;
+class TOrvantaTable;
+
+class SaleCustomerHost : public CustomerHost {
+public:
+    explicit SaleCustomerHost(RegisterContext& context) : context_(context) {}
+    // The booking entry form (TFormBookingEntry), shown modally: its modal result as a number.
+    int OpenBookingEntry(int edit_flag, TOrvantaTable& bookings, int associate, platform::TDateTime date) override;
+    // The sale's member points step (subtotal_hooks.h).
+    void CalcMemberPoints() override;
+
+private:
+    RegisterContext& context_;
+};
+
+// Gives the context a SaleCustomerHost when it has no customer host yet.
+void InstallSaleCustomerHost(RegisterContext& context);
+
+} // namespace reg
