@@ -48,6 +48,16 @@ public:
     // Stops listening: connecting to the port is refused from then on.
     void stop_listening() { server_.close(); }
 
+    // Drops the connection; the next one the register opens is accepted.
+    void drop() {
+        if (!socket_) return;
+        socket_->abort();
+        delete socket_;
+        socket_ = nullptr;
+        buffer_.clear();
+        pending_.clear();
+    }
+
     // The next message expected from the register and what to answer it with.
     void on(std::string request, std::vector<std::string> replies = {}) {
         steps_.push_back({std::move(request), std::move(replies)});

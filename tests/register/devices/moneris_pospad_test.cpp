@@ -374,6 +374,27 @@ TEST_F(MonerisPospadTest, WithNoPinpadListeningTheConnectionIsGivenUpAfterThirty
     EXPECT_TRUE(logged("Socket on Error: 10061"));
 }
 
+TEST_F(MonerisPospadTest, ADroppedConnectionIsOpenedAgainByTheNextOperation) {
+    const std::string batchClose = frame({"65", "", "C"});
+    peer.on(batchClose, {frame({"099", "", "", "", "3"})});
+    peer.on(batchClose, {frame({"099", "", "", "", "4"})});
+    TMonerisPospad& p = make('a');
+    p.BatchClose();
+    EXPECT_EQ(p.BatchCloseReply.Field(5), "3");
+    EXPECT_TRUE(logged("On Socket Write"));
+
+    // The pinpad goes away: the request written before the register notices is lost and its
+    // wait ends without a reply; the next operation connects again.
+    peer.drop();
+    p.BatchClose();
+    EXPECT_EQ(p.BatchCloseReply.Field(1), "");
+    EXPECT_TRUE(logged("Socket on disconnect"));
+    EXPECT_FALSE(p.IsConnected());
+    p.BatchClose();
+    EXPECT_EQ(p.BatchCloseReply.Field(5), "4");
+    EXPECT_EQ(peer.requests, (std::vector<std::string>{batchClose, batchClose}));
+}
+
 TEST_F(MonerisPospadTest, CreationCopiesTheSettingsOnceAndOnlyForTheTwoMonerisTypes) {
     TMonerisPospad& p = make('d');
     EXPECT_EQ(p.Model(), reg::MonerisModel::Ipp320);
