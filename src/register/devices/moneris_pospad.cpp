@@ -49,7 +49,8 @@ std::string_view wire_field(std::string_view text, std::size_t position) {
     std::size_t start = 0;
     for (std::size_t at = 1;; ++at) {
         const std::size_t end = text.find_first_of(kFieldEnds, start);
-        if (at == position) return text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
+        if (at == position)
+            return text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
         if (end == std::string_view::npos) return {};
         start = end + 1;
     }
@@ -114,7 +115,8 @@ TMonerisPospad::TMonerisPospad(RegisterContext& context, MonerisModel model)
     QObject::connect(socket, &QIODevice::bytesWritten, [this](qint64) { Log("On Socket Write"); });
     QObject::connect(socket, &QAbstractSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
         // A wait of the socket's own that ran out is no error of the connection.
-        if (error != QAbstractSocket::SocketTimeoutError) OnSocketError(TGlobalTeliumTcp::SocketErrorCode(error));
+        if (error != QAbstractSocket::SocketTimeoutError)
+            OnSocketError(TGlobalTeliumTcp::SocketErrorCode(error));
     });
 }
 
@@ -127,7 +129,8 @@ TMonerisPospad::~TMonerisPospad() {
 }
 
 TMonerisVx810Ip::TMonerisVx810Ip(RegisterContext& context) : TMonerisPospad(context, MonerisModel::Vx810) {}
-TMonerisTeliumTcp::TMonerisTeliumTcp(RegisterContext& context) : TMonerisPospad(context, MonerisModel::Ipp320) {}
+TMonerisTeliumTcp::TMonerisTeliumTcp(RegisterContext& context)
+    : TMonerisPospad(context, MonerisModel::Ipp320) {}
 
 void TMonerisPospad::Log(std::string_view text) const {
     context_.LogDiagnostic(text);
@@ -179,7 +182,8 @@ void TMonerisPospad::OnSocketRead() {
     ReplyBuffer.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (purchaseRunning_) {
         // Remembered as read, so a reply the wait's trimming shifts is still masked.
-        const std::string card(wire_field(ReplyBuffer, PurchaseReply.PositionOf(MonPurchaseField::CardNumber)));
+        const std::string card(
+            wire_field(ReplyBuffer, PurchaseReply.PositionOf(MonPurchaseField::CardNumber)));
         const std::size_t expiryAt = PurchaseReply.PositionOf(MonPurchaseField::Expiry);
         const std::string expiry(expiryAt == 0 ? std::string_view() : wire_field(ReplyBuffer, expiryAt));
         if (!card.empty()) secretCard_ = card;
@@ -201,10 +205,12 @@ std::string TMonerisPospad::LogText(std::string_view reply) const {
     std::size_t start = 0;
     for (std::size_t position = 1;; ++position) {
         const std::size_t end = reply.find_first_of(kFieldEnds, start);
-        const std::string_view field = reply.substr(start, (end == std::string_view::npos ? reply.size() : end) - start);
+        const std::string_view field =
+            reply.substr(start, (end == std::string_view::npos ? reply.size() : end) - start);
         if ((cardAt != 0 && position == cardAt) || (!secretCard_.empty() && field == secretCard_))
             text += MaskCardText(field);
-        else if ((expiryAt != 0 && position == expiryAt) || (!secretExpiry_.empty() && field == secretExpiry_))
+        else if ((expiryAt != 0 && position == expiryAt) ||
+                 (!secretExpiry_.empty() && field == secretExpiry_))
             text += std::string(field.size(), '*');
         else
             text += field;
@@ -371,7 +377,9 @@ void TMonerisPospad::FillTransStructure(CardAuthBlock& block) {
         }
 
         Log("FillTransStructure - C");
-        const auto cents = [&](F field) { return static_cast<std::int32_t>(MonerisNumber(reply.Get(field))); };
+        const auto cents = [&](F field) {
+            return static_cast<std::int32_t>(MonerisNumber(reply.Get(field)));
+        };
         if (block.Amount() < 0) {
             block.SetAmount(-cents(F::Amount));
             if (ipp320) {
@@ -471,7 +479,8 @@ MonerisResponse TMonerisPospad::LastResponse() const {
     const bool french = IsReplyLanguageFrench(reply, LanguageDescriptor);
     MonerisResponse response;
     response.cardName = reply.Get(F::CardName);
-    response.entryText = ipp320 ? reply.Get(F::EntryIndicator) : GetEntryModeCaption(reply, LanguageDescriptor);
+    response.entryText =
+        ipp320 ? reply.Get(F::EntryIndicator) : GetEntryModeCaption(reply, LanguageDescriptor);
     response.languageCode = static_cast<int>(MonerisNumber(reply.Get(F::LanguageCode)));
     response.accountCode = static_cast<int>(MonerisNumber(reply.Get(F::CardKind)));
     response.accountChosen = response.accountCode != 0;
@@ -517,8 +526,8 @@ std::string TMonerisVx810Ip::WaitForResponse(int seconds) {
 }
 
 void TMonerisVx810Ip::InitializePinpad() {
-    Exchange("send pinpad init message request (Vx810): ", InitializationRequest(TerminalId, MerchantId), kLongSeconds,
-             InitReply);
+    Exchange("send pinpad init message request (Vx810): ", InitializationRequest(TerminalId, MerchantId),
+             kLongSeconds, InitReply);
 }
 
 void TMonerisVx810Ip::PinpadExtendedConfig(const std::vector<std::string>& /*texts*/) {}
@@ -597,8 +606,10 @@ std::shared_ptr<TMonerisPospad> CreateMonerisPospad(RegisterContext& context) {
             read_aux_info(terminal.subspan(auxField.offset, kAuxInfoTexts * kAuxInfoTextBytes));
         pinpad->MerchantId = aux[0];
         pinpad->TerminalId = platform::read_text(terminal, shared::termtag_field(F::network_terminal_num));
-        pinpad->LanguageDescriptor = platform::read_text(terminal, shared::termtag_field(F::language_descriptor));
-        pinpad->TerminalNumber = std::to_string(platform::read_int(terminal, shared::termtag_field(F::terminal_num)));
+        pinpad->LanguageDescriptor =
+            platform::read_text(terminal, shared::termtag_field(F::language_descriptor));
+        pinpad->TerminalNumber =
+            std::to_string(platform::read_int(terminal, shared::termtag_field(F::terminal_num)));
         pinpad->Address = platform::trim(aux[1]);
         pinpad->Port = port_number(aux[2]);
     }

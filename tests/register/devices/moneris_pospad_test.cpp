@@ -33,8 +33,8 @@ const std::string mp_kMerchant = "MERCH01";
 const std::string mp_kTerminalId = "T1234";
 
 // The identity the iPP320 shows before each purchase, with terminal number 3.
-const std::string mp_kDisplay = frame({"42", "99", "Orvanta POS     ", "Terminal #: 3   ", "M: MERCH01      ",
-                                       "T: T1234        "});
+const std::string mp_kDisplay =
+    frame({"42", "99", "Orvanta POS     ", "Terminal #: 3   ", "M: MERCH01      ", "T: T1234        "});
 const std::string mp_kDisplayAccepted = frame({"099", "", ""});
 
 // Purchase replies by named field, at each model's positions.
@@ -47,17 +47,48 @@ std::string mp_ipp_reply(std::map<std::size_t, std::string> fields) {
 
 // Approved credit replies of 15.00 paid on 1 March 2025 at 14:30:05.
 std::string mp_vx_approved(const std::string& condition = "007") {
-    return mp_vx_reply({{1, condition}, {3, "250301143005"}, {4, "1500"}, {5, mp_kCard}, {6, "2512"}, {7, "00"},
-                        {8, "027"}, {9, "AUTH42"}, {10, "D2"}, {11, "3"}, {12, "D1"}, {13, "S"}, {14, "4"},
-                        {15, "VISA"}, {16, "S"}, {17, "A0000000031010"}, {18, "VISA CREDIT"}, {19, "Visa"},
+    return mp_vx_reply({{1, condition},
+                        {3, "250301143005"},
+                        {4, "1500"},
+                        {5, mp_kCard},
+                        {6, "2512"},
+                        {7, "00"},
+                        {8, "027"},
+                        {9, "AUTH42"},
+                        {10, "D2"},
+                        {11, "3"},
+                        {12, "D1"},
+                        {13, "S"},
+                        {14, "4"},
+                        {15, "VISA"},
+                        {16, "S"},
+                        {17, "A0000000031010"},
+                        {18, "VISA CREDIT"},
+                        {19, "Visa"},
                         {21, "0000008000"}});
 }
 std::string mp_ipp_approved(std::map<std::size_t, std::string> extra = {}) {
-    std::map<std::size_t, std::string> fields{
-        {1, "007"},  {3, "D1"},     {5, "027"},         {6, "00"},  {7, "3"},      {8, "250301143005"},
-        {9, "1500"}, {19, mp_kCard}, {20, "V"},         {21, "VISA"}, {22, "4"},   {23, "F"},
-        {24, "FFDT"}, {25, "P"},    {28, "AUTH42"},     {29, "D2"}, {34, "A0000000031010"},
-        {35, "VISA CREDIT"}, {36, "Visa"}, {38, "0000008000"}, {41, "E800"}};
+    std::map<std::size_t, std::string> fields{{1, "007"},
+                                              {3, "D1"},
+                                              {5, "027"},
+                                              {6, "00"},
+                                              {7, "3"},
+                                              {8, "250301143005"},
+                                              {9, "1500"},
+                                              {19, mp_kCard},
+                                              {20, "V"},
+                                              {21, "VISA"},
+                                              {22, "4"},
+                                              {23, "F"},
+                                              {24, "FFDT"},
+                                              {25, "P"},
+                                              {28, "AUTH42"},
+                                              {29, "D2"},
+                                              {34, "A0000000031010"},
+                                              {35, "VISA CREDIT"},
+                                              {36, "Visa"},
+                                              {38, "0000008000"},
+                                              {41, "E800"}};
     for (const auto& [position, text] : extra)
         fields[position] = text;
     return mp_ipp_reply(fields);
@@ -150,21 +181,24 @@ TEST_P(MonerisRefundTest, ARefundSendsCodeFourAndTheAmountAndTakesMinusTheReplys
     EXPECT_EQ(fx.form.calls_of("EnableReceiptPainting"),
               (std::vector<std::string>{"EnableReceiptPainting 0", "EnableReceiptPainting 1"}));
     const std::string log = log_text();
-    for (const char* line : {"Refund Request", "Send Status Success", "valid response", "FillTransStructure - A",
-                             "FillTransStructure - J", "filled trans structure", "Socket on connect"})
+    for (const char* line :
+         {"Refund Request", "Send Status Success", "valid response", "FillTransStructure - A",
+          "FillTransStructure - J", "filled trans structure", "Socket on connect"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
     EXPECT_NE(log.find("send request: " + c.requests.back()), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Models, MonerisRefundTest,
-    ::testing::Values(
-        MpRefundCase{"Vx810", 'a', {"04" + kFs + "1234" + kFs + kFs + kFs + kFs + kFs + "\x04"}, {mp_vx_approved()}},
-        MpRefundCase{"Ipp320",
-                     'd',
-                     {mp_kDisplay, "04" + kFs + "1234" + kFs + "0" + kFs + kFs + kFs + kFs + kFs + kFs + kFs + kFs +
-                                       "\x04"},
-                     {mp_kDisplayAccepted, mp_ipp_approved()}}),
+    ::testing::Values(MpRefundCase{"Vx810",
+                                   'a',
+                                   {"04" + kFs + "1234" + kFs + kFs + kFs + kFs + kFs + "\x04"},
+                                   {mp_vx_approved()}},
+                      MpRefundCase{"Ipp320",
+                                   'd',
+                                   {mp_kDisplay, "04" + kFs + "1234" + kFs + "0" + kFs + kFs + kFs + kFs +
+                                                     kFs + kFs + kFs + kFs + "\x04"},
+                                   {mp_kDisplayAccepted, mp_ipp_approved()}}),
     [](const ::testing::TestParamInfo<MpRefundCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MonerisPospadTest, AnIpp320PurchaseKeepsTheSaleAloneInTheAmountAndTheExtrasBeside) {
@@ -193,9 +227,16 @@ TEST_F(MonerisPospadTest, AnIpp320PurchaseKeepsTheSaleAloneInTheAmountAndTheExtr
 
 TEST_F(MonerisPospadTest, TextsLongerThanTheirFieldsAreCutAndTheFrenchFlagFollowsTheReply) {
     const std::string longCard = "4111222233334444555566";
-    peer.on(frame({"00", "1500", "", "", "", "", ""}),
-            {mp_vx_reply({{1, "007"}, {3, "x"}, {4, "1500"}, {5, longCard}, {7, "00"}, {8, "027"},
-                          {9, "ABCDEFGHIJKLMN"}, {11, "4"}, {13, "M"}, {14, "4"}})});
+    peer.on(frame({"00", "1500", "", "", "", "", ""}), {mp_vx_reply({{1, "007"},
+                                                                     {3, "x"},
+                                                                     {4, "1500"},
+                                                                     {5, longCard},
+                                                                     {7, "00"},
+                                                                     {8, "027"},
+                                                                     {9, "ABCDEFGHIJKLMN"},
+                                                                     {11, "4"},
+                                                                     {13, "M"},
+                                                                     {14, "4"}})});
     TMonerisPospad& p = make('a');
     CardAuthBlock block = prepared(1500);
     p.Purchase(block);
@@ -260,9 +301,16 @@ class MonerisOutcomeTest : public MonerisPospadTest, public ::testing::WithParam
 
 TEST_P(MonerisOutcomeTest, TheConditionCodeDecidesTheResultAndWhatTheBlockTakes) {
     const MpOutcomeCase& c = GetParam();
-    peer.on(frame({"00", "1000", "", "", "", "", ""}),
-            {mp_vx_reply({{1, c.condition}, {3, "250301143005"}, {4, "1500"}, {5, mp_kCard}, {6, "2512"},
-                          {7, "00"}, {8, c.responseCode}, {9, "AUTH42"}, {13, "S"}, {14, "4"}})});
+    peer.on(frame({"00", "1000", "", "", "", "", ""}), {mp_vx_reply({{1, c.condition},
+                                                                     {3, "250301143005"},
+                                                                     {4, "1500"},
+                                                                     {5, mp_kCard},
+                                                                     {6, "2512"},
+                                                                     {7, "00"},
+                                                                     {8, c.responseCode},
+                                                                     {9, "AUTH42"},
+                                                                     {13, "S"},
+                                                                     {14, "4"}})});
     TMonerisPospad& p = make('a');
     CardAuthBlock block = prepared(1000);
     block.SetRequestType(7);
@@ -315,7 +363,8 @@ void PrintTo(const MpDisplayCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class MonerisDisplayRefusedTest : public MonerisPospadTest, public ::testing::WithParamInterface<MpDisplayCase> {};
+class MonerisDisplayRefusedTest : public MonerisPospadTest,
+                                  public ::testing::WithParamInterface<MpDisplayCase> {};
 
 TEST_P(MonerisDisplayRefusedTest, AnIpp320ThatDoesNotAcceptTheDisplayGetsNoPurchase) {
     peer.on(mp_kDisplay, GetParam().replies);
@@ -342,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, MonerisDisplayRefusedTest,
 
 TEST_F(MonerisPospadTest, TheDisplayLinesAreSixteenCharactersAndALongerTextIsEmpty) {
     const std::string merchant14 = "ABCDEFGHIJKLMN";
-    peer.on(frame({"42", "99", "Orvanta POS     ", "Terminal #: 3   ", "", "T: T1234        "}), {mp_kDisplayAccepted});
+    peer.on(frame({"42", "99", "Orvanta POS     ", "Terminal #: 3   ", "", "T: T1234        "}),
+            {mp_kDisplayAccepted});
     TMonerisPospad& p = make('a', merchant14);
     EXPECT_EQ(p.MerchantId, merchant14);
     EXPECT_EQ(p.TerminalNumber, "3");
@@ -567,7 +617,8 @@ void PrintTo(const MpOperationCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class MonerisOperationTest : public MonerisPospadTest, public ::testing::WithParamInterface<MpOperationCase> {};
+class MonerisOperationTest : public MonerisPospadTest,
+                             public ::testing::WithParamInterface<MpOperationCase> {};
 
 TEST_P(MonerisOperationTest, EachOperationSendsItsRequestAndWaitsItsTime) {
     const MpOperationCase& c = GetParam();
@@ -587,26 +638,33 @@ TEST_P(MonerisOperationTest, EachOperationSendsItsRequestAndWaitsItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, MonerisOperationTest,
-    ::testing::Values(
-        MpOperationCase{"InitVx810", 'a', [](TMonerisPospad& p) { p.InitializePinpad(); },
-                        frame({"90", "T1234", "MERCH01", "", ""}), "send pinpad init message request (Vx810): ", 240},
-        MpOperationCase{"InitIpp320", 'd', [](TMonerisPospad& p) { p.InitializePinpad(); },
-                        frame({"90", "T1234", "MERCH01", "", ""}), "send pinpad init message request (iPP320): ", 240},
-        MpOperationCase{"BatchCloseVx810", 'a', [](TMonerisPospad& p) { p.BatchClose(); }, frame({"65", "", "C"}),
-                        "Batch Close: ", 240},
-        MpOperationCase{"BatchCloseIpp320", 'd', [](TMonerisPospad& p) { p.BatchClose(); }, frame({"65", "C"}),
-                        "Batch Close: ", 240},
-        MpOperationCase{"TotalsIpp320", 'd', [](TMonerisPospad& p) { p.RetrieveTotalsByCardPlan("AX"); },
-                        frame({"62", "AX"}), "Retrieve Totals By Card Plan: ", 240},
-        MpOperationCase{"TotalsVx810", 'a', [](TMonerisPospad& p) { p.RetrieveTotalsByCardPlan("AX"); }, "", "", 0},
-        MpOperationCase{"ConfigVx810", 'a', [](TMonerisPospad& p) { p.PinpadExtendedConfig({"A"}); }, "", "", 0},
-        MpOperationCase{"Abort", 'a', [](TMonerisPospad& p) { EXPECT_FALSE(p.AbortTransaction()); }, frame({"97"}),
-                        "", 8}),
+    ::testing::Values(MpOperationCase{"InitVx810", 'a', [](TMonerisPospad& p) { p.InitializePinpad(); },
+                                      frame({"90", "T1234", "MERCH01", "", ""}),
+                                      "send pinpad init message request (Vx810): ", 240},
+                      MpOperationCase{"InitIpp320", 'd', [](TMonerisPospad& p) { p.InitializePinpad(); },
+                                      frame({"90", "T1234", "MERCH01", "", ""}),
+                                      "send pinpad init message request (iPP320): ", 240},
+                      MpOperationCase{"BatchCloseVx810", 'a', [](TMonerisPospad& p) { p.BatchClose(); },
+                                      frame({"65", "", "C"}), "Batch Close: ", 240},
+                      MpOperationCase{"BatchCloseIpp320", 'd', [](TMonerisPospad& p) { p.BatchClose(); },
+                                      frame({"65", "C"}), "Batch Close: ", 240},
+                      MpOperationCase{"TotalsIpp320", 'd',
+                                      [](TMonerisPospad& p) { p.RetrieveTotalsByCardPlan("AX"); },
+                                      frame({"62", "AX"}), "Retrieve Totals By Card Plan: ", 240},
+                      MpOperationCase{"TotalsVx810", 'a',
+                                      [](TMonerisPospad& p) { p.RetrieveTotalsByCardPlan("AX"); }, "", "", 0},
+                      MpOperationCase{"ConfigVx810", 'a',
+                                      [](TMonerisPospad& p) { p.PinpadExtendedConfig({"A"}); }, "", "", 0},
+                      MpOperationCase{"Abort", 'a',
+                                      [](TMonerisPospad& p) { EXPECT_FALSE(p.AbortTransaction()); },
+                                      frame({"97"}), "", 8}),
     [](const ::testing::TestParamInfo<MpOperationCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MonerisPospadTest, RepliesFillTheirRecordsAndTheConfigurationReplyIsShown) {
-    peer.on(frame({"90", "T1234", "MERCH01", "", ""}), {frame({"099", "I", "250301143005", "ECR9", "", "OK"})});
-    peer.on(frame({"65", "C"}), {frame({"099", "x", "250301143005", "resp", "3", "ECR9", "B17", "4", "12345"})});
+    peer.on(frame({"90", "T1234", "MERCH01", "", ""}),
+            {frame({"099", "I", "250301143005", "ECR9", "", "OK"})});
+    peer.on(frame({"65", "C"}),
+            {frame({"099", "x", "250301143005", "resp", "3", "ECR9", "B17", "4", "12345"})});
     peer.on(frame({"62", "V "}), {frame({"", "", "", "", "7", "7000", "1", "100"})});
     peer.on(frame({"CFG1", "CFG 2"}), {frame({"099", "T"})});
     TMonerisPospad& p = make('d');

@@ -75,7 +75,11 @@ protected:
     }
     static std::vector<std::string> shown(const std::string& condition, const std::string& type,
                                           const std::string& outcome) {
-        return {"Configuring POSPAD, please wait...", "", "Condition: " + condition, "     Type: " + type, "",
+        return {"Configuring POSPAD, please wait...",
+                "",
+                "Condition: " + condition,
+                "     Type: " + type,
+                "",
                 outcome};
     }
 
@@ -93,7 +97,8 @@ void PrintTo(const McAnswerCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class MonerisConfigAnswerTest : public MonerisConfigDialogTest, public ::testing::WithParamInterface<McAnswerCase> {};
+class MonerisConfigAnswerTest : public MonerisConfigDialogTest,
+                                public ::testing::WithParamInterface<McAnswerCase> {};
 
 TEST_P(MonerisConfigAnswerTest, TheTypedFieldsGoOutTogetherAndTheConditionDecidesTheOutcome) {
     const McAnswerCase& c = GetParam();
@@ -165,8 +170,8 @@ TEST_F(MonerisConfigDialogTest, TheFunctionOpensTheDialogOnlyOnAnIpp320) {
     reg::PinpadConfigure(context);
     EXPECT_EQ(fx.ui.calls_of(platform::ui::CallKind::Dialog).size(), 1u);
     EXPECT_EQ(caption, "Moneris Ipp320 Config");
-    EXPECT_EQ(labels, (std::vector<std::string>{"Config 1:", "Config 2:", "Config 3:", "Config 4:", "Config 5:",
-                                                "Config 6:"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{
+                          "Config 1:", "Config 2:", "Config 3:", "Config 4:", "Config 5:", "Config 6:"}));
     EXPECT_EQ(left, 10);
     EXPECT_EQ(width, QGuiApplication::primaryScreen()->geometry().width() - 20);
     EXPECT_TRUE(peer.requests.empty());
