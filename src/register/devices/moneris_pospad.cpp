@@ -617,6 +617,20 @@ std::shared_ptr<TMonerisPospad> CreateMonerisPospad(RegisterContext& context) {
     return pinpad;
 }
 
+MonerisStartUp ProbeMonerisPospad(TMonerisPospad& pinpad) {
+    MonerisStartUp outcome;
+    pinpad.OpenSocket();
+    outcome.found = pinpad.WaitForConnection();
+    if (outcome.found) {
+        pinpad.DisplayTerminalInfo();
+        outcome.text = std::string("Found Moneris POSPAD ") +
+                       (pinpad.Model() == MonerisModel::Ipp320 ? "(iPP320) :" : "(Vx810) :") + pinpad.Address;
+    } else {
+        outcome.text = "Moneris POSPAD Not Found " + pinpad.Address;
+    }
+    return outcome;
+}
+
 TMonerisPospad* MonerisPospadOf(const RegisterContext& context) {
     return dynamic_cast<TMonerisPospad*>(context.MonerisSlip);
 }

@@ -37,6 +37,12 @@ namespace reg {
 class CardAuthBlock;
 class RegisterContext;
 
+// What the start-up step found (ProbeMonerisPospad, below).
+struct MonerisStartUp {
+    bool found = false;
+    std::string text;
+};
+
 class TMonerisPospad : public MonerisSlipSource {
 public:
     static constexpr int kConnectTries = 30;
@@ -145,6 +151,7 @@ protected:
     void Log(std::string_view text) const;
     // Connected, or asked to open and waited for.
     bool ConnectOnDemand();
+    friend MonerisStartUp ProbeMonerisPospad(TMonerisPospad& pinpad);
     // Logs the log text and the message, empties the reply buffer and writes the message.
     void Send(std::string_view logText, const std::vector<std::string>& fields);
     // Writes the bytes; a failed write raises platform::Error.
@@ -205,6 +212,13 @@ public:
 // keeps it and the pinpad clears that pointer when it is freed. Nothing is opened here. Null
 // (and the context left as it is) for other types.
 std::shared_ptr<TMonerisPospad> CreateMonerisPospad(RegisterContext& context);
+
+// The start-up step of the main form for a Moneris terminal: opens the socket, waits for the
+// connection and, when connected, shows the terminal's identity on the pinpad. found tells
+// whether the connection came; text is what the start-up shows: "Found Moneris POSPAD
+// (iPP320) :" or "(Vx810) :" and the address for a second, or "Moneris POSPAD Not Found " and
+// the address in a message box (the register then goes on without the pinpad).
+MonerisStartUp ProbeMonerisPospad(TMonerisPospad& pinpad);
 
 // The register's pinpad, the object behind the context's MonerisSlip; null when there is none.
 TMonerisPospad* MonerisPospadOf(const RegisterContext& context);

@@ -445,6 +445,21 @@ TEST_F(MonerisPospadTest, ADroppedConnectionIsOpenedAgainByTheNextOperation) {
     EXPECT_EQ(peer.requests, (std::vector<std::string>{batchClose, batchClose}));
 }
 
+TEST_F(MonerisPospadTest, AtStartUpTheFoundPinpadShowsTheTerminalAndAMissingOneIsNamed) {
+    peer.on(mp_kDisplay, {mp_kDisplayAccepted});
+    const reg::MonerisStartUp found = reg::ProbeMonerisPospad(make('d'));
+    EXPECT_TRUE(found.found);
+    EXPECT_EQ(found.text, "Found Moneris POSPAD (iPP320) :127.0.0.1");
+    EXPECT_EQ(peer.requests, std::vector<std::string>{mp_kDisplay});
+
+    TMonerisPospad& vx = make('a');
+    peer.stop_listening();
+    const reg::MonerisStartUp missing = reg::ProbeMonerisPospad(vx);
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(missing.text, "Moneris POSPAD Not Found 127.0.0.1");
+    EXPECT_EQ(peer.requests.size(), 1u);
+}
+
 TEST_F(MonerisPospadTest, CreationCopiesTheSettingsOnceAndOnlyForTheTwoMonerisTypes) {
     TMonerisPospad& p = make('d');
     EXPECT_EQ(p.Model(), reg::MonerisModel::Ipp320);
