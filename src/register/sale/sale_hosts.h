@@ -203,6 +203,11 @@ public:
     // available in the neutral host (-1).
     virtual int SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number, std::string_view kind,
                                       double amount);
+
+    // ---- Memo lines ----
+    // The lines of the memo form, each added as a text line of department "MMO" in order.
+    // Not available in the neutral host: nothing is added.
+    virtual void AddMemoLines(RegisterContext& context, const std::vector<std::string>& lines);
 };
 
 // The installed host, or the neutral one.
