@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -39,14 +43,30 @@ protected:
         input_Test::SetUp();
         add_department("10", 0);
         add_department("20", 0);
-        // Department key 1 rings department "10" (the keyboard file, read with the settings).
+        write_keyboard(0, 0);
+        store(StoreTagField::allow_skus, 1);
+        ASSERT_EQ(context.KeyboardLayout.DepartmentKey(1), qa_DeptKey);
+    }
+
+    // The keyboard file, read with the settings: department key 1 rings department "10" with
+    // custom job `department_job`; preset item key 34 has the job `item_job`.
+    void write_keyboard(int department_job, int item_job) {
         reg::KeyboardRecord keys;
         keys.SetU16At(reg::KeyboardRecord::DepartmentCodePos(1), '1' | ('0' << 8));
         keys.SetU16At(reg::KeyboardRecord::DepartmentKeyPos(1), qa_DeptKey);
+        keys.SetU16At(reg::KeyboardRecord::DepartmentJobPos(1), static_cast<std::uint16_t>(department_job));
+        keys.SetU16At(reg::KeyboardRecord::PresetItemJobPos(reg::kQuickAddEntryJobItemKey),
+                      static_cast<std::uint16_t>(item_job));
         const auto bytes = keys.bytes().first(reg::kKeyboardFileBytes);
         fx.write_file(fx.term, reg::kKeyboardFileName, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-        store(StoreTagField::allow_skus, 1);
-        ASSERT_EQ(context.KeyboardLayout.DepartmentKey(1), qa_DeptKey);
+        context.LoadSettingsRecords();
+    }
+    // How many custom jobs were started (each logs its start).
+    int jobs_started() const {
+        int count = 0;
+        for (const std::string& line : log_lines())
+            if (line == "MenuPtr s") ++count;
+        return count;
     }
 
     // A store with terminals 1 to 3 (each with its UPDATES folder), this register terminal 2,
@@ -189,6 +209,24 @@ INSTANTIATE_TEST_SUITE_P(Prompts, qa_EscapeTest,
                                          qa_EscapeCase{"Department", 2}, qa_EscapeCase{"Description", 3}),
                          [](const testing::TestParamInfo<qa_EscapeCase>& info) { return info.param.name; });
 
+TEST_F(qa_Test, TheDepartmentKeysJobAndWithTheEntryFlagItemKey34sJobRunAtTheEnd) {
+    fx.make_table("KEYDATA"); // the jobs are not on file: each starts and ends at once
+    write_keyboard(5, 7);
+    answer(qa_DeptKey, "100");
+    EXPECT_EQ(reg::QuickAddItem(context, "JOB1", false), 1);
+    EXPECT_EQ(jobs_started(), 1); // the department key's job
+    answer(qa_DeptKey, "100");
+    EXPECT_EQ(reg::QuickAddItem(context, "JOB2", true), 1);
+    EXPECT_EQ(jobs_started(), 3); // and item key 34's
+    write_keyboard(0, 7);
+    answer(qa_DeptKey, "100");
+    EXPECT_EQ(reg::QuickAddItem(context, "JOB3", false), 1);
+    EXPECT_EQ(jobs_started(), 3);
+    answer(27);
+    EXPECT_EQ(reg::QuickAddItem(context, "JOB4", true), -1);
+    EXPECT_EQ(jobs_started(), 3) << "a cancelled quick add runs no job";
+}
+
 // ---- Creating the item ----
 
 TEST_F(qa_Test, CreatedItemReachesTheStoreTheLocalFilePosPluAndTheOtherTerminals) {
@@ -325,6 +363,9 @@ TEST_F(qa_Test, RelayGoesOnPastAFeedThatCannotBeWritten) {
 
 TEST_F(qa_Test, RelayBesideFourBackOfficeWritersKeepsEveryLineWholeAndOnce) {
     creating_store();
+    // The relay waits for the feed lock as the register's interface does: through its pump,
+    // here pausing in real time, since the fixture's clock does not.
+    fx.ui.set_pump([](int max_ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1, max_ms))); });
     constexpr int kWriterLines = 150;
     constexpr int kRelays = 40;
     std::vector<std::unique_ptr<testsupport::ChildProcess>> writers;
