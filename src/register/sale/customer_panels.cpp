@@ -105,8 +105,8 @@ TFormMemo::TFormMemo(RegisterContext& context, QWidget* parent) : Form(parent, "
 
     // 1: the main form's look, and the keypad below the buttons on a touch screen.
     TakeMainFormLook(context_, *this);
-    Memo->resize(std::max(0, width() - 16), Memo->height());
     Panel1->resize(width(), Panel1->height());
+    StatusBar1->resize(width(), StatusBar1->height());
     if (context_.form().HasTouchPanel() &&
         BuildTouchKeypad(context_, *PanelTouchScr, kMemoTouchSection,
                          keypad_handlers([this](int tag) { KeypadKey(tag); })) > 0) {

@@ -181,6 +181,8 @@ TEST_F(CustomerPanelsTest, MemoLinesBecomeMmoTextLinesInOrderAndCancelAddsNone) 
     expect<reg::TFormMemo>([](reg::TFormMemo& f) {
         EXPECT_EQ(f.Caption(), "Memo");
         EXPECT_TRUE(f.PanelTouchScr->isHidden()); // no touch panel on the main screen
+        EXPECT_EQ(f.Memo->width(), 561);
+        EXPECT_EQ(f.Memo->x(), (f.width() - 561) / 2) << "centred";
         f.show();
         platform::ui::set_focus(*f.Memo);
         f.Memo->setPlainText("FIRST LINE\nSECOND\nTHIRD ONE");
