@@ -316,4 +316,8 @@ double SaleFeatures::CustomerRewardAmount(RegisterContext&) {
     return 0.0;
 }
 
+void SaleFeatures::AddMemoLines(RegisterContext& context, const std::vector<std::string>&) {
+    LogNotAvailable(context, "AddMemoLines");
+}
+
 } // namespace reg

@@ -226,6 +226,11 @@ public:
                                    double amount);
     virtual int CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
                                     const std::string& kind, double amount);
+
+    // ---- Memo lines ----
+    // The lines of the memo form, each added as a text line of department "MMO" in order.
+    // Not available in the neutral host: nothing is added.
+    virtual void AddMemoLines(RegisterContext& context, const std::vector<std::string>& lines);
 };
 
 // The installed host, or the neutral one.
