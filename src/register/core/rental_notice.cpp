@@ -72,8 +72,7 @@ CustomerRentalStanding ScanCustomerRentals(RegisterContext& context, std::string
 
     BpLayer& layer = context.layer();
     const std::span<std::uint8_t> record = rentals.record();
-    const std::uint16_t today =
-        static_cast<std::uint16_t>(packed_to_daynum(today_packed(context.data())));
+    const std::uint16_t today = static_cast<std::uint16_t>(packed_to_daynum(today_packed(context.data())));
     const platform::TDateTime now = context.clock().now();
 
     // The texts through a view (it knows their widths), the numbers through the accessors.

@@ -16,9 +16,9 @@ class RegisterContext;
 
 // What one scan of a customer's rentals found.
 struct CustomerRentalStanding {
-    bool scanned = false;  // the rentals table was opened
-    bool overdue = false;  // some rental not returned is late
-    double fines = 0.0;    // unpaid fines other than 0, summed and rounded to cents each step
+    bool scanned = false; // the rentals table was opened
+    bool overdue = false; // some rental not returned is late
+    double fines = 0.0;   // unpaid fines other than 0, summed and rounded to cents each step
 };
 
 // An unreturned rental is late when its due day lies before today (both as unsigned 16-bit

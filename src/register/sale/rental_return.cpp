@@ -101,8 +101,8 @@ TRentalReturnForm::TRentalReturnForm(RegisterContext& context, QWidget* owner)
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Edit1 = new ui::Edit(Panel2, "Edit1");
     Edit1->setMaxLength(static_cast<int>(kInquiryCodeChars));
-    static const char* const kEditNames[kRowCount] = {"DBEditCode", "DBEditDesc", "DBEditStatus",
-                                                       "DBEditCustomer", "DBEditDept", "DBEditCost"};
+    static const char* const kEditNames[kRowCount] = {"DBEditCode",     "DBEditDesc", "DBEditStatus",
+                                                      "DBEditCustomer", "DBEditDept", "DBEditCost"};
     for (int r = 0; r < kRowCount; ++r) {
         Rows[r].edit = new ui::Edit(Panel2, kEditNames[r]);
         Rows[r].edit->setReadOnly(true);
@@ -222,8 +222,9 @@ std::string TRentalReturnForm::CurrentCode() const {
 void TRentalReturnForm::BindFields() {
     using namespace item_form_text;
     HasComments = item_has("COMMENTS");
-    const std::string captions[kRowCount] = {ItemFormText(CodeLabel), "Description:", "Status:", "Customer:",
-                                             ItemFormText(DeptLabel), ItemFormText(CostLabel)};
+    const std::string captions[kRowCount] = {
+        ItemFormText(CodeLabel), "Description:",         "Status:", "Customer:",
+        ItemFormText(DeptLabel), ItemFormText(CostLabel)};
     for (int r = 0; r < kRowCount; ++r)
         Rows[r].label->setText(qt_text(add_colon(captions[r])));
     ShowCost = RegisterOptionReader(context_.data()).Text("PLUSEARCH", "SHOW_COST", "") != "0";
@@ -294,8 +295,8 @@ void TRentalReturnForm::Run(std::string_view entered) {
     CodeBuffer = cut_code(std::string(entered));
     BindFields();
     LayoutFields();
-    Label1->setText(qt_text(add_colon(platform::cp1252_to_utf8(
-        context_.LanguageTexts.TextAt(inquiry_text::CodePrompt)))));
+    Label1->setText(qt_text(
+        add_colon(platform::cp1252_to_utf8(context_.LanguageTexts.TextAt(inquiry_text::CodePrompt)))));
 
     prompt_buffer_.assign(kInquiryCodeChars + 1, '\0');
     std::copy(CodeBuffer.begin(), CodeBuffer.end(), prompt_buffer_.begin());
@@ -519,7 +520,8 @@ int TRentalReturnForm::ShowRentalReturn(RegisterContext& context, std::string_vi
                 const int grow = touch.height();
                 form.resize(std::max(form.width(), touch.width()), form.height() + grow);
                 const QScreen* screen = QGuiApplication::primaryScreen();
-                if (screen && form.y() + form.height() > screen->geometry().height() - 20) form.move(form.x(), 0);
+                if (screen && form.y() + form.height() > screen->geometry().height() - 20)
+                    form.move(form.x(), 0);
                 touch.SetCaption("");
                 touch.show();
                 form.LayoutFields();

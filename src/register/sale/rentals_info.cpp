@@ -131,7 +131,8 @@ TRentalsInfo::~TRentalsInfo() {
     DataSource.SetDataSet(nullptr);
 }
 
-void TRentalsInfo::RentalNotice(RegisterContext& context, std::string_view customer_code, std::string* notice) {
+void TRentalsInfo::RentalNotice(RegisterContext& context, std::string_view customer_code,
+                                std::string* notice) {
     reg::RentalNotice(context, customer_code, notice);
 }
 
@@ -166,8 +167,8 @@ void TRentalsInfo::FormCreate() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(std::max(kRentalsInfoMinWidth, screen->geometry().width() - 40), height());
     // 3, 4: captions.
-    SetCaption(std::string(history_ ? "Rental History" : "Current Rentals") + "  [Customer Code: " +
-               customer_code_ + "]");
+    SetCaption(std::string(history_ ? "Rental History" : "Current Rentals") +
+               "  [Customer Code: " + customer_code_ + "]");
     LabelCustomerName->setText(QString::fromStdString(customer_name()));
     LabelCustomerCode->setText(QString::fromStdString(customer_code_));
     // 5: the rows.
@@ -215,11 +216,18 @@ void TRentalsInfo::open_query(platform::data::Query& query, const std::string& s
 }
 
 void TRentalsInfo::set_columns() {
-    static const std::pair<const char*, const char*> kColumns[] = {
-        {"STATUS", "St"},          {"CODE", "Movie Code"},     {"PLUDESC", "Movie Name"},
-        {"JDATE", "Trans. Date"},  {"POSNUM", "Order #"},      {"CLERK_", "Clerk ID"},
-        {"DUEDATE", "Due Date"},   {"DUETIME", "Due Time"},    {"RETDATE", "Date Returned"},
-        {"RETTIME", "Time Returned"}, {"FINE", "Fine"},        {"PAID", "Paid"}};
+    static const std::pair<const char*, const char*> kColumns[] = {{"STATUS", "St"},
+                                                                   {"CODE", "Movie Code"},
+                                                                   {"PLUDESC", "Movie Name"},
+                                                                   {"JDATE", "Trans. Date"},
+                                                                   {"POSNUM", "Order #"},
+                                                                   {"CLERK_", "Clerk ID"},
+                                                                   {"DUEDATE", "Due Date"},
+                                                                   {"DUETIME", "Due Time"},
+                                                                   {"RETDATE", "Date Returned"},
+                                                                   {"RETTIME", "Time Returned"},
+                                                                   {"FINE", "Fine"},
+                                                                   {"PAID", "Paid"}};
     std::vector<ui::DBGrid::Column> columns;
     platform::data::DataSet* rows = DataSource.GetDataSet();
     for (const auto& [field, title] : kColumns)
@@ -266,7 +274,8 @@ void TRentalsInfo::OpenRentalHistory() {
 }
 
 std::string TRentalsInfo::FineDepartment() {
-    const std::string items = quoted(table_directory(context_.settings(), TableDirectory::Alternate), "plu.dbf");
+    const std::string items =
+        quoted(table_directory(context_.settings(), TableDirectory::Alternate), "plu.dbf");
     std::string department;
     try {
         if (QryFineDepartment.Active()) QryFineDepartment.Close();
@@ -274,7 +283,8 @@ std::string TRentalsInfo::FineDepartment() {
         QryFineDepartment.SQL().Add(" select dept from " + items + " where code = :code ");
         QryFineDepartment.ParamByName("code").SetAsString(fines_product_code(context_));
         QryFineDepartment.Open();
-        if (!QryFineDepartment.Eof()) department = platform::trim(QryFineDepartment.FieldByName("dept").AsString());
+        if (!QryFineDepartment.Eof())
+            department = platform::trim(QryFineDepartment.FieldByName("dept").AsString());
         QryFineDepartment.Close();
     } catch (const platform::FatalExitRequested&) {
         throw;
@@ -308,7 +318,8 @@ void TRentalsInfo::ButtonApplyFinesClick() {
                 ItemInputRequest request;
                 request.price = fine;
                 request.quantity = 1.0;
-                if (input_detail(context_, code, department, request) == kItemInputReady) add_detail(context_);
+                if (input_detail(context_, code, department, request) == kItemInputReady)
+                    add_detail(context_);
             }
             // The sale's number as it is now: the first line opens the sale.
             AddCustomerFine(context_, SaleRegisterNumber(context_), customer_code_, fine);
@@ -393,7 +404,8 @@ void TRentalsInfo::ShowRentals(RegisterContext& context, QWidget* owner, std::st
     if (form.RowCount() > 0) {
         form.ShowModal(context.ui());
     } else {
-        context.ui().information(kNoRentalRecordsCaption, history ? kNoRentalHistoryText : kNoCurrentRentalsText);
+        context.ui().information(kNoRentalRecordsCaption,
+                                 history ? kNoRentalHistoryText : kNoCurrentRentalsText);
     }
     form.FormClose();
 }

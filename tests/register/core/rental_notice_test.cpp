@@ -24,8 +24,8 @@ using namespace saleitems;
 // One row of RENTALS.DBF.
 struct notice_Row {
     const char* customer = "C1";
-    int dueInDays = 1;              // relative to the fixture's day, 15 June 2026
-    bool noDueDate = false;         // DUEDATE empty
+    int dueInDays = 1;      // relative to the fixture's day, 15 June 2026
+    bool noDueDate = false; // DUEDATE empty
     const char* dueTime = "0900";
     bool returned = false;
     double fine = 0.0;
@@ -170,17 +170,17 @@ TEST_P(notice_TimeTest, DueTodayAtATime) {
               c.overdue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, notice_TimeTest,
-    ::testing::Values(notice_TimeCase{"AtTheMinute", 0, "1030", 10, 30, 0, false},
-                      notice_TimeCase{"OneSecondPast", 0, "1030", 10, 30, 1, true},
-                      notice_TimeCase{"TwoCharacters", 0, "10", 23, 59, 59, false},
-                      notice_TimeCase{"HoursAbove23", 0, "2400", 23, 59, 59, false},
-                      notice_TimeCase{"MinutesAbove59", 0, "0960", 23, 59, 59, false},
-                      notice_TimeCase{"TextReadAsZeroHours", 0, "ab30", 0, 30, 1, true},
-                      notice_TimeCase{"YesterdayAnyTime", -1, "2359", 0, 0, 1, true},
-                      notice_TimeCase{"TomorrowAtMidnight", 1, "0000", 23, 59, 59, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, notice_TimeTest,
+                         ::testing::Values(notice_TimeCase{"AtTheMinute", 0, "1030", 10, 30, 0, false},
+                                           notice_TimeCase{"OneSecondPast", 0, "1030", 10, 30, 1, true},
+                                           notice_TimeCase{"TwoCharacters", 0, "10", 23, 59, 59, false},
+                                           notice_TimeCase{"HoursAbove23", 0, "2400", 23, 59, 59, false},
+                                           notice_TimeCase{"MinutesAbove59", 0, "0960", 23, 59, 59, false},
+                                           notice_TimeCase{"TextReadAsZeroHours", 0, "ab30", 0, 30, 1, true},
+                                           notice_TimeCase{"YesterdayAnyTime", -1, "2359", 0, 0, 1, true},
+                                           notice_TimeCase{"TomorrowAtMidnight", 1, "0000", 23, 59, 59,
+                                                           false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(notice_Test, TheScanUsesTheClockOfTheRegister) {
     add({.dueInDays = 0, .dueTime = "1030"});

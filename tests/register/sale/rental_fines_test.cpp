@@ -11,10 +11,10 @@
 #include "platform/text/strings.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
-#include "shared/sale/transaction_buffer.h"
-#include "shared/settings/storetag_layout.h"
 #include "register/sale/sale_transaction.h"
 #include "sale_fixture.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag_layout.h"
 
 namespace {
 

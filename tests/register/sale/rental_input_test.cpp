@@ -18,7 +18,7 @@ struct rentinput_Case {
     int dueInDays;
     double fine;
     const char* paid;
-    bool fineApplied; // a fine of the customer already applied in this sale
+    bool fineApplied;    // a fine of the customer already applied in this sale
     const char* refusal; // empty: the line is made
 };
 void PrintTo(const rentinput_Case& c, std::ostream* out) {

@@ -20,6 +20,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
+#include "platform/ui/window_messages.h"
 #include "register/core/diagnostic_log.h"
 #include "register/core/file_bindings.h"
 #include "register/core/register_context.h"
@@ -27,6 +28,8 @@
 #include "register/data/record_view.h"
 #include "register/sale/rental_return.h"
 #include "register/sale/sale_transaction.h"
+#include "register/signin/jinput.h"
+#include "register/signin/register_services.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -214,6 +217,30 @@ INSTANTIATE_TEST_SUITE_P(
                       rret_StatusCase{"ReturnedOnly", {{"C1", "I"}}, "I", ""},
                       rret_StatusCase{"OutToUnknownCustomer", {{"C7", "O"}}, "O", "C7"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Scanned data as the devices give it.
+class rret_Scanner : public reg::RegisterDevices {
+public:
+    std::string code;
+    std::string scanner_data(bool) override { return code; }
+};
+
+TEST_F(rret_Test, ScannedCodesAreLookedUpAndAnUnknownOneKeepsTheItemShown) {
+    rret_Scanner scanner;
+    fx.prompts.set_devices(&scanner);
+    std::vector<std::string> seen;
+    run("300", [&](reg::TRentalReturnForm& f) {
+        for (const char* scanned : {"000ALT2", "NOSUCH"}) {
+            scanner.code = scanned;
+            int key = platform::ui::VK_SCANNER_DATA;
+            f.Edit1KeyDown(key, {});
+            EXPECT_EQ(key, 0);
+            seen.push_back(f.CurrentCode() + "/" + f.Edit1->Text() + "/" + row(f, 1));
+        }
+    });
+    fx.prompts.set_devices(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"500/500/Other Movie", "500/500/Other Movie"}));
+}
 
 TEST_F(rret_Test, NoStatusWhileRentalsAreOff) {
     rental("123", "C2", "O");

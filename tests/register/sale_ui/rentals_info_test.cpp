@@ -128,7 +128,8 @@ protected:
     }
     // ShowRentals with a script run on the shown form, which answers its result.
     void show(const char* customer, int history, std::function<ModalResult(reg::TRentalsInfo&)> script) {
-        fx.ui.expect_dialog([s = std::move(script)](QDialog& d) { return s(dynamic_cast<reg::TRentalsInfo&>(d)); });
+        fx.ui.expect_dialog(
+            [s = std::move(script)](QDialog& d) { return s(dynamic_cast<reg::TRentalsInfo&>(d)); });
         reg::TRentalsInfo::ShowRentals(context, nullptr, customer, history);
     }
     // The query's rows as "code status fine paid".
@@ -152,9 +153,10 @@ protected:
 TEST_F(rinfo_Test, NoRowsGiveTheBoxOfTheViewAndNoForm) {
     reg::TRentalsInfo::ShowRentals(context, nullptr, "C1", 0);
     reg::TRentalsInfo::ShowRentals(context, nullptr, "C1", 1);
-    EXPECT_EQ(boxes(CallKind::Information),
-              (std::vector<std::string>{"No Records Found|The customer does not have any outstanding rentals.",
-                                        "No Records Found|The customer has no rental history."}));
+    EXPECT_EQ(
+        boxes(CallKind::Information),
+        (std::vector<std::string>{"No Records Found|The customer does not have any outstanding rentals.",
+                                  "No Records Found|The customer has no rental history."}));
     EXPECT_TRUE(boxes(CallKind::Dialog).empty());
 }
 
@@ -164,17 +166,16 @@ TEST_F(rinfo_Test, CurrentRentalsOutFirstNewestFirstWithTheUnpaidPositiveFines) 
         EXPECT_EQ(f.Caption(), "Current Rentals  [Customer Code: C1]");
         EXPECT_EQ(f.LabelCustomerCode->text().toStdString(), "C1");
         EXPECT_EQ(f.RowCount(), 5);
-        EXPECT_EQ(rows_of(f),
-                  (std::vector<std::string>{"DVD4 O", "DVD1 O", "DVD5 I", "DVD2 I", "DVD3 I"}));
+        EXPECT_EQ(rows_of(f), (std::vector<std::string>{"DVD4 O", "DVD1 O", "DVD5 I", "DVD2 I", "DVD3 I"}));
         EXPECT_EQ(f.LabelTotalFines->text().toStdString(), "$5.50");
         EXPECT_TRUE(f.ButtonApplyFines->isEnabled());
         EXPECT_TRUE(f.HookInstalled());
         std::vector<std::string> titles;
         for (const auto& column : f.DBGridRentals->Columns())
             titles.push_back(column.title);
-        EXPECT_EQ(titles, (std::vector<std::string>{"St", "Movie Code", "Movie Name", "Trans. Date", "Order #",
-                                                    "Clerk ID", "Due Date", "Due Time", "Date Returned",
-                                                    "Time Returned", "Fine", "Paid"}));
+        EXPECT_EQ(titles, (std::vector<std::string>{"St", "Movie Code", "Movie Name", "Trans. Date",
+                                                    "Order #", "Clerk ID", "Due Date", "Due Time",
+                                                    "Date Returned", "Time Returned", "Fine", "Paid"}));
         // The first row (DVD4): no item row, its fine and its time.
         const int row = f.DBGridRentals->ActiveRow();
         EXPECT_EQ(f.DBGridRentals->CellText(row, 2), "");
@@ -184,8 +185,11 @@ TEST_F(rinfo_Test, CurrentRentalsOutFirstNewestFirstWithTheUnpaidPositiveFines) 
         EXPECT_EQ(f.DBGridRentals->CellText(f.DBGridRentals->ActiveRow(), 2), "First Film");
         EXPECT_EQ(f.minimumWidth(), 440);
         EXPECT_EQ(f.minimumHeight(), 242);
-        // Escape closes wherever the focus is and is swallowed.
+        // The arrows belong to the grid only while it has the focus; Escape closes wherever
+        // the focus is, is swallowed, and the hook goes with the form.
+        EXPECT_FALSE(f.AppMessage(platform::ui::vk::Left));
         EXPECT_TRUE(f.AppMessage(platform::ui::vk::Escape));
+        EXPECT_FALSE(f.HookInstalled());
         return f.GetModalResult();
     });
     EXPECT_EQ(boxes(CallKind::Information).size(), 0u);
@@ -220,8 +224,9 @@ TEST_F(rinfo_Test, ApplyFinesAddsOneLinePerUnpaidPositiveFineOncePerSale) {
     const shared::TransactionBuffer& sale = *context.Transaction;
     std::vector<std::string> lines;
     for (int i = 0; i < sale.line_count(); ++i)
-        lines.push_back(platform::trim(sale.line(i).text("code")) + " " + platform::trim(sale.line(i).text("dept")) +
-                        " " + std::to_string(sale.line(i).real("amount")));
+        lines.push_back(platform::trim(sale.line(i).text("code")) + " " +
+                        platform::trim(sale.line(i).text("dept")) + " " +
+                        std::to_string(sale.line(i).real("amount")));
     EXPECT_EQ(lines, (std::vector<std::string>{"FINES 20 3.000000", "FINES 20 2.500000"}));
     EXPECT_EQ(reg::CountCustomerFines(context, reg::SaleRegisterNumber(context), "C1"), 2);
     EXPECT_TRUE(boxes(CallKind::Error).empty()) << testing::PrintToString(boxes(CallKind::Error));
@@ -238,9 +243,10 @@ TEST_F(rinfo_Test, WithoutAFinesDepartmentNothingIsAddedOrRecorded) {
         platform::ui::click(*f.ButtonApplyFines);
         return f.GetModalResult();
     });
-    EXPECT_EQ(boxes(CallKind::Error),
-              (std::vector<std::string>{"Error: Cannot Find Fine Department|Please add a PLU entry for fines, and "
-                                        "set-up the fines product code.\nUpdate local databases."}));
+    EXPECT_EQ(
+        boxes(CallKind::Error),
+        (std::vector<std::string>{"Error: Cannot Find Fine Department|Please add a PLU entry for fines, and "
+                                  "set-up the fines product code.\nUpdate local databases."}));
     EXPECT_EQ(context.Transaction->line_count(), 0);
     EXPECT_EQ(reg::CountCustomerFines(context, "000123", "C1"), 0);
 }
