@@ -4,6 +4,8 @@
 // once per sale, and the missing fines department.
 #include <QDialog>
 #include <QLabel>
+#include <QRect>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,25 @@ TEST_F(rinfo_Test, CurrentRentalsOutFirstNewestFirstWithTheUnpaidPositiveFines) 
         return f.GetModalResult();
     });
     EXPECT_EQ(boxes(CallKind::Information).size(), 0u);
+}
+
+TEST_F(rinfo_Test, ResizingMovesTheGridAndButtonsWithTheFormDownToTheMinimum) {
+    add_rentals();
+    show("C1", 0, [&](reg::TRentalsInfo& f) {
+        f.show(); // a hidden form gets its resize events only when shown
+        f.resize(800, 500);
+        const QRect grid = f.DBGridRentals->geometry();
+        const QRect close = f.ButtonClose->geometry();
+        f.resize(900, 560);
+        EXPECT_EQ(f.DBGridRentals->width(), grid.width() + 100);
+        EXPECT_EQ(f.DBGridRentals->height(), grid.height() + 60);
+        EXPECT_EQ(f.ButtonClose->x(), close.x() + 100);
+        EXPECT_EQ(f.ButtonClose->y(), close.y() + 60);
+        EXPECT_EQ(f.ButtonApplyFines->y(), close.y() + 60);
+        f.resize(100, 100);
+        EXPECT_EQ(f.size(), QSize(440, 242));
+        return ModalResult::Cancel;
+    });
 }
 
 TEST_F(rinfo_Test, HistoryViewIsTallerWithoutFinesOrTotal) {
