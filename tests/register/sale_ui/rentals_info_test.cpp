@@ -258,6 +258,22 @@ TEST_F(rinfo_Test, ApplyFinesAddsOneLinePerUnpaidPositiveFineOncePerSale) {
     });
 }
 
+TEST_F(rinfo_Test, InTheGridTheArrowsScrollAndEnterAppliesTheFines) {
+    add_rentals();
+    add_fines_item();
+    bool left = false, enter = true;
+    show("C1", 0, [&](reg::TRentalsInfo& f) {
+        f.show();
+        platform::ui::set_focus(*f.DBGridRentals);
+        left = f.AppMessage(platform::ui::vk::Left);
+        enter = f.AppMessage(platform::ui::vk::Return);
+        return f.GetModalResult();
+    });
+    EXPECT_TRUE(left) << "swallowed";
+    EXPECT_FALSE(enter) << "goes on";
+    EXPECT_EQ(context.Transaction->line_count(), 2);
+}
+
 TEST_F(rinfo_Test, WithoutAFinesDepartmentNothingIsAddedOrRecorded) {
     add_rentals();
     show("C1", 0, [&](reg::TRentalsInfo& f) {
