@@ -17,6 +17,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/rental_notice.h"
 #include "register/core/tobacco_tracking.h"
 #include "register/customers/customer_entry.h"
 #include "register/customers/customer_host.h"
@@ -176,7 +177,11 @@ bool rental_step(RegisterContext& context, const TableItem& item) {
         return false;
     }
     const std::string customer = SaleCustomerCode(context);
-    const std::string notice = lower(customer_host(context).LoadRentals(customer));
+    // The customer's notice: a summary the customer host holds, written over by the rentals
+    // table's own notice when there is one.
+    std::string notice = customer_host(context).LoadRentals(customer);
+    RentalNotice(context, customer, &notice);
+    notice = lower(notice);
     if (notice.find("overdue") != std::string::npos) {
         ui.warning("", "Overdue Movie Must Be Returned");
         return false;

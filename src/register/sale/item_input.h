@@ -10,7 +10,8 @@
 // keyed in, a quantity from a numeric touch key, lines imported from a file); the customer
 // entry is InputCustomer; the sounds, the prescription and lottery decoders, the department's
 // automatic price and the scanner go through SaleFeatures (sale_hosts.h); the customer's rental
-// notice through CustomerHost::LoadRentals.
+// notice is RentalNotice's (register/core/rental_notice.h) over what CustomerHost::LoadRentals
+// holds.
 #pragma once
 
 #include <string>

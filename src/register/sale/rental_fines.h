@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::data {
 class Query;
@@ -30,6 +31,8 @@ public:
     // True when the update ran (also when it changed no row); false when it failed, after
     // which the query is closed and freed. Nothing is shown.
     bool MarkFinesPaid();
+    // The same for the given customer code.
+    bool MarkFinesPaid(std::string_view customer_code);
 
     std::string TableName = "RENTALS.DBF";
     std::string TableDirectory;
@@ -39,5 +42,12 @@ private:
     RegisterContext& context_;
     std::unique_ptr<platform::data::Query> query_;
 };
+
+// After a sale was posted: when the sale holds a line (not voided) of the store's fines
+// product (fines_product_code), marks paid the fines of every customer whose applied fines
+// CurrTransCustFinesApplied.DBF records for the sale's transaction number. A sale without
+// such a line marks nothing: the fines of a voided or abandoned sale stay unpaid. Answers
+// the number of customers whose fines were marked; failures are logged, never raised.
+int MarkPostedSaleFinesPaid(RegisterContext& context);
 
 } // namespace reg

@@ -44,6 +44,7 @@
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/sale/rental_fines.h"
 #include "shared/sale/card_field_cipher.h"
 #include "shared/sale/totals_records.h"
 #include "shared/sale/transaction_buffer.h"
@@ -493,6 +494,12 @@ int append_held(RegisterContext& context, const std::string& path, std::span<con
     return result;
 }
 
+// The rental fines a posted sale charged are paid now; a voided sale charged none.
+void mark_fines_paid(RegisterContext& context) {
+    if (is_sale_type(static_cast<int>(context.Transaction->header().integer("type"))))
+        MarkPostedSaleFinesPaid(context);
+}
+
 } // namespace
 
 TotalsUpdate UpdateTotals(RegisterContext& context, const TotalsChange& change) {
@@ -550,13 +557,17 @@ int LogSale(RegisterContext& context, bool write_key_data) {
             context.LogDiagnostic("LogSale exception: " + message_of(e));
             failure = "The sale could not be written: " + message_of(e);
         }
-        if (!failure.empty()) context.ui().error(kPostingCaption, failure);
+        if (!failure.empty())
+            context.ui().error(kPostingCaption, failure);
+        else
+            mark_fines_paid(context); // appended without the totals: posted all the same
         return kLogSaleFailed;
     }
     if (!failure.empty()) {
         context.ui().error(kPostingCaption, failure);
         return kLogSaleFailed;
     }
+    mark_fines_paid(context);
     return update == TotalsUpdate::Written ? 0 : kLogSaleFailed;
 }
 

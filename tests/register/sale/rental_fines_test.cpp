@@ -9,8 +9,12 @@
 
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
+#include "register/core/main_form_tables.h"
+#include "register/core/register_context.h"
 #include "register/sale/sale_transaction.h"
 #include "sale_fixture.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag_layout.h"
 
 namespace {
 
@@ -73,6 +77,47 @@ TEST_F(fines_Test, TheTableIsNamedByItsFullPathAndAMissingTableAnswersFalse) {
     EXPECT_FALSE(removal.MarkFinesPaid());
     EXPECT_FALSE(removal.MarkFinesPaid()); // a freed query is made again and fails again
     EXPECT_TRUE(fx.ui.calls().empty());
+}
+
+// ---- Fines of a posted sale ----
+
+class fines_PostedTest : public fines_Test {
+protected:
+    void SetUp() override {
+        fines_Test::SetUp();
+        fx.set_store_text(shared::StoreTagField::fines_product_code, "FINES");
+        context.LoadSettingsRecords();
+        make_rentals();
+        context.Transaction->header().set_text("posnum", "000123");
+        reg::main_form_tables(context).FinesApplied.CreateTable();
+        reg::AddCustomerFine(context, "000123", "CUST1", 2.5);
+        reg::AddCustomerFine(context, "000123", "O'HARA", 3.0);
+        reg::AddCustomerFine(context, "000123", "O'HARA", 3.0);
+        reg::AddCustomerFine(context, "000999", "CUST2", 1.0);
+    }
+    void TearDown() override { context.SaleTables.reset(); }
+    void add_line(const char* code, bool voided = false) {
+        shared::SaleLine line;
+        shared::SaleFields f = line.fields();
+        f.set_text("code", code);
+        f.set_real("qty", 1);
+        f.set_integer("void", voided ? 1 : 0);
+        context.Transaction->add_line(line);
+    }
+};
+
+TEST_F(fines_PostedTest, ASaleWithAFinesLineMarksTheCustomersItRecorded) {
+    add_line("DVD7");
+    add_line("FINES");
+    EXPECT_EQ(reg::MarkPostedSaleFinesPaid(context), 2);
+    EXPECT_EQ(paid_marks(), (std::vector<std::string>{"DVD1=P", "DVD2=", "DVD3=", "DVD4=P"}));
+}
+
+TEST_F(fines_PostedTest, ASaleWithoutAFinesLineMarksNothing) {
+    add_line("DVD7");
+    add_line("FINES", true); // voided
+    EXPECT_EQ(reg::MarkPostedSaleFinesPaid(context), 0);
+    EXPECT_EQ(paid_marks(), (std::vector<std::string>{"DVD1=", "DVD2=", "DVD3=", "DVD4="}));
 }
 
 } // namespace

@@ -18,8 +18,11 @@
 #include "child_process.h"
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
+#include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/strings.h"
 #include "platform/ui/scripted_ui.h"
+#include "register/core/main_form_tables.h"
 #include "register/data/record_file.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -604,6 +607,42 @@ TEST_F(PostingTest, Cashier99WritesNothingAndTakesNoLock) {
     EXPECT_TRUE(grand() == grand_before);
     EXPECT_EQ(context.Transaction->header().integer("kind"), 0);
     EXPECT_TRUE(fx.ui.calls().empty());
+}
+
+// A fine line of the sale: the fines its customer was charged are paid once the sale is
+// posted; a voided sale posts and pays none.
+TEST_F(PostingTest, RentalFinesOfThePostedSaleArePaidAndAVoidedSalePaysNone) {
+    fx.set_store_text(StoreTagField::fines_product_code, "FINES");
+    context.LoadSettingsRecords();
+    fx.make_table("RENTALS", fx.sharedData);
+    fx.add_row(fx.sharedData, "RENTALS.DBF", [](platform::data::Table& t) {
+        t.FieldByName("code").SetAsString("DVD1");
+        t.FieldByName("custcode").SetAsString("C1");
+        t.FieldByName("fine").SetAsFloat(2.5);
+    });
+    auto paid = [&] {
+        platform::data::Table t(&fx.clock);
+        t.SetDatabaseName(fx.sharedData);
+        t.SetTableName("RENTALS.DBF");
+        t.Open();
+        const std::string mark = platform::trim(t.FieldByName("paid").AsString());
+        t.Close();
+        return mark;
+    };
+    reg::main_form_tables(context).FinesApplied.CreateTable();
+    reg::AddCustomerFine(context, "000123", "C1", 2.5);
+
+    make_fixture_sale();
+    context.Transaction->line(0).set_text("code", "FINES");
+    context.Transaction->header().set_integer("type", 19);
+    EXPECT_EQ(reg::LogSale(context, false), 0);
+    EXPECT_EQ(paid(), "");
+
+    make_fixture_sale();
+    context.Transaction->line(0).set_text("code", "FINES");
+    EXPECT_EQ(reg::LogSale(context, false), 0);
+    EXPECT_EQ(paid(), "P");
+    context.SaleTables.reset();
 }
 
 TEST_F(PostingTest, CompletedPreAuthorizationIsNotPostedAgain) {
