@@ -27,6 +27,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/touch_keypad_keys.h"
+#include "register/core/dialog_look.h"
 #include "register/core/layout_widgets.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
@@ -60,11 +61,6 @@ constexpr ShownField kShownFields[] = {
     {"hours", "Hours", 0},          {"desc", "Description", 0}, {"amount", "Amount", 0},
     {"custcode", "Customer Code", 15}, {"custname", "Customer Name", 30},
 };
-
-QColor colour_of(ColorValue value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
 
 std::string block_text(const std::vector<std::uint8_t>& block, std::size_t offset) {
     if (offset >= block.size()) return {};
@@ -400,7 +396,7 @@ int BookingsSearch(RegisterContext& context, TOrvantaTable& bookings, const std:
     int answer = -1;
     {
         TFormBookingsSearch form(context, bookings, context.prompts().host().MainForm());
-        form.SetColor(colour_of(main.FormColor()));
+        form.SetColor(QColorFromValue(main.FormColor()));
         form.setFont(WidgetFont(main.FormFont(), form.font()));
         const QFontMetrics metrics(form.font());
         const int label_height = metrics.height() + 4;

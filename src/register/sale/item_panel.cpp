@@ -15,6 +15,7 @@
 
 #include "platform/core/error.h"
 #include "platform/text/strings.h"
+#include "register/core/dialog_look.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
@@ -223,8 +224,7 @@ void SetPanelPicture(QWidget* panel, QLabel* picture_box, const QImage* picture)
     if (!panel || !picture_box) return;
     const auto tag_colour = [](const QWidget* widget) {
         const auto value = static_cast<std::uint32_t>(widget->property("Tag").toLongLong());
-        return QColor(static_cast<int>(value & 0xff), static_cast<int>((value >> 8) & 0xff),
-                      static_cast<int>((value >> 16) & 0xff));
+        return QColorFromValue(value);
     };
     const bool has_picture = picture && !picture->isNull();
     QPalette palette = panel->palette();

@@ -19,6 +19,7 @@
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
+#include "register/core/dialog_look.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
 #include "register/data/messages.h"
@@ -49,11 +50,6 @@ QImage load_picture(const std::string& file) {
     if (file.empty() || !platform::fs::file_exists(file)) return image;
     if (!image.load(QString::fromStdString(file))) return QImage();
     return image;
-}
-
-QColor from_bgr(std::uint32_t value) {
-    return QColor(static_cast<int>(value & 0xff), static_cast<int>((value >> 8) & 0xff),
-                  static_cast<int>((value >> 16) & 0xff));
 }
 
 // Positions one of the list's own record files on its CODE key; the file's record is then the
@@ -120,7 +116,7 @@ bool ParseLayoutColour(std::string_view text, QColor& colour) {
     if (name.empty()) return false;
     for (const auto& [known, value] : kNames) {
         if (name == known) {
-            colour = from_bgr(value);
+            colour = QColorFromValue(value);
             return true;
         }
     }
@@ -134,7 +130,7 @@ bool ParseLayoutColour(std::string_view text, QColor& colour) {
         value = std::strtoul(name.c_str(), &end, 10);
     }
     if (end == nullptr || *end != '\0' || (name.front() == '$' && name.size() == 1)) return false;
-    colour = from_bgr(static_cast<std::uint32_t>(value));
+    colour = QColorFromValue(static_cast<std::uint32_t>(value));
     return true;
 }
 

@@ -38,7 +38,7 @@
 #include "register/data/data_context.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
-#include "register/sale/sale_dialog_look.h"
+#include "register/core/dialog_look.h"
 #include "register/signin/jinput.h"
 #include "register/tables/table_classes.h"
 #include "shared/settings/termtag_layout.h"

@@ -27,7 +27,7 @@
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
 #include "register/sale/item_input.h"
-#include "register/sale/sale_dialog_look.h"
+#include "register/core/dialog_look.h"
 #include "register/sale/sale_lines.h"
 #include "register/tables/orvanta_table.h"
 #include "register/tables/table_classes.h"
