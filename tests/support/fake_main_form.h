@@ -76,6 +76,9 @@ public:
     // ShowKeyBufferOver answers key_buffer_window; replay_key_buffer (when set) is run with the
     // target when the window is hidden.
     bool key_buffer_window = false;
+    // PromptPanel's answer (the entry area the idle prompt is built in; null: none).
+    QWidget* prompt_panel = nullptr;
+    QWidget* PromptPanel() const override { return prompt_panel; }
     std::function<void(QWidget* target)> replay_key_buffer;
     bool ShowKeyBufferOver(QWidget* edit) override;
     void HideKeyBufferAndReplay(QWidget* target) override;
