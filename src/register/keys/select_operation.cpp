@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <exception>
 #include <memory>
 #include <string>
@@ -171,6 +173,18 @@ std::string InfoLineCaption(const RegisterContext& context) {
     return context.InfoLine->PromptLabel()->text().toStdString();
 }
 
+void PadExitQuestion(RegisterContext& context) {
+    std::span<std::uint8_t> block = context.LanguageTexts.bytes();
+    const std::size_t at = LanguageBlock::ExitQuestion;
+    if (block.size() < at + kExitQuestionWidth + 1) return;
+    std::size_t length = 0;
+    while (length < kExitQuestionWidth && block[at + length] != 0)
+        ++length;
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(at + length),
+              block.begin() + static_cast<std::ptrdiff_t>(at + kExitQuestionWidth), static_cast<std::uint8_t>(' '));
+    block[at + kExitQuestionWidth] = 0;
+}
+
 void SaveCurrentTransaction(RegisterContext& context) {
     if (!context.Sale.open || !context.Transaction) return;
     SaveHeaderTotals(context);
@@ -198,6 +212,8 @@ int SelectOperation(RegisterContext& context) {
     } else {
         build_info_line(context);
     }
+    // 4. The exit question padded to its full width.
+    PadExitQuestion(context);
     // 5. The sale-entry state.
     context.EndOfSaleFlags.fill(0);
     context.EntryCopy.clear();

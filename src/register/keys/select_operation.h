@@ -9,6 +9,7 @@
 // (DOUBLE_ZERO, else 375); it takes at most 35 characters.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/ui/keys.h"
@@ -43,6 +44,10 @@ void PromptFieldKeyDown(RegisterContext& context, int& key, platform::ui::ShiftS
 // TForm1::SaveCurrentTransaction: with a sale open, the working totals saved into the header
 // and CURRENT.DAT rewritten with the sale (header and lines).
 void SaveCurrentTransaction(RegisterContext& context);
+
+// The language block's exit question (30 characters) padded with blanks to its full width.
+inline constexpr std::size_t kExitQuestionWidth = 30;
+void PadExitQuestion(RegisterContext& context);
 
 // The multiply caption: "%s @ %s %s  " with the quantity, the second factor and the unit
 // text, or "%s @  " when the second factor is 0.

@@ -109,6 +109,18 @@ TEST_F(selectop_Test, ThePromptIsBuiltOnceInTheEntryAreaWithItsExitKeys) {
     EXPECT_EQ(context.InfoLine.get(), field) << "built once";
 }
 
+TEST_F(selectop_Test, TheExitQuestionIsPaddedToItsFullWidth) {
+    std::string block(reg::kLanguageBlockBytes, '\0');
+    block.replace(reg::LanguageBlock::ExitQuestion, 5, "Exit?");
+    block.replace(reg::LanguageBlock::ExitQuestion + 31, 4, "Next");
+    for (const std::string& folder : {fx.term, fx.own, fx.sharedData})
+        platform::fs::write_file(folder + "/I_REG.ENG", block);
+    context.LanguageTexts.LoadLanguageBlock(context.settings(), "I_REG.ENG");
+    reg::SelectOperation(context);
+    EXPECT_EQ(context.LanguageTexts.Text(reg::LanguageBlock::ExitQuestion), "Exit?" + std::string(25, ' '));
+    EXPECT_EQ(context.LanguageTexts.TextAt(reg::LanguageBlock::ExitQuestion + 31), "Next") << "the next text stays";
+}
+
 TEST_F(selectop_Test, WithoutLayoutKeysTheExitKeysAreEnterAnd375) {
     reg::SelectOperation(context);
     ASSERT_NE(context.InfoLine, nullptr);
