@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "keys_fixture.h"
 #include "platform/fs/files.h"
 #include "register/core/client_switches.h"
+#include "register/core/keyboard_mapping.h"
 #include "platform/text/strings.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/main_form_tables.h"
@@ -84,8 +86,15 @@ public:
     int MembershipItemKind(reg::RegisterContext&, std::string_view) override { return membershipKind; }
     double MembershipQuantity(reg::RegisterContext&, int) override { return members; }
     void ShiftScanPriceLevel(reg::RegisterContext&) override { calls.push_back("ShiftScanPriceLevel"); }
+    bool jobFails = false;
+    bool itemInputFails = false;
+    int RunKeyCustomJob(reg::RegisterContext& context, int f) override {
+        if (jobFails) throw std::runtime_error("job failed");
+        return RecordingKeysHost::RunKeyCustomJob(context, f);
+    }
     int InputDetail(reg::RegisterContext& context, std::string& code, const std::string&,
                     const reg::ItemInputOptions& options) override {
+        if (itemInputFails) throw std::runtime_error("item input failed");
         enteredCodes.push_back(code);
         enteredQuantities.push_back(options.quantity);
         // The item input reads the key path's quantity flags.
@@ -177,6 +186,25 @@ TEST_F(keypath_Test, EscapeWithoutReservedSerialNumbersAsksTheExitQuestion) {
     EXPECT_EQ(fx.ui.calls_of(ui::CallKind::Confirmation).size(), 1u);
     EXPECT_TRUE(fx.ui.calls_of(ui::CallKind::Warning).empty());
     EXPECT_FALSE(context.Closing);
+}
+
+TEST_F(keypath_Test, AFailingStageIsLoggedAndTheKeyGoesOn) {
+    // The dispatcher's stage: MULTIPLY's custom job fails.
+    keys->jobFails = true;
+    context.SetEntryText("3");
+    reg::Handle_KeyPress(context, reg::KeyCodeForFunction(context, 1));
+    EXPECT_TRUE(logged_in_order({"_Handle_Key_Press Except m: job failed", "20", "select_operation_conintue()",
+                                 "Handle_KeyPress() calls _Handle_KeyPress done"}))
+        << testing::PrintToString(new_log_lines());
+    // The return-key operation's stage.
+    keys->jobFails = false;
+    keys->itemInputFails = true;
+    context.SetEntryText("123");
+    reg::Handle_KeyPress(context, 13);
+    EXPECT_TRUE(logged_in_order({"begin return key op", "_Handle_Key_Press Except m-1: item input failed",
+                                 "end return key op", "20", "Handle_KeyPress() calls _Handle_KeyPress done"}))
+        << testing::PrintToString(new_log_lines());
+    EXPECT_EQ(context.InputGate, reg::RegisterContext::InputGateState::Open);
 }
 
 struct keypath_CharCase {
