@@ -155,4 +155,22 @@ void FakeMainForm::RedrawEntryPrompt() { record("RedrawEntryPrompt"); }
 
 void FakeMainForm::EnableReceiptPainting(bool on) { record(std::string("EnableReceiptPainting ") + (on ? "1" : "0")); }
 
+bool FakeMainForm::ShowKeyBufferOver(QWidget*) {
+    record("ShowKeyBufferOver");
+    return key_buffer_window;
+}
+
+void FakeMainForm::HideKeyBufferAndReplay(QWidget* target) {
+    record("HideKeyBufferAndReplay");
+    if (replay_key_buffer) replay_key_buffer(target);
+}
+
+void FakeMainForm::StopScaleTimer() { record("StopScaleTimer"); }
+
+void FakeMainForm::SetClearScreenTimer(bool enabled) {
+    record(std::string("SetClearScreenTimer ") + (enabled ? "1" : "0"));
+}
+
+void FakeMainForm::RepaintForm() { record("RepaintForm"); }
+
 } // namespace testsupport

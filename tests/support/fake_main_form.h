@@ -2,6 +2,7 @@
 // records every call, in order, as one line of text.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -76,6 +77,20 @@ public:
         record("SwipedAirMilesNumber");
         return swiped_air_miles;
     }
+    // The key path's window services: recorded as `ShowKeyBufferOver`,
+    // `HideKeyBufferAndReplay`, `StopScaleTimer`, `SetClearScreenTimer 0|1` and `RepaintForm`.
+    // ShowKeyBufferOver answers key_buffer_window; replay_key_buffer (when set) is run with the
+    // target when the window is hidden.
+    bool key_buffer_window = false;
+    // PromptPanel's answer (the entry area the idle prompt is built in; null: none).
+    QWidget* prompt_panel = nullptr;
+    QWidget* PromptPanel() const override { return prompt_panel; }
+    std::function<void(QWidget* target)> replay_key_buffer;
+    bool ShowKeyBufferOver(QWidget* edit) override;
+    void HideKeyBufferAndReplay(QWidget* target) override;
+    void StopScaleTimer() override;
+    void SetClearScreenTimer(bool enabled) override;
+    void RepaintForm() override;
 
 private:
     void record(std::string line) const { calls.push_back(std::move(line)); }

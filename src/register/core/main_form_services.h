@@ -158,6 +158,18 @@ public:
     // The Air Miles collector number that the card parser found on the last card swipe
     // (parse_card_swipe); empty when it found none. Nothing else of the swipe is answered.
     virtual std::string SwipedAirMilesNumber() const { return {}; }
+
+    // The key-buffer window of the key path: shown exactly over the prompt's edit box, in its
+    // colour, it catches the characters typed while a key is processed (false: the form has
+    // none); hidden again, it types them into the target in order.
+    virtual bool ShowKeyBufferOver(QWidget* /*edit*/) { return false; }
+    virtual void HideKeyBufferAndReplay(QWidget* /*target*/) {}
+    // The scale panel's timer stopped while a key is processed (when its Tag is not negative;
+    // StartScaleTimer runs it again), the clear-screen timer switched on or off, and the form
+    // repainted.
+    virtual void StopScaleTimer() {}
+    virtual void SetClearScreenTimer(bool /*enabled*/) {}
+    virtual void RepaintForm() {}
 };
 
 } // namespace reg

@@ -59,6 +59,7 @@ class MainFormServices;
 class MainFormTables;
 class PageReportPrinter;
 class PartSyncDialog;
+class T_atget_field;
 class PrinterSlotTable;
 class PrintHost;
 class PromptContext;
@@ -620,6 +621,25 @@ public:
     int FormTag = 0;
     bool ClockEnabled = true;
     std::shared_ptr<PartSyncDialog> PartSync;
+
+    // ---- The key input path and the idle prompt (register/keys: key_input_path.h,
+    // select_operation.h) ----
+    // The input gate that the main form's event filter honours: Open lets keys, key presses,
+    // key-ups and mouse moves reach the key path; Buffering (a key is being taken) swallows
+    // printable characters into TypeAhead and drops the rest; Closed (KillTermKey) drops all.
+    enum class InputGateState { Open, Buffering, Closed };
+    InputGateState InputGate = InputGateState::Open;
+    // The idle prompt (the info line), built once by SelectOperation in the entry area.
+    std::shared_ptr<T_atget_field> InfoLine;
+    // The end-of-sale flags (the first is set by the functions that finish a transaction),
+    // the print mark of the reprint keys, and the repeat memory that REPEAT reads: the
+    // previous entry's quantity and second factor, its entry line and department code.
+    std::array<std::uint8_t, 13> EndOfSaleFlags{};
+    int PrintMark = 1;
+    double RepeatQuantity = 0.0;
+    double RepeatSecondFactor = 0.0;
+    std::string RepeatCodeText;
+    std::string RepeatPreviousDepartment;
 
     // ---- Program-wide values ----
     std::string barcodeFontName;

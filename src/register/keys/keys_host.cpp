@@ -215,6 +215,38 @@ bool KeysHost::AskPhoneNumber(RegisterContext& context, const std::string& capti
     return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) == 1;
 }
 
+int KeysHost::ReservedSerialCount(RegisterContext& context) {
+    LogNotAvailable(context, "reserved serial numbers");
+    return 0;
+}
+
+void KeysHost::MoveReceiptSelection(RegisterContext& context, int) {
+    LogNotAvailable(context, "MoveReceiptSelection");
+}
+
+bool KeysHost::ReadSwipedCard(RegisterContext& context, SwipedCard&) {
+    LogNotAvailable(context, "card reader buffers");
+    return false;
+}
+
+int KeysHost::MembershipItemKind(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "IsMembershipItem");
+    return 0;
+}
+
+double KeysHost::MembershipQuantity(RegisterContext& context, int) {
+    LogNotAvailable(context, "MembershipQuantity");
+    return 0.0;
+}
+
+void KeysHost::ShiftScanPriceLevel(RegisterContext& context) {
+    LogNotAvailable(context, "ShiftScanPriceLevel");
+}
+
+void KeysHost::ShowDrawerState(RegisterContext& context) {
+    LogNotAvailable(context, "cash drawer state");
+}
+
 int KeysHost::RunKeyCustomJob(RegisterContext& context, int f) {
     return reg::RunKeyCustomJob(context, f);
 }

@@ -45,6 +45,20 @@ struct GiftCardResult {
     std::string amountCents;
 };
 
+// A swiped card as the card reader leaves it: which tracks were read, the reader's kind of
+// each track (0 and 3 a plain number, 1 a customer card, 2 a payment card), each track's text
+// and expiry. A payment card's track-2 text is its account text.
+struct SwipedCard {
+    bool track1 = false;
+    bool track2 = false;
+    int track1Kind = 0;
+    int track2Kind = 0;
+    std::string track1Text;
+    std::string track2Text;
+    std::string track1Expiry;
+    std::string track2Expiry;
+};
+
 class KeysHost {
 public:
     virtual ~KeysHost() = default;
@@ -155,6 +169,24 @@ public:
     // (register/sale).
     virtual bool AskPhoneNumber(RegisterContext& context, const std::string& caption, const std::string& mask,
                                 std::string& answer);
+
+    // ---- The key input path and the idle prompt (key_input_path.h, select_operation.h;
+    // neutral answer in brackets) ----
+    // The rows of the table of serial numbers the open sale has reserved (0).
+    virtual int ReservedSerialCount(RegisterContext& context);
+    // The receipt list's selection moved by `rows` (nothing).
+    virtual void MoveReceiptSelection(RegisterContext& context, int rows);
+    // The card reader's buffers of the last swipe (false: nothing read).
+    virtual bool ReadSwipedCard(RegisterContext& context, SwipedCard& card);
+    // The serial kind of a membership item (9, 10 or 11) for an item code, else 0 (0).
+    virtual int MembershipItemKind(RegisterContext& context, std::string_view code);
+    // The quantity of the sale's membership lines of the kind's group: kinds 9 and 10
+    // together, or kind 11 (0).
+    virtual double MembershipQuantity(RegisterContext& context, int kind);
+    // The price level of the armed shift-scan flags applied to the sale (nothing).
+    virtual void ShiftScanPriceLevel(RegisterContext& context);
+    // The cash drawer's state shown (CompulsoryDrawerClose) (nothing).
+    virtual void ShowDrawerState(RegisterContext& context);
 
     // ---- Lower folders, run by the neutral host ----
     // The custom job that the keyboard layout keeps for function f (register/core).

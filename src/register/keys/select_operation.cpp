@@ -1,0 +1,332 @@
+// The idle prompt (select_operation.h).
+#include "register/keys/select_operation.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QObject>
+#include <QLabel>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/core/error.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/strings.h"
+#include "platform/ui/controls.h"
+#include "register/core/keyboard_mapping.h"
+#include "register/core/main_form_services.h"
+#include "register/core/register_context.h"
+#include "register/core/current_sale_mirror.h"
+#include "register/data/settings_files.h"
+#include "register/keys/escape_exit.h"
+#include "register/keys/input_info.h"
+#include "register/keys/key_input_path.h"
+#include "register/keys/keys_host.h"
+#include "register/keys/sale_state_keys.h"
+#include "register/keys/sign_in.h"
+#include "register/sale/price_levels.h"
+#include "register/sale/sale_display.h"
+#include "register/sale/sale_hosts.h"
+#include "register/sale/sale_transaction.h"
+#include "register/signin/jinput.h"
+#include "register/signin/register_services.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/termtag_layout.h"
+
+namespace reg {
+
+namespace {
+
+using shared::StoreTagField;
+using shared::TermTagField;
+
+constexpr int kFunctionClear = 162;
+constexpr int kFunctionDoubleZero = 43;
+
+bool terminating(const RegisterContext& context) {
+    return context.prompts().host().ApplicationClosing();
+}
+
+std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
+    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
+}
+
+std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
+    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
+}
+
+void log_failure(RegisterContext& context, const char* text, const std::exception& e) {
+    context.LogDiagnostic(std::string(text) + e.what());
+}
+
+// The quantity texts of the multiply caption: whole numbers without decimals.
+std::string quantity_text(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// The prompt's edit box shows `text`.
+void show_entry(RegisterContext& context, const std::string& text) {
+    if (context.InfoLine && context.InfoLine->Edit()) context.InfoLine->Edit()->setText(QString::fromStdString(text));
+}
+
+void clear_multiply_state(RegisterContext& context, double quantity) {
+    context.MultiplyPending = false;
+    context.MultiplyCompanion = false;
+    context.Quantity = quantity;
+    context.MultiplyPrice = 0.0;
+    context.Sale.itemInput.quantityEntered = false;
+    context.Sale.itemInput.quantityFromTouchKey = false;
+}
+
+// The prompt field built in the entry area (none while the form has no entry area).
+void build_info_line(RegisterContext& context) {
+    PromptContext& prompts = context.prompts();
+    const int clear_key = context.KeyboardLayout.FunctionKey(kFunctionClear);
+    const int double_zero_key = context.KeyboardLayout.FunctionKey(kFunctionDoubleZero);
+    if (clear_key != 0) atget_set_clear_key(prompts, clear_key);
+    if (double_zero_key != 0) atget_set_double_zero_key(prompts, double_zero_key);
+    atget_set_margins(prompts, kInfoLineMarginH, kInfoLineMarginV);
+    context.LogDiagnostic("prompt select op");
+    QWidget* area = context.form().PromptPanel();
+    if (!area) return;
+    auto field = std::make_shared<T_atget_field>(prompts, area);
+    field->ClearExitKeys();
+    field->AddExitKey(13);
+    if (clear_key != 0) field->AddExitKey(clear_key);
+    field->AddExitKey(double_zero_key != 0 ? double_zero_key : kDefaultDoubleZeroExitKey);
+    if (QFrame* panel = field->Panel()) panel->setGeometry(0, 0, area->width(), area->height());
+    platform::ui::Edit* edit = field->Edit();
+    edit->OnKeyDown = [&context](int& key, platform::ui::ShiftState shift) { PromptFieldKeyDown(context, key, shift); };
+    field->SetBorderStyle(0);
+    edit->setFrame(false);
+    edit->setPalette(area->palette());
+    edit->setMaxLength(kInfoLineLength);
+    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
+        QObject::connect(edit, &QLineEdit::textChanged,
+                         [&context](const QString& text) { context.form().ShowLinePrompt(text.toStdString()); });
+    context.InfoLine = field;
+    context.form().BringToFront();
+    try {
+        field->Show(true);
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        log_failure(context, "BringToFront set focus Except: ", e);
+    }
+}
+
+// The after-sale resets of the prompt that follows a finished transaction.
+void after_sale_resets(RegisterContext& context) {
+    context.VoidMode = false;
+    ShowVoidIndicator(context, false);
+    if (context.WicMode) context.WicMode = false;
+    if (context.Sale.priceLevel != 0)
+        context.Sale.priceLevel = static_cast<std::uint8_t>(sale_features(context).PriceTypeByTime(context));
+    context.TransactionTypeChoice = 0;
+    if (terminal_number(context, TermTagField::refresh_timeout) != 0) context.form().SetClearScreenTimer(true);
+}
+
+// The automatic synchronisation between sales.
+void automatic_upload(RegisterContext& context) {
+    if (store_number(context, StoreTagField::support_network_offline) == 0 || context.OfflineFlag != 0) return;
+    const std::int64_t count = terminal_number(context, TermTagField::auto_upload_count);
+    if (count != 0 && context.SalesSinceUpload >= count && context.EndOfSaleFlags[0] != 0)
+        RunPartSync(context, 1, sync_mode::PostAndUpdate);
+    if (context.StartingUp) RunPartSync(context, 1, sync_mode::UpdateOnly);
+}
+
+// The first prompt after start-up signs the cashier and the clerk in: false when either
+// sign-in was abandoned.
+bool first_prompt_sign_in(RegisterContext& context) {
+    SignInPersonPrompt(context, kSignInCashier, 1, false);
+    if (terminating(context) || context.Cashier == 0) return false;
+    SignInPersonPrompt(context, kSignInClerk, 1, false);
+    if (terminating(context) || context.Clerk == 0) return false;
+    if (context.Options.DefaultClerk != 0)
+        SignInPerson(context, kSignInClerk, 1, true, static_cast<int>(context.Options.DefaultClerk));
+    ShowTransactionInfoLine(context);
+    return true;
+}
+
+} // namespace
+
+std::string MultiplyCaption(double quantity, double second_factor, const std::string& unit) {
+    if (second_factor == 0.0) return quantity_text(quantity) + " @  ";
+    return quantity_text(quantity) + " @ " + quantity_text(second_factor) + " " + unit + "  ";
+}
+
+void SetInfoLineCaption(RegisterContext& context, const std::string& text) {
+    if (context.InfoLine && context.InfoLine->PromptLabel())
+        context.InfoLine->PromptLabel()->setText(QString::fromStdString(text));
+    context.form().SetEntryPromptCaption(text);
+}
+
+std::string InfoLineCaption(const RegisterContext& context) {
+    if (!context.InfoLine || !context.InfoLine->PromptLabel()) return {};
+    return context.InfoLine->PromptLabel()->text().toStdString();
+}
+
+void PadExitQuestion(RegisterContext& context) {
+    std::span<std::uint8_t> block = context.LanguageTexts.bytes();
+    const std::size_t at = LanguageBlock::ExitQuestion;
+    if (block.size() < at + kExitQuestionWidth + 1) return;
+    std::size_t length = 0;
+    while (length < kExitQuestionWidth && block[at + length] != 0)
+        ++length;
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(at + length),
+              block.begin() + static_cast<std::ptrdiff_t>(at + kExitQuestionWidth), static_cast<std::uint8_t>(' '));
+    block[at + kExitQuestionWidth] = 0;
+}
+
+void SaveCurrentTransaction(RegisterContext& context) {
+    if (!context.Sale.open || !context.Transaction) return;
+    SaveHeaderTotals(context);
+    if (context.Handles.current.open() &&
+        rewrite_current_transaction(context.recordFiles(), context.Handles.current.handle, *context.Transaction) != 0)
+        context.LogDiagnostic("CURRENT.DAT not written");
+}
+
+int SelectOperation(RegisterContext& context) {
+    // 1.
+    context.PendingTare = 0.0;
+    context.RefundMode = false;
+    context.BrowseFlag = false;
+    // 2, 3. The prompt shown again, or built.
+    if (context.InfoLine) {
+        context.InfoLine->Reshow();
+        context.form().BringToFront();
+        try {
+            if (context.InfoLine->Edit()) context.InfoLine->Edit()->setFocus(Qt::OtherFocusReason);
+        } catch (const platform::FatalExitRequested&) {
+            throw;
+        } catch (const std::exception& e) {
+            log_failure(context, "select operation info_line set focus Except: ", e);
+        }
+    } else {
+        build_info_line(context);
+    }
+    // 4. The exit question padded to its full width.
+    PadExitQuestion(context);
+    // 5. The sale-entry state.
+    context.EndOfSaleFlags.fill(0);
+    context.EntryCopy.clear();
+    context.RepeatCodeText.clear();
+    context.PrintMark = 1;
+    clear_multiply_state(context, 0.0);
+    context.MultiplyQuantity = 0.0;
+    context.RepeatQuantity = 0.0;
+    context.RepeatSecondFactor = 0.0;
+    // 6.
+    select_operation_conintue(context);
+    if (!context.Closing && !terminating(context)) {
+        context.LogDiagnostic("call RestoreTermKey() a");
+        RestoreTermKey(context);
+    }
+    return 0;
+}
+
+void select_operation_conintue(RegisterContext& context) {
+    MainFormServices& form = context.form();
+    // 1. The open sale saved.
+    context.LogDiagnostic("select_operation_conintue()");
+    SaveCurrentTransaction(context);
+    // 2. The automatic upload.
+    automatic_upload(context);
+    // 3, 4. After a sale; the drawer's state.
+    if (context.EndOfSaleFlags[0] != 0) after_sale_resets(context);
+    if (terminal_number(context, TermTagField::compulsory_drawer_close) != 0) keys_host(context).ShowDrawerState(context);
+    // 5. The main menu between sales.
+    if (IsSaleClosed(context) && InfoLineCaption(context).empty() && context.currentMenuName != kMainMenuPanel)
+        sale_features(context).ShowMainMenuPanel(context);
+    // 6. The first prompt signs the cashier and the clerk in.
+    if (context.StartingUp && !first_prompt_sign_in(context)) return;
+    // 7.
+    ClearEntryField(context);
+    // 8. The multiply caption, or the repeat memory and a fresh quantity.
+    if (context.MultiplyPending) {
+        SetInfoLineCaption(context, MultiplyCaption(context.Quantity, context.MultiplyQuantity,
+                                                    context.LanguageTexts.Text(LanguageBlock::MultiplyUnitText)));
+    } else {
+        context.RepeatQuantity = context.Quantity;
+        context.RepeatSecondFactor = context.MultiplyQuantity;
+        context.Quantity = 1.0;
+        context.MultiplyQuantity = 0.0;
+        context.Sale.itemInput.quantityEntered = false;
+        context.Sale.itemInput.quantityFromTouchKey = false;
+        SetInfoLineCaption(context, "");
+    }
+    // 9. The entry line becomes the repeat code text.
+    if (context.EntryText().empty() && context.PendingAmount != 0.0) {
+        char amount[64];
+        std::snprintf(amount, sizeof amount, "%.2f", context.PendingAmount);
+        context.SetEntryText(amount);
+    }
+    context.PendingAmount = 0.0;
+    context.RepeatPreviousDepartment = context.PendingDepartment;
+    context.PendingDepartment.clear();
+    context.RepeatCodeText = context.EntryText();
+    context.SetEntryText("");
+    show_entry(context, "");
+    // 10.
+    context.FormTag = 0;
+    if (context.StartingUp) {
+        context.StartingUp = false;
+        if (IsSaleClosed(context)) form.ClearScreenStep();
+    }
+    // 11. The pre-prompt checks; their exit entry leaves the register without asking.
+    const int checks = input_info(
+        context, [&context] { BuildEntryKeyList(context); },
+        [&context](int key, int function) { RunKeyPath(context, key, function); });
+    if (checks == kInputInfoExit) {
+        context.FormTag = -1;
+        EscapeAtPrompt(context);
+        return;
+    }
+    // 12. A text a function left for the prompt.
+    if (!context.EntryCopy.empty()) {
+        context.RepeatCodeText = context.EntryCopy;
+        context.SetEntryText(context.EntryCopy);
+        show_entry(context, context.EntryCopy);
+        context.EntryCopy.clear();
+    }
+    if (!context.Closing && !terminating(context)) {
+        SaveCurrentTransaction(context);
+        context.LogDiagnostic("call RestoreTermKey() b");
+        RestoreTermKey(context);
+    }
+}
+
+void PromptFieldKeyDown(RegisterContext& context, int& key, platform::ui::ShiftState shift) {
+    context.prompts().host().RestartClerkTimeout();
+    context.AcceptedKey = 0;
+    T_atget_field* field = context.InfoLine.get();
+    const int code = field ? field->MapKey(key, shift) : key;
+    PromptContext& prompts = context.prompts();
+    if (prompts.clear_key != 0 && code == prompts.clear_key) {
+        clear_multiply_state(context, 1.0);
+        if (field && field->Edit()) field->Edit()->clear();
+        SetInfoLineCaption(context, platform::trim(context.LanguageTexts.Text(LanguageBlock::SaleCaption)));
+        key = 0;
+        return;
+    }
+    if (prompts.double_zero_key != 0 && code == prompts.double_zero_key) {
+        if (field && field->Edit()) field->Edit()->insert(QStringLiteral("00"));
+        key = 0;
+        return;
+    }
+    if (!field || field->FindExitKey(code) < 0) return;
+    context.AcceptedKey = static_cast<std::uint16_t>(code);
+    const std::string text = field->Edit() ? platform::utf8_to_cp1252(field->Edit()->text().toStdString()) : "";
+    context.SetEntryText(text);
+    key = 0;
+    Handle_KeyPress(context, code);
+}
+
+} // namespace reg
