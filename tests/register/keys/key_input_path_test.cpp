@@ -406,7 +406,9 @@ TEST_P(keypath_CardTest, TheSwipeBecomesARepeatCodeOrATenderFunction) {
         EXPECT_FALSE(function_ran());
     }
     // The card number is never logged.
-    if (*c.cardNumber) EXPECT_FALSE(log_mentions(c.cardNumber));
+    if (*c.cardNumber) {
+        EXPECT_FALSE(log_mentions(c.cardNumber));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
