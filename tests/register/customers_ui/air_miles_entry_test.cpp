@@ -21,7 +21,6 @@
 #include "register/customers/sale_customer.h"
 #include "register/data/settings_files.h"
 #include "register/signin/jinput.h"
-#include "shared/layouts/tablesmith.h"
 #include "shared/settings/storetag_layout.h"
 
 namespace custform {
@@ -79,26 +78,10 @@ protected:
         };
     }
 
-    // The customer record file's layout with a tag over AIRMILES#, its index rebuilt.
+    // The customer record file has a tag over AIRMILES#.
     void airmiles_tag() {
         reg::RecordHandle& file = context.Handles.customer;
-        fx.layer.bp_close(file.handle);
-        file.handle = -1;
-        std::string def = platform::fs::read_file(fx.own + "/CUSTOMER.DEF");
-        const std::size_t count = def.find("\r\n#4\r\n");
-        ASSERT_NE(count, std::string::npos);
-        def.replace(count, 6, "\r\n#5\r\n");
-        def += "AIRMILES#   AIRMILES#         1\r\n";
-        platform::fs::write_file(fx.own + "/CUSTOMER.DEF", def);
-        shared::TablesmithOptions options;
-        options.marker_directory = fx.own;
-        options.clock = &fx.clock;
-        const shared::BuildReport report = shared::reindex_table("CUSTOMER", fx.own, options);
-        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
-        file.handle = fx.layer.bp_open("CUSTOMER");
-        ASSERT_GE(file.handle, 0);
-        file.buffer = fx.layer.bp_alloc_record(file.handle);
-        reg::BindCustomerFields(context);
+        ASSERT_GE(fx.layer.bp_select_tag(file.handle, "AIRMILES#"), 0);
         ASSERT_GE(fx.layer.bp_select_tag(file.handle, "CODE"), 0);
     }
     // A customer in customer.dbf and in the record file.
