@@ -43,6 +43,11 @@ protected:
     }
     bool logged(std::string_view text) { return log().find(text) != std::string::npos; }
 
+    // OK for the next n boxes.
+    void answer_boxes(int n) {
+        for (int i = 0; i < n; ++i)
+            fx.ui.expect(platform::ui::ModalResult::OK);
+    }
     bool box_names_customer() const {
         for (const auto& call : fx.ui.calls())
             if (call.text.find(" CUSTOMER ") != std::string::npos) return true;
@@ -114,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ct_CustomerTablesTest, SharedModeMissingSpecialFileIsFatalAndNamesCustomer) {
     make_shared({"CUSTOMER", "SPECDETS", "LAYAWAY", "LAYDETS"});
     store(0, true, true);
+    answer_boxes(3); // the record layer's box for SPECIAL, then the cannot-open box twice
     EXPECT_EQ(reg::OpenCustomerBpFile(context, false), -1);
     EXPECT_TRUE(box_names_customer());
     EXPECT_FALSE(context.SpecialBpOpen);
@@ -156,6 +162,7 @@ TEST_F(ct_CustomerTablesTest, LocalCustomerModeOpensTheOwnCustomerAtStartUpOnly)
 TEST_F(ct_CustomerTablesTest, LocalCustomerModeWithoutTheOwnCustomerFileFails) {
     make_shared({"CUSTOMER"}); // only in the shared data: not where this mode looks
     store(3, false, false);
+    answer_boxes(3); // the record layer's box for CUSTOMER, then the cannot-open box twice
     EXPECT_EQ(reg::OpenCustomerBpFile(context, false), -1);
     EXPECT_TRUE(box_names_customer());
     EXPECT_EQ(reg::OpenCustomerTables(context, set, false), -1);
