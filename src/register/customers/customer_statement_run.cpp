@@ -95,9 +95,9 @@ void FillStatementTable(RegisterContext& context, CustomerStatementState& state)
     sales.SQL().Add(" select a.posnum, a.jdate, a.'type', a.tax1, a.total ");
     std::string charged_column;
     if (on_account != 0) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%02d", on_account - 1);
-        charged_column = std::string("payamoun") + digits;
+        std::string digits = std::to_string(on_account - 1);
+        if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+        charged_column = "payamoun" + digits;
         sales.SQL().Add(" , a." + charged_column);
     }
     sales.SQL().Add(" from " + sales.QuotedPath() + " a ");

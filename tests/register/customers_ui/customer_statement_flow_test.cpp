@@ -1,6 +1,6 @@
 // Tests of the customer statement function: nothing without a customer, Cancel in the date
 // dialog builds nothing, OK saves the date, builds the table and previews the report on
-// printer slot 1's printer, whose first page renders to PDF.
+// printer slot 1's printer, whose first page renders to PDF; a failure while building is shown.
 #include "register/customers/customer_statement_run.h"
 
 #include <QDialog>
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <variant>
@@ -129,6 +131,25 @@ TEST_F(csflow_StatementTest, OkBuildsAndPreviewsOnTheFirstSlotsPrinter) {
     const std::string pdf = fx.term + "/statement.pdf";
     ASSERT_TRUE(report::write_pdf(*printer->previews[0].pages, pdf));
     EXPECT_GT(platform::fs::file_size(pdf), 0);
+}
+
+TEST_F(csflow_StatementTest, AFailureWhileBuildingIsShownAfterTheDateWasSaved) {
+    first_printer("Office Laser");
+    for (const auto& entry : std::filesystem::directory_iterator(fx.sharedData)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name.rfind("salesdigest.", 0) == 0) std::filesystem::remove(entry.path());
+    }
+    context.Transaction->header().set_text("custcode", "C100");
+    answer(true);
+    fx.ui.expect(platform::ui::ModalResult::OK);
+    reg::CustomerStatement(context, state);
+    EXPECT_EQ(start_date(), "06/01/2026");
+    EXPECT_TRUE(printer->previews.empty());
+    ASSERT_FALSE(fx.ui.calls().empty());
+    EXPECT_EQ(fx.ui.calls().back().text.rfind("Unable to generate Customer Statement\r", 0), 0u)
+        << fx.ui.calls().back().text;
 }
 
 TEST_F(csflow_StatementTest, APrinterThatIsNotInstalledGetsNoPreview) {
