@@ -173,7 +173,13 @@ TEST_F(ct_CustomerTablesTest, OfflineModeWithUnreachableSharedDataAnswersOneWith
     fx.set_system_text(shared::SysTagField::data_directory, fx.root + "/unreachable");
     store(2, true, true);
     EXPECT_EQ(reg::OpenCustomerBpFile(context, true), 1);
+    const int sleeps = fx.clock.sleeps();
+    const std::int64_t ticks = fx.clock.ticks_ms();
     EXPECT_EQ(reg::OpenCustomerTables(context, set, true), 1);
+    // Every table open is tried 5 times, 50 ms apart on the clock: customer, promotion
+    // details, special orders and their lines, layaways and their lines.
+    EXPECT_EQ(fx.clock.sleeps() - sleeps, 6 * 4);
+    EXPECT_EQ(fx.clock.ticks_ms() - ticks, 6 * 4 * 50);
     EXPECT_TRUE(fx.ui.calls().empty());
     EXPECT_FALSE(context.CustomerBpOpen);
     EXPECT_FALSE(context.SpecialBpOpen);
