@@ -27,14 +27,21 @@ constexpr int kLinkShared = 0;
 constexpr int kLinkLocalCustomer = 3;
 
 int link_mode(const RegisterContext& context) {
-    return static_cast<int>(context.settings().number(
-        context.settings().store_block(), shared::storetag_field(shared::StoreTagField::support_network_offline)));
+    return static_cast<int>(
+        context.settings().number(context.settings().store_block(),
+                                  shared::storetag_field(shared::StoreTagField::support_network_offline)));
 }
 
 // Data-path choices of the record layer.
-void select_shared(RegisterContext& context) { context.data().set_data_dir_mode(false, false); }
-void select_table_directory(RegisterContext& context) { context.data().set_data_dir_mode(true, false); }
-void select_local(RegisterContext& context) { context.data().set_data_dir_mode(false, true); }
+void select_shared(RegisterContext& context) {
+    context.data().set_data_dir_mode(false, false);
+}
+void select_table_directory(RegisterContext& context) {
+    context.data().set_data_dir_mode(true, false);
+}
+void select_local(RegisterContext& context) {
+    context.data().set_data_dir_mode(false, true);
+}
 
 // Opens a record file into its handle and gives it a record buffer; a buffer of the right
 // size is kept, so that the fields bound into it stay valid. False when it does not open.
@@ -375,7 +382,9 @@ void InstallCustomerOpeners(RegisterContext& context, CustomerTableSet& tables) 
     context.CustomerOpeners.OpenCustomerTables = [&context, &tables](bool reopen) {
         return OpenCustomerTables(context, tables, reopen);
     };
-    context.CustomerOpeners.CloseCustomerTables = [&context, &tables](int) { CloseCustomerTables(context, tables); };
+    context.CustomerOpeners.CloseCustomerTables = [&context, &tables](int) {
+        CloseCustomerTables(context, tables);
+    };
 }
 
 } // namespace reg

@@ -32,7 +32,9 @@ constexpr const char* kStartDateKey = "StartDate";
 // The language block's text of a payment received on account.
 constexpr std::size_t kPaymentOnAccountText = 1097;
 
-bool is_sale_type(std::int64_t type) { return type == 0 || type == 1 || type == 26 || type == 27; }
+bool is_sale_type(std::int64_t type) {
+    return type == 0 || type == 1 || type == 26 || type == 27;
+}
 
 std::string trimmed(std::string text) {
     const std::size_t end = text.find_last_not_of(' ');
@@ -51,7 +53,8 @@ std::string line_description(MainFormTables& tables, platform::data::DataSet& li
                                                  : std::string();
     }
     std::string desc = trimmed(line.FieldByName("desc").AsString());
-    if (desc.empty() && tables.Items.FindCode(code)) desc = trimmed(tables.Items.FieldByName("desc").AsString());
+    if (desc.empty() && tables.Items.FindCode(code))
+        desc = trimmed(tables.Items.FieldByName("desc").AsString());
     return desc;
 }
 

@@ -70,7 +70,9 @@ struct ct_ModeCase {
     bool customer, specials, layaways, bookings_open, promodet_open;
 };
 
-void PrintTo(const ct_ModeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ct_ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ct_ModeTest : public ct_CustomerTablesTest, public ::testing::WithParamInterface<ct_ModeCase> {};
 
@@ -113,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         ct_ModeCase{"shared_all", 0, true, true, true, false, 0, 0, true, true, true, false, false},
         ct_ModeCase{"offline_all", 2, true, true, true, true, 0, 0, true, true, true, true, true},
         ct_ModeCase{"offline_no_orders", 2, false, false, true, true, 0, 0, true, false, false, true, true},
-        ct_ModeCase{"offline_no_bookings", 5, false, false, false, true, 0, 0, true, false, false, false, true}),
+        ct_ModeCase{"offline_no_bookings", 5, false, false, false, true, 0, 0, true, false, false, false,
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ct_CustomerTablesTest, SharedModeMissingSpecialFileIsFatalAndNamesCustomer) {
@@ -186,10 +189,10 @@ TEST_F(ct_CustomerTablesTest, OfflineModeWithUnreachableSharedDataAnswersOneWith
     EXPECT_FALSE(context.LayawayBpOpen);
     EXPECT_TRUE(fx.layer.messages_on());
     const std::string text = log();
-    for (const char* line : {"CB Customer off line", "CB SPECIAL off line", "CB specdets off line",
-                             "CB Layaway off line", "CB Laydets off line", "Open customer Except b: ",
-                             "Open PROMODET Except: ", "Open Special Except: ", "Open Laway Except: ",
-                             "customer tables opened"})
+    for (const char* line :
+         {"CB Customer off line", "CB SPECIAL off line", "CB specdets off line", "CB Layaway off line",
+          "CB Laydets off line", "Open customer Except b: ", "Open PROMODET Except: ",
+          "Open Special Except: ", "Open Laway Except: ", "customer tables opened"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 

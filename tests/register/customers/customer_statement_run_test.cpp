@@ -64,7 +64,8 @@ protected:
             }
         });
     }
-    void line(const std::string& posnum, const std::string& code, int dept, const std::string& desc, double amount) {
+    void line(const std::string& posnum, const std::string& code, int dept, const std::string& desc,
+              double amount) {
         fx.add_row(fx.sharedData, "profile.dbf", [&](Table& t) {
             t.FieldByName("posnum").SetAsString(posnum);
             t.FieldByName("code").SetAsString(code);
@@ -103,8 +104,8 @@ TEST_F(cs_StatementTest, ChargedSalesAndAPaymentKeepARunningBalance) {
     sale("0001-000002", 3, 1, 0.25, 5.00, 1, 5.00);
     sale("0001-000003", 4, 6, 0, 12.00);
     sale("0001-000004", 5, 0, 0, 99.00, 1, 99.00, "OTHER"); // another customer
-    sale("0001-000000", 1, 0, 0, 50.00, 1, 50.00);           // before the start date (June 1 is kept)
-    sale("0001-000005", 6, 9, 0, 7.00);                      // a type with no row
+    sale("0001-000000", 1, 0, 0, 50.00, 1, 50.00);          // before the start date (June 1 is kept)
+    sale("0001-000005", 6, 9, 0, 7.00);                     // a type with no row
     const std::vector<cs_Row> rows = build();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].posnum, "0001-000001");
@@ -196,7 +197,8 @@ TEST_F(cs_StatementTest, ANewStatementReplacesTheTable) {
 TEST_F(cs_StatementTest, TheStartDateIsKeptInTheFixedDateForm) {
     EXPECT_EQ(reg::LoadStatementStartDate(context), 0);
     reg::SaveStatementStartDate(context, platform::encode_date(2026, 3, 9));
-    EXPECT_EQ(platform::IniFile(fx.ini_path()).ReadString("CUSTOMER_STATEMENT", "StartDate", ""), "03/09/2026");
+    EXPECT_EQ(platform::IniFile(fx.ini_path()).ReadString("CUSTOMER_STATEMENT", "StartDate", ""),
+              "03/09/2026");
     EXPECT_EQ(reg::LoadStatementStartDate(context), platform::encode_date(2026, 3, 9));
     for (const char* text : {"13/01/2026", "2026-03-09", "03/09/2026x", "tomorrow"}) {
         fx.set_option("CUSTOMER_STATEMENT", "StartDate", text);

@@ -48,7 +48,9 @@ public:
     void SelectPrinter(std::string_view name) override { selected = std::string(name); }
     std::string SelectedPrinter() const override { return selected; }
     void Print(report::Report&) override {}
-    void Preview(report::Report& r, platform::ui::UiService&) override { previews.push_back({selected, r.prepare()}); }
+    void Preview(report::Report& r, platform::ui::UiService&) override {
+        previews.push_back({selected, r.prepare()});
+    }
     void SelectDefaultPrinter() override { selected = "Default"; }
 };
 
@@ -125,8 +127,8 @@ TEST_F(csflow_StatementTest, OkBuildsAndPreviewsOnTheFirstSlotsPrinter) {
     std::vector<std::string> texts;
     for (const auto& op : printer->previews[0].pages->pages.at(0).ops)
         if (const auto* t = std::get_if<report::TextOp>(&op)) texts.push_back(t->text);
-    for (const char* text : {"CUSTOMER STATEMENT", "Date", "Trans#", "Description", "Sales Charges", "HST", "Total",
-                             "Credits", "Balance", "0001-000001", "9.25"})
+    for (const char* text : {"CUSTOMER STATEMENT", "Date", "Trans#", "Description", "Sales Charges", "HST",
+                             "Total", "Credits", "Balance", "0001-000001", "9.25"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
     const std::string pdf = fx.term + "/statement.pdf";
     ASSERT_TRUE(report::write_pdf(*printer->previews[0].pages, pdf));

@@ -174,7 +174,8 @@ TEST_F(saf_QueueTest, AStoreThatCannotOpenTheQueueAnswersFalseKeepsTheEntryAndLo
     EXPECT_FALSE(queue->Store());
     EXPECT_EQ(queue->PendingCode, "SOAP");
     EXPECT_EQ(queue->PendingQty, 4.0);
-    EXPECT_NE(log().find("store-and-forward store failed: SOAP qty 4.00 posnum 0001-000077: "), std::string::npos);
+    EXPECT_NE(log().find("store-and-forward store failed: SOAP qty 4.00 posnum 0001-000077: "),
+              std::string::npos);
 }
 
 TEST_F(saf_QueueTest, AFailedPrepareIsShownWithItsText) {
