@@ -234,19 +234,7 @@ std::vector<std::string> ReadAirMilesFile(RegisterContext& context) {
     } catch (const platform::Error&) {
         return lines;
     }
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+    return platform::split_text_lines(text);
 }
 
 int InputAirMiles(RegisterContext& context, const std::string& number) {

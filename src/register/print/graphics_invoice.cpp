@@ -396,18 +396,7 @@ void TFormQrGraphicsInvoice::QuickRepBeforePrint(report::Report& r, bool& /*prin
             OnAccountMessages.push_back(m);
     SalesTrailer.clear();
     const std::string trailer = context_.settings().data_path("sales.prn");
-    if (platform::fs::file_exists(trailer)) {
-        const std::string text = platform::fs::read_file(trailer);
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string l = text.substr(start, end - start);
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            SalesTrailer.push_back(std::move(l));
-            start = end + 1;
-        }
-    }
+    if (platform::fs::file_exists(trailer)) SalesTrailer = platform::split_text_lines(platform::fs::read_file(trailer));
 
     SizeColumn = term(context_, F::nbliquor_format) != 0 || term(context_, F::print_unit_size) != 0;
     place_columns(SizeColumn);
