@@ -167,3 +167,49 @@ TEST_F(stock_Test, TheAllocationFileIsMadeFromItsTemplateThenUpdated) {
 }
 
 } // namespace
+
+namespace {
+
+class stock_SerialTest : public stock_Test {
+protected:
+    void SetUp() override {
+        stock_Test::SetUp();
+        fx.set_store_number(StoreTagField::support_serialized_inventory, 1);
+        fx.set_store_number(StoreTagField::sn_sync_method, 0);
+        context.LoadSettingsRecords();
+        fx.make_table("SNMASTER");
+        for (const auto& [esn, status] :
+             std::vector<std::pair<const char*, int>>{{"GC-1", 2}, {"GC-2", 2}, {"SN5", 0}})
+            fx.add_row(fx.own, "snmaster.dbf", [&](Table& t) {
+                t.FieldByName("esn").SetAsString(esn);
+                t.FieldByName("status").SetAsInteger(status);
+            });
+        open_files();
+    }
+    std::string status(const char* esn) {
+        Table t(&fx.clock);
+        t.SetDatabaseName(fx.own);
+        t.SetTableName("snmaster.dbf");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            if (platform::trim(t.FieldByName("esn").AsString()) == esn)
+                return t.FieldByName("status").AsString();
+        return "?";
+    }
+};
+
+TEST_F(stock_SerialTest, AVoidTicketStillPostsButOtherVoidSerialLinesDoNot) {
+    add({.kind = 5, .amount = 30, .code = "", .dept = "T", .voided = true});
+    context.Transaction->line(0).set_text("desc", "Gift Cert (GC-1)");
+    add({.kind = 5, .amount = 0, .code = "", .dept = "E", .voided = true});
+    context.Transaction->line(1).set_text("desc", "Phone:SN5");
+    add({.kind = 5, .amount = 0, .code = "", .dept = "R", .voided = true});
+    context.Transaction->line(2).set_text("desc", "Pass:GC-2(Q1R1)");
+    reg::AllocateOrderStock(context, -1, 0);
+    EXPECT_EQ(platform::trim(status("GC-1")), "3");
+    EXPECT_EQ(platform::trim(status("SN5")), "0");
+    EXPECT_EQ(platform::trim(status("GC-2")), "2");
+    EXPECT_FALSE(platform::fs::file_exists(fx.own + "/snredeem.dbf"));
+}
+
+} // namespace
