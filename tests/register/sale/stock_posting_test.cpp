@@ -3,6 +3,7 @@
 // and ticket lines.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,5 +212,49 @@ TEST_F(stock_SerialTest, AVoidTicketStillPostsButOtherVoidSerialLinesDoNot) {
     EXPECT_EQ(platform::trim(status("GC-2")), "2");
     EXPECT_FALSE(platform::fs::file_exists(fx.own + "/snredeem.dbf"));
 }
+
+} // namespace
+
+namespace {
+
+struct stock_RentalCase {
+    const char* name;
+    int offline;
+    bool sent;
+};
+void PrintTo(const stock_RentalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class stock_RentalTest : public stock_Test, public testing::WithParamInterface<stock_RentalCase> {};
+
+TEST_P(stock_RentalTest, ARentalLineGoesOutOnlyWithBatchOrNoOfflineSupport) {
+    const stock_RentalCase& c = GetParam();
+    fx.set_store_number(StoreTagField::support_rentals, 1);
+    fx.set_store_number(StoreTagField::support_network_offline, c.offline);
+    context.LoadSettingsRecords();
+    context.RentalsEnabled = true;
+    const std::string directory = c.offline == 0 ? fx.sharedData : fx.own;
+    fx.make_table("RENTALS", directory);
+    item("FILM", 5);
+    open_files();
+    const int slot = add({.qty = 1, .code = "FILM"});
+    context.Transaction->line(slot).set_integer("scale_uom", 0x40);
+    add({.qty = 1, .code = "FILM"}); // not marked as a rental line
+    reg::AllocateOrderStock(context, -1, 0);
+    EXPECT_DOUBLE_EQ(on_hand("FILM"), 3.0);
+
+    Table t(&fx.clock);
+    t.SetDatabaseName(directory);
+    t.SetTableName("RENTALS.dbf");
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), c.sent ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, stock_RentalTest,
+    testing::Values(stock_RentalCase{"NoOfflineSupport", 0, true}, stock_RentalCase{"BatchUpdating", 1, true},
+                    stock_RentalCase{"RealTime", 2, false}, stock_RentalCase{"StoreAndForward", 3, false}),
+    [](const testing::TestParamInfo<stock_RentalCase>& info) { return info.param.name; });
 
 } // namespace
