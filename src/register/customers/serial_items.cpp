@@ -3,7 +3,6 @@
 #include "register/customers/serial_items.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "platform/xbase/dbf_table.h"
 #include "register/core/current_sale_mirror.h"
 #include "register/core/register_context.h"
+#include "register/core/serial_line_text.h"
 #include "register/customers/customer_host.h"
 #include "register/data/record_file.h"
 #include "register/data/record_layer.h"
@@ -205,14 +205,6 @@ void set_sold(platform::data::Table& master, const SaleFacts& facts) {
     master.FieldByName("store_sold").SetAsInteger(facts.store);
 }
 
-// A number of a serial line's counts ("10", "2.5"); 0 when it is not one.
-double parse_number(std::string_view text) {
-    const std::string value = platform::trim(text);
-    double number = 0.0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() ? number : 0.0;
-}
-
 const shared::TransactionBuffer& open_sale(const RegisterContext& context) {
     if (!context.Transaction) throw platform::Error("serial master update: no sale is open");
     return *context.Transaction;
@@ -235,28 +227,7 @@ std::unique_ptr<TTableSnRedeemAncester> serial_redeem_table(RegisterContext& con
 bool parse_line_description(std::string_view description, std::string& serial, double& q, double& r) {
     serial.clear();
     q = 0.0;
-    r = 0.0;
-    const std::size_t colon = description.find(':');
-    if (colon != std::string_view::npos) {
-        const std::string_view rest = description.substr(colon + 1);
-        serial = platform::trim(rest.substr(0, rest.find('(')));
-    }
-    const std::size_t open = description.find('(');
-    const std::string_view counts =
-        open == std::string_view::npos ? std::string_view() : description.substr(open + 1);
-    const std::size_t q_at = counts.find('Q');
-    if (q_at != std::string_view::npos) {
-        const std::string_view after = counts.substr(q_at + 1);
-        std::size_t end = after.find('R');
-        if (end == std::string_view::npos) end = after.find(')');
-        q = parse_number(after.substr(0, end));
-    }
-    const std::size_t r_at = counts.find('R');
-    if (r_at != std::string_view::npos) {
-        const std::string_view after = counts.substr(r_at + 1);
-        r = parse_number(after.substr(0, after.find(')')));
-    }
-    return serial.find('-') != std::string::npos;
+    return ParseSerialLineText(description, serial, q, r);
 }
 
 int ValidateSerialNumbers(RegisterContext& context, std::string_view item_code, std::string_view serial,

@@ -16,6 +16,7 @@
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
 #include "register/core/sale_text.h"
+#include "register/core/serial_line_text.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/data_context.h"
 #include "register/data/record_file.h"
@@ -279,6 +280,7 @@ int AllocateTransactionBuffer(RegisterContext& context) {
                                  platform::ui::DialogType::Error, platform::ui::buttons::OKCancel);
         return -1;
     }
+    context.ParseSerialLineText = ParseSerialLineText;
     context.LogDiagnostic("MenuPtr e");
     sale_features(context).AttachReceiptList(context);
     return 0;

@@ -2,7 +2,6 @@
 
 namespace reg {
 
-void CalcMemberPoints(RegisterContext&) {}
 void CalcClerkPoints(RegisterContext&) {}
 void RecomputeTendered(RegisterContext&) {}
 void ShowPaymentSummary(RegisterContext&, double) {}

@@ -1,0 +1,32 @@
+// The customer account update at the end of a sale: the balance, the loyalty points with the
+// lifetime purchase totals, the membership dates and marks, the customer's own promotion
+// slots and the buy-and-get counters of the promotion detail table, in one pass over the
+// sale's customer record. With the store's offline support 3 every kind of change is also
+// noted as a bit of the header's customer-change byte, for the synchronisation to replay.
+#pragma once
+
+#include <cstdint>
+
+namespace reg {
+
+class RegisterContext;
+
+// Bits of the header's customer-change byte.
+inline constexpr std::uint8_t kCustUpdBalance = 0x01;
+inline constexpr std::uint8_t kCustUpdPointsAwarded = 0x02;
+inline constexpr std::uint8_t kCustUpdPointsRedeemed = 0x04;
+inline constexpr std::uint8_t kCustUpdPromotion = 0x08;
+inline constexpr std::uint8_t kCustUpdMembership = 0x10;
+inline constexpr std::uint8_t kCustUpdExport = 0x20;
+
+// -1 when nothing was done: user 99, offline while the store's offline support is not 3, no
+// customer attached, or the customer files could not be opened. 0 otherwise, also after a
+// failure: then "cust balance Except: " and the message are logged and the customer record's
+// pending edit is cancelled (what was already posted stays).
+int UpdateCustomerAccount(RegisterContext& context);
+
+// The customer's membership information exported (on) or withdrawn (off). Not available in
+// the register yet: logs "ExportCustomerInfo not available" (with "on" or "off").
+void ExportCustomerInfo(RegisterContext& context, bool on);
+
+} // namespace reg

@@ -1,0 +1,256 @@
+// Stock and allocation posting of the sale's lines (see stock_posting.h).
+#include "register/sale/stock_posting.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/binary/record_image.h"
+#include "platform/fs/files.h"
+#include "platform/text/strings.h"
+#include "register/core/register_context.h"
+#include "register/core/serial_line_text.h"
+#include "register/core/table_fields.h"
+#include "register/customers/rentals.h"
+#include "register/customers/serial_items.h"
+#include "register/data/record_view.h"
+#include "register/data/settings_files.h"
+#include "register/tables/ohqty_plu.h"
+#include "shared/settings/storetag_layout.h"
+
+namespace reg {
+
+namespace {
+
+using shared::StoreTagField;
+
+constexpr int kTextLine = 5;
+constexpr int kKitItem = 2;
+constexpr std::uint8_t kRentalLine = 0x40;
+
+std::int64_t store_int(const RegisterContext& context, StoreTagField field) {
+    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
+}
+
+std::string message_of(const std::exception& e) {
+    return e.what();
+}
+
+class StockWalk {
+public:
+    StockWalk(RegisterContext& context, int on_hand, int allocation)
+        : context_(context), layer_(context.layer()), onHand_(on_hand), allocation_(allocation),
+          offline_(store_int(context, StoreTagField::support_network_offline)) {}
+
+    // Positions the item file on the code; false when it is not there.
+    bool find_item(const std::string& code) {
+        RecordHandle& items = context_.Handles.items;
+        if (!items.open()) return false;
+        layer_.bp_clear_record(items.handle, items.buffer);
+        layer_.view(items.handle, items.buffer).set_text("CODE", code);
+        return layer_.bp_seek(items.handle, items.buffer) == 1;
+    }
+    bool item_is_kit() {
+        RecordHandle& items = context_.Handles.items;
+        const RecordView view = layer_.view(items.handle, items.buffer);
+        return store_int(context_, StoreTagField::support_kit_handling) != 0 && view.has_field("KIT?") &&
+               static_cast<int>(view.number("KIT?")) == kKitItem;
+    }
+
+    // Steps of one plain item (or one kit component) the item file stands on. The per-store
+    // update's failure is caught here only for plain items.
+    void post_item(const std::string& code, double q, bool catch_store_failure) {
+        RecordHandle& items = context_.Handles.items;
+        RecordView view = layer_.view(items.handle, items.buffer);
+        if (onHand_ != 0) view.set_number("OH_QTY", view.number("OH_QTY") + onHand_ * q);
+        if (allocation_ != 0) view.set_number("ALLOC_QTY", view.number("ALLOC_QTY") + allocation_ * q);
+        layer_.bp_write(items.handle, items.buffer);
+
+        const double on_hand = view.number("OH_QTY");
+        if (on_hand < 0) {
+            try {
+                if (!packs_) packs_ = std::make_unique<TOhQtyPlu_Frnt>(context_.settings());
+                packs_->ItemCode = code;
+                packs_->ShortQty = -on_hand;
+                packs_->BreakParentPacks();
+            } catch (const std::exception& e) {
+                context_.LogDiagnostic("Local parent PC except: " + message_of(e));
+            }
+        }
+
+        if (offline_ != 0 && allocation_ != 0) post_allocation(code, q);
+
+        if (onHand_ != 0) {
+            if (!catch_store_failure) {
+                post_store(code, q);
+                return;
+            }
+            try {
+                post_store(code, q);
+            } catch (const std::exception& e) {
+                context_.LogDiagnostic("CodeBase PLUSTORE btRead( fdSPLu, SPlu) except: " + message_of(e));
+            }
+        }
+    }
+
+    void post_kit(const std::string& kit_code, double line_qty) {
+        RecordHandle& kits = context_.Handles.kitDets;
+        if (!kits.open()) return;
+        layer_.bp_clear_record(kits.handle, kits.buffer);
+        RecordView view = layer_.view(kits.handle, kits.buffer);
+        view.set_text("KITCODE", kit_code);
+        int read = layer_.bp_seek_near(kits.handle, kits.buffer);
+        while (read == 1 && platform::trim(view.text("KITCODE")) == kit_code) {
+            const std::string component = platform::trim(view.text("CODE"));
+            const double per_kit = view.number("QTY");
+            if (find_item(component)) post_item(component, line_qty * per_kit, false);
+            read = layer_.bp_next(kits.handle, kits.buffer);
+            if (layer_.bp_last_status() == kBpAtEnd) break;
+        }
+    }
+
+    bool rentals_sent() const { return offline_ == 0 || offline_ == 1; }
+
+private:
+    // The allocation file, made from the PROTEMP layout on first use.
+    void post_allocation(const std::string& code, double q) {
+        if (!allocations_) {
+            const std::string layout = context_.settings().data_path("ALLOCATE.DEF");
+            if (!platform::fs::file_exists(layout))
+                platform::fs::write_file(
+                    layout, platform::fs::read_file(context_.settings().data_path("PROTEMP.DEF")));
+            allocations_ = std::make_unique<TPROTEMP_DBF>(layer_, "ALLOCATE", "ORDER");
+        }
+        TPROTEMP_DBF& allocations = *allocations_;
+        if (!allocations.IsOpen()) return;
+        const auto record = allocations.record();
+        layer_.bp_clear_record(allocations.handle, record);
+        RecordView view = layer_.view(allocations.handle, record);
+        view.set_number("ORDER", 0);
+        view.set_number("STORE#", 0);
+        view.set_text("POSNUM", "");
+        view.set_text("CODE", code);
+        const bool found = layer_.bp_seek(allocations.handle, record) == 1;
+        if (!found) {
+            layer_.bp_clear_record(allocations.handle, record);
+            view.set_text("CODE", code);
+        }
+        view.set_number("QTY", view.number("QTY") + allocation_ * q);
+        if (found)
+            layer_.bp_write(allocations.handle, record);
+        else
+            layer_.bp_append(allocations.handle, record);
+    }
+
+    void post_store(const std::string& code, double q) {
+        RecordHandle& stores = context_.Handles.itemsByStore;
+        if (!stores.open()) return;
+        RecordView view = layer_.view(stores.handle, stores.buffer);
+        view.set_text("CODE", code);
+        view.set_number("STORE#",
+                        static_cast<double>(std::as_const(*context_.Transaction).header().integer("store")));
+        if (layer_.bp_seek(stores.handle, stores.buffer) != 1) return;
+        view.set_number("OH_QTY", view.number("OH_QTY") + onHand_ * q);
+        layer_.bp_write(stores.handle, stores.buffer);
+    }
+
+    RegisterContext& context_;
+    BpLayer& layer_;
+    int onHand_;
+    int allocation_;
+    std::int64_t offline_;
+    std::unique_ptr<TOhQtyPlu_Frnt> packs_;
+    // The allocation file, opened by the walk's first allocation and closed with the walk.
+    std::unique_ptr<TPROTEMP_DBF> allocations_;
+};
+
+// The ticket number of a "T" line: after the first '(' up to the next ')' or, without one,
+// the next blank.
+std::string ticket_number(const std::string& desc) {
+    const std::size_t open = desc.find('(');
+    if (open == std::string::npos) return {};
+    const std::string rest = desc.substr(open + 1);
+    const std::size_t close = rest.find(')');
+    return close != std::string::npos ? rest.substr(0, close) : rest.substr(0, rest.find(' '));
+}
+
+std::string after_colon(const std::string& desc) {
+    const std::size_t colon = desc.find(':');
+    return colon == std::string::npos ? std::string() : desc.substr(colon + 1);
+}
+
+void post_serial_line(RegisterContext& context, int i) {
+    const shared::ConstSaleFields line = std::as_const(*context.Transaction).line(i);
+    const std::string dept = platform::trim(line.text("dept"));
+    const std::string desc = line.text("desc");
+    const bool voided = line.integer("void") != 0;
+    const double amount = line.real("amount");
+    if (dept == "E" && !voided) {
+        UpdateSerialMaster(context, i, after_colon(desc), 0, "E", amount);
+    } else if (dept == "T") {
+        UpdateSerialMaster(context, i, ticket_number(desc), 0, "T", amount);
+    } else if ((dept == "K" || dept == "R") && !voided) {
+        std::string name;
+        double quantity = 0.0;
+        double rate = 0.0;
+        ParseSerialLineText(desc, name, quantity, rate);
+        const bool named = name.find('-') != std::string::npos;
+        if (named) UpdateSerialMaster(context, i, name, line.real("qty"), dept, amount);
+        const bool redeem = dept == "K" ? rate != 0.0 : named;
+        if (redeem) {
+            std::unique_ptr<TTableSnRedeemAncester> table = serial_redeem_table(context);
+            RedeemSerialNumber(context, *table, *context.Transaction, i, name);
+        }
+    }
+}
+
+void post_credit_note(RegisterContext& context) {
+    const std::int64_t type = store_int(context, StoreTagField::credit_note_type);
+    if (type < 1 || type > kSaleTenderCount) return;
+    const WorkingTotals& totals = context.Sale.totals;
+    const double tendered = totals.tendered[static_cast<std::size_t>(type - 1)];
+    if (tendered == 0.0 && totals.creditNoteChange == 0.0) return;
+    const double amount = totals.total >= 0 ? totals.creditNoteChange : tendered;
+    if (amount == 0.0) return;
+    char number[64];
+    const std::string posnum = platform::trim(std::as_const(*context.Transaction).header().text("posnum"));
+    std::snprintf(number, sizeof number, "%i-%s",
+                  static_cast<int>(store_int(context, StoreTagField::store_num)), posnum.c_str());
+    RecordCreditNote(context, number, amount);
+}
+
+} // namespace
+
+int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign) {
+    if (context.Cashier == 99 || !context.Transaction) return 0;
+    StockWalk walk(context, on_hand_sign, allocation_sign);
+    const bool serials = store_int(context, StoreTagField::support_serialized_inventory) != 0;
+    const int count = context.Transaction->line_count();
+    for (int i = 0; i < count; ++i) {
+        const shared::ConstSaleFields line = std::as_const(*context.Transaction).line(i);
+        const auto kind = line.integer("type");
+        if (kind >= 0 && kind <= 3) {
+            const std::string code = platform::trim(line.text("code"));
+            if (code.empty() || !walk.find_item(code)) continue;
+            const double q = line.real("qty");
+            if (walk.item_is_kit()) {
+                walk.post_kit(code, q);
+                continue;
+            }
+            walk.post_item(code, q, true);
+            if (walk.rentals_sent() && on_hand_sign != 0 && (line.integer("scale_uom") & kRentalLine) != 0 &&
+                q > 0)
+                RentalUpdate(context, code,
+                             platform::trim(std::as_const(*context.Transaction).header().text("custcode")),
+                             q);
+        } else if (kind == kTextLine && serials) {
+            post_serial_line(context, i);
+        }
+    }
+    post_credit_note(context);
+    return 0;
+}
+
+} // namespace reg

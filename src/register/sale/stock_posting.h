@@ -1,0 +1,18 @@
+// The stock and allocation posting of the open sale's lines: on hand and allocated quantities
+// of the item file (kits through their components), pack breaking when an item runs short,
+// the per-store on-hand record, the store's allocation file, rentals going out, the serial
+// and ticket lines, and the credit note the sale issued.
+#pragma once
+
+namespace reg {
+
+class RegisterContext;
+
+// Walks the sale's lines with the on-hand and allocation signs (each -1, 0 or +1): (-1, 0) a
+// completed sale, (0, +1) a sale saved as an order or layaway, (0, -1) an order taken back or
+// cancelled, (-1, -1) a payment completing an order. Nothing for user 99. Pack-breaking and
+// per-store failures of plain items are logged and the walk goes on; failures of the kit walk
+// and of the serial postings reach the caller. Answers 0.
+int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign);
+
+} // namespace reg
