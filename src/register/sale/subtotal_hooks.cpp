@@ -4,7 +4,5 @@ namespace reg {
 
 void CalcMemberPoints(RegisterContext&) {}
 void CalcClerkPoints(RegisterContext&) {}
-void RecomputeTendered(RegisterContext&) {}
-void ShowPaymentSummary(RegisterContext&, double) {}
 
 } // namespace reg
