@@ -14,6 +14,7 @@
 
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
+#include "register/sale/price_levels.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
 #include "register/signin/jenter.h"
@@ -198,9 +199,11 @@ TEST_F(checks_Test, PriceLevelChangeRefusedForATypedCustomer) {
     const int before = beeps();
     EXPECT_EQ(reg::CheckPriceLevelChange(context), -1);
     EXPECT_EQ(beeps() - before, 2);
-    // The neutral sale host asks the same check.
-    reg::SaleFeatures neutral;
-    EXPECT_EQ(neutral.PriceLevelChangeAllowed(context), -1);
+    // The sale host's check is this one: the price-level menu keeps the level.
+    EXPECT_EQ(features->PriceLevelChangeAllowed(context), -1);
+    context.Sale.priceLevel = 2;
+    reg::ApplyPriceLevelChoice(context, 1);
+    EXPECT_EQ(context.Sale.priceLevel, 2);
 }
 
 TEST_F(checks_Test, PanelFiveIndicators) {
