@@ -67,6 +67,7 @@ class RecordFiles;
 class RegisterDataContext;
 class RegisterSettings;
 class SaleFeatures;
+class TenderFeatures;
 class SerialDevices;
 class TChequeEnabled;
 class TGlobalSoftPay;
@@ -293,6 +294,8 @@ public:
     SaleState Sale;
     SaleTexts SaleDisplayTexts;
     std::shared_ptr<SaleFeatures> SaleFeatureHost;
+    // The store features the tender step calls upward (register/tender's tender_features.h).
+    std::shared_ptr<TenderFeatures> TenderFeatureHost;
     shared::CardFieldCipher CardCipher;
     // The receipt list of the sale screen (line_tags.h reads the selected line from it).
     ReceiptGridState ReceiptGrid;

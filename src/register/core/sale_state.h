@@ -220,6 +220,18 @@ struct ItemInputState {
     std::shared_ptr<TFormShooter> kitScanForm;
 };
 
+// The tender totals of the payment summary (register/sale's payment_summary.h); the change by
+// kind and the foreign-currency adjustment are in WorkingTotals.
+struct PaymentTotals {
+    double tendered = 0.0;           // all tenders, with the exchange, less excess food stamps
+    double amountDue = 0.0;          // what is still to be paid
+    double cashTendered = 0.0;       // the cash tender with the exchange
+    double foodStampsTendered = 0.0;
+    double foodStampExcess = 0.0;    // food stamps beyond the eligible total
+    double lastExchangeRate = 0.0;
+    int tenderCount = 0;
+};
+
 struct SaleState {
     bool open = false; // the transaction-open flag
     int lineCount = 0; // mirrors the header's line count
@@ -295,6 +307,14 @@ struct SaleState {
     double extraTender = 0.0;
     double extraTenderSecond = 0.0;
     double foodStampAdjustment = 0.0;
+    // The tender step: the tender totals; the subtotal (reward) key pressed for this sale; the
+    // reward key required before a tender when a customer is attached; the card
+    // authorization's abort button pressed; the payment summary one line lower.
+    PaymentTotals payment;
+    bool subtotalPressed = false;
+    bool rewardKeyRequired = false;
+    bool cardAuthAborted = false;
+    bool summaryShifted = false;
 
     // Screen state.
     bool receiptOff = false; // receipt printing switched off (RECEIPT_ON_OFF)

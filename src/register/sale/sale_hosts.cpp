@@ -23,6 +23,7 @@
 #include "register/sale/line_edit.h"
 #include "register/sale/price_levels.h"
 #include "register/sale/serial_pick.h"
+#include "register/sale/tender_checks.h"
 #include "register/signin/jinput.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -102,7 +103,16 @@ bool SaleFeatures::RepriceStoredLine(RegisterContext& context, int slot, double*
 }
 
 void SaleFeatures::RequireCustomer(RegisterContext& context) {
-    InputCustomer(context, "", -1);
+    reg::RequireCustomer(context, 1);
+}
+
+int SaleFeatures::EnterCustomer(RegisterContext& context) {
+    return InputCustomer(context, "", -1);
+}
+
+std::string SaleFeatures::ChooseCustomerSpecialOrder(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "TFormSpecialOrdersOnCustomer");
+    return {};
 }
 
 void SaleFeatures::RefreshCashRounding(RegisterContext&) {}
@@ -229,8 +239,8 @@ void SaleFeatures::ShowTareLabel(RegisterContext& context, double) {
     LogNotAvailable(context, "ShowTareLabel");
 }
 
-int SaleFeatures::PriceLevelChangeAllowed(RegisterContext&) {
-    return 1;
+int SaleFeatures::PriceLevelChangeAllowed(RegisterContext& context) {
+    return CheckPriceLevelChange(context);
 }
 
 void SaleFeatures::PlayMediaFile(RegisterContext& context, std::string_view file, int) {

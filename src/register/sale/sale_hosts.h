@@ -92,8 +92,16 @@ public:
     // A stored line of an item kind priced again by mix and match and volume discount; true
     // when the item was found, with its POINTVAL in point_value when the item file has it.
     virtual bool RepriceStoredLine(RegisterContext& context, int slot, double* point_value);
-    // The customer-required check of a new sale.
+    // The customer-required check of a new sale (neutral: RequireCustomer of tender_checks.h,
+    // mode 1).
     virtual void RequireCustomer(RegisterContext& context);
+    // The customer entry that the customer check runs (neutral: InputCustomer with an empty
+    // text); 1 when the customer changed.
+    virtual int EnterCustomer(RegisterContext& context);
+    // The special orders of a customer in their dialog: the chosen order's contract number
+    // (or register number); the neutral host logs that the dialog is not available and
+    // answers an empty text.
+    virtual std::string ChooseCustomerSpecialOrder(RegisterContext& context, std::string_view customer_code);
     // The cash-rounding pair below the big amount window.
     virtual void RefreshCashRounding(RegisterContext& context);
     // The synchronisation's title and state shown while a sale opens.
@@ -166,7 +174,7 @@ public:
 
     // ---- Price levels ----
     // Whether the clerk may change the sale's price level (1 allowed, -1 refused; a refusal
-    // beeps). The neutral answer allows.
+    // beeps). The neutral answer is CheckPriceLevelChange of tender_checks.h.
     virtual int PriceLevelChangeAllowed(RegisterContext& context);
 
     // ---- Item input ----

@@ -3,7 +3,5 @@
 namespace reg {
 
 void CalcClerkPoints(RegisterContext&) {}
-void RecomputeTendered(RegisterContext&) {}
-void ShowPaymentSummary(RegisterContext&, double) {}
 
 } // namespace reg

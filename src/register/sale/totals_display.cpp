@@ -11,6 +11,7 @@
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/subtotal_hooks.h"
+#include "register/sale/summary_cells.h"
 #include "shared/settings/storetag_layout.h"
 
 namespace reg {
@@ -92,7 +93,7 @@ void SetSummaryLine(RegisterContext& context, int line, std::string_view label, 
                     std::string_view value) {
     if (line < 0 || line > kLastSummaryLine) return;
     MainFormServices& form = context.form();
-    if (line >= 10 && !form.CellVisible(SummaryLabelCell(line))) --line;
+    line = SummaryLineFor(line, [&form](int n) { return form.CellVisible(SummaryLabelCell(n)); });
     form.SetCellText(SummaryLabelCell(line), std::string(label) + (colon ? ":" : ""));
     form.SetCellText(SummaryValueCell(line), value);
     sale_features(context).RefreshCashRounding(context);
