@@ -535,6 +535,14 @@ void TForm1::ShowPromptKeypad(T_atget_field* field) {
     TouchKeypadBuilder(context_)(*sDrawbox_0_0M, choice.section, context_.touchMenuList, -1, *field);
 }
 
+void TForm1::RegisterTouchHooks() {
+    atget_set_read_hooks(
+        context_.prompts(), [this](T_atget_field& field) { ShowPromptKeypad(&field); }, &context_.touchMenuList);
+    atget_set_end_hook(context_.prompts(), [this](T_atget_field& field) { HidePromptKeypad(&field); });
+    context_.pickListBeforeHook = [this] { OpenMenuOverlay(); };
+    context_.pickListAfterHook = [this] { CloseMenuOverlay(); };
+}
+
 void TForm1::HidePromptKeypad(T_atget_field*) {
     const int count = ComponentTag(*sDrawbox_0_0Mb);
     if (TouchMenuOn() && !sDrawbox_0_0Mb->isHidden() && count >= 0) {

@@ -133,6 +133,9 @@ public:
     bool TouchMenuOn() const;
     void ShowPromptKeypad(T_atget_field* field);
     void HidePromptKeypad(T_atget_field* field);
+    // The touch menu's hooks registered (the screen layout does it when the touch menu is on):
+    // the prompt fields' keypad show and hide hooks, the pick-list menus' overlay open and close.
+    void RegisterTouchHooks();
     // The prompt kind code stored by the last keypad choice.
     char TouchPromptKind() const { return touchPromptKind_; }
 

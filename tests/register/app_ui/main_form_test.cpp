@@ -415,6 +415,19 @@ TEST_F(MainFormTest, OverlayKeepsItsFirstCountAndOneHideRemovesTheKeypads) {
     EXPECT_FALSE(form->sDrawbox_0_0M->isHidden());
 }
 
+TEST_F(MainFormTest, RegisteredHooksOpenAndCloseTheOverlay) {
+    reg::SetComponentTag(*form->sDrawbox_0_0M, 1);
+    form->RegisterTouchHooks();
+    ASSERT_TRUE(context.pickListBeforeHook);
+    context.pickListBeforeHook();
+    EXPECT_FALSE(form->sDrawbox_0_0Mb->isHidden());
+    context.pickListAfterHook();
+    EXPECT_TRUE(form->sDrawbox_0_0Mb->isHidden());
+    EXPECT_TRUE(context.prompts().read_start);
+    EXPECT_TRUE(context.prompts().read_end);
+    EXPECT_EQ(context.prompts().keypads, &context.touchMenuList);
+}
+
 TEST_F(MainFormTest, TouchMenuOffBuildsNoKeypad) {
     write_touch_ini("[ALPHAKEYS]\nKEYCOUNT=1\nKEY01=0,0,1,A\n");
     auto& field = make_prompt();
