@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -426,6 +427,60 @@ TEST_F(MainFormTest, RegisteredHooksOpenAndCloseTheOverlay) {
     EXPECT_TRUE(context.prompts().read_start);
     EXPECT_TRUE(context.prompts().read_end);
     EXPECT_EQ(context.prompts().keypads, &context.touchMenuList);
+}
+
+TEST_F(MainFormTest, MainMenuIsBuiltAndFreedWithItsPanels) {
+    write_touch_ini("[PANEL_MAINMENU]\nKEYCOUNT=1\nKEY01=0,0,1,One\n");
+    QPushButton stale;
+    context.touchShortcutList.push_back({"PANEL_MAINMENU:sckey65", &stale});
+    // Touch menu off: nothing is built.
+    form->ShowMainMenuPanel();
+    EXPECT_TRUE(context.touchMenuList.empty());
+
+    reg::SetComponentTag(*form->sDrawbox_0_0M, 1);
+    reg::SetComponentTag(*form->sDrawbox_0_0Mb, 4);
+    form->ShowMainMenuPanel();
+    ASSERT_EQ(context.touchMenuList.size(), 1u);
+    EXPECT_EQ(context.touchMenuList[0].section, "PANEL_MAINMENU");
+    EXPECT_EQ(context.currentMenuName, "PANEL_MAINMENU");
+    EXPECT_EQ(reg::ComponentTag(*form->sDrawbox_0_0Mb), 0);
+    EXPECT_TRUE(context.touchShortcutList.empty()) << "no clerk sign-in: no shortcuts";
+    QPointer<QWidget> panel = context.touchMenuList[0].panel;
+    ASSERT_FALSE(panel.isNull());
+
+    form->FreeTouchMenus();
+    EXPECT_TRUE(context.touchMenuList.empty());
+    EXPECT_TRUE(panel.isNull());
+}
+
+TEST_F(MainFormTest, MenuKeysOpenASubMenuAndThePreviousKeyGoesBack) {
+    write_touch_ini("[PANEL_SUB]\nKEYCOUNT=1\nKEY01=0,0,1,Sub\n");
+    make_prompt();
+    reg::SetComponentTag(*form->sDrawbox_0_0M, 1);
+    auto* main_panel = new QWidget(form->sDrawbox_0_0M);
+    context.touchMenuList.push_back({main_panel, "PANEL_MAINMENU", reg::touch_kind::Menu, nullptr, -1, nullptr, 0});
+    context.touchMenuList.push_back({nullptr, "PANEL_SUB", reg::touch_kind::Menu, nullptr, 0, nullptr, 1});
+    context.touchMenuList.push_back({nullptr, "", reg::touch_kind::PreviousMenu, nullptr, 0, nullptr, 2});
+    context.currentMenuName = "PANEL_MAINMENU";
+
+    auto open = touch_key(reg::touch_tag::Menu | 2);
+    form->SpeedButton0Click(open.get());
+    QPointer<QWidget> sub_panel = context.touchMenuList[1].panel;
+    ASSERT_FALSE(sub_panel.isNull());
+    EXPECT_FALSE(sub_panel->isHidden());
+    EXPECT_EQ(context.currentMenuName, "PANEL_SUB");
+
+    auto back = touch_key(reg::touch_tag::Menu | 3 | reg::touch_tag::Home);
+    form->SpeedButton0Click(back.get());
+    EXPECT_TRUE(sub_panel->isHidden());
+    EXPECT_FALSE(main_panel->isHidden());
+    EXPECT_EQ(context.currentMenuName, "PANEL_MAINMENU");
+    EXPECT_TRUE(context.restoreMainMenu);
+
+    // The panel kept: pressing the key again shows it.
+    form->SpeedButton0Click(open.get());
+    EXPECT_FALSE(sub_panel->isHidden());
+    EXPECT_EQ(context.touchMenuList[1].panel, sub_panel);
 }
 
 TEST_F(MainFormTest, TouchMenuOffBuildsNoKeypad) {
