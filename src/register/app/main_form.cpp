@@ -426,6 +426,11 @@ void TForm1::DeviceMessage(int message) {
         deviceKeyTarget_->EditKeyDown(key, platform::ui::shift::None);
         return;
     }
+    if (key != entry_key::Device && deviceKeyReceiver_) {
+        if (auto* edit = qobject_cast<platform::ui::Edit*>(deviceKeyReceiver_.data()); edit && edit->OnKeyDown)
+            edit->OnKeyDown(key, platform::ui::shift::None);
+        return;
+    }
     EntryKeyDown(key, platform::ui::shift::None);
 }
 
@@ -706,6 +711,10 @@ void TForm1::SetDialogKeyHandler(T_atget_field* field) { deviceKeyTarget_ = fiel
 void TForm1::ClearDialogKeyHandler(T_atget_field* field) {
     if (!field || deviceKeyTarget_ == field) deviceKeyTarget_ = nullptr;
 }
+
+void TForm1::SetDeviceKeyTarget(QWidget* receiver) { deviceKeyReceiver_ = receiver; }
+
+void TForm1::ClearDeviceKeyTarget() { deviceKeyReceiver_ = nullptr; }
 
 void TForm1::PrintReceiptLine(std::string_view) {}
 

@@ -167,8 +167,12 @@ public:
     ScreenRect FormRect() const override;
     void SetFormRect(const ScreenRect& rect) override;
     bool HasTouchPanel() const override { return TouchMenuOn(); }
+    // The device key target (TForm1::SetDeviceKeyTarget, ClearDeviceKeyTarget): a dialog's
+    // prompt field, or the edit of a register function's prompt (its key-down event is called).
     void SetDialogKeyHandler(T_atget_field* field) override;
     void ClearDialogKeyHandler(T_atget_field* field = nullptr) override;
+    void SetDeviceKeyTarget(QWidget* receiver) override;
+    void ClearDeviceKeyTarget() override;
     void PrintReceiptLine(std::string_view text) override;
     void PostTouchTimerWork(int tag) override;
     void OpenMenuOverlay() override;
@@ -193,6 +197,7 @@ private:
     RegisterContext& context_;
     std::map<std::string, QLabel*, std::less<>> cells_;
     QPointer<T_atget_field> deviceKeyTarget_;
+    QPointer<QWidget> deviceKeyReceiver_;
     bool preExitArmed_ = false;
     char touchPromptKind_ = 0;
 };

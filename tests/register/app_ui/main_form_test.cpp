@@ -345,6 +345,19 @@ TEST_F(MainFormTest, DeviceKeysGoToTheDialogExceptKey252) {
     form->ClearDialogKeyHandler(&dialog_field);
     form->DeviceMessage(platform::ui::WM_CARD_DATA);
     EXPECT_EQ(handled_keys.size(), 2u);
+
+    // A register function's prompt edit as the target: its key-down event gets 253 and 254.
+    platform::ui::Edit function_edit;
+    std::vector<int> edit_keys;
+    function_edit.OnKeyDown = [&](int& key, ShiftState) { edit_keys.push_back(key); };
+    form->SetDeviceKeyTarget(&function_edit);
+    form->DeviceMessage(platform::ui::WM_SCANNER_DATA);
+    form->DeviceMessage(platform::ui::WM_DEVICE_KEY);
+    EXPECT_EQ(edit_keys, std::vector<int>{254});
+    EXPECT_EQ(handled_keys.size(), 3u);
+    form->ClearDeviceKeyTarget();
+    form->DeviceMessage(platform::ui::WM_SCANNER_DATA);
+    EXPECT_EQ(edit_keys.size(), 1u);
 }
 
 TEST_F(MainFormTest, TouchShortcutClicksTheKeyOfTheCurrentMenuOnly) {
