@@ -245,6 +245,79 @@ TEST_F(MainFormTest, ItemKeyTakesTheTypedNumberAsPendingFactor) {
     EXPECT_TRUE(path_calls.empty());
 }
 
+TEST_F(MainFormTest, ActionKeysRunTheirFunctions) {
+    make_prompt();
+    struct Case {
+        int kind;
+        int function;
+        const char* prompt_after;
+        const char* entry_after;
+    };
+    for (const Case& c : {Case{reg::touch_kind::Department, 181, "5", "5"}, Case{reg::touch_kind::Modifier, 195, "M1", "M1"},
+                          Case{reg::touch_kind::Program, 202, "M1", "M1"},
+                          Case{reg::touch_kind::FrontScreen, 203, "M1", "old"}}) {
+        context.touchMenuList.clear();
+        context.touchMenuList.push_back({nullptr, "M1", c.kind, nullptr, 0, nullptr, 1});
+        context.PendingDepartment.clear();
+        context.SetEntryText("old");
+        set_prompt_text("5");
+        path_calls.clear();
+        auto key = touch_key(reg::touch_tag::Action | 1);
+        form->SpeedButton0Click(key.get());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(path_calls, (std::vector<std::pair<int, int>>{{0, c.function}})) << c.kind;
+        EXPECT_EQ(context.InfoLine->Edit()->Text(), c.prompt_after) << c.kind;
+        EXPECT_EQ(context.EntryText(), c.entry_after) << c.kind;
+        EXPECT_EQ(context.PendingDepartment, c.kind == reg::touch_kind::Department ? "M1" : "") << c.kind;
+        EXPECT_FALSE(context.MultiplyPending) << "only item keys take a factor";
+    }
+    // Another kind does nothing.
+    context.touchMenuList[0].kind = reg::touch_kind::ClerkAutoLogin;
+    path_calls.clear();
+    auto key = touch_key(reg::touch_tag::Action | 1);
+    form->SpeedButton0Click(key.get());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(path_calls.empty());
+    context.touchMenuList.clear();
+}
+
+TEST_F(MainFormTest, EntryKeyPressDropsControlCharactersAndTheClearKey) {
+    context.KeyboardLayout.SetU16At(reg::KeyboardRecord::FunctionKeyPos(162), 'q');
+    for (const auto& [typed, kept] : std::vector<std::pair<char, char>>{
+             {3, 3}, {8, 8}, {22, 22}, {24, 24}, {1, 0}, {13, 0}, {27, 0}, {'a', 'a'}, {'q', 0}}) {
+        char key = typed;
+        form->EntryKeyPress(key);
+        EXPECT_EQ(key, kept) << int{typed};
+    }
+    EXPECT_TRUE(form->IsClearKeyChar('q'));
+    EXPECT_FALSE(form->IsClearKeyChar('a'));
+}
+
+TEST_F(MainFormTest, InputGateDropsOrBuffersTheFormsKeys) {
+    auto& field = make_prompt();
+    MainFormKeyRecorder recorder;
+    field.Edit()->installEventFilter(&recorder);
+    const auto type = [&](const char* text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(field.Edit(), &press);
+    };
+    context.InputGate = reg::RegisterContext::InputGateState::Closed;
+    type("a");
+    EXPECT_TRUE(recorder.presses.empty());
+    EXPECT_TRUE(context.TypeAhead.empty());
+
+    context.InputGate = reg::RegisterContext::InputGateState::Buffering;
+    type("a");
+    type("7");
+    EXPECT_TRUE(recorder.presses.empty());
+    EXPECT_EQ(context.TypeAhead, "a7");
+
+    context.InputGate = reg::RegisterContext::InputGateState::Open;
+    type("b");
+    EXPECT_EQ(recorder.presses.size(), 1u);
+    field.Edit()->removeEventFilter(&recorder);
+}
+
 TEST_F(MainFormTest, StickyShiftInvertsTheNextKeyStrokeAndTwiceCancels) {
     form->show();
     auto& field = make_prompt();
