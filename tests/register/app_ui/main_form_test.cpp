@@ -22,6 +22,7 @@
 #include "platform/fs/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_messages.h"
+#include "register/app/app_sale_features.h"
 #include "register/app/main_form.h"
 #include "register/app/touch_keys.h"
 #include "register/core/keyboard_mapping.h"
@@ -29,6 +30,7 @@
 #include "register/core/register_context.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
+#include "register/sale/sale_hosts.h"
 #include "register/signin/jinput.h"
 #include "register_fixture.h"
 #include "shared/settings/termtag_layout.h"
@@ -537,6 +539,15 @@ TEST_F(MainFormTest, MainMenuIsBuiltAndFreedWithItsPanels) {
     form->FreeTouchMenus();
     EXPECT_TRUE(context.touchMenuList.empty());
     EXPECT_TRUE(panel.isNull());
+}
+
+TEST_F(MainFormTest, TheSalesMainMenuRequestReachesTheWindow) {
+    write_touch_ini("[PANEL_MAINMENU]\nKEYCOUNT=1\nKEY01=0,0,1,One\n");
+    reg::SetComponentTag(*form->sDrawbox_0_0M, 1);
+    reg::InstallAppSaleFeatures(*form);
+    reg::sale_features(context).ShowMainMenuPanel(context);
+    ASSERT_EQ(context.touchMenuList.size(), 1u);
+    EXPECT_EQ(context.touchMenuList[0].section, "PANEL_MAINMENU");
 }
 
 TEST_F(MainFormTest, MenuKeysOpenASubMenuAndThePreviousKeyGoesBack) {
