@@ -1,0 +1,738 @@
+#include "register/app/main_form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/window_messages.h"
+#include "register/app/key_buffer.h"
+#include "register/app/key_injector.h"
+#include "register/app/touch_keys.h"
+#include "register/core/function_names.h"
+#include "register/core/keyboard_mapping.h"
+#include "register/core/register_context.h"
+#include "register/core/touch_ini.h"
+#include "register/core/touch_layout.h"
+#include "register/data/settings_files.h"
+#include "register/keys/key_input_path.h"
+#include "register/keys/select_operation.h"
+#include "register/signin/jinput.h"
+#include "shared/settings/termtag_layout.h"
+
+namespace reg {
+namespace {
+
+constexpr const char* kTagProperty = "tag";
+
+// Register functions a touch key runs.
+constexpr int kFunctionItem = 9;
+constexpr int kFunctionDepartment = 181;
+constexpr int kFunctionModifier = 195;
+constexpr int kFunctionProgram = 202;
+constexpr int kFunctionFrontScreen = 203;
+constexpr int kFunctionDoubleZero = 43;
+constexpr int kFunctionClear = 162;
+
+// The character cells of the areas: rows first..last of the given columns.
+struct CellBlock {
+    int first_row;
+    int last_row;
+    std::vector<int> columns;
+};
+
+std::int64_t terminal_value(const RegisterContext& context, shared::TermTagField field) {
+    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
+}
+
+template <class T>
+T* named(QWidget* parent, const char* name) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+platform::ui::Panel* area(QWidget* parent, const char* name) {
+    return new platform::ui::Panel(parent, name);
+}
+
+QTimer* form_timer(QObject* owner, const char* name, int interval) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    return timer;
+}
+
+ColorValue to_color_value(const QColor& color) {
+    return static_cast<ColorValue>(color.red()) | (static_cast<ColorValue>(color.green()) << 8) |
+           (static_cast<ColorValue>(color.blue()) << 16);
+}
+
+QColor from_color_value(ColorValue value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+} // namespace
+
+int ComponentTag(const QObject& component) { return component.property(kTagProperty).toInt(); }
+
+void SetComponentTag(QObject& component, int tag) { component.setProperty(kTagProperty, tag); }
+
+TForm1::TForm1(RegisterContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromLatin1(kMainFormCaption));
+    // Key preview: the form sees its controls' keys first (the event filter below).
+    setFocusPolicy(Qt::StrongFocus);
+
+    sDrawbox_0_0 = area(this, "sDrawbox_0_0");
+    DrawGrid_RCPT = new platform::ui::DrawGrid(sDrawbox_0_0, "DrawGrid_RCPT");
+    DrawGrid_RCPT->setColumnCount(1);
+    DrawGrid_RCPT->setRowCount(100);
+    DrawGrid_RCPT->verticalHeader()->setMinimumSectionSize(1);
+    DrawGrid_RCPT->verticalHeader()->setDefaultSectionSize(15);
+    for (int row = 0; row < 100; ++row) DrawGrid_RCPT->setRowHeight(row, 15);
+    DrawGrid_RCPT->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DrawGrid_RCPT->setSelectionMode(QAbstractItemView::SingleSelection);
+    DrawGrid_RCPT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sDrawbox_0_0t = area(this, "sDrawbox_0_0t");
+    sDrawbox_0_0b = area(this, "sDrawbox_0_0b");
+    sDrawbox_0_0s = area(this, "sDrawbox_0_0s");
+    sDrawbox_0_40 = area(this, "sDrawbox_0_40");
+    sDrawbox_7_40 = area(this, "sDrawbox_7_40");
+    sDrawbox_7_80 = area(this, "sDrawbox_7_80");
+    sDrawbox_17_40 = area(this, "sDrawbox_17_40");
+    sDrawbox_17_60 = area(this, "sDrawbox_17_60");
+    sDrawbox_10_40 = area(this, "sDrawbox_10_40");
+    lblCustEmail = named<QLabel>(sDrawbox_10_40, "lblCustEmail");
+    sDrawbox_Product_Info = area(this, "sDrawbox_Product_Info");
+    sDrawbox_Product_Image = area(this, "sDrawbox_Product_Image");
+    Image_Product_Image = named<QLabel>(sDrawbox_Product_Image, "Image_Product_Image");
+    sDrawbox_Customer_Image = area(this, "sDrawbox_Customer_Image");
+    Image_Customer_Image = named<QLabel>(sDrawbox_Customer_Image, "Image_Customer_Image");
+    sDrawbox_Main_Image = area(this, "sDrawbox_Main_Image");
+    Image_Main_Image = named<QLabel>(sDrawbox_Main_Image, "Image_Main_Image");
+    sDrawbox_Slide_Show = area(this, "sDrawbox_Slide_Show");
+    Image_Slide_Show = named<QLabel>(sDrawbox_Slide_Show, "Image_Slide_Show");
+    sDrawbox_Scale = area(this, "sDrawbox_Scale");
+    sDrawbox_Scale_Label1 = named<QLabel>(sDrawbox_Scale, "sDrawbox_Scale_Label1");
+    sDrawbox_Scale_Label1->setText(QStringLiteral("Weight"));
+    sDrawbox_Scale_Label2 = named<QLabel>(sDrawbox_Scale, "sDrawbox_Scale_Label2");
+    sDrawbox_Scale_Label2->setText(QStringLiteral("----"));
+    sDrawbox_0_0M = area(this, "sDrawbox_0_0M");
+    sDrawbox_0_0M->hide();
+    sDrawbox_0_0Mb = area(sDrawbox_0_0M, "sDrawbox_0_0Mb");
+    sDrawbox_0_0Mb->setFrameShape(QFrame::NoFrame);
+    sDrawbox_0_0Mb->hide();
+    Panel_Loading = area(this, "Panel_Loading");
+    Panel_LoadingMessage = area(Panel_Loading, "Panel_LoadingMessage");
+    pbarPanelLoading = named<QProgressBar>(Panel_Loading, "pbarPanelLoading");
+    StatusBar = new platform::ui::StatusBar(this, "StatusBar");
+    for (int width : kStatusPanelWidths) StatusBar->AddPanel(width);
+
+    const std::pair<QWidget*, CellBlock> blocks[] = {
+        {sDrawbox_7_40, {7, 7, {40, 60}}},         {sDrawbox_7_80, {7, 7, {80, 90}}},
+        {sDrawbox_17_40, {18, 22, {40, 50}}},      {sDrawbox_17_60, {18, 25, {60, 70}}},
+        {sDrawbox_10_40, {10, 16, {40, 60, 70}}}, {sDrawbox_Product_Info, {0, 5, {20, 30}}},
+    };
+    for (const auto& [parent_area, block] : blocks) {
+        for (int row = block.first_row; row <= block.last_row; ++row) {
+            for (int column : block.columns) {
+                const std::string name = "scr_pos_" + std::to_string(row) + "_" + std::to_string(column);
+                auto* cell = new QLabel(parent_area);
+                cell->setObjectName(QString::fromStdString(name));
+                cells_.emplace(name, cell);
+            }
+        }
+    }
+
+    Timer1 = form_timer(this, "Timer1", 100);
+    Timerdraw_time = form_timer(this, "Timerdraw_time", 0);
+    SlideShow_Timer = form_timer(this, "SlideShow_Timer", 0);
+    TimerScrnSaver = form_timer(this, "TimerScrnSaver", 0);
+    Scale_Timer = form_timer(this, "Scale_Timer", 0);
+    TimerClr_Scr = form_timer(this, "TimerClr_Scr", 500);
+    Timer_Touch_Scr = form_timer(this, "Timer_Touch_Scr", 50);
+    tmrFlgPreExitMouseDownReversal = form_timer(this, "tmrFlgPreExitMouseDownReversal", kPreExitArmMs);
+    PinpadTimeout = form_timer(this, "PinpadTimeout", 45000);
+    TimerClerkTimeout = form_timer(this, "TimerClerkTimeout", 0);
+    connect(Timer_Touch_Scr, &QTimer::timeout, this, [this] { Timer_Touch_ScrTimer(); });
+    connect(tmrFlgPreExitMouseDownReversal, &QTimer::timeout, this,
+            [this] { tmrFlgPreExitMouseDownReversalTimer(); });
+
+    runKeyPath = [this](int key, int function) { RunKeyPath(context_, key, function); };
+    handleKeyPress = [this](int key) { Handle_KeyPress(context_, key); };
+    scannerText = [this] { return context_.prompts().devices().scanner_data(true); };
+
+    qApp->installEventFilter(this);
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    if (context_.touchMenuList.empty()) return;
+    try {
+        FreeTouchMenus();
+    } catch (...) {
+    }
+}
+
+QLabel* TForm1::Cell(std::string_view name) const {
+    const auto found = cells_.find(name);
+    return found == cells_.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> TForm1::CellNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, cell] : cells_) names.push_back(name);
+    return names;
+}
+
+// ---- Touch keys and key events ----
+
+T_atget_field* TForm1::prompt_field() const { return context_.InfoLine.get(); }
+
+bool TForm1::prompt_ready() const {
+    const T_atget_field* field = prompt_field();
+    return field && field->Panel() && !field->Panel()->isHidden() && field->Edit();
+}
+
+void TForm1::restart_clerk_timer() {
+    if (TimerClerkTimeout->isActive()) TimerClerkTimeout->start();
+}
+
+void TForm1::run_touch_function(int function) {
+    SetComponentTag(*Timer_Touch_Scr, function);
+    QCoreApplication::postEvent(this, new QEvent(platform::ui::window_message_type(
+                                          platform::ui::WM_REGISTER_TOUCH_FUNCTION)));
+}
+
+void TForm1::SpeedButton0Click(QAbstractButton* sender) {
+    if (!sender) return;
+    const int tag = TouchKeyTag(*sender);
+    if (!prompt_ready()) return;
+    platform::ui::Edit* edit = prompt_field()->Edit();
+    const std::string typed = edit->Text();
+    if (!edit->hasFocus()) {
+        try {
+            edit->setFocus();
+        } catch (...) {
+        }
+    }
+    const int number = tag & touch_tag::NumberMask;
+    auto& list = context_.touchMenuList;
+    const bool in_list = number > 0 && number <= static_cast<int>(list.size());
+
+    if (tag & touch_tag::Function) {
+        if (number > 0) {
+            context_.SetEntryText(edit->Text());
+            run_touch_function(number);
+        }
+    } else if (tag & touch_tag::Action) {
+        if (in_list) {
+            const KeypadEntry entry = list[static_cast<std::size_t>(number - 1)];
+            switch (entry.kind) {
+            case touch_kind::Item:
+                edit->SetText(entry.section);
+                context_.SetEntryText(edit->Text());
+                SetPendingFactor(context_, typed);
+                run_touch_function(kFunctionItem);
+                break;
+            case touch_kind::Department:
+                context_.PendingDepartment = entry.section;
+                context_.SetEntryText(edit->Text());
+                run_touch_function(kFunctionDepartment);
+                break;
+            case touch_kind::Modifier:
+            case touch_kind::Program:
+                edit->SetText(entry.section);
+                context_.SetEntryText(edit->Text());
+                run_touch_function(entry.kind == touch_kind::Modifier ? kFunctionModifier : kFunctionProgram);
+                break;
+            case touch_kind::FrontScreen:
+                edit->SetText(entry.section);
+                run_touch_function(kFunctionFrontScreen);
+                break;
+            default: break;
+            }
+        }
+    } else if (tag & touch_tag::Menu) {
+        if (in_list) {
+            const std::size_t index = static_cast<std::size_t>(number - 1);
+            if (list[index].panel) {
+                list[index].panel->show();
+                list[index].panel->raise();
+                context_.currentMenuName = list[index].section;
+            } else if (!list[index].section.empty()) {
+                const std::string section = list[index].section;
+                TouchKeyHandlers handlers;
+                handlers.click = [this](QAbstractButton& key, int) { SpeedButton0Click(&key); };
+                handlers.keyDown = [this](QAbstractButton& key, int vk, platform::ui::ShiftState shift) {
+                    SpeedButton0KeyDown(&key, vk, shift);
+                };
+                BuildTouchKeypad(context_, *sDrawbox_0_0M, section, handlers, &list, number - 1, false);
+                context_.currentMenuName = section;
+            } else if (list.size() > 1) {
+                // The previous-menu key: the top visible menu panel gives way to the next one.
+                int top = -1;
+                int below = -1;
+                for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+                    const KeypadEntry& entry = list[static_cast<std::size_t>(i)];
+                    if (entry.kind != touch_kind::Menu || !entry.panel || entry.panel->isHidden()) continue;
+                    if (top < 0) {
+                        top = i;
+                    } else {
+                        below = i;
+                        break;
+                    }
+                }
+                if (top >= 0 && below >= 0) {
+                    list[static_cast<std::size_t>(top)].panel->hide();
+                    list[static_cast<std::size_t>(below)].panel->show();
+                    list[static_cast<std::size_t>(below)].panel->raise();
+                    context_.currentMenuName = list[static_cast<std::size_t>(below)].section;
+                }
+            }
+        }
+    } else if ((tag & 0xFF) != 0) {
+        const int key = tag & 0xFF;
+        if (key == platform::ui::vk::Shift) {
+            context_.stickyShift = !context_.stickyShift;
+            return;
+        }
+        if (key == platform::ui::vk::Control) {
+            context_.stickyCtrl = !context_.stickyCtrl;
+            return;
+        }
+        if (key == platform::ui::vk::Menu) {
+            context_.stickyAlt = !context_.stickyAlt;
+            return;
+        }
+        bool shift = (tag & touch_tag::Shift) != 0;
+        bool control = (tag & touch_tag::Ctrl) != 0;
+        bool alt = (tag & touch_tag::Alt) != 0;
+        if (context_.stickyShift) shift = !shift;
+        if (context_.stickyCtrl) control = !control;
+        if (context_.stickyAlt) alt = !alt;
+        context_.stickyShift = context_.stickyCtrl = context_.stickyAlt = false;
+        platform::ui::ShiftState state = platform::ui::shift::None;
+        if (shift) state |= platform::ui::shift::Shift;
+        if (control) state |= platform::ui::shift::Ctrl;
+        if (alt) state |= platform::ui::shift::Alt;
+        InjectKeyStroke(key, state, edit);
+    }
+    context_.restoreMainMenu = (tag & touch_tag::Home) != 0;
+}
+
+void TForm1::SpeedButton0KeyDown(QAbstractButton*, int& key, platform::ui::ShiftState shift) {
+    restart_clerk_timer();
+    if (key == platform::ui::vk::Space || !isActiveWindow() || !prompt_ready()) return;
+    platform::ui::Edit* edit = prompt_field()->Edit();
+    if (edit->hasFocus()) return;
+    edit->setFocus();
+    InjectKeyStroke(key, shift, edit);
+    key = 0;
+}
+
+void TForm1::EntryKeyDown(int& key, platform::ui::ShiftState shift) {
+    restart_clerk_timer();
+    if (terminal_value(context_, shared::TermTagField::unattended_operation) != 0 &&
+        key == platform::ui::vk::Escape) {
+        if (preExitArmed_) {
+            if (T_atget_field* field = prompt_field(); field && field->Edit())
+                context_.SetEntryText(field->Edit()->Text());
+            handleKeyPress(key_code::Escape);
+        }
+        key = 0;
+        return;
+    }
+    // A touch key's keyboard shortcut in the current menu.
+    const int shortcut = FindTouchShortcut(context_, TouchShortcutCode(key, shift));
+    if (shortcut >= 0) {
+        QAbstractButton* button = context_.touchShortcutList[static_cast<std::size_t>(shortcut)].key;
+        if (button) button->click();
+        if (T_atget_field* field = prompt_field(); field && field->Edit()) field->Edit()->clear();
+        key = 0;
+        return;
+    }
+    const bool saver = ComponentTag(*TimerScrnSaver) >= 0;
+    if (saver) TimerScrnSaver->stop();
+    context_.AcceptedKey = 0;
+
+    T_atget_field* field = prompt_field();
+    int code = 0;
+    if (key == entry_key::CardData) {
+        QCoreApplication::processEvents();
+        code = entry_key::CardCode;
+    } else if (key == entry_key::ScannerData || key == entry_key::Device) {
+        code = key;
+    } else {
+        code = field ? field->MapKey(key, shift) : translate_key(context_.prompts(), key, shift);
+    }
+    code = TranslateEntryKey(context_, code, key == entry_key::ScannerData ? scannerText() : std::string());
+
+    if (context_.SiemensKeyboard && key != 'C')
+        context_.prompts().devices().magcard_note_ctrl(key == platform::ui::vk::Control);
+    const int clear_key = context_.KeyboardLayout.FunctionKey(kFunctionClear);
+    const int double_zero_key = context_.KeyboardLayout.FunctionKey(kFunctionDoubleZero);
+    const bool swallowed_here = field && ((clear_key != 0 && code == clear_key) ||
+                                          (double_zero_key != 0 && code == double_zero_key));
+    if (!swallowed_here && code != 0 && FindEntryKey(context_, code) >= 0) {
+        const bool arrow = code == platform::ui::vk::Up || code == platform::ui::vk::Down;
+        const bool edit_focused = field && field->Edit() && field->Edit()->hasFocus();
+        if (!arrow || edit_focused) context_.AcceptedKey = static_cast<std::uint16_t>(code);
+    }
+    if (context_.AcceptedKey != 0) {
+        if (field && field->Edit()) context_.SetEntryText(field->Edit()->Text());
+        handleKeyPress(context_.AcceptedKey);
+        key = 0;
+    }
+    if (saver && TimerScrnSaver->interval() > 0) TimerScrnSaver->start();
+}
+
+void TForm1::EntryKeyPress(char& key) {
+    const unsigned char c = static_cast<unsigned char>(key);
+    if (c < 32 && c != 3 && c != 8 && c != 22 && c != 24) key = 0;
+    else if (IsClearKeyChar(key)) key = 0;
+}
+
+bool TForm1::IsClearKeyChar(char key) const {
+    const int clear_key = context_.KeyboardLayout.FunctionKey(kFunctionClear);
+    return clear_key != 0 && clear_key == static_cast<unsigned char>(key);
+}
+
+void TForm1::FormMouseMove() {
+    if (TimerScrnSaver->isActive() && ComponentTag(*TimerScrnSaver) >= 0) TimerScrnSaver->start();
+    restart_clerk_timer();
+}
+
+void TForm1::DeviceMessage(int message) {
+    int key = 0;
+    switch (message) {
+    case platform::ui::WM_DEVICE_KEY: key = entry_key::Device; break;
+    case platform::ui::WM_CARD_DATA: key = entry_key::CardData; break;
+    case platform::ui::WM_SCANNER_DATA: key = entry_key::ScannerData; break;
+    default: return;
+    }
+    if (key != entry_key::Device && deviceKeyTarget_) {
+        deviceKeyTarget_->EditKeyDown(key, platform::ui::shift::None);
+        return;
+    }
+    if (key != entry_key::Device && deviceKeyReceiver_) {
+        if (auto* edit = qobject_cast<platform::ui::Edit*>(deviceKeyReceiver_.data()); edit && edit->OnKeyDown)
+            edit->OnKeyDown(key, platform::ui::shift::None);
+        return;
+    }
+    EntryKeyDown(key, platform::ui::shift::None);
+}
+
+void TForm1::Timer_Touch_ScrTimer() {
+    Timer_Touch_Scr->stop();
+    RunTouchFunction(context_, ComponentTag(*Timer_Touch_Scr), runKeyPath);
+}
+
+void TForm1::ArmPreExit() {
+    preExitArmed_ = true;
+    tmrFlgPreExitMouseDownReversal->start();
+}
+
+void TForm1::tmrFlgPreExitMouseDownReversalTimer() {
+    tmrFlgPreExitMouseDownReversal->stop();
+    preExitArmed_ = false;
+}
+
+// ---- Touch main menu ----
+
+bool TForm1::TouchMenuOn() const { return ComponentTag(*sDrawbox_0_0M) == 1; }
+
+void TForm1::FreeTouchMenus() {
+    auto& list = context_.touchMenuList;
+    const bool terminating = QCoreApplication::closingDown();
+    for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+        KeypadEntry& entry = list[static_cast<std::size_t>(i)];
+        if (entry.kind == touch_kind::Menu && entry.panel) {
+            entry.panel->hide();
+            if (!terminating) {
+                const auto controls = entry.panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                for (QWidget* control : controls) {
+                    try {
+                        delete control;
+                    } catch (const std::exception& e) {
+                        context_.LogDiagnostic(std::string("thisControl Except: ") + e.what());
+                    }
+                }
+                try {
+                    QWidget* panel = entry.panel;
+                    panel->setParent(nullptr);
+                    delete panel;
+                } catch (const std::exception& e) {
+                    context_.LogDiagnostic(std::string("MenuObj MenuPanel Except: ") + e.what());
+                }
+            }
+            entry.panel = nullptr;
+        }
+        try {
+            entry = KeypadEntry{};
+        } catch (const std::exception& e) {
+            context_.LogDiagnostic(std::string("MenuObj Except: ") + e.what());
+        }
+        try {
+            list.erase(list.begin() + i);
+        } catch (const std::exception& e) {
+            context_.LogDiagnostic(std::string("MainMenuList Except: ") + e.what());
+        }
+    }
+}
+
+void TForm1::ShowMainMenuPanel() {
+    if (!context_.touchMenuList.empty()) FreeTouchMenus();
+    if (!TouchMenuOn()) return;
+    sDrawbox_0_0Mb->hide();
+    SetComponentTag(*sDrawbox_0_0Mb, 0);
+    if (terminal_value(context_, shared::TermTagField::mandatory_clerk_login) == 0)
+        context_.touchShortcutList.clear();
+    context_.currentMenuName = kMainMenuPanel;
+    TouchKeyHandlers handlers;
+    handlers.click = [this](QAbstractButton& key, int) { SpeedButton0Click(&key); };
+    handlers.keyDown = [this](QAbstractButton& key, int vk, platform::ui::ShiftState shift) {
+        SpeedButton0KeyDown(&key, vk, shift);
+    };
+    BuildTouchKeypad(context_, *sDrawbox_0_0M, kMainMenuPanel, handlers, &context_.touchMenuList, -1, false);
+}
+
+void TForm1::OpenMenuOverlay() {
+    if (!TouchMenuOn() || !sDrawbox_0_0Mb->isHidden()) return;
+    SetComponentTag(*sDrawbox_0_0Mb, static_cast<int>(context_.touchMenuList.size()));
+    sDrawbox_0_0Mb->setGeometry(0, 0, sDrawbox_0_0M->width(), sDrawbox_0_0M->height());
+    sDrawbox_0_0Mb->show();
+    sDrawbox_0_0Mb->raise();
+}
+
+void TForm1::CloseMenuOverlay() {
+    if (context_.restoreMainMenu) RestoreMainMenu(context_);
+    if (TouchMenuOn() && !sDrawbox_0_0Mb->isHidden()) sDrawbox_0_0Mb->hide();
+    if (TouchMenuOn()) sDrawbox_0_0M->show();
+}
+
+void TForm1::ShowPromptKeypad(T_atget_field* field) {
+    OpenMenuOverlay();
+    if (!TouchMenuOn() || !field) return;
+    const auto cross_ref = [this](std::string_view name) {
+        try {
+            std::unique_ptr<TmyIniFile> own;
+            TmyIniFile& ini = TouchIniFor(context_, TouchLayoutPath(context_), own);
+            bool has_keys = false;
+            return ResolveTouchSection(ini, name, has_keys);
+        } catch (const std::exception&) {
+            return std::string(name);
+        }
+    };
+    const PromptKeypadChoice choice = ChoosePromptKeypad(field->KeypadName, cross_ref);
+    touchPromptKind_ = choice.code;
+    TouchKeypadBuilder(context_)(*sDrawbox_0_0M, choice.section, context_.touchMenuList, -1, *field);
+}
+
+void TForm1::RegisterTouchHooks() {
+    atget_set_read_hooks(
+        context_.prompts(), [this](T_atget_field& field) { ShowPromptKeypad(&field); }, &context_.touchMenuList);
+    atget_set_end_hook(context_.prompts(), [this](T_atget_field& field) { HidePromptKeypad(&field); });
+    context_.pickListBeforeHook = [this] { OpenMenuOverlay(); };
+    context_.pickListAfterHook = [this] { CloseMenuOverlay(); };
+}
+
+void TForm1::HidePromptKeypad(T_atget_field*) {
+    const int count = ComponentTag(*sDrawbox_0_0Mb);
+    if (TouchMenuOn() && !sDrawbox_0_0Mb->isHidden() && count >= 0) {
+        auto& list = context_.touchMenuList;
+        for (int i = static_cast<int>(list.size()) - 1; i >= count; --i)
+            if (i < static_cast<int>(list.size())) DestroyTouchMenu(list, i);
+        SetComponentTag(*sDrawbox_0_0Mb, 0);
+    }
+    CloseMenuOverlay();
+}
+
+// ---- Events ----
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == platform::ui::window_message_type(platform::ui::WM_REGISTER_TOUCH_FUNCTION)) {
+        Timer_Touch_ScrTimer();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget))) return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && (widget == sDrawbox_7_40 || sDrawbox_7_40->isAncestorOf(widget)))
+        ArmPreExit();
+    const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::MouseMove;
+    if (!input) return QWidget::eventFilter(watched, event);
+    switch (context_.InputGate) {
+    case RegisterContext::InputGateState::Open: return QWidget::eventFilter(watched, event);
+    case RegisterContext::InputGateState::Closed: return true;
+    case RegisterContext::InputGateState::Buffering:
+        if (type == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (text.size() == 1) {
+                char key = text.at(0).toLatin1();
+                FormBufferedKeyPress(context_, key);
+            }
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- MainFormServices ----
+
+QWidget* TForm1::named_widget(std::string_view name) const {
+    if (QLabel* cell = Cell(name)) return cell;
+    if (name == objectName().toStdString()) return const_cast<TForm1*>(this);
+    return findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+}
+
+void TForm1::SetCellText(std::string_view cell, std::string_view text) {
+    QWidget* widget = named_widget(cell);
+    const QString value = QString::fromStdString(std::string(text));
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(value);
+    else if (auto* panel = qobject_cast<platform::ui::Panel*>(widget)) panel->SetCaption(std::string(text));
+}
+
+std::string TForm1::CellText(std::string_view cell) const {
+    QWidget* widget = named_widget(cell);
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+    if (auto* panel = qobject_cast<platform::ui::Panel*>(widget)) return panel->Caption();
+    return {};
+}
+
+void TForm1::SetCellVisible(std::string_view cell, bool visible) {
+    if (QWidget* widget = named_widget(cell)) widget->setVisible(visible);
+}
+
+bool TForm1::CellVisible(std::string_view cell) const {
+    QWidget* widget = named_widget(cell);
+    return widget && !widget->isHidden();
+}
+
+void TForm1::SetCellGeometry(std::string_view cell, const ScreenRect& rect) {
+    if (QWidget* widget = named_widget(cell)) widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
+}
+
+ScreenRect TForm1::CellGeometry(std::string_view cell) const {
+    QWidget* widget = named_widget(cell);
+    if (!widget) return {};
+    const QRect r = widget->geometry();
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
+void TForm1::SetStatusPanelText(int panel, std::string_view text) {
+    if (panel >= 0 && panel < StatusBar->PanelCount()) StatusBar->SetPanelText(panel, std::string(text));
+}
+
+std::string TForm1::StatusPanelText(int panel) const {
+    if (panel < 0 || panel >= StatusBar->PanelCount()) return {};
+    return StatusBar->PanelText(panel);
+}
+
+void TForm1::ShowStatusText(std::string_view text) {
+    SetStatusPanelText(0, text);
+    Panel_LoadingMessage->SetCaption(std::string(text));
+    StatusBar->repaint();
+    Panel_LoadingMessage->repaint();
+}
+
+void TForm1::SetLoadingPanelVisible(bool visible) { Panel_Loading->setVisible(visible); }
+
+void TForm1::SetLoadingProgress(int position, int maximum) {
+    pbarPanelLoading->setRange(0, maximum);
+    pbarPanelLoading->setValue(position);
+}
+
+bool TForm1::FocusEntryField() {
+    T_atget_field* field = prompt_field();
+    if (!field || !field->Edit()) return false;
+    try {
+        field->Edit()->setFocus();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TForm1::BringToFront() {
+    raise();
+    activateWindow();
+}
+
+ColorValue TForm1::FormColor() const { return to_color_value(palette().color(QPalette::Window)); }
+
+void TForm1::SetFormColor(ColorValue color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, from_color_value(color));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+FontSpec TForm1::FormFont() const {
+    const QFont f = font();
+    return {f.family().toStdString(), f.pointSize(), f.bold(), f.italic(), f.underline(), f.strikeOut()};
+}
+
+void TForm1::SetFormFont(const FontSpec& spec) {
+    QFont f = font();
+    if (!spec.name.empty()) f.setFamily(QString::fromStdString(spec.name));
+    if (spec.size > 0) f.setPointSize(spec.size);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    f.setStrikeOut(spec.strikeout);
+    setFont(f);
+}
+
+ScreenRect TForm1::FormRect() const {
+    const QRect r = geometry();
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
+void TForm1::SetFormRect(const ScreenRect& rect) { setGeometry(rect.left, rect.top, rect.width, rect.height); }
+
+void TForm1::SetDialogKeyHandler(T_atget_field* field) { deviceKeyTarget_ = field; }
+
+void TForm1::ClearDialogKeyHandler(T_atget_field* field) {
+    if (!field || deviceKeyTarget_ == field) deviceKeyTarget_ = nullptr;
+}
+
+void TForm1::SetDeviceKeyTarget(QWidget* receiver) { deviceKeyReceiver_ = receiver; }
+
+void TForm1::ClearDeviceKeyTarget() { deviceKeyReceiver_ = nullptr; }
+
+void TForm1::PrintReceiptLine(std::string_view) {}
+
+void TForm1::PostTouchTimerWork(int tag) { run_touch_function(tag); }
+
+QWidget* TForm1::PromptPanel() const { return sDrawbox_0_40; }
+
+QWidget* TForm1::MenuAreaWidget() { return sDrawbox_0_0M; }
+
+bool TForm1::ShowKeyBufferOver(QWidget* edit) {
+    TFormKey_Buffer* buffer = FormKey_Buffer();
+    if (!buffer || !edit) return false;
+    buffer->ShowOver(*edit, to_color_value(edit->palette().color(QPalette::Base)));
+    return true;
+}
+
+void TForm1::HideKeyBufferAndReplay(QWidget* target) {
+    if (TFormKey_Buffer* buffer = FormKey_Buffer()) buffer->HideAndReplay(target);
+}
+
+} // namespace reg

@@ -1,0 +1,205 @@
+// The register's main window, TForm1: the screen areas and character cells the screen layout
+// places, the receipt grid, the loading panel, the status bar and the form's timers, all named
+// as the layout and the rest of the register name them (objectName = member name). It is the
+// register/app implementation of MainFormServices.
+//
+// This file holds the window with its touch keys, its key events and the touch main menu:
+//   SpeedButton0Click     a main-screen touch key (function, action, menu or key-stroke key);
+//   EntryKeyDown          a key typed into the idle prompt: unattended Escape, touch
+//                         shortcuts, device keys, shift levels, the scanned text, the key path;
+//   device messages       1276 (key 252), 1277 (253), 1278 (254), routed to a dialog's prompt
+//                         field while it holds the device key target;
+//   touch main menu       ShowMainMenuPanel, FreeTouchMenus, the overlay, the prompt keypads
+//                         and the deferred run of a touch function key (message 1128).
+// Everything runs on the GUI thread. An area's or timer's integer tag is its "tag" property.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ui/keys.h"
+#include "register/core/main_form_services.h"
+
+class QAbstractButton;
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace platform::ui {
+class DrawGrid;
+class Panel;
+class StatusBar;
+} // namespace platform::ui
+
+namespace reg {
+
+class RegisterContext;
+class T_atget_field;
+
+// The integer tag of a component (its "tag" property; 0 when unset).
+int ComponentTag(const QObject& component);
+void SetComponentTag(QObject& component, int tag);
+
+// The ten status bar panel widths and the main form's caption.
+inline constexpr int kStatusPanelWidths[10] = {200, 80, 120, 40, 40, 50, 75, 75, 50, 75};
+inline constexpr const char* kMainFormCaption = "Orvanta POS";
+// How long a press on the total area arms Escape in unattended operation.
+inline constexpr int kPreExitArmMs = 5000;
+
+class TForm1 : public QWidget, public MainFormServices {
+    Q_OBJECT
+public:
+    explicit TForm1(RegisterContext& context, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    RegisterContext& Context() const { return context_; }
+
+    // ---- Components ----
+    // Receipt area with its grid and strips; entry (prompt) area; total and item count areas;
+    // transaction information, summary and account information areas; product information;
+    // the picture areas; the slide show; the scale; the touch main menu and its overlay.
+    platform::ui::Panel* sDrawbox_0_0;
+    platform::ui::DrawGrid* DrawGrid_RCPT;
+    platform::ui::Panel* sDrawbox_0_0t;
+    platform::ui::Panel* sDrawbox_0_0b;
+    platform::ui::Panel* sDrawbox_0_0s;
+    platform::ui::Panel* sDrawbox_0_40;
+    platform::ui::Panel* sDrawbox_7_40;
+    platform::ui::Panel* sDrawbox_7_80;
+    platform::ui::Panel* sDrawbox_17_40;
+    platform::ui::Panel* sDrawbox_17_60;
+    platform::ui::Panel* sDrawbox_10_40;
+    QLabel* lblCustEmail;
+    platform::ui::Panel* sDrawbox_Product_Info;
+    platform::ui::Panel* sDrawbox_Product_Image;
+    QLabel* Image_Product_Image;
+    platform::ui::Panel* sDrawbox_Customer_Image;
+    QLabel* Image_Customer_Image;
+    platform::ui::Panel* sDrawbox_Main_Image;
+    QLabel* Image_Main_Image;
+    platform::ui::Panel* sDrawbox_Slide_Show;
+    QLabel* Image_Slide_Show;
+    platform::ui::Panel* sDrawbox_Scale;
+    QLabel* sDrawbox_Scale_Label1;
+    QLabel* sDrawbox_Scale_Label2;
+    platform::ui::Panel* sDrawbox_0_0M;
+    platform::ui::Panel* sDrawbox_0_0Mb;
+    platform::ui::Panel* Panel_Loading;
+    platform::ui::Panel* Panel_LoadingMessage;
+    QProgressBar* pbarPanelLoading;
+    platform::ui::StatusBar* StatusBar;
+
+    QTimer* Timer1;
+    QTimer* Timerdraw_time;
+    QTimer* SlideShow_Timer;
+    QTimer* TimerScrnSaver;
+    QTimer* Scale_Timer;
+    QTimer* TimerClr_Scr;
+    QTimer* Timer_Touch_Scr;
+    QTimer* tmrFlgPreExitMouseDownReversal;
+    QTimer* PinpadTimeout;
+    QTimer* TimerClerkTimeout;
+
+    // The character cell of that design name ("scr_pos_7_60"), null when the form has none.
+    QLabel* Cell(std::string_view name) const;
+    // Every cell's design name.
+    std::vector<std::string> CellNames() const;
+
+    // ---- Touch keys and key events ----
+    void SpeedButton0Click(QAbstractButton* sender);
+    void SpeedButton0KeyDown(QAbstractButton* sender, int& key, platform::ui::ShiftState shift);
+    void EntryKeyDown(int& key, platform::ui::ShiftState shift);
+    void EntryKeyPress(char& key);
+    bool IsClearKeyChar(char key) const;
+    void FormMouseMove();
+    // The device messages (the message map delivers them): 1276, 1277 and 1278.
+    void DeviceMessage(int message);
+    // Message 1128: the touch function key's run.
+    void Timer_Touch_ScrTimer();
+    // Arms Escape in unattended operation (a mouse press on sDrawbox_7_40) for the interval of
+    // tmrFlgPreExitMouseDownReversal, whose handler disarms it.
+    void ArmPreExit();
+    bool PreExitArmed() const { return preExitArmed_; }
+    void tmrFlgPreExitMouseDownReversalTimer();
+
+    // ---- Touch main menu ----
+    void ShowMainMenuPanel();
+    void FreeTouchMenus();
+    bool TouchMenuOn() const;
+    void ShowPromptKeypad(T_atget_field* field);
+    void HidePromptKeypad(T_atget_field* field);
+    // The touch menu's hooks registered (the screen layout does it when the touch menu is on):
+    // the prompt fields' keypad show and hide hooks, the pick-list menus' overlay open and close.
+    void RegisterTouchHooks();
+    // The prompt kind code stored by the last keypad choice.
+    char TouchPromptKind() const { return touchPromptKind_; }
+
+    // ---- Hooks (the layers below, replaceable by tests) ----
+    // The key path: _Handle_KeyPress (key, function) and Handle_KeyPress (key).
+    std::function<void(int key, int function)> runKeyPath;
+    std::function<void(int key)> handleKeyPress;
+    // The scanner's received text (the prompt context's devices: the serial scanner's last scan).
+    std::function<std::string()> scannerText;
+
+    // ---- MainFormServices ----
+    void SetCellText(std::string_view cell, std::string_view text) override;
+    std::string CellText(std::string_view cell) const override;
+    void SetCellVisible(std::string_view cell, bool visible) override;
+    bool CellVisible(std::string_view cell) const override;
+    void SetCellGeometry(std::string_view cell, const ScreenRect& rect) override;
+    ScreenRect CellGeometry(std::string_view cell) const override;
+    void SetStatusPanelText(int panel, std::string_view text) override;
+    std::string StatusPanelText(int panel) const override;
+    void ShowStatusText(std::string_view text) override;
+    void SetLoadingPanelVisible(bool visible) override;
+    void SetLoadingProgress(int position, int maximum) override;
+    bool FocusEntryField() override;
+    void BringToFront() override;
+    ColorValue FormColor() const override;
+    void SetFormColor(ColorValue color) override;
+    FontSpec FormFont() const override;
+    void SetFormFont(const FontSpec& font) override;
+    ScreenRect FormRect() const override;
+    void SetFormRect(const ScreenRect& rect) override;
+    bool HasTouchPanel() const override { return TouchMenuOn(); }
+    // The device key target (TForm1::SetDeviceKeyTarget, ClearDeviceKeyTarget): a dialog's
+    // prompt field, or the edit of a register function's prompt (its key-down event is called).
+    void SetDialogKeyHandler(T_atget_field* field) override;
+    void ClearDialogKeyHandler(T_atget_field* field = nullptr) override;
+    void SetDeviceKeyTarget(QWidget* receiver) override;
+    void ClearDeviceKeyTarget() override;
+    void PrintReceiptLine(std::string_view text) override;
+    void PostTouchTimerWork(int tag) override;
+    void OpenMenuOverlay() override;
+    void CloseMenuOverlay() override;
+    QWidget* PromptPanel() const override;
+    QWidget* MenuAreaWidget() override;
+    bool ShowKeyBufferOver(QWidget* edit) override;
+    void HideKeyBufferAndReplay(QWidget* target) override;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* named_widget(std::string_view name) const;
+    T_atget_field* prompt_field() const;
+    bool prompt_ready() const;
+    void run_touch_function(int function);
+    void send_key_stroke(int tag);
+    void restart_clerk_timer();
+
+    RegisterContext& context_;
+    std::map<std::string, QLabel*, std::less<>> cells_;
+    QPointer<T_atget_field> deviceKeyTarget_;
+    QPointer<QWidget> deviceKeyReceiver_;
+    bool preExitArmed_ = false;
+    char touchPromptKind_ = 0;
+};
+
+} // namespace reg
