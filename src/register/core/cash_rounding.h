@@ -66,8 +66,8 @@ std::string RoundedAmountText(double amount, double adjustment);
 
 // When cash rounding is active: ShowRoundedBalance, then ShowRoundedRow.
 void ShowCashRounding(RegisterContext& context);
-// The totals panel's pair: both cells visible, the caption right of its cell's width (up to 5
-// pixels before the value), the rounded balance in the value cell.
+// The totals panel's pair: both cells visible, the caption cell widened to end 5 pixels before
+// the value cell, the caption in it and the rounded balance in the value cell.
 void ShowRoundedBalance(RegisterContext& context);
 // The "Rounded:" row of the last-total box follows the box's first row: the same visibility,
 // emptied when the first row is empty, else placed 10 pixels below it with the caption and "$"
