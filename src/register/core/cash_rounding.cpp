@@ -34,7 +34,8 @@ std::string CashRoundingProductCode(const RegisterContext& context) {
 
 bool IsCashRoundingConfigured(RegisterContext& context) {
     const RegisterSettings& settings = context.settings();
-    if (settings.number(settings.store_block(), shared::storetag_field(StoreTagField::support_cash_rounding)) == 0)
+    if (settings.number(settings.store_block(),
+                        shared::storetag_field(StoreTagField::support_cash_rounding)) == 0)
         return false;
     const std::string code = platform::trim(CashRoundingProductCode(context));
     if (code.empty()) return false;
@@ -87,7 +88,8 @@ bool rounding_tender(const RegisterContext& context, int pay_type, double& round
 
 } // namespace
 
-bool CashKeyBooksRounding(const RegisterContext& context, int pay_type, bool amount_typed, double typed_amount) {
+bool CashKeyBooksRounding(const RegisterContext& context, int pay_type, bool amount_typed,
+                          double typed_amount) {
     double rounded = 0.0;
     if (!rounding_tender(context, pay_type, rounded)) return false;
     return !amount_typed || round_cents(typed_amount) >= rounded;
@@ -156,7 +158,8 @@ void ShowRoundedRow(RegisterContext& context) {
     }
     form.SetCellText(kRoundedRowCaptionCell, RoundedCaptionText(context.SaleDisplayTexts.roundingLabel));
     const double amount = AmountToRound(context);
-    form.SetCellText(kRoundedRowValueCell, "$" + RoundedAmountText(amount, CashRoundingAdjustment(context, amount)));
+    form.SetCellText(kRoundedRowValueCell,
+                     "$" + RoundedAmountText(amount, CashRoundingAdjustment(context, amount)));
 }
 
 } // namespace reg

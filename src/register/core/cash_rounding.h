@@ -56,7 +56,8 @@ double CashRoundingAdjustment(const RegisterContext& context);
 // when the typed amount in cents is at least the balance plus the adjustment in cents; a
 // quick-cash key (a bill of 5, 10, 20, 50 or 100) when the balance plus the adjustment is not
 // above the bill.
-bool CashKeyBooksRounding(const RegisterContext& context, int pay_type, bool amount_typed, double typed_amount);
+bool CashKeyBooksRounding(const RegisterContext& context, int pay_type, bool amount_typed,
+                          double typed_amount);
 bool QuickCashBooksRounding(const RegisterContext& context, int pay_type, double bill);
 
 // The caption: the language caption followed by ":", or "Rounded:" when it is blank.

@@ -45,7 +45,8 @@ bool ask_quantity(RegisterContext& context, std::string& buffer) {
     prompt.maxLength = kQuantityPromptChars;
     prompt.tag = kQuantityPromptTag;
     const int key = sale_features(context).ReadPrompt(context, prompt);
-    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0) context.form().ShowLinePrompt({});
+    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
+        context.form().ShowLinePrompt({});
     if (key == end_code::Escape) return false;
     buffer = prompt.text;
     return true;

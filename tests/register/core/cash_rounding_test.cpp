@@ -94,13 +94,13 @@ TEST_P(rounding_Step, AdjustsToTheCoinStep) {
 }
 
 const rounding_StepCase kStepCases[] = {
-    {"nickel_12_31", false, 12.31, -0.01},   {"nickel_12_33", false, 12.33, 0.02},
-    {"nickel_12_35", false, 12.35, 0.0},     {"nickel_12_38", false, 12.38, 0.02},
-    {"nickel_12_40", false, 12.40, 0.0},     {"nickel_minus_12_33", false, -12.33, -0.02},
+    {"nickel_12_31", false, 12.31, -0.01},       {"nickel_12_33", false, 12.33, 0.02},
+    {"nickel_12_35", false, 12.35, 0.0},         {"nickel_12_38", false, 12.38, 0.02},
+    {"nickel_12_40", false, 12.40, 0.0},         {"nickel_minus_12_33", false, -12.33, -0.02},
     {"nickel_minus_12_31", false, -12.31, 0.01}, {"quarter_12_01", true, 12.01, 0.24},
-    {"quarter_12_24", true, 12.24, 0.01},    {"quarter_12_26", true, 12.26, 0.24},
-    {"quarter_12_74", true, 12.74, 0.01},    {"quarter_12_99", true, 12.99, 0.01},
-    {"quarter_12_25", true, 12.25, 0.0},     {"quarter_minus_12_30", true, -12.30, -0.20},
+    {"quarter_12_24", true, 12.24, 0.01},        {"quarter_12_26", true, 12.26, 0.24},
+    {"quarter_12_74", true, 12.74, 0.01},        {"quarter_12_99", true, 12.99, 0.01},
+    {"quarter_12_25", true, 12.25, 0.0},         {"quarter_minus_12_30", true, -12.30, -0.20},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, rounding_Step, ::testing::ValuesIn(kStepCases),
                          [](const auto& info) { return std::string(info.param.label); });
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, rounding_Step, ::testing::ValuesIn(kStepCases),
 TEST_F(rounding_Test, TenderKeysBookTheLineOnlyForCashWhileActive) {
     fx.set_store_number(StoreTagField::cash_type, 1);
     context.LoadSettingsRecords();
-    balance(12.33, 12.33); // rounded: 12.35
+    balance(12.33, 12.33);                                           // rounded: 12.35
     EXPECT_FALSE(reg::CashKeyBooksRounding(context, 1, false, 0.0)); // not active
     EXPECT_FALSE(reg::QuickCashBooksRounding(context, 1, 20.0));
     context.CashRoundingActive = true;

@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, qtyadj_InPlace, ::testing::ValuesIn(kInPlaceCase
 
 TEST_F(qtyadj_Test, InPlaceLineWithGroupPriceStaysWhenTheItemIsMissing) {
     set_terminal(TermTagField::print_mode, 1);
-    store({0, "GONE", 2.0, 3.0, "10", "ITEM", 5.0}, [](const shared::SaleFields& f) { f.set_real("saleqty", 2.0); });
+    store({0, "GONE", 2.0, 3.0, "10", "ITEM", 5.0},
+          [](const shared::SaleFields& f) { f.set_real("saleqty", 2.0); });
     std::string buffer = "4";
     EXPECT_EQ(reg::AdjustLineQuantity(context, 0, buffer), 0);
     EXPECT_EQ(at(0).real("qty"), 2.0);
@@ -109,7 +110,7 @@ TEST_F(qtyadj_Test, ReplaceModeVoidsTheLineAndAddsItWithTheNewQuantity) {
     std::string buffer = "3";
     EXPECT_EQ(reg::AdjustLineQuantity(context, 0, buffer), 0);
     ASSERT_EQ(count(), 3);
-    EXPECT_EQ(at(0).integer("void"), 1);  // the old line, voided
+    EXPECT_EQ(at(0).integer("void"), 1);   // the old line, voided
     EXPECT_EQ(at(1).real("amount"), -5.0); // its reversing line
     EXPECT_EQ(at(1).integer("void"), 1);
     EXPECT_EQ(at(2).text("code"), "A1"); // the new line, priced from the item file

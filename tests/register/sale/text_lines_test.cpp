@@ -17,8 +17,8 @@ protected:
         std::vector<std::string> out;
         for (int i = 0; i < count(); ++i) {
             const shared::ConstSaleFields l = at(i);
-            out.push_back(std::to_string(l.integer("type")) + "|" + l.text("dept") + "|" + l.text("desc") + "|" +
-                          l.text("code") + "|" + std::to_string(l.real("qty")) + "|" +
+            out.push_back(std::to_string(l.integer("type")) + "|" + l.text("dept") + "|" + l.text("desc") +
+                          "|" + l.text("code") + "|" + std::to_string(l.real("qty")) + "|" +
                           std::to_string(l.real("amount")));
         }
         return out;
