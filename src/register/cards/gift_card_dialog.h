@@ -230,9 +230,6 @@ struct HouseReward {
 // The slots EFF_AMT00..EFF_AMT19 of the card that hold an amount, in slot order, with their
 // EFF_DATE; false when the card is not found.
 bool HousePendingRewards(RegisterContext& context, const std::string& card, std::vector<HouseReward>& rewards);
-// A text line of the sale with an item code (the house card lines carry "GCC"): a text line
-// with no tag, no quantity and no amount whose description keeps 30 characters.
-void add_coded_text_line(RegisterContext& context, std::string_view code, std::string_view description);
 
 // TForm1::LoyaltyPointsBalance (MercuryLoyaltyBalance): the points balance dialog for the
 // card in the field; "Info On Receipt" adds the card and the balance as sale lines. 0 without

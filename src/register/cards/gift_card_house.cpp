@@ -21,6 +21,7 @@
 #include "register/core/register_context.h"
 #include "register/data/rounding.h"
 #include "register/sale/sale_lines.h"
+#include "register/sale/text_lines.h"
 #include "register/tables/table_classes.h"
 
 namespace reg {
@@ -100,19 +101,6 @@ void cancel_edit(TTableGiftCard& table) noexcept {
 }
 
 } // namespace
-
-void add_coded_text_line(RegisterContext& context, std::string_view code, std::string_view description) {
-    context.CurrentLine.clear();
-    const shared::SaleFields work = context.CurrentLine.fields();
-    work.set_integer("type", kTextLineKind);
-    work.set_text("desc",
-                  description.substr(0, std::min<std::size_t>(description.size(), kDescriptionChars)));
-    work.set_text("code", code);
-    work.set_text("dept", "");
-    work.set_real("qty", 0.0);
-    work.set_real("amount", 0.0);
-    add_detail(context);
-}
 
 std::string TForm3::FormatCardDate(TDateTime date) {
     if (date == 0) return "n/a";
@@ -322,13 +310,13 @@ bool TForm3::HouseRedeem(const std::string& card, const std::string&, double amo
 void TForm3::AddPendingRewardLines(const std::string& card) {
     std::vector<HouseReward> rewards;
     if (!HousePendingRewards(context_, card, rewards) || rewards.empty()) return;
-    add_coded_text_line(context_, "GCC", "Pending Rewards :");
+    AddCodedTextLine(context_, "GCC", "Pending Rewards :");
     double pending = 0;
     for (const HouseReward& reward : rewards) {
-        add_coded_text_line(context_, "GCC", FormatCardDate(reward.date) + "     : " + money(reward.amount));
+        AddCodedTextLine(context_, "GCC", FormatCardDate(reward.date) + "     : " + money(reward.amount));
         pending = round_cents(pending + reward.amount);
     }
-    add_coded_text_line(context_, "GCC", "Total Rewards   : " + money(HouseResult.balance() + pending));
+    AddCodedTextLine(context_, "GCC", "Total Rewards   : " + money(HouseResult.balance() + pending));
 }
 
 void TForm3::HouseBalanceScreen() {

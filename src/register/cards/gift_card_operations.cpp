@@ -25,6 +25,7 @@
 #include "register/core/terminal_kinds.h"
 #include "register/devices/softpay_terminal.h"
 #include "register/sale/sale_lines.h"
+#include "register/sale/text_lines.h"
 #include "shared/settings/storetag_layout.h"
 
 namespace reg {
@@ -91,7 +92,7 @@ void copy_list_to_sale(RegisterContext& context, const TForm3& dialog, int card_
     for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
         const std::string& text = row == card_row ? card_line : lines[static_cast<std::size_t>(row)];
         if (code[0] != '\0')
-            add_coded_text_line(context, code, text);
+            AddCodedTextLine(context, code, text);
         else
             AddTextLine(context, text);
     }
@@ -216,7 +217,7 @@ void house_value(RegisterContext& context, TForm3& dialog, const std::string& ca
     const HouseResultRecord& house = dialog.HouseResult;
     const bool reward = dialog.CardKind == "GR";
     const bool dated_rewards = context.Options.RewardsMultipleEffectiveDates;
-    auto line = [&](const std::string& text) { add_coded_text_line(context, kHouseLineCode, text); };
+    auto line = [&](const std::string& text) { AddCodedTextLine(context, kHouseLineCode, text); };
     if (reward)
         line(activation ? "Gift Card Reward Activation" : "Gift Card Reward Value");
     else
@@ -351,7 +352,7 @@ void house_redeem(RegisterContext& context, TForm3& dialog, const std::string& c
         result = 1;
         redeemed = house.redeemedAmount();
         const bool reward = dialog.CardKind == "GR";
-        auto line = [&](const std::string& text) { add_coded_text_line(context, kHouseLineCode, text); };
+        auto line = [&](const std::string& text) { AddCodedTextLine(context, kHouseLineCode, text); };
         line(reward ? "Gift Card Reward Subtract" : "Gift Card Redeem");
         line("Card    : " + MaskMercuryCard(card));
         line("Balance : " + money(house.previousBalance()));

@@ -278,6 +278,11 @@ public:
     std::int32_t AppStateHandle = 0;
     // The program's file name (the touch layout file follows it); set by the application.
     std::string ProgramFileName;
+    // Cash rounding is active (cash_rounding.h's TakeCashRoundingActive, once at start-up), and
+    // the screen layout shows a third tax row ([PANEL_SUMMARY] SHOW_TAX3; a configured third
+    // tax rate counts too), which moves the rounded balance one row down.
+    bool CashRoundingActive = false;
+    bool ThirdTaxShown = false;
 
     // ---- The open sale ----
     std::unique_ptr<shared::TransactionBuffer> Transaction; // allocated by the start-up

@@ -195,6 +195,8 @@ struct SaleTexts {
     std::array<std::string, 4> units{"kg", "lb", "ea", "pk"};
     // The price prompt of fuel sold by volume.
     std::string fuelPricePrompt = "Fuel Price";
+    // The cash-rounding caption (blank: "Rounded:").
+    std::string roundingLabel;
     SaleTexts();
 };
 

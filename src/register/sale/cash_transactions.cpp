@@ -32,6 +32,7 @@
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_posting.h"
 #include "register/sale/subtotal.h"
+#include "register/sale/text_lines.h"
 #include "register/sale/totals_display.h"
 #include "register/tables/table_classes.h"
 #include "shared/sale/totals_records.h"
@@ -87,15 +88,6 @@ double typed_amount(std::string_view text) {
 
 bool amount_refused(double amount) {
     return amount <= 0.0 || amount > kMaxSideAmount;
-}
-
-// The count list as text lines between two empty lines.
-void add_count_lines(RegisterContext& context) {
-    const std::vector<std::string> lines = context.Sale.cashCountList;
-    AddTextLine(context, "");
-    for (const std::string& line : lines)
-        AddTextLine(context, line);
-    AddTextLine(context, "");
 }
 
 void recompute_totals(RegisterContext& context) {
@@ -207,7 +199,7 @@ int FloatInOut(RegisterContext& context, std::string_view amount_text, int kind,
     context.Transaction->header().set_real("total", amount);
 
     if (DvrDevice(context) > 0) SendDvrText(context, 2, 0, FloatDvrText(description, amount));
-    if (count_on_receipt) add_count_lines(context);
+    if (count_on_receipt) AddCashCountLines(context);
 
     try {
         recompute_totals(context);
@@ -358,7 +350,7 @@ int PaidOutOrAccountPayment(RegisterContext& context, std::string_view amount_te
     header.set_real("tax3", taxes[2]);
     header.set_real("tax4", taxes[3]);
     header.set_real("total", total);
-    if (counted && context.Options.PaidOutCalculatorOnReceipt) add_count_lines(context);
+    if (counted && context.Options.PaidOutCalculatorOnReceipt) AddCashCountLines(context);
 
     ShowTransactionInfoLine(context);
     recompute_totals(context);

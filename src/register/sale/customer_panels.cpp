@@ -30,6 +30,7 @@
 #include "register/data/data_context.h"
 #include "register/data/settings_files.h"
 #include "register/sale/sale_hosts.h"
+#include "register/sale/text_lines.h"
 #include "register/tables/orvanta_utilities.h"
 #include "register/tables/table_classes.h"
 
@@ -155,7 +156,7 @@ int ShowMemo(RegisterContext& context) {
     TFormMemo form(context);
     if (form.ShowModal(context.ui()) != ModalResult::OK) return 0;
     const std::vector<std::string> lines = form.Lines();
-    sale_features(context).AddMemoLines(context, lines);
+    AddMemoLines(context, lines);
     return static_cast<int>(lines.size());
 }
 

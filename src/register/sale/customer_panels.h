@@ -73,7 +73,7 @@ private:
     platform::ui::KeypadLatches latches_;
 };
 
-// The memo shown modally; on OK its lines are added as "MMO" text lines (SaleFeatures'
+// The memo shown modally; on OK its lines are added as "MMO" text lines (text_lines.h's
 // AddMemoLines). Answers the number of lines handed over (0 when cancelled).
 int ShowMemo(RegisterContext& context);
 

@@ -24,6 +24,7 @@
 #include "register/sale/item_pricing.h"
 #include "register/sale/price_entry.h"
 #include "register/sale/product_lookup.h"
+#include "register/sale/quantity_adjust.h"
 #include "register/sale/receipt_list.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
@@ -322,7 +323,10 @@ int edit_detail(RegisterContext& context, int operation, std::string_view text) 
         break;
     case kEditQuantityAdjust:
         if (later_subtotal_discount(context, index)) return refuse();
-        result = sale_features(context).AdjustLineQuantity(context, index, text);
+        {
+            std::string buffer(text);
+            result = AdjustLineQuantity(context, index, buffer);
+        }
         show = line_count(context) - 1;
         break;
     case kEditPriceOverride:

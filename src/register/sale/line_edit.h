@@ -4,8 +4,8 @@
 // lines), the plain removal of lines, and the receipt list's selection (OpenDetailMenu,
 // CloseDetailMenu) through which the clerk picks the line.
 //
-// Every change ends with the subtotal recomputed and the list reloaded. The gift-card host, the
-// quantity adjustment and the coupon entry are reached through SaleFeatures (sale_hosts.h); the
+// Every change ends with the subtotal recomputed and the list reloaded. The quantity adjustment
+// is quantity_adjust.h's; the gift-card host and the coupon entry are reached through SaleFeatures (sale_hosts.h); the
 // item points and the pending mix-and-match line of the key handler through MainFormServices.
 #pragma once
 

@@ -292,11 +292,6 @@ int SaleFeatures::GiftCardTransaction(RegisterContext& context, std::string_view
     return 0;
 }
 
-int SaleFeatures::AdjustLineQuantity(RegisterContext& context, int, std::string_view) {
-    LogNotAvailable(context, "AdjustLineQuantity");
-    return -1;
-}
-
 int SaleFeatures::CouponEntry(RegisterContext& context, std::string_view, int) {
     LogNotAvailable(context, "CouponEntry");
     return 0;
@@ -324,10 +319,6 @@ bool SaleFeatures::CustomerRewardInProgress(RegisterContext&) {
 
 double SaleFeatures::CustomerRewardAmount(RegisterContext&) {
     return 0.0;
-}
-
-void SaleFeatures::AddMemoLines(RegisterContext& context, const std::vector<std::string>&) {
-    LogNotAvailable(context, "AddMemoLines");
 }
 
 } // namespace reg

@@ -219,9 +219,6 @@ public:
     // The gift-card host's transaction (TForm3::CardTransaction; the void of a gift-card line
     // gives code "GC" and the line amount): 1 done. Not available in the neutral host (0).
     virtual int GiftCardTransaction(RegisterContext& context, std::string_view code, double amount);
-    // The quantity adjustment of a line (a "Qty:" prompt when the text is empty); its status.
-    // Not available in the neutral host (-1).
-    virtual int AdjustLineQuantity(RegisterContext& context, int line_index, std::string_view text);
     // The coupon entry with an amount text and a function (27 the first coupon kind, 28 the
     // second), which adds the opposite coupon line. Not available in the neutral host (0).
     virtual int CouponEntry(RegisterContext& context, std::string_view amount_text, int function);
@@ -234,11 +231,6 @@ public:
                                    double amount);
     virtual int CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
                                     const std::string& kind, double amount);
-
-    // ---- Memo lines ----
-    // The lines of the memo form, each added as a text line of department "MMO" in order.
-    // Not available in the neutral host: nothing is added.
-    virtual void AddMemoLines(RegisterContext& context, const std::vector<std::string>& lines);
 };
 
 // The installed host, or the neutral one.

@@ -10,6 +10,7 @@
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/ui_service.h"
+#include "register/core/cash_rounding.h"
 #include "register/core/gift_host_state.h"
 #include "register/core/journal_files.h"
 #include "register/core/option_readers.h"
@@ -440,6 +441,7 @@ void ResetHeader(RegisterContext& context, int panel_set) {
     ClearInfoRows(context, panel_set);
     features.ResetCustomerDisplay(context);
     sale.lastTender.fill(0.0);
+    ShowRoundedRow(context);
 }
 
 void ResetHeaderDefault(RegisterContext& context, int panel_set) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "register/core/cash_rounding.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/data/messages.h"
@@ -146,6 +147,8 @@ int ShowTotals(RegisterContext& context) {
     features.ShowCustomerPanel(context);
     ShowItemCount(context);
     context.MarkAreaChanged(ScreenArea::Summary);
+    ShowCashRounding(context);
+    ShowRoundedRow(context);
     features.RefreshSecondMonitor(context);
     return 0;
 }

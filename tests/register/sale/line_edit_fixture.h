@@ -1,6 +1,6 @@
 // The line-editing tests' fixture: item input's fixture (item, department and message files,
 // the sale buffer) plus the terminal totals files of terminal 0, a feature host that records the
-// gift-card, quantity and coupon calls, a main form that records the key handler's steps and the
+// gift-card and coupon calls, a main form that records the key handler's steps and the
 // product picture, stored lines built field by field, and the selection of a line.
 #pragma once
 
@@ -32,10 +32,6 @@ public:
         calls.push_back("refund " + std::string(card) + " " + std::string(kind) + " " +
                         std::to_string(amount));
         return giftAnswer;
-    }
-    int AdjustLineQuantity(reg::RegisterContext&, int line_index, std::string_view text) override {
-        calls.push_back("qty " + std::to_string(line_index) + " " + std::string(text));
-        return 0;
     }
     int CouponEntry(reg::RegisterContext&, std::string_view amount_text, int function) override {
         calls.push_back("coupon " + std::string(amount_text) + " " + std::to_string(function));

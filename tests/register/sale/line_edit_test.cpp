@@ -473,8 +473,13 @@ TEST_F(edit_Test, QuantityAdjustmentGoesToTheFeatureWithTheText) {
     store({});
     select(0);
     EXPECT_EQ(reg::edit_detail(context, reg::kEditQuantityAdjust, "3"), 0);
-    EXPECT_EQ(edit->calls, (std::vector<std::string>{"qty 0 3"}));
-    EXPECT_EQ(context.ReceiptGrid.currentRow, 1); // the last line is shown
+    EXPECT_TRUE(edit->prompts.empty()); // the text is the quantity
+    ASSERT_EQ(count(), 4);              // line 0 voided, its reversing line, the line with 3
+    EXPECT_EQ(at(0).integer("void"), 1);
+    EXPECT_EQ(at(3).text("code"), "A1");
+    EXPECT_EQ(at(3).real("qty"), 3.0);
+    EXPECT_EQ(at(3).real("amount"), 15.0);
+    EXPECT_EQ(context.ReceiptGrid.currentRow, 3); // the last line is shown
 }
 
 TEST_F(edit_Test, PriceOverrideInBufferedPrintingRepricesTheLine) {

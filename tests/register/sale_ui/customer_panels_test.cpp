@@ -39,15 +39,8 @@ constexpr int kLetterA = 'A';
 class RecordingFeatures : public reg::SaleFeatures {
 public:
     std::vector<std::string> sounds;
-    int memoCalls = 0;
     void PlayMediaFile(reg::RegisterContext&, std::string_view file, int times) override {
         sounds.push_back(std::string(file) + " x" + std::to_string(times));
-    }
-    // Adds the memo's lines as the register does, so the test sees real sale lines.
-    void AddMemoLines(reg::RegisterContext& context, const std::vector<std::string>& lines) override {
-        ++memoCalls;
-        for (const std::string& line : lines)
-            reg::BuildDetailLine(context, line, 0.0, reg::kMemoDepartment);
     }
 };
 
@@ -204,8 +197,7 @@ TEST_F(CustomerPanelsTest, MemoLinesBecomeMmoTextLinesInOrderAndCancelAddsNone) 
         return ModalResult::Cancel;
     });
     EXPECT_EQ(reg::ShowMemo(context), 0);
-    EXPECT_EQ(sale.line_count(), 3);
-    EXPECT_EQ(features->memoCalls, 1);
+    EXPECT_EQ(sale.line_count(), 3); // a cancelled memo adds nothing
 }
 
 TEST_F(CustomerPanelsTest, MemoKeypadOnATouchScreenGrowsTheFormAndTypesIntoTheMemo) {
