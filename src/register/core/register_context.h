@@ -57,6 +57,8 @@ class KeysHost;
 class LaunchParams;
 class MainFormServices;
 class MainFormTables;
+class TCOUPDETS_DBF;
+class TCOUPON_DBF;
 class PageReportPrinter;
 class PartSyncDialog;
 class T_atget_field;
@@ -425,6 +427,11 @@ public:
     // ---- Long-lived tables of the sale's wrappers and the sign-in journal (main_form_tables.h) ----
     std::unique_ptr<MainFormTables> SaleTables;
     std::unique_ptr<TLogUserInOut> UserInOutLog;
+
+    // ---- Coupons (register/sale/coupon_entry.h): COUPON and COUPDETS, opened the first time
+    // a validated coupon is entered and kept open ----
+    std::shared_ptr<TCOUPON_DBF> CouponTable;
+    std::shared_ptr<TCOUPDETS_DBF> CouponItems;
 
     // ---- Survey printout (survey.h) ----
     std::unique_ptr<TSurveyRevelbox> Survey;
