@@ -59,6 +59,7 @@ class MainFormServices;
 class MainFormTables;
 class TCOUPDETS_DBF;
 class TCOUPON_DBF;
+struct FlyerEventQueries;
 class PageReportPrinter;
 class PartSyncDialog;
 class T_atget_field;
@@ -432,6 +433,11 @@ public:
     // a validated coupon is entered and kept open ----
     std::shared_ptr<TCOUPON_DBF> CouponTable;
     std::shared_ptr<TCOUPDETS_DBF> CouponItems;
+
+    // ---- Flyer event (register/sale/flyer_events.h): the start-up's three query objects
+    // (null when they could not be made) and whether SUBTOTAL logged their absence ----
+    std::shared_ptr<FlyerEventQueries> FlyerEvents;
+    bool FlyerEventsMissingLogged = false;
 
     // ---- Survey printout (survey.h) ----
     std::unique_ptr<TSurveyRevelbox> Survey;
