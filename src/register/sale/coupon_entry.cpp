@@ -109,7 +109,7 @@ bool ask_code(RegisterContext& context, int function, std::string& code) {
     if (key == kSwipeKey) {
         code = features.SwipedTrack(context, 1);
         if (code.size() > kCouponCodeChars) code.resize(kCouponCodeChars);
-        context.form().ShowLinePrompt(code);
+        context.SetEntryText(code);
     } else if (key == kEnter && platform::trim(code).empty()) {
         try {
             ExecuteCouponSelect(context, code);

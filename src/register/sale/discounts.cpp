@@ -214,7 +214,7 @@ int DiscountLinePercent(RegisterContext& context, std::string_view entry) {
     const double old_amount = line.real("amount");
     if (old_amount == 0.0 || line.real("price") == 0.0) return -1;
 
-    const std::string label = DiscountLabel(context, language_text(context, kDiscountLabelText));
+    const std::string label = DiscountLabel(context, language_text(context, kLineDiscountText));
     double percent = 0.0;
     if (!entry.empty()) {
         percent = round_cents(parse_number(entry));
@@ -273,7 +273,7 @@ int LineAmountDiscount(RegisterContext& context, std::string_view amount_text, i
     sale_features(context).ShowTotalPanel(context);
 
     if (prints_line_by_line(context)) {
-        const std::string label = DiscountLabel(context, language_text(context, kAmountDiscountPrintText));
+        const std::string label = DiscountLabel(context, language_text(context, kLineDiscountText));
         print_discount_line(context, platform::format_c(" * %-25.25s %8.2f", label.c_str(),
                                                         amount >= 0.0 ? -discount : discount));
     }

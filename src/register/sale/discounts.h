@@ -20,10 +20,10 @@ inline constexpr int kDiscTypePercent = 1;
 inline constexpr int kDiscTypeAmount = 2;
 inline constexpr int kDiscTypeSubtotalPercent = 4;
 inline constexpr int kDiscTypeSubtotalAmount = 5;
-// Language texts: the default discount label, the printed amount-discount label, the
-// subtotal-percent and subtotal-amount labels.
+// Language texts: the line discount's label (its percentage prompt and the printed
+// discount lines), the amount prompt's label, the subtotal-percent and subtotal-amount labels.
+inline constexpr int kLineDiscountText = 2407;
 inline constexpr int kDiscountLabelText = 2433;
-inline constexpr int kAmountDiscountPrintText = 2407;
 inline constexpr int kSubtotalPercentText = 2459;
 inline constexpr int kSubtotalAmountText = 2485;
 
