@@ -195,7 +195,7 @@ int DiscountLinePercent(RegisterContext& context, std::string_view entry) {
         }
         context.ReceiptGrid.currentRow = index;
         if (context.ReceiptGrid.list) context.ReceiptGrid.list->SetCurrentRow(index);
-        VoidLine(context, false);
+        if (VoidLine(context, false) == -1) return -1;
         context.CurrentLine = copy;
         add_detail(context);
         context.LogDiagnostic("MenuPtr z");
