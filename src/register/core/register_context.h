@@ -57,6 +57,9 @@ class KeysHost;
 class LaunchParams;
 class MainFormServices;
 class MainFormTables;
+class TCOUPDETS_DBF;
+class TCOUPON_DBF;
+struct FlyerEventQueries;
 class PageReportPrinter;
 class PartSyncDialog;
 class T_atget_field;
@@ -433,6 +436,16 @@ public:
     // ---- Long-lived tables of the sale's wrappers and the sign-in journal (main_form_tables.h) ----
     std::unique_ptr<MainFormTables> SaleTables;
     std::unique_ptr<TLogUserInOut> UserInOutLog;
+
+    // ---- Coupons (register/sale/coupon_entry.h): COUPON and COUPDETS, opened the first time
+    // a validated coupon is entered and kept open ----
+    std::shared_ptr<TCOUPON_DBF> CouponTable;
+    std::shared_ptr<TCOUPDETS_DBF> CouponItems;
+
+    // ---- Flyer event (register/sale/flyer_events.h): the start-up's three query objects
+    // (null when they could not be made) and whether SUBTOTAL logged their absence ----
+    std::shared_ptr<FlyerEventQueries> FlyerEvents;
+    bool FlyerEventsMissingLogged = false;
 
     // ---- Survey printout (survey.h) ----
     std::unique_ptr<TSurveyRevelbox> Survey;

@@ -329,6 +329,9 @@ struct SaleState {
     // The cash calculator's count list (one 37-character line per denomination), rewritten
     // each time the calculator closes; the floats and paid outs print it.
     std::vector<std::string> cashCountList;
+
+    // The line numbers (decimal text) the flyer event has counted in this sale.
+    std::vector<std::string> flyerCountedLines;
 };
 
 } // namespace reg

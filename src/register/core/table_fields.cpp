@@ -6,6 +6,7 @@
 
 #include "platform/core/error.h"
 #include "register/data/messages.h"
+#include "register/data/record_view.h"
 
 namespace reg {
 
@@ -192,6 +193,45 @@ TTAXTABLE_DBF::TTAXTABLE_DBF(BpLayer& layer, std::string_view table_name, std::s
 TCOUPON_DBF::TCOUPON_DBF(BpLayer& layer, std::string_view table_name, std::string_view tag_name)
     : TBaseTablefields(layer, table_name, tag_name, fields_, 1) {
     Open();
+}
+
+double TCOUPON_DBF::number_at(std::size_t slot) {
+    if (Slot(slot) == nullptr) return 0.0;
+    return layer().view(handle, record()).number(SlotAt(slot).name);
+}
+
+std::string TCOUPON_DBF::Desc() {
+    if (Slot(1) == nullptr) return {};
+    return layer().view(handle, record()).text(SlotAt(1).name);
+}
+
+std::uint16_t TCOUPON_DBF::Expiry() {
+    if (Slot(4) == nullptr) return 0;
+    return layer().view(handle, record()).date(SlotAt(4).name);
+}
+
+double TCOUPON_DBF::SubMin() {
+    return number_at(7);
+}
+
+int TCOUPON_DBF::Type() {
+    return static_cast<int>(number_at(8));
+}
+
+double TCOUPON_DBF::Value() {
+    return number_at(5);
+}
+
+std::int32_t TCOUPON_DBF::TransLimit() {
+    return static_cast<std::int32_t>(number_at(6));
+}
+
+int TCOUPON_DBF::Linked() {
+    return static_cast<int>(number_at(2));
+}
+
+std::int32_t TCOUPON_DBF::ItemLimit() {
+    return static_cast<std::int32_t>(number_at(3));
 }
 
 TCOUPDETS_DBF::TCOUPDETS_DBF(BpLayer& layer, std::string_view table_name, std::string_view tag_name)

@@ -206,7 +206,19 @@ public:
     REG_TABLE_FIELD(SUB_MIN, 7)
     REG_TABLE_FIELD(TYPE, 8)
 
+    // The current record's values through the bound fields (0 or empty when the layout
+    // lacks the field).
+    std::string Desc();
+    std::uint16_t Expiry(); // packed date; 0 no expiry
+    double SubMin();
+    int Type();
+    double Value();
+    std::int32_t TransLimit();
+    int Linked();
+    std::int32_t ItemLimit();
+
 private:
+    double number_at(std::size_t slot);
     TableFieldSlot fields_[9]{{"CODE"},  {"DESC"},       {"LINKED"},  {"ITEMLIMIT"}, {"EXPIRY"},
                               {"VALUE"}, {"TRANSLIMIT"}, {"SUB_MIN"}, {"TYPE"}};
 };

@@ -7,9 +7,12 @@
 #include "register/core/key_data.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/data/messages.h"
 #include "register/customers/inventory_check.h"
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
+#include "register/sale/coupon_entry.h"
+#include "register/sale/discounts.h"
 #include "register/sale/form_phone_num.h"
 #include "register/sale/item_input.h"
 #include "register/sale/sale_hosts.h"
@@ -71,24 +74,20 @@ bool KeysHost::DepartmentItemSearch(RegisterContext& context, std::string_view, 
     return false;
 }
 
-int KeysHost::LineAmountDiscount(RegisterContext& context, std::string_view, int) {
-    LogNotAvailable(context, "LineAmountDiscount");
-    return -1;
+int KeysHost::LineAmountDiscount(RegisterContext& context, std::string_view amount, int mode) {
+    return reg::LineAmountDiscount(context, amount, mode);
 }
 
-int KeysHost::LinePercentDiscount(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "LinePercentDiscount");
-    return -1;
+int KeysHost::LinePercentDiscount(RegisterContext& context, std::string_view entry) {
+    return DiscountLinePercent(context, entry);
 }
 
-int KeysHost::TransactionDiscountMenu(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "TransactionDiscountMenu");
-    return -1;
+int KeysHost::TransactionDiscountMenu(RegisterContext& context, std::string_view amount) {
+    return SubtotalAmountDiscount(context, amount);
 }
 
-int KeysHost::SubtotalPercentDiscount(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "SubtotalPercentDiscount");
-    return -1;
+int KeysHost::SubtotalPercentDiscount(RegisterContext& context, std::string_view entry) {
+    return reg::SubtotalPercentDiscount(context, entry);
 }
 
 int KeysHost::EditDetail(RegisterContext& context, int, std::string_view) {
@@ -96,8 +95,9 @@ int KeysHost::EditDetail(RegisterContext& context, int, std::string_view) {
     return -1;
 }
 
-void KeysHost::EnterCoupon(RegisterContext& context, std::string_view, int, bool, bool) {
-    LogNotAvailable(context, "EnterCoupon");
+void KeysHost::EnterCoupon(RegisterContext& context, std::string_view entry, int coupon, bool refund_mode,
+                           bool void_mode) {
+    if (CouponEntry(context, entry, coupon, refund_mode, void_mode) == -1) beep(context.data());
 }
 
 void KeysHost::PrintValidation(RegisterContext& context) {

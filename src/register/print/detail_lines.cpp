@@ -13,6 +13,7 @@
 #include "platform/text/strings.h"
 #include "register/core/client_switches.h"
 #include "register/core/diagnostic_log.h"
+#include "register/core/discount_label.h"
 #include "register/core/form_predicates.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
@@ -97,9 +98,9 @@ std::string language_text(const RegisterContext& context, std::size_t offset, st
     return text.empty() ? std::string(fallback) : text;
 }
 
-// A label through the sale's discount-reason substitution (the host speaks UTF-8).
+// The running discount's label: the preset discount key's own text, else the fallback.
 std::string discount_label(RegisterContext& context, const std::string& fallback) {
-    return platform::utf8_to_cp1252(print_host(context).DiscountLabel(platform::cp1252_to_utf8(fallback)));
+    return DiscountLabel(context, fallback);
 }
 
 // What the line's item file record adds, once load_product has found the item.

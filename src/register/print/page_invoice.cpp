@@ -18,6 +18,7 @@
 #include "platform/time/datetime.h"
 #include "register/core/client_switches.h"
 #include "register/core/diagnostic_log.h"
+#include "register/core/discount_label.h"
 #include "register/core/form_predicates.h"
 #include "register/core/item_prices.h"
 #include "register/core/main_form_tables.h"
@@ -537,15 +538,14 @@ int PrintPageInvoiceLine(RegisterContext& context, int index, int counter, std::
 
     const double discount = line.real("discount");
     if (kind == 1) {
-        const std::string label = platform::utf8_to_cp1252(print_host(context).DiscountLabel(
-            platform::cp1252_to_utf8(lang_or(context, detail_text::LineDiscount, "Line Discount"))));
+        const std::string label =
+            DiscountLabel(context, lang_or(context, detail_text::LineDiscount, "Line Discount"));
         const std::string text = fmt("* %s %s%%", label.c_str(), format_amount(discount, 3).c_str());
         print_text(context, fmt(" %-68.68s %10.2f", text.c_str(), round_cents(amount - e)));
     } else if (kind == 2 || kind == 6) {
         const std::string label =
             kind == 6 ? lang(context, detail_text::FrequentShopperDiscount)
-                      : platform::utf8_to_cp1252(print_host(context).DiscountLabel(
-                            platform::cp1252_to_utf8(lang_or(context, detail_text::LineDiscount, "Line Discount"))));
+                      : DiscountLabel(context, lang_or(context, detail_text::LineDiscount, "Line Discount"));
         print_text(context, fmt(" * %-66.66s %10.2f", label.c_str(), amount >= 0.0 ? -discount : discount));
         ++counter;
     } else {

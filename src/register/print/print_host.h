@@ -51,9 +51,6 @@ public:
     // found and left in the main form's item record (context.Handles.items.buffer), 0 when
     // not, or while a dialog is open (it yields then).
     virtual int load_product(std::string_view /*code*/) { return 0; }
-    // The sale's discount reason text (1 to 5) in place of the default label when a reason is
-    // chosen; the default otherwise.
-    virtual std::string DiscountLabel(std::string_view default_text) { return std::string(default_text); }
     // The department of that code in the register's department file: found, its NAME, and
     // whether the file has the ACCUM_SR field and it is set; its TYPE (2 and 3 mark hash
     // departments).

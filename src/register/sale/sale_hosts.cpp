@@ -18,6 +18,7 @@
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
 #include "register/print/printer_detail.h"
+#include "register/sale/coupon_entry.h"
 #include "register/sale/item_panel.h"
 #include "register/sale/item_pricing.h"
 #include "register/sale/line_edit.h"
@@ -292,9 +293,8 @@ int SaleFeatures::GiftCardTransaction(RegisterContext& context, std::string_view
     return 0;
 }
 
-int SaleFeatures::CouponEntry(RegisterContext& context, std::string_view, int) {
-    LogNotAvailable(context, "CouponEntry");
-    return 0;
+int SaleFeatures::CouponEntry(RegisterContext& context, std::string_view amount_text, int function) {
+    return reg::CouponEntry(context, amount_text, function, false, false);
 }
 
 int SaleFeatures::CardValueOperation(RegisterContext& context, const std::string*, const std::string&, double) {

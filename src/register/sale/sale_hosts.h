@@ -220,7 +220,8 @@ public:
     // gives code "GC" and the line amount): 1 done. Not available in the neutral host (0).
     virtual int GiftCardTransaction(RegisterContext& context, std::string_view code, double amount);
     // The coupon entry with an amount text and a function (27 the first coupon kind, 28 the
-    // second), which adds the opposite coupon line. Not available in the neutral host (0).
+    // second), which adds the opposite coupon line. The neutral host runs coupon_entry.h's
+    // CouponEntry without the reverse flags.
     virtual int CouponEntry(RegisterContext& context, std::string_view amount_text, int function);
     // The gift-card value operations (register/cards' TForm3::CardValueOperation and
     // TForm3::CardRedeemOperation) that the sale's card transaction and refund run: value put

@@ -142,6 +142,7 @@ void NewHeaderRecord(RegisterContext& context) {
     SaleFeatures& features = sale_features(context);
     reload_store_settings(context);
     sale.receiptPrintFlags.fill(0);
+    sale.flyerCountedLines.clear();
     if (terminal_number(context, TermTagField::mandatory_clerk_login) != 0)
         features.ResetClerkSelections(context);
     features.ResetMenuPanel(context);

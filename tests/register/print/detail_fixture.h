@@ -45,15 +45,11 @@ public:
         out.accumSr = accum && !accum->IsNull() && accum->AsBoolean();
         return true;
     }
-    std::string DiscountLabel(std::string_view default_text) override {
-        return reason.empty() ? std::string(default_text) : reason;
-    }
     void AddSecondPanelLine(std::string_view text) override { secondPanel.emplace_back(text); }
     bool AutomaticCopy() override { return automaticCopy; }
 
     int lookups = 0;
     std::function<void()> during_lookup;
-    std::string reason;
     std::vector<std::string> secondPanel;
     bool automaticCopy = false;
 

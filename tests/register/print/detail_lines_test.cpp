@@ -1,7 +1,9 @@
 #include "detail_fixture.h"
 
+#include <cstring>
 #include <ostream>
 
+#include "register/core/discount_label.h"
 #include "register/core/option_readers.h"
 #include "register/print/printer_detail.h"
 #include "shared/settings/termtag_layout.h"
@@ -61,7 +63,10 @@ TEST_F(detail_Test, SubtotalDiscountPercentDropsWholeDecimals) {
           {.desc = "", .amount = -3.0, .type = 4, .discKind = 5, .discount = 3}});
     EXPECT_EQ(on_paper(0), (Lines{printf_text(" %-27.27s %8.2f", "** Subtotal Discount 10%", -5.0)}));
     EXPECT_EQ(on_paper(1), (Lines{printf_text(" %-27.27s %8.2f", "** Subtotal Discount 12.500%", -6.25)}));
-    detailHost->reason = "Staff";
+    // The preset discount key that started the discount names its own label.
+    context.LanguageTexts.LoadLanguageBlock(context.settings(), "I_REG.E40");
+    std::memcpy(context.LanguageTexts.bytes().data() + reg::kPresetDiscountTextFirst, "Staff", 6);
+    context.DiscountPresetIndex = 1;
     EXPECT_EQ(on_paper(2), (Lines{printf_text(" %-27.27s %8.2f", "** Staff", -3.0)}));
 }
 
