@@ -416,9 +416,10 @@ TEST_F(ReversalTest, ItcPurchasesAddTheFourLinesWithTheItcBalance) {
 
 // ---- Start-up ----
 
-TEST_P(ReversalHostTest, StartUpCreatesTheHostsReferenceTables) {
+class ReversalStartUpTest : public ReversalTest, public ::testing::WithParamInterface<reversal_HostCase> {};
+
+TEST_P(ReversalStartUpTest, StartUpCreatesTheHostsReferenceTables) {
     const int gc_host = GetParam().host;
-    if (gc_host < 1 || gc_host > 4) GTEST_SKIP() << "no reference tables of its own";
     host(gc_host);
     reg::OpenGiftHostReferences(context);
     const reg::GiftReferenceQueries& queries = *context.GiftHost.ReferenceQueries;
@@ -436,6 +437,11 @@ TEST_P(ReversalHostTest, StartUpCreatesTheHostsReferenceTables) {
     // Run again over the existing tables: kept, not made anew.
     reg::OpenGiftHostReferences(context);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ReversalStartUpTest,
+                         ::testing::Values(reversal_HostCase{1, true}, reversal_HostCase{2, true},
+                                           reversal_HostCase{3, true}, reversal_HostCase{4, true}),
+                         [](const auto& info) { return "Host" + std::to_string(info.param.host); });
 
 TEST_F(ReversalTest, OwnCardStartUpReplacesALeftOverIndexAndMakesTheGiftCardObjects) {
     host(4);

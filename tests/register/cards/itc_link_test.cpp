@@ -149,8 +149,6 @@ TEST_F(ItcLinkTest, StartUpMakesTheThreeTablesAndIndexesAndLoadsTheValidList) {
     EXPECT_FALSE(context.GiftHost.ItcValidCards->IsValid("3333"));
 
     // A second start keeps the tables and what they hold.
-    tender.Open();
-    tender.Close();
     reg::TQryVivEvuvaziTransRefTender rows(context.settings());
     rows.Insert("5", "1111", "", "", 2.0, false);
     start();
