@@ -31,6 +31,7 @@ namespace reg {
 class RegisterContext;
 class GiftHostLink;
 class TTableGiftCard;
+struct GiftReferenceQueries;
 
 inline constexpr std::size_t kGiftResultBytes = 103;
 
@@ -156,6 +157,8 @@ struct GiftHostState {
     MercuryLoyaltyResponse LastLoyaltyResponse;
     // The store's gift-card table giftcard.dbf of the house host, made by its first use.
     std::shared_ptr<TTableGiftCard> GiftCardTable;
+    // The hosts' reference queries kept by the start-up (register/cards/gift_void_reversal.h).
+    std::shared_ptr<GiftReferenceQueries> ReferenceQueries;
 
     // The language texts of the card-number and balance captions (empty: the dialog's own).
     std::string CardCaptionText;
