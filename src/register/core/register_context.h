@@ -20,6 +20,7 @@
 #include "register/core/custom_label.h"
 #include "register/core/custom_prompts.h"
 #include "register/core/customer_panel_model.h"
+#include "register/core/customer_reward_state.h"
 #include "register/core/function_names.h"
 #include "register/core/gift_host_state.h"
 #include "register/core/keyboard_record.h"
@@ -432,6 +433,10 @@ public:
     // ---- Gift-card host (gift_host_state.h): the binding, the pending receipt lines and the
     // copies of the hosts' last results ----
     GiftHostState GiftHost;
+
+    // ---- Customer reward program (customer_reward.h): the start-up check's answer, the
+    // earned reward and the reward step's marks, the reward reference table ----
+    CustomerRewardState Reward;
 
     // ---- Long-lived tables of the sale's wrappers and the sign-in journal (main_form_tables.h) ----
     std::unique_ptr<MainFormTables> SaleTables;

@@ -236,7 +236,7 @@ void not_found_alert(RegisterContext& context, const std::string& entered) {
     scale_device(context, static_cast<int>(alert));
     beep_kind(context.data(), kQuestionBeep);
     features.ScannerClose(context);
-    if (!sale_features(context).CustomerRewardInProgress(context)) AskWarning(context, "106", entered, false);
+    if (!context.Reward.inProgress) AskWarning(context, "106", entered, false);
     features.ScannerOpen(context);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/error.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
+#include "register/core/customer_reward.h"
 #include "register/core/form_predicates.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
@@ -234,29 +235,18 @@ int gift_card_entry(RegisterContext& context, int count, double* serial_total) {
         }
         number = platform::trim(number);
         if (number.empty()) continue;
-        const bool reward = cards.CustomerRewardInProgress(context);
-        if (reward) {
-            bool exists = false;
-            try {
-                TTableGiftCard house(context.settings());
-                exists = house.FindCard(number);
-                house.Close();
-            } catch (const platform::FatalExitRequested&) {
-                throw;
-            } catch (const std::exception& e) {
-                context.LogDiagnostic(std::string("gift card table except ") + e.what());
-            }
-            if (!exists) {
-                ShowGiftCardMissing(context, number);
-                continue;
-            }
+        // The reward step's card must be one of the store's own cards.
+        const bool reward = context.Reward.inProgress;
+        if (reward && !IsKnownHouseCard(context, number)) {
+            ShowGiftCardMissing(context, number);
+            continue;
         }
         RecordView item = item_view(context);
         double price = item.number("TYPE") == 0 ? item.number("PRICE") : 0.0;
         open_sale_for_card(context);
         if (cards.CheckCardForSale(context, number, price) != 1) continue;
         if (std::find(list.begin(), list.end(), number) != list.end()) continue;
-        if (reward) price = cards.CustomerRewardAmount(context);
+        if (reward) price = context.Reward.toApply;
         if (price == 0.0) {
             const std::string code = platform::trim(item.text("CODE"));
             const int answer = PromptPrice(context, price, code, "");

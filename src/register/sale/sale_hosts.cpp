@@ -119,7 +119,6 @@ std::string SaleFeatures::ChooseCustomerSpecialOrder(RegisterContext& context, s
 void SaleFeatures::RefreshCashRounding(RegisterContext&) {}
 void SaleFeatures::ShowPartSync(RegisterContext&) {}
 void SaleFeatures::AttachReceiptList(RegisterContext&) {}
-void SaleFeatures::CalcCustomerReward(RegisterContext&) {}
 void SaleFeatures::RefreshSecondMonitor(RegisterContext&) {}
 
 void SaleFeatures::PrintDetailLine(RegisterContext& context, int line_index, std::string_view quantity_text,
@@ -311,14 +310,6 @@ int SaleFeatures::CardRedeemOperation(RegisterContext& context, const std::strin
 int SaleFeatures::CheckCardForSale(RegisterContext& context, std::string_view, double) {
     LogNotAvailable(context, "gift card check");
     return 0;
-}
-
-bool SaleFeatures::CustomerRewardInProgress(RegisterContext&) {
-    return false;
-}
-
-double SaleFeatures::CustomerRewardAmount(RegisterContext&) {
-    return 0.0;
 }
 
 } // namespace reg

@@ -108,8 +108,6 @@ public:
     virtual void ShowPartSync(RegisterContext& context);
     // The receipt list object gets the transaction buffer.
     virtual void AttachReceiptList(RegisterContext& context);
-    // The customer reward of the sale, recomputed as the subtotal's last step.
-    virtual void CalcCustomerReward(RegisterContext& context);
     // The second monitor copies the main screen's changed panels.
     virtual void RefreshSecondMonitor(RegisterContext& context);
 
@@ -203,11 +201,6 @@ public:
     // The card of a gift-card line checked or activated for sale at the price: 1 when it
     // may be sold. Not available in the neutral host (0: the card is skipped).
     virtual int CheckCardForSale(RegisterContext& context, std::string_view card_number, double price);
-    // A customer reward is being added and the reward programme is usable; the neutral
-    // answer is false.
-    virtual bool CustomerRewardInProgress(RegisterContext& context);
-    // The customer reward's amount.
-    virtual double CustomerRewardAmount(RegisterContext& context);
     // The amount of a gift-card line put back onto the card through the SoftPay terminal
     // (RefundCard; register/cards' SoftPayAddValueDialog): 1 done or nothing to do, -1 failed
     // or not possible (the sale line stays as it was). The kind text is not used. Not

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/binary/record_image.h"
+#include "register/core/customer_reward.h"
 #include "register/core/register_context.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
@@ -336,8 +337,7 @@ int CalculateSubtotal(RegisterContext& context) {
 
     guarded(context, "calc points except: ", [&] { CalcMemberPoints(context); });
     guarded(context, "calc clerk points except: ", [&] { CalcClerkPoints(context); });
-    guarded(context,
-            "calc cust reward except: ", [&] { sale_features(context).CalcCustomerReward(context); });
+    guarded(context, "calc cust reward except: ", [&] { ComputeCustomerReward(context); });
     return 0;
 }
 

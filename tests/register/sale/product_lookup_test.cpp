@@ -49,15 +49,12 @@ public:
     }
     std::string SwipedTrack(reg::RegisterContext&, int) override { return track; }
 
-    // The card check answers 1 for every card; the reward state is set by the test.
+    // The card check answers 1 for every card.
     std::vector<std::string> checked;
-    bool reward = false;
     int CheckCardForSale(reg::RegisterContext&, std::string_view card, double) override {
         checked.emplace_back(card);
         return 1;
     }
-    bool CustomerRewardInProgress(reg::RegisterContext&) override { return reward; }
-    double CustomerRewardAmount(reg::RegisterContext&) override { return 25.0; }
 };
 
 struct lookup_Item {
@@ -441,7 +438,7 @@ TEST_F(lookup_Test, ACardMissingFromTheHouseTableDuringARewardIsReported) {
     make_items({{"GIFT", "", 5, 0, 20.0}});
     make_serial_files();
     fx.make_table("GIFTCARD", fx.sharedData);
-    cards->reward = true;
+    context.Reward.inProgress = true;
     answer(13, "NOPE");
     std::string code = "GIFT";
     double total = -1;
@@ -450,6 +447,23 @@ TEST_F(lookup_Test, ACardMissingFromTheHouseTableDuringARewardIsReported) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].text, "Gift Card: NOPE\rDoes not exist");
     EXPECT_TRUE(cards->checked.empty());
+}
+
+TEST_F(lookup_Test, AKnownHouseCardDuringARewardTakesTheRewardToApply) {
+    make_items({{"GIFT", "", 5, 0, 20.0}});
+    make_serial_files();
+    fx.make_table("GIFTCARD", fx.sharedData);
+    fx.add_row(fx.sharedData, "giftcard.dbf",
+               [](platform::data::Table& t) { t.FieldByName("cardnum").SetAsString("6001"); });
+    context.Reward.inProgress = true;
+    context.Reward.toApply = 12.34;
+    answer(13, "6001");
+    std::string code = "GIFT";
+    double total = -1;
+    EXPECT_EQ(load(code, 1, &total), 1);
+    EXPECT_DOUBLE_EQ(total, 12.34);
+    EXPECT_EQ(context.Sale.giftCards, (std::vector<std::string>{"6001"}));
+    EXPECT_TRUE(fx.ui.calls_of(CallKind::Warning).empty());
 }
 
 } // namespace

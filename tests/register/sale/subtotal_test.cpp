@@ -693,17 +693,16 @@ TEST_F(Subtotal, ADiscountOverLinesSummingToZeroSkipsTheProportionalStep) {
 
 // ---- Failures ----
 
-class ThrowingFeatures : public reg::SaleFeatures {
-public:
-    void CalcCustomerReward(reg::RegisterContext&) override { throw std::runtime_error("reward table gone"); }
-};
-
 TEST_F(Subtotal, AFailingRewardStepIsLoggedAndTheTotalsStand) {
-    context.SaleFeatureHost = std::make_shared<ThrowingFeatures>();
+    // A loaded customer without a customer table: the earned reward cannot be computed.
+    context.Sale.customerLoaded = true;
+    header_text("custcode", "C1");
+    context.Reward.earned = 7.0;
     rates(1, 10, 0);
     add(item(10.00));
     EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(logged("calc cust reward except: reward table gone"));
+    EXPECT_TRUE(logged("calc cust reward except: "));
+    EXPECT_DOUBLE_EQ(context.Reward.earned, 0.0);
     EXPECT_DOUBLE_EQ(totals().total, 11.00);
     EXPECT_DOUBLE_EQ(totals().balanceDue, 11.00);
 }
