@@ -34,9 +34,13 @@ std::string upper(std::string text) {
     return text;
 }
 
+// The event code fills its six bytes without a terminating zero when it is six characters long.
 std::string event_code(const RegisterContext& context) {
-    return context.settings().text(context.settings().store_block(),
-                                   shared::storetag_field(StoreTagField::conditional_sale_event));
+    std::string code = platform::read_bytes(context.settings().store_block(),
+                                            shared::storetag_field(StoreTagField::conditional_sale_event));
+    const std::size_t end = code.find('\0');
+    if (end != std::string::npos) code.resize(end);
+    return code;
 }
 
 double minimum_eligible(const RegisterContext& context) {

@@ -68,14 +68,6 @@ std::pair<bool, double> customer_number(RegisterContext& context, std::string_vi
     return {true, view.number(name)};
 }
 
-std::string customer_text(RegisterContext& context, std::string_view name) {
-    const RecordHandle& file = context.Handles.customer;
-    if (file.handle < 0 || file.buffer.empty()) return {};
-    std::vector<std::uint8_t> copy = file.buffer;
-    const RecordView view = context.layer().view(file.handle, copy);
-    return view.has_field(name) ? view.text(name) : std::string();
-}
-
 } // namespace
 
 bool HasCustomer(const RegisterContext& context, int mode) {
@@ -144,7 +136,8 @@ int CheckCreditLimit(RegisterContext& context) {
 }
 
 int CheckPriceLevelChange(RegisterContext& context) {
-    if (!context.Sale.customerLoaded || platform::trim(customer_text(context, "TYPE")).empty()) return 1;
+    // TYPE is the customer's numeric price type; 0 means none.
+    if (!context.Sale.customerLoaded || customer_number(context, "TYPE").second == 0.0) return 1;
     beep_twice(context);
     return -1;
 }

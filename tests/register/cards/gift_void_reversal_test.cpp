@@ -218,8 +218,10 @@ TEST_F(ReversalTest, GivexTendersAddTheirLinesAfterEachSuccessAndKeepRefusedRows
     EXPECT_FALSE(reg::CancelGiftCardTenders(context, &fake));
     ASSERT_EQ(fake.calls.size(), 2u);
     EXPECT_DOUBLE_EQ(fake.calls[0].amount, 12.5);
-    EXPECT_EQ(added_lines(from), (std::vector<std::string>{"Cancel redeem: " + reg::MaskGivexCard(kCardA),
-                                                          "Ref: RA Amt: 12.50"}));
+    // A line's description holds 30 characters: the masked card loses its last one.
+    EXPECT_EQ(added_lines(from),
+              (std::vector<std::string>{("Cancel redeem: " + reg::MaskGivexCard(kCardA)).substr(0, 30),
+                                        "Ref: RA Amt: 12.50"}));
     EXPECT_EQ(tenders->Select(kPosnum, kCardA), 0);
     EXPECT_EQ(tenders->Select(kPosnum, kCardB), 1);
     EXPECT_EQ(tenders->SelectByPosNum("999"), 1);

@@ -242,6 +242,7 @@ TEST_F(ItcLinkTest, AVoidDeletesTheSalesQueuedEntriesOnlyAfterItsTendersWereReve
     ASSERT_EQ(reg::AllocateTransactionBuffer(context), 0);
     context.Transaction->new_transaction();
     context.Transaction->header().set_text("posnum", "41");
+    context.Sale.open = true; // the void's text lines go into this sale
     start();
     queue(41, "1111", 1.0, day);
     queue(42, "2222", 2.0, day);

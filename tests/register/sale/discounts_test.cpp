@@ -21,6 +21,7 @@
 
 namespace {
 
+using platform::ui::ModalResult;
 using shared::StoreTagField;
 using shared::TermTagField;
 
@@ -371,6 +372,7 @@ TEST_F(disc_CouponTest, PercentOfTheSubtotalGivesANegativeLineWithTheCouponsFact
     add_coupon({.code = "TEN", .type = 1, .value = 10.0, .desc = "TEN OFF"});
     set_store(StoreTagField::coupon1_tax_code, 1);
     set_store(StoreTagField::coupon1_food_stampable, 1);
+    context.Taxes.taxes[0].rate[1] = 5.0; // code 1: tax 1 only
     store({0, "A1", 9.0, 5.0, "10", "ITEM", 45.0});
     subtotal();
     ASSERT_DOUBLE_EQ(context.Sale.totals.subtotal, 45.0);
@@ -396,6 +398,7 @@ TEST_F(disc_CouponTest, PerSaleLimitRefusesTheSecondCoupon) {
     subtotal();
     EXPECT_EQ(coupon("ONCE"), 0);
     subtotal();
+    fx.ui.expect(ModalResult::Cancel);
     EXPECT_EQ(coupon("ONCE"), -1);
     EXPECT_EQ(coupon_lines(), 1);
     EXPECT_TRUE(box_shown("MESSAGE 120"));
@@ -406,6 +409,7 @@ TEST_F(disc_CouponTest, LinkedCouponNeedsItsItemAndAllowsOnePerUnit) {
     link("LNK", "B2");
     store({0, "A1", 4.0, 5.0, "10", "ITEM", 20.0});
     subtotal();
+    fx.ui.expect(ModalResult::Cancel);
     EXPECT_EQ(coupon("LNK"), -1);
     EXPECT_TRUE(box_shown("MESSAGE 119"));
 
@@ -415,6 +419,7 @@ TEST_F(disc_CouponTest, LinkedCouponNeedsItsItemAndAllowsOnePerUnit) {
     subtotal();
     EXPECT_EQ(coupon("LNK"), 0);
     subtotal();
+    fx.ui.expect(ModalResult::Cancel);
     EXPECT_EQ(coupon("LNK"), -1);
     EXPECT_EQ(coupon_lines(), 2);
     EXPECT_TRUE(box_shown("MESSAGE 121"));
@@ -428,7 +433,8 @@ TEST_F(disc_CouponTest, ExpiredUnknownAndMinimumKeepThePromptOpenUntilEscape) {
     answer(13, "OLD");
     answer(13, "NONE");
     answer(13, "BIG");
-    // then Escape (no more answers)
+    // then Escape (no more answers); each refusal's warning is closed
+    for (int i = 0; i < 3; ++i) fx.ui.expect(ModalResult::Cancel);
     EXPECT_EQ(reg::CouponEntry(context, "", reg::kCouponFunctionFirst, false, false), -1);
     EXPECT_EQ(features->prompts.size(), 4u);
     EXPECT_EQ(features->prompts.front().prompt, "Coupon# :");

@@ -45,10 +45,12 @@ protected:
     }
     // The store's event and minimum; the start-up objects made again.
     void set_event(const std::string& event, double minimum) {
-        fx.set_store_text(StoreTagField::conditional_sale_event, event);
+        fx.set_store_text(StoreTagField::conditional_sale_event, ""); // the record file exists
         const std::string path = fx.own + "/storetag.dat";
         const std::string text = testsupport::read_whole_file(path);
         std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        // As the back office stores it: six characters fill the field without a terminating zero.
+        platform::write_bytes(bytes, shared::storetag_field(StoreTagField::conditional_sale_event), event);
         platform::write_real(bytes, shared::storetag_field(StoreTagField::transaction_minimum_eligible), minimum);
         testsupport::write_binary_file(path, bytes);
         context.LoadSettingsRecords();

@@ -42,7 +42,7 @@ protected:
         text(485, "Amount");
         text(518, "Exchange");
         text(529, "Tendered");
-        text(540, "Balance Due");
+        text(540, "Balance");
         text(551, "Change");
         text(2771, "FS Eligible");
         text(2782, "FS Excess");
@@ -160,7 +160,7 @@ TEST_F(paysum_Test, RefundShowsTendersAndDueNegatedAndMasksTheCard) {
     reg::CalcPaymentSummary(context);
     reg::ShowPaymentSummary(context, 30.00);
     EXPECT_EQ(lines(), (std::vector<std::string>{"Amount:|30.00", "************9012|", "CASH:|-10.00",
-                                                 "VISA:|-5.00", "Tendered:|-15.00", "Balance Due:|-15.00"}));
+                                                 "VISA:|-5.00", "Tendered:|-15.00", "Balance:|-15.00"}));
 }
 
 TEST_F(paysum_Test, FoodStampLinesAndShiftedStart) {
@@ -168,7 +168,7 @@ TEST_F(paysum_Test, FoodStampLinesAndShiftedStart) {
     sale(20.00, {{kFoodStamps, 14.00}}, 12.30);
     reg::CalcPaymentSummary(context);
     reg::ShowPaymentSummary(context, 20.00);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"|", "Amount:|20.00", "FS:|14.00", "Balance Due:|7.00",
+    EXPECT_EQ(lines(), (std::vector<std::string>{"|", "Amount:|20.00", "FS:|14.00", "Balance:|7.00",
                                                  "FS DUE:|-1.70", "FS Excess:|1.00"}));
 }
 

@@ -100,8 +100,9 @@ protected:
                 std::string line = def.substr(start, end - start);
                 start = end;
                 if (line.rfind("PLU_NUM2 ", 0) == 0) continue;
-                if (line == "#153\r\n") line = "#152\r\n";
-                if (line == "#10\r\n") line = "#9\r\n";
+                // The two counts (fields, then tags) each lose the dropped entry.
+                if (line.size() > 1 && line[0] == '#')
+                    line = "#" + std::to_string(std::stoi(line.substr(1)) - 1) + "\r\n";
                 out += line;
             }
             platform::fs::write_file(fx.own + "/PLU.DEF", out);

@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(reg::AllocateTransactionBuffer(context), 0);
         context.Transaction->new_transaction();
         context.LanguageTexts.LoadLanguageBlock(context.settings(), "I_REG.E40");
-        text(615, "LAYAWAY SEARCH");
+        text(615, "LAYAWAY");
         text(624, "ORDER SEARCH");
         text(1875, "Manager");
         text(3539, "OVER LIMIT");
@@ -195,7 +195,7 @@ TEST_F(checks_Test, PriceLevelChangeRefusedForATypedCustomer) {
     EXPECT_EQ(reg::CheckPriceLevelChange(context), 1);
     context.Sale.customerLoaded = true;
     EXPECT_EQ(reg::CheckPriceLevelChange(context), 1);
-    customer().set_text("TYPE", "A");
+    customer().set_number("TYPE", 3);
     const int before = beeps();
     EXPECT_EQ(reg::CheckPriceLevelChange(context), -1);
     EXPECT_EQ(beeps() - before, 2);
@@ -212,7 +212,7 @@ TEST_F(checks_Test, PanelFiveIndicators) {
     reg::ShowWicIndicator(context, 0);
     EXPECT_EQ(fx.form.StatusPanelText(5), "");
     reg::ShowSearchMode(context, true, 1);
-    EXPECT_EQ(fx.form.StatusPanelText(5), "LAYAWAY SEARCH");
+    EXPECT_EQ(fx.form.StatusPanelText(5), "LAYAWAY");
     reg::ShowSearchMode(context, false, 1);
     EXPECT_EQ(fx.form.StatusPanelText(5), "ORDER SEARCH");
     reg::ShowSearchMode(context, false, 0);

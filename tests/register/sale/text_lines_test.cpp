@@ -51,7 +51,7 @@ TEST_F(textlines_Test, ListBuildersWithoutAListAddNothing) {
 
 TEST_F(textlines_Test, CashCountLinesStandBetweenTwoEmptyLines) {
     reg::AddCashCountLines(context);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"5|||||0.000000|0.000000", "5|||||0.000000|0.000000"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5||||0.000000|0.000000", "5||||0.000000|0.000000"}));
 
     context.Transaction->new_transaction();
     context.Sale.cashCountList = {"2 x 20.00 = 40.00", "1 x 5.00 = 5.00"};

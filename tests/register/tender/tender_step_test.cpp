@@ -91,7 +91,7 @@ protected:
         context.LanguageTexts.LoadLanguageBlock(context.settings(), "I_REG.E40");
         text(485, "Amount");
         text(529, "Tendered");
-        text(540, "Balance Due");
+        text(540, "Balance");
         text(551, "Change");
         text(573, "TENDER");
         text(1875, "Manager");
@@ -234,7 +234,7 @@ TEST_F(step_Test, OneCentShortLeavesTheSaleOpen) {
     EXPECT_EQ(logged("FinishPaidSale not available"), 0);
     EXPECT_EQ(logged("end receive payment NOT successful"), 1);
     ASSERT_FALSE(features->calls.empty());
-    EXPECT_EQ(features->calls.back(), "amount line Balance Due 0.01");
+    EXPECT_EQ(features->calls.back(), "amount line Balance 0.01");
     EXPECT_NEAR(std::as_const(*context.Transaction).header().real("payamoun", 0), 9.99, 1e-9);
 }
 
