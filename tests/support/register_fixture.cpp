@@ -4,6 +4,7 @@
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/strings.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/security/password_check.h"
 #include "shared/security/password_digest.h"
@@ -128,6 +129,19 @@ void RegisterFixture::add_row(const std::string& directory, const std::string& f
 void RegisterFixture::write_file(const std::string& directory, std::string_view name,
                                  const std::vector<std::uint8_t>& bytes) {
     write_binary_file(directory + "/" + std::string(name), bytes);
+}
+
+std::vector<std::string> RegisterFixture::diagnostic_log_texts() const {
+    const std::string path = term + "/ZuzLog20260615.txt";
+    std::vector<std::string> lines;
+    if (!platform::fs::file_exists(path)) return lines;
+    for (std::string line : platform::split_text_lines(platform::fs::read_file(path))) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        const std::size_t gap = line.find("  ");
+        lines.push_back(gap == std::string::npos ? line : line.substr(gap + 2));
+    }
+    return lines;
 }
 
 } // namespace testsupport

@@ -98,6 +98,10 @@ public:
     void add_row(const std::string& directory, const std::string& file,
                  const std::function<void(platform::data::Table&)>& fill);
 
+    // The texts of the diagnostic log's lines of the fixture's day (the time stamp and trailing
+    // blanks removed); empty when nothing was logged.
+    std::vector<std::string> diagnostic_log_texts() const;
+
     // A file of the working directory, or of another directory, with these bytes.
     void write_file(const std::string& directory, std::string_view name, const std::vector<std::uint8_t>& bytes);
 

@@ -107,22 +107,7 @@ protected:
     }
     // The texts of the diagnostic log's lines (the time stamp and trailing blanks removed).
     std::vector<std::string> log_lines() const {
-        const std::string path = fx.term + "/ZuzLog20260615.txt";
-        std::vector<std::string> lines;
-        if (!platform::fs::file_exists(path)) return lines;
-        const std::string text = platform::fs::read_file(path);
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(start, end - start);
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-                line.pop_back();
-            const std::size_t gap = line.find("  ");
-            lines.push_back(gap == std::string::npos ? line : line.substr(gap + 2));
-            start = end + 1;
-        }
-        return lines;
+        return fx.diagnostic_log_texts();
     }
     // The lines logged after the set-up.
     std::vector<std::string> new_log_lines() const {

@@ -162,22 +162,7 @@ protected:
     }
 
     std::vector<std::string> log_lines() const {
-        const std::string path = fx.term + "/ZuzLog20260615.txt";
-        std::vector<std::string> lines;
-        if (!platform::fs::file_exists(path)) return lines;
-        const std::string all = platform::fs::read_file(path);
-        std::size_t start = 0;
-        while (start < all.size()) {
-            std::size_t end = all.find('\n', start);
-            if (end == std::string::npos) end = all.size();
-            std::string line = all.substr(start, end - start);
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-                line.pop_back();
-            const std::size_t gap = line.find("  ");
-            lines.push_back(gap == std::string::npos ? line : line.substr(gap + 2));
-            start = end + 1;
-        }
-        return lines;
+        return fx.diagnostic_log_texts();
     }
     int logged(std::string_view part) const {
         int n = 0;
