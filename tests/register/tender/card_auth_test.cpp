@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,11 @@ struct cardauth_Seen {
 class cardauth_Features : public reg::TenderFeatures {
 public:
     std::vector<int> slipCopies;
-    void PrintCardSlipCopy(reg::RegisterContext&, int copy, bool) override { slipCopies.push_back(copy); }
+    bool printerFails = false;
+    void PrintCardSlipCopy(reg::RegisterContext&, int copy, bool) override {
+        slipCopies.push_back(copy);
+        if (printerFails) throw std::runtime_error("printer offline");
+    }
 };
 
 class cardauth_Test : public input_Test {
@@ -247,6 +252,14 @@ TEST_F(cardauth_Test, AChequeGoesWithTheReadersTextsOrWithTheCard) {
     EXPECT_EQ(sent.CardNumber(), "5500123412341234");
     EXPECT_EQ(sent.Expiry(), "2701");
     EXPECT_EQ(sent.MicrText(), "");
+
+    context.Sale.tender.track = ";5500123412341234=27011010000000000?";
+    reg::RequestAuthorization(context, form, reg::kAuthChequeDriver, reg::kEntrySwiped, 45.10);
+    std::memcpy(sent.bytes().data(), requests.at(2).bytes.data(), sent.kSize);
+    EXPECT_EQ(sent.Function(), 49);
+    EXPECT_TRUE(sent.Swiped());
+    EXPECT_EQ(sent.CardNumber(), "");
+    EXPECT_EQ(sent.Identification(), ";5500123412341234=27011010000000000?");
 }
 
 struct cardauth_ForceCase {
@@ -488,6 +501,33 @@ TEST_F(cardauth_MonerisDecline, ADeclinePrintsTheDeclinedSlipTwice) {
     EXPECT_EQ(features->slipCopies, (std::vector<int>{0, 1}));
     EXPECT_TRUE(line_codes().empty());
     EXPECT_EQ(form.StatusLine, "Declined");
+}
+
+TEST_F(cardauth_MonerisDecline, APrinterFailureEndsTheSlipsAndIsLogged) {
+    features->printerFails = true;
+    EXPECT_EQ(reg::RequestAuthorization(context, form, reg::kAuthTerminal, 0, 10.00), 0);
+    EXPECT_EQ(features->slipCopies, (std::vector<int>{0}));
+    EXPECT_NE(log_text().find("MonPospad: printer offline"), std::string::npos);
+    EXPECT_FALSE(form.Busy);
+}
+
+TEST_F(cardauth_Test, MercuryCreditKeepsTheHostsTextAndMercuryDebitSetsTheTender) {
+    fx.set_terminal_text(TermTagField::language_descriptor, "FR ");
+    service(94);
+    context.Sale.tender.cardNumber = "4500123412341234";
+    answer_card([](CardAuthBlock& b) {
+        b.SetResult(1);
+        b.SetResponseText("APPROVED MERC");
+    });
+    EXPECT_EQ(reg::RequestAuthorization(context, form, reg::kAuthCredit, 0, 9.99), 1);
+    EXPECT_EQ(form.LastHostResponse, "APPROVED MERC");
+    EXPECT_TRUE(context.CardAuth.French());
+    EXPECT_EQ(form.StatusLine, "APPROVED MERC");
+
+    form.PayType = cardauth_kDebit;
+    EXPECT_EQ(reg::RequestAuthorization(context, form, reg::kAuthDebit, 0, 40.25), 1);
+    EXPECT_EQ(requests.back().function, 37); // the driver layer serves Mercury debit itself
+    EXPECT_DOUBLE_EQ(context.Sale.totals.tendered[cardauth_kDebit - 1], 40.25);
 }
 
 TEST_F(cardauth_Test, AnotherAuthorizationTypeAsksNoTerminal) {
