@@ -89,11 +89,15 @@ class JournalRecord {
 public:
     JournalRecord() { bytes_.fill(0); }
     void set_int(std::string_view name, std::int64_t v) { platform::write_int(bytes_, field(name), v); }
-    void set_text(std::string_view name, std::string_view text) { write_block_text(bytes_, field(name), text); }
+    void set_text(std::string_view name, std::string_view text) {
+        write_block_text(bytes_, field(name), text);
+    }
     std::span<const std::uint8_t> bytes() const { return bytes_; }
 
 private:
-    static const platform::BinaryField& field(std::string_view name) { return AuthJournalLayout().field(name); }
+    static const platform::BinaryField& field(std::string_view name) {
+        return AuthJournalLayout().field(name);
+    }
     std::array<std::uint8_t, kAuthJournalRecordBytes> bytes_{};
 };
 
@@ -140,7 +144,8 @@ void CloseAuthJournal(RegisterContext& context) {
     context.Handles.ccAuthFile = -1;
 }
 
-int WriteAuthJournal(RegisterContext& context, CreditAuthForm& form, int pay_type, int entry_flags, double amount) {
+int WriteAuthJournal(RegisterContext& context, CreditAuthForm& form, int pay_type, int entry_flags,
+                     double amount) {
     if (network_pay_code(context, pay_type).empty()) return -1;
     if ((context.DriverCapabilityFlags & kDriverWritesNoJournal) != 0) return 1;
 
@@ -166,7 +171,8 @@ int WriteAuthJournal(RegisterContext& context, CreditAuthForm& form, int pay_typ
     record.set_int("authed", tender.authed);
 
     if (force_posts_voice_auth(NetworkService(context)) && tender.authed == 2)
-        RequestAuthorization(context, form, kAuthForcePost, context.CardAuth.Swiped() ? kEntrySwiped : 0, amount);
+        RequestAuthorization(context, form, kAuthForcePost, context.CardAuth.Swiped() ? kEntrySwiped : 0,
+                             amount);
     record.set_text("authnum", tender.authNumber);
     record.set_int("marker", 1);
 

@@ -106,7 +106,8 @@ int store_pay_type(const RegisterContext& context, StoreTagField id) {
 int pay_type_of_card_character(const RegisterContext& context, std::string_view card_code) {
     if (card_code.empty()) return 0;
     for (int i = 0; i < kMaxTenders; ++i) {
-        const std::string code = store_raw_text(context, StoreTagField::pay_cc_code, static_cast<std::size_t>(i));
+        const std::string code =
+            store_raw_text(context, StoreTagField::pay_cc_code, static_cast<std::size_t>(i));
         if (!code.empty() && code[0] == card_code[0]) return i + 1;
     }
     return 0;
@@ -120,14 +121,16 @@ double cents_to_amount(std::int32_t cents) {
 void move_tender(RegisterContext& context, CreditAuthForm& form, int pay_type, double amount) {
     if (pay_type < 1 || pay_type > kMaxTenders) return;
     auto& tendered = context.Sale.totals.tendered;
-    if (form.PayType >= 1 && form.PayType <= kMaxTenders) tendered[static_cast<std::size_t>(form.PayType - 1)] = 0.0;
+    if (form.PayType >= 1 && form.PayType <= kMaxTenders)
+        tendered[static_cast<std::size_t>(form.PayType - 1)] = 0.0;
     tendered[static_cast<std::size_t>(pay_type - 1)] = amount;
     form.NetworkedPayType = pay_type;
     form.PayType = pay_type;
 }
 
 // The request fields every card block starts with.
-void fill_block_head(RegisterContext& context, CardAuthBlock& block, std::int32_t function, std::int32_t cents) {
+void fill_block_head(RegisterContext& context, CardAuthBlock& block, std::int32_t function,
+                     std::int32_t cents) {
     block.Clear();
     block.SetRequestType(kCardRequestType);
     block.SetFunction(function);
@@ -168,7 +171,8 @@ double add_terminal_extras(RegisterContext& context, const CardAuthBlock& block)
     const struct {
         std::int32_t cents;
         bool (*add)(RegisterContext&, double);
-    } extras[] = {{block.Tip(), &AddTipLine}, {block.Cashback(), &AddCashbackLine},
+    } extras[] = {{block.Tip(), &AddTipLine},
+                  {block.Cashback(), &AddCashbackLine},
                   {block.Surcharge(), &AddSurchargeLine}};
     for (const auto& extra : extras) {
         if (extra.cents == 0) continue;
@@ -179,8 +183,8 @@ double add_terminal_extras(RegisterContext& context, const CardAuthBlock& block)
     return tendered;
 }
 
-int softpay_request(RegisterContext& context, CreditAuthForm& form, TGlobalSoftPay& terminal, CardAuthBlock& block,
-                    int entry_flags) {
+int softpay_request(RegisterContext& context, CreditAuthForm& form, TGlobalSoftPay& terminal,
+                    CardAuthBlock& block, int entry_flags) {
     bool ready = false;
     {
         GridDrawingPaused paused(context);
@@ -429,9 +433,11 @@ bool add_product_line(RegisterContext& context, StoreTagField id, double amount,
 
 } // namespace
 
-int RequestAuthorization(RegisterContext& context, CreditAuthForm& form, int kind, int entry_flags, double amount) {
+int RequestAuthorization(RegisterContext& context, CreditAuthForm& form, int kind, int entry_flags,
+                         double amount) {
     form.StatusLine.clear();
-    set_driver_status_routine(context, &ChequeFormStatusRoutine, &form);
+    set_driver_status_routine(context, &ChequeFormStatusRoutine,
+                              static_cast<ChequeAuthorizationForm*>(&form));
     switch (kind) {
     case kAuthTerminal:
         return terminal_request(context, form, entry_flags, amount);

@@ -77,8 +77,8 @@ struct CreditAuthForm : ChequeAuthorizationForm {
     int PayType = 0;
     bool Busy = false;
     bool PinpadInitRequested = false;
-    std::string AuthReference;    // 11 characters
-    int NetworkedPayType = 0;     // 1..12, 0 none
+    std::string AuthReference; // 11 characters
+    int NetworkedPayType = 0;  // 1..12, 0 none
     double ForcedTenderCents = 0.0;
     std::string LastHostResponse; // Mercury
     std::string JournalPath;      // empty: CCAUTH.DAT of the working directory
@@ -89,7 +89,8 @@ struct CreditAuthForm : ChequeAuthorizationForm {
 // authorization) for the amount; entry_flags bit kEntrySwiped says the card was swiped.
 // Answers 1 approved, 0 declined or not ready, -1 no terminal or debit not supported (and
 // the driver's own result codes otherwise). See the source for each kind.
-int RequestAuthorization(RegisterContext& context, CreditAuthForm& form, int kind, int entry_flags, double amount);
+int RequestAuthorization(RegisterContext& context, CreditAuthForm& form, int kind, int entry_flags,
+                         double amount);
 
 // TForm1::AddTipLine, AddCashbackLine, AddSurchargeLine: when the amount is positive and the
 // store's tips, cashback or surcharge item is in the item table, one unit of it at the amount
@@ -104,7 +105,8 @@ const platform::BinaryLayout& AuthJournalLayout();
 // TCredit_auth_form::WriteAuthJournal: -1 when the pay type (1..12) has no network pay code;
 // otherwise 1, with nothing written when the driver's capability flags carry
 // kDriverWritesNoJournal. The record is appended, the file closed and opened again.
-int WriteAuthJournal(RegisterContext& context, CreditAuthForm& form, int pay_type, int entry_flags, double amount);
+int WriteAuthJournal(RegisterContext& context, CreditAuthForm& form, int pay_type, int entry_flags,
+                     double amount);
 // TCredit_auth_form::JournalAuthorization: WriteAuthJournal unless the authorization type is
 // Mercury; a Mercury authorization is journalled only when it was entered by hand (authed 2)
 // without real-time voice authorization; a completed pre-authorization (authed 5) never.

@@ -535,7 +535,6 @@ TEST_F(cardauth_Test, AnotherAuthorizationTypeAsksNoTerminal) {
     EXPECT_TRUE(requests.empty());
 }
 
-
 // ---- The journal ----
 
 TEST(cardauth_Layout, TheJournalRecordsFieldsFillItsBytes) {
@@ -547,18 +546,18 @@ TEST(cardauth_Layout, TheJournalRecordsFieldsFillItsBytes) {
 std::string cardauth_golden_record() {
     std::string r(256, '\0');
     auto put = [&r](std::size_t offset, std::string_view bytes) { r.replace(offset, bytes.size(), bytes); };
-    put(0, std::string("\x29\x97\x01\x00", 4)); // 104233
-    put(4, std::string("\xD2\x04\x00\x00", 4)); // 1234 cents
-    put(8, std::string("\x01", 1));             // pay type 2 (network code 2)
-    put(9, std::string("\x0C\x00", 2));         // clerk 12
+    put(0, std::string("\x29\x97\x01\x00", 4));  // 104233
+    put(4, std::string("\xD2\x04\x00\x00", 4));  // 1234 cents
+    put(8, std::string("\x01", 1));              // pay type 2 (network code 2)
+    put(9, std::string("\x0C\x00", 2));          // clerk 12
     put(11, std::string("\x03\x0E\x00\x09", 4)); // 14:03:09.00 as minutes, hours, hundredths, seconds
     put(15, "450012******1234");
     put(36, "2812");
     put(41, "AB1234");
     put(52, std::string("\x01", 1));
-    put(53, std::string("\x03", 1));            // approved online
-    put(54, std::string("\x07\x00", 2));        // cashier 7
-    put(58, std::string("\xCF\x34", 2));        // 26 x 512 + 6 x 32 + 15
+    put(53, std::string("\x03", 1));     // approved online
+    put(54, std::string("\x07\x00", 2)); // cashier 7
+    put(58, std::string("\xCF\x34", 2)); // 26 x 512 + 6 x 32 + 15
     put(112, "APPROVED 001");
     put(153, "J1TEXT");
     put(170, "J2");
@@ -616,7 +615,8 @@ TEST_P(cardauth_Sign, PaidOutsTurnTheSignOfTheJournalledAmount) {
     EXPECT_EQ(reg::WriteAuthJournal(context, form, cardauth_kVisa, reg::kEntrySwiped, c.amount), 1);
     const std::string bytes = journal_bytes();
     ASSERT_EQ(bytes.size(), 256u);
-    EXPECT_EQ(static_cast<std::int32_t>(platform::get_u32le(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 4)),
+    EXPECT_EQ(static_cast<std::int32_t>(
+                  platform::get_u32le(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 4)),
               c.cents);
     // Without an answer in the block: the form's pay type and entry flags.
     EXPECT_EQ(bytes[8], cardauth_kVisa - 1);
