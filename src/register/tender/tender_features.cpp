@@ -26,6 +26,10 @@ void TenderFeatures::ShowAmountLine(RegisterContext&, std::string_view, double) 
 void TenderFeatures::ClearPinpadResponses(RegisterContext&) {}
 void TenderFeatures::ProcesPostTransFlags(RegisterContext&) {}
 
+void TenderFeatures::PrintCardSlipCopy(RegisterContext& context, int, bool) {
+    LogNotAvailable(context, "card slip copy");
+}
+
 TenderFeatures& tender_features(RegisterContext& context) {
     if (!context.TenderFeatureHost) context.TenderFeatureHost = std::make_shared<TenderFeatures>();
     return *context.TenderFeatureHost;

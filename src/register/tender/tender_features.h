@@ -30,6 +30,10 @@ public:
     virtual void ClearPinpadResponses(RegisterContext& context);
     // The post-transaction flags of the store features (neutral: nothing).
     virtual void ProcesPostTransFlags(RegisterContext& context);
+    // TForm1::PrintCardSlipCopy: the receipt header and the card slip of the current tender as
+    // copy `copy` on the receipt printer, then on the second printer when one is set
+    // (neutral: logged as not available).
+    virtual void PrintCardSlipCopy(RegisterContext& context, int copy, bool flag);
 };
 
 // The installed host, or the neutral one.
