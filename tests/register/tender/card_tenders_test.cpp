@@ -30,6 +30,8 @@
 #include "register/data/record_view.h"
 #include "register/print/card_slip.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/subtotal.h"
+#include "register/tender/tender_step.h"
 #include "register/tables/orvanta_queries.h"
 #include "register/devices/card_data.h"
 #include "register/sale/sale_hosts.h"
@@ -553,6 +555,53 @@ TEST_F(gift_Test, PartialRedemptionRewritesTheTenderFromACutTrack) {
     EXPECT_EQ(std::as_const(*context.Transaction).header().integer("authed"), 3);
     EXPECT_EQ(context.Sale.tender.cardNumber, "");
     EXPECT_DOUBLE_EQ(reference_amount<reg::TQryEigenGcTransRefTender>("60501100000011112222"), 30.0);
+}
+
+TEST_F(gift_Test, GivexTakesTheSecondTrackReadAloneAndKeepsTheHostsReference) {
+    host(1);
+    context.Sale.totals.total = 40.0;
+    context.Sale.payment.amountDue = 40.0;
+    reg::TCardData data;
+    data.flags = reg::card_flag::Track2;
+    reg::card_text_copy(data.track2, "6050110000004444=2612"); // 21 characters
+    context.CardData = std::make_shared<reg::CardDataStore>();
+    context.CardData->Write(data);
+    context.GiftHost.LastGivexResult.setHostMessage("GVX-881:Approved");
+    answer("", End::Swipe);
+    run.payType = kCardGift;
+    EXPECT_FALSE(reg::GiftCardTenders(context, run).ends);
+    EXPECT_EQ(features->reads, 1); // the swipe read without a pay type
+    EXPECT_EQ(features->hostCalls, std::vector<std::string>{"redeem 6050110000004444=261 'GC' 40.00"});
+    EXPECT_DOUBLE_EQ(run.tender, 40.0);
+    EXPECT_EQ(run.entry, "40.00");
+    auto tenders = reg::MakeGivexTenderQuery(context);
+    ASSERT_EQ(tenders->Select(kGiftPosnum, "6050110000004444=261"), 1);
+    tenders->First();
+    EXPECT_EQ(platform::trim(tenders->FieldByName("TransRef").AsString()), "GVX-881");
+    EXPECT_DOUBLE_EQ(tenders->FieldByName("Amount").AsFloat(), 40.0);
+    tenders->Close();
+}
+
+TEST_F(gift_Test, TenderWithASwipedCardOfAnotherCharacterEndsAsInvalid) {
+    context.Taxes = {};
+    shared::SaleLine item;
+    const shared::SaleFields f = item.fields();
+    f.set_integer("type", 0);
+    f.set_text("code", "A1");
+    f.set_text("dept", "10");
+    f.set_text("tax", "1");
+    f.set_real("qty", 1);
+    f.set_real("amount", 20.0);
+    context.Transaction->add_line(item);
+    context.Sale.lineCount = context.Transaction->line_count();
+    reg::CalculateSubtotal(context);
+    context.Sale.tender.cardNumber = "4111111111111111";
+    context.Sale.tender.expiry = "2612";
+    std::string entry;
+    EXPECT_EQ(reg::receive_payment(context, 20.0, kCardMaster, entry, 2, 9 + kCardMaster, false), -1);
+    EXPECT_EQ(beeps(), 1u);
+    EXPECT_NE(log_text().find("end receive payment by invalid credit card"), std::string::npos);
+    EXPECT_DOUBLE_EQ(context.Sale.totals.tendered[kCardMaster - 1], 0.0);
 }
 
 struct gift_HostCase {
