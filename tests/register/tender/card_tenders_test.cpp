@@ -31,6 +31,8 @@
 #include "register/print/card_slip.h"
 #include "register/sale/sale_transaction.h"
 #include "register/sale/subtotal.h"
+#include "register/signin/jinput.h"
+#include "register/signin/register_services.h"
 #include "register/tender/tender_step.h"
 #include "register/tables/orvanta_queries.h"
 #include "register/devices/card_data.h"
@@ -160,7 +162,7 @@ protected:
     }
 
     // One prompt answered: the text typed, then Enter, Escape or a card swipe.
-    enum class End { Enter, Escape, Swipe };
+    enum class End { Enter, Escape, Swipe, Scan };
     void answer(const std::string& typed, End end) {
         fx.ui.expect_dialog([this, typed, end](QDialog& d) {
             auto* edit = d.findChild<platform::ui::Edit*>();
@@ -169,9 +171,9 @@ protected:
             promptLengths.push_back(edit->maxLength());
             platform::ui::set_focus(*edit);
             platform::ui::type_text(*edit, typed);
-            if (end == End::Swipe && edit->OnKeyDown) {
-                // The main form hands the reader's key to the field that reads.
-                int key = platform::ui::VK_CARD_DATA;
+            if ((end == End::Swipe || end == End::Scan) && edit->OnKeyDown) {
+                // The main form hands the reader's and the scanner's keys to the field that reads.
+                int key = end == End::Swipe ? platform::ui::VK_CARD_DATA : platform::ui::VK_SCANNER_DATA;
                 edit->OnKeyDown(key, platform::ui::shift::None);
             }
             return end == End::Escape ? ModalResult::Cancel : ModalResult::OK;
@@ -602,6 +604,29 @@ TEST_F(gift_Test, TenderWithASwipedCardOfAnotherCharacterEndsAsInvalid) {
     EXPECT_EQ(beeps(), 1u);
     EXPECT_NE(log_text().find("end receive payment by invalid credit card"), std::string::npos);
     EXPECT_DOUBLE_EQ(context.Sale.totals.tendered[kCardMaster - 1], 0.0);
+}
+
+// The scanner of the test: one code.
+class gift_Scanner : public reg::RegisterDevices {
+public:
+    std::string code;
+    std::string scanner_data(bool) override { return code; }
+};
+
+TEST_F(gift_Test, ScannedGiftCardIsCutToTwentyCharacters) {
+    host(4);
+    gift_Scanner scanner;
+    scanner.code = "7000111122223333444455556"; // 25 characters
+    context.prompts().set_devices(&scanner);
+    context.Sale.totals.total = 15.0;
+    context.Sale.payment.amountDue = 15.0;
+    run.payType = kCardGift;
+    answer("", End::Scan);
+    const reg::StageExit exit = reg::GiftCardTenders(context, run);
+    context.prompts().set_devices(nullptr);
+    EXPECT_FALSE(exit.ends);
+    EXPECT_EQ(features->hostCalls, std::vector<std::string>{"redeem 70001111222233334444 'GC' 15.00"});
+    EXPECT_DOUBLE_EQ(reference_amount<reg::TQryOrvantaGcTransRefTender>("70001111222233334444"), 15.0);
 }
 
 struct gift_HostCase {
