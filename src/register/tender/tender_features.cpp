@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "register/cards/gift_card_dialog.h"
 #include "register/core/register_context.h"
 #include "register/sale/sale_hosts.h"
 
@@ -28,6 +29,29 @@ void TenderFeatures::ProcesPostTransFlags(RegisterContext&) {}
 
 void TenderFeatures::PrintCardSlipCopy(RegisterContext& context, int, bool) {
     LogNotAvailable(context, "card slip copy");
+}
+
+int TenderFeatures::ReadMagCard(RegisterContext& context, int) {
+    LogNotAvailable(context, "ReadMagCard");
+    return 0;
+}
+
+std::string TenderFeatures::ReadMercuryCard(RegisterContext& context) {
+    return sale_features(context).MercuryCardRead(context);
+}
+
+int TenderFeatures::CardValueOperation(RegisterContext& context, const std::string* card, const std::string& kind,
+                                       double amount) {
+    return TForm3::CardValueOperation(context, card, kind, amount);
+}
+
+int TenderFeatures::CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
+                                        const std::string& kind, double amount) {
+    return TForm3::CardRedeemOperation(context, card, redeemed, kind, amount);
+}
+
+void TenderFeatures::PrintTextLines(RegisterContext& context, const std::vector<std::string>&) {
+    LogNotAvailable(context, "PrintTextLines");
 }
 
 TenderFeatures& tender_features(RegisterContext& context) {

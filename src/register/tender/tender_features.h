@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace reg {
 
@@ -34,6 +35,24 @@ public:
     // copy `copy` on the receipt printer, then on the second printer when one is set
     // (neutral: logged as not available).
     virtual void PrintCardSlipCopy(RegisterContext& context, int copy, bool flag);
+
+    // The card tenders' card reader, pinpad, gift-card host and receipt (card_tenders.cpp,
+    // gift_card_tenders.cpp).
+    // TForm1::ReadMagCard: the last swipe read for the pay type (0: any), its account number
+    // and expiry put into the sale's card fields; the pay type found, 0 when none (neutral:
+    // logged as not available, 0).
+    virtual int ReadMagCard(RegisterContext& context, int pay_type);
+    // The card number read through the Mercury pinpad; empty when none (neutral: the sale
+    // host's Mercury card read).
+    virtual std::string ReadMercuryCard(RegisterContext& context);
+    // The gift-card host's value put on a card and value taken off it, the amount the host took
+    // written to redeemed; 1 done, -1 not done (neutral: register/cards' TForm3 operations).
+    virtual int CardValueOperation(RegisterContext& context, const std::string* card, const std::string& kind,
+                                   double amount);
+    virtual int CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
+                                    const std::string& kind, double amount);
+    // Text lines printed on the receipt (neutral: logged as not available).
+    virtual void PrintTextLines(RegisterContext& context, const std::vector<std::string>& lines);
 };
 
 // The installed host, or the neutral one.

@@ -16,28 +16,8 @@ StageExit PointsPreCheck(RegisterContext&, TenderRun&) {
     return StageExit::Continue();
 }
 
-bool CheckFoodStampWholeAmount(RegisterContext&, const TenderRun&) {
-    return true;
-}
-
-StageExit RewardGiftCardLines(RegisterContext&, TenderRun&) {
-    return StageExit::Continue();
-}
-
 bool NeedsReissueApproval(RegisterContext&, const TenderRun&) {
     return false;
-}
-
-bool ValidateCardForPayType(RegisterContext&, const TenderRun&) {
-    return true;
-}
-
-StageExit CardEntry(RegisterContext&, TenderRun&) {
-    return StageExit::Continue();
-}
-
-StageExit GiftCardTenders(RegisterContext&, TenderRun&) {
-    return StageExit::Continue();
 }
 
 StageExit ChequeTender(RegisterContext&, TenderRun&) {
