@@ -92,6 +92,12 @@ public:
         }
         return answer.key;
     }
+    // Repricing a line replaces it: the lines offered (refused here, the test has no receipt list).
+    std::vector<int> replaced;
+    int VoidLine(reg::RegisterContext&, int line_index) override {
+        replaced.push_back(line_index);
+        return -1;
+    }
     int EnterCustomer(reg::RegisterContext& context) override {
         ++entries;
         context.Sale.customerLoaded = customerFound;
@@ -406,6 +412,58 @@ TEST_F(paytypes_Test, MercuryLoyaltyRedeemsThePointsAndARefusalEndsTheTender) {
     EXPECT_DOUBLE_EQ(tender(kPtPoints), 15.00);
     EXPECT_EQ(context.Transaction->line_count(), lines);
     EXPECT_EQ(fx.ui.pending_answers(), 0u);
+}
+
+TEST_F(paytypes_Test, PointsByItemMustMatchTheItemsAndRepriceThem) {
+    store_real(StoreTagField::points_single_point_value, 0.05);
+    store_int(StoreTagField::points_redemption_by_Item, 1);
+    attach_customer(1000);
+    open_sale(20.00);
+    context.Transaction->line(0).set_integer("points_mark", 1);
+    context.Sale.points = 300;
+
+    fx.ui.expect(platform::ui::ModalResult::Cancel);
+    EXPECT_EQ(pay(kPtPoints, "200"), -1);
+    EXPECT_EQ(logged("end receive payment by error code: 504"), 1);
+    EXPECT_TRUE(features->replaced.empty());
+
+    pay(kPtPoints, "300");
+    EXPECT_EQ(logged("end receive payment by"), 1);
+    EXPECT_EQ(features->replaced, std::vector<int>{0}) << "the marked item is repriced";
+    EXPECT_DOUBLE_EQ(tender(kPtPoints), 0.0) << "the items are given, no money is tendered";
+    EXPECT_EQ(lastEntry, "0");
+    EXPECT_EQ(last_line().text("dept"), "T");
+    EXPECT_DOUBLE_EQ(last_line().real("discount"), 300);
+}
+
+TEST_F(paytypes_Test, PointsInOneEditionBecomeATransactionDiscountOffTheTaxableAmount) {
+    context.Client = reg::ClientEdition("tinsley market");
+    store_real(StoreTagField::points_single_point_value, 0.05);
+    store_real(StoreTagField::points_percentage, 10.0);
+    platform::write_text(store_bytes(), shared::storetag_field(StoreTagField::bottle_deposit_dept), "BD");
+    attach_customer(1000);
+    shared::SaleLine deposit;
+    const shared::SaleFields f = deposit.fields();
+    f.set_integer("type", 0);
+    f.set_real("amount", 2.00);
+    f.set_real("qty", 1);
+    f.set_text("tax", "1");
+    f.set_text("code", "DEP");
+    f.set_text("dept", "BD");
+    context.Transaction->add_line(deposit);
+    open_sale(20.00);
+    ASSERT_DOUBLE_EQ(context.Sale.totals.balanceDue, 22.00);
+    context.ReceiptGrid.hasGrid = true;
+    context.ReceiptGrid.lastShownLine = context.Transaction->line_count() - 1;
+    context.ReceiptGrid.currentRow = context.ReceiptGrid.lastShownLine;
+
+    pay(kPtPoints, "300");
+    EXPECT_EQ(logged("end receive payment by"), 0);
+    EXPECT_DOUBLE_EQ(tender(kPtPoints), 0.0);
+    EXPECT_EQ(lastEntry, "0");
+    EXPECT_DOUBLE_EQ(last_line().real("discount"), 300);
+    // 10% of the 20.00 without the deposit comes off the sale.
+    EXPECT_DOUBLE_EQ(context.Sale.totals.balanceDue, 20.00);
 }
 
 // ---- Voucher reissue ----
