@@ -12,37 +12,12 @@
 
 namespace reg {
 
-StageExit PointsPreCheck(RegisterContext&, TenderRun&) {
-    return StageExit::Continue();
-}
-
-bool NeedsReissueApproval(RegisterContext&, const TenderRun&) {
-    return false;
-}
-
-StageExit ChequeTender(RegisterContext&, TenderRun&) {
-    return StageExit::Continue();
-}
-
-StageExit OnAccountTender(RegisterContext&, TenderRun&) {
-    return StageExit::Continue();
-}
-
-StageExit ForeignAmount(RegisterContext& context, TenderRun& run) {
-    run.tender = context.Sale.payment.amountDue;
-    return StageExit::Continue();
-}
-
 int OnAccountCreditCheck(RegisterContext& context, const TenderRun& run) {
     const platform::BinaryField& f = shared::storetag_field(shared::StoreTagField::on_acct_type);
     const auto block = context.settings().store_block();
     const std::int64_t on_account = block.size() >= f.offset + f.width ? platform::read_int(block, f) : 0;
     if (on_account == 0 || run.payType != on_account) return 1;
     return CheckCreditLimit(context);
-}
-
-std::string PointsLineCode(RegisterContext&, const TenderRun&) {
-    return "T";
 }
 
 int FinishPaidSale(RegisterContext& context, TenderRun&) {

@@ -1,0 +1,80 @@
+// Settings readers of the tender stages (see pay_type_settings.h).
+#include "register/tender/pay_type_settings.h"
+
+#include <cmath>
+
+#include "platform/binary/record_image.h"
+#include "platform/text/strings.h"
+#include "register/core/register_context.h"
+#include "register/data/messages.h"
+#include "register/data/settings_files.h"
+#include "register/devices/scale.h"
+#include "register/sale/sale_hosts.h"
+
+namespace reg::paysettings {
+
+std::int64_t store_int(const RegisterContext& context, shared::StoreTagField id, std::size_t index) {
+    const platform::BinaryField& f = shared::storetag_field(id);
+    const auto block = context.settings().store_block();
+    if (block.size() < f.offset + (index + 1) * f.width) return 0;
+    return platform::read_int(block, f, index);
+}
+
+double store_real(const RegisterContext& context, shared::StoreTagField id, std::size_t index) {
+    const platform::BinaryField& f = shared::storetag_field(id);
+    const auto block = context.settings().store_block();
+    if (block.size() < f.offset + (index + 1) * f.width) return 0.0;
+    const double value = platform::read_real(block, f, index);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+std::string store_text(const RegisterContext& context, shared::StoreTagField id) {
+    const platform::BinaryField& f = shared::storetag_field(id);
+    const auto block = context.settings().store_block();
+    if (block.size() < f.offset + f.width) return {};
+    return platform::read_text(block, f);
+}
+
+std::int64_t terminal_int(const RegisterContext& context, shared::TermTagField id) {
+    const platform::BinaryField& f = shared::termtag_field(id);
+    const auto block = context.settings().terminal_block();
+    if (block.size() < f.offset + f.width) return 0;
+    return platform::read_int(block, f);
+}
+
+std::string terminal_text(const RegisterContext& context, shared::TermTagField id) {
+    const platform::BinaryField& f = shared::termtag_field(id);
+    const auto block = context.settings().terminal_block();
+    if (block.size() < f.offset + f.width) return {};
+    return platform::read_text(block, f);
+}
+
+int pay_type_of(const RegisterContext& context, shared::StoreTagField id) {
+    const std::int64_t n = store_int(context, id);
+    return n >= 1 && n <= kSaleTenderCount ? static_cast<int>(n) : 0;
+}
+
+double& tender_of(RegisterContext& context, int pay_type) {
+    return context.Sale.totals.tendered[static_cast<std::size_t>(pay_type - 1)];
+}
+
+std::vector<int> function_keys(const RegisterContext& context, int function) {
+    if (const int key = context.KeyboardLayout.FunctionKey(function); key != 0) return {key};
+    return {};
+}
+
+int ask(RegisterContext& context, SalePrompt& prompt) {
+    return sale_features(context).ReadPrompt(context, prompt);
+}
+
+void alert(RegisterContext& context) {
+    const std::int64_t count = terminal_int(context, shared::TermTagField::alert_plu_does_not_exist);
+    if (count != 0) scale_device(context, static_cast<int>(count));
+    beep(context.data());
+}
+
+bool blank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+} // namespace reg::paysettings
