@@ -65,9 +65,4 @@ std::string PointsLineCode(RegisterContext&, const TenderRun&) {
     return "T";
 }
 
-int FinishPaidSale(RegisterContext& context, TenderRun&) {
-    LogNotAvailable(context, "FinishPaidSale");
-    return -1;
-}
-
 } // namespace reg
