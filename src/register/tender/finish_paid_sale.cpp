@@ -38,6 +38,7 @@
 #include "register/print/card_slip.h"
 #include "register/print/held_sales.h"
 #include "register/sale/account_update.h"
+#include "register/sale/customer_panels.h"
 #include "register/sale/online_state.h"
 #include "register/sale/payment_summary.h"
 #include "register/sale/sale_display.h"
@@ -483,6 +484,11 @@ void copies_and_gift_receipts(RegisterContext& context) {
         sale.paymentSummaryShown = false;
         ShowTotals(context);
     });
+    if (context.Options.ProceedToCounter)
+        guarded(context, "proceed to counter ", [&] {
+            TFormAnyPanel panel(context);
+            panel.ShowSection("PROCEED_TO_COUNTER");
+        });
     sale.subtotalPressed = false;
 
     if (sale.giftReceipt) {

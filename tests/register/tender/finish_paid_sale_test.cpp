@@ -28,6 +28,7 @@
 #include "register/data/record_file.h"
 #include "register/data/totals_files.h"
 #include "register/sale/sale_hosts.h"
+#include "register/sale/sale_lines.h"
 #include "register/sale/sale_transaction.h"
 #include "register/sale/subtotal.h"
 #include "register/tables/orvanta_queries.h"
@@ -459,6 +460,50 @@ TEST_F(finish_Test, GiftCardReferencesOfTheSaleAreDeleted) {
     EXPECT_EQ(reg::TQryZuzPrePaidTransRefPurchase(context.settings()).SelectByPosNum("000321"), 0);
     EXPECT_EQ(reg::TQryZuzPrePaidTransRefTender(context.settings()).SelectByPosNum("000321"), 0);
     EXPECT_EQ(reg::TQryZuzPrePaidTransRefTender(context.settings()).SelectByPosNum("000999"), 1);
+}
+
+TEST_F(finish_Test, ForcedTenderNeedsNoAuthorization) {
+    reg::SaleFinishState& finish = reg::sale_finish(context);
+    finish.forcedTender = true;
+    finish.forcedAuthNumber = "F12345";
+    open_sale(18.00);
+    EXPECT_EQ(pay(finish_kVisa), 1);
+    EXPECT_EQ(features->count("authorize 0"), 0);
+    EXPECT_EQ(logged("Receive Payment Force tender"), 1);
+    EXPECT_EQ(head().text("authnum"), "F12345");
+    EXPECT_EQ(head().integer("authed"), 1);
+    EXPECT_EQ(head().integer("status"), 1);
+    EXPECT_EQ(records_of(terminalDir + "/SALES.DAT").size(), 1u);
+}
+
+TEST_F(finish_Test, TypeOutsideTheAuthorizationListIsNotPosted) {
+    open_sale(10.00, 2);
+    EXPECT_EQ(pay(finish_kCash), 1);
+    EXPECT_EQ(features->count("authorize 0"), 0);
+    EXPECT_EQ(head().integer("status"), 0);
+    EXPECT_TRUE(records_of(terminalDir + "/SALES.DAT").empty());
+    EXPECT_TRUE(printing->prints.empty());
+    EXPECT_EQ(logged("end receive payment return success"), 1);
+}
+
+TEST_F(finish_Test, ReceivedOnAccountOfTheBrantelEditionIsRecorded) {
+    context.Client = reg::ClientEdition("brantel homes");
+    open_sale(40.00, 6);
+    reg::BuildDetailLine(context, "K100", 0.0, "SRD");
+    context.Sale.totals.tendered[finish_kCash - 1] = 40.0;
+    context.Sale.totals.total = 40.0; // a payment on account: its amount is the sale's total
+    reg::TenderRun run;
+    run.payType = finish_kCash;
+    EXPECT_EQ(reg::FinishPaidSale(context, run), 1);
+    platform::data::Table t;
+    t.SetDatabaseName(fx.term);
+    t.SetTableName("RoaToOrder.DBF");
+    t.Open();
+    ASSERT_EQ(t.RecordCount(), 1);
+    t.First();
+    EXPECT_EQ(platform::trim(t.FieldByName("contractnm").AsString()), "K100");
+    EXPECT_EQ(platform::trim(t.FieldByName("roatrans").AsString()), "000321");
+    EXPECT_DOUBLE_EQ(t.FieldByName("roaamt").AsFloat(), 40.0);
 }
 
 } // namespace
