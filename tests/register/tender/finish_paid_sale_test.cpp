@@ -82,6 +82,10 @@ public:
         context.Sale.open = false;
     }
     void CancelShift(reg::RegisterContext&) override { ++shiftResets; }
+    void UpdateOrderFromSale(reg::RegisterContext&, int kind, double total) override {
+        calls.push_back("order " + std::to_string(kind) + " " + std::to_string(total).substr(0, 5));
+    }
+    void ReloadPostedSale(reg::RegisterContext&) override { calls.push_back("reload"); }
     int count(const std::string& call) const {
         int n = 0;
         for (const std::string& c : calls)
@@ -504,6 +508,76 @@ TEST_F(finish_Test, ReceivedOnAccountOfTheBrantelEditionIsRecorded) {
     EXPECT_EQ(platform::trim(t.FieldByName("contractnm").AsString()), "K100");
     EXPECT_EQ(platform::trim(t.FieldByName("roatrans").AsString()), "000321");
     EXPECT_DOUBLE_EQ(t.FieldByName("roaamt").AsFloat(), 40.0);
+}
+
+// Special orders and layaways: their copies, the order updated and the posted sale reloaded.
+struct finish_OrderCase {
+    const char* name;
+    int type;
+    int specialCopies;
+    int layawayCopies;
+    int cashCopies;
+    int extra;
+    const char* update;
+    const char* copyLog;
+};
+void PrintTo(const finish_OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class finish_Orders : public finish_Test, public ::testing::WithParamInterface<finish_OrderCase> {};
+
+TEST_P(finish_Orders, OrderPayment) {
+    const finish_OrderCase& c = GetParam();
+    store_int(StoreTagField::support_special_orders, 1);
+    store_int(StoreTagField::support_layaways, 1);
+    store_int(StoreTagField::special_copies, c.specialCopies);
+    store_int(StoreTagField::layaway_copies, c.layawayCopies);
+    store_int(StoreTagField::pay_copies, c.cashCopies, finish_kCash - 1);
+    open_sale(20.00, c.type);
+    context.Sale.totals.total = 20.0; // the payment on the order
+    context.Sale.totals.tendered[finish_kCash - 1] = 20.0;
+    reg::TenderRun run;
+    run.payType = finish_kCash;
+    EXPECT_EQ(reg::FinishPaidSale(context, run), 1);
+    ASSERT_EQ(printing->prints.size(), static_cast<std::size_t>(1 + c.extra));
+    EXPECT_EQ(logged(c.copyLog), c.extra);
+    EXPECT_EQ(features->count(c.update), 1);
+    EXPECT_EQ(features->count("reload"), 1);
+    EXPECT_EQ(features->clears, 1);
+    EXPECT_EQ(features->shiftResets, 0); // the other types' screen steps are not run
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, finish_Orders,
+    ::testing::Values(finish_OrderCase{"special_order", 13, 3, 0, 5, 2, "order 0 20.00",
+                                       "print invoice receipt extra copies"},
+                      finish_OrderCase{"layaway_adds_the_pay_copies", 10, 0, 3, 1, 3, "order 1 20.00",
+                                       "print invoice receipt layaway copies"},
+                      finish_OrderCase{"layaway_one_copy_setting", 10, 0, 1, 0, 0, "order 1 20.00",
+                                       "print invoice receipt layaway copies"}));
+
+TEST_F(finish_Test, GiftReceipts) {
+    open_sale(10.00);
+    context.Sale.giftReceipt = true;
+    context.Sale.giftReceiptLine = 0;
+    EXPECT_EQ(pay(finish_kCash), 1);
+    EXPECT_EQ(printing->prints.size(), 2u);
+    EXPECT_EQ(logged("print invoice receipt not Gift Receipt"), 1);
+    EXPECT_FALSE(context.Sale.giftReceipt);
+    EXPECT_EQ(context.Sale.giftReceiptLine, 0);
+
+    // Chosen lines: one gift receipt each, after the wait.
+    context.Transaction->new_transaction();
+    context.Transaction->header().set_text("posnum", "000322");
+    printing->prints.clear();
+    reg::sale_finish(context).giftReceiptLines = {0, 1};
+    open_sale(5.00);
+    const std::int64_t before = fx.clock.ticks_ms();
+    EXPECT_EQ(pay(finish_kCash), 1);
+    EXPECT_GE(fx.clock.ticks_ms() - before, reg::kGiftReceiptWaitMs);
+    EXPECT_EQ(printing->prints.size(), 3u);
+    EXPECT_EQ(logged("print invoice receipt Gift index"), 2);
 }
 
 } // namespace
