@@ -580,4 +580,34 @@ TEST_F(finish_Test, GiftReceipts) {
     EXPECT_EQ(logged("print invoice receipt Gift index"), 2);
 }
 
+TEST_F(finish_Test, PostingThatThrowsIsLoggedShownAndTheJobsAfterItRun) {
+    // Without the totals file the totals lock is not had; the unanswered Retry/Cancel box
+    // raises out of LogSale.
+    fx.totals.close_totals();
+    reg::sale_finish(context).pendingClerk = 14;
+    open_sale(10.00);
+    EXPECT_EQ(pay(finish_kCash), 1);
+    EXPECT_EQ(logged("LogSale except: "), 1);
+    bool told = false;
+    for (const auto& box : fx.ui.calls_of(platform::ui::CallKind::Error))
+        told = told || box.text.find("not recorded") != std::string::npos;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(form.signIns, std::vector<std::string>{"1,3,14"});
+    EXPECT_EQ(logged("end receive payment return success"), 1);
+}
+
+TEST_F(finish_Test, PreAuthorizationThatCannotBeHeldKeepsTheSale) {
+    testsupport::make_dirs(terminalDir + "/ONHOLD.DAT");
+    features->authed = 5;
+    open_sale(12.00);
+    EXPECT_EQ(pay(finish_kVisa), -1);
+    bool named = false;
+    for (const auto& box : fx.ui.calls_of(platform::ui::CallKind::Error))
+        named = named || box.text.find("ONHOLD.DAT") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(features->clears, 0);
+    EXPECT_TRUE(printing->prints.empty());
+    EXPECT_EQ(std::as_const(*context.Transaction).line_count(), 2);
+}
+
 } // namespace
