@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
         // printers.dat: slot 2, the primary printer, writes to p2.prn.
         std::vector<std::uint8_t> printers(reg::kPrintersFileBytes, 0);
         for (int i = 0; i < 4; ++i) {
-            std::span<std::uint8_t> record(printers.data() + reg::kPrinterRecordBytes * static_cast<std::size_t>(i),
+            std::span<std::uint8_t> record(printers.data() +
+                                               reg::kPrinterRecordBytes * static_cast<std::size_t>(i),
                                            reg::kPrinterRecordBytes);
             platform::write_text(record, reg::printer_field("device"), "p" + std::to_string(i + 1) + ".prn");
         }
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
             run.amount = context.Sale.totals.total;
             const auto start = Clock::now();
             reg::FinishPaidSale(context, run);
-            if (s > 0) seconds += std::chrono::duration<double>(Clock::now() - start).count(); // sale 0 warms up
+            if (s > 0)
+                seconds += std::chrono::duration<double>(Clock::now() - start).count(); // sale 0 warms up
         }
         std::fflush(context.PrinterSlots->SlotStream(2));
         sales_bytes = std::filesystem::file_size(terminal_dir + "/SALES.DAT");
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
     if (std::getenv("FINISH_BENCH_LOG") == nullptr) std::filesystem::remove_all(root);
     std::printf("FinishPaidSale of a %d-line cash sale: %.2f ms a sale over %ld sales (SALES.DAT %ju bytes, "
                 "receipts %ju bytes)\n",
-                kItemLines + 1, seconds * 1e3 / static_cast<double>(sales), sales, sales_bytes, receipt_bytes);
+                kItemLines + 1, seconds * 1e3 / static_cast<double>(sales), sales, sales_bytes,
+                receipt_bytes);
     return 0;
 }

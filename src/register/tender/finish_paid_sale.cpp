@@ -161,7 +161,8 @@ void sale_end_jobs(RegisterContext& context) {
         for (int pay = 1; pay <= kSaleTenderCount; ++pay)
             if (tender_of(context, pay) != 0.0) RunKeyCustomJob(context, pay + 9);
     });
-    if (IsClientQuillan(context) && sale.membershipItem) features.RunSaleEndJob(context, SaleEndJob::Memberships);
+    if (IsClientQuillan(context) && sale.membershipItem)
+        features.RunSaleEndJob(context, SaleEndJob::Memberships);
     guarded(context, "delete list key job ",
             [&] { features.RunSaleEndJob(context, SaleEndJob::DeleteKeyJobList); });
     guarded(context, "update customer tobacco ", [&] { PostTobaccoPurchases(context); });
@@ -169,14 +170,16 @@ void sale_end_jobs(RegisterContext& context) {
         if (store_int(context, StoreTagField::support_customer_reward_program) != 0)
             features.RunSaleEndJob(context, SaleEndJob::CustomerRewardReferences);
     });
-    guarded(context, "reset random message ", [&] { features.RunSaleEndJob(context, SaleEndJob::RandomMessage); });
+    guarded(context, "reset random message ",
+            [&] { features.RunSaleEndJob(context, SaleEndJob::RandomMessage); });
     guarded(context, "additional message message ",
             [&] { features.RunSaleEndJob(context, SaleEndJob::AdditionalMessage); });
     guarded(context, "release serial number log ", [&] {
         if (store_int(context, StoreTagField::support_serialized_inventory) != 0)
             features.RunSaleEndJob(context, SaleEndJob::SerialNumberLog);
     });
-    guarded(context, "removed fines applied ", [&] { features.RunSaleEndJob(context, SaleEndJob::RemovedFines); });
+    guarded(context, "removed fines applied ",
+            [&] { features.RunSaleEndJob(context, SaleEndJob::RemovedFines); });
     guarded(context, "any rental ", [&] { features.RunSaleEndJob(context, SaleEndJob::AnyRental); });
     guarded(context, "trans rental ", [&] { features.RunSaleEndJob(context, SaleEndJob::TransRental); });
     guarded(context, "display current detail ", [&] {
@@ -202,8 +205,8 @@ void move_tender_to_card_pay_type(RegisterContext& context, double amount) {
     tender_of(context, matching) += moved;
     tender_of(context, networked) = 0.0;
     finish.networkedPayType = matching;
-    BuildDetailLine(context, two_texts(pay_type_name(context, matching), label), sign * tender_of(context, matching),
-                    "T");
+    BuildDetailLine(context, two_texts(pay_type_name(context, matching), label),
+                    sign * tender_of(context, matching), "T");
     guarded(context, "calc pay summ ", [&] { CalcPaymentSummary(context); });
     guarded(context, "display pay summ ", [&] { ShowPaymentSummary(context, amount); });
 }
@@ -250,8 +253,9 @@ void post_sale(RegisterContext& context) {
         throw;
     } catch (const std::exception& e) {
         context.LogDiagnostic(std::string("LogSale except: ") + e.what());
-        context.ui().error("Sale not posted", std::string("The sale could not be posted: ") + e.what() +
-                                                  ". It was printed but not recorded in SALES.DAT or the totals.");
+        context.ui().error("Sale not posted",
+                           std::string("The sale could not be posted: ") + e.what() +
+                               ". It was printed but not recorded in SALES.DAT or the totals.");
     }
 }
 
@@ -268,8 +272,10 @@ int finish_authorized(RegisterContext& context) {
     });
     guarded(context, "Clerk Points Awarded ", [&] {
         if (finish.clerkPoints[0] != 0.0 || finish.clerkPoints[1] != 0.0) {
-            BuildDetailLine(context, lang(context, finish_text::ClerkPointsFirst), finish.clerkPoints[0], "C1");
-            BuildDetailLine(context, lang(context, finish_text::ClerkPointsSecond), finish.clerkPoints[1], "C2");
+            BuildDetailLine(context, lang(context, finish_text::ClerkPointsFirst), finish.clerkPoints[0],
+                            "C1");
+            BuildDetailLine(context, lang(context, finish_text::ClerkPointsSecond), finish.clerkPoints[1],
+                            "C2");
         }
     });
     guarded(context, "Membership Awarded ", [&] {
@@ -308,8 +314,8 @@ int finish_authorized(RegisterContext& context) {
         tender_of(context, cheque) != 0.0)
         print_validation(context, "cheque type ");
     const int certificate = pay_type_of(context, StoreTagField::gift_certificate_type);
-    if (terminal_int(context, TermTagField::compulsory_validation_gift_certificate) != 0 && certificate != 0 &&
-        tender_of(context, certificate) != 0.0)
+    if (terminal_int(context, TermTagField::compulsory_validation_gift_certificate) != 0 &&
+        certificate != 0 && tender_of(context, certificate) != 0.0)
         print_validation(context, "gift cert printer validation ");
     if (terminal_int(context, TermTagField::compulsory_validation_refund) != 0 && header_total(context) < 0.0)
         print_validation(context, "refund print validation ");
@@ -358,11 +364,11 @@ void decline(RegisterContext& context, double amount) {
     if (finish.debitReceipt) guarded(context, " ", [&] { features.PrintDebitReceipt(context); });
     const std::int64_t paper = terminal_int(context, TermTagField::si_paper_type);
     const bool roll = paper == 0 || paper == 3;
-    if (!mercury)
-        guarded(context, "print auth info ", [&] { PrintCardSlip(context, !roll, 0, false, 0); });
+    if (!mercury) guarded(context, "print auth info ", [&] { PrintCardSlip(context, !roll, 0, false, 0); });
     if (!roll) {
         const std::int64_t service = terminal_int(context, TermTagField::network_service);
-        if (!mercury && terminal_int(context, TermTagField::auto_cutter) != 0 && service != 14 && service != 21)
+        if (!mercury && terminal_int(context, TermTagField::auto_cutter) != 0 && service != 14 &&
+            service != 21)
             ReopenPrimaryPrinter(context, context.CurrentPrinterSlot, 15);
         context.LogDiagnostic("print invoice receipt not invoice format");
         guarded(context, "print ...not invoice format ", [&] { print_transaction(context, 1, 0); });
@@ -450,13 +456,14 @@ void order_payment(RegisterContext& context, int kind) {
         extra_copies(context, copies, "print invoice receipt layaway copies", 1, 0, "layaway col ", false);
     } else {
         const int copies = static_cast<int>(store_int(context, StoreTagField::special_copies)) - 1;
-        extra_copies(context, copies, "print invoice receipt extra copies", 1, 0, "print invoice receipt extra copies ",
-                     false);
+        extra_copies(context, copies, "print invoice receipt extra copies", 1, 0,
+                     "print invoice receipt extra copies ", false);
     }
     const char* prefix = layaway ? "layaway " : "";
     guarded(context, std::string(prefix) + "_open customer filessystem ",
             [&] { features.UpdateOrderFromSale(context, kind, header_total(context)); });
-    guarded(context, std::string(prefix) + "clear order buffers ", [&] { tender_features(context).ClearTransaction(context); });
+    guarded(context, std::string(prefix) + "clear order buffers ",
+            [&] { tender_features(context).ClearTransaction(context); });
     guarded(context, layaway ? "sales dat " : "open sales dat ", [&] { features.ReloadPostedSale(context); });
     guarded(context, "bring up new order ", [&] { LoadHeaderTotals(context); });
     context.Sale.totals.cashChange = change;
@@ -468,8 +475,8 @@ void copies_and_gift_receipts(RegisterContext& context) {
     int copies = largest_pay_copies(context);
     const int cash = pay_type_of(context, StoreTagField::cash_type);
     if (header_total(context) == 0.0 && cash != 0) {
-        const auto cash_copies =
-            static_cast<int>(store_int(context, StoreTagField::pay_copies, static_cast<std::size_t>(cash - 1)));
+        const auto cash_copies = static_cast<int>(
+            store_int(context, StoreTagField::pay_copies, static_cast<std::size_t>(cash - 1)));
         if (cash_copies > 0) copies = cash_copies;
     }
     if (copies == 0) {
@@ -495,7 +502,8 @@ void copies_and_gift_receipts(RegisterContext& context) {
         context.LogDiagnostic("print invoice receipt not Gift Receipt");
         const int single = sale.giftReceiptLine;
         sale.giftReceiptLine = -1;
-        guarded(context, "print invoice receipt not Gift Receipt ", [&] { print_transaction(context, 1, 0); });
+        guarded(context, "print invoice receipt not Gift Receipt ",
+                [&] { print_transaction(context, 1, 0); });
         sale.giftReceiptLine = single;
         sale.giftReceipt = false;
     } else {
@@ -575,7 +583,8 @@ int common_end(RegisterContext& context) {
     delete_gift_card_references(context);
     if (transaction_type(context) == 6 && (IsClientBrantel(context) || IsClientCasavel(context)))
         guarded(context, "ProcesRoaPayments ", [&] { ProcesRoaPayments(context); });
-    guarded(context, "ProcesPostTransFlags ", [&] { tender_features(context).ProcesPostTransFlags(context); });
+    guarded(context, "ProcesPostTransFlags ",
+            [&] { tender_features(context).ProcesPostTransFlags(context); });
     context.LogDiagnostic("end receive payment return success");
     return 1;
 }
@@ -584,8 +593,20 @@ int common_end(RegisterContext& context) {
 
 bool IsPostedByFinishing(int type) {
     switch (type) {
-    case 0: case 1: case 6: case 7: case 10: case 13: case 23: case 26: case 27: case 28:
-    case 32: case 33: case 34: case 35:
+    case 0:
+    case 1:
+    case 6:
+    case 7:
+    case 10:
+    case 13:
+    case 23:
+    case 26:
+    case 27:
+    case 28:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
         return true;
     default:
         return false;

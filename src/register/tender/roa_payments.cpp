@@ -100,8 +100,9 @@ void ProcesRoaPayments(RegisterContext& context) {
 
 void PostRoaPayments(RegisterContext& context) {
     RegisterSettings& settings = context.settings();
-    std::unique_ptr<TTableSpecial> contracts = IsClientBrantel(context) ? std::make_unique<TTableBntOrdMt>(settings)
-                                                                         : std::make_unique<TTableSpecial>(settings);
+    std::unique_ptr<TTableSpecial> contracts = IsClientBrantel(context)
+                                                   ? std::make_unique<TTableBntOrdMt>(settings)
+                                                   : std::make_unique<TTableSpecial>(settings);
     if (context.OfflineFlag != 0) return;
     try {
         contracts->Open();

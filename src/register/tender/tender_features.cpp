@@ -42,7 +42,8 @@ int TenderFeatures::AuthorizeCardTender(RegisterContext& context, int, int) {
     const auto store = [&](shared::StoreTagField id, std::size_t index) {
         const platform::BinaryField& f = shared::storetag_field(id);
         const auto block = context.settings().store_block();
-        return block.size() < f.offset + (index + 1) * f.width ? std::int64_t{0} : platform::read_int(block, f, index);
+        return block.size() < f.offset + (index + 1) * f.width ? std::int64_t{0}
+                                                               : platform::read_int(block, f, index);
     };
     const auto networked = [&](int pay) {
         return context.Sale.totals.tendered[static_cast<std::size_t>(pay - 1)] != 0.0 &&

@@ -20,11 +20,11 @@
 
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
-#include "platform/ui/scripted_ui.h"
 #include "platform/text/strings.h"
+#include "platform/ui/scripted_ui.h"
 #include "register/core/main_form_tables.h"
-#include "register/data/dates.h"
 #include "register/core/register_context.h"
+#include "register/data/dates.h"
 #include "register/data/record_file.h"
 #include "register/data/totals_files.h"
 #include "register/sale/sale_hosts.h"
@@ -163,7 +163,9 @@ protected:
         context.CloseDiagnosticLog();
     }
 
-    std::span<std::uint8_t> store_bytes() { return {context.settings().store_tag_ptr(), reg::kRegStoreTagBytes}; }
+    std::span<std::uint8_t> store_bytes() {
+        return {context.settings().store_tag_ptr(), reg::kRegStoreTagBytes};
+    }
     void store_int(StoreTagField field, std::int64_t value, std::size_t index = 0) {
         platform::write_int(store_bytes(), shared::storetag_field(field), value, index);
     }
@@ -197,8 +199,8 @@ protected:
         reg::CalculateSubtotal(context);
     }
     int pay(int pay_type, std::string entry = "") {
-        return reg::StartPayment(context, std::fabs(context.Sale.totals.balanceDue), pay_type, entry, 0, 9 + pay_type,
-                                 false);
+        return reg::StartPayment(context, std::fabs(context.Sale.totals.balanceDue), pay_type, entry, 0,
+                                 9 + pay_type, false);
     }
 
     std::vector<finish_Bytes> records_of(const std::string& path) {
@@ -245,7 +247,9 @@ protected:
             out.push_back(buffer.line(i).text(field));
         return out;
     }
-    double tender(int pay_type) const { return context.Sale.totals.tendered[static_cast<std::size_t>(pay_type - 1)]; }
+    double tender(int pay_type) const {
+        return context.Sale.totals.tendered[static_cast<std::size_t>(pay_type - 1)];
+    }
 
     std::shared_ptr<finish_Features> features;
     std::shared_ptr<finish_Printing> printing;
@@ -265,8 +269,8 @@ TEST_F(finish_Test, PaidCashSaleIsStampedPrintedOnceAndPosted) {
     ASSERT_EQ(sales.size(), 1u);
     EXPECT_EQ(sales[0].size(), 359u + 141u * 2u); // the item and the tender line
 
-    const std::vector<std::string> wanted = {"before network_select() pos on hold or pos new", "network select true",
-                                             "print invoice receipt not PreAuth",
+    const std::vector<std::string> wanted = {"before network_select() pos on hold or pos new",
+                                             "network select true", "print invoice receipt not PreAuth",
                                              "end receive payment return success"};
     std::size_t at = 0;
     for (const std::string& line : log_lines())
@@ -304,17 +308,18 @@ TEST_P(finish_Copies, ExtraCopies) {
     EXPECT_EQ(pay(finish_kCash, c.amount == 0.0 ? "0.01" : ""), 1);
     ASSERT_EQ(printing->prints.size(), static_cast<std::size_t>(1 + c.extra));
     for (int i = 1; i <= c.extra; ++i)
-        EXPECT_EQ(printing->prints[static_cast<std::size_t>(i)], "1,1 authed 1"); // restored after the first print
+        EXPECT_EQ(printing->prints[static_cast<std::size_t>(i)],
+                  "1,1 authed 1"); // restored after the first print
     EXPECT_EQ(logged("print invoice receipt layaway 2"), c.extra);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, finish_Copies,
-    ::testing::Values(finish_CopyCase{"cash_pay_copies", 0, 10.0, 2, false, false, 2},
-                      finish_CopyCase{"no_copies", 0, 10.0, 0, true, true, 0},
-                      finish_CopyCase{"void_copy", 1, 10.0, 0, true, false, 1},
-                      finish_CopyCase{"void_without_the_option", 1, 10.0, 0, false, true, 0},
-                      finish_CopyCase{"return_copy", 26, -10.0, 0, false, true, 1}));
+INSTANTIATE_TEST_SUITE_P(Types, finish_Copies,
+                         ::testing::Values(finish_CopyCase{"cash_pay_copies", 0, 10.0, 2, false, false, 2},
+                                           finish_CopyCase{"no_copies", 0, 10.0, 0, true, true, 0},
+                                           finish_CopyCase{"void_copy", 1, 10.0, 0, true, false, 1},
+                                           finish_CopyCase{"void_without_the_option", 1, 10.0, 0, false, true,
+                                                           0},
+                                           finish_CopyCase{"return_copy", 26, -10.0, 0, false, true, 1}));
 
 TEST_F(finish_Test, ZeroSaleTakesTheCashPayTypesCopies) {
     store_int(StoreTagField::pay_copies, 2, finish_kCash - 1);

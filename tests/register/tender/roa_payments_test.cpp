@@ -64,7 +64,8 @@ protected:
 
     // The contract table of `file` in the store's data directory with the slot fields and a
     // key index on key_field.
-    void make_contracts(const std::string& file, const std::string& key_field, const std::string& total_field) {
+    void make_contracts(const std::string& file, const std::string& key_field,
+                        const std::string& total_field) {
         std::string columns = key_field + " varchar(10), " + total_field + " decimal(11, 2), closed logical";
         for (int n = 0; n < reg::kRoaSlots; ++n) {
             columns += ", " + roa_slot_field("roatrans", n) + " varchar(6)";
@@ -77,7 +78,8 @@ protected:
         q.SQL().Add("create table '" + fx.sharedData + "/" + file + "' (" + columns + ")");
         q.ExecSQL();
         q.SQL().Clear();
-        q.SQL().Add("create index " + key_field + " on '" + fx.sharedData + "/" + file + "' (" + key_field + ")");
+        q.SQL().Add("create index " + key_field + " on '" + fx.sharedData + "/" + file + "' (" + key_field +
+                    ")");
         q.ExecSQL();
     }
     void add_contract(const std::string& file, const std::string& key_field, const std::string& total_field,
@@ -162,7 +164,8 @@ TEST_F(roa_Test, MissingTableIsCreatedWithOneRowOfThePayment) {
     for (std::string& n : names)
         for (char& ch : n)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(names, (std::vector<std::string>{"contractnm", "roatrans", "roadate", "roatime", "roaamt", "roatend"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"contractnm", "roatrans", "roadate", "roatime", "roaamt",
+                                               "roatend"}));
     ASSERT_EQ(t.RecordCount(), 1);
     t.First();
     EXPECT_EQ(t.FieldByName("contractnm").AsString(), "K100");
