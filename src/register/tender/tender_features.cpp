@@ -1,11 +1,17 @@
 // The neutral store features of the tender step (see tender_features.h).
 #include "register/tender/tender_features.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "platform/binary/record_image.h"
 #include "register/cards/gift_card_dialog.h"
 #include "register/core/register_context.h"
+#include "register/data/settings_files.h"
 #include "register/sale/sale_hosts.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/termtag_layout.h"
 
 namespace reg {
 
@@ -52,6 +58,68 @@ int TenderFeatures::CardRedeemOperation(RegisterContext& context, const std::str
 
 void TenderFeatures::PrintTextLines(RegisterContext& context, const std::vector<std::string>&) {
     LogNotAvailable(context, "PrintTextLines");
+}
+
+int TenderFeatures::AuthorizeCardTender(RegisterContext& context, int, int) {
+    const auto terminal = [&](shared::TermTagField id) {
+        const platform::BinaryField& f = shared::termtag_field(id);
+        const auto block = context.settings().terminal_block();
+        return block.size() < f.offset + f.width ? std::int64_t{0} : platform::read_int(block, f);
+    };
+    const auto store = [&](shared::StoreTagField id, std::size_t index) {
+        const platform::BinaryField& f = shared::storetag_field(id);
+        const auto block = context.settings().store_block();
+        return block.size() < f.offset + (index + 1) * f.width ? std::int64_t{0}
+                                                               : platform::read_int(block, f, index);
+    };
+    const auto networked = [&](int pay) {
+        return context.Sale.totals.tendered[static_cast<std::size_t>(pay - 1)] != 0.0 &&
+               store(shared::StoreTagField::network_option, static_cast<std::size_t>(pay - 1)) != 0;
+    };
+    int found = 0;
+    if (terminal(shared::TermTagField::network_service) != 0 && context.Cashier != 99) {
+        for (int pay = 1; pay <= std::min(context.Tenders.count, kSaleTenderCount) && found == 0; ++pay)
+            if (networked(pay)) found = pay;
+    } else if (terminal(shared::TermTagField::chk_service) != 0) {
+        const auto cheque = static_cast<int>(store(shared::StoreTagField::cheque_type, 0));
+        if (cheque >= 1 && cheque <= kSaleTenderCount && networked(cheque)) found = cheque;
+    }
+    if (found == 0) return 1;
+    finish.networkedPayType = found;
+    LogNotAvailable(context, "AuthorizeCardTender");
+    return -1;
+}
+
+void TenderFeatures::RunSaleEndJob(RegisterContext&, SaleEndJob) {}
+
+void TenderFeatures::PrintReceiptTrailer(RegisterContext& context) {
+    LogNotAvailable(context, "PrintReceiptTrailer");
+}
+
+void TenderFeatures::PrintDebitReceipt(RegisterContext& context) {
+    LogNotAvailable(context, "PrintDebitReceipt");
+}
+
+void TenderFeatures::UpdateCustomerDisplay(RegisterContext&) {}
+
+void TenderFeatures::UpdateOrderFromSale(RegisterContext& context, int, double) {
+    LogNotAvailable(context, "UpdateOrderFromSale");
+}
+
+void TenderFeatures::ReloadPostedSale(RegisterContext& context) {
+    LogNotAvailable(context, "ReloadPostedSale");
+}
+
+void TenderFeatures::ClearTransaction(RegisterContext& context) {
+    LogNotAvailable(context, "ClearTransaction");
+}
+
+void TenderFeatures::CancelShift(RegisterContext& context) {
+    LogNotAvailable(context, "CancelShift");
+}
+
+SaleFinishState& sale_finish(RegisterContext& context) {
+    return tender_features(context).finish;
 }
 
 TenderFeatures& tender_features(RegisterContext& context) {

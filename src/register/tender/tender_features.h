@@ -4,6 +4,7 @@
 // post-transaction flags. The neutral host answers as a register without those features.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,42 @@
 namespace reg {
 
 class RegisterContext;
+
+// The jobs of a sale's end that other parts of the register carry out; the finishing of a paid
+// sale runs each under its own guard, in this order.
+enum class SaleEndJob {
+    MemberUpdate,             // one edition: the loyalty member's update record, then cleared
+    Memberships,              // one edition: the sale's membership lines processed
+    DeleteKeyJobList,         // the key-job list's files and the list's own file deleted
+    CustomerRewardReferences, // the customer reward references of this register number deleted
+    RandomMessage,            // the random receipt message advanced and marked for the receipt
+    AdditionalMessage,        // the additional message of this register number kept and consumed
+    SerialNumberLog,          // the sale's serial-number log released
+    RemovedFines,             // the rental fines removed in this sale applied
+    AnyRental,                // whether the sale has rentals kept
+    TransRental,              // the sale's rentals posted
+    EmailReceipt,             // the receipt e-mailed when the e-mail option is on
+    BarcodeLabels,            // the barcode labels queued by the sale printed, the queue emptied
+    AgeCheck,                 // the sale's age verification recorded
+};
+
+// What the finishing of a paid sale reads besides the totals: the card tender being
+// authorized (its pay type, 0 none) and the card type the authorization reported, the
+// forced-tender mode and its typed authorization number, the sale's two clerk point amounts
+// and membership fee, the clerk to sign in after the sale (0 none), the debit-receipt
+// request and the lines chosen for gift receipts; and what it leaves: the sale marked finished.
+struct SaleFinishState {
+    int networkedPayType = 0;
+    int cardType = 0;
+    bool forcedTender = false;
+    std::string forcedAuthNumber;
+    std::array<double, 2> clerkPoints{};
+    double membershipFee = 0.0;
+    int pendingClerk = 0;
+    bool debitReceipt = false;
+    std::vector<int> giftReceiptLines;
+    bool finished = false;
+};
 
 class TenderFeatures {
 public:
@@ -53,9 +90,40 @@ public:
                                     const std::string& kind, double amount);
     // Text lines printed on the receipt (neutral: logged as not available).
     virtual void PrintTextLines(RegisterContext& context, const std::vector<std::string>& lines);
+
+    // ---- The finishing of a paid sale ----
+    // The card tender of the paid sale authorized (entry mode 0 and the swipe flags): 1 when
+    // authorized or when there is nothing to authorize, else not authorized. It sets the
+    // sale's networked pay type, the card type reported and the card fields. Neutral: 1
+    // without a networked tender; with one, the networked pay type noted, logged as not
+    // available and -1.
+    virtual int AuthorizeCardTender(RegisterContext& context, int entry_mode, int swipe_flags);
+    // A sale-end job of another part of the register (neutral: nothing).
+    virtual void RunSaleEndJob(RegisterContext& context, SaleEndJob job);
+    // The receipt trailer line (a validation) and the debit receipt on the current printer
+    // (neutral: logged as not available).
+    virtual void PrintReceiptTrailer(RegisterContext& context);
+    virtual void PrintDebitReceipt(RegisterContext& context);
+    // The customer-facing display given the customer's code, last name and phone (neutral:
+    // nothing).
+    virtual void UpdateCustomerDisplay(RegisterContext& context);
+    // The order paid by the sale updated from it (kind 0 special order, 1 layaway) with the
+    // sale total, and the posted sale read back from SALES.DAT into the transaction (neutral:
+    // logged as not available).
+    virtual void UpdateOrderFromSale(RegisterContext& context, int kind, double total);
+    virtual void ReloadPostedSale(RegisterContext& context);
+    // The main form's end of the sale in memory (TForm1::ClearTransaction) and its shift-key
+    // reset (TForm1::CancelShift) (neutral: logged as not available).
+    virtual void ClearTransaction(RegisterContext& context);
+    virtual void CancelShift(RegisterContext& context);
+
+    // The finishing's state of the register's current sale.
+    SaleFinishState finish;
 };
 
 // The installed host, or the neutral one.
 TenderFeatures& tender_features(RegisterContext& context);
+// The finishing's state of the installed host.
+SaleFinishState& sale_finish(RegisterContext& context);
 
 } // namespace reg

@@ -20,9 +20,4 @@ int OnAccountCreditCheck(RegisterContext& context, const TenderRun& run) {
     return CheckCreditLimit(context);
 }
 
-int FinishPaidSale(RegisterContext& context, TenderRun&) {
-    LogNotAvailable(context, "FinishPaidSale");
-    return -1;
-}
-
 } // namespace reg

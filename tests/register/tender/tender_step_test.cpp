@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -195,17 +196,20 @@ protected:
 
 TEST_F(step_Test, CashOverTheSaleShowsChangeAndReachesTheFinishing) {
     open_sale(10.00);
-    EXPECT_EQ(pay(kCash, "20.00"), -1); // the finishing is not built: not finished
+    EXPECT_EQ(pay(kCash, "20.00"), 1);
     EXPECT_EQ(logged("begin receive payment"), 1);
-    EXPECT_EQ(logged("FinishPaidSale not available"), 1);
+    EXPECT_EQ(logged("end receive payment return success"), 1);
+    EXPECT_EQ(logged("end receive payment NOT successful"), 0);
     EXPECT_DOUBLE_EQ(tender(kCash), 20.00);
     EXPECT_EQ(lastEntry, "20.00");
     EXPECT_EQ(last_line_text("dept"), "T");
     EXPECT_EQ(last_line_text("desc"), "CASH TENDER");
-    EXPECT_EQ(summary(5), "Amount:|10.00");
-    EXPECT_EQ(summary(6), "CASH:|20.00");
-    EXPECT_EQ(summary(7), "Change:|10.00");
-    EXPECT_EQ(summary(8), "|");
+    // The finished sale's screen: the change in the detail line, the totals in place of the
+    // payment summary.
+    EXPECT_NE(std::find(features->calls.begin(), features->calls.end(), "amount line Change 10.0"),
+              features->calls.end());
+    EXPECT_EQ(summary(5), "Subtotal:|10.00");
+    EXPECT_EQ(summary(8), "Total:|10.00");
     EXPECT_EQ(logged("call RestoreTermKey() c"), 1);
     EXPECT_FALSE(context.inPayment);
     EXPECT_EQ(context.Sale.tenderPayType, kCash);
