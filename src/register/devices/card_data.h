@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "register/devices/control_chars.h"
+
 namespace reg {
 
 class RegisterContext;
@@ -99,9 +101,6 @@ void magcard_parse(TCardData& data, const tmag_card_class& card, char c);
 struct Scan_Cheque_class {
     int readerType = 0;
 };
-
-inline constexpr char kStx = 2;
-inline constexpr char kEtx = 3;
 
 // Splits the MICR line of the raw text (between STX and the first ETX) at the symbols transit,
 // dash, on-us and amount ("TDOA", or "tdoa" when the line has no "T") into slots 10 on, flag

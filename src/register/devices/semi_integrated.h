@@ -10,15 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "register/devices/control_chars.h"
+
 namespace reg {
 
 // The auxiliary info block: six zero-terminated texts of 31 bytes.
 inline constexpr std::size_t kAuxInfoTexts = 6;
 inline constexpr std::size_t kAuxInfoTextBytes = 31;
 using AuxInfoTexts = std::array<std::string, kAuxInfoTexts>;
-
-inline constexpr char kStx = 0x02;
-inline constexpr char kEtx = 0x03;
 
 // The six texts of a block, each read up to its zero and never past its 31 bytes; a block
 // shorter than 186 bytes gives what it holds and empty texts after.

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "platform/binary/record_image.h"
+#include "platform/core/error.h"
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
 #include "register/data/messages.h"
+#include "register/data/record_view.h"
 #include "register/data/settings_files.h"
 #include "register/devices/scale.h"
 #include "register/sale/sale_hosts.h"
@@ -75,6 +77,19 @@ void alert(RegisterContext& context) {
 
 bool blank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
+}
+
+bool customer_mark_set(RegisterContext& context, std::string_view name) {
+    const RecordHandle& file = context.Handles.customer;
+    if (file.handle < 0 || file.buffer.empty()) return false;
+    std::vector<std::uint8_t> copy = file.buffer;
+    const RecordView view = context.layer().view(file.handle, copy);
+    if (!view.has_field(name)) return false;
+    try {
+        return !blank(view.text(name));
+    } catch (const platform::Error&) {
+        return view.number(name) != 0.0;
+    }
 }
 
 } // namespace reg::paysettings

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/settings/storetag_layout.h"
@@ -34,6 +35,9 @@ int ask(RegisterContext& context, SalePrompt& prompt);
 void alert(RegisterContext& context);
 // A text is blank: empty or spaces only.
 bool blank(const std::string& text);
+// A mark of the attached customer's file record is set: a text field not blank, a number
+// field not 0; false without a record or without the field.
+bool customer_mark_set(RegisterContext& context, std::string_view name);
 
 } // namespace paysettings
 } // namespace reg

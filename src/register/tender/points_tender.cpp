@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/error.h"
 #include "platform/text/strings.h"
 #include "register/cards/gift_card_dialog.h"
 #include "register/core/client_switches.h"
@@ -19,7 +18,6 @@
 #include "register/core/terminal_kinds.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
-#include "register/data/record_view.h"
 #include "register/data/rounding.h"
 #include "register/sale/discounts.h"
 #include "register/sale/points.h"
@@ -51,21 +49,6 @@ inline constexpr int NotTheItems = 504;
 std::string header_text(const RegisterContext& context, std::string_view name) {
     if (!context.Transaction) return {};
     return std::as_const(*context.Transaction).header().text(name);
-}
-
-// A mark of the customer record the main form holds: a text that is not blank, or a flag or
-// number that is not 0 (false when the record has no such field).
-bool customer_mark_set(RegisterContext& context, std::string_view name) {
-    const RecordHandle& file = context.Handles.customer;
-    if (file.handle < 0 || file.buffer.empty()) return false;
-    std::vector<std::uint8_t> copy = file.buffer;
-    const RecordView view = context.layer().view(file.handle, copy);
-    if (!view.has_field(name)) return false;
-    try {
-        return !blank(view.text(name));
-    } catch (const platform::Error&) {
-        return view.number(name) != 0.0;
-    }
 }
 
 // The points balance of the sale's customer in the customer table (0 when not found).

@@ -1,4 +1,4 @@
-// The tender step's stages until their tenders are built (see tender_stages.h).
+// The on-account credit check of the tender step (see tender_stages.h).
 #include "register/tender/tender_stages.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The stages of the tender step that the card and gift-card tenders, the cheque, account,
-// points and currency tenders and the finishing of a paid sale add. Until those are built each
-// lets the tender pass as for a plain pay type, and the finishing reports the sale not
-// finished (logging that it is not available).
+// points and currency tenders and the finishing of a paid sale add (card_tenders.cpp,
+// gift_card_tenders.cpp, points_tender.cpp, cheque_tender.cpp, account_currency_tenders.cpp,
+// finish_paid_sale.cpp; the on-account credit check in tender_stages.cpp).
 #pragma once
 
 #include <string>

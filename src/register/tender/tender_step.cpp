@@ -38,6 +38,7 @@
 #include "register/sale/tender_checks.h"
 #include "register/sale/totals_display.h"
 #include "register/signin/jenter.h"
+#include "register/tender/pay_type_settings.h"
 #include "register/tender/tender_features.h"
 #include "register/tender/tender_stages.h"
 #include "shared/sale/transaction_buffer.h"
@@ -192,14 +193,8 @@ bool pay_type_refuses(RegisterContext& context, const TenderRun& run) {
     if (pay == pay_type_of(context, StoreTagField::cheque_type) &&
         store_int(context, StoreTagField::customer_level_cheque_auth_reqd) != 0) {
         if (!customer_attached(context)) return true;
-        const RecordHandle& file = context.Handles.customer;
-        std::string allowed;
-        if (file.handle >= 0 && !file.buffer.empty()) {
-            std::vector<std::uint8_t> copy = file.buffer;
-            const RecordView view = context.layer().view(file.handle, copy);
-            if (view.has_field("CHEQALLOW")) allowed = view.text("CHEQALLOW");
-        }
-        if (allowed.find_first_not_of(' ') == std::string::npos) return true;
+        // The customer file keeps CHEQALLOW as a flag: 0 (or blank) refuses the cheque.
+        if (!paysettings::customer_mark_set(context, "CHEQALLOW")) return true;
     }
     return false;
 }

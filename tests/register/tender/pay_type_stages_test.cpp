@@ -687,7 +687,8 @@ TEST_P(paytypes_Accounts, CustomerFilesCustomerAndCreditLimit) {
     open_sale(20.00);
     const int beeps_before = beeps();
     const int result = pay(kPtAccount, "");
-    EXPECT_EQ(result, -1);
+    // A tender that stands pays the whole sale, which is then finished.
+    EXPECT_EQ(result, std::string(c.reason).empty() ? 1 : -1);
     if (std::string(c.reason).empty()) {
         EXPECT_EQ(logged("end receive payment by"), 0);
         // With offline support the customer files and tables are closed again at once.

@@ -296,6 +296,32 @@ TEST_F(step_Test, MandatoryCustomerRefusedOnlineOnly) {
     EXPECT_DOUBLE_EQ(tender(kCash), 5.00);
 }
 
+TEST_F(step_Test, ChequeNeedsTheCustomersChequeFlagWhenTheStoreAsksForIt) {
+    constexpr int kCheque = 6;
+    context.Tenders.count = 6;
+    context.Tenders.names[kCheque - 1] = "CHEQUE";
+    store_real(StoreTagField::tender_maximum, 100000.0, kCheque - 1);
+    store_int(StoreTagField::cheque_type, kCheque);
+    store_int(StoreTagField::customer_level_cheque_auth_reqd, 1);
+    fx.make_table("CUSTOMER");
+    reg::RecordHandle& file = context.Handles.customer;
+    file.handle = fx.layer.bp_open("CUSTOMER");
+    ASSERT_GE(file.handle, 0);
+    file.buffer = fx.layer.bp_alloc_record(file.handle);
+    fx.layer.bp_clear_record(file.handle, file.buffer);
+    open_sale(10.00);
+    context.Sale.customerLoaded = true;
+
+    EXPECT_EQ(pay(kCheque, "5.00"), -1); // the flag is 0: no cheques for this customer
+    EXPECT_EQ(logged("end receive payment by possible food stamp"), 1);
+    EXPECT_DOUBLE_EQ(tender(kCheque), 0.0);
+    fx.layer.view(file.handle, file.buffer).set_number("CHEQALLOW", 1);
+    pay(kCheque, "5.00");
+    EXPECT_DOUBLE_EQ(tender(kCheque), 5.00);
+    fx.layer.bp_close(file.handle);
+    file.handle = -1;
+}
+
 TEST_F(step_Test, NoOpenSaleIsNoRecord) {
     EXPECT_EQ(pay(kCash, "5.00"), -1);
     EXPECT_EQ(logged("end receive payment by no record"), 1);
