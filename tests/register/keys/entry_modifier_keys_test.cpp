@@ -4,6 +4,7 @@
 // line edits, and the shared product-search and customer-files steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <ostream>
@@ -306,6 +307,77 @@ TEST_F(modkeys_Test, ImportOfAnUnknownCodeOpensTheOpenItemEntryWhenAllowed) {
     platform::fs::write_file(context.data().local_file(reg::kImportFileName), "9999,3\n");
     press(190, "");
     EXPECT_EQ(keys->count("EnterOpenItem 9999 3"), 1);
+}
+
+TEST_F(modkeys_Test, QuillanImportTakesTheFirstLineWithItsPriceAndTexts) {
+    context.Client = reg::ClientEdition("quillan");
+    open_sale(3);
+    // The fifth field starts at character 75; the line is cut after character 79.
+    platform::fs::write_file(context.data().local_file(reg::kImportFileName),
+                             "1234,1999, first ," + std::string(56, 'X') + ",WXYZ12345\n9999,1\n");
+    press(190, "");
+    EXPECT_EQ(keys->calls, std::vector<std::string>{"InputDetail 1234"}) << "only the first line is used";
+    ASSERT_EQ(context.Transaction->line_count(), 6);
+    EXPECT_EQ(line_text(0, "desc"), "");
+    EXPECT_EQ(line_text(1, "code"), "1234");
+    EXPECT_EQ(line_text(2, "desc"), "first");
+    EXPECT_EQ(line_text(3, "desc"), std::string(30, 'X'));
+    EXPECT_EQ(line_text(4, "desc"), "WXYZ");
+    EXPECT_EQ(line_text(5, "desc"), "");
+    EXPECT_FALSE(context.Sale.itemInput.importingLines);
+}
+
+TEST_F(modkeys_Test, SkuInRefundModeEntersANegativeOpenItemAndClearsTheModes) {
+    context.RefundMode = true;
+    context.Quantity = 2.0;
+    context.MultiplyPending = true;
+    context.MultiplyPrice = 4.0;
+    press(76, "555");
+    EXPECT_EQ(keys->count("EnterOpenItem 555 -2 refund"), 1);
+    EXPECT_EQ(keys->count("RunKeyCustomJob 76"), 1);
+    EXPECT_FALSE(context.RefundMode);
+    EXPECT_FALSE(context.MultiplyPending);
+    EXPECT_DOUBLE_EQ(context.MultiplyPrice, 0.0);
+}
+
+TEST_F(modkeys_Test, AllLineTaxShiftsToggleMerchandiseLinesOnly) {
+    struct Case {
+        int function;
+        std::vector<const char*> toggled;
+    };
+    const std::vector<const char*> flags = {"tax1shift", "tax2shift", "tax3shift", "tax4shift"};
+    for (const Case& c : {Case{173, {"tax1shift", "tax2shift", "tax3shift", "tax4shift"}}, Case{188, {"tax3shift"}},
+                          Case{189, {"tax4shift"}}}) {
+        SCOPED_TRACE(c.function);
+        context.Sale.open = false;
+        keys->calls.clear();
+        fx.ui.clear();
+        press(c.function, "");
+        EXPECT_EQ(beeps(), 2) << "no sale open";
+        EXPECT_EQ(keys->jobs(), 0);
+
+        open_sale(3);
+        add_line(0, "A");
+        add_line(5, "TEXT");
+        press(c.function, "");
+        for (const char* flag : flags) {
+            const bool toggled = std::find(c.toggled.begin(), c.toggled.end(), flag) != c.toggled.end();
+            EXPECT_EQ(context.Transaction->line(0).integer(flag), toggled ? 1 : 0) << flag;
+            EXPECT_EQ(context.Transaction->line(1).integer(flag), 0) << flag;
+        }
+        EXPECT_EQ(keys->count("RunKeyCustomJob " + std::to_string(c.function)), 1);
+    }
+}
+
+TEST_F(modkeys_Test, WicFlagTogglesTheMarkAndItsStatusText) {
+    press(198, "");
+    EXPECT_TRUE(context.WicMode);
+    EXPECT_EQ(fx.form.StatusPanelText(5), "WIC");
+    EXPECT_EQ(keys->count("RunKeyCustomJob 198"), 1);
+    press(198, "");
+    EXPECT_FALSE(context.WicMode);
+    EXPECT_EQ(fx.form.StatusPanelText(5), "");
+    EXPECT_EQ(keys->count("RunKeyCustomJob 198"), 1) << "no hook call when the mark is cleared";
 }
 
 class modkeys_ModifierTest : public modkeys_Test {
