@@ -380,6 +380,19 @@ TEST_F(modkeys_Test, WicFlagTogglesTheMarkAndItsStatusText) {
     EXPECT_EQ(keys->count("RunKeyCustomJob 198"), 1) << "no hook call when the mark is cleared";
 }
 
+TEST_F(modkeys_Test, TareOverrideClearsASetTareOrAsksForOne) {
+    context.PendingTare = 1.5;
+    press(196, "");
+    EXPECT_DOUBLE_EQ(context.PendingTare, 0.0);
+    EXPECT_TRUE(fx.ui.calls_of(platform::ui::CallKind::InputQuery).empty());
+
+    fx.ui.expect_input("0.25");
+    press(196, "");
+    EXPECT_DOUBLE_EQ(context.PendingTare, 0.25);
+    EXPECT_EQ(fx.ui.calls_of(platform::ui::CallKind::InputQuery).size(), 1u);
+    EXPECT_EQ(keys->jobs(), 0);
+}
+
 class modkeys_ModifierTest : public modkeys_Test {
 protected:
     void SetUp() override {
