@@ -55,10 +55,10 @@ void RunProductSearch(RegisterContext& context, std::string_view field, int& key
     key_code = 13;
 }
 
-int RunCardNumberPrompt(RegisterContext& context, const CardNumberPromptSpec& spec) {
+int RunCardNumberPrompt(RegisterContext& context, const CardNumberPromptOptions& options) {
     FunctionPrompt prompt;
-    prompt.caption = spec.caption;
-    prompt.maxLength = spec.maxLength;
+    prompt.caption = options.caption;
+    prompt.maxLength = options.maxLength;
     prompt.exitKeys = {end_code::ScannerData, end_code::CardData, kCardPromptExtraKey};
     prompt.deviceKeys = true;
     const int key = RunFunctionPrompt(context, prompt);
@@ -69,18 +69,18 @@ int RunCardNumberPrompt(RegisterContext& context, const CardNumberPromptSpec& sp
     std::string number = prompt.text;
     switch (key) {
     case end_code::Enter:
-        if (number.empty() && spec.pinpadOnEmptyEnter)
+        if (number.empty() && options.pinpadOnEmptyEnter)
             number = PinpadTrackAccount(keys_host(context).ReadPinpadCard(context));
         break;
     case end_code::Escape:
         number.clear();
         break;
     case end_code::ScannerData:
-        number = cut(context.prompts().scan_buffer, spec.maxLength);
+        number = cut(context.prompts().scan_buffer, options.maxLength);
         break;
     case end_code::CardData:
         number = cut(sale_features(context).SwipedTrack(context, 1),
-                     spec.swipeLength > 0 ? spec.swipeLength : spec.maxLength);
+                     options.swipeLength > 0 ? options.swipeLength : options.maxLength);
         break;
     default:
         break;

@@ -35,7 +35,7 @@ void RunProductSearch(RegisterContext& context, std::string_view field, int& key
 
 // What a card-number prompt asks: its caption, its length, the length a swiped card number is
 // cut to (0: the length) and whether Enter on an empty field reads the card on the pinpad.
-struct CardNumberPromptSpec {
+struct CardNumberPromptOptions {
     std::string caption;
     int maxLength = 20;
     int swipeLength = 0;
@@ -47,9 +47,9 @@ inline constexpr int kCardPromptExtraKey = 156;
 
 // The card-number prompt into the entry line: ended by Enter, Escape, scanned text (16386), a
 // swiped card (16385) and key 156. Escape empties the entry line; scanned text and a swiped
-// card number are cut to their lengths; Enter on an empty field reads the pinpad when the spec
-// says so. Answers the key that ended it.
-int RunCardNumberPrompt(RegisterContext& context, const CardNumberPromptSpec& spec);
+// card number are cut to their lengths; Enter on an empty field reads the pinpad when the options
+// ask for it. Answers the key that ended it.
+int RunCardNumberPrompt(RegisterContext& context, const CardNumberPromptOptions& options);
 
 // The customer entry with the entry line and the key code of the function itself. Answers the
 // customer entry's result.

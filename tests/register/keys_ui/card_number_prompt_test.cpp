@@ -43,11 +43,11 @@ TEST_P(cardprompt_Test, AnswerGoesToTheEntryLine) {
         if (edit) edit->setText(QString::fromStdString(c.typed));
         return c.result;
     });
-    reg::CardNumberPromptSpec spec;
-    spec.caption = "Gift Card : ";
-    spec.maxLength = 19;
-    spec.pinpadOnEmptyEnter = c.pinpad;
-    EXPECT_EQ(reg::RunCardNumberPrompt(context, spec), c.key);
+    reg::CardNumberPromptOptions options;
+    options.caption = "Gift Card : ";
+    options.maxLength = 19;
+    options.pinpadOnEmptyEnter = c.pinpad;
+    EXPECT_EQ(reg::RunCardNumberPrompt(context, options), c.key);
     EXPECT_EQ(context.EntryText(), c.entry);
     EXPECT_EQ(host->count("ReadPinpadCard"), c.pinpadReads);
 }
