@@ -2,6 +2,7 @@
 // not built yet has FunctionNotBuilt; each topic's handlers take their slots here as they land.
 #include "register/keys/function_dispatch.h"
 #include "register/keys/entry_line_keys.h"
+#include "register/keys/entry_modifier_keys.h"
 
 namespace reg {
 
@@ -30,6 +31,37 @@ FunctionHandler FunctionHandlerOf(int slot) {
         return DoubleZeroKey;
     case 44:
         return EnquiryKey;
+    case 56:
+    case 186:
+    case 187:
+    case 200:
+    case 220:
+        return LineEditKey;
+    case 60:
+        return ManualTaxKey;
+    case 76:
+        return SkuKey;
+    case 89:
+        return ScaleKey;
+    case 103:
+        return RepeatKey;
+    case 162:
+        return ClearKey;
+    case 173:
+    case 188:
+    case 189:
+        return TaxShiftAllKey;
+    case 190:
+        return ImportKey;
+    case 195:
+        return ModifierKey;
+    case 196:
+        return TareOverrideKey;
+    case 198:
+        return WicFlagKey;
+    case 221:
+    case 222:
+        return FixedQuantityKey;
     default:
         return FunctionNotBuilt;
     }

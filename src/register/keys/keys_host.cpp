@@ -15,6 +15,7 @@
 #include "register/sale/discounts.h"
 #include "register/sale/form_phone_num.h"
 #include "register/sale/item_input.h"
+#include "register/sale/line_edit.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_posting.h"
 #include "register/signin/jenter.h"
@@ -90,9 +91,8 @@ int KeysHost::SubtotalPercentDiscount(RegisterContext& context, std::string_view
     return reg::SubtotalPercentDiscount(context, entry);
 }
 
-int KeysHost::EditDetail(RegisterContext& context, int, std::string_view) {
-    LogNotAvailable(context, "edit_detail");
-    return -1;
+int KeysHost::EditDetail(RegisterContext& context, int kind, std::string_view text) {
+    return edit_detail(context, kind, text);
 }
 
 void KeysHost::EnterCoupon(RegisterContext& context, std::string_view entry, int coupon, bool refund_mode,
@@ -106,6 +106,16 @@ void KeysHost::PrintValidation(RegisterContext& context) {
 
 void KeysHost::ProductInquiry(RegisterContext& context, std::string_view, int) {
     LogNotAvailable(context, "ProductInquiry");
+}
+
+bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry, bool match,
+                             std::string& code) {
+    return ProductSearchList(context, field, entry, match, code);
+}
+
+int KeysHost::SpecialAmountEntry(RegisterContext& context, int) {
+    LogNotAvailable(context, "SpecialAmountEntry");
+    return -1;
 }
 
 void KeysHost::AddPendingLine(RegisterContext& context) {

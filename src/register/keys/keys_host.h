@@ -59,9 +59,23 @@ struct SwipedCard {
     std::string track2Expiry;
 };
 
+// Marks of the register functions that the lower folders do not keep yet: the no-repeat mark
+// (set by the item entry for an item that REPEAT may not enter again) and the dining texts of
+// the screen layout ([FOR_HERE_TO_GO] FOR_HERE and TO_GO) with the current one, which the
+// transaction info line shows beside the transaction name (empty: none).
+struct FunctionMarks {
+    bool noRepeat = false;
+    std::string forHereLabel;
+    std::string toGoLabel;
+    std::string orderModeLabel;
+};
+
 class KeysHost {
 public:
     virtual ~KeysHost() = default;
+
+    // The marks above, kept with the host for the run.
+    FunctionMarks marks;
 
     // ---- Not built here (neutral answer in brackets) ----
     // The tender step (-1: nothing tendered).
@@ -129,6 +143,14 @@ public:
     virtual void PrintValidation(RegisterContext& context);
     // The product inquiry (nothing).
     virtual void ProductInquiry(RegisterContext& context, std::string_view entry, int mode);
+
+    // ---- Register functions 56 to 255 (function_patterns.h; neutral answer in brackets) ----
+    // The product search of an item-file field with the search text and the match flag; true
+    // with the chosen item's code (the register's product search, ProductSearchList).
+    virtual bool ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry,
+                               bool match, std::string& code);
+    // The special-transaction amount entry of a transaction type (-1).
+    virtual int SpecialAmountEntry(RegisterContext& context, int type);
 
     // ---- Sign-in, exit and pre-prompt services (sign_in.h, escape_exit.h, input_info.h;
     // neutral answer in brackets) ----

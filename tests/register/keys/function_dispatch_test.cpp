@@ -95,6 +95,7 @@ TEST_F(DispatchTest, TheResultIsZeroForEveryNumber) {
     context.EntryCopy = "saved";
     for (int f = -1; f <= 256; ++f) {
         if (f == 27 || f == 28) fx.ui.expect_input("", false); // the coupon keys' prompt, cancelled
+        if (f == 196) fx.ui.expect_input("", false);           // the tare entry, cancelled
         EXPECT_EQ(dispatch(f), 0) << f;
     }
     EXPECT_EQ(context.EntryCopy, "");
