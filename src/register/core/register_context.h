@@ -60,6 +60,7 @@ class MainFormServices;
 class MainFormTables;
 class TCOUPDETS_DBF;
 class TCOUPON_DBF;
+class TPOINTS_DBF;
 struct FlyerEventQueries;
 class PageReportPrinter;
 class PartSyncDialog;
@@ -287,6 +288,9 @@ public:
     // tax rate counts too), which moves the rounded balance one row down.
     bool CashRoundingActive = false;
     bool ThirdTaxShown = false;
+    // Clerk points come from the POINTS table: its layout POINTS.DEF was in the data directory
+    // at start-up (register/sale/points.h's DetectPointsTable).
+    bool PointsTableInUse = false;
 
     // ---- The open sale ----
     std::unique_ptr<shared::TransactionBuffer> Transaction; // allocated by the start-up
@@ -446,6 +450,9 @@ public:
     // a validated coupon is entered and kept open ----
     std::shared_ptr<TCOUPON_DBF> CouponTable;
     std::shared_ptr<TCOUPDETS_DBF> CouponItems;
+
+    // ---- Clerk points (register/sale/points.h): the POINTS table, made on first use and kept ----
+    std::shared_ptr<TPOINTS_DBF> PointsTable;
 
     // ---- Flyer event (register/sale/flyer_events.h): the start-up's three query objects
     // (null when they could not be made) and whether SUBTOTAL logged their absence ----
@@ -617,6 +624,11 @@ public:
     std::vector<std::string> GiftCardNumbers;
     int TransactionTypeChoice = 0;
     bool MultiplyCompanion = false;
+    // The clerk points base and the clerk points of the earlier receipt that a return or an
+    // exchange was started against (its "C4" and "C3" lines), 0 otherwise: the clerk points
+    // step adds the base to this sale's and takes the points already given off.
+    double CarriedClerkBase = 0.0;
+    double CarriedClerkPoints = 0.0;
     // The customer code the phone prompt built before the sale (the customer-profile line).
     std::string ProfileCustomerCode;
     // The prescription of the line being entered (set by the item input for a prescription

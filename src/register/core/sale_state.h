@@ -286,7 +286,9 @@ struct SaleState {
     double embeddedAmount = 0.0;
     bool embeddedCode = false;
     double points = 0.0;
-    // Loyalty points the sale is eligible for and the points it awarded (receipt barcode).
+    // The clerk points of the sale, rebuilt by every subtotal: the base they are computed on
+    // ("eligible") and the points credited to the clerk ("awarded"); the receipt barcode
+    // carries both.
     double pointsEligible = 0.0;
     double pointsAwarded = 0.0;
     MemberPoints memberPoints;

@@ -2,14 +2,19 @@
 #include "register/sale/points.h"
 
 #include <cmath>
+#include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "platform/binary/record_image.h"
+#include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/table_fields.h"
 #include "register/core/tax_model.h"
+#include "register/data/record_view.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/sale/price_entry.h"
@@ -80,6 +85,59 @@ double item_points_base(const RegisterContext& context) {
         if (v != 0.0) base = rc(m * v + base);
     }
     return base;
+}
+
+// ---- Clerk points ----
+
+// A staff purchase: the attached customer's record (the customer record file) has the store's
+// staff-sale category.
+bool staff_purchase(RegisterContext& context) {
+    if (!context.Sale.customerLoaded) return false;
+    const std::string staff = platform::trim(context.settings().text(
+        context.settings().store_block(), shared::storetag_field(StoreTagField::staffsale_category)));
+    if (staff.empty()) return false;
+    RecordHandle& file = context.Handles.customer;
+    if (!file.open() || file.buffer.empty()) return false;
+    const RecordView view = context.layer().view(file.handle, file.buffer);
+    return view.has_field("CATEGORY") && platform::trim(view.text("CATEGORY")) == staff;
+}
+
+// The clerk's base: each live item line's amount times its multiplier, plus its deposit when
+// the deposit earns points (whatever the multiplier).
+double clerk_points_base(const RegisterContext& context) {
+    const shared::TransactionBuffer& sale = *context.Transaction;
+    double base = 0.0;
+    for (int i = 0; i < sale.line_count(); ++i) {
+        const shared::ConstSaleFields line = sale.line(i);
+        if (line.integer("void") != 0 || !is_item(static_cast<int>(line.integer("type")))) continue;
+        const int m = multiplier(line);
+        if (m != 0) base = rc(m * line.real("amount") + base);
+        const double per_unit = line.real("hashprice");
+        if (per_unit != 0.0 && line.integer("pts_dep") != 0)
+            base = rc(rc(per_unit * line.real("qty")) + base);
+    }
+    return base;
+}
+
+// The points of the first POINTS row whose AMOUNT is at least |a|, negated for a negative a;
+// 0 without such a row. The table is made on first use and kept for the run.
+double table_points(RegisterContext& context, double a) {
+    if (!context.PointsTable)
+        context.PointsTable = std::make_shared<TPOINTS_DBF>(context.layer(), "POINTS", "AMOUNT");
+    TPOINTS_DBF& table = *context.PointsTable;
+    if (!table.IsOpen()) return 0.0;
+    BpLayer& layer = context.layer();
+    const std::span<std::uint8_t> record = table.record();
+    layer.bp_clear_record(table.handle, record);
+    RecordView view = layer.view(table.handle, record);
+    // AMOUNT is single precision: the key and the comparison use the same float.
+    const float key = static_cast<float>(std::fabs(a));
+    view.set_number("AMOUNT", key);
+    if (layer.bp_seek_near(table.handle, record) != 1) return 0.0;
+    // Past the last key the nearest seek stands on the last row, which lies below the amount.
+    if (static_cast<float>(view.number("AMOUNT")) < key) return 0.0;
+    const double points = static_cast<float>(view.number("POINTS"));
+    return a < 0 ? -points : points;
 }
 
 } // namespace
@@ -158,6 +216,32 @@ void CalcMemberPoints(RegisterContext& context) {
         }
     }
     customers.Close();
+}
+
+void DetectPointsTable(RegisterContext& context) {
+    context.PointsTableInUse = platform::fs::file_exists(context.settings().data_path("POINTS.DEF"));
+}
+
+void CalcClerkPoints(RegisterContext& context) {
+    // The base and the points land where the receipt barcode reads them.
+    double& base_out = context.Sale.pointsEligible;
+    double& points_out = context.Sale.pointsAwarded;
+    base_out = 0.0;
+    points_out = 0.0;
+    if (store_int(context, StoreTagField::staff_points_program) == 0 || !context.Transaction) return;
+    if (staff_purchase(context)) return;
+    if (!type_earns_points(std::as_const(*context.Transaction).header())) return;
+    const double percentage = store_real(context, StoreTagField::staff_points_percentage);
+    if (percentage == 0.0 && !context.PointsTableInUse) return;
+
+    double a = clerk_points_base(context);
+    base_out = a;
+    if (context.CarriedClerkBase != 0.0) a = rc(a + context.CarriedClerkBase);
+    a = ApplyPointsThreshold(a, store_real(context, StoreTagField::staff_points_threshhold));
+
+    double points = context.PointsTableInUse ? table_points(context, a) : rc(a * percentage * 0.01);
+    if (context.CarriedClerkPoints != 0.0) points = rc(points - context.CarriedClerkPoints);
+    points_out = points;
 }
 
 int RedeemPointsItems(RegisterContext& context) {

@@ -1,5 +1,5 @@
 // Steps of the subtotal and of the totals display that other parts of the sale fill in: the
-// member and clerk points of the sale. Each does nothing until its part is built.
+// member and clerk points of the sale (register/sale/points.cpp).
 #pragma once
 
 // The tendered total and the payment summary (RecomputeTendered, ShowPaymentSummary).
