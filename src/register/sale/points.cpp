@@ -120,12 +120,13 @@ double clerk_points_base(const RegisterContext& context) {
 }
 
 // The points of the first POINTS row whose AMOUNT is at least |a|, negated for a negative a;
-// 0 without such a row. The table is made on first use and kept for the run.
+// 0 without such a row and for an amount of 0. The table is made on first use and kept for the run.
 double table_points(RegisterContext& context, double a) {
     if (!context.PointsTable)
         context.PointsTable = std::make_shared<TPOINTS_DBF>(context.layer(), "POINTS", "AMOUNT");
     TPOINTS_DBF& table = *context.PointsTable;
-    if (!table.IsOpen()) return 0.0;
+    // Nothing to earn on: the nearest row above 0 would otherwise award its points.
+    if (a == 0.0 || !table.IsOpen()) return 0.0;
     BpLayer& layer = context.layer();
     const std::span<std::uint8_t> record = table.record();
     layer.bp_clear_record(table.handle, record);

@@ -118,6 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                    .points = 5},
         clerk_Case{.name = "TableExactRow", .lines = {{10.00}}, .table = true, .base = 10, .points = 1},
         clerk_Case{.name = "TableBelowTheFirstRow", .lines = {{4.00}}, .table = true, .base = 4, .points = 1},
+        // Below the threshold the amount is 0: no row is looked up and nothing is earned.
+        clerk_Case{.name = "TableBelowTheThresholdEarnsNothing",
+                   .lines = {{9.99}},
+                   .table = true,
+                   .threshold = 10,
+                   .base = 9.99,
+                   .points = 0},
         clerk_Case{.name = "TableNoRowAtOrAbove", .lines = {{60.00}}, .table = true, .base = 60, .points = 0},
         clerk_Case{.name = "TableReturnIsNegated",
                    .lines = {{.amount = -30.00, .qty = -1}},
