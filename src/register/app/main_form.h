@@ -163,8 +163,8 @@ public:
     // The folder that relative picture names are looked up in ("IMAGES\" beside the
     // register's data directory).
     const std::string& PictureFolder() const { return pictureFolder_; }
-    // The settings the layout keeps for the rest of the register.
-    ScreenLayoutSettings& LayoutSettings() { return layoutSettings_; }
+    // The settings the layout keeps for the rest of the register (the context's ScreenLayout).
+    ScreenLayoutSettings& LayoutSettings();
     // The idle slide-show window, made when a screen saver is configured and slides exist.
     std::unique_ptr<TForm2> Form2;
     // The scale area's extra captions (made only when configured).
@@ -311,7 +311,6 @@ private:
     ReceiptStrips receiptStrips_;
     std::vector<Slide> slides_;
     int shownSlide_ = -1;
-    ScreenLayoutSettings layoutSettings_;
     std::vector<QLabel*> statusLabels_;
     int statusWidths_[10]{};
     bool ownerDrawn_[10]{};

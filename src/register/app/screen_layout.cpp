@@ -230,6 +230,8 @@ void TForm1::layout_total_area(LayoutSection& ini, platform::ui::Panel& area, in
     amount->setProperty("rightMargin", right_margin);
 }
 
+ScreenLayoutSettings& TForm1::LayoutSettings() { return context_.ScreenLayout; }
+
 void TForm1::LoadScreenLayout() {
     RegisterContext& context = context_;
     auto& settings = context.settings();

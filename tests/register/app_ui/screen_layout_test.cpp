@@ -264,9 +264,9 @@ TEST_F(ScreenLayoutTest, SearchSwitchesAndSounds) {
         write_ini(std::string("[PLUSEARCH]\nSHOW_COST=") + c.cost + "\nSHOW_DESC2=" + c.desc2 +
                   "\n[SOUND]\nTicketRedeemValid=ok.wav\nTicketRedeemInvalid=missing.wav\n");
         load();
-        EXPECT_EQ(form->LayoutSettings().pluSearchShowCost, c.show_cost);
-        EXPECT_EQ(form->LayoutSettings().pluSearchShowOnHand, 255);
-        EXPECT_EQ(form->LayoutSettings().pluSearchShowDesc2, c.show_desc2);
+        EXPECT_EQ(context.ScreenLayout.pluSearchShowCost, c.show_cost);
+        EXPECT_EQ(context.ScreenLayout.pluSearchShowOnHand, 255);
+        EXPECT_EQ(context.ScreenLayout.pluSearchShowDesc2, c.show_desc2);
     }
     EXPECT_EQ(platform::fs::ExtractFileName(form->LayoutSettings().soundFiles.valid), "ok.wav");
     EXPECT_EQ(platform::fs::ExtractFileName(form->LayoutSettings().soundFiles.invalid), "default.wav");
