@@ -261,6 +261,9 @@ public:
     void StartScaleTimer() override;
     void StopScaleTimer() override;
     void SetClearScreenTimer(bool enabled) override;
+    // The product picture (null clears it) when its area is shown; once the layout has set the
+    // area up, every change repaints it and marks all screen areas changed.
+    bool ShowProductPicture(const QImage* picture) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -311,6 +314,7 @@ private:
     ReceiptStrips receiptStrips_;
     std::vector<Slide> slides_;
     int shownSlide_ = -1;
+    bool productPictureTracked_ = false;
     std::vector<QLabel*> statusLabels_;
     int statusWidths_[10]{};
     bool ownerDrawn_[10]{};

@@ -434,7 +434,12 @@ void TForm1::LoadScreenLayout() {
     // 13. Product picture.
     LayoutSection product_image(*this, reader, "PANEL_PRODUCT_IMAGE");
     sDrawbox_Product_Image->setVisible(product_image.Visible());
-    if (!sDrawbox_Product_Image->isHidden()) picture_area(product_image, *sDrawbox_Product_Image);
+    if (!sDrawbox_Product_Image->isHidden()) {
+        picture_area(product_image, *sDrawbox_Product_Image);
+        Image_Product_Image->setGeometry(0, 0, sDrawbox_Product_Image->width(), sDrawbox_Product_Image->height());
+        Image_Product_Image->setAlignment(Qt::AlignCenter);
+        productPictureTracked_ = true;
+    }
 
     // 14. Product information.
     LayoutSection product_info(*this, reader, "PANEL_PRODUCT_INFO");

@@ -177,6 +177,23 @@ TEST_F(ScreenTimersTest, OwnerDrawnPanelsUseTheirLooks) {
     EXPECT_EQ(form->StatusPanelLookOf(9).color, QColor(Qt::red));
 }
 
+TEST_F(ScreenTimersTest, ProductPictureChangeMarksAllAreasOnceLaidOut) {
+    QImage picture(5, 5, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    write_ini("[PANEL_PRODUCT_IMAGE]\nVISIBLE=no\n");
+    form->LoadScreenLayout();
+    EXPECT_FALSE(form->ShowProductPicture(&picture));
+
+    write_ini("[PANEL_PRODUCT_IMAGE]\nVISIBLE=yes\nWIDTH=80\nHEIGHT=60\n");
+    form->LoadScreenLayout();
+    context.areaChanged.fill(false);
+    EXPECT_TRUE(form->ShowProductPicture(&picture));
+    EXPECT_FALSE(form->Image_Product_Image->pixmap().isNull());
+    for (bool changed : context.areaChanged) EXPECT_TRUE(changed);
+    EXPECT_TRUE(form->ShowProductPicture(nullptr));
+    EXPECT_TRUE(form->Image_Product_Image->pixmap().isNull());
+}
+
 TEST_F(ScreenTimersTest, DirectClockCallShowsTheTimeAndStampsAnIdleHeader) {
     open_transaction();
     set_time(13, 5, 0);
