@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
 
 #include <exception>
 #include <memory>
 
+#include "platform/io/raw_output.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_messages.h"
 #include "register/app/key_buffer.h"
@@ -20,12 +22,15 @@
 #include "register/app/touch_keys.h"
 #include "register/core/function_names.h"
 #include "register/core/keyboard_mapping.h"
+#include "register/core/printer_slots.h"
+#include "register/core/slide_show_window.h"
 #include "register/core/register_context.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
 #include "register/data/settings_files.h"
 #include "register/keys/key_input_path.h"
 #include "register/keys/select_operation.h"
+#include "register/sale/weight_tare.h"
 #include "register/signin/jinput.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -138,6 +143,10 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent) : QWidget(parent), con
     pbarPanelLoading = named<QProgressBar>(Panel_Loading, "pbarPanelLoading");
     StatusBar = new platform::ui::StatusBar(this, "StatusBar");
     for (int width : kStatusPanelWidths) StatusBar->AddPanel(width);
+    const QList<QLabel*> status_labels = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    statusLabels_.assign(status_labels.begin(), status_labels.end());
+    if (statusLabels_.size() > 10) statusLabels_.erase(statusLabels_.begin(), statusLabels_.end() - 10);
+    for (int panel = 0; panel < 10; ++panel) statusWidths_[panel] = kStatusPanelWidths[panel];
 
     const std::pair<QWidget*, CellBlock> blocks[] = {
         {sDrawbox_7_40, {7, 7, {40, 60}}},         {sDrawbox_7_80, {7, 7, {80, 90}}},
@@ -168,6 +177,20 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent) : QWidget(parent), con
     connect(Timer_Touch_Scr, &QTimer::timeout, this, [this] { Timer_Touch_ScrTimer(); });
     connect(tmrFlgPreExitMouseDownReversal, &QTimer::timeout, this,
             [this] { tmrFlgPreExitMouseDownReversalTimer(); });
+    // The screen timers; the clock's tag starts above any time value, so its first run also
+    // redraws the date.
+    SetComponentTag(*Timerdraw_time, 1000);
+    connect(Timerdraw_time, &QTimer::timeout, this, [this] { Timerdraw_timeTimer(Timerdraw_time); });
+    connect(SlideShow_Timer, &QTimer::timeout, this, [this] { SlideShow_TimerTimer(); });
+    connect(TimerScrnSaver, &QTimer::timeout, this, [this] { TimerScrnSaverTimer(); });
+    connect(Scale_Timer, &QTimer::timeout, this, [this] { Scale_TimerTimer(); });
+    connect(TimerClr_Scr, &QTimer::timeout, this, [this] { TimerClr_ScrTimer(); });
+    keepEntryFocus = [this] { KeepEntryFocus(); };
+    readScale = [this] { return static_cast<int>(ReadScale(context_, 0).status); };
+    installedPrinters = [] { return platform::io::installed_page_printers(); };
+    setPrinterSlotFont = [this](int slot, const FontSpec& font) {
+        if (context_.PrinterSlots) context_.PrinterSlots->SetWindowsFont(slot, font);
+    };
 
     runKeyPath = [this](int key, int function) { RunKeyPath(context_, key, function); };
     handleKeyPress = [this](int key) { Handle_KeyPress(context_, key); };
@@ -573,6 +596,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget))) return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint && widget->parentWidget() == StatusBar) {
+        for (int panel = 0; panel < static_cast<int>(statusLabels_.size()); ++panel) {
+            if (statusLabels_[static_cast<std::size_t>(panel)] != widget || !ownerDrawn_[panel]) continue;
+            QPainter painter(widget);
+            StatusBarDrawPanel(painter, panel, widget->rect());
+            return true;
+        }
+    }
     if (type == QEvent::MouseButtonPress && (widget == sDrawbox_7_40 || sDrawbox_7_40->isAncestorOf(widget)))
         ArmPreExit();
     const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::MouseMove;

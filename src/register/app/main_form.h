@@ -14,19 +14,26 @@
 // Everything runs on the GUI thread. An area's or timer's integer tag is its "tag" property.
 #pragma once
 
+#include <QColor>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/keys.h"
 #include "register/core/main_form_services.h"
+#include "register/core/screen_layout_settings.h"
 
 class QAbstractButton;
 class QLabel;
+class QPainter;
+class QRect;
+class QResizeEvent;
 class QProgressBar;
 class QTimer;
 
@@ -40,6 +47,13 @@ namespace reg {
 
 class RegisterContext;
 class T_atget_field;
+class TForm2;
+
+// How the register draws an owner-drawn status panel: its text colour and weight.
+struct StatusPanelLook {
+    QColor color;
+    bool bold = false;
+};
 
 // The integer tag of a component (its "tag" property; 0 when unset).
 int ComponentTag(const QObject& component);
@@ -139,6 +153,68 @@ public:
     // The prompt kind code stored by the last keypad choice.
     char TouchPromptKind() const { return touchPromptKind_; }
 
+    // ---- Screen layout (screen_layout.cpp) ----
+    // Reads the layout sections of tillpoint.INI into the areas (the built-in layout when the
+    // file does not exist); run once while the window is built, before the start-up.
+    void LoadScreenLayout();
+    void ApplyDefaultScreenLayout();
+    // Re-docks the docked areas (touch main menu, receipt and its strips) to the window.
+    void ApplyDocking();
+    // The folder that relative picture names are looked up in ("IMAGES\" beside the
+    // register's data directory).
+    const std::string& PictureFolder() const { return pictureFolder_; }
+    // The settings the layout keeps for the rest of the register (the context's ScreenLayout).
+    ScreenLayoutSettings& LayoutSettings();
+    // The idle slide-show window, made when a screen saver is configured and slides exist.
+    std::unique_ptr<TForm2> Form2;
+    // The scale area's extra captions (made only when configured).
+    QLabel* scaleCaption3Label = nullptr;
+    QLabel* scaleCaption4Label = nullptr;
+    // The receipt grid's colours of the selected line and of lines with a negative amount.
+    QColor ReceiptSelectedText{Qt::white};
+    QColor ReceiptSelectedBack{Qt::darkBlue};
+    QColor ReceiptNegativeText{Qt::black};
+    QColor ReceiptNegativeBack{Qt::white};
+    // The printer made current by PRIMARYPRINTERFONT (the second installed one).
+    std::string CurrentPrinter;
+    // The status bar's character unit (half the width of "__" in its font).
+    int StatusCharUnit = 0;
+    // Hooks of the windows and printers the layout configures: the second total and receipt
+    // windows (not available here: nothing is created), the installed printers and the
+    // Windows-printer slot fonts (the context's printer slots when they exist).
+    std::function<void()> openTotalWindow2;
+    std::function<void()> openReceiptWindow2;
+    std::function<std::vector<std::string>()> installedPrinters;
+    std::function<void(int slot, const FontSpec& font)> setPrinterSlotFont;
+
+    // ---- Screen timers, slides, status bar and clock (screen_timers.cpp) ----
+    StatusPanelLook StatusPanelLookOf(int panel) const;
+    // Owner-draws panels 4, 5, 6 and 9: the button face, the text at +2, +2 in the panel's look.
+    void StatusBarDrawPanel(QPainter& painter, int panel, const QRect& rect);
+    QLabel* StatusPanelLabel(int panel) const;
+    void SetStatusPanelWidth(int panel, int width);
+    int StatusPanelWidth(int panel) const { return panel >= 0 && panel < 10 ? statusWidths_[panel] : 0; }
+    // The status bar at the bottom; panel 6 takes the spare width; the docked areas re-docked.
+    void FormResize();
+    void ClearSlideList();
+    // Loads a picture into the slide list; one that fails to load is logged and left out.
+    void AddSlide(const std::string& path);
+    int SlideCount() const { return static_cast<int>(slides_.size()); }
+    std::string SlidePath(int index) const;
+    void ShowSlide(int index);
+    int ShownSlide() const { return shownSlide_; }
+    void SlideShow_TimerTimer();
+    void TimerScrnSaverTimer();
+    void Scale_TimerTimer();
+    void TimerClr_ScrTimer();
+    // The clock; a null sender is a direct call.
+    void Timerdraw_timeTimer(QObject* sender);
+    // The clock's focus keeping (replaceable by tests) and its default.
+    std::function<void()> keepEntryFocus;
+    void KeepEntryFocus();
+    // The scale's reading and showing (register/sale's ReadScale); answers its status.
+    std::function<int()> readScale;
+
     // ---- Hooks (the layers below, replaceable by tests) ----
     // The key path: _Handle_KeyPress (key, function) and Handle_KeyPress (key).
     std::function<void(int key, int function)> runKeyPath;
@@ -181,10 +257,18 @@ public:
     QWidget* MenuAreaWidget() override;
     bool ShowKeyBufferOver(QWidget* edit) override;
     void HideKeyBufferAndReplay(QWidget* target) override;
+    void ClearScreenStep() override;
+    void StartScaleTimer() override;
+    void StopScaleTimer() override;
+    void SetClearScreenTimer(bool enabled) override;
+    // The product picture (null clears it) when its area is shown; once the layout has set the
+    // area up, every change repaints it and marks all screen areas changed.
+    bool ShowProductPicture(const QImage* picture) override;
 
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* named_widget(std::string_view name) const;
@@ -200,6 +284,40 @@ private:
     QPointer<QWidget> deviceKeyReceiver_;
     bool preExitArmed_ = false;
     char touchPromptKind_ = 0;
+
+    // The screen layout's reading (screen_layout.cpp).
+    class LayoutSection;
+    enum class Dock { None, Top, Bottom, Left, Right };
+    struct ReceiptStrips {
+        int top = 0;     // top strip's height
+        int bottom = 0;  // bottom strip's height
+        int side = 0;    // side strip's width
+        int receipt = 50; // receipt's width
+    };
+    struct Slide {
+        std::string path;
+        QPixmap picture;
+    };
+    void grow_to_hold(const QRect& area, int bottom_extra = 15);
+    std::string resolve_picture(const std::string& name) const;
+    void layout_text_rows(LayoutSection& ini, platform::ui::Panel& area, int label_column, int value_column,
+                          int first_row, int last_row);
+    void layout_total_area(LayoutSection& ini, platform::ui::Panel& area, int caption_column, int amount_column,
+                           int row);
+    void picture_area(LayoutSection& ini, platform::ui::Panel& area);
+    void apply_receipt_grid();
+    void grow_for_entry();
+    std::string pictureFolder_;
+    Dock menuDock_ = Dock::None;
+    int menuDockSize_ = 0;
+    Dock receiptDock_ = Dock::None;
+    ReceiptStrips receiptStrips_;
+    std::vector<Slide> slides_;
+    int shownSlide_ = -1;
+    bool productPictureTracked_ = false;
+    std::vector<QLabel*> statusLabels_;
+    int statusWidths_[10]{};
+    bool ownerDrawn_[10]{};
 };
 
 } // namespace reg

@@ -28,6 +28,7 @@
 #include "register/core/record_fields.h"
 #include "register/core/register_options.h"
 #include "register/core/sale_state.h"
+#include "register/core/screen_layout_settings.h"
 #include "register/core/tax_model.h"
 #include "register/data/record_layer.h"
 #include "shared/sale/card_field_cipher.h"
@@ -582,6 +583,9 @@ public:
     // layout installs the menu overlay's open and close when the touch menu is on).
     std::function<void()> pickListBeforeHook;
     std::function<void()> pickListAfterHook;
+    // What the screen layout of tillpoint.INI keeps for the rest of the register (column
+    // widths, order-mode words, item search columns, ...; read once with the layout).
+    ScreenLayoutSettings ScreenLayout;
 
     // ---- Touch layouts (touch_ini.h, touch_layout.h) ----
     // The shared reader of the touch layout file, kept while its path stays the same.
