@@ -1,0 +1,133 @@
+// Tests of the order dialogs, driven offscreen through the scripted UI: the table number
+// dialog (which texts let it close with OK, Escape, the sale's service area asked and kept,
+// the keypad keys with the Shift latch).
+#include "register/sale/serv_area_entry.h"
+
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QGroupBox>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/keys.h"
+#include "register/core/register_context.h"
+#include "register/core/tender_facts.h"
+#include "register/core/touch_ini.h"
+#include "register_fixture.h"
+#include "shared/sale/transaction_buffer.h"
+
+namespace {
+
+using platform::ui::ModalResult;
+
+struct ServAreaCase {
+    const char* name;
+    const char* text;
+    bool closes;
+    int area; // the area stored when it closes
+};
+
+void PrintTo(const ServAreaCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const ServAreaCase kServAreaCases[] = {
+    {"listed_number", "7", true, 7},
+    {"above_the_list", "31", true, 31},
+    {"negative_number", "-2", true, -2},
+    {"empty", "", false, 0},
+    {"not_a_number", "x", false, 0},
+    {"zero", "0", false, 0},
+    {"digits_then_letters", "12a", false, 0},
+};
+
+class ServAreaTest : public testsupport::RegisterContextTest {
+protected:
+    void SetUp() override {
+        context.Transaction = std::make_unique<shared::TransactionBuffer>(200);
+        context.Transaction->new_transaction();
+        context.Sale.open = true;
+    }
+};
+
+class ServAreaTextTest : public ServAreaTest, public ::testing::WithParamInterface<ServAreaCase> {};
+
+TEST_P(ServAreaTextTest, OkClosesOnlyForANonZeroNumber) {
+    const ServAreaCase& c = GetParam();
+    bool closed = false;
+    std::string focus;
+    fx.ui.expect_dialog([&](QDialog& d) {
+        auto& f = dynamic_cast<reg::TFormServAreaEntry&>(d);
+        f.show();
+        EXPECT_EQ(f.gbxServArea->title().toStdString(), "Table #");
+        EXPECT_EQ(f.cmbxServArea->ItemCount(), 30);
+        EXPECT_EQ(f.cmbxServArea->Items(0), "1");
+        EXPECT_EQ(f.cmbxServArea->Items(29), "30");
+        f.cmbxServArea->setEditText(QString::fromUtf8(c.text));
+        platform::ui::click(*f.bbtnOk);
+        closed = f.GetModalResult() == ModalResult::OK;
+        if (!closed) {
+            focus = f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "";
+            platform::ui::click(*f.bbtnCancel);
+        }
+        return f.GetModalResult();
+    });
+    EXPECT_EQ(reg::AskServiceArea(context), c.closes);
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_EQ(reg::SaleServiceArea(context), c.area);
+    if (!c.closes) EXPECT_EQ(focus, "cmbxServArea");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ServAreaTextTest, ::testing::ValuesIn(kServAreaCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServAreaTest, EscapeCancelsAndKeepsTheSalesArea) {
+    reg::SetSaleServiceArea(context, 12);
+    fx.ui.expect_dialog([&](QDialog& d) {
+        auto& f = dynamic_cast<reg::TFormServAreaEntry&>(d);
+        f.show();
+        EXPECT_EQ(f.cmbxServArea->currentText().toStdString(), "12") << "the sale's area is offered";
+        f.cmbxServArea->setEditText("5");
+        platform::ui::press_key(*f.cmbxServArea, platform::ui::vk::Escape);
+        return f.GetModalResult();
+    });
+    EXPECT_FALSE(reg::AskServiceArea(context));
+    EXPECT_EQ(reg::SaleServiceArea(context), 12);
+}
+
+TEST_F(ServAreaTest, KeypadTypesIntoTheComboAndShiftLatchesOnce) {
+    // The Shift latch of the dialog is used up by the next key; every key reaches the combo.
+    testsupport::write_text_file(fx.term + "/touch.ini",
+                                 "[KEYPAD2]\nKEYCOUNT=2\nKEY01=0,0,4,Four\nKEY02=1,0,[SHIFT],Shift\n");
+    reg::FreeTouchIniCache(context);
+    reg::TFormServAreaEntry form(context);
+    ASSERT_EQ(form.AddTouchKeys(), 1);
+    EXPECT_FALSE(form.PanelTouchScr->isHidden());
+    const QList<QAbstractButton*> keys = form.PanelTouchScr->findChildren<QAbstractButton*>();
+    ASSERT_EQ(keys.size(), 2);
+    form.show();
+    keys[0]->click();
+    keys[1]->click();
+    EXPECT_TRUE(context.DialogKeypadLatches.of("TFormServAreaEntry").shift);
+    keys[0]->click();
+    EXPECT_FALSE(context.DialogKeypadLatches.of("TFormServAreaEntry").shift);
+    keys[0]->click();
+    EXPECT_EQ(form.cmbxServArea->currentText().size(), 3);
+    EXPECT_EQ(form.cmbxServArea->currentText().toStdString().substr(0, 1), "4");
+    EXPECT_FALSE(context.DialogKeypadLatches.of("TFormServAreaEntry").shift);
+}
+
+TEST_F(ServAreaTest, WithoutKeypadSectionThePanelStaysHidden) {
+    reg::TFormServAreaEntry form(context);
+    EXPECT_EQ(form.AddTouchKeys(), 0);
+    EXPECT_TRUE(form.PanelTouchScr->isHidden());
+}
+
+} // namespace
