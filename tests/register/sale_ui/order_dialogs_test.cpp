@@ -1,12 +1,14 @@
 // Tests of the order dialogs, driven offscreen through the scripted UI: the table number
 // dialog (which texts let it close with OK, Escape, the sale's service area asked and kept,
-// the keypad keys with the Shift latch).
+// the keypad keys with the Shift latch) and the pickup date.
 #include "register/sale/serv_area_entry.h"
 
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDateEdit>
 #include <QGroupBox>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@
 #include "register/core/register_context.h"
 #include "register/core/tender_facts.h"
 #include "register/core/touch_ini.h"
+#include "register/sale/form_date_entry.h"
+#include "register/sale/order_tables.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -128,6 +132,20 @@ TEST_F(ServAreaTest, WithoutKeypadSectionThePanelStaysHidden) {
     reg::TFormServAreaEntry form(context);
     EXPECT_EQ(form.AddTouchKeys(), 0);
     EXPECT_TRUE(form.PanelTouchScr->isHidden());
+}
+
+TEST_F(ServAreaTest, PickupDateIsThePickedMomentOrTodayWhenCancelled) {
+    context.Options.SpecialOrderCaptionPickupDate = "Collect On";
+    fx.ui.expect_dialog([&](QDialog& d) {
+        auto& f = dynamic_cast<reg::TFormDateEntry&>(d);
+        EXPECT_EQ(f.Caption(), "Enter Collect On");
+        f.DateTimePicker1->setDate(QDate(2026, 6, 20));
+        f.DateTimePicker2->setTime(QTime(10, 30, 45));
+        return ModalResult::OK;
+    });
+    EXPECT_EQ(reg::AskPickupDate(context), platform::encode_date(2026, 6, 20) + platform::encode_time(10, 30, 0));
+    fx.ui.expect_dialog([](QDialog&) { return ModalResult::Cancel; });
+    EXPECT_EQ(reg::AskPickupDate(context), platform::encode_date(2026, 6, 15)) << "today at midnight";
 }
 
 } // namespace
