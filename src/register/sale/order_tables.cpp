@@ -26,6 +26,7 @@
 #include "register/data/settings_files.h"
 #include "register/sale/form_date_entry.h"
 #include "register/sale/item_input.h"
+#include "register/sale/order_functions.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
@@ -617,6 +618,7 @@ int SaveOrder(RegisterContext& context, int kind, TOrvantaTable& header, TOrvant
 }
 
 int LoadOrder(RegisterContext& context, TOrvantaTable& header, TOrvantaTable& lines, bool posting_payment) {
+    DropPendingActivation(context);
     try {
         if (!context.Transaction) AllocateTransactionBuffer(context);
         shared::TransactionBuffer& sale = *context.Transaction;

@@ -46,8 +46,11 @@ public:
     // them is answered Escape. The prompts' tags are kept.
     std::deque<std::pair<int, std::string>> answers;
     std::vector<std::string> prompt_tags;
-    int ReadPrompt(reg::RegisterContext&, reg::SalePrompt& prompt) override {
+    // The register number of the sale each prompt was shown over.
+    std::vector<std::string> shown_orders;
+    int ReadPrompt(reg::RegisterContext& context, reg::SalePrompt& prompt) override {
         prompt_tags.push_back(prompt.tag);
+        shown_orders.push_back(context.Transaction ? context.Transaction->header().text("posnum") : "");
         if (answers.empty()) return 27;
         const auto [key, text] = answers.front();
         answers.pop_front();

@@ -19,10 +19,12 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
+#include "register/core/customer_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/tender_facts.h"
 #include "register/core/touch_ini.h"
 #include "register/sale/form_date_entry.h"
+#include "register/sale/order_functions.h"
 #include "register/sale/order_tables.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
@@ -104,6 +106,25 @@ TEST_F(ServAreaTest, EscapeCancelsAndKeepsTheSalesArea) {
     });
     EXPECT_FALSE(reg::AskServiceArea(context));
     EXPECT_EQ(reg::SaleServiceArea(context), 12);
+}
+
+TEST_F(ServAreaTest, EscapeAtTheTableNumberCreatesNoSpecialOrder) {
+    context.Options.TableServiceEnabled = true;
+    context.Transaction->header().set_text("posnum", "000123");
+    context.Transaction->header().set_text("custcode", "C1");
+    reg::CustomerTableSet tables(context);
+    fx.ui.expect_dialog([](QDialog& d) {
+        auto& f = dynamic_cast<reg::TFormServAreaEntry&>(d);
+        f.show();
+        platform::ui::press_key(*f.cmbxServArea, platform::ui::vk::Escape);
+        return f.GetModalResult();
+    });
+    std::string number;
+    EXPECT_EQ(reg::CreateOrder(context, reg::kFnSpecialOrderCreate, tables, number), -1);
+    EXPECT_EQ(number, "");
+    EXPECT_EQ(context.Transaction->header().integer("type"), 0);
+    EXPECT_EQ(context.Transaction->header().integer("status"), 0);
+    EXPECT_TRUE(fx.ui.calls_of(platform::ui::CallKind::Error).empty()) << fx.ui.transcript();
 }
 
 TEST_F(ServAreaTest, KeypadTypesIntoTheComboAndShiftLatchesOnce) {
