@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -24,6 +25,8 @@
 #include "register/core/tender_facts.h"
 #include "register/core/touch_ini.h"
 #include "register/sale/form_date_entry.h"
+#include "register/core/pick_list.h"
+#include "register/sale/order_browse.h"
 #include "register/sale/order_functions.h"
 #include "register/sale/order_tables.h"
 #include "register_fixture.h"
@@ -167,6 +170,54 @@ TEST_F(ServAreaTest, PickupDateIsThePickedMomentOrTodayWhenCancelled) {
     EXPECT_EQ(reg::AskPickupDate(context), platform::encode_date(2026, 6, 20) + platform::encode_time(10, 30, 0));
     fx.ui.expect_dialog([](QDialog&) { return ModalResult::Cancel; });
     EXPECT_EQ(reg::AskPickupDate(context), platform::encode_date(2026, 6, 15)) << "today at midnight";
+}
+
+// The payment menu of an order loaded in the sale, shown as a pick list.
+class OrderMenuTest : public ServAreaTest {
+protected:
+    void SetUp() override {
+        ServAreaTest::SetUp();
+        const shared::SaleFields h = context.Transaction->header();
+        h.set_text("posnum", "000123");
+        h.set_integer("type", 3);
+        h.set_integer("status", 2);
+        shared::SaleLine line;
+        line.fields().set_text("code", "A1");
+        context.Transaction->add_line(line);
+    }
+    // The next pick list: its rows are kept and row `row` (0-based) chosen; -1 Escape.
+    void pick(int row) {
+        fx.ui.expect_dialog([this, row](QDialog& d) {
+            auto& form = dynamic_cast<reg::TjmenuForm&>(d);
+            rows.clear();
+            for (int n = 0; n < form.MenuRows->RowCount(); ++n)
+                rows.push_back(form.MenuRows->RowLine(n, 0));
+            if (row < 0) return ModalResult::Cancel;
+            form.DrawGrid1->setCurrentCell(row, 0);
+            form.ChooseCurrent();
+            return form.GetModalResult();
+        });
+    }
+    std::vector<std::string> rows;
+};
+
+TEST_F(OrderMenuTest, PaymentMenuOffersTheKindsFunctionsAndRunsTheChosenOne) {
+    reg::CustomerTableSet tables(context);
+    std::string amount;
+    pick(-1);
+    EXPECT_EQ(reg::OrderPaymentMenu(context, reg::kLayawayKind, tables, amount), -1);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Payment", "Cancel"}));
+    pick(-1);
+    EXPECT_EQ(reg::OrderPaymentMenu(context, reg::kSpecialOrderKind, tables, amount), -1);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Payment", "Activate", "Cancel"}));
+    EXPECT_EQ(context.Transaction->header().integer("type"), 3) << "Escape changes nothing";
+
+    pick(1);
+    EXPECT_EQ(reg::OrderPaymentMenu(context, reg::kSpecialOrderKind, tables, amount), 0);
+    EXPECT_EQ(context.Transaction->header().integer("type"), 0);
+    EXPECT_EQ(context.Transaction->header().integer("status"), 3);
+    EXPECT_TRUE(reg::HasPendingActivation(context));
+    reg::DropPendingActivation(context);
 }
 
 } // namespace
