@@ -16,6 +16,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "register/core/customer_tables.h"
+#include "register/core/journal_files.h"
 #include "register/core/keyboard_mapping.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
@@ -228,8 +229,15 @@ int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
 
     // 4. The receipt header.
     const std::int64_t paper = terminal_number(context, TermTagField::si_paper_type);
-    if ((paper == 1 || paper == 2) && terminal_number(context, TermTagField::print_mode) == 0)
-        features.PrintHeaderReceipt(context, HeaderPrintTarget::ReceiptPrinter);
+    if (paper == 1 || paper == 2) {
+        if (terminal_number(context, TermTagField::print_mode) == 0)
+            features.PrintHeaderReceipt(context, HeaderPrintTarget::ReceiptPrinter);
+        if (terminal_number(context, TermTagField::electronic_journal) != 0 &&
+            OpenJournalFile(context, kJournalFile) == 1) {
+            features.PrintHeaderReceipt(context, HeaderPrintTarget::Journal);
+            CloseJournalFile(context, kJournalFile);
+        }
+    }
 
     // 5. The payment lines.
     BuildDetailLine(context, kOpeningBalanceText, balance, "PIF");

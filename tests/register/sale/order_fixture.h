@@ -42,6 +42,10 @@ public:
     void PrintTotalsToScreenFile(reg::RegisterContext&) override { steps.push_back("totals to screen"); }
     void PrintOrderKitchenCopy(reg::RegisterContext&) override { steps.push_back("kitchen copy"); }
     void PrintSpecialOrderLabels(reg::RegisterContext&) override { steps.push_back("labels"); }
+    bool PrintHeaderReceipt(reg::RegisterContext&, reg::HeaderPrintTarget target) override {
+        steps.push_back(std::string("header ") + reg::to_string(target));
+        return true;
+    }
     // The prompt answers: the key that ends each prompt and the text typed; a prompt beyond
     // them is answered Escape. The prompts' tags are kept.
     std::deque<std::pair<int, std::string>> answers;

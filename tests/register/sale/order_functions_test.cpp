@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -181,6 +182,25 @@ TEST_F(OrderFunctionsTest, StartPaymentRefusesZeroAndAboveTheBalance) {
     }
     EXPECT_EQ(fx.ui.calls_of(CallKind::Beep).size(), 6u);
     EXPECT_EQ(context.Transaction->header().text("posnum"), "000123") << "no payment transaction opened";
+}
+
+TEST_F(OrderFunctionsTest, StartPaymentPrintsTheReceiptHeaderOnReceiptPaper) {
+    struct Case {
+        int paper, printMode;
+        bool header;
+    };
+    for (const Case& c : {Case{1, 0, true}, Case{2, 0, true}, Case{0, 0, false}, Case{1, 1, false}}) {
+        fx.set_terminal_number(shared::TermTagField::si_paper_type, c.paper);
+        fx.set_terminal_number(shared::TermTagField::print_mode, c.printMode);
+        context.LoadSettingsRecords();
+        make_sale();
+        context.Sale.totals.balanceDue = 39.38;
+        host->steps.clear();
+        ASSERT_EQ(reg::StartOrderPayment(context, reg::kLayawayKind, "Layaway", "5.00"), 0);
+        const std::string receipt = std::string("header ") + reg::to_string(reg::HeaderPrintTarget::ReceiptPrinter);
+        EXPECT_EQ(std::count(host->steps.begin(), host->steps.end(), receipt), c.header ? 1 : 0)
+            << "paper " << c.paper << " print mode " << c.printMode;
+    }
 }
 
 TEST_F(OrderFunctionsTest, StartPaymentOpensTheTransactionWithItsLines) {
