@@ -121,6 +121,18 @@ void SaleFeatures::ShowPartSync(RegisterContext&) {}
 void SaleFeatures::AttachReceiptList(RegisterContext&) {}
 void SaleFeatures::RefreshSecondMonitor(RegisterContext&) {}
 
+void SaleFeatures::PrintTotalsToScreenFile(RegisterContext& context) {
+    LogNotAvailable(context, "PrintTotalsBlock");
+}
+
+void SaleFeatures::PrintOrderKitchenCopy(RegisterContext& context) {
+    LogNotAvailable(context, "special order kitchen copy");
+}
+
+void SaleFeatures::PrintSpecialOrderLabels(RegisterContext& context) {
+    LogNotAvailable(context, "PrintSpecialOrderLabels");
+}
+
 void SaleFeatures::PrintDetailLine(RegisterContext& context, int line_index, std::string_view quantity_text,
                                    std::string_view amount_text) {
     const auto given = [](std::string_view text) {

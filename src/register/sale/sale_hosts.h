@@ -111,6 +111,16 @@ public:
     // The second monitor copies the main screen's changed panels.
     virtual void RefreshSecondMonitor(RegisterContext& context);
 
+    // ---- Special orders and layaways ----
+    // The totals block printed into the screen copy SCREEN.PRN (an order saved without its
+    // automatic print), the kitchen copy of a saved special order (by the print location
+    // "default_loc" for the Quillan edition, by each item's SoPrintLoc when the item table
+    // has it, else plain), and the special-order labels (printer slot 4). Not available in
+    // the neutral host: nothing is printed.
+    virtual void PrintTotalsToScreenFile(RegisterContext& context);
+    virtual void PrintOrderKitchenCopy(RegisterContext& context);
+    virtual void PrintSpecialOrderLabels(RegisterContext& context);
+
     // ---- Adding a line ----
     // One sale line printed by the receipt formatter on the current printer stream (the
     // receipt printer, the journal or the remote journal, as the caller set it); empty texts

@@ -47,6 +47,7 @@
 #include "register/sale/rental_fines.h"
 #include "shared/sale/card_field_cipher.h"
 #include "shared/sale/totals_records.h"
+#include "register/sale/order_functions.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -557,10 +558,12 @@ int LogSale(RegisterContext& context, bool write_key_data) {
             context.LogDiagnostic("LogSale exception: " + message_of(e));
             failure = "The sale could not be written: " + message_of(e);
         }
-        if (!failure.empty())
+        if (!failure.empty()) {
             context.ui().error(kPostingCaption, failure);
-        else
+        } else {
             mark_fines_paid(context); // appended without the totals: posted all the same
+            RunPendingActivation(context);
+        }
         return kLogSaleFailed;
     }
     if (!failure.empty()) {
@@ -568,6 +571,7 @@ int LogSale(RegisterContext& context, bool write_key_data) {
         return kLogSaleFailed;
     }
     mark_fines_paid(context);
+    RunPendingActivation(context);
     return update == TotalsUpdate::Written ? 0 : kLogSaleFailed;
 }
 

@@ -23,6 +23,7 @@
 #include "register/data/record_file.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
+#include "register/sale/order_functions.h"
 #include "register/sale/register_number.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
@@ -166,6 +167,7 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
     SaleFeatures& features = sale_features(context);
 
     sale.voidedLines.clear();
+    DropPendingActivation(context); // an activated order stays as it was unless its sale was posted
     if (IsAuthMonerisPospad(context)) features.PinpadNewTransaction(context);
     sale.createdCustomerCode.clear();
     context.ManualTax = false;
