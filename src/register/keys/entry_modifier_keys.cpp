@@ -365,12 +365,12 @@ void ModifierKey(RegisterContext& context, FunctionCall&) {
     RefreshSaleHeader(context);
     AddSaleTextLine(context, text, "MOD");
     // A for-here or to-go modifier sets the sale's dining text.
-    FunctionMarks& marks = keys_host(context).marks;
+    ScreenLayoutSettings& layout = context.ScreenLayout;
     const std::string described = platform::trim(description);
-    for (const std::string* dining : {&marks.forHereLabel, &marks.toGoLabel}) {
+    for (const std::string* dining : {&layout.forHereLabel, &layout.toGoLabel}) {
         const std::string label = platform::trim(*dining);
-        if (label.empty() || described != label || marks.orderModeLabel == *dining) continue;
-        marks.orderModeLabel = *dining;
+        if (label.empty() || described != label || layout.orderModeLabel == *dining) continue;
+        layout.orderModeLabel = *dining;
         ShowTransactionInfoLine(context);
     }
 }

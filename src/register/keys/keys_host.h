@@ -60,14 +60,10 @@ struct SwipedCard {
 };
 
 // Marks of the register functions that the lower folders do not keep yet: the no-repeat mark
-// (set by the item entry for an item that REPEAT may not enter again) and the dining texts of
-// the screen layout ([FOR_HERE_TO_GO] FOR_HERE and TO_GO) with the current one, which the
-// transaction info line shows beside the transaction name (empty: none).
+// (set by the item entry for an item that REPEAT may not enter again). The dining texts are the
+// screen layout's (context.ScreenLayout).
 struct FunctionMarks {
     bool noRepeat = false;
-    std::string forHereLabel;
-    std::string toGoLabel;
-    std::string orderModeLabel;
 };
 
 class KeysHost {

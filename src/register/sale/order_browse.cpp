@@ -13,6 +13,7 @@
 #include "platform/ui/keys.h"
 #include "register/core/customer_tables.h"
 #include "register/core/form_predicates.h"
+#include "register/core/key_data.h"
 #include "register/core/keyboard_mapping.h"
 #include "register/core/main_form_services.h"
 #include "register/core/pick_list.h"
@@ -31,10 +32,6 @@
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
-
-// The custom job of a register function (register/core/key_data.h, whose key-data names
-// clash with the sale's own).
-int RunKeyCustomJob(RegisterContext& context, int f);
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/time/clock.h"
 #include "register/core/customer_tables.h"
 #include "register/core/journal_files.h"
+#include "register/core/key_data.h"
 #include "register/core/keyboard_mapping.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
@@ -44,10 +45,6 @@
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
-
-// The custom job of a register function (register/core/key_data.h, whose key-data names
-// clash with the sale's own).
-int RunKeyCustomJob(RegisterContext& context, int f);
 
 namespace {
 

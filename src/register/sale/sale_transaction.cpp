@@ -13,6 +13,7 @@
 #include "register/core/cash_rounding.h"
 #include "register/core/gift_host_state.h"
 #include "register/core/journal_files.h"
+#include "register/core/key_data.h"
 #include "register/core/option_readers.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"

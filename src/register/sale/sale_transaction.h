@@ -12,8 +12,6 @@ class RegisterContext;
 struct PrevCustomerInfo;
 
 inline constexpr std::uint8_t kOpenSaleStatus = 3;
-inline constexpr const char* kKeyDataFileName = "KEYDATA.DAT";
-inline constexpr int kKeyDataRecordSize = 32;
 
 // Opens a new transaction (each step logged by name); returns 1. With new_number false (the
 // payment on a stored order, which sets the number itself) no number is taken, no header

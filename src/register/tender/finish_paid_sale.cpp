@@ -268,14 +268,14 @@ int finish_authorized(RegisterContext& context) {
     guarded(context, "reg hook not PreAuth ",
             [&] { PrintClothLabels(context, register_event::SaleLogging, 0); });
     guarded(context, "Points Awarded: ", [&] {
-        if (sale.pointsAwarded != 0.0) BuildDetailLine(context, "Points Awarded", sale.pointsAwarded, "Z");
+        const double earned = sale.memberPoints.earned;
+        if (earned != 0.0) BuildDetailLine(context, "Points Awarded", earned, "Z");
     });
+    // The clerk points of the subtotal: the amount they were computed on and the points.
     guarded(context, "Clerk Points Awarded ", [&] {
-        if (finish.clerkPoints[0] != 0.0 || finish.clerkPoints[1] != 0.0) {
-            BuildDetailLine(context, lang(context, finish_text::ClerkPointsFirst), finish.clerkPoints[0],
-                            "C1");
-            BuildDetailLine(context, lang(context, finish_text::ClerkPointsSecond), finish.clerkPoints[1],
-                            "C2");
+        if (sale.pointsEligible != 0.0 || sale.pointsAwarded != 0.0) {
+            BuildDetailLine(context, lang(context, finish_text::ClerkPointsFirst), sale.pointsEligible, "C1");
+            BuildDetailLine(context, lang(context, finish_text::ClerkPointsSecond), sale.pointsAwarded, "C2");
         }
     });
     guarded(context, "Membership Awarded ", [&] {

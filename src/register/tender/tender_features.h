@@ -33,15 +33,14 @@ enum class SaleEndJob {
 
 // What the finishing of a paid sale reads besides the totals: the card tender being
 // authorized (its pay type, 0 none) and the card type the authorization reported, the
-// forced-tender mode and its typed authorization number, the sale's two clerk point amounts
-// and membership fee, the clerk to sign in after the sale (0 none), the debit-receipt
+// forced-tender mode and its typed authorization number, the sale's membership fee
+//, the clerk to sign in after the sale (0 none), the debit-receipt
 // request and the lines chosen for gift receipts; and what it leaves: the sale marked finished.
 struct SaleFinishState {
     int networkedPayType = 0;
     int cardType = 0;
     bool forcedTender = false;
     std::string forcedAuthNumber;
-    std::array<double, 2> clerkPoints{};
     double membershipFee = 0.0;
     int pendingClerk = 0;
     bool debitReceipt = false;

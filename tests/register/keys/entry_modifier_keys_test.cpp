@@ -410,8 +410,8 @@ protected:
             v.set_text("DESC", desc);
             ASSERT_EQ(fx.layer.bp_append(file.handle, file.buffer), 1);
         }
-        keys->marks.forHereLabel = "FOR HERE";
-        keys->marks.toGoLabel = "TO GO";
+        context.ScreenLayout.forHereLabel = "FOR HERE";
+        context.ScreenLayout.toGoLabel = "TO GO";
     }
 };
 
@@ -423,11 +423,11 @@ TEST_F(modkeys_ModifierTest, ModAddsThePaddedTextLineAndSetsTheDiningText) {
     EXPECT_EQ(line_text(0, "dept"), "MOD");
     EXPECT_EQ(context.EntryText(), "TO GO" + std::string(22, ' '));
     EXPECT_EQ(context.EntryCopy, "TG");
-    EXPECT_EQ(keys->marks.orderModeLabel, "TO GO");
+    EXPECT_EQ(context.ScreenLayout.orderModeLabel, "TO GO");
 
     press(195, "M1");
     EXPECT_EQ(context.Transaction->line_count(), 2);
-    EXPECT_EQ(keys->marks.orderModeLabel, "TO GO") << "another modifier leaves the dining text";
+    EXPECT_EQ(context.ScreenLayout.orderModeLabel, "TO GO") << "another modifier leaves the dining text";
 
     // An unknown modifier, and the modifiers switched off, do nothing.
     press(195, "ZZ");

@@ -431,7 +431,9 @@ TEST_F(finish_Test, PointsAndMembershipLines) {
     reg::sale_finish(context).membershipFee = 15.0;
     open_sale(10.00);
     context.Transaction->header().set_text("custcode", "C77");
-    context.Sale.pointsAwarded = 25;
+    context.Sale.memberPoints.earned = 25;
+    context.Sale.pointsEligible = 40; // the clerk points' amount and points
+    context.Sale.pointsAwarded = 4;
     context.Sale.customerLoaded = true;
     reg::TenderRun run;
     run.payType = finish_kCash;
@@ -439,17 +441,21 @@ TEST_F(finish_Test, PointsAndMembershipLines) {
     EXPECT_EQ(reg::FinishPaidSale(context, run), 1);
     const std::vector<std::string> descriptions = line_texts("desc");
     const std::vector<std::string> codes = line_texts("dept");
-    ASSERT_EQ(descriptions.size(), 3u);
+    ASSERT_EQ(descriptions.size(), 5u);
     EXPECT_EQ(platform::trim(descriptions[1]), "Points Awarded");
     EXPECT_EQ(codes[1], "Z");
     EXPECT_DOUBLE_EQ(std::as_const(*context.Transaction).line(1).real("amount"), 25.0);
-    EXPECT_EQ(platform::trim(descriptions[2]), "Membership:C77");
-    EXPECT_EQ(codes[2], "CM");
+    EXPECT_EQ(codes[2], "C1");
+    EXPECT_DOUBLE_EQ(std::as_const(*context.Transaction).line(2).real("amount"), 40.0);
+    EXPECT_EQ(codes[3], "C2");
+    EXPECT_DOUBLE_EQ(std::as_const(*context.Transaction).line(3).real("amount"), 4.0);
+    EXPECT_EQ(platform::trim(descriptions[4]), "Membership:C77");
+    EXPECT_EQ(codes[4], "CM");
     std::string today;
     reg::format_date(context.data(), today, shared::sale_day_number(testsupport::register_fixture_start()),
                      reg::kMembershipDatePicture);
     ASSERT_FALSE(today.empty());
-    EXPECT_EQ(platform::trim(line_texts("code")[2]), today);
+    EXPECT_EQ(platform::trim(line_texts("code")[4]), today);
 }
 
 TEST_F(finish_Test, GiftCardReferencesOfTheSaleAreDeleted) {
