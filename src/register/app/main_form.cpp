@@ -719,14 +719,14 @@ FontSpec TForm1::FormFont() const {
     return {f.family().toStdString(), f.pointSize(), f.bold(), f.italic(), f.underline(), f.strikeOut()};
 }
 
-void TForm1::SetFormFont(const FontSpec& spec) {
+void TForm1::SetFormFont(const FontSpec& wanted) {
     QFont f = font();
-    if (!spec.name.empty()) f.setFamily(QString::fromStdString(spec.name));
-    if (spec.size > 0) f.setPointSize(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeout);
+    if (!wanted.name.empty()) f.setFamily(QString::fromStdString(wanted.name));
+    if (wanted.size > 0) f.setPointSize(wanted.size);
+    f.setBold(wanted.bold);
+    f.setItalic(wanted.italic);
+    f.setUnderline(wanted.underline);
+    f.setStrikeOut(wanted.strikeout);
     setFont(f);
 }
 

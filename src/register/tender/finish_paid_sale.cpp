@@ -51,6 +51,7 @@
 #include "register/sale/totals_display.h"
 #include "register/tables/orvanta_queries.h"
 #include "register/tender/bank_driver.h"
+#include "register/tender/pay_type_settings.h"
 #include "register/tender/roa_payments.h"
 #include "register/tender/tender_features.h"
 #include "register/tender/tender_stages.h"
@@ -66,31 +67,14 @@ int RunKeyCustomJob(RegisterContext& context, int f);
 
 namespace {
 
+using paysettings::guarded;
+using paysettings::pay_type_of;
+using paysettings::store_int;
+using paysettings::tender_of;
+using paysettings::terminal_int;
+
 using shared::StoreTagField;
 using shared::TermTagField;
-
-std::int64_t store_int(const RegisterContext& context, StoreTagField id, std::size_t index = 0) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    if (block.size() < f.offset + (index + 1) * f.width) return 0;
-    return platform::read_int(block, f, index);
-}
-
-std::int64_t terminal_int(const RegisterContext& context, TermTagField id) {
-    const platform::BinaryField& f = shared::termtag_field(id);
-    const auto block = context.settings().terminal_block();
-    if (block.size() < f.offset + f.width) return 0;
-    return platform::read_int(block, f);
-}
-
-int pay_type_of(const RegisterContext& context, StoreTagField id) {
-    const std::int64_t n = store_int(context, id);
-    return n >= 1 && n <= kSaleTenderCount ? static_cast<int>(n) : 0;
-}
-
-double& tender_of(RegisterContext& context, int pay_type) {
-    return context.Sale.totals.tendered[static_cast<std::size_t>(pay_type - 1)];
-}
 
 std::string lang(const RegisterContext& context, std::size_t position) {
     return context.LanguageTexts.TextAt(position);
@@ -105,20 +89,6 @@ std::string two_texts(const std::string& a, const std::string& b) {
     std::string out;
     format_string(out, "%-s %-s", a.c_str(), b.c_str());
     return out;
-}
-
-// Runs one job; an exception is logged as "<job>except: <message>" and the finishing goes
-// on. A requested program exit passes.
-void guarded(RegisterContext& context, std::string_view job, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        context.LogDiagnostic(std::string(job) + "except: " + e.what());
-    } catch (...) {
-        context.LogDiagnostic(std::string(job) + "except: unknown");
-    }
 }
 
 shared::SaleFields header(RegisterContext& context) {

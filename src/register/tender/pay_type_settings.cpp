@@ -2,6 +2,7 @@
 #include "register/tender/pay_type_settings.h"
 
 #include <cmath>
+#include <exception>
 
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
@@ -73,6 +74,18 @@ void alert(RegisterContext& context) {
     const std::int64_t count = terminal_int(context, shared::TermTagField::alert_plu_does_not_exist);
     if (count != 0) scale_device(context, static_cast<int>(count));
     beep(context.data());
+}
+
+void guarded(RegisterContext& context, std::string_view job, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string(job) + "except: " + e.what());
+    } catch (...) {
+        context.LogDiagnostic(std::string(job) + "except: unknown");
+    }
 }
 
 bool blank(const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ std::vector<int> function_keys(const RegisterContext& context, int function);
 int ask(RegisterContext& context, SalePrompt& prompt);
 // The scale or scanner alert (alert_plu_does_not_exist) and two beeps.
 void alert(RegisterContext& context);
+// Runs one guarded job of the tender step: an exception (other than the fatal exit) is logged
+// as the job's text followed by "except: " and its message, and the step goes on.
+void guarded(RegisterContext& context, std::string_view job, const std::function<void()>& body);
 // A text is blank: empty or spaces only.
 bool blank(const std::string& text);
 // A mark of the attached customer's file record is set: a text field not blank, a number

@@ -53,6 +53,14 @@ int RunKeyCustomJob(RegisterContext& context, int f);
 
 namespace {
 
+using paysettings::alert;
+using paysettings::guarded;
+using paysettings::pay_type_of;
+using paysettings::store_int;
+using paysettings::store_real;
+using paysettings::tender_of;
+using paysettings::terminal_int;
+
 using shared::StoreTagField;
 using shared::TermTagField;
 
@@ -68,38 +76,6 @@ constexpr const char* kRewardKeyWarning = "Reward Key has not been pressed";
 constexpr int kRefundLimitSlot = 2;
 constexpr int kRefundLimitLevel = 1;
 
-std::int64_t store_int(const RegisterContext& context, StoreTagField id, std::size_t index = 0) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    if (block.size() < f.offset + (index + 1) * f.width) return 0;
-    return platform::read_int(block, f, index);
-}
-
-double store_real(const RegisterContext& context, StoreTagField id, std::size_t index = 0) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    if (block.size() < f.offset + (index + 1) * f.width) return 0.0;
-    const double value = platform::read_real(block, f, index);
-    return std::isfinite(value) ? value : 0.0;
-}
-
-std::int64_t terminal_int(const RegisterContext& context, TermTagField id) {
-    const platform::BinaryField& f = shared::termtag_field(id);
-    const auto block = context.settings().terminal_block();
-    if (block.size() < f.offset + f.width) return 0;
-    return platform::read_int(block, f);
-}
-
-// A store field naming a pay type; 0 when unset.
-int pay_type_of(const RegisterContext& context, StoreTagField id) {
-    const std::int64_t n = store_int(context, id);
-    return n >= 1 && n <= kSaleTenderCount ? static_cast<int>(n) : 0;
-}
-
-double& tender_of(RegisterContext& context, int pay_type) {
-    return context.Sale.totals.tendered[static_cast<std::size_t>(pay_type - 1)];
-}
-
 std::string lang(const RegisterContext& context, std::size_t position) {
     return context.LanguageTexts.TextAt(position);
 }
@@ -112,27 +88,6 @@ std::string fmt(const char* format, const std::string& a, const std::string& b) 
     std::string out;
     format_string(out, format, a.c_str(), b.c_str());
     return out;
-}
-
-// Runs one job of the step; an exception is logged as "<job>except: <message>" and the step
-// goes on. A requested program exit passes.
-void guarded(RegisterContext& context, std::string_view job, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        context.LogDiagnostic(std::string(job) + "except: " + e.what());
-    } catch (...) {
-        context.LogDiagnostic(std::string(job) + "except: unknown");
-    }
-}
-
-// The scale or scanner alert and two beeps (beep sounds both).
-void alert(RegisterContext& context) {
-    const std::int64_t count = terminal_int(context, TermTagField::alert_plu_does_not_exist);
-    if (count != 0) scale_device(context, static_cast<int>(count));
-    beep(context.data());
 }
 
 int end_by(RegisterContext& context, std::string_view reason, int result) {
