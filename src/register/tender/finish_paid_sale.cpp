@@ -475,6 +475,7 @@ void copies_and_gift_receipts(RegisterContext& context) {
         guarded(context, "print invoice receipt not Gift Receipt ",
                 [&] { print_transaction(context, 1, 0); });
         sale.giftReceiptLine = single;
+        guarded(context, " ", [&] { ShowOnlineClock(context); });
         sale.giftReceipt = false;
     } else {
         wait_pumping(context, kGiftReceiptWaitMs);

@@ -572,8 +572,10 @@ TEST_F(finish_Test, GiftReceipts) {
     open_sale(10.00);
     context.Sale.giftReceipt = true;
     context.Sale.giftReceiptLine = 0;
+    form.SetStatusPanelText(1, "");
     EXPECT_EQ(pay(finish_kCash), 1);
     EXPECT_EQ(printing->prints.size(), 2u);
+    EXPECT_NE(form.StatusPanelText(1), "") << "the online status is shown after the gift receipt";
     EXPECT_EQ(logged("print invoice receipt not Gift Receipt"), 1);
     EXPECT_FALSE(context.Sale.giftReceipt);
     EXPECT_EQ(context.Sale.giftReceiptLine, 0);
