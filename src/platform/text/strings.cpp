@@ -196,6 +196,21 @@ bool same_text(std::string_view a, std::string_view b) {
     return upper_text(a) == upper_text(b);
 }
 
+int whole_number_or_zero(std::string_view text) {
+    long long value = 0;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i == text.size()) return 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9' || value > 100000000) return 0;
+        value = value * 10 + (text[i] - '0');
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
 std::vector<std::string> split(std::string_view s, char separator) {
     std::vector<std::string> pieces;
     std::size_t start = 0;

@@ -33,6 +33,10 @@ bool same_text(std::string_view a, std::string_view b);
 // point. Answers a negative number, 0 or a positive number.
 int compare_text(std::string_view a, std::string_view b);
 
+// A whole number typed into a field: leading blanks, an optional sign, then digits only; 0 for
+// anything else (an empty text, other characters, trailing blanks, a number above about 10^9).
+int whole_number_or_zero(std::string_view text);
+
 // Splits on one separator character, keeping empty pieces.
 std::vector<std::string> split(std::string_view s, char separator);
 

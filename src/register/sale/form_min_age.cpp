@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "platform/text/strings.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/touch_keypad_keys.h"
 #include "register/core/register_context.h"
@@ -15,22 +16,6 @@
 namespace reg {
 
 namespace {
-
-// The field's text as a whole number, 0 when it is none.
-int number_or_zero(const std::string& text) {
-    long long value = 0;
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i == text.size()) return 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9' || value > 100000000) return 0;
-        value = value * 10 + (text[i] - '0');
-    }
-    return static_cast<int>(negative ? -value : value);
-}
 
 std::string count_text(int count, const char* unit) {
     char text[48];
@@ -158,9 +143,9 @@ void TFormMin_Age::SpeedButton0Click(int tag) {
 
 void TFormMin_Age::FormClose(bool& can_close) {
     if (GetModalResult() != platform::ui::ModalResult::OK) return;
-    const int year = number_or_zero(EditYear->Text());
-    const int month = number_or_zero(EditMonth->Text());
-    const int day = number_or_zero(EditDay->Text());
+    const int year = platform::whole_number_or_zero(EditYear->Text());
+    const int month = platform::whole_number_or_zero(EditMonth->Text());
+    const int day = platform::whole_number_or_zero(EditDay->Text());
     if (year < 0 && month < 0 && day < 0) return;
     platform::ui::Edit* wrong = nullptr;
     if (year <= 0)

@@ -28,6 +28,7 @@
 #include "register/sale/order_tables.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/setting_numbers.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -38,16 +39,6 @@ namespace {
 using platform::data::FieldValue;
 using shared::StoreTagField;
 using shared::TermTagField;
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 
 bool allowed(RegisterContext& context, int function) {
     return CheckFunctionSecurity(context, function, static_cast<int>(SecurityKind::Function)) >= 0;
@@ -216,8 +207,8 @@ void OrderOperation(RegisterContext& context, int function, CustomerTableSet& ta
     case kFnSpecialOrderCreate:
         // 4. A special order of the sale.
         if (CreateOrder(context, function, tables, number) != 0) return;
-        if (terminal_number(context, TermTagField::special_order_create_auto_return) != 0 ||
-            terminal_number(context, TermTagField::special_order_auto_activate) != 0)
+        if (TerminalNumber(context, TermTagField::special_order_create_auto_return) != 0 ||
+            TerminalNumber(context, TermTagField::special_order_auto_activate) != 0)
             return;
         BrowseOrders(context, kind, tables, kBrowseByPosnum, number);
         return;
@@ -238,7 +229,7 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
     t.header.EnsureActive();
     t.lines.EnsureActive();
     t.header.Refresh();
-    const bool exact = store_number(context, special ? StoreTagField::special_exact_match_required
+    const bool exact = StoreNumber(context, special ? StoreTagField::special_exact_match_required
                                                      : StoreTagField::layaway_exact_match_required) != 0;
     ClearOrderBuffers(context);
     form.SetStatusPanelText(5, name);
@@ -274,7 +265,7 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             key = pending_key;
             pending_key = 0;
         } else if (!first) {
-            if (special && loaded && terminal_number(context, TermTagField::special_order_auto_activate) != 0) {
+            if (special && loaded && TerminalNumber(context, TermTagField::special_order_auto_activate) != 0) {
                 ActivateSpecialOrder(context, t.header, t.lines);
                 form.RunPartSync(0, 0);
                 break;

@@ -35,6 +35,7 @@
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_posting.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/setting_numbers.h"
 #include "register/sale/serv_area_entry.h"
 #include "register/sale/stock_posting.h"
 #include "register/sale/tender_checks.h"
@@ -51,16 +52,6 @@ namespace {
 using platform::data::FieldValue;
 using shared::StoreTagField;
 using shared::TermTagField;
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 
 bool is_special(int kind) {
     return kind == kSpecialOrderKind;
@@ -103,7 +94,7 @@ void renumber_sale(RegisterContext& context) {
 // The transaction printed as a copy once and then copies - 1 more times.
 void print_copies(RegisterContext& context, int kind) {
     const std::int64_t copies =
-        store_number(context, is_special(kind) ? StoreTagField::special_copies : StoreTagField::layaway_copies);
+        StoreNumber(context, is_special(kind) ? StoreTagField::special_copies : StoreTagField::layaway_copies);
     SaleFeatures& features = sale_features(context);
     features.PrintTransaction(context, 1, 0);
     for (std::int64_t c = 1; c < copies; ++c)
@@ -146,8 +137,8 @@ std::string today_text(const RegisterContext& context) {
 }
 
 void set_gift_receipt_flag(RegisterContext& context) {
-    if (terminal_number(context, TermTagField::single_item_gift_receipt) == 0 &&
-        terminal_number(context, TermTagField::auto_gift_receipt) != 0)
+    if (TerminalNumber(context, TermTagField::single_item_gift_receipt) == 0 &&
+        TerminalNumber(context, TermTagField::auto_gift_receipt) != 0)
         context.Sale.giftReceipt = true;
 }
 
@@ -225,11 +216,11 @@ int StartOrderPayment(RegisterContext& context, int kind, std::string_view name,
     LoadHeaderTotals(context);
 
     // 4. The receipt header.
-    const std::int64_t paper = terminal_number(context, TermTagField::si_paper_type);
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
     if (paper == 1 || paper == 2) {
-        if (terminal_number(context, TermTagField::print_mode) == 0)
+        if (TerminalNumber(context, TermTagField::print_mode) == 0)
             features.PrintHeaderReceipt(context, HeaderPrintTarget::ReceiptPrinter);
-        if (terminal_number(context, TermTagField::electronic_journal) != 0 &&
+        if (TerminalNumber(context, TermTagField::electronic_journal) != 0 &&
             OpenJournalFile(context, kJournalFile) == 1) {
             features.PrintHeaderReceipt(context, HeaderPrintTarget::Journal);
             CloseJournalFile(context, kJournalFile);
@@ -294,14 +285,14 @@ int PostOrderPayment(RegisterContext& context, int kind, TOrvantaTable& header, 
     header.Post();
     AppendOrderLineRow(context, lines, number, highest + 1, context.Transaction->line_count() - 1);
     const StoreTagField reprint = is_special(kind) ? StoreTagField::special_auto_reprint : StoreTagField::layaway_auto_reprint;
-    if (store_number(context, reprint) != 0) features.PrintTransaction(context, 1, 0);
+    if (StoreNumber(context, reprint) != 0) features.PrintTransaction(context, 1, 0);
     return 0;
 }
 
 void ActivateSpecialOrder(RegisterContext& context, TOrvantaTable& header, TOrvantaTable& lines) {
     shared::TransactionBuffer& sale = *context.Transaction;
     const std::string number = order_number_of_sale(context);
-    const bool record_cancel = store_number(context, StoreTagField::special_auto_record_cancel) != 0;
+    const bool record_cancel = StoreNumber(context, StoreTagField::special_auto_record_cancel) != 0;
 
     // 1.-2. Left for the posting of the activated sale.
     auto step = [&header, &lines, number, record_cancel](RegisterContext& ctx) {
@@ -349,7 +340,7 @@ void ActivateSpecialOrder(RegisterContext& context, TOrvantaTable& header, TOrva
     context.Sale.lineCount = sale.line_count();
 
     // 5. This terminal's sale.
-    h.set_integer("terminal", terminal_number(context, TermTagField::terminal_num) & 0xff);
+    h.set_integer("terminal", TerminalNumber(context, TermTagField::terminal_num) & 0xff);
 }
 
 void RunPendingActivation(RegisterContext& context) {

@@ -32,6 +32,7 @@
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_posting.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/setting_numbers.h"
 #include "register/sale/stock_posting.h"
 #include "register/tables/orvanta_table.h"
 #include "shared/sale/card_field_cipher.h"
@@ -50,16 +51,6 @@ using platform::data::FieldValue;
 using platform::data::Table;
 using shared::StoreTagField;
 using shared::TermTagField;
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 
 // ---- Fields in the table's own type ----
 
@@ -375,7 +366,7 @@ void load_header(RegisterContext& context, TOrvantaTable& header) {
     ParseTimeText(get_text(header, "time").value_or(std::string()), hours, minutes, seconds);
     if (hours < 24 && minutes < 60 && seconds < 60)
         h.set_time("time", platform::encode_time(hours, minutes, seconds));
-    h.set_integer("terminal", terminal_number(context, TermTagField::terminal_num) & 0xff);
+    h.set_integer("terminal", TerminalNumber(context, TermTagField::terminal_num) & 0xff);
     for (const char* name : kHeaderCopied) {
         const shared::SaleField& field = shared::sale_header_field(name);
         get_field(header, column_of(field), h, field);
@@ -407,7 +398,7 @@ int copy_order(RegisterContext& context, TOrvantaTable& header, TOrvantaTable& l
         h.set_integer("det_rec", get_whole(header, "det_rec").value_or(0));
     h.set_real("total", get_real(header, "total").value_or(0.0));
 
-    const std::int64_t scale_unit = terminal_number(context, TermTagField::scale_uom);
+    const std::int64_t scale_unit = TerminalNumber(context, TermTagField::scale_uom);
     int highest = 0;
     int count = 0;
     select_order_lines(lines, posnum_of(header));
@@ -446,7 +437,7 @@ int reprice_order(RegisterContext& context, TOrvantaTable& header, TOrvantaTable
     h.set_integer("shipto", 0);
     load_customer(context);
 
-    const bool skip_zero_qty = terminal_number(context, TermTagField::suppress_zero_qty) != 0;
+    const bool skip_zero_qty = TerminalNumber(context, TermTagField::suppress_zero_qty) != 0;
     const std::string posnum = posnum_of(header);
     int highest = 0;
     context.Sale.orderLoading = true;
@@ -559,14 +550,14 @@ int SaveOrder(RegisterContext& context, int kind, TOrvantaTable& header, TOrvant
     const shared::SaleFields h = sale.header();
     h.set_integer("type", special ? kSpecialOrderType : kLayawayType);
     const std::int64_t copies =
-        store_number(context, special ? StoreTagField::special_copies : StoreTagField::layaway_copies);
+        StoreNumber(context, special ? StoreTagField::special_copies : StoreTagField::layaway_copies);
     h.set_integer("status", kSavedOrderStatus);
     h.set_text("reference", h.text("posnum"));
     ShowTransactionInfoLine(context);
 
     // 3. Printing.
-    if (terminal_number(context, TermTagField::special_order_exclusivity) == 0) {
-        if (terminal_number(context, TermTagField::disable_special_order_auto_print) == 0) {
+    if (TerminalNumber(context, TermTagField::special_order_exclusivity) == 0) {
+        if (TerminalNumber(context, TermTagField::disable_special_order_auto_print) == 0) {
             features.PrintTransaction(context, 0, 0);
             for (std::int64_t c = 1; c < copies; ++c)
                 features.PrintTransaction(context, 1, 0);
@@ -577,7 +568,7 @@ int SaveOrder(RegisterContext& context, int kind, TOrvantaTable& header, TOrvant
 
     // 4. The stock allocated to the order, 5. the kitchen copy.
     AllocateOrderStock(context, 0, 1);
-    if (special && terminal_number(context, TermTagField::remote_printer) == 4) features.PrintOrderKitchenCopy(context);
+    if (special && TerminalNumber(context, TermTagField::remote_printer) == 4) features.PrintOrderKitchenCopy(context);
 
     if (context.Cashier != 99) {
         // 6. SALES.DAT.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/text/strings.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/touch_keypad_keys.h"
@@ -17,26 +18,6 @@
 #include "register/core/touch_layout.h"
 
 namespace reg {
-
-namespace {
-
-// A whole number with an optional sign after leading blanks; 0 for anything else.
-int whole_number_or_zero(const std::string& text) {
-    long long value = 0;
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i == text.size()) return 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9' || value > 100000000) return 0;
-        value = value * 10 + (text[i] - '0');
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
-} // namespace
 
 TFormServAreaEntry::TFormServAreaEntry(RegisterContext& context, QWidget* parent)
     : Form(parent, "FormServAreaEntry"), context_(context) {
@@ -78,7 +59,7 @@ void TFormServAreaEntry::FormKeyDown(int& key) {
 }
 
 int TFormServAreaEntry::ChosenArea() const {
-    return whole_number_or_zero(cmbxServArea->currentText().toStdString());
+    return platform::whole_number_or_zero(cmbxServArea->currentText().toStdString());
 }
 
 void TFormServAreaEntry::FormClose(bool& can_close) {

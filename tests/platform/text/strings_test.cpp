@@ -86,4 +86,18 @@ TEST(Strings, SplitKeepsEmptyPieces) {
     EXPECT_EQ(platform::split("", ','), (V{""}));
 }
 
+TEST(Strings, WholeNumberOrZero) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"12", 12},   {"  7", 7},   {"-3", -3},     {"+4", 4},          {"", 0},
+        {"  ", 0},    {"-", 0},     {"12 ", 0},     {"1a", 0},          {"1.5", 0},
+        {"0030", 30}, {"999999999", 999999999},     {"99999999999", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::whole_number_or_zero(c.text), c.value) << '"' << c.text << '"';
+}
+
 } // namespace
