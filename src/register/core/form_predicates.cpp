@@ -40,6 +40,28 @@ bool IsPaidOutType(std::uint8_t transaction_type) {
     return transaction_type == 7 || (transaction_type >= 32 && transaction_type <= 35);
 }
 
+bool IsTenderedType(int transaction_type) {
+    switch (transaction_type) {
+    case 0:
+    case 1:
+    case 6:
+    case 7:
+    case 10:
+    case 13:
+    case 23:
+    case 26:
+    case 27:
+    case 28:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool SupportsKitHandling(const RegisterContext& context) {
     return store_value(context, shared::StoreTagField::support_kit_handling) != 0;
 }

@@ -13,6 +13,10 @@ namespace reg {
 class RegisterContext;
 
 bool IsPaidOutType(std::uint8_t transaction_type);
+// The transaction types that take tenders (sales, returns and exchanges, received on account,
+// paid outs, gift certificates and the like): the finishing of a paid sale authorizes and posts
+// them, and the terminal summary counts their tenders.
+bool IsTenderedType(int transaction_type);
 bool SupportsKitHandling(const RegisterContext& context);
 bool PrintsSecondDescription(const RegisterContext& context);
 bool SupportsLayaways(const RegisterContext& context);

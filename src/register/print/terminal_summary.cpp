@@ -15,6 +15,7 @@
 #include "platform/ui/event_pump.h"
 #include "register/core/day_close.h"
 #include "register/core/dvr_link.h"
+#include "register/core/form_predicates.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_options.h"
 #include "register/core/sales_file.h"
@@ -242,28 +243,6 @@ std::int32_t record_seconds(const ConstSaleFields& header) {
 
 bool sale_type(int type) {
     return type == 0 || type == 1 || type == 11 || type == 18 || type == 26 || type == 27 || type == 28;
-}
-
-bool tendered_type(int type) {
-    switch (type) {
-    case 0:
-    case 1:
-    case 6:
-    case 7:
-    case 10:
-    case 13:
-    case 23:
-    case 26:
-    case 27:
-    case 28:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-        return true;
-    default:
-        return false;
-    }
 }
 
 int paid_out_index(int type) {
@@ -835,7 +814,7 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
     }
 
     // 7. Tendered records, float in and out.
-    if (tendered_type(type)) {
+    if (IsTenderedType(type)) {
         for (int n = 0; n < tender_count; ++n) {
             const double amount = header.real("payamoun", static_cast<std::size_t>(n));
             t.totalTendered[n].amount = add(t.totalTendered[n].amount, amount);

@@ -20,6 +20,7 @@
 #include "register/core/card_auth_blocks.h"
 #include "register/core/client_switches.h"
 #include "register/core/diagnostic_log.h"
+#include "register/core/form_predicates.h"
 #include "register/core/journal_files.h"
 #include "register/core/main_form_services.h"
 #include "register/core/printer_slots.h"
@@ -562,35 +563,13 @@ int common_end(RegisterContext& context) {
 
 } // namespace
 
-bool IsPostedByFinishing(int type) {
-    switch (type) {
-    case 0:
-    case 1:
-    case 6:
-    case 7:
-    case 10:
-    case 13:
-    case 23:
-    case 26:
-    case 27:
-    case 28:
-    case 32:
-    case 33:
-    case 34:
-    case 35:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int FinishPaidSale(RegisterContext& context, TenderRun& run) {
     if (!context.Transaction) return -1;
     sale_finish(context).finished = false;
     sale_end_jobs(context);
 
     int result = 1;
-    if (IsPostedByFinishing(transaction_type(context))) {
+    if (IsTenderedType(transaction_type(context))) {
         result = -1;
         guarded(context, "msg ", [&] { result = authorize_and_post(context, run); });
         guarded(context, "header update ", [&] { SaveHeaderTotals(context); });

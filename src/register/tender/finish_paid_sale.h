@@ -30,7 +30,4 @@ inline constexpr int kMembershipDatePicture = 18;
 // The wait before the gift receipts of chosen lines.
 inline constexpr int kGiftReceiptWaitMs = 1000;
 
-// The transaction types whose sale is authorized and posted by the finishing.
-bool IsPostedByFinishing(int transaction_type);
-
 } // namespace reg

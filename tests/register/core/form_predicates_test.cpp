@@ -57,6 +57,9 @@ TEST(fp_Types, PaidOutAndSummaryTypes) {
         const bool excluded = type == 2 || type == 3 || type == 7 || type == 8 || type == 9 || type == 15 ||
                               type == 16 || type == 19 || (type >= 32 && type <= 35);
         EXPECT_EQ(reg::SummaryTypeAccepted(t), !excluded) << type;
+        const bool tendered = type == 0 || type == 1 || type == 6 || type == 7 || type == 10 || type == 13 ||
+                              type == 23 || (type >= 26 && type <= 28) || (type >= 32 && type <= 35);
+        EXPECT_EQ(reg::IsTenderedType(type), tendered) << type;
     }
     EXPECT_TRUE(reg::SummaryTypeAccepted(255));
     EXPECT_FALSE(reg::StatusIsSet(0));
