@@ -360,15 +360,18 @@ int CloseCustomerTables(RegisterContext& context, CustomerTableSet& t) {
     return 0;
 }
 
-bool OpenShipAddrTable(RegisterContext& context, CustomerTableSet& tables) {
+bool OpenShipAddrTable(RegisterContext& context, TTableShipAddr& addresses) {
     bool open = false;
     logged(context, "Open Table ShipAddr except: ", [&] {
-        TTableShipAddr& addresses = tables.ShipAddresses;
         if (!platform::fs::file_exists(addresses.FullPathToTable())) return;
         if (!addresses.Active()) addresses.Open();
         open = true;
     });
     return open;
+}
+
+bool OpenShipAddrTable(RegisterContext& context, CustomerTableSet& tables) {
+    return OpenShipAddrTable(context, tables.ShipAddresses);
 }
 
 void CloseShipAddrTable(CustomerTableSet& tables) {

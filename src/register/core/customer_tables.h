@@ -58,6 +58,8 @@ int CloseCustomerTables(RegisterContext& context, CustomerTableSet& tables);
 // The ship-to address table of the store's shared data: false when its file does not exist
 // (no log line) or it cannot be opened ("Open Table ShipAddr except: " and the message).
 bool OpenShipAddrTable(RegisterContext& context, CustomerTableSet& tables);
+// The same for a ship-to table object of the caller's own.
+bool OpenShipAddrTable(RegisterContext& context, TTableShipAddr& addresses);
 void CloseShipAddrTable(CustomerTableSet& tables);
 
 // Installs the three routines above (the record files, the tables, the table close) as the

@@ -16,6 +16,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "register/core/client_switches.h"
+#include "register/core/customer_tables.h"
 #include "register/core/file_bindings.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"

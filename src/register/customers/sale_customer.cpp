@@ -11,6 +11,7 @@
 #include "platform/text/strings.h"
 #include "register/core/client_switches.h"
 #include "register/core/customer_files.h"
+#include "register/core/customer_tables.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/tax_model.h"
@@ -131,19 +132,6 @@ int _load_customer(RegisterContext& context) {
     }
     set_panel_flags(context);
     return result;
-}
-
-bool OpenShipAddrTable(RegisterContext& context, TTableShipAddr& table) {
-    try {
-        if (!platform::fs::file_exists(table.FullPathToTable())) return false;
-        table.EnsureActive();
-        return table.Active();
-    } catch (const platform::FatalExitRequested&) {
-        throw;
-    } catch (const std::exception& e) {
-        context.LogDiagnostic("Open Table ShipAddr except: " + message_of(e));
-        return false;
-    }
 }
 
 namespace {

@@ -18,7 +18,6 @@
 namespace reg {
 
 class RegisterContext;
-class TTableShipAddr;
 
 // 1 when the header's customer code is in the customer table (which then stands on it), else
 // 0 (also without a code, when neither file is touched). Every load sets both panel flags.
@@ -35,9 +34,5 @@ int _load_customer(RegisterContext& context);
 // customer "Input Cust: f" is logged when the name is composed and "Input Cust: g" when it is
 // copied. An error is logged as "AttachCustomer except: " and the message.
 void AttachCustomer(RegisterContext& context, bool new_customer);
-
-// Opens the ship-to address table: true when its file exists and it opened; a failure is
-// logged as "Open Table ShipAddr except: " and the message.
-bool OpenShipAddrTable(RegisterContext& context, TTableShipAddr& table);
 
 } // namespace reg
