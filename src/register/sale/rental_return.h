@@ -10,28 +10,21 @@
 // back afterwards, whatever happened.
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/ui/form.h"
-#include "platform/ui/keys.h"
+#include "register/customers/item_card_form.h"
 
 class QLabel;
 
 namespace platform::ui {
 class Button;
 class Edit;
-class Panel;
-class StatusBar;
 } // namespace platform::ui
 
 namespace reg {
 
 class RegisterContext;
-class T_atget_field;
 
 // The keypad's touch layout section and the class its sticky modifiers are kept under.
 inline constexpr const char* kRentalReturnTouchSection = "SEARCH_PRODUCT_CODE";
@@ -47,11 +40,10 @@ struct RentalReturnRow {
     platform::ui::Edit* edit = nullptr;
 };
 
-class TRentalReturnForm : public platform::ui::Form {
+class TRentalReturnForm : public ItemCardForm {
 public:
     // Loads the item-form texts (I_PLUMAN of the terminal's language); the caption is empty.
     explicit TRentalReturnForm(RegisterContext& context, QWidget* owner = nullptr);
-    ~TRentalReturnForm() override;
 
     // Opens the form for the entered text. 0, or -1 when set-up or the run raised (logged
     // "Product Inquiry Except: " and the message). The main form's item file gets its index
@@ -65,61 +57,28 @@ public:
     // Binds the item file (CODE order, first item) and the captions.
     void BindFields();
     void LayoutFields();
-    // The look-up: CODE, then PLU_NUM..PLU_NUM5 (exact after a nearest seek); the code becomes
-    // the code of the item shown (the one shown before when nothing matched).
-    void FindItem(std::string& code);
 
-    // Handlers.
-    void FormKeyDown(int& key, platform::ui::ShiftState shift);
-    void Edit1KeyDown(int& key, platform::ui::ShiftState shift);
+    // Handlers (the code box's keys, the department text and the touch keys are the card's).
     void bbtnReturnClick();
     void bbtnLabelClick();
     std::string BP_DataSetPLUCOMMENTSGetText();
     std::string BP_DataSetPLUPLU_NUMGetText();
-    std::string BP_DataSetPLUDEPTGetText() const;
     std::string BP_DataSetPLUA_PRICEGetText() const;
-    void SpeedButton0Click(int tag);
-    void FormDestroy();
 
     // Fills the six rows from the current item record.
     void ShowItem();
     // Empties the six rows.
     void ClearRows();
-    std::string CurrentCode() const;
-    std::string ItemFormText(std::size_t offset) const;
 
-    // Controls (design names). Rows: 0 code, 1 description, 2 status, 3 customer, 4
-    // department, 5 cost.
-    platform::ui::Panel* Panel2 = nullptr;
-    QLabel* Label1 = nullptr;
-    platform::ui::Edit* Edit1 = nullptr;
+    // Controls (design names; the code box, Panel1, BitBtn2, PanelTouchScr and StatusBar1 are
+    // the card's). Rows: 0 code, 1 description, 2 status, 3 customer, 4 department, 5 cost.
     RentalReturnRow Rows[6];
-    platform::ui::Panel* Panel1 = nullptr;
-    platform::ui::Button* BitBtn2 = nullptr; // Close
     platform::ui::Button* bbtnReturn = nullptr;
     platform::ui::Button* bbtnLabel = nullptr;
-    platform::ui::Panel* PanelTouchScr = nullptr;
-    platform::ui::StatusBar* StatusBar1 = nullptr;
 
-    std::vector<std::uint8_t> ItemTexts;
-    std::string LanguageCode;
-    std::string CodeBuffer;
-    bool HasComments = false;
-    bool ShowCost = true;
-
-    T_atget_field* PromptField() const { return prompt_field_.get(); }
-
-private:
-    std::string item_text(std::string_view field) const;
-    bool item_has(std::string_view field) const;
-    bool seek_cascade(std::string& code);
-    void position_on(const std::string& code);
-    void browse(bool forward);
-
-    RegisterContext& context_;
-    std::unique_ptr<T_atget_field> prompt_field_;
-    std::vector<char> prompt_buffer_;
-    bool destroyed_ = false;
+protected:
+    void ShowMovedItem() override;
+    void TakeScannedCode(std::string code, int tag) override;
 };
 
 } // namespace reg
