@@ -8,6 +8,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "register/data/settings_files.h"
+#include "shared/settings/termtag_layout.h"
 
 namespace reg {
 
@@ -18,6 +19,12 @@ std::string language_file_name(std::string_view descriptor) {
 
 bool french_language_descriptor(std::string_view descriptor) {
     return descriptor.size() >= 2 && platform::upper_text(descriptor.substr(0, 2)) == "FR";
+}
+
+std::string form_language_code(const RegisterSettings& settings) {
+    const std::string descriptor = settings.text(
+        settings.terminal_block(), shared::termtag_field(shared::TermTagField::language_descriptor));
+    return !descriptor.empty() && descriptor[0] != '\0' ? descriptor : "ENG";
 }
 
 namespace {

@@ -28,6 +28,9 @@ inline constexpr std::size_t kLanguageBlockBytes = 5804;
 std::string language_file_name(std::string_view descriptor);
 // The descriptor asks for French date texts.
 bool french_language_descriptor(std::string_view descriptor);
+// The language code of the forms' own language files ("I_PLUMAN.ENG", "I_CUSMAN.FR", ...): the
+// terminal's language descriptor, "ENG" when it is empty.
+std::string form_language_code(const RegisterSettings& settings);
 
 // Pads the block's fixed-width texts with blanks to full width and terminates each: the
 // fourteen 30-character texts at 1844 and 3114 + 31k (k = 0..12) and the four 8-character
@@ -90,7 +93,9 @@ public:
 
     // The text at a position: up to its zero byte or the block's end, never beyond.
     std::string TextAt(std::size_t position) const;
-    std::uint8_t ByteAt(std::size_t position) const { return position < block_.size() ? block_[position] : 0; }
+    std::uint8_t ByteAt(std::size_t position) const {
+        return position < block_.size() ? block_[position] : 0;
+    }
     std::string Text(Position position) const { return TextAt(position); }
     // The 30-character text k (0..12) of the table at 3114.
     std::string WideText(int k) const { return TextAt(kWideTextTable + 31 * static_cast<std::size_t>(k)); }

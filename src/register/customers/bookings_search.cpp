@@ -28,6 +28,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/touch_keypad_keys.h"
 #include "register/core/dialog_look.h"
+#include "register/core/language_block.h"
 #include "register/core/layout_widgets.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
@@ -66,12 +67,6 @@ std::string block_text(const std::vector<std::uint8_t>& block, std::size_t offse
     if (offset >= block.size()) return {};
     const auto* start = reinterpret_cast<const char*>(block.data() + offset);
     return std::string(start, strnlen(start, block.size() - offset));
-}
-
-std::string language_code(RegisterContext& context) {
-    const std::string descriptor = context.settings().text(
-        context.settings().terminal_block(), shared::termtag_field(shared::TermTagField::language_descriptor));
-    return !descriptor.empty() && descriptor[0] != '\0' ? descriptor : "ENG";
 }
 
 platform::TDateTime today(RegisterContext& context) {
@@ -190,7 +185,7 @@ TFormBookingsSearch::TFormBookingsSearch(RegisterContext& context, TOrvantaTable
     }
 
     // The texts: I_PLUMAN, its Cancel caption from the standard block.
-    const std::string language = language_code(context);
+    const std::string language = form_language_code(context.settings());
     texts_ = context.settings().load_language_block(kPlumanTextBytes, "I_PLUMAN", language);
     const std::vector<std::uint8_t> standard =
         context.settings().load_language_block(kStandardLanguageBytes, "LANGUAGE", language);
@@ -216,6 +211,9 @@ TFormBookingsSearch::TFormBookingsSearch(RegisterContext& context, TOrvantaTable
 }
 
 TFormBookingsSearch::~TFormBookingsSearch() {
+    // The destroy event runs here, while the form's members still exist; the base form must
+    // not run it again after them.
+    OnDestroy = nullptr;
     FormDestroy();
 }
 

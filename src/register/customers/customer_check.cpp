@@ -146,6 +146,9 @@ TJ_cuschkForm::TJ_cuschkForm(RegisterContext& context, QWidget* owner)
 }
 
 TJ_cuschkForm::~TJ_cuschkForm() {
+    // The destroy event runs here, while the form's members still exist; the base form must
+    // not run it again after them.
+    OnDestroy = nullptr;
     FormDestroy();
 }
 

@@ -256,10 +256,7 @@ TCust_DataForm::TCust_DataForm(RegisterContext& context, QWidget* owner)
 
     // FormCreate.
     SetCaption("");
-    const std::string descriptor =
-        context.settings().text(context.settings().terminal_block(),
-                                shared::termtag_field(shared::TermTagField::language_descriptor));
-    LanguageCode = !descriptor.empty() && descriptor[0] != '\0' ? descriptor : "ENG";
+    LanguageCode = form_language_code(context.settings());
     CustomerTexts = context.settings().load_language_block(kCustomerTextBytes, "I_CUSMAN", LanguageCode);
     LoadPromoNames(context, PromoNames, PromoCodes);
     Panel1->setGeometry(Panel1->x(), height() - 1, Panel1->width(), 1);

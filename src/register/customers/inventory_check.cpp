@@ -21,6 +21,7 @@
 #include "platform/ui/touch_keypad_keys.h"
 #include "register/core/client_switches.h"
 #include "register/core/keyboard_mapping.h"
+#include "register/core/language_block.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
@@ -155,10 +156,8 @@ TJ_invchkForm::TJ_invchkForm(RegisterContext& context, QWidget* owner)
 
     // The language texts, the log line and the prompt field that maps keys and receives the
     // scanner's reads.
-    const std::string descriptor = context.settings().text(
-        context.settings().terminal_block(), shared::termtag_field(shared::TermTagField::language_descriptor));
     texts_ = context.settings().load_language_block(kItemTextBytes, "I_PLUMAN",
-                                                    !descriptor.empty() && descriptor[0] != '\0' ? descriptor : "ENG");
+                                                    form_language_code(context.settings()));
     context.LogDiagnostic("prompt invent");
     field_ = std::make_unique<T_atget_field>(context.prompts(), Panel1, PromptBuffer{}, "", "");
     if (field_->Edit()) field_->Edit()->OnKeyDown = [this](int& key, ui::ShiftState shift) { FormKeyDown(key, shift); };
@@ -167,6 +166,9 @@ TJ_invchkForm::TJ_invchkForm(RegisterContext& context, QWidget* owner)
 }
 
 TJ_invchkForm::~TJ_invchkForm() {
+    // The destroy event runs here, while the form's members still exist; the base form must
+    // not run it again after them.
+    OnDestroy = nullptr;
     FormDestroy();
 }
 

@@ -92,15 +92,14 @@ ItemCardForm::ItemCardForm(RegisterContext& context, QWidget* owner, const char*
     OnDestroy = [this] { FormDestroy(); };
 
     // The item-form texts of the terminal's language.
-    RegisterSettings& settings = context_.settings();
-    const std::string descriptor =
-        settings.text(std::as_const(settings).terminal_block(),
-                      shared::termtag_field(shared::TermTagField::language_descriptor));
-    LanguageCode = !descriptor.empty() && descriptor[0] != '\0' ? descriptor : "ENG";
-    ItemTexts = settings.load_language_block(kItemFormTextBytes, "I_PLUMAN", LanguageCode);
+    LanguageCode = form_language_code(context_.settings());
+    ItemTexts = context_.settings().load_language_block(kItemFormTextBytes, "I_PLUMAN", LanguageCode);
 }
 
 ItemCardForm::~ItemCardForm() {
+    // The destroy event runs here, while the form's members still exist; the base form must
+    // not run it again after them.
+    OnDestroy = nullptr;
     FormDestroy();
 }
 

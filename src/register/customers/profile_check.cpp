@@ -19,6 +19,7 @@
 #include "platform/text/cp1252.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_messages.h"
+#include "register/core/language_block.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
@@ -97,10 +98,8 @@ std::string sale_customer_code(const RegisterContext& context) {
 
 TJ_prochkForm::TJ_prochkForm(RegisterContext& context, QWidget* owner)
     : ui::Form(owner, "J_prochkForm"), context_(context) {
-    const std::string descriptor = context.settings().text(
-        context.settings().terminal_block(), shared::termtag_field(shared::TermTagField::language_descriptor));
     texts_ = context.settings().load_language_block(kHistoryTextBytes, "I_PROCHK",
-                                                    !descriptor.empty() && descriptor[0] != '\0' ? descriptor : "ENG");
+                                                    form_language_code(context.settings()));
     SetCaption(platform::cp1252_to_utf8(HistoryText(kTextCaption)));
     const auto label = [this](const char* name, int x, int y, const std::string& text) {
         auto* l = new QLabel(QString::fromStdString(platform::cp1252_to_utf8(text)), this);
@@ -152,6 +151,9 @@ TJ_prochkForm::TJ_prochkForm(RegisterContext& context, QWidget* owner)
 }
 
 TJ_prochkForm::~TJ_prochkForm() {
+    // The destroy event runs here, while the form's members still exist; the base form must
+    // not run it again after them.
+    OnDestroy = nullptr;
     FormDestroy();
 }
 
