@@ -225,16 +225,16 @@ int CreditAuthorization::PrepareSelect(int entry_flags) {
     tender.authNumber.clear();
     request.AuthReference.clear();
     tender.authed = 0;
-    std::size_t captionText = auth_text::NetworkCaption;
+    std::size_t captionText = auth_form_text::NetworkCaption;
     if (PayType == cheque_type(context))
-        captionText = auth_text::ChequeCaption;
+        captionText = auth_form_text::ChequeCaption;
     else if (PayType == debit_type(context))
-        captionText = auth_text::DebitCaption;
-    view.caption = " " + Text(captionText) + " " + Text(auth_text::AuthNumberLabel);
+        captionText = auth_form_text::DebitCaption;
+    view.caption = " " + Text(captionText) + " " + Text(auth_form_text::AuthNumberLabel);
 
     const std::string amountText = platform::format_c("%-.2f", Amount);
     context.LogDiagnostic("10");
-    view.headline.text = PayCode + " " + Text(auth_text::HeadlineWord) + " : " + amountText;
+    view.headline.text = PayCode + " " + Text(auth_form_text::HeadlineWord) + " : " + amountText;
 
     const bool skipRefundPrompt = terminal_flag(context, TermTagField::skip_auth_prompt_refund);
     const bool atOrOver = std::fabs(Amount) >= FloorLimit;
@@ -243,12 +243,12 @@ int CreditAuthorization::PrepareSelect(int entry_flags) {
         FloorPrompt = true;
     }
     if (FloorLimit != 0.0) {
-        view.floorLine.text = Text(atOrOver ? auth_text::OverFloor : auth_text::UnderFloor) + " " +
-                              Text(auth_text::FloorTail) + ".";
+        view.floorLine.text = Text(atOrOver ? auth_form_text::OverFloor : auth_form_text::UnderFloor) + " " +
+                              Text(auth_form_text::FloorTail) + ".";
     }
 
     if (NetworkedCount > 1) {
-        context.ui().message_dlg(Text(auth_text::TwoTendersFirst) + " : " + Text(auth_text::TwoTendersSecond),
+        context.ui().message_dlg(Text(auth_form_text::TwoTendersFirst) + " : " + Text(auth_form_text::TwoTendersSecond),
                                  ui::DialogType::Error, ui::buttons::OK);
         return -1;
     }
@@ -258,7 +258,7 @@ int CreditAuthorization::PrepareSelect(int entry_flags) {
     const bool refundOfCard =
         Amount < 0.0 && PayType != cheque_type(context) && PayType != debit_type(context);
     if (refundOfCard && NetworkOption != 1 && (service == 7 || service == 16 || service == 17)) {
-        view.referenceLabel.text = Label(auth_text::ReferenceLabel);
+        view.referenceLabel.text = Label(auth_form_text::ReferenceLabel);
         view.referenceLabel.visible = true;
         view.reference.visible = true;
         view.reference.text.clear();
@@ -318,7 +318,7 @@ void CreditAuthorization::AuthorizationSequence() {
     ClearKey = context.KeyboardLayout.FunctionKey(kFunctionClear);
     AuthorizeKey = context.KeyboardLayout.FunctionKey(kFunctionAuthorize);
     tender.authNumber.clear();
-    view.authLabel.text = Label(auth_text::AuthNumberLabel);
+    view.authLabel.text = Label(auth_form_text::AuthNumberLabel);
     if (IsAuthGlobalTelium(context)) context.DriverCapabilityFlags = kDriverReadsCardsFlag;
 
     const int debit = debit_type(context);
@@ -457,7 +457,7 @@ void CreditAuthorization::Authorize() {
 
     bool closeAfter = false;
     if (result == 1) {
-        view.message.text = Text(auth_text::Approved);
+        view.message.text = Text(auth_form_text::Approved);
         view.message.visible = true;
         tender.authed = 3;
         Authorized = true;
@@ -574,7 +574,7 @@ bool CreditAuthorization::CloseQuery(ui::ModalResult result) {
     } else if (disabled) {
         ShowStatus(kProceedDisabled);
         return false;
-    } else if (context.ui().confirm("", Text(auth_text::ProceedWithout), ui::buttons::YesNo) !=
+    } else if (context.ui().confirm("", Text(auth_form_text::ProceedWithout), ui::buttons::YesNo) !=
                ui::ModalResult::Yes) {
         return false;
     }

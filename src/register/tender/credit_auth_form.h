@@ -44,7 +44,7 @@ inline constexpr std::size_t kAuthTextBytes = 1585;
 inline constexpr const char* kAuthTextBlock = "AUTH";
 
 // Offsets of the AUTH block's texts.
-namespace auth_text {
+namespace auth_form_text {
 inline constexpr std::size_t AuthNumberLabel = 48;
 inline constexpr std::size_t TwoTendersFirst = 682;
 inline constexpr std::size_t HeadlineWord = 762;
@@ -58,7 +58,7 @@ inline constexpr std::size_t TwoTendersSecond = 917;
 inline constexpr std::size_t Approved = 943;
 inline constexpr std::size_t ProceedWithout = 969;
 inline constexpr std::size_t ReferenceLabel = 1075;
-} // namespace auth_text
+} // namespace auth_form_text
 
 // Register functions the touch keypad carries.
 inline constexpr int kFunctionAuthorize = 55;
