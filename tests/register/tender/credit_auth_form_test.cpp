@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -276,6 +277,50 @@ TEST_F(authform_Test, AnApprovalShowsItsTextAndJournalsOnce) {
     EXPECT_EQ(requests[0].function, 33);
     EXPECT_EQ(journal_records(), 1u);
     EXPECT_EQ(reg::sale_finish(context).networkedPayType, authform_kVisa);
+    const std::vector<std::string> expected = {
+        "before construct Auth Form",      "after construct Auth Form",
+        "after assign Auth Form",          "before calling auth form network select",
+        "Begin Auth Form network select",  "10",
+        "Begin AuthorizationSequence()",   "create prompt upon no info",
+        "not debit type but has card num", "switch service: 2",
+        "KEY_AUTHORIZE or debit_type",     "KEY_AUTHORIZE",
+        "end Auth Form network select",    "after calling auth form network select"};
+    std::vector<std::string> seen;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        if (std::find(expected.begin(), expected.end(), line) != expected.end()) seen.push_back(line);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(authform_Test, ClosingIsRefusedWhileARequestRuns) {
+    floor_limit(authform_kVisa, 0.0);
+    reg::TCredit_auth_form* shown = nullptr;
+    bool refused = false;
+    answer = [&](std::span<std::uint8_t>) {
+        if (shown) {
+            shown->SetModalResult(ui::ModalResult::Cancel); // the clerk's Escape
+            refused = shown->GetModalResult() == ui::ModalResult::None && shown->isVisible();
+        }
+        return 0;
+    };
+    fx.ui.expect_dialog([&](QDialog& d) {
+        auto& form = dynamic_cast<reg::TCredit_auth_form&>(d);
+        shown = &form;
+        form.show();
+        QCoreApplication::sendPostedEvents();
+        ui::click(*form.BitBtn1); // declined: OK became Cancel
+        return form.GetModalResult();
+    });
+    EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(authform_Test, AFailureWhileTheFormShowsIsLoggedAndDeclines) {
+    // No answer for the form: the scripted interface raises.
+    EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
+    EXPECT_NE(log_text().find("Auth form network_select except: "), std::string::npos);
+    EXPECT_EQ(log_text().find("MonPospad fail safe"), std::string::npos);
+    EXPECT_FALSE(reg::InputBusy(context));
 }
 
 TEST_F(authform_Test, APreAuthorizationCompletes) {
@@ -524,6 +569,22 @@ TEST_F(authform_Moneris, AbortAnswersDecideWhetherTheFormCloses) {
         }
     }
     EXPECT_TRUE(peer.mismatches.empty()) << ::testing::PrintToString(peer.mismatches);
+}
+
+TEST_F(authform_Moneris, AFailureAsksThePinpadWhetherItsLastPurchaseWasApproved) {
+    const struct {
+        const char* response;
+        int result;
+    } cases[] = {{"027", 1}, {"051", 0}};
+    for (const auto& c : cases) {
+        pinpad->ResponseToMembers(
+            pinpad->PurchaseReply,
+            monerispeer::reply(45, {{1, "007"}, {5, c.response}, {6, "00"}, {28, "AUTH42"}}));
+        // No answer for the form: the scripted interface raises.
+        EXPECT_EQ(reg::AuthorizeCardTender(context, 0), c.result) << c.response;
+    }
+    EXPECT_NE(log_text().find("Auth form network_select except: "), std::string::npos);
+    EXPECT_NE(log_text().find("MonPospad fail safe"), std::string::npos);
 }
 
 TEST_F(authform_Moneris, AnIpp320DeclineShowsTheCardsBalance) {
