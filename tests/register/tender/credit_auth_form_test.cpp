@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTcpSocket>
 
 #include <algorithm>
 #include <cstring>
@@ -519,10 +520,16 @@ class authform_Moneris : public authform_Test {
 protected:
     void SetUp() override {
         authform_Test::SetUp();
-        fx.ui.set_pump([this](int) { peer.pump(); });
+        fx.ui.set_pump([this](int) {
+            peer.pump();
+            if (onPump) onPump();
+        });
         fx.set_terminal_number(TermTagField::terminal_num, 3);
+        fx.set_terminal_text(TermTagField::network_terminal_num, "T1234");
         fx.set_terminal_text(TermTagField::language_descriptor, "ENG");
         service('d');
+        platform::write_text(std::span<std::uint8_t>(context.TerminalSettings, reg::kTerminalRecordBytes),
+                             shared::termtag_field(TermTagField::cc_auxinfo), "MERCH01", 0);
         platform::write_text(std::span<std::uint8_t>(context.TerminalSettings, reg::kTerminalRecordBytes),
                              shared::termtag_field(TermTagField::cc_auxinfo), "127.0.0.1", 1);
         platform::write_text(std::span<std::uint8_t>(context.TerminalSettings, reg::kTerminalRecordBytes),
@@ -543,7 +550,41 @@ protected:
     std::shared_ptr<reg::TMonerisPospad> pinpad;
     std::unique_ptr<reg::CreditAuthorization> auth;
     std::vector<ui::ModalResult> closes;
+    std::function<void()> onPump;
 };
+
+TEST_F(authform_Moneris, TheOverrideAbortsAPurchaseInProgressAndTheFormCloses) {
+    floor_limit(authform_kVisa, 0.0);
+    const std::string display = monerispeer::frame(
+        {"42", "99", "Orvanta POS     ", "Terminal #: 3   ", "M: MERCH01      ", "T: T1234        "});
+    const std::string purchase = monerispeer::frame({"00", "1000", "0", "", "", "", "", "", "", "", ""});
+    peer.on(display, {monerispeer::frame({"099", "", ""})});
+    peer.on(purchase);
+    peer.on(monerispeer::frame({"97"}), {monerispeer::frame({"098", "", ""})});
+    bool aborted = false;
+    std::string status;
+    fx.ui.expect_dialog([&](QDialog& d) {
+        auto& form = dynamic_cast<reg::TCredit_auth_form&>(d);
+        EXPECT_TRUE(form.gbxCashierOverride->isVisibleTo(&form));
+        onPump = [&] {
+            if (aborted || peer.requests.size() != 2) return;
+            aborted = true;
+            // The abort is a small write right after the purchase: sent at once, not held
+            // back for the purchase's acknowledgement.
+            pinpad->Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            form.bbtnAbortClick();
+            status = form.StatusBar1->PanelText(0);
+        };
+        form.show();
+        QCoreApplication::sendPostedEvents();
+        return form.GetModalResult();
+    });
+    EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(status, "Abort Successful");
+    EXPECT_EQ(peer.requests, (std::vector<std::string>{display, purchase, monerispeer::frame({"97"})}));
+    EXPECT_EQ(context.Sale.tender.authed, 0);
+}
 
 TEST_F(authform_Moneris, AbortAnswersDecideWhetherTheFormCloses) {
     const std::string abort = monerispeer::frame({"97"});
