@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -72,6 +73,7 @@ constexpr int kFunctionMask = 0xFFF;
 // The class library's cl3DLight.
 constexpr ColorValue kLight3D = 0xE3E3E3;
 constexpr ColorValue kWhite = 0xFFFFFF;
+constexpr int kStatusHeight = 21;
 
 std::int64_t terminal_number(const RegisterContext& context, TermTagField id) {
     const platform::BinaryField& f = shared::termtag_field(id);
@@ -248,7 +250,8 @@ int CreditAuthorization::PrepareSelect(int entry_flags) {
     }
 
     if (NetworkedCount > 1) {
-        context.ui().message_dlg(Text(auth_form_text::TwoTendersFirst) + " : " + Text(auth_form_text::TwoTendersSecond),
+        context.ui().message_dlg(Text(auth_form_text::TwoTendersFirst) + " : " +
+                                     Text(auth_form_text::TwoTendersSecond),
                                  ui::DialogType::Error, ui::buttons::OK);
         return -1;
     }
@@ -745,69 +748,70 @@ void show_button(ui::Button& button, const AuthControl& c) {
 
 TCredit_auth_form::TCredit_auth_form(RegisterContext& context, QWidget* parent)
     : Form(parent, "Credit_auth_form"), auth(context), context_(context) {
+    static_assert(kPageHeight + kStatusHeight <= 206, "the page and the status line fit the form's height");
     // FormCreate: the open form makes the main form busy.
     CardAuthorizationFormOpened(context);
     setWindowFlag(Qt::FramelessWindowHint, true);
     KeyPreview = true;
     resize(569, 501);
 
+    // The page fills the form above the touch keypad and the status line.
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
     PageControl1->addTab(TabSheet1, QString());
     PageControl1->tabBar()->hide();
-    PageControl1->setGeometry(0, 0, 569, 480);
+    PageControl1->setGeometry(0, 0, 569, kPageHeight);
 
     Panel1 = new ui::Panel(TabSheet1, "Panel1");
-    Panel1->setGeometry(4, 4, 553, 96);
+    Panel1->setGeometry(2, 2, 561, 72);
     wscr_pos_0_1 = make_label(Panel1, "wscr_pos_0_1");
-    wscr_pos_0_1->setGeometry(8, 4, 537, 20);
+    wscr_pos_0_1->setGeometry(8, 2, 545, 16);
     wscr_pos_1_1 = make_label(Panel1, "wscr_pos_1_1", "::::");
     set_pixel_font(*wscr_pos_1_1, 32);
-    wscr_pos_1_1->setGeometry(8, 24, 537, 40);
+    wscr_pos_1_1->setGeometry(8, 18, 545, 36);
     wscr_pos_2_1 = make_label(Panel1, "wscr_pos_2_1");
-    wscr_pos_2_1->setGeometry(8, 68, 537, 20);
+    wscr_pos_2_1->setGeometry(8, 54, 545, 16);
 
     wscr_pos_3_1 = make_label(TabSheet1, "wscr_pos_3_1");
-    wscr_pos_3_1->setGeometry(8, 108, 250, 24);
+    wscr_pos_3_1->setGeometry(8, 80, 150, 24);
     getfield_3_20 = new ui::Edit(TabSheet1, "getfield_3_20");
     wscr_pos_4_1 = make_label(TabSheet1, "wscr_pos_4_1");
-    wscr_pos_4_1->setGeometry(8, 140, 250, 24);
+    wscr_pos_4_1->setGeometry(8, 110, 150, 24);
     getfield_4_20 = new ui::Edit(TabSheet1, "getfield_4_20");
     const int fieldWidth = QFontMetrics(font()).horizontalAdvance('_') * auth.MaxLength + 5;
-    getfield_3_20->setGeometry(264, 106, fieldWidth, 26);
-    getfield_4_20->setGeometry(264, 138, fieldWidth, 26);
+    getfield_3_20->setGeometry(160, 78, fieldWidth, 26);
+    getfield_4_20->setGeometry(160, 108, fieldWidth, 26);
     wscr_pos_6_20 = make_label(TabSheet1, "wscr_pos_6_20");
     wscr_pos_6_20->setAlignment(Qt::AlignCenter);
-    wscr_pos_6_20->setGeometry(8, 172, 537, 24);
+    wscr_pos_6_20->setGeometry(8, 140, 280, 24);
 
     BitBtn1 = new ui::Button(TabSheet1, "BitBtn1", "OK", ui::ModalResult::OK);
-    BitBtn1->setGeometry(300, 204, 110, 34);
+    BitBtn1->setGeometry(445, 78, 110, 30);
     // The Authorize button stands where OK stands; Cancel just under OK.
     BitBtn2b = new ui::Button(TabSheet1, "BitBtn2b", "Authorize", ui::ModalResult::OK);
     BitBtn2b->setDefault(true);
-    BitBtn2b->setGeometry(300, 204, 110, 34);
+    BitBtn2b->setGeometry(445, 78, 110, 30);
     BitBtn2 = new ui::Button(TabSheet1, "BitBtn2", "Cancel", ui::ModalResult::Cancel);
     BitBtn2->Cancel = true;
-    BitBtn2->setGeometry(300, 240, 110, 34);
+    BitBtn2->setGeometry(445, 110, 110, 30);
 
     gbxCashierOverride = new QGroupBox("Cashier Override", TabSheet1);
     gbxCashierOverride->setObjectName("gbxCashierOverride");
     set_pixel_font(*gbxCashierOverride, 13, true);
     gbxCashierOverride->setStyleSheet("QGroupBox { color: red; }");
-    gbxCashierOverride->setGeometry(8, 204, 200, 70);
+    gbxCashierOverride->setGeometry(300, 104, 140, 60);
     bbtnAbort = new ui::Button(gbxCashierOverride, "bbtnAbort", "Abort");
-    bbtnAbort->setGeometry(10, 24, 180, 36);
+    bbtnAbort->setGeometry(8, 22, 124, 32);
 
     PanelTouchScr = new ui::Panel(this, "PanelTouchScr");
-    PanelTouchScr->setGeometry(0, 480, 569, 0);
+    PanelTouchScr->setGeometry(0, kPageHeight, 569, 0);
     PanelTouchScr->hide();
 
     StatusBar1 = new ui::StatusBar(this, "StatusBar1");
     StatusBar1->AddPanel(300);
     set_pixel_font(*StatusBar1, 19);
-    StatusBar1->setGeometry(0, 480, 569, 21);
 
     TimerRefund1 = new QTimer(this);
     TimerRefund1->setObjectName("TimerRefund1");
@@ -815,6 +819,7 @@ TCredit_auth_form::TCredit_auth_form(RegisterContext& context, QWidget* parent)
     connect(TimerRefund1, &QTimer::timeout, this, [this] { Run([this] { TimerRefund1Timer(); }); });
 
     resize(569, unattended(context) ? 500 : 206);
+    place_status_line();
 
     connect(getfield_3_20, &QLineEdit::textChanged, this,
             [this](const QString& text) { auth.view.reference.text = text.toStdString(); });
@@ -828,13 +833,16 @@ TCredit_auth_form::TCredit_auth_form(RegisterContext& context, QWidget* parent)
     OnKeyDown = [this](int& key, ui::ShiftState shift) { FormKeyDown(key, shift); };
     OnCloseQuery = [this](bool& can_close) {
         can_close = auth.CloseQuery(GetModalResult());
+        if (can_close) closed_ = true;
         Refresh();
     };
 
     auth.close = [this](ui::ModalResult result) {
+        if (closed_) return false;
         Refresh();
         SetModalResult(result);
-        return GetModalResult() == result;
+        closed_ = Modal() && GetModalResult() == result;
+        return closed_;
     };
     auth.post = [this](int number) { ui::post_window_message(this, number); };
     Refresh();
@@ -858,9 +866,21 @@ template <class Step> void TCredit_auth_form::Run(Step&& step) {
     } catch (...) {
         if (!failure_) failure_ = std::current_exception();
         auth.request.Busy = false;
-        if (Modal()) SetModalResult(ui::ModalResult::Cancel);
+        if (Modal() && !closed_) {
+            SetModalResult(ui::ModalResult::Cancel);
+            closed_ = true;
+        }
     }
     Refresh();
+}
+
+void TCredit_auth_form::place_status_line() {
+    StatusBar1->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+}
+
+void TCredit_auth_form::resizeEvent(QResizeEvent* event) {
+    Form::resizeEvent(event);
+    place_status_line();
 }
 
 std::string TCredit_auth_form::FocusedName() const {
@@ -1029,17 +1049,16 @@ int AuthorizeCardTender(RegisterContext& context, int entry_flags) {
                 const QScreen* screen = QGuiApplication::primaryScreen();
                 const int screenHeight = screen ? screen->geometry().height() : 768;
                 const int panelHeight = form->PanelTouchScr->height();
-                const int top = form->height();
                 if (alone)
                     form->resize(form->width(), screenHeight / 2);
                 else
-                    form->resize(form->width(), top + panelHeight + 20);
+                    form->resize(form->width(), form->height() + panelHeight + 20);
                 if (form->y() + form->height() > screenHeight - 20) form->move(form->x(), 0);
                 if (form->PanelTouchScr->width() > form->width())
                     form->resize(form->PanelTouchScr->width(), form->height());
                 else
                     form->PanelTouchScr->resize(form->width(), panelHeight);
-                form->PanelTouchScr->move(0, top);
+                form->PanelTouchScr->move(0, TCredit_auth_form::kPageHeight);
                 form->PanelTouchScr->SetCaption("");
                 form->PanelTouchScr->setProperty("tag", 1);
                 form->auth.view.touchPanel.visible = true;

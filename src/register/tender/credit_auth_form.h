@@ -218,8 +218,12 @@ public:
     platform::ui::StatusBar* StatusBar1;
     QTimer* TimerRefund1;
 
+    // The height of the page above the touch keypad and the status line.
+    static constexpr int kPageHeight = 184;
+
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -227,11 +231,13 @@ private:
     // network_select.
     template <class Step> void Run(Step&& step);
     std::string FocusedName() const;
+    void place_status_line();
 
     RegisterContext& context_;
     std::exception_ptr failure_;
     bool shownOnce_ = false;
     bool refreshing_ = false;
+    bool closed_ = false;
 };
 
 // TForm1::AuthorizeCardTender: 1 when the tender may go on (authorized, nothing to

@@ -246,6 +246,7 @@ TEST_F(authform_Test, ATypedNumberIsAcceptedAsAVoiceAuthorizationCutToTheFieldsL
     expect_form([](reg::TCredit_auth_form& f) {
         EXPECT_TRUE(f.getfield_4_20->isVisible());
         EXPECT_EQ(f.wscr_pos_4_1->text().toStdString(), "Auth # :");
+        ui::save_picture_if_asked(f);
         f.getfield_4_20->setText("AB12345678"); // as pasted: longer than the field takes
         ui::click(*f.BitBtn1);
         return result_of(f);
