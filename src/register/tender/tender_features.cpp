@@ -47,8 +47,8 @@ std::string TenderFeatures::ReadMercuryCard(RegisterContext& context) {
     return sale_features(context).MercuryCardRead(context);
 }
 
-int TenderFeatures::CardValueOperation(RegisterContext& context, const std::string* card,
-                                       const std::string& kind, double amount) {
+int TenderFeatures::CardValueOperation(RegisterContext& context, const std::string* card, const std::string& kind,
+                                       double amount) {
     return TForm3::CardValueOperation(context, card, kind, amount);
 }
 
