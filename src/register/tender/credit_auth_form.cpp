@@ -845,6 +845,8 @@ TCredit_auth_form::TCredit_auth_form(RegisterContext& context, QWidget* parent)
         return closed_;
     };
     auth.post = [this](int number) { ui::post_window_message(this, number); };
+    // The driver's texts reach the status line while a request runs.
+    auth.request.OnStatus = [this](const std::string& text) { ShowStatus(text); };
     Refresh();
 }
 

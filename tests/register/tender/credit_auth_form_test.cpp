@@ -25,6 +25,7 @@
 #include "register/core/card_auth_blocks.h"
 #include "register/core/form_predicates.h"
 #include "register/core/register_context.h"
+#include "register/devices/card_driver_link.h"
 #include "register/devices/moneris_pospad.h"
 #include "register/tender/authorization_dialogs.h"
 #include "register/tender/card_auth_requests.h"
@@ -315,6 +316,46 @@ TEST_F(authform_Test, ClosingIsRefusedWhileARequestRuns) {
     EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
     EXPECT_TRUE(refused);
     EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(authform_Test, TheDriversTextsReachTheStatusLineWhileTheRequestRuns) {
+    floor_limit(authform_kVisa, 0.0);
+    reg::TCredit_auth_form* shown = nullptr;
+    std::string during;
+    answer = [&](std::span<std::uint8_t> bytes) {
+        reg::driver_message(context, "Dialing host");
+        if (shown) during = shown->StatusBar1->PanelText(0);
+        CardAuthBlock block;
+        std::memcpy(block.bytes().data(), bytes.data(), CardAuthBlock::kSize);
+        block.SetResult(0);
+        std::memcpy(bytes.data(), block.bytes().data(), CardAuthBlock::kSize);
+        return 0;
+    };
+    fx.ui.expect_dialog([&](QDialog& d) {
+        auto& form = dynamic_cast<reg::TCredit_auth_form&>(d);
+        shown = &form;
+        form.show();
+        QCoreApplication::sendPostedEvents();
+        return ui::ModalResult::Cancel;
+    });
+    EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
+    EXPECT_EQ(during, "Dialing host");
+}
+
+TEST_F(authform_Test, ARealTimeVoiceNumberThatTheHostRefusesKeepsTheFormOpen) {
+    service(94);
+    terminal_flag(TermTagField::support_real_time_voice_auth, true);
+    expect_form([](reg::TCredit_auth_form& f) {
+        f.getfield_4_20->setText("VA7788");
+        ui::click(*f.BitBtn1);
+        EXPECT_EQ(f.GetModalResult(), ui::ModalResult::None) << "the voice authorization was not done";
+        ui::click(*f.BitBtn2);
+        return result_of(f);
+    });
+    EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
+    EXPECT_NE(log_text().find("mercury_voice_auth not available"), std::string::npos);
+    EXPECT_EQ(context.Sale.tender.authed, 0);
+    EXPECT_EQ(journal_records(), 0u);
 }
 
 TEST_F(authform_Test, AFailureWhileTheFormShowsIsLoggedAndDeclines) {
