@@ -358,6 +358,37 @@ TEST_F(authform_Test, ARealTimeVoiceNumberThatTheHostRefusesKeepsTheFormOpen) {
     EXPECT_EQ(journal_records(), 0u);
 }
 
+TEST_F(authform_Test, ADebitTenderClosesWithOkOnlyWhenAuthorized) {
+    tender(authform_kDebit, 30.00);
+    context.Sale.tender.cardNumber.clear();
+    // A driver that cannot read cards: debit is not supported, OK turns into Cancel.
+    expect_form([](reg::TCredit_auth_form& f) {
+        EXPECT_EQ(f.GetModalResult(), ui::ModalResult::None);
+        EXPECT_EQ(ui::shown_text(*f.BitBtn1), "Cancel");
+        EXPECT_FALSE(f.BitBtn2->isVisible());
+        EXPECT_EQ(f.StatusBar1->PanelText(0), "DEBIT NOT SUPPORTED");
+        EXPECT_TRUE(f.Caption().find("Debit") != std::string::npos);
+        ui::click(*f.BitBtn1);
+        return result_of(f);
+    });
+    EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
+    EXPECT_FALSE(reg::sale_finish(context).debitReceipt);
+
+    // A driver that reads cards: the approval closes the form and asks for the debit receipt.
+    context.DriverCapabilityFlags = reg::kDriverReadsCardsFlag;
+    context.Sale.tender.cardNumber = "5000111122223333";
+    answer_card([](CardAuthBlock& b) {
+        b.SetResult(1);
+        b.SetApproval("DB0001");
+    });
+    expect_form([](reg::TCredit_auth_form& f) { return result_of(f); });
+    EXPECT_EQ(reg::AuthorizeCardTender(context, reg::kEntrySwiped), 1);
+    EXPECT_EQ(requests.back().function, 37);
+    EXPECT_EQ(context.Sale.tender.authed, 3);
+    EXPECT_TRUE(reg::sale_finish(context).debitReceipt);
+    EXPECT_EQ(journal_records(), 1u);
+}
+
 TEST_F(authform_Test, AFailureWhileTheFormShowsIsLoggedAndDeclines) {
     // No answer for the form: the scripted interface raises.
     EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
