@@ -9,7 +9,6 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
-#include "register/keys/form_authorization_prompt.h"
 #include "register/keys/function_prompt.h"
 #include "register/keys/keys_host.h"
 #include "register/sale/sale_display.h"
@@ -19,6 +18,7 @@
 #include "register/sale/subtotal.h"
 #include "register/sale/totals_display.h"
 #include "register/signin/jinput.h"
+#include "register/tender/authorization_dialogs.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -133,14 +133,7 @@ std::string PromptCardNumber(RegisterContext& context) {
 }
 
 std::string PromptAuthorizationNumber(RegisterContext& context, QWidget* owner) {
-    std::string answer;
-    {
-        TFormAuthorizationPrompt box(owner);
-        if (box.ShowModal(context.ui()) == platform::ui::ModalResult::OK)
-            answer = box.edAuth->text().toStdString();
-    }
-    context.form().RestoreTermKey();
-    return answer;
+    return PromptAuthorizationCode(context, owner);
 }
 
 } // namespace reg

@@ -156,7 +156,9 @@ TChk_Auth_Enabled* cheque_library(RegisterContext& context) {
 
 void ChequeFormStatusRoutine(void* owner, int, const char* text) {
     if (owner == nullptr || text == nullptr) return;
-    static_cast<ChequeAuthorizationForm*>(owner)->StatusLine = text;
+    auto* form = static_cast<ChequeAuthorizationForm*>(owner);
+    form->StatusLine = text;
+    if (form->OnStatus) form->OnStatus(form->StatusLine);
 }
 
 int AuthorizeCheque(RegisterContext& context, ChequeAuthorizationForm& form, int kind, int /*entry_flags*/,

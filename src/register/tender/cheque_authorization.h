@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -81,9 +82,11 @@ private:
 // cheque tries again) when the library does not load.
 TChk_Auth_Enabled* cheque_library(RegisterContext& context);
 
-// What the card authorization form keeps for a cheque: its status line.
+// What the card authorization form keeps for a cheque: its status line, and whom to tell of
+// each driver text while the request runs (the form's status line; unset: nobody).
 struct ChequeAuthorizationForm {
     std::string StatusLine;
+    std::function<void(const std::string&)> OnStatus;
 };
 
 // The form's status routine: a driver text on the form's status line. owner is the form.

@@ -10,6 +10,7 @@
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
 #include "register/sale/sale_hosts.h"
+#include "register/tender/credit_auth_form.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -60,34 +61,13 @@ void TenderFeatures::PrintTextLines(RegisterContext& context, const std::vector<
     LogNotAvailable(context, "PrintTextLines");
 }
 
-int TenderFeatures::AuthorizeCardTender(RegisterContext& context, int, int) {
-    const auto terminal = [&](shared::TermTagField id) {
-        const platform::BinaryField& f = shared::termtag_field(id);
-        const auto block = context.settings().terminal_block();
-        return block.size() < f.offset + f.width ? std::int64_t{0} : platform::read_int(block, f);
-    };
-    const auto store = [&](shared::StoreTagField id, std::size_t index) {
-        const platform::BinaryField& f = shared::storetag_field(id);
-        const auto block = context.settings().store_block();
-        return block.size() < f.offset + (index + 1) * f.width ? std::int64_t{0}
-                                                               : platform::read_int(block, f, index);
-    };
-    const auto networked = [&](int pay) {
-        return context.Sale.totals.tendered[static_cast<std::size_t>(pay - 1)] != 0.0 &&
-               store(shared::StoreTagField::network_option, static_cast<std::size_t>(pay - 1)) != 0;
-    };
-    int found = 0;
-    if (terminal(shared::TermTagField::network_service) != 0 && context.Cashier != 99) {
-        for (int pay = 1; pay <= std::min(context.Tenders.count, kSaleTenderCount) && found == 0; ++pay)
-            if (networked(pay)) found = pay;
-    } else if (terminal(shared::TermTagField::chk_service) != 0) {
-        const auto cheque = static_cast<int>(store(shared::StoreTagField::cheque_type, 0));
-        if (cheque >= 1 && cheque <= kSaleTenderCount && networked(cheque)) found = cheque;
-    }
-    if (found == 0) return 1;
-    finish.networkedPayType = found;
-    LogNotAvailable(context, "AuthorizeCardTender");
-    return -1;
+int TenderFeatures::AuthorizeCardTender(RegisterContext& context, int, int swipe_flags) {
+    return reg::AuthorizeCardTender(context, swipe_flags);
+}
+
+int TenderFeatures::MercuryVoiceAuth(RegisterContext& context, CardAuthBlock&, bool, const std::string&) {
+    LogNotAvailable(context, "mercury_voice_auth");
+    return 0;
 }
 
 void TenderFeatures::RunSaleEndJob(RegisterContext&, SaleEndJob) {}

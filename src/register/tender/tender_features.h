@@ -11,6 +11,7 @@
 
 namespace reg {
 
+class CardAuthBlock;
 class RegisterContext;
 
 // The jobs of a sale's end that other parts of the register carry out; the finishing of a paid
@@ -91,12 +92,17 @@ public:
     virtual void PrintTextLines(RegisterContext& context, const std::vector<std::string>& lines);
 
     // ---- The finishing of a paid sale ----
-    // The card tender of the paid sale authorized (entry mode 0 and the swipe flags): 1 when
-    // authorized or when there is nothing to authorize, else not authorized. It sets the
-    // sale's networked pay type, the card type reported and the card fields. Neutral: 1
-    // without a networked tender; with one, the networked pay type noted, logged as not
-    // available and -1.
+    // The card tender of the paid sale authorized (entry mode 0 and the swipe flags as the
+    // entry flags): 1 when authorized or when there is nothing to authorize, else not
+    // authorized. It sets the sale's networked pay type, the card type reported and the card
+    // fields. Neutral: the card authorization form (AuthorizeCardTender, credit_auth_form.h).
     virtual int AuthorizeCardTender(RegisterContext& context, int entry_mode, int swipe_flags);
+    // mercury_voice_auth: the voice authorization number sent to the Mercury host with the
+    // card block and its swiped flag; the block's result 1 when approved, 0 otherwise, with
+    // the host's text. Answers the result. Neutral: logged as not available, 0, the block
+    // untouched.
+    virtual int MercuryVoiceAuth(RegisterContext& context, CardAuthBlock& block, bool swiped,
+                                 const std::string& auth_number);
     // A sale-end job of another part of the register (neutral: nothing).
     virtual void RunSaleEndJob(RegisterContext& context, SaleEndJob job);
     // The receipt trailer line (a validation) and the debit receipt on the current printer

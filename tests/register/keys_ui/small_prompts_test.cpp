@@ -8,9 +8,9 @@
 #include "../keys/keys_fixture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
-#include "register/keys/form_authorization_prompt.h"
 #include "register/keys/small_operations.h"
 #include "register/signin/jinput.h"
+#include "register/tender/authorization_dialogs.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDialog>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/scripted_ui.h"
+#include "register/core/card_auth_blocks.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/data/dates.h"
@@ -32,6 +36,8 @@
 #include "register/sale/sale_transaction.h"
 #include "register/sale/subtotal.h"
 #include "register/tables/orvanta_queries.h"
+#include "register/tender/card_auth_requests.h"
+#include "register/tender/credit_auth_form.h"
 #include "register/tender/tender_features.h"
 #include "register/tender/tender_stages.h"
 #include "register/tender/tender_step.h"
@@ -60,8 +66,11 @@ public:
     std::uint8_t authed = 1;
     std::set<reg::SaleEndJob> throwing;
 
-    int AuthorizeCardTender(reg::RegisterContext& context, int entry_mode, int) override {
+    bool throughTheForm = false;
+
+    int AuthorizeCardTender(reg::RegisterContext& context, int entry_mode, int swipe_flags) override {
         calls.push_back("authorize " + std::to_string(entry_mode));
+        if (throughTheForm) return TenderFeatures::AuthorizeCardTender(context, entry_mode, swipe_flags);
         reg::sale_finish(context).networkedPayType = finish_kVisa;
         reg::sale_finish(context).cardType = cardType;
         if (authorization == 1) context.Sale.tender.authed = authed;
@@ -361,6 +370,42 @@ TEST_F(finish_Test, CardOfAnotherPayTypeMovesTheTender) {
     EXPECT_DOUBLE_EQ(head().real("payamoun", finish_kVisa - 1), 0.0);
     EXPECT_DOUBLE_EQ(head().real("payamoun", finish_kMaster - 1), 25.0);
     EXPECT_EQ(reg::sale_finish(context).networkedPayType, finish_kMaster);
+}
+
+TEST_F(finish_Test, ACardTenderIsAuthorizedThroughTheAuthorizationForm) {
+    features->throughTheForm = true;
+    terminal(TermTagField::network_service, 5);
+    store_int(StoreTagField::network_option, 2, finish_kVisa - 1);
+    store_text(StoreTagField::network_pay_code, "2", finish_kVisa - 1);
+    int requests = 0;
+    context.driver_request_hook = [&requests](reg::RegisterContext&, std::span<std::uint8_t> bytes) {
+        ++requests;
+        reg::CardAuthBlock block;
+        std::memcpy(block.bytes().data(), bytes.data(), reg::CardAuthBlock::kSize);
+        block.SetResult(1);
+        block.SetApproval("AP1234");
+        block.SetResponseText("APPROVED");
+        std::memcpy(bytes.data(), block.bytes().data(), reg::CardAuthBlock::kSize);
+        return 0;
+    };
+    fx.ui.expect_dialog([](QDialog& d) {
+        auto& form = dynamic_cast<reg::TCredit_auth_form&>(d);
+        form.show();
+        QCoreApplication::sendPostedEvents();
+        return form.GetModalResult();
+    });
+    open_sale(20.00);
+    context.Sale.tender.cardNumber = "4111111111111111";
+    context.Sale.tender.expiry = "2812";
+    EXPECT_EQ(pay(finish_kVisa), 1);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(context.Sale.tender.authed, 3);
+    EXPECT_EQ(context.Sale.tender.authNumber, "AP1234");
+    EXPECT_EQ(records_of(terminalDir + "/SALES.DAT").size(), 1u);
+    EXPECT_EQ(logged("Begin Auth Form network select"), 1);
+    EXPECT_EQ(logged("end Auth Form network select"), 1);
+    EXPECT_EQ(logged("network select true"), 1);
+    reg::CloseAuthJournal(context);
 }
 
 TEST_F(finish_Test, PreAuthorizationIsHeldNotPostedAndCleared) {
