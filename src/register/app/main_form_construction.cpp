@@ -88,9 +88,6 @@ std::string own_data_directory(const RegisterContext& context) {
 void not_available(RegisterContext& context, std::string_view name) {
     LogNotAvailable(context, name);
 }
-void not_available_yet(RegisterContext& context, std::string_view name) {
-    LogDiagnosticDeferred(context, std::string(name) + " not available");
-}
 
 // A code of tillpoint.INI that does not fit its place in the store record is cut there; the
 // cut is logged.
@@ -126,8 +123,9 @@ void TForm1::FormCreate() {
     RegisterContext& context = context_;
     context.Creating = true;
     // The diagnostic switch is read below: lines until then are kept for it.
-    not_available_yet(context, "TVoidedLines");
-    not_available_yet(context, "TRoaRequestInfo");
+    context.Sale.voidedLines.clear();
+    const std::string roa_line = "TRoaRequestInfo not available";
+    LogDiagnosticDeferred(context, roa_line);
     objects_->Utilities = std::make_unique<TOrvantaUtils>(context.clock());
     try {
         unifiedpos_create(context);
@@ -172,10 +170,11 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
 
     // 4. The receipt list, the auxiliary objects and the options of construction.
     objects_->ReceiptList = std::make_unique<TRCPTPtrObj>(context, DrawGrid_RCPT);
-    not_available(context, "TPrevCustomerInfo");
+    context.Sale.previousCustomer = PrevCustomerInfo{};
+    context.RepeatOrder = RepeatOrderRequest{};
     WmRequestAppRestore = QEvent::registerEventType();
     objects_->CustomerStatement = std::make_unique<CustomerStatementState>();
-    not_available(context, "TAgeCheckInfo");
+    context.Sale.ageCheck = AgeCheckInfo{};
     context.ReadConstructionOptions(touch_layout_file_name(context.ProgramFileName));
 
     // 5. The forced tender; number texts are always in the C locale, so nothing is set here.
@@ -185,8 +184,8 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     // 7. The table and query objects, made and not opened.
     objects_->Tables = std::make_unique<ConstructionTables>(context.settings());
     not_available(context, "TPreAuthTransInfo");
-    not_available(context, "TSoundFiles");
-    not_available(context, "TDrawerOpenWarning");
+    context.ScreenLayout.soundFiles = SoundFiles{};
+    context.ScreenLayout.drawerOpenWarning = DrawerOpenWarningLayout{};
 
     // 8.-10. The front end at exit, the printer slots and the key codes.
     context.RunFrontEndAtExit = true;

@@ -3,6 +3,7 @@
 // work tables, the small probes, and the program entry's single-copy rule.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include "register/app/main_form.h"
 #include "register/app/main_form_objects.h"
 #include "register/app/register_entry.h"
+#include "register/app/siemens_key_filter.h"
 #include "register/core/language_block.h"
 #include "register/core/register_context.h"
 #include "register/sale/sale_hosts.h"
@@ -264,6 +266,45 @@ TEST_F(MainFormConstructionTest, MonerisTypeMakesItsPinpadWithoutOpeningIt) {
     EXPECT_EQ(context.SoftPayTerminal, nullptr);
 }
 
+TEST_F(MainFormConstructionTest, MercuryTypeTriesTheHiddenCardFormAndGoesOn) {
+    fx.set_terminal_number(TermTagField::network_service, '^');
+    construct();
+    // The card control is not installed here: the form is left out and the reason logged.
+    EXPECT_EQ(form->Objects().CardPaymentForm, nullptr);
+    const auto lines = fx.diagnostic_log_texts();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("TDSIClientXForm: "); }));
+    EXPECT_TRUE(context.StartingUp);
+}
+
+TEST_F(MainFormConstructionTest, RewardSetUpProblemsAreShown) {
+    fx.set_store_number(StoreTagField::support_customer_reward_program, 1);
+    fx.set_store_number(StoreTagField::GC_host, 1);
+    fx.ui.expect(platform::ui::ModalResult::Abort);
+    construct();
+    EXPECT_FALSE(context.Reward.ready);
+    const auto& calls = fx.ui.calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& call) {
+        return call.text.find("Gift Card host is NOT set to Orvanta") != std::string::npos;
+    })) << fx.ui.transcript();
+}
+
+TEST_F(MainFormConstructionTest, SiemensMarkerInTheDataDirectorySetsTheKeyboard) {
+    fx.write_file(fx.own, "SEIMENS.KEY", {'1'});
+    construct();
+    EXPECT_TRUE(context.SiemensKeyboard);
+    EXPECT_FALSE(logged("standard message hook not available"));
+    const auto filters = qApp->findChildren<reg::SiemensKeyFilter*>();
+    EXPECT_EQ(filters.size(), 1);
+    qDeleteAll(filters);
+}
+
+TEST_F(MainFormConstructionTest, WithoutSiemensMarkerTheStandardHookIsNamed) {
+    construct();
+    EXPECT_FALSE(context.SiemensKeyboard);
+    EXPECT_TRUE(logged("standard message hook not available"));
+}
+
 // ---- The end of construction ----
 
 TEST_F(MainFormConstructionTest, EndsWithOneStartUpMessageAndTimersStopped) {
@@ -407,7 +448,7 @@ TEST_F(MainFormConstructionTest, CreationReadsItsOptionsAndEmptiesTheAccountCell
     EXPECT_NE(form->Objects().Utilities, nullptr);
     EXPECT_NE(form->Objects().Digest, nullptr);
     // Objects no code builds yet are named once the diagnostic switch is known.
-    EXPECT_TRUE(logged("TVoidedLines not available"));
+    EXPECT_TRUE(logged("TRoaRequestInfo not available"));
 }
 
 // ---- Small helpers ----
