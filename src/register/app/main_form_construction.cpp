@@ -122,8 +122,8 @@ FieldSlot bind_optional(RegisterContext& context, RecordHandle& file, std::strin
 void TForm1::FormCreate() {
     RegisterContext& context = context_;
     context.Creating = true;
-    // The diagnostic switch is read below: lines until then are kept for it.
     context.Sale.voidedLines.clear();
+    // The diagnostic switch is read below: lines until then are kept for it.
     const std::string roa_line = "TRoaRequestInfo not available";
     LogDiagnosticDeferred(context, roa_line);
     objects_->Utilities = std::make_unique<TOrvantaUtils>(context.clock());
@@ -152,10 +152,10 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     RegisterContext& context = context_;
     RegisterDataContext& data = context.data();
 
-    // 1. The creation event, inside the base construction.
+    // The creation event, inside the base construction.
     FormCreate();
 
-    // 3. The serial log goes; terminal.bat of the program directory runs and is waited for.
+    // The serial log goes; terminal.bat of the program directory runs and is waited for.
     platform::fs::remove_file(data.local_file(kSerialLogFile), platform::fs::OnFailure::Report);
     if (launcher) {
         const Qt::WindowStates states = windowState();
@@ -168,7 +168,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
         setWindowState(states);
     }
 
-    // 4. The receipt list, the auxiliary objects and the options of construction.
+    // The receipt list, the auxiliary objects and the options of construction.
     objects_->ReceiptList = std::make_unique<TRCPTPtrObj>(context, DrawGrid_RCPT);
     context.Sale.previousCustomer = PrevCustomerInfo{};
     context.RepeatOrder = RepeatOrderRequest{};
@@ -177,17 +177,17 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     context.Sale.ageCheck = AgeCheckInfo{};
     context.ReadConstructionOptions(touch_layout_file_name(context.ProgramFileName));
 
-    // 5. The forced tender; number texts are always in the C locale, so nothing is set here.
+    // The forced tender; number texts are always in the C locale, so nothing is set here.
     not_available(context, "TForcedTender");
     context.Constructing = true;
 
-    // 7. The table and query objects, made and not opened.
+    // The table and query objects, made and not opened.
     objects_->Tables = std::make_unique<ConstructionTables>(context.settings());
     not_available(context, "TPreAuthTransInfo");
     context.ScreenLayout.soundFiles = SoundFiles{};
     context.ScreenLayout.drawerOpenWarning = DrawerOpenWarningLayout{};
 
-    // 8.-10. The front end at exit, the printer slots and the key codes.
+    // The front end at exit, the printer slots and the key codes.
     context.RunFrontEndAtExit = true;
     context.PrinterSlotPrimary = 2;
     context.PrinterSlotSecondary = 1;
@@ -195,36 +195,36 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     context.PrinterSlotExtended = 4;
     context.NextSyntheticKeyCode = kFirstSyntheticKeyCode;
 
-    // 11. The first command-line parameter.
+    // The first command-line parameter.
     if (!arguments.empty()) context.ApplyCommandLine(arguments.front());
 
-    // 12. Data files in the register's own data directory; no customer group open.
+    // Data files in the register's own data directory; no customer group open.
     data.set_data_dir_mode(true, false);
     context.CustomerBpOpen = false;
     context.LayawayBpOpen = false;
     context.SpecialBpOpen = false;
 
-    // 13. The settings records, with the cashback and surcharge codes in the store record.
+    // The settings records, with the cashback and surcharge codes in the store record.
     context.LoadSettingsRecords();
     log_cut_code(context, "CASHBACK_HANDLING CODE", context.Options.CashbackProductCode,
                  kCashbackCodeBytes - 1);
     log_cut_code(context, "SURCHARGE_HANDLING CODE", context.Options.SurchargeProductCode,
                  kSurchargeCodeBytes - 1);
 
-    // 14. The barcode readers of the switches that are on.
+    // The barcode readers of the switches that are on.
     if (terminal_number(context, shared::TermTagField::support_prescription_barcode) != 0)
         not_available(context, "TPrescriptionBarcode");
     if (context.Options.SupportLottery) not_available(context, "TLotteryBarcode");
 
-    // 15. The reward set-up and the age of majority.
+    // The reward set-up and the age of majority.
     context.Reward.ready = CheckRewardSetup(context, true);
     if (const std::int64_t years = store_number(context, shared::StoreTagField::age_of_majority); years > 0)
         AgeOfMajorityDate = objects_->Utilities->LatestBirthDate(static_cast<int>(years));
 
-    // 16. The sign-in journal (and the long-lived sale tables) on the store's shared data.
+    // The sign-in journal (and the long-lived sale tables) on the store's shared data.
     CreateMainFormTables(context);
 
-    // 17. The payment terminal of the terminal's type.
+    // The payment terminal of the terminal's type.
     try {
         switch (NetworkService(context)) {
         case 'c':
@@ -245,7 +245,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
         context.LogDiagnostic(std::string("payment terminal: ") + error.what());
     }
 
-    // 18. The survey slip and the clerk time-out.
+    // The survey slip and the clerk time-out.
     context.Survey = std::make_unique<TSurveyRevelbox>(context);
     if (const std::int64_t seconds = terminal_number(context, shared::TermTagField::clerk_timeout);
         seconds >= 1) {
@@ -253,10 +253,10 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
         TimerClerkTimeout->start();
     }
 
-    // 19. The application's idle handler.
+    // The application's idle handler.
     not_available(context, "application idle handler");
 
-    // 20. The terminal summary's temporary table, made anew.
+    // The terminal summary's temporary table, made anew.
     if (const std::int64_t paper = terminal_number(context, shared::TermTagField::si_paper_type);
         paper == 4 || paper == 5) {
         objects_->TempSummaryQuery = std::make_unique<TQryTempVuvoDeza>(context.settings());
@@ -270,7 +270,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
         }
     }
 
-    // 21. The hidden card-payment form, the published terminal record and the printer slots.
+    // The hidden card-payment form, the published terminal record and the printer slots.
     if (IsAuthMercury(context)) {
         try {
             objects_->CardPaymentForm = std::make_unique<TDSIClientXForm>(context, data.working_directory());
@@ -282,7 +282,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     if (!context.PrinterSlots) context.PrinterSlots = std::make_unique<PrinterSlotTable>(context);
     context.PrinterSlots->LoadPrinterRecords();
 
-    // 22. The reward reference table and the serial-number tables.
+    // The reward reference table and the serial-number tables.
     if (store_number(context, shared::StoreTagField::support_customer_reward_program) != 0)
         OpenRewardReferenceTable(context);
     switch (store_number(context, shared::StoreTagField::sn_sync_method)) {
@@ -298,7 +298,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
         break;
     }
 
-    // 23. The customer tables and the customer file.
+    // The customer tables and the customer file.
     context.Handles = RecordHandles{};
     objects_->CustomerTables = std::make_unique<CustomerTableSet>(context);
     InstallCustomerOpeners(context, *objects_->CustomerTables);
@@ -333,10 +333,10 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
         }
     }
 
-    // 24. The language block.
+    // The language block.
     context.LoadLanguage();
 
-    // 25. The screen, with the loading panel centred in front.
+    // The screen, with the loading panel centred in front.
     LoadScreenLayout();
     Panel_LoadingMessage->SetCaption("");
     const std::string loading = context.LanguageTexts.Text(LanguageBlock::LoadingText);
@@ -346,7 +346,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     Panel_Loading->show();
     Panel_Loading->raise();
 
-    // 26. The Siemens keyboard, "phase 1" and the message hook.
+    // The Siemens keyboard, "phase 1" and the message hook.
     context.SiemensKeyboard = DataFileExists(kSiemensKeyMarker);
     context.LogDiagnostic("phase 1");
     if (context.SiemensKeyboard)
@@ -354,19 +354,19 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     else
         not_available(context, "standard message hook");
 
-    // 27. The start-up follows from the message loop.
+    // The start-up follows from the message loop.
     context.StartingUp = true;
     context.Closing = false;
     context.MustExit = false;
     platform::ui::post_window_message(this, platform::ui::WM_REGISTER_START_UP);
 
-    // 28. The customer-maintenance texts.
+    // The customer-maintenance texts.
     context.ReadCusmanTexts();
 
-    // 29. The second-monitor mirror.
+    // The second-monitor mirror.
     not_available(context, "TMultiMonitorForms");
 
-    // 30. In front at the origin, with the application's exception handler.
+    // In front at the origin, with the application's exception handler.
     move(0, 0);
     raise();
     if (auto* application = dynamic_cast<RegisterApplication*>(QCoreApplication::instance()))

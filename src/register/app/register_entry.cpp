@@ -29,6 +29,8 @@
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
 #include "register/keys/keys_host.h"
+#include "register/sale/sale_customer_host.h"
+#include "register/sale/sale_print_host.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "shared/security/password_check.h"
@@ -91,7 +93,10 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
 
     TForm1 form(context);
     context.setForm(form);
+    // The hosts of the folders below that exist so far.
     InstallAppSaleFeatures(form);
+    InstallSalePrintHost(context);
+    InstallSaleCustomerHost(context);
     auto launcher = std::make_shared<platform::native::QtProcessLauncher>(
         platform::native::ProgramResolver(QCoreApplication::applicationDirPath().toStdString()), clock, ui);
     launcher->set_step_ms(1000);

@@ -305,6 +305,24 @@ TEST_F(MainFormConstructionTest, WithoutSiemensMarkerTheStandardHookIsNamed) {
     EXPECT_TRUE(logged("standard message hook not available"));
 }
 
+TEST_F(MainFormConstructionTest, GraphicsInvoicePaperMakesTheSummaryTableAnew) {
+    fx.set_terminal_number(TermTagField::si_paper_type, 4);
+    fx.write_file(fx.own, "tempvuvodeza.DBF", {'o', 'l', 'd'});
+    construct();
+    ASSERT_NE(form->Objects().TempSummaryQuery, nullptr);
+    EXPECT_NE(form->Objects().TempSummaryTable, nullptr);
+    const std::string path = form->Objects().TempSummaryQuery->FullPathToTable();
+    ASSERT_TRUE(platform::fs::file_exists(path)) << path;
+    EXPECT_GT(platform::fs::file_size(path), 3);
+}
+
+TEST_F(MainFormConstructionTest, ReceiptPaperMakesNoSummaryTable) {
+    fx.set_terminal_number(TermTagField::si_paper_type, 1);
+    construct();
+    EXPECT_EQ(form->Objects().TempSummaryQuery, nullptr);
+    EXPECT_EQ(form->Objects().TempSummaryTable, nullptr);
+}
+
 // ---- The end of construction ----
 
 TEST_F(MainFormConstructionTest, EndsWithOneStartUpMessageAndTimersStopped) {
