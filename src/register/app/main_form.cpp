@@ -19,6 +19,7 @@
 #include "platform/ui/window_messages.h"
 #include "register/app/key_buffer.h"
 #include "register/app/key_injector.h"
+#include "register/app/main_form_objects.h"
 #include "register/app/touch_keys.h"
 #include "register/core/function_names.h"
 #include "register/core/keyboard_mapping.h"
@@ -93,7 +94,8 @@ int ComponentTag(const QObject& component) { return component.property(kTagPrope
 
 void SetComponentTag(QObject& component, int tag) { component.setProperty(kTagProperty, tag); }
 
-TForm1::TForm1(RegisterContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+TForm1::TForm1(RegisterContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), objects_(std::make_unique<MainFormObjects>()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kMainFormCaption));
     // Key preview: the form sees its controls' keys first (the event filter below).
@@ -200,6 +202,9 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent) : QWidget(parent), con
 }
 
 TForm1::~TForm1() {
+    // The owned objects first: some of them are known to the context (the receipt list, the
+    // pinpad) and leave it as they go.
+    objects_.reset();
     qApp->removeEventFilter(this);
     if (context_.touchMenuList.empty()) return;
     try {

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@ class QLabel;
 class QPainter;
 class QRect;
 class QResizeEvent;
+class QShowEvent;
 class QProgressBar;
 class QTimer;
 
@@ -43,9 +45,14 @@ class Panel;
 class StatusBar;
 } // namespace platform::ui
 
+namespace platform::native {
+class ProcessLauncher;
+}
+
 namespace reg {
 
 class RegisterContext;
+struct MainFormObjects;
 class T_atget_field;
 class TForm2;
 
@@ -215,6 +222,36 @@ public:
     // The scale's reading and showing (register/sale's ReadScale); answers its status.
     std::function<int()> readScale;
 
+    // ---- Creation and construction (main_form_construction.cpp) ----
+    // The whole construction of the register's main form, once, after the window's components
+    // exist: the creation event FormCreate first, then the constructor's steps in order (the
+    // command line is the program's parameters, without the program name). It ends with the
+    // start-up message 1124 waiting and every timer stopped but the clerk time-out.
+    void Construct(const std::vector<std::string>& arguments);
+    void FormCreate();
+    void FormShow();
+    // The serial-number work tables SNREDEEM (when SNREDEEM.DEF exists in the register's data
+    // directory) and SNTEMP: 0, or -1 after the file error box of the one that failed.
+    int OpenSerialWorkTables();
+    int CloseSerialWorkTables();
+    // The id of the registered message "wm_request_app_restore" (0 until construction).
+    int WmRequestAppRestore = 0;
+    // The age-of-majority birth-date limit (0 while the store sets no age of majority).
+    double AgeOfMajorityDate = 0.0;
+    // What construction reaches outside the window (replaceable by tests):
+    //   launcher          runs terminal.bat of the program directory and waits (null: not run);
+    //   processRunning    whether a process id names a running process (the front end's);
+    //   pauseMs           one pause of the given milliseconds while the interface stays live;
+    //   programChainExit  the program-chain exit with its chain name; without one the program
+    //                     ends with exit code 0 (a chained program answers -1 and construction
+    //                     goes on).
+    std::shared_ptr<platform::native::ProcessLauncher> launcher;
+    std::function<bool(std::int64_t pid)> processRunning;
+    std::function<void(int ms)> pauseMs;
+    std::function<int(std::string_view chain)> programChainExit;
+    // The objects the form owns from construction to its end (main_form_objects.h).
+    MainFormObjects& Objects() { return *objects_; }
+
     // ---- Hooks (the layers below, replaceable by tests) ----
     // The key path: _Handle_KeyPress (key, function) and Handle_KeyPress (key).
     std::function<void(int key, int function)> runKeyPath;
@@ -264,11 +301,18 @@ public:
     // The product picture (null clears it) when its area is shown; once the layout has set the
     // area up, every change repaints it and marks all screen areas changed.
     bool ShowProductPicture(const QImage* picture) override;
+    // The entry line echoed on line 1 of the customer pole display (nothing while the
+    // terminal has no display port ad_port).
+    void ShowLinePrompt(std::string_view text) override;
+    bool DataFileExists(std::string_view file_name) const override;
+    bool IsNetworkServiceBracket() const override;
+    void ClearAccountCells() override;
 
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* named_widget(std::string_view name) const;
@@ -279,6 +323,8 @@ private:
     void restart_clerk_timer();
 
     RegisterContext& context_;
+    std::unique_ptr<MainFormObjects> objects_;
+    bool showHandlerAttached_ = true;
     std::map<std::string, QLabel*, std::less<>> cells_;
     QPointer<T_atget_field> deviceKeyTarget_;
     QPointer<QWidget> deviceKeyReceiver_;

@@ -170,6 +170,14 @@ public:
     virtual void StopScaleTimer() {}
     virtual void SetClearScreenTimer(bool /*enabled*/) {}
     virtual void RepaintForm() {}
+
+    // Small probes and cells of the main form (TForm1::DataFileExists, IsNetworkServiceBracket,
+    // ClearAccountCells): a file of that name in the register's own data directory
+    // (alternate_data_directory); the terminal's network_service is "]"; every text label of
+    // the account-information area emptied.
+    virtual bool DataFileExists(std::string_view /*file_name*/) const { return false; }
+    virtual bool IsNetworkServiceBracket() const { return false; }
+    virtual void ClearAccountCells() {}
 };
 
 } // namespace reg

@@ -142,6 +142,13 @@ struct SpecialOrderLineFieldSlots {
               KEYDATREC = nullptr, SENIOR2 = nullptr;
 };
 
+// The serial-number work file SNTEMP; TQTY, ORIG_TQTY, ORIG_RQTY and DESC only when its
+// layout has them.
+struct SerialTempFieldSlots {
+    FieldSlot ESN = nullptr, PRICE = nullptr, TQTY = nullptr, ORIG_TQTY = nullptr, ORIG_RQTY = nullptr,
+              DESC = nullptr;
+};
+
 // Every slot group the main form binds.
 struct RecordFieldSlots {
     UserFieldSlots SignInUser; // the sign-in's buffer of the user file
@@ -160,6 +167,7 @@ struct RecordFieldSlots {
     CustomerFieldSlots Customer;
     SpecialOrderFieldSlots SpecialOrder;
     SpecialOrderLineFieldSlots SpecialOrderLine;
+    SerialTempFieldSlots SerialTemp;
 };
 
 // What the start-up's binding prepares for the receipt list: its own handles and buffers on

@@ -137,6 +137,7 @@ struct RecordHandles {
     // Files of the staged start-up.
     RecordHandle user, stores, dept, discTabl, autoType, negative, kitDets, messages, refTable,
         modifier, snTemp, onHold, current;
+    RecordHandle snRedeem; // the serial-number redemption file, opened when SNREDEEM.DEF exists
     int ccAuthFile = -1; // plain file handle of ccauth.dat
 };
 

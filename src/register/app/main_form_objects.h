@@ -1,0 +1,85 @@
+// The objects the register's main window owns from its construction to its end: the receipt
+// list, the table and query objects made (not opened) by construction, the customer tables,
+// the serial-number tables, the payment terminal of the terminal's authorization type, the
+// hidden card-payment form, and the helpers of the creation event. Each is made at its step
+// of TForm1::Construct or TForm1::FormCreate; a member stays null when its step does not make
+// it (a switch off, another terminal type).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "register/cards/dsi_client_x_form.h"
+#include "register/core/customer_tables.h"
+#include "register/core/tender_facts.h"
+#include "register/customers/customer_statement_run.h"
+#include "register/devices/moneris_pospad.h"
+#include "register/sale/receipt_list.h"
+#include "register/tables/ohqty_plu.h"
+#include "register/tables/orvanta_queries.h"
+#include "register/tables/orvanta_utilities.h"
+#include "register/tables/table_classes.h"
+#include "shared/security/password_digest.h"
+
+namespace reg {
+
+// The table and query objects of construction, in the order they are made.
+struct ConstructionTables {
+    explicit ConstructionTables(RegisterSettings& settings);
+
+    TTablePreEntryDetails PreEntryDetails;
+    TTableBusiness Business;
+    TTableVehicle Vehicle;
+    TTableMaterial Material;
+    TTableSource Source;
+    TTableProvince Province;
+    TTableShipAddr ShipAddr;
+    TTableUser User;
+    TTableDiscTabl DiscTabl;
+    TQryCurrTransCustFinesApplied CustFinesApplied;
+    TTablePlu Plu;
+    TTableStores Stores;
+    TOhQtyPlu_Frnt OhQtyPlu;
+    TQryCurrTransRentals CurrTransRentals;
+    TTableDept Dept;
+    TTablePromos Promos;
+    TTableOffMenu OffMenu;
+    TQryCurrTransPluAdditionalMessages PluAdditionalMessages;
+    TTableSpecial Special;
+    TTableSpecDets SpecDets;
+    TTableBookings Bookings;
+    TTablePromoDet PromoDet;
+    TTableCustomer Customer;
+    TTableLayaway Layaway;
+    TTableLayDets LayDets;
+    TTableRentals Rentals;
+    TTableRentHist RentHist;
+    TTableMixMatch MixMatch;
+};
+
+struct MainFormObjects {
+    // ---- Made by the creation event ----
+    std::unique_ptr<TOrvantaUtils> Utilities;
+    std::unique_ptr<TListJobFileNames> JobFileNames;
+    std::unique_ptr<shared::TOrvantaMd5> Digest;
+
+    // ---- Made by construction ----
+    std::unique_ptr<TRCPTPtrObj> ReceiptList;
+    std::unique_ptr<CustomerStatementState> CustomerStatement;
+    std::unique_ptr<ConstructionTables> Tables;
+    // The payment terminal of a Moneris type ("a", "d"); the SoftPay and Telium terminals are
+    // the context's (SoftPayTerminal, TeliumTerminal).
+    std::shared_ptr<TMonerisPospad> MonerisPinpad;
+    // The hidden card-payment form of the Mercury types ("^", "_").
+    std::unique_ptr<TDSIClientXForm> CardPaymentForm;
+    // The terminal summary's temporary query and table (si_paper_type 4 or 5).
+    std::unique_ptr<TQryTempVuvoDeza> TempSummaryQuery;
+    std::unique_ptr<TTableTempVuvoDeza> TempSummaryTable;
+    // The serial-number master and redemption tables (sn_sync_method 0: the register's own
+    // data directory, 1: the store's shared data directory).
+    std::unique_ptr<TTableSnMasterAncester> SerialMaster;
+    std::unique_ptr<TTableSnRedeemAncester> SerialRedeem;
+    std::unique_ptr<CustomerTableSet> CustomerTables;
+};
+
+} // namespace reg

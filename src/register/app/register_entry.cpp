@@ -1,0 +1,135 @@
+// The register program's entry (see register_entry.h).
+#include "register/app/register_entry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/error.h"
+#include "platform/native/process_launcher.h"
+#include "platform/native/single_copy.h"
+#include "platform/time/clock.h"
+#include "platform/ui/desktop_ui.h"
+#include "register/app/app_sale_features.h"
+#include "register/app/main_form.h"
+#include "register/app/register_application.h"
+#include "register/core/main_form_services.h"
+#include "register/core/register_context.h"
+#include "register/data/data_context.h"
+#include "register/data/launch_params.h"
+#include "register/data/record_file.h"
+#include "register/data/record_layer.h"
+#include "register/data/settings_files.h"
+#include "register/data/totals_files.h"
+#include "register/keys/keys_host.h"
+#include "register/sale/sale_customer_host.h"
+#include "register/sale/sale_print_host.h"
+#include "register/signin/jenter.h"
+#include "register/signin/jinput.h"
+#include "shared/security/password_check.h"
+#include "shared/security/password_digest.h"
+
+#include <signal.h>
+
+namespace reg {
+namespace {
+
+// The main form's services until the main window exists (the context is made first): nothing
+// is shown and every question answers empty.
+class NoMainForm final : public MainFormServices {
+public:
+    void SetCellText(std::string_view, std::string_view) override {}
+    std::string CellText(std::string_view) const override { return {}; }
+    void SetCellVisible(std::string_view, bool) override {}
+    bool CellVisible(std::string_view) const override { return false; }
+    void SetCellGeometry(std::string_view, const ScreenRect&) override {}
+    ScreenRect CellGeometry(std::string_view) const override { return {}; }
+    void SetStatusPanelText(int, std::string_view) override {}
+    std::string StatusPanelText(int) const override { return {}; }
+    void ShowStatusText(std::string_view) override {}
+    void SetLoadingPanelVisible(bool) override {}
+    void SetLoadingProgress(int, int) override {}
+    bool FocusEntryField() override { return false; }
+    void BringToFront() override {}
+    ColorValue FormColor() const override { return 0; }
+    void SetFormColor(ColorValue) override {}
+    FontSpec FormFont() const override { return {}; }
+    void SetFormFont(const FontSpec&) override {}
+    ScreenRect FormRect() const override { return {}; }
+    void SetFormRect(const ScreenRect&) override {}
+    void PrintReceiptLine(std::string_view) override {}
+};
+
+// A process id names a running process (one of another user counts too).
+bool process_running(std::int64_t pid) {
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+int run_register(RegisterApplication& application, platform::ui::UiService& ui, platform::Clock& clock,
+                 const std::string& working_directory, const std::vector<std::string>& arguments) {
+    RegisterDataContext data{clock, ui, working_directory};
+    RegisterSettings settings{data};
+    BpLayer layer{settings};
+    RecordFiles recordFiles{data};
+    TotalsFiles totals{settings};
+    LaunchParams launch{settings};
+    PromptContext prompts{ui, clock};
+    prompts.settings = &settings;
+    Jenter jenter(
+        settings, layer, launch, prompts,
+        shared::PasswordCheckRules(shared::kDefaultScramblerBase, shared::PasswordHashLimits::interactive()));
+    NoMainForm no_form;
+    RegisterContext context(
+        RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter}, no_form);
+    context.ProgramFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+
+    TForm1 form(context);
+    context.setForm(form);
+    // The hosts of the folders below that exist so far.
+    InstallAppSaleFeatures(form);
+    InstallSalePrintHost(context);
+    InstallSaleCustomerHost(context);
+    auto launcher = std::make_shared<platform::native::QtProcessLauncher>(
+        platform::native::ProgramResolver(QCoreApplication::applicationDirPath().toStdString()), clock, ui);
+    launcher->set_step_ms(1000);
+    form.launcher = launcher;
+    form.processRunning = process_running;
+    form.pauseMs = [&ui](int ms) { ui.pump_events(ms); };
+    form.Construct(arguments);
+    context.PartSync = keys_host(context).CreatePartSyncDialog(context);
+    form.showMaximized();
+    const int result = application.exec();
+    application.SetRegister(nullptr);
+    return result;
+}
+
+} // namespace
+
+int RegisterMain(int argc, char** argv) {
+    const std::string working_directory = QDir::currentPath().toStdString();
+    platform::native::SingleCopyLock lock(working_directory, kRegisterLockName);
+    if (!lock.try_acquire()) return 0;
+
+    RegisterApplication application(argc, argv);
+    platform::SystemClock clock;
+    platform::ui::DesktopUi ui;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+    try {
+        run_register(application, ui, clock, working_directory, arguments);
+    } catch (const std::exception& error) {
+        ui.error(kMainFormCaption, error.what());
+    }
+    return 0;
+}
+
+} // namespace reg

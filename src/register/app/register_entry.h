@@ -1,0 +1,16 @@
+// The register program's entry: one copy per terminal (the single-copy lock in the working
+// directory; a second copy ends at once, silently, with exit code 0), then the register's
+// objects over the working directory, the main window's construction, the synchronisation
+// dialog and the message loop. An exception that escapes to here is shown through the UI
+// service.
+#pragma once
+
+namespace reg {
+
+// The name of the single-copy lock (the lock file "<name>.lock" in the working directory).
+inline constexpr const char* kRegisterLockName = "Orvanta Terminal Sale v.5";
+
+// The whole program; answers the process's exit code (0).
+int RegisterMain(int argc, char** argv);
+
+} // namespace reg
