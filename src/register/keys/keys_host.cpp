@@ -7,6 +7,7 @@
 #include "register/cards/customer_reward_step.h"
 #include "register/cards/gift_host.h"
 #include "register/cards/gift_void_reversal.h"
+#include "register/core/dvr_link.h"
 #include "register/core/journal_files.h"
 #include "register/core/key_data.h"
 #include "register/core/line_tags.h"
@@ -17,6 +18,7 @@
 #include "register/data/messages.h"
 #include "register/data/settings_files.h"
 #include "register/keys/escape_exit.h"
+#include "register/keys/function_prompt.h"
 #include "register/keys/small_operations.h"
 #include "register/print/graphics_invoice.h"
 #include "register/print/receipt_print.h"
@@ -383,6 +385,10 @@ void KeysHost::CloseJournal(RegisterContext& context) {
         context.PrinterSlots ? context.PrinterSlots->SlotStream(context.PrinterSlotPrimary) : nullptr;
 }
 
+void KeysHost::SendDvrText(RegisterContext& context, int kind, int code, std::string_view text) {
+    reg::SendDvrText(context, kind, code, text);
+}
+
 void KeysHost::StartRefreshTimer(RegisterContext& context) {
     LogNotAvailable(context, "refresh timer");
 }
@@ -485,6 +491,10 @@ std::string KeysHost::PromptAuthorizationNumber(RegisterContext& context) {
 std::string KeysHost::ReadCardTrack(RegisterContext& context) {
     LogNotAvailable(context, "card reader read");
     return {};
+}
+
+int KeysHost::ReadPrompt(RegisterContext& context, FunctionPrompt& prompt) {
+    return RunFunctionPrompt(context, prompt);
 }
 
 int KeysHost::RegisterTenderFlags(RegisterContext& context) {

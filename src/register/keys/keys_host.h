@@ -17,6 +17,7 @@
 namespace reg {
 
 class PartSyncDialog;
+struct FunctionPrompt;
 class RegisterContext;
 
 // The tender step's arguments (TForm1::StartPayment).
@@ -253,6 +254,8 @@ public:
     // The journal file opened for a copy (runs OpenJournalFile: true when open) and closed.
     virtual bool OpenJournal(RegisterContext& context);
     virtual void CloseJournal(RegisterContext& context);
+    // A text to the video recorder's overlay with its kind and code (runs SendDvrText).
+    virtual void SendDvrText(RegisterContext& context, int kind, int code, std::string_view text);
     // The screen refresh timer started (nothing).
     virtual void StartRefreshTimer(RegisterContext& context);
     // The store data synchronisation (runs RunPartSync).
@@ -300,6 +303,8 @@ public:
     virtual std::string PromptAuthorizationNumber(RegisterContext& context);
     // The card reader's track of a card read now (empty).
     virtual std::string ReadCardTrack(RegisterContext& context);
+    // One prompt of AUTHORIZE on the entry panel (runs RunFunctionPrompt): the key that ended it.
+    virtual int ReadPrompt(RegisterContext& context, FunctionPrompt& prompt);
     // The register-wide tender flags that a card swipe leaves (0).
     virtual int RegisterTenderFlags(RegisterContext& context);
     // The pre-authorization capture of the held sale with the tip (and, in the digest mode,

@@ -71,7 +71,7 @@ bool authorize_ask_card(RegisterContext& context, FunctionCall& call, KeysHost& 
     card_prompt.inputKind = '7';
     card_prompt.exitKeys = {kTenderSwipeKey, kTenderNoCardKey};
     card_prompt.deviceKeys = true;
-    const int key = RunFunctionPrompt(context, card_prompt);
+    const int key = host.ReadPrompt(context, card_prompt);
     if (key == kTenderEscapeKey) return false;
     if (key == kTenderSwipeKey) {
         call.tenderFlags = (host.RegisterTenderFlags(context) & 2) != 0 ? 2 : 0;
@@ -96,7 +96,7 @@ bool authorize_ask_card(RegisterContext& context, FunctionCall& call, KeysHost& 
         expiry_prompt.caption = context.LanguageTexts.TextAt(kAuthorizeExpiryText) + " :";
         expiry_prompt.maxLength = 20;
         expiry_prompt.inputKind = '7';
-        if (RunFunctionPrompt(context, expiry_prompt) == kTenderEscapeKey) {
+        if (host.ReadPrompt(context, expiry_prompt) == kTenderEscapeKey) {
             WipeText(card);
             return false;
         }
@@ -189,7 +189,7 @@ void AuthorizeKey(RegisterContext& context, FunctionCall& call) {
     for (int d = 1; d <= 100; ++d)
         if (const int key = context.KeyboardLayout.DepartmentKey(d); key != 0)
             tip_prompt.exitKeys.push_back(key);
-    if (RunFunctionPrompt(context, tip_prompt) == kTenderEscapeKey) return;
+    if (host.ReadPrompt(context, tip_prompt) == kTenderEscapeKey) return;
     const double tip = ParseAmountText(tip_prompt.text);
 
     // 3. The card of the sale in the digest mode.

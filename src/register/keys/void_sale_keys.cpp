@@ -1,6 +1,7 @@
 // VOID_SALE, VOID_LINE and ITEM_CORRECTION.
 #include "register/keys/void_sale_keys.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -124,26 +125,26 @@ void void_cancel_receipt(RegisterContext& context, KeysHost& host, double total)
     }
 }
 
-// A path without its trailing separators, lexically normal.
-std::filesystem::path void_plain_folder(std::string_view folder) {
-    std::string text(folder);
+// A folder with "/" separators, without trailing ones, lexically normal.
+std::filesystem::path void_plain_folder(std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
     return std::filesystem::path(text).lexically_normal();
 }
 
 // A list entry that names a file of the working folder: its plain name, else empty. The
-// custom-job form lists its value files by their path in the working folder.
+// custom-job form lists its value files by their path in the working folder ("\\" or "/"
+// separators).
 std::string void_job_file_name(std::string_view entry, std::string_view folder) {
-    const std::string text = platform::trim(entry);
-    if (text.empty() || text.find('\\') != std::string::npos) return {};
-    const std::filesystem::path path(text);
-    const std::string name = path.filename().string();
+    std::string text = platform::trim(entry);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    const std::size_t slash = text.rfind('/');
+    const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") return {};
-    if (path.has_parent_path()) {
-        if (folder.empty() || void_plain_folder(path.parent_path().string()) != void_plain_folder(folder))
-            return {};
-    }
+    if (slash != std::string::npos && (folder.empty() || void_plain_folder(text.substr(0, slash)) !=
+                                                             void_plain_folder(std::string(folder))))
+        return {};
     return name;
 }
 
@@ -300,8 +301,9 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
             }
             context.LogDiagnostic("void sale step inner 6");
             if (void_terminal(context, TermTagField::dvr_device) != 0)
-                SendDvrText(context, 1, 19,
-                            "#" + posnum + " (" + context.LanguageTexts.TextAt(void_text::VoidText) + ")");
+                host.SendDvrText(context, 1, 19,
+                                 "#" + posnum + " (" + context.LanguageTexts.TextAt(void_text::VoidText) +
+                                     ")");
             context.LogDiagnostic("void sale step inner 7");
             context.LogDiagnostic("log sale 2");
             host.LogSale(context, false);
