@@ -1,8 +1,8 @@
 // The handler of each register function's slot (function_dispatch.h). A slot whose function is
 // not built yet has FunctionNotBuilt; each topic's handlers take their slots here as they land.
+#include "register/keys/function_dispatch.h"
 #include "register/keys/entry_line_keys.h"
 #include "register/keys/entry_modifier_keys.h"
-#include "register/keys/function_dispatch.h"
 #include "register/keys/park_subtotal_keys.h"
 #include "register/keys/tender_keys.h"
 #include "register/keys/void_sale_keys.h"
@@ -47,10 +47,10 @@ FunctionHandler FunctionHandlerOf(int slot) {
         return CouponKey;
     case 33:
         return PrintValidationKey;
-    case 35:
-        return SubtotalKey;
     case 34:
         return RefundKey;
+    case 35:
+        return SubtotalKey;
     case 43:
         return DoubleZeroKey;
     case 44:

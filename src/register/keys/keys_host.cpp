@@ -14,9 +14,9 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
-#include "register/customers/inventory_check.h"
 #include "register/data/messages.h"
 #include "register/data/settings_files.h"
+#include "register/customers/inventory_check.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/function_prompt.h"
 #include "register/keys/small_operations.h"
@@ -129,8 +129,8 @@ void KeysHost::ProductInquiry(RegisterContext& context, std::string_view, int) {
     LogNotAvailable(context, "ProductInquiry");
 }
 
-bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry,
-                             bool match, std::string& code) {
+bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry, bool match,
+                             std::string& code) {
     return ProductSearchList(context, field, entry, match, code);
 }
 
@@ -243,8 +243,7 @@ void KeysHost::PrintTerminalSummary(RegisterContext& context) {
 
 bool KeysHost::AskPhoneNumber(RegisterContext& context, const std::string& caption, const std::string& mask,
                               std::string& answer) {
-    return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) ==
-           1;
+    return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) == 1;
 }
 
 int KeysHost::ReservedSerialCount(RegisterContext& context) {

@@ -109,12 +109,11 @@ public:
     // The held transaction of that code loaded into the sale (nothing).
     virtual void RecallHeldOrder(RegisterContext& context, std::string_view code);
     // The open-item entry (-1).
-    virtual int EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode,
-                              bool refund_mode, double quantity);
+    virtual int EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode, bool refund_mode,
+                              double quantity);
     // The hosted gift-card activation, reload (reload set) or redemption (redeem set) of the
     // work line's card (false: refused).
-    virtual bool GiftCardOperation(RegisterContext& context, bool reload, bool redeem,
-                                   GiftCardResult& result);
+    virtual bool GiftCardOperation(RegisterContext& context, bool reload, bool redeem, GiftCardResult& result);
     // The product search by "CODE" on the entry of an unknown code (Dunmere edition); true
     // with the chosen item's code (false).
     virtual bool ProductCodeSearch(RegisterContext& context, std::string_view entry, std::string& code);
@@ -127,8 +126,7 @@ public:
     // department's AUTO% (0).
     virtual double DepartmentAutoAmount(RegisterContext& context, int auto_type, double percent);
     // The item look-up by description for a department; true with the chosen code (false).
-    virtual bool DepartmentItemSearch(RegisterContext& context, std::string_view department,
-                                      std::string& code);
+    virtual bool DepartmentItemSearch(RegisterContext& context, std::string_view department, std::string& code);
     // The pending line that the item input left (nothing).
     virtual void AddPendingLine(RegisterContext& context);
 
@@ -163,8 +161,7 @@ public:
     virtual void FloatOut(RegisterContext& context, const std::string& cents);
     // The cashier (cell 2) or clerk (cell 3) information cell with its caption and value
     // (nothing).
-    virtual void SetInfoCell(RegisterContext& context, int cell, std::string_view caption,
-                             std::string_view value);
+    virtual void SetInfoCell(RegisterContext& context, int cell, std::string_view caption, std::string_view value);
     // The cash-in-drawer warning window with its caption (the first line) and second line;
     // true when it ended with OK (false).
     virtual bool CashDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line);
@@ -219,8 +216,8 @@ public:
     // ---- Void sale and void line, park sale and subtotal, tender and authorize keys
     // (void_sale_keys.h, park_subtotal_keys.h, tender_keys.h; neutral answer in brackets,
     // "runs" where the neutral host runs a lower folder's routine) ----
-    // The hosted gift-card service of GC_host 6 or 7 is there (runs: the gift-card host
-    // library bound with that kind).
+    // The hosted gift-card service of GC_host 6 or 7 is there (the neutral host: GC_host 6,
+    // or 7 with the terminal's network_service the letter b).
     virtual bool IsHostedGiftHost(RegisterContext& context);
     // The rental fines rows of a transaction and customer deleted (nothing).
     virtual void DeleteTransactionFines(RegisterContext& context, std::string_view posnum,
