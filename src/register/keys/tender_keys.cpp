@@ -55,7 +55,7 @@ platform::ui::ModalResult tender_box(RegisterContext& context, platform::ui::Dia
     return context.ui().show_box(box);
 }
 
-// Step 3 of AUTHORIZE: the card of a sale missing from the saved-card list asked for again
+// AUTHORIZE in the digest mode: the card of a sale missing from the saved-card list asked for again
 // and added to the list. False ends the function.
 bool authorize_ask_card(RegisterContext& context, FunctionCall& call, KeysHost& host,
                         const std::string& posnum) {
@@ -170,7 +170,7 @@ void CashAmountKey(RegisterContext& context, FunctionCall& call) {
 void AuthorizeKey(RegisterContext& context, FunctionCall& call) {
     using platform::ui::ModalResult;
     KeysHost& host = keys_host(context);
-    // 1. A pre-authorized sale on hold.
+    // A pre-authorized sale on hold.
     if (!context.Sale.open || !context.Transaction || tender_header_integer(context, "type") != 0 ||
         tender_header_integer(context, "status") != 0 || tender_header_integer(context, "authed") != 5) {
         RefuseFunction(context);
@@ -179,7 +179,7 @@ void AuthorizeKey(RegisterContext& context, FunctionCall& call) {
     shared::TransactionBuffer& sale = *context.Transaction;
     const std::string posnum = platform::trim(std::as_const(sale).header().text("posnum"));
 
-    // 2. The tip.
+    // The tip.
     FunctionPrompt tip_prompt;
     tip_prompt.caption = kTipAmountCaption;
     tip_prompt.text = std::string(10, ' ');
@@ -192,11 +192,11 @@ void AuthorizeKey(RegisterContext& context, FunctionCall& call) {
     if (host.ReadPrompt(context, tip_prompt) == kTenderEscapeKey) return;
     const double tip = ParseAmountText(tip_prompt.text);
 
-    // 3. The card of the sale in the digest mode.
+    // The card of the sale in the digest mode.
     const bool digest = context.SecurePasswordMode;
     if (digest && !host.savedCards.Find(posnum) && !authorize_ask_card(context, call, host, posnum)) return;
 
-    // 4. The capture.
+    // The capture.
     std::string card;
     std::string expiry;
     if (digest) host.savedCards.Card(posnum, card, expiry);
@@ -205,7 +205,7 @@ void AuthorizeKey(RegisterContext& context, FunctionCall& call) {
     WipeText(card);
     WipeText(expiry);
     if (!captured) {
-        // 5. Refused: a card the host no longer knows is dropped from the list.
+        // Refused: a card the host no longer knows is dropped from the list.
         if (digest && authorize_card_gone(response)) host.savedCards.Delete(posnum);
         tender_box(context, platform::ui::DialogType::Warning, response,
                    platform::ui::Buttons{ModalResult::Abort}, ModalResult::Abort);

@@ -85,7 +85,7 @@ void void_use_primary_printer(RegisterContext& context) {
         context.PrinterSlots ? context.PrinterSlots->SlotStream(context.PrinterSlotPrimary) : nullptr;
 }
 
-// Step 14: the cancellation receipt by print_mode.
+// The cancellation receipt by print_mode.
 void void_cancel_receipt(RegisterContext& context, KeysHost& host, double total) {
     const int paper = static_cast<int>(void_terminal(context, TermTagField::si_paper_type));
     const bool paper_prints = paper == 1 || paper == 2 || paper >= 6;
@@ -196,7 +196,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
     KeysHost& host = keys_host(context);
     context.LogDiagnostic("key void sale");
 
-    // 1. The gift-card guard of the hosted gift-card services.
+    // The gift-card guard of the hosted gift-card services.
     const int gift_host = static_cast<int>(void_store(context, StoreTagField::GC_host));
     if ((gift_host == 6 || gift_host == 7) && host.IsHostedGiftHost(context) &&
         HasActiveGiftCardLine(context)) {
@@ -211,7 +211,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
     const std::string posnum = void_header_text(context, "posnum");
     const std::string customer = void_header_text(context, "custcode");
 
-    // 2 to 8: what the sale holds outside the buffer, the screen's sale state.
+    // What the sale holds outside the buffer, the screen's sale state.
     context.LogDiagnostic("void sale step 1");
     RunStep(context, "void sale step 2", "Fines Applied",
             [&] { host.DeleteTransactionFines(context, posnum, customer); });
@@ -246,7 +246,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
             host.AbortPrintJob(context, context.PrinterSlotRemote);
     });
 
-    // 9 and 10: no sale or a closed one, or a sale of another status, is refused; the
+    // No sale or a closed one, or a sale of another status, is refused; the
     // closing steps still run.
     context.LogDiagnostic("void sale step 10");
     bool run_job = true;
@@ -263,14 +263,14 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
             context.LogDiagnostic("Void Sale inner breakout 2");
             context.CustomLabelQueue.clear();
         } else {
-            // 11. The sale's gift-card transactions released at the host.
+            // The sale's gift-card transactions released at the host.
             context.LogDiagnostic("void sale step inner 1");
             if (!host.ReleaseSaleGiftCards(context)) {
                 RestoreTermKey(context);
                 return;
             }
 
-            // 12. Voided.
+            // Voided.
             const double total = std::as_const(*context.Transaction).header().real("total");
             context.Transaction->header().set_integer("type", 19);
             context.Transaction->header().set_integer("status", 7);
@@ -281,7 +281,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
             void_use_primary_printer(context);
             ShowTransactionInfoLine(context);
 
-            // 13. The graphics invoice of the voided sale.
+            // The graphics invoice of the voided sale.
             context.LogDiagnostic("void sale step inner 4");
             const std::int64_t paper = void_terminal(context, TermTagField::si_paper_type);
             if (paper == 4 || paper == 5) {
@@ -289,10 +289,10 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
                 host.PrintGraphicsInvoice(context, context.PrinterSlotPrimary);
             }
 
-            // 14. The cancellation receipt.
+            // The cancellation receipt.
             void_cancel_receipt(context, host, total);
 
-            // 15. The cancel line, the video recorder, the log.
+            // The cancel line, the video recorder, the log.
             context.LogDiagnostic("void sale step inner 5");
             if (reopen) {
                 AddSaleTextLine(context, "", "");
@@ -313,7 +313,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
         }
     }
 
-    // 16. The modes, then the function's custom job.
+    // The modes, then the function's custom job.
     if (run_job) {
         void_guarded(context, "Cancel Shift", [&] {
             context.VoidMode = false;
@@ -322,7 +322,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
         void_guarded(context, "key data key void sale", [&] { RunFunctionJob(context, 5); });
     }
 
-    // 17 to 21: the closing steps.
+    // The closing steps.
     RunStep(context, "void sale step 11", "refresh timer", [&] {
         if (void_terminal(context, TermTagField::refresh_timeout) != 0) host.StartRefreshTimer(context);
     });
