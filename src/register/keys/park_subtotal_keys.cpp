@@ -91,10 +91,7 @@ void ParkSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
         context.LogDiagnostic("pos on hold");
         context.HeldCurrent = 0;
         ClearSale(context);
-        ShowTransactionInfoLine(context);
-        CalculateSubtotal(context);
-        ShowTotals(context);
-        OpenDetailMenu(context, 0);
+        park_redraw(context);
     } else if (status == 3) {
         context.LogDiagnostic("pos new");
         if (KitchenLinkOn(context)) {

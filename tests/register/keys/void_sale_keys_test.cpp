@@ -58,7 +58,6 @@ protected:
         return static_cast<int>(std::as_const(*context.Transaction).header().integer(field));
     }
     int refusals() const { return beeps() / 2; }
-    bool called(std::string_view call) const { return host->count(call) > 0; }
 
     std::shared_ptr<SaleEndHost> end;
 };
