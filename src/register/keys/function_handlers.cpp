@@ -3,6 +3,9 @@
 #include "register/keys/function_dispatch.h"
 #include "register/keys/entry_line_keys.h"
 #include "register/keys/entry_modifier_keys.h"
+#include "register/keys/park_subtotal_keys.h"
+#include "register/keys/tender_keys.h"
+#include "register/keys/void_sale_keys.h"
 
 namespace reg {
 
@@ -13,8 +16,27 @@ FunctionHandler FunctionHandlerOf(int slot) {
     case 2:
     case 3:
         return DiscountKey;
+    case 5:
+        return VoidSaleKey;
+    case 6:
+        return VoidLineKey;
+    case 8:
+        return ParkSaleKey;
     case 9:
         return PluKey;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return TenderNumberKey;
     case 23:
     case 24:
     case 25:
@@ -27,10 +49,25 @@ FunctionHandler FunctionHandlerOf(int slot) {
         return PrintValidationKey;
     case 34:
         return RefundKey;
+    case 35:
+        return SubtotalKey;
     case 43:
         return DoubleZeroKey;
     case 44:
         return EnquiryKey;
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+        return CashAmountKey;
+    case 55:
+        return AuthorizeKey;
     case 56:
     case 186:
     case 187:

@@ -1,25 +1,46 @@
 // The neutral host of the register functions.
 #include "register/keys/keys_host.h"
 
+#include <cstdint>
 #include <memory>
 
+#include "register/cards/customer_reward_step.h"
 #include "register/cards/gift_host.h"
+#include "register/cards/gift_void_reversal.h"
+#include "register/core/dvr_link.h"
+#include "register/core/journal_files.h"
 #include "register/core/key_data.h"
+#include "register/core/line_tags.h"
 #include "register/core/main_form_tables.h"
+#include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/data/messages.h"
+#include "register/data/settings_files.h"
 #include "register/customers/inventory_check.h"
+#include "register/keys/escape_exit.h"
+#include "register/keys/function_prompt.h"
+#include "register/keys/small_operations.h"
+#include "register/print/graphics_invoice.h"
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
+#include "register/print/text_file_print.h"
+#include "register/sale/account_update.h"
 #include "register/sale/coupon_entry.h"
 #include "register/sale/discounts.h"
+#include "register/sale/flyer_events.h"
 #include "register/sale/form_phone_num.h"
 #include "register/sale/item_input.h"
 #include "register/sale/line_edit.h"
+#include "register/sale/online_state.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_posting.h"
+#include "register/sale/stock_posting.h"
+#include "register/sale/tender_checks.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/termtag_layout.h"
 
 namespace reg {
 
@@ -280,6 +301,231 @@ int KeysHost::SupervisorApproval(RegisterContext& context, int slot, int level, 
     const int user = jenter.prompt_user_login(slot, level, force ? login_flags::Force : 0);
     if (opened) jenter.user_file_close();
     return user;
+}
+
+// ---- Void sale and void line, park sale and subtotal, tender and authorize keys ----
+
+bool KeysHost::IsHostedGiftHost(RegisterContext& context) {
+    RegisterSettings& settings = context.settings();
+    const std::int64_t host =
+        settings.number(settings.store_block(), shared::storetag_field(shared::StoreTagField::GC_host));
+    if (host == 6) return true;
+    return host == 7 && settings.number(settings.terminal_block(),
+                                        shared::termtag_field(shared::TermTagField::network_service)) == 'b';
+}
+
+void KeysHost::DeleteTransactionFines(RegisterContext& context, std::string_view, std::string_view) {
+    LogNotAvailable(context, "DeleteTransactionFines");
+}
+
+void KeysHost::ClearCustomerRentalFlag(RegisterContext& context) {
+    LogNotAvailable(context, "customer rental flag");
+}
+
+void KeysHost::ReleaseTransactionRentals(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "ReleaseTransactionRentals");
+}
+
+void KeysHost::ReleaseSerialReservations(RegisterContext& context) {
+    LogNotAvailable(context, "ReleaseSerialReservations");
+}
+
+void KeysHost::ClearAccountCells(RegisterContext& context) {
+    LogNotAvailable(context, "ClearAccountCells");
+}
+
+void KeysHost::AbortPrintJob(RegisterContext& context, int) {
+    LogNotAvailable(context, "print job abort");
+}
+
+bool KeysHost::ReleaseSaleGiftCards(RegisterContext& context) {
+    return ReverseGiftCardsForVoid(context);
+}
+
+void KeysHost::ReopenPrinter(RegisterContext& context) {
+    reopen_primary_printer(context);
+}
+
+void KeysHost::ReopenPrimaryPrinter(RegisterContext& context, int slot, int code) {
+    reg::ReopenPrimaryPrinter(context, slot, code);
+}
+
+void KeysHost::PrintGraphicsInvoice(RegisterContext& context, int slot) {
+    reg::PrintGraphicsInvoice(context, slot, 0, "");
+}
+
+void KeysHost::PrintReceiptHeader(RegisterContext& context) {
+    print_header_receipt(context, 0, 0);
+}
+
+void KeysHost::PrintReceiptBody(RegisterContext& context) {
+    print_transaction_body_receipt(context, 0);
+}
+
+void KeysHost::PrintTextFile(RegisterContext& context, std::string_view file_name, double amount) {
+    print_text_file(context, context.CurrentPrinterStream, amount, false, file_name);
+}
+
+void KeysHost::BreakReceipt(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "BreakReceipt");
+}
+
+bool KeysHost::OpenJournal(RegisterContext& context) {
+    if (OpenJournalFile(context, kJournalFile) != 1) return false;
+    context.CurrentPrinterSlot = 0;
+    context.CurrentPrinterStream = context.JournalStream;
+    return true;
+}
+
+void KeysHost::CloseJournal(RegisterContext& context) {
+    CloseJournalFile(context, kJournalFile);
+    context.CurrentPrinterSlot = context.PrinterSlotPrimary;
+    context.CurrentPrinterStream =
+        context.PrinterSlots ? context.PrinterSlots->SlotStream(context.PrinterSlotPrimary) : nullptr;
+}
+
+void KeysHost::SendDvrText(RegisterContext& context, int kind, int code, std::string_view text) {
+    reg::SendDvrText(context, kind, code, text);
+}
+
+void KeysHost::StartRefreshTimer(RegisterContext& context) {
+    LogNotAvailable(context, "refresh timer");
+}
+
+int KeysHost::RunPartSync(RegisterContext& context, int quiet, int mode) {
+    return reg::RunPartSync(context, quiet, mode);
+}
+
+std::string KeysHost::PendingOrderKey(RegisterContext& context) {
+    LogNotAvailable(context, "PendingOrderKey");
+    return {};
+}
+
+void KeysHost::DeletePendingOrder(RegisterContext& context, std::string_view) {
+    LogNotAvailable(context, "pending order table");
+}
+
+bool KeysHost::IsRentalItem(RegisterContext& context, std::string_view, std::string_view) {
+    LogNotAvailable(context, "IsRentalItem");
+    return false;
+}
+
+void KeysHost::ReleaseRental(RegisterContext& context, std::string_view, std::string_view) {
+    LogNotAvailable(context, "ReleaseRental");
+}
+
+bool KeysHost::IsReservedRental(RegisterContext& context, std::string_view, std::string_view) {
+    LogNotAvailable(context, "IsReservedRental");
+    return false;
+}
+
+void KeysHost::ReleaseRentalReservation(RegisterContext& context, std::string_view, std::string_view) {
+    LogNotAvailable(context, "ReleaseRentalReservation");
+}
+
+bool KeysHost::LineHasSerials(RegisterContext& context) {
+    const shared::TransactionBuffer* sale = context.Transaction.get();
+    const int selected = SelectedLineIndex(context);
+    if (!sale || selected < 0 || selected >= sale->line_count()) return false;
+    for (int i = selected + 1; i < sale->line_count() && !IsItemLine(context, i); ++i)
+        if (!EsnFromLineText(sale->line(i).text("desc")).empty()) return true;
+    return false;
+}
+
+void KeysHost::ReleaseLineSerials(RegisterContext& context) {
+    ReleaseSelectedSerial(context);
+}
+
+bool KeysHost::IsGiftCardLineSelected(RegisterContext& context) {
+    LogNotAvailable(context, "IsGiftCardLineSelected");
+    return false;
+}
+
+bool KeysHost::GiftCardLineVoidBlocked(RegisterContext& context) {
+    LogNotAvailable(context, "GiftCardLineVoidBlocked");
+    return false;
+}
+
+void KeysHost::VoidGiftCardLine(RegisterContext& context) {
+    LogNotAvailable(context, "VoidGiftCardLine");
+}
+
+int KeysHost::VoidLine(RegisterContext& context) {
+    return reg::VoidLine(context, false);
+}
+
+void KeysHost::SendKitchenOrder(RegisterContext& context) {
+    LogNotAvailable(context, "SendKitchenOrder");
+}
+
+int KeysHost::WriteHeldSale(RegisterContext& context) {
+    return HoldTransaction(context);
+}
+
+bool KeysHost::ProcessCustomerGiftReward(RegisterContext& context) {
+    return ApplyCustomerReward(context);
+}
+
+void KeysHost::RunFlyerEvent(RegisterContext& context) {
+    reg::RunFlyerEvent(context);
+}
+
+void KeysHost::ShowCurrentDetail(RegisterContext& context, std::string_view, std::string_view, double) {
+    LogNotAvailable(context, "ShowCurrentDetail");
+}
+
+int KeysHost::RequireCustomer(RegisterContext& context) {
+    return reg::RequireCustomer(context, 0);
+}
+
+bool KeysHost::IsTenderAuthNumberRequired(RegisterContext& context, int) {
+    LogNotAvailable(context, "IsTenderAuthNumberRequired");
+    return false;
+}
+
+std::string KeysHost::PromptAuthorizationNumber(RegisterContext& context) {
+    return reg::PromptAuthorizationNumber(context);
+}
+
+std::string KeysHost::ReadCardTrack(RegisterContext& context) {
+    LogNotAvailable(context, "card reader read");
+    return {};
+}
+
+int KeysHost::ReadPrompt(RegisterContext& context, FunctionPrompt& prompt) {
+    return RunFunctionPrompt(context, prompt);
+}
+
+int KeysHost::RegisterTenderFlags(RegisterContext& context) {
+    LogNotAvailable(context, "register tender flags");
+    return 0;
+}
+
+bool KeysHost::CapturePreAuthorization(RegisterContext& context, double, const std::string&,
+                                       const std::string&, std::string& response) {
+    LogNotAvailable(context, "CapturePreAuthorization");
+    response = "CapturePreAuthorization not available";
+    return false;
+}
+
+void KeysHost::PrintGratuitySlip(RegisterContext& context, double) {
+    LogNotAvailable(context, "PrintGratuitySlip");
+}
+
+void KeysHost::RegisterCardNumber(RegisterContext& context) {
+    LogNotAvailable(context, "RegisterCardNumber");
+}
+
+void KeysHost::CheckOnline(RegisterContext& context) {
+    reg::CheckOnline(context);
+}
+
+void KeysHost::UpdateCustomerAccount(RegisterContext& context) {
+    reg::UpdateCustomerAccount(context);
+}
+
+void KeysHost::AllocateOrderStock(RegisterContext& context) {
+    reg::AllocateOrderStock(context, -1, 0);
 }
 
 KeysHost& keys_host(RegisterContext& context) {

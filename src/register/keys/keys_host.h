@@ -12,9 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "register/keys/saved_cards.h"
+
 namespace reg {
 
 class PartSyncDialog;
+struct FunctionPrompt;
 class RegisterContext;
 
 // The tender step's arguments (TForm1::StartPayment).
@@ -64,6 +67,8 @@ struct SwipedCard {
 // screen layout's (context.ScreenLayout).
 struct FunctionMarks {
     bool noRepeat = false;
+    // The authorization-pending flag: set while a tender key asks for an authorization number.
+    bool authorizationPending = false;
 };
 
 class KeysHost {
@@ -72,6 +77,8 @@ public:
 
     // The marks above, kept with the host for the run.
     FunctionMarks marks;
+    // AUTHORIZE's saved-card list (saved_cards.h), wiped with the host at the register's close.
+    SavedCardList savedCards;
 
     // ---- Not built here (neutral answer in brackets) ----
     // The tender step (-1: nothing tendered).
@@ -205,6 +212,113 @@ public:
     virtual void ShiftScanPriceLevel(RegisterContext& context);
     // The cash drawer's state shown (CompulsoryDrawerClose) (nothing).
     virtual void ShowDrawerState(RegisterContext& context);
+
+    // ---- Void sale and void line, park sale and subtotal, tender and authorize keys
+    // (void_sale_keys.h, park_subtotal_keys.h, tender_keys.h; neutral answer in brackets,
+    // "runs" where the neutral host runs a lower folder's routine) ----
+    // The hosted gift-card service of GC_host 6 or 7 is there (the neutral host: GC_host 6,
+    // or 7 with the terminal's network_service the letter b).
+    virtual bool IsHostedGiftHost(RegisterContext& context);
+    // The rental fines rows of a transaction and customer deleted (nothing).
+    virtual void DeleteTransactionFines(RegisterContext& context, std::string_view posnum,
+                                        std::string_view customer);
+    // The customer-rental flag that the customer load sets cleared (nothing).
+    virtual void ClearCustomerRentalFlag(RegisterContext& context);
+    // Every rental row of a transaction deleted (nothing).
+    virtual void ReleaseTransactionRentals(RegisterContext& context, std::string_view posnum);
+    // The sale's serial-number reservation table emptied (nothing).
+    virtual void ReleaseSerialReservations(RegisterContext& context);
+    // The cells of the screen's account-information area emptied (nothing).
+    virtual void ClearAccountCells(RegisterContext& context);
+    // The print job of a printer slot aborted (nothing).
+    virtual void AbortPrintJob(RegisterContext& context, int slot);
+    // The void's gift-card reversal and release at the store's host (runs
+    // ReverseGiftCardsForVoid); false stops the void.
+    virtual bool ReleaseSaleGiftCards(RegisterContext& context);
+    // The primary printer closed and opened again (runs reopen_primary_printer), and a slot's
+    // control sequence with the spooled primary printer's re-open (runs ReopenPrimaryPrinter).
+    virtual void ReopenPrinter(RegisterContext& context);
+    virtual void ReopenPrimaryPrinter(RegisterContext& context, int slot, int code);
+    // The graphics invoice of the open transaction on a slot (runs PrintGraphicsInvoice).
+    virtual void PrintGraphicsInvoice(RegisterContext& context, int slot);
+    // The receipt's header and lines, and a canned text file with an amount, on the current
+    // printer (run print_header_receipt, print_transaction_body_receipt, print_text_file).
+    virtual void PrintReceiptHeader(RegisterContext& context);
+    virtual void PrintReceiptBody(RegisterContext& context);
+    virtual void PrintTextFile(RegisterContext& context, std::string_view file_name, double amount);
+    // The receipt ended on the primary printer with a text (nothing).
+    virtual void BreakReceipt(RegisterContext& context, std::string_view text);
+    // The journal file opened for a copy (runs OpenJournalFile: true when open) and closed.
+    virtual bool OpenJournal(RegisterContext& context);
+    virtual void CloseJournal(RegisterContext& context);
+    // A text to the video recorder's overlay with its kind and code (runs SendDvrText).
+    virtual void SendDvrText(RegisterContext& context, int kind, int code, std::string_view text);
+    // The screen refresh timer started (nothing).
+    virtual void StartRefreshTimer(RegisterContext& context);
+    // The store data synchronisation (runs RunPartSync).
+    virtual int RunPartSync(RegisterContext& context, int quiet, int mode);
+    // The pending order key of the main form (empty) and its record deleted from the pending
+    // order table (nothing).
+    virtual std::string PendingOrderKey(RegisterContext& context);
+    virtual void DeletePendingOrder(RegisterContext& context, std::string_view key);
+    // Rentals of one item of a transaction: whether it is a rental of the sale or a reserved
+    // rental (false), and their release (nothing).
+    virtual bool IsRentalItem(RegisterContext& context, std::string_view posnum, std::string_view code);
+    virtual void ReleaseRental(RegisterContext& context, std::string_view posnum, std::string_view code);
+    virtual bool IsReservedRental(RegisterContext& context, std::string_view posnum, std::string_view code);
+    virtual void ReleaseRentalReservation(RegisterContext& context, std::string_view posnum,
+                                          std::string_view code);
+    // The selected line's serial numbers: whether it carries any (runs: an ESN among the text
+    // lines after it) and their release (runs ReleaseSelectedSerial).
+    virtual bool LineHasSerials(RegisterContext& context);
+    virtual void ReleaseLineSerials(RegisterContext& context);
+    // The selected line is a gift card of the host (false); the host refuses its void
+    // (false); its host transaction cancelled (nothing).
+    virtual bool IsGiftCardLineSelected(RegisterContext& context);
+    virtual bool GiftCardLineVoidBlocked(RegisterContext& context);
+    virtual void VoidGiftCardLine(RegisterContext& context);
+    // The selected line voided (runs VoidLine without correction): 1 done, -1 refused.
+    virtual int VoidLine(RegisterContext& context);
+    // The order sent to the kitchen display (nothing).
+    virtual void SendKitchenOrder(RegisterContext& context);
+    // The sale written to ONHOLD.DAT (runs HoldTransaction): 0 held, -1 not written (the
+    // failure already shown).
+    virtual int WriteHeldSale(RegisterContext& context);
+    // The customer's gift-card reward applied to the sale (runs ApplyCustomerReward): false
+    // when it failed.
+    virtual bool ProcessCustomerGiftReward(RegisterContext& context);
+    // The flyer event of the store run on the sale (runs RunFlyerEvent).
+    virtual void RunFlyerEvent(RegisterContext& context);
+    // The customer-facing display of the current detail: caption, text and amount (nothing).
+    virtual void ShowCurrentDetail(RegisterContext& context, std::string_view caption, std::string_view text,
+                                   double amount);
+    // The customer check before the tender (runs RequireCustomer with 0).
+    virtual int RequireCustomer(RegisterContext& context);
+    // The pay type of index 0..11 needs a voice authorization number (false).
+    virtual bool IsTenderAuthNumberRequired(RegisterContext& context, int pay_type_index);
+    // The modal authorization-number prompt (runs PromptAuthorizationNumber).
+    virtual std::string PromptAuthorizationNumber(RegisterContext& context);
+    // The card reader's track of a card read now (empty).
+    virtual std::string ReadCardTrack(RegisterContext& context);
+    // One prompt of AUTHORIZE on the entry panel (runs RunFunctionPrompt): the key that ended it.
+    virtual int ReadPrompt(RegisterContext& context, FunctionPrompt& prompt);
+    // The register-wide tender flags that a card swipe leaves (0).
+    virtual int RegisterTenderFlags(RegisterContext& context);
+    // The pre-authorization capture of the held sale with the tip (and, in the digest mode,
+    // the saved card): true when captured (the captured amount stored in the header); else
+    // false with the host's response text ("not available").
+    virtual bool CapturePreAuthorization(RegisterContext& context, double tip, const std::string& card,
+                                         const std::string& expiry, std::string& response);
+    // The gratuity slip of the tip (nothing).
+    virtual void PrintGratuitySlip(RegisterContext& context, double tip);
+    // The captured sale's card number registered (nothing).
+    virtual void RegisterCardNumber(RegisterContext& context);
+    // After a captured sale: the online state checked, the customer account updated and the
+    // order stock allocated (all lines, no flag) (run CheckOnline, UpdateCustomerAccount,
+    // AllocateOrderStock).
+    virtual void CheckOnline(RegisterContext& context);
+    virtual void UpdateCustomerAccount(RegisterContext& context);
+    virtual void AllocateOrderStock(RegisterContext& context);
 
     // ---- Lower folders, run by the neutral host ----
     // The custom job that the keyboard layout keeps for function f (register/core).

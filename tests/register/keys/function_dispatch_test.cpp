@@ -2,6 +2,7 @@
 // slots, the result, the refusal, the custom-job hooks and the stepwise running of steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,11 +85,11 @@ TEST_F(DispatchTest, SharedGroupsReachOneHandlerThatSeesItsNumber) {
     for (int f : {1, 5, 7, 55, 56, 171, 189, 200, 229, 236, 254, 255})
         EXPECT_EQ(reg::FunctionHandlerSlot(f), f) << f;
 
-    // The handler still waiting for its topic says which number reached it.
+    // Both numbers of the void-line group reach its handler.
     EXPECT_EQ(dispatch(6), 0);
     EXPECT_EQ(dispatch(199), 0);
-    EXPECT_TRUE(logged("function 6 not built"));
-    EXPECT_TRUE(logged("function 199 not built"));
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "key_void_line"), 2);
 }
 
 TEST_F(DispatchTest, TheResultIsZeroForEveryNumber) {
