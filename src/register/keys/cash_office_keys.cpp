@@ -76,8 +76,8 @@ bool refused_during_sale(RegisterContext& context) {
 void post_report_transaction(RegisterContext& context, shared::StoreTagField setting, int type,
                              int caption_position) {
     if (store_value(context, setting) == 0) return;
-    PostSingleLineTransaction(context, type, context.LanguageTexts.TextAt(static_cast<std::size_t>(caption_position)),
-                              "");
+    PostSingleLineTransaction(context, type,
+                              context.LanguageTexts.TextAt(static_cast<std::size_t>(caption_position)), "");
 }
 
 // The terminal summary printed, its print ended on the current printer, and the summary's

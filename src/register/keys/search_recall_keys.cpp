@@ -63,7 +63,8 @@ void redraw_totals(RegisterContext& context) {
 // The primary printer as the current printer (its open port as the current output).
 void select_primary_printer(RegisterContext& context) {
     context.CurrentPrinterSlot = context.PrinterSlotPrimary;
-    if (context.PrinterSlots) context.CurrentPrinterStream = context.PrinterSlots->SlotStream(context.PrinterSlotPrimary);
+    if (context.PrinterSlots)
+        context.CurrentPrinterStream = context.PrinterSlots->SlotStream(context.PrinterSlotPrimary);
 }
 
 // The customer-entry mark of the sale, cleared when the entry ends, also by an exception.
@@ -163,8 +164,9 @@ void PreviousSaleKey(RegisterContext& context, FunctionCall&) {
         RefuseFunction(context);
     } else {
         RegisterSettings& settings = context.settings();
-        const bool auto_copy = settings.number(settings.terminal_block(), shared::termtag_field(
-                                                                              shared::TermTagField::auto_copies_onhold)) != 0;
+        const bool auto_copy =
+            settings.number(settings.terminal_block(),
+                            shared::termtag_field(shared::TermTagField::auto_copies_onhold)) != 0;
         if (auto_copy && !context.Sale.receiptOff) {
             context.PrintMark = 0;
             keys_host(context).PrintTransaction(context, kCopyReprint);
@@ -217,8 +219,8 @@ void ReprintKey(RegisterContext& context, FunctionCall& call) {
                             shared::storetag_field(shared::StoreTagField::log_reprints)) != 0) {
             ClearEntryField(context);
             const std::string reprinted = context.Transaction->header().text("posnum");
-            PostSingleLineTransaction(context, kTypeReprintRecord, context.LanguageTexts.TextAt(kReprintTextPosition),
-                                      reprinted);
+            PostSingleLineTransaction(context, kTypeReprintRecord,
+                                      context.LanguageTexts.TextAt(kReprintTextPosition), reprinted);
         }
         break;
     }
