@@ -28,16 +28,22 @@ protected:
         context.CashierName = "FIVE";
         context.Clerk = 12;
         context.ClerkName = "TWELVE";
+        testsupport::make_dirs(terminal_dir);
+        fx.set_store_text(shared::StoreTagField::TerminalDirs, terminal_dir);
+        context.LoadSettingsRecords();
     }
     void press(int f) {
         int function = f, flags = 0, asked = 0, key = 0, position = 0;
         reg::Reg_Function_operation(context, function, flags, asked, key, position);
     }
     std::string journal() const {
-        const std::string path = fx.term + "/JOURNAL.TMP";
+        const std::string path = terminal_dir + "/JOURNAL.DAT";
         return platform::fs::file_exists(path) ? platform::fs::read_file(path) : std::string();
     }
     int jobs(int f) const { return keys->count("RunKeyCustomJob " + std::to_string(f)); }
+
+    // The terminal's directory, where the electronic journal JOURNAL.DAT is kept.
+    std::string terminal_dir = fx.root + "/TERM0";
 };
 
 TEST_F(change_Test, CashierChangeDuringASaleBeepsAndLeavesTheJournalAlone) {
@@ -49,7 +55,7 @@ TEST_F(change_Test, CashierChangeDuringASaleBeepsAndLeavesTheJournalAlone) {
     EXPECT_EQ(journal().find("LOGOUT"), std::string::npos) << "no logout that never happened";
     EXPECT_EQ(context.Cashier, 5);
     EXPECT_EQ(jobs(32), 0);
-    EXPECT_EQ(fx.ui.pending_answers(), 1u) << "no sign-in was asked";
+    EXPECT_TRUE(fx.ui.calls_of(ui::CallKind::Dialog).empty()) << "no sign-in was asked";
 }
 
 TEST_F(change_Test, CashierChangeWritesTheLogoutThenTheLoginOfTheNewCashier) {
