@@ -152,6 +152,26 @@ TEST_F(cashoffice_Test, ZReportWithASaleOpenOnlyBeeps) {
     EXPECT_TRUE(fx.form.calls_of("CloseMainForm").empty());
 }
 
+TEST_F(cashoffice_Test, SummariesSynchroniseFirstWhenTheStoreClosedTheDay) {
+    store(StoreTagField::support_network_offline, 1);
+    context.Handles.items.handle = 1; // the synchronisation runs only with the item file open
+    press(63);
+    EXPECT_EQ(keys->count("CreatePartSyncDialog"), 0) << "no close mark";
+
+    testsupport::write_text_file(terminal_dir + "/QVMCLOSE.DAT", "CLOSED\r\n");
+    context.OfflineFlag = 1;
+    press(64);
+    EXPECT_EQ(keys->count("CreatePartSyncDialog"), 0) << "offline";
+
+    context.OfflineFlag = 0;
+    press(63);
+    EXPECT_EQ(keys->count("CreatePartSyncDialog"), 1);
+    press(219);
+    EXPECT_EQ(keys->count("CreatePartSyncDialog"), 1) << "the Z report does not check";
+    EXPECT_EQ(keys->count("TerminalSummary 0"), 2);
+    context.Handles.items.handle = -1;
+}
+
 // ---- The product search's cost and on-hand columns ----
 
 class cashoffice_SearchColumns : public cashoffice_Test {

@@ -70,6 +70,11 @@ public:
     void SearchTransactions(reg::RegisterContext&, int function, std::string_view entry) override {
         calls.push_back("SearchTransactions " + std::to_string(function) + " " + std::string(entry));
     }
+    // The synchronisation's dialog: its making recorded, none made.
+    std::shared_ptr<reg::PartSyncDialog> CreatePartSyncDialog(reg::RegisterContext&) override {
+        calls.push_back("CreatePartSyncDialog");
+        return nullptr;
+    }
     bool RunProgramWait(reg::RegisterContext&, const std::string& program,
                         const std::vector<std::string>& arguments) override {
         programs.emplace_back(program, arguments);
