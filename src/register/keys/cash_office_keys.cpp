@@ -142,7 +142,7 @@ void NonAddPrintKey(RegisterContext& context, FunctionCall& call) {
         const std::string comment = context.EntryText();
         if (comment.empty()) break;
         AddSaleTextLine(context, comment, "MMO");
-        form.ClearEntryField();
+        ClearEntryField(context);
         context.SetEntryText("");
         count_non_add_line(context);
     }
