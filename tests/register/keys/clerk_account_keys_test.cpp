@@ -128,4 +128,19 @@ TEST_F(clerkacct_Test, PaidOutWithNoSaleOpensATransactionBeforeAskingTheAmount) 
     EXPECT_EQ(beeps(), 0);
 }
 
+TEST_F(clerkacct_Test, ReceivedOnAccountOnACustomersEmptySaleTakesTheAmount) {
+    auto features = std::make_shared<clerkacct_PromptFeatures>();
+    context.SaleFeatureHost = features;
+    open_sale(3);
+    header().set_text("custcode", "C9");
+    context.Sale.customerLoaded = true;
+    press(29, "2500");
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_EQ(features->prompts, 0) << "the entry line holds the amount";
+    EXPECT_EQ(header().integer("type"), 6);
+    ASSERT_EQ(context.Transaction->line_count(), 1);
+    EXPECT_DOUBLE_EQ(std::as_const(*context.Transaction).line(0).real("amount"), 25.0);
+    EXPECT_EQ(jobs(29), 1);
+}
+
 } // namespace
