@@ -91,6 +91,8 @@ public:
     void StopScaleTimer() override;
     void SetClearScreenTimer(bool enabled) override;
     void RepaintForm() override;
+    // Recorded as `CloseMainForm`.
+    void CloseMainForm() override { record("CloseMainForm"); }
 
 private:
     void record(std::string line) const { calls.push_back(std::move(line)); }

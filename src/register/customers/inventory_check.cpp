@@ -37,6 +37,7 @@
 #include "register/data/record_view.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
+#include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "register/tables/table_classes.h"
 #include "shared/settings/storetag_layout.h"
@@ -653,6 +654,20 @@ int inventory_check(RegisterContext& context, int handle, BpRecord& record, cons
     return result;
 }
 
+bool SignedInClerkSeesCost(const RegisterContext& context) {
+    Jenter& jenter = context.jenter();
+    if (jenter.user_file() < 0) return false;
+    BpRecord& current = jenter.current_user_record();
+    if (current.empty() || jenter.user_number(current) == 0) return false;
+    return jenter.security_level(current, kSupervisorSecuritySlot) >= 1;
+}
+
+bool ProductSearchColumnShown(const RegisterContext& context, std::string_view value) {
+    if (value == "1") return true;
+    if (value == "0") return false;
+    return SignedInClerkSeesCost(context);
+}
+
 bool ProductSearchList(RegisterContext& context, std::string_view search_name, std::string_view entry,
                        bool filter_mode, std::string& code, int department) {
     RecordHandle& items = context.Handles.items;
@@ -668,9 +683,10 @@ bool ProductSearchList(RegisterContext& context, std::string_view search_name, s
         context.settings().store_block(), shared::storetag_field(shared::StoreTagField::location)));
     options.info = [&context] { customer_host(context).show_product_inquiry(); };
     options.infoKey = KeyCodeForFunction(context, kEnquiryFunction);
-    options.showQuantities = reader.Bool("PLUSEARCH", "SHOW_OHQTY", "NO");
-    options.showCost = reader.Bool("PLUSEARCH", "SHOW_COST", "NO");
-    options.showDesc2 = reader.Bool("PLUSEARCH", "SHOW_DESC2", "NO");
+    options.showQuantities = ProductSearchColumnShown(context, reader.Text("PLUSEARCH", "SHOW_OHQTY", ""));
+    options.showCost = ProductSearchColumnShown(context, reader.Text("PLUSEARCH", "SHOW_COST", ""));
+    const std::string desc2 = reader.Text("PLUSEARCH", "SHOW_DESC2", "");
+    options.showDesc2 = desc2 == "1" || option_bool(desc2);
     options.filterMode = filter_mode;
     options.priceLevel = context.Sale.priceLevel;
     options.department = department;

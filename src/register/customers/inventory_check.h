@@ -164,8 +164,20 @@ private:
 // chosen code (empty when cancelled) goes through the customer host's load_product.
 int inventory_check(RegisterContext& context, int handle, BpRecord& record, const InventoryCheckOptions& options);
 
+// The security slot of supervisor approvals in the user's SECURITY field (its third byte).
+inline constexpr int kSupervisorSecuritySlot = 2;
+
+// The rule for cost and on-hand quantity in the product search when [PLUSEARCH] leaves
+// SHOW_COST or SHOW_OHQTY open: shown when the signed-in clerk's third SECURITY byte (the
+// supervisor slot) is 1 or more; not shown when nobody is signed in or the user file is closed.
+bool SignedInClerkSeesCost(const RegisterContext& context);
+// A [PLUSEARCH] SHOW_COST or SHOW_OHQTY value: exactly "1" shown, exactly "0" not shown,
+// anything else (or no value) by SignedInClerkSeesCost.
+bool ProductSearchColumnShown(const RegisterContext& context, std::string_view value);
+
 // The register's product search (TForm1::ProductSearchList): the check on the register's item
-// file with the options of [PLUSEARCH] (SHOW_OHQTY, SHOW_COST, SHOW_DESC2), the store's
+// file with the options of [PLUSEARCH] (SHOW_OHQTY and SHOW_COST by ProductSearchColumnShown,
+// SHOW_DESC2 on for "1", "yes" or "true"), the store's
 // location, the sale's price level, the ENQUIRY key and the product inquiry as Info. True with
 // the loaded item's code when one was chosen.
 bool ProductSearchList(RegisterContext& context, std::string_view search_name, std::string_view entry,

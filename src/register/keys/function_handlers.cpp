@@ -6,6 +6,9 @@
 #include "register/keys/park_subtotal_keys.h"
 #include "register/keys/tender_keys.h"
 #include "register/keys/void_sale_keys.h"
+#include "register/keys/cash_office_keys.h"
+#include "register/keys/clerk_account_keys.h"
+#include "register/keys/search_recall_keys.h"
 
 namespace reg {
 
@@ -99,6 +102,62 @@ FunctionHandler FunctionHandlerOf(int slot) {
     case 221:
     case 222:
         return FixedQuantityKey;
+    case 4:
+        return ChangeClerkKey;
+    case 7:
+        return CustomerDataKey;
+    case 22:
+        return ReprintKey;
+    case 29:
+        return ReceivedOnAccountKey;
+    case 30:
+        return PaidOutKey;
+    case 31:
+        return NoSaleKey;
+    case 32:
+        return ChangeCashierKey;
+    case 36:
+    case 37:
+        return ProductSearchKey;
+    case 38:
+        return OrderNumberSearchKey;
+    case 39:
+    case 40:
+        return CustomerSearchKey;
+    case 41:
+        return PreviousSaleKey;
+    case 42:
+        return NextSaleKey;
+    case 58:
+        return FloatInKey;
+    case 59:
+        return FloatOutKey;
+    case 61:
+        return NonAddPrintKey;
+    case 63:
+    case 64:
+        return SummaryKey;
+    case 90:
+    case 91:
+    case 92:
+    case 93:
+        return OperatorReportKey;
+    case 158:
+    case 159:
+        return TimeClockKey;
+    case 174:
+    case 175:
+    case 176:
+    case 177:
+    case 178:
+        return MessagePresetKey;
+    case 191:
+    case 192:
+    case 193:
+    case 194:
+        return NumberedPaidOutKey;
+    case 219:
+        return ZReportKey;
     default:
         return FunctionNotBuilt;
     }

@@ -90,7 +90,8 @@ int RunCardNumberPrompt(RegisterContext& context, const CardNumberPromptOptions&
 }
 
 int RunCustomerSearch(RegisterContext& context, int function) {
-    return InputCustomer(context, context.EntryText(), KeyCodeForFunction(context, function));
+    return keys_host(context).InputCustomer(context, context.EntryText(),
+                                            KeyCodeForFunction(context, function));
 }
 
 bool WithCustomerFiles(RegisterContext& context, const std::function<void()>& work) {

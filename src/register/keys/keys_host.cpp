@@ -16,6 +16,7 @@
 #include "register/core/register_context.h"
 #include "register/data/messages.h"
 #include "register/data/settings_files.h"
+#include "register/customers/customer_entry.h"
 #include "register/customers/inventory_check.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/function_prompt.h"
@@ -25,6 +26,7 @@
 #include "register/print/summary_window.h"
 #include "register/print/text_file_print.h"
 #include "register/sale/account_update.h"
+#include "register/sale/cash_transactions.h"
 #include "register/sale/coupon_entry.h"
 #include "register/sale/discounts.h"
 #include "register/sale/flyer_events.h"
@@ -134,9 +136,29 @@ bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, s
     return ProductSearchList(context, field, entry, match, code);
 }
 
-int KeysHost::SpecialAmountEntry(RegisterContext& context, int) {
-    LogNotAvailable(context, "SpecialAmountEntry");
-    return -1;
+int KeysHost::SpecialAmountEntry(RegisterContext& context, int type) {
+    return PaidOutOrAccountPayment(context, context.EntryText(), type, false);
+}
+
+void KeysHost::TerminalSummary(RegisterContext& context, bool print) {
+    ShowTerminalSummary(context, print);
+}
+
+void KeysHost::ClerkCashierReport(RegisterContext& context, bool print, bool cashier) {
+    ShowOperatorSummary(context, print, cashier ? 1 : 0);
+}
+
+int KeysHost::InputCustomer(RegisterContext& context, const std::string& text, int key) {
+    return reg::InputCustomer(context, text, key);
+}
+
+void KeysHost::SearchTransactions(RegisterContext& context, int, std::string_view) {
+    LogNotAvailable(context, "SearchTransactions");
+}
+
+bool KeysHost::RunProgramWait(RegisterContext& context, const std::string&, const std::vector<std::string>&) {
+    LogNotAvailable(context, "RunProgramWait");
+    return false;
 }
 
 void KeysHost::AddPendingLine(RegisterContext& context) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "register/keys/saved_cards.h"
 
@@ -19,6 +20,7 @@ namespace reg {
 class PartSyncDialog;
 struct FunctionPrompt;
 class RegisterContext;
+struct TPaidOut;
 
 // The tender step's arguments (TForm1::StartPayment).
 struct PaymentRequest {
@@ -63,12 +65,19 @@ struct SwipedCard {
 };
 
 // Marks of the register functions that the lower folders do not keep yet: the no-repeat mark
-// (set by the item entry for an item that REPEAT may not enter again). The dining texts are the
+// (set by the item entry for an item that REPEAT may not enter again); the clerk-change and
+// cashier-change marks (set while CHANGE_CLERK and CHANGE_CASHIER run their sign-in), the
+// reprint mark (set while REPRINT_PRIMARY prints) and the paid-out record that PAID_OUT and
+// PAID_OUT_2 to PAID_OUT_5 hold while their amount is entered. The dining texts are the
 // screen layout's (context.ScreenLayout).
 struct FunctionMarks {
     bool noRepeat = false;
     // The authorization-pending flag: set while a tender key asks for an authorization number.
     bool authorizationPending = false;
+    bool clerkChange = false;
+    bool cashierChange = false;
+    bool reprint = false;
+    std::shared_ptr<TPaidOut> paidOut;
 };
 
 class KeysHost {
@@ -152,8 +161,29 @@ public:
     // with the chosen item's code (the register's product search, ProductSearchList).
     virtual bool ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry,
                                bool match, std::string& code);
-    // The special-transaction amount entry of a transaction type (-1).
+    // The special-transaction amount entry of a transaction type with the entry line (by
+    // default the sale's PaidOutOrAccountPayment; -1 when refused).
     virtual int SpecialAmountEntry(RegisterContext& context, int type);
+
+    // ---- Clerk, account, search, recall and cash-office functions (neutral answer in
+    // brackets) ----
+    // The search of the stored transactions and special orders by the function's key (38 order
+    // number, 39 customer code, 40 customer name) with the entry text: the order functions over
+    // the main form's customer tables (nothing).
+    virtual void SearchTransactions(RegisterContext& context, int function, std::string_view entry);
+    // The terminal summary shown (print false) or printed on the current printer, and the
+    // signed-in clerk's (cashier false) or cashier's report (by default the summary window's
+    // ShowTerminalSummary and ShowOperatorSummary).
+    virtual void TerminalSummary(RegisterContext& context, bool print);
+    virtual void ClerkCashierReport(RegisterContext& context, bool print, bool cashier);
+    // The customer entry (InputCustomer) with a text and a search kind (-1 prompts, else the
+    // key code the text counts as ended with): 1 when a customer was chosen (by default the
+    // customers' own entry).
+    virtual int InputCustomer(RegisterContext& context, const std::string& text, int key);
+    // A program of the register's program directory started with its arguments through the
+    // process launcher and waited for (false: it could not be started).
+    virtual bool RunProgramWait(RegisterContext& context, const std::string& program,
+                                const std::vector<std::string>& arguments);
 
     // ---- Sign-in, exit and pre-prompt services (sign_in.h, escape_exit.h, input_info.h;
     // neutral answer in brackets) ----

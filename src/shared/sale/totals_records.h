@@ -83,6 +83,10 @@
 //   3342  4  special_payment_count    type 13
 //   3346  8  special_payment
 //   3358  8  taxable                  the header's taxable amount of sales
+//   3366  4  no_sale_count            drawer openings by NO_SALE (not by cashier 99)
+//   3370  4  non_add_count            comment lines printed by NON_ADD_PRINT (not by cashier 99)
+// (the last two take bytes that no other entry names; the register's keys raise them
+// directly, under the totals lock, and the posting of a sale leaves them alone)
 //
 // Grand totals: 6 positive_sales (sum of non-negative sale totals), 14 negative_sales (sum
 // of the magnitudes of negative sale totals), 22 net_sales (positive - negative), doubles.
@@ -184,6 +188,8 @@ enum class TotalsField : std::uint8_t {
     special_payment_count,
     special_payment,
     taxable,
+    no_sale_count,
+    non_add_count,
 };
 
 enum class GrandField : std::uint8_t { positive_sales, negative_sales, net_sales };
@@ -272,6 +278,8 @@ inline constexpr BinaryField kTerminalTotalsFields[] = {
     {"special_payment_count",    3342, 4, FieldKind::Float},
     {"special_payment",          3346, 8, FieldKind::Double},
     {"taxable",                  3358, 8, FieldKind::Double},
+    {"no_sale_count",            3366, 4, FieldKind::Float},
+    {"non_add_count",            3370, 4, FieldKind::Float},
 };
 
 inline constexpr BinaryField kGrandTotalsFields[] = {
@@ -281,7 +289,7 @@ inline constexpr BinaryField kGrandTotalsFields[] = {
 };
 // clang-format on
 
-static_assert(std::size(kTerminalTotalsFields) == static_cast<std::size_t>(TotalsField::taxable) + 1);
+static_assert(std::size(kTerminalTotalsFields) == static_cast<std::size_t>(TotalsField::non_add_count) + 1);
 static_assert(std::size(kGrandTotalsFields) == static_cast<std::size_t>(GrandField::net_sales) + 1);
 
 constexpr const BinaryField& totals_field(TotalsField f) {

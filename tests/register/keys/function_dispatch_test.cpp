@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -94,9 +95,16 @@ TEST_F(DispatchTest, SharedGroupsReachOneHandlerThatSeesItsNumber) {
 
 TEST_F(DispatchTest, TheResultIsZeroForEveryNumber) {
     context.EntryCopy = "saved";
+    // The functions that sign a person in, ask for a customer or a comment, or close the
+    // register are run by their own tests.
+    const std::set<int> asks_or_closes = {4, 7, 29, 32, 39, 40, 61, 219};
     for (int f = -1; f <= 256; ++f) {
+        if (asks_or_closes.count(f) != 0) continue;
         if (f == 27 || f == 28) fx.ui.expect_input("", false); // the coupon keys' prompt, cancelled
         if (f == 196) fx.ui.expect_input("", false);           // the tare entry, cancelled
+        if (f == 30 || f == 58 || f == 59 || (f >= 191 && f <= 194))
+            fx.ui.expect_input("", false); // the amount of a paid out or float, cancelled
+        if (f == 31) fx.ui.expect(platform::ui::ModalResult::Cancel); // no totals file: not counted
         EXPECT_EQ(dispatch(f), 0) << f;
     }
     EXPECT_EQ(context.EntryCopy, "");

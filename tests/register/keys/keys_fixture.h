@@ -65,6 +65,13 @@ public:
         calls.push_back(std::string("LogSale ") + (write_key_data ? "1" : "0"));
         return 0;
     }
+    // The report windows are not opened in these tests: the calls are recorded.
+    void TerminalSummary(reg::RegisterContext&, bool print) override {
+        calls.push_back(std::string("TerminalSummary ") + (print ? "1" : "0"));
+    }
+    void ClerkCashierReport(reg::RegisterContext&, bool print, bool cashier) override {
+        calls.push_back(std::string("ClerkCashierReport ") + (print ? "1 " : "0 ") + (cashier ? "1" : "0"));
+    }
     int SupervisorApproval(reg::RegisterContext&, int slot, int level, bool force) override {
         calls.push_back("SupervisorApproval " + std::to_string(slot) + " " + std::to_string(level) +
                         (force ? " forced" : ""));

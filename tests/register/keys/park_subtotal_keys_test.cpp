@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "keys_fixture.h"
+#include "platform/text/strings.h"
 #include "register/core/register_context.h"
 #include "register/data/record_file.h"
 #include "register/keys/function_dispatch.h"

@@ -81,6 +81,8 @@ const TotalsOffsetCase kTotalsOffsetCases[] = {
     {"tender3_completed", TotalsField::completed_tender, 2, 3190},
     {"special_payment", TotalsField::special_payment, 0, 3346},
     {"taxable", TotalsField::taxable, 0, 3358},
+    {"no_sale_count", TotalsField::no_sale_count, 0, 3366},
+    {"non_add_count", TotalsField::non_add_count, 0, 3370},
 };
 
 INSTANTIATE_TEST_SUITE_P(Entries, TotalsOffsets, ::testing::ValuesIn(kTotalsOffsetCases),

@@ -1,0 +1,234 @@
+// Customer, search, recall and reprint keys (search_recall_keys.h).
+#include "register/keys/search_recall_keys.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/text/strings.h"
+#include "register/core/client_switches.h"
+#include "register/core/customer_files.h"
+#include "register/core/printer_slots.h"
+#include "register/core/register_context.h"
+#include "register/customers/sale_customer.h"
+#include "register/data/settings_files.h"
+#include "register/keys/function_dispatch.h"
+#include "register/keys/function_patterns.h"
+#include "register/keys/keys_host.h"
+#include "register/keys/sale_state_keys.h"
+#include "register/keys/small_operations.h"
+#include "register/print/held_sales.h"
+#include "register/print/receipt_print.h"
+#include "register/sale/subtotal.h"
+#include "register/sale/totals_display.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/termtag_layout.h"
+
+namespace reg {
+
+namespace {
+
+constexpr int kCustomerDataFunctionJob = 7;
+constexpr int kReprintFunctionJob = 22;
+constexpr int kSearchDescriptionFunction = 36;
+constexpr int kSearchOrderFunction = 38;
+constexpr int kPreviousSaleFunction = 41;
+constexpr int kNextSaleFunction = 42;
+constexpr int kReprintRemoteFunction = 71;
+constexpr int kReprintSecondaryFunction = 161;
+constexpr int kQuotationFunction = 169;
+// The copy kinds of PrintTransaction (receipt_print.h).
+constexpr int kCopyReprint = 1;
+constexpr int kCopyRemote = 2;
+constexpr int kCopyQuotation = 3;
+// The link mode in which the customer functions also work offline.
+constexpr std::int64_t kCustomersOfflineMode = 3;
+
+std::int64_t network_offline_mode(const RegisterContext& context) {
+    RegisterSettings& settings = context.settings();
+    return settings.number(settings.store_block(),
+                           shared::storetag_field(shared::StoreTagField::support_network_offline));
+}
+
+// Offline, the customer functions run only in the link mode that keeps the customers local.
+bool customers_reachable(const RegisterContext& context) {
+    return context.OfflineFlag == 0 || network_offline_mode(context) == kCustomersOfflineMode;
+}
+
+void redraw_totals(RegisterContext& context) {
+    CalculateSubtotal(context);
+    ShowTotals(context);
+}
+
+// The primary printer as the current printer (its open port as the current output).
+void select_primary_printer(RegisterContext& context) {
+    context.CurrentPrinterSlot = context.PrinterSlotPrimary;
+    if (context.PrinterSlots)
+        context.CurrentPrinterStream = context.PrinterSlots->SlotStream(context.PrinterSlotPrimary);
+}
+
+// The customer-entry mark of the sale, cleared when the entry ends, also by an exception.
+class CustomerEntryMark {
+public:
+    explicit CustomerEntryMark(RegisterContext& context) : context_(context) {
+        context_.Sale.customerEntryActive = true;
+    }
+    ~CustomerEntryMark() { context_.Sale.customerEntryActive = false; }
+    CustomerEntryMark(const CustomerEntryMark&) = delete;
+    CustomerEntryMark& operator=(const CustomerEntryMark&) = delete;
+
+private:
+    RegisterContext& context_;
+};
+
+} // namespace
+
+void CustomerDataKey(RegisterContext& context, FunctionCall&) {
+    RefreshSaleHeader(context);
+    if (!customers_reachable(context)) {
+        RefuseFunction(context);
+        return;
+    }
+    int chosen = 0;
+    const bool opened = WithCustomerFiles(context, [&] {
+        CustomerEntryMark mark(context);
+        context.SetEntryText("");
+        chosen = keys_host(context).InputCustomer(context, "", -1);
+    });
+    if (!opened) return;
+    redraw_totals(context);
+    if (chosen == 1) RunFunctionJob(context, kCustomerDataFunctionJob);
+}
+
+void CustomerSearchKey(RegisterContext& context, FunctionCall& call) {
+    if (!customers_reachable(context)) {
+        RefuseFunction(context);
+        return;
+    }
+    int chosen = 0;
+    bool sale_shown = false;
+    const bool opened = WithCustomerFiles(context, [&] {
+        if (IsSaleClosed(context) && context.Transaction) {
+            shared::SaleFields header = context.Transaction->header();
+            header.set_text("custcode", "");
+            header.set_text("custname", "");
+        }
+        sale_shown = context.Sale.open;
+        if (sale_shown)
+            chosen = RunCustomerSearch(context, call.function);
+        else
+            keys_host(context).SearchTransactions(context, call.function, context.EntryText());
+    });
+    if (!opened || !sale_shown || chosen != 1) return;
+
+    if (IsSaleClosed(context) && context.Transaction) {
+        const shared::SaleFields header = context.Transaction->header();
+        const std::string code = header.text("custcode");
+        const std::string name = header.text("custname");
+        if (!platform::trim(code).empty()) {
+            EnsureSaleStarted(context);
+            if (context.Sale.open) {
+                shared::SaleFields started = context.Transaction->header();
+                started.set_text("custcode", code);
+                started.set_text("custname", name);
+                _load_customer(context);
+            }
+        }
+    }
+    redraw_totals(context);
+    RunFunctionJob(context, kCustomerDataFunctionJob);
+}
+
+void OrderNumberSearchKey(RegisterContext& context, FunctionCall&) {
+    RegisterSettings& settings = context.settings();
+    if (settings.number(settings.store_block(),
+                        shared::storetag_field(shared::StoreTagField::support_special_orders)) == 0)
+        return;
+    if (context.OfflineFlag != 0) {
+        RefuseFunction(context);
+        return;
+    }
+    // The search closes the customer files itself when it starts.
+    if (OpenCustomerFiles(context) == -1) return;
+    keys_host(context).SearchTransactions(context, kSearchOrderFunction, context.EntryText());
+}
+
+void ProductSearchKey(RegisterContext& context, FunctionCall& call) {
+    RefreshSaleHeader(context);
+    RunProductSearch(context, call.function == kSearchDescriptionFunction ? "DESC" : "CODE", call.keyCode);
+    RunFunctionJob(context, call.function);
+}
+
+void PreviousSaleKey(RegisterContext& context, FunctionCall&) {
+    if (PreviousHeldSale(context, "") != kHeldLoaded) {
+        RefuseFunction(context);
+    } else {
+        RegisterSettings& settings = context.settings();
+        const bool auto_copy =
+            settings.number(settings.terminal_block(),
+                            shared::termtag_field(shared::TermTagField::auto_copies_onhold)) != 0;
+        if (auto_copy && !context.Sale.receiptOff) {
+            context.PrintMark = 0;
+            keys_host(context).PrintTransaction(context, kCopyReprint);
+            context.PrintMark = 1;
+        }
+    }
+    RunFunctionJob(context, kPreviousSaleFunction);
+}
+
+void NextSaleKey(RegisterContext& context, FunctionCall&) {
+    if (NextHeldSale(context) != kHeldLoaded) RefuseFunction(context);
+    RunFunctionJob(context, kNextSaleFunction);
+}
+
+void ReprintKey(RegisterContext& context, FunctionCall& call) {
+    if (!context.Sale.open || !context.Transaction) {
+        RefuseFunction(context);
+        return;
+    }
+    KeysHost& host = keys_host(context);
+    context.PrintMark = 0;
+    const bool receipt_was_off = context.Sale.receiptOff;
+    context.Sale.receiptOff = false;
+
+    switch (call.function) {
+    case kReprintRemoteFunction:
+        host.PrintTransaction(context, kCopyRemote);
+        break;
+    case kReprintSecondaryFunction:
+        PrintSecondaryCopy(context, kCopyReprint);
+        break;
+    case kQuotationFunction: {
+        shared::SaleFields header = context.Transaction->header();
+        const std::int64_t type = header.integer("type");
+        header.set_integer("type", kTypeQuotation);
+        host.PrintTransaction(context, kCopyQuotation);
+        header.set_integer("type", type);
+        break;
+    }
+    default: {
+        context.LogDiagnostic("Reprint Primary");
+        select_primary_printer(context);
+        host.marks.reprint = true;
+        if (IsClientQuillan(context) && !IsSaleClosed(context)) context.PrintMark = 1;
+        host.PrintTransaction(context, kCopyReprint);
+        host.marks.reprint = false;
+        context.PrintMark = 1;
+        RegisterSettings& settings = context.settings();
+        if (settings.number(settings.store_block(),
+                            shared::storetag_field(shared::StoreTagField::log_reprints)) != 0) {
+            ClearEntryField(context);
+            const std::string reprinted = context.Transaction->header().text("posnum");
+            PostSingleLineTransaction(context, kTypeReprintRecord,
+                                      context.LanguageTexts.TextAt(kReprintTextPosition), reprinted);
+        }
+        break;
+    }
+    }
+
+    if (receipt_was_off) context.Sale.receiptOff = true;
+    context.PrintMark = 1;
+    RunFunctionJob(context, kReprintFunctionJob);
+}
+
+} // namespace reg

@@ -1,0 +1,41 @@
+// The register functions that find things and bring them to the screen: the sale's customer
+// (CUSTOMER_DATA 7, SEARCH_CUSTOMER_CODE 39, SEARCH_CUSTOMER_NAME 40), items
+// (SEARCH_DESCRIPTION 36, SEARCH_PRODUCT_CODE 37), special orders and stored transactions
+// (SEARCH_ORDER_NUM 38), the held sales (PREVIOUS_SALE 41, NEXT_SALE 42) and copies of the
+// open transaction (REPRINT_PRIMARY 22, REPRINT_RECEIPT_REMOTE 71, REPRINT_SECONDARY 161 and
+// QUOTATION 169, one handler).
+#pragma once
+
+namespace reg {
+
+class RegisterContext;
+struct FunctionCall;
+
+// Transaction types of the reprint handler and the language text of the reprint record (the
+// title of a type-25 transaction).
+inline constexpr int kTypeQuotation = 4;
+inline constexpr int kTypeReprintRecord = 25;
+inline constexpr int kReprintTextPosition = 5485;
+
+// CUSTOMER_DATA: refused offline unless support_network_offline is 3; the customer entry
+// (prompting) between the customer files; the totals redrawn; job 7 when a customer was chosen.
+void CustomerDataKey(RegisterContext& context, FunctionCall& call);
+// SEARCH_CUSTOMER_CODE and SEARCH_CUSTOMER_NAME: with a sale on the screen the customer entry
+// by the function's key (a customer chosen on a finished sale starts a new sale for it; job 7);
+// with none, the search of the stored transactions by code or name (no job).
+void CustomerSearchKey(RegisterContext& context, FunctionCall& call);
+// SEARCH_ORDER_NUM: with special orders supported, refused offline; the search of the stored
+// transactions and special orders by order number. No job.
+void OrderNumberSearchKey(RegisterContext& context, FunctionCall& call);
+// SEARCH_DESCRIPTION and SEARCH_PRODUCT_CODE: the product search by "DESC" or "CODE"; a chosen
+// item becomes the entry line and key 13, a cancelled search empties the entry line. Job of
+// the function's own number.
+void ProductSearchKey(RegisterContext& context, FunctionCall& call);
+// PREVIOUS_SALE and NEXT_SALE: one held sale older or newer (refused at the end of the list or
+// while a sale with lines is being rung up); the job of 41 or 42 in every case.
+void PreviousSaleKey(RegisterContext& context, FunctionCall& call);
+void NextSaleKey(RegisterContext& context, FunctionCall& call);
+// The reprint handler of 22, 71, 161 and 169 (refused without an open sale); job 22.
+void ReprintKey(RegisterContext& context, FunctionCall& call);
+
+} // namespace reg

@@ -1,0 +1,229 @@
+// Tests of the customer, product-search, recall and reprint functions: the held sales paged over
+// a real ONHOLD.DAT, the product search's hand-back of a chosen item, the customer searches
+// with and without a sale on the screen, the quotation's type and the reprint record.
+#include "register/keys/search_recall_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "function_keys_fixture.h"
+#include "register/core/keyboard_mapping.h"
+#include "register/data/record_file.h"
+#include "register/print/held_sales.h"
+
+namespace {
+
+using keystest::FunctionKeysTest;
+using shared::StoreTagField;
+
+class searchrecall_Test : public FunctionKeysTest {
+protected:
+    void TearDown() override {
+        if (context.Handles.onHold.open()) context.recordFiles().recfile_close(context.Handles.onHold.handle);
+        context.Handles.onHold.handle = -1;
+        FunctionKeysTest::TearDown();
+    }
+    // Parks sales "000001" .. "00000n" (one line each) in ONHOLD.DAT of the working directory
+    // and fills the held list as the start-up does.
+    void park(int n) {
+        const std::string path = fx.term + "/ONHOLD.DAT";
+        reg::RecordFiles& files = context.recordFiles();
+        const int slot = files.recfile_open(path, 1, false, false, true);
+        ASSERT_GE(slot, 0);
+        for (int i = 1; i <= n; ++i) {
+            shared::TransactionBuffer held(10);
+            held.new_transaction();
+            char posnum[16];
+            std::snprintf(posnum, sizeof posnum, "%06d", i);
+            held.header().set_text("posnum", posnum);
+            held.line(0).set_text("code", "100");
+            held.line(0).set_real("amount", 1.0 * i);
+            held.set_line_count(1);
+            ASSERT_EQ(files.recfile_append(slot, held.stored_record()), 0);
+        }
+        files.recfile_close(slot);
+        context.Handles.onHold.handle = files.recfile_open(path, 1, false, true, true);
+        ASSERT_GE(context.Handles.onHold.handle, 0);
+        reg::LoadHeldPositions(context);
+    }
+    std::string shown_posnum() { return header().text("posnum"); }
+};
+
+TEST_F(searchrecall_Test, PagingThroughTwoParkedSales) {
+    park(2);
+    int refusals = beeps();
+    press(41);
+    EXPECT_EQ(shown_posnum(), "000002") << "the newest first";
+    press(41);
+    EXPECT_EQ(shown_posnum(), "000001");
+    EXPECT_EQ(beeps(), refusals);
+    press(41);
+    EXPECT_GT(beeps(), refusals) << "no older one";
+    EXPECT_EQ(shown_posnum(), "000001");
+    EXPECT_EQ(jobs(41), 3) << "the job runs after a refusal too";
+
+    press(42);
+    EXPECT_EQ(shown_posnum(), "000002");
+    press(42);
+    EXPECT_EQ(context.HeldCurrent, 0);
+    EXPECT_EQ(context.Transaction->line_count(), 0) << "the screen is emptied";
+    refusals = beeps();
+    press(42);
+    EXPECT_GT(beeps(), refusals);
+    EXPECT_EQ(jobs(42), 3);
+}
+
+TEST_F(searchrecall_Test, PreviousSaleDuringASaleWithItemsIsRefusedAndRunsItsJob) {
+    park(1);
+    sale_with_item(2.0);
+    press(41);
+    EXPECT_GT(beeps(), 0);
+    EXPECT_EQ(context.Transaction->line_count(), 1);
+    EXPECT_EQ(header().integer("status"), 3);
+    EXPECT_EQ(jobs(41), 1);
+}
+
+TEST_F(searchrecall_Test, PreviousSaleReprintsWhenHeldCopiesArePrinted) {
+    park(1);
+    terminal(shared::TermTagField::auto_copies_onhold, 1);
+    press(41);
+    EXPECT_EQ(keys->count("PrintTransaction 1"), 1);
+    EXPECT_EQ(context.PrintMark, 1);
+
+    context.Sale.receiptOff = true;
+    press(42);
+    press(41);
+    EXPECT_EQ(keys->count("PrintTransaction 1"), 1) << "not with the receipt off";
+}
+
+struct searchrecall_ProductCase {
+    const char* name;
+    int function;
+    const char* choice; // empty: the list cancelled
+    const char* field;
+    int key;
+    const char* entry;
+};
+
+void PrintTo(const searchrecall_ProductCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class searchrecall_ProductSearch : public searchrecall_Test,
+                                   public testing::WithParamInterface<searchrecall_ProductCase> {};
+
+TEST_P(searchrecall_ProductSearch, ChosenItemIsEnteredAndCancelEmptiesTheEntry) {
+    const searchrecall_ProductCase& c = GetParam();
+    keys->productChoice = c.choice;
+    EXPECT_EQ(press(c.function, "12"), c.key);
+    EXPECT_EQ(context.EntryText(), c.entry);
+    EXPECT_EQ(keys->count(std::string("ProductSearch ") + c.field + " 12"), 1);
+    EXPECT_EQ(jobs(c.function), 1);
+}
+
+const searchrecall_ProductCase kSearchrecallProductCases[] = {
+    {"CodeChosen", 37, "100", "CODE", 13, "100"},
+    {"CodeCancelled", 37, "", "CODE", 0, ""},
+    {"DescriptionChosen", 36, "300", "DESC", 13, "300"},
+    {"DescriptionCancelled", 36, "", "DESC", 0, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Functions, searchrecall_ProductSearch, testing::ValuesIn(kSearchrecallProductCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(searchrecall_Test, CustomerCodeSearchWithNoSaleSearchesStoredTransactions) {
+    press(39, "C100");
+    EXPECT_EQ(keys->count("SearchTransactions 39 C100"), 1);
+    EXPECT_EQ(keys->count("InputCustomer C100 " + std::to_string(reg::KeyCodeForFunction(context, 39))), 0);
+    EXPECT_EQ(all_jobs(), 0);
+}
+
+TEST_F(searchrecall_Test, CustomerChosenByNameAfterAFinishedSaleStartsANewSaleForIt) {
+    open_sale(1);
+    header().set_text("posnum", "000041");
+    header().set_text("custcode", "OLD");
+    keys->customerAnswer = 1;
+    keys->customerCode = "C77";
+    keys->customerName = "SMITH";
+    press(40, "SMI");
+    EXPECT_EQ(keys->count("InputCustomer SMI " + std::to_string(reg::KeyCodeForFunction(context, 40))), 1);
+    EXPECT_TRUE(context.Sale.open);
+    EXPECT_EQ(header().integer("status"), 3) << "a new sale is being rung up";
+    EXPECT_NE(header().text("posnum"), "000041");
+    EXPECT_EQ(header().text("custcode"), "C77");
+    EXPECT_EQ(header().text("custname"), "SMITH");
+    EXPECT_EQ(jobs(7), 1);
+}
+
+TEST_F(searchrecall_Test, CustomerSearchWithoutAChoiceRunsNoJob) {
+    open_sale(3);
+    keys->customerAnswer = -1;
+    press(39, "C1");
+    EXPECT_EQ(all_jobs(), 0);
+}
+
+TEST_F(searchrecall_Test, CustomerSearchesAreRefusedOfflineOutsideTheLocalCustomerMode) {
+    store(StoreTagField::support_network_offline, 1);
+    context.OfflineFlag = 1;
+    for (int f : {7, 39, 40}) {
+        const int before = beeps();
+        press(f, "C1");
+        EXPECT_GT(beeps(), before) << f;
+    }
+    EXPECT_EQ(keys->count("InputCustomer  -1"), 0);
+    EXPECT_EQ(all_jobs(), 0);
+}
+
+TEST_F(searchrecall_Test, QuotationPrintsWithTypeFourAndKeepsTheSaleType) {
+    sale_with_item(9.0);
+    header().set_integer("type", 26);
+    press(169);
+    ASSERT_EQ(keys->printed.size(), 1u);
+    EXPECT_EQ(keys->printed[0].type, 4);
+    EXPECT_EQ(keys->count("PrintTransaction 3"), 1);
+    EXPECT_EQ(header().integer("type"), 26);
+    EXPECT_EQ(jobs(22), 1);
+    EXPECT_EQ(context.PrintMark, 1);
+}
+
+TEST_F(searchrecall_Test, ReprintsNeedAnOpenSale) {
+    for (int f : {22, 71, 161, 169}) {
+        const int before = beeps();
+        press(f);
+        EXPECT_GT(beeps(), before) << f;
+    }
+    EXPECT_TRUE(keys->printed.empty());
+    EXPECT_EQ(all_jobs(), 0);
+}
+
+TEST_F(searchrecall_Test, ReprintPrimaryWithLoggedReprintsLeavesAReprintRecord) {
+    store(StoreTagField::log_reprints, 1);
+    open_sale(1);
+    header().set_text("posnum", "000123");
+    context.Sale.receiptOff = true;
+    press(22);
+    EXPECT_TRUE(logged("Reprint Primary"));
+    ASSERT_GE(keys->printed.size(), 1u);
+    EXPECT_EQ(keys->printed[0].posnum, "000123") << "the reprint itself first";
+    EXPECT_EQ(keys->count("PrintTransaction 1"), 1);
+    ASSERT_EQ(keys->logged.size(), 1u);
+    EXPECT_EQ(keys->logged[0].type, 25);
+    EXPECT_EQ(keys->logged[0].status, 7);
+    EXPECT_EQ(keys->logged[0].reference, "000123");
+    EXPECT_EQ(std::as_const(*context.Transaction).line(0).text("desc"), "REPRINT");
+    EXPECT_TRUE(context.Sale.receiptOff) << "the receipt switch is put back";
+    EXPECT_FALSE(keys->marks.reprint);
+    EXPECT_EQ(jobs(22), 1);
+}
+
+TEST_F(searchrecall_Test, ReprintPrimaryWithoutLoggedReprintsRecordsNothing) {
+    open_sale(1);
+    press(22);
+    EXPECT_EQ(keys->count("PrintTransaction 1"), 1);
+    EXPECT_TRUE(keys->logged.empty());
+}
+
+} // namespace
