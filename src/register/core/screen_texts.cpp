@@ -41,7 +41,7 @@ void CaptionFromSpecsFile(RegisterContext& context, std::string_view control) {
 
 void ShowTareLabel(RegisterContext& context, double tare) {
     MainFormServices& form = context.form();
-    if (!form.CellVisible(kScalePanel)) return;
+    if (!form.CellVisible(kScalePanelCell)) return;
     std::string text;
     const bool shown = tare > 0;
     if (shown) {
@@ -50,12 +50,12 @@ void ShowTareLabel(RegisterContext& context, double tare) {
                                             shared::termtag_field(shared::TermTagField::scale_uom)) == 1;
         text = "Tare = " + platform::float_to_str(tare) + " " + (pounds ? "lb" : "kg");
     }
-    const int size = form.CellVisible(kScaleWeightLabel)
-                         ? static_cast<int>(form.CellFontSize(kScaleWeightLabel) * 0.8)
-                         : form.CellFontSize(kScalePanel);
-    form.SetCellFontSize(kTareLabel, size);
-    form.SetCellVisible(kTareLabel, shown);
-    form.SetCellText(kTareLabel, text);
+    const int size = form.CellVisible(kScaleWeightLabelCell)
+                         ? static_cast<int>(form.CellFontSize(kScaleWeightLabelCell) * 0.8)
+                         : form.CellFontSize(kScalePanelCell);
+    form.SetCellFontSize(kTareLabelCell, size);
+    form.SetCellVisible(kTareLabelCell, shown);
+    form.SetCellText(kTareLabelCell, text);
 }
 
 int ClearPlainLabels(QWidget& container) {
@@ -74,7 +74,7 @@ int ClearLabelsOf(RegisterContext& context, std::string_view container) {
 }
 
 void ClearProductInfoLabels(RegisterContext& context) {
-    ClearLabelsOf(context, kProductInfoPanel);
+    ClearLabelsOf(context, kProductInfoPanelCell);
 }
 
 } // namespace reg

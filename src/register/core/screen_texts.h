@@ -14,10 +14,10 @@ class RegisterContext;
 // The specification file, relative to the working directory.
 inline constexpr const char* kSpecsFileName = "..\\data\\specs.dat";
 // Cells of the scale panel.
-inline constexpr const char* kScalePanel = "sDrawbox_Scale";
-inline constexpr const char* kScaleWeightLabel = "sDrawbox_Scale_Label1";
-inline constexpr const char* kTareLabel = "lblTareWeightOnScalePanel";
-inline constexpr const char* kProductInfoPanel = "sDrawbox_Product_Info";
+inline constexpr const char* kScalePanelCell = "sDrawbox_Scale";
+inline constexpr const char* kScaleWeightLabelCell = "sDrawbox_Scale_Label1";
+inline constexpr const char* kTareLabelCell = "lblTareWeightOnScalePanel";
+inline constexpr const char* kProductInfoPanelCell = "sDrawbox_Product_Info";
 
 // When "..\data\specs.dat" exists and holds a line, its first line becomes the caption of the
 // cell named `control`; an empty name stands for the window itself (its title). Otherwise, and

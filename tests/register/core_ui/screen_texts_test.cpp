@@ -33,10 +33,10 @@ void PrintTo(const st_TareCase& c, std::ostream* os) {
 class ScreenTextsTest : public testsupport::RegisterContextTest {
 protected:
     void scale_panel(bool shown, bool weight_label_shown, int uom) {
-        fx.form.cell_visible[reg::kScalePanel] = shown;
-        fx.form.cell_visible[reg::kScaleWeightLabel] = weight_label_shown;
-        fx.form.cell_font_sizes[reg::kScaleWeightLabel] = 12;
-        fx.form.cell_font_sizes[reg::kScalePanel] = 14;
+        fx.form.cell_visible[reg::kScalePanelCell] = shown;
+        fx.form.cell_visible[reg::kScaleWeightLabelCell] = weight_label_shown;
+        fx.form.cell_font_sizes[reg::kScaleWeightLabelCell] = 12;
+        fx.form.cell_font_sizes[reg::kScalePanelCell] = 14;
         fx.set_terminal_number(shared::TermTagField::scale_uom, uom);
         context.LoadSettingsRecords();
     }
@@ -48,13 +48,13 @@ class TareLabelTest : public ScreenTextsTest, public ::testing::WithParamInterfa
 TEST_P(TareLabelTest, ShowsTheTareWithItsUnitInTheScaledFont) {
     const st_TareCase c = GetParam();
     scale_panel(true, c.weightLabelShown, c.uom);
-    fx.form.cell_texts[reg::kTareLabel] = "old";
-    fx.form.cell_visible[reg::kTareLabel] = !c.shown;
+    fx.form.cell_texts[reg::kTareLabelCell] = "old";
+    fx.form.cell_visible[reg::kTareLabelCell] = !c.shown;
     reg::ShowTareLabel(context, c.tare);
 
-    EXPECT_EQ(fx.form.cell_texts[reg::kTareLabel], c.text);
-    EXPECT_EQ(fx.form.cell_visible[reg::kTareLabel], c.shown);
-    EXPECT_EQ(fx.form.cell_font_sizes[reg::kTareLabel], c.fontSize);
+    EXPECT_EQ(fx.form.cell_texts[reg::kTareLabelCell], c.text);
+    EXPECT_EQ(fx.form.cell_visible[reg::kTareLabelCell], c.shown);
+    EXPECT_EQ(fx.form.cell_font_sizes[reg::kTareLabelCell], c.fontSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,8 +115,8 @@ TEST_F(ScreenTextsTest, OnlyDirectPlainLabelsAreEmptied) {
 }
 
 TEST_F(ScreenTextsTest, TheProductPanelIsClearedThroughTheForm) {
-    fx.form.container_children[reg::kProductInfoPanel] = 6;
-    EXPECT_EQ(reg::ClearLabelsOf(context, reg::kProductInfoPanel), 6);
+    fx.form.container_children[reg::kProductInfoPanelCell] = 6;
+    EXPECT_EQ(reg::ClearLabelsOf(context, reg::kProductInfoPanelCell), 6);
     reg::ClearProductInfoLabels(context);
     EXPECT_EQ(fx.form.calls_of("ClearLabelsOf").size(), 2u);
 }
