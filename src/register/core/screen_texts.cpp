@@ -1,4 +1,4 @@
-// The window's caption from the specification file, the scale panel's tare text and the
+// The window's caption from specs.dat, the scale panel's tare text and the
 // emptying of panels' labels.
 #include "register/core/screen_texts.h"
 

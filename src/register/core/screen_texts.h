@@ -1,5 +1,5 @@
 // Texts of the main window that the register's folders set: the window's caption from the
-// store's specification file, the tare text of the scale panel and the emptying of a panel's
+// store's specs.dat, the tare text of the scale panel and the emptying of a panel's
 // labels. All go through the main form's services by the cells' design names.
 #pragma once
 
@@ -11,7 +11,7 @@ namespace reg {
 
 class RegisterContext;
 
-// The specification file, relative to the working directory.
+// The store's specs.dat, relative to the working directory.
 inline constexpr const char* kSpecsFileName = "..\\data\\specs.dat";
 // Cells of the scale panel.
 inline constexpr const char* kScalePanelCell = "sDrawbox_Scale";

@@ -1,5 +1,5 @@
 // The main window's screen texts through the register's core routines: the scale panel's tare
-// label, the window's caption from the specification file and the product panel's labels.
+// label, the window's caption from specs.dat and the product panel's labels.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -47,7 +47,7 @@ TEST_F(MainFormScreenTextsTest, TheTareLabelOfTheScalePanelTakesTheTareAndAScale
     EXPECT_TRUE(form->lblTareWeightOnScalePanel->isHidden());
 }
 
-TEST_F(MainFormScreenTextsTest, TheSpecificationFileNamesTheWindowAndProductLabelsEmpty) {
+TEST_F(MainFormScreenTextsTest, SpecsDatNamesTheWindowAndProductLabelsEmpty) {
     std::filesystem::create_directories(fx.root + "/data");
     testsupport::write_text_file(fx.root + "/data/specs.dat", "North Store Lane 2\r\n");
     reg::CaptionFromSpecsFile(context);

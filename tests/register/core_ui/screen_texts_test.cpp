@@ -1,5 +1,5 @@
-// Tests of the window's texts: the tare label of the scale panel, the caption from the
-// specification file and the emptying of a panel's plain labels.
+// Tests of the window's texts: the tare label of the scale panel, the caption from
+// specs.dat and the emptying of a panel's plain labels.
 #include "register/core/screen_texts.h"
 
 #include <QLabel>
@@ -77,7 +77,7 @@ TEST_F(ScreenTextsTest, WithTheScalePanelHiddenNothingChanges) {
     EXPECT_TRUE(fx.form.calls_of("SetCellFontSize").empty());
 }
 
-TEST_F(ScreenTextsTest, TheFirstLineOfTheSpecificationFileBecomesTheCaption) {
+TEST_F(ScreenTextsTest, TheFirstLineOfSpecsDatBecomesTheCaption) {
     fx.form.window_caption = "Till";
     reg::CaptionFromSpecsFile(context);
     EXPECT_EQ(fx.form.window_caption, "Till") << "no file";
