@@ -173,4 +173,25 @@ void FakeMainForm::SetClearScreenTimer(bool enabled) {
 
 void FakeMainForm::RepaintForm() { record("RepaintForm"); }
 
+int FakeMainForm::CellFontSize(std::string_view cell) const {
+    const auto it = cell_font_sizes.find(cell);
+    return it == cell_font_sizes.end() ? 0 : it->second;
+}
+
+void FakeMainForm::SetCellFontSize(std::string_view cell, int size) {
+    record("SetCellFontSize " + std::string(cell) + " " + std::to_string(size));
+    cell_font_sizes.insert_or_assign(std::string(cell), size);
+}
+
+void FakeMainForm::SetWindowCaption(std::string_view text) {
+    record("SetWindowCaption " + quoted(text));
+    window_caption = std::string(text);
+}
+
+int FakeMainForm::ClearLabelsOf(std::string_view container) {
+    record("ClearLabelsOf " + std::string(container));
+    const auto it = container_children.find(container);
+    return it == container_children.end() ? 0 : it->second;
+}
+
 } // namespace testsupport

@@ -94,6 +94,24 @@ public:
     // Recorded as `CloseMainForm`.
     void CloseMainForm() override { record("CloseMainForm"); }
 
+    // Screen texts and the window: font sizes by cell (0 for an unknown one), the window's
+    // caption, the child counts ClearLabelsOf answers by container, the media player
+    // MediaPlayerControl answers. Recorded as `SetCellFontSize <cell> <size>`,
+    // `SetWindowCaption "<text>"`, `ClearLabelsOf <container>`, `MinimizeApplication` and
+    // `RestoreApplication`.
+    std::map<std::string, int, std::less<>> cell_font_sizes;
+    std::string window_caption;
+    std::map<std::string, int, std::less<>> container_children;
+    platform::native::MediaPlayer* media_player = nullptr;
+    int CellFontSize(std::string_view cell) const override;
+    void SetCellFontSize(std::string_view cell, int size) override;
+    std::string WindowCaption() const override { return window_caption; }
+    void SetWindowCaption(std::string_view text) override;
+    int ClearLabelsOf(std::string_view container) override;
+    void MinimizeApplication() override { record("MinimizeApplication"); }
+    void RestoreApplication() override { record("RestoreApplication"); }
+    platform::native::MediaPlayer* MediaPlayerControl() override { return media_player; }
+
 private:
     void record(std::string line) const { calls.push_back(std::move(line)); }
 };

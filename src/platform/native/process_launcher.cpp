@@ -164,6 +164,7 @@ void QtProcessLauncher::start_detached(const std::string& program, const std::ve
     QProcess process;
     process.setProgram(QString::fromStdString(path));
     process.setArguments(to_qt(arguments));
+    if (!working_directory_.empty()) process.setWorkingDirectory(QString::fromStdString(working_directory_));
     if (!process.startDetached())
         throw LaunchError("program " + program + " (" + path + ") could not be started");
 }
@@ -176,10 +177,12 @@ int QtProcessLauncher::run_and_wait(const std::string& program, const std::vecto
     process.setProgram(QString::fromStdString(path));
     process.setArguments(to_qt(arguments));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!working_directory_.empty()) process.setWorkingDirectory(QString::fromStdString(working_directory_));
     process.start();
     if (!process.waitForStarted())
         throw LaunchError("program " + program + " (" + path + ") could not be started: "
                           + process.errorString().toStdString());
+    if (started_) started_();
     // waitForFinished(0) polls the child without blocking, so the wait does not depend on
     // the pump delivering QProcess's own notifications.
     bool finished = ui::wait_until(

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 namespace platform {
 class Clock;
 class IniFile;
-}
+} // namespace platform
 
 namespace platform::ui {
 class UiService;
@@ -108,12 +109,19 @@ public:
 
     // Milliseconds between checks while waiting (default 20).
     void set_step_ms(int step_ms) { step_ms_ = step_ms; }
+    // The programs' working directory (a native path); empty: this process's own.
+    void set_working_directory(std::string directory) { working_directory_ = std::move(directory); }
+    // Runs in run_and_wait once the program has started, before the wait (so a caller can tell
+    // a program that did not start from one that ended badly).
+    void set_started_hook(std::function<void()> hook) { started_ = std::move(hook); }
 
 private:
     ProgramResolver resolver_;
     Clock& clock_;
     ui::EventPump pump_;
     int step_ms_ = 20;
+    std::string working_directory_;
+    std::function<void()> started_;
 };
 
 // Test double: records every call and answers scripted exit codes (in order; 0 once they

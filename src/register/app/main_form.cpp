@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/io/raw_output.h"
+#include "platform/native/media_player.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_messages.h"
 #include "register/app/key_buffer.h"
@@ -26,9 +27,11 @@
 #include "register/core/printer_slots.h"
 #include "register/core/slide_show_window.h"
 #include "register/core/register_context.h"
+#include "register/core/screen_texts.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
 #include "register/data/settings_files.h"
+#include "register/features/pinpad_actions.h"
 #include "register/keys/key_input_path.h"
 #include "register/keys/select_operation.h"
 #include "register/sale/weight_tare.h"
@@ -111,6 +114,7 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
     DrawGrid_RCPT->setSelectionBehavior(QAbstractItemView::SelectRows);
     DrawGrid_RCPT->setSelectionMode(QAbstractItemView::SingleSelection);
     DrawGrid_RCPT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(DrawGrid_RCPT, &QAbstractItemView::doubleClicked, this, [this] { DrawGrid_RCPTDblClick(); });
     sDrawbox_0_0t = area(this, "sDrawbox_0_0t");
     sDrawbox_0_0b = area(this, "sDrawbox_0_0b");
     sDrawbox_0_0s = area(this, "sDrawbox_0_0s");
@@ -135,6 +139,9 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
     sDrawbox_Scale_Label1->setText(QStringLiteral("Weight"));
     sDrawbox_Scale_Label2 = named<QLabel>(sDrawbox_Scale, "sDrawbox_Scale_Label2");
     sDrawbox_Scale_Label2->setText(QStringLiteral("----"));
+    lblTareWeightOnScalePanel = named<QLabel>(sDrawbox_Scale, "lblTareWeightOnScalePanel");
+    lblTareWeightOnScalePanel->setText(QStringLiteral("Tare:"));
+    lblTareWeightOnScalePanel->hide();
     sDrawbox_0_0M = area(this, "sDrawbox_0_0M");
     sDrawbox_0_0M->hide();
     sDrawbox_0_0Mb = area(sDrawbox_0_0M, "sDrawbox_0_0Mb");
@@ -769,6 +776,52 @@ bool TForm1::ShowKeyBufferOver(QWidget* edit) {
 
 void TForm1::HideKeyBufferAndReplay(QWidget* target) {
     if (TFormKey_Buffer* buffer = FormKey_Buffer()) buffer->HideAndReplay(target);
+}
+
+// ---- Screen texts, media player and other programs ----
+
+int TForm1::CellFontSize(std::string_view cell) const {
+    const QWidget* widget = named_widget(cell);
+    return widget ? widget->font().pointSize() : 0;
+}
+
+void TForm1::SetCellFontSize(std::string_view cell, int size) {
+    QWidget* widget = named_widget(cell);
+    if (!widget || size <= 0) return;
+    QFont font = widget->font();
+    font.setPointSize(size);
+    widget->setFont(font);
+}
+
+std::string TForm1::WindowCaption() const {
+    return windowTitle().toStdString();
+}
+
+void TForm1::SetWindowCaption(std::string_view text) {
+    setWindowTitle(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+}
+
+int TForm1::ClearLabelsOf(std::string_view container) {
+    QWidget* widget = named_widget(container);
+    return widget ? ClearPlainLabels(*widget) : 0;
+}
+
+void TForm1::MinimizeApplication() {
+    showMinimized();
+}
+
+void TForm1::RestoreApplication() {
+    showMaximized();
+    BringToFront();
+}
+
+platform::native::MediaPlayer* TForm1::MediaPlayerControl() {
+    if (!MPlayer) MPlayer = std::make_unique<platform::native::QtMediaPlayer>();
+    return MPlayer.get();
+}
+
+void TForm1::DrawGrid_RCPTDblClick() {
+    ::reg::DrawGrid_RCPTDblClick(context_, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
 }
 
 } // namespace reg

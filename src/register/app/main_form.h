@@ -108,6 +108,7 @@ public:
     platform::ui::Panel* sDrawbox_Scale;
     QLabel* sDrawbox_Scale_Label1;
     QLabel* sDrawbox_Scale_Label2;
+    QLabel* lblTareWeightOnScalePanel;
     platform::ui::Panel* sDrawbox_0_0M;
     platform::ui::Panel* sDrawbox_0_0Mb;
     platform::ui::Panel* Panel_Loading;
@@ -307,6 +308,17 @@ public:
     bool DataFileExists(std::string_view file_name) const override;
     bool IsNetworkServiceBracket() const override;
     void ClearAccountCells() override;
+    // Screen texts, the media player (made on first use) and the window around other programs.
+    int CellFontSize(std::string_view cell) const override;
+    void SetCellFontSize(std::string_view cell, int size) override;
+    std::string WindowCaption() const override;
+    void SetWindowCaption(std::string_view text) override;
+    int ClearLabelsOf(std::string_view container) override;
+    void MinimizeApplication() override;
+    void RestoreApplication() override;
+    platform::native::MediaPlayer* MediaPlayerControl() override;
+    // The receipt grid's double-click: the pinpad action while Shift is held.
+    void DrawGrid_RCPTDblClick();
 
 protected:
     bool event(QEvent* event) override;
@@ -325,6 +337,7 @@ private:
     RegisterContext& context_;
     std::unique_ptr<MainFormObjects> objects_;
     bool showHandlerAttached_ = true;
+    std::unique_ptr<platform::native::MediaPlayer> MPlayer;
     std::map<std::string, QLabel*, std::less<>> cells_;
     QPointer<T_atget_field> deviceKeyTarget_;
     QPointer<QWidget> deviceKeyReceiver_;

@@ -19,6 +19,10 @@
 class QImage;
 class QWidget;
 
+namespace platform::native {
+class MediaPlayer;
+}
+
 namespace reg {
 
 class T_atget_field;
@@ -178,6 +182,21 @@ public:
     virtual bool DataFileExists(std::string_view /*file_name*/) const { return false; }
     virtual bool IsNetworkServiceBracket() const { return false; }
     virtual void ClearAccountCells() {}
+    // ---- Screen texts, the media player and the window around other programs ----
+    // A cell's font size in points (0: the form has no such cell) and its change.
+    virtual int CellFontSize(std::string_view /*cell*/) const { return 0; }
+    virtual void SetCellFontSize(std::string_view /*cell*/, int /*size*/) {}
+    // The window's own caption (its title bar).
+    virtual std::string WindowCaption() const { return {}; }
+    virtual void SetWindowCaption(std::string_view /*text*/) {}
+    // Every direct child of the named container whose class is exactly the plain label gets
+    // an empty caption; answers the container's number of child controls (0: no such one).
+    virtual int ClearLabelsOf(std::string_view /*container*/) { return 0; }
+    // The register's application minimized while another program runs, and restored after.
+    virtual void MinimizeApplication() {}
+    virtual void RestoreApplication() {}
+    // The window's media player (MPlayer); null when the form has none.
+    virtual platform::native::MediaPlayer* MediaPlayerControl() { return nullptr; }
 };
 
 } // namespace reg

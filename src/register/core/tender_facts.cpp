@@ -54,6 +54,37 @@ std::int64_t tf_integer_or_zero(std::string_view text) {
 
 } // namespace
 
+std::string SpecialTenderName(const RegisterContext& context, int tender) {
+    if (!tf_pay_index_valid(tender - 1)) return {};
+    using F = shared::StoreTagField;
+    for (const F field :
+         {F::cash_type, F::cheque_type, F::food_stamp_type, F::debit_type, F::gift_certificate_type,
+          F::giftcard_type, F::on_acct_type, F::points_type, F::Ticket_type})
+        if (tf_store_number(context, field) == tender) return tf_store_text(context, F::pay_type, tender - 1);
+    return {};
+}
+
+namespace {
+
+std::string tf_name_or(const RegisterContext& context, int tender, const char* fallback) {
+    std::string name = SpecialTenderName(context, tender);
+    return name.empty() ? std::string(fallback) : name;
+}
+
+} // namespace
+
+std::string TenderNameOrSoftPay(const RegisterContext& context, int tender) {
+    return tf_name_or(context, tender, "SoftPay");
+}
+
+std::string TenderNameOrTelium(const RegisterContext& context, int tender) {
+    return tf_name_or(context, tender, "Telium");
+}
+
+std::string TenderNameOrMoneris(const RegisterContext& context, int tender) {
+    return tf_name_or(context, tender, "Moneris POSPAD");
+}
+
 int FindPayIndexByPayCcCode(const RegisterContext& context, std::string_view code) {
     for (int i = 0; i < kPayTypeCount; ++i)
         if (tf_store_text(context, shared::StoreTagField::pay_cc_code, i) == code) return i;

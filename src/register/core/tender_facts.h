@@ -65,6 +65,16 @@ std::string RemoveZeroCharacters(std::string_view text);
 // Adds `text` to `list` unless the list holds it already (exact comparison).
 void AddTextIfMissing(std::vector<std::string>& list, std::string_view text);
 
+// The store's pay-type name of tender number n (1..12) when n is one of the store's special
+// tenders (cash_type, cheque_type, food_stamp_type, debit_type, gift_certificate_type,
+// giftcard_type, on_acct_type, points_type, Ticket_type); else the empty text.
+std::string SpecialTenderName(const RegisterContext& context, int tender);
+// SpecialTenderName, or "SoftPay", "Telium" or "Moneris POSPAD" when that is empty: the names
+// of tenders on the semi-integrated terminals.
+std::string TenderNameOrSoftPay(const RegisterContext& context, int tender);
+std::string TenderNameOrTelium(const RegisterContext& context, int tender);
+std::string TenderNameOrMoneris(const RegisterContext& context, int tender);
+
 // The custom event number of the restore request ("wm_request_app_restore"), registered with
 // Qt on the first call and the same on every later call. Other programs cannot send it.
 int RegisterRestoreMessage();

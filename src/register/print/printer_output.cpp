@@ -11,6 +11,7 @@
 #include "platform/ui/ui_service.h"
 #include "register/core/customer_files.h"
 #include "register/core/printer_slots.h"
+#include "register/core/receipt_flush.h"
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
 #include "shared/settings/termtag_layout.h"
@@ -155,22 +156,7 @@ void print_primary_line(RegisterContext& context, std::string_view text) {
 }
 
 void reopen_primary_direct(RegisterContext& context) {
-    const int primary = context.PrinterSlotPrimary;
-    const bool current = context.CurrentPrinterSlot == primary;
-    close_printer(context, primary);
-    std::FILE* stream = nullptr;
-    int tries = 0;
-    platform::ui::wait_until(
-        context.clock(), kPrimaryReopenTries,
-        [&] {
-            if (tries >= kPrimaryReopenTries) return true;
-            ++tries;
-            stream = open_printer(context, primary, true);
-            return stream != nullptr;
-        },
-        1, context.ui());
-    if (stream == nullptr) context.LogDiagnostic("primary printer re-open failure");
-    if (current) context.CurrentPrinterStream = stream;
+    FlushReceiptPrinter(context);
 }
 
 } // namespace reg

@@ -12,7 +12,9 @@
 #include "platform/ui/ui_service.h"
 #include "register/core/line_tags.h"
 #include "register/core/main_form_tables.h"
+#include "register/core/media_playback.h"
 #include "register/core/register_context.h"
+#include "register/core/screen_texts.h"
 #include "register/customers/customer_entry.h"
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
@@ -247,20 +249,16 @@ int SaleFeatures::VoidLine(RegisterContext& context, int line_index) {
     return reg::VoidLine(context, true);
 }
 
-void SaleFeatures::ShowTareLabel(RegisterContext& context, double) {
-    LogNotAvailable(context, "ShowTareLabel");
+void SaleFeatures::ShowTareLabel(RegisterContext& context, double tare) {
+    reg::ShowTareLabel(context, tare);
 }
 
 int SaleFeatures::PriceLevelChangeAllowed(RegisterContext& context) {
     return CheckPriceLevelChange(context);
 }
 
-void SaleFeatures::PlayMediaFile(RegisterContext& context, std::string_view file, int) {
-    if (!platform::fs::file_exists(std::string(file))) {
-        context.LogDiagnostic("PlayMediaFile missing " + std::string(file));
-        return;
-    }
-    LogNotAvailable(context, "PlayMediaFile");
+void SaleFeatures::PlayMediaFile(RegisterContext& context, std::string_view file, int times) {
+    reg::PlayMediaFile(context, file, times);
 }
 
 bool SaleFeatures::DepartmentAutoPrice(RegisterContext&, double&, std::string_view) {

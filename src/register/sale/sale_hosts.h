@@ -177,7 +177,7 @@ public:
 
     // ---- Weighing ----
     // The tare text of the scale panel ("Tare = " and the tare with its unit; hidden for 0).
-    // Not available in the neutral host.
+    // The neutral host writes it through the main form (screen_texts.h).
     virtual void ShowTareLabel(RegisterContext& context, double tare);
 
     // ---- Price levels ----
@@ -187,7 +187,7 @@ public:
 
     // ---- Item input ----
     // Plays a sound or video file `times` times and waits for the plays; a missing file is
-    // logged. Not available in the neutral host.
+    // logged. The neutral host plays it on the main form's player (media_playback.h).
     virtual void PlayMediaFile(RegisterContext& context, std::string_view file, int times);
     // The department's automatic price at the sale's price level: adjusts the total and
     // answers whether it did. The neutral answer leaves it (false).

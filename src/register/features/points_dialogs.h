@@ -1,0 +1,24 @@
+// The points dialogs of the sale's customer: the quick points dialog over the customer table
+// and the partner points award. The dialogs themselves come with a later part of the
+// register; until then each is reached through the named hook below, which beeps, logs
+// "<dialog> not available" and shows nothing.
+#pragma once
+
+#include <string_view>
+
+namespace reg {
+
+class RegisterContext;
+
+// Hooks of the dialogs: the quick points dialog on the customer the customer table stands on,
+// and the partner points award with the sale's register number text and subtotal.
+void QuickPointsDialog(RegisterContext& context);
+void PontelPointsDialog(RegisterContext& context, std::string_view register_number, double subtotal);
+
+// The sale's customer code is looked up in the customer table; when found, the quick points
+// dialog runs and the customer panel is shown again. Not found (or no customer): nothing.
+void ShowQuickPoints(RegisterContext& context);
+// The partner points award for the sale's register number and subtotal.
+void RunPontelPoints(RegisterContext& context);
+
+} // namespace reg
