@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "register/cards/gift_card_dialog.h"
 #include "register/cards/gift_host.h"
 #include "register/core/key_data.h"
 #include "register/core/main_form_tables.h"
@@ -11,7 +12,9 @@
 #include "register/customers/inventory_check.h"
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
+#include "register/sale/cash_transactions.h"
 #include "register/sale/coupon_entry.h"
+#include "register/sale/customer_panels.h"
 #include "register/sale/discounts.h"
 #include "register/sale/form_phone_num.h"
 #include "register/sale/item_input.h"
@@ -20,6 +23,7 @@
 #include "register/sale/sale_posting.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
+#include "register/tender/moneris_ipp320_config.h"
 
 namespace reg {
 
@@ -113,9 +117,41 @@ bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, s
     return ProductSearchList(context, field, entry, match, code);
 }
 
-int KeysHost::SpecialAmountEntry(RegisterContext& context, int) {
-    LogNotAvailable(context, "SpecialAmountEntry");
-    return -1;
+int KeysHost::SpecialAmountEntry(RegisterContext& context, int type, bool negative) {
+    return PaidOutOrAccountPayment(context, context.EntryText(), type, negative);
+}
+
+void KeysHost::MonerisPospadInit(RegisterContext& context, int) {
+    LogNotAvailable(context, "MonerisPospadInit");
+}
+
+void KeysHost::MonerisBatchClose(RegisterContext& context, int) {
+    LogNotAvailable(context, "MonerisBatchClose");
+}
+
+void KeysHost::QuickPoints(RegisterContext& context) {
+    LogNotAvailable(context, "QuickPoints");
+}
+
+void KeysHost::PontelAwardPoints(RegisterContext& context, std::string_view, double) {
+    LogNotAvailable(context, "TFormPontelPoints");
+}
+
+void KeysHost::ValidateTransaction(RegisterContext& context) {
+    TFormValidateTransaction form(context, context.prompts().host().MainForm());
+    form.Execute();
+}
+
+int KeysHost::GiftCardBalance(RegisterContext& context, std::string& card) {
+    return reg::GiftCardBalance(context, card);
+}
+
+int KeysHost::LoyaltyBalance(RegisterContext& context, std::string& card) {
+    return MercuryLoyaltyBalance(context, &card);
+}
+
+void KeysHost::PinpadConfigure(RegisterContext& context) {
+    reg::PinpadConfigure(context);
 }
 
 void KeysHost::AddPendingLine(RegisterContext& context) {
