@@ -1,6 +1,7 @@
 // The tender, card and loyalty functions (card_menu_keys.h).
 #include "register/keys/card_menu_keys.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <array>
@@ -103,6 +104,12 @@ bool tender_menu_has_keys(RegisterContext& context) {
         context.LogDiagnostic(std::string("TENDER_MENU touch layout except: ") + e.what());
         return false;
     }
+}
+
+// Menus are windows: without the application's screen (a headless run) none can be shown and
+// the menu counts as escaped.
+bool screen_available() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 void start_sale_when_closed(RegisterContext& context) {
@@ -219,7 +226,9 @@ void TenderMenuKey(RegisterContext& context, FunctionCall& call) {
     }
     RunFunctionJob(context, KeyJobNumber(call.function));
     QWidget* area = context.form().MenuAreaWidget();
-    if (context.form().HasTouchPanel() && area != nullptr && tender_menu_has_keys(context)) {
+    if (!screen_available()) {
+        call.keyCode = 27;
+    } else if (context.form().HasTouchPanel() && area != nullptr && tender_menu_has_keys(context)) {
         call.keyCode = tender_menu_touch(context, *area);
     } else {
         std::vector<std::string> names;

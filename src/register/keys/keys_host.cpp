@@ -1,6 +1,8 @@
 // The neutral host of the register functions.
 #include "register/keys/keys_host.h"
 
+#include <QApplication>
+
 #include <memory>
 
 #include "register/cards/gift_card_dialog.h"
@@ -138,6 +140,10 @@ void KeysHost::PontelAwardPoints(RegisterContext& context, std::string_view, dou
 }
 
 void KeysHost::ValidateTransaction(RegisterContext& context) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        LogNotAvailable(context, "TFormValidateTransaction");
+        return;
+    }
     TFormValidateTransaction form(context, context.prompts().host().MainForm());
     form.Execute();
 }
@@ -151,6 +157,10 @@ int KeysHost::LoyaltyBalance(RegisterContext& context, std::string& card) {
 }
 
 void KeysHost::PinpadConfigure(RegisterContext& context) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        LogNotAvailable(context, "TFormMonerisIpp320Config");
+        return;
+    }
     reg::PinpadConfigure(context);
 }
 

@@ -1,6 +1,8 @@
 // The sale modes, price types, shift scans and transaction types (sale_mode_keys.h).
 #include "register/keys/sale_mode_keys.h"
 
+#include <QApplication>
+
 #include <cstddef>
 #include <string>
 
@@ -224,7 +226,8 @@ void PriceTypeKey(RegisterContext& context, FunctionCall& call) {
 
 void PriceTypeMenuKey(RegisterContext& context, FunctionCall& call) {
     if (PriceTypeLocked(context)) return;
-    PriceTypeMenu(context);
+    // The menu is a window: without the application's screen it counts as escaped.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) PriceTypeMenu(context);
     RunFunctionJob(context, KeyJobNumber(call.function));
 }
 
