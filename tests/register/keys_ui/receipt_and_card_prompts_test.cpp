@@ -5,8 +5,12 @@
 // iPP320's transaction kind and the tender menu's pick list.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QWidget>
 
 #include <memory>
 #include <ostream>
@@ -14,11 +18,13 @@
 #include <vector>
 
 #include "../keys/keys_fixture.h"
+#include "fake_main_form.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "register/core/pick_list.h"
+#include "register/core/touch_ini.h"
 #include "register/data/record_file.h"
 #include "register/devices/moneris_pospad.h"
 #include "register/keys/function_dispatch.h"
@@ -272,6 +278,54 @@ TEST_F(prompts_CardTest, TheTenderMenuRunsJob10EvenWhenEscapedAndTendersTheChose
     ASSERT_EQ(keys->payments.size(), 1u);
     EXPECT_EQ(keys->payments[0].payType, 3);
     EXPECT_EQ(keys->payments[0].function, 12);
+}
+
+// A main form whose touch main menu is on, with its menu area.
+class prompts_TouchForm : public testsupport::FakeMainForm {
+public:
+    QWidget* area = nullptr;
+    QWidget* MenuAreaWidget() override { return area; }
+};
+
+TEST_F(prompts_CardTest, ATouchMenuKeyOfATenderFunctionTendersItsPayType) {
+    testsupport::write_text_file(fx.term + "/touch.ini",
+                                 "[CROSS_REF_TABLE]\nTENDER_MENU=TENDERS\n"
+                                 "[TENDERS]\nKEYCOUNT=3\nKEY01=0,0,12[FUNC],Visa\nKEY02=1,0,30[FUNC],Paid out\n"
+                                 "KEY03=2,0,[ESCAPE],Esc\n");
+    reg::FreeTouchIniCache(context);
+    QWidget area;
+    area.resize(400, 300);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    reg::SetTouchCellWidth(context, 60);
+    reg::SetTouchCellHeight(context, 40);
+    prompts_TouchForm touch;
+    touch.touch_panel = true;
+    touch.area = &area;
+    context.setForm(touch);
+    // The pump presses the popup's key `index` once the popup is built.
+    const auto press_popup_key = [&](std::size_t index) {
+        fx.ui.set_pump([&area, index](int) {
+            auto* popup = area.findChild<QScrollArea*>(QStringLiteral("PopupMenu"));
+            if (!popup) return;
+            const auto keys = popup->findChildren<QAbstractButton*>();
+            if (index < static_cast<std::size_t>(keys.size())) ui::click(*keys[static_cast<qsizetype>(index)]);
+        });
+    };
+
+    press_popup_key(0);
+    press(155);
+    ASSERT_EQ(keys->payments.size(), 1u);
+    EXPECT_EQ(keys->payments[0].payType, 3);
+    EXPECT_EQ(keys->payments[0].function, 12);
+
+    press_popup_key(1); // a function that is no tender: pay type 0, nothing tendered
+    press(155);
+    press_popup_key(2); // Esc
+    press(155);
+    EXPECT_EQ(keys->payments.size(), 1u);
+    EXPECT_EQ(host->count("RunKeyCustomJob 10"), 3);
+    context.setForm(fx.form);
 }
 
 } // namespace
