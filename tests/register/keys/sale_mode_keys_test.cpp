@@ -283,4 +283,43 @@ TEST_F(salemode_Test, ATransactionTypeNeverReplacesASaleBeingRungUp) {
     EXPECT_EQ(host->count("RunCustomJob 9010"), 0);
 }
 
+// ---- The price types ----
+
+TEST_F(salemode_Test, PriceTypeKeysStartASaleAndSetTheirLevel) {
+    press(85);
+    EXPECT_TRUE(context.Sale.open);
+    EXPECT_EQ(context.Sale.priceLevel, 2);
+    press(88);
+    EXPECT_EQ(context.Sale.priceLevel, 0);
+    EXPECT_EQ(beeps(), 0);
+}
+
+TEST_F(salemode_Test, TheLodgeTarrLockKeepsAMembersPriceTypeWithoutASound) {
+    fx.set_option("CLIENT", "NAME", "Lodge Tarr");
+    fx.make_table("CUSTOMER", fx.sharedData);
+    fx.add_row(fx.sharedData, "CUSTOMER.DBF", [](platform::data::Table& t) {
+        t.FieldByName("CODE").SetAsString("M1");
+        t.FieldByName("TYPE").SetAsInteger(1);
+    });
+    fx.add_row(fx.sharedData, "CUSTOMER.DBF", [](platform::data::Table& t) {
+        t.FieldByName("CODE").SetAsString("P0");
+        t.FieldByName("TYPE").SetAsInteger(0);
+    });
+    open_sale(3);
+    context.Sale.customerLoaded = true;
+    context.Transaction->header().set_text("custcode", "M1");
+    EXPECT_TRUE(reg::PriceTypeLocked(context));
+    press(84);
+    press(87);
+    EXPECT_EQ(context.Sale.priceLevel, 0);
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_EQ(host->count("RunKeyCustomJob 87"), 0);
+
+    context.Transaction->header().set_text("custcode", "P0");
+    EXPECT_FALSE(reg::PriceTypeLocked(context));
+    context.Sale.customerLoaded = false;
+    context.Transaction->header().set_text("custcode", "M1");
+    EXPECT_FALSE(reg::PriceTypeLocked(context)) << "no customer attached";
+}
+
 } // namespace

@@ -288,10 +288,11 @@ public:
 };
 
 TEST_F(prompts_CardTest, ATouchMenuKeyOfATenderFunctionTendersItsPayType) {
-    testsupport::write_text_file(fx.term + "/touch.ini",
-                                 "[CROSS_REF_TABLE]\nTENDER_MENU=TENDERS\n"
-                                 "[TENDERS]\nKEYCOUNT=3\nKEY01=0,0,12[FUNC],Visa\nKEY02=1,0,30[FUNC],Paid out\n"
-                                 "KEY03=2,0,[ESCAPE],Esc\n");
+    testsupport::write_text_file(
+        fx.term + "/touch.ini",
+        "[CROSS_REF_TABLE]\nTENDER_MENU=TENDERS\n"
+        "[TENDERS]\nKEYCOUNT=3\nKEY01=0,0,12[FUNC],Visa\nKEY02=1,0,30[FUNC],Paid out\n"
+        "KEY03=2,0,[ESCAPE],Esc\n");
     reg::FreeTouchIniCache(context);
     QWidget area;
     area.resize(400, 300);
@@ -309,7 +310,8 @@ TEST_F(prompts_CardTest, ATouchMenuKeyOfATenderFunctionTendersItsPayType) {
             auto* popup = area.findChild<QScrollArea*>(QStringLiteral("PopupMenu"));
             if (!popup) return;
             const auto keys = popup->findChildren<QAbstractButton*>();
-            if (index < static_cast<std::size_t>(keys.size())) ui::click(*keys[static_cast<qsizetype>(index)]);
+            if (index < static_cast<std::size_t>(keys.size()))
+                ui::click(*keys[static_cast<qsizetype>(index)]);
         });
     };
 
