@@ -77,8 +77,11 @@ void set_void_mode(RegisterContext& context) {
 // A new transaction of the chosen type, shown with its header.
 void open_typed_transaction(RegisterContext& context) {
     RefreshSaleHeader(context);
+    // The new header takes the chosen type; the choice is not left for the sales after it.
+    const std::uint8_t selected = context.Sale.selectedType;
     context.Sale.selectedType = static_cast<std::uint8_t>(context.TransactionTypeChoice);
     add_filesys_rec(context, true);
+    context.Sale.selectedType = selected;
     sale_features(context).OpenDetailMenu(context, 0);
     context.SaleHeaderPrinted = true;
     sale_features(context).ShowTotals(context);

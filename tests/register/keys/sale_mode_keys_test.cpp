@@ -216,6 +216,7 @@ TEST_F(salemode_Test, ReturnWithTheSkipSettingOpensAtOnceAndWritesCurrentDat) {
     EXPECT_FALSE(context.WicMode);
     EXPECT_EQ(context.LastTransTypeFunction, 167);
     EXPECT_EQ(host->count("RunCustomJob 9012"), 1);
+    EXPECT_EQ(context.Sale.selectedType, 0) << "the next sale is a plain one again";
 
     std::vector<std::uint8_t> record;
     ASSERT_EQ(files.recfile_first(context.Handles.current.handle, record), 1);
