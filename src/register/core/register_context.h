@@ -86,6 +86,7 @@ class TOrvantaLogFile;
 class TScaleEnabled;
 class ScaleStandIn;
 class TTARE_DBF;
+class TSTAFF_DBF;
 class TPLU_DBF;
 class TMIXMATCH_DBF;
 class TVOLDISC_DBF;
@@ -644,6 +645,16 @@ public:
     // the receipt.
     std::string ReceiptLineCode;
     std::string ReceiptSerialNumber;
+    // The void, return or exchange opened against an earlier receipt (register/keys:
+    // sale_mode_keys.h, original_receipt_lookup.h): the register function that last opened a
+    // void or a return (166 or 167, 0 none; the card driver link sends a negative card amount
+    // as the driver's void when it is 166), the earlier receipt's number (its points and
+    // amount are CarriedClerkPoints and CarriedClerkBase), the two job texts a custom job reads
+    // and writes, and the staff table of the earlier clerk's check, opened by its first use.
+    int LastTransTypeFunction = 0;
+    std::string OriginalReceiptNumber;
+    std::array<std::string, 2> JobTexts;
+    std::shared_ptr<TSTAFF_DBF> StaffTable;
 
     // ---- Sign-in, exit and synchronisation (register/keys: sign_in.h, escape_exit.h) ----
     // The sign-in in progress; the signed-in cashier's drawer (the user record's DRAWER); the

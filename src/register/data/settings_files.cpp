@@ -115,8 +115,7 @@ std::uint8_t* RegisterSettings::terminal_tag() {
 }
 
 int RegisterSettings::save_terminal_tag() {
-    save_tag_file(context_.local_file("termtag.dat"), terminal_);
-    return 0;
+    return save_tag_file(context_.local_file("termtag.dat"), terminal_);
 }
 
 std::uint8_t* RegisterSettings::store_tag() {

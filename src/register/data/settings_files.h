@@ -65,6 +65,7 @@ public:
     std::uint8_t* terminal_tag();
     std::span<std::uint8_t> terminal_block() { return terminal_; }
     std::span<const std::uint8_t> terminal_block() const { return terminal_; }
+    // Writes the terminal record back to termtag.dat: 0, or -1 when it could not be written.
     int save_terminal_tag();
 
     // Loads data_path("storetag.dat") on every call.

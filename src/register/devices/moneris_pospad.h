@@ -124,6 +124,9 @@ public:
 
     // ---- Members ----
     bool HostInitRequested = false;
+    // The kind of the next pinpad transaction, set by the card functions: empty for a plain
+    // card sale, "B" debit with cash back, "M" a manually keyed credit card.
+    std::string TransactionKind;
     bool CancelRequested = false;
     const std::uint8_t* StoreSettings = nullptr; // not owned
     std::string LanguageDescriptor;

@@ -1,6 +1,7 @@
 // The handler of each register function's slot (function_dispatch.h). A slot whose function is
 // not built yet has FunctionNotBuilt; each topic's handlers take their slots here as they land.
 #include "register/keys/function_dispatch.h"
+#include "register/keys/card_menu_keys.h"
 #include "register/keys/entry_line_keys.h"
 #include "register/keys/entry_modifier_keys.h"
 #include "register/keys/park_subtotal_keys.h"
@@ -9,6 +10,7 @@
 #include "register/keys/cash_office_keys.h"
 #include "register/keys/clerk_account_keys.h"
 #include "register/keys/search_recall_keys.h"
+#include "register/keys/sale_mode_keys.h"
 
 namespace reg {
 
@@ -158,6 +160,58 @@ FunctionHandler FunctionHandlerOf(int slot) {
         return NumberedPaidOutKey;
     case 219:
         return ZReportKey;
+    case 57:
+        return GiftReceiptKey;
+    case 62:
+        return VoidStateKey;
+    case 77:
+    case 78:
+    case 79:
+    case 95:
+    case 96:
+    case 97:
+    case 98:
+    case 99:
+        return ShiftScanKey;
+    case 100:
+        return ValidationFormKey;
+    case 83:
+        return ReceiptOnOffKey;
+    case 84:
+    case 85:
+    case 86:
+    case 88:
+        return PriceTypeKey;
+    case 87:
+        return PriceTypeMenuKey;
+    case 102:
+        return GiftCertificateKey;
+    case 166:
+        return TransTypeKey;
+    case 168:
+        return ExchangeKey;
+    case 101:
+        return CardTenderKey;
+    case 155:
+        return TenderMenuKey;
+    case 170:
+        return GiftCardBalanceKey;
+    case 209:
+        return LoyaltyBalanceKey;
+    case 210:
+        return LoyaltyEntryKey;
+    case 211:
+        return PinpadInitKey;
+    case 212:
+        return PinpadBatchCloseKey;
+    case 231:
+        return NegativeAccountKey;
+    case 236:
+        return PinpadConfigureKey;
+    case 254:
+        return QuickPointsKey;
+    case 255:
+        return AwardPointsKey;
     default:
         return FunctionNotBuilt;
     }

@@ -110,9 +110,9 @@ bool IsSpecialAmountType(int type) {
     return type == 6 || type == 23 || (type >= 32 && type <= 35);
 }
 
-int RunSpecialAmountEntry(RegisterContext& context, int type) {
+int RunSpecialAmountEntry(RegisterContext& context, int type, bool negative) {
     if (!IsSpecialAmountType(type)) return -1;
-    return keys_host(context).SpecialAmountEntry(context, type);
+    return keys_host(context).SpecialAmountEntry(context, type, negative);
 }
 
 } // namespace reg

@@ -61,8 +61,9 @@ int RunCustomerSearch(RegisterContext& context, int function);
 bool WithCustomerFiles(RegisterContext& context, const std::function<void()>& work);
 
 // The special-transaction amount entry of a type: 6 received on account, 23 gift certificate,
-// 32 to 35 paid outs 2 to 5. -1 for any other type (nothing asked).
-int RunSpecialAmountEntry(RegisterContext& context, int type);
+// 32 to 35 paid outs 2 to 5; with `negative` the amount is stored negated. -1 for any other
+// type (nothing asked).
+int RunSpecialAmountEntry(RegisterContext& context, int type, bool negative = false);
 bool IsSpecialAmountType(int type);
 
 } // namespace reg

@@ -5,6 +5,11 @@
 #include <memory>
 
 #include "register/cards/customer_reward_step.h"
+#include <QApplication>
+
+#include <memory>
+
+#include "register/cards/gift_card_dialog.h"
 #include "register/cards/gift_host.h"
 #include "register/cards/gift_void_reversal.h"
 #include "register/core/dvr_link.h"
@@ -28,6 +33,7 @@
 #include "register/sale/account_update.h"
 #include "register/sale/cash_transactions.h"
 #include "register/sale/coupon_entry.h"
+#include "register/sale/customer_panels.h"
 #include "register/sale/discounts.h"
 #include "register/sale/flyer_events.h"
 #include "register/sale/form_phone_num.h"
@@ -43,6 +49,7 @@
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
+#include "register/tender/moneris_ipp320_config.h"
 
 namespace reg {
 
@@ -136,10 +143,6 @@ bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, s
     return ProductSearchList(context, field, entry, match, code);
 }
 
-int KeysHost::SpecialAmountEntry(RegisterContext& context, int type) {
-    return PaidOutOrAccountPayment(context, context.EntryText(), type, false);
-}
-
 void KeysHost::TerminalSummary(RegisterContext& context, bool print) {
     ShowTerminalSummary(context, print);
 }
@@ -159,6 +162,49 @@ void KeysHost::SearchTransactions(RegisterContext& context, int, std::string_vie
 bool KeysHost::RunProgramWait(RegisterContext& context, const std::string&, const std::vector<std::string>&) {
     LogNotAvailable(context, "RunProgramWait");
     return false;
+int KeysHost::SpecialAmountEntry(RegisterContext& context, int type, bool negative) {
+    return PaidOutOrAccountPayment(context, context.EntryText(), type, negative);
+}
+
+void KeysHost::MonerisPospadInit(RegisterContext& context, int) {
+    LogNotAvailable(context, "MonerisPospadInit");
+}
+
+void KeysHost::MonerisBatchClose(RegisterContext& context, int) {
+    LogNotAvailable(context, "MonerisBatchClose");
+}
+
+void KeysHost::QuickPoints(RegisterContext& context) {
+    LogNotAvailable(context, "QuickPoints");
+}
+
+void KeysHost::PontelAwardPoints(RegisterContext& context, std::string_view, double) {
+    LogNotAvailable(context, "TFormPontelPoints");
+}
+
+void KeysHost::ValidateTransaction(RegisterContext& context) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        LogNotAvailable(context, "TFormValidateTransaction");
+        return;
+    }
+    TFormValidateTransaction form(context, context.prompts().host().MainForm());
+    form.Execute();
+}
+
+int KeysHost::GiftCardBalance(RegisterContext& context, std::string& card) {
+    return reg::GiftCardBalance(context, card);
+}
+
+int KeysHost::LoyaltyBalance(RegisterContext& context, std::string& card) {
+    return MercuryLoyaltyBalance(context, &card);
+}
+
+void KeysHost::PinpadConfigure(RegisterContext& context) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        LogNotAvailable(context, "TFormMonerisIpp320Config");
+        return;
+    }
+    reg::PinpadConfigure(context);
 }
 
 void KeysHost::AddPendingLine(RegisterContext& context) {

@@ -161,9 +161,28 @@ public:
     // with the chosen item's code (the register's product search, ProductSearchList).
     virtual bool ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry,
                                bool match, std::string& code);
-    // The special-transaction amount entry of a transaction type with the entry line (by
-    // default the sale's PaidOutOrAccountPayment; -1 when refused).
-    virtual int SpecialAmountEntry(RegisterContext& context, int type);
+    // The special-transaction amount entry of a transaction type, the amount stored negated
+    // when `negative` is set (register/sale's PaidOutOrAccountPayment with the entry line).
+    virtual int SpecialAmountEntry(RegisterContext& context, int type, bool negative);
+
+    // ---- Sale modes, card and loyalty functions (sale_mode_keys.h, card_menu_keys.h;
+    // neutral answer in brackets) ----
+    // The Moneris pinpad's initialisation and its batch close with the report
+    // (TForm1::MonerisPospadInit, TForm1::MonerisBatchClose) (nothing).
+    virtual void MonerisPospadInit(RegisterContext& context, int mode);
+    virtual void MonerisBatchClose(RegisterContext& context, int mode);
+    // The quick points form of the sale's customer (TForm1::QuickPoints) (nothing).
+    virtual void QuickPoints(RegisterContext& context);
+    // The points partner's award form (TFormPontelPoints) with the transaction number and an
+    // amount (nothing).
+    virtual void PontelAwardPoints(RegisterContext& context, std::string_view transaction, double amount);
+    // The transaction validation form (register/sale's TFormValidateTransaction).
+    virtual void ValidateTransaction(RegisterContext& context);
+    // The balance of a gift card and the loyalty points balance of a card (register/cards).
+    virtual int GiftCardBalance(RegisterContext& context, std::string& card);
+    virtual int LoyaltyBalance(RegisterContext& context, std::string& card);
+    // The iPP320 configuration dialog, modal (register/tender).
+    virtual void PinpadConfigure(RegisterContext& context);
 
     // ---- Clerk, account, search, recall and cash-office functions (neutral answer in
     // brackets) ----
