@@ -186,7 +186,7 @@ void CardTenderKey(RegisterContext& context, FunctionCall& call) {
     }
     TenderWorkArea& card = context.Sale.tender;
     for (;;) {
-        if (!card_prompt(context, kCardNumberCaption, kCardPromptChars, card.cardNumber)) {
+        if (!card_prompt(context, kCardTenderCaption, kCardPromptChars, card.cardNumber)) {
             ClearCardFields(context);
             return;
         }

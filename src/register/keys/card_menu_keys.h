@@ -17,7 +17,7 @@ class RegisterContext;
 struct FunctionCall;
 
 // The card prompt's caption and length, and the expiry prompt's length.
-inline constexpr const char* kCardNumberCaption = "Card # :";
+inline constexpr const char* kCardTenderCaption = "Card # :";
 inline constexpr int kCardPromptChars = 16;
 inline constexpr int kExpiryPromptChars = 4;
 // The touch layout section of the tender menu and its popup's window hints.

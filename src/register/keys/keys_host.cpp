@@ -13,6 +13,7 @@
 #include "register/cards/gift_host.h"
 #include "register/cards/gift_void_reversal.h"
 #include "register/core/dvr_link.h"
+#include "register/core/external_programs.h"
 #include "register/core/journal_files.h"
 #include "register/core/key_data.h"
 #include "register/core/line_tags.h"
@@ -23,6 +24,8 @@
 #include "register/data/settings_files.h"
 #include "register/customers/customer_entry.h"
 #include "register/customers/inventory_check.h"
+#include "register/features/pinpad_actions.h"
+#include "register/features/points_dialogs.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/function_prompt.h"
 #include "register/keys/small_operations.h"
@@ -159,27 +162,29 @@ void KeysHost::SearchTransactions(RegisterContext& context, int, std::string_vie
     LogNotAvailable(context, "SearchTransactions");
 }
 
-bool KeysHost::RunProgramWait(RegisterContext& context, const std::string&, const std::vector<std::string>&) {
-    LogNotAvailable(context, "RunProgramWait");
-    return false;
+bool KeysHost::RunProgramWait(RegisterContext& context, const std::string& program,
+                              const std::vector<std::string>& arguments) {
+    return reg::RunProgramWait(context, program, arguments, 1, false);
+}
+
 int KeysHost::SpecialAmountEntry(RegisterContext& context, int type, bool negative) {
     return PaidOutOrAccountPayment(context, context.EntryText(), type, negative);
 }
 
-void KeysHost::MonerisPospadInit(RegisterContext& context, int) {
-    LogNotAvailable(context, "MonerisPospadInit");
+void KeysHost::MonerisPospadInit(RegisterContext& context, int mode) {
+    InitializePospad(context, mode);
 }
 
-void KeysHost::MonerisBatchClose(RegisterContext& context, int) {
-    LogNotAvailable(context, "MonerisBatchClose");
+void KeysHost::MonerisBatchClose(RegisterContext& context, int mode) {
+    reg::MonerisBatchClose(context, mode);
 }
 
 void KeysHost::QuickPoints(RegisterContext& context) {
-    LogNotAvailable(context, "QuickPoints");
+    ShowQuickPoints(context);
 }
 
-void KeysHost::PontelAwardPoints(RegisterContext& context, std::string_view, double) {
-    LogNotAvailable(context, "TFormPontelPoints");
+void KeysHost::PontelAwardPoints(RegisterContext& context, std::string_view transaction, double amount) {
+    PontelPointsDialog(context, transaction, amount);
 }
 
 void KeysHost::ValidateTransaction(RegisterContext& context) {

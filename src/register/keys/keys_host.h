@@ -168,13 +168,15 @@ public:
     // ---- Sale modes, card and loyalty functions (sale_mode_keys.h, card_menu_keys.h;
     // neutral answer in brackets) ----
     // The Moneris pinpad's initialisation and its batch close with the report
-    // (TForm1::MonerisPospadInit, TForm1::MonerisBatchClose) (nothing).
+    // (TForm1::MonerisPospadInit, TForm1::MonerisBatchClose; by default register/features'
+    // InitializePospad and MonerisBatchClose).
     virtual void MonerisPospadInit(RegisterContext& context, int mode);
     virtual void MonerisBatchClose(RegisterContext& context, int mode);
-    // The quick points form of the sale's customer (TForm1::QuickPoints) (nothing).
+    // The quick points form of the sale's customer (TForm1::QuickPoints; by default
+    // register/features' ShowQuickPoints).
     virtual void QuickPoints(RegisterContext& context);
     // The points partner's award form (TFormPontelPoints) with the transaction number and an
-    // amount (nothing).
+    // amount (by default register/features' dialog hook, which beeps until the dialog exists).
     virtual void PontelAwardPoints(RegisterContext& context, std::string_view transaction, double amount);
     // The transaction validation form (register/sale's TFormValidateTransaction).
     virtual void ValidateTransaction(RegisterContext& context);
@@ -200,7 +202,8 @@ public:
     // customers' own entry).
     virtual int InputCustomer(RegisterContext& context, const std::string& text, int key);
     // A program of the register's program directory started with its arguments through the
-    // process launcher and waited for (false: it could not be started).
+    // process launcher and waited for, the register minimized meanwhile (false: it could not be
+    // started; by default register/core's RunProgramWait).
     virtual bool RunProgramWait(RegisterContext& context, const std::string& program,
                                 const std::vector<std::string>& arguments);
 

@@ -66,7 +66,7 @@ bool authorize_ask_card(RegisterContext& context, FunctionCall& call, KeysHost& 
     if (again != ModalResult::OK) return false;
 
     FunctionPrompt card_prompt;
-    card_prompt.caption = kCardNumberCaption;
+    card_prompt.caption = kAuthorizeCardCaption;
     card_prompt.maxLength = 22;
     card_prompt.inputKind = '7';
     card_prompt.exitKeys = {kTenderSwipeKey, kTenderNoCardKey};

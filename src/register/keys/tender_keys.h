@@ -21,7 +21,7 @@ inline constexpr std::size_t kAuthorizeExpiryText = 2058;
 
 // Texts of AUTHORIZE.
 inline constexpr const char* kTipAmountCaption = "Tip Amount:";
-inline constexpr const char* kCardNumberCaption = "Card #:";
+inline constexpr const char* kAuthorizeCardCaption = "Card #:";
 inline constexpr const char* kCardNoLongerAvailable =
     "This credit card info is no longer available \rRe-enter credit card info?";
 inline constexpr const char* kUnableToReadCard = "Unable to read card";
