@@ -1,7 +1,6 @@
 // The points dialogs of the sale's customer: the quick points dialog over the customer table
-// and the partner points award. The dialogs themselves come with a later part of the
-// register; until then each is reached through the named hook below, which beeps, logs
-// "<dialog> not available" and shows nothing.
+// and the partner points award. The dialogs themselves are not built yet: each is reached
+// through the named hook below, which beeps, logs "<dialog> not available" and shows nothing.
 #pragma once
 
 #include <string_view>
