@@ -4,8 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <system_error>
+
+#include <signal.h>
 
 #include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
@@ -51,6 +55,12 @@ QStringList to_qt(const std::vector<std::string>& arguments)
 }
 
 } // namespace
+
+bool process_running(std::int64_t pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 std::vector<std::string> split_command_line(std::string_view text)
 {

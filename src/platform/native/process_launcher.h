@@ -37,6 +37,10 @@ public:
     using LaunchError::LaunchError;
 };
 
+// Whether a process with this id runs on this machine (an id of 0 or below: no). A process
+// that exists but may not be signalled by this user counts as running.
+bool process_running(std::int64_t pid);
+
 // Splits a command text into words the Windows way, kept simple: blanks (spaces and tabs)
 // separate words; a double quote starts or ends a quoted stretch in which blanks are kept;
 // the quotes themselves are removed, and "" inside a quoted stretch gives one quote

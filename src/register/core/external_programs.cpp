@@ -10,6 +10,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/paths.h"
 #include "platform/native/process_launcher.h"
+#include "platform/time/clock.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/data/data_context.h"
@@ -98,6 +99,12 @@ bool RunCommandLineWait(RegisterContext& context, std::string_view command_line,
     return RunProgramWait(context, program, words, window_mode, no_wait);
 }
 
-void WaitForWindowClose(RegisterContext&, std::int64_t, int) {}
+void WaitForWindowClose(RegisterContext& context, std::int64_t handle, int limit_ms) {
+    if (handle <= 0) return;
+    platform::Clock& clock = context.clock();
+    const std::int64_t start = clock.ticks_ms();
+    while (platform::native::process_running(handle) && clock.ticks_ms() - start < limit_ms)
+        clock.sleep_ms(kWindowWaitStepMs);
+}
 
 } // namespace reg

@@ -37,8 +37,11 @@ bool RunProgramWait(RegisterContext& context, std::string_view program,
 bool RunCommandLineWait(RegisterContext& context, std::string_view command_line, int window_mode,
                         bool no_wait);
 
-// Waits up to `limit_ms` for the window with that handle to close. Windows of other programs
-// cannot be found by handle here, so it answers at once for every handle.
+// Waits for another program's window to close: the handle is that program's process id (the
+// value other programs leave in their state files). Answers at once for a handle of 0 or
+// below; otherwise, while that process runs and fewer than `limit_ms` have passed on the
+// register's clock, sleeps kWindowWaitStepMs and looks again.
+inline constexpr int kWindowWaitStepMs = 100;
 void WaitForWindowClose(RegisterContext& context, std::int64_t handle, int limit_ms);
 
 } // namespace reg

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +208,16 @@ TEST_F(LauncherProgramsTest, DetachedProgramRunsOnItsOwn)
     while (written_args() != "detached\na b\n" && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(written_args(), "detached\na b\n");
+}
+
+TEST(LauncherProcessTest, ProcessRunningKnowsThisProcessAndNoImpossibleOne)
+{
+    EXPECT_TRUE(platform::native::process_running(::getpid()));
+    EXPECT_FALSE(platform::native::process_running(0));
+    EXPECT_FALSE(platform::native::process_running(-4));
+    // Above the kernel's largest process id (2^22): never a running process.
+    EXPECT_FALSE(platform::native::process_running(4194305));
+    EXPECT_FALSE(platform::native::process_running(std::int64_t{1} << 40));
 }
 
 TEST(LauncherRecordingTest, RecordsCallsAndAnswersScriptedExitCodes)

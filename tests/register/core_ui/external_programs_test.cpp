@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
@@ -89,6 +93,45 @@ TEST_F(ExternalProgramsTest, TheWaitLooksAgainEverySecondOfTheClock) {
     const std::int64_t waited = fx.clock.ticks_ms() - start;
     EXPECT_GT(waited, 0);
     EXPECT_EQ(waited % reg::kProgramWaitStepMs, 0);
+}
+
+struct WindowWaitCase {
+    const char* name;
+    bool running;
+    int limitMs;
+    int sleeps;
+};
+
+void PrintTo(const WindowWaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowWaitTest : public testsupport::RegisterContextTest,
+                       public ::testing::WithParamInterface<WindowWaitCase> {};
+
+// The handle is a process id: this test's own process stands for a program still running.
+TEST_P(WindowWaitTest, SleepsInStepsWhileTheProgramRunsUpToTheLimit) {
+    const WindowWaitCase& c = GetParam();
+    const std::int64_t handle = c.running ? static_cast<std::int64_t>(::getpid()) : 4194305;
+    const int before = fx.clock.sleeps();
+    reg::WaitForWindowClose(context, handle, c.limitMs);
+    EXPECT_EQ(fx.clock.sleeps() - before, c.sleeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, WindowWaitTest,
+                         ::testing::Values(WindowWaitCase{"start_up_limit_pauses_once", true, 20, 1},
+                                           WindowWaitCase{"limit_250_three_pauses", true, 250, 3},
+                                           WindowWaitCase{"program_gone", false, 250, 0},
+                                           WindowWaitCase{"no_limit_no_pause", true, 0, 0}),
+                         [](const ::testing::TestParamInfo<WindowWaitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ExternalProgramsTest, AWindowWaitWithoutAHandleAnswersAtOnce) {
+    const int before = fx.clock.sleeps();
+    reg::WaitForWindowClose(context, 0, 1000);
+    reg::WaitForWindowClose(context, -7, 1000);
+    EXPECT_EQ(fx.clock.sleeps(), before);
 }
 
 } // namespace
