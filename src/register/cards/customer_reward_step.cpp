@@ -9,6 +9,7 @@
 #include "register/core/line_tags.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/sale/item_input.h"
@@ -24,10 +25,6 @@ namespace reg {
 namespace {
 
 using shared::StoreTagField;
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 std::string store_code(const RegisterContext& context, StoreTagField field) {
     std::string text = context.settings().text(context.settings().store_block(), shared::storetag_field(field));
@@ -101,7 +98,8 @@ bool ApplyCustomerReward(RegisterContext& context) {
 
 bool ApplyCustomerReward(RegisterContext& context, RewardSaleEntry& sale) {
     context.LogDiagnostic("begin customer reward");
-    if (store_number(context, StoreTagField::support_customer_reward_program) == 0 || !context.Sale.customerLoaded)
+    if (StoreNumber(context, StoreTagField::support_customer_reward_program) == 0 ||
+        !context.Sale.customerLoaded)
         return true;
     CustomerRewardState& reward = context.Reward;
     const double earned = reward.earned;
@@ -134,8 +132,7 @@ bool ApplyCustomerReward(RegisterContext& context, RewardSaleEntry& sale) {
 
     reward.inProgress = true;
     const std::string product = store_code(context, StoreTagField::customer_reward_gc_product_code);
-    const std::string dept =
-        std::to_string(store_number(context, StoreTagField::customer_reward_rebate_dept));
+    const std::string dept = std::to_string(StoreNumber(context, StoreTagField::customer_reward_rebate_dept));
     context.LogDiagnostic("input detail code " + product);
     std::string code = product;
     if (sale.InputLine(context, code, "", to_apply) == 1) {

@@ -20,6 +20,7 @@
 #include "register/core/diagnostic_log.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
@@ -40,13 +41,8 @@ std::string trim_right(std::string_view text) {
     return std::string(text.substr(0, end));
 }
 
-std::int64_t store_number(const RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
-
 int gift_host(const RegisterContext& context) {
-    return static_cast<int>(store_number(context, shared::StoreTagField::GC_host));
+    return static_cast<int>(StoreNumber(context, shared::StoreTagField::GC_host));
 }
 
 std::string sale_reference(const RegisterContext& context) {
@@ -71,7 +67,7 @@ void normal_cursor() {
 } // namespace
 
 std::int64_t GiftStoreSetting(const RegisterContext& context, shared::StoreTagField field) {
-    return store_number(context, field);
+    return StoreNumber(context, field);
 }
 std::string SaleHeaderText(const RegisterContext& context, const char* name) {
     return context.Transaction ? context.Transaction->header().text(name) : std::string();
@@ -285,7 +281,7 @@ void PrepareGiftDialog(RegisterContext& context, TForm3& dialog) {
     dialog.setPalette(palette);
     dialog.setAutoFillBackground(true);
 
-    const int pay_type = static_cast<int>(store_number(context, shared::StoreTagField::giftcard_type));
+    const int pay_type = static_cast<int>(StoreNumber(context, shared::StoreTagField::giftcard_type));
     if (pay_type >= 1 && pay_type <= 12) {
         RegisterSettings& settings = context.settings();
         const std::string name =

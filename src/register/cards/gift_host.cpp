@@ -9,6 +9,7 @@
 #include "platform/ui/ui_service.h"
 #include "register/core/diagnostic_log.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/devices/card_driver_link.h"
 #include "shared/settings/storetag_layout.h"
@@ -135,11 +136,6 @@ std::string store_text(const RegisterContext& context, shared::StoreTagField fie
     return settings.text(settings.store_block(), shared::storetag_field(field));
 }
 
-std::int64_t store_number(const RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
-
 const platform::BinaryField& config_field(std::string_view name) {
     return gift_host_config_layout().field(name);
 }
@@ -220,7 +216,7 @@ bool BindGiftHost(RegisterContext& context) {
     }
     if (state.GiftHostBound) return true;
 
-    const int host = static_cast<int>(store_number(context, shared::StoreTagField::GC_host));
+    const int host = static_cast<int>(StoreNumber(context, shared::StoreTagField::GC_host));
     state.GiftHostKind = host;
     state.BindFailure.clear();
     if (host == 1 || host == 2) {

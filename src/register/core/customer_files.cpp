@@ -8,6 +8,7 @@
 #include "platform/time/datetime.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/messages.h"
 #include "register/data/settings_files.h"
 #include "shared/settings/storetag_layout.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int kOfflineStatusPanel = 1;
 // support_network_offline: customer functions work offline, the customer file stays open.
 constexpr int kOfflineStoreAndForward = 3;
-
-std::int64_t store_number(const RegisterContext& context, shared::StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 void close_file(BpLayer& layer, RecordHandle& file) {
     if (file.handle != -1) layer.bp_close(file.handle);
@@ -38,7 +35,7 @@ std::string OnlineStatusText(const RegisterContext& context, bool online) {
 }
 
 int OpenCustomerFiles(RegisterContext& context) {
-    if (context.CustomerBpOpen || store_number(context, shared::StoreTagField::support_network_offline) == 0)
+    if (context.CustomerBpOpen || StoreNumber(context, shared::StoreTagField::support_network_offline) == 0)
         return 1;
     int tries = static_cast<int>(
         context.settings().number(context.settings().terminal_block(),
@@ -68,17 +65,17 @@ int OpenCustomerFiles(RegisterContext& context) {
 int CloseCustomerFiles(RegisterContext& context) {
     BpLayer& layer = context.layer();
     RecordHandles& h = context.Handles;
-    if (store_number(context, shared::StoreTagField::support_network_offline) != kOfflineStoreAndForward &&
+    if (StoreNumber(context, shared::StoreTagField::support_network_offline) != kOfflineStoreAndForward &&
         context.CustomerBpOpen) {
         close_file(layer, h.customer);
         context.CustomerBpOpen = false;
     }
-    if (store_number(context, shared::StoreTagField::support_special_orders) != 0 && context.SpecialBpOpen) {
+    if (StoreNumber(context, shared::StoreTagField::support_special_orders) != 0 && context.SpecialBpOpen) {
         close_file(layer, h.special);
         close_file(layer, h.specialDetails);
         context.SpecialBpOpen = false;
     }
-    if (store_number(context, shared::StoreTagField::support_layaways) != 0 && context.LayawayBpOpen) {
+    if (StoreNumber(context, shared::StoreTagField::support_layaways) != 0 && context.LayawayBpOpen) {
         close_file(layer, h.layaway);
         close_file(layer, h.layawayDetails);
         context.LayawayBpOpen = false;

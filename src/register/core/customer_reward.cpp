@@ -10,6 +10,7 @@
 #include "platform/ui/ui_service.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/settings_files.h"
 #include "register/tables/orvanta_queries.h"
@@ -25,12 +26,8 @@ using shared::StoreTagField;
 
 constexpr int kTextLineKind = 5;
 
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
 bool program_on(const RegisterContext& context) {
-    return store_number(context, StoreTagField::support_customer_reward_program) != 0;
+    return StoreNumber(context, StoreTagField::support_customer_reward_program) != 0;
 }
 
 std::string reward_product(const RegisterContext& context) {
@@ -39,7 +36,7 @@ std::string reward_product(const RegisterContext& context) {
 }
 
 int rebate_dept(const RegisterContext& context) {
-    return static_cast<int>(store_number(context, StoreTagField::customer_reward_rebate_dept));
+    return static_cast<int>(StoreNumber(context, StoreTagField::customer_reward_rebate_dept));
 }
 
 } // namespace

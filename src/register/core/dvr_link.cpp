@@ -10,6 +10,7 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/tables/orvanta_queries.h"
 #include "shared/settings/storetag_layout.h"
@@ -18,10 +19,6 @@
 namespace reg {
 
 namespace {
-
-std::int64_t terminal_number(const RegisterContext& ctx, shared::TermTagField field) {
-    return ctx.settings().number(ctx.settings().terminal_block(), shared::termtag_field(field));
-}
 
 // Connects with the short bound and lets the interface run once; a recorder that cannot be
 // reached leaves the link unconnected.
@@ -39,18 +36,18 @@ void open_link(RegisterContext& ctx, DvrLink& link) {
 } // namespace
 
 int DvrDevice(const RegisterContext& ctx) {
-    return static_cast<std::int8_t>(terminal_number(ctx, shared::TermTagField::dvr_device));
+    return static_cast<std::int8_t>(TerminalNumber(ctx, shared::TermTagField::dvr_device));
 }
 
 std::string DvrCameraText(const RegisterContext& ctx) {
-    std::string camera = std::to_string(terminal_number(ctx, shared::TermTagField::dvr_camera));
+    std::string camera = std::to_string(TerminalNumber(ctx, shared::TermTagField::dvr_camera));
     if (camera.size() == 1) camera.insert(0, "0");
     return camera;
 }
 
 std::string AppendDvrLineEnd(const RegisterContext& ctx, std::string_view text) {
     std::string line(text);
-    switch (terminal_number(ctx, shared::TermTagField::dvr_pos_emulation)) {
+    switch (TerminalNumber(ctx, shared::TermTagField::dvr_pos_emulation)) {
     case 1:
         line += '\n';
         break;
@@ -106,7 +103,7 @@ bool PrepareDvrSocket(RegisterContext& ctx) {
     DvrLink& link = *ctx.DvrSocket;
     link.address = platform::trim(ctx.settings().text(
         ctx.settings().terminal_block(), shared::termtag_field(shared::TermTagField::dvr_address)));
-    const std::int64_t port = terminal_number(ctx, shared::TermTagField::dvr_port);
+    const std::int64_t port = TerminalNumber(ctx, shared::TermTagField::dvr_port);
     link.portValid = port > 0 && port <= 65535;
     link.port = link.portValid ? static_cast<std::uint16_t>(port) : 0;
     return true;

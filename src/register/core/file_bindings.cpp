@@ -8,6 +8,7 @@
 #include "register/core/customer_files.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/data/settings_files.h"
 #include "register/signin/jenter.h"
@@ -58,7 +59,7 @@ void bind_group(BpLayer& layer, int handle, BpRecord& record, Slots& slots, std:
 }
 
 bool store_flag(const RegisterContext& context, shared::StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field)) != 0;
+    return StoreNumber(context, field) != 0;
 }
 
 // A file of the register's own data directory exists.

@@ -8,6 +8,7 @@
 #include "register/core/diagnostic_log.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -15,16 +16,6 @@
 namespace reg {
 
 namespace {
-
-std::int64_t terminal_value(const RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_value(const RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
 
 // Offsets of the paid-out names 1 to 5 in the register's language block.
 constexpr std::array<std::size_t, 5> kPaidOutNameOffsets = {2719, 5277, 5303, 5329, 5355};
@@ -63,27 +54,27 @@ bool IsTenderedType(int transaction_type) {
 }
 
 bool SupportsKitHandling(const RegisterContext& context) {
-    return store_value(context, shared::StoreTagField::support_kit_handling) != 0;
+    return StoreNumber(context, shared::StoreTagField::support_kit_handling) != 0;
 }
 
 bool PrintsSecondDescription(const RegisterContext& context) {
-    return terminal_value(context, shared::TermTagField::print_desc2) != 0;
+    return TerminalNumber(context, shared::TermTagField::print_desc2) != 0;
 }
 
 bool SupportsLayaways(const RegisterContext& context) {
-    return store_value(context, shared::StoreTagField::support_layaways) != 0;
+    return StoreNumber(context, shared::StoreTagField::support_layaways) != 0;
 }
 
 bool SupportsSpecialOrders(const RegisterContext& context) {
-    return store_value(context, shared::StoreTagField::support_special_orders) != 0;
+    return StoreNumber(context, shared::StoreTagField::support_special_orders) != 0;
 }
 
 bool RentalsInUse(const RegisterContext& context) {
-    return context.RentalsEnabled && store_value(context, shared::StoreTagField::support_rentals) != 0;
+    return context.RentalsEnabled && StoreNumber(context, shared::StoreTagField::support_rentals) != 0;
 }
 
 bool IsNonReceiptPaperType(const RegisterContext& context) {
-    switch (terminal_value(context, shared::TermTagField::si_paper_type)) {
+    switch (TerminalNumber(context, shared::TermTagField::si_paper_type)) {
     case 0:
     case 3:
     case 4:
@@ -96,7 +87,7 @@ bool IsNonReceiptPaperType(const RegisterContext& context) {
 
 bool PaidOutCapturesTaxes(const RegisterContext& context, int paid_out) {
     if (paid_out < 1 || paid_out > 5) return false;
-    return store_value(context, kPaidOutTaxFlags[static_cast<std::size_t>(paid_out - 1)]) != 0;
+    return StoreNumber(context, kPaidOutTaxFlags[static_cast<std::size_t>(paid_out - 1)]) != 0;
 }
 
 bool ShowsBottleDeposit(RegisterContext& context, std::string_view item_code) {
@@ -104,7 +95,7 @@ bool ShowsBottleDeposit(RegisterContext& context, std::string_view item_code) {
     if (!items.FindKey(item_code)) return false;
     auto& deposit = items.FieldByName("bottle_dep");
     if (deposit.IsNull() || deposit.AsFloat() == 0.0) return false;
-    return terminal_value(context, shared::TermTagField::show_bottle_deposit_details) != 0;
+    return TerminalNumber(context, shared::TermTagField::show_bottle_deposit_details) != 0;
 }
 
 bool SaleHasCustomer(const RegisterContext& context) {
@@ -174,7 +165,7 @@ bool ReadyForNewSale(const RegisterContext& context) {
 
 bool item_lookup_must_yield(RegisterContext& context, bool bypass) {
     if (bypass) return false;
-    if (terminal_value(context, shared::TermTagField::mandatory_clerk_login) == 0 && ReadyForNewSale(context))
+    if (TerminalNumber(context, shared::TermTagField::mandatory_clerk_login) == 0 && ReadyForNewSale(context))
         SetInputBusy(context, false);
     if (!InputBusy(context)) return false;
     LogDiagnostic(context, "load_product YIELD");

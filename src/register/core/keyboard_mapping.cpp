@@ -11,6 +11,7 @@
 #include "register/core/key_data.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
@@ -93,13 +94,6 @@ bool function_level(const KeyboardRecord& keys, int f, int& level) {
         return true;
     }
     return false;
-}
-
-std::int64_t terminal_number(const RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    const platform::BinaryField& binary = shared::termtag_field(field);
-    if (settings.terminal_block().size() < binary.offset + binary.size()) return 0;
-    return settings.number(settings.terminal_block(), binary);
 }
 
 } // namespace
@@ -229,7 +223,7 @@ int CheckFunctionSecurity(RegisterContext& context, std::int32_t position, int k
     if (!asks) return 0;
 
     context.prompts().devices().scale_signal(
-        static_cast<int>(terminal_number(context, shared::TermTagField::alert_plu_does_not_exist)));
+        static_cast<int>(TerminalNumber(context, shared::TermTagField::alert_plu_does_not_exist)));
     char caption[512];
     std::snprintf(caption, sizeof caption,
                   "%s :", context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt).c_str());

@@ -10,6 +10,7 @@
 #include "register/core/journal_files.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -26,10 +27,6 @@ using shared::TermTagField;
 constexpr int kNoticeRuleCode = 30;
 constexpr int kNoticeAmountCode = 14;
 constexpr std::size_t kSubtotalLabelText = 109;
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
 
 // Seeks the file's CODE key; the key goes in as the field's own kind (a number for the
 // department file's number-text code).
@@ -70,10 +67,10 @@ void print_notice(RegisterContext& context, int slot, std::FILE* stream, std::st
     code(kSequenceCrLf);
     code(kSequenceCrLf);
     write_text(stream, CentredNoticeLine(text));
-    const std::int64_t feeds = terminal_number(context, TermTagField::si_line_feeds) + 1;
+    const std::int64_t feeds = TerminalNumber(context, TermTagField::si_line_feeds) + 1;
     for (std::int64_t i = 0; i < feeds; ++i)
         code(kSequenceCrLf);
-    if (terminal_number(context, TermTagField::auto_cutter) != 0) code(kSequenceCutter);
+    if (TerminalNumber(context, TermTagField::auto_cutter) != 0) code(kSequenceCutter);
     if (stream != nullptr) std::fflush(stream);
 }
 
@@ -97,7 +94,7 @@ std::string CentredNoticeLine(std::string_view text) {
 }
 
 void PrintSaleEndNotice(RegisterContext& context, std::string_view text) {
-    const std::int64_t paper = terminal_number(context, TermTagField::si_paper_type);
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
     if (paper != 1 && paper != 2) return;
     if (!context.Sale.receiptOff) {
         const int slot = context.PrinterSlotPrimary;
@@ -105,7 +102,7 @@ void PrintSaleEndNotice(RegisterContext& context, std::string_view text) {
         if (stream == nullptr) stream = open_printer_channel(context, slot, false, true);
         print_notice(context, slot, stream, text);
     }
-    if (terminal_number(context, TermTagField::electronic_journal) != 0 &&
+    if (TerminalNumber(context, TermTagField::electronic_journal) != 0 &&
         OpenJournalFile(context, kJournalFile) == 1) {
         print_notice(context, 0, context.JournalStream, text);
         CloseJournalFile(context, kJournalFile);

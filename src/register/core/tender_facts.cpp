@@ -15,6 +15,7 @@
 #include "platform/time/datetime.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
@@ -38,11 +39,6 @@ std::string tf_store_text(const RegisterContext& context, shared::StoreTagField 
     return settings.text(settings.store_block(), shared::storetag_field(field), index);
 }
 
-std::int64_t tf_store_number(const RegisterContext& context, shared::StoreTagField field, int index = 0) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field), index);
-}
-
 // A decimal integer with blanks around it; 0 for anything else.
 std::int64_t tf_integer_or_zero(std::string_view text) {
     const std::string trimmed = platform::trim(text);
@@ -60,7 +56,7 @@ std::string SpecialTenderName(const RegisterContext& context, int tender) {
     for (const F field :
          {F::cash_type, F::cheque_type, F::food_stamp_type, F::debit_type, F::gift_certificate_type,
           F::giftcard_type, F::on_acct_type, F::points_type, F::Ticket_type})
-        if (tf_store_number(context, field) == tender) return tf_store_text(context, F::pay_type, tender - 1);
+        if (StoreNumber(context, field) == tender) return tf_store_text(context, F::pay_type, tender - 1);
     return {};
 }
 
@@ -100,14 +96,14 @@ bool HasNetworkPayCode(const RegisterContext& context, int pay_index) {
 
 bool IsNetworkOption2(const RegisterContext& context, int pay_index) {
     return tf_pay_index_valid(pay_index) &&
-           tf_store_number(context, shared::StoreTagField::network_option, pay_index) == 2;
+           StoreNumber(context, shared::StoreTagField::network_option, pay_index) == 2;
 }
 
 bool PaysThroughTerminal(const RegisterContext& context, int pay_index) {
     if (!IsNetworkOption2(context, pay_index) || !HasSemiIntegratedTerminal(context) ||
         IsAuthMonerisVx810(context))
         return false;
-    const std::int64_t giftcard = tf_store_number(context, shared::StoreTagField::giftcard_type);
+    const std::int64_t giftcard = StoreNumber(context, shared::StoreTagField::giftcard_type);
     return giftcard == 0 || giftcard != pay_index + 1;
 }
 
@@ -117,11 +113,11 @@ std::string VoucherPromptCaption(const RegisterContext& context, int pay_type, s
     constexpr std::size_t kCreditNoteCaption = 5594;
     constexpr std::size_t kGiftCardCaption = 5624;
     std::size_t position = 0;
-    if (pay_type == tf_store_number(context, shared::StoreTagField::gift_certificate_type))
+    if (pay_type == StoreNumber(context, shared::StoreTagField::gift_certificate_type))
         position = kGiftCertificateCaption;
-    else if (pay_type == tf_store_number(context, shared::StoreTagField::credit_note_type))
+    else if (pay_type == StoreNumber(context, shared::StoreTagField::credit_note_type))
         position = kCreditNoteCaption;
-    else if (pay_type == tf_store_number(context, shared::StoreTagField::giftcard_type))
+    else if (pay_type == StoreNumber(context, shared::StoreTagField::giftcard_type))
         position = kGiftCardCaption;
     if (pay_type >= 1 && pay_type <= kPayTypeCount && position != 0) {
         std::string caption = context.LanguageTexts.TextAt(position);
@@ -132,8 +128,8 @@ std::string VoucherPromptCaption(const RegisterContext& context, int pay_type, s
 
 bool VoucherOverpaymentNeedsApproval(const RegisterContext& context, int pay_type, double new_amount,
                                      std::span<const double> tenders, double amount_due, double sale_total) {
-    const bool credit_note = pay_type == tf_store_number(context, shared::StoreTagField::credit_note_type);
-    const bool certificate = pay_type == tf_store_number(context, shared::StoreTagField::gift_certificate_type);
+    const bool credit_note = pay_type == StoreNumber(context, shared::StoreTagField::credit_note_type);
+    const bool certificate = pay_type == StoreNumber(context, shared::StoreTagField::gift_certificate_type);
     if (pay_type < 1 || pay_type > kPayTypeCount || (!credit_note && !certificate)) return false;
 
     double tendered = 0;
@@ -159,14 +155,14 @@ bool VoucherOverpaymentNeedsApproval(const RegisterContext& context, int pay_typ
 int FloatSlipCopies(const RegisterContext& context, int kind) {
     std::int64_t copies = 1;
     if (kind == 0)
-        copies = tf_store_number(context, shared::StoreTagField::float_in_num_of_copies);
+        copies = StoreNumber(context, shared::StoreTagField::float_in_num_of_copies);
     else if (kind == 1)
-        copies = tf_store_number(context, shared::StoreTagField::float_out_num_of_copies);
+        copies = StoreNumber(context, shared::StoreTagField::float_out_num_of_copies);
     return static_cast<int>(std::clamp<std::int64_t>(copies, 1, 10));
 }
 
 bool RetainOrderOnFullPayment(const RegisterContext& context) {
-    return tf_store_number(context, shared::StoreTagField::retain_order_on_full_payment) != 0;
+    return StoreNumber(context, shared::StoreTagField::retain_order_on_full_payment) != 0;
 }
 
 bool IsTerminalFrench(const RegisterContext& context) {
@@ -207,7 +203,7 @@ void SetSaleServiceArea(RegisterContext& context, std::int32_t area) {
 }
 
 void ShowAgeOfMajorityDate(RegisterContext& context) {
-    const std::int64_t age = tf_store_number(context, shared::StoreTagField::age_of_majority);
+    const std::int64_t age = StoreNumber(context, shared::StoreTagField::age_of_majority);
     if (age == 0) return;
     const TOrvantaUtils utils(context.clock());
     const platform::TDateTime born = utils.LatestBirthDate(static_cast<int>(age));

@@ -5,6 +5,7 @@
 #include "register/core/form_predicates.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -12,16 +13,6 @@
 namespace reg {
 
 namespace {
-
-std::int64_t terminal_value(const RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_value(const RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
 
 bool network_is(const RegisterContext& context, std::int8_t code) {
     return NetworkService(context) == code;
@@ -32,13 +23,13 @@ std::int64_t header_value(const RegisterContext& context, std::string_view field
 }
 
 std::int64_t gift_host(const RegisterContext& context) {
-    return store_value(context, shared::StoreTagField::GC_host);
+    return StoreNumber(context, shared::StoreTagField::GC_host);
 }
 
 } // namespace
 
 std::int8_t NetworkService(const RegisterContext& context) {
-    return static_cast<std::int8_t>(terminal_value(context, shared::TermTagField::network_service));
+    return static_cast<std::int8_t>(TerminalNumber(context, shared::TermTagField::network_service));
 }
 
 bool IsAuthGlobalSoftPay(const RegisterContext& context) {
@@ -84,7 +75,7 @@ bool UsesSemiIntegratedTerminal(const RegisterContext& context) {
 }
 
 bool MercuryPreAuthMode(const RegisterContext& context) {
-    return terminal_value(context, shared::TermTagField::pre_auth_mode) != 0 && IsAuthMercury(context);
+    return TerminalNumber(context, shared::TermTagField::pre_auth_mode) != 0 && IsAuthMercury(context);
 }
 
 bool SaleIsPreAuthCapture(const RegisterContext& context) {
@@ -133,7 +124,7 @@ bool IsGiftCardLineCode(std::string_view tag) {
 }
 
 bool IsGiftCardPayType(const RegisterContext& context, int pay_type) {
-    const std::int64_t type = store_value(context, shared::StoreTagField::giftcard_type);
+    const std::int64_t type = StoreNumber(context, shared::StoreTagField::giftcard_type);
     return type != 0 && type == pay_type;
 }
 

@@ -28,6 +28,7 @@
 #include "register/core/language_block.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/data_context.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -87,10 +88,6 @@ bool same_text(const std::string& a, const std::string& b) {
 
 std::string store_text(const RegisterContext& context, StoreTagField field, int index = 0) {
     return context.settings().text(context.settings().store_block(), shared::storetag_field(field), index);
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field, int index = 0) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field), index);
 }
 
 // The customer table column of a text field code (codes 1..13, 16, 17, 19, 101..110).
@@ -730,7 +727,7 @@ void TCust_DataForm::SaveToCustomer(TCust_DataForm& form, RegisterContext& conte
             if (!column.empty()) set_column_text(customers.FieldByName(column), value);
         }
     }
-    customers.FieldByName("store_").SetAsInteger(store_number(context, StoreTagField::store_num));
+    customers.FieldByName("store_").SetAsInteger(StoreNumber(context, StoreTagField::store_num));
     customers.FieldByName("maintain").SetAsBoolean(true);
     customers.FieldByName("upd_stat").SetAsBoolean(true);
     if (platform::data::Field* inactive = customers.FindField("inactive")) inactive->SetAsBoolean(false);
@@ -783,7 +780,7 @@ void LoadPromoNames(RegisterContext& context, std::vector<std::string>& names,
                     std::vector<std::string>& codes) {
     RegisterDataContext& data = context.data();
     std::string path;
-    if (store_number(context, StoreTagField::support_network_offline) != 0) {
+    if (StoreNumber(context, StoreTagField::support_network_offline) != 0) {
         const bool alternate = data.alternate_dirs();
         const bool windows = data.windows_dirs();
         data.set_data_dir_mode(true, false);

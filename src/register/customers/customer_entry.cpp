@@ -19,6 +19,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/text_routines_core.h"
 #include "register/customers/customer_check.h"
 #include "register/customers/customer_edit.h"
@@ -49,10 +50,10 @@ constexpr std::array<int, 6> kEntryFunctions = {kCustomerDataFunction, kSearchCu
 constexpr std::uint8_t kOfflineChangeFlags = 16;
 
 bool store_flag(RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field)) != 0;
+    return StoreNumber(context, field) != 0;
 }
 bool terminal_flag(RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field)) != 0;
+    return TerminalNumber(context, field) != 0;
 }
 
 shared::SaleFields header(RegisterContext& context) {

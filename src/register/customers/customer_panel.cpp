@@ -22,6 +22,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/screen_options.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/core/tobacco_tracking.h"
 #include "register/customers/customer_host.h"
@@ -55,7 +56,7 @@ constexpr std::uint32_t kRed = 0x000000FF;
 constexpr std::uint32_t kBlack = 0x00000000;
 
 bool store_flag(RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field)) != 0;
+    return StoreNumber(context, field) != 0;
 }
 
 std::string printf_text(const char* format, const std::string& value) {

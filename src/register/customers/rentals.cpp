@@ -15,6 +15,7 @@
 #include "platform/ui/ui_service.h"
 #include "register/core/form_predicates.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/customers/customer_host.h"
 #include "register/data/data_context.h"
 #include "register/data/record_layer.h"
@@ -39,10 +40,6 @@ constexpr std::int64_t kDueStepMs = kDueStepMinutes * 60 * 1000;
 // Lateness and periods are counted up to whole units; a difference this small is the
 // rounding of the date arithmetic, not a unit begun.
 constexpr double kUnitTolerance = 1e-7;
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 std::string store_text(const RegisterContext& context, StoreTagField field) {
     return context.settings().text(context.settings().store_block(), shared::storetag_field(field));
@@ -157,7 +154,7 @@ RentalDue rental_due(TDateTime now, bool found, std::optional<double> rental_day
 void RentalUpdate(RegisterContext& context, std::string_view item_code, std::string_view customer_code,
                   double quantity) {
     if (!RentalsInUse(context) || item_code.empty() || quantity == 0.0) return;
-    const bool offline = store_number(context, StoreTagField::support_network_offline) != 0;
+    const bool offline = StoreNumber(context, StoreTagField::support_network_offline) != 0;
     TTableRentals rentals(context.settings());
     TTableRentHist history(context.settings());
     if (offline) {

@@ -14,6 +14,7 @@
 #include "register/core/customer_tables.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tax_model.h"
 #include "register/customers/customer_host.h"
 #include "register/customers/customer_info.h"
@@ -37,10 +38,6 @@ constexpr std::uint8_t kCustomerChanged = 16;
 
 std::string message_of(const std::exception& e) {
     return e.what();
-}
-
-std::int64_t store_number(RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
 }
 
 // A text field of the customer table's current record; empty when the table lacks it.
@@ -179,7 +176,7 @@ void attach_customer(RegisterContext& context, bool new_customer) {
     if (new_customer) {
         context.Sale.priceLevel = static_cast<std::uint8_t>(customers.FieldByName("type").AsInteger());
         context.Sale.customerLoaded = true;
-        if (store_number(context, StoreTagField::support_network_offline) == kOfflineStoreAndForward)
+        if (StoreNumber(context, StoreTagField::support_network_offline) == kOfflineStoreAndForward)
             header.set_integer("member_upd", kCustomerChanged);
         header.set_integer("byte354", 1);
     }

@@ -20,6 +20,7 @@
 #include "register/core/current_sale_mirror.h"
 #include "register/core/register_context.h"
 #include "register/core/serial_line_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/customers/customer_host.h"
 #include "register/data/record_file.h"
 #include "register/data/record_layer.h"
@@ -45,10 +46,6 @@ constexpr int kSerialStatusSold = 2;
 constexpr int kSerialStatusRedeemed = 3;
 constexpr int kSerialTypeCreditNote = 3;
 constexpr int kSerialTypeQuantity = 4;
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 std::string trimmed(const shared::ConstSaleFields& fields, std::string_view name) {
     return platform::trim(fields.text(name));
@@ -194,7 +191,7 @@ struct SaleFacts {
 SaleFacts sale_facts(RegisterContext& context, const shared::TransactionBuffer& sale) {
     const shared::ConstSaleFields header = sale.header();
     return {sale_date(sale), header.text("posnum"), header.text("custcode"),
-            store_number(context, StoreTagField::store_num)};
+            StoreNumber(context, StoreTagField::store_num)};
 }
 
 void set_sold(platform::data::Table& master, const SaleFacts& facts) {
@@ -213,13 +210,13 @@ const shared::TransactionBuffer& open_sale(const RegisterContext& context) {
 } // namespace
 
 std::unique_ptr<TTableSnMasterAncester> serial_master_table(RegisterContext& context) {
-    if (store_number(context, StoreTagField::sn_sync_method) == 1)
+    if (StoreNumber(context, StoreTagField::sn_sync_method) == 1)
         return std::make_unique<TTableSnMasterQvm>(context.settings());
     return std::make_unique<TTableSnMasterFrnt>(context.settings());
 }
 
 std::unique_ptr<TTableSnRedeemAncester> serial_redeem_table(RegisterContext& context) {
-    if (store_number(context, StoreTagField::sn_sync_method) == 1)
+    if (StoreNumber(context, StoreTagField::sn_sync_method) == 1)
         return std::make_unique<TTableSnRedeemQvm>(context.settings());
     return std::make_unique<TTableSnRedeemFrnt>(context.settings());
 }
@@ -334,7 +331,7 @@ int UpdateSerialMaster(RegisterContext& context, TTableSnMasterAncester& master,
     if (mode != Mode::Sale) {
         const std::int64_t status = mode == Mode::Received
                                         ? kSerialStatusStock
-                                        : store_number(context, StoreTagField::serialized_status_upon_return);
+                                        : StoreNumber(context, StoreTagField::serialized_status_upon_return);
         const auto restock = [&] {
             master.FieldByName("status").SetAsInteger(status);
             set_date(master.FieldByName("date_rcvd"), facts.date);
@@ -473,14 +470,14 @@ int RedeemSerialNumber(RegisterContext& context, TTableSnRedeemAncester& table,
 }
 
 void RecordCreditNote(RegisterContext& context, std::string_view number, double amount) {
-    if (store_number(context, StoreTagField::support_serialized_inventory) == 0) return;
+    if (StoreNumber(context, StoreTagField::support_serialized_inventory) == 0) return;
     const std::unique_ptr<TTableSnMasterAncester> master = serial_master_table(context);
     RecordCreditNote(context, *master, number, amount);
 }
 
 void RecordCreditNote(RegisterContext& context, TTableSnMasterAncester& master, std::string_view number,
                       double amount) {
-    if (store_number(context, StoreTagField::support_serialized_inventory) == 0) return;
+    if (StoreNumber(context, StoreTagField::support_serialized_inventory) == 0) return;
     const SaleFacts facts = sale_facts(context, open_sale(context));
     master.EnsureActive();
     append_and_post(master, [&] {

@@ -9,6 +9,7 @@
 
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
 #include "shared/sale/transaction_buffer.h"
@@ -25,27 +26,17 @@ using shared::TermTagField;
 constexpr int kPrinterDrawer1 = 11;
 constexpr int kPrinterDrawer2 = 12;
 
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field, int index = 0) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field), index);
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field, int index = 0) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field), index);
-}
-
 // The drawer the next opening is for: the transaction's, else the default one.
 int chosen_drawer(const RegisterContext& context) {
     return context.TransactionDrawer != 0 ? context.TransactionDrawer : context.DefaultDrawer;
 }
 
 bool serial_drawer(const RegisterContext& context, int drawer) {
-    if (drawer == 1 && terminal_number(context, TermTagField::cd_port) != 0) return true;
-    if (drawer == 2 && terminal_number(context, TermTagField::cd2_port) != 0) return true;
-    if (terminal_number(context, TermTagField::io_port) == 0) return false;
-    if (drawer == 1) return terminal_number(context, TermTagField::io_location, kIoLocationDrawer1) != 0;
-    if (drawer == 2) return terminal_number(context, TermTagField::io_location, kIoLocationDrawer2) != 0;
+    if (drawer == 1 && TerminalNumber(context, TermTagField::cd_port) != 0) return true;
+    if (drawer == 2 && TerminalNumber(context, TermTagField::cd2_port) != 0) return true;
+    if (TerminalNumber(context, TermTagField::io_port) == 0) return false;
+    if (drawer == 1) return TerminalNumber(context, TermTagField::io_location, kIoLocationDrawer1) != 0;
+    if (drawer == 2) return TerminalNumber(context, TermTagField::io_location, kIoLocationDrawer2) != 0;
     return false;
 }
 
@@ -93,11 +84,11 @@ int drawer_open_maybe(RegisterContext& context) {
     context.LogDiagnostic("drawer_open_maybe()");
     context.TransactionDrawer = 0;
     const WorkingTotals& totals = context.Sale.totals;
-    const int cash = static_cast<int>(store_number(context, StoreTagField::cash_type));
+    const int cash = static_cast<int>(StoreNumber(context, StoreTagField::cash_type));
     const int pay_types = std::clamp(context.Tenders.count, 0, kMaxTenders);
     int entry = 0;
     for (int p = 1; p <= pay_types && entry == 0; ++p) {
-        const auto setting = store_number(context, StoreTagField::pay_open_drawer, p - 1);
+        const auto setting = StoreNumber(context, StoreTagField::pay_open_drawer, p - 1);
         if (setting == 0) continue;
         const bool tendered = totals.tendered[static_cast<std::size_t>(p - 1)] != 0.0;
         const bool cash_with_change =

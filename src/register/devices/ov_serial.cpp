@@ -13,6 +13,7 @@ namespace {
 // The part of the terminal settings record the register reads.
 constexpr std::size_t kTerminalRecordBytes = 1405;
 
+// Reads the record handed to the device (no register context here), so not TerminalNumber.
 std::int64_t terminal_number(const std::uint8_t* record, shared::TermTagField field) {
     return platform::read_int(std::span<const std::uint8_t>(record, kTerminalRecordBytes),
                               shared::termtag_field(field));

@@ -53,6 +53,7 @@ std::string terminal_code(const std::uint8_t* record, TermTagField field, int in
     return std::string(reinterpret_cast<const char*>(record + start + 1), length);
 }
 
+// Reads the record handed to the device (no register context here), so not TerminalNumber.
 std::int64_t terminal_value(const std::uint8_t* record, TermTagField field) {
     if (!record) return 0;
     return platform::read_int(std::span<const std::uint8_t>(record, kTerminalRecordBytes), shared::termtag_field(field));

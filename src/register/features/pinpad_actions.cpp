@@ -13,6 +13,7 @@
 #include "register/core/receipt_flush.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
@@ -56,11 +57,6 @@ constexpr CardPlanLabels kCardPlans[] = {
     {"P ", "--- DEBIT -----------------------", "    Debit Purchase Count : ", "   Debit Purchase Amount : ",
      "      Debit Refund Count : ", "     Debit Refund Amount : ", "        Debit Net Amount : "},
 };
-
-std::int64_t terminal_value(RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 
 // Runs a pinpad exchange; an error (a failed write to the pinpad) is logged and the report
 // goes on with the reply as it stands.
@@ -143,7 +139,7 @@ std::vector<std::string> MonerisBatchCloseLines(RegisterContext& context, TMoner
     } lines{{}, shown};
     lines.push_back(
         platform::format_c("Moneris Batch Close ( Terminal %i )",
-                           static_cast<int>(terminal_value(context, shared::TermTagField::terminal_num))));
+                           static_cast<int>(TerminalNumber(context, shared::TermTagField::terminal_num))));
     lines.emplace_back();
     if (pinpad != nullptr) pinpad_step(context, "MonerisBatchClose", [&] { pinpad->BatchClose(); });
     const auto reply = [&](std::size_t position) {
@@ -185,7 +181,7 @@ std::vector<std::string> MonerisBatchCloseLines(RegisterContext& context, TMoner
             lines.emplace_back();
         }
     }
-    const std::int64_t feeds = terminal_value(context, shared::TermTagField::si_line_feeds);
+    const std::int64_t feeds = TerminalNumber(context, shared::TermTagField::si_line_feeds);
     for (std::int64_t i = 0; i < feeds; ++i)
         lines.emplace_back();
     return lines.all;

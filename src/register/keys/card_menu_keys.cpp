@@ -19,6 +19,7 @@
 #include "register/core/popup_keypad.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/core/touch_ini.h"
 #include "register/data/rounding.h"
@@ -50,11 +51,6 @@ constexpr int kLastTenderFunction = 21;
 constexpr int kLoyaltyCardChars = 25;
 constexpr const char* kPlainCardCaption = "Card#";
 constexpr PopupWindowHints kTenderMenuHints = {10, 0, 20, 0, 15, 5};
-
-std::int64_t store_setting(RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
 
 // The tender key operation for a chosen pay type, with its function.
 void tender_pay_type(RegisterContext& context, FunctionCall& call, int pay_type) {
@@ -133,7 +129,7 @@ int PayTypeOfCardLetter(const RegisterContext& context, char first) {
 }
 
 std::string GiftCardPromptCaption(RegisterContext& context) {
-    const std::int64_t gift_type = store_setting(context, shared::StoreTagField::giftcard_type);
+    const std::int64_t gift_type = StoreNumber(context, shared::StoreTagField::giftcard_type);
     if (gift_type < 1 || gift_type > kMaxTenders) return platform::format_c("%s : ", kPlainCardCaption);
     RegisterSettings& settings = context.settings();
     const std::string name =
@@ -242,7 +238,7 @@ void TenderMenuKey(RegisterContext& context, FunctionCall& call) {
 }
 
 void GiftCardBalanceKey(RegisterContext& context, FunctionCall&) {
-    const std::int64_t host = store_setting(context, shared::StoreTagField::GC_host);
+    const std::int64_t host = StoreNumber(context, shared::StoreTagField::GC_host);
     if (host == 0) return;
     start_sale_when_closed(context);
     const bool softpay_reads = host == 7 && IsAuthPaymentechSoftPay(context);

@@ -14,6 +14,7 @@
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
 #include "register/core/screen_options.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/function_dispatch.h"
@@ -50,11 +51,6 @@ constexpr int kReportPrinterSlot = 2;
 constexpr int kEndOfPrintCode = 2;
 constexpr int kTotalsUnchangedCashier = 99;
 
-std::int64_t store_value(const RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
-
 std::FILE* primary_stream(const RegisterContext& context) {
     return context.PrinterSlots ? context.PrinterSlots->SlotStream(context.PrinterSlotPrimary) : nullptr;
 }
@@ -75,7 +71,7 @@ bool refused_during_sale(RegisterContext& context) {
 // The information transaction of a printed report when its store setting asks for it.
 void post_report_transaction(RegisterContext& context, shared::StoreTagField setting, int type,
                              int caption_position) {
-    if (store_value(context, setting) == 0) return;
+    if (StoreNumber(context, setting) == 0) return;
     PostSingleLineTransaction(context, type,
                               context.LanguageTexts.TextAt(static_cast<std::size_t>(caption_position)), "");
 }
@@ -99,7 +95,7 @@ void count_non_add_line(RegisterContext& context) {
 } // namespace
 
 void StoreCloseCheck(RegisterContext& context) {
-    if (store_value(context, shared::StoreTagField::support_network_offline) == 0 || context.OfflineFlag != 0)
+    if (StoreNumber(context, shared::StoreTagField::support_network_offline) == 0 || context.OfflineFlag != 0)
         return;
     if (!platform::fs::file_exists(DayCloseFilePath(context))) return;
     RunPartSync(context, 0, sync_mode::PostSales);

@@ -13,6 +13,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/devices/cash_drawer.h"
@@ -49,16 +50,6 @@ constexpr int kNoSaleFunction = 31;
 constexpr int kChangeCashierFunction = 32;
 constexpr int kTotalsUnchangedCashier = 99;
 
-std::int64_t store_value(const RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_value(const RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
-
 shared::SaleFields header(RegisterContext& context) {
     return context.Transaction->header();
 }
@@ -66,7 +57,7 @@ shared::SaleFields header(RegisterContext& context) {
 // The register's printer re-open option for the current printer: the receipt printer prints
 // directly, the current printer is the primary one and its paper is a receipt (1 or 2).
 bool printer_needs_reopen(const RegisterContext& context) {
-    const std::int64_t paper = terminal_value(context, shared::TermTagField::si_paper_type);
+    const std::int64_t paper = TerminalNumber(context, shared::TermTagField::si_paper_type);
     return context.Options.PrintDirect && context.CurrentPrinterSlot == context.PrinterSlotPrimary &&
            (paper == 1 || paper == 2);
 }
@@ -153,7 +144,7 @@ void NoSaleKey(RegisterContext& context, FunctionCall&) {
     release_fines_and_rentals(context);
     CountNoSale(context);
 
-    if (store_value(context, shared::StoreTagField::receipt_no_sale) != 0 && IsSaleClosed(context) &&
+    if (StoreNumber(context, shared::StoreTagField::receipt_no_sale) != 0 && IsSaleClosed(context) &&
         context.Transaction) {
         start_transaction(context);
         header(context).set_integer("type", kTypeNoSale);

@@ -18,6 +18,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/customers/customer_panel.h"
 #include "register/data/data_context.h"
 #include "register/data/messages.h"
@@ -53,16 +54,6 @@ constexpr int kFunctionSku = 76;
 constexpr int kScaleSeconds = 2;
 constexpr int kScalableItemKind = 6;
 constexpr const char* kWicCaption = "WIC";
-
-std::int64_t store_setting(RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_setting(RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 
 void sale_changed(RegisterContext& context) {
     sale_features(context).CalculateSubtotal(context);
@@ -285,8 +276,9 @@ void ScaleKey(RegisterContext& context, FunctionCall& call) {
 }
 
 void RepeatKey(RegisterContext& context, FunctionCall& call) {
-    const bool scalable_refused = last_line_kind(context) == kScalableItemKind &&
-                                  terminal_setting(context, shared::TermTagField::allow_scalable_item_repeat) == 0;
+    const bool scalable_refused =
+        last_line_kind(context) == kScalableItemKind &&
+        TerminalNumber(context, shared::TermTagField::allow_scalable_item_repeat) == 0;
     if (keys_host(context).marks.noRepeat || scalable_refused) {
         RefuseFunction(context);
     } else if (!context.RepeatCodeText.empty()) {
@@ -352,7 +344,7 @@ void ImportKey(RegisterContext& context, FunctionCall&) {
 }
 
 void ModifierKey(RegisterContext& context, FunctionCall&) {
-    if (store_setting(context, shared::StoreTagField::support_modifiers) == 0) return;
+    if (StoreNumber(context, shared::StoreTagField::support_modifiers) == 0) return;
     const std::string entry = context.EntryText();
     std::string description;
     if (!find_modifier(context, entry, description)) return;

@@ -21,6 +21,7 @@
 #include "register/core/pick_list.h"
 #include "register/core/popup_keypad.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/customers/customer_panel.h"
 #include "register/customers/sale_customer.h"
 #include "register/data/data_context.h"
@@ -47,14 +48,6 @@ using shared::TermTagField;
 
 constexpr int kFloatOut = 59;
 constexpr std::size_t kEmailReminderBytes = 80;
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 bool terminating(const RegisterContext& context) {
     return context.prompts().host().ApplicationClosing();
@@ -233,8 +226,8 @@ int input_info(RegisterContext& context, const std::function<void()>& callback, 
     cash_drawer_warning(context);
 
     int key = 0;
-    const bool cashier_login = terminal_number(context, TermTagField::mandatory_cashier_login) != 0;
-    const bool clerk_login = terminal_number(context, TermTagField::mandatory_clerk_login) != 0;
+    const bool cashier_login = TerminalNumber(context, TermTagField::mandatory_cashier_login) != 0;
+    const bool clerk_login = TerminalNumber(context, TermTagField::mandatory_clerk_login) != 0;
     const int status = context.Sale.open ? header_status(context) : -1;
     const bool in_progress = status == 3 || (status == 0 && sale_with_lines(context));
     if ((cashier_login || clerk_login) && !IsClientZididede(context) && !in_progress && !context.MultiplyPending &&
@@ -253,12 +246,13 @@ int input_info(RegisterContext& context, const std::function<void()>& callback, 
         }
         ClearClerkInfoCells(context);
         KeysHost& host = keys_host(context);
-        if (const int job = static_cast<int>(terminal_number(context, TermTagField::start_trans_kde_jobnum)); job != 0) {
+        if (const int job = static_cast<int>(TerminalNumber(context, TermTagField::start_trans_kde_jobnum));
+            job != 0) {
             host.RunCustomJob(context, job);
             FlushKeyData(context, std::as_const(*context.Transaction).header().text("posnum"));
         }
-        if (store_number(context, StoreTagField::customer_profile) != 0 &&
-            store_number(context, StoreTagField::customer_Profile_row) != 0)
+        if (StoreNumber(context, StoreTagField::customer_profile) != 0 &&
+            StoreNumber(context, StoreTagField::customer_Profile_row) != 0)
             PromptCustomerPhone(context);
         email_reminder(context);
         if (host.MembershipStatus(context)) {

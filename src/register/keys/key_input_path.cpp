@@ -22,6 +22,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/messages.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
@@ -55,14 +56,6 @@ bool terminating(const RegisterContext& context) {
     return context.prompts().host().ApplicationClosing();
 }
 
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
 // Runs one stage; an exception is logged with the stage's text. A fatal exit passes on.
 template <typename Stage>
 bool guarded(RegisterContext& context, const char* failure_text, Stage stage) {
@@ -82,9 +75,9 @@ bool guarded(RegisterContext& context, const char* failure_text, Stage stage) {
 // The store-close check of the browse keys: offline network mode on, the register online and
 // QVMCLOSE.DAT in this terminal's directory post the sales first.
 void store_close_check(RegisterContext& context) {
-    if (store_number(context, StoreTagField::support_network_offline) == 0 || context.OfflineFlag != 0) return;
-    const std::string folder =
-        context.settings().terminal_directory(static_cast<int>(terminal_number(context, TermTagField::terminal_num)));
+    if (StoreNumber(context, StoreTagField::support_network_offline) == 0 || context.OfflineFlag != 0) return;
+    const std::string folder = context.settings().terminal_directory(
+        static_cast<int>(TerminalNumber(context, TermTagField::terminal_num)));
     if (folder.empty() || !platform::fs::file_exists(path_join(folder, kStoreCloseMarker))) return;
     RunPartSync(context, 0, sync_mode::PostSales);
 }
@@ -304,7 +297,7 @@ int MatchCardToTender(RegisterContext& context, int tender_position, std::string
         }
         case 1: {
             std::string text = between_sentinels(card.track2Text);
-            if (store_number(context, StoreTagField::customer_lead_zeros) == 0) std::erase(text, '0');
+            if (StoreNumber(context, StoreTagField::customer_lead_zeros) == 0) std::erase(text, '0');
             card_text = text;
             return -2;
         }
@@ -315,7 +308,7 @@ int MatchCardToTender(RegisterContext& context, int tender_position, std::string
         default:
             return 0;
         }
-    } else if (terminal_number(context, TermTagField::MagStripeRejectTrack1) != 0) {
+    } else if (TerminalNumber(context, TermTagField::MagStripeRejectTrack1) != 0) {
         return 0;
     }
     if (card.track1 && card.track1Kind == 3) {

@@ -16,6 +16,7 @@
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
 #include "register/core/sales_file.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/data/record_file.h"
 #include "register/data/record_layer.h"
@@ -60,8 +61,7 @@ std::string cut(std::string text, int length) {
 }
 
 bool terminal_flag(RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field)) != 0;
+    return TerminalNumber(context, field) != 0;
 }
 
 // One prompt of the look-up; Enter and the scanned-text key give the answer in `text`.

@@ -11,6 +11,7 @@
 #include "platform/ui/ui_service.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/record_file.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
@@ -43,11 +44,6 @@ void park_guarded(RegisterContext& context, std::string_view error_name, const s
 
 using shared::TermTagField;
 
-std::int64_t park_terminal(const RegisterContext& context, TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
-
 // The sale's screen after it left: the info line, the subtotal, the totals and the receipt
 // list.
 void park_redraw(RegisterContext& context) {
@@ -67,8 +63,8 @@ std::int64_t park_written_position(RegisterContext& context) {
 } // namespace
 
 bool KitchenLinkOn(const RegisterContext& context) {
-    return park_terminal(context, TermTagField::kitchen_video) != 0 &&
-           park_terminal(context, TermTagField::kitchen_system) == 1;
+    return TerminalNumber(context, TermTagField::kitchen_video) != 0 &&
+           TerminalNumber(context, TermTagField::kitchen_system) == 1;
 }
 
 double AmountDue(double total, double tendered) {
@@ -131,7 +127,7 @@ void ParkSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
             const bool print = context.Sale.receiptPrintFlags[0] != 0;
             RunStep(context, "break receipt print", "break receipt print", [&] {
                 if (print) {
-                    if (park_terminal(context, TermTagField::auto_copies_onhold) != 0)
+                    if (TerminalNumber(context, TermTagField::auto_copies_onhold) != 0)
                         host.PrintTransaction(context, 0);
                     else
                         host.BreakReceipt(context, context.LanguageTexts.TextAt(park_text::ParkText));
@@ -180,7 +176,7 @@ void SubtotalKey(RegisterContext& context, FunctionCall& /*call*/) {
     context.AltPromptText = true;
     context.Sale.subtotalPressed = true;
     park_guarded(context, "subtotal confirm customer", [&] {
-        if (park_terminal(context, TermTagField::mandatory_customer_entry) != 0)
+        if (TerminalNumber(context, TermTagField::mandatory_customer_entry) != 0)
             host.RequireCustomer(context);
     });
     context.LogDiagnostic("done sub total key press");

@@ -17,6 +17,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/data/messages.h"
@@ -44,11 +45,6 @@ constexpr int kModifierKeys = 200;
 constexpr int kSearchProductCode = 37;
 constexpr int kTouchDepartmentFunction = 181;
 constexpr int kFunctionLimits[] = {2, 3, 27, 28, 29, 30, 191, 192, 193, 194, 60};
-
-std::int64_t terminal_setting(const RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 
 double double_at(const KeyboardRecord& keys, std::size_t position) {
     std::uint8_t raw[8];
@@ -325,7 +321,7 @@ void EnterDepartmentKey(RegisterContext& context, std::string_view department, i
         } else {
             enter_department_amount(context, department, entry, key, refused);
         }
-    } else if (terminal_setting(context, shared::TermTagField::prompt_zero_price_dept) != 0) {
+    } else if (TerminalNumber(context, shared::TermTagField::prompt_zero_price_dept) != 0) {
         // 5. An item of the department chosen from the look-up.
         std::string chosen;
         if (keys_host(context).DepartmentItemSearch(context, department, chosen)) {
@@ -367,7 +363,7 @@ int CheckKeyAmountLimit(RegisterContext& context, double amount, int function, i
     const double limit = KeyAmountLimit(context.KeyboardLayout, function, limit_index);
     if (limit == 0.0 || std::fabs(amount) <= limit) return 1;
     context.prompts().devices().scale_signal(
-        static_cast<int>(terminal_setting(context, shared::TermTagField::alert_plu_does_not_exist)));
+        static_cast<int>(TerminalNumber(context, shared::TermTagField::alert_plu_does_not_exist)));
     char caption[512];
     std::snprintf(caption, sizeof caption, "%s :",
                   context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt).c_str());

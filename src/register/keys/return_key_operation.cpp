@@ -18,6 +18,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/data_context.h"
 #include "register/data/messages.h"
 #include "register/data/record_view.h"
@@ -61,16 +62,6 @@ constexpr int kDepartmentKeys = 100;
 // Bits of the line's byte 125 that the item input sets: the line needs a customer, an expiry date.
 constexpr std::uint8_t kNeedsCustomerBit = 0x40;
 constexpr std::uint8_t kNeedsExpiryBit = 0x80;
-
-std::int64_t terminal_setting(const RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_setting(const RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
 
 bool keep_leading_zeros(const RegisterContext& context) {
     RegisterSettings& settings = context.settings();
@@ -152,14 +143,14 @@ void membership_customer(RegisterContext& context, bool positive_line) {
         RecordHandle& customers = context.Handles.customer;
         if (customers.open() && !customers.buffer.empty()) context.layer().bp_recno(customers.handle, customers.buffer);
     }
-    if (!were_open && store_setting(context, shared::StoreTagField::support_network_offline) != 0 &&
+    if (!were_open && StoreNumber(context, shared::StoreTagField::support_network_offline) != 0 &&
         context.CustomerBpOpen)
         close_again();
 }
 
 // The second description of the current item as an information line (print_desc2 on).
 void add_desc2_line(RegisterContext& context) {
-    if (terminal_setting(context, shared::TermTagField::print_desc2) == 0) return;
+    if (TerminalNumber(context, shared::TermTagField::print_desc2) == 0) return;
     const std::string desc2 = item_text(context, "DESC2");
     if (!desc2.empty()) BuildDetailLine(context, desc2, 0.0, "I");
 }
@@ -213,7 +204,7 @@ void run_line_jobs(RegisterContext& context, const std::string& entry, bool depa
 // Step k: the tag-along items of the line's item, at most tagalong_limit of them.
 void add_tagalongs(RegisterContext& context) {
     KeysHost& host = keys_host(context);
-    const std::int64_t limit = store_setting(context, shared::StoreTagField::tagalong_limit);
+    const std::int64_t limit = StoreNumber(context, shared::StoreTagField::tagalong_limit);
     std::string tagalong = item_text(context, "TAGALONG");
     for (std::int64_t n = 0; n < limit && !tagalong.empty(); ++n) {
         context.SetEntryText(tagalong);
@@ -236,8 +227,8 @@ void add_tagalongs(RegisterContext& context) {
 // Step g. False when the host refused (nothing more is done for the entry).
 bool gift_card_step(RegisterContext& context, std::vector<std::string>& kept) {
     if (static_cast<int>(item_number(context, "SERIAL?")) != kGiftCardSerialKind) return true;
-    if (store_setting(context, shared::StoreTagField::GC_host) != kChaseGiftHost ||
-        terminal_setting(context, shared::TermTagField::network_service) != kNetworkServiceB)
+    if (StoreNumber(context, shared::StoreTagField::GC_host) != kChaseGiftHost ||
+        TerminalNumber(context, shared::TermTagField::network_service) != kNetworkServiceB)
         return true;
     const double amount = line(context).real("amount");
     const bool redeem = amount < 0.0;
@@ -316,7 +307,7 @@ bool add_ready_line(RegisterContext& context, std::string& code, const std::stri
 
     // i. Follow-up lines and jobs.
     if (!trimmed_entry.empty()) add_desc2_line(context);
-    if (store_setting(context, shared::StoreTagField::GC_host) != 0 && !context.GiftCardNumbers.empty()) {
+    if (StoreNumber(context, shared::StoreTagField::GC_host) != 0 && !context.GiftCardNumbers.empty()) {
         context.LogDiagnostic("MenuPtr L");
         const double share = line(context).real("amount") / static_cast<double>(context.GiftCardNumbers.size());
         for (const std::string& number : context.GiftCardNumbers)
@@ -350,8 +341,8 @@ bool add_ready_line(RegisterContext& context, std::string& code, const std::stri
 
     // k. Tag-along items.
     const std::string item_code = item_text(context, "CODE");
-    if (line_code(context) == item_code ||
-        (terminal_setting(context, shared::TermTagField::print_desc2) != 0 && !item_text(context, "DESC2").empty()))
+    if (line_code(context) == item_code || (TerminalNumber(context, shared::TermTagField::print_desc2) != 0 &&
+                                            !item_text(context, "DESC2").empty()))
         add_tagalongs(context);
 
     // l. The modifier keypad of the line's code.
@@ -501,7 +492,7 @@ int ReturnKeyOperation(RegisterContext& context, bool& refused) {
     // The line needs the sale, which is started here as step a would start it.
     if (!context.Sale.open) {
         context.LogDiagnostic("not record DLoaded");
-        if (store_setting(context, shared::StoreTagField::customer_profile) != 0) {
+        if (StoreNumber(context, shared::StoreTagField::customer_profile) != 0) {
             context.LogDiagnostic("customer profile");
             if (!context.ProfileCustomerCode.empty()) {
                 context.TransactionTypeChoice = 0;

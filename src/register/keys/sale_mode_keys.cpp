@@ -14,6 +14,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/function_map.h"
@@ -38,8 +39,7 @@ namespace {
 constexpr const char* kGiftRequestText = "GIFT";
 
 bool terminal_flag(RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field)) != 0;
+    return TerminalNumber(context, field) != 0;
 }
 
 // The index (0..8) of a shift-scan function's flag; -1 for another function.

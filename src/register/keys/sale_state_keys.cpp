@@ -13,6 +13,7 @@
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/data_context.h"
 #include "register/data/messages.h"
 #include "register/data/record_view.h"
@@ -33,16 +34,6 @@
 namespace reg {
 
 namespace {
-
-std::int64_t terminal_setting(const RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_setting(const RegisterContext& context, shared::StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
 
 // The header's status as the operations here read it: types 2, 3, 15, 16 and 19 count as 1.
 int effective_status(const shared::TransactionBuffer& buffer) {
@@ -157,7 +148,7 @@ int ClearSale(RegisterContext& context) {
     sale.customerLoaded = false;
     if (sale.priceLevel != 0) {
         sale.priceLevel =
-            static_cast<std::uint8_t>(terminal_setting(context, shared::TermTagField::price_type_default));
+            static_cast<std::uint8_t>(TerminalNumber(context, shared::TermTagField::price_type_default));
         sale_features(context).ShowPriceLevelName(context);
     }
     sale.lineCount = 0;
@@ -201,7 +192,7 @@ int CheckItemNeedsManager(RegisterContext& context, int slot) {
 
 bool ApproveNegativeTender(RegisterContext& context, int pay_type, double amount) {
     if (amount >= 0.0 || !context.Client.IsClientCasavel()) return true;
-    if (pay_type == store_setting(context, shared::StoreTagField::credit_note_type)) return true;
+    if (pay_type == StoreNumber(context, shared::StoreTagField::credit_note_type)) return true;
     ask_supervisor_caption(context);
     return keys_host(context).SupervisorApproval(context, 2, 1, false) > 0;
 }
@@ -213,7 +204,7 @@ void TenderKey(RegisterContext& context, int pay_type, int function, int authori
     const double typed = round_cents(ParseAmountText(entry));
 
     // 1. Food stamps: the typed amount and what food stamps already paid within the eligible total.
-    if (pay_type == store_setting(context, shared::StoreTagField::food_stamp_type) && pay_type >= 1 &&
+    if (pay_type == StoreNumber(context, shared::StoreTagField::food_stamp_type) && pay_type >= 1 &&
         pay_type <= kSaleTenderCount) {
         const double paid = context.Sale.totals.tendered[static_cast<std::size_t>(pay_type - 1)];
         if (round_cents(typed + paid) > round_cents(context.Sale.totals.foodStampDue)) {
@@ -222,7 +213,7 @@ void TenderKey(RegisterContext& context, int pay_type, int function, int authori
         }
     }
     // 2. The postal code, unless a line of department "PTL" holds it already.
-    if (terminal_setting(context, shared::TermTagField::prompt_postal_code) != 0) {
+    if (TerminalNumber(context, shared::TermTagField::prompt_postal_code) != 0) {
         bool has_postal_line = false;
         if (context.Transaction) {
             const shared::TransactionBuffer& buffer = *context.Transaction;
@@ -235,7 +226,7 @@ void TenderKey(RegisterContext& context, int pay_type, int function, int authori
         if (!has_postal_line) host.PostalCodeEntry(context);
     }
     // 3. Cash rounding.
-    if (pay_type == store_setting(context, shared::StoreTagField::cash_type) && context.CashRoundingOn) {
+    if (pay_type == StoreNumber(context, shared::StoreTagField::cash_type) && context.CashRoundingOn) {
         const double due = context.Sale.totals.balanceDue;
         if (platform::trim(entry).empty() ||
             typed >= round_cents(due + host.CashRoundingAdjustment(context, due)))
@@ -253,7 +244,7 @@ void TenderKey(RegisterContext& context, int pay_type, int function, int authori
     }
     // 6. ITC stored-value tenders and the hosted gift-card control.
     bool gift_card_tendering = false;
-    const std::int64_t gc_host = store_setting(context, shared::StoreTagField::GC_host);
+    const std::int64_t gc_host = StoreNumber(context, shared::StoreTagField::GC_host);
     if (gc_host == 5 || context.Client.IsClientLanternby()) {
         if (itc_tender_value(context, pay_type) == "1") {
             shared::SaleFields header = context.Transaction->header();
@@ -262,8 +253,8 @@ void TenderKey(RegisterContext& context, int pay_type, int function, int authori
             CalculateSubtotal(context);
             sale_total = context.Sale.totals.total;
         }
-    } else if (gc_host == 7 && terminal_setting(context, shared::TermTagField::network_service) == 'b' &&
-               pay_type == store_setting(context, shared::StoreTagField::giftcard_type)) {
+    } else if (gc_host == 7 && TerminalNumber(context, shared::TermTagField::network_service) == 'b' &&
+               pay_type == StoreNumber(context, shared::StoreTagField::giftcard_type)) {
         gift_card_tendering = true;
     }
     // 7. The tender step.
@@ -290,7 +281,7 @@ int CashKey(RegisterContext& context, int pay_type, int denomination) {
         return -1;
     }
     KeysHost& host = keys_host(context);
-    if (pay_type == store_setting(context, shared::StoreTagField::cash_type) && context.CashRoundingOn) {
+    if (pay_type == StoreNumber(context, shared::StoreTagField::cash_type) && context.CashRoundingOn) {
         const double due = context.Sale.totals.balanceDue;
         if (!(round_cents(due + host.CashRoundingAdjustment(context, due)) > denomination))
             host.AddCashRoundingLine(context);

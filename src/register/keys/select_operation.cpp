@@ -22,6 +22,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/current_sale_mirror.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/input_info.h"
@@ -50,14 +51,6 @@ constexpr int kFunctionDoubleZero = 43;
 
 bool terminating(const RegisterContext& context) {
     return context.prompts().host().ApplicationClosing();
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
 }
 
 void log_failure(RegisterContext& context, const char* text, const std::exception& e) {
@@ -108,7 +101,7 @@ void build_info_line(RegisterContext& context) {
     edit->setFrame(false);
     edit->setPalette(area->palette());
     edit->setMaxLength(kInfoLineLength);
-    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
+    if (TerminalNumber(context, TermTagField::ad_echo_keyboard_input) != 0)
         QObject::connect(edit, &QLineEdit::textChanged,
                          [&context](const QString& text) { context.form().ShowLinePrompt(text.toStdString()); });
     context.InfoLine = field;
@@ -130,13 +123,13 @@ void after_sale_resets(RegisterContext& context) {
     if (context.Sale.priceLevel != 0)
         context.Sale.priceLevel = static_cast<std::uint8_t>(sale_features(context).PriceTypeByTime(context));
     context.TransactionTypeChoice = 0;
-    if (terminal_number(context, TermTagField::refresh_timeout) != 0) context.form().SetClearScreenTimer(true);
+    if (TerminalNumber(context, TermTagField::refresh_timeout) != 0) context.form().SetClearScreenTimer(true);
 }
 
 // The automatic synchronisation between sales.
 void automatic_upload(RegisterContext& context) {
-    if (store_number(context, StoreTagField::support_network_offline) == 0 || context.OfflineFlag != 0) return;
-    const std::int64_t count = terminal_number(context, TermTagField::auto_upload_count);
+    if (StoreNumber(context, StoreTagField::support_network_offline) == 0 || context.OfflineFlag != 0) return;
+    const std::int64_t count = TerminalNumber(context, TermTagField::auto_upload_count);
     if (count != 0 && context.SalesSinceUpload >= count && context.EndOfSaleFlags[0] != 0)
         RunPartSync(context, 1, sync_mode::PostAndUpdate);
     if (context.StartingUp) RunPartSync(context, 1, sync_mode::UpdateOnly);
@@ -241,7 +234,8 @@ void select_operation_conintue(RegisterContext& context) {
     automatic_upload(context);
     // 3, 4. After a sale; the drawer's state.
     if (context.EndOfSaleFlags[0] != 0) after_sale_resets(context);
-    if (terminal_number(context, TermTagField::compulsory_drawer_close) != 0) keys_host(context).ShowDrawerState(context);
+    if (TerminalNumber(context, TermTagField::compulsory_drawer_close) != 0)
+        keys_host(context).ShowDrawerState(context);
     // 5. The main menu between sales.
     if (IsSaleClosed(context) && InfoLineCaption(context).empty() && context.currentMenuName != kMainMenuPanel)
         sale_features(context).ShowMainMenuPanel(context);

@@ -19,6 +19,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/dates.h"
 #include "register/data/messages.h"
 #include "register/data/record_view.h"
@@ -52,14 +53,6 @@ constexpr int kHighestUser = 9998;
 constexpr int kUserChars = 4;
 constexpr int kPasswordChars = 10;
 constexpr double kLockOutDays = 30.0 / (24.0 * 60.0);
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 bool terminating(const RegisterContext& context) {
     return context.prompts().host().ApplicationClosing();
@@ -131,8 +124,8 @@ std::string pick_from_list(RegisterContext& context, int file, BpRecord& work, i
     if (title.empty())
         title = platform::trim(context.LanguageTexts.Text(clerk ? LanguageBlock::ClerkListShortTitle
                                                                 : LanguageBlock::CashierListShortTitle));
-    const int order = static_cast<int>(
-        terminal_number(context, clerk ? TermTagField::show_clerk_list_order : TermTagField::show_cashier_list_order));
+    const int order = static_cast<int>(TerminalNumber(
+        context, clerk ? TermTagField::show_clerk_list_order : TermTagField::show_cashier_list_order));
     std::string picked;
     context.jenter().pick_user(file, work, slot, level, picked, title,
                                order == 1 ? pick_style::SortedNames : pick_style::NumberAndName);
@@ -165,8 +158,8 @@ struct UserEntry {
 // The number and the password that the card reader's last card (or the scanner's text)
 // gives.
 void read_card(RegisterContext& context, bool scanned, UserEntry& entry) {
-    const int track = static_cast<int>(terminal_number(context, TermTagField::msr_User_Track));
-    const int id_length = static_cast<int>(terminal_number(context, TermTagField::msr_User_ID_Length));
+    const int track = static_cast<int>(TerminalNumber(context, TermTagField::msr_User_Track));
+    const int id_length = static_cast<int>(TerminalNumber(context, TermTagField::msr_User_ID_Length));
     std::string track1, track2, next;
     int mark = 0;
     if (scanned) {
@@ -204,12 +197,15 @@ std::string SignInCaption(std::string_view text) {
 EmployeeCard ReadEmployeeCard(RegisterContext& context, int mark, std::string_view track1, std::string_view track2,
                               std::string_view next_part) {
     EmployeeCard card;
-    const int track = static_cast<int>(terminal_number(context, TermTagField::msr_User_Track));
-    const char sentinel = static_cast<char>(terminal_number(context, TermTagField::msr_User_Sentinel));
-    const auto id_start = static_cast<std::size_t>(terminal_number(context, TermTagField::msr_User_ID_Start));
-    const auto id_length = static_cast<std::size_t>(terminal_number(context, TermTagField::msr_User_ID_Length));
-    const auto pw_start = static_cast<std::size_t>(terminal_number(context, TermTagField::msr_User_PWRD_Start));
-    const auto pw_length = static_cast<std::size_t>(terminal_number(context, TermTagField::msr_User_PWRD_Length));
+    const int track = static_cast<int>(TerminalNumber(context, TermTagField::msr_User_Track));
+    const char sentinel = static_cast<char>(TerminalNumber(context, TermTagField::msr_User_Sentinel));
+    const auto id_start = static_cast<std::size_t>(TerminalNumber(context, TermTagField::msr_User_ID_Start));
+    const auto id_length =
+        static_cast<std::size_t>(TerminalNumber(context, TermTagField::msr_User_ID_Length));
+    const auto pw_start =
+        static_cast<std::size_t>(TerminalNumber(context, TermTagField::msr_User_PWRD_Start));
+    const auto pw_length =
+        static_cast<std::size_t>(TerminalNumber(context, TermTagField::msr_User_PWRD_Length));
     if (mark == track) {
         const std::string_view data = track == 1 ? track1 : track2;
         if (data.empty()) return card;
@@ -269,8 +265,8 @@ int UserSignInScreen(RegisterContext& context, int file, BpRecord& work, int slo
         UserEntry entry;
         for (;;) {
             entry = UserEntry{};
-            const bool list = (slot == 0 && terminal_number(context, TermTagField::show_clerk_list) != 0) ||
-                              (slot == 1 && terminal_number(context, TermTagField::show_cashier_list) != 0);
+            const bool list = (slot == 0 && TerminalNumber(context, TermTagField::show_clerk_list) != 0) ||
+                              (slot == 1 && TerminalNumber(context, TermTagField::show_cashier_list) != 0);
             std::string typed;
             if (list) {
                 typed = pick_from_list(context, file, work, slot, level);
@@ -307,7 +303,7 @@ int UserSignInScreen(RegisterContext& context, int file, BpRecord& work, int slo
             } else if (function == kChangeClerk || function == kChangeCashier) {
                 entry.number = number_of(pick_from_list(context, file, work, function == kChangeClerk ? 0 : 1, level));
             } else if (function == kClerkSoftLock) {
-                const bool clerk_lock = store_number(context, StoreTagField::security_setting) == 1;
+                const bool clerk_lock = StoreNumber(context, StoreTagField::security_setting) == 1;
                 TFormSoftLock lock(context, context.prompts().host().MainForm());
                 lock.setWindowTitle(clerk_lock ? "Clerk Softlock" : "Cashier Softlock");
                 lock.DigestMode = secure;
@@ -344,8 +340,9 @@ int UserSignInScreen(RegisterContext& context, int file, BpRecord& work, int slo
         stored.password = platform::cp1252_to_utf8(view.text("PASSWORD"));
         if (view.has_field("DT_CREATE")) stored.created_date = date_of(view.date("DT_CREATE"));
         if (view.has_field("TM_CREATE")) stored.created_time = view.text("TM_CREATE");
-        const bool empty_password = shared::password_form(stored.password) == shared::PasswordForm::Empty ||
-                                    (slot == 0 && terminal_number(context, TermTagField::skip_clerk_password) != 0);
+        const bool empty_password =
+            shared::password_form(stored.password) == shared::PasswordForm::Empty ||
+            (slot == 0 && TerminalNumber(context, TermTagField::skip_clerk_password) != 0);
         if (!secure && empty_password) {
             host.LogUserInOut(context, entry.number, true);
             return 0;
@@ -381,7 +378,7 @@ namespace {
 
 // The float out of the drawer's cash and the synchronisation that a cashier sign-in starts.
 void cashier_float_out(RegisterContext& context) {
-    if (terminal_number(context, TermTagField::auto_float_out) != 0) {
+    if (TerminalNumber(context, TermTagField::auto_float_out) != 0) {
         double cash = 0.0;
         std::vector<std::uint8_t>& block = context.totals().totals_block();
         if (block.size() == shared::kTerminalTotalsSize)
@@ -390,7 +387,7 @@ void cashier_float_out(RegisterContext& context) {
         std::snprintf(cents, sizeof cents, "%.0f", cash * 100.0);
         keys_host(context).FloatOut(context, cents);
     }
-    if (store_number(context, StoreTagField::support_network_offline) != 0 && context.OfflineFlag == 0)
+    if (StoreNumber(context, StoreTagField::support_network_offline) != 0 && context.OfflineFlag == 0)
         RunPartSync(context, 0, 0);
 }
 
@@ -422,8 +419,8 @@ int SignInPerson(RegisterContext& context, int role, int prompt_kind, bool no_fl
     }
     const int file = jenter.user_file();
     BpLayer& layer = context.layer();
-    const std::int64_t security = store_number(context, StoreTagField::security_setting);
-    const int ej_report = static_cast<int>(store_number(context, StoreTagField::EJ_clerk_report));
+    const std::int64_t security = StoreNumber(context, StoreTagField::security_setting);
+    const int ej_report = static_cast<int>(StoreNumber(context, StoreTagField::EJ_clerk_report));
     BpRecord record = layer.bp_alloc_record(file);
     bool ended = false;
 
@@ -441,7 +438,7 @@ int SignInPerson(RegisterContext& context, int role, int prompt_kind, bool no_fl
             context.Cashier = user;
             context.CashierName = platform::trim(view.text("NAME"));
             context.CashierDrawer = view.has_field("DRAWER") ? static_cast<int>(view.number("DRAWER")) : 0;
-            const bool shown = terminal_number(context, TermTagField::cashier_format) < 2;
+            const bool shown = TerminalNumber(context, TermTagField::cashier_format) < 2;
             host.SetInfoCell(context, 2, shown ? text : "", shown ? context.CashierName : "");
             if (ej_report == 2 && context.AutomaticClerk == 0) {
                 context.Clerk = context.Cashier;
@@ -471,7 +468,7 @@ int SignInPerson(RegisterContext& context, int role, int prompt_kind, bool no_fl
         if (user == 0) continue;
         context.Clerk = user;
         context.ClerkName = platform::trim(layer.view(file, record).text("NAME"));
-        const bool shown = terminal_number(context, TermTagField::clerk_format) < 2;
+        const bool shown = TerminalNumber(context, TermTagField::clerk_format) < 2;
         host.SetInfoCell(context, 3, shown ? text : "", shown ? context.ClerkName : "");
         if (ej_report == 1) {
             context.Cashier = context.Clerk;

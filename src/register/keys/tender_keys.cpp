@@ -12,6 +12,7 @@
 #include "platform/ui/ui_service.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/function_prompt.h"
@@ -31,11 +32,6 @@ constexpr int kTenderEscapeKey = 27;
 constexpr int kTenderEnterKey = 13;
 constexpr int kTenderSwipeKey = 16385;
 constexpr int kTenderNoCardKey = 156;
-
-std::int64_t tender_store(const RegisterContext& context, StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
 
 int tender_header_integer(const RegisterContext& context, const char* field) {
     return static_cast<int>(std::as_const(*context.Transaction).header().integer(field));
@@ -163,7 +159,7 @@ void CashAmountKey(RegisterContext& context, FunctionCall& call) {
     RunFunctionJob(context, call.function);
     const bool alternate = call.function >= 50;
     const int pay_type = static_cast<int>(
-        tender_store(context, alternate ? StoreTagField::alt_cash_type : StoreTagField::cash_type));
+        StoreNumber(context, alternate ? StoreTagField::alt_cash_type : StoreTagField::cash_type));
     CashKey(context, pay_type, kDenominations[(call.function - 45) % 5]);
 }
 

@@ -20,6 +20,7 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tender_facts.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/data_context.h"
@@ -53,16 +54,6 @@ void void_guarded(RegisterContext& context, std::string_view error_name, const s
 using shared::StoreTagField;
 using shared::TermTagField;
 
-std::int64_t void_terminal(const RegisterContext& context, TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t void_store(const RegisterContext& context, StoreTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field));
-}
-
 std::string void_store_text(const RegisterContext& context, StoreTagField field) {
     RegisterSettings& settings = context.settings();
     return platform::trim(settings.text(settings.store_block(), shared::storetag_field(field)));
@@ -87,14 +78,14 @@ void void_use_primary_printer(RegisterContext& context) {
 
 // The cancellation receipt by print_mode.
 void void_cancel_receipt(RegisterContext& context, KeysHost& host, double total) {
-    const int paper = static_cast<int>(void_terminal(context, TermTagField::si_paper_type));
+    const int paper = static_cast<int>(TerminalNumber(context, TermTagField::si_paper_type));
     const bool paper_prints = paper == 1 || paper == 2 || paper >= 6;
-    const bool wanted = void_terminal(context, TermTagField::receipt_cancel_sale) != 0 ||
-                        IsClientLodgeTarr(context) || void_terminal(context, TermTagField::print_mode) == 0;
+    const bool wanted = TerminalNumber(context, TermTagField::receipt_cancel_sale) != 0 ||
+                        IsClientLodgeTarr(context) || TerminalNumber(context, TermTagField::print_mode) == 0;
     if (!paper_prints || !wanted) return;
     context.LogDiagnostic("void sale step inner 4x");
     const std::string cancel_text = context.LanguageTexts.TextAt(void_text::CancelText);
-    switch (void_terminal(context, TermTagField::print_mode)) {
+    switch (TerminalNumber(context, TermTagField::print_mode)) {
     case 1:
         context.LogDiagnostic("void sale step inner 4a");
         void_use_primary_printer(context);
@@ -161,8 +152,8 @@ bool HasActiveGiftCardLine(const RegisterContext& context) {
 }
 
 bool NeedsPrinterReopen(const RegisterContext& context) {
-    const std::int64_t paper = void_terminal(context, TermTagField::si_paper_type);
-    return void_terminal(context, TermTagField::spooled_printer) != 0 && (paper == 1 || paper == 2);
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
+    return TerminalNumber(context, TermTagField::spooled_printer) != 0 && (paper == 1 || paper == 2);
 }
 
 void CleanUpJobFiles(RegisterContext& context, std::string_view folder, std::string_view posnum) {
@@ -197,7 +188,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
     context.LogDiagnostic("key void sale");
 
     // The gift-card guard of the hosted gift-card services.
-    const int gift_host = static_cast<int>(void_store(context, StoreTagField::GC_host));
+    const int gift_host = static_cast<int>(StoreNumber(context, StoreTagField::GC_host));
     if ((gift_host == 6 || gift_host == 7) && host.IsHostedGiftHost(context) &&
         HasActiveGiftCardLine(context)) {
         platform::ui::MessageBoxRequest box;
@@ -218,11 +209,11 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
     context.LogDiagnostic("void sale step 3");
     host.ClearCustomerRentalFlag(context);
     RunStep(context, "void sale step 4", "Releasse TranAllRentals", [&] {
-        if (context.RentalsEnabled && void_store(context, StoreTagField::support_rentals) != 0)
+        if (context.RentalsEnabled && StoreNumber(context, StoreTagField::support_rentals) != 0)
             host.ReleaseTransactionRentals(context, posnum);
     });
     RunStep(context, "void sale step 5", "Release serial", [&] {
-        if (void_store(context, StoreTagField::support_serialized_inventory) != 0)
+        if (StoreNumber(context, StoreTagField::support_serialized_inventory) != 0)
             host.ReleaseSerialReservations(context);
     });
     RunStep(context, "void sale step 6", "show wic", [&] {
@@ -241,8 +232,8 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
     }();
     RunStep(context, "void sale step 8", "active order", [&] { RefreshSaleHeader(context); });
     RunStep(context, "void sale step 9", "printer abort", [&] {
-        if (void_terminal(context, TermTagField::remote_printer) != 0 &&
-            void_store(context, StoreTagField::support_modifiers) != 0)
+        if (TerminalNumber(context, TermTagField::remote_printer) != 0 &&
+            StoreNumber(context, StoreTagField::support_modifiers) != 0)
             host.AbortPrintJob(context, context.PrinterSlotRemote);
     });
 
@@ -283,7 +274,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
 
             // The graphics invoice of the voided sale.
             context.LogDiagnostic("void sale step inner 4");
-            const std::int64_t paper = void_terminal(context, TermTagField::si_paper_type);
+            const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
             if (paper == 4 || paper == 5) {
                 void_use_primary_printer(context);
                 host.PrintGraphicsInvoice(context, context.PrinterSlotPrimary);
@@ -300,7 +291,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
                 host.ReopenPrinter(context);
             }
             context.LogDiagnostic("void sale step inner 6");
-            if (void_terminal(context, TermTagField::dvr_device) != 0)
+            if (TerminalNumber(context, TermTagField::dvr_device) != 0)
                 host.SendDvrText(context, 1, 19,
                                  "#" + posnum + " (" + context.LanguageTexts.TextAt(void_text::VoidText) +
                                      ")");
@@ -324,10 +315,11 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
 
     // The closing steps.
     RunStep(context, "void sale step 11", "refresh timer", [&] {
-        if (void_terminal(context, TermTagField::refresh_timeout) != 0) host.StartRefreshTimer(context);
+        if (TerminalNumber(context, TermTagField::refresh_timeout) != 0) host.StartRefreshTimer(context);
     });
     RunStep(context, "void sale step 12", "Compulsory Drawer", [&] {
-        if (void_terminal(context, TermTagField::compulsory_drawer_close) != 0) host.ShowDrawerState(context);
+        if (TerminalNumber(context, TermTagField::compulsory_drawer_close) != 0)
+            host.ShowDrawerState(context);
     });
     CleanUpJobFiles(context, context.data().working_directory(), posnum);
     RunStep(context, "void sale step 14", "delete list file", [&] {
@@ -338,7 +330,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
         }
     });
     RestoreTermKey(context);
-    if (void_terminal(context, TermTagField::auto_cutter) != 0)
+    if (TerminalNumber(context, TermTagField::auto_cutter) != 0)
         host.ReopenPrimaryPrinter(context, context.CurrentPrinterSlot, 15);
     context.Sale.voidedLines.clear();
     context.LogDiagnostic("End Key Void Sale");
@@ -367,7 +359,7 @@ void VoidLineKey(RegisterContext& context, FunctionCall& call) {
     if (!fines_code.empty() && row_selected && fines_code == code)
         host.DeleteTransactionFines(context, posnum, void_header_text(context, "custcode"));
     if (row_selected) {
-        if (context.RentalsEnabled && void_store(context, StoreTagField::support_rentals) != 0 &&
+        if (context.RentalsEnabled && StoreNumber(context, StoreTagField::support_rentals) != 0 &&
             host.IsRentalItem(context, posnum, code))
             host.ReleaseRental(context, posnum, code);
         if (host.IsReservedRental(context, posnum, code))
@@ -375,7 +367,7 @@ void VoidLineKey(RegisterContext& context, FunctionCall& call) {
     }
     if (host.ReservedSerialCount(context) > 0 && host.LineHasSerials(context))
         host.ReleaseLineSerials(context);
-    const int gift_host = static_cast<int>(void_store(context, StoreTagField::GC_host));
+    const int gift_host = static_cast<int>(StoreNumber(context, StoreTagField::GC_host));
     if ((gift_host == 1 || gift_host == 3 || gift_host == 2) && host.IsGiftCardLineSelected(context)) {
         if (host.GiftCardLineVoidBlocked(context)) {
             RefuseFunction(context);
@@ -383,7 +375,7 @@ void VoidLineKey(RegisterContext& context, FunctionCall& call) {
         }
         host.VoidGiftCardLine(context);
     }
-    if (void_terminal(context, TermTagField::si_paper_type) < 6) host.VoidLine(context);
+    if (TerminalNumber(context, TermTagField::si_paper_type) < 6) host.VoidLine(context);
 
     // The custom labels of the item of the current detail line.
     const std::string current_code = platform::trim(context.CurrentLine.fields().text("code"));

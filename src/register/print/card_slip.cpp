@@ -14,6 +14,7 @@
 #include "platform/time/datetime.h"
 #include "register/core/card_masks.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/core/text_routines_core.h"
 #include "register/data/data_context.h"
@@ -39,16 +40,6 @@ constexpr std::size_t kRegClerkLabel = 9;
 constexpr std::size_t kRegCashierLabel = 18;
 constexpr std::size_t kRegReprintBanner = 365;
 constexpr std::size_t kRegAccountLabel = 3967;
-
-std::int64_t term_number(const RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_number(const RegisterContext& context, shared::StoreTagField field, int index = 0) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field), index);
-}
 
 int auth_type(const RegisterContext& context) {
     return NetworkService(context);
@@ -222,7 +213,7 @@ std::string MaskExpiry(const RegisterContext& context, std::string_view expiry, 
                            : (copy ? F::credit_card_masking_copy : F::credit_card_masking_original);
     const int type = auth_type(context);
     const bool type_masks = type == 10 || type == 11 || type == 21 || (type >= 93 && type <= 95);
-    if ((term_number(context, option) != 0 || IsAuthMercury(context)) && type_masks) return "****";
+    if ((TerminalNumber(context, option) != 0 || IsAuthMercury(context)) && type_masks) return "****";
     return std::string(expiry);
 }
 
@@ -364,12 +355,12 @@ void SlipWriter::text_file(std::string_view name) {
 
 void SlipWriter::clerk_lines() {
     const LanguageBlock& reg_texts = context_.LanguageTexts;
-    const std::int64_t clerk_format = term_number(context_, shared::TermTagField::clerk_format);
+    const std::int64_t clerk_format = TerminalNumber(context_, shared::TermTagField::clerk_format);
     if (clerk_format == 1 || clerk_format == 2)
         label(reg_texts.TextAt(kRegClerkLabel), static_cast<long long>(context_.Clerk));
     else
         label(reg_texts.TextAt(kRegClerkLabel), context_.ClerkName);
-    if (term_number(context_, shared::TermTagField::cashier_format) == 1)
+    if (TerminalNumber(context_, shared::TermTagField::cashier_format) == 1)
         label(reg_texts.TextAt(kRegCashierLabel), static_cast<long long>(context_.Cashier));
     else
         label(reg_texts.TextAt(kRegCashierLabel), context_.CashierName);
@@ -380,13 +371,13 @@ void SlipWriter::clerk_lines() {
 SlipTenders slip_tenders(const RegisterContext& context) {
     SlipTenders tenders;
     using S = shared::StoreTagField;
-    tenders.debit = tender_amount(context, store_number(context, S::debit_type)) != 0.0;
-    tenders.chequeAmount = tender_amount(context, store_number(context, S::cheque_type));
+    tenders.debit = tender_amount(context, StoreNumber(context, S::debit_type)) != 0.0;
+    tenders.chequeAmount = tender_amount(context, StoreNumber(context, S::cheque_type));
     tenders.cheque = tenders.chequeAmount != 0.0;
-    tenders.onAccount = tender_amount(context, store_number(context, S::on_acct_type)) != 0.0;
+    tenders.onAccount = tender_amount(context, StoreNumber(context, S::on_acct_type)) != 0.0;
     for (int t = 1; t <= kPayTypes; ++t) {
         const double amount = tender_amount(context, t);
-        if (amount != 0.0 && store_number(context, S::network_option, t - 1) != 0) {
+        if (amount != 0.0 && StoreNumber(context, S::network_option, t - 1) != 0) {
             tenders.cardTender = t;
             tenders.cardTenderName = context.Tenders.names[static_cast<std::size_t>(t - 1)];
             tenders.headerAmount = amount;
@@ -427,7 +418,7 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
     const bool copy_flag = copy != copy_kind::First;
     SlipWriter out(context, lines);
     if (!page && (has_card || !auth.licenceNumber.empty() || !auth.approvalText.empty() || tenders.debit) &&
-        term_number(context, F::auto_cutter) != 0 && term_number(context, F::auto_cut_pre_chit) != 0) {
+        TerminalNumber(context, F::auto_cutter) != 0 && TerminalNumber(context, F::auto_cut_pre_chit) != 0) {
         out.crlf(5);
         reg_printer_control(context, context.CurrentPrinterSlot, print_code::Cutter);
     }
@@ -454,8 +445,8 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
             std::string title = texts.at(auth_text::ConversionTitle);
             if (title.empty())
                 title = context.Tenders.names[static_cast<std::size_t>(
-                            std::clamp<std::int64_t>(
-                                store_number(context, shared::StoreTagField::cheque_type), 1, kPayTypes) -
+                            std::clamp<std::int64_t>(StoreNumber(context, shared::StoreTagField::cheque_type),
+                                                     1, kPayTypes) -
                             1)] +
                         " Conversion";
             out.centred(title);
@@ -512,7 +503,7 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
             if (!auth.reference.empty()) out.label(texts.at(auth_text::ReferenceLabel), auth.reference);
             if (!auth.sequence.empty()) {
                 std::string sequence = auth.sequence;
-                if (term_number(context, F::suppress_last_char_sequence_num) != 0) sequence.pop_back();
+                if (TerminalNumber(context, F::suppress_last_char_sequence_num) != 0) sequence.pop_back();
                 out.label(texts.at(auth_text::SequenceLabel), sequence);
             }
             for (int i = 0; i < 4; ++i)
@@ -532,8 +523,8 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
         const int width = page ? 80 : 40;
         out.add_lines(auth.amountCents < 0 ? PrintRefundDisclaimer(context, texts, width)
                                            : PrintPurchaseDisclaimer(context, texts, width));
-        if ((copy == copy_kind::First && term_number(context, F::print_signature_line) != 0) ||
-            (context.CardSlip.noDetailsOnCopies && term_number(context, F::auto_copies_signature) != 0)) {
+        if ((copy == copy_kind::First && TerminalNumber(context, F::print_signature_line) != 0) ||
+            (context.CardSlip.noDetailsOnCopies && TerminalNumber(context, F::auto_copies_signature) != 0)) {
             out.crlf();
             if (!MercuryPreAuthPending(context)) out.signature(texts.at(auth_text::SignatureLabel));
             out.crlf();
@@ -543,7 +534,7 @@ int PrintCardChit(RegisterContext& context, bool page, int lines, int copy, bool
         out.crlf();
         out.text_file("CHECK.PRN");
     }
-    if (feeds_pending) out.crlf(static_cast<int>(term_number(context, F::si_line_feeds)));
+    if (feeds_pending) out.crlf(static_cast<int>(TerminalNumber(context, F::si_line_feeds)));
     return out.lines();
 }
 
@@ -571,7 +562,7 @@ int PrintCardSlip(RegisterContext& context, bool page, int lines, bool no_banner
             return print_moneris_slip(context, lines, merchant);
         if (context.TeliumSlip != nullptr && context.TeliumSlip->PrintsSlip())
             return print_telium_slip(context, page, lines, merchant, page_check);
-        if (term_number(context, shared::TermTagField::suppress_chit) != 0) return lines;
+        if (TerminalNumber(context, shared::TermTagField::suppress_chit) != 0) return lines;
         return PrintCardChit(context, page, lines, copy, no_banner, page_check);
     } catch (const std::exception& error) {
         context.LogDiagnostic(std::string("PrintCardSlip except: ") + error.what());

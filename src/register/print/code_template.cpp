@@ -8,6 +8,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/format.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -61,8 +62,7 @@ void expand_chunk(std::string_view chunk, std::string_view data, bool copy_line_
 }
 
 bool terminal_flag(RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field)) != 0;
+    return TerminalNumber(context, field) != 0;
 }
 
 } // namespace

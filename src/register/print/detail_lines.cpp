@@ -18,6 +18,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tax_model.h"
 #include "register/data/record_view.h"
 #include "register/data/rounding.h"
@@ -53,11 +54,6 @@ public:
 private:
     bool& busy_;
 };
-
-std::int64_t terminal_value(const RegisterContext& context, TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 
 // A store text as its bytes, up to the first zero.
 std::string store_bytes(const RegisterContext& context, StoreTagField id) {
@@ -167,7 +163,7 @@ Environment environment(RegisterContext& context, const DetailSink& sink) {
     env.left = context.Options.PanelReceipt.LeftColumnWidth;
     env.right = context.Options.PanelReceipt.RightColumnWidth;
     env.currency = context.Options.ReceiptCurrency.substr(0, 2);
-    env.format = static_cast<int>(terminal_value(context, TermTagField::receipt_format));
+    env.format = static_cast<int>(TerminalNumber(context, TermTagField::receipt_format));
     return env;
 }
 
@@ -388,7 +384,7 @@ void print_discount_line(RegisterContext& context, const Environment& env,
     }
     if (env.gift) {
         env.emit(platform::format_c(" * %-25.25s", label.c_str()));
-    } else if (terminal_value(context, TermTagField::si_paper_type) == 2 &&
+    } else if (TerminalNumber(context, TermTagField::si_paper_type) == 2 &&
                context.CurrentPrinterSlot == context.PrinterSlotPrimary) {
         double merged = 0.0;
         if (amount_text && amount_text->size() > 16) merged = column_number(amount_text->substr(16), {});
@@ -442,7 +438,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
             regular = round_cents(price * quantity);
     }
     const std::string mark =
-        terminal_value(context, TermTagField::frequent_shopper_flag) != 0 && (kind == 6 || kind == 7) ? "*"
+        TerminalNumber(context, TermTagField::frequent_shopper_flag) != 0 && (kind == 6 || kind == 7) ? "*"
                                                                                                       : "";
 
     std::string qty_column;
@@ -453,7 +449,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
 
     std::string unit_column;
     if (split != 0.0) {
-        if (terminal_value(context, TermTagField::suppress_split_price_on_receipt) == 0)
+        if (TerminalNumber(context, TermTagField::suppress_split_price_on_receipt) == 0)
             unit_column =
                 platform::format_c("%-g %s %s", split, language_text(context, detail_text::For, "for").c_str(),
                           format_unit_price(price, env.currency).c_str());
@@ -485,7 +481,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     if (amount_text && !env.gift) amount_column = std::string(*amount_text);
 
     // The deposit folded into the unit price and amount.
-    if (terminal_value(context, TermTagField::show_bottle_deposit_details) == 0 && !env.screenCopy &&
+    if (TerminalNumber(context, TermTagField::show_bottle_deposit_details) == 0 && !env.screenCopy &&
         !StorePricesIncludeBottleDeposit(context, line_tax_code(line)) && deposit_per_unit != 0.0 &&
         !env.gift && !qty_column.empty()) {
         const double shown_quantity = column_number(qty_column, {});
@@ -510,7 +506,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     }
 
     // First line F, main text M and last line L of the receipt format.
-    int desc_width = static_cast<int>(terminal_value(context, TermTagField::si_desc_len));
+    int desc_width = static_cast<int>(TerminalNumber(context, TermTagField::si_desc_len));
     if (desc_width == 0) desc_width = 35;
     const std::string manual_label = language_text(context, detail_text::ManualWeight, "Manual Weight");
     auto with_size = [&] {
@@ -573,7 +569,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
     if (first_width == 0) first_width = static_cast<int>(first.size());
     if (last_width == 0) last_width = static_cast<int>(last.size());
     const bool double_width =
-        env.paperSlot && terminal_value(context, TermTagField::double_width_description) != 0;
+        env.paperSlot && TerminalNumber(context, TermTagField::double_width_description) != 0;
 
     if (!first.empty()) {
         if (env.format == 3 && double_width)
@@ -624,7 +620,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
 
     print_discount_line(context, env, line, regular, amount_text);
 
-    if (shows_deposit && terminal_value(context, TermTagField::hide_deposit_details) == 0)
+    if (shows_deposit && TerminalNumber(context, TermTagField::hide_deposit_details) == 0)
         env.emit(platform::format_c(" %-27.27s %8.2f",
                            language_text(context, detail_text::DepositLabel, "Deposit").c_str(),
                            item_deposit * quantity));

@@ -13,17 +13,13 @@
 #include "register/core/printer_slots.h"
 #include "register/core/receipt_flush.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
 
 namespace {
-
-std::int64_t terminal_number(RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 
 void write_to(std::FILE* stream, std::string_view text) {
     if (stream != nullptr && !text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
@@ -48,7 +44,7 @@ void print_text(RegisterContext& context, std::string_view text) {
 
 int reg_printer_control(RegisterContext& context, int slot, int code) {
     send_printer_control(context, slot, code);
-    if (terminal_number(context, shared::TermTagField::spooled_printer) == 0) return 0;
+    if (TerminalNumber(context, shared::TermTagField::spooled_printer) == 0) return 0;
     if (slot == context.PrinterSlotPrimary) return reopen_primary_printer(context);
     if (context.CurrentPrinterSlot == context.PrinterSlotSecondary &&
         slot_stream(context, context.PrinterSlotSecondary) == nullptr) {
@@ -89,7 +85,7 @@ void print_double_width_line(RegisterContext& context, std::string_view text) {
         reg_printer_control(context, slot, print_code::Pitch10);
         reg_printer_control(context, slot, print_code::DoubleWidthOn);
         const auto width =
-            static_cast<int>(terminal_number(context, shared::TermTagField::double_width_line_width));
+            static_cast<int>(TerminalNumber(context, shared::TermTagField::double_width_line_width));
         print_text(context, fitted(text, width));
         reg_printer_control(context, slot, print_code::DoubleWidthOff);
         reg_printer_control(context, slot, print_code::CrLf);
@@ -103,21 +99,21 @@ void send_pitch_setup(RegisterContext& context) {
     const int slot = context.CurrentPrinterSlot;
     if (slot != context.PrinterSlotPrimary && slot != context.PrinterSlotRemote) return;
     reg_printer_control(context, slot, print_code::Initialize);
-    const auto pitch = terminal_number(context, shared::TermTagField::si_cpi);
+    const auto pitch = TerminalNumber(context, shared::TermTagField::si_cpi);
     reg_printer_control(context, slot,
                         pitch == 12   ? print_code::Pitch12
                         : pitch == 17 ? print_code::Pitch17
                                       : print_code::Pitch10);
     reg_printer_control(context, slot,
-                        terminal_number(context, shared::TermTagField::si_lpi) == 8
+                        TerminalNumber(context, shared::TermTagField::si_lpi) == 8
                             ? print_code::Lines8PerInch
                             : print_code::Lines6PerInch);
 }
 
 void feed_and_cut(RegisterContext& context, int slot) {
-    const auto feeds = terminal_number(context, shared::TermTagField::si_line_feeds);
+    const auto feeds = TerminalNumber(context, shared::TermTagField::si_line_feeds);
     reg_printer_control_repeat(context, slot, print_code::CrLf, feeds == 0 ? 1 : static_cast<int>(feeds - 1));
-    if (terminal_number(context, shared::TermTagField::auto_cutter) != 0)
+    if (TerminalNumber(context, shared::TermTagField::auto_cutter) != 0)
         reg_printer_control(context, slot, print_code::Cutter);
 }
 
@@ -150,7 +146,7 @@ void print_spaces(RegisterContext& context, int count) {
 }
 
 void print_primary_line(RegisterContext& context, std::string_view text) {
-    if (terminal_number(context, shared::TermTagField::MachineType) != 0) return;
+    if (TerminalNumber(context, shared::TermTagField::MachineType) != 0) return;
     write_to(slot_stream(context, context.PrinterSlotPrimary), text);
     reg_printer_control(context, context.PrinterSlotPrimary, print_code::CrLf);
 }

@@ -9,6 +9,7 @@
 #include "platform/text/strings.h"
 #include "register/core/card_slip_sources.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/messages.h"
 #include "register/data/rounding.h"
@@ -21,11 +22,6 @@
 namespace reg {
 
 namespace {
-
-std::int64_t ts_term_number(const RegisterContext& context, shared::TermTagField field) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 
 std::string ts_term_text(const RegisterContext& context, shared::TermTagField field) {
     RegisterSettings& settings = context.settings();
@@ -57,7 +53,7 @@ void ts_pre_chit(RegisterContext& context, SlipWriter& out, const SlipTenders& t
     using F = shared::TermTagField;
     if ((!auth.cardNumber.empty() || !auth.licenceNumber.empty() || !auth.approvalText.empty() ||
          tenders.debit) &&
-        ts_term_number(context, F::auto_cutter) != 0 && ts_term_number(context, F::auto_cut_pre_chit) != 0) {
+        TerminalNumber(context, F::auto_cutter) != 0 && TerminalNumber(context, F::auto_cut_pre_chit) != 0) {
         out.crlf(5);
         reg_printer_control(context, context.CurrentPrinterSlot, print_code::Cutter);
     }
@@ -135,7 +131,7 @@ void ts_amount_lines(SlipWriter& out, const AuthTexts& texts, const ExtraTexts& 
 // The signature and phone lines of a slip's disclaimer block.
 void ts_signature_lines(RegisterContext& context, SlipWriter& out, const AuthTexts& texts) {
     if (!SaleIsPreAuthCapture(context)) out.signature(texts.at(auth_text::SignatureLabel));
-    if (ts_term_number(context, shared::TermTagField::phone_number_on_receipt) != 0)
+    if (TerminalNumber(context, shared::TermTagField::phone_number_on_receipt) != 0)
         out.signature(texts.at(auth_text::SecondSignatureLabel));
 }
 
@@ -202,7 +198,7 @@ int print_telium_slip(RegisterContext& context, bool wide, int lines, bool merch
         if (current) {
             if (!auth.sequence.empty()) {
                 std::string number = auth.sequence;
-                if (ts_term_number(context, F::suppress_last_char_sequence_num) != 0) number.pop_back();
+                if (TerminalNumber(context, F::suppress_last_char_sequence_num) != 0) number.pop_back();
                 out.label(texts.at(auth_text::SequenceLabel), number);
             }
             for (int i = 0; i < 4; ++i)
@@ -253,14 +249,14 @@ int print_telium_slip(RegisterContext& context, bool wide, int lines, bool merch
                 out.add_lines(auth.amountCents < 0 ? PrintRefundDisclaimer(context, texts, width)
                                                    : PrintPurchaseDisclaimer(context, texts, width));
             }
-            if ((!merchant && ts_term_number(context, F::print_signature_line) != 0) ||
+            if ((!merchant && TerminalNumber(context, F::print_signature_line) != 0) ||
                 (context.CardSlip.noDetailsOnCopies &&
-                 ts_term_number(context, F::auto_copies_signature) != 0))
+                 TerminalNumber(context, F::auto_copies_signature) != 0))
                 ts_signature_lines(context, out, texts);
         }
         if (tenders.cheque && platform::fs::file_exists(context.settings().data_path("CHECK.PRN")))
             out.text_file("CHECK.PRN");
-        if (response_printed) out.crlf(static_cast<int>(ts_term_number(context, F::si_line_feeds)));
+        if (response_printed) out.crlf(static_cast<int>(TerminalNumber(context, F::si_line_feeds)));
         out.add_lines(print_host(context).PrintTerminalClosingLines());
         return out.lines();
     } catch (const std::exception& error) {
@@ -383,11 +379,11 @@ int print_moneris_slip(RegisterContext& context, int lines, bool merchant) {
                         out.line(line);
                 }
             }
-            if (ts_term_number(context, F::phone_number_on_receipt) != 0)
+            if (TerminalNumber(context, F::phone_number_on_receipt) != 0)
                 out.signature(texts.at(auth_text::SecondSignatureLabel));
         }
         if (!merchant) out.add_lines(print_host(context).PrintTerminalClosingLines());
-        if (response_printed) out.crlf(static_cast<int>(ts_term_number(context, F::si_line_feeds)));
+        if (response_printed) out.crlf(static_cast<int>(TerminalNumber(context, F::si_line_feeds)));
         return out.lines();
     } catch (const std::exception& error) {
         context.LogDiagnostic(std::string("print_moneris_slip except: ") + error.what());

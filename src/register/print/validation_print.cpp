@@ -7,6 +7,7 @@
 #include "platform/text/cp1252.h"
 #include "platform/text/format.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/text_routines_core.h"
 #include "register/data/dates.h"
 #include "register/data/messages.h"
@@ -23,11 +24,6 @@ using shared::StoreTagField;
 
 constexpr int kMessageCount = 3;
 
-std::int64_t store_number(RegisterContext& context, StoreTagField field, int index = 0) {
-    RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field), index);
-}
-
 std::string store_text(RegisterContext& context, StoreTagField field, int index = 0) {
     RegisterSettings& settings = context.settings();
     return settings.text(settings.store_block(), shared::storetag_field(field), index);
@@ -43,9 +39,9 @@ public:
     explicit ValidationPrinter(RegisterContext& context)
         : context_(context), slot_(context.CurrentPrinterSlot),
           margin_(static_cast<int>(std::clamp<std::int64_t>(
-              static_cast<std::int16_t>(store_number(context, StoreTagField::validation_margin)), 0,
+              static_cast<std::int16_t>(StoreNumber(context, StoreTagField::validation_margin)), 0,
               kPaperColumns))),
-          suppressBlanks_(store_number(context, StoreTagField::suppress_blanks_on_validation) != 0) {}
+          suppressBlanks_(StoreNumber(context, StoreTagField::suppress_blanks_on_validation) != 0) {}
 
     void code(int code) { reg_printer_control(context_, slot_, code); }
     void end_line() { code(print_code::CrLf); }
@@ -115,15 +111,15 @@ public:
 
     void amounts() {
         bool printed = false;
-        if (store_number(context_, StoreTagField::validation_print_trans_amount) != 0) {
+        if (StoreNumber(context_, StoreTagField::validation_print_trans_amount) != 0) {
             const double total = context_.Transaction ? context_.Transaction->header().real("total") : 0.0;
             text(platform::format_c("%*s%s: %.2f  ", margin_, "",
                                     context_.LanguageTexts.TextAt(validation_text::AmountLabel).c_str(),
                                     total));
             printed = true;
         }
-        const auto cheque = store_number(context_, StoreTagField::cheque_type);
-        if (store_number(context_, StoreTagField::validation_print_cheque_amount) != 0 && cheque >= 1 &&
+        const auto cheque = StoreNumber(context_, StoreTagField::cheque_type);
+        if (StoreNumber(context_, StoreTagField::validation_print_cheque_amount) != 0 && cheque >= 1 &&
             cheque <= kMaxTenders) {
             const auto index = static_cast<std::size_t>(cheque - 1);
             const double total = context_.Sale.totals.tendered[index];
@@ -167,9 +163,9 @@ int PrintValidation(RegisterContext& context) {
     out.prompt(validation_text::InsertPrompt);
     if (method == 0) out.code(print_code::ValidateClose);
     reg_printer_control_repeat(context, context.CurrentPrinterSlot, print_code::CrLf,
-                               static_cast<int>(store_number(context, StoreTagField::validation_line_feeds)));
-    if (store_number(context, StoreTagField::validation_print_header) != 0) out.transaction_block();
-    if (store_number(context, StoreTagField::validation_print_cardnum_license_birthdate) != 0)
+                               static_cast<int>(StoreNumber(context, StoreTagField::validation_line_feeds)));
+    if (StoreNumber(context, StoreTagField::validation_print_header) != 0) out.transaction_block();
+    if (StoreNumber(context, StoreTagField::validation_print_cardnum_license_birthdate) != 0)
         out.identity_block();
     out.amounts();
     out.messages();

@@ -14,6 +14,7 @@
 #include "register/core/customer_files.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/customers/sale_customer.h"
 #include "register/data/record_view.h"
 #include "register/data/rounding.h"
@@ -35,10 +36,6 @@ constexpr std::int64_t kExportType = 23;
 
 double rc(double x) {
     return round_cents(x);
-}
-
-std::int64_t store_int(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
 }
 
 bool is_item(std::int64_t kind) {
@@ -87,7 +84,7 @@ class AccountUpdate {
 public:
     AccountUpdate(RegisterContext& context, TTableCustomer& customers)
         : context_(context), customers_(customers), header_(context.Transaction->header()),
-          track_(store_int(context, StoreTagField::support_network_offline) == 3),
+          track_(StoreNumber(context, StoreTagField::support_network_offline) == 3),
           today_(platform::date_of(context.clock().now())) {}
 
     void run() {
@@ -117,7 +114,7 @@ private:
             bit(kCustUpdBalance);
             return;
         }
-        const std::int64_t on_account = store_int(context_, StoreTagField::on_acct_type);
+        const std::int64_t on_account = StoreNumber(context_, StoreTagField::on_acct_type);
         if (on_account < 1 || on_account > kSaleTenderCount) return;
         const double paid = header_.real("payamoun", static_cast<std::size_t>(on_account - 1));
         if (paid == 0.0) return;
@@ -132,7 +129,7 @@ private:
         if (awarded != 0.0) {
             add("PTS_AWRD", awarded);
             must("LP_JDATE").SetAsDate(today_);
-            must("LP_STORE").SetAsInteger(store_int(context_, StoreTagField::store_num));
+            must("LP_STORE").SetAsInteger(StoreNumber(context_, StoreTagField::store_num));
             add("TOT_PURCH", header_.real("taxable"));
             must("TOT_TRANS").SetAsInteger(must("TOT_TRANS").AsInteger() + 1);
             changed();
@@ -346,7 +343,7 @@ void ExportCustomerInfo(RegisterContext& context, bool on) {
 
 int UpdateCustomerAccount(RegisterContext& context) {
     if (context.Cashier == 99 || !context.Transaction) return -1;
-    if (store_int(context, StoreTagField::support_network_offline) != 3 && context.OfflineFlag != 0)
+    if (StoreNumber(context, StoreTagField::support_network_offline) != 3 && context.OfflineFlag != 0)
         return -1;
     if (!context.Sale.customerLoaded) return -1;
     TTableCustomer& customers = main_form_tables(context).Customers;

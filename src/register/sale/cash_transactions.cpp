@@ -19,6 +19,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tender_facts.h"
 #include "register/data/messages.h"
 #include "register/data/rounding.h"
@@ -48,28 +49,6 @@ using shared::StoreTagField;
 using shared::TermTagField;
 
 constexpr int kPromptChars = 10;
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
-double store_real(const RegisterContext& context, StoreTagField field) {
-    const std::span<const std::uint8_t> block = context.settings().store_block();
-    const platform::BinaryField& f = shared::storetag_field(field);
-    if (block.size() < f.offset + f.size()) return 0.0;
-    return platform::read_real(block, f);
-}
-
-double terminal_real(const RegisterContext& context, TermTagField field) {
-    const std::span<const std::uint8_t> block = context.settings().terminal_block();
-    const platform::BinaryField& f = shared::termtag_field(field);
-    if (block.size() < f.offset + f.size()) return 0.0;
-    return platform::read_real(block, f);
-}
 
 // A language text, or the English text when the block has none.
 std::string language_text(const RegisterContext& context, std::size_t position, const char* english) {
@@ -241,7 +220,7 @@ int TimeInOut(RegisterContext& context, int kind) {
         beep(context.data());
         return 0;
     }
-    if (terminal_number(context, TermTagField::mandatory_clerk_login) == 0) {
+    if (TerminalNumber(context, TermTagField::mandatory_clerk_login) == 0) {
         if (context.ui().confirm(caption, caption + ": " + name, platform::ui::buttons::YesNo) !=
             platform::ui::ModalResult::Yes)
             return 0;
@@ -260,7 +239,7 @@ int TimeInOut(RegisterContext& context, int kind) {
     context.Transaction->header().set_text("authnum", number);
 
     recompute_totals(context);
-    if (store_number(context, StoreTagField::receipt_time_in_out) != 0)
+    if (StoreNumber(context, StoreTagField::receipt_time_in_out) != 0)
         sale_features(context).PrintTransaction(context, 0, 0);
     ShowTransactionInfoLine(context);
     LogSale(context, false);
@@ -315,7 +294,7 @@ int PaidOutOrAccountPayment(RegisterContext& context, std::string_view amount_te
     }
 
     if (kind->type == kTypeReceivedOnAccount) {
-        const double most = store_real(context, StoreTagField::max_roa_amount);
+        const double most = StoreReal(context, StoreTagField::max_roa_amount);
         if (most > 0.0) {
             if (amount > most) {
                 beep(context.data());
@@ -363,7 +342,7 @@ bool CashInDrawerOverLimit(const RegisterContext& context) {
         const std::int64_t status = sale.header().integer("status");
         if (sale.line_count() != 0 && (status == 0 || status == 3)) return false;
     }
-    const double limit = terminal_real(context, TermTagField::cash_in_drawer_limit);
+    const double limit = TerminalReal(context, TermTagField::cash_in_drawer_limit);
     return limit > 0.0 && limit < CashInDrawer(context);
 }
 

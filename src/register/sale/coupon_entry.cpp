@@ -15,6 +15,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/data/dates.h"
 #include "register/data/messages.h"
@@ -43,10 +44,6 @@ constexpr int kItemKindLimit = 4;
 constexpr int kCouponTypeFixed = 0;
 constexpr int kCouponTypeSubtotalPercent = 1;
 constexpr int kCouponTypeLinePercent = 2;
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 std::string store_text(const RegisterContext& context, StoreTagField field) {
     return context.settings().text(context.settings().store_block(), shared::storetag_field(field));
@@ -133,8 +130,8 @@ Validation validate(RegisterContext& context, int function, std::string& amount_
     for (;;) {
         if (!ask_code(context, function, code)) return Validation::Refused;
         if (code.empty()) {
-            return store_number(context, StoreTagField::coupon_allow_manual) != 0 ? Validation::Manual
-                                                                                  : Validation::Refused;
+            return StoreNumber(context, StoreTagField::coupon_allow_manual) != 0 ? Validation::Manual
+                                                                                 : Validation::Refused;
         }
         if (!seek_coupon(context, code)) {
             warn(context, "117");
@@ -214,7 +211,7 @@ int CouponEntry(RegisterContext& context, std::string_view amount_text, int func
     std::string code;
     std::string description;
     bool validated = false;
-    if (store_number(context, StoreTagField::coupon_validation) != 0) {
+    if (StoreNumber(context, StoreTagField::coupon_validation) != 0) {
         const Validation result = validate(context, function, text, code, description);
         if (result == Validation::Refused) return -1;
         validated = result == Validation::Accepted;
@@ -242,7 +239,7 @@ int CouponEntry(RegisterContext& context, std::string_view amount_text, int func
     if (sale_features(context).CheckFunctionLimit(context, amount, function, 0) == -1) return -1;
 
     const std::int64_t tax_code =
-        store_number(context, first ? StoreTagField::coupon1_tax_code : StoreTagField::coupon2_tax_code);
+        StoreNumber(context, first ? StoreTagField::coupon1_tax_code : StoreTagField::coupon2_tax_code);
     context.CurrentLine.clear();
     const shared::SaleFields work = context.CurrentLine.fields();
     work.set_integer("type", first ? kCouponLineKind1 : kCouponLineKind2);
@@ -250,8 +247,8 @@ int CouponEntry(RegisterContext& context, std::string_view amount_text, int func
     work.set_text("desc", validated ? description
                                     : platform::trim_right(store_text(
                                           context, first ? StoreTagField::coupon1_desc : StoreTagField::coupon2_desc)));
-    work.set_integer("sale", store_number(context, first ? StoreTagField::coupon1_food_stampable
-                                                         : StoreTagField::coupon2_food_stampable) != 0);
+    work.set_integer("sale", StoreNumber(context, first ? StoreTagField::coupon1_food_stampable
+                                                        : StoreTagField::coupon2_food_stampable) != 0);
     if (tax_code > 0 && tax_code < static_cast<std::int64_t>(context.Taxes.taxes[0].rate.size())) {
         const char* flags[4] = {"gst", "pst", "tax3", "tax4"};
         for (int t = 0; t < 4; ++t)

@@ -21,6 +21,7 @@
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/record_view.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
@@ -47,26 +48,18 @@ using shared::TermTagField;
 
 constexpr std::int64_t kItemStock = 1;
 
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
 int line_count(const RegisterContext& context) {
     return context.Transaction ? context.Transaction->line_count() : 0;
 }
 
 bool discounts_on_sale_items(const RegisterContext& context) {
-    return store_number(context, StoreTagField::allow_discounts_on_sales_items) != 0;
+    return StoreNumber(context, StoreTagField::allow_discounts_on_sales_items) != 0;
 }
 
 // Lines print as they are added: paper types 1 and 2 in continuous mode.
 bool prints_line_by_line(const RegisterContext& context) {
-    const std::int64_t paper = terminal_number(context, TermTagField::si_paper_type);
-    return (paper == 1 || paper == 2) && terminal_number(context, TermTagField::print_mode) == 0;
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
+    return (paper == 1 || paper == 2) && TerminalNumber(context, TermTagField::print_mode) == 0;
 }
 
 // A typed percentage: the number as it stands (blanks around it allowed); 0 when it is none.
@@ -97,7 +90,7 @@ bool ask_amount(RegisterContext& context, const std::string& prompt_text, int ma
     if (const int key = context.KeyboardLayout.FunctionKey(function); key != 0) prompt.exitKeys = {key};
     const int key = sale_features(context).ReadPrompt(context, prompt);
     if (key == 27) return false;
-    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
+    if (TerminalNumber(context, TermTagField::ad_echo_keyboard_input) != 0)
         context.form().ShowLinePrompt(prompt.text);
     text = prompt.text;
     return true;
@@ -128,7 +121,7 @@ void print_discount_line(RegisterContext& context, const std::string& line) {
         reg_printer_control(context, context.CurrentPrinterSlot, print_code::CrLf);
         if (stream != nullptr) std::fflush(stream);
     }
-    if (terminal_number(context, TermTagField::electronic_journal) != 0 &&
+    if (TerminalNumber(context, TermTagField::electronic_journal) != 0 &&
         OpenJournalFile(context, kJournalFile) == 1) {
         CurrentPrinterGuard guard(context);
         context.CurrentPrinterSlot = 0;

@@ -6,6 +6,7 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/core/dialog_look.h"
 #include "register/tables/orvanta_utilities.h"
@@ -22,11 +23,6 @@ QLabel* make_label(QWidget* parent, const char* name, const char* text, int left
     label->setObjectName(name);
     label->setGeometry(left, top, width, 18);
     return label;
-}
-
-int store_byte(const RegisterContext& context, shared::StoreTagField field) {
-    return static_cast<int>(
-        context.settings().number(context.settings().store_block(), shared::storetag_field(field)));
 }
 
 } // namespace
@@ -75,8 +71,8 @@ int TFormAgeCheck::Execute() {
     ButtonMinor->setText("Minor");
     ButtonCheck->setText("");
     ButtonOver->setText("");
-    const int majority = store_byte(context_, shared::StoreTagField::age_of_majority);
-    const int check = store_byte(context_, shared::StoreTagField::age_of_check);
+    const int majority = static_cast<int>(StoreNumber(context_, shared::StoreTagField::age_of_majority));
+    const int check = static_cast<int>(StoreNumber(context_, shared::StoreTagField::age_of_check));
     if (majority != 0) {
         LabelMajorityDate->setText(QString::fromStdString(
             platform::format_date_time("mmmm dd yyyy", utils_->LatestBirthDate(majority))));

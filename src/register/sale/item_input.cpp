@@ -18,6 +18,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/rental_notice.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tobacco_tracking.h"
 #include "register/customers/customer_entry.h"
 #include "register/customers/customer_host.h"
@@ -55,17 +56,9 @@ constexpr std::uint8_t kKeyedWeightBit = 0x10;
 constexpr const char* kInsufficientQtyText = "Insufficient QTY\rProceed...?";
 constexpr const char* kNoDepartmentText = "ERROR : PLU not associated with a Department";
 
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
 std::string store_text(const RegisterContext& context, StoreTagField field) {
     return platform::trim(
         context.settings().text(context.settings().store_block(), shared::storetag_field(field)));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
 }
 
 double opt_number(const RecordView& view, std::string_view name) {
@@ -199,7 +192,7 @@ bool item_checks(RegisterContext& context, const RecordView& item, double quanti
     bool failed = false;
     const int required = static_cast<int>(opt_number(item, "QTY_REQ"));
     if ((required == 1 && !input.quantityEntered) || (required == 2 && input.quantityEntered)) failed = true;
-    if (quantity < 0.0 && terminal_number(context, TermTagField::block_negative_qty) != 0) {
+    if (quantity < 0.0 && TerminalNumber(context, TermTagField::block_negative_qty) != 0) {
         context.form().SetEntryPromptCaption(context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) +
                                              " :");
         Jenter& jenter = context.jenter();
@@ -227,7 +220,7 @@ bool item_checks(RegisterContext& context, const RecordView& item, double quanti
 
 // Step 22 without a department: the not-found alert.
 void not_found_alert(RegisterContext& context, const std::string& entered) {
-    const std::int64_t alert = terminal_number(context, TermTagField::alert_plu_does_not_exist);
+    const std::int64_t alert = TerminalNumber(context, TermTagField::alert_plu_does_not_exist);
     if (alert == 0) {
         beep_kind(context.data(), kQuestionBeep);
         return;
@@ -338,7 +331,7 @@ int input_detail(RegisterContext& context, std::string& code, std::string_view d
     }
 
     // 5: the on-hand stock.
-    if (store_number(context, StoreTagField::warn_on_hand_going_negative) != 0 && table.known &&
+    if (StoreNumber(context, StoreTagField::warn_on_hand_going_negative) != 0 && table.known &&
         quantity > 0.0 && !platform::trim(resolved).empty() && !stock_step(context, resolved, quantity))
         return kItemInputRefused;
 
@@ -359,7 +352,7 @@ int input_detail(RegisterContext& context, std::string& code, std::string_view d
     input.lotteryCode.clear();
     input.lotteryAmount = 0.0;
     input.randomWeightLine = false;
-    if (terminal_number(context, TermTagField::support_prescription_barcode) != 0) {
+    if (TerminalNumber(context, TermTagField::support_prescription_barcode) != 0) {
         double amount = 0.0;
         if (features.DecodePrescriptionBarcode(context, resolved, amount) && !request.reentry) {
             input.prescriptionLine = true;
@@ -432,11 +425,11 @@ int input_detail(RegisterContext& context, std::string& code, std::string_view d
                 } else if (platform::trim(resolved) == rounding_code) {
                     // The cash-rounding item keeps its price of 0.
                 } else if (!request.reentry &&
-                           store_number(context, StoreTagField::prompt_zero_price_plu) != 0) {
+                           StoreNumber(context, StoreTagField::prompt_zero_price_plu) != 0) {
                     double asked = 0.0;
                     if (PromptPrice(context, asked, resolved, "") != 1) return kItemInputRefused;
                     item.set_number("PRICE", asked);
-                    if (store_number(context, StoreTagField::update_zero_price_plu) != 0)
+                    if (StoreNumber(context, StoreTagField::update_zero_price_plu) != 0)
                         context.layer().bp_write(context.Handles.items.handle, context.Handles.items.buffer);
                 }
             }
@@ -500,7 +493,7 @@ int input_detail(RegisterContext& context, std::string& code, std::string_view d
     // 24, 25: the refund and weight marks.
     if (request.refund) line.set_integer("refund", 1);
     if (request.weightMode != kWeightNone) {
-        std::int64_t uom = terminal_number(context, TermTagField::scale_uom) & 0xff;
+        std::int64_t uom = TerminalNumber(context, TermTagField::scale_uom) & 0xff;
         if (request.weightMode != kWeightScaleKey) uom |= kKeyedWeightBit;
         line.set_integer("scale_uom", uom);
     }

@@ -15,6 +15,7 @@
 #include "register/core/form_predicates.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tobacco_tracking.h"
 #include "register/data/dates.h"
 #include "register/data/messages.h"
@@ -53,14 +54,6 @@ constexpr int kFuelItemType = 5;
 constexpr int kOpenPriceItemType = 5;
 constexpr std::uint8_t kRentalUomBit = 0x40;
 constexpr std::uint8_t kPropertyRentalUomBit = 0x80;
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
 
 double round_qty(double x) {
     return round_decimals_n(x, 3);
@@ -113,7 +106,7 @@ std::string tax_code_text(double value) {
 // The alerts of a found item or a department: the scale's alert command and the exclamation
 // beep.
 void sound_alert(RegisterContext& context) {
-    const std::int64_t alert = terminal_number(context, TermTagField::alert_plu_does_exist);
+    const std::int64_t alert = TerminalNumber(context, TermTagField::alert_plu_does_exist);
     if (alert == 0) return;
     scale_device(context, alert > 1 ? static_cast<int>(alert) : 0);
     beep_kind(context.data(), kExclamationBeep);
@@ -271,7 +264,7 @@ void random_weight_price(RegisterContext& context, ItemLineState& state, const R
     sale_features(context).DepartmentAutoPrice(context, state.total, platform::trim(item.text("DEPT")));
     line.set_real("price", price);
     if (static_cast<int>(item.number("TYPE")) == 6)
-        line.set_integer("scale_uom", terminal_number(context, TermTagField::scale_uom) & 0xff);
+        line.set_integer("scale_uom", TerminalNumber(context, TermTagField::scale_uom) & 0xff);
     state.priced = true;
 }
 
@@ -281,7 +274,7 @@ bool refund_price_entry(RegisterContext& context, ItemLineState& state, const Re
     const int serial = static_cast<int>(opt_number(item, "SERIAL?"));
     const bool pending = context.Sale.volume.pending;
     if (!pending && serial != kSerialKindGiftCard) {
-        if (store_number(context, StoreTagField::suggest_refund_price) != 0) {
+        if (StoreNumber(context, StoreTagField::suggest_refund_price) != 0) {
             if (!run_pricing_step(context, state, price)) return false;
             LookUpRefundPrice(context, price, state.code);
         }
@@ -322,9 +315,9 @@ bool regular_pricing(RegisterContext& context, ItemLineState& state, const Recor
     }
 
     const double quantity = std::fabs(state.quantity);
-    const bool level_on = terminal_number(context, TermTagField::frequent_shopper_discount) != 0;
-    const bool sale_on = terminal_number(context, TermTagField::on_sale_discount) != 0;
-    const bool step_on = terminal_number(context, TermTagField::stepwise_discount) != 0;
+    const bool level_on = TerminalNumber(context, TermTagField::frequent_shopper_discount) != 0;
+    const bool sale_on = TerminalNumber(context, TermTagField::on_sale_discount) != 0;
+    const bool step_on = TerminalNumber(context, TermTagField::stepwise_discount) != 0;
     if (const double p = sale.levelRegularPrice; p != 0.0) {
         if (level_on) {
             line.set_real("price", p);
@@ -426,7 +419,7 @@ int BuildItemLine(RegisterContext& context, ItemLineState& state) {
     ItemInputState& input = context.Sale.itemInput;
     double price = state.price;
     const bool refund_entry =
-        store_number(context, StoreTagField::price_entry_refund) != 0 && (state.refund || state.returnSale);
+        StoreNumber(context, StoreTagField::price_entry_refund) != 0 && (state.refund || state.returnSale);
     if (input.prescriptionLine) {
         price = input.prescriptionAmount;
         line.set_real("price", price);
@@ -472,7 +465,7 @@ int BuildItemLine(RegisterContext& context, ItemLineState& state) {
             line.set_text("tax", tax_code_text(std::atof(dept.text("TAXCODE").c_str())));
         state.minimumAge = static_cast<int>(opt_number(dept, "MIN_AGE"));
         const bool eligible =
-            store_number(context, StoreTagField::location) != 1 || item.number("TYPE") == 0.0;
+            StoreNumber(context, StoreTagField::location) != 1 || item.number("TYPE") == 0.0;
         if (!state.randomWeight && !refund_entry && eligible) department_discount(context, state, dept);
     }
 

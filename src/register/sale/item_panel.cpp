@@ -19,6 +19,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -36,10 +37,6 @@ namespace reg {
 namespace {
 
 using shared::TermTagField;
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
 
 std::string terminal_text(const RegisterContext& context, TermTagField field) {
     return context.settings().text(context.settings().terminal_block(), shared::termtag_field(field));
@@ -140,7 +137,7 @@ double CustomerDisplayAmount(RegisterContext& context, int line_index, bool& sho
     const double amount = line.real("amount");
     const double quantity = line.real("qty");
     const double deposit = line.real("hashprice");
-    const std::int64_t display_price = terminal_number(context, TermTagField::customer_display_price);
+    const std::int64_t display_price = TerminalNumber(context, TermTagField::customer_display_price);
     if (deposit_included) {
         if (display_price == 1) return round_cents(amount - round_cents(quantity * deposit));
         return round_cents(amount);

@@ -16,6 +16,7 @@
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/core/tax_model.h"
 #include "register/data/dates.h"
@@ -43,10 +44,6 @@ constexpr int kKindOpenPrice = 5;
 constexpr int kSerialFuel = 8;
 constexpr int kSerialLevelJ = 11;
 constexpr std::int64_t kClosedStatuses[] = {1, 2, 6, 7};
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 double number_or_zero(const RecordView& view, std::string_view name, int element = 0) {
     return view.has_field(name) ? view.number(name, element) : 0.0;
@@ -155,7 +152,7 @@ bool seek_level_row(RegisterContext& context, RecordHandle& table, char letter, 
     if (!found) found = attempt("TYPE", "DEPT", dept);
     if (!found) found = attempt("TYPE", nullptr, {});
     if (found && row.has_field("METHOD") && row.number("METHOD") == 1.0 &&
-        store_number(context, StoreTagField::support_customer_reward_program) != 0)
+        StoreNumber(context, StoreTagField::support_customer_reward_program) != 0)
         found = false;
     return found;
 }
@@ -182,7 +179,7 @@ bool level_table_price(Pricing& p, int level) {
         context.LogDiagnostic(std::string("PriceItem tax code except ") + e.what());
     }
     const double rate = CombinedTaxRate(context, tax_code);
-    const std::int64_t auto_calc = store_number(context, StoreTagField::auto_discount_calculation);
+    const std::int64_t auto_calc = StoreNumber(context, StoreTagField::auto_discount_calculation);
     const bool tax_included = StoreTaxIncludedPricing(context, tax_code);
     const bool deposit_included = StorePricesIncludeBottleDeposit(context, tax_code);
     const double bottle = p.item.number("BOTTLE_DEP");
@@ -203,7 +200,7 @@ bool level_table_price(Pricing& p, int level) {
         if (auto_calc == 0 && p.item.number("COST__TAX") != 0.0) {
             if (p.item.number("COST__BTTL") != 0.0) base -= deposit;
             const bool keep_tax =
-                base_field == 7 && store_number(context, StoreTagField::actualcost_definition) == 2;
+                base_field == 7 && StoreNumber(context, StoreTagField::actualcost_definition) == 2;
             if (!keep_tax) base = base / (rate + 1.0);
         }
         price = round_cents(0.01 * base * percent * sign + base);

@@ -13,6 +13,7 @@
 #include "platform/text/strings.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
@@ -34,14 +35,6 @@ namespace {
 
 using shared::StoreTagField;
 using shared::TermTagField;
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 // A numeric field of the item, 0 when the layout lacks it.
 double item_number(const RecordView& item, std::string_view name) {
@@ -109,7 +102,7 @@ double take_asked_tare(RegisterContext& context, double quantity) {
         prompt.picture = 'f';
         prompt.maxLength = kItemTareChars;
         const int key = sale_features(context).ReadPrompt(context, prompt);
-        if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
+        if (TerminalNumber(context, TermTagField::ad_echo_keyboard_input) != 0)
             context.form().ShowLinePrompt({});
         if (key == end_code::Escape) return quantity;
         const double tare = std::strtod(platform::trim(prompt.text).c_str(), nullptr);
@@ -170,12 +163,12 @@ WeighingOutcome WeighItemInput(RegisterContext& context, RecordView& item, const
 
     if (scale_item) {
         if (item_number(item, "PRICE") == 0.0 &&
-            store_number(context, StoreTagField::prompt_zero_price_plu) != 0) {
+            StoreNumber(context, StoreTagField::prompt_zero_price_plu) != 0) {
             double price = 0.0;
             if (PromptPrice(context, price, platform::trim(item.text("CODE")), {}) == 1)
                 item.set_number("PRICE", price);
         }
-        out.scaleUom = static_cast<std::uint8_t>(terminal_number(context, TermTagField::scale_uom));
+        out.scaleUom = static_cast<std::uint8_t>(TerminalNumber(context, TermTagField::scale_uom));
         if (!input.reentry) {
             if (context.PendingTare > 0.0) {
                 out.quantity = take_pending_tare(context, out.quantity);
@@ -190,7 +183,7 @@ WeighingOutcome WeighItemInput(RegisterContext& context, RecordView& item, const
     }
 
     if (static_cast<int>(item_number(item, "SERIAL?")) == kFuelSerialKind) {
-        const std::int64_t gas = terminal_number(context, TermTagField::gas_uom);
+        const std::int64_t gas = TerminalNumber(context, TermTagField::gas_uom);
         if (gas == 1) out.scaleUom = 3;
         if (gas == 2) out.scaleUom = 4;
     }

@@ -15,6 +15,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -51,14 +52,6 @@ constexpr std::int64_t kCouponKind2 = 8;
 constexpr int kNetworkGiftHost = 7;
 constexpr int kNetworkGiftService = 'b';
 constexpr int kSerialKindRental = 6;
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 shared::TransactionBuffer& sale(RegisterContext& context) {
     return *context.Transaction;
@@ -256,7 +249,7 @@ bool remove_voided_item(RegisterContext& context, int place) {
         remove_at(context, place);
         if (ItemHasDesc2(context, code)) remove_at(context, place);
     }
-    if (store_number(context, StoreTagField::support_modifiers) != 0) {
+    if (StoreNumber(context, StoreTagField::support_modifiers) != 0) {
         while (place < line_count(context)) {
             const shared::ConstSaleFields line = std::as_const(sale(context)).line(place);
             bool modifier_line = false;
@@ -273,7 +266,7 @@ bool remove_voided_item(RegisterContext& context, int place) {
     }
     context.form().AddPendingMixMatchLine();
 
-    const std::int64_t limit = store_number(context, StoreTagField::tagalong_limit);
+    const std::int64_t limit = StoreNumber(context, StoreTagField::tagalong_limit);
     for (std::int64_t i = 0; i < limit; ++i) {
         if (tag_along.empty() || tag_along != code_at(context, place)) break;
         const double quantity = context.Transaction->line(place).real("qty");
@@ -394,8 +387,8 @@ int VoidLine(RegisterContext& context, bool correction) {
         const std::int64_t kind = line.integer("type");
         int serial = 0;
         std::string modifier;
-        if (store_number(context, StoreTagField::GC_host) == kNetworkGiftHost &&
-            terminal_number(context, TermTagField::network_service) == kNetworkGiftService && kind < 4 &&
+        if (StoreNumber(context, StoreTagField::GC_host) == kNetworkGiftHost &&
+            TerminalNumber(context, TermTagField::network_service) == kNetworkGiftService && kind < 4 &&
             line.integer("stock") != 0 && item_facts(context, line.text("code"), serial, modifier) &&
             serial == kSerialKindGiftCard) {
             const double amount = line.real("amount");
@@ -441,8 +434,8 @@ int VoidLine(RegisterContext& context, bool correction) {
     if (!correction) count_void(context, kind, line.real("amount"));
 
     bool removed = false;
-    const std::int64_t paper = terminal_number(context, TermTagField::si_paper_type);
-    const std::int64_t print_mode = terminal_number(context, TermTagField::print_mode);
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
+    const std::int64_t print_mode = TerminalNumber(context, TermTagField::print_mode);
     if (kind > kCouponKind2) {
         RemoveLine(context, index, true);
         removed = true;
@@ -466,8 +459,8 @@ int VoidLine(RegisterContext& context, bool correction) {
     } else if (kind == kManualTaxLineKind) {
         AddManualTaxLine(context, money_text(-line.real("amount")), false, false);
     } else if (paper < 6 && (print_mode == 0 || print_mode == 1)) {
-        const bool record_line = terminal_number(context, TermTagField::always_record_void_line) != 0 &&
-                                 terminal_number(context, TermTagField::kitchen_video) == 0;
+        const bool record_line = TerminalNumber(context, TermTagField::always_record_void_line) != 0 &&
+                                 TerminalNumber(context, TermTagField::kitchen_video) == 0;
         if (print_mode == 1 && !record_line)
             removed = remove_voided_item(context, index);
         else

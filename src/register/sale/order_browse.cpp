@@ -19,6 +19,7 @@
 #include "register/core/pick_list.h"
 #include "register/core/popup_keypad.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
 #include "register/data/messages.h"
@@ -28,7 +29,6 @@
 #include "register/sale/order_tables.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
-#include "register/sale/setting_numbers.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 

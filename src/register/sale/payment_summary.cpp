@@ -7,6 +7,7 @@
 
 #include "platform/binary/record_image.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/data/messages.h"
 #include "register/data/rounding.h"
@@ -44,26 +45,9 @@ const platform::BinaryField& field(StoreTagField id) {
     return shared::storetag_field(id);
 }
 
-bool store_has(const RegisterContext& context, const platform::BinaryField& f, std::size_t index) {
-    return context.settings().store_block().size() >= f.offset + (index + 1) * f.width;
-}
-
-std::int64_t store_int(const RegisterContext& context, StoreTagField id) {
-    const platform::BinaryField& f = field(id);
-    if (!store_has(context, f, 0)) return 0;
-    return platform::read_int(context.settings().store_block(), f);
-}
-
-double store_real(const RegisterContext& context, StoreTagField id, std::size_t index = 0) {
-    const platform::BinaryField& f = field(id);
-    if (!store_has(context, f, index)) return 0.0;
-    const double value = platform::read_real(context.settings().store_block(), f, index);
-    return std::isfinite(value) ? value : 0.0;
-}
-
 // A store field naming a pay type (1..12); 0 when unset or out of range.
 int pay_type_of(const RegisterContext& context, StoreTagField id) {
-    const std::int64_t n = store_int(context, id);
+    const std::int64_t n = StoreNumber(context, id);
     return n >= 1 && n <= kSaleTenderCount ? static_cast<int>(n) : 0;
 }
 
@@ -87,7 +71,7 @@ bool reissues(const RegisterContext& context, int pay_type, StoreTagField thresh
               int tenders) {
     const WorkingTotals& t = context.Sale.totals;
     if (pay_type == 0 || t.total < 0 || !(tender_of(t, pay_type) > t.total)) return false;
-    const double threshold = rc(store_real(context, threshold_field));
+    const double threshold = rc(StoreReal(context, threshold_field));
     return (threshold <= 0.0 || threshold < change) && tenders <= 1;
 }
 
@@ -104,7 +88,7 @@ std::string lang(const RegisterContext& context, std::size_t position) {
 } // namespace
 
 double RoundFoodStamp(const RegisterContext& context, double amount) {
-    if (store_int(context, StoreTagField::allow_exact_food_stamp_tendering) != 0) return amount;
+    if (StoreNumber(context, StoreTagField::allow_exact_food_stamp_tendering) != 0) return amount;
     // Whole units up; an amount already whole stays.
     return std::ceil(rc(amount) - 0.001);
 }
@@ -129,7 +113,7 @@ void CalcPaymentSummary(RegisterContext& context) {
         if (n == food_stamps) p.foodStampsTendered = rc(p.foodStampsTendered + amount);
         for (int k = 0; k < kForeignTenders; ++k) {
             if (foreign_pay_type(context, k) != n) continue;
-            p.lastExchangeRate = store_real(context, StoreTagField::foreign_exchange_rate, static_cast<std::size_t>(k));
+            p.lastExchangeRate = StoreReal(context, StoreTagField::foreign_exchange_rate, k);
             t.exchange = rc(t.exchange + amount * p.lastExchangeRate - amount);
             break;
         }

@@ -12,6 +12,7 @@
 #include "platform/text/strings.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/core/tax_model.h"
 #include "register/data/record_view.h"
@@ -37,14 +38,6 @@ constexpr int kRedeemPriceOption = 5;
 
 double rc(double x) {
     return round_cents(x);
-}
-
-std::int64_t store_int(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
-double store_real(const RegisterContext& context, StoreTagField field) {
-    return platform::read_real(context.settings().store_block(), shared::storetag_field(field));
 }
 
 bool is_item(int kind) {
@@ -154,7 +147,7 @@ double ApplyPointsThreshold(double base, double threshold) {
 void CalcMemberPoints(RegisterContext& context) {
     MemberPoints& points = context.Sale.memberPoints;
     points = {};
-    if (store_int(context, StoreTagField::points_loyalty_program) == 0 || !context.Transaction) return;
+    if (StoreNumber(context, StoreTagField::points_loyalty_program) == 0 || !context.Transaction) return;
 
     const shared::ConstSaleFields header = std::as_const(*context.Transaction).header();
     const std::string code = platform::trim(header.text("custcode"));
@@ -164,12 +157,12 @@ void CalcMemberPoints(RegisterContext& context) {
     const double balance = customers.FieldByName("pts_bal").AsFloat();
 
     if (type_earns_points(header)) {
-        const double percentage = store_real(context, StoreTagField::points_percentage);
+        const double percentage = StoreReal(context, StoreTagField::points_percentage);
         if (percentage != 0.0) {
             double base = 0.0;
-            switch (store_int(context, StoreTagField::points_calculation_based_on)) {
+            switch (StoreNumber(context, StoreTagField::points_calculation_based_on)) {
             case 0:
-                base = store_int(context, StoreTagField::taxes_points_eligible) != 0
+                base = StoreNumber(context, StoreTagField::taxes_points_eligible) != 0
                            ? context.Sale.totals.total
                            : context.Sale.totals.subtotal;
                 break;
@@ -179,7 +172,7 @@ void CalcMemberPoints(RegisterContext& context) {
             default:
                 break;
             }
-            base = ApplyPointsThreshold(base, store_real(context, StoreTagField::points_threshhold));
+            base = ApplyPointsThreshold(base, StoreReal(context, StoreTagField::points_threshhold));
             points.earned = rc(0.01 * base * percentage);
         }
 
@@ -196,7 +189,7 @@ void CalcMemberPoints(RegisterContext& context) {
                 points.redeemed = rc(points.redeemed + line.real("amount"));
             }
         }
-        if (points.redeemed != 0.0 && store_int(context, StoreTagField::award_points_on_redemption) == 0)
+        if (points.redeemed != 0.0 && StoreNumber(context, StoreTagField::award_points_on_redemption) == 0)
             points.earned = 0.0;
 
         if (header.integer("status") == kCompletedStatus) {
@@ -205,7 +198,7 @@ void CalcMemberPoints(RegisterContext& context) {
         } else {
             points.before = balance;
             points.after = rc(points.before + points.earned - points.redeemed);
-            const double maximum = store_real(context, StoreTagField::points_awarded_total_maximum);
+            const double maximum = StoreReal(context, StoreTagField::points_awarded_total_maximum);
             if (maximum != 0.0 && points.after > maximum) {
                 double excess = rc(points.after - maximum);
                 if (points.earned != 0.0) {
@@ -229,16 +222,16 @@ void CalcClerkPoints(RegisterContext& context) {
     double& points_out = context.Sale.pointsAwarded;
     base_out = 0.0;
     points_out = 0.0;
-    if (store_int(context, StoreTagField::staff_points_program) == 0 || !context.Transaction) return;
+    if (StoreNumber(context, StoreTagField::staff_points_program) == 0 || !context.Transaction) return;
     if (staff_purchase(context)) return;
     if (!type_earns_points(std::as_const(*context.Transaction).header())) return;
-    const double percentage = store_real(context, StoreTagField::staff_points_percentage);
+    const double percentage = StoreReal(context, StoreTagField::staff_points_percentage);
     if (percentage == 0.0 && !context.PointsTableInUse) return;
 
     double a = clerk_points_base(context);
     base_out = a;
     if (context.CarriedClerkBase != 0.0) a = rc(a + context.CarriedClerkBase);
-    a = ApplyPointsThreshold(a, store_real(context, StoreTagField::staff_points_threshhold));
+    a = ApplyPointsThreshold(a, StoreReal(context, StoreTagField::staff_points_threshhold));
 
     double points = context.PointsTableInUse ? table_points(context, a) : rc(a * percentage * 0.01);
     if (context.CarriedClerkPoints != 0.0) points = rc(points - context.CarriedClerkPoints);

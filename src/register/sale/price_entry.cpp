@@ -16,6 +16,7 @@
 #include "register/core/option_readers.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -41,30 +42,10 @@ constexpr int kOverridePromptChars = 10;
 constexpr int kLabelBatchChars = 13;
 constexpr const char* kNotInStoreTable = "Product Does Not Exist in QVM";
 
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
-// A single-precision field of the store record (element `index` of an array).
-double store_single(const RegisterContext& context, StoreTagField field, int index = 0) {
-    const platform::BinaryField& f = shared::storetag_field(field);
-    const auto block = context.settings().store_block();
-    const std::size_t at = f.offset + static_cast<std::size_t>(index) * f.width;
-    if (at + sizeof(float) > block.size()) return 0.0;
-    float value = 0.0f;
-    std::memcpy(&value, block.data() + at, sizeof value);
-    return std::isfinite(value) ? value : 0.0;
-}
-
 double price_cap(const RegisterContext& context) {
-    const std::int64_t cash = store_number(context, StoreTagField::cash_type);
+    const std::int64_t cash = StoreNumber(context, StoreTagField::cash_type);
     if (cash >= 1 && cash <= 12) {
-        const double maximum =
-            store_single(context, StoreTagField::tender_maximum, static_cast<int>(cash - 1));
+        const double maximum = StoreReal(context, StoreTagField::tender_maximum, static_cast<int>(cash - 1));
         if (maximum != 0.0) return maximum;
     }
     return kDefaultPriceCap;
@@ -192,7 +173,7 @@ bool reprice(const shared::SaleFields& line, double value) {
 int PromptPrice(RegisterContext& context, double& price, std::string_view caption,
                 std::string_view prompt_text) {
     const double cap = price_cap(context);
-    const bool two = store_number(context, StoreTagField::two_decimal_places_implied) != 0;
+    const bool two = StoreNumber(context, StoreTagField::two_decimal_places_implied) != 0;
     std::string title(caption);
     RecordHandle& items = context.Handles.items;
     if (items.open() && !caption.empty()) {
@@ -232,14 +213,14 @@ int DecodeRandomWeightCode(RegisterContext& context, std::string& code, bool rev
                            bool reverse2) {
     context.Sale.embeddedCode = false;
     const std::size_t length = code.size();
-    const std::int64_t layout = terminal_number(context, TermTagField::upc_random_weight_bar_codes);
+    const std::int64_t layout = TerminalNumber(context, TermTagField::upc_random_weight_bar_codes);
     if (length < 11 || length > 13 || layout == 0 || code[0] != '2' || refuse) return 0;
     for (std::size_t i = 1; i < length; ++i)
         if (code[i] < '0' || code[i] > '9') return 0;
-    if (length == 13 && terminal_number(context, TermTagField::support_13_digits_rwbc) == 0) return 0;
+    if (length == 13 && TerminalNumber(context, TermTagField::support_13_digits_rwbc) == 0) return 0;
 
     std::string item = layout <= 2 ? code.substr(1, 5) : code.substr(0, 6);
-    trim_scanned_code(item, terminal_number(context, TermTagField::random_weight_lead_zeros) != 0);
+    trim_scanned_code(item, TerminalNumber(context, TermTagField::random_weight_lead_zeros) != 0);
     double item_price = 0.0;
     int item_type = 0;
     item_price_and_type(context, item, item_price, item_type);
@@ -276,16 +257,16 @@ int OverrideLinePrice(RegisterContext& context, int line_index, std::string_view
         prompt.maxLength = kOverridePromptChars;
         if (line.real("saleqty") == 0.0) format_string(prompt.text, "%.2f", line.real("price"));
         if (sale_features(context).ReadPrompt(context, prompt) == end_code::Escape) return -1;
-        if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
+        if (TerminalNumber(context, TermTagField::ad_echo_keyboard_input) != 0)
             context.form().ShowLinePrompt(prompt.text);
         price = ParseAmountText(prompt.text);
     } else {
         price = ParseAmountText(price_text);
     }
-    const double maximum = store_single(context, StoreTagField::max_price_override_negative_amount);
+    const double maximum = StoreReal(context, StoreTagField::max_price_override_negative_amount);
     if (maximum > 0.0 && line.real("price") - price > maximum) return -1;
 
-    const std::int64_t print_mode = terminal_number(context, TermTagField::print_mode);
+    const std::int64_t print_mode = TerminalNumber(context, TermTagField::print_mode);
     bool unit = false;
     if (print_mode == 0) {
         context.LogDiagnostic("MenuPtr a");

@@ -16,6 +16,7 @@
 #include "register/core/option_readers.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
@@ -46,16 +47,8 @@ constexpr int kGiftTrackLength = 16;
 constexpr int kSerialFieldLength = 20;
 constexpr std::size_t kCardTypeNameChars = 6;
 
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
 bool serialized_inventory(const RegisterContext& context) {
-    return store_number(context, StoreTagField::support_serialized_inventory) != 0;
+    return StoreNumber(context, StoreTagField::support_serialized_inventory) != 0;
 }
 
 std::string cut(std::string text, std::size_t length) {
@@ -159,7 +152,7 @@ bool sale_ready_for_new(const RegisterContext& context) {
 // Runs a prompt; with echo on, the typed text is shown on the customer's line display.
 int read_prompt(RegisterContext& context, SalePrompt& prompt) {
     const int key = sale_features(context).ReadPrompt(context, prompt);
-    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
+    if (TerminalNumber(context, TermTagField::ad_echo_keyboard_input) != 0)
         context.form().ShowLinePrompt(prompt.text);
     return key;
 }
@@ -178,7 +171,7 @@ void gift_card_lengths(const RegisterContext& context, int& field_length, int& t
 
 std::string gift_card_prompt(const RegisterContext& context) {
     std::string prompt;
-    const std::int64_t type = store_number(context, StoreTagField::giftcard_type);
+    const std::int64_t type = StoreNumber(context, StoreTagField::giftcard_type);
     if (type != 0 && type > 0 && type < static_cast<std::int64_t>(context.Tenders.names.size())) {
         const std::string name =
             cut(context.Tenders.names[static_cast<std::size_t>(type)], kCardTypeNameChars);
@@ -389,7 +382,7 @@ int serial_entry(RegisterContext& context, int n, bool multi, double quantity, d
                 append_serial_entry(context, entry, price);
             } else {
                 if ((item_type == 0 && entry_price == 0.0 &&
-                     store_number(context, StoreTagField::prompt_zero_price_plu) != 0) ||
+                     StoreNumber(context, StoreTagField::prompt_zero_price_plu) != 0) ||
                     item_type == 5)
                     PromptPrice(context, entry_price, code, "");
                 total = round_cents(total + entry_price);
@@ -405,8 +398,8 @@ int serial_entry(RegisterContext& context, int n, bool multi, double quantity, d
 } // namespace
 
 bool IsNetworkGiftCard(const RegisterContext& context) {
-    const std::int64_t host = store_number(context, StoreTagField::GC_host);
-    const std::int64_t service = terminal_number(context, TermTagField::network_service);
+    const std::int64_t host = StoreNumber(context, StoreTagField::GC_host);
+    const std::int64_t service = TerminalNumber(context, TermTagField::network_service);
     return (host == 6 && service == 96) || (host == 7 && service == 98);
 }
 

@@ -12,6 +12,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/text_routines_core.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -32,10 +33,6 @@ namespace {
 
 using shared::TermTagField;
 
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
 // The quantity prompt; false when Escape ended it.
 bool ask_quantity(RegisterContext& context, std::string& buffer) {
     context.form().ClearEntryField();
@@ -45,8 +42,7 @@ bool ask_quantity(RegisterContext& context, std::string& buffer) {
     prompt.maxLength = kQuantityPromptChars;
     prompt.tag = kQuantityPromptTag;
     const int key = sale_features(context).ReadPrompt(context, prompt);
-    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
-        context.form().ShowLinePrompt({});
+    if (TerminalNumber(context, TermTagField::ad_echo_keyboard_input) != 0) context.form().ShowLinePrompt({});
     if (key == end_code::Escape) return false;
     buffer = prompt.text;
     return true;
@@ -101,7 +97,7 @@ int AdjustLineQuantity(RegisterContext& context, int line_index, std::string& bu
     double quantity = SafeStrToFloat(buffer);
     if (sale.line(line_index).real("qty") < 0.0) quantity = -quantity;
 
-    const std::int64_t print_mode = terminal_number(context, TermTagField::print_mode);
+    const std::int64_t print_mode = TerminalNumber(context, TermTagField::print_mode);
     if (print_mode == 0) {
         // The copy is taken before the void marks the line (the void may use the work line).
         shared::SaleLine copy;

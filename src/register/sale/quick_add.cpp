@@ -18,6 +18,7 @@
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/data_context.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
@@ -43,14 +44,6 @@ using shared::TermTagField;
 
 constexpr int kTaggedSubCodeRelay = 1;
 constexpr int kTaggedSubCodeLocal = 2;
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
 
 // A language text, or the English literal when the block has none.
 std::string language_text(const RegisterContext& context, std::size_t position, const char* fallback) {
@@ -84,7 +77,7 @@ std::vector<int> department_keys(const RegisterContext& context) {
 bool ask_department_and_description(RegisterContext& context, std::string& department,
                                     std::string& description) {
     SaleFeatures& features = sale_features(context);
-    const std::int64_t default_department = terminal_number(context, TermTagField::dflt_dept);
+    const std::int64_t default_department = TerminalNumber(context, TermTagField::dflt_dept);
     std::string start = default_department != 0 ? std::to_string(default_department) : std::string();
     for (;;) {
         SalePrompt prompt;
@@ -285,7 +278,7 @@ int RelayItemToTerminals(RegisterContext& context, const StoreItemRecord& item) 
         show_error(context, line_error_text(e));
         return 0;
     }
-    const std::int64_t own = terminal_number(context, TermTagField::terminal_num);
+    const std::int64_t own = TerminalNumber(context, TermTagField::terminal_num);
     int written = 0;
     for (int n = 1; n <= kRelayLastTerminal; ++n) {
         if (n == own) continue;
@@ -298,7 +291,8 @@ int RelayItemToTerminals(RegisterContext& context, const StoreItemRecord& item) 
 
 int QuickAddItem(RegisterContext& context, std::string code, bool entry, ItemInputRequest request) {
     context.LogDiagnostic("QuickAddItem start");
-    if (store_number(context, StoreTagField::allow_skus) == 0 && store_number(context, StoreTagField::plu_create) == 0)
+    if (StoreNumber(context, StoreTagField::allow_skus) == 0 &&
+        StoreNumber(context, StoreTagField::plu_create) == 0)
         return -1;
     SaleFeatures& features = sale_features(context);
 
@@ -346,10 +340,10 @@ int QuickAddItem(RegisterContext& context, std::string code, bool entry, ItemInp
     if (add_detail(context) != 1) return -1;
 
     // 7: the item created in the store, the local file and the feeds.
-    if (store_number(context, StoreTagField::location) == 1 && store_number(context, StoreTagField::plu_create) != 0 &&
-        SeekLocalItem(context, code) != 1) {
+    if (StoreNumber(context, StoreTagField::location) == 1 &&
+        StoreNumber(context, StoreTagField::plu_create) != 0 && SeekLocalItem(context, code) != 1) {
         bool create = true;
-        if (store_number(context, StoreTagField::plu_create_prompt) != 0) {
+        if (StoreNumber(context, StoreTagField::plu_create_prompt) != 0) {
             const int answer = context.ui().message_box(
                 language_text(context, kQuickAddCreateQuestionText, "Create this item?"), "Confirm",
                 platform::ui::box_flags::YesNo | platform::ui::box_flags::IconQuestion);
@@ -374,7 +368,7 @@ int QuickAddItem(RegisterContext& context, std::string code, bool entry, ItemInp
                 return -1;
             }
             if (append_local_item(context, code, price, department, line_description) &&
-                store_number(context, StoreTagField::support_network_offline) != 0)
+                StoreNumber(context, StoreTagField::support_network_offline) != 0)
                 append_local_feed(context, local_lines);
             if (const std::optional<StoreItemRecord> item = find_store_item(context, code))
                 RelayItemToTerminals(context, *item);

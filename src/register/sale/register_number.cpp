@@ -9,6 +9,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/data_context.h"
 #include "register/data/messages.h"
 #include "register/data/record_path.h"
@@ -30,10 +31,6 @@ struct NumberPlace {
     bool locked = false;
 };
 
-std::int64_t store_number(const RegisterContext& context, shared::StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
 std::string shared_data_folder(const RegisterContext& context) {
     return context.settings().text(context.settings().system_block(),
                                    shared::systag_field(shared::SysTagField::data_directory));
@@ -41,11 +38,11 @@ std::string shared_data_folder(const RegisterContext& context) {
 
 // The places in the order they are tried.
 std::vector<NumberPlace> number_places(const RegisterContext& context) {
-    const std::int64_t location = store_number(context, shared::StoreTagField::trans_num_location);
+    const std::int64_t location = StoreNumber(context, shared::StoreTagField::trans_num_location);
     const bool shared_file = location != 1;
     const std::string name = PosnumFileName(context);
     std::vector<NumberPlace> places;
-    if (store_number(context, shared::StoreTagField::support_network_offline) != 0) {
+    if (StoreNumber(context, shared::StoreTagField::support_network_offline) != 0) {
         if (context.OfflineFlag == 0 && shared_file)
             places.push_back({path_join(shared_data_folder(context), name), kPosnumOpenTries, true});
         places.push_back({context.data().local_file(name), kPosnumOfflineOpenTries, false});
@@ -116,7 +113,7 @@ std::int32_t try_places(RegisterContext& context, std::string& failed_path, std:
 } // namespace
 
 std::string PosnumFileName(const RegisterContext& context) {
-    if (store_number(context, shared::StoreTagField::trans_num_location) == 2) {
+    if (StoreNumber(context, shared::StoreTagField::trans_num_location) == 2) {
         std::string name;
         format_string(name, "POS%04i.DAT", static_cast<int>(context.Cashier));
         return name;

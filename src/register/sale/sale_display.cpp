@@ -9,6 +9,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tender_facts.h"
 #include "register/data/data_context.h"
 #include "register/data/dates.h"
@@ -40,10 +41,6 @@ constexpr const char* kBigValue = "BigAmountValue";
 constexpr const char* kBigDollar = "BigDollar";
 constexpr const char* kCustomerTotal = "CustomerTotal";
 constexpr const char* kPromptPanel = "Panel_Prompt";
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
 
 void set_row(RegisterContext& context, int row, std::string_view label, std::string_view value) {
     MainFormServices& form = context.form();
@@ -107,7 +104,7 @@ std::string InfoValueCell(int row) {
 }
 
 std::string TerminalDataPath(const RegisterContext& context, std::string_view name) {
-    const std::int64_t terminal = terminal_number(context, TermTagField::terminal_num);
+    const std::int64_t terminal = TerminalNumber(context, TermTagField::terminal_num);
     const std::string folder = context.settings().terminal_directory(static_cast<int>(terminal));
     return folder.empty() ? context.data().local_file(name) : path_join(folder, name);
 }
@@ -136,12 +133,12 @@ void ShowTransactionInfoLine(RegisterContext& context) {
     if (!status.empty() && type != 30 && type != 31) kind += " / " + status;
     set_row(context, 1, "", kind);
 
-    if (terminal_number(context, TermTagField::cashier_format) > 1)
+    if (TerminalNumber(context, TermTagField::cashier_format) > 1)
         set_row(context, 2, "", "");
     else
         set_row(context, 2, texts.cashierLabel,
                 user_text(context, header.integer("cashier"), context.Cashier));
-    if (terminal_number(context, TermTagField::clerk_format) > 1)
+    if (TerminalNumber(context, TermTagField::clerk_format) > 1)
         set_row(context, 3, "", "");
     else
         set_row(context, 3, texts.clerkLabel, user_text(context, header.integer("clerk"), context.Clerk));
@@ -162,12 +159,12 @@ void ShowTransactionInfoLine(RegisterContext& context) {
 void ShowStatusDate(RegisterContext& context) {
     context.form().SetStatusPanelText(kDatePanel, StatusDateText(context.clock().now()));
     std::string terminal;
-    format_string(terminal, "#%i", static_cast<int>(terminal_number(context, TermTagField::terminal_num)));
+    format_string(terminal, "#%i", static_cast<int>(TerminalNumber(context, TermTagField::terminal_num)));
     context.form().SetStatusPanelText(kTerminalPanel, terminal);
 }
 
 void ShowItemCount(RegisterContext& context) {
-    const std::int64_t counter = terminal_number(context, TermTagField::item_counter);
+    const std::int64_t counter = TerminalNumber(context, TermTagField::item_counter);
     if (counter != 1 && counter != 3) return;
     const double count = context.Sale.totals.itemCount;
     MainFormServices& form = context.form();

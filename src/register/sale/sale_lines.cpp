@@ -21,6 +21,7 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/data_context.h"
 #include "register/data/dates.h"
 #include "register/data/messages.h"
@@ -46,10 +47,6 @@ constexpr int kMaxLines = shared::kSaleMaxLines;
 constexpr int kCustomerPromotionSlots = 10;
 constexpr std::uint8_t kEndOfFileByte = 26;
 
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
 bool is_item_kind(std::int64_t kind) {
     return kind >= 0 && kind < 4;
 }
@@ -65,8 +62,8 @@ int max_details(const RegisterContext& context) {
 
 // Lines are printed as they are added: paper types 1 and 2 in continuous mode.
 bool prints_on_the_fly(const RegisterContext& context) {
-    const std::int64_t paper = terminal_number(context, TermTagField::si_paper_type);
-    return (paper == 1 || paper == 2) && terminal_number(context, TermTagField::print_mode) == 0;
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
+    return (paper == 1 || paper == 2) && TerminalNumber(context, TermTagField::print_mode) == 0;
 }
 
 std::string header_customer(const RegisterContext& context) {
@@ -227,8 +224,8 @@ void buy_get_promotion(RegisterContext& context, const shared::ConstSaleFields& 
 
 // Step 9: the index the line goes to.
 int insertion_index(RegisterContext& context, int count) {
-    const std::int64_t paper = terminal_number(context, TermTagField::si_paper_type);
-    if (paper != 0 && paper != 3 && terminal_number(context, TermTagField::print_mode) != 1) return count;
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
+    if (paper != 0 && paper != 3 && TerminalNumber(context, TermTagField::print_mode) != 1) return count;
     context.LogDiagnostic("MenuPtr k");
     const int selected = SelectedLineIndex(context);
     if (selected < 0) return count;
@@ -259,7 +256,7 @@ void print_on_the_fly(RegisterContext& context, int index) {
     output.use_slot(context.PrinterSlotPrimary);
     features.PrintDetailLine(context, index, "", "");
     output.flush();
-    if (terminal_number(context, TermTagField::electronic_journal) != 0 &&
+    if (TerminalNumber(context, TermTagField::electronic_journal) != 0 &&
         OpenJournalFile(context, kJournalFile) == 1) {
         context.LogDiagnostic("Add detail print_detail() EJ");
         output.use(0, context.JournalStream);
@@ -267,7 +264,7 @@ void print_on_the_fly(RegisterContext& context, int index) {
         CloseJournalFile(context, kJournalFile);
         output.use(0, nullptr);
     }
-    if (terminal_number(context, TermTagField::remote_printer) == 3) {
+    if (TerminalNumber(context, TermTagField::remote_printer) == 3) {
         context.LogDiagnostic("Add detail print_detail() remote journal");
         output.use_slot(context.PrinterSlotRemote);
         features.PrintDetailLine(context, index, "", "");
@@ -283,7 +280,7 @@ void kitchen_output(RegisterContext& context, int index) {
     output.use_slot(context.PrinterSlotRemote);
     const std::string text = KitchenLineText(context, index);
     const shared::ConstSaleFields line = std::as_const(*context.Transaction).line(index);
-    if (terminal_number(context, TermTagField::kitchen_video) != 0) {
+    if (TerminalNumber(context, TermTagField::kitchen_video) != 0) {
         if (!text.empty()) {
             if (line.integer("type") != kTextLineKind)
                 context.LogDiagnostic("kitchen detail inside add_detail kitchen video");
@@ -421,9 +418,9 @@ int add_detail(RegisterContext& context) {
     // The outputs report their own failures; none of them undoes the line.
     if (prints_on_the_fly(context))
         guarded(context, "receipt print on the fly", [&] { print_on_the_fly(context, index); });
-    if (terminal_number(context, TermTagField::remote_printer) == 2)
+    if (TerminalNumber(context, TermTagField::remote_printer) == 2)
         guarded(context, "remote continuous", [&] { kitchen_output(context, index); });
-    if (terminal_number(context, TermTagField::dvr_device) != 0)
+    if (TerminalNumber(context, TermTagField::dvr_device) != 0)
         guarded(context, "dvr device", [&] { dvr_output(context, index); });
 
     features.OpenDetailMenu(context, index);
@@ -578,9 +575,8 @@ int AskWarning(RegisterContext& context, std::string_view code, std::string_view
     SaleFeatures& features = sale_features(context);
     const bool not_found_code = code == "106";
     if (not_found_code) {
-        const std::int64_t rows =
-            std::min<std::int64_t>(terminal_number(context, TermTagField::ad_height), 3);
-        const std::int64_t width = terminal_number(context, TermTagField::ad_width);
+        const std::int64_t rows = std::min<std::int64_t>(TerminalNumber(context, TermTagField::ad_height), 3);
+        const std::int64_t width = TerminalNumber(context, TermTagField::ad_width);
         for (int row = 1; row <= rows; ++row) {
             std::string shown = lines[row - 1];
             if (width >= 1 && width <= 80 && shown.size() > static_cast<std::size_t>(width))
@@ -657,13 +653,13 @@ std::string KitchenLineText(RegisterContext& context, int index) {
     const std::int64_t kind = line.integer("type");
     std::string text;
     if (kind == kTextLineKind) {
-        if (terminal_number(context, TermTagField::kitchen_video) == 0) return {};
+        if (TerminalNumber(context, TermTagField::kitchen_video) == 0) return {};
         if (platform::trim(line.text("dept")) != "MOD") return {};
         return format_string(text, ".  %s", line.text("desc").c_str());
     }
     if (!is_kitchen_item_kind(kind) || line.real("qty") == 0.0) return {};
     const int width = std::max<int>(
-        0, static_cast<int>(terminal_number(context, TermTagField::double_width_line_width)) - 4);
+        0, static_cast<int>(TerminalNumber(context, TermTagField::double_width_line_width)) - 4);
     return format_string(text, "%-3.0f %-*.*s", line.real("qty"), width, width, line.text("desc").c_str());
 }
 

@@ -35,6 +35,7 @@
 #include "register/core/key_data.h"
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tax_model.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/data_context.h"
@@ -65,10 +66,6 @@ constexpr const char* kPostingCaption = "Sale not posted";
 constexpr std::string_view kCashBackCodes = "123456789Yy";
 
 // ---- Settings ----
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField field, int index = 0) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field), index);
-}
 
 std::string store_text(const RegisterContext& context, StoreTagField field, int index = 0) {
     return context.settings().text(context.settings().store_block(), shared::storetag_field(field), index);
@@ -107,7 +104,7 @@ struct PostingSettings {
 };
 
 int tender_setting(const RegisterContext& context, StoreTagField field) {
-    const std::int64_t t = store_number(context, field);
+    const std::int64_t t = StoreNumber(context, field);
     return t >= 1 && t <= shared::kTotalsTenders ? static_cast<int>(t) : 0;
 }
 
@@ -122,10 +119,9 @@ PostingSettings read_posting_settings(const RegisterContext& context) {
         const std::string code = store_text(context, StoreTagField::pay_cc_code, t - 1);
         s.cardCodeFirst[static_cast<std::size_t>(t - 1)] = code.empty() ? '\0' : code.front();
     }
-    s.isolateSubtotalDiscounts =
-        store_number(context, StoreTagField::isolate_subtotal_discounts_regular) != 0;
+    s.isolateSubtotalDiscounts = StoreNumber(context, StoreTagField::isolate_subtotal_discounts_regular) != 0;
     s.subtotalDiscountDept =
-        static_cast<int>(store_number(context, StoreTagField::subtotal_discount_dept_regular));
+        static_cast<int>(StoreNumber(context, StoreTagField::subtotal_discount_dept_regular));
     const std::string deposit = store_text(context, StoreTagField::bottle_deposit_dept);
     s.depositDeptSet = !deposit.empty();
     s.depositDept = text_number(deposit);
@@ -487,7 +483,7 @@ int append_held(RegisterContext& context, const std::string& path, std::span<con
     RecordHandle& held = context.Handles.onHold;
     if (held.open()) return files.recfile_append(held.handle, record);
     if (path.empty()) return -1;
-    const bool shared_file = store_number(context, StoreTagField::support_network_offline) == 0;
+    const bool shared_file = StoreNumber(context, StoreTagField::support_network_offline) == 0;
     const int slot = files.recfile_open(path, 1, shared_file, true, true);
     if (slot < 0) return -1;
     const int result = files.recfile_append(slot, record);
@@ -617,7 +613,7 @@ int HoldTransaction(RegisterContext& context) {
 }
 
 std::string OnHoldFilePath(const RegisterContext& context) {
-    if (store_number(context, StoreTagField::support_network_offline) != 0)
+    if (StoreNumber(context, StoreTagField::support_network_offline) != 0)
         return context.data().local_file(kOnHoldFileName);
     const std::int64_t terminal = context.settings().number(
         context.settings().terminal_block(), shared::termtag_field(shared::TermTagField::terminal_num));

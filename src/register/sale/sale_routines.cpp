@@ -13,6 +13,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tax_model.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
@@ -39,10 +40,6 @@ constexpr int kStoreTaxCodes = 12;
 constexpr std::size_t kScaleErrorText = 3634;
 constexpr std::size_t kDisplayTotalText = 463;
 constexpr std::size_t kManualTaxPromptText = 2537;
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
 
 // "%-*.*s %s": the trimmed text in the room the amount leaves.
 std::string display_line(std::string_view text, const std::string& amount, std::int64_t width) {
@@ -104,12 +101,12 @@ bool IsCollectedSerialKind(int kind) {
 }
 
 bool IsSerialScanner(const RegisterContext& context) {
-    const std::int64_t type = terminal_number(context, TermTagField::bc_scanner_type);
+    const std::int64_t type = TerminalNumber(context, TermTagField::bc_scanner_type);
     return type == 1 || type == 2;
 }
 
 bool ItemHasDesc2(RegisterContext& context, std::string_view code) {
-    if (terminal_number(context, TermTagField::print_desc2) == 0) return false;
+    if (TerminalNumber(context, TermTagField::print_desc2) == 0) return false;
     TTablePlu& items = main_form_tables(context).Items;
     bool has = false;
     try {
@@ -141,9 +138,9 @@ void ShowItemOnDisplay(RegisterContext& context, std::string_view description, s
                        double amount) {
     SaleFeatures& features = sale_features(context);
     const std::string third;
-    const std::int64_t width = terminal_number(context, TermTagField::ad_width);
+    const std::int64_t width = TerminalNumber(context, TermTagField::ad_width);
     const std::string line1 = display_line(description, amount_or_empty(amount), width);
-    std::int64_t rows = terminal_number(context, TermTagField::ad_height);
+    std::int64_t rows = TerminalNumber(context, TermTagField::ad_height);
     if (rows > kMaxDisplayRows) {
         platform::write_int(context.settings().terminal_block(),
                             shared::termtag_field(TermTagField::ad_height), kMaxDisplayRows);
@@ -152,7 +149,7 @@ void ShowItemOnDisplay(RegisterContext& context, std::string_view description, s
     if (rows == 1) {
         features.PoleDisplayWrite(context, 1, line1, false);
     } else if (rows > 1) {
-        if (terminal_number(context, TermTagField::ad_echo_keyboard_input) == 0) {
+        if (TerminalNumber(context, TermTagField::ad_echo_keyboard_input) == 0) {
             features.PoleDisplayWrite(context, 1, line1, false);
             features.PoleDisplayClear(context, 2);
             const std::string total = amount_or_empty(context.Sale.totals.total);

@@ -19,6 +19,7 @@
 #include "register/core/register_options.h"
 #include "register/core/sale_text.h"
 #include "register/core/serial_line_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/data_context.h"
 #include "register/data/record_file.h"
@@ -38,17 +39,9 @@ namespace {
 using shared::StoreTagField;
 using shared::TermTagField;
 
-std::int64_t store_number(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
 // A tender number of the store record that names a tender (1..12); 0 when unset.
 int tender_number(const RegisterContext& context, StoreTagField field) {
-    const std::int64_t t = store_number(context, field);
+    const std::int64_t t = StoreNumber(context, field);
     return t >= 1 && t <= kSaleTenderCount ? static_cast<int>(t) : 0;
 }
 
@@ -88,17 +81,17 @@ void recreate_key_data(RegisterContext& context) {
 
 void print_new_sale_header(RegisterContext& context) {
     SaleFeatures& features = sale_features(context);
-    if (terminal_number(context, TermTagField::print_mode) == 0) {
+    if (TerminalNumber(context, TermTagField::print_mode) == 0) {
         features.PrintHeaderReceipt(context, HeaderPrintTarget::ReceiptPrinter);
-        if (terminal_number(context, TermTagField::electronic_journal) != 0 &&
+        if (TerminalNumber(context, TermTagField::electronic_journal) != 0 &&
             OpenJournalFile(context, kJournalFile) == 1) {
             features.PrintHeaderReceipt(context, HeaderPrintTarget::Journal);
             CloseJournalFile(context, kJournalFile);
         }
-        if (terminal_number(context, TermTagField::remote_printer) == 3)
+        if (TerminalNumber(context, TermTagField::remote_printer) == 3)
             features.PrintHeaderReceipt(context, HeaderPrintTarget::RemoteJournal);
     }
-    if (terminal_number(context, TermTagField::remote_printer) == 2)
+    if (TerminalNumber(context, TermTagField::remote_printer) == 2)
         features.PrintHeaderReceipt(context, HeaderPrintTarget::KitchenRemote);
 }
 
@@ -145,7 +138,7 @@ void NewHeaderRecord(RegisterContext& context) {
     reload_store_settings(context);
     sale.receiptPrintFlags.fill(0);
     sale.flyerCountedLines.clear();
-    if (terminal_number(context, TermTagField::mandatory_clerk_login) != 0)
+    if (TerminalNumber(context, TermTagField::mandatory_clerk_login) != 0)
         features.ResetClerkSelections(context);
     features.ResetMenuPanel(context);
     sale_features(context).ReopenGivexReferences(context);
@@ -212,8 +205,8 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
     context.LogDiagnostic("pay types");
     sale.totals.tendered.fill(0.0);
     context.LogDiagnostic("header");
-    header.set_integer("store", store_number(context, StoreTagField::store_num));
-    header.set_integer("terminal", terminal_number(context, TermTagField::terminal_num) & 0xff);
+    header.set_integer("store", StoreNumber(context, StoreTagField::store_num));
+    header.set_integer("terminal", TerminalNumber(context, TermTagField::terminal_num) & 0xff);
     header.set_integer("cashier", context.Cashier);
     header.set_integer("clerk", context.Clerk);
     header.set_integer("type", sale.selectedType);
@@ -245,7 +238,7 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
     features.ClearCustomerReceiptPanel(context);
 
     context.LogDiagnostic("begin reg hook");
-    const std::int64_t paper = terminal_number(context, TermTagField::si_paper_type);
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
     if (new_number && (paper == 1 || paper == 2)) print_new_sale_header(context);
     context.LogDiagnostic("end reg hook");
 
@@ -253,8 +246,8 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
     if (new_number) RefreshTransactionDisplay(context);
 
     sale.giftReceipt = sale.selectedType == 0 &&
-                       terminal_number(context, TermTagField::single_item_gift_receipt) == 0 &&
-                       terminal_number(context, TermTagField::auto_gift_receipt) != 0;
+                       TerminalNumber(context, TermTagField::single_item_gift_receipt) == 0 &&
+                       TerminalNumber(context, TermTagField::auto_gift_receipt) != 0;
     sale.giftReceiptLine = -1;
 
     context.LogDiagnostic("Load Main Menu");
@@ -274,7 +267,7 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
 }
 
 int AllocateTransactionBuffer(RegisterContext& context) {
-    const std::int64_t configured = terminal_number(context, TermTagField::pos_max_details);
+    const std::int64_t configured = TerminalNumber(context, TermTagField::pos_max_details);
     context.MaxDetailLines =
         configured <= 0 ? shared::kSaleDefaultMaxDetails : static_cast<std::int32_t>(configured);
     context.CurrentLine.clear();

@@ -12,6 +12,7 @@
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
 #include "register/core/serial_line_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/customers/rentals.h"
 #include "register/customers/serial_items.h"
@@ -30,10 +31,6 @@ constexpr int kTextLine = 5;
 constexpr int kKitItem = 2;
 constexpr std::uint8_t kRentalLine = 0x40;
 
-std::int64_t store_int(const RegisterContext& context, StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
-
 std::string message_of(const std::exception& e) {
     return e.what();
 }
@@ -42,7 +39,7 @@ class StockWalk {
 public:
     StockWalk(RegisterContext& context, int on_hand, int allocation)
         : context_(context), layer_(context.layer()), onHand_(on_hand), allocation_(allocation),
-          offline_(store_int(context, StoreTagField::support_network_offline)) {}
+          offline_(StoreNumber(context, StoreTagField::support_network_offline)) {}
 
     // Positions the item file on the code; false when it is not there.
     bool find_item(const std::string& code) {
@@ -55,7 +52,7 @@ public:
     bool item_is_kit() {
         RecordHandle& items = context_.Handles.items;
         const RecordView view = layer_.view(items.handle, items.buffer);
-        return store_int(context_, StoreTagField::support_kit_handling) != 0 && view.has_field("KIT?") &&
+        return StoreNumber(context_, StoreTagField::support_kit_handling) != 0 && view.has_field("KIT?") &&
                static_cast<int>(view.number("KIT?")) == kKitItem;
     }
 
@@ -207,7 +204,7 @@ void post_serial_line(RegisterContext& context, int i) {
 }
 
 void post_credit_note(RegisterContext& context) {
-    const std::int64_t type = store_int(context, StoreTagField::credit_note_type);
+    const std::int64_t type = StoreNumber(context, StoreTagField::credit_note_type);
     if (type < 1 || type > kSaleTenderCount) return;
     const WorkingTotals& totals = context.Sale.totals;
     const double tendered = totals.tendered[static_cast<std::size_t>(type - 1)];
@@ -217,7 +214,7 @@ void post_credit_note(RegisterContext& context) {
     char number[64];
     const std::string posnum = platform::trim(std::as_const(*context.Transaction).header().text("posnum"));
     std::snprintf(number, sizeof number, "%i-%s",
-                  static_cast<int>(store_int(context, StoreTagField::store_num)), posnum.c_str());
+                  static_cast<int>(StoreNumber(context, StoreTagField::store_num)), posnum.c_str());
     RecordCreditNote(context, number, amount);
 }
 
@@ -226,7 +223,7 @@ void post_credit_note(RegisterContext& context) {
 int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign) {
     if (context.Cashier == 99 || !context.Transaction) return 0;
     StockWalk walk(context, on_hand_sign, allocation_sign);
-    const bool serials = store_int(context, StoreTagField::support_serialized_inventory) != 0;
+    const bool serials = StoreNumber(context, StoreTagField::support_serialized_inventory) != 0;
     const int count = context.Transaction->line_count();
     for (int i = 0; i < count; ++i) {
         const shared::ConstSaleFields line = std::as_const(*context.Transaction).line(i);

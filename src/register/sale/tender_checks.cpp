@@ -12,6 +12,7 @@
 #include "register/core/language_block.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/settings_files.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
@@ -40,13 +41,6 @@ inline constexpr std::size_t LayawaySearch = 615;
 inline constexpr std::size_t SpecialOrderSearch = 624;
 inline constexpr std::size_t OverCreditLimit = 3539;
 } // namespace check_text
-
-std::int64_t store_int(const RegisterContext& context, StoreTagField id) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    if (block.size() < f.offset + f.width) return 0;
-    return platform::read_int(block, f);
-}
 
 std::string header_text(const RegisterContext& context, std::string_view name) {
     if (!context.Transaction) return {};
@@ -94,7 +88,8 @@ int RequireCustomer(RegisterContext& context, int mode) {
     }
     SaleFeatures& features = sale_features(context);
     features.EnterCustomer(context);
-    if (opened && store_int(context, StoreTagField::support_network_offline) != 0) CloseCustomerFiles(context);
+    if (opened && StoreNumber(context, StoreTagField::support_network_offline) != 0)
+        CloseCustomerFiles(context);
     CalculateSubtotal(context);
     ShowTotals(context);
     if (HasCustomer(context, mode)) return 1;
@@ -103,10 +98,10 @@ int RequireCustomer(RegisterContext& context, int mode) {
 }
 
 int CheckCreditLimit(RegisterContext& context) {
-    const std::int64_t on_account = store_int(context, StoreTagField::on_acct_type);
+    const std::int64_t on_account = StoreNumber(context, StoreTagField::on_acct_type);
     if (on_account < 1 || on_account > kSaleTenderCount) return 1;
     const auto [has_limit, limit] = customer_number(context, "LIMIT");
-    const bool respect_zero = store_int(context, StoreTagField::respect_zero_credit_limit) != 0;
+    const bool respect_zero = StoreNumber(context, StoreTagField::respect_zero_credit_limit) != 0;
     if ((!has_limit || limit == 0.0) && !respect_zero) return 1;
 
     const WorkingTotals& totals = context.Sale.totals;
@@ -116,7 +111,7 @@ int CheckCreditLimit(RegisterContext& context) {
     if (!(balance > limit)) return 1;
 
     beep_twice(context);
-    if (store_int(context, StoreTagField::disallow_mgr_override_credit_limit) != 0) return -1;
+    if (StoreNumber(context, StoreTagField::disallow_mgr_override_credit_limit) != 0) return -1;
 
     MainFormServices& form = context.form();
     form.SetStatusPanelText(kIndicatorPanel, context.LanguageTexts.TextAt(check_text::OverCreditLimit));

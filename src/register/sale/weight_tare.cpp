@@ -13,6 +13,7 @@
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -31,13 +32,9 @@ namespace {
 
 using shared::TermTagField;
 
-std::int64_t terminal_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
 // The unit text of the terminal's scale_uom (1 and 2), else empty.
 std::string scale_unit_text(const RegisterContext& context) {
-    const std::int64_t uom = terminal_number(context, TermTagField::scale_uom);
+    const std::int64_t uom = TerminalNumber(context, TermTagField::scale_uom);
     if (uom != 1 && uom != 2) return {};
     return context.SaleDisplayTexts.units[static_cast<std::size_t>(uom - 1)];
 }
@@ -100,8 +97,7 @@ int ReadTareEntry(RegisterContext& context, double& tare) {
     prompt.picture = 'f';
     prompt.maxLength = kTareEntryChars;
     const int key = sale_features(context).ReadPrompt(context, prompt);
-    if (terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0)
-        context.form().ShowLinePrompt({});
+    if (TerminalNumber(context, TermTagField::ad_echo_keyboard_input) != 0) context.form().ShowLinePrompt({});
     if (key == end_code::Escape) return 1;
     const std::string text = platform::trim(prompt.text);
     const double value = std::strtod(text.c_str(), nullptr);
@@ -166,7 +162,7 @@ int ChangeLineTare(RegisterContext& context, int line_index) {
         fields.set_integer("disctype", 0);
         fields.set_integer("priceover", 1);
     };
-    const std::int64_t print_mode = terminal_number(context, TermTagField::print_mode);
+    const std::int64_t print_mode = TerminalNumber(context, TermTagField::print_mode);
     if (print_mode == 0) {
         // The copy is taken before the void marks the line.
         shared::SaleLine copy;
