@@ -11,6 +11,7 @@
 #include "register/data/settings_files.h"
 #include "register/sale/sale_hosts.h"
 #include "register/tender/credit_auth_form.h"
+#include "register/tender/mercury_flows.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -65,9 +66,9 @@ int TenderFeatures::AuthorizeCardTender(RegisterContext& context, int, int swipe
     return reg::AuthorizeCardTender(context, swipe_flags);
 }
 
-int TenderFeatures::MercuryVoiceAuth(RegisterContext& context, CardAuthBlock&, bool, const std::string&) {
-    LogNotAvailable(context, "mercury_voice_auth");
-    return 0;
+int TenderFeatures::MercuryVoiceAuth(RegisterContext& context, CardAuthBlock& block, bool swiped,
+                                     const std::string& auth_number) {
+    return mercury_voice_auth(context, block, swiped, auth_number);
 }
 
 void TenderFeatures::RunSaleEndJob(RegisterContext&, SaleEndJob) {}
@@ -100,6 +101,10 @@ void TenderFeatures::CancelShift(RegisterContext& context) {
 
 SaleFinishState& sale_finish(RegisterContext& context) {
     return tender_features(context).finish;
+}
+
+MercuryState& mercury_state(RegisterContext& context) {
+    return tender_features(context).mercury;
 }
 
 TenderFeatures& tender_features(RegisterContext& context) {
