@@ -290,7 +290,9 @@ void mercury_us_debit(RegisterContext& context, CardAuthBlock& block) {
         block.SetAmount(cents);
         block.SetFrench(form->IsFrench(reply));
         if (contains(form->GetCmdStatus(reply), "Approved")) {
-            const std::string track = block.Track();
+            // The account is read from the track without its sentinels.
+            std::string track = block.Track();
+            CleanTrackText(track);
             if (IsTrackText(track)) {
                 std::string account;
                 std::string expiry;

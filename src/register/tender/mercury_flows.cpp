@@ -119,11 +119,14 @@ bool unattended(const RegisterContext& context) {
 // expiry into the sale's card fields (a track that does not parse leaves them).
 void take_pinpad_track(RegisterContext& context, CardAuthBlock& block, const std::string& track) {
     block.SetTrack(track);
-    if (IsTrackText(track)) {
+    // The account is read from the track without its sentinels.
+    std::string bare = track;
+    CleanTrackText(bare);
+    if (IsTrackText(bare)) {
         try {
             std::string account;
             std::string expiry;
-            ParseTrack(track, &account, &expiry, nullptr);
+            ParseTrack(bare, &account, &expiry, nullptr);
             context.Sale.tender.cardNumber = account;
             context.Sale.tender.expiry = expiry;
         } catch (const platform::FatalExitRequested&) {

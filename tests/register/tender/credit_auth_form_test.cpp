@@ -353,7 +353,8 @@ TEST_F(authform_Test, ARealTimeVoiceNumberThatTheHostRefusesKeepsTheFormOpen) {
         return result_of(f);
     });
     EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
-    EXPECT_NE(log_text().find("mercury_voice_auth not available"), std::string::npos);
+    // The Mercury voice authorization ran: without the card payment form it is no approval.
+    EXPECT_EQ(log_text().find("mercury_voice_auth not available"), std::string::npos);
     EXPECT_EQ(context.Sale.tender.authed, 0);
     EXPECT_EQ(journal_records(), 0u);
 }
