@@ -8,6 +8,7 @@
 #include "platform/binary/record_image.h"
 #include "register/cards/gift_card_dialog.h"
 #include "register/core/register_context.h"
+#include "register/core/text_routines_core.h"
 #include "register/data/settings_files.h"
 #include "register/sale/sale_hosts.h"
 #include "register/tender/credit_auth_form.h"
@@ -45,7 +46,7 @@ int TenderFeatures::ReadMagCard(RegisterContext& context, int) {
 }
 
 std::string TenderFeatures::ReadMercuryCard(RegisterContext& context) {
-    return sale_features(context).MercuryCardRead(context);
+    return AccountFromTrack2(ReadCardThroughPinpad(context));
 }
 
 int TenderFeatures::CardValueOperation(RegisterContext& context, const std::string* card, const std::string& kind,

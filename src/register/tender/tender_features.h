@@ -81,8 +81,8 @@ public:
     // and expiry put into the sale's card fields; the pay type found, 0 when none (neutral:
     // logged as not available, 0).
     virtual int ReadMagCard(RegisterContext& context, int pay_type);
-    // The card number read through the Mercury pinpad; empty when none (neutral: the sale
-    // host's Mercury card read).
+    // The card number read through the Mercury pinpad; empty when none (neutral: the account
+    // of ReadCardThroughPinpad's track, mercury_flows.h).
     virtual std::string ReadMercuryCard(RegisterContext& context);
     // The gift-card host's value put on a card and value taken off it, the amount the host took
     // written to redeemed; 1 done, -1 not done (neutral: register/cards' TForm3 operations).

@@ -294,6 +294,13 @@ TEST_F(mercury_Test, ThePinpadCardReadNeedsAPortAndAMercuryTerminal) {
     EXPECT_EQ(sent(dsi->calls.size() - 1, "Transaction/Amount/Gratuity"), "");
 }
 
+TEST_F(mercury_Test, TheTenderStepsPinpadCardNumberIsTheTracksAccount) {
+    dsi->replies = {mercury_reply("Success", "", std::string("<Track2>") + kMercuryTrack + "</Track2>")};
+    EXPECT_EQ(reg::tender_features(context).ReadMercuryCard(context), "4500123412341234");
+    terminal(TermTagField::pp_port, 0);
+    EXPECT_EQ(reg::tender_features(context).ReadMercuryCard(context), "");
+}
+
 TEST_F(mercury_Test, TheRbaPinpadIsInitializedOnlyWithAPort) {
     terminal(TermTagField::pp_port, 0);
     reg::InitIngenicoRba(context);
