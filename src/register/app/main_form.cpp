@@ -36,6 +36,7 @@
 #include "register/keys/select_operation.h"
 #include "register/sale/weight_tare.h"
 #include "register/signin/jinput.h"
+#include "register/tender/tender_features.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
@@ -211,6 +212,7 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
 TForm1::~TForm1() {
     // The owned objects first: some of them are known to the context (the receipt list, the
     // pinpad) and leave it as they go.
+    if (context_.TenderFeatureHost) mercury_state(context_).CardPaymentForm = nullptr;
     objects_.reset();
     qApp->removeEventFilter(this);
     if (context_.touchMenuList.empty()) return;

@@ -47,6 +47,7 @@
 #include "register/devices/unified_pos.h"
 #include "register/sale/online_state.h"
 #include "register/sale/sale_hosts.h"
+#include "register/tender/tender_features.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -274,6 +275,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     if (IsAuthMercury(context)) {
         try {
             objects_->CardPaymentForm = std::make_unique<TDSIClientXForm>(context, data.working_directory());
+            mercury_state(context).CardPaymentForm = objects_->CardPaymentForm.get();
         } catch (const std::exception& error) {
             context.LogDiagnostic(std::string("TDSIClientXForm: ") + error.what());
         }

@@ -33,6 +33,7 @@
 #include "register/sale/sale_print_host.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
+#include "register/tender/mercury_flows.h"
 #include "shared/security/password_check.h"
 #include "shared/security/password_digest.h"
 
@@ -97,6 +98,7 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
     InstallAppSaleFeatures(form);
     InstallSalePrintHost(context);
     InstallSaleCustomerHost(context);
+    context.DevicesHost = std::make_shared<TenderDeviceHost>(context);
     auto launcher = std::make_shared<platform::native::QtProcessLauncher>(
         platform::native::ProgramResolver(QCoreApplication::applicationDirPath().toStdString()), clock, ui);
     launcher->set_step_ms(1000);

@@ -8,9 +8,11 @@
 #include "platform/binary/record_image.h"
 #include "register/cards/gift_card_dialog.h"
 #include "register/core/register_context.h"
+#include "register/core/text_routines_core.h"
 #include "register/data/settings_files.h"
 #include "register/sale/sale_hosts.h"
 #include "register/tender/credit_auth_form.h"
+#include "register/tender/mercury_flows.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -44,7 +46,7 @@ int TenderFeatures::ReadMagCard(RegisterContext& context, int) {
 }
 
 std::string TenderFeatures::ReadMercuryCard(RegisterContext& context) {
-    return sale_features(context).MercuryCardRead(context);
+    return AccountFromTrack2(ReadCardThroughPinpad(context));
 }
 
 int TenderFeatures::CardValueOperation(RegisterContext& context, const std::string* card, const std::string& kind,
@@ -65,9 +67,9 @@ int TenderFeatures::AuthorizeCardTender(RegisterContext& context, int, int swipe
     return reg::AuthorizeCardTender(context, swipe_flags);
 }
 
-int TenderFeatures::MercuryVoiceAuth(RegisterContext& context, CardAuthBlock&, bool, const std::string&) {
-    LogNotAvailable(context, "mercury_voice_auth");
-    return 0;
+int TenderFeatures::MercuryVoiceAuth(RegisterContext& context, CardAuthBlock& block, bool swiped,
+                                     const std::string& auth_number) {
+    return mercury_voice_auth(context, block, swiped, auth_number);
 }
 
 void TenderFeatures::RunSaleEndJob(RegisterContext&, SaleEndJob) {}
@@ -100,6 +102,10 @@ void TenderFeatures::CancelShift(RegisterContext& context) {
 
 SaleFinishState& sale_finish(RegisterContext& context) {
     return tender_features(context).finish;
+}
+
+MercuryState& mercury_state(RegisterContext& context) {
+    return tender_features(context).mercury;
 }
 
 TenderFeatures& tender_features(RegisterContext& context) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "register/tender/mercury_state.h"
+
 namespace reg {
 
 class CardAuthBlock;
@@ -79,8 +81,8 @@ public:
     // and expiry put into the sale's card fields; the pay type found, 0 when none (neutral:
     // logged as not available, 0).
     virtual int ReadMagCard(RegisterContext& context, int pay_type);
-    // The card number read through the Mercury pinpad; empty when none (neutral: the sale
-    // host's Mercury card read).
+    // The card number read through the Mercury pinpad; empty when none (neutral: the account
+    // of ReadCardThroughPinpad's track, mercury_flows.h).
     virtual std::string ReadMercuryCard(RegisterContext& context);
     // The gift-card host's value put on a card and value taken off it, the amount the host took
     // written to redeemed; 1 done, -1 not done (neutral: register/cards' TForm3 operations).
@@ -99,8 +101,7 @@ public:
     virtual int AuthorizeCardTender(RegisterContext& context, int entry_mode, int swipe_flags);
     // mercury_voice_auth: the voice authorization number sent to the Mercury host with the
     // card block and its swiped flag; the block's result 1 when approved, 0 otherwise, with
-    // the host's text. Answers the result. Neutral: logged as not available, 0, the block
-    // untouched.
+    // the host's text. Answers the result. Neutral: mercury_voice_auth (mercury_flows.h).
     virtual int MercuryVoiceAuth(RegisterContext& context, CardAuthBlock& block, bool swiped,
                                  const std::string& auth_number);
     // A sale-end job of another part of the register (neutral: nothing).
@@ -124,11 +125,15 @@ public:
 
     // The finishing's state of the register's current sale.
     SaleFinishState finish;
+    // The Mercury card flows' state (mercury_flows.h).
+    MercuryState mercury;
 };
 
 // The installed host, or the neutral one.
 TenderFeatures& tender_features(RegisterContext& context);
 // The finishing's state of the installed host.
 SaleFinishState& sale_finish(RegisterContext& context);
+// The Mercury card flows' state of the installed host.
+MercuryState& mercury_state(RegisterContext& context);
 
 } // namespace reg

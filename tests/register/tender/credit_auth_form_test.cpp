@@ -22,6 +22,8 @@
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "platform/native/controls.h"
+#include "register/cards/dsi_client_x_form.h"
 #include "register/core/card_auth_blocks.h"
 #include "register/core/form_predicates.h"
 #include "register/core/register_context.h"
@@ -30,6 +32,7 @@
 #include "register/tender/authorization_dialogs.h"
 #include "register/tender/card_auth_requests.h"
 #include "register/tender/credit_auth_form.h"
+#include "register/tender/mercury_state.h"
 #include "register/tender/tender_features.h"
 #include "shared/sale/transaction_buffer.h"
 #include "tender_test_env.h"
@@ -342,6 +345,44 @@ TEST_F(authform_Test, TheDriversTextsReachTheStatusLineWhileTheRequestRuns) {
     EXPECT_EQ(during, "Dialing host");
 }
 
+// The Datacap control of the voice authorization test: records the requests, approves them.
+class authform_VoiceDsi : public reg::TDSICLientX {
+public:
+    authform_VoiceDsi() : TDSICLientX(reg::kDSIClientXControl) {}
+    bool installed() const override { return true; }
+    QString ServerIPConfig(const QString&, std::int16_t) override { return QStringLiteral("<RStream/>"); }
+    QString ProcessTransaction(const QString& request, std::int16_t, const QString&, const QString&) override {
+        requests.push_back(request.toStdString());
+        return QStringLiteral("<RStream><CmdResponse><CmdStatus>Approved</CmdStatus>"
+                              "<TextResponse>VOICE OK</TextResponse></CmdResponse></RStream>");
+    }
+    QString ProcessCanadianTransaction(const QString& request, std::int16_t o, const QString& a,
+                                       const QString& b) override {
+        return ProcessTransaction(request, o, a, b);
+    }
+    std::vector<std::string> requests;
+};
+
+TEST_F(authform_Test, ARealTimeVoiceNumberIsSentToTheMercuryHost) {
+    service(94);
+    terminal_flag(TermTagField::support_real_time_voice_auth, true);
+    auto dsi = std::make_shared<authform_VoiceDsi>();
+    platform::native::ScopedControl guard{reg::kDSIClientXControl, dsi};
+    reg::TDSIClientXForm payment(context, fx.term);
+    reg::mercury_state(context).CardPaymentForm = &payment;
+    expect_form([](reg::TCredit_auth_form& f) {
+        f.getfield_4_20->setText("VA7788");
+        ui::click(*f.BitBtn1);
+        return result_of(f);
+    });
+    EXPECT_EQ(reg::AuthorizeCardTender(context, 0), 1);
+    reg::mercury_state(context).CardPaymentForm = nullptr;
+    ASSERT_EQ(dsi->requests.size(), 1u);
+    EXPECT_NE(dsi->requests[0].find("<TranCode>VoiceAuth</TranCode>"), std::string::npos);
+    EXPECT_NE(dsi->requests[0].find("<AuthCode>VA7788</AuthCode>"), std::string::npos);
+    EXPECT_EQ(context.Sale.tender.authNumber, "VA7788");
+}
+
 TEST_F(authform_Test, ARealTimeVoiceNumberThatTheHostRefusesKeepsTheFormOpen) {
     service(94);
     terminal_flag(TermTagField::support_real_time_voice_auth, true);
@@ -353,7 +394,8 @@ TEST_F(authform_Test, ARealTimeVoiceNumberThatTheHostRefusesKeepsTheFormOpen) {
         return result_of(f);
     });
     EXPECT_EQ(reg::AuthorizeCardTender(context, 0), -1);
-    EXPECT_NE(log_text().find("mercury_voice_auth not available"), std::string::npos);
+    // The Mercury voice authorization ran: without the card payment form it is no approval.
+    EXPECT_EQ(log_text().find("mercury_voice_auth not available"), std::string::npos);
     EXPECT_EQ(context.Sale.tender.authed, 0);
     EXPECT_EQ(journal_records(), 0u);
 }
