@@ -10,6 +10,7 @@
 #include "register/core/customer_files.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/customers/requestor_entry.h"
 #include "register/data/messages.h"
 #include "register/data/rounding.h"
@@ -40,7 +41,7 @@ bool foreign_rate(const RegisterContext& context, int pay, double& rate) {
     const auto block = context.settings().store_block();
     for (std::size_t k = 0; k < kForeignCashTypes; ++k) {
         if (f.offset + k >= block.size() || block[f.offset + k] != pay) continue;
-        rate = store_real(context, StoreTagField::foreign_exchange_rate, k);
+        rate = StoreReal(context, StoreTagField::foreign_exchange_rate, k);
         return true;
     }
     return false;
@@ -51,7 +52,7 @@ bool foreign_rate(const RegisterContext& context, int pay, double& rate) {
 StageExit OnAccountTender(RegisterContext& context, TenderRun& run) {
     const int on_account = pay_type_of(context, StoreTagField::on_acct_type);
     if (on_account == 0 || run.payType != on_account) return StageExit::Continue();
-    const std::int64_t offline_support = store_int(context, StoreTagField::support_network_offline);
+    const std::int64_t offline_support = StoreNumber(context, StoreTagField::support_network_offline);
     if (context.OfflineFlag != 0 && offline_support != kOfflineOnAccount) {
         beep(context.data());
         return StageExit::End(-1, "on acct");

@@ -1,3 +1,4 @@
+#include "register/core/setting_numbers.h"
 #include "register/tender/bank_driver.h"
 
 #include <charconv>
@@ -34,17 +35,9 @@ void bank_step(RegisterContext& context, int step) {
     context.LogDiagnostic("Load bank driver " + std::to_string(step));
 }
 
-std::int64_t bank_terminal_number(const RegisterContext& context, TermTagField field, int index = 0) {
-    const RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field), index);
-}
 std::string bank_terminal_text(const RegisterContext& context, TermTagField field, int index = 0) {
     const RegisterSettings& settings = context.settings();
     return settings.text(settings.terminal_block(), shared::termtag_field(field), index);
-}
-std::int64_t bank_store_number(const RegisterContext& context, StoreTagField field, int index = 0) {
-    const RegisterSettings& settings = context.settings();
-    return settings.number(settings.store_block(), shared::storetag_field(field), index);
 }
 std::string bank_store_text(const RegisterContext& context, StoreTagField field, int index = 0) {
     const RegisterSettings& settings = context.settings();
@@ -84,11 +77,11 @@ void fill_setup_block(RegisterContext& context, BankDriverSetup& setup) {
         {"terminal_number", TermTagField::CC_TermNum},
     };
     for (const auto& [name, field] : terminal_numbers)
-        setup.SetNumber(name, bank_terminal_number(context, field));
+        setup.SetNumber(name, TerminalNumber(context, field));
     setup.SetHostPhoneNumber(bank_store_text(context, StoreTagField::network_phone_number));
-    setup.SetNumber("phone_type", bank_store_number(context, StoreTagField::CC_PhoneType));
+    setup.SetNumber("phone_type", StoreNumber(context, StoreTagField::CC_PhoneType));
     setup.SetRoutingAddress(bank_store_text(context, StoreTagField::CC_RoutingAddress));
-    setup.SetNumber("delay_level", bank_store_number(context, StoreTagField::CC_DelayLevel));
+    setup.SetNumber("delay_level", StoreNumber(context, StoreTagField::CC_DelayLevel));
     for (int i = 0; i < BankDriverSetup::kAuxLineCount; ++i)
         setup.SetAuxLine(i, bank_terminal_text(context, TermTagField::cc_auxinfo, i));
     setup.SetServerDirectory(bank_store_text(context, StoreTagField::CC_ServerDirectory));
@@ -98,7 +91,7 @@ void set_pay_code_modes(RegisterContext& context, BankDriverSetup& setup) {
     for (int i = 0; i < kPayTypeCount; ++i) {
         const int code = bank_pay_code(context, i);
         if (code < 1 || code > BankDriverSetup::kPayCodeCount) continue;
-        const std::int64_t option = bank_store_number(context, StoreTagField::network_option, i);
+        const std::int64_t option = StoreNumber(context, StoreTagField::network_option, i);
         setup.SetPayCodeMode(code, option == 2 ? 2 : option == 3 ? 1 : 0);
     }
 }

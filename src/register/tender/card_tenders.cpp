@@ -1,4 +1,5 @@
 // The card stages of the tender step (see card_tenders.h).
+#include "register/core/setting_numbers.h"
 #include "register/tender/card_tenders.h"
 
 #include <QCoreApplication>
@@ -35,20 +36,8 @@ namespace {
 using shared::StoreTagField;
 using shared::TermTagField;
 
-std::int64_t store_number(const RegisterContext& context, StoreTagField id) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    return block.size() >= f.offset + f.width ? platform::read_int(block, f) : 0;
-}
-
-std::int64_t terminal_number(const RegisterContext& context, TermTagField id) {
-    const platform::BinaryField& f = shared::termtag_field(id);
-    const auto block = context.settings().terminal_block();
-    return block.size() >= f.offset + f.width ? platform::read_int(block, f) : 0;
-}
-
 bool is_pay_type(const RegisterContext& context, StoreTagField id, int pay_type) {
-    return pay_type != 0 && store_number(context, id) == pay_type;
+    return pay_type != 0 && StoreNumber(context, id) == pay_type;
 }
 
 std::string cut(std::string text, std::size_t n) {
@@ -75,7 +64,7 @@ int RunCardPrompt(RegisterContext& context, CardPrompt& prompt) {
         if (key != 0) field->AddExitKey(key);
     field->SetBorderStyle(0);
 
-    const bool echo = terminal_number(context, TermTagField::ad_echo_keyboard_input) != 0;
+    const bool echo = TerminalNumber(context, TermTagField::ad_echo_keyboard_input) != 0;
     if (echo && field->Edit())
         QObject::connect(field->Edit(), &QLineEdit::textChanged, field.get(),
                          [&form](const QString& text) { form.ShowLinePrompt(text.toStdString()); });
@@ -150,7 +139,7 @@ bool ValidateCardForPayType(RegisterContext& context, const TenderRun& run) {
 
 bool CheckFoodStampWholeAmount(RegisterContext& context, const TenderRun& run) {
     if (!is_pay_type(context, StoreTagField::food_stamp_type, run.payType)) return true;
-    if (store_number(context, StoreTagField::allow_exact_food_stamp_tendering) != 0) return true;
+    if (StoreNumber(context, StoreTagField::allow_exact_food_stamp_tendering) != 0) return true;
     const auto cents = static_cast<std::int64_t>(std::llround(round_cents(run.tender * 100.0)));
     return cents % 100 == 0;
 }
@@ -186,7 +175,7 @@ StageExit CardEntry(RegisterContext& context, TenderRun& run) {
             run.swipeFlags = flags & card_flag::Track2;
             return StageExit::Continue();
         }
-        if (terminal_number(context, TermTagField::unattended_operation) != 0)
+        if (TerminalNumber(context, TermTagField::unattended_operation) != 0)
             return StageExit::End(0, "unattended operation");
         if (card.cardNumber.empty()) {
             if ((context.DriverCapabilityFlags & kDriverReadsCards) == 0) {

@@ -1,3 +1,4 @@
+#include "register/core/setting_numbers.h"
 #include "register/tender/cheque_authorization.h"
 
 #include <array>
@@ -28,10 +29,6 @@ constexpr std::int32_t kChequeNoAnswer = 'Z';
 constexpr std::int32_t kChequeDeclined = '0';
 constexpr std::int32_t kChequeApproved = '1';
 
-std::int64_t cheque_terminal_number(const RegisterContext& context, TermTagField field) {
-    const RegisterSettings& settings = context.settings();
-    return settings.number(settings.terminal_block(), shared::termtag_field(field));
-}
 std::string cheque_terminal_text(const RegisterContext& context, TermTagField field) {
     const RegisterSettings& settings = context.settings();
     return settings.text(settings.terminal_block(), shared::termtag_field(field));
@@ -104,7 +101,7 @@ void GcsSettingsBlock::Fill(const RegisterContext& context) {
         {"modem_address", TermTagField::md_address},
     };
     for (const auto& [name, field] : numbers)
-        set_int(l.field(name), cheque_terminal_number(context, field));
+        set_int(l.field(name), TerminalNumber(context, field));
 }
 
 TChk_Auth_Enabled::TChk_Auth_Enabled(const RegisterContext& context, const std::string& folder) {
@@ -183,7 +180,7 @@ int AuthorizeCheque(RegisterContext& context, ChequeAuthorizationForm& form, int
     request.SetDriverParameters();
     request.SetResultCode(-1);
 
-    if (cheque_terminal_number(context, TermTagField::chk_service) == 1) {
+    if (TerminalNumber(context, TermTagField::chk_service) == 1) {
         TChk_Auth_Enabled* library = cheque_library(context);
         if (library != nullptr && library->authorize() != nullptr) {
             std::array<char, kChequeIdentificationBuffer> identification{};

@@ -13,6 +13,7 @@
 #include "platform/text/strings.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/data/messages.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
@@ -131,8 +132,8 @@ public:
 
     StageExit Run() {
         data_.clear();
-        const bool negatives[2] = {store_int(context_, StoreTagField::negative_check_file) != 0,
-                                   store_int(context_, StoreTagField::secondary_negative_check_file) != 0};
+        const bool negatives[2] = {StoreNumber(context_, StoreTagField::negative_check_file) != 0,
+                                   StoreNumber(context_, StoreTagField::secondary_negative_check_file) != 0};
         const std::size_t prompts[2] = {cheque_text::FirstIdentification, cheque_text::SecondIdentification};
         for (int file = 0; file < 2; ++file) {
             if (!negatives[file]) continue;
@@ -141,12 +142,12 @@ public:
         }
         licence_.clear();
 
-        const bool service = terminal_int(context_, TermTagField::chk_service) != 0;
+        const bool service = TerminalNumber(context_, TermTagField::chk_service) != 0;
         if (service && account_.empty()) {
             StageExit exit = ServiceAccount();
             if (exit.ends) return exit;
         }
-        if (service || store_int(context_, StoreTagField::prompt_for_license) != 0) {
+        if (service || StoreNumber(context_, StoreTagField::prompt_for_license) != 0) {
             StageExit exit = Identification();
             if (exit.ends) return exit;
         }
@@ -197,7 +198,7 @@ private:
         if (account_.empty()) account_ = cut(licence_, kAccountChars);
         if (Listed()) {
             beep(context_.data());
-            if (store_int(context_, StoreTagField::negative_check_display) != 0)
+            if (StoreNumber(context_, StoreTagField::negative_check_display) != 0)
                 ShowTwoLineMessage(context_, context_.LanguageTexts.TextAt(cheque_text::NegativeHit), listedText_);
             account_.clear();
             data_.clear();

@@ -1,4 +1,5 @@
 // The card authorization form (see credit_auth_form.h).
+#include "register/core/setting_numbers.h"
 #include "register/tender/credit_auth_form.h"
 
 #include <QAbstractButton>
@@ -75,12 +76,6 @@ constexpr ColorValue kLight3D = 0xE3E3E3;
 constexpr ColorValue kWhite = 0xFFFFFF;
 constexpr int kStatusHeight = 21;
 
-std::int64_t terminal_number(const RegisterContext& context, TermTagField id) {
-    const platform::BinaryField& f = shared::termtag_field(id);
-    const auto block = context.settings().terminal_block();
-    return block.size() < f.offset + f.width ? 0 : platform::read_int(block, f);
-}
-
 std::string terminal_text(const RegisterContext& context, TermTagField id) {
     const platform::BinaryField& f = shared::termtag_field(id);
     const auto block = context.settings().terminal_block();
@@ -88,19 +83,7 @@ std::string terminal_text(const RegisterContext& context, TermTagField id) {
 }
 
 bool terminal_flag(const RegisterContext& context, TermTagField id) {
-    return terminal_number(context, id) != 0;
-}
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField id, std::size_t index = 0) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    return block.size() < f.offset + (index + 1) * f.width ? 0 : platform::read_int(block, f, index);
-}
-
-double store_real(const RegisterContext& context, StoreTagField id, std::size_t index) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    return block.size() < f.offset + (index + 1) * f.width ? 0.0 : platform::read_real(block, f, index);
+    return TerminalNumber(context, id) != 0;
 }
 
 int pay_type_count(const RegisterContext& context) {
@@ -109,14 +92,14 @@ int pay_type_count(const RegisterContext& context) {
 
 bool networked(const RegisterContext& context, int pay) {
     return context.Sale.totals.tendered[static_cast<std::size_t>(pay - 1)] != 0.0 &&
-           store_number(context, StoreTagField::network_option, static_cast<std::size_t>(pay - 1)) != 0;
+           StoreNumber(context, StoreTagField::network_option, static_cast<std::size_t>(pay - 1)) != 0;
 }
 
 int debit_type(const RegisterContext& context) {
-    return static_cast<int>(store_number(context, StoreTagField::debit_type));
+    return static_cast<int>(StoreNumber(context, StoreTagField::debit_type));
 }
 int cheque_type(const RegisterContext& context) {
-    return static_cast<int>(store_number(context, StoreTagField::cheque_type));
+    return static_cast<int>(StoreNumber(context, StoreTagField::cheque_type));
 }
 
 bool unattended(const RegisterContext& context) {
@@ -129,7 +112,7 @@ int count_networked(const RegisterContext& context) {
     if (NetworkService(context) != 0 && context.Cashier != 99) {
         for (int pay = 1; pay <= pay_type_count(context); ++pay)
             if (networked(context, pay)) ++count;
-    } else if (terminal_number(context, TermTagField::chk_service) != 0) {
+    } else if (TerminalNumber(context, TermTagField::chk_service) != 0) {
         const int cheque = cheque_type(context);
         if (cheque >= 1 && cheque <= kMaxTenders && networked(context, cheque)) ++count;
     }
@@ -215,8 +198,8 @@ int CreditAuthorization::PrepareSelect(int entry_flags) {
         if (context.Sale.totals.total < 0.0) Amount = -Amount;
         PayCode = semi ? std::string() : platform::trim(context.Tenders.names[index]);
         PayType = pay;
-        FloorLimit = store_real(context, StoreTagField::floor_limit, index);
-        NetworkOption = static_cast<int>(store_number(context, StoreTagField::network_option, index));
+        FloorLimit = StoreReal(context, StoreTagField::floor_limit, index);
+        NetworkOption = static_cast<int>(StoreNumber(context, StoreTagField::network_option, index));
     }
     if (NetworkedCount == 0) return 1;
     if (NetworkOption == 3 && !(Amount > 0.0)) return 1;
@@ -367,7 +350,7 @@ void CreditAuthorization::AuthorizationSequence() {
             context.LogDiagnostic(ExpectAuthorizeKey ? "KEY_AUTHORIZE" : "select is debit type");
             Authorize();
             accepted = Authorized;
-            if (request.PinpadInitRequested && terminal_number(context, TermTagField::pp_port) != 0)
+            if (request.PinpadInitRequested && TerminalNumber(context, TermTagField::pp_port) != 0)
                 context.ui().message_dlg(kPinpadInitWarning, ui::DialogType::Warning, ui::buttons::OK);
         } else if (!tender.authNumber.empty()) {
             context.LogDiagnostic("authnum");
@@ -432,11 +415,11 @@ void CreditAuthorization::Authorize() {
     if (PayType != cheque) {
         const int kind = semi ? kAuthTerminal : (PayType == debit ? kAuthDebit : kAuthCredit);
         result = RequestAuthorization(context, request, kind, EntryFlags, Amount);
-    } else if (terminal_number(context, TermTagField::chk_service) != 0) {
+    } else if (TerminalNumber(context, TermTagField::chk_service) != 0) {
         result = AuthorizeCheque(context, request, kAuthChequeDriver, EntryFlags, Amount);
         const bool slip = platform::fs::file_exists(card_receipt_copy(context));
         if (result != 1 || !slip) view.okIsCancel = true;
-        if (result == 1 && slip && terminal_number(context, TermTagField::chk_service) == 1)
+        if (result == 1 && slip && TerminalNumber(context, TermTagField::chk_service) == 1)
             sale_finish(context).debitReceipt = true;
     } else {
         result = RequestAuthorization(context, request, kAuthChequeDriver, EntryFlags, Amount);
@@ -633,7 +616,7 @@ void CreditAuthorization::TouchFunction(int function) {
     }
     if (function != kFunctionAuthorize) return;
     if (!Authorized) Authorize();
-    if (request.PinpadInitRequested && terminal_number(context_, TermTagField::pp_port) != 0)
+    if (request.PinpadInitRequested && TerminalNumber(context_, TermTagField::pp_port) != 0)
         context_.ui().message_dlg(kPinpadInitWarning, ui::DialogType::Warning, ui::buttons::OK);
 }
 

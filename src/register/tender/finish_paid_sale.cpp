@@ -1,4 +1,5 @@
 // The finishing of a paid sale (see finish_paid_sale.h).
+#include "register/core/setting_numbers.h"
 #include "register/tender/finish_paid_sale.h"
 
 #include <algorithm>
@@ -70,9 +71,7 @@ namespace {
 
 using paysettings::guarded;
 using paysettings::pay_type_of;
-using paysettings::store_int;
 using paysettings::tender_of;
-using paysettings::terminal_int;
 
 using shared::StoreTagField;
 using shared::TermTagField;
@@ -138,7 +137,7 @@ void sale_end_jobs(RegisterContext& context) {
             [&] { features.RunSaleEndJob(context, SaleEndJob::DeleteKeyJobList); });
     guarded(context, "update customer tobacco ", [&] { PostTobaccoPurchases(context); });
     guarded(context, "delete customer GcReward TransRef ", [&] {
-        if (store_int(context, StoreTagField::support_customer_reward_program) != 0)
+        if (StoreNumber(context, StoreTagField::support_customer_reward_program) != 0)
             features.RunSaleEndJob(context, SaleEndJob::CustomerRewardReferences);
     });
     guarded(context, "reset random message ",
@@ -146,7 +145,7 @@ void sale_end_jobs(RegisterContext& context) {
     guarded(context, "additional message message ",
             [&] { features.RunSaleEndJob(context, SaleEndJob::AdditionalMessage); });
     guarded(context, "release serial number log ", [&] {
-        if (store_int(context, StoreTagField::support_serialized_inventory) != 0)
+        if (StoreNumber(context, StoreTagField::support_serialized_inventory) != 0)
             features.RunSaleEndJob(context, SaleEndJob::SerialNumberLog);
     });
     guarded(context, "removed fines applied ",
@@ -281,14 +280,14 @@ int finish_authorized(RegisterContext& context) {
     features.RunSaleEndJob(context, SaleEndJob::EmailReceipt);
 
     const int cheque = pay_type_of(context, StoreTagField::cheque_type);
-    if (terminal_int(context, TermTagField::compulsory_validation_cheque) != 0 && cheque != 0 &&
+    if (TerminalNumber(context, TermTagField::compulsory_validation_cheque) != 0 && cheque != 0 &&
         tender_of(context, cheque) != 0.0)
         print_validation(context, "cheque type ");
     const int certificate = pay_type_of(context, StoreTagField::gift_certificate_type);
-    if (terminal_int(context, TermTagField::compulsory_validation_gift_certificate) != 0 &&
+    if (TerminalNumber(context, TermTagField::compulsory_validation_gift_certificate) != 0 &&
         certificate != 0 && tender_of(context, certificate) != 0.0)
         print_validation(context, "gift cert printer validation ");
-    if (terminal_int(context, TermTagField::compulsory_validation_refund) != 0 && header_total(context) < 0.0)
+    if (TerminalNumber(context, TermTagField::compulsory_validation_refund) != 0 && header_total(context) < 0.0)
         print_validation(context, "refund print validation ");
 
     if (finish.debitReceipt) guarded(context, " ", [&] { features.PrintDebitReceipt(context); });
@@ -333,18 +332,18 @@ void decline(RegisterContext& context, double amount) {
     }
 
     if (finish.debitReceipt) guarded(context, " ", [&] { features.PrintDebitReceipt(context); });
-    const std::int64_t paper = terminal_int(context, TermTagField::si_paper_type);
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
     const bool roll = paper == 0 || paper == 3;
     if (!mercury) guarded(context, "print auth info ", [&] { PrintCardSlip(context, !roll, 0, false, 0); });
     if (!roll) {
-        const std::int64_t service = terminal_int(context, TermTagField::network_service);
-        if (!mercury && terminal_int(context, TermTagField::auto_cutter) != 0 && service != 14 &&
+        const std::int64_t service = TerminalNumber(context, TermTagField::network_service);
+        if (!mercury && TerminalNumber(context, TermTagField::auto_cutter) != 0 && service != 14 &&
             service != 21)
             ReopenPrimaryPrinter(context, context.CurrentPrinterSlot, 15);
         context.LogDiagnostic("print invoice receipt not invoice format");
         guarded(context, "print ...not invoice format ", [&] { print_transaction(context, 1, 0); });
     }
-    if (terminal_int(context, TermTagField::electronic_journal) != 0) {
+    if (TerminalNumber(context, TermTagField::electronic_journal) != 0) {
         guarded(context, "open journal ", [&] {
             if (OpenJournalFile(context, 0) == 0) return;
             guarded(context, "print auth info ", [&] { PrintCardSlip(context, true, 0, false, 0); });
@@ -410,7 +409,7 @@ int largest_pay_copies(RegisterContext& context) {
     int copies = 0;
     for (int pay = 1; pay <= kSaleTenderCount; ++pay)
         if (tender_of(context, pay) != 0.0)
-            copies = std::max(copies, static_cast<int>(store_int(context, StoreTagField::pay_copies,
+            copies = std::max(copies, static_cast<int>(StoreNumber(context, StoreTagField::pay_copies,
                                                                  static_cast<std::size_t>(pay - 1))));
     return copies;
 }
@@ -422,11 +421,11 @@ void order_payment(RegisterContext& context, int kind) {
     const bool layaway = kind == 1;
     const double change = context.Sale.totals.cashChange;
     if (layaway) {
-        const int layaway_copies = static_cast<int>(store_int(context, StoreTagField::layaway_copies));
+        const int layaway_copies = static_cast<int>(StoreNumber(context, StoreTagField::layaway_copies));
         const int copies = (layaway_copies > 1 ? layaway_copies - 1 : 0) + largest_pay_copies(context);
         extra_copies(context, copies, "print invoice receipt layaway copies", 1, 0, "layaway col ", false);
     } else {
-        const int copies = static_cast<int>(store_int(context, StoreTagField::special_copies)) - 1;
+        const int copies = static_cast<int>(StoreNumber(context, StoreTagField::special_copies)) - 1;
         extra_copies(context, copies, "print invoice receipt extra copies", 1, 0,
                      "print invoice receipt extra copies ", false);
     }
@@ -447,13 +446,13 @@ void copies_and_gift_receipts(RegisterContext& context) {
     const int cash = pay_type_of(context, StoreTagField::cash_type);
     if (header_total(context) == 0.0 && cash != 0) {
         const auto cash_copies = static_cast<int>(
-            store_int(context, StoreTagField::pay_copies, static_cast<std::size_t>(cash - 1)));
+            StoreNumber(context, StoreTagField::pay_copies, static_cast<std::size_t>(cash - 1)));
         if (cash_copies > 0) copies = cash_copies;
     }
     if (copies == 0) {
         const int type = transaction_type(context);
-        if ((type == 1 && store_int(context, StoreTagField::void_copy) != 0) ||
-            ((type == 26 || type == 27) && store_int(context, StoreTagField::return_copy) != 0))
+        if ((type == 1 && StoreNumber(context, StoreTagField::void_copy) != 0) ||
+            ((type == 26 || type == 27) && StoreNumber(context, StoreTagField::return_copy) != 0))
             copies = 1;
     }
     extra_copies(context, copies, "print invoice receipt layaway 2", 1, 1, "Extra Receipt: ", true);
@@ -494,9 +493,9 @@ void copies_and_gift_receipts(RegisterContext& context) {
 
 void after_finish(RegisterContext& context) {
     const int type = transaction_type(context);
-    if (type == 13 && store_int(context, StoreTagField::support_special_orders) != 0)
+    if (type == 13 && StoreNumber(context, StoreTagField::support_special_orders) != 0)
         order_payment(context, 0);
-    else if (type == 10 && store_int(context, StoreTagField::support_layaways) != 0)
+    else if (type == 10 && StoreNumber(context, StoreTagField::support_layaways) != 0)
         order_payment(context, 1);
     else
         copies_and_gift_receipts(context);
@@ -505,7 +504,7 @@ void after_finish(RegisterContext& context) {
 // The sale's rows of the gift-card host in use, deleted from its purchase and tender tables.
 void delete_gift_card_references(RegisterContext& context) {
     const std::string posnum = std::as_const(*context.Transaction).header().text("posnum");
-    const std::int64_t host = store_int(context, StoreTagField::GC_host);
+    const std::int64_t host = StoreNumber(context, StoreTagField::GC_host);
     RegisterSettings& settings = context.settings();
     switch (host) {
     case 1:

@@ -22,6 +22,7 @@
 #include "register/core/option_readers.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/messages.h"
 #include "register/data/rounding.h"
@@ -56,12 +57,6 @@ constexpr int kTerminalAmountTag = 11003;
 constexpr int kTerminalAuthorizationTag = 11004;
 
 enum GiftHost { Givex = 1, Eigen = 2, Mercury = 3, House = 4, Itc = 5, PaymentechSoftPay = 7 };
-
-std::int64_t store_number(const RegisterContext& context, StoreTagField id) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    return block.size() >= f.offset + f.width ? platform::read_int(block, f) : 0;
-}
 
 std::string posnum(const RegisterContext& context) {
     return SaleHeaderText(context, "posnum");
@@ -277,7 +272,7 @@ StageExit softpay_tender(RegisterContext& context, TenderRun& run) {
 } // namespace
 
 StageExit RewardGiftCardLines(RegisterContext& context, TenderRun&) {
-    const int host = static_cast<int>(store_number(context, StoreTagField::GC_host));
+    const int host = static_cast<int>(StoreNumber(context, StoreTagField::GC_host));
     if (host == 0 || host == 6 || host == 7 || !context.Transaction) return StageExit::Continue();
     TenderFeatures& features = tender_features(context);
     shared::TransactionBuffer& sale = *context.Transaction;
@@ -316,8 +311,8 @@ StageExit RewardGiftCardLines(RegisterContext& context, TenderRun&) {
 }
 
 StageExit GiftCardTenders(RegisterContext& context, TenderRun& run) {
-    const int host = static_cast<int>(store_number(context, StoreTagField::GC_host));
-    const std::int64_t gift_type = store_number(context, StoreTagField::giftcard_type);
+    const int host = static_cast<int>(StoreNumber(context, StoreTagField::GC_host));
+    const std::int64_t gift_type = StoreNumber(context, StoreTagField::giftcard_type);
     const bool gift_pay_type = gift_type != 0 && gift_type == run.payType;
     if (host == PaymentechSoftPay && IsAuthPaymentechSoftPay(context) && gift_pay_type)
         return softpay_tender(context, run);

@@ -1,5 +1,6 @@
 // The Mercury credit flows, the pre-authorized cards, the pinpad card read and the RBA pinpad's
 // start-up initialization (see mercury_flows.h), and what the credit and debit flows share.
+#include "register/core/setting_numbers.h"
 #include "register/tender/mercury_flows.h"
 
 #include <cmath>
@@ -86,11 +87,11 @@ std::string pinpad_type(const TDSIClientXForm& form) {
 }
 
 bool terminal_on(const RegisterContext& context, TermTagField field) {
-    return paysettings::terminal_int(context, field) != 0;
+    return TerminalNumber(context, field) != 0;
 }
 
 int pinpad_port(const RegisterContext& context) {
-    return static_cast<int>(paysettings::terminal_int(context, TermTagField::pp_port));
+    return static_cast<int>(TerminalNumber(context, TermTagField::pp_port));
 }
 
 } // namespace mercury
@@ -163,11 +164,11 @@ void store_pre_authorization(RegisterContext& context, const TDSIClientXForm& fo
 // ---- Terminal kinds ----
 
 bool IsAuthMercuryCanada(const RegisterContext& context) {
-    return paysettings::terminal_int(context, TermTagField::network_service) == kMercuryCanada;
+    return TerminalNumber(context, TermTagField::network_service) == kMercuryCanada;
 }
 
 bool IsAuthMercuryUS(const RegisterContext& context) {
-    return paysettings::terminal_int(context, TermTagField::network_service) == kMercuryUS;
+    return TerminalNumber(context, TermTagField::network_service) == kMercuryUS;
 }
 
 // ---- Pre-authorized cards ----

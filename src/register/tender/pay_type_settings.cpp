@@ -7,6 +7,7 @@
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
 #include "platform/text/strings.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/register_context.h"
 #include "register/data/messages.h"
 #include "register/data/record_view.h"
@@ -16,33 +17,11 @@
 
 namespace reg::paysettings {
 
-std::int64_t store_int(const RegisterContext& context, shared::StoreTagField id, std::size_t index) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    if (block.size() < f.offset + (index + 1) * f.width) return 0;
-    return platform::read_int(block, f, index);
-}
-
-double store_real(const RegisterContext& context, shared::StoreTagField id, std::size_t index) {
-    const platform::BinaryField& f = shared::storetag_field(id);
-    const auto block = context.settings().store_block();
-    if (block.size() < f.offset + (index + 1) * f.width) return 0.0;
-    const double value = platform::read_real(block, f, index);
-    return std::isfinite(value) ? value : 0.0;
-}
-
 std::string store_text(const RegisterContext& context, shared::StoreTagField id) {
     const platform::BinaryField& f = shared::storetag_field(id);
     const auto block = context.settings().store_block();
     if (block.size() < f.offset + f.width) return {};
     return platform::read_text(block, f);
-}
-
-std::int64_t terminal_int(const RegisterContext& context, shared::TermTagField id) {
-    const platform::BinaryField& f = shared::termtag_field(id);
-    const auto block = context.settings().terminal_block();
-    if (block.size() < f.offset + f.width) return 0;
-    return platform::read_int(block, f);
 }
 
 std::string terminal_text(const RegisterContext& context, shared::TermTagField id) {
@@ -53,7 +32,7 @@ std::string terminal_text(const RegisterContext& context, shared::TermTagField i
 }
 
 int pay_type_of(const RegisterContext& context, shared::StoreTagField id) {
-    const std::int64_t n = store_int(context, id);
+    const std::int64_t n = StoreNumber(context, id);
     return n >= 1 && n <= kSaleTenderCount ? static_cast<int>(n) : 0;
 }
 
@@ -71,7 +50,7 @@ int ask(RegisterContext& context, SalePrompt& prompt) {
 }
 
 void alert(RegisterContext& context) {
-    const std::int64_t count = terminal_int(context, shared::TermTagField::alert_plu_does_not_exist);
+    const std::int64_t count = TerminalNumber(context, shared::TermTagField::alert_plu_does_not_exist);
     if (count != 0) scale_device(context, static_cast<int>(count));
     beep(context.data());
 }

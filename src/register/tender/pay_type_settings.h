@@ -20,10 +20,8 @@ struct SalePrompt;
 
 namespace paysettings {
 
-std::int64_t store_int(const RegisterContext& context, shared::StoreTagField id, std::size_t index = 0);
-double store_real(const RegisterContext& context, shared::StoreTagField id, std::size_t index = 0);
+// (Numbers of the store and terminal records: register/core/setting_numbers.h.)
 std::string store_text(const RegisterContext& context, shared::StoreTagField id);
-std::int64_t terminal_int(const RegisterContext& context, shared::TermTagField id);
 std::string terminal_text(const RegisterContext& context, shared::TermTagField id);
 // A store field naming a pay type (1..12); 0 when unset.
 int pay_type_of(const RegisterContext& context, shared::StoreTagField id);

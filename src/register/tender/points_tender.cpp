@@ -14,6 +14,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tender_facts.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/messages.h"
@@ -103,19 +104,19 @@ thread_local CheckedPoints checked_points;
 int check_points(RegisterContext& context, TenderRun& run, double points, double& value) {
     const WorkingTotals& totals = context.Sale.totals;
     const double so_far = points_redeemed_so_far(context);
-    const double minimum = store_real(context, StoreTagField::points_redemption_minimum);
-    const double multiple = store_real(context, StoreTagField::points_redemption_multiple);
+    const double minimum = StoreReal(context, StoreTagField::points_redemption_minimum);
+    const double multiple = StoreReal(context, StoreTagField::points_redemption_multiple);
     if (totals.total > 0.0 && points + so_far > customer_points_balance(context)) return points_error::BeyondBalance;
     if (minimum != 0.0 && std::fabs(points + so_far) < minimum) return points_error::BelowMinimum;
     if (multiple != 0.0 && std::fmod(points, multiple) != 0.0) return points_error::NotAMultiple;
-    if (store_int(context, StoreTagField::points_redemption_by_Item) != 0) {
+    if (StoreNumber(context, StoreTagField::points_redemption_by_Item) != 0) {
         if (points + so_far != context.Sale.points) return points_error::NotTheItems;
         value = 0.0;
         RedeemPointsItems(context);
         run.amount = std::fabs(context.Sale.totals.balanceDue);
         return 0;
     }
-    const double single = store_real(context, StoreTagField::points_single_point_value);
+    const double single = StoreReal(context, StoreTagField::points_single_point_value);
     if (single != 0.0) value = round_cents(points * single);
     return 0;
 }
@@ -135,7 +136,7 @@ StageExit PointsPreCheck(RegisterContext& context, TenderRun& run) {
         const std::string text = run.entry.empty() ? std::string("1") : run.entry;
         points = std::strtod(text.c_str(), nullptr);
         error = check_points(context, run, points, value);
-        const double percentage = store_real(context, StoreTagField::points_percentage);
+        const double percentage = StoreReal(context, StoreTagField::points_percentage);
         if (error == 0 && IsClientTinsley(context) && percentage > 0.0) {
             value = 0.0;
             const double taxable = context.Sale.totals.subtotal - bottle_deposit_total(context);
@@ -168,7 +169,7 @@ StageExit PointsPreCheck(RegisterContext& context, TenderRun& run) {
 std::string PointsLineCode(RegisterContext& context, const TenderRun& run) {
     if (run.payType != pay_type_of(context, StoreTagField::points_type)) return "T";
     double points = checked_points.run == &run ? checked_points.points : 0.0;
-    const double single = store_real(context, StoreTagField::points_single_point_value);
+    const double single = StoreReal(context, StoreTagField::points_single_point_value);
     if (points == 0.0 && single != 0.0) points = round_cents(run.tender / single);
     std::string code;
     return format_string(code, "T%.0f", points);

@@ -1,4 +1,5 @@
 // The tender step (see tender_step.h).
+#include "register/core/setting_numbers.h"
 #include "register/tender/tender_step.h"
 
 #include <cmath>
@@ -56,10 +57,7 @@ namespace {
 using paysettings::alert;
 using paysettings::guarded;
 using paysettings::pay_type_of;
-using paysettings::store_int;
-using paysettings::store_real;
 using paysettings::tender_of;
-using paysettings::terminal_int;
 
 using shared::StoreTagField;
 using shared::TermTagField;
@@ -128,7 +126,7 @@ bool nothing_to_pay(RegisterContext& context) {
         sale.totals.returnsAmount == 0.0)
         return true;
     const bool paid_out = type == 7 || (type >= 32 && type <= 35);
-    return terminal_int(context, TermTagField::mandatory_customer_entry) != 0 && !customer_attached(context) &&
+    return TerminalNumber(context, TermTagField::mandatory_customer_entry) != 0 && !customer_attached(context) &&
            context.OfflineFlag == 0 && !paid_out;
 }
 
@@ -138,15 +136,15 @@ bool pay_type_refuses(RegisterContext& context, const TenderRun& run) {
     const auto index = static_cast<std::size_t>(pay - 1);
     const WorkingTotals& totals = context.Sale.totals;
     if (pay == pay_type_of(context, StoreTagField::food_stamp_type) && !run.typed &&
-        store_int(context, StoreTagField::allow_exact_food_stamp_tendering) == 0)
+        StoreNumber(context, StoreTagField::allow_exact_food_stamp_tendering) == 0)
         return true;
-    if (store_int(context, StoreTagField::force_tender, index) != 0 && !run.typed && totals.total > 0.0) return true;
-    if (store_int(context, StoreTagField::suppress_over_tender, index) != 0 && run.typed &&
+    if (StoreNumber(context, StoreTagField::force_tender, index) != 0 && !run.typed && totals.total > 0.0) return true;
+    if (StoreNumber(context, StoreTagField::suppress_over_tender, index) != 0 && run.typed &&
         run.tender > std::fabs(context.Sale.payment.amountDue))
         return true;
     if (transaction_type(context) == 6 && pay == pay_type_of(context, StoreTagField::on_acct_type)) return true;
     if (pay == pay_type_of(context, StoreTagField::cheque_type) &&
-        store_int(context, StoreTagField::customer_level_cheque_auth_reqd) != 0) {
+        StoreNumber(context, StoreTagField::customer_level_cheque_auth_reqd) != 0) {
         if (!customer_attached(context)) return true;
         // The customer file keeps CHEQALLOW as a flag: 0 (or blank) refuses the cheque.
         if (!paysettings::customer_mark_set(context, "CHEQALLOW")) return true;
@@ -189,7 +187,7 @@ int run_steps(RegisterContext& context, TenderRun& run) {
     }
 
     // 2. Refund limit.
-    const double limit = store_real(context, StoreTagField::refund_transaction_limit);
+    const double limit = StoreReal(context, StoreTagField::refund_transaction_limit);
     if (totals.balanceDue < 0.0 && limit != 0.0 && std::fabs(totals.balanceDue) > std::fabs(limit) &&
         !supervisor_allows(context))
         return end_by(context, "refund limit", -1);
@@ -201,7 +199,7 @@ int run_steps(RegisterContext& context, TenderRun& run) {
     }
 
     // 4. Subtotal required.
-    if (terminal_int(context, TermTagField::subtotal_required) != 0 && !sale.subtotalPressed) {
+    if (TerminalNumber(context, TermTagField::subtotal_required) != 0 && !sale.subtotalPressed) {
         AskWarning(context, "123", "Subtotal Required", false);
         alert(context);
         return end_by(context, "subtotal required", -1);
@@ -218,7 +216,7 @@ int run_steps(RegisterContext& context, TenderRun& run) {
     if (!run.entry.empty()) {
         run.tender = ParseAmountText(run.entry);
         run.typed = true;
-        const double maximum = store_real(context, StoreTagField::tender_maximum, static_cast<std::size_t>(pay - 1));
+        const double maximum = StoreReal(context, StoreTagField::tender_maximum, static_cast<std::size_t>(pay - 1));
         if (run.tender > maximum || run.tender > kLargestTypedTender || !CheckFoodStampWholeAmount(context, run) ||
             (run.tender == 0.0 && pay != points)) {
             alert(context);
@@ -234,7 +232,7 @@ int run_steps(RegisterContext& context, TenderRun& run) {
     }
 
     // 8, 9.
-    if (store_int(context, StoreTagField::GC_host) != 0) {
+    if (StoreNumber(context, StoreTagField::GC_host) != 0) {
         StageExit exit = RewardGiftCardLines(context, run);
         if (exit.ends) return exit.reason.empty() ? exit.result : end_by(context, exit.reason, exit.result);
     }
@@ -271,7 +269,7 @@ int run_steps(RegisterContext& context, TenderRun& run) {
     // 17. Record the tender.
     tender_of(context, pay) = round_cents(tender_of(context, pay) + run.tender);
     const int food_stamps = pay_type_of(context, StoreTagField::food_stamp_type);
-    if (food_stamps != 0 && store_int(context, StoreTagField::tax_forgiveness_food_stamps) != 0 &&
+    if (food_stamps != 0 && StoreNumber(context, StoreTagField::tax_forgiveness_food_stamps) != 0 &&
         tender_of(context, food_stamps) != 0.0) {
         guarded(context, "calculate subtotal ", [&] { CalculateSubtotal(context); });
         guarded(context, "display summary ", [&] { ShowTotals(context); });
@@ -342,7 +340,7 @@ std::string TenderLineDescription(RegisterContext& context, const TenderRun& run
     const bool itc = !IsItcTender(context, pay).empty();
     if (!run.keptNumber.empty()) {
         if (pay == pay_type_of(context, StoreTagField::giftcard_type) || itc) {
-            const std::int64_t host = store_int(context, StoreTagField::GC_host);
+            const std::int64_t host = StoreNumber(context, StoreTagField::GC_host);
             std::string out;
             format_string(out, "%-s %-s:#%s", name.c_str(), "", host == 5 ? MaskItcCard(run.keptNumber).c_str() : "");
             return out;
