@@ -274,7 +274,8 @@ public:
     //   startIngenicoRba   the Ingenico RBA pinpad's set-up request (none: not available);
     //   kitchenLinkConnect the eNet kitchen display link (none: not available);
     //   kitchenLinkSend    one text to that link;
-    //   repeatOrder        the repeat order of message 1133 (none: not available).
+    //   repeatOrder        the repeat order of message 1133 (none: not available);
+    //   onPhase            called with each phase's number right after its log line.
     std::function<int(int slot, int level)> startUpSignIn;
     std::function<void()> closeMainForm;
     std::function<int()> selectOperation;
@@ -284,6 +285,7 @@ public:
         kitchenLinkConnect;
     std::function<void(std::string_view text)> kitchenLinkSend;
     std::function<void()> repeatOrder;
+    std::function<void(std::string_view phase)> onPhase;
 
     // ---- Hooks (the layers below, replaceable by tests) ----
     // The key path: _Handle_KeyPress (key, function) and Handle_KeyPress (key).

@@ -178,7 +178,10 @@ int TForm1::begin_stuff() {
     platform::ui::UiService& ui = context.ui();
     state.ran = true;
 
-    auto phase = [&](std::string_view number) { context.LogDiagnostic("phase " + std::string(number)); };
+    auto phase = [&](std::string_view number) {
+        context.LogDiagnostic("phase " + std::string(number));
+        if (onPhase) onPhase(number);
+    };
     auto panel = [&](std::string_view text) { ShowStatusText(text); };
     auto pause = [&](int ms) {
         if (pauseMs) pauseMs(ms);
@@ -203,8 +206,9 @@ int TForm1::begin_stuff() {
     phase("5");
     create_missing_table(tables.FinesApplied);
     phase("6");
-    create_missing_table(tables.ItemMessages);
-    if (platform::fs::file_exists(tables.ItemMessages.FullPathToTable()))
+    if (!platform::fs::file_exists(tables.ItemMessages.FullPathToTable()))
+        tables.ItemMessages.CreateTable();
+    else
         create_missing_table(tables.Rentals);
 
     // Phases 7 and 8: the serial-number selection table, made empty.
@@ -232,8 +236,8 @@ int TForm1::begin_stuff() {
     OpenDvrLink(context);
 
     // Phase 12: the event-pricing queries; a failure here is silent.
-    phase("12");
     try {
+        phase("12");
         CreateFlyerEventQueries(context);
     } catch (const std::exception&) {
         // The sale works without event pricing.
@@ -319,9 +323,9 @@ int TForm1::begin_stuff() {
     phase("22");
 
     // Phase 23: the primary printer.
-    phase("23");
     const std::int64_t paper = term_number(context, TermTagField::si_paper_type);
     try {
+        phase("23");
         if (paper == 4 || paper == 5) {
             panel("Open Graphics Printer");
         } else {
@@ -338,8 +342,8 @@ int TForm1::begin_stuff() {
     }
 
     // Phase 24: the primary printer's port kind.
-    phase("24");
     try {
+        phase("24");
         context.PrimaryPrinterPortKind = 0;
         if (context.PrinterSlots) {
             const std::string port = context.PrinterSlots->Device(context.PrinterSlotPrimary);
@@ -354,8 +358,8 @@ int TForm1::begin_stuff() {
     }
 
     // Phase 25: the clear-screen timer.
-    phase("25");
     try {
+        phase("25");
         const std::int64_t seconds = term_number(context, TermTagField::refresh_timeout);
         if (seconds >= 1) TimerClr_Scr->setInterval(static_cast<int>(seconds * 1000));
     } catch (const std::exception& error) {
@@ -363,8 +367,8 @@ int TForm1::begin_stuff() {
     }
 
     // Phase 26: the primary printer's page length.
-    phase("26");
     try {
+        phase("26");
         if ((paper == 0 || paper == 3) && context.PrinterSlots) {
             const std::int64_t lines = term_number(context, TermTagField::si_page_len) + 1;
             platform::write_int(context.PrinterSlots->Record(context.PrinterSlotPrimary),
@@ -400,8 +404,8 @@ int TForm1::begin_stuff() {
     }
 
     // Phase 28: the extended printer.
-    phase("28");
     try {
+        phase("28");
         const bool graphics = IsClientLodgeTarr(context) && context.PrinterSlots &&
                               context.PrinterSlots->IsInstalledWindowsPrinter(
                                   context.PrinterSlots->FileDevice(context.PrinterSlotExtended));
@@ -433,8 +437,8 @@ int TForm1::begin_stuff() {
     }
 
     // Phase 28 (second): the transaction-type menu, from the touch layout or TRANS.DAT.
-    phase("28");
     try {
+        phase("28");
         std::unique_ptr<TmyIniFile> own;
         bool has_keys = false;
         const std::string section =
@@ -467,8 +471,8 @@ int TForm1::begin_stuff() {
     }
 
     // Phase 30: the preset prompt values.
-    phase("30");
     try {
+        phase("30");
         panel("Init Keydata Pointers");
         ClearPresetPromptValues(context);
     } catch (const std::exception& error) {
@@ -476,37 +480,37 @@ int TForm1::begin_stuff() {
     }
 
     // Phases 31 to 36: the item files and the store's tables.
-    phase("31");
     try {
+        phase("31");
         panel("Open PLU File");
         if (OpenItemFiles(context) == -1) return -1;
     } catch (const std::exception& error) {
         code_box(9, error);
     }
-    phase("32");
     try {
+        phase("32");
         panel("Open Stores File");
         layer.reset_store_count();
         if (open_start_file(*this, handles.stores, "STORES", "STORE#") < 0) return -1;
     } catch (const std::exception& error) {
         code_box(10, error);
     }
-    phase("33");
     try {
+        phase("33");
         panel("Open Dept File");
         if (open_start_file(*this, handles.dept, "DEPT", "CODE") < 0) return -1;
     } catch (const std::exception& error) {
         code_box(11, error);
     }
-    phase("34");
     try {
+        phase("34");
         panel("Open Disctabl File");
         if (open_start_file(*this, handles.discTabl, "DISCTABL", "TYPE") < 0) return -1;
     } catch (const std::exception& error) {
         code_box(12, error);
     }
-    phase("35");
     try {
+        phase("35");
         panel("Open Autotype File");
         handles.autoType.handle = -1;
         if (data_file_exists(context, "AUTOTYPE.DBF") &&
@@ -515,8 +519,8 @@ int TForm1::begin_stuff() {
     } catch (const std::exception& error) {
         code_box(13, error);
     }
-    phase("36");
     try {
+        phase("36");
         if (store_number(context, StoreTagField::negative_check_file) != 0 ||
             store_number(context, StoreTagField::secondary_negative_check_file) != 0) {
             panel("Open Negative Check File");
@@ -606,7 +610,6 @@ int TForm1::begin_stuff() {
                             store_number(context, StoreTagField::support_rentals) != 0;
     context.RentalsEnabled = context.RentalSupport;
     if (AllocateTransactionBuffer(context) == -1) return -1;
-    context.MaxDetailLines = static_cast<std::int32_t>(context.Transaction->capacity_lines());
     if (context.Options.DefaultClerk != 0) {
         context.AutomaticClerk = static_cast<std::int32_t>(context.Options.DefaultClerk);
         SignInPerson(context, kSignInClerk, 3, true, context.AutomaticClerk);
