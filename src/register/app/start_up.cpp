@@ -107,7 +107,6 @@ constexpr int kCurrentDeleteTries = 10;
 constexpr int kCurrentDeleteRetryMs = 500;
 constexpr int kFoundTeliumPauseMs = 2000;
 constexpr int kFoundTerminalPauseMs = 1000;
-constexpr int kMonerisReceiveBuffer = 1024;
 constexpr std::size_t kTenderNameMax = 5;
 constexpr const char* kKitchenCodes[] = {"31", "96", "244"};
 
@@ -851,7 +850,6 @@ int TForm1::begin_stuff() {
                            platform::ui::Buttons{platform::ui::ModalResult::Abort});
         }
     }
-    (void)kMonerisReceiveBuffer;
     if (term_number(context, TermTagField::kitchen_video) != 0 &&
         term_number(context, TermTagField::kitchen_system) == 1) {
         state.kitchenCodes.assign(std::begin(kKitchenCodes), std::end(kKitchenCodes));
