@@ -795,7 +795,7 @@ int TForm1::begin_stuff() {
         RecordView view = layer.view(handles.dept.handle, handles.dept.buffer);
         view.set_text("CODE", department);
         if (layer.bp_seek(handles.dept.handle, handles.dept.buffer) == 1)
-            state.bottleDepositTaxCode = static_cast<int>(view.number("TAXCODE"));
+            state.bottleDepositTaxCode = std::atoi(platform::trim(view.text("TAXCODE")).c_str());
     }
     panel("");
     {
@@ -831,7 +831,11 @@ int TForm1::begin_stuff() {
     }
     if (IsAuthSoftPay(context)) {
         panel(IsAuthGlobalSoftPay(context) ? "Global SoftPay" : "Paymentech SoftPay");
-        if (context.SoftPayTerminal && context.SoftPayTerminal->DetectTerminal(3)) {
+        // The receipt list is not drawn while the terminal is probed.
+        TRCPTPtrObj* receipt = objects_->ReceiptList.get();
+        if (receipt) receipt->SuspendDrawing(false);
+        const bool found = context.SoftPayTerminal && context.SoftPayTerminal->DetectTerminal(3);
+        if (found) {
             panel("Found SoftPay Terminal");
             pause(kFoundTerminalPauseMs);
         } else {
@@ -839,6 +843,7 @@ int TForm1::begin_stuff() {
             ui.message_dlg("SoftPay Terminal Not Found", platform::ui::DialogType::Error,
                            platform::ui::Buttons{platform::ui::ModalResult::Abort});
         }
+        if (receipt) receipt->SuspendDrawing(true);
     }
     if (IsAuthMonerisPospad(context) && objects_->MonerisPinpad) {
         const MonerisStartUp found = ProbeMonerisPospad(*objects_->MonerisPinpad);

@@ -332,6 +332,31 @@ INSTANTIATE_TEST_SUITE_P(Values, StartUpDetailsTest, ::testing::Values(0, -4),
                                                    : std::to_string(info.param);
                          });
 
+// ---- Store and terminal values ----
+
+TEST_F(StartUpTest, StoreAndTerminalValuesAreKept) {
+    fx.set_store_text(StoreTagField::bottle_deposit_dept, "12");
+    fx.add_row(fx.own, "dept.dbf", [](platform::data::Table& t) {
+        t.FieldByName("code").SetAsString("12");
+        t.FieldByName("taxcode").SetAsFloat(4);
+    });
+    fx.set_terminal_number(TermTagField::item_counter, 3);
+    fx.set_terminal_number(TermTagField::refresh_timeout, 12);
+    fx.set_store_number(StoreTagField::cust_collection, 1);
+    std::filesystem::create_directories(fx.root + "/data");
+    fx.write_file(fx.root + "/data", "specs.dat", {'S', 'h', 'o', 'p', ' ', '1', '\r', '\n', 'x'});
+    construct();
+    ASSERT_EQ(form->begin_stuff(), 7);
+    const reg::StartupState& state = form->Objects().Startup;
+    EXPECT_EQ(state.bottleDepositTaxCode, 4);
+    EXPECT_TRUE(state.itemCounterScreen);
+    EXPECT_TRUE(state.itemCounterReceipt);
+    EXPECT_EQ(state.customerCollectionMode, 3);
+    EXPECT_EQ(form->TimerClr_Scr->interval(), 12000);
+    EXPECT_EQ(form->WindowCaption(), "Shop 1");
+    EXPECT_TRUE(context.MultiUser);
+}
+
 // ---- Side tables ----
 
 TEST_F(StartUpTest, FirstStartCreatesTheItemMessagesTableOnly) {
