@@ -15,6 +15,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/binary/record_image.h"
@@ -204,6 +205,15 @@ TEST_F(StartUpTest, FailedSignInReportsTheSecurityFileAndStops) {
     EXPECT_NE(boxes.back().find("BSEC.SYS"), std::string::npos);
 }
 
+TEST_F(StartUpTest, CancelledSignInRunsToTheEndAndTheFormCloses) {
+    sign_in_answer = 0;
+    construct();
+    form->Timer1Timer();
+    EXPECT_TRUE(logged("phase end begin_stuff"));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(prompts, 0);
+}
+
 // ---- Held sales ----
 
 struct StartUpHeldCase {
@@ -356,6 +366,53 @@ TEST_F(StartUpTest, StoreAndTerminalValuesAreKept) {
     EXPECT_EQ(form->WindowCaption(), "Shop 1");
     EXPECT_TRUE(context.MultiUser);
 }
+
+struct StartUpKitchenCase {
+    const char* name;
+    bool answers;
+};
+
+void PrintTo(const StartUpKitchenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartUpKitchenTest : public StartUpTest, public ::testing::WithParamInterface<StartUpKitchenCase> {};
+
+TEST_P(StartUpKitchenTest, KitchenDisplayLinkIsPreparedAndGetsTheLogInLine) {
+    fx.set_terminal_number(TermTagField::kitchen_video, 1);
+    fx.set_terminal_number(TermTagField::kitchen_system, 1);
+    fx.set_terminal_number(TermTagField::kitchen_id, 5);
+    fx.set_terminal_number(TermTagField::kitchen_port, 9100);
+    fx.set_terminal_text(TermTagField::kitchen_IP, "10.0.0.9");
+    construct();
+    std::vector<std::string> sent;
+    std::vector<std::tuple<int, int, std::string>> connects;
+    form->kitchenLinkConnect = [&](int id, int port, const std::string& address, const std::string&) {
+        connects.emplace_back(id, port, address);
+        return GetParam().answers;
+    };
+    form->kitchenLinkSend = [&](std::string_view text) { sent.emplace_back(text); };
+    form->Timer1Timer();
+    ASSERT_EQ(connects.size(), 1u);
+    EXPECT_EQ(connects[0], std::make_tuple(5, 9100, std::string("10.0.0.9")));
+    EXPECT_EQ(form->Objects().Startup.kitchenCodes, (std::vector<std::string>{"31", "96", "244"}));
+    if (GetParam().answers) {
+        EXPECT_TRUE(box_texts().empty());
+        EXPECT_EQ(pauses, std::vector<int>{1000});
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_TRUE(sent[0].starts_with("LOGIN")) << sent[0];
+    } else {
+        EXPECT_EQ(box_texts(), std::vector<std::string>{"No response from eNet KDS: 5, 10.0.0.9 : 9100"});
+        EXPECT_TRUE(sent.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StartUpKitchenTest,
+                         ::testing::Values(StartUpKitchenCase{"connected", true},
+                                           StartUpKitchenCase{"no_response", false}),
+                         [](const ::testing::TestParamInfo<StartUpKitchenCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---- Side tables ----
 
