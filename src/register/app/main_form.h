@@ -268,7 +268,7 @@ public:
     int ReportFileError(std::string_view name);
     // What the start-up reaches outside the window (replaceable by tests):
     //   startUpSignIn      the record layer's start-up sign-in (slot, level);
-    //   closeMainForm      closes the form once the current message is done;
+    //   closeMainForm      closes the form (none: the window closes itself);
     //   selectOperation    the first select-operation prompt;
     //   flushKeyboard      discards the keys waiting;
     //   startIngenicoRba   the Ingenico RBA pinpad's set-up request (none: not available);
