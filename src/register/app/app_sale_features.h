@@ -1,15 +1,17 @@
-// The sale's host as register/app provides it (SaleFeatures over the main window): the steps
-// the window implements so far answer here, every other one keeps the neutral answer.
+// The sale's host as register/app provides it: the receipt header features of register/sale
+// over the main window; the steps the window implements so far answer here, every other one
+// keeps the neutral answer.
 #pragma once
 
 #include <QPointer>
 
 #include "register/app/main_form.h"
+#include "register/sale/receipt_header_features.h"
 #include "register/sale/sale_hosts.h"
 
 namespace reg {
 
-class AppSaleFeatures : public SaleFeatures {
+class AppSaleFeatures : public ReceiptHeaderSaleFeatures {
 public:
     explicit AppSaleFeatures(TForm1& form) : form_(&form) {}
 

@@ -184,6 +184,7 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
     tmrFlgPreExitMouseDownReversal = form_timer(this, "tmrFlgPreExitMouseDownReversal", kPreExitArmMs);
     PinpadTimeout = form_timer(this, "PinpadTimeout", 45000);
     TimerClerkTimeout = form_timer(this, "TimerClerkTimeout", 0);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(Timer_Touch_Scr, &QTimer::timeout, this, [this] { Timer_Touch_ScrTimer(); });
     connect(tmrFlgPreExitMouseDownReversal, &QTimer::timeout, this,
             [this] { tmrFlgPreExitMouseDownReversalTimer(); });
@@ -598,13 +599,7 @@ void TForm1::HidePromptKeypad(T_atget_field*) {
 
 // ---- Events ----
 
-bool TForm1::event(QEvent* event) {
-    if (event->type() == platform::ui::window_message_type(platform::ui::WM_REGISTER_TOUCH_FUNCTION)) {
-        Timer_Touch_ScrTimer();
-        return true;
-    }
-    return QWidget::event(event);
-}
+// The message map (event) is in start_up.cpp.
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);

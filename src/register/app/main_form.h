@@ -253,6 +253,40 @@ public:
     // The objects the form owns from construction to its end (main_form_objects.h).
     MainFormObjects& Objects() { return *objects_; }
 
+    // ---- Start-up (start_up.cpp) ----
+    // The start-up message's handler: the staged start-up, then the first idle screen; a
+    // result below 1 closes the form.
+    void Timer1Timer();
+    // The staged start-up: -1 when a required file, table or buffer failed; otherwise the
+    // signed-in user's number (0 when the sign-in was cancelled), 1 in received-on-account
+    // mode.
+    int begin_stuff();
+    // ccauth.dat of the working directory, created when missing, open for reading and writing
+    // at its end: the handle (also the context's), -1 on failure.
+    int OpenCcAuthFile();
+    // The file error box for a file that cannot be opened. 0.
+    int ReportFileError(std::string_view name);
+    // What the start-up reaches outside the window (replaceable by tests):
+    //   startUpSignIn      the record layer's start-up sign-in (slot, level);
+    //   closeMainForm      closes the form (none: the window closes itself);
+    //   selectOperation    the first select-operation prompt;
+    //   flushKeyboard      discards the keys waiting;
+    //   startIngenicoRba   the Ingenico RBA pinpad's set-up request (none: not available);
+    //   kitchenLinkConnect the eNet kitchen display link (none: not available);
+    //   kitchenLinkSend    one text to that link;
+    //   repeatOrder        the repeat order of message 1133 (none: not available);
+    //   onPhase            called with each phase's number right after its log line.
+    std::function<int(int slot, int level)> startUpSignIn;
+    std::function<void()> closeMainForm;
+    std::function<int()> selectOperation;
+    std::function<void()> flushKeyboard;
+    std::function<void()> startIngenicoRba;
+    std::function<bool(int id, int port, const std::string& address, const std::string& name)>
+        kitchenLinkConnect;
+    std::function<void(std::string_view text)> kitchenLinkSend;
+    std::function<void()> repeatOrder;
+    std::function<void(std::string_view phase)> onPhase;
+
     // ---- Hooks (the layers below, replaceable by tests) ----
     // The key path: _Handle_KeyPress (key, function) and Handle_KeyPress (key).
     std::function<void(int key, int function)> runKeyPath;

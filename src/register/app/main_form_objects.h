@@ -6,8 +6,12 @@
 // it (a switch off, another terminal type).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/fs/files.h"
 
 #include "register/cards/dsi_client_x_form.h"
 #include "register/core/customer_tables.h"
@@ -57,7 +61,51 @@ struct ConstructionTables {
     TTableMixMatch MixMatch;
 };
 
+// What the staged start-up keeps in the form besides the context's handles and tables.
+struct StartupState {
+    // The start-up ran (it runs once per process).
+    bool ran = false;
+    // The sign-in's result (1 in received-on-account mode).
+    int result = 0;
+    // The work buffers of the price groups ((maximum detail lines + 1) x 99 bytes) and of the
+    // volume discounts (1596 bytes).
+    std::vector<std::uint8_t> priceGroupBuffer;
+    std::vector<std::uint8_t> volumeDiscountBuffer;
+    // The layout file of POINTS exists.
+    bool pointsLayout = false;
+    bool drawersEnabled = false;
+    // The store's and the terminal's numbers, the customer-collection mode (1 or 3) and the
+    // receipt switch (the terminal's receipt_on_off).
+    int storeNumber = 0;
+    int terminalNumber = 0;
+    int customerCollectionMode = 1;
+    int receiptSwitch = 0;
+    // The item counter on the screen and on the receipt.
+    bool itemCounterScreen = false;
+    bool itemCounterReceipt = false;
+    int bottleDepositTaxCode = 1;
+    // CURRENT.DAT is this register's open-sale mirror; the share lock that keeps other
+    // registers out of it for the run; the backup register number read from its header.
+    bool currentMirror = false;
+    platform::fs::File currentShareHold;
+    std::string backupPosnumText;
+    std::int32_t backupPosnum = 0;
+    // The close flags that the busy mirror sets: the two close confirmations are skipped and
+    // the close is the busy one.
+    bool confirmCloseSale = true;
+    bool confirmCloseExit = true;
+    bool busyClose = false;
+    // The position in SALES.DAT of the last sale loaded at start (0: none).
+    std::int64_t lastSalePosition = 0;
+    // The kitchen display's prepared code list and whether its link answered.
+    std::vector<std::string> kitchenCodes;
+    bool kitchenLinkOn = false;
+};
+
 struct MainFormObjects {
+    // ---- The staged start-up's state ----
+    StartupState Startup;
+
     // ---- Made by the creation event ----
     std::unique_ptr<TOrvantaUtils> Utilities;
     std::unique_ptr<TListJobFileNames> JobFileNames;

@@ -107,6 +107,8 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
     form.pauseMs = [&ui](int ms) { ui.pump_events(ms); };
     form.Construct(arguments);
     context.PartSync = keys_host(context).CreatePartSyncDialog(context);
+    // Frameless: the window has no frame or caption to move or size by mouse.
+    form.setWindowFlag(Qt::FramelessWindowHint);
     form.showMaximized();
     const int result = application.exec();
     application.SetRegister(nullptr);

@@ -45,13 +45,14 @@ namespace {
 using shared::StoreTagField;
 using shared::TermTagField;
 
-// Counts the start-up messages (1124) the form receives.
+// Counts the start-up messages (1124) the form receives and keeps them from the start-up.
 class ConstructionMessageCounter : public QObject {
 public:
     int count = 0;
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == platform::ui::window_message_type(platform::ui::WM_REGISTER_START_UP)) ++count;
-        return false;
+        if (event->type() != platform::ui::window_message_type(platform::ui::WM_REGISTER_START_UP)) return false;
+        ++count;
+        return true;
     }
 };
 
