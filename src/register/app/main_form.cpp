@@ -25,6 +25,7 @@
 #include "register/core/function_names.h"
 #include "register/core/keyboard_mapping.h"
 #include "register/core/printer_slots.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/slide_show_window.h"
 #include "register/core/register_context.h"
 #include "register/core/screen_texts.h"
@@ -59,10 +60,6 @@ struct CellBlock {
     int last_row;
     std::vector<int> columns;
 };
-
-std::int64_t terminal_value(const RegisterContext& context, shared::TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
 
 template <class T>
 T* named(QWidget* parent, const char* name) {
@@ -382,7 +379,7 @@ void TForm1::SpeedButton0KeyDown(QAbstractButton*, int& key, platform::ui::Shift
 
 void TForm1::EntryKeyDown(int& key, platform::ui::ShiftState shift) {
     restart_clerk_timer();
-    if (terminal_value(context_, shared::TermTagField::unattended_operation) != 0 &&
+    if (TerminalNumber(context_, shared::TermTagField::unattended_operation) != 0 &&
         key == platform::ui::vk::Escape) {
         if (preExitArmed_) {
             if (T_atget_field* field = prompt_field(); field && field->Edit())
@@ -535,7 +532,7 @@ void TForm1::ShowMainMenuPanel() {
     if (!TouchMenuOn()) return;
     sDrawbox_0_0Mb->hide();
     SetComponentTag(*sDrawbox_0_0Mb, 0);
-    if (terminal_value(context_, shared::TermTagField::mandatory_clerk_login) == 0)
+    if (TerminalNumber(context_, shared::TermTagField::mandatory_clerk_login) == 0)
         context_.touchShortcutList.clear();
     context_.currentMenuName = kMainMenuPanel;
     TouchKeyHandlers handlers;

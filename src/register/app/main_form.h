@@ -271,7 +271,7 @@ public:
     //   closeMainForm      closes the form (none: the window closes itself);
     //   selectOperation    the first select-operation prompt;
     //   flushKeyboard      discards the keys waiting;
-    //   startIngenicoRba   the Ingenico RBA pinpad's set-up request (none: not available);
+    //   startIngenicoRba   the Ingenico RBA pinpad's set-up request (none: InitIngenicoRba);
     //   kitchenLinkConnect the eNet kitchen display link (none: not available);
     //   kitchenLinkSend    one text to that link;
     //   repeatOrder        the repeat order of message 1133 (none: not available);

@@ -37,6 +37,7 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/core/screen_options.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/survey.h"
 #include "register/core/table_fields.h"
 #include "register/core/terminal_kinds.h"
@@ -72,14 +73,6 @@ constexpr const char* kSerialRedeemLayout = "SNREDEEM.DEF";
 constexpr int kFrontEndPauseMs = 100;
 constexpr std::size_t kLinePromptMax = 40;
 constexpr int kPoleDisplayWidthMax = 47;
-
-std::int64_t terminal_number(const RegisterContext& context, shared::TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
-
-std::int64_t store_number(const RegisterContext& context, shared::StoreTagField field) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field));
-}
 
 std::string own_data_directory(const RegisterContext& context) {
     return context.settings().text(context.settings().system_block(),
@@ -213,13 +206,13 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
                  kSurchargeCodeBytes - 1);
 
     // The barcode readers of the switches that are on.
-    if (terminal_number(context, shared::TermTagField::support_prescription_barcode) != 0)
+    if (TerminalNumber(context, shared::TermTagField::support_prescription_barcode) != 0)
         not_available(context, "TPrescriptionBarcode");
     if (context.Options.SupportLottery) not_available(context, "TLotteryBarcode");
 
     // The reward set-up and the age of majority.
     context.Reward.ready = CheckRewardSetup(context, true);
-    if (const std::int64_t years = store_number(context, shared::StoreTagField::age_of_majority); years > 0)
+    if (const std::int64_t years = StoreNumber(context, shared::StoreTagField::age_of_majority); years > 0)
         AgeOfMajorityDate = objects_->Utilities->LatestBirthDate(static_cast<int>(years));
 
     // The sign-in journal (and the long-lived sale tables) on the store's shared data.
@@ -248,7 +241,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
 
     // The survey slip and the clerk time-out.
     context.Survey = std::make_unique<TSurveyRevelbox>(context);
-    if (const std::int64_t seconds = terminal_number(context, shared::TermTagField::clerk_timeout);
+    if (const std::int64_t seconds = TerminalNumber(context, shared::TermTagField::clerk_timeout);
         seconds >= 1) {
         TimerClerkTimeout->setInterval(static_cast<int>(seconds * 1000));
         TimerClerkTimeout->start();
@@ -258,7 +251,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     not_available(context, "application idle handler");
 
     // The terminal summary's temporary table, made anew.
-    if (const std::int64_t paper = terminal_number(context, shared::TermTagField::si_paper_type);
+    if (const std::int64_t paper = TerminalNumber(context, shared::TermTagField::si_paper_type);
         paper == 4 || paper == 5) {
         objects_->TempSummaryQuery = std::make_unique<TQryTempVuvoDeza>(context.settings());
         objects_->TempSummaryTable = std::make_unique<TTableTempVuvoDeza>(context.settings());
@@ -285,9 +278,9 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     context.PrinterSlots->LoadPrinterRecords();
 
     // The reward reference table and the serial-number tables.
-    if (store_number(context, shared::StoreTagField::support_customer_reward_program) != 0)
+    if (StoreNumber(context, shared::StoreTagField::support_customer_reward_program) != 0)
         OpenRewardReferenceTable(context);
-    switch (store_number(context, shared::StoreTagField::sn_sync_method)) {
+    switch (StoreNumber(context, shared::StoreTagField::sn_sync_method)) {
     case 0:
         objects_->SerialMaster = std::make_unique<TTableSnMasterFrnt>(context.settings());
         objects_->SerialRedeem = std::make_unique<TTableSnRedeemFrnt>(context.settings());
@@ -313,7 +306,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
         else
             platform::fatal_exit(0, std::string(kChainName) + ": the customer file could not be opened");
     }
-    const std::int64_t offline_mode = store_number(context, shared::StoreTagField::support_network_offline);
+    const std::int64_t offline_mode = StoreNumber(context, shared::StoreTagField::support_network_offline);
     BpLayer& layer = context.layer();
     auto bind_customer = [&] {
         RecordHandle& customer = context.Handles.customer;
@@ -325,7 +318,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     CheckOnline(context);
     if (context.OfflineFlag == 0) {
         if (offline_mode != 3) bind_customer();
-        if (store_number(context, shared::StoreTagField::support_special_orders) != 0) {
+        if (StoreNumber(context, shared::StoreTagField::support_special_orders) != 0) {
             if (context.Handles.special.open())
                 context.Handles.special.buffer = layer.bp_alloc_record(context.Handles.special.handle);
             if (context.Handles.specialDetails.open())
@@ -399,7 +392,7 @@ void TForm1::FormShow() {
 // ---- Small helpers ----
 
 void TForm1::ShowLinePrompt(std::string_view text) {
-    if (terminal_number(context_, shared::TermTagField::ad_port) == 0) return;
+    if (TerminalNumber(context_, shared::TermTagField::ad_port) == 0) return;
     std::string line;
     if (!text.empty()) {
         if (context_.MultiplyPending) line = platform::format_c("%g @ ", context_.MultiplyQuantity);
@@ -408,7 +401,7 @@ void TForm1::ShowLinePrompt(std::string_view text) {
             line.push_back(ch == '\x7f' ? ' ' : ch);
         }
         const int width =
-            std::clamp(static_cast<int>(terminal_number(context_, shared::TermTagField::ad_width)), 0,
+            std::clamp(static_cast<int>(TerminalNumber(context_, shared::TermTagField::ad_width)), 0,
                        kPoleDisplayWidthMax);
         line = platform::format_c("%-*.*s", width, width, line.c_str());
     }

@@ -53,6 +53,7 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/core/terminal_kinds.h"
 #include "register/core/touch_ini.h"
@@ -82,6 +83,7 @@
 #include "register/signin/jenter.h"
 #include "register/tender/bank_driver.h"
 #include "register/tender/card_auth_requests.h"
+#include "register/tender/mercury_flows.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
@@ -110,14 +112,8 @@ constexpr int kFoundTerminalPauseMs = 1000;
 constexpr std::size_t kTenderNameMax = 5;
 constexpr const char* kKitchenCodes[] = {"31", "96", "244"};
 
-std::int64_t term_number(const RegisterContext& context, TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
 std::string term_text(const RegisterContext& context, TermTagField field) {
     return context.settings().text(context.settings().terminal_block(), shared::termtag_field(field));
-}
-std::int64_t store_number(const RegisterContext& context, StoreTagField field, int index = 0) {
-    return context.settings().number(context.settings().store_block(), shared::storetag_field(field), index);
 }
 std::string store_text(const RegisterContext& context, StoreTagField field, int index = 0) {
     return context.settings().text(context.settings().store_block(), shared::storetag_field(field), index);
@@ -251,7 +247,7 @@ int TForm1::begin_stuff() {
     CreateKeyBuffer();
     int result = 1;
     if (!context.RoaMode) {
-        const int level = static_cast<int>(store_number(context, StoreTagField::program_SecLev, 0));
+        const int level = static_cast<int>(StoreNumber(context, StoreTagField::program_SecLev, 0));
         result = startUpSignIn ? startUpSignIn(kSignInSlot, level)
                                : context.jenter().user_enter(kLaunchName, kSignInSlot, level);
         if (result < 0) {
@@ -300,7 +296,7 @@ int TForm1::begin_stuff() {
     }
     panel("Clear Flags");
     {
-        const std::int64_t details = term_number(context, TermTagField::pos_max_details);
+        const std::int64_t details = TerminalNumber(context, TermTagField::pos_max_details);
         context.MaxDetailLines = details < 1 ? kDefaultMaxDetails : static_cast<std::int32_t>(details);
     }
 
@@ -322,7 +318,7 @@ int TForm1::begin_stuff() {
     phase("22");
 
     // Phase 23: the primary printer.
-    const std::int64_t paper = term_number(context, TermTagField::si_paper_type);
+    const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
     try {
         phase("23");
         if (paper == 4 || paper == 5) {
@@ -359,7 +355,7 @@ int TForm1::begin_stuff() {
     // Phase 25: the clear-screen timer.
     try {
         phase("25");
-        const std::int64_t seconds = term_number(context, TermTagField::refresh_timeout);
+        const std::int64_t seconds = TerminalNumber(context, TermTagField::refresh_timeout);
         if (seconds >= 1) TimerClr_Scr->setInterval(static_cast<int>(seconds * 1000));
     } catch (const std::exception& error) {
         code_box(2, error);
@@ -369,7 +365,7 @@ int TForm1::begin_stuff() {
     try {
         phase("26");
         if ((paper == 0 || paper == 3) && context.PrinterSlots) {
-            const std::int64_t lines = term_number(context, TermTagField::si_page_len) + 1;
+            const std::int64_t lines = TerminalNumber(context, TermTagField::si_page_len) + 1;
             platform::write_int(context.PrinterSlots->Record(context.PrinterSlotPrimary),
                                 printer_field("lines_per_page"), lines);
         }
@@ -379,7 +375,7 @@ int TForm1::begin_stuff() {
 
     // Printer 1 and the remote printer.
     try {
-        if (term_number(context, TermTagField::si_paper_type_lpt2) != 3) {
+        if (TerminalNumber(context, TermTagField::si_paper_type_lpt2) != 3) {
             panel("Open Printer 1");
             if (!open_printer(context, context.PrinterSlotSecondary, true)) {
                 ReportFileError("PRINTER 1");
@@ -390,7 +386,7 @@ int TForm1::begin_stuff() {
         code_box(4, error);
     }
     try {
-        if (term_number(context, TermTagField::remote_printer) != 0) {
+        if (TerminalNumber(context, TermTagField::remote_printer) != 0) {
             panel("Open Printer 3");
             if (!open_printer(context, context.PrinterSlotRemote, true)) {
                 context.LogDiagnostic("Initial remote printer open failure");
@@ -423,7 +419,7 @@ int TForm1::begin_stuff() {
 
     // The electronic journal, opened and closed so that it exists.
     try {
-        if (term_number(context, TermTagField::electronic_journal) != 0) {
+        if (TerminalNumber(context, TermTagField::electronic_journal) != 0) {
             panel("Open Electronic Journal");
             if (OpenJournalFile(context, kJournalFile) == 0) {
                 ReportFileError("JOURNAL.DAT");
@@ -520,8 +516,8 @@ int TForm1::begin_stuff() {
     }
     try {
         phase("36");
-        if (store_number(context, StoreTagField::negative_check_file) != 0 ||
-            store_number(context, StoreTagField::secondary_negative_check_file) != 0) {
+        if (StoreNumber(context, StoreTagField::negative_check_file) != 0 ||
+            StoreNumber(context, StoreTagField::secondary_negative_check_file) != 0) {
             panel("Open Negative Check File");
             if (open_start_file(*this, handles.negative, "NEGATIVE", "CODE") < 0) return -1;
         }
@@ -555,7 +551,7 @@ int TForm1::begin_stuff() {
 
     // Phase 41: the coupon objects and the POINTS layout flag.
     phase("41");
-    if (store_number(context, StoreTagField::coupon_validation) != 0 && !context.CouponTable &&
+    if (StoreNumber(context, StoreTagField::coupon_validation) != 0 && !context.CouponTable &&
         data_file_exists(context, "COUPON.DBF")) {
         context.CouponTable = std::make_shared<TCOUPON_DBF>(layer);
         if (!context.CouponItems) context.CouponItems = std::make_shared<TCOUPDETS_DBF>(layer);
@@ -565,7 +561,7 @@ int TForm1::begin_stuff() {
 
     // Phase 42: the serial-number master in the register's own data directory.
     phase("42");
-    if (store_number(context, StoreTagField::support_serialized_inventory) != 0) {
+    if (StoreNumber(context, StoreTagField::support_serialized_inventory) != 0) {
         panel("Open SNMaster File");
         data.set_data_dir_mode(true, false);
     }
@@ -573,7 +569,7 @@ int TForm1::begin_stuff() {
     // Phases 43 to 45: kits, messages, the refund table and modifiers.
     phase("43");
     handles.kitDets.handle = -1;
-    if (store_number(context, StoreTagField::support_kit_handling) != 0) {
+    if (StoreNumber(context, StoreTagField::support_kit_handling) != 0) {
         panel("Open KitDets File");
         if (open_start_file(*this, handles.kitDets, "KITDETS", "KITCODE") < 0) return -1;
     }
@@ -593,7 +589,7 @@ int TForm1::begin_stuff() {
         panel("Open Refund Table");
     }
     phase("45");
-    if (store_number(context, StoreTagField::support_modifiers) != 0) {
+    if (StoreNumber(context, StoreTagField::support_modifiers) != 0) {
         if (open_start_file(*this, handles.modifier, "MODIFIER", "CODE") < 0) return -1;
         panel("Open Modifier Table");
     }
@@ -606,7 +602,7 @@ int TForm1::begin_stuff() {
     context.LogDiagnostic("open rental if supported");
     context.RentalSupport = handles.items.open() &&
                             RecordFieldExists(layer, handles.items.handle, "RENTALDAYS") &&
-                            store_number(context, StoreTagField::support_rentals) != 0;
+                            StoreNumber(context, StoreTagField::support_rentals) != 0;
     context.RentalsEnabled = context.RentalSupport;
     if (AllocateTransactionBuffer(context) == -1) return -1;
     if (context.Options.DefaultClerk != 0) {
@@ -634,8 +630,8 @@ int TForm1::begin_stuff() {
     // Phase 47: the totals files.
     phase("47");
     panel("Open Summary File");
-    if (store_number(context, StoreTagField::support_network_offline) != 0) data.set_totals_local();
-    if (!context.totals().open_totals(static_cast<int>(term_number(context, TermTagField::terminal_num)))) {
+    if (StoreNumber(context, StoreTagField::support_network_offline) != 0) data.set_totals_local();
+    if (!context.totals().open_totals(static_cast<int>(TerminalNumber(context, TermTagField::terminal_num)))) {
         ReportFileError("SUMMARY.DAT");
         return -1;
     }
@@ -646,7 +642,7 @@ int TForm1::begin_stuff() {
     context.EntryKeyList.clear();
     context.EntryKeyList.push_back(kEscapeKey);
     const std::string held_path = HeldSalesFilePath(context);
-    const bool held_in_terminal = store_number(context, StoreTagField::support_network_offline) == 0;
+    const bool held_in_terminal = StoreNumber(context, StoreTagField::support_network_offline) == 0;
 
     // Phase 49: ONHOLD.DAT.
     phase("49");
@@ -750,7 +746,7 @@ int TForm1::begin_stuff() {
     panel("Enable Barcode Reader");
     try {
         context.Devices->barcode_scanner_open();
-        const std::int64_t scale = term_number(context, TermTagField::sc_type);
+        const std::int64_t scale = TerminalNumber(context, TermTagField::sc_type);
         if (scale == 5 || scale == 8) context.Devices->barcode_scanner_enable();
     } catch (const std::exception& error) {
         context.LogDiagnostic(std::string("Enable Barcode Reader: ") + error.what());
@@ -769,11 +765,11 @@ int TForm1::begin_stuff() {
     }
 
     // Phase 54: the store and terminal numbers, the receipt switch, the status bar.
-    state.storeNumber = static_cast<int>(store_number(context, StoreTagField::store_num));
-    state.terminalNumber = static_cast<int>(term_number(context, TermTagField::terminal_num));
+    state.storeNumber = static_cast<int>(StoreNumber(context, StoreTagField::store_num));
+    state.terminalNumber = static_cast<int>(TerminalNumber(context, TermTagField::terminal_num));
     phase("54");
-    state.customerCollectionMode = store_number(context, StoreTagField::cust_collection) != 0 ? 3 : 1;
-    state.receiptSwitch = static_cast<int>(term_number(context, TermTagField::receipt_on_off));
+    state.customerCollectionMode = StoreNumber(context, StoreTagField::cust_collection) != 0 ? 3 : 1;
+    state.receiptSwitch = static_cast<int>(TerminalNumber(context, TermTagField::receipt_on_off));
     ShowReceiptState(context);
     ShowOnlineClock(context);
     context.PendingDepartment.clear();
@@ -783,7 +779,7 @@ int TForm1::begin_stuff() {
 
     // Phase 55: item counter, bottle deposit, the window's caption.
     phase("55");
-    const std::int64_t counter = term_number(context, TermTagField::item_counter);
+    const std::int64_t counter = TerminalNumber(context, TermTagField::item_counter);
     state.itemCounterScreen = counter == 1 || counter == 3;
     state.itemCounterReceipt = counter == 2 || counter == 3;
     state.bottleDepositTaxCode = 1;
@@ -811,11 +807,11 @@ int TForm1::begin_stuff() {
     // start-up goes on.
     phase("56");
     if (NetworkService(context) == kAuthMercuryAlternate &&
-        term_number(context, TermTagField::pp_port) != 0) {
+        TerminalNumber(context, TermTagField::pp_port) != 0) {
         if (startIngenicoRba)
             startIngenicoRba();
         else
-            not_available("Ingenico RBA start");
+            InitIngenicoRba(context);
     }
     if (IsAuthGlobalTelium(context)) {
         panel("Global Telium");
@@ -855,11 +851,11 @@ int TForm1::begin_stuff() {
                            platform::ui::Buttons{platform::ui::ModalResult::Abort});
         }
     }
-    if (term_number(context, TermTagField::kitchen_video) != 0 &&
-        term_number(context, TermTagField::kitchen_system) == 1) {
+    if (TerminalNumber(context, TermTagField::kitchen_video) != 0 &&
+        TerminalNumber(context, TermTagField::kitchen_system) == 1) {
         state.kitchenCodes.assign(std::begin(kKitchenCodes), std::end(kKitchenCodes));
-        const int id = static_cast<int>(term_number(context, TermTagField::kitchen_id));
-        const int port = static_cast<int>(term_number(context, TermTagField::kitchen_port));
+        const int id = static_cast<int>(TerminalNumber(context, TermTagField::kitchen_id));
+        const int port = static_cast<int>(TerminalNumber(context, TermTagField::kitchen_port));
         const std::string address = platform::trim(term_text(context, TermTagField::kitchen_IP));
         const std::string description = std::to_string(id) + ", " + address + " : " + std::to_string(port);
         if (!kitchenLinkConnect) {

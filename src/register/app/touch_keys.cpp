@@ -9,6 +9,7 @@
 
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/text_routines_core.h"
 #include "register/data/settings_files.h"
 #include "register/keys/select_operation.h"
@@ -17,10 +18,6 @@
 
 namespace reg {
 namespace {
-
-std::int64_t terminal_value(const RegisterContext& context, shared::TermTagField field) {
-    return context.settings().number(context.settings().terminal_block(), shared::termtag_field(field));
-}
 
 std::string trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -80,11 +77,11 @@ int TranslateEntryKey(RegisterContext& context, int code, std::string_view scann
     code = ApplyShiftLevel(context, code);
     if (code == entry_key::ScanCode) {
         std::string text = ScanBufferText(context);
-        if (terminal_value(context, shared::TermTagField::sc_port) > 0)
+        if (TerminalNumber(context, shared::TermTagField::sc_port) > 0)
             text = CleanScannedInput(context, text);
         context.DeviceBuffer =
-            StripScanText(text, static_cast<int>(terminal_value(context, shared::TermTagField::bc_strip_lead)),
-                          static_cast<int>(terminal_value(context, shared::TermTagField::bc_strip_trail)));
+            StripScanText(text, static_cast<int>(TerminalNumber(context, shared::TermTagField::bc_strip_lead)),
+                          static_cast<int>(TerminalNumber(context, shared::TermTagField::bc_strip_trail)));
     }
     return code;
 }
