@@ -141,7 +141,7 @@ TEST_F(CustomerPromptsTest, TheCustomersAddressesAreShownAndOkGivesTheChosenNumb
             titles.push_back(column.title.empty() ? column.field_name : column.title);
         for (int c = 0; c < f.DbGrid->columnCount(); ++c)
             if (auto* item = f.DbGrid->horizontalHeaderItem(c)) titles.push_back(item->text().toStdString());
-        rows = f.DbGrid->rowCount();
+        rows = static_cast<int>(f.DataSource.GetDataSet()->RecordCount());
         f.DataSource.GetDataSet()->Next();
         platform::ui::click(*f.bbtnOk);
         return f.GetModalResult();
