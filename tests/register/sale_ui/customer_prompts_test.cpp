@@ -262,10 +262,14 @@ TEST_F(CustomerPromptsTest, TheCustomersEmailIsOfferedAndACancelSendsNothing) {
     EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(CustomerPromptsTest, ASenderThatCannotStartIsNotReported) {
-    answer_postal("a@b.c");
+TEST_F(CustomerPromptsTest, ASenderThatCannotStartIsNotReportedAndTheAddressNeverLogged) {
+    context.Options.DiagnosticLog = true;
+    answer_postal("secret.person@b.c");
     EXPECT_NO_THROW(reg::EmailReceipt(context));
     EXPECT_TRUE(fx.ui.calls_of(platform::ui::CallKind::Error).empty());
+    context.CloseDiagnosticLog();
+    for (const std::string& line : fx.diagnostic_log_texts())
+        EXPECT_EQ(line.find("secret.person"), std::string::npos) << line;
 }
 
 } // namespace customer_prompts_test
