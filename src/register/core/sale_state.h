@@ -167,12 +167,15 @@ struct MemberPoints {
     double after = 0.0;
 };
 
-// The sale's age and gender check results.
-struct AgeCheckInfo {
-    int ageGroup = 0;
-    int gender = 0;
-    bool checked = false;
+// The sale's age and gender answers: age 1 Minor, 2 Check, 3 Over; gender 1 Male, 2 Female;
+// 0 no answer. Complete when both are answered.
+struct TAgeCheckInfo {
+    std::int16_t AgeCode = 0;
+    std::int16_t GenderCode = 0;
+    void Reset() { AgeCode = GenderCode = 0; }
+    bool IsComplete() const { return AgeCode > 0 && GenderCode > 0; }
 };
+using AgeCheckInfo = TAgeCheckInfo;
 
 // Texts the sale shows. Transaction types 0..35 and statuses 0..7 (empty: none shown).
 struct SaleTexts {

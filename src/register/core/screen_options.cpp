@@ -96,7 +96,7 @@ TBookingsSearch BookingsSearchOptions(const RegisterContext& context) {
     return search;
 }
 
-bool CustomerSearchRunsPrevious(const RegisterContext& context) {
+bool IsPreviousCustomerSearch(const RegisterContext& context) {
     return platform::upper_text(context.Options.CustomerSearchMode) == "PREVIOUS";
 }
 

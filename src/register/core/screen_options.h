@@ -69,7 +69,7 @@ TSpecialOrder SpecialOrderOptions(const RegisterContext& context);
 TBookingsSearch BookingsSearchOptions(const RegisterContext& context);
 // The customer check window runs its previous-customer search at once (the mode, upper-cased,
 // is "PREVIOUS").
-bool CustomerSearchRunsPrevious(const RegisterContext& context);
+bool IsPreviousCustomerSearch(const RegisterContext& context);
 // The graphical invoice prints the bill-to block on the left (the layout, lower-cased,
 // contains "billtoshipto").
 bool InvoiceBillToShipTo(const RegisterContext& context);

@@ -305,7 +305,7 @@ int TJ_cuschkForm::Execute(int handle, BpRecord& record, const std::string& text
 }
 
 void TJ_cuschkForm::FillPreviousSearch() {
-    if (!CustomerSearchRunsPrevious(context_)) return;
+    if (!IsPreviousCustomerSearch(context_)) return;
     const PrevCustomerInfo& previous = context_.Sale.previousCustomer;
     const std::string kind = lower_ascii(SearchName);
     const std::string* value = kind == "code"    ? &previous.code

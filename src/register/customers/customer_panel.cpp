@@ -20,6 +20,7 @@
 #include "register/core/file_bindings.h"
 #include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
+#include "register/core/memberships.h"
 #include "register/core/register_context.h"
 #include "register/core/screen_options.h"
 #include "register/core/setting_numbers.h"
@@ -83,34 +84,6 @@ bool sale_finished(const RegisterContext& context) {
 
 std::string record_text(const std::uint8_t* slot) {
     return slot ? std::string(reinterpret_cast<const char*>(slot)) : std::string();
-}
-
-const char* membership_name(std::int64_t value) {
-    switch (value) {
-    case 0:
-        return "N/A";
-    case 1:
-        return "All Parks";
-    case 2:
-        return "Ellwood";
-    case 3:
-        return "Stonehollow";
-    default:
-        return "";
-    }
-}
-
-const char* member_type_name(std::int64_t value) {
-    switch (value) {
-    case 0:
-        return "N/A";
-    case 1:
-        return "Individual";
-    case 2:
-        return "Family";
-    default:
-        return "";
-    }
 }
 
 PanelLayout layout_of(const RegisterContext& context) {
@@ -200,8 +173,9 @@ void show_layout_items(RegisterContext& context, TTableCustomer& customers, Pane
     if (layout == PanelLayout::Membership) {
         SetCustomerPair(context, 3, "Price Type", letters.empty() ? "None" : letters);
         try {
-            SetCustomerPair(context, 4, "Member",
-                            membership_name(customers.FieldByName("membership").AsInteger()));
+            SetCustomerPair(
+                context, 4, "Member",
+                MembershipSiteName(static_cast<int>(customers.FieldByName("membership").AsInteger())));
         } catch (const platform::FatalExitRequested&) {
             throw;
         } catch (const std::exception&) {
@@ -221,8 +195,9 @@ void show_last_steps(RegisterContext& context, TTableCustomer& customers, PanelL
     if (layout == PanelLayout::Membership) {
         try {
             if (customers.Active())
-                SetCustomerPair(context, 5, "Type",
-                                member_type_name(customers.FieldByName("membertype").AsInteger()));
+                SetCustomerPair(
+                    context, 5, "Type",
+                    MembershipTypeName(static_cast<int>(customers.FieldByName("membertype").AsInteger())));
         } catch (const platform::FatalExitRequested&) {
             throw;
         } catch (const std::exception&) {

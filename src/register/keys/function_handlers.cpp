@@ -1,16 +1,17 @@
 // The handler of each register function's slot (function_dispatch.h). A slot whose function is
 // not built yet has FunctionNotBuilt; each topic's handlers take their slots here as they land.
-#include "register/keys/function_dispatch.h"
 #include "register/keys/card_menu_keys.h"
-#include "register/keys/entry_line_keys.h"
-#include "register/keys/entry_modifier_keys.h"
-#include "register/keys/park_subtotal_keys.h"
-#include "register/keys/tender_keys.h"
-#include "register/keys/void_sale_keys.h"
 #include "register/keys/cash_office_keys.h"
 #include "register/keys/clerk_account_keys.h"
-#include "register/keys/search_recall_keys.h"
+#include "register/keys/customer_prompt_keys.h"
+#include "register/keys/entry_line_keys.h"
+#include "register/keys/entry_modifier_keys.h"
+#include "register/keys/function_dispatch.h"
+#include "register/keys/park_subtotal_keys.h"
 #include "register/keys/sale_mode_keys.h"
+#include "register/keys/search_recall_keys.h"
+#include "register/keys/tender_keys.h"
+#include "register/keys/void_sale_keys.h"
 
 namespace reg {
 
@@ -196,6 +197,14 @@ FunctionHandler FunctionHandlerOf(int slot) {
         return TenderMenuKey;
     case 170:
         return GiftCardBalanceKey;
+    case 204:
+        return ShipToAddressKey;
+    case 215:
+        return AgeVerificationKey;
+    case 217:
+        return PostalCodeKey;
+    case 218:
+        return CustomerNotesKey;
     case 209:
         return LoyaltyBalanceKey;
     case 210:

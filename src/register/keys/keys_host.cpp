@@ -20,10 +20,10 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
-#include "register/data/messages.h"
-#include "register/data/settings_files.h"
 #include "register/customers/customer_entry.h"
 #include "register/customers/inventory_check.h"
+#include "register/data/messages.h"
+#include "register/data/settings_files.h"
 #include "register/features/pinpad_actions.h"
 #include "register/features/points_dialogs.h"
 #include "register/keys/escape_exit.h"
@@ -37,6 +37,7 @@
 #include "register/sale/cash_transactions.h"
 #include "register/sale/coupon_entry.h"
 #include "register/sale/customer_panels.h"
+#include "register/sale/customer_prompts.h"
 #include "register/sale/discounts.h"
 #include "register/sale/flyer_events.h"
 #include "register/sale/form_phone_num.h"
@@ -49,10 +50,10 @@
 #include "register/sale/tender_checks.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
+#include "register/tender/moneris_ipp320_config.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
-#include "register/tender/moneris_ipp320_config.h"
 
 namespace reg {
 
@@ -234,7 +235,7 @@ void KeysHost::DropRecalledHold(RegisterContext& context) {
 }
 
 void KeysHost::PostalCodeEntry(RegisterContext& context) {
-    LogNotAvailable(context, "PostalCodeEntry");
+    AskPostalCode(context);
 }
 
 double KeysHost::CashRoundingAdjustment(RegisterContext& context, double) {

@@ -99,7 +99,7 @@ public:
     // The recalled sale's entry leaves the held-sale list and its held record is deleted
     // (nothing).
     virtual void DropRecalledHold(RegisterContext& context);
-    // The postal-code entry (nothing).
+    // The postal-code entry (customer_prompts.h's AskPostalCode).
     virtual void PostalCodeEntry(RegisterContext& context);
     // The rounding adjustment of a cash amount under the store's rule (0) and the sale line
     // that carries the amount due's adjustment (nothing).

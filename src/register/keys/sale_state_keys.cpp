@@ -20,6 +20,7 @@
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/keys/keys_host.h"
+#include "register/sale/customer_prompts.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
@@ -213,18 +214,9 @@ void TenderKey(RegisterContext& context, int pay_type, int function, int authori
         }
     }
     // 2. The postal code, unless a line of department "PTL" holds it already.
-    if (TerminalNumber(context, shared::TermTagField::prompt_postal_code) != 0) {
-        bool has_postal_line = false;
-        if (context.Transaction) {
-            const shared::TransactionBuffer& buffer = *context.Transaction;
-            for (int i = 0; i < buffer.line_count() && !has_postal_line; ++i) {
-                const shared::ConstSaleFields line = buffer.line(i);
-                has_postal_line =
-                    line.integer("type") == 5 && platform::upper_text(line.text("dept")) == "PTL";
-            }
-        }
-        if (!has_postal_line) host.PostalCodeEntry(context);
-    }
+    if (TerminalNumber(context, shared::TermTagField::prompt_postal_code) != 0 &&
+        !SaleHasPostalCode(context))
+        host.PostalCodeEntry(context);
     // 3. Cash rounding.
     if (pay_type == StoreNumber(context, shared::StoreTagField::cash_type) && context.CashRoundingOn) {
         const double due = context.Sale.totals.balanceDue;

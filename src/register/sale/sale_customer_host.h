@@ -18,6 +18,13 @@ public:
     int OpenBookingEntry(int edit_flag, TOrvantaTable& bookings, int associate, platform::TDateTime date) override;
     // The sale's member points step (subtotal_hooks.h).
     void CalcMemberPoints() override;
+    // The member price level of the sale's customer (memberships.h).
+    int membership_price_type() override;
+    // The customer's ship-to addresses in the ship-to form (customer_prompts.h).
+    int ChooseShipTo(TTableShipAddr& table, std::string_view customer_code) override;
+    // The customer's head-office update record; a record that cannot be written is logged
+    // "WriteCustomerReceiptsRecord except: " with its message.
+    void WriteCustomerHeadOfficeRecord(std::string_view customer_code) override;
 
 private:
     RegisterContext& context_;

@@ -18,6 +18,7 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/ui_service.h"
 #include "register/cards/gift_void_reversal.h"
+#include "register/core/age_check.h"
 #include "register/core/card_auth_blocks.h"
 #include "register/core/client_switches.h"
 #include "register/core/diagnostic_log.h"
@@ -305,8 +306,7 @@ int finish_authorized(RegisterContext& context) {
         finish.pendingClerk = 0;
         guarded(context, "clerk sign in ", [&] { context.form().ClerkSignIn(1, 3, false, clerk); });
     }
-    if (sale.ageCheck.checked)
-        guarded(context, "age check ", [&] { features.RunSaleEndJob(context, SaleEndJob::AgeCheck); });
+    WriteAgeCheckRecordIfComplete(context);
     return 1;
 }
 

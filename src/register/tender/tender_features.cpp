@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/binary/record_image.h"
 #include "register/cards/gift_card_dialog.h"
+#include "register/core/age_check.h"
+#include "register/core/customer_receipts_record.h"
+#include "register/core/memberships.h"
 #include "register/core/register_context.h"
 #include "register/core/text_routines_core.h"
 #include "register/data/settings_files.h"
+#include "register/sale/customer_prompts.h"
 #include "register/sale/sale_hosts.h"
 #include "register/tender/credit_auth_form.h"
 #include "register/tender/mercury_flows.h"
@@ -72,7 +77,28 @@ int TenderFeatures::MercuryVoiceAuth(RegisterContext& context, CardAuthBlock& bl
     return mercury_voice_auth(context, block, swiped, auth_number);
 }
 
-void TenderFeatures::RunSaleEndJob(RegisterContext&, SaleEndJob) {}
+void TenderFeatures::RunSaleEndJob(RegisterContext& context, SaleEndJob job) {
+    switch (job) {
+    case SaleEndJob::MemberUpdate: {
+        // The customer created during the sale goes to head office once the sale is paid.
+        const std::string code = NewCustomerCode(context);
+        if (!code.empty()) WriteCustomerReceiptsRecord(context, code);
+        SetNewCustomerCode(context, "");
+        break;
+    }
+    case SaleEndJob::Memberships:
+        ProcessMemberships(context);
+        break;
+    case SaleEndJob::EmailReceipt:
+        if (context.Options.Email.SupportSendReceiptByEmail) EmailReceipt(context);
+        break;
+    case SaleEndJob::AgeCheck:
+        WriteAgeCheckRecordIfComplete(context);
+        break;
+    default:
+        break;
+    }
+}
 
 void TenderFeatures::PrintReceiptTrailer(RegisterContext& context) {
     LogNotAvailable(context, "PrintReceiptTrailer");

@@ -16,7 +16,16 @@ namespace fs = platform::fs;
 
 namespace {
 constexpr int kUpdateFileOpenTries = 100;
+
+// Appends under an exclusive lock of the whole file, so the lines of two registers (or a
+// register and the back office) never interleave on the store's share.
+void append_locked(std::string_view path, std::string_view bytes) {
+    fs::File file(path, fs::OpenMode::OpenOrCreate);
+    file.lock(0, 0);
+    file.write_at(file.size(), bytes.data(), bytes.size());
+    file.close();
 }
+} // namespace
 
 std::string update_file_path(std::string_view data_dir, std::string_view name) {
     return fs::AddBackSlash(data_dir) + std::string(name);
@@ -26,7 +35,7 @@ bool append_update_lines(std::string_view path, const std::vector<std::string>& 
     const std::string bytes = join_feed_lines(lines);
     for (int attempt = 0; attempt < kUpdateFileOpenTries; ++attempt) {
         try {
-            fs::append_file(path, bytes);
+            append_locked(path, bytes);
             return true;
         } catch (const platform::FileError&) {
         }
@@ -35,7 +44,7 @@ bool append_update_lines(std::string_view path, const std::vector<std::string>& 
 }
 
 void write_receipts_record(std::string_view data_dir, const std::vector<std::string>& lines) {
-    fs::append_file(update_file_path(data_dir, "receipts.dat"), join_feed_lines(lines));
+    append_locked(update_file_path(data_dir, "receipts.dat"), join_feed_lines(lines));
 }
 
 ChangeRow mark_change_row(ChangeRow row, std::string_view flag) {

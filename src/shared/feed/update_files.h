@@ -24,8 +24,9 @@ std::string update_file_path(std::string_view data_dir, std::string_view name);
 bool append_update_lines(std::string_view path, const std::vector<std::string>& lines);
 
 // WriteReceiptsRecord: appends the lines to DataDir\receipts.dat (the same file as
-// RECEIPTS.DAT on the store's case-insensitive drive), creating it when missing. Throws
-// FileError naming the file on any failure.
+// RECEIPTS.DAT on the store's case-insensitive drive), creating it when missing, under an
+// exclusive lock of the whole file for the append. Throws FileError naming the file on any
+// failure.
 void write_receipts_record(std::string_view data_dir, const std::vector<std::string>& lines);
 
 // The change-history fields of one row that a mark sets.

@@ -48,7 +48,7 @@ class so_SearchTest : public so_Test, public ::testing::WithParamInterface<so_Se
 TEST_P(so_SearchTest, PreviousSearchRunsAtOnce) {
     if (GetParam().value) set("CUSTOMER_SEARCH", "auto", *GetParam().value);
     reg::ReadCustomerSearchMode(context);
-    EXPECT_EQ(reg::CustomerSearchRunsPrevious(context), GetParam().runs);
+    EXPECT_EQ(reg::IsPreviousCustomerSearch(context), GetParam().runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, so_SearchTest,

@@ -95,9 +95,9 @@ TEST_F(DispatchTest, SharedGroupsReachOneHandlerThatSeesItsNumber) {
 
 TEST_F(DispatchTest, TheResultIsZeroForEveryNumber) {
     context.EntryCopy = "saved";
-    // The functions that sign a person in, ask for a customer or a comment, or close the
-    // register are run by their own tests.
-    const std::set<int> asks_or_closes = {4, 7, 29, 32, 39, 40, 61, 219};
+    // The functions that sign a person in, ask for a customer, a comment or a postal code, or
+    // close the register are run by their own tests.
+    const std::set<int> asks_or_closes = {4, 7, 29, 32, 39, 40, 61, 217, 219};
     for (int f = -1; f <= 256; ++f) {
         if (asks_or_closes.count(f) != 0) continue;
         if (f == 27 || f == 28) fx.ui.expect_input("", false); // the coupon keys' prompt, cancelled

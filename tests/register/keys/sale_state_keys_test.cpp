@@ -183,6 +183,24 @@ TEST_F(TenderKeyTest, FoodStampsMayNotExceedTheEligibleTotal) {
     EXPECT_DOUBLE_EQ(host->payments[0].amount, 10.00);
 }
 
+TEST_F(TenderKeyTest, ThePostalCodeIsAskedOnlyWhileTheSaleHasNone) {
+    tender(2, "", 12.00);
+    EXPECT_EQ(host->count("PostalCodeEntry"), 0) << "the terminal does not ask";
+
+    terminal(shared::TermTagField::prompt_postal_code, 1);
+    open_sale(3);
+    tender(2, "", 12.00);
+    EXPECT_EQ(host->count("PostalCodeEntry"), 1);
+
+    shared::SaleLine line;
+    line.fields().set_integer("type", 5);
+    line.fields().set_text("dept", "ptl");
+    line.fields().set_text("code", "K1A0B1");
+    context.Transaction->add_line(line);
+    tender(2, "", 12.00);
+    EXPECT_EQ(host->count("PostalCodeEntry"), 1) << "a sale with a postal code goes on without the question";
+}
+
 TEST_F(TenderKeyTest, RefusedWhenTheSaleIsAuthorizedOrNoneIsOpen) {
     context.Transaction->header().set_integer("authed", 5);
     tender(2, "", 12.00);

@@ -50,9 +50,12 @@ protected:
             }
             out += line + "\n";
         }
-        const std::size_t count = out.find("#66");
-        ASSERT_NE(count, std::string::npos);
-        out.replace(count, 3, "#" + std::to_string(66 - removed));
+        // The field count line ("#" and the number) of the field list.
+        const std::size_t count = out.find("\n#") + 1;
+        ASSERT_NE(count, 0u);
+        const std::size_t count_end = out.find_first_of("\r\n", count);
+        const int fields = std::stoi(out.substr(count + 1, count_end - count - 1));
+        out.replace(count, count_end - count, "#" + std::to_string(fields - removed));
         platform::fs::write_file(fx.sharedData + "/CUSTOMER.DEF", out);
         shared::TablesmithOptions options;
         options.marker_directory = fx.sharedData;

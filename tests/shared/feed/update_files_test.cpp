@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
+#include "child_process.h"
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
+#include "separator.h"
 #include "shared/feed/feed_line.h"
 #include "temp_dir.h"
-#include "separator.h"
 
 namespace {
 
@@ -65,6 +68,46 @@ TEST(ChangeRow, MarksFollowTheFlag) {
         EXPECT_EQ(row.is_new, c.after.is_new);
         EXPECT_EQ(row.changes, c.after.changes);
     }
+}
+
+TEST_F(UpdateFilesTest, TwoProgramsAppendingReceiptsLeaveEveryLineWhole) {
+    constexpr int kRecords = 500;
+    testsupport::ChildProcess writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w].start(testsupport::helper_path("RECEIPTSWRITER"),
+                         {dir.path(), std::to_string(w), std::to_string(kRecords)});
+        ASSERT_EQ(writers[w].read_line(60000), "READY");
+    }
+    for (testsupport::ChildProcess& writer : writers)
+        writer.write_line("GO");
+    for (testsupport::ChildProcess& writer : writers) {
+        EXPECT_EQ(writer.read_line(60000), "DONE");
+        EXPECT_EQ(writer.wait(), 0);
+    }
+    const std::string text = fs::read_file(dir.file("receipts.dat"));
+    std::map<std::string, int> next; // writer -> the next record number expected
+    int lines = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 2;
+        ++lines;
+        // 183 BA 41 BA R<w>-<n> BA 4 <400 letters of the writer>
+        const std::string head = "183" + S + "41" + S + "R";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        const std::size_t dash = line.find('-', head.size());
+        const std::size_t sep = line.find(S, head.size());
+        ASSERT_NE(sep, std::string::npos) << line;
+        const std::string writer = line.substr(head.size(), dash - head.size());
+        EXPECT_EQ(std::stoi(line.substr(dash + 1, sep - dash - 1)), next[writer]++) << line;
+        const char letter = static_cast<char>('a' + writer[0] % 26);
+        EXPECT_EQ(line.substr(sep + 1), "4" + std::string(400, letter)) << "a mixed line";
+    }
+    EXPECT_EQ(lines, 2 * kRecords);
+    EXPECT_EQ(next["0"], kRecords);
+    EXPECT_EQ(next["1"], kRecords);
 }
 
 } // namespace
