@@ -148,10 +148,25 @@ int TForm1::end_stuff() {
         step(6);
         CloseItemFiles(context);
 
+        // 7. The line list's own item and department files.
+        step(7);
+        ReceiptListFiles& receipt = context.ReceiptList;
+        if (receipt.itemHandle >= 0) {
+            receipt.itemBuffer.clear();
+            layer.bp_close(receipt.itemHandle);
+            receipt.itemHandle = -1;
+        }
+        if (receipt.deptHandle >= 0 && receipt.deptHandle != handles.dept.handle) {
+            receipt.deptBuffer.clear();
+            layer.bp_close(receipt.deptHandle);
+        }
+
         // 8. The store's tables.
         step(8);
         close_record(layer, handles.stores);
         close_record(layer, handles.dept);
+        receipt.deptHandle = -1;
+        receipt.deptBuffer.clear();
         close_record(layer, handles.discTabl);
         close_record(layer, handles.autoType);
 
