@@ -402,6 +402,7 @@ private:
     QPointer<QWidget> deviceKeyReceiver_;
     bool preExitArmed_ = false;
     bool keyHandlersRemoved_ = false;
+    bool closed_ = false;
     bool destroyed_ = false;
     char touchPromptKind_ = 0;
 

@@ -279,6 +279,11 @@ int TForm1::end_stuff() {
 void TForm1::FormClose(CloseAction& action) {
     RegisterContext& context = context_;
     context.LogDiagnostic("Form Close");
+    // A close that already went ahead has nothing more to do.
+    if (closed_) {
+        action = CloseAction::Free;
+        return;
+    }
     if (!context.Closing) {
         context.LogDiagnostic("Form Close NOT must exit");
         context.Closing = true;
@@ -291,6 +296,7 @@ void TForm1::FormClose(CloseAction& action) {
         return;
     }
     context.LogDiagnostic("Not caNone");
+    closed_ = true;
 
     // The key handlers and the clock stop; the receipt grid's drawer goes.
     keyHandlersRemoved_ = true;

@@ -253,7 +253,9 @@ TEST_P(ShutDownExitTasksTest, ExitTasksRunOnlyAfterTheFirstPrompt) {
     // A second close after the release does nothing more.
     context.Closing = true;
     close();
-    EXPECT_EQ(exitTaskRuns, GetParam().exitTasks * 2);
+    EXPECT_EQ(exitTaskRuns, GetParam().exitTasks);
+    const auto lines = log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Not caNone"), 1);
     EXPECT_EQ(open_files_below(fx.root), std::vector<std::string>{});
 }
 
