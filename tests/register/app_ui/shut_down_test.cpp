@@ -154,6 +154,21 @@ TEST_F(ShutDownTest, FullStartThenReleaseLeavesNoFileOfTheDirectoryOpen) {
     EXPECT_FALSE(logged("End Stuff Except: "));
 }
 
+TEST_F(ShutDownTest, RemotePrinterSlotIsClosedWhateverTheModifiersSwitch) {
+    fx.set_terminal_number(TermTagField::remote_printer, 1);
+    fx.set_terminal_number(TermTagField::si_paper_type_lpt2, 1);
+    fx.set_store_number(StoreTagField::support_modifiers, 1);
+    fx.make_tables({"MODIFIER"});
+    start();
+    ASSERT_EQ(form->begin_stuff(), 7);
+    const auto before = open_files_below(fx.root);
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(),
+                            [](const std::string& f) { return f.ends_with("p3.prn"); }));
+    EXPECT_EQ(form->end_stuff(), 0);
+    EXPECT_EQ(open_files_below(fx.root), std::vector<std::string>{});
+    EXPECT_EQ(context.Handles.modifier.handle, -1);
+}
+
 TEST_F(ShutDownTest, StartThatStoppedAtDeptReleasesWhatCameBeforeAndAnswersZero) {
     for (const auto& entry : std::filesystem::directory_iterator(fx.own))
         if (platform::upper_cp1252(entry.path().stem().string()) == "DEPT")
