@@ -237,6 +237,19 @@ TEST_F(ShutDownTest, RefusedCloseKeepsRunningAndTheNextCloseAsksAgain) {
     EXPECT_EQ(context.Handles.stores.handle, -1);
 }
 
+TEST_F(ShutDownTest, WindowCloseGoesThroughTheCloseEvent) {
+    start();
+    ASSERT_EQ(form->begin_stuff(), 7);
+    form->show();
+    escapeAnswer = 0;
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    escapeAnswer = 1;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(context.Handles.stores.handle, -1);
+}
+
 TEST_F(ShutDownTest, ExitThroughTheExitFunctionClosesWithoutAQuestion) {
     start();
     ASSERT_EQ(form->begin_stuff(), 7);
