@@ -284,6 +284,8 @@ void TForm1::FormClose(CloseAction& action) {
         action = CloseAction::Free;
         return;
     }
+    // The start-up's close over a busy CURRENT.DAT asks nothing either.
+    if (objects_->Startup.busyClose) context.Closing = true;
     if (!context.Closing) {
         context.LogDiagnostic("Form Close NOT must exit");
         context.Closing = true;

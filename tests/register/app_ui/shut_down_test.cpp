@@ -250,6 +250,14 @@ TEST_F(ShutDownTest, WindowCloseGoesThroughTheCloseEvent) {
     EXPECT_EQ(context.Handles.stores.handle, -1);
 }
 
+TEST_F(ShutDownTest, BusyMirrorCloseAsksNothing) {
+    start();
+    form->Objects().Startup.busyClose = true;
+    EXPECT_EQ(close(), reg::TForm1::CloseAction::Free);
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(logged("Not caNone"));
+}
+
 TEST_F(ShutDownTest, ExitThroughTheExitFunctionClosesWithoutAQuestion) {
     start();
     ASSERT_EQ(form->begin_stuff(), 7);
