@@ -208,6 +208,11 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    try {
+        FormDestroy();
+    } catch (const std::exception& error) {
+        context_.LogDiagnostic(std::string("form destroy: ") + error.what());
+    }
     // The owned objects first: some of them are known to the context (the receipt list, the
     // pinpad) and leave it as they go.
     if (context_.TenderFeatureHost) mercury_state(context_).CardPaymentForm = nullptr;
@@ -614,6 +619,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         ArmPreExit();
     const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::MouseMove;
     if (!input) return QWidget::eventFilter(watched, event);
+    // After a confirmed close the form's own key handlers no longer see keys.
+    if (keyHandlersRemoved_ && type != QEvent::MouseMove) return QWidget::eventFilter(watched, event);
     switch (context_.InputGate) {
     case RegisterContext::InputGateState::Open: return QWidget::eventFilter(watched, event);
     case RegisterContext::InputGateState::Closed: return true;

@@ -31,6 +31,7 @@
 #include "register/core/screen_layout_settings.h"
 
 class QAbstractButton;
+class QCloseEvent;
 class QLabel;
 class QPainter;
 class QRect;
@@ -287,6 +288,29 @@ public:
     std::function<void()> repeatOrder;
     std::function<void(std::string_view phase)> onPhase;
 
+    // ---- Close and destruction (shut_down.cpp) ----
+    // The close event's answer: the form closes ("free") or stays ("none").
+    enum class CloseAction { None, Free };
+    // Releases what the start-up opened, once (a second call does nothing). Answers 0.
+    int end_stuff();
+    // The close event: asks the prompt's escape handling unless the closing flag is set; a
+    // refused close clears the flag and changes nothing; otherwise shuts the register down.
+    void FormClose(CloseAction& action);
+    // The destroy work (run by the destructor, once): frees what is left and starts the
+    // programs that follow the register through `launcher`.
+    void FormDestroy();
+    // The key-press and key-up handlers were removed by the close.
+    bool KeyHandlersRemoved() const { return keyHandlersRemoved_; }
+    // What the close reaches outside the window (replaceable by tests):
+    //   escapeAtPrompt   the prompt's escape handling (none: EscapeAtPrompt), 1 to close;
+    //   exitTasks        the exit tasks (none: ExitTasks);
+    //   onReleaseStep    called with each release step's number before it runs;
+    //   kitchenLinkFree  frees the eNet kitchen display link (none: there is no link object).
+    std::function<int()> escapeAtPrompt;
+    std::function<void()> exitTasks;
+    std::function<void(int step)> onReleaseStep;
+    std::function<void()> kitchenLinkFree;
+
     // ---- Hooks (the layers below, replaceable by tests) ----
     // The key path: _Handle_KeyPress (key, function) and Handle_KeyPress (key).
     std::function<void(int key, int function)> runKeyPath;
@@ -356,6 +380,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -376,6 +401,9 @@ private:
     QPointer<T_atget_field> deviceKeyTarget_;
     QPointer<QWidget> deviceKeyReceiver_;
     bool preExitArmed_ = false;
+    bool keyHandlersRemoved_ = false;
+    bool closed_ = false;
+    bool destroyed_ = false;
     char touchPromptKind_ = 0;
 
     // The screen layout's reading (screen_layout.cpp).

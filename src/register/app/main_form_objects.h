@@ -65,6 +65,8 @@ struct ConstructionTables {
 struct StartupState {
     // The start-up ran (it runs once per process).
     bool ran = false;
+    // What the start-up opened has been released (the release runs once).
+    bool released = false;
     // The sign-in's result (1 in received-on-account mode).
     int result = 0;
     // The work buffers of the price groups ((maximum detail lines + 1) x 99 bytes) and of the

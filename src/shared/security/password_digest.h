@@ -20,11 +20,12 @@ inline constexpr std::uint8_t kDefaultScramblerBase = 0x1F;
 // The byte that opens every scrambled text and stands where a character equals its key.
 inline constexpr unsigned char kScrambleMarker = 0x80;
 
+// The base of the scrambler and the digest: on its own each operation answers an empty text.
 class TOrvantaEncryptionBase {
 public:
     virtual ~TOrvantaEncryptionBase() = default;
-    virtual std::string Encrypt(std::string_view text) const = 0;
-    virtual std::string Decrypt(std::string_view text) const = 0;
+    virtual std::string Encrypt(std::string_view) const { return {}; }
+    virtual std::string Decrypt(std::string_view) const { return {}; }
 };
 
 // The legacy scrambler. Encrypt: the marker byte, then each character c at position j as

@@ -168,4 +168,10 @@ TEST(PasswordScrambler, DecryptEdges) {
     EXPECT_NE(TOrvantaEncryption(0x40).Decrypt(scrambler.Encrypt("SECRET7")), "SECRET7");
 }
 
+TEST(PasswordScrambler, BaseOperationsAnswerAnEmptyText) {
+    const shared::TOrvantaEncryptionBase base;
+    EXPECT_EQ(base.Encrypt("SECRET7"), "");
+    EXPECT_EQ(base.Decrypt("\x80SECRET7"), "");
+}
+
 } // namespace
