@@ -18,17 +18,20 @@
 #include <utility>
 #include <vector>
 
+#include "../../platform/io/scripted_tcp_server.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/controls.h"
 #include "register/app/main_form.h"
 #include "register/app/multi_monitor.h"
 #include "register/app/roa_request.h"
+#include "register/core/dvr_link.h"
 #include "register/core/register_context.h"
 #include "register/sale/sale_transaction.h"
 #include "register/tender/tender_features.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
+#include "shared/settings/termtag_layout.h"
 #include "temp_dir.h"
 
 namespace {
@@ -148,6 +151,29 @@ TEST_F(FormEventsTest, TimeOutWithoutSaleSignsInAndRunsTheClerkJob) {
     EXPECT_TRUE(form->ClerkTimeoutApplies()) << "the flag is cleared afterwards";
     EXPECT_EQ(jobs, std::vector<int>{4});
     EXPECT_EQ(idlePrompts, 1);
+}
+
+TEST_F(FormEventsTest, TimeOutSendsTheLeavingClerksLogoutLineToTheRecorder) {
+    testsupport::ScriptedTcpServer recorder({});
+    fx.set_terminal_number(shared::TermTagField::dvr_device, 1);
+    fx.set_terminal_text(shared::TermTagField::dvr_address, "127.0.0.1");
+    fx.set_terminal_number(shared::TermTagField::dvr_port, recorder.port());
+    fx.set_terminal_number(shared::TermTagField::dvr_camera, 7);
+    context.LoadSettingsRecords();
+    context.DvrConnectWaitMs = 5000;
+    context.DvrSendWaitMs = 5000;
+    reg::OpenDvrLink(context);
+    context.Clerk = 4;
+    nextClerk = 6;
+    form->TimerClerkTimeoutTimer();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (recorder.received().find("USER ID: 4") == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::string got = recorder.received();
+    EXPECT_NE(got.find("LOGOUT:"), std::string::npos) << got;
+    EXPECT_NE(got.find("USER ID: 4"), std::string::npos) << got;
+    context.DvrSocket.reset();
 }
 
 struct ClerkChangeCase {
