@@ -821,7 +821,7 @@ platform::native::MediaPlayer* TForm1::MediaPlayerControl() {
 }
 
 void TForm1::DrawGrid_RCPTDblClick() {
-    ::reg::DrawGrid_RCPTDblClick(context_, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    ::reg::DrawGrid_RCPTDblClick(context_, ShiftHeld);
 }
 
 } // namespace reg

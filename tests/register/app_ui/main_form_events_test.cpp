@@ -247,6 +247,19 @@ TEST_F(FormEventsTest, KeyUpsDoNotRestartTheTimeOutMouseMovesDoAndShiftIsTracked
     EXPECT_FALSE(form->TimerClerkTimeout->isActive()) << "a stopped time-out stays stopped";
 }
 
+TEST_F(FormEventsTest, ApplicationEventsReachTheHookOnlyOnceInstalled) {
+    QWidget elsewhere;
+    QKeyEvent shift_down(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(&elsewhere, &shift_down);
+    EXPECT_FALSE(form->ShiftHeld) << "the keyboard-remapping hook stands in for it";
+    form->ActivityHookInstalled = true;
+    QApplication::sendEvent(&elsewhere, &shift_down);
+    EXPECT_TRUE(form->ShiftHeld) << "any window of the application";
+    QKeyEvent shift_up(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(form->sDrawbox_7_40, &shift_up);
+    EXPECT_FALSE(form->ShiftHeld);
+}
+
 TEST_F(FormEventsTest, TotalAreaPressArmsEscapeUntilTheTimerFires) {
     EXPECT_FALSE(form->ExitArmed());
     form->sDrawbox_7_40MouseDown();
