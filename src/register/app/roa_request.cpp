@@ -107,10 +107,13 @@ void TForm1::ApplicationIdle() {
                     platform::fs::remove_file(path, platform::fs::OnFailure::Report);
                     acted = true;
                     EnsureSaleStarted(context);
+                    // The code as far as the header's customer field holds it.
+                    const std::size_t code_room = shared::sale_header_field("custcode").element_width() - 1;
+                    const std::string code = request.CustomerCode.substr(0, code_room);
                     if (inputCustomer)
-                        inputCustomer(request.CustomerCode);
+                        inputCustomer(code);
                     else
-                        InputCustomer(context, request.CustomerCode, -1);
+                        InputCustomer(context, code, -1);
                     const int checked =
                         tenderChecks
                             ? tenderChecks()

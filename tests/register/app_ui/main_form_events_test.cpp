@@ -361,6 +361,14 @@ TEST_F(FormEventsTest, EmptyRequestFileMakesASaleOfNothingForNoCustomer) {
     EXPECT_DOUBLE_EQ(header().real("total"), 0.0);
 }
 
+TEST_F(FormEventsTest, LongCodesAreCutToTheirFields) {
+    testsupport::write_text_file(roa_path(), "CUSTOMER-CODE-0123456789,ORDER-NUMBER-0123456789-0123456789,1");
+    idle_twice();
+    ASSERT_TRUE(context.Sale.open);
+    EXPECT_EQ(header().text("custcode"), "CUSTOMER-CODE-0");
+    EXPECT_EQ(line_text(1), "ORDER-NUMBER-0123456789-012345");
+}
+
 TEST_F(FormEventsTest, RequestWaitsWhileASaleIsBeingRungUp) {
     open_sale(0);
     context.Transaction->set_line_count(1);
