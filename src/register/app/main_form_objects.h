@@ -15,7 +15,6 @@
 
 #include "register/app/multi_monitor.h"
 #include "register/app/roa_request.h"
-
 #include "register/cards/dsi_client_x_form.h"
 #include "register/core/customer_tables.h"
 #include "register/core/tender_facts.h"
