@@ -476,6 +476,19 @@ TEST_F(FormEventsMirror, WindowOpensAtOriginKeepsItsMovedPlaceAndRefusesToClose)
     EXPECT_EQ(mirror.AddPanel(form->sDrawbox_7_40, "PANEL_TOTAL")->pos(), QPoint(7, 0));
 }
 
+TEST_F(FormEventsMirror, MouseMovesOverAWindowRestartTheClerkTimeOut) {
+    fx.set_option("PANEL_SCALE", "Create Secondary Instance", "True");
+    reg::TMultiMonitorForms mirror(ini(), *form);
+    reg::TGenericMultiMonitor* window = mirror.AddPanel(form->sDrawbox_Scale, "PANEL_SCALE");
+    ASSERT_NE(window, nullptr);
+    form->TimerClerkTimeout->setTimerType(Qt::PreciseTimer);
+    form->TimerClerkTimeout->start(60000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    window->FormMouseMove(3, 3, false);
+    EXPECT_GT(form->TimerClerkTimeout->remainingTime(), 59990);
+    EXPECT_EQ(window->pos(), QPoint(0, 0)) << "no button held: not moved";
+}
+
 TEST_F(FormEventsMirror, OnlyChangedPanelsAreCopiedOnceTheGridDrawsAndNoPinpadIsBusy) {
     fx.set_option("PANEL_TOTAL", "Create Secondary Instance", "True");
     fx.set_option("PANEL_SUMMARY", "Create Secondary Instance", "True");
