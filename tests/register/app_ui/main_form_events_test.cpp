@@ -95,7 +95,7 @@ protected:
 
 // ---- Clerk time-out ----
 
-struct ClerkTimeoutCase {
+struct FormEventsTimeoutCase {
     const char* name;
     bool inPayment;
     std::string menu;
@@ -103,15 +103,15 @@ struct ClerkTimeoutCase {
     bool signingIn;
 };
 
-void PrintTo(const ClerkTimeoutCase& c, std::ostream* os) {
+void PrintTo(const FormEventsTimeoutCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class FormEventsTimeoutRefused : public FormEventsTest,
-                                 public ::testing::WithParamInterface<ClerkTimeoutCase> {};
+                                 public ::testing::WithParamInterface<FormEventsTimeoutCase> {};
 
 TEST_P(FormEventsTimeoutRefused, NothingHappensAndTheTimerStaysStoppedUntilTheIdlePass) {
-    const ClerkTimeoutCase& c = GetParam();
+    const FormEventsTimeoutCase& c = GetParam();
     context.inPayment = c.inPayment;
     context.currentMenuName = c.menu;
     context.SignInInProgress = c.signingIn;
@@ -127,14 +127,14 @@ TEST_P(FormEventsTimeoutRefused, NothingHappensAndTheTimerStaysStoppedUntilTheId
     EXPECT_TRUE(form->TimerClerkTimeout->isActive()) << "the idle pass starts it again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormEventsTimeoutRefused,
-                         ::testing::Values(ClerkTimeoutCase{"Tender", true, "", true, false},
-                                           ClerkTimeoutCase{"TransDatPanel", false, "TRANS_DAT", true, false},
-                                           ClerkTimeoutCase{"TransDatLowerCase", false, "trans_dat", true,
-                                                            false},
-                                           ClerkTimeoutCase{"NotActive", false, "", false, false},
-                                           ClerkTimeoutCase{"SigningIn", false, "", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormEventsTimeoutRefused,
+    ::testing::Values(FormEventsTimeoutCase{"Tender", true, "", true, false},
+                      FormEventsTimeoutCase{"TransDatPanel", false, "TRANS_DAT", true, false},
+                      FormEventsTimeoutCase{"TransDatLowerCase", false, "trans_dat", true, false},
+                      FormEventsTimeoutCase{"NotActive", false, "", false, false},
+                      FormEventsTimeoutCase{"SigningIn", false, "", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormEventsTest, ZeroTimeOutIsNeverStartedByTheIdlePass) {
     ASSERT_EQ(form->TimerClerkTimeout->interval(), 0);
@@ -176,21 +176,22 @@ TEST_F(FormEventsTest, TimeOutSendsTheLeavingClerksLogoutLineToTheRecorder) {
     context.DvrSocket.reset();
 }
 
-struct ClerkChangeCase {
+struct FormEventsChangeCase {
     const char* name;
     int status;
     std::int32_t newClerk;
     bool changes;
 };
 
-void PrintTo(const ClerkChangeCase& c, std::ostream* os) {
+void PrintTo(const FormEventsChangeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class FormEventsClerkChange : public FormEventsTest, public ::testing::WithParamInterface<ClerkChangeCase> {};
+class FormEventsClerkChange : public FormEventsTest,
+                              public ::testing::WithParamInterface<FormEventsChangeCase> {};
 
 TEST_P(FormEventsClerkChange, TheHeaderAndTheLineFollowTheSaleStatus) {
-    const ClerkChangeCase& c = GetParam();
+    const FormEventsChangeCase& c = GetParam();
     open_sale(c.status);
     context.Clerk = 5;
     header().set_integer("clerk", 5);
@@ -207,10 +208,10 @@ TEST_P(FormEventsClerkChange, TheHeaderAndTheLineFollowTheSaleStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormEventsClerkChange,
-                         ::testing::Values(ClerkChangeCase{"OtherClerkStatus0", 0, 7, true},
-                                           ClerkChangeCase{"SameClerk", 0, 5, false},
-                                           ClerkChangeCase{"Status1", 1, 7, false},
-                                           ClerkChangeCase{"Status2", 2, 7, false}),
+                         ::testing::Values(FormEventsChangeCase{"OtherClerkStatus0", 0, 7, true},
+                                           FormEventsChangeCase{"SameClerk", 0, 5, false},
+                                           FormEventsChangeCase{"Status1", 1, 7, false},
+                                           FormEventsChangeCase{"Status2", 2, 7, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Activity ----
@@ -292,7 +293,7 @@ TEST_F(FormEventsTest, MirrorMessageMarksFiveAreasAndCellSelectionAll) {
 
 // ---- The received-on-account request ----
 
-struct RoaLineCase {
+struct FormEventsRoaCase {
     const char* name;
     std::string line;
     std::string customer;
@@ -300,14 +301,14 @@ struct RoaLineCase {
     double amount;
 };
 
-void PrintTo(const RoaLineCase& c, std::ostream* os) {
+void PrintTo(const FormEventsRoaCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class FormEventsRoaLine : public ::testing::TestWithParam<RoaLineCase> {};
+class FormEventsRoaLine : public ::testing::TestWithParam<FormEventsRoaCase> {};
 
 TEST_P(FormEventsRoaLine, SplitsIntoCustomerOrderAndAmount) {
-    const RoaLineCase& c = GetParam();
+    const FormEventsRoaCase& c = GetParam();
     const reg::TRoaRequestInfo request = reg::ParseRoaRequestLine(c.line);
     EXPECT_EQ(request.CustomerCode, c.customer);
     EXPECT_EQ(request.OrderNumber, c.order);
@@ -316,11 +317,11 @@ TEST_P(FormEventsRoaLine, SplitsIntoCustomerOrderAndAmount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormEventsRoaLine,
-    ::testing::Values(RoaLineCase{"ThousandsComma", "7,ORD1,1,234.50", "7", "ORD1", 1234.50},
-                      RoaLineCase{"Plain", "C1001,SO-4411,125.50", "C1001", "SO-4411", 125.50},
-                      RoaLineCase{"NoCommas", "C1001", "C1001", "", 0.0},
-                      RoaLineCase{"NotANumber", "C1,O2,abc", "C1", "O2", 0.0},
-                      RoaLineCase{"Empty", "", "", "", 0.0}),
+    ::testing::Values(FormEventsRoaCase{"ThousandsComma", "7,ORD1,1,234.50", "7", "ORD1", 1234.50},
+                      FormEventsRoaCase{"Plain", "C1001,SO-4411,125.50", "C1001", "SO-4411", 125.50},
+                      FormEventsRoaCase{"NoCommas", "C1001", "C1001", "", 0.0},
+                      FormEventsRoaCase{"NotANumber", "C1,O2,abc", "C1", "O2", 0.0},
+                      FormEventsRoaCase{"Empty", "", "", "", 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormEventsTest, RequestFileMissingLeavesTheRequestUnchanged) {
