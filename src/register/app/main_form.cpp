@@ -28,6 +28,7 @@
 #include "register/core/setting_numbers.h"
 #include "register/core/slide_show_window.h"
 #include "register/core/register_context.h"
+#include "register/core/register_timer.h"
 #include "register/core/screen_texts.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
@@ -73,7 +74,7 @@ platform::ui::Panel* area(QWidget* parent, const char* name) {
 }
 
 QTimer* form_timer(QObject* owner, const char* name, int interval) {
-    auto* timer = new QTimer(owner);
+    auto* timer = new TTimer(name, owner);
     timer->setObjectName(QString::fromLatin1(name));
     timer->setInterval(interval);
     return timer;
@@ -113,6 +114,7 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
     DrawGrid_RCPT->setSelectionMode(QAbstractItemView::SingleSelection);
     DrawGrid_RCPT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(DrawGrid_RCPT, &QAbstractItemView::doubleClicked, this, [this] { DrawGrid_RCPTDblClick(); });
+    connect(DrawGrid_RCPT, &QTableWidget::currentCellChanged, this, [this] { DrawGrid_RCPTSelectCell(); });
     sDrawbox_0_0t = area(this, "sDrawbox_0_0t");
     sDrawbox_0_0b = area(this, "sDrawbox_0_0b");
     sDrawbox_0_0s = area(this, "sDrawbox_0_0s");
@@ -185,6 +187,8 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
     connect(Timer_Touch_Scr, &QTimer::timeout, this, [this] { Timer_Touch_ScrTimer(); });
     connect(tmrFlgPreExitMouseDownReversal, &QTimer::timeout, this,
             [this] { tmrFlgPreExitMouseDownReversalTimer(); });
+    connect(PinpadTimeout, &QTimer::timeout, this, [this] { PinpadTimeoutTimer(); });
+    connect(TimerClerkTimeout, &QTimer::timeout, this, [this] { TimerClerkTimeoutTimer(); });
     // The screen timers; the clock's tag starts above any time value, so its first run also
     // redraws the date.
     SetComponentTag(*Timerdraw_time, 1000);
@@ -481,7 +485,8 @@ void TForm1::Timer_Touch_ScrTimer() {
 
 void TForm1::ArmPreExit() {
     preExitArmed_ = true;
-    tmrFlgPreExitMouseDownReversal->start();
+    // A second press leaves the running interval as it is.
+    if (!tmrFlgPreExitMouseDownReversal->isActive()) tmrFlgPreExitMouseDownReversal->start();
 }
 
 void TForm1::tmrFlgPreExitMouseDownReversalTimer() {
@@ -604,6 +609,7 @@ void TForm1::HidePromptKeypad(T_atget_field*) {
 // The message map (event) is in start_up.cpp.
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (ActivityHookInstalled && watched->isWidgetType()) ActivityHook(event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != this && !isAncestorOf(widget))) return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
@@ -616,7 +622,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (type == QEvent::MouseButtonPress && (widget == sDrawbox_7_40 || sDrawbox_7_40->isAncestorOf(widget)))
-        ArmPreExit();
+        sDrawbox_7_40MouseDown();
     const bool input = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::MouseMove;
     if (!input) return QWidget::eventFilter(watched, event);
     // After a confirmed close the form's own key handlers no longer see keys.
@@ -822,7 +828,7 @@ platform::native::MediaPlayer* TForm1::MediaPlayerControl() {
 }
 
 void TForm1::DrawGrid_RCPTDblClick() {
-    ::reg::DrawGrid_RCPTDblClick(context_, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    ::reg::DrawGrid_RCPTDblClick(context_, ShiftHeld);
 }
 
 } // namespace reg

@@ -310,6 +310,53 @@ public:
     std::function<void()> exitTasks;
     std::function<void(int step)> onReleaseStep;
     std::function<void()> kitchenLinkFree;
+    // ---- Main-form events, the clerk time-out and the mirror flags (main_form_events.cpp) ----
+    // The clerk time-out: the clerk signed out and asked for again after clerk_timeout seconds
+    // without keyboard or mouse activity; the timer stays stopped until the next idle pass.
+    void TimerClerkTimeoutTimer();
+    // The application-wide activity hook (the form's application event filter calls it while
+    // ActivityHookInstalled): Shift tracked in ShiftHeld, activity restarts the clerk time-out.
+    // Never consumes the event.
+    bool ActivityHook(QEvent* event);
+    bool ActivityHookInstalled = false;
+    // Restarts the clerk time-out's interval when it runs; nothing when it is stopped.
+    void RestartClerkTimeout();
+    bool ClerkTimeoutApplies() const;
+    void sDrawbox_7_40MouseDown();
+    bool ExitArmed() const { return preExitArmed_; }
+    void PinpadTimeoutTimer();
+    // No counterpart on this platform: kept, nothing routes to it.
+    void OnNcHitTest();
+    void OnStartMessage();        // 1124
+    void OnMessage1125();         // 1125
+    void OnMirrorMessage();       // 1126
+    void OnBringToFrontMessage(); // 1127
+    void OnTouchMessage();        // 1128
+    void DrawGrid_RCPTSelectCell();
+    void ProductImageChanged();
+    // All eleven screen areas' changed flags (the context's areaChanged) set to value.
+    void SetMirrorFlags(bool value);
+    bool ShiftHeld = false;
+    // What the clerk time-out reaches outside the window (replaceable by tests):
+    //   clerkSignInPrompt  the clerk sign-in prompt of the clerk-change key;
+    //   runCustomJob       the custom job of a register function's key (4, 29);
+    //   mainFormActive     whether the main form is the active window.
+    std::function<void()> clerkSignInPrompt;
+    std::function<void(int function)> runCustomJob;
+    std::function<bool()> mainFormActive;
+
+    // ---- The received-on-account request file (roa_request.cpp) ----
+    // The idle handler: a waiting "roa.dat" turned into a received-on-account sale, else the
+    // clerk time-out started again. A file is taken only once its size and time stayed the
+    // same over two passes.
+    void ApplicationIdle();
+    // What the request's sale reaches outside the window (replaceable by tests):
+    //   inputCustomer      the customer entry with the request's code;
+    //   tenderChecks       the tender key's first checks (1 passed);
+    //   roaAmountAllowed   the amount within the keyboard's limit or approved by a manager.
+    std::function<int(const std::string& code)> inputCustomer;
+    std::function<int()> tenderChecks;
+    std::function<bool(double amount)> roaAmountAllowed;
 
     // ---- Hooks (the layers below, replaceable by tests) ----
     // The key path: _Handle_KeyPress (key, function) and Handle_KeyPress (key).
@@ -404,6 +451,10 @@ private:
     bool keyHandlersRemoved_ = false;
     bool closed_ = false;
     bool destroyed_ = false;
+    bool idleRunning_ = false;
+    // The request file's size and time at the previous idle pass (size -1: none seen).
+    std::int64_t roaSeenSize_ = -1;
+    double roaSeenTime_ = 0.0;
     char touchPromptKind_ = 0;
 
     // The screen layout's reading (screen_layout.cpp).

@@ -6,6 +6,7 @@
 //
 // Objects of the register that no code builds yet are left out at their step with one
 // diagnostic line "<name> not available".
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -27,7 +28,9 @@
 #include "platform/ui/window_messages.h"
 #include "register/app/main_form.h"
 #include "register/app/main_form_objects.h"
+#include "register/app/multi_monitor.h"
 #include "register/app/register_application.h"
+#include "register/app/roa_request.h"
 #include "register/app/siemens_key_filter.h"
 #include "register/core/customer_files.h"
 #include "register/core/customer_reward.h"
@@ -36,6 +39,7 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/register_options.h"
 #include "register/core/screen_options.h"
 #include "register/core/setting_numbers.h"
 #include "register/core/survey.h"
@@ -118,8 +122,12 @@ void TForm1::FormCreate() {
     context.Creating = true;
     context.Sale.voidedLines.clear();
     // The diagnostic switch is read below: lines until then are kept for it.
-    const std::string roa_line = "TRoaRequestInfo not available";
-    LogDiagnosticDeferred(context, roa_line);
+    objects_->RoaRequest = std::make_unique<TRoaRequestInfo>();
+    try {
+        ReadRoaRequest(*objects_->RoaRequest, context.data().local_file(kRoaRequestFile));
+    } catch (const std::exception& error) {
+        LogDiagnosticDeferred(context, std::string("TRoaRequestInfo: ") + error.what());
+    }
     objects_->Utilities = std::make_unique<TOrvantaUtils>(context.clock());
     try {
         unifiedpos_create(context);
@@ -248,7 +256,15 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     }
 
     // The application's idle handler.
-    not_available(context, "application idle handler");
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            try {
+                ApplicationIdle();
+            } catch (const std::exception& error) {
+                AppException(context_, this, error);
+            }
+        });
+    }
 
     // The terminal summary's temporary table, made anew.
     if (const std::int64_t paper = TerminalNumber(context, shared::TermTagField::si_paper_type);
@@ -347,7 +363,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     if (context.SiemensKeyboard)
         InstallSiemensKeyFilter(own_data_directory(context));
     else
-        not_available(context, "standard message hook");
+        ActivityHookInstalled = true;
 
     // The start-up follows from the message loop.
     context.StartingUp = true;
@@ -359,7 +375,26 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     context.ReadCusmanTexts();
 
     // The second-monitor mirror.
-    not_available(context, "TMultiMonitorForms");
+    objects_->MultiMonitor =
+        std::make_unique<TMultiMonitorForms>(RegisterOptionReader(context.data()).path(), *this);
+    objects_->MultiMonitor->PlaceMainForm(*this);
+    {
+        const std::pair<QWidget*, const char*> panels[] = {
+            {DrawGrid_RCPT, "PANEL_RECEIPT"},
+            {sDrawbox_17_40, "PANEL_TRANS_INFO"},
+            {sDrawbox_17_60, "PANEL_SUMMARY"},
+            {sDrawbox_7_40, "PANEL_TOTAL"},
+            {sDrawbox_10_40, "PANEL_ACCOUNT_INFO"},
+            {sDrawbox_Customer_Image, "PANEL_CUSTOMER_IMAGE"},
+            {sDrawbox_Product_Image, "PANEL_PRODUCT_IMAGE"},
+            {sDrawbox_Product_Info, "PANEL_PRODUCT_INFO"},
+            {sDrawbox_Scale, "PANEL_SCALE"},
+            {sDrawbox_Main_Image, "PANEL_TERMINAL_IMAGE"},
+            {sDrawbox_Slide_Show, "PANEL_SLIDESHOW"},
+        };
+        for (const auto& [panel, section] : panels)
+            objects_->MultiMonitor->AddPanel(panel, section);
+    }
 
     // In front at the origin, with the application's exception handler.
     move(0, 0);

@@ -13,6 +13,8 @@
 
 #include "platform/fs/files.h"
 
+#include "register/app/multi_monitor.h"
+#include "register/app/roa_request.h"
 #include "register/cards/dsi_client_x_form.h"
 #include "register/core/customer_tables.h"
 #include "register/core/tender_facts.h"
@@ -112,6 +114,8 @@ struct MainFormObjects {
     std::unique_ptr<TOrvantaUtils> Utilities;
     std::unique_ptr<TListJobFileNames> JobFileNames;
     std::unique_ptr<shared::TOrvantaMd5> Digest;
+    // The received-on-account request read once at creation (acted on only by the idle handler).
+    std::unique_ptr<TRoaRequestInfo> RoaRequest;
 
     // ---- Made by construction ----
     std::unique_ptr<TRCPTPtrObj> ReceiptList;
@@ -130,6 +134,8 @@ struct MainFormObjects {
     std::unique_ptr<TTableSnMasterAncester> SerialMaster;
     std::unique_ptr<TTableSnRedeemAncester> SerialRedeem;
     std::unique_ptr<CustomerTableSet> CustomerTables;
+    // The second-monitor mirror, made with the screen.
+    std::unique_ptr<TMultiMonitorForms> MultiMonitor;
 };
 
 } // namespace reg

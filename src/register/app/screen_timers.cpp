@@ -183,10 +183,7 @@ bool TForm1::ShowProductPicture(const QImage* picture) {
     if (sDrawbox_Product_Image->isHidden()) return false;
     if (picture && !picture->isNull()) Image_Product_Image->setPixmap(QPixmap::fromImage(*picture));
     else Image_Product_Image->clear();
-    if (productPictureTracked_) {
-        Image_Product_Image->repaint();
-        context_.areaChanged.fill(true);
-    }
+    if (productPictureTracked_) ProductImageChanged();
     return true;
 }
 

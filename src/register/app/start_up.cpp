@@ -998,22 +998,23 @@ bool TForm1::event(QEvent* event) {
     namespace ui = platform::ui;
     const QEvent::Type type = event->type();
     if (type == ui::window_message_type(ui::WM_REGISTER_START_UP)) {
-        Timer1Timer();
+        OnStartMessage();
         return true;
     }
-    if (type == ui::window_message_type(ui::WM_REGISTER_UNUSED_1125)) return true;
+    if (type == ui::window_message_type(ui::WM_REGISTER_UNUSED_1125)) {
+        OnMessage1125();
+        return true;
+    }
     if (type == ui::window_message_type(ui::WM_REGISTER_MIRROR_CHANGED)) {
-        for (ScreenArea area : {ScreenArea::Receipt, ScreenArea::TransInfo, ScreenArea::Summary,
-                                ScreenArea::ProductImage, ScreenArea::ProductInfo})
-            context_.MarkAreaChanged(area);
+        OnMirrorMessage();
         return true;
     }
     if (type == ui::window_message_type(ui::WM_REGISTER_BRING_TO_FRONT)) {
-        BringToFront();
+        OnBringToFrontMessage();
         return true;
     }
     if (type == ui::window_message_type(ui::WM_REGISTER_TOUCH_FUNCTION)) {
-        Timer_Touch_ScrTimer();
+        OnTouchMessage();
         return true;
     }
     if (type == ui::window_message_type(ui::WM_REGISTER_REPEAT_ORDER)) {

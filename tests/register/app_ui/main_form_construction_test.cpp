@@ -294,16 +294,17 @@ TEST_F(MainFormConstructionTest, SiemensMarkerInTheDataDirectorySetsTheKeyboard)
     fx.write_file(fx.own, "SEIMENS.KEY", {'1'});
     construct();
     EXPECT_TRUE(context.SiemensKeyboard);
-    EXPECT_FALSE(logged("standard message hook not available"));
+    EXPECT_FALSE(form->ActivityHookInstalled);
     const auto filters = qApp->findChildren<reg::SiemensKeyFilter*>();
     EXPECT_EQ(filters.size(), 1);
     qDeleteAll(filters);
 }
 
-TEST_F(MainFormConstructionTest, WithoutSiemensMarkerTheStandardHookIsNamed) {
+TEST_F(MainFormConstructionTest, WithoutSiemensMarkerTheActivityHookIsInstalled) {
     construct();
     EXPECT_FALSE(context.SiemensKeyboard);
-    EXPECT_TRUE(logged("standard message hook not available"));
+    EXPECT_TRUE(form->ActivityHookInstalled);
+    EXPECT_NE(form->Objects().MultiMonitor, nullptr);
 }
 
 TEST_F(MainFormConstructionTest, GraphicsInvoicePaperMakesTheSummaryTableAnew) {
@@ -466,8 +467,17 @@ TEST_F(MainFormConstructionTest, CreationReadsItsOptionsAndEmptiesTheAccountCell
     EXPECT_TRUE(form->lblCustEmail->text().isEmpty());
     EXPECT_NE(form->Objects().Utilities, nullptr);
     EXPECT_NE(form->Objects().Digest, nullptr);
-    // Objects no code builds yet are named once the diagnostic switch is known.
-    EXPECT_TRUE(logged("TRoaRequestInfo not available"));
+    ASSERT_NE(form->Objects().RoaRequest, nullptr);
+    EXPECT_EQ(form->Objects().RoaRequest->CustomerCode, "");
+}
+
+TEST_F(MainFormConstructionTest, CreationReadsAWaitingRequestWithoutActingOnIt) {
+    testsupport::write_text_file(fx.term + "/roa.dat", "7,ORD1,5.00");
+    make_form();
+    form->FormCreate();
+    ASSERT_NE(form->Objects().RoaRequest, nullptr);
+    EXPECT_EQ(form->Objects().RoaRequest->CustomerCode, "7");
+    EXPECT_TRUE(platform::fs::file_exists(fx.term + "/roa.dat"));
 }
 
 // ---- Small helpers ----
