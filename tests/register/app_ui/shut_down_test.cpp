@@ -27,6 +27,7 @@
 #include "register/data/launch_params.h"
 #include "register/data/settings_files.h"
 #include "register_fixture.h"
+#include "start_up_store.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -55,24 +56,7 @@ public:
 
 class ShutDownTest : public testsupport::RegisterContextTest {
 protected:
-    void SetUp() override {
-        fx.set_system_text(shared::SysTagField::multi_user, "Y");
-        fx.make_tables({"CUSTOMER"}, fx.sharedData);
-        fx.make_tables(
-            {"CUSTOMER", "SNTEMP", "USER", "PLU", "PLUSTORE", "STORES", "DEPT", "DISCTABL", "MESSAGES"});
-        fx.set_option("Diagnostic", "LogFile", "yes");
-        context.Options.DiagnosticLog = true;
-        fx.set_store_text(StoreTagField::TerminalDirs, fx.term);
-        fx.set_store_number(StoreTagField::program_SecLev, 3);
-        fx.set_terminal_text(TermTagField::current_sale_directory, fx.term);
-        std::vector<std::uint8_t> printers(reg::kPrintersFileBytes, 0);
-        for (int slot = 1; slot <= 4; ++slot) {
-            std::span<std::uint8_t> record(printers.data() + reg::kPrinterRecordBytes * (slot - 1),
-                                           reg::kPrinterRecordBytes);
-            platform::write_text(record, reg::printer_field("device"), "p" + std::to_string(slot) + ".prn");
-        }
-        fx.write_file(fx.term, "printers.dat", printers);
-    }
+    void SetUp() override { testsupport::prepare_start_up_store(fx, context); }
     void TearDown() override {
         context.InfoLine.reset();
         form.reset();
