@@ -13,7 +13,9 @@
 #include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "register/core/language_block.h"
 #include "register/core/printer_slots.h"
+#include "register/core/register_context.h"
 #include "shared/layouts/layout_file.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/security/password_check.h"
@@ -208,6 +210,25 @@ void write_ini(const std::string& term) {
     ini.WriteString("CUSTOMER_SEARCH", "auto", "PREVIOUS");
 }
 
+// Terminal.xml: the terminal's UnifiedPOS devices; the demo terminals have none enabled.
+void write_device_settings(const std::string& term) {
+    platform::fs::write_file(join(term, "Terminal.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                                         "<terminal>\r\n"
+                                                         "  <unifiedpos>\r\n"
+                                                         "    <msr><devices/></msr>\r\n"
+                                                         "    <line_display><devices/></line_display>\r\n"
+                                                         "  </unifiedpos>\r\n"
+                                                         "</terminal>\r\n");
+}
+
+// The register's language blocks of the data directory, at their record sizes. Their texts
+// are empty for now: the register shows its built-in captions where a text is empty.
+void write_language_blocks(const std::string& data) {
+    platform::fs::write_file(join(data, reg::language_file_name("ENG").c_str()),
+                             std::string(reg::kLanguageBlockBytes, '\0'));
+    platform::fs::write_file(join(data, reg::kCusmanFileName), std::string(reg::kCusmanTextBytes, '\0'));
+}
+
 void fill_tables(const std::string& data, platform::Clock& clock, const BuildOptions& options) {
     {
         DemoTable dept(data, "DEPT", &clock);
@@ -364,6 +385,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_store_record(data, terminals);
         write_application_record(data);
         fill_tables(data, *clock, options);
+        write_language_blocks(data);
 
         for (std::size_t n = 0; n < terminals.size(); ++n) {
             const std::string& term = terminals[n];
@@ -372,6 +394,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
             write_terminal_record(term, static_cast<int>(n + 1));
             write_printers(term);
             write_ini(term);
+            write_device_settings(term);
         }
     } catch (const std::exception& error) {
         return refuse("building the demo store in " + directory + " failed: " + error.what());
