@@ -292,6 +292,7 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             users.field("SECURITY", 0).SetAsInteger(u.clerk);
             users.field("SECURITY", 1).SetAsInteger(u.cashier);
             users.field("SECURITY", 2).SetAsInteger(u.manager);
+            users.field("SECURITY", 4).SetAsInteger(u.level);
             users.field("DRAWER").SetAsInteger(u.cashier_flag ? 1 : 0);
             users.field("CASHIER").SetAsInteger(u.cashier_flag ? 1 : 0);
             users.field("ENABLED").SetAsBoolean(true);
@@ -323,9 +324,9 @@ BuildResult refuse(std::string message) {
 
 const std::vector<DemoUser>& demo_users() {
     static const std::vector<DemoUser> users = {
-        {1, "MANAGER", "manager1", 9, 9, 9, true},
-        {2, "CASHIER", "cashier2", 1, 1, 0, true},
-        {3, "CLERK", "clerk3", 1, 0, 0, false},
+        {1, "MANAGER", "manager1", 9, 9, 9, 9, true},
+        {2, "CASHIER", "cashier2", 1, 1, 0, 5, true},
+        {3, "CLERK", "clerk3", 1, 0, 0, 1, false},
     };
     return users;
 }

@@ -31,6 +31,7 @@ struct DemoUser {
     int clerk;   // security level in the clerk slot
     int cashier; // security level in the cashier slot
     int manager; // security level in the manager slot
+    int level;   // the user's level, checked against the level a program asks at sign-in
     bool cashier_flag;
 };
 

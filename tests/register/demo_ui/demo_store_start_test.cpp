@@ -14,6 +14,8 @@
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/app/main_form.h"
 #include "register/core/register_context.h"
@@ -23,6 +25,7 @@
 #include "register/data/record_layer.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/signin/enter_exit_dlg.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "shared/security/password_check.h"
@@ -80,17 +83,19 @@ protected:
         if (!previous_directory.empty()) std::filesystem::current_path(previous_directory);
     }
 
-    reg::TForm1& construct() {
+    // real_sign_in: the start-up's own sign-in prompt, answered by the scripted UI.
+    reg::TForm1& construct(bool real_sign_in = false) {
         form = std::make_unique<reg::TForm1>(till->context);
         till->context.setForm(*form);
         form->resize(800, 600);
         form->processRunning = [](std::int64_t) { return false; };
         form->pauseMs = [](int) {};
         form->programChainExit = [](std::string_view) { return -1; };
-        form->startUpSignIn = [this](int slot, int level) {
-            sign_ins.emplace_back(slot, level);
-            return 2;
-        };
+        if (!real_sign_in)
+            form->startUpSignIn = [this](int slot, int level) {
+                sign_ins.emplace_back(slot, level);
+                return 2;
+            };
         form->closeMainForm = [] {};
         form->selectOperation = [] { return 0; };
         form->flushKeyboard = [] {};
@@ -132,6 +137,28 @@ TEST_F(DemoStoreStartTest, StartUpRunsToTheSignInOfTerminalOne) {
     // The sale files of the terminal are open in its own directory, none in terminal 2's.
     EXPECT_TRUE(till->context.Handles.current.open());
     EXPECT_FALSE(platform::fs::file_exists(store + "/term2/CURRENT.DAT"));
+}
+
+TEST_F(DemoStoreStartTest, CashierSignsInWithTheDemoPassword) {
+    construct(true);
+    const demostore::DemoUser& cashier = demostore::demo_users()[1];
+    ASSERT_EQ(cashier.name, "CASHIER");
+    // A wrong password first keeps the prompt open; then the right one signs in.
+    platform::ui::ModalResult after_wrong = platform::ui::ModalResult::OK;
+    till->ui.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
+        for (const std::string& password : {std::string("wrong"), cashier.password}) {
+            dlg.Edit1->clear();
+            dlg.Edit2->clear();
+            platform::ui::type_text(*dlg.Edit1, std::to_string(cashier.number));
+            platform::ui::type_text(*dlg.Edit2, password);
+            dlg.Button2->click();
+            if (password == "wrong") after_wrong = dlg.GetModalResult();
+        }
+        return dlg.GetModalResult();
+    });
+    EXPECT_EQ(form->begin_stuff(), cashier.number) << till->ui.transcript();
+    EXPECT_EQ(after_wrong, platform::ui::ModalResult::None);
 }
 
 } // namespace
