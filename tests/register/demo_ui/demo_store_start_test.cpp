@@ -25,9 +25,11 @@
 #include "register/data/record_layer.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/keys/key_input_path.h"
 #include "register/signin/enter_exit_dlg.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
+#include "shared/sale/transaction_buffer.h"
 #include "shared/security/password_check.h"
 #include "shared/security/password_digest.h"
 #include "temp_dir.h"
@@ -159,6 +161,25 @@ TEST_F(DemoStoreStartTest, CashierSignsInWithTheDemoPassword) {
     });
     EXPECT_EQ(form->begin_stuff(), cashier.number) << till->ui.transcript();
     EXPECT_EQ(after_wrong, platform::ui::ModalResult::None);
+}
+
+TEST_F(DemoStoreStartTest, AnItemCodeTypedAndEnterRingsTheItem) {
+    construct();
+    ASSERT_EQ(form->begin_stuff(), 2);
+    till->context.SetEntryText("1001");
+    reg::RunKeyPath(till->context, reg::key_code::Enter, 0);
+
+    ASSERT_TRUE(till->context.Transaction);
+    const shared::TransactionBuffer& sale = *till->context.Transaction;
+    ASSERT_EQ(sale.line_count(), 1) << till->ui.transcript();
+    EXPECT_EQ(sale.line(0).text("code"), "1001");
+    EXPECT_EQ(sale.line(0).text("desc"), "WHITE BREAD");
+    EXPECT_DOUBLE_EQ(sale.line(0).real("price"), 2.49);
+    EXPECT_DOUBLE_EQ(sale.line(0).real("qty"), 1.0);
+    EXPECT_DOUBLE_EQ(sale.line(0).real("amount"), 2.49);
+    // The open sale is mirrored in terminal 1's directory only.
+    EXPECT_GT(platform::fs::file_size(store + "/term1/CURRENT.DAT"), 0);
+    EXPECT_FALSE(platform::fs::file_exists(store + "/term2/CURRENT.DAT"));
 }
 
 } // namespace
