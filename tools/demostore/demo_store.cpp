@@ -40,7 +40,7 @@ struct DemoDepartment {
 };
 
 const DemoDepartment kDepartments[] = {
-    {1, "GROCERY", "1", false},   {2, "PRODUCE", "0", true},    {3, "DAIRY", "0", false},
+    {1, "GROCERY", "3", false},   {2, "PRODUCE", "3", true},    {3, "DAIRY", "3", false},
     {4, "BEVERAGES", "1", false}, {5, "HOUSEHOLD", "1", false},
 };
 
@@ -50,26 +50,26 @@ struct DemoItem {
     const char* description;
     int department;
     double price;
-    const char* tax_code; // "1" taxed, "0" untaxed
+    const char* tax_code; // "1" both taxes, "3" untaxed
     double deposit;       // bottle deposit per unit
     int kit;              // kit kind (0: not a kit)
 };
 
 const DemoItem kItems[] = {
-    {"1001", "", "WHITE BREAD", 1, 2.49, "0", 0.0, 0},
-    {"1002", "", "RICE 2KG", 1, 5.99, "0", 0.0, 0},
+    {"1001", "", "WHITE BREAD", 1, 2.49, "3", 0.0, 0},
+    {"1002", "", "RICE 2KG", 1, 5.99, "3", 0.0, 0},
     {"1003", "", "CHOCOLATE BAR", 1, 1.25, "1", 0.0, 0},
-    {"1004", "", "COFFEE 300G", 1, 8.49, "0", 0.0, 0},
-    {"1005", "", "PASTA 900G", 1, 2.19, "0", 0.0, 0},
-    {"2001", "", "BANANAS /KG", 2, 1.52, "0", 0.0, 0},
-    {"2002", "", "APPLES /KG", 2, 3.29, "0", 0.0, 0},
-    {"2003", "", "CARROTS 2LB", 2, 1.99, "0", 0.0, 0},
-    {"3001", "", "MILK 2L", 3, 4.79, "0", 0.0, 0},
-    {"3002", "", "BUTTER 454G", 3, 5.49, "0", 0.0, 0},
-    {"3003", "", "YOGURT 650G", 3, 3.99, "0", 0.0, 0},
+    {"1004", "", "COFFEE 300G", 1, 8.49, "3", 0.0, 0},
+    {"1005", "", "PASTA 900G", 1, 2.19, "3", 0.0, 0},
+    {"2001", "", "BANANAS /KG", 2, 1.52, "3", 0.0, 0},
+    {"2002", "", "APPLES /KG", 2, 3.29, "3", 0.0, 0},
+    {"2003", "", "CARROTS 2LB", 2, 1.99, "3", 0.0, 0},
+    {"3001", "", "MILK 2L", 3, 4.79, "3", 0.0, 0},
+    {"3002", "", "BUTTER 454G", 3, 5.49, "3", 0.0, 0},
+    {"3003", "", "YOGURT 650G", 3, 3.99, "3", 0.0, 0},
     {"4001", "062000000017", "COLA 355ML", 4, 1.00, "1", 0.10, 0},
     {"4002", "", "WATER 500ML", 4, 0.89, "1", 0.10, 0},
-    {"4003", "", "ORANGE JUICE 1L", 4, 3.49, "0", 0.0, 0},
+    {"4003", "", "ORANGE JUICE 1L", 4, 3.49, "3", 0.0, 0},
     {"5001", "", "PAPER TOWELS", 5, 4.99, "1", 0.0, 0},
     {"5002", "", "DISH SOAP", 5, 2.99, "1", 0.0, 0},
     {"5003", "", "BATTERIES AA 4", 5, 6.49, "1", 0.0, 0},
@@ -87,15 +87,16 @@ const DemoKitLine kKitLines[] = {
     {"5900", "1003", 1.0},
 };
 
+// The two taxes and their rates per tax code (code 1: both taxes, code 2: the first only,
+// code 3: neither).
 struct DemoTax {
-    int code;
     const char* name;
-    double rate;
+    double rates[3];
 };
 
 const DemoTax kTaxes[] = {
-    {1, "GST", 5.0},
-    {2, "PST", 7.0},
+    {"GST", {5.0, 5.0, 0.0}},
+    {"PST", {7.0, 0.0, 0.0}},
 };
 
 std::string join(const std::string& directory, const char* name) {
@@ -171,7 +172,8 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     store.writestore_num(1);
     for (std::size_t n = 0; n < std::size(kTaxes); ++n) {
         store.writetax_name(static_cast<int>(n), kTaxes[n].name);
-        store.writetax_rate(static_cast<int>(n), 0, static_cast<float>(kTaxes[n].rate));
+        for (int code = 1; code <= 3; ++code)
+            store.writetax_rate(static_cast<int>(n), code - 1, static_cast<float>(kTaxes[n].rates[code - 1]));
     }
     for (std::size_t n = 0; n < terminals.size(); ++n)
         store.writeTerminalDirs(static_cast<int>(n), terminals[n]);
@@ -267,15 +269,6 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             kits.field("CODE").SetAsString(k.component);
             kits.field("QTY").SetAsFloat(k.quantity);
             kits.post();
-        }
-    }
-    {
-        DemoTable taxes(data, "TAXTABLE", &clock);
-        for (const DemoTax& t : kTaxes) {
-            taxes.append();
-            taxes.field("CODE").SetAsString(std::to_string(t.code));
-            taxes.field("RATE").SetAsFloat(t.rate);
-            taxes.post();
         }
     }
     {

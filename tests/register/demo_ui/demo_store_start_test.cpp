@@ -177,6 +177,15 @@ TEST_F(DemoStoreStartTest, AnItemCodeTypedAndEnterRingsTheItem) {
     EXPECT_DOUBLE_EQ(sale.line(0).real("price"), 2.49);
     EXPECT_DOUBLE_EQ(sale.line(0).real("qty"), 1.0);
     EXPECT_DOUBLE_EQ(sale.line(0).real("amount"), 2.49);
+    // Bread is untaxed: the total is its price.
+    EXPECT_DOUBLE_EQ(sale.header().real("total"), 2.49);
+
+    // The chocolate bar carries both taxes (5% and 7% of 1.25, each rounded to the cent).
+    till->context.SetEntryText("1003");
+    reg::RunKeyPath(till->context, reg::key_code::Enter, 0);
+    ASSERT_EQ(sale.line_count(), 2) << till->ui.transcript();
+    EXPECT_EQ(sale.line(1).text("desc"), "CHOCOLATE BAR");
+    EXPECT_NEAR(sale.header().real("total"), 2.49 + 1.25 + 0.06 + 0.09, 0.005);
     // The open sale is mirrored in terminal 1's directory only.
     EXPECT_GT(platform::fs::file_size(store + "/term1/CURRENT.DAT"), 0);
     EXPECT_FALSE(platform::fs::file_exists(store + "/term2/CURRENT.DAT"));

@@ -92,7 +92,12 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
     EXPECT_EQ(storeTag.readTerminalDirs(0), store + "/term1");
     EXPECT_EQ(storeTag.readTerminalDirs(1), store + "/term2");
     EXPECT_EQ(storeTag.readtax_name(0), "GST");
+    EXPECT_EQ(storeTag.readtax_name(1), "PST");
+    // Tax code 1: both taxes; code 3: none.
     EXPECT_FLOAT_EQ(storeTag.readtax_rate(0, 0), 5.0f);
+    EXPECT_FLOAT_EQ(storeTag.readtax_rate(1, 0), 7.0f);
+    EXPECT_FLOAT_EQ(storeTag.readtax_rate(0, 2), 0.0f);
+    EXPECT_FLOAT_EQ(storeTag.readtax_rate(1, 2), 0.0f);
     shared::TInventTag appl(data, "appltag.dat");
     EXPECT_TRUE(appl.Valid());
 }
@@ -126,7 +131,7 @@ TEST_F(DemoStoreTest, EveryLayoutHasItsTableAndTheStockIsThere) {
     });
     EXPECT_GE(items.size(), 15u);
     EXPECT_NE(std::find(items.begin(), items.end(), "4001|062000000017|1|0"), items.end());
-    EXPECT_NE(std::find(items.begin(), items.end(), "1001||0|0"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "1001||3|0"), items.end());
     const auto kit = demostore_rows(
         data, "KITDETS.DBF", [](platform::data::Table& t) { return t.FieldByName("CODE").AsString(); });
     ASSERT_FALSE(kit.empty());
