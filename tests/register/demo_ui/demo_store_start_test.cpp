@@ -186,6 +186,13 @@ TEST_F(DemoStoreStartTest, AnItemCodeTypedAndEnterRingsTheItem) {
     ASSERT_EQ(sale.line_count(), 2) << till->ui.transcript();
     EXPECT_EQ(sale.line(1).text("desc"), "CHOCOLATE BAR");
     EXPECT_NEAR(sale.header().real("total"), 2.49 + 1.25 + 0.06 + 0.09, 0.005);
+
+    // The cola rings by its alternate code.
+    till->context.SetEntryText("712345678904");
+    reg::RunKeyPath(till->context, reg::key_code::Enter, 0);
+    ASSERT_GE(sale.line_count(), 3) << till->ui.transcript();
+    EXPECT_EQ(sale.line(2).text("code"), "4001");
+    EXPECT_EQ(sale.line(2).text("desc"), "COLA 355ML");
     // The open sale is mirrored in terminal 1's directory only.
     EXPECT_GT(platform::fs::file_size(store + "/term1/CURRENT.DAT"), 0);
     EXPECT_FALSE(platform::fs::file_exists(store + "/term2/CURRENT.DAT"));

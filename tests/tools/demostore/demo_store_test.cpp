@@ -130,7 +130,7 @@ TEST_F(DemoStoreTest, EveryLayoutHasItsTableAndTheStockIsThere) {
                t.FieldByName("TAX_CODE").AsString() + "|" + t.FieldByName("KIT_").AsString();
     });
     EXPECT_GE(items.size(), 15u);
-    EXPECT_NE(std::find(items.begin(), items.end(), "4001|062000000017|1|0"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "4001|712345678904|1|0"), items.end());
     EXPECT_NE(std::find(items.begin(), items.end(), "1001||3|0"), items.end());
     const auto kit = demostore_rows(
         data, "KITDETS.DBF", [](platform::data::Table& t) { return t.FieldByName("CODE").AsString(); });
