@@ -29,8 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Directory fields of the system record hold at most 70 characters.
-constexpr std::size_t kMaxDirectoryChars = 70;
+// The longest store folder whose paths fit the records: the store record's terminal
+// directories hold 50 characters ("<DIR>/term1"), the system record's directories 70.
+constexpr std::size_t kMaxStoreFolderChars = 50 - std::char_traits<char>::length("/term1");
 
 struct DemoDepartment {
     int code;
@@ -328,9 +329,9 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
     std::error_code ec;
     const std::string directory = fs::absolute(directory_in, ec).lexically_normal().string();
     if (ec) return refuse("cannot use the folder " + directory_in + ": " + ec.message());
-    if (directory.size() + std::string("/programs").size() > kMaxDirectoryChars)
+    if (directory.size() > kMaxStoreFolderChars)
         return refuse("the folder " + directory + " has too long a path for the settings records (at most " +
-                      std::to_string(kMaxDirectoryChars - 9) + " characters)");
+                      std::to_string(kMaxStoreFolderChars) + " characters)");
 
     if (fs::exists(directory, ec)) {
         if (!fs::is_directory(directory, ec)) return refuse(directory + " exists and is not a folder");

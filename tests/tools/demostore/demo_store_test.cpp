@@ -216,6 +216,15 @@ TEST_F(DemoStoreTest, AFolderThatCannotBeWrittenIsNamed) {
         << result.message;
 }
 
+TEST_F(DemoStoreTest, AFolderTooLongForTheRecordsIsRefusedBeforeAnythingIsMade) {
+    const std::string target = tmp.file(std::string(50, 'd'));
+    const demostore::BuildResult result = demostore::build_demo_store(target, demostore_options());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("the folder " + target + " has too long a path"), std::string::npos)
+        << result.message;
+    EXPECT_FALSE(platform::fs::directory_exists(target));
+}
+
 TEST_F(DemoStoreTest, CommandLineAnswersItsExitCodes) {
     std::ostringstream out;
     std::ostringstream err;
