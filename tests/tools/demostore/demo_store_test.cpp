@@ -1,0 +1,243 @@
+// The demo store builder: what a built store holds (settings records, tables, users, printers)
+// and when the builder refuses to touch a folder.
+#include "demo_store.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/binary/record_image.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
+#include "register/core/printer_slots.h"
+#include "shared/security/password_check.h"
+#include "shared/security/password_digest.h"
+#include "shared/settings/appltag.h"
+#include "shared/settings/storetag.h"
+#include "shared/settings/systag.h"
+#include "shared/settings/termtag.h"
+#include "temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+platform::FixedClock& demostore_clock() {
+    static platform::FixedClock clock{platform::encode_date(2026, 6, 15) + platform::encode_time(9, 30, 0)};
+    return clock;
+}
+
+demostore::BuildOptions demostore_options(bool force = false) {
+    demostore::BuildOptions options;
+    options.force = force;
+    options.clock = &demostore_clock();
+    options.minimum_hash_limits = true;
+    return options;
+}
+
+// Every record of a table as one string per row, made by `row`.
+template <typename Row>
+std::vector<std::string> demostore_rows(const std::string& directory, const std::string& name, Row row) {
+    platform::data::Table table(&demostore_clock());
+    table.SetDatabaseName(directory);
+    table.SetTableName(name);
+    table.Open();
+    std::vector<std::string> rows;
+    for (table.First(); !table.Eof(); table.Next())
+        rows.push_back(row(table));
+    table.Close();
+    return rows;
+}
+
+class DemoStoreTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string store = tmp.file("store");
+    std::string data = store + "/data";
+};
+
+TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
+    const demostore::BuildResult built = demostore::build_demo_store(store, demostore_options());
+    ASSERT_TRUE(built.ok) << built.message;
+
+    for (int n = 1; n <= 2; ++n) {
+        const std::string term = store + "/term" + std::to_string(n);
+        SCOPED_TRACE(term);
+        shared::TSysTag sys(term, "systag.dat");
+        EXPECT_TRUE(sys.Valid());
+        EXPECT_EQ(sys.readdata_directory(), data);
+        EXPECT_EQ(sys.readalternate_data_directory(), data);
+        EXPECT_EQ(sys.readprogram_directory(), store + "/programs");
+        EXPECT_EQ(sys.readmulti_user(), "Y");
+        shared::TTermTag tag(term, "termtag.dat");
+        EXPECT_TRUE(tag.Valid());
+        EXPECT_EQ(tag.readterminal_num(), n);
+        EXPECT_TRUE(platform::fs::file_exists(term + "/tillpoint.INI"));
+        EXPECT_TRUE(platform::fs::file_exists(term + "/Terminal.xml"));
+
+        // The receipt printer (slot 2) writes to a file in the terminal's directory.
+        const std::string printers = platform::fs::read_file(term + "/printers.dat");
+        ASSERT_EQ(printers.size(), reg::kPrintersFileBytes);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(printers.data());
+        const std::span<const std::uint8_t> receipt(bytes + reg::kPrinterRecordBytes,
+                                                    reg::kPrinterRecordBytes);
+        EXPECT_EQ(platform::read_text(receipt, reg::printer_field("device")), "RECEIPT.PRN");
+    }
+
+    shared::TStoreTag storeTag(data, "storetag.dat");
+    EXPECT_TRUE(storeTag.Valid());
+    EXPECT_EQ(storeTag.readstore_num(), 1);
+    EXPECT_EQ(storeTag.readTerminalDirs(0), store + "/term1");
+    EXPECT_EQ(storeTag.readTerminalDirs(1), store + "/term2");
+    EXPECT_EQ(storeTag.readtax_name(0), "GST");
+    EXPECT_EQ(storeTag.readtax_name(1), "PST");
+    // Tax code 1: both taxes; code 3: none.
+    EXPECT_FLOAT_EQ(storeTag.readtax_rate(0, 0), 5.0f);
+    EXPECT_FLOAT_EQ(storeTag.readtax_rate(1, 0), 7.0f);
+    EXPECT_FLOAT_EQ(storeTag.readtax_rate(0, 2), 0.0f);
+    EXPECT_FLOAT_EQ(storeTag.readtax_rate(1, 2), 0.0f);
+    shared::TInventTag appl(data, "appltag.dat");
+    EXPECT_TRUE(appl.Valid());
+}
+
+TEST_F(DemoStoreTest, EveryLayoutHasItsTableAndTheStockIsThere) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+
+    int layouts = 0;
+    for (const std::string& name : platform::fs::list_directory(data)) {
+        if (name.size() < 5 || name.substr(name.size() - 4) != ".DEF") continue;
+        ++layouts;
+        const std::string table = name.substr(0, name.size() - 4);
+        EXPECT_TRUE(platform::fs::file_exists(data + "/" + table + ".DBF")) << table;
+        EXPECT_TRUE(platform::fs::file_exists(data + "/" + table + ".CDX")) << table;
+    }
+    EXPECT_GT(layouts, 50);
+
+    const auto departments = demostore_rows(data, "DEPT.DBF", [](platform::data::Table& t) {
+        return t.FieldByName("CODE").AsString() + " " + t.FieldByName("NAME").AsString();
+    });
+    EXPECT_EQ(departments.size(), 5u);
+    EXPECT_EQ(departments.front(), "1 GROCERY");
+
+    // The items: one rings by an alternate code, one carries a deposit, one is a kit whose
+    // components are items of the store.
+    std::vector<std::string> codes;
+    const auto items = demostore_rows(data, "PLU.DBF", [&](platform::data::Table& t) {
+        codes.push_back(t.FieldByName("CODE").AsString());
+        return t.FieldByName("CODE").AsString() + "|" + t.FieldByName("PLU_NUM").AsString() + "|" +
+               t.FieldByName("TAX_CODE").AsString() + "|" + t.FieldByName("KIT_").AsString();
+    });
+    EXPECT_GE(items.size(), 15u);
+    EXPECT_NE(std::find(items.begin(), items.end(), "4001|712345678904|1|0"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "1001||3|0"), items.end());
+    const auto kit = demostore_rows(
+        data, "KITDETS.DBF", [](platform::data::Table& t) { return t.FieldByName("CODE").AsString(); });
+    ASSERT_FALSE(kit.empty());
+    for (const std::string& component : kit)
+        EXPECT_NE(std::find(codes.begin(), codes.end(), component), codes.end()) << component;
+}
+
+TEST_F(DemoStoreTest, UsersSignInWithTheirPasswordsStoredInTheModernForm) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const shared::PasswordCheckRules rules(shared::kDefaultScramblerBase,
+                                           shared::PasswordHashLimits::minimum());
+
+    std::vector<shared::StoredPassword> stored;
+    const auto names = demostore_rows(data, "USER.DBF", [&](platform::data::Table& t) {
+        shared::StoredPassword p;
+        p.password = t.FieldByName("PASSWORD").AsString();
+        stored.push_back(p);
+        return t.FieldByName("NAME").AsString();
+    });
+    const auto& users = demostore::demo_users();
+    ASSERT_EQ(names.size(), users.size());
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        SCOPED_TRACE(users[i].name);
+        EXPECT_EQ(names[i], users[i].name);
+        EXPECT_EQ(shared::password_form(stored[i].password), shared::PasswordForm::Modern);
+        EXPECT_EQ(shared::check_password(stored[i], users[i].password, rules).match,
+                  shared::PasswordMatch::Current);
+        EXPECT_EQ(shared::check_password(stored[i], "wrong", rules).match, shared::PasswordMatch::None);
+    }
+}
+
+struct DemoStoreRefusalCase {
+    const char* name;
+    bool built_before; // a demo store is already in the folder
+    bool foreign_file; // the folder holds a file the builder did not make
+    bool force;
+    bool ok;             // the build goes ahead
+    const char* message; // part of the answer
+};
+
+void PrintTo(const DemoStoreRefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DemoStoreRefusalTest : public DemoStoreTest,
+                             public ::testing::WithParamInterface<DemoStoreRefusalCase> {};
+
+TEST_P(DemoStoreRefusalTest, TouchesOnlyAFolderItMade) {
+    const DemoStoreRefusalCase& c = GetParam();
+    if (c.built_before) ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    // A file that a rebuild removes and a refusal leaves.
+    const std::string extra = c.built_before ? data + "/EXTRA.TXT" : store + "/notes.txt";
+    if (c.built_before || c.foreign_file) testsupport::write_text_file(extra, "keep");
+
+    const demostore::BuildResult result = demostore::build_demo_store(store, demostore_options(c.force));
+    EXPECT_EQ(result.ok, c.ok) << result.message;
+    EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(store), std::string::npos) << result.message;
+    if (c.built_before || c.foreign_file) EXPECT_EQ(platform::fs::file_exists(extra), !c.ok) << extra;
+    if (c.foreign_file) EXPECT_FALSE(platform::fs::directory_exists(data));
+    if (c.ok) EXPECT_TRUE(platform::fs::file_exists(store + "/term1/systag.dat"));
+}
+
+const DemoStoreRefusalCase kDemoStoreRefusalCases[] = {
+    {"NewFolder", false, false, false, true, "demo store built in"},
+    {"SecondBuildRefused", true, false, false, false, "already holds a demo store; use --force"},
+    {"SecondBuildForced", true, false, true, true, "demo store built in"},
+    {"ForeignFolderRefused", false, true, false, false, "was not made by demostore"},
+    {"ForeignFolderRefusedWithForce", false, true, true, false, "was not made by demostore"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DemoStoreRefusalTest, ::testing::ValuesIn(kDemoStoreRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DemoStoreTest, AFolderThatCannotBeWrittenIsNamed) {
+    // A folder inside a plain file can never be made, whoever runs the test.
+    testsupport::write_text_file(tmp.file("plain"), "x");
+    const std::string target = tmp.file("plain/store");
+    const demostore::BuildResult result = demostore::build_demo_store(target, demostore_options());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("cannot write to the folder " + target), std::string::npos)
+        << result.message;
+}
+
+TEST_F(DemoStoreTest, AFolderTooLongForTheRecordsIsRefusedBeforeAnythingIsMade) {
+    const std::string target = tmp.file(std::string(50, 'd'));
+    const demostore::BuildResult result = demostore::build_demo_store(target, demostore_options());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("the folder " + target + " has too long a path"), std::string::npos)
+        << result.message;
+    EXPECT_FALSE(platform::fs::directory_exists(target));
+}
+
+TEST_F(DemoStoreTest, CommandLineAnswersItsExitCodes) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(demostore::run_demostore({}, out, err), 2);
+    EXPECT_NE(err.str().find("usage: demostore"), std::string::npos);
+    EXPECT_EQ(demostore::run_demostore({"--bogus", store}, out, err), 2);
+
+    // The real builder with production hash limits: once built, once refused.
+    EXPECT_EQ(demostore::run_demostore({store}, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("demo store built in " + store), std::string::npos);
+    EXPECT_EQ(demostore::run_demostore({store}, out, err), 1);
+    EXPECT_NE(err.str().find("already holds a demo store"), std::string::npos);
+    EXPECT_EQ(demostore::run_demostore({"--force", store}, out, err), 0) << err.str();
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// The demo store builder: a small complete store in one folder, made from the suite's own
+// settings-record classes, layouts, table tool and password check, never from fixed bytes.
+//
+//   DIR/.demostore          marks the folder as one this builder made (checked before --force)
+//   DIR/data                the store's data directory and every register's data directory:
+//                           storetag.dat, appltag.dat, the layouts of schema/ and their tables
+//   DIR/programs            the program directories named by the system records
+//   DIR/term1, DIR/term2    the terminals' working directories: systag.dat, termtag.dat,
+//                           printers.dat (receipt and other printers set to files there) and
+//                           tillpoint.INI
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Clock;
+}
+
+namespace demostore {
+
+// The name of the marker file in a folder the builder made.
+inline constexpr const char* kMarkerName = ".demostore";
+
+// One demo user: the sign-in number, name, password and what the user may do.
+struct DemoUser {
+    int number;
+    std::string name;
+    std::string password;
+    int clerk;   // security level in the clerk slot
+    int cashier; // security level in the cashier slot
+    int manager; // security level in the manager slot
+    int level;   // the user's level, checked against the level a program asks at sign-in
+    bool cashier_flag;
+};
+
+// The three demo users (a manager, a cashier and a clerk).
+const std::vector<DemoUser>& demo_users();
+
+struct BuildOptions {
+    bool force = false;               // rebuild a folder this builder made before
+    std::string schema_directory;     // the layouts; the source tree's schema/ when empty
+    platform::Clock* clock = nullptr; // dates the tables and users; the system clock when null
+    // Hash limits of the stored passwords: the production limits unless a test lowers them.
+    bool minimum_hash_limits = false;
+};
+
+struct BuildResult {
+    bool ok = false;
+    std::string message; // what was built, or why nothing was
+};
+
+// Builds the demo store in `directory` (made when missing). Refuses, naming the folder, when
+// the folder already holds a demo store and `force` is off, when it holds anything else (even
+// with `force`), or when it cannot be written.
+BuildResult build_demo_store(const std::string& directory, const BuildOptions& options);
+
+// The command line: demostore [--force] [--schema <dir>] DIR. Answers the exit code: 0 built,
+// 1 refused or failed, 2 a bad command line.
+int run_demostore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace demostore
