@@ -1,0 +1,78 @@
+// A register over a demo store (see demo_register.h).
+#include "demo_register.h"
+
+#include <stdexcept>
+
+#include "demo_store.h"
+#include "platform/ui/controls.h"
+#include "shared/security/password_check.h"
+#include "shared/security/password_digest.h"
+
+namespace testsupport {
+
+DemoRegister::DemoRegister(const std::string& term, platform::TDateTime now)
+    : clock(now), data(clock, ui, term), settings(data), layer(settings), recordFiles(data), totals(settings),
+      launch(settings), prompts(ui, clock),
+      jenter(
+          settings, layer, launch, prompts,
+          shared::PasswordCheckRules(shared::kDefaultScramblerBase, shared::PasswordHashLimits::minimum())),
+      context(reg::RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter},
+              placeholder) {
+    prompts.settings = &settings;
+}
+
+DemoTill::DemoTill(const std::string& store, platform::TDateTime now) : store_(store), now_(now) {
+    platform::FixedClock build_clock(now);
+    demostore::BuildOptions options;
+    options.clock = &build_clock;
+    options.minimum_hash_limits = true;
+    const demostore::BuildResult built = demostore::build_demo_store(store, options);
+    if (!built.ok) throw std::runtime_error(built.message);
+    previous_directory_ = std::filesystem::current_path();
+}
+
+DemoTill::~DemoTill() {
+    close();
+    std::error_code ec;
+    std::filesystem::current_path(previous_directory_, ec);
+}
+
+reg::TForm1& DemoTill::open(int number, bool real_sign_in) {
+    close();
+    // The register runs in its terminal's working directory.
+    std::filesystem::current_path(term(number));
+    till_ = std::make_unique<DemoRegister>(term(number), now_);
+    form_ = std::make_unique<reg::TForm1>(till_->context);
+    till_->context.setForm(*form_);
+    form_->resize(800, 600);
+    form_->processRunning = [](std::int64_t) { return false; };
+    form_->pauseMs = [](int) {};
+    form_->programChainExit = [](std::string_view) { return -1; };
+    if (!real_sign_in)
+        form_->startUpSignIn = [this](int slot, int level) {
+            sign_ins.emplace_back(slot, level);
+            return 2;
+        };
+    form_->closeMainForm = [] {};
+    form_->selectOperation = [] { return 0; };
+    form_->flushKeyboard = [] {};
+    form_->Construct({});
+    return *form_;
+}
+
+void DemoTill::close() {
+    if (till_) till_->context.InfoLine.reset();
+    form_.reset();
+    till_.reset();
+}
+
+std::vector<std::string> DemoTill::box_texts() const {
+    std::vector<std::string> out;
+    if (!till_) return out;
+    for (const auto& call : till_->ui.calls())
+        if (call.kind != platform::ui::CallKind::Dialog && call.kind != platform::ui::CallKind::Beep)
+            out.push_back(call.text);
+    return out;
+}
+
+} // namespace testsupport

@@ -1,0 +1,84 @@
+// A register over one terminal of a freshly built demo store, as the program makes it, with a
+// fixed clock and the scripted UI; the end-to-end tests and the register benchmark use it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fake_main_form.h"
+#include "platform/time/clock.h"
+#include "platform/ui/scripted_ui.h"
+#include "register/app/main_form.h"
+#include "register/core/register_context.h"
+#include "register/data/data_context.h"
+#include "register/data/launch_params.h"
+#include "register/data/record_file.h"
+#include "register/data/record_layer.h"
+#include "register/data/settings_files.h"
+#include "register/data/totals_files.h"
+#include "register/signin/jenter.h"
+#include "register/signin/jinput.h"
+
+namespace testsupport {
+
+// The register's data objects and context over the terminal directory `term`.
+struct DemoRegister {
+    explicit DemoRegister(const std::string& term, platform::TDateTime now);
+
+    platform::FixedClock clock;
+    platform::ui::ScriptedUi ui;
+    FakeMainForm placeholder;
+    reg::RegisterDataContext data;
+    reg::RegisterSettings settings;
+    reg::BpLayer layer;
+    reg::RecordFiles recordFiles;
+    reg::TotalsFiles totals;
+    reg::LaunchParams launch;
+    reg::PromptContext prompts;
+    reg::Jenter jenter;
+    reg::RegisterContext context;
+};
+
+// A demo store built in a folder, and the register's main form on one of its terminals, run in
+// that terminal's directory (the current directory is restored at the end).
+class DemoTill {
+public:
+    // Builds the demo store in `store` (minimum password hash limits) dated `now`; throws
+    // std::runtime_error with the builder's message when it refuses.
+    DemoTill(const std::string& store, platform::TDateTime now);
+    ~DemoTill();
+    DemoTill(const DemoTill&) = delete;
+    DemoTill& operator=(const DemoTill&) = delete;
+
+    const std::string& store() const { return store_; }
+    std::string term(int number) const { return store_ + "/term" + std::to_string(number); }
+
+    // Makes the register for terminal `number` (1 or 2) and constructs its main form offscreen.
+    // With `real_sign_in` off, the start-up's sign-in answers cashier 2 at once and the slot
+    // and level asked are kept in sign_ins.
+    reg::TForm1& open(int number = 1, bool real_sign_in = false);
+    // Ends the register (form and objects) without finishing anything, as a closed program.
+    void close();
+
+    DemoRegister& till() { return *till_; }
+    reg::TForm1& form() { return *form_; }
+    reg::RegisterContext& context() { return till_->context; }
+
+    // Every box the register showed (dialogs and beeps aside).
+    std::vector<std::string> box_texts() const;
+
+    std::vector<std::pair<int, int>> sign_ins;
+
+private:
+    std::string store_;
+    platform::TDateTime now_;
+    std::filesystem::path previous_directory_;
+    std::unique_ptr<DemoRegister> till_;
+    std::unique_ptr<reg::TForm1> form_;
+};
+
+} // namespace testsupport
