@@ -31,6 +31,12 @@ DemoTill::DemoTill(const std::string& store, platform::TDateTime now) : store_(s
     previous_directory_ = std::filesystem::current_path();
 }
 
+DemoTill::DemoTill(Existing, const std::string& store, platform::TDateTime now) : store_(store), now_(now) {
+    if (!std::filesystem::exists(std::filesystem::path(store) / demostore::kMarkerName))
+        throw std::runtime_error("no demo store in " + store);
+    previous_directory_ = std::filesystem::current_path();
+}
+
 DemoTill::~DemoTill() {
     close();
     std::error_code ec;

@@ -51,6 +51,7 @@
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "register/tender/moneris_ipp320_config.h"
+#include "register/tender/tender_step.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -217,9 +218,11 @@ void KeysHost::AddPendingLine(RegisterContext& context) {
     LogNotAvailable(context, "AddPendingLine");
 }
 
-int KeysHost::StartPayment(RegisterContext& context, const PaymentRequest&) {
-    LogNotAvailable(context, "StartPayment");
-    return -1;
+int KeysHost::StartPayment(RegisterContext& context, const PaymentRequest& request) {
+    // The entry handed over is rewritten with the amount tendered, as the key's own copy.
+    std::string entry = request.entry;
+    return reg::StartPayment(context, request.amount, request.payType, entry, request.keyCode,
+                             request.function, request.authorizationAsked != 0);
 }
 
 void KeysHost::SetGiftCardTendering(RegisterContext& context, bool on) {

@@ -75,6 +75,18 @@ TEST_F(TenderKeysTest, TenderKeyTendersItsPayType) {
     EXPECT_FALSE(end->marks.authorizationPending);
 }
 
+TEST_F(TenderKeysTest, PlainHostHandsTheTenderKeyToTheTenderStep) {
+    // The register's own host (no recording): the key reaches receive_payment, which ends
+    // here because the sale has no record to pay yet.
+    context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+    open_sale(3);
+    context.Sale.totals.total = 12.34;
+    run(10);
+    EXPECT_TRUE(logged("begin receive payment"));
+    EXPECT_FALSE(logged("StartPayment not available"));
+    EXPECT_FALSE(context.inPayment);
+}
+
 TEST_F(TenderKeysTest, EmptyAuthorizationNumberTendersNothing) {
     open_sale(3);
     end->authNumberRequired = true;

@@ -1,0 +1,234 @@
+// The register killed (SIGKILL) in the middle of a sale on a demo store and started again on
+// the same store: the open sale comes back from CURRENT.DAT with its lines, totals and
+// transaction number, the killed copy's single-copy lock and mirror hold do not block the
+// new copy, and finishing the sale posts it once, whole.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "demo_register.h"
+#include "demo_store.h"
+#include "platform/fs/files.h"
+#include "platform/native/single_copy.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
+#include "platform/time/datetime.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
+#include "register/app/register_entry.h"
+#include "register/data/record_file.h"
+#include "register/keys/key_input_path.h"
+#include "register/keys/sale_state_keys.h"
+#include "register/signin/enter_exit_dlg.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag.h"
+#include "temp_dir.h"
+
+namespace {
+
+// The register function of the first pay type's key (cash in the demo store).
+constexpr int kRestartCashTender = 10;
+
+struct RestartCase {
+    const char* name;
+    std::vector<std::string> typed; // the codes typed before the kill
+    std::vector<std::string> rung;  // the item codes of the lines they make
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const RestartCase kRestartCases[] = {
+    {"one_line", {"1001"}, {"1001"}},
+    {"three_lines_one_by_alternate_code", {"1001", "1003", "712345678904"}, {"1001", "1003", "4001"}},
+};
+
+// What the killed register reported: "open <posnum> <lines> <total>".
+struct RestartOpenSale {
+    std::string posnum;
+    int lines = -1;
+    std::string total;
+};
+
+std::optional<RestartOpenSale> restart_parse_open(const std::string& line) {
+    std::istringstream in(line);
+    std::string word;
+    RestartOpenSale sale;
+    if (!(in >> word) || word != "open" || !(in >> sale.posnum >> sale.lines >> sale.total))
+        return std::nullopt;
+    return sale;
+}
+
+class DemoRestartTest : public ::testing::TestWithParam<RestartCase> {
+protected:
+    void SetUp() override {
+        // The demo store's cash tender, where the store has no tenders yet.
+        shared::TStoreTag tag(store + "/data", "storetag.dat");
+        if (platform::trim(tag.readpay_type(0)).empty()) {
+            tag.writepay_type(0, "CASH");
+            tag.writecash_type(1);
+            tag.writetender_maximum(0, 1000.0f);
+            ASSERT_TRUE(tag.Post());
+        }
+    }
+
+    // The register again in this process, on terminal 1, through its whole start-up with the
+    // cashier's sign-in typed into the dialog and the first select-operation prompt.
+    reg::TForm1& restart() {
+        reg::TForm1& form = demo.open(1, true);
+        const demostore::DemoUser& cashier = demostore::demo_users()[1];
+        demo.till().ui.expect_dialog([&](QDialog& dialog) {
+            auto& sign_in = dynamic_cast<reg::TEnterExitDlg&>(dialog);
+            platform::ui::type_text(*sign_in.Edit1, std::to_string(cashier.number));
+            platform::ui::type_text(*sign_in.Edit2, cashier.password);
+            sign_in.Button2->click();
+            return sign_in.GetModalResult();
+        });
+        form.selectOperation = nullptr;
+        form.Timer1Timer();
+        return form;
+    }
+    // An entry and Enter, or an entry and a function's key.
+    void key(const std::string& entry, int function = 0) {
+        demo.context().SetEntryText(entry);
+        reg::RunKeyPath(demo.context(), function == 0 ? reg::key_code::Enter : 0, function);
+    }
+    // The transaction records of a record file of a terminal.
+    std::vector<std::vector<std::uint8_t>> records(const std::string& name, int terminal = 1) {
+        reg::RecordFiles files(demo.till().data);
+        const int slot = files.recfile_open(demo.term(terminal) + "/" + name, 0, false, false, false);
+        std::vector<std::vector<std::uint8_t>> out;
+        if (slot < 0) return out;
+        std::vector<std::uint8_t> record;
+        for (int r = files.recfile_first(slot, record); r == 1; r = files.recfile_next(slot, record))
+            out.push_back(record);
+        files.recfile_close(slot);
+        return out;
+    }
+    static shared::TransactionBuffer loaded(const std::vector<std::uint8_t>& record) {
+        shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
+        EXPECT_TRUE(sale.load(record, "record", 0));
+        return sale;
+    }
+    // The next register number that POSNUM.DAT hands out.
+    std::int32_t next_posnum() {
+        const std::string bytes = testsupport::read_whole_file(store + "/data/POSNUM.DAT");
+        std::int32_t value = 0;
+        if (bytes.size() == sizeof value) std::memcpy(&value, bytes.data(), sizeof value);
+        return value;
+    }
+    // The killed register's sale, as it reported it.
+    RestartOpenSale kill_in_the_middle_of_a_sale() {
+        testsupport::ChildProcess till;
+        std::vector<std::string> args{store};
+        args.insert(args.end(), GetParam().typed.begin(), GetParam().typed.end());
+        till.start(testsupport::helper_path("INTERRUPTED_SALE"), args);
+        const std::optional<std::string> line = till.read_line(60000);
+        till.kill(SIGKILL);
+        EXPECT_EQ(till.wait(), 128 + SIGKILL);
+        if (!line) {
+            ADD_FAILURE() << "the register reported nothing";
+            return {};
+        }
+        const std::optional<RestartOpenSale> open = restart_parse_open(*line);
+        if (!open) ADD_FAILURE() << *line;
+        return open.value_or(RestartOpenSale{});
+    }
+
+    testsupport::TempDir tmp;
+    std::string store = tmp.file("demo");
+    testsupport::DemoTill demo{store, platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0)};
+};
+
+TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
+    const std::vector<std::string>& rung = GetParam().rung;
+    const int count = static_cast<int>(rung.size());
+    const RestartOpenSale killed = kill_in_the_middle_of_a_sale();
+    ASSERT_EQ(killed.lines, count);
+    const std::int32_t next_number = next_posnum();
+    EXPECT_EQ(next_number, std::stoi(killed.posnum) + 1);
+
+    // What the killed register left: the open sale mirrored whole, nothing posted.
+    const auto mirror = records("CURRENT.DAT");
+    ASSERT_EQ(mirror.size(), 1u);
+    EXPECT_EQ(mirror[0].size(),
+              shared::kSaleHeaderSize + shared::kSaleLineSize * static_cast<std::size_t>(count));
+    EXPECT_TRUE(records("SALES.DAT").empty());
+
+    // The killed copy's single-copy lock does not keep the next copy out.
+    platform::native::SingleCopyLock lock(demo.term(1), reg::kRegisterLockName);
+    EXPECT_TRUE(lock.try_acquire());
+
+    restart();
+    reg::RegisterContext& context = demo.context();
+    const auto boxes = demo.box_texts();
+    EXPECT_TRUE(boxes.empty()) << boxes.front(); // no "Task is Busy!"
+    EXPECT_EQ(context.Cashier, demostore::demo_users()[1].number);
+    ASSERT_TRUE(context.Transaction);
+    const shared::TransactionBuffer& sale = *context.Transaction;
+    // The sale as it was: its number, its lines, its totals, still being rung up, and the
+    // entry prompt back.
+    EXPECT_TRUE(context.Sale.open);
+    EXPECT_EQ(platform::trim(sale.header().text("posnum")), killed.posnum);
+    EXPECT_EQ(sale.header().integer("status"), 3);
+    ASSERT_EQ(sale.line_count(), count);
+    const shared::TransactionBuffer before = loaded(mirror[0]);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(sale.line(i).text("code"), rung[static_cast<std::size_t>(i)]) << "line " << i;
+        EXPECT_EQ(std::vector<std::uint8_t>(sale.line(i).bytes().begin(), sale.line(i).bytes().end()),
+                  std::vector<std::uint8_t>(before.line(i).bytes().begin(), before.line(i).bytes().end()))
+            << "line " << i;
+    }
+    EXPECT_EQ(platform::format_c("%.2f", sale.header().real("total")), killed.total);
+    EXPECT_EQ(platform::format_c("%.2f", context.Sale.totals.total), killed.total);
+    EXPECT_TRUE(context.InfoLine);
+    EXPECT_EQ(next_posnum(), next_number) << "the restart takes no new number";
+
+    // The sale goes on: one more line, the same transaction.
+    key("1002");
+    ASSERT_EQ(sale.line_count(), count + 1) << demo.till().ui.transcript();
+    EXPECT_EQ(platform::trim(sale.header().text("posnum")), killed.posnum);
+    const double total = sale.header().real("total");
+    EXPECT_NEAR(total, std::stod(killed.total) + 5.99, 0.005);
+
+    // Cash with change finishes it: one record in SALES.DAT, with every line.
+    key("50.00", kRestartCashTender);
+    const auto sales = records("SALES.DAT");
+    ASSERT_EQ(sales.size(), 1u) << demo.till().ui.transcript();
+    const shared::TransactionBuffer posted = loaded(sales[0]);
+    EXPECT_EQ(platform::trim(posted.header().text("posnum")), killed.posnum);
+    EXPECT_NEAR(posted.header().real("total"), total, 0.005);
+    EXPECT_NEAR(posted.header().real("change"), 50.00 - total, 0.005);
+    ASSERT_GE(posted.line_count(), count + 1);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(posted.line(i).text("code"), rung[static_cast<std::size_t>(i)]) << "line " << i;
+    EXPECT_EQ(posted.line(count).text("code"), "1002");
+    EXPECT_EQ(next_posnum(), next_number) << "the sale took one number only";
+    EXPECT_TRUE(records("SALES.DAT", 2).empty()) << "nothing reaches terminal 2";
+
+    // Started once more, the register resumes nothing and posts nothing again.
+    restart();
+    EXPECT_TRUE(reg::IsSaleClosed(demo.context()));
+    const std::int64_t status = demo.context().Transaction->header().integer("status");
+    EXPECT_TRUE(status == 1 || status == 2) << status;
+    EXPECT_EQ(records("SALES.DAT").size(), 1u);
+    key("1001");
+    EXPECT_EQ(platform::trim(demo.context().Transaction->header().text("posnum")),
+              std::to_string(next_number));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sales, DemoRestartTest, ::testing::ValuesIn(kRestartCases),
+                         [](const ::testing::TestParamInfo<RestartCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

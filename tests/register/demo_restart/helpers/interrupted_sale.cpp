@@ -1,0 +1,86 @@
+// Helper program for the restart test: the register on terminal 1 of a demo store built
+// before, offscreen, as the program runs it (the single-copy lock of the terminal's
+// directory, the main form, the start-up with the cashier's sign-in typed into its dialog),
+// then the item codes of the arguments typed and entered through the key path. Prints
+// "open <posnum> <lines> <total>" once the sale is open with its lines and waits for its
+// stdin to end; the test kills it before that. Prints "failed: <why>" and ends with 1 when
+// something on the way does not work. Arguments: the store's folder, then the item codes.
+#include <QApplication>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "demo_register.h"
+#include "demo_store.h"
+#include "platform/native/single_copy.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
+#include "platform/time/datetime.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
+#include "register/app/register_entry.h"
+#include "register/keys/key_input_path.h"
+#include "register/signin/enter_exit_dlg.h"
+#include "shared/sale/transaction_buffer.h"
+
+namespace {
+
+int fail(const std::string& why) {
+    std::cout << "failed: " << why << std::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: interrupted_sale <store> <item code>...\n";
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        const std::string store = argv[1];
+        testsupport::DemoTill demo(testsupport::DemoTill::Existing{}, store,
+                                   platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0));
+        platform::native::SingleCopyLock lock(demo.term(1), reg::kRegisterLockName);
+        if (!lock.try_acquire()) return fail("another register runs on terminal 1");
+
+        reg::TForm1& form = demo.open(1, true);
+        testsupport::DemoRegister& till = demo.till();
+        const demostore::DemoUser& cashier = demostore::demo_users()[1];
+        till.ui.expect_dialog([&](QDialog& dialog) {
+            auto& sign_in = dynamic_cast<reg::TEnterExitDlg&>(dialog);
+            platform::ui::type_text(*sign_in.Edit1, std::to_string(cashier.number));
+            platform::ui::type_text(*sign_in.Edit2, cashier.password);
+            sign_in.Button2->click();
+            return sign_in.GetModalResult();
+        });
+        // The start-up's own first select-operation prompt.
+        form.selectOperation = nullptr;
+        form.Timer1Timer();
+        if (till.context.Cashier != cashier.number)
+            return fail("no sign-in (" + std::to_string(till.context.Cashier) + "): " + till.ui.transcript());
+
+        for (int i = 2; i < argc; ++i) {
+            till.context.SetEntryText(argv[i]);
+            reg::RunKeyPath(till.context, reg::key_code::Enter, 0);
+        }
+        const shared::TransactionBuffer& sale = *till.context.Transaction;
+        if (!till.context.Sale.open || sale.line_count() != argc - 2)
+            return fail("the sale holds " + std::to_string(sale.line_count()) +
+                        " lines: " + till.ui.transcript());
+        std::cout << "open " << platform::trim(sale.header().text("posnum")) << ' ' << sale.line_count()
+                  << ' ' << platform::format_c("%.2f", sale.header().real("total")) << std::endl;
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
+    // Still running with the sale open: the test ends this process.
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
