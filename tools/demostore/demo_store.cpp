@@ -176,8 +176,9 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
         for (int code = 1; code <= 3; ++code)
             store.writetax_rate(static_cast<int>(n), code - 1, static_cast<float>(kTaxes[n].rates[code - 1]));
     }
+    // Entry n is the directory of terminal n (entry 0 is not a terminal).
     for (std::size_t n = 0; n < terminals.size(); ++n)
-        store.writeTerminalDirs(static_cast<int>(n), terminals[n]);
+        store.writeTerminalDirs(static_cast<int>(n + 1), terminals[n]);
     if (!store.Post()) throw platform::Error("cannot write " + data + "/storetag.dat");
 }
 

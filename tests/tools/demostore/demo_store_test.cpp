@@ -89,8 +89,9 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
     shared::TStoreTag storeTag(data, "storetag.dat");
     EXPECT_TRUE(storeTag.Valid());
     EXPECT_EQ(storeTag.readstore_num(), 1);
-    EXPECT_EQ(storeTag.readTerminalDirs(0), store + "/term1");
-    EXPECT_EQ(storeTag.readTerminalDirs(1), store + "/term2");
+    EXPECT_EQ(storeTag.readTerminalDirs(0), "");
+    EXPECT_EQ(storeTag.readTerminalDirs(1), store + "/term1");
+    EXPECT_EQ(storeTag.readTerminalDirs(2), store + "/term2");
     EXPECT_EQ(storeTag.readtax_name(0), "GST");
     EXPECT_EQ(storeTag.readtax_name(1), "PST");
     // Tax code 1: both taxes; code 3: none.
