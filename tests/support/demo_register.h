@@ -78,6 +78,10 @@ public:
     std::vector<std::string> box_texts() const;
 
     std::vector<std::pair<int, int>> sign_ins;
+    // When set, open() wires the hosts of the register's folders as the program does (the
+    // receipt header lines, the journal, the printers, the devices); otherwise the register
+    // runs with each folder's neutral host.
+    bool program_hosts = false;
 
 private:
     std::string store_;

@@ -94,11 +94,7 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
 
     TForm1 form(context);
     context.setForm(form);
-    // The hosts of the folders below that exist so far.
-    InstallAppSaleFeatures(form);
-    InstallSalePrintHost(context);
-    InstallSaleCustomerHost(context);
-    context.DevicesHost = std::make_shared<TenderDeviceHost>(context);
+    InstallRegisterHosts(form, context);
     auto launcher = std::make_shared<platform::native::QtProcessLauncher>(
         platform::native::ProgramResolver(QCoreApplication::applicationDirPath().toStdString()), clock, ui);
     launcher->set_step_ms(1000);
@@ -116,6 +112,14 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
 }
 
 } // namespace
+
+void InstallRegisterHosts(TForm1& form, RegisterContext& context) {
+    // The hosts of the folders below that exist so far.
+    InstallAppSaleFeatures(form);
+    InstallSalePrintHost(context);
+    InstallSaleCustomerHost(context);
+    context.DevicesHost = std::make_shared<TenderDeviceHost>(context);
+}
 
 int RegisterMain(int argc, char** argv) {
     const std::string working_directory = QDir::currentPath().toStdString();

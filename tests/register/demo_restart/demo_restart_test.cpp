@@ -71,6 +71,7 @@ std::optional<RestartOpenSale> restart_parse_open(const std::string& line) {
 class DemoRestartTest : public ::testing::TestWithParam<RestartCase> {
 protected:
     void SetUp() override {
+        demo.program_hosts = true;
         // The demo store's cash tender, where the store has no tenders yet.
         shared::TStoreTag tag(store + "/data", "storetag.dat");
         if (platform::trim(tag.readpay_type(0)).empty()) {
@@ -114,6 +115,14 @@ protected:
         files.recfile_close(slot);
         return out;
     }
+    // The codes of a sale's item lines (the receipt header's text lines aside), in order.
+    static std::vector<std::string> item_codes(const shared::TransactionBuffer& sale) {
+        std::vector<std::string> codes;
+        for (int i = 0; i < sale.line_count(); ++i)
+            if (sale.line(i).integer("type") == 0 && !sale.line(i).text("code").empty())
+                codes.push_back(sale.line(i).text("code"));
+        return codes;
+    }
     static shared::TransactionBuffer loaded(const std::vector<std::uint8_t>& record) {
         shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
         EXPECT_TRUE(sale.load(record, "record", 0));
@@ -151,9 +160,8 @@ protected:
 
 TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
     const std::vector<std::string>& rung = GetParam().rung;
-    const int count = static_cast<int>(rung.size());
     const RestartOpenSale killed = kill_in_the_middle_of_a_sale();
-    ASSERT_EQ(killed.lines, count);
+    ASSERT_GT(killed.lines, 0);
     const std::int32_t next_number = next_posnum();
     EXPECT_EQ(next_number, std::stoi(killed.posnum) + 1);
 
@@ -161,7 +169,9 @@ TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
     const auto mirror = records("CURRENT.DAT");
     ASSERT_EQ(mirror.size(), 1u);
     EXPECT_EQ(mirror[0].size(),
-              shared::kSaleHeaderSize + shared::kSaleLineSize * static_cast<std::size_t>(count));
+              shared::kSaleHeaderSize + shared::kSaleLineSize * static_cast<std::size_t>(killed.lines));
+    const shared::TransactionBuffer before = loaded(mirror[0]);
+    EXPECT_EQ(item_codes(before), rung);
     EXPECT_TRUE(records("SALES.DAT").empty());
 
     // The killed copy's single-copy lock does not keep the next copy out.
@@ -175,27 +185,26 @@ TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
     EXPECT_EQ(context.Cashier, demostore::demo_users()[1].number);
     ASSERT_TRUE(context.Transaction);
     const shared::TransactionBuffer& sale = *context.Transaction;
-    // The sale as it was: its number, its lines, its totals, still being rung up, and the
+    // The sale as it was: its number, every line, its totals, still being rung up, and the
     // entry prompt back.
     EXPECT_TRUE(context.Sale.open);
     EXPECT_EQ(platform::trim(sale.header().text("posnum")), killed.posnum);
     EXPECT_EQ(sale.header().integer("status"), 3);
-    ASSERT_EQ(sale.line_count(), count);
-    const shared::TransactionBuffer before = loaded(mirror[0]);
-    for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(sale.line(i).text("code"), rung[static_cast<std::size_t>(i)]) << "line " << i;
+    ASSERT_EQ(sale.line_count(), killed.lines);
+    for (int i = 0; i < killed.lines; ++i)
         EXPECT_EQ(std::vector<std::uint8_t>(sale.line(i).bytes().begin(), sale.line(i).bytes().end()),
                   std::vector<std::uint8_t>(before.line(i).bytes().begin(), before.line(i).bytes().end()))
             << "line " << i;
-    }
     EXPECT_EQ(platform::format_c("%.2f", sale.header().real("total")), killed.total);
     EXPECT_EQ(platform::format_c("%.2f", context.Sale.totals.total), killed.total);
     EXPECT_TRUE(context.InfoLine);
     EXPECT_EQ(next_posnum(), next_number) << "the restart takes no new number";
 
-    // The sale goes on: one more line, the same transaction.
+    // The sale goes on: one more item, the same transaction.
     key("1002");
-    ASSERT_EQ(sale.line_count(), count + 1) << demo.till().ui.transcript();
+    std::vector<std::string> all = rung;
+    all.push_back("1002");
+    EXPECT_EQ(item_codes(sale), all) << demo.till().ui.transcript();
     EXPECT_EQ(platform::trim(sale.header().text("posnum")), killed.posnum);
     const double total = sale.header().real("total");
     EXPECT_NEAR(total, std::stod(killed.total) + 5.99, 0.005);
@@ -208,14 +217,13 @@ TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
     EXPECT_EQ(platform::trim(posted.header().text("posnum")), killed.posnum);
     EXPECT_NEAR(posted.header().real("total"), total, 0.005);
     EXPECT_NEAR(posted.header().real("change"), 50.00 - total, 0.005);
-    ASSERT_GE(posted.line_count(), count + 1);
-    for (int i = 0; i < count; ++i)
-        EXPECT_EQ(posted.line(i).text("code"), rung[static_cast<std::size_t>(i)]) << "line " << i;
-    EXPECT_EQ(posted.line(count).text("code"), "1002");
+    EXPECT_EQ(item_codes(posted), all);
+    EXPECT_GT(posted.line_count(), killed.lines + 1) << "the tender line follows the items";
     EXPECT_EQ(next_posnum(), next_number) << "the sale took one number only";
     EXPECT_TRUE(records("SALES.DAT", 2).empty()) << "nothing reaches terminal 2";
 
-    // Started once more, the register resumes nothing and posts nothing again.
+    // Started once more, the register resumes nothing and posts nothing again; the next sale
+    // takes the next number.
     restart();
     EXPECT_TRUE(reg::IsSaleClosed(demo.context()));
     const std::int64_t status = demo.context().Transaction->header().integer("status");

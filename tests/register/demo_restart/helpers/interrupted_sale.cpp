@@ -1,8 +1,9 @@
 // Helper program for the restart test: the register on terminal 1 of a demo store built
 // before, offscreen, as the program runs it (the single-copy lock of the terminal's
-// directory, the main form, the start-up with the cashier's sign-in typed into its dialog),
-// then the item codes of the arguments typed and entered through the key path. Prints
-// "open <posnum> <lines> <total>" once the sale is open with its lines and waits for its
+// directory, the program's hosts, the main form, the start-up with the cashier's sign-in
+// typed into its dialog), then the item codes of the arguments typed and entered through the
+// key path. Prints "open <posnum> <lines> <total>" (lines: all of the sale's lines, the
+// receipt header's text lines too) once the sale is open with its items and waits for its
 // stdin to end; the test kills it before that. Prints "failed: <why>" and ends with 1 when
 // something on the way does not work. Arguments: the store's folder, then the item codes.
 #include <QApplication>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         platform::native::SingleCopyLock lock(demo.term(1), reg::kRegisterLockName);
         if (!lock.try_acquire()) return fail("another register runs on terminal 1");
 
+        demo.program_hosts = true;
         reg::TForm1& form = demo.open(1, true);
         testsupport::DemoRegister& till = demo.till();
         const demostore::DemoUser& cashier = demostore::demo_users()[1];
@@ -69,10 +71,14 @@ int main(int argc, char** argv) {
             till.context.SetEntryText(argv[i]);
             reg::RunKeyPath(till.context, reg::key_code::Enter, 0);
         }
+        // The sale's item lines (the receipt header's text lines aside).
         const shared::TransactionBuffer& sale = *till.context.Transaction;
-        if (!till.context.Sale.open || sale.line_count() != argc - 2)
-            return fail("the sale holds " + std::to_string(sale.line_count()) +
-                        " lines: " + till.ui.transcript());
+        int items = 0;
+        for (int i = 0; i < sale.line_count(); ++i)
+            if (sale.line(i).integer("type") == 0 && !sale.line(i).text("code").empty()) ++items;
+        if (!till.context.Sale.open || items != argc - 2)
+            return fail("the sale holds " + std::to_string(items) + " item lines of " +
+                        std::to_string(sale.line_count()));
         std::cout << "open " << platform::trim(sale.header().text("posnum")) << ' ' << sale.line_count()
                   << ' ' << platform::format_c("%.2f", sale.header().real("total")) << std::endl;
     } catch (const std::exception& error) {

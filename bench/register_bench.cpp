@@ -1,0 +1,146 @@
+// Benchmark of the register over a freshly built demo store, terminal 1, offscreen, wired with
+// the program's hosts, the start-up's sign-in answered at once:
+//   start-up  the main form's construction and the start-up sequence up to the sign-in prompt;
+//   scan      an item code typed and Enter through the key path (the line added, the totals
+//             recomputed, the line journalled, the open sale mirrored);
+//   posting   the cash tender key on a finished sale of that many lines (the tender step, the
+//             sale record, the totals files and the journal).
+// Prints the mean wall time per operation of each. Optional arguments: the number of sales
+// (default 40), of scans per sale (default 20) and of start-ups (default 20).
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QtGlobal>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo_register.h"
+#include "platform/fs/files.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
+#include "platform/time/datetime.h"
+#include "register/app/main_form.h"
+#include "register/core/register_context.h"
+#include "register/keys/key_input_path.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The register function of the first pay type's key (cash in the demo store).
+constexpr int kCashTenderFunction = 10;
+// Codes rung in turn: untaxed, taxed, the alternate code of an item with a deposit.
+const char* const kCodes[] = {"1001", "1002", "1003", "1004", "1005", "712345678904"};
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long argument(int argc, char** argv, int index, long fallback) {
+    return argc > index ? std::atol(argv[index]) : fallback;
+}
+
+// A cash tender where the demo store has no tenders set.
+void ensure_cash_tender(const std::string& store) {
+    shared::TStoreTag tag(store + "/data", "storetag.dat");
+    if (!platform::trim(tag.readpay_type(0)).empty()) return;
+    tag.writepay_type(0, "CASH");
+    tag.writecash_type(1);
+    tag.writetender_maximum(0, 100000.0f);
+    tag.Post();
+}
+
+void key(reg::RegisterContext& context, const std::string& entry, int function = 0) {
+    context.SetEntryText(entry);
+    reg::RunKeyPath(context, function == 0 ? reg::key_code::Enter : 0, function);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long sales = argument(argc, argv, 1, 40);
+    const long scans_per_sale = argument(argc, argv, 2, 20);
+    const long starts = argument(argc, argv, 3, 20);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    char root_template[] = "/tmp/register_bench_XXXXXX";
+    if (mkdtemp(root_template) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string root = root_template;
+    const std::string store = root + "/demo";
+    double start_seconds = 0, scan_seconds = 0, post_seconds = 0;
+    long scans = 0, posted = 0, short_sales = 0;
+    std::uintmax_t sales_bytes = 0, journal_bytes = 0;
+    {
+        testsupport::DemoTill demo(store,
+                                   platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0));
+        ensure_cash_tender(store);
+        demo.program_hosts = true;
+
+        // Start-up to the sign-in prompt; the first start warms up and is not counted.
+        for (long s = 0; s <= starts; ++s) {
+            Clock::time_point begin = Clock::now();
+            double until_sign_in = -1;
+            reg::TForm1& form = demo.open(1);
+            const double constructed = seconds_since(begin);
+            begin = Clock::now();
+            form.startUpSignIn = [&](int, int) {
+                until_sign_in = seconds_since(begin);
+                return 2;
+            };
+            form.begin_stuff();
+            if (until_sign_in < 0) {
+                std::fprintf(stderr, "the start-up did not ask for the sign-in\n");
+                return 1;
+            }
+            if (s > 0) start_seconds += constructed + until_sign_in;
+        }
+
+        // Sales: the scans, then the cash tender that posts the sale; sale 0 warms up.
+        reg::TForm1& form = demo.open(1);
+        form.Timer1Timer();
+        reg::RegisterContext& context = demo.context();
+        for (long s = 0; s <= sales; ++s) {
+            const Clock::time_point scan_start = Clock::now();
+            for (long i = 0; i < scans_per_sale; ++i)
+                key(context, kCodes[static_cast<std::size_t>(i) % std::size(kCodes)]);
+            const double scanned = seconds_since(scan_start);
+            // The receipt header's text lines come before the items.
+            if (!context.Transaction || context.Transaction->line_count() < scans_per_sale) ++short_sales;
+            const double total = context.Sale.totals.total;
+            const Clock::time_point post_start = Clock::now();
+            key(context, platform::format_c("%.2f", total + 10.0), kCashTenderFunction);
+            const double tendered = seconds_since(post_start);
+            if (s == 0) continue;
+            scan_seconds += scanned;
+            scans += scans_per_sale;
+            post_seconds += tendered;
+            ++posted;
+        }
+        demo.close();
+        std::error_code ec;
+        sales_bytes = std::filesystem::file_size(demo.term(1) + "/SALES.DAT", ec);
+        journal_bytes = std::filesystem::file_size(demo.term(1) + "/JOURNAL.DAT", ec);
+    }
+    std::filesystem::remove_all(root);
+    if (short_sales != 0) std::fprintf(stderr, "%ld sales missed lines\n", short_sales);
+    std::printf("start-up to the sign-in prompt: %.2f ms a start over %ld starts\n",
+                starts > 0 ? start_seconds * 1e3 / static_cast<double>(starts) : 0.0, starts);
+    std::printf("item scan, key to updated sale: %.1f us a scan over %ld scans (%ld lines a sale)\n",
+                scans > 0 ? scan_seconds * 1e6 / static_cast<double>(scans) : 0.0, scans, scans_per_sale);
+    std::printf("posting a finished sale (cash tender): %.2f ms a sale over %ld sales (SALES.DAT %ju bytes, "
+                "JOURNAL.DAT %ju bytes)\n",
+                posted > 0 ? post_seconds * 1e3 / static_cast<double>(posted) : 0.0, posted, sales_bytes,
+                journal_bytes);
+    return 0;
+}
