@@ -135,6 +135,13 @@ protected:
         if (bytes.size() == sizeof value) std::memcpy(&value, bytes.data(), sizeof value);
         return value;
     }
+    // The grand totals' sum of sales (the double at offset 6 of grand.dat).
+    double grand_sales() {
+        const std::string bytes = testsupport::read_whole_file(demo.term(1) + "/grand.dat");
+        double value = -1;
+        if (bytes.size() >= 6 + sizeof value) std::memcpy(&value, bytes.data() + 6, sizeof value);
+        return value;
+    }
     // The killed register's sale, as it reported it.
     RestartOpenSale kill_in_the_middle_of_a_sale() {
         testsupport::ChildProcess till;
@@ -220,6 +227,7 @@ TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
     EXPECT_EQ(item_codes(posted), all);
     EXPECT_GT(posted.line_count(), killed.lines + 1) << "the tender line follows the items";
     EXPECT_EQ(next_posnum(), next_number) << "the sale took one number only";
+    EXPECT_NEAR(grand_sales(), total, 0.005) << "counted once in the grand totals";
     EXPECT_TRUE(records("SALES.DAT", 2).empty()) << "nothing reaches terminal 2";
 
     // Started once more, the register resumes nothing and posts nothing again; the next sale
@@ -229,6 +237,7 @@ TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
     const std::int64_t status = demo.context().Transaction->header().integer("status");
     EXPECT_TRUE(status == 1 || status == 2) << status;
     EXPECT_EQ(records("SALES.DAT").size(), 1u);
+    EXPECT_NEAR(grand_sales(), total, 0.005);
     key("1001");
     EXPECT_EQ(platform::trim(demo.context().Transaction->header().text("posnum")),
               std::to_string(next_number));
