@@ -17,6 +17,7 @@
 #include "demo_register.h"
 #include "demo_store.h"
 #include "platform/fs/files.h"
+#include "platform/fs/share_lock.h"
 #include "platform/native/single_copy.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
@@ -149,6 +150,13 @@ protected:
         args.insert(args.end(), GetParam().typed.begin(), GetParam().typed.end());
         till.start(testsupport::helper_path("INTERRUPTED_SALE"), args);
         const std::optional<std::string> line = till.read_line(60000);
+        // Killed while it runs: it holds terminal 1 and the open-sale mirror.
+        {
+            platform::native::SingleCopyLock probe(demo.term(1), reg::kRegisterLockName);
+            EXPECT_FALSE(probe.try_acquire());
+        }
+        EXPECT_TRUE(
+            platform::fs::share_conflicts(demo.term(1) + "/CURRENT.DAT", platform::fs::ShareMode::Shared));
         till.kill(SIGKILL);
         EXPECT_EQ(till.wait(), 128 + SIGKILL);
         if (!line) {

@@ -81,12 +81,13 @@ int main(int argc, char** argv) {
                         std::to_string(sale.line_count()));
         std::cout << "open " << platform::trim(sale.header().text("posnum")) << ' ' << sale.line_count()
                   << ' ' << platform::format_c("%.2f", sale.header().real("total")) << std::endl;
+
+        // Still running, the register open and the sale in it: the test ends this process.
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
     } catch (const std::exception& error) {
         return fail(error.what());
-    }
-    // Still running with the sale open: the test ends this process.
-    std::string line;
-    while (std::getline(std::cin, line)) {
     }
     return 0;
 }
