@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     if (short_sales != 0) std::fprintf(stderr, "%ld sales missed lines\n", short_sales);
     std::printf("start-up to the sign-in prompt: %.2f ms a start over %ld starts\n",
                 starts > 0 ? start_seconds * 1e3 / static_cast<double>(starts) : 0.0, starts);
-    std::printf("item scan, key to updated sale: %.1f us a scan over %ld scans (%ld lines a sale)\n",
+    std::printf("item scan, key to updated sale: %.1f us a scan over %ld scans (%ld items a sale)\n",
                 scans > 0 ? scan_seconds * 1e6 / static_cast<double>(scans) : 0.0, scans, scans_per_sale);
     std::printf("posting a finished sale (cash tender): %.2f ms a sale over %ld sales (SALES.DAT %ju bytes, "
                 "JOURNAL.DAT %ju bytes)\n",
