@@ -13,9 +13,17 @@
 #include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "platform/ui/scripted_ui.h"
+#include "register/core/key_data.h"
 #include "register/core/language_block.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/sales_file.h"
+#include "register/data/data_context.h"
+#include "register/data/record_file.h"
+#include "register/data/settings_files.h"
+#include "register/data/totals_files.h"
+#include "shared/feed/feed_files.h"
 #include "shared/layouts/layout_file.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/security/password_check.h"
@@ -31,6 +39,11 @@ namespace fs = std::filesystem;
 
 // The longest store folder whose paths fit the records: the store record's terminal
 // directories hold 50 characters ("<DIR>/term1"), the system record's directories 70.
+// Files of a terminal's directory and of the data directory that no register header names.
+constexpr const char* kHeldSalesFileName = "ONHOLD.DAT";
+constexpr const char* kJournalFileName = "JOURNAL.DAT";
+constexpr const char* kRegisterNumberFileName = "POSNUM.DAT";
+
 constexpr std::size_t kMaxStoreFolderChars = 50 - std::char_traits<char>::length("/term1");
 
 struct DemoDepartment {
@@ -42,8 +55,12 @@ struct DemoDepartment {
 
 const DemoDepartment kDepartments[] = {
     {1, "GROCERY", "3", false},   {2, "PRODUCE", "3", true},    {3, "DAIRY", "3", false},
-    {4, "BEVERAGES", "1", false}, {5, "HOUSEHOLD", "1", false},
+    {4, "BEVERAGES", "1", false}, {5, "HOUSEHOLD", "1", false}, {kDepositDepartment, "DEPOSITS", "3", false},
 };
+
+// Item kinds of the TYPE field that the demo uses.
+constexpr int kPlainItem = 0;
+constexpr int kWeighedItem = 6; // priced per unit of weight; the weight is keyed or read
 
 struct DemoItem {
     const char* code;
@@ -51,30 +68,44 @@ struct DemoItem {
     const char* description;
     int department;
     double price;
-    const char* tax_code; // "1" both taxes, "3" untaxed
-    double deposit;       // bottle deposit per unit
-    int kit;              // kit kind (0: not a kit)
+    const char* tax_code;  // "1" both taxes, "3" untaxed
+    double deposit;        // bottle deposit per unit, rung by the tag-along deposit item
+    const char* tag_along; // item added after this one ("" for none)
+    int kind;              // kPlainItem or kWeighedItem
+    int kit;               // kit kind (0: not a kit)
 };
 
 const DemoItem kItems[] = {
-    {"1001", "", "WHITE BREAD", 1, 2.49, "3", 0.0, 0},
-    {"1002", "", "RICE 2KG", 1, 5.99, "3", 0.0, 0},
-    {"1003", "", "CHOCOLATE BAR", 1, 1.25, "1", 0.0, 0},
-    {"1004", "", "COFFEE 300G", 1, 8.49, "3", 0.0, 0},
-    {"1005", "", "PASTA 900G", 1, 2.19, "3", 0.0, 0},
-    {"2001", "", "BANANAS /KG", 2, 1.52, "3", 0.0, 0},
-    {"2002", "", "APPLES /KG", 2, 3.29, "3", 0.0, 0},
-    {"2003", "", "CARROTS 2LB", 2, 1.99, "3", 0.0, 0},
-    {"3001", "", "MILK 2L", 3, 4.79, "3", 0.0, 0},
-    {"3002", "", "BUTTER 454G", 3, 5.49, "3", 0.0, 0},
-    {"3003", "", "YOGURT 650G", 3, 3.99, "3", 0.0, 0},
-    {"4001", "712345678904", "COLA 355ML", 4, 1.00, "1", 0.10, 0},
-    {"4002", "", "WATER 500ML", 4, 0.89, "1", 0.10, 0},
-    {"4003", "", "ORANGE JUICE 1L", 4, 3.49, "3", 0.0, 0},
-    {"5001", "", "PAPER TOWELS", 5, 4.99, "1", 0.0, 0},
-    {"5002", "", "DISH SOAP", 5, 2.99, "1", 0.0, 0},
-    {"5003", "", "BATTERIES AA 4", 5, 6.49, "1", 0.0, 0},
-    {"5900", "", "PICNIC KIT", 5, 9.99, "1", 0.0, 1},
+    {"1001", "", "WHITE BREAD", 1, 2.49, "3", 0.0, "", kPlainItem, 0},
+    {"1002", "", "RICE 2KG", 1, 5.99, "3", 0.0, "", kPlainItem, 0},
+    {"1003", "", "CHOCOLATE BAR", 1, 1.25, "1", 0.0, "", kPlainItem, 0},
+    {"1004", "", "COFFEE 300G", 1, 8.49, "3", 0.0, "", kPlainItem, 0},
+    {"1005", "", "PASTA 900G", 1, 2.19, "3", 0.0, "", kPlainItem, 0},
+    {"1006", "", "CEREAL 500G", 1, 4.29, "3", 0.0, "", kPlainItem, 0},
+    {"1007", "", "POTATO CHIPS", 1, 3.49, "1", 0.0, "", kPlainItem, 0},
+    {"1008", "", "CANNED SOUP", 1, 1.79, "3", 0.0, "", kPlainItem, 0},
+    {"2001", "", "BANANAS /KG", 2, 1.52, "3", 0.0, "", kWeighedItem, 0},
+    {"2002", "", "APPLES /KG", 2, 3.29, "3", 0.0, "", kWeighedItem, 0},
+    {"2003", "", "CARROTS 2LB", 2, 1.99, "3", 0.0, "", kPlainItem, 0},
+    {"2004", "", "LETTUCE", 2, 1.89, "3", 0.0, "", kPlainItem, 0},
+    {"2005", "", "TOMATOES /KG", 2, 4.39, "3", 0.0, "", kWeighedItem, 0},
+    {"3001", "", "MILK 2L", 3, 4.79, "3", 0.0, "", kPlainItem, 0},
+    {"3002", "", "BUTTER 454G", 3, 5.49, "3", 0.0, "", kPlainItem, 0},
+    {"3003", "", "YOGURT 650G", 3, 3.99, "3", 0.0, "", kPlainItem, 0},
+    {"3004", "", "CHEDDAR 400G", 3, 6.99, "3", 0.0, "", kPlainItem, 0},
+    {"3005", "", "EGGS 12", 3, 3.89, "3", 0.0, "", kPlainItem, 0},
+    {"4001", "712345678904", "COLA 355ML", 4, 1.00, "1", 0.10, kDepositItem, kPlainItem, 0},
+    {"4002", "", "WATER 500ML", 4, 0.89, "1", 0.10, kDepositItem, kPlainItem, 0},
+    {"4003", "", "ORANGE JUICE 1L", 4, 3.49, "3", 0.0, "", kPlainItem, 0},
+    {"4004", "", "GINGER ALE 2L", 4, 2.29, "1", 0.10, kDepositItem, kPlainItem, 0},
+    {"4005", "", "ICED TEA 1L", 4, 2.49, "1", 0.0, "", kPlainItem, 0},
+    {"5001", "", "PAPER TOWELS", 5, 4.99, "1", 0.0, "", kPlainItem, 0},
+    {"5002", "", "DISH SOAP", 5, 2.99, "1", 0.0, "", kPlainItem, 0},
+    {"5003", "", "BATTERIES AA 4", 5, 6.49, "1", 0.0, "", kPlainItem, 0},
+    {"5004", "", "LIGHT BULB", 5, 3.99, "1", 0.0, "", kPlainItem, 0},
+    {"5005", "", "TRASH BAGS 20", 5, 5.79, "1", 0.0, "", kPlainItem, 0},
+    {"5900", "", "PICNIC KIT", 5, 9.99, "1", 0.0, "", kPlainItem, 1},
+    {kDepositItem, "", "BOTTLE DEPOSIT", kDepositDepartment, 0.10, "3", 0.0, "", kPlainItem, 0},
 };
 
 struct DemoKitLine {
@@ -165,8 +196,21 @@ void write_terminal_record(const std::string& term, int number) {
     tag.writeselect_sale_name("SALE");
     tag.writeselect_no_sale(true);
     tag.writeselect_no_sale_name("NO SALE");
+    // Weighed items are priced per kilogram; without a scale their weight is keyed in.
+    tag.writescale_uom(2);
     if (!tag.Post()) throw platform::Error("cannot write " + term + "/termtag.dat");
 }
+
+struct DemoTender {
+    int pay_type;
+    const char* name; // at most 6 characters
+};
+
+const DemoTender kTenders[] = {
+    {kCashTender, "CASH"},
+    {kChequeTender, "CHEQUE"},
+    {kCardTender, "CARD"},
+};
 
 void write_store_record(const std::string& data, const std::vector<std::string>& terminals) {
     shared::TStoreTag store(data, "storetag.dat");
@@ -176,8 +220,19 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
         for (int code = 1; code <= 3; ++code)
             store.writetax_rate(static_cast<int>(n), code - 1, static_cast<float>(kTaxes[n].rates[code - 1]));
     }
+    // Entry n is the directory of terminal n; entry 0, the combined poll directory, stays empty.
     for (std::size_t n = 0; n < terminals.size(); ++n)
-        store.writeTerminalDirs(static_cast<int>(n), terminals[n]);
+        store.writeTerminalDirs(static_cast<int>(n + 1), terminals[n]);
+    for (const DemoTender& t : kTenders)
+        store.writepay_type(t.pay_type - 1, t.name);
+    store.writecash_type(static_cast<std::int8_t>(kCashTender));
+    store.writecheque_type(static_cast<std::int8_t>(kChequeTender));
+    store.writepay_open_drawer(kCashTender - 1, 1);
+    store.writepay_open_drawer(kChequeTender - 1, 1);
+    // Deposits ring as the items' tag-along deposit item, one deep.
+    store.writebottle_deposit_dept(static_cast<std::int16_t>(kDepositDepartment));
+    store.writetagalong_limit(1);
+    store.writesupport_kit_handling(true);
     if (!store.Post()) throw platform::Error("cannot write " + data + "/storetag.dat");
 }
 
@@ -227,6 +282,48 @@ void write_device_settings(const std::string& term) {
                                                          "</terminal>\r\n");
 }
 
+// The files a terminal's register opens at start-up and posts into, each made by the
+// register's own file classes, empty: the terminal totals and grand totals (zeros), the sales,
+// held-sales and key-data record files (no records), the electronic journal, and the change
+// feed folder with an empty feed. The terminal's directory is its store record entry.
+void write_terminal_files(const std::string& term, int number, platform::Clock& clock) {
+    platform::ui::ScriptedUi quiet;
+    reg::RegisterDataContext context(clock, quiet, term);
+    reg::RegisterSettings settings(context);
+    if (!settings.read_system_tag() || !settings.store_tag())
+        throw platform::Error("cannot read the settings records of " + term);
+    if (settings.terminal_directory(number) != term)
+        throw platform::Error("the store record does not name " + term + " as terminal " +
+                              std::to_string(number));
+
+    reg::TotalsFiles totals(settings);
+    if (!totals.open_totals(number) || totals.write_grand_totals(true) != reg::kTotalsWritten)
+        throw platform::Error("cannot make the totals files in " + term);
+    totals.close_totals();
+
+    reg::RecordFiles records(context);
+    for (const char* name : {reg::kSalesFileName, kHeldSalesFileName, reg::kKeyDataFileName}) {
+        const std::string path = join(term, name);
+        const int slot = records.recfile_open(path, 1, true, false, false);
+        if (slot < 0) throw platform::Error("cannot make " + path);
+        records.recfile_close(slot);
+    }
+    platform::fs::write_file(join(term, kJournalFileName), "");
+
+    const shared::FeedFiles feed(term, shared::kItemFeedExtension);
+    platform::fs::make_directory(feed.folder, platform::fs::OnFailure::Throw);
+    platform::fs::write_file(feed.feed, "");
+}
+
+// POSNUM.DAT of the data directory: the next register number, 1.
+void write_register_number(const std::string& data) {
+    const platform::BinaryField next{"next", 0, 4, platform::FieldKind::Int32};
+    std::vector<std::uint8_t> bytes(next.size(), 0);
+    platform::write_int(std::span<std::uint8_t>(bytes), next, 1);
+    platform::fs::write_file(join(data, kRegisterNumberFileName),
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 // The register's language blocks of the data directory, at their record sizes. Their texts
 // are empty for now: the register shows its built-in captions where a text is empty.
 void write_language_blocks(const std::string& data) {
@@ -258,6 +355,10 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             plu.field("PRICE").SetAsFloat(i.price);
             plu.field("TAX_CODE").SetAsString(i.tax_code);
             plu.field("BOTTLE_DEP").SetAsFloat(i.deposit);
+            plu.field("TAGALONG").SetAsString(i.tag_along);
+            plu.field("TYPE").SetAsInteger(i.kind);
+            // Not enforced: a weighed item takes a keyed weight where no scale answers.
+            plu.field("ENFORCED").SetAsBoolean(false);
             plu.field("KIT?").SetAsInteger(i.kit);
             plu.post();
         }
@@ -384,6 +485,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_application_record(data);
         fill_tables(data, *clock, options);
         write_language_blocks(data);
+        write_register_number(data);
 
         for (std::size_t n = 0; n < terminals.size(); ++n) {
             const std::string& term = terminals[n];
@@ -393,6 +495,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
             write_printers(term);
             write_ini(term);
             write_device_settings(term);
+            write_terminal_files(term, static_cast<int>(n + 1), *clock);
         }
     } catch (const std::exception& error) {
         return refuse("building the demo store in " + directory + " failed: " + error.what());

@@ -23,6 +23,17 @@ namespace demostore {
 // The name of the marker file in a folder the builder made.
 inline constexpr const char* kMarkerName = ".demostore";
 
+// The bottle deposit: items with a deposit ring the deposit item after them (their tag-along
+// item), a line of the store's deposit department.
+inline constexpr int kDepositDepartment = 6;
+inline constexpr const char* kDepositItem = "9001";
+
+// The pay types (1..12) of the demo tenders. The card tender only records the amount: it
+// has no card character, so the register asks for no card number and no payment host.
+inline constexpr int kCashTender = 1;
+inline constexpr int kChequeTender = 2;
+inline constexpr int kCardTender = 3;
+
 // One demo user: the sign-in number, name, password and what the user may do.
 struct DemoUser {
     int number;
