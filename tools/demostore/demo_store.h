@@ -23,10 +23,8 @@ namespace demostore {
 // The name of the marker file in a folder the builder made.
 inline constexpr const char* kMarkerName = ".demostore";
 
-// The bottle deposit: items with a deposit ring the deposit item after them (their tag-along
-// item), a line of the store's deposit department.
+// The department under which the bottle deposits of the items are summed and posted.
 inline constexpr int kDepositDepartment = 6;
-inline constexpr const char* kDepositItem = "9001";
 
 // The pay types (1..12) of the demo tenders. The card tender only records the amount: it
 // has no card character, so the register asks for no card number and no payment host.
