@@ -26,6 +26,9 @@
 
 namespace {
 
+// The register function that takes a keyed weight (or reads the scale).
+constexpr int kStoreRegScaleFunction = 89;
+
 // Every file under `root` with its size.
 std::map<std::string, std::uintmax_t> storereg_files(const std::string& root) {
     std::map<std::string, std::uintmax_t> files;
@@ -125,6 +128,15 @@ TEST_F(DemoStoreRegisterTest, AWeighedItemIsPricedPerKilogramWithoutAScale) {
     // The unit of the line is the terminal's kilogram; no scale was asked.
     EXPECT_EQ(sale().line(0).integer("scale_uom") & 0x07, 2);
     EXPECT_TRUE(demo.box_texts().empty());
+
+    // A weight keyed before the scale key prices the next weighed item by it.
+    demo.context().SetEntryText("1.25");
+    reg::RunKeyPath(demo.context(), 0, kStoreRegScaleFunction);
+    ring("2001");
+    ASSERT_EQ(sale().line_count(), 2) << demo.till().ui.transcript();
+    EXPECT_DOUBLE_EQ(sale().line(1).real("qty"), 1.25);
+    EXPECT_DOUBLE_EQ(sale().line(1).real("amount"), 1.90);
+    EXPECT_EQ(sale().line(1).integer("scale_uom") & 0x07, 2);
 }
 
 struct DemoStoreTextCase {
