@@ -432,6 +432,8 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             // Not enforced: a weighed item takes a keyed weight where no scale answers.
             plu.field("ENFORCED").SetAsBoolean(false);
             plu.field("KIT?").SetAsInteger(i.kit);
+            // A kit's receipt line lists its components.
+            plu.field("KITPRINT").SetAsBoolean(i.kit != 0);
             plu.post();
         }
     }

@@ -193,6 +193,7 @@ TEST_P(DemoStoreItemTest, TheItemRowHoldsWhatTheRegisterNeeds) {
         EXPECT_EQ(plu.FieldByName("TYPE").AsInteger(), c.type);
         EXPECT_FALSE(plu.FieldByName("ENFORCED").AsBoolean());
         EXPECT_EQ(plu.FieldByName("KIT_").AsInteger(), c.kit);
+        EXPECT_EQ(plu.FieldByName("KITPRINT").AsBoolean(), c.kit != 0);
     }
     plu.Close();
     EXPECT_TRUE(found) << c.code;
