@@ -1,6 +1,7 @@
 // The demo store builder (see demo_store.h).
 #include "demo_store.h"
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -13,9 +14,17 @@
 #include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "platform/ui/scripted_ui.h"
+#include "register/core/key_data.h"
 #include "register/core/language_block.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/sales_file.h"
+#include "register/data/data_context.h"
+#include "register/data/record_file.h"
+#include "register/data/settings_files.h"
+#include "register/data/totals_files.h"
+#include "shared/feed/feed_files.h"
 #include "shared/layouts/layout_file.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/security/password_check.h"
@@ -31,6 +40,11 @@ namespace fs = std::filesystem;
 
 // The longest store folder whose paths fit the records: the store record's terminal
 // directories hold 50 characters ("<DIR>/term1"), the system record's directories 70.
+// Files of a terminal's directory and of the data directory that no register header names.
+constexpr const char* kHeldSalesFileName = "ONHOLD.DAT";
+constexpr const char* kJournalFileName = "JOURNAL.DAT";
+constexpr const char* kRegisterNumberFileName = "POSNUM.DAT";
+
 constexpr std::size_t kMaxStoreFolderChars = 50 - std::char_traits<char>::length("/term1");
 
 struct DemoDepartment {
@@ -42,8 +56,12 @@ struct DemoDepartment {
 
 const DemoDepartment kDepartments[] = {
     {1, "GROCERY", "3", false},   {2, "PRODUCE", "3", true},    {3, "DAIRY", "3", false},
-    {4, "BEVERAGES", "1", false}, {5, "HOUSEHOLD", "1", false},
+    {4, "BEVERAGES", "1", false}, {5, "HOUSEHOLD", "1", false}, {kDepositDepartment, "DEPOSITS", "3", false},
 };
+
+// Item kinds of the TYPE field that the demo uses.
+constexpr int kPlainItem = 0;
+constexpr int kWeighedItem = 6; // priced per unit of weight; the weight is keyed or read
 
 struct DemoItem {
     const char* code;
@@ -52,29 +70,42 @@ struct DemoItem {
     int department;
     double price;
     const char* tax_code; // "1" both taxes, "3" untaxed
-    double deposit;       // bottle deposit per unit
+    double deposit;       // bottle deposit per unit, charged with the item
+    int kind;             // kPlainItem or kWeighedItem
     int kit;              // kit kind (0: not a kit)
 };
 
 const DemoItem kItems[] = {
-    {"1001", "", "WHITE BREAD", 1, 2.49, "3", 0.0, 0},
-    {"1002", "", "RICE 2KG", 1, 5.99, "3", 0.0, 0},
-    {"1003", "", "CHOCOLATE BAR", 1, 1.25, "1", 0.0, 0},
-    {"1004", "", "COFFEE 300G", 1, 8.49, "3", 0.0, 0},
-    {"1005", "", "PASTA 900G", 1, 2.19, "3", 0.0, 0},
-    {"2001", "", "BANANAS /KG", 2, 1.52, "3", 0.0, 0},
-    {"2002", "", "APPLES /KG", 2, 3.29, "3", 0.0, 0},
-    {"2003", "", "CARROTS 2LB", 2, 1.99, "3", 0.0, 0},
-    {"3001", "", "MILK 2L", 3, 4.79, "3", 0.0, 0},
-    {"3002", "", "BUTTER 454G", 3, 5.49, "3", 0.0, 0},
-    {"3003", "", "YOGURT 650G", 3, 3.99, "3", 0.0, 0},
-    {"4001", "712345678904", "COLA 355ML", 4, 1.00, "1", 0.10, 0},
-    {"4002", "", "WATER 500ML", 4, 0.89, "1", 0.10, 0},
-    {"4003", "", "ORANGE JUICE 1L", 4, 3.49, "3", 0.0, 0},
-    {"5001", "", "PAPER TOWELS", 5, 4.99, "1", 0.0, 0},
-    {"5002", "", "DISH SOAP", 5, 2.99, "1", 0.0, 0},
-    {"5003", "", "BATTERIES AA 4", 5, 6.49, "1", 0.0, 0},
-    {"5900", "", "PICNIC KIT", 5, 9.99, "1", 0.0, 1},
+    {"1001", "", "WHITE BREAD", 1, 2.49, "3", 0.0, kPlainItem, 0},
+    {"1002", "", "RICE 2KG", 1, 5.99, "3", 0.0, kPlainItem, 0},
+    {"1003", "", "CHOCOLATE BAR", 1, 1.25, "1", 0.0, kPlainItem, 0},
+    {"1004", "", "COFFEE 300G", 1, 8.49, "3", 0.0, kPlainItem, 0},
+    {"1005", "", "PASTA 900G", 1, 2.19, "3", 0.0, kPlainItem, 0},
+    {"1006", "", "CEREAL 500G", 1, 4.29, "3", 0.0, kPlainItem, 0},
+    {"1007", "", "POTATO CHIPS", 1, 3.49, "1", 0.0, kPlainItem, 0},
+    {"1008", "", "CANNED SOUP", 1, 1.79, "3", 0.0, kPlainItem, 0},
+    {"1009", "", "PEANUT BUTTER", 1, 4.59, "3", 0.0, kPlainItem, 0},
+    {"2001", "", "BANANAS /KG", 2, 1.52, "3", 0.0, kWeighedItem, 0},
+    {"2002", "", "APPLES /KG", 2, 3.29, "3", 0.0, kWeighedItem, 0},
+    {"2003", "", "CARROTS 2LB", 2, 1.99, "3", 0.0, kPlainItem, 0},
+    {"2004", "", "LETTUCE", 2, 1.89, "3", 0.0, kPlainItem, 0},
+    {"2005", "", "TOMATOES /KG", 2, 4.39, "3", 0.0, kWeighedItem, 0},
+    {"3001", "", "MILK 2L", 3, 4.79, "3", 0.0, kPlainItem, 0},
+    {"3002", "", "BUTTER 454G", 3, 5.49, "3", 0.0, kPlainItem, 0},
+    {"3003", "", "YOGURT 650G", 3, 3.99, "3", 0.0, kPlainItem, 0},
+    {"3004", "", "CHEDDAR 400G", 3, 6.99, "3", 0.0, kPlainItem, 0},
+    {"3005", "", "EGGS 12", 3, 3.89, "3", 0.0, kPlainItem, 0},
+    {"4001", "712345678904", "COLA 355ML", 4, 1.00, "1", 0.10, kPlainItem, 0},
+    {"4002", "", "WATER 500ML", 4, 0.89, "1", 0.10, kPlainItem, 0},
+    {"4003", "", "ORANGE JUICE 1L", 4, 3.49, "3", 0.0, kPlainItem, 0},
+    {"4004", "", "GINGER ALE 2L", 4, 2.29, "1", 0.10, kPlainItem, 0},
+    {"4005", "", "ICED TEA 1L", 4, 2.49, "1", 0.0, kPlainItem, 0},
+    {"5001", "", "PAPER TOWELS", 5, 4.99, "1", 0.0, kPlainItem, 0},
+    {"5002", "", "DISH SOAP", 5, 2.99, "1", 0.0, kPlainItem, 0},
+    {"5003", "", "BATTERIES AA 4", 5, 6.49, "1", 0.0, kPlainItem, 0},
+    {"5004", "", "LIGHT BULB", 5, 3.99, "1", 0.0, kPlainItem, 0},
+    {"5005", "", "TRASH BAGS 20", 5, 5.79, "1", 0.0, kPlainItem, 0},
+    {"5900", "", "PICNIC KIT", 5, 9.99, "1", 0.0, kPlainItem, 1},
 };
 
 struct DemoKitLine {
@@ -165,8 +196,23 @@ void write_terminal_record(const std::string& term, int number) {
     tag.writeselect_sale_name("SALE");
     tag.writeselect_no_sale(true);
     tag.writeselect_no_sale_name("NO SALE");
+    // Weighed items are priced per kilogram; without a scale their weight is keyed in.
+    tag.writescale_uom(2);
+    // The receipt shows an item's bottle deposit on a line of its own.
+    tag.writeShowBottleDepositDetails(true);
     if (!tag.Post()) throw platform::Error("cannot write " + term + "/termtag.dat");
 }
+
+struct DemoTender {
+    int pay_type;
+    const char* name; // at most 5 characters
+};
+
+const DemoTender kTenders[] = {
+    {kCashTender, "CASH"},
+    {kChequeTender, "CHECK"},
+    {kCardTender, "CARD"},
+};
 
 void write_store_record(const std::string& data, const std::vector<std::string>& terminals) {
     shared::TStoreTag store(data, "storetag.dat");
@@ -176,9 +222,18 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
         for (int code = 1; code <= 3; ++code)
             store.writetax_rate(static_cast<int>(n), code - 1, static_cast<float>(kTaxes[n].rates[code - 1]));
     }
-    // Entry n is the directory of terminal n (entry 0 is not a terminal).
+    // Entry n is the directory of terminal n; entry 0, the combined poll directory, stays empty.
     for (std::size_t n = 0; n < terminals.size(); ++n)
         store.writeTerminalDirs(static_cast<int>(n + 1), terminals[n]);
+    for (const DemoTender& t : kTenders)
+        store.writepay_type(t.pay_type - 1, t.name);
+    store.writecash_type(static_cast<std::int8_t>(kCashTender));
+    store.writecheque_type(static_cast<std::int8_t>(kChequeTender));
+    store.writepay_open_drawer(kCashTender - 1, 1);
+    store.writepay_open_drawer(kChequeTender - 1, 1);
+    // Deposits are summed and posted under their own department.
+    store.writebottle_deposit_dept(static_cast<std::int16_t>(kDepositDepartment));
+    store.writesupport_kit_handling(true);
     if (!store.Post()) throw platform::Error("cannot write " + data + "/storetag.dat");
 }
 
@@ -228,11 +283,125 @@ void write_device_settings(const std::string& term) {
                                                          "</terminal>\r\n");
 }
 
-// The register's language blocks of the data directory, at their record sizes. Their texts
-// are empty for now: the register shows its built-in captions where a text is empty.
+// The files a terminal's register opens at start-up and posts into, each made by the
+// register's own file classes, empty: the terminal totals and grand totals (zeros), the sales,
+// held-sales and key-data record files (no records), the electronic journal, and the change
+// feed folder with an empty feed. The terminal's directory is its store record entry.
+void write_terminal_files(const std::string& term, int number, platform::Clock& clock) {
+    platform::ui::ScriptedUi quiet;
+    reg::RegisterDataContext context(clock, quiet, term);
+    reg::RegisterSettings settings(context);
+    if (!settings.read_system_tag() || !settings.store_tag())
+        throw platform::Error("cannot read the settings records of " + term);
+    if (settings.terminal_directory(number) != term)
+        throw platform::Error("the store record does not name " + term + " as terminal " +
+                              std::to_string(number));
+
+    reg::TotalsFiles totals(settings);
+    if (!totals.open_totals(number) || totals.write_grand_totals(true) != reg::kTotalsWritten)
+        throw platform::Error("cannot make the totals files in " + term);
+    totals.close_totals();
+
+    reg::RecordFiles records(context);
+    for (const char* name : {reg::kSalesFileName, kHeldSalesFileName, reg::kKeyDataFileName}) {
+        const std::string path = join(term, name);
+        const int slot = records.recfile_open(path, 1, true, false, false);
+        if (slot < 0) throw platform::Error("cannot make " + path);
+        records.recfile_close(slot);
+    }
+    platform::fs::write_file(join(term, kJournalFileName), "");
+
+    const shared::FeedFiles feed(term, shared::kItemFeedExtension);
+    platform::fs::make_directory(feed.folder, platform::fs::OnFailure::Throw);
+    platform::fs::write_file(feed.feed, "");
+}
+
+// POSNUM.DAT of the data directory: the next register number, 1.
+void write_register_number(const std::string& data) {
+    const platform::BinaryField next{"next", 0, 4, platform::FieldKind::Int32};
+    std::vector<std::uint8_t> bytes(next.size(), 0);
+    platform::write_int(std::span<std::uint8_t>(bytes), next, 1);
+    platform::fs::write_file(join(data, kRegisterNumberFileName),
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// English texts of the register's language block (I_REG.ENG) for the sign-in, the entry
+// prompts, the sale's captions and the receipt: position, room (bytes up to the next text,
+// the terminating zero included) and text. Positions not listed stay empty; the register
+// shows its own English default where it has one.
+struct DemoText {
+    std::size_t position;
+    std::size_t room;
+    const char* text;
+};
+
+const DemoText kRegisterTexts[] = {
+    // Receipt heading and closing.
+    {9, 9, "CLERK"},
+    {18, 9, "CASHIER"},
+    {109, 16, "SUBTOTAL"},
+    {125, 8, "TOTAL"},
+    {173, 32, "TENDERED"},
+    {237, 32, "CHANGE"},
+    {3805, 32, "ITEMS"},
+    {4264, 32, "BOTTLE DEPOSIT"},
+    {2201, 16, "SALE CANCELLED"},
+    {2217, 16, "SALE ON HOLD"},
+    // Sign-in.
+    {445, 9, "Cashier"},
+    {454, 31, "Clerk"},
+    {2132, 11, "Password"},
+    {1875, 32, "Supervisor"},
+    // The entry prompt: idle, during a sale, the alternative prompt.
+    {2927, 31, "Enter item code"},
+    {2958, 31, "Item code or quantity"},
+    {2989, 31, "Item code or tender"},
+    {2143, 21, "Department"},
+    {2164, 32, "Department"},
+    {2233, 11, "Item Code"},
+    {2244, 32, "Item Code"},
+    {2298, 32, "Price"},
+    {1422, 64, "Item not found. Add it?"},
+    // The sale's amounts and tenders on screen.
+    {485, 22, "Subtotal"},
+    {540, 11, "Amount Due"},
+    {551, 22, "Change"},
+    {573, 32, "Tendered"},
+    {608, 7, "Refund"},
+    {633, 5, "Void"},
+    // Weights.
+    {3591, 3, "lb"},
+    {3594, 3, "kg"},
+    {3597, 32, "Place item on scale"},
+    // Cheques and cards.
+    {2058, 16, "Expiry (MMYY)"},
+    {2074, 16, "Licence #"},
+    {2090, 32, "Province"},
+    {2342, 32, "Account #"},
+    // Start-up, messages and shut-down.
+    {638, 16, "Loading..."},
+    {654, 16, "Closing..."},
+    {1792, 21, "Printing..."},
+    {1813, 31, "Exit the register?"},
+    {3891, 16, "CANNOT OPEN"},
+    {3907, 9, "FILE"},
+    {3916, 32, "Working offline"},
+};
+
+// The register's language blocks of the data directory at their record sizes: I_REG.ENG with
+// the texts above, I_CUSMAN.ENG (the customer form's texts) empty.
 void write_language_blocks(const std::string& data) {
+    std::vector<std::uint8_t> block(reg::kLanguageBlockBytes, 0);
+    for (const DemoText& t : kRegisterTexts) {
+        if (std::strlen(t.text) >= t.room || t.position + t.room > block.size())
+            throw platform::Error(std::string("the language text \"") + t.text + "\" does not fit at " +
+                                  std::to_string(t.position));
+        platform::write_text(std::span<std::uint8_t>(block),
+                             platform::BinaryField{"text", t.position, t.room, platform::FieldKind::Text},
+                             t.text);
+    }
     platform::fs::write_file(join(data, reg::language_file_name("ENG").c_str()),
-                             std::string(reg::kLanguageBlockBytes, '\0'));
+                             std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
     platform::fs::write_file(join(data, reg::kCusmanFileName), std::string(reg::kCusmanTextBytes, '\0'));
 }
 
@@ -259,7 +428,12 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             plu.field("PRICE").SetAsFloat(i.price);
             plu.field("TAX_CODE").SetAsString(i.tax_code);
             plu.field("BOTTLE_DEP").SetAsFloat(i.deposit);
+            plu.field("TYPE").SetAsInteger(i.kind);
+            // Not enforced: a weighed item takes a keyed weight where no scale answers.
+            plu.field("ENFORCED").SetAsBoolean(false);
             plu.field("KIT?").SetAsInteger(i.kit);
+            // A kit's receipt line lists its components.
+            plu.field("KITPRINT").SetAsBoolean(i.kit != 0);
             plu.post();
         }
     }
@@ -385,6 +559,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_application_record(data);
         fill_tables(data, *clock, options);
         write_language_blocks(data);
+        write_register_number(data);
 
         for (std::size_t n = 0; n < terminals.size(); ++n) {
             const std::string& term = terminals[n];
@@ -394,6 +569,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
             write_printers(term);
             write_ini(term);
             write_device_settings(term);
+            write_terminal_files(term, static_cast<int>(n + 1), *clock);
         }
     } catch (const std::exception& error) {
         return refuse("building the demo store in " + directory + " failed: " + error.what());

@@ -3,11 +3,15 @@
 //
 //   DIR/.demostore          marks the folder as one this builder made (checked before --force)
 //   DIR/data                the store's data directory and every register's data directory:
-//                           storetag.dat, appltag.dat, the layouts of schema/ and their tables
+//                           storetag.dat, appltag.dat, the layouts of schema/ and their tables,
+//                           the register language blocks I_REG.ENG and I_CUSMAN.ENG and the
+//                           next register number POSNUM.DAT
 //   DIR/programs            the program directories named by the system records
-//   DIR/term1, DIR/term2    the terminals' working directories: systag.dat, termtag.dat,
-//                           printers.dat (receipt and other printers set to files there) and
-//                           tillpoint.INI
+//   DIR/term1, DIR/term2    the terminals' working directories, which are also their entries
+//                           of the store record: systag.dat, termtag.dat, printers.dat
+//                           (receipt and other printers set to files there), tillpoint.INI,
+//                           and empty sales, held-sales, key-data, journal and totals files
+//                           and change feed (UPDATES/UPDATES.PLU)
 #pragma once
 
 #include <iosfwd>
@@ -22,6 +26,15 @@ namespace demostore {
 
 // The name of the marker file in a folder the builder made.
 inline constexpr const char* kMarkerName = ".demostore";
+
+// The department under which the bottle deposits of the items are summed and posted.
+inline constexpr int kDepositDepartment = 6;
+
+// The pay types (1..12) of the demo tenders. The card tender only records the amount: it
+// has no card character, so the register asks for no card number and no payment host.
+inline constexpr int kCashTender = 1;
+inline constexpr int kChequeTender = 2;
+inline constexpr int kCardTender = 3;
 
 // One demo user: the sign-in number, name, password and what the user may do.
 struct DemoUser {

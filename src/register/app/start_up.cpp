@@ -793,6 +793,8 @@ int TForm1::begin_stuff() {
         if (layer.bp_seek(handles.dept.handle, handles.dept.buffer) == 1)
             state.bottleDepositTaxCode = std::atoi(platform::trim(view.text("TAXCODE")).c_str());
     }
+    // The sale's subtotal and taxes charge deposits at this code.
+    context.Taxes.depositTaxCode = state.bottleDepositTaxCode;
     panel("");
     {
         std::ifstream specs(platform::fs::resolve(data.local_file("..\\data\\specs.dat")));

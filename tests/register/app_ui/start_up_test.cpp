@@ -342,6 +342,8 @@ TEST_F(StartUpTest, StoreAndTerminalValuesAreKept) {
     ASSERT_EQ(form->begin_stuff(), 7);
     const reg::StartupState& state = form->Objects().Startup;
     EXPECT_EQ(state.bottleDepositTaxCode, 4);
+    // The subtotal charges deposits at the deposit department's code.
+    EXPECT_EQ(context.Taxes.depositTaxCode, 4);
     EXPECT_TRUE(state.itemCounterScreen);
     EXPECT_TRUE(state.itemCounterReceipt);
     EXPECT_EQ(state.customerCollectionMode, 3);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "platform/binary/record_image.h"
@@ -74,6 +75,8 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
         shared::TTermTag tag(term, "termtag.dat");
         EXPECT_TRUE(tag.Valid());
         EXPECT_EQ(tag.readterminal_num(), n);
+        EXPECT_EQ(tag.readscale_uom(), 2); // kilograms
+        EXPECT_TRUE(tag.readShowBottleDepositDetails());
         EXPECT_TRUE(platform::fs::file_exists(term + "/tillpoint.INI"));
         EXPECT_TRUE(platform::fs::file_exists(term + "/Terminal.xml"));
 
@@ -89,6 +92,7 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
     shared::TStoreTag storeTag(data, "storetag.dat");
     EXPECT_TRUE(storeTag.Valid());
     EXPECT_EQ(storeTag.readstore_num(), 1);
+    // Entry n is terminal n's directory; entry 0 (the combined poll directory) is unused.
     EXPECT_EQ(storeTag.readTerminalDirs(0), "");
     EXPECT_EQ(storeTag.readTerminalDirs(1), store + "/term1");
     EXPECT_EQ(storeTag.readTerminalDirs(2), store + "/term2");
@@ -99,6 +103,16 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
     EXPECT_FLOAT_EQ(storeTag.readtax_rate(1, 0), 7.0f);
     EXPECT_FLOAT_EQ(storeTag.readtax_rate(0, 2), 0.0f);
     EXPECT_FLOAT_EQ(storeTag.readtax_rate(1, 2), 0.0f);
+    // The tenders: cash and cheque by their roles, a card tender without a card character.
+    EXPECT_EQ(storeTag.readpay_type(demostore::kCashTender - 1), "CASH");
+    EXPECT_EQ(storeTag.readpay_type(demostore::kChequeTender - 1), "CHECK");
+    EXPECT_EQ(storeTag.readpay_type(demostore::kCardTender - 1), "CARD");
+    EXPECT_EQ(storeTag.readpay_type(demostore::kCardTender), "");
+    EXPECT_EQ(storeTag.readpay_cc_code(demostore::kCardTender - 1), "");
+    EXPECT_EQ(storeTag.readcash_type(), demostore::kCashTender);
+    EXPECT_EQ(storeTag.readcheque_type(), demostore::kChequeTender);
+    EXPECT_EQ(storeTag.readbottle_deposit_dept(), demostore::kDepositDepartment);
+    EXPECT_TRUE(storeTag.readsupport_kit_handling());
     shared::TInventTag appl(data, "appltag.dat");
     EXPECT_TRUE(appl.Valid());
 }
@@ -117,28 +131,84 @@ TEST_F(DemoStoreTest, EveryLayoutHasItsTableAndTheStockIsThere) {
     EXPECT_GT(layouts, 50);
 
     const auto departments = demostore_rows(data, "DEPT.DBF", [](platform::data::Table& t) {
-        return t.FieldByName("CODE").AsString() + " " + t.FieldByName("NAME").AsString();
+        return t.FieldByName("CODE").AsString() + " " + t.FieldByName("NAME").AsString() + " " +
+               t.FieldByName("TAXCODE").AsString();
     });
-    EXPECT_EQ(departments.size(), 5u);
-    EXPECT_EQ(departments.front(), "1 GROCERY");
+    ASSERT_EQ(departments.size(), 6u);
+    EXPECT_EQ(departments.front(), "1 GROCERY 3");
+    EXPECT_EQ(departments.back(), std::to_string(demostore::kDepositDepartment) + " DEPOSITS 3");
 
-    // The items: one rings by an alternate code, one carries a deposit, one is a kit whose
-    // components are items of the store.
-    std::vector<std::string> codes;
-    const auto items = demostore_rows(data, "PLU.DBF", [&](platform::data::Table& t) {
-        codes.push_back(t.FieldByName("CODE").AsString());
-        return t.FieldByName("CODE").AsString() + "|" + t.FieldByName("PLU_NUM").AsString() + "|" +
-               t.FieldByName("TAX_CODE").AsString() + "|" + t.FieldByName("KIT_").AsString();
+    // About thirty items with unique codes; the kit's components are items of the store.
+    std::vector<std::string> codes = demostore_rows(
+        data, "PLU.DBF", [](platform::data::Table& t) { return t.FieldByName("CODE").AsString(); });
+    EXPECT_EQ(codes.size(), 30u);
+    EXPECT_EQ(std::set<std::string>(codes.begin(), codes.end()).size(), codes.size());
+    const auto kit = demostore_rows(data, "KITDETS.DBF", [](platform::data::Table& t) {
+        return t.FieldByName("KITCODE").AsString() + ">" + t.FieldByName("CODE").AsString();
     });
-    EXPECT_GE(items.size(), 15u);
-    EXPECT_NE(std::find(items.begin(), items.end(), "4001|712345678904|1|0"), items.end());
-    EXPECT_NE(std::find(items.begin(), items.end(), "1001||3|0"), items.end());
-    const auto kit = demostore_rows(
-        data, "KITDETS.DBF", [](platform::data::Table& t) { return t.FieldByName("CODE").AsString(); });
     ASSERT_FALSE(kit.empty());
-    for (const std::string& component : kit)
-        EXPECT_NE(std::find(codes.begin(), codes.end(), component), codes.end()) << component;
+    for (const std::string& line : kit) {
+        EXPECT_EQ(line.substr(0, 5), "5900>");
+        EXPECT_NE(std::find(codes.begin(), codes.end(), line.substr(5)), codes.end()) << line;
+    }
 }
+
+// One item row of the store as the table holds it.
+struct DemoStoreItemCase {
+    const char* name;
+    const char* code;
+    const char* alternate;
+    const char* description;
+    int department;
+    double price;
+    const char* tax_code;
+    double deposit;
+    int type;
+    int kit;
+};
+
+void PrintTo(const DemoStoreItemCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DemoStoreItemTest : public DemoStoreTest, public ::testing::WithParamInterface<DemoStoreItemCase> {};
+
+TEST_P(DemoStoreItemTest, TheItemRowHoldsWhatTheRegisterNeeds) {
+    const DemoStoreItemCase& c = GetParam();
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    platform::data::Table plu(&demostore_clock());
+    plu.SetDatabaseName(data);
+    plu.SetTableName("PLU.DBF");
+    plu.Open();
+    bool found = false;
+    for (plu.First(); !plu.Eof() && !found; plu.Next()) {
+        if (plu.FieldByName("CODE").AsString() != c.code) continue;
+        found = true;
+        EXPECT_EQ(plu.FieldByName("PLU_NUM").AsString(), c.alternate);
+        EXPECT_EQ(plu.FieldByName("DESC").AsString(), c.description);
+        EXPECT_EQ(plu.FieldByName("DEPT").AsInteger(), c.department);
+        EXPECT_NEAR(plu.FieldByName("PRICE").AsFloat(), c.price, 1e-6);
+        EXPECT_EQ(plu.FieldByName("TAX_CODE").AsString(), c.tax_code);
+        EXPECT_NEAR(plu.FieldByName("BOTTLE_DEP").AsFloat(), c.deposit, 1e-6);
+        EXPECT_EQ(plu.FieldByName("TYPE").AsInteger(), c.type);
+        EXPECT_FALSE(plu.FieldByName("ENFORCED").AsBoolean());
+        EXPECT_EQ(plu.FieldByName("KIT_").AsInteger(), c.kit);
+        EXPECT_EQ(plu.FieldByName("KITPRINT").AsBoolean(), c.kit != 0);
+    }
+    plu.Close();
+    EXPECT_TRUE(found) << c.code;
+}
+
+const DemoStoreItemCase kDemoStoreItemCases[] = {
+    {"Untaxed", "1001", "", "WHITE BREAD", 1, 2.49, "3", 0.0, 0, 0},
+    {"BothTaxes", "1003", "", "CHOCOLATE BAR", 1, 1.25, "1", 0.0, 0, 0},
+    {"WeighedPerKilogram", "2001", "", "BANANAS /KG", 2, 1.52, "3", 0.0, 6, 0},
+    {"DepositAndAlternateCode", "4001", "712345678904", "COLA 355ML", 4, 1.00, "1", 0.10, 0, 0},
+    {"Kit", "5900", "", "PICNIC KIT", 5, 9.99, "1", 0.0, 0, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DemoStoreItemTest, ::testing::ValuesIn(kDemoStoreItemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DemoStoreTest, UsersSignInWithTheirPasswordsStoredInTheModernForm) {
     ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);

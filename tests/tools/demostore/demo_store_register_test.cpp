@@ -1,0 +1,185 @@
+// The demo store as the register sees it: the register started on terminal 1 finds its files,
+// tenders and texts where it looks, and rings the deposit, weighed and alternate-code items.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "demo_register.h"
+#include "demo_store.h"
+#include "platform/fs/files.h"
+#include "platform/time/datetime.h"
+#include "register/core/language_block.h"
+#include "register/core/register_context.h"
+#include "register/customers/item_card_form.h"
+#include "register/customers/product_inquiry.h"
+#include "register/keys/key_input_path.h"
+#include "register/keys/park_subtotal_keys.h"
+#include "register/print/receipt_closing.h"
+#include "register/print/receipt_print.h"
+#include "register/tender/finish_paid_sale.h"
+#include "shared/sale/transaction_buffer.h"
+#include "temp_dir.h"
+
+namespace {
+
+// The register function that takes a keyed weight (or reads the scale).
+constexpr int kStoreRegScaleFunction = 89;
+
+// Every file under `root` with its size.
+std::map<std::string, std::uintmax_t> storereg_files(const std::string& root) {
+    std::map<std::string, std::uintmax_t> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files[entry.path().string().substr(root.size())] = entry.file_size();
+    return files;
+}
+
+class DemoStoreRegisterTest : public ::testing::Test {
+protected:
+    reg::RegisterContext& start() {
+        demo.open(1).begin_stuff();
+        return demo.context();
+    }
+    // Rings `entry` as typed at the idle prompt and Enter.
+    void ring(const std::string& entry) {
+        demo.context().SetEntryText(entry);
+        reg::RunKeyPath(demo.context(), reg::key_code::Enter, 0);
+    }
+    const shared::TransactionBuffer& sale() { return *demo.context().Transaction; }
+
+    testsupport::TempDir tmp;
+    std::string store = tmp.file("demo");
+    testsupport::DemoTill demo{store, platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0)};
+};
+
+TEST_F(DemoStoreRegisterTest, EachTerminalHasItsSaleTotalsJournalAndFeedFilesEmpty) {
+    for (int n = 1; n <= 2; ++n) {
+        const std::string term = demo.term(n);
+        SCOPED_TRACE(term);
+        // Totals and grand totals: whole records of zeros.
+        const std::string totals = platform::fs::read_file(term + "/summary.dat");
+        const std::string grand = platform::fs::read_file(term + "/grand.dat");
+        EXPECT_EQ(totals, std::string(3558, '\0'));
+        EXPECT_EQ(grand, std::string(64, '\0'));
+        // Record files with their zero header and no record.
+        for (const char* name : {"SALES.DAT", "ONHOLD.DAT", "KEYDATA.DAT"})
+            EXPECT_EQ(platform::fs::read_file(term + "/" + name), std::string(32, '\0')) << name;
+        EXPECT_EQ(platform::fs::file_size(term + "/JOURNAL.DAT"), 0);
+        EXPECT_EQ(platform::fs::file_size(term + "/UPDATES/UPDATES.PLU"), 0);
+    }
+    // The next register number is 1.
+    EXPECT_EQ(platform::fs::read_file(store + "/data/POSNUM.DAT"), std::string("\x01\0\0\0", 4));
+}
+
+TEST_F(DemoStoreRegisterTest, StartUpOfTerminalOneFindsItsFilesAndLeavesTerminalTwoAlone) {
+    const auto term1_before = storereg_files(demo.term(1));
+    const auto term2_before = storereg_files(demo.term(2));
+    start();
+    EXPECT_TRUE(demo.box_texts().empty());
+    const auto term1_after = storereg_files(demo.term(1));
+    // The sale, totals, journal and feed files were there already and are as they were.
+    for (const char* name : {"/SALES.DAT", "/ONHOLD.DAT", "/summary.dat", "/grand.dat", "/JOURNAL.DAT",
+                             "/KEYDATA.DAT", "/UPDATES/UPDATES.PLU"}) {
+        ASSERT_TRUE(term1_before.count(name)) << name;
+        EXPECT_EQ(term1_after.at(name), term1_before.at(name)) << name;
+    }
+    EXPECT_EQ(storereg_files(demo.term(2)), term2_before);
+
+    // The first item opens the sale with register number 1 and leaves 2 for the next sale;
+    // terminal 2 still gets nothing.
+    ring("1001");
+    EXPECT_EQ(sale().header().text("posnum"), "1");
+    EXPECT_EQ(platform::fs::read_file(store + "/data/POSNUM.DAT"), std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(storereg_files(demo.term(2)), term2_before);
+}
+
+TEST_F(DemoStoreRegisterTest, TheRegisterTakesCashChequeAndARecordingCardTender) {
+    reg::RegisterContext& context = start();
+    EXPECT_EQ(context.Tenders.count, 3);
+    EXPECT_EQ(context.Tenders.names[demostore::kCashTender - 1], "CASH");
+    EXPECT_EQ(context.Tenders.names[demostore::kChequeTender - 1], "CHECK");
+    EXPECT_EQ(context.Tenders.names[demostore::kCardTender - 1], "CARD");
+    // No tender has a card character: none asks for a card number or a payment host.
+    for (int pay = 1; pay <= context.Tenders.count; ++pay)
+        EXPECT_EQ(context.Tenders.cardPrefix[static_cast<std::size_t>(pay - 1)], '\0') << pay;
+}
+
+TEST_F(DemoStoreRegisterTest, ADepositItemChargesItsDepositOnce) {
+    start();
+    ring("712345678904");
+    ASSERT_EQ(sale().line_count(), 1);
+    EXPECT_EQ(sale().line(0).text("code"), "4001");
+    EXPECT_NEAR(sale().line(0).real("hashprice"), 0.10, 1e-6);
+    // Cola with both taxes (0.05 + 0.07) and its deposit, charged at the untaxed code of the
+    // deposit department.
+    EXPECT_NEAR(sale().header().real("tax1"), 0.05, 1e-9);
+    EXPECT_NEAR(sale().header().real("tax2"), 0.07, 1e-9);
+    EXPECT_NEAR(sale().header().real("total"), 1.00 + 0.05 + 0.07 + 0.10, 1e-9);
+}
+
+TEST_F(DemoStoreRegisterTest, AWeighedItemIsPricedPerKilogramWithoutAScale) {
+    start();
+    ring("2001");
+    ASSERT_EQ(sale().line_count(), 1) << demo.till().ui.transcript();
+    EXPECT_EQ(sale().line(0).text("desc"), "BANANAS /KG");
+    // The unit of the line is the terminal's kilogram; no scale was asked.
+    EXPECT_EQ(sale().line(0).integer("scale_uom") & 0x07, 2);
+    EXPECT_TRUE(demo.box_texts().empty());
+
+    // A weight keyed before the scale key prices the next weighed item by it.
+    demo.context().SetEntryText("1.25");
+    reg::RunKeyPath(demo.context(), 0, kStoreRegScaleFunction);
+    ring("2001");
+    ASSERT_EQ(sale().line_count(), 2) << demo.till().ui.transcript();
+    EXPECT_DOUBLE_EQ(sale().line(1).real("qty"), 1.25);
+    EXPECT_DOUBLE_EQ(sale().line(1).real("amount"), 1.90);
+    EXPECT_EQ(sale().line(1).integer("scale_uom") & 0x07, 2);
+}
+
+struct DemoStoreTextCase {
+    const char* name;
+    std::size_t position; // the position the register reads
+    const char* text;
+};
+
+void PrintTo(const DemoStoreTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DemoStoreTextTest : public DemoStoreRegisterTest,
+                          public ::testing::WithParamInterface<DemoStoreTextCase> {};
+
+TEST_P(DemoStoreTextTest, TheRegisterReadsTheTextAtItsPosition) {
+    const DemoStoreTextCase& c = GetParam();
+    reg::RegisterContext& context = start();
+    EXPECT_EQ(context.LanguageTexts.TextAt(c.position), c.text);
+    EXPECT_TRUE(context.PromptTextsPresent);
+}
+
+const DemoStoreTextCase kDemoStoreTextCases[] = {
+    {"IdlePrompt", reg::LanguageBlock::IdleCaption, "Enter item code"},
+    {"SalePrompt", reg::LanguageBlock::SaleCaption, "Item code or quantity"},
+    {"PasswordPrompt", reg::LanguageBlock::PasswordPrompt, "Password"},
+    {"CashierTitle", reg::LanguageBlock::CashierListShortTitle, "Cashier"},
+    {"ScreenChange", reg::LanguageBlock::ChangeCaption, "Change"},
+    {"AmountDue", reg::finish_text::BalanceDue, "Amount Due"},
+    {"TenderLine", reg::finish_text::TenderLabel, "Tendered"},
+    {"ReceiptSubtotal", reg::receipt_text::SubtotalLabel, "SUBTOTAL"},
+    {"ReceiptTotal", reg::receipt_text::TotalLabel, "TOTAL"},
+    {"ReceiptCashier", reg::receipt_text::CashierLabel, "CASHIER"},
+    {"ReceiptItems", reg::receipt_text::ItemCountLabel, "ITEMS"},
+    {"ReceiptDeposit", reg::receipt_text::DepositLabel, "BOTTLE DEPOSIT"},
+    {"ReceiptTendered", reg::closing_text::TenderLabel, "TENDERED"},
+    {"ReceiptChange", reg::closing_text::ChangeLabel, "CHANGE"},
+    {"ParkedSale", reg::park_text::ParkText, "SALE ON HOLD"},
+    {"CodeBox", reg::inquiry_text::CodePrompt, "Item Code"},
+    {"Kilograms", reg::inquiry_text::WeightUnitOther, "kg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DemoStoreTextTest, ::testing::ValuesIn(kDemoStoreTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
