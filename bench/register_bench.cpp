@@ -47,16 +47,6 @@ long argument(int argc, char** argv, int index, long fallback) {
     return argc > index ? std::atol(argv[index]) : fallback;
 }
 
-// A cash tender where the demo store has no tenders set.
-void ensure_cash_tender(const std::string& store) {
-    shared::TStoreTag tag(store + "/data", "storetag.dat");
-    if (!platform::trim(tag.readpay_type(0)).empty()) return;
-    tag.writepay_type(0, "CASH");
-    tag.writecash_type(1);
-    tag.writetender_maximum(0, 100000.0f);
-    tag.Post();
-}
-
 void key(reg::RegisterContext& context, const std::string& entry, int function = 0) {
     context.SetEntryText(entry);
     reg::RunKeyPath(context, function == 0 ? reg::key_code::Enter : 0, function);
@@ -84,7 +74,6 @@ int main(int argc, char** argv) {
     {
         testsupport::DemoTill demo(store,
                                    platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0));
-        ensure_cash_tender(store);
         demo.program_hosts = true;
 
         // Start-up to the sign-in prompt; the first start warms up and is not counted.

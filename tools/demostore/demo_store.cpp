@@ -206,12 +206,13 @@ void write_terminal_record(const std::string& term, int number) {
 struct DemoTender {
     int pay_type;
     const char* name; // at most 5 characters
+    float maximum;    // the largest amount typed for the tender
 };
 
 const DemoTender kTenders[] = {
-    {kCashTender, "CASH"},
-    {kChequeTender, "CHECK"},
-    {kCardTender, "CARD"},
+    {kCashTender, "CASH", 5000.0f},
+    {kChequeTender, "CHECK", 5000.0f},
+    {kCardTender, "CARD", 5000.0f},
 };
 
 void write_store_record(const std::string& data, const std::vector<std::string>& terminals) {
@@ -225,8 +226,10 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     // Entry n is the directory of terminal n; entry 0, the combined poll directory, stays empty.
     for (std::size_t n = 0; n < terminals.size(); ++n)
         store.writeTerminalDirs(static_cast<int>(n + 1), terminals[n]);
-    for (const DemoTender& t : kTenders)
+    for (const DemoTender& t : kTenders) {
         store.writepay_type(t.pay_type - 1, t.name);
+        store.writetender_maximum(t.pay_type - 1, t.maximum);
+    }
     store.writecash_type(static_cast<std::int8_t>(kCashTender));
     store.writecheque_type(static_cast<std::int8_t>(kChequeTender));
     store.writepay_open_drawer(kCashTender - 1, 1);

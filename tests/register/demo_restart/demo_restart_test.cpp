@@ -73,14 +73,6 @@ class DemoRestartTest : public ::testing::TestWithParam<RestartCase> {
 protected:
     void SetUp() override {
         demo.program_hosts = true;
-        // The demo store's cash tender, where the store has no tenders yet.
-        shared::TStoreTag tag(store + "/data", "storetag.dat");
-        if (platform::trim(tag.readpay_type(0)).empty()) {
-            tag.writepay_type(0, "CASH");
-            tag.writecash_type(1);
-            tag.writetender_maximum(0, 1000.0f);
-            ASSERT_TRUE(tag.Post());
-        }
     }
 
     // The register again in this process, on terminal 1, through its whole start-up with the

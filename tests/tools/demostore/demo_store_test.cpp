@@ -109,6 +109,9 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
     EXPECT_EQ(storeTag.readpay_type(demostore::kCardTender - 1), "CARD");
     EXPECT_EQ(storeTag.readpay_type(demostore::kCardTender), "");
     EXPECT_EQ(storeTag.readpay_cc_code(demostore::kCardTender - 1), "");
+    // A typed amount is refused above the tender's maximum: each demo tender takes a real sale.
+    for (int pay : {demostore::kCashTender, demostore::kChequeTender, demostore::kCardTender})
+        EXPECT_GE(storeTag.readtender_maximum(pay - 1), 1000.0f) << "pay type " << pay;
     EXPECT_EQ(storeTag.readcash_type(), demostore::kCashTender);
     EXPECT_EQ(storeTag.readcheque_type(), demostore::kChequeTender);
     EXPECT_EQ(storeTag.readbottle_deposit_dept(), demostore::kDepositDepartment);
