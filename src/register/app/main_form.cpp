@@ -628,7 +628,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // After a confirmed close the form's own key handlers no longer see keys.
     if (keyHandlersRemoved_ && type != QEvent::MouseMove) return QWidget::eventFilter(watched, event);
     switch (context_.InputGate) {
-    case RegisterContext::InputGateState::Open: return QWidget::eventFilter(watched, event);
+    case RegisterContext::InputGateState::Open:
+        // The form sees a key typed into the idle prompt before the prompt does: a key of the
+        // entry key list (a function, preset or department key) runs from here and is
+        // swallowed; any other key goes on to the prompt's own handler.
+        if (type == QEvent::KeyPress) {
+            const T_atget_field* field = prompt_field();
+            if (field && field->Edit() == widget) {
+                auto* press = static_cast<QKeyEvent*>(event);
+                const int vk = platform::ui::vk_of(*press);
+                int key = vk;
+                EntryKeyDown(key, platform::ui::shift_of(*press));
+                if (key == 0 && vk != 0) return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
     case RegisterContext::InputGateState::Closed: return true;
     case RegisterContext::InputGateState::Buffering:
         if (type == QEvent::KeyPress) {
