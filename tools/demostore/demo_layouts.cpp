@@ -51,7 +51,7 @@ constexpr std::string_view kTouchLayout =
     "KEY21=5,0,SUBTOTAL[FUNC],SUBTOTAL,LIME,1,1,DejaVu Sans,9,BLACK,C\r\n"
     "KEY22=5,1,TENDER_1[FUNC],CASH,LIME,1,1,DejaVu Sans,9,BLACK,C\r\n"
     "KEY23=5,2,TENDER_2[FUNC],CHEQUE,LIME,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY24=5,3,CREDIT_CARD[FUNC],CARD,LIME,1,1,DejaVu Sans,9,BLACK,C\r\n";
+    "KEY24=5,3,TENDER_3[FUNC],CARD,LIME,1,1,DejaVu Sans,9,BLACK,C\r\n";
 
 // The screen layout of a 1024 x 768 screen: the entry line across the top, the receipt on
 // the left, the total, item count, sale information, summary and touch keys on the right.
@@ -69,7 +69,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_ENTRY", "BORDER", "LINE"},
     {"PANEL_ENTRY", "LEFT", "4"},
     {"PANEL_ENTRY", "TOP", "4"},
-    {"PANEL_ENTRY", "WIDTH", "1016"},
+    {"PANEL_ENTRY", "WIDTH", "1012"},
     {"PANEL_ENTRY", "HEIGHT", "64"},
     {"PANEL_ENTRY", "FONT", "DejaVu Sans,14,Bold"},
     {"PANEL_ENTRY", "FONTCOLOR", "BLACK"},
@@ -92,7 +92,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_TOTAL", "BORDER", "LINE"},
     {"PANEL_TOTAL", "LEFT", "572"},
     {"PANEL_TOTAL", "TOP", "72"},
-    {"PANEL_TOTAL", "WIDTH", "448"},
+    {"PANEL_TOTAL", "WIDTH", "444"},
     {"PANEL_TOTAL", "HEIGHT", "56"},
     {"PANEL_TOTAL", "FONT", "DejaVu Sans,20,Bold"},
     {"PANEL_TOTAL", "FONTCOLOR", "WHITE"},
@@ -105,7 +105,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_ITEMCOUNT", "BORDER", "LINE"},
     {"PANEL_ITEMCOUNT", "LEFT", "572"},
     {"PANEL_ITEMCOUNT", "TOP", "132"},
-    {"PANEL_ITEMCOUNT", "WIDTH", "448"},
+    {"PANEL_ITEMCOUNT", "WIDTH", "444"},
     {"PANEL_ITEMCOUNT", "HEIGHT", "50"},
     {"PANEL_ITEMCOUNT", "FONT", "DejaVu Sans,12"},
     {"PANEL_ITEMCOUNT", "FONTCOLOR", "BLACK"},
@@ -115,7 +115,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_TRANS_INFO", "BORDER", "LINE"},
     {"PANEL_TRANS_INFO", "LEFT", "572"},
     {"PANEL_TRANS_INFO", "TOP", "186"},
-    {"PANEL_TRANS_INFO", "WIDTH", "448"},
+    {"PANEL_TRANS_INFO", "WIDTH", "444"},
     {"PANEL_TRANS_INFO", "HEIGHT", "100"},
     {"PANEL_TRANS_INFO", "FONT", "DejaVu Sans,10"},
     {"PANEL_TRANS_INFO", "FONTCOLOR", "BLACK"},
@@ -126,7 +126,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_SUMMARY", "BORDER", "LINE"},
     {"PANEL_SUMMARY", "LEFT", "572"},
     {"PANEL_SUMMARY", "TOP", "290"},
-    {"PANEL_SUMMARY", "WIDTH", "448"},
+    {"PANEL_SUMMARY", "WIDTH", "444"},
     {"PANEL_SUMMARY", "HEIGHT", "170"},
     {"PANEL_SUMMARY", "FONT", "DejaVu Sans,10"},
     {"PANEL_SUMMARY", "FONTCOLOR", "BLACK"},
@@ -136,7 +136,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_MAINMENU", "COLOR", "SILVER"},
     {"PANEL_MAINMENU", "LEFT", "572"},
     {"PANEL_MAINMENU", "TOP", "464"},
-    {"PANEL_MAINMENU", "WIDTH", "448"},
+    {"PANEL_MAINMENU", "WIDTH", "444"},
     {"PANEL_MAINMENU", "HEIGHT", "228"},
     {"PANEL_MAINMENU", "FONT", "DejaVu Sans,10"},
 };
@@ -152,7 +152,8 @@ const std::vector<DemoFunctionKey>& demo_function_keys() {
         {"TENDER_1", vk::F5, shift::None, "F5",
          "cash (type the amount first, or nothing for the exact amount)"},
         {"TENDER_2", vk::F6, shift::None, "F6", "cheque"},
-        {"CREDIT_CARD", vk::F7, shift::None, "F7", "card"},
+        {"TENDER_3", vk::F7, shift::None, "F7", "card"},
+        {"CREDIT_CARD", vk::F7, shift::Shift, "Shift+F7", "card by card number"},
         {"PARK_SALE", vk::F8, shift::None, "F8", "park the sale"},
         {"PREVIOUS_SALE", vk::F9, shift::None, "F9", "recall a parked sale (the next older one)"},
         {"NEXT_SALE", vk::F9, shift::Shift, "Shift+F9", "recall the next newer parked sale"},
