@@ -30,8 +30,9 @@ namespace {
 class DemoLayoutsTest : public ::testing::Test {
 protected:
     // The register of terminal `number` signed in, at its idle prompt.
-    reg::RegisterContext& at_prompt(int number = 1) {
+    reg::RegisterContext& at_prompt(int number = 1, bool shown = false) {
         form = &demo.open(number);
+        if (shown) form->show();
         // The main menu between sales is the program's own sale feature.
         reg::InstallAppSaleFeatures(*form);
         EXPECT_EQ(form->begin_stuff(), 2);
@@ -93,15 +94,18 @@ TEST_F(DemoLayoutsTest, FunctionKeyPressedInThePromptRunsItsFunction) {
     EXPECT_EQ(edit->text().toStdString(), "7");
 }
 
-// The touch menu of the main screen holds the layout's keys, inside the menu area.
+// The touch menu of the main screen shows the layout's keys, inside the menu area.
 TEST_F(DemoLayoutsTest, TouchMenuShowsItsKeys) {
-    at_prompt();
+    // The window is on screen when the menu is built, as in the program.
+    at_prompt(1, true);
     ASSERT_TRUE(form->TouchMenuOn());
+    EXPECT_TRUE(form->sDrawbox_0_0M->isVisibleTo(form));
     const auto keys = form->sDrawbox_0_0M->findChildren<QAbstractButton*>();
     EXPECT_EQ(keys.size(), 24);
     for (const QAbstractButton* key : keys) {
         const QRect place(key->mapTo(form->sDrawbox_0_0M, QPoint(0, 0)), key->size());
         EXPECT_TRUE(form->sDrawbox_0_0M->rect().contains(place)) << key->text().toStdString();
+        EXPECT_TRUE(key->isVisible()) << key->text().toStdString();
     }
 }
 
