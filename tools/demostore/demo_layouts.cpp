@@ -94,7 +94,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_TOTAL", "TOP", "72"},
     {"PANEL_TOTAL", "WIDTH", "444"},
     {"PANEL_TOTAL", "HEIGHT", "56"},
-    {"PANEL_TOTAL", "FONT", "DejaVu Sans,20,Bold"},
+    {"PANEL_TOTAL", "FONT", "DejaVu Sans,12,Bold"},
     {"PANEL_TOTAL", "FONTCOLOR", "WHITE"},
     {"PANEL_TOTAL", "TOP_MARGIN", "10"},
     {"PANEL_TOTAL", "LEFT_MARGIN", "10"},

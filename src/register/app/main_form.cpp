@@ -660,6 +660,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---- MainFormServices ----
 
 QWidget* TForm1::named_widget(std::string_view name) const {
+    // The sale display's names for areas of the screen layout: the big amount window is the
+    // total area, the item count and the transaction information are their own areas.
+    static constexpr std::pair<std::string_view, std::string_view> kAreaNames[] = {
+        {"Panel_BigAmount", "sDrawbox_7_40"}, {"BigAmountPrompt", "scr_pos_7_40"},
+        {"BigAmountValue", "scr_pos_7_60"},   {"ItemCountLabel", "scr_pos_7_80"},
+        {"ItemCountValue", "scr_pos_7_90"},   {"Panel_TransInfo", "sDrawbox_17_40"},
+    };
+    for (const auto& [alias, area] : kAreaNames)
+        if (name == alias) return named_widget(area);
     if (QLabel* cell = Cell(name)) return cell;
     if (name == objectName().toStdString()) return const_cast<TForm1*>(this);
     return findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<int>(name.size())));

@@ -88,6 +88,8 @@ TEST_F(DemoLayoutsTest, FunctionKeyPressedInThePromptRunsItsFunction) {
     platform::ui::press_key(*edit, platform::ui::vk::F4);
     EXPECT_EQ(context.AcceptedKey, f4);
     EXPECT_TRUE(context.Sale.subtotalPressed) << demo.till().ui.transcript();
+    // The amount due shows in the total area.
+    EXPECT_EQ(form->Cell("scr_pos_7_60")->text().toStdString(), "2.49");
 
     edit->clear();
     platform::ui::type_text(*edit, "7");
