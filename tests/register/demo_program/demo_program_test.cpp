@@ -17,6 +17,7 @@
 #include "child_process.h"
 #include "demo_layouts.h"
 #include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
 #include "shared/sale/transaction_buffer.h"
 #include "temp_dir.h"
 
@@ -105,6 +106,20 @@ std::optional<DemoProgramSale> demo_program_last_sale(const std::string& path) {
     auto records = demo_program_records(path);
     if (records.empty() || records.back().size() < shared::kSaleHeaderSize) return std::nullopt;
     return DemoProgramSale{std::move(records.back())};
+}
+
+// The last lines of the register's diagnostic logs in `term`, for a failure message.
+std::string demo_program_log_tail(const std::string& term) {
+    std::string text;
+    try {
+        for (const std::string& name : platform::fs::list_directory(term))
+            if (name.rfind("ZuzLog", 0) == 0) text += platform::fs::read_file(term + "/" + name);
+    } catch (const std::exception&) {
+    }
+    std::size_t at = text.size();
+    for (int lines = 0; lines < 25 && at > 0; ++lines)
+        at = text.rfind('\n', at - 1) == std::string::npos ? 0 : text.rfind('\n', at - 1);
+    return "\nthe register's log ends:\n" + text.substr(at);
 }
 
 class DemoProgramTest : public ::testing::Test {
@@ -201,13 +216,15 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     }
 
     const std::string term = store + "/term1";
+    // The register's diagnostic log, shown when a step does not come about.
+    platform::IniFile(term + "/tillpoint.INI").WriteString("Diagnostic", "LogFile", "YES");
     register_program.start(*env_path,
                            {"-C", term, "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, DEMO_PROGRAM_TILLPOINT});
     register_program.close_stdin();
 
     // The sign-in dialog over the main window: user number, Return, password, Return.
     ASSERT_TRUE(demo_program_wait([&] { return dialog_focused(); }, 8000))
-        << "the register did not reach its sign-in";
+        << "the register did not reach its sign-in" << demo_program_log_tail(term);
     type("2");
     key("Return");
     type("cashier2");
@@ -218,12 +235,13 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     // Bread by its code, the cola by its alternate code.
     type("1001");
     key("Return");
-    ASSERT_TRUE(demo_program_wait([&] { return open_sale_lines() >= 1; }, 5000)) << "1001 did not ring";
+    ASSERT_TRUE(demo_program_wait([&] { return open_sale_lines() >= 1; }, 5000))
+        << "1001 did not ring" << demo_program_log_tail(term);
     const int after_bread = open_sale_lines();
     type("712345678904");
     key("Return");
     ASSERT_TRUE(demo_program_wait([&] { return open_sale_lines() > after_bread; }, 5000))
-        << "the alternate code did not ring";
+        << "the alternate code did not ring" << demo_program_log_tail(term);
 
     // Subtotal and cash for the amount due, on the demo key layout's keys.
     const auto key_name = [](const char* function) {
@@ -243,7 +261,7 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
             return sale.has_value();
         },
         5000))
-        << "no sale record in " << term << "/SALES.DAT";
+        << "no sale record in " << term << "/SALES.DAT" << demo_program_log_tail(term);
 
     const shared::ConstSaleFields header = sale->header();
     EXPECT_EQ(header.integer("terminal"), 1);
