@@ -1,6 +1,8 @@
 // The demo store builder (see demo_store.h).
 #include "demo_store.h"
 
+#include "demo_layouts.h"
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -571,6 +573,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
             write_terminal_record(term, static_cast<int>(n + 1));
             write_printers(term);
             write_ini(term);
+            write_demo_layouts(term);
             write_device_settings(term);
             write_terminal_files(term, static_cast<int>(n + 1), *clock);
         }

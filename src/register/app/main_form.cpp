@@ -628,7 +628,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // After a confirmed close the form's own key handlers no longer see keys.
     if (keyHandlersRemoved_ && type != QEvent::MouseMove) return QWidget::eventFilter(watched, event);
     switch (context_.InputGate) {
-    case RegisterContext::InputGateState::Open: return QWidget::eventFilter(watched, event);
+    case RegisterContext::InputGateState::Open:
+        // The form sees a key typed into the idle prompt before the prompt does: a key of the
+        // entry key list (a function, preset or department key) runs from here and is
+        // swallowed; any other key goes on to the prompt's own handler.
+        if (type == QEvent::KeyPress) {
+            const T_atget_field* field = prompt_field();
+            if (field && field->Edit() == widget) {
+                auto* press = static_cast<QKeyEvent*>(event);
+                const int vk = platform::ui::vk_of(*press);
+                int key = vk;
+                EntryKeyDown(key, platform::ui::shift_of(*press));
+                if (key == 0 && vk != 0) return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
     case RegisterContext::InputGateState::Closed: return true;
     case RegisterContext::InputGateState::Buffering:
         if (type == QEvent::KeyPress) {
@@ -646,6 +660,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---- MainFormServices ----
 
 QWidget* TForm1::named_widget(std::string_view name) const {
+    // The sale display's names for areas of the screen layout: the big amount window is the
+    // total area, the item count and the transaction information are their own areas.
+    static constexpr std::pair<std::string_view, std::string_view> kAreaNames[] = {
+        {"Panel_BigAmount", "sDrawbox_7_40"}, {"BigAmountPrompt", "scr_pos_7_40"},
+        {"BigAmountValue", "scr_pos_7_60"},   {"ItemCountLabel", "scr_pos_7_80"},
+        {"ItemCountValue", "scr_pos_7_90"},   {"Panel_TransInfo", "sDrawbox_17_40"},
+    };
+    for (const auto& [alias, area] : kAreaNames)
+        if (name == alias) return named_widget(area);
     if (QLabel* cell = Cell(name)) return cell;
     if (name == objectName().toStdString()) return const_cast<TForm1*>(this);
     return findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<int>(name.size())));

@@ -463,6 +463,8 @@ int BuildTouchKeyFields(RegisterContext& context, const std::vector<std::string>
     }
     surface->resize(right + context.touchMargin, bottom + context.touchMargin);
     panel->setGeometry(parent.rect());
+    // A panel made inside a parent that is already on screen stays hidden until shown.
+    panel->show();
     return 1;
 }
 

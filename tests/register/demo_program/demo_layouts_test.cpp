@@ -1,0 +1,141 @@
+// The demo terminals' layouts as the register reads them: the function keys of the key layout
+// pressed in the idle prompt, the touch menu of the touch layout and the screen areas of
+// tillpoint.INI on a 1024 x 768 screen.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QRect>
+
+#include <ostream>
+#include <string>
+
+#include "demo_layouts.h"
+#include "demo_register.h"
+#include "platform/time/datetime.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
+#include "register/app/app_sale_features.h"
+#include "register/app/main_form.h"
+#include "register/core/function_names.h"
+#include "register/core/keyboard_mapping.h"
+#include "register/core/keyboard_record.h"
+#include "register/core/register_context.h"
+#include "register/keys/key_input_path.h"
+#include "register/keys/select_operation.h"
+#include "register/signin/jinput.h"
+#include "temp_dir.h"
+
+namespace {
+
+class DemoLayoutsTest : public ::testing::Test {
+protected:
+    // The register of terminal `number` signed in, at its idle prompt.
+    reg::RegisterContext& at_prompt(int number = 1, bool shown = false) {
+        form = &demo.open(number);
+        if (shown) form->show();
+        // The main menu between sales is the program's own sale feature.
+        reg::InstallAppSaleFeatures(*form);
+        EXPECT_EQ(form->begin_stuff(), 2);
+        reg::RegisterContext& context = demo.context();
+        // The start-up's own sign-in was answered by the test register.
+        context.StartingUp = false;
+        reg::SelectOperation(context);
+        return context;
+    }
+
+    testsupport::TempDir tmp;
+    std::string store = tmp.file("demo");
+    testsupport::DemoTill demo{store, platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0)};
+    reg::TForm1* form = nullptr;
+};
+
+// Every demo function key maps back to its function, in the file the builder wrote for each
+// terminal and in the register's own reading of it.
+TEST_F(DemoLayoutsTest, EveryFunctionKeyMapsToItsFunction) {
+    for (int term = 1; term <= 2; ++term) {
+        reg::KeyboardRecord record;
+        ASSERT_EQ(record.Load(demo.term(term) + "/keybdtag.dat"), 0);
+        for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys()) {
+            const int function = reg::TmyIniFile::FunctionNumber(key.function);
+            ASSERT_NE(function, 0) << key.function;
+            EXPECT_EQ(record.FunctionKey(function), demostore::demo_key_code(key.vk, key.shift))
+                << key.function << " on terminal " << term;
+        }
+    }
+    reg::RegisterContext& context = at_prompt();
+    for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys()) {
+        const int code = demostore::demo_key_code(key.vk, key.shift);
+        EXPECT_NE(code, 0) << key.key_name;
+        EXPECT_EQ(reg::FunctionForKey(context, code), reg::TmyIniFile::FunctionNumber(key.function))
+            << key.key_name;
+    }
+}
+
+// The function keys of a sale end the idle prompt when pressed on the keyboard: F4 runs the
+// subtotal (the prompt swallows the key), while a digit still goes into the prompt.
+TEST_F(DemoLayoutsTest, FunctionKeyPressedInThePromptRunsItsFunction) {
+    reg::RegisterContext& context = at_prompt();
+    context.SetEntryText("1001");
+    reg::RunKeyPath(context, reg::key_code::Enter, 0);
+    reg::SelectOperation(context);
+    ASSERT_TRUE(context.InfoLine);
+    platform::ui::Edit* edit = context.InfoLine->Edit();
+    ASSERT_TRUE(edit);
+
+    const int f4 = demostore::demo_key_code(platform::ui::vk::F4, platform::ui::shift::None);
+    EXPECT_GE(reg::FindEntryKey(context, f4), 0);
+    context.Sale.subtotalPressed = false;
+    platform::ui::press_key(*edit, platform::ui::vk::F4);
+    EXPECT_EQ(context.AcceptedKey, f4);
+    EXPECT_TRUE(context.Sale.subtotalPressed) << demo.till().ui.transcript();
+    // The amount due shows in the total area.
+    EXPECT_EQ(form->Cell("scr_pos_7_60")->text().toStdString(), "2.49");
+
+    edit->clear();
+    platform::ui::type_text(*edit, "7");
+    EXPECT_EQ(edit->text().toStdString(), "7");
+}
+
+// The touch menu of the main screen shows the layout's keys, inside the menu area.
+TEST_F(DemoLayoutsTest, TouchMenuShowsItsKeys) {
+    // The window is on screen when the menu is built, as in the program.
+    at_prompt(1, true);
+    ASSERT_TRUE(form->TouchMenuOn());
+    EXPECT_TRUE(form->sDrawbox_0_0M->isVisibleTo(form));
+    const auto keys = form->sDrawbox_0_0M->findChildren<QAbstractButton*>();
+    EXPECT_EQ(keys.size(), 24);
+    for (const QAbstractButton* key : keys) {
+        const QRect place(key->mapTo(form->sDrawbox_0_0M, QPoint(0, 0)), key->size());
+        EXPECT_TRUE(form->sDrawbox_0_0M->rect().contains(place)) << key->text().toStdString();
+        EXPECT_TRUE(key->isVisible()) << key->text().toStdString();
+    }
+}
+
+// The screen areas of a sale are shown, do not overlap and fit a 1024 x 768 screen.
+TEST_F(DemoLayoutsTest, ScreenAreasFitTheScreen) {
+    at_prompt();
+    struct Area {
+        const char* name;
+        QWidget* widget;
+    };
+    const Area areas[] = {
+        {"entry", form->sDrawbox_0_40},      {"receipt", form->sDrawbox_0_0},
+        {"total", form->sDrawbox_7_40},      {"item count", form->sDrawbox_7_80},
+        {"sale info", form->sDrawbox_17_40}, {"summary", form->sDrawbox_17_60},
+        {"touch menu", form->sDrawbox_0_0M},
+    };
+    const QRect screen(0, 0, 1024, 768);
+    for (const Area& a : areas) {
+        EXPECT_FALSE(a.widget->isHidden()) << a.name;
+        EXPECT_TRUE(screen.contains(a.widget->geometry())) << a.name;
+        for (const Area& b : areas)
+            if (&a != &b)
+                EXPECT_FALSE(a.widget->geometry().intersects(b.widget->geometry()))
+                    << a.name << " and " << b.name;
+    }
+    EXPECT_LE(form->height(), 768);
+    EXPECT_LE(form->width(), 1024);
+    EXPECT_GE(form->sDrawbox_0_0->height(), 500);
+}
+
+} // namespace
