@@ -25,11 +25,11 @@
 #include "register/core/function_names.h"
 #include "register/core/keyboard_mapping.h"
 #include "register/core/printer_slots.h"
-#include "register/core/setting_numbers.h"
-#include "register/core/slide_show_window.h"
 #include "register/core/register_context.h"
 #include "register/core/register_timer.h"
 #include "register/core/screen_texts.h"
+#include "register/core/setting_numbers.h"
+#include "register/core/slide_show_window.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
 #include "register/data/settings_files.h"
@@ -62,8 +62,7 @@ struct CellBlock {
     std::vector<int> columns;
 };
 
-template <class T>
-T* named(QWidget* parent, const char* name) {
+template <class T> T* named(QWidget* parent, const char* name) {
     auto* widget = new T(parent);
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -92,9 +91,13 @@ QColor from_color_value(ColorValue value) {
 
 } // namespace
 
-int ComponentTag(const QObject& component) { return component.property(kTagProperty).toInt(); }
+int ComponentTag(const QObject& component) {
+    return component.property(kTagProperty).toInt();
+}
 
-void SetComponentTag(QObject& component, int tag) { component.setProperty(kTagProperty, tag); }
+void SetComponentTag(QObject& component, int tag) {
+    component.setProperty(kTagProperty, tag);
+}
 
 TForm1::TForm1(RegisterContext& context, QWidget* parent)
     : QWidget(parent), context_(context), objects_(std::make_unique<MainFormObjects>()) {
@@ -109,7 +112,8 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
     DrawGrid_RCPT->setRowCount(100);
     DrawGrid_RCPT->verticalHeader()->setMinimumSectionSize(1);
     DrawGrid_RCPT->verticalHeader()->setDefaultSectionSize(15);
-    for (int row = 0; row < 100; ++row) DrawGrid_RCPT->setRowHeight(row, 15);
+    for (int row = 0; row < 100; ++row)
+        DrawGrid_RCPT->setRowHeight(row, 15);
     DrawGrid_RCPT->setSelectionBehavior(QAbstractItemView::SelectRows);
     DrawGrid_RCPT->setSelectionMode(QAbstractItemView::SingleSelection);
     DrawGrid_RCPT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -151,15 +155,18 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
     Panel_LoadingMessage = area(Panel_Loading, "Panel_LoadingMessage");
     pbarPanelLoading = named<QProgressBar>(Panel_Loading, "pbarPanelLoading");
     StatusBar = new platform::ui::StatusBar(this, "StatusBar");
-    for (int width : kStatusPanelWidths) StatusBar->AddPanel(width);
-    const QList<QLabel*> status_labels = StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (int width : kStatusPanelWidths)
+        StatusBar->AddPanel(width);
+    const QList<QLabel*> status_labels =
+        StatusBar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     statusLabels_.assign(status_labels.begin(), status_labels.end());
     if (statusLabels_.size() > 10) statusLabels_.erase(statusLabels_.begin(), statusLabels_.end() - 10);
-    for (int panel = 0; panel < 10; ++panel) statusWidths_[panel] = kStatusPanelWidths[panel];
+    for (int panel = 0; panel < 10; ++panel)
+        statusWidths_[panel] = kStatusPanelWidths[panel];
 
     const std::pair<QWidget*, CellBlock> blocks[] = {
-        {sDrawbox_7_40, {7, 7, {40, 60}}},         {sDrawbox_7_80, {7, 7, {80, 90}}},
-        {sDrawbox_17_40, {18, 22, {40, 50}}},      {sDrawbox_17_60, {18, 25, {60, 70}}},
+        {sDrawbox_7_40, {7, 7, {40, 60}}},        {sDrawbox_7_80, {7, 7, {80, 90}}},
+        {sDrawbox_17_40, {18, 22, {40, 50}}},     {sDrawbox_17_60, {18, 25, {60, 70}}},
         {sDrawbox_10_40, {10, 16, {40, 60, 70}}}, {sDrawbox_Product_Info, {0, 5, {20, 30}}},
     };
     for (const auto& [parent_area, block] : blocks) {
@@ -236,13 +243,16 @@ QLabel* TForm1::Cell(std::string_view name) const {
 
 std::vector<std::string> TForm1::CellNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, cell] : cells_) names.push_back(name);
+    for (const auto& [name, cell] : cells_)
+        names.push_back(name);
     return names;
 }
 
 // ---- Touch keys and key events ----
 
-T_atget_field* TForm1::prompt_field() const { return context_.InfoLine.get(); }
+T_atget_field* TForm1::prompt_field() const {
+    return context_.InfoLine.get();
+}
 
 bool TForm1::prompt_ready() const {
     const T_atget_field* field = prompt_field();
@@ -255,8 +265,8 @@ void TForm1::restart_clerk_timer() {
 
 void TForm1::run_touch_function(int function) {
     SetComponentTag(*Timer_Touch_Scr, function);
-    QCoreApplication::postEvent(this, new QEvent(platform::ui::window_message_type(
-                                          platform::ui::WM_REGISTER_TOUCH_FUNCTION)));
+    QCoreApplication::postEvent(
+        this, new QEvent(platform::ui::window_message_type(platform::ui::WM_REGISTER_TOUCH_FUNCTION)));
 }
 
 void TForm1::SpeedButton0Click(QAbstractButton* sender) {
@@ -305,7 +315,8 @@ void TForm1::SpeedButton0Click(QAbstractButton* sender) {
                 edit->SetText(entry.section);
                 run_touch_function(kFunctionFrontScreen);
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     } else if (tag & touch_tag::Menu) {
@@ -427,8 +438,8 @@ void TForm1::EntryKeyDown(int& key, platform::ui::ShiftState shift) {
         context_.prompts().devices().magcard_note_ctrl(key == platform::ui::vk::Control);
     const int clear_key = context_.KeyboardLayout.FunctionKey(kFunctionClear);
     const int double_zero_key = context_.KeyboardLayout.FunctionKey(kFunctionDoubleZero);
-    const bool swallowed_here = field && ((clear_key != 0 && code == clear_key) ||
-                                          (double_zero_key != 0 && code == double_zero_key));
+    const bool swallowed_here =
+        field && ((clear_key != 0 && code == clear_key) || (double_zero_key != 0 && code == double_zero_key));
     if (!swallowed_here && code != 0 && FindEntryKey(context_, code) >= 0) {
         const bool arrow = code == platform::ui::vk::Up || code == platform::ui::vk::Down;
         const bool edit_focused = field && field->Edit() && field->Edit()->hasFocus();
@@ -444,8 +455,10 @@ void TForm1::EntryKeyDown(int& key, platform::ui::ShiftState shift) {
 
 void TForm1::EntryKeyPress(char& key) {
     const unsigned char c = static_cast<unsigned char>(key);
-    if (c < 32 && c != 3 && c != 8 && c != 22 && c != 24) key = 0;
-    else if (IsClearKeyChar(key)) key = 0;
+    if (c < 32 && c != 3 && c != 8 && c != 22 && c != 24)
+        key = 0;
+    else if (IsClearKeyChar(key))
+        key = 0;
 }
 
 bool TForm1::IsClearKeyChar(char key) const {
@@ -461,17 +474,25 @@ void TForm1::FormMouseMove() {
 void TForm1::DeviceMessage(int message) {
     int key = 0;
     switch (message) {
-    case platform::ui::WM_DEVICE_KEY: key = entry_key::Device; break;
-    case platform::ui::WM_CARD_DATA: key = entry_key::CardData; break;
-    case platform::ui::WM_SCANNER_DATA: key = entry_key::ScannerData; break;
-    default: return;
+    case platform::ui::WM_DEVICE_KEY:
+        key = entry_key::Device;
+        break;
+    case platform::ui::WM_CARD_DATA:
+        key = entry_key::CardData;
+        break;
+    case platform::ui::WM_SCANNER_DATA:
+        key = entry_key::ScannerData;
+        break;
+    default:
+        return;
     }
     if (key != entry_key::Device && deviceKeyTarget_) {
         deviceKeyTarget_->EditKeyDown(key, platform::ui::shift::None);
         return;
     }
     if (key != entry_key::Device && deviceKeyReceiver_) {
-        if (auto* edit = qobject_cast<platform::ui::Edit*>(deviceKeyReceiver_.data()); edit && edit->OnKeyDown)
+        if (auto* edit = qobject_cast<platform::ui::Edit*>(deviceKeyReceiver_.data());
+            edit && edit->OnKeyDown)
             edit->OnKeyDown(key, platform::ui::shift::None);
         return;
     }
@@ -496,7 +517,9 @@ void TForm1::tmrFlgPreExitMouseDownReversalTimer() {
 
 // ---- Touch main menu ----
 
-bool TForm1::TouchMenuOn() const { return ComponentTag(*sDrawbox_0_0M) == 1; }
+bool TForm1::TouchMenuOn() const {
+    return ComponentTag(*sDrawbox_0_0M) == 1;
+}
 
 void TForm1::FreeTouchMenus() {
     auto& list = context_.touchMenuList;
@@ -506,7 +529,8 @@ void TForm1::FreeTouchMenus() {
         if (entry.kind == touch_kind::Menu && entry.panel) {
             entry.panel->hide();
             if (!terminating) {
-                const auto controls = entry.panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                const auto controls =
+                    entry.panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
                 for (QWidget* control : controls) {
                     try {
                         delete control;
@@ -587,7 +611,8 @@ void TForm1::ShowPromptKeypad(T_atget_field* field) {
 
 void TForm1::RegisterTouchHooks() {
     atget_set_read_hooks(
-        context_.prompts(), [this](T_atget_field& field) { ShowPromptKeypad(&field); }, &context_.touchMenuList);
+        context_.prompts(), [this](T_atget_field& field) { ShowPromptKeypad(&field); },
+        &context_.touchMenuList);
     atget_set_end_hook(context_.prompts(), [this](T_atget_field& field) { HidePromptKeypad(&field); });
     context_.pickListBeforeHook = [this] { OpenMenuOverlay(); };
     context_.pickListAfterHook = [this] { CloseMenuOverlay(); };
@@ -643,7 +668,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         return QWidget::eventFilter(watched, event);
-    case RegisterContext::InputGateState::Closed: return true;
+    case RegisterContext::InputGateState::Closed:
+        return true;
     case RegisterContext::InputGateState::Buffering:
         if (type == QEvent::KeyPress) {
             const QString text = static_cast<QKeyEvent*>(event)->text();
@@ -677,8 +703,10 @@ QWidget* TForm1::named_widget(std::string_view name) const {
 void TForm1::SetCellText(std::string_view cell, std::string_view text) {
     QWidget* widget = named_widget(cell);
     const QString value = QString::fromStdString(std::string(text));
-    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(value);
-    else if (auto* panel = qobject_cast<platform::ui::Panel*>(widget)) panel->SetCaption(std::string(text));
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(value);
+    else if (auto* panel = qobject_cast<platform::ui::Panel*>(widget))
+        panel->SetCaption(std::string(text));
 }
 
 std::string TForm1::CellText(std::string_view cell) const {
@@ -698,7 +726,8 @@ bool TForm1::CellVisible(std::string_view cell) const {
 }
 
 void TForm1::SetCellGeometry(std::string_view cell, const ScreenRect& rect) {
-    if (QWidget* widget = named_widget(cell)) widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
+    if (QWidget* widget = named_widget(cell))
+        widget->setGeometry(rect.left, rect.top, rect.width, rect.height);
 }
 
 ScreenRect TForm1::CellGeometry(std::string_view cell) const {
@@ -724,7 +753,9 @@ void TForm1::ShowStatusText(std::string_view text) {
     Panel_LoadingMessage->repaint();
 }
 
-void TForm1::SetLoadingPanelVisible(bool visible) { Panel_Loading->setVisible(visible); }
+void TForm1::SetLoadingPanelVisible(bool visible) {
+    Panel_Loading->setVisible(visible);
+}
 
 void TForm1::SetLoadingProgress(int position, int maximum) {
     pbarPanelLoading->setRange(0, maximum);
@@ -747,7 +778,9 @@ void TForm1::BringToFront() {
     activateWindow();
 }
 
-ColorValue TForm1::FormColor() const { return to_color_value(palette().color(QPalette::Window)); }
+ColorValue TForm1::FormColor() const {
+    return to_color_value(palette().color(QPalette::Window));
+}
 
 void TForm1::SetFormColor(ColorValue color) {
     QPalette p = palette();
@@ -777,25 +810,39 @@ ScreenRect TForm1::FormRect() const {
     return {r.left(), r.top(), r.width(), r.height()};
 }
 
-void TForm1::SetFormRect(const ScreenRect& rect) { setGeometry(rect.left, rect.top, rect.width, rect.height); }
+void TForm1::SetFormRect(const ScreenRect& rect) {
+    setGeometry(rect.left, rect.top, rect.width, rect.height);
+}
 
-void TForm1::SetDialogKeyHandler(T_atget_field* field) { deviceKeyTarget_ = field; }
+void TForm1::SetDialogKeyHandler(T_atget_field* field) {
+    deviceKeyTarget_ = field;
+}
 
 void TForm1::ClearDialogKeyHandler(T_atget_field* field) {
     if (!field || deviceKeyTarget_ == field) deviceKeyTarget_ = nullptr;
 }
 
-void TForm1::SetDeviceKeyTarget(QWidget* receiver) { deviceKeyReceiver_ = receiver; }
+void TForm1::SetDeviceKeyTarget(QWidget* receiver) {
+    deviceKeyReceiver_ = receiver;
+}
 
-void TForm1::ClearDeviceKeyTarget() { deviceKeyReceiver_ = nullptr; }
+void TForm1::ClearDeviceKeyTarget() {
+    deviceKeyReceiver_ = nullptr;
+}
 
 void TForm1::PrintReceiptLine(std::string_view) {}
 
-void TForm1::PostTouchTimerWork(int tag) { run_touch_function(tag); }
+void TForm1::PostTouchTimerWork(int tag) {
+    run_touch_function(tag);
+}
 
-QWidget* TForm1::PromptPanel() const { return sDrawbox_0_40; }
+QWidget* TForm1::PromptPanel() const {
+    return sDrawbox_0_40;
+}
 
-QWidget* TForm1::MenuAreaWidget() { return sDrawbox_0_0M; }
+QWidget* TForm1::MenuAreaWidget() {
+    return sDrawbox_0_0M;
+}
 
 bool TForm1::ShowKeyBufferOver(QWidget* edit) {
     TFormKey_Buffer* buffer = FormKey_Buffer();
@@ -834,6 +881,13 @@ void TForm1::SetWindowCaption(std::string_view text) {
 int TForm1::ClearLabelsOf(std::string_view container) {
     QWidget* widget = named_widget(container);
     return widget ? ClearPlainLabels(*widget) : 0;
+}
+
+void TForm1::CloseMainForm() {
+    if (closeMainForm)
+        closeMainForm();
+    else
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TForm1::MinimizeApplication() {

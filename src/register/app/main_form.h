@@ -420,6 +420,9 @@ public:
     void SetWindowCaption(std::string_view text) override;
     int ClearLabelsOf(std::string_view container) override;
     void MinimizeApplication() override;
+    // Closes the window once the running key or timer work has returned (closeMainForm when
+    // set); the close event then does the register's close work.
+    void CloseMainForm() override;
     void RestoreApplication() override;
     platform::native::MediaPlayer* MediaPlayerControl() override;
     // The receipt grid's double-click: the pinpad action while Shift is held.
@@ -461,9 +464,9 @@ private:
     class LayoutSection;
     enum class Dock { None, Top, Bottom, Left, Right };
     struct ReceiptStrips {
-        int top = 0;     // top strip's height
-        int bottom = 0;  // bottom strip's height
-        int side = 0;    // side strip's width
+        int top = 0;      // top strip's height
+        int bottom = 0;   // bottom strip's height
+        int side = 0;     // side strip's width
         int receipt = 50; // receipt's width
     };
     struct Slide {
@@ -474,8 +477,8 @@ private:
     std::string resolve_picture(const std::string& name) const;
     void layout_text_rows(LayoutSection& ini, platform::ui::Panel& area, int label_column, int value_column,
                           int first_row, int last_row);
-    void layout_total_area(LayoutSection& ini, platform::ui::Panel& area, int caption_column, int amount_column,
-                           int row);
+    void layout_total_area(LayoutSection& ini, platform::ui::Panel& area, int caption_column,
+                           int amount_column, int row);
     void picture_area(LayoutSection& ini, platform::ui::Panel& area);
     void apply_receipt_grid();
     void grow_for_entry();

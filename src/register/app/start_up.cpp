@@ -631,7 +631,8 @@ int TForm1::begin_stuff() {
     phase("47");
     panel("Open Summary File");
     if (StoreNumber(context, StoreTagField::support_network_offline) != 0) data.set_totals_local();
-    if (!context.totals().open_totals(static_cast<int>(TerminalNumber(context, TermTagField::terminal_num)))) {
+    if (!context.totals().open_totals(
+            static_cast<int>(TerminalNumber(context, TermTagField::terminal_num)))) {
         ReportFileError("SUMMARY.DAT");
         return -1;
     }
@@ -692,10 +693,7 @@ int TForm1::begin_stuff() {
                 state.confirmCloseSale = false;
                 state.confirmCloseExit = false;
                 state.busyClose = true;
-                if (closeMainForm)
-                    closeMainForm();
-                else
-                    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+                CloseMainForm();
             }
         }
         if (handles.current.handle == 0) {

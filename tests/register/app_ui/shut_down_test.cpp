@@ -3,6 +3,8 @@
 // the form is destroyed.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -26,10 +28,11 @@
 #include "register/core/register_context.h"
 #include "register/data/launch_params.h"
 #include "register/data/settings_files.h"
+#include "register/keys/escape_exit.h"
 #include "register_fixture.h"
-#include "start_up_store.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
+#include "start_up_store.h"
 
 namespace {
 
@@ -115,6 +118,27 @@ protected:
     int escapeAnswer = 1;
     int exitTaskRuns = 0;
 };
+
+// ---- Exit from the prompt ----
+
+TEST_F(ShutDownTest, ExitConfirmedAtThePromptClosesTheWindowOnce) {
+    start();
+    ASSERT_EQ(form->begin_stuff(), 7);
+    context.StartingUp = false;
+    form->closeMainForm = nullptr;
+    form->show();
+    fx.ui.expect(platform::ui::ModalResult::OK);
+
+    EXPECT_EQ(reg::EscapeAtPrompt(context), 1);
+    // The window closes once the key's work has returned, without asking again.
+    EXPECT_TRUE(form->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(exitTaskRuns, 1);
+    EXPECT_TRUE(logged("Form Close"));
+    EXPECT_EQ(context.Handles.current.handle, -1);
+}
 
 // ---- Release ----
 
