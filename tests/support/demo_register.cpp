@@ -5,6 +5,7 @@
 
 #include "demo_store.h"
 #include "platform/ui/controls.h"
+#include "register/app/register_entry.h"
 #include "shared/security/password_check.h"
 #include "shared/security/password_digest.h"
 
@@ -44,6 +45,8 @@ reg::TForm1& DemoTill::open(int number, bool real_sign_in) {
     till_ = std::make_unique<DemoRegister>(term(number), now_);
     form_ = std::make_unique<reg::TForm1>(till_->context);
     till_->context.setForm(*form_);
+    // The hosts the program installs on its register.
+    reg::InstallRegisterHosts(*form_);
     form_->resize(800, 600);
     form_->processRunning = [](std::int64_t) { return false; };
     form_->pauseMs = [](int) {};

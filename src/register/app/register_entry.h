@@ -7,8 +7,15 @@
 
 namespace reg {
 
+class TForm1;
+
 // The name of the single-copy lock (the lock file "<name>.lock" in the working directory).
 inline constexpr const char* kRegisterLockName = "Orvanta Terminal Sale v.5";
+
+// The hosts of the folders below that the window's context takes before the window is built:
+// the sale's features over the window, the sale's print and customer hosts and the tender's
+// devices. The program and the tests that build the window as the program does call it.
+void InstallRegisterHosts(TForm1& form);
 
 // The whole program; answers the process's exit code (0).
 int RegisterMain(int argc, char** argv);

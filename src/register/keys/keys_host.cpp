@@ -30,6 +30,7 @@
 #include "register/keys/function_prompt.h"
 #include "register/keys/small_operations.h"
 #include "register/print/graphics_invoice.h"
+#include "register/print/held_sales.h"
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
 #include "register/print/text_file_print.h"
@@ -51,6 +52,7 @@
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "register/tender/moneris_ipp320_config.h"
+#include "register/tender/tender_step.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -217,9 +219,12 @@ void KeysHost::AddPendingLine(RegisterContext& context) {
     LogNotAvailable(context, "AddPendingLine");
 }
 
-int KeysHost::StartPayment(RegisterContext& context, const PaymentRequest&) {
-    LogNotAvailable(context, "StartPayment");
-    return -1;
+// The tender step itself (TForm1::StartPayment); the request's key code is the key press's
+// card-reader flags and its last byte the key handler's from-terminal byte.
+int KeysHost::StartPayment(RegisterContext& context, const PaymentRequest& request) {
+    std::string entry = request.entry;
+    return reg::StartPayment(context, request.amount, request.payType, entry, request.keyCode,
+                             request.function, request.authorizationAsked != 0);
 }
 
 void KeysHost::SetGiftCardTendering(RegisterContext& context, bool on) {
@@ -230,8 +235,9 @@ void KeysHost::ClearSaleCardList(RegisterContext& context) {
     LogNotAvailable(context, "ClearSaleCardList");
 }
 
+// The recalled sale's entry and its record in ONHOLD.DAT (the file's current position).
 void KeysHost::DropRecalledHold(RegisterContext& context) {
-    LogNotAvailable(context, "DropRecalledHold");
+    DropHeldPosition(context);
 }
 
 void KeysHost::PostalCodeEntry(RegisterContext& context) {
