@@ -26,10 +26,13 @@
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/app/main_form.h"
+#include "register/core/line_tags.h"
 #include "register/core/register_context.h"
 #include "register/data/data_context.h"
 #include "register/data/record_file.h"
 #include "register/keys/key_input_path.h"
+#include "register/keys/sale_state_keys.h"
+#include "register/sale/receipt_list.h"
 #include "register/signin/enter_exit_dlg.h"
 #include "shared/sale/totals_records.h"
 #include "shared/sale/transaction_buffer.h"
@@ -362,6 +365,114 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
         EXPECT_TRUE(current[2] == 0 || (status != 0 && status != 3)) << "an open sale in CURRENT.DAT";
     }
     EXPECT_EQ(demo_sale_snapshot(term1 + "/UPDATES"), feed_before);
+    EXPECT_EQ(demo_sale_snapshot(demo.term(2)), term2_before);
+}
+
+// A sale whose lines are voided one by one: each void leaves the line marked void and adds
+// its reversing line; the voids are counted in the terminal totals; the emptied sale, tendered
+// in cash with nothing typed, is finished and posted at zero without a cash amount.
+TEST_F(DemoSaleTest, ASaleVoidedLineByLineIsPostedAtZero) {
+    ASSERT_NO_FATAL_FAILURE(open_signed_in());
+    key("1001");
+    key("1003");
+    ASSERT_EQ(item_lines(sale()).size(), 2u) << till->ui.transcript();
+    const int bread = item_lines(sale())[0];
+    const int chocolate = item_lines(sale())[1];
+
+    // The newest line is selected after it is rung; the bread is picked in the list.
+    ASSERT_EQ(reg::SelectedLineIndex(till->context), chocolate);
+    key("", kVoidLine);
+    ASSERT_NE(till->context.ReceiptGrid.list, nullptr);
+    till->context.ReceiptGrid.list->SetCurrentRow(bread);
+    key("", kVoidLine);
+
+    const std::vector<int> lines = item_lines(sale());
+    ASSERT_EQ(lines.size(), 4u) << till->ui.transcript();
+    // Each voided line is followed by its reversing line, both marked void.
+    struct Reversal {
+        const char* code;
+        double amount;
+    };
+    for (const Reversal& r : {Reversal{"1001", 2.49}, Reversal{"1003", 1.25}}) {
+        SCOPED_TRACE(r.code);
+        std::vector<int> rung;
+        for (int i : lines)
+            if (sale().line(i).text("code") == r.code) rung.push_back(i);
+        ASSERT_EQ(rung.size(), 2u);
+        EXPECT_DOUBLE_EQ(sale().line(rung[0]).real("qty"), 1.0);
+        EXPECT_DOUBLE_EQ(sale().line(rung[1]).real("qty"), -1.0);
+        EXPECT_NEAR(sale().line(rung[1]).real("amount"), -r.amount, 0.001);
+        for (int i : rung)
+            EXPECT_EQ(sale().line(i).integer("void"), 1);
+    }
+    EXPECT_NEAR(sale().header().real("total"), 0.0, 0.001);
+    const std::vector<std::uint8_t> counted = file_bytes(term1 + "/summary.dat");
+    ASSERT_EQ(counted.size(), shared::kTerminalTotalsSize);
+    EXPECT_FLOAT_EQ(demo_sale_single(counted, 2730), 2.0f) << "voided lines";
+    EXPECT_NEAR(demo_sale_double(counted, 2734), 2.49 + 1.25, 0.001);
+
+    key("", kTenderKeyBase + cash);
+    const auto sales = records(term1 + "/SALES.DAT");
+    ASSERT_EQ(sales.size(), 1u) << till->ui.transcript();
+    shared::TransactionBuffer posted = shared::TransactionBuffer::for_reading();
+    ASSERT_TRUE(posted.load(sales[0], "SALES.DAT", 0));
+    EXPECT_EQ(item_lines(posted).size(), 4u);
+    EXPECT_EQ(posted.header().integer("status"), 1);
+    EXPECT_NEAR(posted.header().real("total"), 0.0, 0.001);
+    EXPECT_NEAR(posted.header().real("payamoun", static_cast<std::size_t>(cash - 1)), 0.0, 0.001);
+    const std::vector<std::uint8_t> summary = file_bytes(term1 + "/summary.dat");
+    EXPECT_NEAR(demo_sale_double(summary, 2494), 0.0, 0.001) << "kind 0 lines net to nothing";
+    EXPECT_FLOAT_EQ(demo_sale_single(summary, 2814 + 4 * (cash - 1)), 0.0f) << "no cash sale counted";
+    EXPECT_FLOAT_EQ(demo_sale_single(summary, 2730), 2.0f);
+    EXPECT_EQ(demo_sale_snapshot(demo.term(2)), term2_before);
+}
+
+// A sale parked on hold leaves the register free and sits in ONHOLD.DAT; recalled, it comes
+// back whole, leaves the held list at its first function and is finished and posted as rung.
+TEST_F(DemoSaleTest, AParkedSaleIsRecalledAndFinished) {
+    ASSERT_NO_FATAL_FAILURE(open_signed_in());
+    key("1001");
+    key("1003");
+    const int parked_number = posnum_before;
+    key("", kParkSale);
+
+    const std::string held_file = term1 + "/ONHOLD.DAT";
+    const auto held = records(held_file);
+    ASSERT_EQ(held.size(), 1u) << till->ui.transcript();
+    shared::TransactionBuffer parked = shared::TransactionBuffer::for_reading();
+    ASSERT_TRUE(parked.load(held[0], "ONHOLD.DAT", 0));
+    EXPECT_EQ(parked.header().text("posnum"), std::to_string(parked_number));
+    EXPECT_EQ(item_lines(parked).size(), 2u);
+    EXPECT_EQ(held[0][0], 1) << "record flag";
+    EXPECT_TRUE(records(term1 + "/SALES.DAT").empty()) << "a parked sale is not posted";
+    EXPECT_TRUE(reg::IsSaleClosed(till->context));
+
+    key("", kPreviousSale);
+    ASSERT_TRUE(till->context.Sale.open);
+    ASSERT_EQ(item_lines(sale()).size(), 2u) << till->ui.transcript();
+    EXPECT_EQ(sale().header().text("posnum"), std::to_string(parked_number));
+    EXPECT_EQ(sale().header().integer("status"), 0) << "recalled from hold";
+    EXPECT_NEAR(sale().header().real("total"), 2.49 + 1.25 + 0.06 + 0.09, 0.001);
+
+    // The sale goes on: one more item, then cash.
+    key("1002");
+    EXPECT_EQ(sale().header().integer("status"), 3);
+    EXPECT_TRUE(records(held_file).empty()) << "the recalled sale left the held file";
+    ASSERT_EQ(item_lines(sale()).size(), 3u);
+    key("20.00", kTenderKeyBase + cash);
+
+    const auto sales = records(term1 + "/SALES.DAT");
+    ASSERT_EQ(sales.size(), 1u) << till->ui.transcript();
+    shared::TransactionBuffer posted = shared::TransactionBuffer::for_reading();
+    ASSERT_TRUE(posted.load(sales[0], "SALES.DAT", 0));
+    EXPECT_EQ(posted.header().text("posnum"), std::to_string(parked_number))
+        << "the number it was parked with";
+    EXPECT_EQ(posted.header().integer("status"), 1);
+    const std::vector<int> items = item_lines(posted);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(posted.line(items[2]).text("code"), "1002");
+    EXPECT_NEAR(posted.header().real("total"), 2.49 + 1.25 + 0.06 + 0.09 + 5.99, 0.001);
+    EXPECT_EQ(next_register_number(), parked_number + 1) << "recalling takes no new number";
     EXPECT_EQ(demo_sale_snapshot(demo.term(2)), term2_before);
 }
 
