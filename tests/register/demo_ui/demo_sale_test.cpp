@@ -5,16 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QLabel>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "demo_register.h"
@@ -42,20 +39,20 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 // Register functions raised here (touch keys carry these numbers).
-constexpr int kMultiply = 1;
-constexpr int kVoidLine = 6;
-constexpr int kParkSale = 8;
-constexpr int kSubtotal = 35;
-constexpr int kPreviousSale = 41;
+constexpr int kDemoSaleMultiply = 1;
+constexpr int kDemoSaleVoidLine = 6;
+constexpr int kDemoSaleParkSale = 8;
+constexpr int kDemoSaleSubtotal = 35;
+constexpr int kDemoSalePreviousSale = 41;
 // TENDER_n is 9 + n.
-constexpr int kTenderKeyBase = 9;
+constexpr int kDemoSaleTenderKeyBase = 9;
 
-constexpr int kTextLineKind = 5;
-constexpr std::size_t kHeaderBytes = 359;
-constexpr std::size_t kLineBytes = 141;
+constexpr int kDemoSaleTextLine = 5;
+constexpr std::size_t kDemoSaleHeaderBytes = 359;
+constexpr std::size_t kDemoSaleLineBytes = 141;
 
 double demo_sale_round(double value) {
     return std::round(value * 100.0) / 100.0;
@@ -64,10 +61,10 @@ double demo_sale_round(double value) {
 // Every file under a folder with its bytes.
 std::map<std::string, std::string> demo_sale_snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
-    if (!fs::exists(folder)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (!stdfs::exists(folder)) return files;
+    for (const auto& entry : stdfs::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] =
+            files[stdfs::relative(entry.path(), folder).string()] =
                 platform::fs::read_file(entry.path().string());
     return files;
 }
@@ -153,7 +150,7 @@ protected:
     std::vector<int> item_lines(const shared::TransactionBuffer& buffer) const {
         std::vector<int> out;
         for (int i = 0; i < buffer.line_count(); ++i)
-            if (buffer.line(i).integer("type") != kTextLineKind) out.push_back(i);
+            if (buffer.line(i).integer("type") != kDemoSaleTextLine) out.push_back(i);
         return out;
     }
 
@@ -173,7 +170,7 @@ protected:
         if (!platform::fs::file_exists(path)) return out;
         platform::FixedClock clock(platform::encode_date(2026, 6, 15));
         platform::ui::ScriptedUi ui;
-        reg::RegisterDataContext data(clock, ui, fs::path(path).parent_path().string());
+        reg::RegisterDataContext data(clock, ui, stdfs::path(path).parent_path().string());
         reg::RecordFiles files(data);
         const int slot = files.recfile_open(path, 0, true, false, false);
         if (slot < 0) return out;
@@ -201,12 +198,12 @@ protected:
     void ring_first_sale() {
         key("1001");
         key("712345678904");
-        key("3", kMultiply);
+        key("3", kDemoSaleMultiply);
         key("1003");
-        key("", kSubtotal);
+        key("", kDemoSaleSubtotal);
         ASSERT_EQ(item_lines(sale()).size(), 3u) << till->ui.transcript();
         due = sale().header().real("total");
-        key("20.00", kTenderKeyBase + cash);
+        key("20.00", kDemoSaleTenderKeyBase + cash);
     }
 
     testsupport::TempDir tmp;
@@ -234,7 +231,7 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
     shared::TransactionBuffer posted = shared::TransactionBuffer::for_reading();
     ASSERT_TRUE(posted.load(record, "SALES.DAT", 0));
     const int lines = posted.line_count();
-    EXPECT_EQ(record.size(), kHeaderBytes + kLineBytes * static_cast<std::size_t>(lines));
+    EXPECT_EQ(record.size(), kDemoSaleHeaderBytes + kDemoSaleLineBytes * static_cast<std::size_t>(lines));
 
     const std::vector<int> items = item_lines(posted);
     ASSERT_EQ(items.size(), 3u);
@@ -255,8 +252,8 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
     double taxable = 0.0;
     double taxed = 0.0;
     for (std::size_t n = 0; n < std::size(expected); ++n) {
-        const std::size_t at = kHeaderBytes + kLineBytes * static_cast<std::size_t>(items[n]);
-        const std::span<const std::uint8_t> line(record.data() + at, kLineBytes);
+        const std::size_t at = kDemoSaleHeaderBytes + kDemoSaleLineBytes * static_cast<std::size_t>(items[n]);
+        const std::span<const std::uint8_t> line(record.data() + at, kDemoSaleLineBytes);
         SCOPED_TRACE(expected[n].code);
         EXPECT_EQ(demo_sale_text(line, 0, 17), expected[n].code);
         EXPECT_EQ(demo_sale_text(line, 17, 31), expected[n].desc);
@@ -273,8 +270,9 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
         taxable += amount + deposit;
         if (std::string(expected[n].tax) == "1") taxed += amount + deposit;
     }
-    EXPECT_FLOAT_EQ(demo_sale_single(std::span<const std::uint8_t>(
-                                         record.data() + kHeaderBytes + kLineBytes * items[1], kLineBytes),
+    EXPECT_FLOAT_EQ(demo_sale_single(std::span<const std::uint8_t>(record.data() + kDemoSaleHeaderBytes +
+                                                                       kDemoSaleLineBytes * items[1],
+                                                                   kDemoSaleLineBytes),
                                      48),
                     0.10f)
         << "the cola's deposit";
@@ -285,12 +283,13 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
     for (int i = items.back() + 1; i < lines; ++i)
         if (posted.line(i).text("dept") == "T") tender = i;
     ASSERT_GE(tender, 0);
-    const std::span<const std::uint8_t> tender_line(
-        record.data() + kHeaderBytes + kLineBytes * static_cast<std::size_t>(tender), kLineBytes);
-    EXPECT_EQ(tender_line[58], kTextLineKind);
+    const std::span<const std::uint8_t> tender_line(record.data() + kDemoSaleHeaderBytes +
+                                                        kDemoSaleLineBytes * static_cast<std::size_t>(tender),
+                                                    kDemoSaleLineBytes);
+    EXPECT_EQ(tender_line[58], kDemoSaleTextLine);
     EXPECT_DOUBLE_EQ(demo_sale_double(tender_line, 115), 20.00);
 
-    const std::span<const std::uint8_t> header(record.data(), kHeaderBytes);
+    const std::span<const std::uint8_t> header(record.data(), kDemoSaleHeaderBytes);
     const double tax1 = demo_sale_round(taxed * 0.05);
     const double tax2 = demo_sale_round(taxed * 0.07);
     const double total = demo_sale_round(taxable + tax1 + tax2);
@@ -360,7 +359,7 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
     // Nothing of a sale in progress is left in the mirror; the change feed is untouched and
     // terminal 2's directory is as the builder left it.
     for (const auto& current : records(term1 + "/CURRENT.DAT")) {
-        if (current.size() < kHeaderBytes) continue;
+        if (current.size() < kDemoSaleHeaderBytes) continue;
         const std::uint8_t status = current[26];
         EXPECT_TRUE(current[2] == 0 || (status != 0 && status != 3)) << "an open sale in CURRENT.DAT";
     }
@@ -381,10 +380,10 @@ TEST_F(DemoSaleTest, ASaleVoidedLineByLineIsPostedAtZero) {
 
     // The newest line is selected after it is rung; the bread is picked in the list.
     ASSERT_EQ(reg::SelectedLineIndex(till->context), chocolate);
-    key("", kVoidLine);
+    key("", kDemoSaleVoidLine);
     ASSERT_NE(till->context.ReceiptGrid.list, nullptr);
     till->context.ReceiptGrid.list->SetCurrentRow(bread);
-    key("", kVoidLine);
+    key("", kDemoSaleVoidLine);
 
     const std::vector<int> lines = item_lines(sale());
     ASSERT_EQ(lines.size(), 4u) << till->ui.transcript();
@@ -411,7 +410,7 @@ TEST_F(DemoSaleTest, ASaleVoidedLineByLineIsPostedAtZero) {
     EXPECT_FLOAT_EQ(demo_sale_single(counted, 2730), 2.0f) << "voided lines";
     EXPECT_NEAR(demo_sale_double(counted, 2734), 2.49 + 1.25, 0.001);
 
-    key("", kTenderKeyBase + cash);
+    key("", kDemoSaleTenderKeyBase + cash);
     const auto sales = records(term1 + "/SALES.DAT");
     ASSERT_EQ(sales.size(), 1u) << till->ui.transcript();
     shared::TransactionBuffer posted = shared::TransactionBuffer::for_reading();
@@ -434,7 +433,7 @@ TEST_F(DemoSaleTest, AParkedSaleIsRecalledAndFinished) {
     key("1001");
     key("1003");
     const int parked_number = posnum_before;
-    key("", kParkSale);
+    key("", kDemoSaleParkSale);
 
     const std::string held_file = term1 + "/ONHOLD.DAT";
     const auto held = records(held_file);
@@ -447,7 +446,7 @@ TEST_F(DemoSaleTest, AParkedSaleIsRecalledAndFinished) {
     EXPECT_TRUE(records(term1 + "/SALES.DAT").empty()) << "a parked sale is not posted";
     EXPECT_TRUE(reg::IsSaleClosed(till->context));
 
-    key("", kPreviousSale);
+    key("", kDemoSalePreviousSale);
     ASSERT_TRUE(till->context.Sale.open);
     ASSERT_EQ(item_lines(sale()).size(), 2u) << till->ui.transcript();
     EXPECT_EQ(sale().header().text("posnum"), std::to_string(parked_number));
@@ -459,7 +458,7 @@ TEST_F(DemoSaleTest, AParkedSaleIsRecalledAndFinished) {
     EXPECT_EQ(sale().header().integer("status"), 3);
     EXPECT_TRUE(records(held_file).empty()) << "the recalled sale left the held file";
     ASSERT_EQ(item_lines(sale()).size(), 3u);
-    key("20.00", kTenderKeyBase + cash);
+    key("20.00", kDemoSaleTenderKeyBase + cash);
 
     const auto sales = records(term1 + "/SALES.DAT");
     ASSERT_EQ(sales.size(), 1u) << till->ui.transcript();
