@@ -106,7 +106,10 @@ protected:
         if (tag.readtender_maximum(cash - 1) == 0.0f) tag.writetender_maximum(cash - 1, 1000.0f);
         for (int n = 1; n <= 2; ++n)
             if (tag.readTerminalDirs(n) != demo.term(n)) tag.writeTerminalDirs(n, demo.term(n));
-        tag.writeTerminalDirs(0, "");
+        if (tag.readTerminalDirs(0) == demo.term(1)) tag.writeTerminalDirs(0, "");
+        // A deposit is taxed with its item unless the store keeps deposits under a department
+        // of their own (the demo's is untaxed).
+        deposit_taxed = tag.readbottle_deposit_dept() == 0;
         ASSERT_TRUE(tag.Post());
 
         term1 = demo.term(1);
@@ -213,6 +216,7 @@ protected:
     reg::TForm1* form = nullptr;
     std::string term1;
     int cash = 1;
+    bool deposit_taxed = true;
     int posnum_before = 0;
     double due = 0.0;
     std::map<std::string, std::string> term2_before;
@@ -223,8 +227,8 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
     ASSERT_NO_FATAL_FAILURE(open_signed_in());
     ASSERT_NO_FATAL_FAILURE(ring_first_sale());
 
-    // The sale as rung: bread untaxed, the cola by its alternate code with its deposit in the
-    // price, three chocolate bars; both taxes on the taxed lines.
+    // The sale as posted: bread untaxed, the cola by its alternate code with its deposit beside
+    // it, three chocolate bars; both taxes on the taxed lines.
     const std::vector<std::vector<std::uint8_t>> sales = records(term1 + "/SALES.DAT");
     ASSERT_EQ(sales.size(), 1u) << till->ui.transcript();
     const std::vector<std::uint8_t>& record = sales[0];
@@ -264,11 +268,11 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
         EXPECT_DOUBLE_EQ(demo_sale_double(line, 90), expected[n].qty);
         const double amount = demo_sale_double(line, 115);
         EXPECT_NEAR(amount, demo_sale_round(expected[n].qty * expected[n].price), 0.001);
-        // A deposit rides beside the line's amount: in the taxable base and taxed with it.
+        // A deposit rides beside the line's amount, in the taxable base.
         const double deposit = demo_sale_round(demo_sale_single(line, 48) * expected[n].qty);
         items_amount += amount;
         taxable += amount + deposit;
-        if (std::string(expected[n].tax) == "1") taxed += amount + deposit;
+        if (std::string(expected[n].tax) == "1") taxed += amount + (deposit_taxed ? deposit : 0.0);
     }
     EXPECT_FLOAT_EQ(demo_sale_single(std::span<const std::uint8_t>(record.data() + kDemoSaleHeaderBytes +
                                                                        kDemoSaleLineBytes * items[1],
