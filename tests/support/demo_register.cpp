@@ -32,6 +32,12 @@ DemoTill::DemoTill(const std::string& store, platform::TDateTime now) : store_(s
     previous_directory_ = std::filesystem::current_path();
 }
 
+DemoTill::DemoTill(Existing, const std::string& store, platform::TDateTime now) : store_(store), now_(now) {
+    if (!std::filesystem::exists(std::filesystem::path(store) / demostore::kMarkerName))
+        throw std::runtime_error("no demo store in " + store);
+    previous_directory_ = std::filesystem::current_path();
+}
+
 DemoTill::~DemoTill() {
     close();
     std::error_code ec;
@@ -45,8 +51,7 @@ reg::TForm1& DemoTill::open(int number, bool real_sign_in) {
     till_ = std::make_unique<DemoRegister>(term(number), now_);
     form_ = std::make_unique<reg::TForm1>(till_->context);
     till_->context.setForm(*form_);
-    // The hosts the program installs on its register.
-    reg::InstallRegisterHosts(*form_);
+    if (program_hosts) reg::InstallRegisterHosts(*form_, till_->context);
     form_->resize(800, 600);
     form_->processRunning = [](std::int64_t) { return false; };
     form_->pauseMs = [](int) {};

@@ -47,9 +47,15 @@ struct DemoRegister {
 // that terminal's directory (the current directory is restored at the end).
 class DemoTill {
 public:
+    // Names a demo store built before (by another process) that a DemoTill opens as it is.
+    struct Existing {};
+
     // Builds the demo store in `store` (minimum password hash limits) dated `now`; throws
     // std::runtime_error with the builder's message when it refuses.
     DemoTill(const std::string& store, platform::TDateTime now);
+    // Opens the demo store already in `store` without building anything; throws
+    // std::runtime_error when the folder holds no demo store.
+    DemoTill(Existing, const std::string& store, platform::TDateTime now);
     ~DemoTill();
     DemoTill(const DemoTill&) = delete;
     DemoTill& operator=(const DemoTill&) = delete;
@@ -72,6 +78,10 @@ public:
     std::vector<std::string> box_texts() const;
 
     std::vector<std::pair<int, int>> sign_ins;
+    // When set, open() wires the hosts of the register's folders as the program does (the
+    // receipt header lines, the journal, the printers, the devices); otherwise the register
+    // runs with each folder's neutral host.
+    bool program_hosts = false;
 
 private:
     std::string store_;

@@ -74,19 +74,6 @@ bool process_running(std::int64_t pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-} // namespace
-
-void InstallRegisterHosts(TForm1& form) {
-    RegisterContext& context = form.Context();
-    // The hosts of the folders below that exist so far.
-    InstallAppSaleFeatures(form);
-    InstallSalePrintHost(context);
-    InstallSaleCustomerHost(context);
-    context.DevicesHost = std::make_shared<TenderDeviceHost>(context);
-}
-
-namespace {
-
 int run_register(RegisterApplication& application, platform::ui::UiService& ui, platform::Clock& clock,
                  const std::string& working_directory, const std::vector<std::string>& arguments) {
     RegisterDataContext data{clock, ui, working_directory};
@@ -107,7 +94,7 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
 
     TForm1 form(context);
     context.setForm(form);
-    InstallRegisterHosts(form);
+    InstallRegisterHosts(form, context);
     auto launcher = std::make_shared<platform::native::QtProcessLauncher>(
         platform::native::ProgramResolver(QCoreApplication::applicationDirPath().toStdString()), clock, ui);
     launcher->set_step_ms(1000);
@@ -125,6 +112,14 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
 }
 
 } // namespace
+
+void InstallRegisterHosts(TForm1& form, RegisterContext& context) {
+    // The hosts of the folders below that exist so far.
+    InstallAppSaleFeatures(form);
+    InstallSalePrintHost(context);
+    InstallSaleCustomerHost(context);
+    context.DevicesHost = std::make_shared<TenderDeviceHost>(context);
+}
 
 int RegisterMain(int argc, char** argv) {
     const std::string working_directory = QDir::currentPath().toStdString();

@@ -7,15 +7,16 @@
 
 namespace reg {
 
+class RegisterContext;
 class TForm1;
 
 // The name of the single-copy lock (the lock file "<name>.lock" in the working directory).
 inline constexpr const char* kRegisterLockName = "Orvanta Terminal Sale v.5";
 
-// The hosts of the folders below that the window's context takes before the window is built:
-// the sale's features over the window, the sale's print and customer hosts and the tender's
-// devices. The program and the tests that build the window as the program does call it.
-void InstallRegisterHosts(TForm1& form);
+// Wires the hosts of the register's folders into a new main form and its context, before
+// the form's construction: what the program runs with (the tests that run the program's
+// road use it too).
+void InstallRegisterHosts(TForm1& form, RegisterContext& context);
 
 // The whole program; answers the process's exit code (0).
 int RegisterMain(int argc, char** argv);

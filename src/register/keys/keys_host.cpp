@@ -219,9 +219,8 @@ void KeysHost::AddPendingLine(RegisterContext& context) {
     LogNotAvailable(context, "AddPendingLine");
 }
 
-// The tender step itself (TForm1::StartPayment); the request's key code is the key press's
-// card-reader flags and its last byte the key handler's from-terminal byte.
 int KeysHost::StartPayment(RegisterContext& context, const PaymentRequest& request) {
+    // The entry handed over is rewritten with the amount tendered, as the key's own copy.
     std::string entry = request.entry;
     return reg::StartPayment(context, request.amount, request.payType, entry, request.keyCode,
                              request.function, request.authorizationAsked != 0);

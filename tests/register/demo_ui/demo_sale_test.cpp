@@ -122,9 +122,10 @@ protected:
         posnum_before = next_register_number();
     }
 
-    // The register of terminal 1 with the cashier signed in at start-up through the sign-in
-    // dialog.
+    // The register of terminal 1, with the program's hosts, and the cashier signed in at
+    // start-up through the sign-in dialog.
     void open_signed_in() {
+        demo.program_hosts = true;
         form = &demo.open(1, true);
         till = &demo.till();
         const demostore::DemoUser& cashier = demostore::demo_users()[1];

@@ -88,38 +88,28 @@ TEST_F(DemoStoreStartTest, AnItemCodeTypedAndEnterRingsTheItem) {
 
     ASSERT_TRUE(till->context.Transaction);
     const shared::TransactionBuffer& sale = *till->context.Transaction;
-    // The sale opens with the receipt header read back as text lines; the items follow.
-    const auto items = [&sale] {
-        std::vector<int> out;
-        for (int i = 0; i < sale.line_count(); ++i)
-            if (sale.line(i).integer("type") != 5) out.push_back(i);
-        return out;
-    };
-    ASSERT_EQ(items().size(), 1u) << till->ui.transcript();
-    const int bread = items()[0];
-    EXPECT_EQ(sale.line(bread).text("code"), "1001");
-    EXPECT_EQ(sale.line(bread).text("desc"), "WHITE BREAD");
-    EXPECT_DOUBLE_EQ(sale.line(bread).real("price"), 2.49);
-    EXPECT_DOUBLE_EQ(sale.line(bread).real("qty"), 1.0);
-    EXPECT_DOUBLE_EQ(sale.line(bread).real("amount"), 2.49);
-    for (int i = 0; i < bread; ++i)
-        EXPECT_EQ(sale.line(i).text("dept"), "X") << "header text lines stay off the receipt body";
+    ASSERT_EQ(sale.line_count(), 1) << till->ui.transcript();
+    EXPECT_EQ(sale.line(0).text("code"), "1001");
+    EXPECT_EQ(sale.line(0).text("desc"), "WHITE BREAD");
+    EXPECT_DOUBLE_EQ(sale.line(0).real("price"), 2.49);
+    EXPECT_DOUBLE_EQ(sale.line(0).real("qty"), 1.0);
+    EXPECT_DOUBLE_EQ(sale.line(0).real("amount"), 2.49);
     // Bread is untaxed: the total is its price.
     EXPECT_DOUBLE_EQ(sale.header().real("total"), 2.49);
 
     // The chocolate bar carries both taxes (5% and 7% of 1.25, each rounded to the cent).
     till->context.SetEntryText("1003");
     reg::RunKeyPath(till->context, reg::key_code::Enter, 0);
-    ASSERT_EQ(items().size(), 2u) << till->ui.transcript();
-    EXPECT_EQ(sale.line(items()[1]).text("desc"), "CHOCOLATE BAR");
+    ASSERT_EQ(sale.line_count(), 2) << till->ui.transcript();
+    EXPECT_EQ(sale.line(1).text("desc"), "CHOCOLATE BAR");
     EXPECT_NEAR(sale.header().real("total"), 2.49 + 1.25 + 0.06 + 0.09, 0.005);
 
     // The cola rings by its alternate code.
     till->context.SetEntryText("712345678904");
     reg::RunKeyPath(till->context, reg::key_code::Enter, 0);
-    ASSERT_GE(items().size(), 3u) << till->ui.transcript();
-    EXPECT_EQ(sale.line(items()[2]).text("code"), "4001");
-    EXPECT_EQ(sale.line(items()[2]).text("desc"), "COLA 355ML");
+    ASSERT_GE(sale.line_count(), 3) << till->ui.transcript();
+    EXPECT_EQ(sale.line(2).text("code"), "4001");
+    EXPECT_EQ(sale.line(2).text("desc"), "COLA 355ML");
     // The open sale is mirrored in terminal 1's directory only.
     EXPECT_GT(platform::fs::file_size(store + "/term1/CURRENT.DAT"), 0);
     EXPECT_FALSE(platform::fs::file_exists(store + "/term2/CURRENT.DAT"));

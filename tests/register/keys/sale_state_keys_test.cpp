@@ -294,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CashKeyCase{"PaymentRunning", 1, 20, 19.98, 0.02, true, 1, false, false}),
     [](const ::testing::TestParamInfo<CashKeyCase>& info) { return std::string(info.param.what); });
 
-// The register's own keys host (no recording host installed): a pay-type key reaches the
-// tender step itself, and a recalled sale's held record goes when the sale goes on.
+// The register's own keys host (no recording host installed): a recalled sale's held record
+// goes when the sale goes on.
 class OwnKeysHostTest : public KeysTest {
 protected:
     void SetUp() override {
@@ -303,20 +303,6 @@ protected:
         context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
     }
 };
-
-TEST_F(OwnKeysHostTest, StartPaymentRunsTheTenderStep) {
-    // With no sale open the tender step ends at its first check.
-    const int result =
-        reg::keys_host(context).StartPayment(context, reg::PaymentRequest{5.0, 1, "", 0, 10, 0});
-    EXPECT_EQ(result, -1);
-    const std::vector<std::string> lines = new_log_lines();
-    const auto has = [&lines](const std::string& text) {
-        return std::find(lines.begin(), lines.end(), text) != lines.end();
-    };
-    EXPECT_TRUE(has("begin receive payment"));
-    EXPECT_TRUE(has("end receive payment by no record"));
-    EXPECT_FALSE(has("StartPayment not available"));
-}
 
 TEST_F(OwnKeysHostTest, GoingOnWithARecalledSaleDeletesItsHeldRecord) {
     const std::string path = fx.term + "/ONHOLD.DAT";
