@@ -356,9 +356,16 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
         EXPECT_NE(text->find(amount), std::string::npos) << "change " << amount;
         EXPECT_LT(text->find("WHITE BREAD"), text->find("CHOCOLATE BAR"));
     }
-    // The receipt printer's own sequences: initialised, and cut at the end.
+    // The receipt printer's own sequences: initialised, the pitch set-up (initialise, 10 pitch,
+    // 6 lines per inch) before the first text, and the cut as the last bytes.
+    using namespace std::string_literals;
     EXPECT_EQ(receipt.rfind("\x1b@", 0), 0u) << "initialise first";
-    EXPECT_NE(receipt.find("\x1dV\x01"), std::string::npos) << "the cut";
+    const std::size_t setup = receipt.find("\x1b@\x1bM\x00\x1b\x32"s);
+    EXPECT_NE(setup, std::string::npos) << "the pitch set-up";
+    EXPECT_LT(setup, receipt.find("WHITE BREAD"));
+    const std::string cut = "\x1dV\x01";
+    ASSERT_GE(receipt.size(), cut.size());
+    EXPECT_EQ(receipt.substr(receipt.size() - cut.size()), cut) << "the cut ends the receipt";
     EXPECT_EQ(journal.find('\x1b'), std::string::npos) << "the journal holds text only";
 
     // Nothing of a sale in progress is left in the mirror; the change feed is untouched and
