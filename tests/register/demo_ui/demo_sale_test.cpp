@@ -368,12 +368,17 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
     EXPECT_EQ(receipt.substr(receipt.size() - cut.size()), cut) << "the cut ends the receipt";
     EXPECT_EQ(journal.find('\x1b'), std::string::npos) << "the journal holds text only";
 
-    // Nothing of a sale in progress is left in the mirror; the change feed is untouched and
-    // terminal 2's directory is as the builder left it.
-    for (const auto& current : records(term1 + "/CURRENT.DAT")) {
-        if (current.size() < kDemoSaleHeaderBytes) continue;
-        const std::uint8_t status = current[26];
-        EXPECT_TRUE(current[2] == 0 || (status != 0 && status != 3)) << "an open sale in CURRENT.DAT";
+    // The open-sale mirror holds no sale in progress any more (a restart resumes only statuses
+    // 0 and 3): at most the finished sale itself. The change feed is untouched and terminal
+    // 2's directory is as the builder left it.
+    const auto mirror = records(term1 + "/CURRENT.DAT");
+    ASSERT_LE(mirror.size(), 1u);
+    for (const auto& current : mirror) {
+        ASSERT_GE(current.size(), kDemoSaleHeaderBytes);
+        const std::span<const std::uint8_t> kept(current.data(), kDemoSaleHeaderBytes);
+        if (demo_sale_text(kept, 2, 7).empty()) continue;
+        EXPECT_EQ(demo_sale_text(kept, 2, 7), std::to_string(posnum_before));
+        EXPECT_EQ(kept[26], 1) << "the mirror's sale is finished";
     }
     EXPECT_EQ(demo_sale_snapshot(term1 + "/UPDATES"), feed_before);
     EXPECT_EQ(demo_sale_snapshot(demo.term(2)), term2_before);
