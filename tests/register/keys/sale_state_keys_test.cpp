@@ -318,21 +318,33 @@ TEST_F(OwnKeysHostTest, GoingOnWithARecalledSaleDeletesItsHeldRecord) {
     context.Sale.open = false;
     ASSERT_EQ(reg::LoadHeldPositions(context), 2);
 
-    // The newest held sale recalled, then the first function of the sale.
+    // The newest held sale recalled; the held file read from its start elsewhere; then the
+    // first function of the sale.
     ASSERT_EQ(reg::PreviousHeldSale(context, ""), reg::kHeldLoaded);
     context.Sale.open = true;
     ASSERT_EQ(std::as_const(*context.Transaction).header().text("posnum"), "000042");
+    std::vector<std::uint8_t> elsewhere;
+    ASSERT_EQ(fx.recordFiles.recfile_first(slot, elsewhere), 1);
     EXPECT_EQ(reg::RefreshSaleHeader(context), 0);
 
     EXPECT_EQ(context.HeldTransactions.size(), 1u);
     EXPECT_EQ(context.HeldCurrent, 0);
     std::vector<std::uint8_t> record;
     ASSERT_EQ(fx.recordFiles.recfile_first(slot, record), 1);
+    std::vector<std::uint8_t> none;
+    EXPECT_EQ(fx.recordFiles.recfile_next(slot, none), 0) << "one record left";
     shared::TransactionBuffer left = shared::TransactionBuffer::for_reading();
     ASSERT_TRUE(left.load(record, "ONHOLD.DAT", 0));
     EXPECT_EQ(left.header().text("posnum"), "000041");
     EXPECT_EQ(fx.recordFiles.recfile_read_header(slot, false), 0);
     EXPECT_EQ(fx.recordFiles.header(slot).record_count, 1);
+
+    // A status-0 sale that no held entry was loaded for deletes nothing.
+    open_sale(0);
+    EXPECT_EQ(reg::RefreshSaleHeader(context), 0);
+    EXPECT_EQ(fx.recordFiles.recfile_read_header(slot, false), 0);
+    EXPECT_EQ(fx.recordFiles.header(slot).record_count, 1);
+    EXPECT_EQ(context.HeldTransactions.size(), 1u);
 }
 
 } // namespace
