@@ -192,6 +192,15 @@ protected:
         return out;
     }
 
+    // Every box and prompt the register showed had its answer (an unanswered one ends the key
+    // it came from), and nothing was left queued.
+    void expect_all_answered() const {
+        for (const auto& call : till->ui.calls())
+            if (call.kind != platform::ui::CallKind::Beep)
+                EXPECT_TRUE(call.answered) << call.caption << ": " << call.text;
+        EXPECT_EQ(till->ui.pending_answers(), 0u);
+    }
+
     std::vector<std::uint8_t> file_bytes(const std::string& path) const {
         const std::string text = platform::fs::read_file(path);
         return {text.begin(), text.end()};
@@ -382,6 +391,7 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
     }
     EXPECT_EQ(demo_sale_snapshot(term1 + "/UPDATES"), feed_before);
     EXPECT_EQ(demo_sale_snapshot(demo.term(2)), term2_before);
+    expect_all_answered();
 }
 
 // A sale whose lines are voided one by one: each void leaves the line marked void and adds
@@ -441,6 +451,7 @@ TEST_F(DemoSaleTest, ASaleVoidedLineByLineIsPostedAtZero) {
     EXPECT_FLOAT_EQ(demo_sale_single(summary, 2814 + 4 * (cash - 1)), 0.0f) << "no cash sale counted";
     EXPECT_FLOAT_EQ(demo_sale_single(summary, 2730), 2.0f);
     EXPECT_EQ(demo_sale_snapshot(demo.term(2)), term2_before);
+    expect_all_answered();
 }
 
 // A sale parked on hold leaves the register free and sits in ONHOLD.DAT; recalled, it comes
@@ -490,6 +501,7 @@ TEST_F(DemoSaleTest, AParkedSaleIsRecalledAndFinished) {
     EXPECT_NEAR(posted.header().real("total"), 2.49 + 1.25 + 0.06 + 0.09 + 5.99, 0.001);
     EXPECT_EQ(next_register_number(), parked_number + 1) << "recalling takes no new number";
     EXPECT_EQ(demo_sale_snapshot(demo.term(2)), term2_before);
+    expect_all_answered();
 }
 
 } // namespace
