@@ -405,12 +405,13 @@ TEST_F(DemoSaleTest, ASaleVoidedLineByLineIsPostedAtZero) {
     const int bread = item_lines(sale())[0];
     const int chocolate = item_lines(sale())[1];
 
-    // The newest line is selected after it is rung; the bread is picked in the list.
-    ASSERT_EQ(reg::SelectedLineIndex(till->context), chocolate);
-    key("", kDemoSaleVoidLine);
+    // The newest line is selected after it is rung; each line is picked in the list and voided.
+    EXPECT_EQ(reg::SelectedLineIndex(till->context), chocolate);
     ASSERT_NE(till->context.ReceiptGrid.list, nullptr);
-    till->context.ReceiptGrid.list->SetCurrentRow(bread);
-    key("", kDemoSaleVoidLine);
+    for (const int line : {chocolate, bread}) {
+        till->context.ReceiptGrid.list->SetCurrentRow(line);
+        key("", kDemoSaleVoidLine);
+    }
 
     const std::vector<int> lines = item_lines(sale());
     ASSERT_EQ(lines.size(), 4u) << till->ui.transcript();
