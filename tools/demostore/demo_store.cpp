@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
@@ -248,6 +250,34 @@ void write_application_record(const std::string& data) {
     if (!appl.Post()) throw platform::Error("cannot write " + data + "/appltag.dat");
 }
 
+// The receipt printer's control sequences, numbered as the register sends them, in the
+// common receipt-printer command set (each stored as its length and its bytes).
+void write_receipt_sequences(std::span<std::uint8_t> record) {
+    using namespace std::string_view_literals;
+    const std::pair<int, std::string_view> sequences[] = {
+        {1, "\x1b@"sv},              // initialise
+        {2, "\x1bM\x00"sv},          // 10 pitch (font A)
+        {3, "\x1bM\x01"sv},          // 12 pitch (font B)
+        {4, "\x1bM\x01"sv},          // 17 pitch (font B)
+        {5, "\x1b!\x20"sv},          // double width on
+        {6, "\x1b!\x00"sv},          // double width off
+        {7, "\x0c"sv},               // form feed
+        {9, "\x1b\x45\x01"sv},       // bold on
+        {10, "\x1b\x45\x00"sv},      // bold off
+        {11, "\x1bp\x00\x19\xfa"sv}, // open drawer 1
+        {12, "\x1bp\x01\x19\xfa"sv}, // open drawer 2
+        {13, "\x1b\x32"sv},          // 6 lines per inch
+        {14, "\x1b\x30"sv},          // 8 lines per inch
+        {15, "\x1dV\x01"sv},         // cutter (partial cut)
+    };
+    for (const auto& [code, bytes] : sequences) {
+        std::string stored(1, static_cast<char>(bytes.size()));
+        stored += bytes;
+        platform::write_bytes(record, reg::printer_field("control_sequences"), stored,
+                              static_cast<std::size_t>(code));
+    }
+}
+
 // printers.dat: the receipt printer (slot 2), the slip printer (slot 1), the remote printer
 // (slot 3) and the extended printer (slot 4), each a file in the terminal's directory.
 void write_printers(const std::string& term) {
@@ -265,6 +295,7 @@ void write_printers(const std::string& term) {
         // Sequence 8: the line end.
         platform::write_bytes(record, reg::printer_field("control_sequences"), std::string("\x02\r\n", 3),
                               reg::kSequenceCrLf);
+        if (slot == 1) write_receipt_sequences(record);
     }
     platform::fs::write_file(join(term, reg::kPrintersFileName),
                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -23,6 +23,7 @@
 #include "register/customers/customer_entry.h"
 #include "register/customers/inventory_check.h"
 #include "register/data/messages.h"
+#include "register/data/record_file.h"
 #include "register/data/settings_files.h"
 #include "register/features/pinpad_actions.h"
 #include "register/features/points_dialogs.h"
@@ -30,6 +31,7 @@
 #include "register/keys/function_prompt.h"
 #include "register/keys/small_operations.h"
 #include "register/print/graphics_invoice.h"
+#include "register/print/held_sales.h"
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
 #include "register/print/text_file_print.h"
@@ -233,8 +235,16 @@ void KeysHost::ClearSaleCardList(RegisterContext& context) {
     LogNotAvailable(context, "ClearSaleCardList");
 }
 
+// The recalled sale's entry and its record in ONHOLD.DAT. The record is found again at the
+// entry's position (the file may have been read elsewhere since the recall); with no entry
+// loaded nothing is deleted.
 void KeysHost::DropRecalledHold(RegisterContext& context) {
-    LogNotAvailable(context, "DropRecalledHold");
+    const int current = context.HeldCurrent;
+    const int slot = context.Handles.onHold.handle;
+    if (slot < 0 || current < 1 || current > static_cast<int>(context.HeldTransactions.size())) return;
+    const std::int64_t position = context.HeldTransactions[static_cast<std::size_t>(current - 1)];
+    if (context.recordFiles().recfile_seek(slot, position) != 0) return;
+    DropHeldPosition(context);
 }
 
 void KeysHost::PostalCodeEntry(RegisterContext& context) {

@@ -3,6 +3,8 @@
 // cash keys with cash rounding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,7 +13,9 @@
 #include "keys_fixture.h"
 #include "platform/time/datetime.h"
 #include "register/core/register_options.h"
+#include "register/keys/keys_host.h"
 #include "register/keys/sale_state_keys.h"
+#include "register/print/held_sales.h"
 #include "register/sale/sale_hosts.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -289,5 +293,58 @@ INSTANTIATE_TEST_SUITE_P(
                       CashKeyCase{"DenominationFifteen", 1, 15, 10.00, 0.0, false, -1, false, false},
                       CashKeyCase{"PaymentRunning", 1, 20, 19.98, 0.02, true, 1, false, false}),
     [](const ::testing::TestParamInfo<CashKeyCase>& info) { return std::string(info.param.what); });
+
+// The register's own keys host (no recording host installed): a recalled sale's held record
+// goes when the sale goes on.
+class OwnKeysHostTest : public KeysTest {
+protected:
+    void SetUp() override {
+        KeysTest::SetUp();
+        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+    }
+};
+
+TEST_F(OwnKeysHostTest, GoingOnWithARecalledSaleDeletesItsHeldRecord) {
+    const std::string path = fx.term + "/ONHOLD.DAT";
+    const int slot = fx.recordFiles.recfile_open(path, 1, false, false, false);
+    ASSERT_GE(slot, 0);
+    context.Handles.onHold.handle = slot;
+    for (const char* posnum : {"000041", "000042"}) {
+        open_sale(3);
+        context.Transaction->header().set_text("posnum", posnum);
+        context.Transaction->header().set_integer("status", 0);
+        ASSERT_EQ(fx.recordFiles.recfile_append(slot, context.Transaction->stored_record()), 0);
+    }
+    context.Sale.open = false;
+    ASSERT_EQ(reg::LoadHeldPositions(context), 2);
+
+    // The newest held sale recalled; the held file read from its start elsewhere; then the
+    // first function of the sale.
+    ASSERT_EQ(reg::PreviousHeldSale(context, ""), reg::kHeldLoaded);
+    context.Sale.open = true;
+    ASSERT_EQ(std::as_const(*context.Transaction).header().text("posnum"), "000042");
+    std::vector<std::uint8_t> elsewhere;
+    ASSERT_EQ(fx.recordFiles.recfile_first(slot, elsewhere), 1);
+    EXPECT_EQ(reg::RefreshSaleHeader(context), 0);
+
+    EXPECT_EQ(context.HeldTransactions.size(), 1u);
+    EXPECT_EQ(context.HeldCurrent, 0);
+    std::vector<std::uint8_t> record;
+    ASSERT_EQ(fx.recordFiles.recfile_first(slot, record), 1);
+    std::vector<std::uint8_t> none;
+    EXPECT_EQ(fx.recordFiles.recfile_next(slot, none), 0) << "one record left";
+    shared::TransactionBuffer left = shared::TransactionBuffer::for_reading();
+    ASSERT_TRUE(left.load(record, "ONHOLD.DAT", 0));
+    EXPECT_EQ(left.header().text("posnum"), "000041");
+    EXPECT_EQ(fx.recordFiles.recfile_read_header(slot, false), 0);
+    EXPECT_EQ(fx.recordFiles.header(slot).record_count, 1);
+
+    // A status-0 sale that no held entry was loaded for deletes nothing.
+    open_sale(0);
+    EXPECT_EQ(reg::RefreshSaleHeader(context), 0);
+    EXPECT_EQ(fx.recordFiles.recfile_read_header(slot, false), 0);
+    EXPECT_EQ(fx.recordFiles.header(slot).record_count, 1);
+    EXPECT_EQ(context.HeldTransactions.size(), 1u);
+}
 
 } // namespace
