@@ -193,6 +193,8 @@ void write_terminal_record(const std::string& term, int number) {
     tag.writedflt_dept(1);
     tag.writelanguage_descriptor("ENG");
     tag.writeelectronic_journal(true);
+    // The receipt printer cuts the paper after each receipt.
+    tag.writeauto_cutter(true);
     // The open-sale mirror CURRENT.DAT in the working directory: the field holds 40
     // characters, too few for most absolute paths, and the register runs in that directory.
     tag.writecurrent_sale_directory(".");

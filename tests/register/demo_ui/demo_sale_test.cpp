@@ -95,28 +95,16 @@ std::string demo_sale_text(std::span<const std::uint8_t> bytes, std::size_t at, 
 class DemoSaleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The demo store's cash tender takes a typed amount, and the store's terminal list
-        // names each terminal's directory by its number (entry 0 is the poll directory).
-        shared::TStoreTag tag(store + "/data", "storetag.dat");
-        if (tag.readcash_type() == 0) {
-            tag.writepay_type(0, "CASH");
-            tag.writecash_type(1);
-        }
+        const shared::TStoreTag tag(store + "/data", "storetag.dat");
         cash = tag.readcash_type();
-        if (tag.readtender_maximum(cash - 1) == 0.0f) tag.writetender_maximum(cash - 1, 1000.0f);
-        for (int n = 1; n <= 2; ++n)
-            if (tag.readTerminalDirs(n) != demo.term(n)) tag.writeTerminalDirs(n, demo.term(n));
-        if (tag.readTerminalDirs(0) == demo.term(1)) tag.writeTerminalDirs(0, "");
+        ASSERT_GT(cash, 0);
+        ASSERT_GT(tag.readtender_maximum(cash - 1), 20.0f);
         // A deposit is taxed with its item unless the store keeps deposits under a department
         // of their own (the demo's is untaxed).
         deposit_taxed = tag.readbottle_deposit_dept() == 0;
-        ASSERT_TRUE(tag.Post());
 
         term1 = demo.term(1);
-        // Terminal 1's receipt printer cuts the paper after each receipt.
-        shared::TTermTag terminal(term1, "termtag.dat");
-        terminal.writeauto_cutter(true);
-        ASSERT_TRUE(terminal.Post());
+        ASSERT_TRUE(shared::TTermTag(term1, "termtag.dat").readauto_cutter());
         term2_before = demo_sale_snapshot(demo.term(2));
         feed_before = demo_sale_snapshot(term1 + "/UPDATES");
         posnum_before = next_register_number();
