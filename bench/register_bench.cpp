@@ -47,11 +47,6 @@ long argument(int argc, char** argv, int index, long fallback) {
     return argc > index ? std::atol(argv[index]) : fallback;
 }
 
-void key(reg::RegisterContext& context, const std::string& entry, int function = 0) {
-    context.SetEntryText(entry);
-    reg::RunKeyPath(context, function == 0 ? reg::key_code::Enter : 0, function);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -102,13 +97,13 @@ int main(int argc, char** argv) {
         for (long s = 0; s <= sales; ++s) {
             const Clock::time_point scan_start = Clock::now();
             for (long i = 0; i < scans_per_sale; ++i)
-                key(context, kCodes[static_cast<std::size_t>(i) % std::size(kCodes)]);
+                demo.key(kCodes[static_cast<std::size_t>(i) % std::size(kCodes)]);
             const double scanned = seconds_since(scan_start);
             // The receipt header's text lines come before the items.
             if (!context.Transaction || context.Transaction->line_count() < scans_per_sale) ++short_sales;
             const double total = context.Sale.totals.total;
             const Clock::time_point post_start = Clock::now();
-            key(context, platform::format_c("%.2f", total + 10.0), kCashTenderFunction);
+            demo.key(platform::format_c("%.2f", total + 10.0), kCashTenderFunction);
             const double tendered = seconds_since(post_start);
             if (s == 0) continue;
             scan_seconds += scanned;

@@ -5,7 +5,10 @@
 
 #include "demo_store.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
 #include "register/app/register_entry.h"
+#include "register/keys/key_input_path.h"
+#include "register/signin/enter_exit_dlg.h"
 #include "shared/security/password_check.h"
 #include "shared/security/password_digest.h"
 
@@ -72,6 +75,21 @@ void DemoTill::close() {
     if (till_) till_->context.InfoLine.reset();
     form_.reset();
     till_.reset();
+}
+
+void DemoTill::expect_sign_in(int number, const std::string& password) {
+    till_->ui.expect_dialog([number, password](QDialog& dialog) {
+        auto& sign_in = dynamic_cast<reg::TEnterExitDlg&>(dialog);
+        platform::ui::type_text(*sign_in.Edit1, std::to_string(number));
+        platform::ui::type_text(*sign_in.Edit2, password);
+        sign_in.Button2->click();
+        return sign_in.GetModalResult();
+    });
+}
+
+void DemoTill::key(const std::string& entry, int function) {
+    till_->context.SetEntryText(entry);
+    reg::RunKeyPath(till_->context, function == 0 ? reg::key_code::Enter : 0, function);
 }
 
 std::vector<std::string> DemoTill::box_texts() const {

@@ -74,6 +74,13 @@ public:
     reg::TForm1& form() { return *form_; }
     reg::RegisterContext& context() { return till_->context; }
 
+    // Queues the answer to the next sign-in dialog: the user's number and password typed and OK
+    // pressed.
+    void expect_sign_in(int number, const std::string& password);
+    // The entry line typed, then Enter (function 0) or the key of register function `function`,
+    // through the register's key path.
+    void key(const std::string& entry, int function = 0);
+
     // Every box the register showed (dialogs and beeps aside).
     std::vector<std::string> box_texts() const;
 

@@ -71,31 +71,20 @@ std::optional<RestartOpenSale> restart_parse_open(const std::string& line) {
 
 class DemoRestartTest : public ::testing::TestWithParam<RestartCase> {
 protected:
-    void SetUp() override {
-        demo.program_hosts = true;
-    }
+    void SetUp() override { demo.program_hosts = true; }
 
     // The register again in this process, on terminal 1, through its whole start-up with the
     // cashier's sign-in typed into the dialog and the first select-operation prompt.
     reg::TForm1& restart() {
         reg::TForm1& form = demo.open(1, true);
         const demostore::DemoUser& cashier = demostore::demo_users()[1];
-        demo.till().ui.expect_dialog([&](QDialog& dialog) {
-            auto& sign_in = dynamic_cast<reg::TEnterExitDlg&>(dialog);
-            platform::ui::type_text(*sign_in.Edit1, std::to_string(cashier.number));
-            platform::ui::type_text(*sign_in.Edit2, cashier.password);
-            sign_in.Button2->click();
-            return sign_in.GetModalResult();
-        });
+        demo.expect_sign_in(cashier.number, cashier.password);
         form.selectOperation = nullptr;
         form.Timer1Timer();
         return form;
     }
     // An entry and Enter, or an entry and a function's key.
-    void key(const std::string& entry, int function = 0) {
-        demo.context().SetEntryText(entry);
-        reg::RunKeyPath(demo.context(), function == 0 ? reg::key_code::Enter : 0, function);
-    }
+    void key(const std::string& entry, int function = 0) { demo.key(entry, function); }
     // The transaction records of a record file of a terminal.
     std::vector<std::vector<std::uint8_t>> records(const std::string& name, int terminal = 1) {
         reg::RecordFiles files(demo.till().data);

@@ -117,24 +117,12 @@ protected:
         form = &demo.open(1, true);
         till = &demo.till();
         const demostore::DemoUser& cashier = demostore::demo_users()[1];
-        till->ui.expect_dialog([&cashier](QDialog& d) {
-            auto& dlg = dynamic_cast<reg::TEnterExitDlg&>(d);
-            platform::ui::type_text(*dlg.Edit1, std::to_string(cashier.number));
-            platform::ui::type_text(*dlg.Edit2, cashier.password);
-            dlg.Button2->click();
-            return dlg.GetModalResult();
-        });
+        demo.expect_sign_in(cashier.number, cashier.password);
         ASSERT_EQ(form->begin_stuff(), cashier.number) << till->ui.transcript();
     }
 
     // The entry line typed, then Enter (function 0) or a touch key's function.
-    void key(const std::string& entry, int function = 0) {
-        till->context.SetEntryText(entry);
-        if (function == 0)
-            reg::RunKeyPath(till->context, reg::key_code::Enter, 0);
-        else
-            reg::RunKeyPath(till->context, 0, function);
-    }
+    void key(const std::string& entry, int function = 0) { demo.key(entry, function); }
 
     const shared::TransactionBuffer& sale() const { return *till->context.Transaction; }
 

@@ -54,13 +54,7 @@ int main(int argc, char** argv) {
         reg::TForm1& form = demo.open(1, true);
         testsupport::DemoRegister& till = demo.till();
         const demostore::DemoUser& cashier = demostore::demo_users()[1];
-        till.ui.expect_dialog([&](QDialog& dialog) {
-            auto& sign_in = dynamic_cast<reg::TEnterExitDlg&>(dialog);
-            platform::ui::type_text(*sign_in.Edit1, std::to_string(cashier.number));
-            platform::ui::type_text(*sign_in.Edit2, cashier.password);
-            sign_in.Button2->click();
-            return sign_in.GetModalResult();
-        });
+        demo.expect_sign_in(cashier.number, cashier.password);
         // The start-up's own first select-operation prompt.
         form.selectOperation = nullptr;
         form.Timer1Timer();
