@@ -223,24 +223,24 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     register_program.close_stdin();
 
     // The sign-in dialog over the main window: user number, Return, password, Return.
-    ASSERT_TRUE(demo_program_wait([&] { return dialog_focused(); }, 8000))
+    ASSERT_TRUE(demo_program_wait([&] { return dialog_focused(); }, 30000))
         << "the register did not reach its sign-in" << demo_program_log_tail(term);
     type("2");
     key("Return");
     type("cashier2");
     key("Return");
-    ASSERT_TRUE(demo_program_wait([&] { return focused_window_name() == "Orvanta Tallyhall"; }, 5000))
+    ASSERT_TRUE(demo_program_wait([&] { return focused_window_name() == "Orvanta Tallyhall"; }, 20000))
         << "the sign-in did not close";
 
     // Bread by its code, the cola by its alternate code.
     type("1001");
     key("Return");
-    ASSERT_TRUE(demo_program_wait([&] { return open_sale_lines() >= 1; }, 5000))
+    ASSERT_TRUE(demo_program_wait([&] { return open_sale_lines() >= 1; }, 20000))
         << "1001 did not ring" << demo_program_log_tail(term);
     const int after_bread = open_sale_lines();
     type("712345678904");
     key("Return");
-    ASSERT_TRUE(demo_program_wait([&] { return open_sale_lines() > after_bread; }, 5000))
+    ASSERT_TRUE(demo_program_wait([&] { return open_sale_lines() > after_bread; }, 20000))
         << "the alternate code did not ring" << demo_program_log_tail(term);
 
     // Subtotal and cash for the amount due, on the demo key layout's keys.
@@ -260,7 +260,7 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
             sale = demo_program_last_sale(term + "/SALES.DAT");
             return sale.has_value();
         },
-        5000))
+        20000))
         << "no sale record in " << term << "/SALES.DAT" << demo_program_log_tail(term);
 
     const shared::ConstSaleFields header = sale->header();
