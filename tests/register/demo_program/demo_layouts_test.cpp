@@ -128,10 +128,11 @@ TEST_F(DemoLayoutsTest, ScreenAreasFitTheScreen) {
     for (const Area& a : areas) {
         EXPECT_FALSE(a.widget->isHidden()) << a.name;
         EXPECT_TRUE(screen.contains(a.widget->geometry())) << a.name;
-        for (const Area& b : areas)
-            if (&a != &b)
-                EXPECT_FALSE(a.widget->geometry().intersects(b.widget->geometry()))
-                    << a.name << " and " << b.name;
+        for (const Area& b : areas) {
+            if (&a == &b) continue;
+            EXPECT_FALSE(a.widget->geometry().intersects(b.widget->geometry()))
+                << a.name << " and " << b.name;
+        }
     }
     EXPECT_LE(form->height(), 768);
     EXPECT_LE(form->width(), 1024);
