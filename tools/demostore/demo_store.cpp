@@ -28,6 +28,7 @@
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/signin/secure_captions.h"
 #include "shared/feed/feed_files.h"
 #include "shared/layouts/layout_file.h"
 #include "shared/layouts/tablesmith.h"
@@ -441,6 +442,10 @@ void write_language_blocks(const std::string& data) {
     platform::fs::write_file(join(data, reg::language_file_name("ENG").c_str()),
                              std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
     platform::fs::write_file(join(data, reg::kCusmanFileName), std::string(reg::kCusmanTextBytes, '\0'));
+    // The sign-in page's captions.
+    const std::vector<std::uint8_t> secure = reg::secure_captions_block({"User No.:", "Password:"});
+    platform::fs::write_file(join(data, "SECURE.ENG"),
+                             std::string_view(reinterpret_cast<const char*>(secure.data()), secure.size()));
 }
 
 void fill_tables(const std::string& data, platform::Clock& clock, const BuildOptions& options) {

@@ -1,6 +1,7 @@
 // Reading the sign-in page's captions (layout in secure_captions.h).
 #include "register/signin/secure_captions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,17 @@ std::string caption_at(const std::vector<std::uint8_t>& block, std::size_t offse
 }
 
 } // namespace
+
+std::vector<std::uint8_t> secure_captions_block(const SecureCaptions& captions) {
+    std::vector<std::uint8_t> block(kSecureBlockSize, 0);
+    std::size_t offset = 0;
+    for (const std::string* caption : {&captions.user_number, &captions.password}) {
+        const std::string bytes = platform::utf8_to_cp1252(*caption);
+        std::memcpy(block.data() + offset, bytes.data(), std::min(bytes.size(), kSecureCaptionWidth));
+        offset += kSecureCaptionWidth;
+    }
+    return block;
+}
 
 SecureCaptions load_secure_captions(const RegisterSettings& settings, const std::string& language) {
     const std::vector<std::uint8_t> block =

@@ -7,6 +7,8 @@
 //
 // A missing file reads as 22 zero bytes, so both captions are then empty.
 #pragma once
+#include <cstdint>
+#include <vector>
 
 #include <cstddef>
 #include <string>
@@ -22,6 +24,10 @@ struct SecureCaptions {
     std::string user_number; // UTF-8
     std::string password;    // UTF-8
 };
+
+// The 22-byte file image of the captions: each encoded in cp1252, cut to its 11 bytes and
+// zero-filled after its end (a caption of 11 bytes fills its field with no zero byte).
+std::vector<std::uint8_t> secure_captions_block(const SecureCaptions& captions);
 
 // The captions for the terminal's language (its language_descriptor, "ENG" when empty).
 SecureCaptions load_secure_captions(const RegisterSettings& settings);

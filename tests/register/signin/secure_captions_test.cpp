@@ -63,4 +63,26 @@ TEST_F(SecureCaptionsTest, CaptionFillingItsWidthStopsAtItsEnd) {
     EXPECT_EQ(captions.password, "pw");
 }
 
+TEST_F(SecureCaptionsTest, WrittenBlockReadsBackCutToItsFields) {
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* user_read;
+        const char* password_read;
+    };
+    const Case cases[] = {
+        {"User No.:", "Password:", "User No.:", "Password:"},
+        {"Usager \xC3\xA9:", "", "Usager \xC3\xA9:", ""},
+        {"A caption too long", "ABCDEFGHIJK", "A caption t", "ABCDEFGHIJK"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> block = reg::secure_captions_block({c.user, c.password});
+        ASSERT_EQ(block.size(), reg::kSecureBlockSize);
+        testsupport::write_binary_file(dir.file("SECURE.ENG"), block);
+        const reg::SecureCaptions captions = reg::load_secure_captions(settings, "ENG");
+        EXPECT_EQ(captions.user_number, c.user_read) << c.user;
+        EXPECT_EQ(captions.password, c.password_read) << c.user;
+    }
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include "register/keys/park_subtotal_keys.h"
 #include "register/print/receipt_closing.h"
 #include "register/print/receipt_print.h"
+#include "register/signin/secure_captions.h"
 #include "register/tender/finish_paid_sale.h"
 #include "shared/sale/transaction_buffer.h"
 #include "temp_dir.h"
@@ -44,10 +45,7 @@ protected:
         return demo.context();
     }
     // Rings `entry` as typed at the idle prompt and Enter.
-    void ring(const std::string& entry) {
-        demo.context().SetEntryText(entry);
-        reg::RunKeyPath(demo.context(), reg::key_code::Enter, 0);
-    }
+    void ring(const std::string& entry) { demo.key(entry); }
     const shared::TransactionBuffer& sale() { return *demo.context().Transaction; }
 
     testsupport::TempDir tmp;
@@ -94,6 +92,13 @@ TEST_F(DemoStoreRegisterTest, StartUpOfTerminalOneFindsItsFilesAndLeavesTerminal
     EXPECT_EQ(sale().header().text("posnum"), "1");
     EXPECT_EQ(platform::fs::read_file(store + "/data/POSNUM.DAT"), std::string("\x02\0\0\0", 4));
     EXPECT_EQ(storereg_files(demo.term(2)), term2_before);
+}
+
+TEST_F(DemoStoreRegisterTest, TheSignInPageHasItsCaptions) {
+    start();
+    const reg::SecureCaptions captions = reg::load_secure_captions(demo.till().settings);
+    EXPECT_EQ(captions.user_number, "User No.:");
+    EXPECT_EQ(captions.password, "Password:");
 }
 
 TEST_F(DemoStoreRegisterTest, TheRegisterTakesCashChequeAndARecordingCardTender) {
