@@ -2,8 +2,10 @@
 #include "register/keys/keys_host.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
+#include "platform/text/strings.h"
 #include "register/cards/customer_reward_step.h"
 #include <QApplication>
 
@@ -18,10 +20,12 @@
 #include "register/core/key_data.h"
 #include "register/core/line_tags.h"
 #include "register/core/main_form_tables.h"
+#include "register/core/memberships.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/customers/customer_entry.h"
 #include "register/customers/inventory_check.h"
+#include "register/customers/product_inquiry.h"
 #include "register/data/messages.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
@@ -46,10 +50,13 @@
 #include "register/sale/item_input.h"
 #include "register/sale/line_edit.h"
 #include "register/sale/online_state.h"
+#include "register/sale/quick_add.h"
+#include "register/sale/receipt_list.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_posting.h"
 #include "register/sale/stock_posting.h"
 #include "register/sale/tender_checks.h"
+#include "register/sale/totals_display.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "register/tender/moneris_ipp320_config.h"
@@ -75,13 +82,18 @@ int KeysHost::InputDetail(RegisterContext& context, std::string& code, const std
     return input_detail(context, code, department, request);
 }
 
-void KeysHost::RecallHeldOrder(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "held-order recall");
+void KeysHost::RecallHeldOrder(RegisterContext& context, std::string_view code) {
+    RecallHeldSale(context, code);
 }
 
-int KeysHost::EnterOpenItem(RegisterContext& context, std::string_view, bool, bool, double) {
-    LogNotAvailable(context, "EnterOpenItem");
-    return -1;
+// The open item is the quick add of an item not on file, with the key path's modes and quantity.
+int KeysHost::EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode, bool refund_mode,
+                            double quantity) {
+    ItemInputRequest request;
+    request.returnSale = void_mode;
+    request.refund = refund_mode;
+    request.quantity = quantity;
+    return QuickAddItem(context, platform::trim(code), false, request);
 }
 
 bool KeysHost::GiftCardOperation(RegisterContext& context, bool, bool, GiftCardResult&) {
@@ -107,9 +119,10 @@ double KeysHost::DepartmentAutoAmount(RegisterContext& context, int, double) {
     return 0.0;
 }
 
-bool KeysHost::DepartmentItemSearch(RegisterContext& context, std::string_view, std::string&) {
-    LogNotAvailable(context, "ProductSearchList");
-    return false;
+// The look-up by description kept to the department's items.
+bool KeysHost::DepartmentItemSearch(RegisterContext& context, std::string_view department,
+                                    std::string& code) {
+    return ProductSearchList(context, "DESC", "", false, code, std::atoi(platform::trim(department).c_str()));
 }
 
 int KeysHost::LineAmountDiscount(RegisterContext& context, std::string_view amount, int mode) {
@@ -141,12 +154,12 @@ void KeysHost::PrintValidation(RegisterContext& context) {
     LogNotAvailable(context, "PrintReceiptTrailer");
 }
 
-void KeysHost::ProductInquiry(RegisterContext& context, std::string_view, int) {
-    LogNotAvailable(context, "ProductInquiry");
+void KeysHost::ProductInquiry(RegisterContext& context, std::string_view entry, int) {
+    reg::ProductInquiry(context, entry);
 }
 
-bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry, bool match,
-                             std::string& code) {
+bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry,
+                             bool match, std::string& code) {
     return ProductSearchList(context, field, entry, match, code);
 }
 
@@ -162,6 +175,7 @@ int KeysHost::InputCustomer(RegisterContext& context, const std::string& text, i
     return reg::InputCustomer(context, text, key);
 }
 
+// The order functions need the main form's customer table set: register/app's host runs them.
 void KeysHost::SearchTransactions(RegisterContext& context, int, std::string_view) {
     LogNotAvailable(context, "SearchTransactions");
 }
@@ -269,12 +283,14 @@ void KeysHost::ResetSaleState(RegisterContext& context) {
     LogNotAvailable(context, "ResetSaleState");
 }
 
-void KeysHost::FloatOut(RegisterContext& context, const std::string&) {
-    LogNotAvailable(context, "FloatInOut");
+// The proposed amount is asked for, so the cashier can change it.
+void KeysHost::FloatOut(RegisterContext& context, const std::string& cents) {
+    FloatInOut(context, cents, 1, true);
 }
 
-void KeysHost::SetInfoCell(RegisterContext& context, int, std::string_view, std::string_view) {
-    LogNotAvailable(context, "SetInfoCell");
+void KeysHost::SetInfoCell(RegisterContext& context, int cell, std::string_view caption,
+                           std::string_view value) {
+    SetSummaryLine(context, cell, caption, false, value);
 }
 
 void KeysHost::LogUserInOut(RegisterContext& context, int user, bool in) {
@@ -290,7 +306,7 @@ bool KeysHost::CashDrawerWarning(RegisterContext& context, std::string_view, std
 }
 
 void KeysHost::StartFloatOut(RegisterContext& context) {
-    LogNotAvailable(context, "FloatInOut");
+    FloatInOut(context, "", 1, true);
 }
 
 bool KeysHost::MembershipStatus(RegisterContext&) {
@@ -298,7 +314,7 @@ bool KeysHost::MembershipStatus(RegisterContext&) {
 }
 
 void KeysHost::CloseCustomerTables(RegisterContext& context) {
-    LogNotAvailable(context, "CloseCustomerTables");
+    context.CustomerOpeners.CloseCustomerTables(0);
 }
 
 bool KeysHost::CustomerSearchResult(RegisterContext&, std::string&) {
@@ -330,7 +346,8 @@ void KeysHost::PrintTerminalSummary(RegisterContext& context) {
 
 bool KeysHost::AskPhoneNumber(RegisterContext& context, const std::string& caption, const std::string& mask,
                               std::string& answer) {
-    return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) == 1;
+    return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) ==
+           1;
 }
 
 int KeysHost::ReservedSerialCount(RegisterContext& context) {
@@ -338,8 +355,11 @@ int KeysHost::ReservedSerialCount(RegisterContext& context) {
     return 0;
 }
 
-void KeysHost::MoveReceiptSelection(RegisterContext& context, int) {
-    LogNotAvailable(context, "MoveReceiptSelection");
+void KeysHost::MoveReceiptSelection(RegisterContext& context, int rows) {
+    TRCPTPtrObj* list = context.ReceiptGrid.list;
+    if (!list || rows == 0) return;
+    for (int i = 0; i < std::abs(rows); ++i)
+        list->MoveRow(rows < 0 ? kReceiptKeyUp : kReceiptKeyDown);
 }
 
 bool KeysHost::ReadSwipedCard(RegisterContext& context, SwipedCard&) {
@@ -347,13 +367,19 @@ bool KeysHost::ReadSwipedCard(RegisterContext& context, SwipedCard&) {
     return false;
 }
 
-int KeysHost::MembershipItemKind(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "IsMembershipItem");
+int KeysHost::MembershipItemKind(RegisterContext& context, std::string_view code) {
+    const std::string item = platform::trim(code);
+    if (item.empty()) return 0;
+    for (int kind : {kPassKindDay, kPassKindSecond, kPassKindSeason})
+        if (IsPassKind(context, item, kind)) return kind;
     return 0;
 }
 
-double KeysHost::MembershipQuantity(RegisterContext& context, int) {
-    LogNotAvailable(context, "MembershipQuantity");
+// Day and second-day passes count together; season passes on their own.
+double KeysHost::MembershipQuantity(RegisterContext& context, int kind) {
+    if (kind == kPassKindSeason) return PassQuantityOnSale(context, kPassKindSeason);
+    if (kind == kPassKindDay || kind == kPassKindSecond)
+        return PassQuantityOnSale(context, kPassKindDay) + PassQuantityOnSale(context, kPassKindSecond);
     return 0.0;
 }
 
@@ -418,7 +444,7 @@ void KeysHost::ReleaseSerialReservations(RegisterContext& context) {
 }
 
 void KeysHost::ClearAccountCells(RegisterContext& context) {
-    LogNotAvailable(context, "ClearAccountCells");
+    context.form().ClearAccountCells();
 }
 
 void KeysHost::AbortPrintJob(RegisterContext& context, int) {
