@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
+#include "platform/core/error.h"
 #include "platform/text/strings.h"
 #include "register/cards/customer_reward_step.h"
 #include <QApplication>
@@ -50,10 +52,12 @@
 #include "register/sale/item_input.h"
 #include "register/sale/line_edit.h"
 #include "register/sale/online_state.h"
+#include "register/sale/price_levels.h"
 #include "register/sale/quick_add.h"
 #include "register/sale/receipt_list.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_posting.h"
+#include "register/sale/sale_routines.h"
 #include "register/sale/stock_posting.h"
 #include "register/sale/tender_checks.h"
 #include "register/sale/totals_display.h"
@@ -350,9 +354,16 @@ bool KeysHost::AskPhoneNumber(RegisterContext& context, const std::string& capti
            1;
 }
 
+// A table that cannot be counted holds nothing the key path could release.
 int KeysHost::ReservedSerialCount(RegisterContext& context) {
-    LogNotAvailable(context, "reserved serial numbers");
-    return 0;
+    try {
+        return static_cast<int>(main_form_tables(context).SelectedSerials.Count());
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& error) {
+        context.LogDiagnostic(std::string("reserved serial numbers: ") + error.what());
+        return 0;
+    }
 }
 
 void KeysHost::MoveReceiptSelection(RegisterContext& context, int rows) {
@@ -383,8 +394,9 @@ double KeysHost::MembershipQuantity(RegisterContext& context, int kind) {
     return 0.0;
 }
 
+// The armed flags act on the code entry itself; what is left is the status bar's level.
 void KeysHost::ShiftScanPriceLevel(RegisterContext& context) {
-    LogNotAvailable(context, "ShiftScanPriceLevel");
+    ShowShiftScan(context);
 }
 
 void KeysHost::ShowDrawerState(RegisterContext& context) {
@@ -440,7 +452,7 @@ void KeysHost::ReleaseTransactionRentals(RegisterContext& context, std::string_v
 }
 
 void KeysHost::ReleaseSerialReservations(RegisterContext& context) {
-    LogNotAvailable(context, "ReleaseSerialReservations");
+    ClearSelectedSerials(context);
 }
 
 void KeysHost::ClearAccountCells(RegisterContext& context) {
@@ -501,8 +513,9 @@ void KeysHost::SendDvrText(RegisterContext& context, int kind, int code, std::st
     reg::SendDvrText(context, kind, code, text);
 }
 
+// The screen refresh is the main form's clear-screen timer.
 void KeysHost::StartRefreshTimer(RegisterContext& context) {
-    LogNotAvailable(context, "refresh timer");
+    context.form().SetClearScreenTimer(true);
 }
 
 int KeysHost::RunPartSync(RegisterContext& context, int quiet, int mode) {
@@ -583,8 +596,9 @@ void KeysHost::RunFlyerEvent(RegisterContext& context) {
     reg::RunFlyerEvent(context);
 }
 
-void KeysHost::ShowCurrentDetail(RegisterContext& context, std::string_view, std::string_view, double) {
-    LogNotAvailable(context, "ShowCurrentDetail");
+void KeysHost::ShowCurrentDetail(RegisterContext& context, std::string_view caption, std::string_view text,
+                                 double amount) {
+    ShowItemOnDisplay(context, caption, text, amount);
 }
 
 int KeysHost::RequireCustomer(RegisterContext& context) {

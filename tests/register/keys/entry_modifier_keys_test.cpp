@@ -509,10 +509,12 @@ TEST_F(modkeys_Test, CustomerFilesThatCannotOpenStopTheWorkWithoutASound) {
 
     // Opened: the work runs and, offline support on, the files are closed again.
     context.CustomerOpeners.OpenCustomerTables = [](bool) { return 0; };
+    int tables_closed = 0;
+    context.CustomerOpeners.CloseCustomerTables = [&](int) { ++tables_closed; };
     EXPECT_TRUE(reg::WithCustomerFiles(context, [&] { ran = true; }));
     EXPECT_TRUE(ran);
     EXPECT_FALSE(context.CustomerBpOpen);
-    EXPECT_TRUE(logged("CloseCustomerTables not available"));
+    EXPECT_EQ(tables_closed, 1);
 }
 
 } // namespace
