@@ -15,16 +15,30 @@
 #include "register/keys/keys_host.h"
 #include "register/sale/price_levels.h"
 #include "register/sale/receipt_list.h"
+#include "register/sale/sale_customer_host.h"
+#include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/totals_display.h"
 #include "register_fixture.h"
 #include "shared/settings/storetag_layout.h"
+#include "shared/settings/termtag_layout.h"
 
 namespace {
 
 using platform::data::Table;
 using saleitems::Line;
 using shared::StoreTagField;
+using shared::TermTagField;
+
+// The pole display's rows as written ("row:text").
+class hostrt_PoleRecorder : public reg::SaleFeatures {
+public:
+    std::vector<std::string> pole;
+    int PoleDisplayWrite(reg::RegisterContext&, int row, std::string_view text, bool) override {
+        pole.push_back(std::to_string(row) + ":" + std::string(text));
+        return 0;
+    }
+};
 
 class hostrt_Test : public testsupport::RegisterContextTest {
 protected:
@@ -153,6 +167,28 @@ TEST_F(hostrt_Test, ShiftScanLevelIsShownFromTheFirstArmedFlag) {
     host().ShiftScanPriceLevel(context);
     EXPECT_EQ(form().StatusPanelText(reg::kShiftScanPanel), "Shift Scan 0");
     EXPECT_FALSE(logged_not_available());
+}
+
+TEST_F(hostrt_Test, CurrentDetailGoesToThePoleDisplayAndBlanksIt) {
+    auto recorder = std::make_shared<hostrt_PoleRecorder>();
+    context.SaleFeatureHost = recorder;
+    fx.set_terminal_number(TermTagField::ad_height, 1);
+    fx.set_terminal_number(TermTagField::ad_width, 20);
+    context.LoadSettingsRecords();
+
+    host().ShowCurrentDetail(context, "SUBTOTAL", "", 12.5);
+    host().ShowCurrentDetail(context, "", "", 0.0);
+    ASSERT_EQ(recorder->pole.size(), 2u);
+    EXPECT_EQ(recorder->pole[0], "1:SUBTOTAL       12.50");
+    EXPECT_EQ(recorder->pole[1], "1:" + std::string(20, ' ')) << "no amount shown for 0";
+    EXPECT_FALSE(logged_not_available());
+}
+
+TEST_F(hostrt_Test, CustomersShiftScanLevelIsShownBySalesCustomerHost) {
+    reg::SaleCustomerHost customers(context);
+    context.ShiftScanFlags[6] = 1;
+    customers.ShiftScanPriceLevel();
+    EXPECT_EQ(form().StatusPanelText(reg::kShiftScanPanel), "Shift Scan 7");
 }
 
 TEST_F(hostrt_Test, ReceiptSelectionMovesOverTheListsRows) {
