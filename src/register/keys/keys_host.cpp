@@ -123,10 +123,10 @@ double KeysHost::DepartmentAutoAmount(RegisterContext& context, int, double) {
     return 0.0;
 }
 
-// The look-up by description kept to the department's items.
+// The look-up by description kept to the department's items (the list filtered to them).
 bool KeysHost::DepartmentItemSearch(RegisterContext& context, std::string_view department,
                                     std::string& code) {
-    return ProductSearchList(context, "DESC", "", false, code, std::atoi(platform::trim(department).c_str()));
+    return ProductSearchList(context, "DESC", "", true, code, std::atoi(platform::trim(department).c_str()));
 }
 
 int KeysHost::LineAmountDiscount(RegisterContext& context, std::string_view amount, int mode) {
