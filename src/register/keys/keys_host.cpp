@@ -162,8 +162,8 @@ void KeysHost::ProductInquiry(RegisterContext& context, std::string_view entry, 
     reg::ProductInquiry(context, entry);
 }
 
-bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry,
-                             bool match, std::string& code) {
+bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry, bool match,
+                             std::string& code) {
     return ProductSearchList(context, field, entry, match, code);
 }
 
@@ -350,8 +350,7 @@ void KeysHost::PrintTerminalSummary(RegisterContext& context) {
 
 bool KeysHost::AskPhoneNumber(RegisterContext& context, const std::string& caption, const std::string& mask,
                               std::string& answer) {
-    return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) ==
-           1;
+    return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) == 1;
 }
 
 // A table that cannot be counted holds nothing the key path could release.
