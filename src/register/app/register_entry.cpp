@@ -17,6 +17,7 @@
 #include "platform/native/single_copy.h"
 #include "platform/time/clock.h"
 #include "platform/ui/desktop_ui.h"
+#include "register/app/app_keys_host.h"
 #include "register/app/app_sale_features.h"
 #include "register/app/main_form.h"
 #include "register/app/register_application.h"
@@ -116,6 +117,7 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
 void InstallRegisterHosts(TForm1& form, RegisterContext& context) {
     // The hosts of the folders below that exist so far.
     InstallAppSaleFeatures(form);
+    InstallAppKeysHost(form);
     InstallSalePrintHost(context);
     InstallSaleCustomerHost(context);
     context.DevicesHost = std::make_shared<TenderDeviceHost>(context);

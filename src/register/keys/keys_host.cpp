@@ -2,8 +2,12 @@
 #include "register/keys/keys_host.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 
+#include "platform/core/error.h"
+#include "platform/text/strings.h"
 #include "register/cards/customer_reward_step.h"
 #include <QApplication>
 
@@ -18,10 +22,12 @@
 #include "register/core/key_data.h"
 #include "register/core/line_tags.h"
 #include "register/core/main_form_tables.h"
+#include "register/core/memberships.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/customers/customer_entry.h"
 #include "register/customers/inventory_check.h"
+#include "register/customers/product_inquiry.h"
 #include "register/data/messages.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
@@ -46,10 +52,15 @@
 #include "register/sale/item_input.h"
 #include "register/sale/line_edit.h"
 #include "register/sale/online_state.h"
+#include "register/sale/price_levels.h"
+#include "register/sale/quick_add.h"
+#include "register/sale/receipt_list.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_posting.h"
+#include "register/sale/sale_routines.h"
 #include "register/sale/stock_posting.h"
 #include "register/sale/tender_checks.h"
+#include "register/sale/totals_display.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "register/tender/moneris_ipp320_config.h"
@@ -75,13 +86,18 @@ int KeysHost::InputDetail(RegisterContext& context, std::string& code, const std
     return input_detail(context, code, department, request);
 }
 
-void KeysHost::RecallHeldOrder(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "held-order recall");
+void KeysHost::RecallHeldOrder(RegisterContext& context, std::string_view code) {
+    RecallHeldSale(context, code);
 }
 
-int KeysHost::EnterOpenItem(RegisterContext& context, std::string_view, bool, bool, double) {
-    LogNotAvailable(context, "EnterOpenItem");
-    return -1;
+// The open item is the quick add of an item not on file, with the key path's modes and quantity.
+int KeysHost::EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode, bool refund_mode,
+                            double quantity) {
+    ItemInputRequest request;
+    request.returnSale = void_mode;
+    request.refund = refund_mode;
+    request.quantity = quantity;
+    return QuickAddItem(context, platform::trim(code), false, request);
 }
 
 bool KeysHost::GiftCardOperation(RegisterContext& context, bool, bool, GiftCardResult&) {
@@ -107,9 +123,10 @@ double KeysHost::DepartmentAutoAmount(RegisterContext& context, int, double) {
     return 0.0;
 }
 
-bool KeysHost::DepartmentItemSearch(RegisterContext& context, std::string_view, std::string&) {
-    LogNotAvailable(context, "ProductSearchList");
-    return false;
+// The look-up by description kept to the department's items (the list filtered to them).
+bool KeysHost::DepartmentItemSearch(RegisterContext& context, std::string_view department,
+                                    std::string& code) {
+    return ProductSearchList(context, "DESC", "", true, code, std::atoi(platform::trim(department).c_str()));
 }
 
 int KeysHost::LineAmountDiscount(RegisterContext& context, std::string_view amount, int mode) {
@@ -141,8 +158,8 @@ void KeysHost::PrintValidation(RegisterContext& context) {
     LogNotAvailable(context, "PrintReceiptTrailer");
 }
 
-void KeysHost::ProductInquiry(RegisterContext& context, std::string_view, int) {
-    LogNotAvailable(context, "ProductInquiry");
+void KeysHost::ProductInquiry(RegisterContext& context, std::string_view entry, int) {
+    reg::ProductInquiry(context, entry);
 }
 
 bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry, bool match,
@@ -162,6 +179,7 @@ int KeysHost::InputCustomer(RegisterContext& context, const std::string& text, i
     return reg::InputCustomer(context, text, key);
 }
 
+// The order functions need the main form's customer table set: register/app's host runs them.
 void KeysHost::SearchTransactions(RegisterContext& context, int, std::string_view) {
     LogNotAvailable(context, "SearchTransactions");
 }
@@ -269,12 +287,14 @@ void KeysHost::ResetSaleState(RegisterContext& context) {
     LogNotAvailable(context, "ResetSaleState");
 }
 
-void KeysHost::FloatOut(RegisterContext& context, const std::string&) {
-    LogNotAvailable(context, "FloatInOut");
+// The proposed amount is asked for, so the cashier can change it.
+void KeysHost::FloatOut(RegisterContext& context, const std::string& cents) {
+    FloatInOut(context, cents, 1, true);
 }
 
-void KeysHost::SetInfoCell(RegisterContext& context, int, std::string_view, std::string_view) {
-    LogNotAvailable(context, "SetInfoCell");
+void KeysHost::SetInfoCell(RegisterContext& context, int cell, std::string_view caption,
+                           std::string_view value) {
+    SetSummaryLine(context, cell, caption, false, value);
 }
 
 void KeysHost::LogUserInOut(RegisterContext& context, int user, bool in) {
@@ -290,7 +310,7 @@ bool KeysHost::CashDrawerWarning(RegisterContext& context, std::string_view, std
 }
 
 void KeysHost::StartFloatOut(RegisterContext& context) {
-    LogNotAvailable(context, "FloatInOut");
+    FloatInOut(context, "", 1, true);
 }
 
 bool KeysHost::MembershipStatus(RegisterContext&) {
@@ -298,7 +318,7 @@ bool KeysHost::MembershipStatus(RegisterContext&) {
 }
 
 void KeysHost::CloseCustomerTables(RegisterContext& context) {
-    LogNotAvailable(context, "CloseCustomerTables");
+    context.CustomerOpeners.CloseCustomerTables(0);
 }
 
 bool KeysHost::CustomerSearchResult(RegisterContext&, std::string&) {
@@ -333,13 +353,23 @@ bool KeysHost::AskPhoneNumber(RegisterContext& context, const std::string& capti
     return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) == 1;
 }
 
+// A table that cannot be counted holds nothing the key path could release.
 int KeysHost::ReservedSerialCount(RegisterContext& context) {
-    LogNotAvailable(context, "reserved serial numbers");
-    return 0;
+    try {
+        return static_cast<int>(main_form_tables(context).SelectedSerials.Count());
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& error) {
+        context.LogDiagnostic(std::string("reserved serial numbers: ") + error.what());
+        return 0;
+    }
 }
 
-void KeysHost::MoveReceiptSelection(RegisterContext& context, int) {
-    LogNotAvailable(context, "MoveReceiptSelection");
+void KeysHost::MoveReceiptSelection(RegisterContext& context, int rows) {
+    TRCPTPtrObj* list = context.ReceiptGrid.list;
+    if (!list || rows == 0) return;
+    for (int i = 0; i < std::abs(rows); ++i)
+        list->MoveRow(rows < 0 ? kReceiptKeyUp : kReceiptKeyDown);
 }
 
 bool KeysHost::ReadSwipedCard(RegisterContext& context, SwipedCard&) {
@@ -347,18 +377,25 @@ bool KeysHost::ReadSwipedCard(RegisterContext& context, SwipedCard&) {
     return false;
 }
 
-int KeysHost::MembershipItemKind(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "IsMembershipItem");
+int KeysHost::MembershipItemKind(RegisterContext& context, std::string_view code) {
+    const std::string item = platform::trim(code);
+    if (item.empty()) return 0;
+    for (int kind : {kPassKindDay, kPassKindSecond, kPassKindSeason})
+        if (IsPassKind(context, item, kind)) return kind;
     return 0;
 }
 
-double KeysHost::MembershipQuantity(RegisterContext& context, int) {
-    LogNotAvailable(context, "MembershipQuantity");
+// Day and second-day passes count together; season passes on their own.
+double KeysHost::MembershipQuantity(RegisterContext& context, int kind) {
+    if (kind == kPassKindSeason) return PassQuantityOnSale(context, kPassKindSeason);
+    if (kind == kPassKindDay || kind == kPassKindSecond)
+        return PassQuantityOnSale(context, kPassKindDay) + PassQuantityOnSale(context, kPassKindSecond);
     return 0.0;
 }
 
+// The armed flags act on the code entry itself; what is left is the status bar's level.
 void KeysHost::ShiftScanPriceLevel(RegisterContext& context) {
-    LogNotAvailable(context, "ShiftScanPriceLevel");
+    ShowShiftScan(context);
 }
 
 void KeysHost::ShowDrawerState(RegisterContext& context) {
@@ -414,11 +451,11 @@ void KeysHost::ReleaseTransactionRentals(RegisterContext& context, std::string_v
 }
 
 void KeysHost::ReleaseSerialReservations(RegisterContext& context) {
-    LogNotAvailable(context, "ReleaseSerialReservations");
+    ClearSelectedSerials(context);
 }
 
 void KeysHost::ClearAccountCells(RegisterContext& context) {
-    LogNotAvailable(context, "ClearAccountCells");
+    context.form().ClearAccountCells();
 }
 
 void KeysHost::AbortPrintJob(RegisterContext& context, int) {
@@ -475,8 +512,9 @@ void KeysHost::SendDvrText(RegisterContext& context, int kind, int code, std::st
     reg::SendDvrText(context, kind, code, text);
 }
 
+// The screen refresh is the main form's clear-screen timer.
 void KeysHost::StartRefreshTimer(RegisterContext& context) {
-    LogNotAvailable(context, "refresh timer");
+    context.form().SetClearScreenTimer(true);
 }
 
 int KeysHost::RunPartSync(RegisterContext& context, int quiet, int mode) {
@@ -557,8 +595,9 @@ void KeysHost::RunFlyerEvent(RegisterContext& context) {
     reg::RunFlyerEvent(context);
 }
 
-void KeysHost::ShowCurrentDetail(RegisterContext& context, std::string_view, std::string_view, double) {
-    LogNotAvailable(context, "ShowCurrentDetail");
+void KeysHost::ShowCurrentDetail(RegisterContext& context, std::string_view caption, std::string_view text,
+                                 double amount) {
+    ShowItemOnDisplay(context, caption, text, amount);
 }
 
 int KeysHost::RequireCustomer(RegisterContext& context) {

@@ -115,9 +115,10 @@ public:
     // above 0 ready); by default the sale's item input.
     virtual int InputDetail(RegisterContext& context, std::string& code, const std::string& department,
                             const ItemInputOptions& options);
-    // The held transaction of that code loaded into the sale (nothing).
+    // The held transaction of that code loaded into the sale (register/print's RecallHeldSale).
     virtual void RecallHeldOrder(RegisterContext& context, std::string_view code);
-    // The open-item entry (-1).
+    // The open-item entry: register/sale's quick add of an item not on file (1 added, -1 refused
+    // or cancelled).
     virtual int EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode, bool refund_mode,
                               double quantity);
     // The hosted gift-card activation, reload (reload set) or redemption (redeem set) of the
@@ -134,7 +135,8 @@ public:
     // selected line), 2 (the subtotal or the discountable amount) or 3 (the total) and the
     // department's AUTO% (0).
     virtual double DepartmentAutoAmount(RegisterContext& context, int auto_type, double percent);
-    // The item look-up by description for a department; true with the chosen code (false).
+    // The item look-up by description kept to a department's items (the product search); true
+    // with the chosen code.
     virtual bool DepartmentItemSearch(RegisterContext& context, std::string_view department, std::string& code);
     // The pending line that the item input left (nothing).
     virtual void AddPendingLine(RegisterContext& context);
@@ -153,7 +155,7 @@ public:
                              bool void_mode);
     // The validation trailer of the open transaction on the primary receipt printer (nothing).
     virtual void PrintValidation(RegisterContext& context);
-    // The product inquiry (nothing).
+    // The product inquiry on the entry's code (register/customers' ProductInquiry).
     virtual void ProductInquiry(RegisterContext& context, std::string_view entry, int mode);
 
     // ---- Register functions 56 to 255 (function_patterns.h; neutral answer in brackets) ----
@@ -190,7 +192,7 @@ public:
     // brackets) ----
     // The search of the stored transactions and special orders by the function's key (38 order
     // number, 39 customer code, 40 customer name) with the entry text: the order functions over
-    // the main form's customer tables (nothing).
+    // the main form's customer tables (nothing here: register/app's host runs them).
     virtual void SearchTransactions(RegisterContext& context, int function, std::string_view entry);
     // The terminal summary shown (print false) or printed on the current printer, and the
     // signed-in clerk's (cashier false) or cashier's report (by default the summary window's
@@ -209,20 +211,20 @@ public:
 
     // ---- Sign-in, exit and pre-prompt services (sign_in.h, escape_exit.h, input_info.h;
     // neutral answer in brackets) ----
-    // The float operation taking `cents` (whole cents as text) out of the drawer (nothing).
+    // The float out of `cents` (whole cents as text), proposed to the cashier (FloatInOut).
     virtual void FloatOut(RegisterContext& context, const std::string& cents);
-    // The cashier (cell 2) or clerk (cell 3) information cell with its caption and value
-    // (nothing).
+    // The cashier (cell 2) or clerk (cell 3) information cell with its caption and value (the
+    // summary line of that number).
     virtual void SetInfoCell(RegisterContext& context, int cell, std::string_view caption, std::string_view value);
     // The cash-in-drawer warning window with its caption (the first line) and second line;
     // true when it ended with OK (false).
     virtual bool CashDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line);
-    // The float-out started from the cash-in-drawer warning (nothing).
+    // The float-out started from the cash-in-drawer warning, its amount asked (FloatInOut).
     virtual void StartFloatOut(RegisterContext& context);
     // When the keyboard layout has the membership-status key and the customer files open, the
     // customer-information window titled "Membership Status": true when it was shown (false).
     virtual bool MembershipStatus(RegisterContext& context);
-    // The customer tables closed again in offline network mode (nothing).
+    // The customer tables closed again in offline network mode (context.CustomerOpeners).
     virtual void CloseCustomerTables(RegisterContext& context);
     // The customer chosen in the customer search: true with its code (false: none chosen).
     virtual bool CustomerSearchResult(RegisterContext& context, std::string& code);
@@ -249,18 +251,20 @@ public:
 
     // ---- The key input path and the idle prompt (key_input_path.h, select_operation.h;
     // neutral answer in brackets) ----
-    // The rows of the table of serial numbers the open sale has reserved (0).
+    // The rows of the table of serial numbers the open sale has reserved (0 when it cannot be
+    // counted).
     virtual int ReservedSerialCount(RegisterContext& context);
-    // The receipt list's selection moved by `rows` (nothing).
+    // The receipt list's selection moved by `rows` (nothing without a list).
     virtual void MoveReceiptSelection(RegisterContext& context, int rows);
     // The card reader's buffers of the last swipe (false: nothing read).
     virtual bool ReadSwipedCard(RegisterContext& context, SwipedCard& card);
-    // The serial kind of a membership item (9, 10 or 11) for an item code, else 0 (0).
+    // The serial kind of a membership item (9, 10 or 11) for an item code, else 0.
     virtual int MembershipItemKind(RegisterContext& context, std::string_view code);
     // The quantity of the sale's membership lines of the kind's group: kinds 9 and 10
-    // together, or kind 11 (0).
+    // together, or kind 11.
     virtual double MembershipQuantity(RegisterContext& context, int kind);
-    // The price level of the armed shift-scan flags applied to the sale (nothing).
+    // The level of the armed shift-scan flags shown in the status bar (the flags act on the code
+    // entry).
     virtual void ShiftScanPriceLevel(RegisterContext& context);
     // The cash drawer's state shown (CompulsoryDrawerClose) (nothing).
     virtual void ShowDrawerState(RegisterContext& context);
@@ -278,9 +282,9 @@ public:
     virtual void ClearCustomerRentalFlag(RegisterContext& context);
     // Every rental row of a transaction deleted (nothing).
     virtual void ReleaseTransactionRentals(RegisterContext& context, std::string_view posnum);
-    // The sale's serial-number reservation table emptied (nothing).
+    // The sale's serial-number reservation table emptied (with serialized inventory on).
     virtual void ReleaseSerialReservations(RegisterContext& context);
-    // The cells of the screen's account-information area emptied (nothing).
+    // The cells of the screen's account-information area emptied (the main form's).
     virtual void ClearAccountCells(RegisterContext& context);
     // The print job of a printer slot aborted (nothing).
     virtual void AbortPrintJob(RegisterContext& context, int slot);
@@ -305,7 +309,7 @@ public:
     virtual void CloseJournal(RegisterContext& context);
     // A text to the video recorder's overlay with its kind and code (runs SendDvrText).
     virtual void SendDvrText(RegisterContext& context, int kind, int code, std::string_view text);
-    // The screen refresh timer started (nothing).
+    // The screen refresh timer (the main form's clear-screen timer) started.
     virtual void StartRefreshTimer(RegisterContext& context);
     // The store data synchronisation (runs RunPartSync).
     virtual int RunPartSync(RegisterContext& context, int quiet, int mode);
@@ -341,7 +345,8 @@ public:
     virtual bool ProcessCustomerGiftReward(RegisterContext& context);
     // The flyer event of the store run on the sale (runs RunFlyerEvent).
     virtual void RunFlyerEvent(RegisterContext& context);
-    // The customer-facing display of the current detail: caption, text and amount (nothing).
+    // The customer-facing display of the current detail: caption, text and amount (the pole
+    // display's item line).
     virtual void ShowCurrentDetail(RegisterContext& context, std::string_view caption, std::string_view text,
                                    double amount);
     // The customer check before the tender (runs RequireCustomer with 0).

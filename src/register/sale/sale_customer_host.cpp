@@ -10,6 +10,7 @@
 #include "register/core/register_context.h"
 #include "register/sale/booking_entry.h"
 #include "register/sale/customer_prompts.h"
+#include "register/sale/price_levels.h"
 #include "register/sale/subtotal_hooks.h"
 
 namespace reg {
@@ -39,6 +40,10 @@ void SaleCustomerHost::WriteCustomerHeadOfficeRecord(std::string_view customer_c
     } catch (const std::exception& e) {
         context_.LogDiagnostic(std::string("WriteCustomerReceiptsRecord except: ") + e.what());
     }
+}
+
+void SaleCustomerHost::ShiftScanPriceLevel() {
+    ShowShiftScan(context_);
 }
 
 void InstallSaleCustomerHost(RegisterContext& context) {

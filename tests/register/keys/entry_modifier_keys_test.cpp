@@ -51,9 +51,10 @@ public:
         line.set_real("qty", options.quantity);
         return 1;
     }
-    int EnterOpenItem(reg::RegisterContext&, std::string_view code, bool, bool refund, double quantity) override {
-        calls.push_back("EnterOpenItem " + std::string(code) + " " + std::to_string(static_cast<int>(quantity)) +
-                        (refund ? " refund" : ""));
+    int EnterOpenItem(reg::RegisterContext&, std::string_view code, bool, bool refund,
+                      double quantity) override {
+        calls.push_back("EnterOpenItem " + std::string(code) + " " +
+                        std::to_string(static_cast<int>(quantity)) + (refund ? " refund" : ""));
         return 1;
     }
     int EditDetail(reg::RegisterContext&, int kind, std::string_view text) override {
@@ -62,7 +63,8 @@ public:
     }
     bool ProductSearch(reg::RegisterContext&, std::string_view field, std::string_view entry, bool match,
                        std::string& code) override {
-        calls.push_back("ProductSearch " + std::string(field) + " " + std::string(entry) + (match ? " 1" : " 0"));
+        calls.push_back("ProductSearch " + std::string(field) + " " + std::string(entry) +
+                        (match ? " 1" : " 0"));
         code = searchChoice;
         return !searchChoice.empty();
     }
@@ -172,7 +174,9 @@ struct modkeys_ScaleCase {
     bool errorBox;
 };
 
-void PrintTo(const modkeys_ScaleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const modkeys_ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class modkeys_ScaleTest : public modkeys_Test, public ::testing::WithParamInterface<modkeys_ScaleCase> {};
 
@@ -215,8 +219,9 @@ TEST_F(modkeys_Test, RepeatRefusesAScalableItemUnlessAllowedAndAlwaysRunsJob96) 
         int expectedKey;
         int beeps;
     };
-    for (const Case& c : {Case{"scalable refused", false, false, 0, 2}, Case{"scalable allowed", true, false, 13, 0},
-                          Case{"no-repeat mark", true, true, 0, 2}}) {
+    for (const Case& c :
+         {Case{"scalable refused", false, false, 0, 2}, Case{"scalable allowed", true, false, 13, 0},
+          Case{"no-repeat mark", true, true, 0, 2}}) {
         SCOPED_TRACE(c.name);
         keys->calls.clear();
         fx.ui.clear();
@@ -346,8 +351,8 @@ TEST_F(modkeys_Test, AllLineTaxShiftsToggleMerchandiseLinesOnly) {
         std::vector<const char*> toggled;
     };
     const std::vector<const char*> flags = {"tax1shift", "tax2shift", "tax3shift", "tax4shift"};
-    for (const Case& c : {Case{173, {"tax1shift", "tax2shift", "tax3shift", "tax4shift"}}, Case{188, {"tax3shift"}},
-                          Case{189, {"tax4shift"}}}) {
+    for (const Case& c : {Case{173, {"tax1shift", "tax2shift", "tax3shift", "tax4shift"}},
+                          Case{188, {"tax3shift"}}, Case{189, {"tax4shift"}}}) {
         SCOPED_TRACE(c.function);
         context.Sale.open = false;
         keys->calls.clear();
@@ -419,7 +424,8 @@ TEST_F(modkeys_ModifierTest, ModAddsThePaddedTextLineAndSetsTheDiningText) {
     open_sale(3);
     press(195, "TG");
     ASSERT_EQ(context.Transaction->line_count(), 1);
-    EXPECT_EQ(std::string(context.Transaction->line(0).text("desc")).substr(0, 27), "TO GO" + std::string(22, ' '));
+    EXPECT_EQ(std::string(context.Transaction->line(0).text("desc")).substr(0, 27),
+              "TO GO" + std::string(22, ' '));
     EXPECT_EQ(line_text(0, "dept"), "MOD");
     EXPECT_EQ(context.EntryText(), "TO GO" + std::string(22, ' '));
     EXPECT_EQ(context.EntryCopy, "TG");
@@ -509,10 +515,12 @@ TEST_F(modkeys_Test, CustomerFilesThatCannotOpenStopTheWorkWithoutASound) {
 
     // Opened: the work runs and, offline support on, the files are closed again.
     context.CustomerOpeners.OpenCustomerTables = [](bool) { return 0; };
+    int tables_closed = 0;
+    context.CustomerOpeners.CloseCustomerTables = [&](int) { ++tables_closed; };
     EXPECT_TRUE(reg::WithCustomerFiles(context, [&] { ran = true; }));
     EXPECT_TRUE(ran);
     EXPECT_FALSE(context.CustomerBpOpen);
-    EXPECT_TRUE(logged("CloseCustomerTables not available"));
+    EXPECT_EQ(tables_closed, 1);
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#include "register/app/app_keys_host.h"
+
+#include <memory>
+#include <string>
+
+#include "register/app/main_form_objects.h"
+#include "register/core/customer_tables.h"
+#include "register/core/register_context.h"
+#include "register/sale/order_browse.h"
+
+namespace reg {
+
+void AppKeysHost::SearchTransactions(RegisterContext& context, int function, std::string_view entry) {
+    if (!form_ || !form_->Objects().CustomerTables) return;
+    std::string number(entry);
+    OrderOperation(context, function, *form_->Objects().CustomerTables, number);
+}
+
+void InstallAppKeysHost(TForm1& form) {
+    form.Context().KeyFunctionHost = std::make_shared<AppKeysHost>(form);
+}
+
+} // namespace reg

@@ -1,0 +1,29 @@
+// The register functions' host as register/app provides it: the calls that need the main
+// window's own objects run here; every other call keeps the keys folder's answer.
+#pragma once
+
+#include <QPointer>
+
+#include <string_view>
+
+#include "register/app/main_form.h"
+#include "register/keys/keys_host.h"
+
+namespace reg {
+
+class AppKeysHost : public KeysHost {
+public:
+    explicit AppKeysHost(TForm1& form) : form_(&form) {}
+
+    // The order searches and the layaway and special-order creation over the window's customer
+    // table set (nothing once the window or its tables are gone).
+    void SearchTransactions(RegisterContext& context, int function, std::string_view entry) override;
+
+private:
+    QPointer<TForm1> form_;
+};
+
+// Installs the window's host of the register functions on its context (KeyFunctionHost).
+void InstallAppKeysHost(TForm1& form);
+
+} // namespace reg

@@ -1,0 +1,217 @@
+// The keys folder's own host runs the routines of the lower folders: the park passes of the
+// sale over a real item table, the sale's chosen serial numbers, the screen's information cells,
+// the refresh timer, the shift-scan level and the receipt list's selection.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../core/sale_item_tables.h"
+#include "fake_main_form.h"
+#include "register/core/main_form_tables.h"
+#include "register/core/register_context.h"
+#include "register/keys/keys_host.h"
+#include "register/sale/price_levels.h"
+#include "register/sale/receipt_list.h"
+#include "register/sale/sale_customer_host.h"
+#include "register/sale/sale_hosts.h"
+#include "register/sale/sale_lines.h"
+#include "register/sale/totals_display.h"
+#include "register_fixture.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/termtag_layout.h"
+
+namespace {
+
+using platform::data::Table;
+using saleitems::Line;
+using shared::StoreTagField;
+using shared::TermTagField;
+
+// The pole display's rows as written ("row:text").
+class hostrt_PoleRecorder : public reg::SaleFeatures {
+public:
+    std::vector<std::string> pole;
+    int PoleDisplayWrite(reg::RegisterContext&, int row, std::string_view text, bool) override {
+        pole.push_back(std::to_string(row) + ":" + std::string(text));
+        return 0;
+    }
+};
+
+class hostrt_Test : public testsupport::RegisterContextTest {
+protected:
+    void SetUp() override {
+        context.LoadSettingsRecords();
+        context.Options.DiagnosticLog = true;
+        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+    }
+    reg::KeysHost& host() { return reg::keys_host(context); }
+    testsupport::FakeMainForm& form() { return fx.form; }
+    bool logged_not_available() const {
+        for (const std::string& line : fx.diagnostic_log_texts())
+            if (line.find("not available") != std::string::npos) return true;
+        return false;
+    }
+};
+
+// ---- Park passes ----
+
+struct hostrt_PassCase {
+    const char* name;
+    const char* code;
+    int kind;       // MembershipItemKind's answer
+    double members; // MembershipQuantity of that kind over the sale
+};
+
+void PrintTo(const hostrt_PassCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class hostrt_Passes : public hostrt_Test, public ::testing::WithParamInterface<hostrt_PassCase> {
+protected:
+    void SetUp() override {
+        hostrt_Test::SetUp();
+        saleitems::create_table(fx, fx.own, "plu.dbf", {"code varchar(16)", "serial_ numeric(2,0)"}, "code",
+                                "code");
+        for (const auto& [code, serial] :
+             std::vector<std::pair<std::string, int>>{{"DAY", 9}, {"SECOND", 10}, {"SEASON", 11}, {"HAT", 0}})
+            saleitems::add_item(fx, [&](Table& t) {
+                t.FieldByName("code").SetAsString(code);
+                t.FieldByName("serial_").SetAsInteger(serial);
+            });
+        saleitems::make_sale(context, {Line("DAY", 2), Line("SECOND", 1), Line("SEASON", 4), Line("HAT", 7)});
+    }
+};
+
+TEST_P(hostrt_Passes, KindAndMembersComeFromTheItemsAndTheSale) {
+    const hostrt_PassCase& c = GetParam();
+    const int kind = host().MembershipItemKind(context, c.code);
+    EXPECT_EQ(kind, c.kind);
+    if (kind != 0) {
+        EXPECT_DOUBLE_EQ(host().MembershipQuantity(context, kind), c.members);
+    }
+    EXPECT_FALSE(logged_not_available());
+}
+
+const hostrt_PassCase kPassCases[] = {
+    {"day_pass_counts_day_and_second", "DAY", 9, 3.0},
+    {"second_day_pass_counts_the_same_group", "SECOND", 10, 3.0},
+    {"season_pass_counts_alone", "SEASON", 11, 4.0},
+    {"entry_with_blanks", " SEASON ", 11, 4.0},
+    {"ordinary_item", "HAT", 0, 0.0},
+    {"unknown_code", "NOSUCH", 0, 0.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Items, hostrt_Passes, ::testing::ValuesIn(kPassCases),
+                         [](const ::testing::TestParamInfo<hostrt_PassCase>& info) {
+                             return info.param.name;
+                         });
+
+// ---- The sale's chosen serial numbers ----
+
+TEST_F(hostrt_Test, ChosenSerialNumbersAreCountedAndReleasedWithSerializedInventory) {
+    fx.set_store_number(StoreTagField::support_serialized_inventory, 1);
+    context.LoadSettingsRecords();
+    reg::TQrySerialNumberAlreadySelected& chosen = reg::main_form_tables(context).SelectedSerials;
+    chosen.CreateTable();
+    ASSERT_EQ(chosen.Insert("PHONE", "ESN001"), 1);
+    ASSERT_EQ(chosen.Insert("PHONE", "ESN002"), 1);
+
+    EXPECT_EQ(host().ReservedSerialCount(context), 2);
+    host().ReleaseSerialReservations(context);
+    EXPECT_EQ(host().ReservedSerialCount(context), 0);
+    EXPECT_FALSE(chosen.IsSelected("PHONE", "ESN001"));
+    EXPECT_FALSE(logged_not_available());
+}
+
+TEST_F(hostrt_Test, ChosenSerialNumbersStayWithoutSerializedInventory) {
+    reg::TQrySerialNumberAlreadySelected& chosen = reg::main_form_tables(context).SelectedSerials;
+    chosen.CreateTable();
+    ASSERT_EQ(chosen.Insert("PHONE", "ESN001"), 1);
+    host().ReleaseSerialReservations(context);
+    EXPECT_EQ(host().ReservedSerialCount(context), 1);
+}
+
+// ---- Screen services ----
+
+TEST_F(hostrt_Test, InformationCellsShowTheCaptionAndValueAndEmptyAgain) {
+    host().SetInfoCell(context, 2, "Cashier", "Ann Lee");
+    host().SetInfoCell(context, 3, "Clerk", "Bob");
+    EXPECT_EQ(form().CellText(reg::SummaryLabelCell(2)), "Cashier");
+    EXPECT_EQ(form().CellText(reg::SummaryValueCell(2)), "Ann Lee");
+    EXPECT_EQ(form().CellText(reg::SummaryLabelCell(3)), "Clerk");
+    EXPECT_EQ(form().CellText(reg::SummaryValueCell(3)), "Bob");
+
+    host().SetInfoCell(context, 2, "", "");
+    EXPECT_EQ(form().CellText(reg::SummaryLabelCell(2)), "");
+    EXPECT_EQ(form().CellText(reg::SummaryValueCell(2)), "");
+    EXPECT_EQ(form().CellText(reg::SummaryValueCell(3)), "Bob");
+    EXPECT_FALSE(logged_not_available());
+}
+
+TEST_F(hostrt_Test, RefreshTimerIsTheClearScreenTimer) {
+    host().StartRefreshTimer(context);
+    EXPECT_EQ(form().calls_of("SetClearScreenTimer"), std::vector<std::string>{"SetClearScreenTimer 1"});
+    EXPECT_FALSE(logged_not_available());
+}
+
+TEST_F(hostrt_Test, ShiftScanLevelIsShownFromTheFirstArmedFlag) {
+    context.ShiftScanFlags[2] = 1;
+    context.ShiftScanFlags[5] = 1;
+    host().ShiftScanPriceLevel(context);
+    EXPECT_EQ(form().StatusPanelText(reg::kShiftScanPanel), "Shift Scan 3");
+
+    context.ShiftScanFlags.fill(0);
+    host().ShiftScanPriceLevel(context);
+    EXPECT_EQ(form().StatusPanelText(reg::kShiftScanPanel), "Shift Scan 0");
+    EXPECT_FALSE(logged_not_available());
+}
+
+TEST_F(hostrt_Test, CurrentDetailGoesToThePoleDisplayAndBlanksIt) {
+    auto recorder = std::make_shared<hostrt_PoleRecorder>();
+    context.SaleFeatureHost = recorder;
+    fx.set_terminal_number(TermTagField::ad_height, 1);
+    fx.set_terminal_number(TermTagField::ad_width, 20);
+    context.LoadSettingsRecords();
+
+    host().ShowCurrentDetail(context, "SUBTOTAL", "", 12.5);
+    host().ShowCurrentDetail(context, "", "", 0.0);
+    ASSERT_EQ(recorder->pole.size(), 2u);
+    EXPECT_EQ(recorder->pole[0], "1:SUBTOTAL       12.50");
+    EXPECT_EQ(recorder->pole[1], "1:" + std::string(20, ' ')) << "no amount shown for 0";
+    EXPECT_FALSE(logged_not_available());
+}
+
+TEST_F(hostrt_Test, CustomersShiftScanLevelIsShownBySalesCustomerHost) {
+    reg::SaleCustomerHost customers(context);
+    context.ShiftScanFlags[6] = 1;
+    customers.ShiftScanPriceLevel();
+    EXPECT_EQ(form().StatusPanelText(reg::kShiftScanPanel), "Shift Scan 7");
+}
+
+TEST_F(hostrt_Test, ReceiptSelectionMovesOverTheListsRows) {
+    saleitems::make_sale(context, {Line("", 0, reg::kTextLineKind, "", "FIRST NOTE"),
+                                   Line("", 0, reg::kTextLineKind, "", "SECOND NOTE"),
+                                   Line("", 0, reg::kTextLineKind, "", "THIRD NOTE")});
+    reg::TRCPTPtrObj list(context, nullptr);
+    ASSERT_EQ(list.RefreshData(), 3);
+    list.SetCurrentRow(0);
+
+    // The list's own rule: a move goes on over text lines while the next row is selectable.
+    host().MoveReceiptSelection(context, 1);
+    EXPECT_EQ(list.CurrentRow(), 2);
+    host().MoveReceiptSelection(context, 1);
+    EXPECT_EQ(list.CurrentRow(), 2) << "the last row stays selected";
+    host().MoveReceiptSelection(context, -1);
+    EXPECT_EQ(list.CurrentRow(), 0);
+    EXPECT_FALSE(logged_not_available());
+}
+
+TEST_F(hostrt_Test, ReceiptSelectionWithoutAListDoesNothing) {
+    host().MoveReceiptSelection(context, 1);
+    EXPECT_FALSE(logged_not_available());
+}
+
+} // namespace
