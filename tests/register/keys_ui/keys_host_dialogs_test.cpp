@@ -1,0 +1,75 @@
+// The neutral keys host opens the register's own dialogs: the expiry-date prompt of an item
+// line (its label queued with the sale's transaction number) and the cash-in-drawer warning.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../keys/keys_fixture.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/keys.h"
+#include "register/core/custom_label.h"
+#include "register/keys/keys_host.h"
+#include "register/sale/form_drawer_dialogs.h"
+#include "register/sale/form_exp_date.h"
+
+namespace {
+
+namespace ui = platform::ui;
+
+class khdialogs_Test : public keystest::KeysTest {
+protected:
+    void SetUp() override {
+        KeysTest::SetUp();
+        context.KeyFunctionHost = std::make_shared<reg::KeysHost>();
+        open_sale(3);
+        context.Transaction->header().set_text("posnum", "004417");
+    }
+    reg::KeysHost& host() { return reg::keys_host(context); }
+};
+
+TEST_F(khdialogs_Test, TheExpiryDatePromptQueuesTheLabelOfTheSale) {
+    fx.ui.expect_dialog([](QDialog& d) {
+        auto& form = dynamic_cast<reg::TFormExpDate&>(d);
+        form.show();
+        ui::click(*form.ButtonOK); // the default date
+        return form.GetModalResult();
+    });
+    EXPECT_TRUE(host().ExpiryDate(context, "4011", 30));
+    ASSERT_EQ(context.CustomLabelQueue.size(), 1u);
+    EXPECT_EQ(context.CustomLabelQueue[0].ItemCode, "4011");
+    EXPECT_EQ(context.CustomLabelQueue[0].TransactionNumber, "004417");
+
+    fx.ui.expect_dialog([](QDialog& d) {
+        auto& form = dynamic_cast<reg::TFormExpDate&>(d);
+        form.show();
+        ui::press_key(form, ui::vk::Escape);
+        return form.GetModalResult();
+    });
+    EXPECT_FALSE(host().ExpiryDate(context, "4011", 30));
+    EXPECT_EQ(context.CustomLabelQueue.size(), 1u);
+}
+
+TEST_F(khdialogs_Test, TheCashInDrawerWarningShowsItsTextsAndAnswersOk) {
+    for (const bool ok : {true, false}) {
+        std::vector<std::string> seen;
+        fx.ui.expect_dialog([ok, &seen](QDialog& d) {
+            auto& form = dynamic_cast<reg::TFormWarningCashInDrawerLimit&>(d);
+            form.show();
+            seen = {form.Caption(), form.Label1->text().toStdString(), form.Label2->text().toStdString()};
+            if (ok)
+                ui::click(*form.bbtnOk);
+            else
+                ui::press_key(form, ui::vk::Escape);
+            return form.GetModalResult();
+        });
+        EXPECT_EQ(host().CashDrawerWarning(context, "Drawer over limit", "Perform FLOAT OUT"), ok);
+        EXPECT_EQ(seen,
+                  (std::vector<std::string>{"Drawer over limit", "Drawer over limit", "Perform FLOAT OUT"}));
+    }
+}
+
+} // namespace
