@@ -98,9 +98,28 @@ int KeysHost::EnterOpenItem(RegisterContext& context, std::string_view, bool, bo
     return -1;
 }
 
-bool KeysHost::GiftCardOperation(RegisterContext& context, bool, bool, GiftCardResult&) {
-    LogNotAvailable(context, "gift-card host");
-    return false;
+// The work line's card through the store's gift-card host: a redemption takes the line's amount
+// off the card, a reload adds it through the add-value dialog, any other puts it on the card.
+// The SoftPay terminal that carried it out gives the card number, authorisation and amount.
+bool KeysHost::GiftCardOperation(RegisterContext& context, bool reload, bool redeem, GiftCardResult& result) {
+    const double amount = context.CurrentLine.fields().real("amount");
+    const std::string card;
+    int done = -1;
+    if (redeem) {
+        double redeemed = 0.0;
+        done = TForm3::CardRedeemOperation(context, &card, redeemed, "GC", -amount);
+    } else if (reload) {
+        done = SoftPayAddValueDialog(context, card, "GC", amount);
+    } else {
+        done = TForm3::CardValueOperation(context, &card, "GC", amount);
+    }
+    if (done != 1) return false;
+    if (const TGlobalSoftPay* terminal = context.SoftPayTerminal.get()) {
+        result.cardNumber = terminal->TagText(11001);
+        result.authorization = terminal->TagText(11004);
+        result.amountCents = terminal->TagText(11003);
+    }
+    return true;
 }
 
 bool KeysHost::ProductCodeSearch(RegisterContext& context, std::string_view entry, std::string& code) {

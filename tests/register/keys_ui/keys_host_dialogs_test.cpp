@@ -12,6 +12,8 @@
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "register/core/custom_label.h"
+#include "register/core/terminal_kinds.h"
+#include "register/devices/paymentech_softpay.h"
 #include "register/keys/keys_host.h"
 #include "register/sale/form_drawer_dialogs.h"
 #include "register/sale/form_exp_date.h"
@@ -70,6 +72,27 @@ TEST_F(khdialogs_Test, TheCashInDrawerWarningShowsItsTextsAndAnswersOk) {
         EXPECT_EQ(seen,
                   (std::vector<std::string>{"Drawer over limit", "Drawer over limit", "Perform FLOAT OUT"}));
     }
+}
+
+TEST_F(khdialogs_Test, AGiftCardLineGoesThroughTheStoresHostAndTakesTheTerminalsAnswer) {
+    fx.set_store_number(shared::StoreTagField::GC_host, 7);
+    fx.set_terminal_number(shared::TermTagField::network_service, reg::kAuthPaymentechSoftPay);
+    context.LoadSettingsRecords();
+    auto terminal = std::make_shared<reg::TPaymentechSoftPayAuthorize>(context);
+    terminal->SetTagText(11001, "****1111");
+    terminal->SetTagText(11003, "2500");
+    terminal->SetTagText(11004, "AUTH42");
+    context.SoftPayTerminal = terminal;
+    context.CurrentLine.fields().set_real("amount", 25.0);
+
+    // No host library bound: the host has nothing to do and the operation stands.
+    context.GiftHost.GiftHostBound = false;
+    reg::GiftCardResult result;
+    EXPECT_TRUE(host().GiftCardOperation(context, false, false, result));
+    EXPECT_EQ(result.cardNumber, "****1111");
+    EXPECT_EQ(result.authorization, "AUTH42");
+    EXPECT_EQ(result.amountCents, "2500");
+    context.SoftPayTerminal.reset();
 }
 
 } // namespace
