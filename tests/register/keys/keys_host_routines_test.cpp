@@ -22,6 +22,20 @@ namespace {
 using shared::StoreTagField;
 using shared::TermTagField;
 
+// A page printer named "PAGES" is installed; aborted jobs are recorded.
+class khroutines_Pages : public reg::WindowsPrinterOutput {
+public:
+    std::vector<int> aborted;
+    int windows_printer_setup(int, std::string_view device, std::int16_t) override {
+        return device == "PAGES" ? 1 : 0;
+    }
+    void windows_print_spool(int, std::FILE*) override {}
+    void windows_abort_job(int slot) override { aborted.push_back(slot); }
+    void SetPrinterSlotFont(int, const reg::FontSpec&) override {}
+    void windows_set_value(int, std::int16_t) override {}
+    std::vector<std::string> installed_printers() override { return {"PAGES"}; }
+};
+
 class khroutines_Test : public mercury_Test {
 protected:
     void SetUp() override {
@@ -95,6 +109,22 @@ TEST_F(khroutines_Test, TheSaleEndNoticeAndTheValidationGoToThePrimaryPrinter) {
     EXPECT_NE(receipt().find("<16>"), std::string::npos) << receipt();
     EXPECT_FALSE(logged("BreakReceipt not available"));
     EXPECT_FALSE(logged("PrintReceiptTrailer not available"));
+}
+
+TEST_F(khroutines_Test, TheRemotePrintersWindowsJobIsAborted) {
+    std::vector<std::uint8_t> bytes(reg::kPrintersFileBytes, 0);
+    std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * 2, reg::kPrinterRecordBytes);
+    platform::write_text(record, reg::printer_field("device"), "PAGES");
+    testsupport::write_binary_file(fx.term + "/printers.dat", bytes);
+    khroutines_Pages pages;
+    context.PrinterSlots = std::make_unique<reg::PrinterSlotTable>(context);
+    context.PrinterSlots->SetWindowsOutput(pages);
+    ASSERT_NE(reg::open_printer(context, 3, false), nullptr);
+    host().AbortPrintJob(context, 3);
+    host().AbortPrintJob(context, 2); // not a Windows printer
+    EXPECT_EQ(pages.aborted, std::vector<int>{3});
+    reg::close_printer(context, 3);
+    context.PrinterSlots.reset();
 }
 
 TEST_F(khroutines_Test, TheGiftTenderFlagIsTheSoftPayTerminals) {
