@@ -1,5 +1,6 @@
 // The neutral keys host opens the register's own dialogs: the expiry-date prompt of an item
-// line (its label queued with the sale's transaction number) and the cash-in-drawer warning.
+// line (its label queued with the sale's transaction number), the cash-in-drawer warning and
+// the hosted gift-card step.
 #include <gtest/gtest.h>
 
 #include <QDialog>
