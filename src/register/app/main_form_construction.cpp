@@ -179,13 +179,13 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     context.Sale.ageCheck = AgeCheckInfo{};
     context.ReadConstructionOptions(touch_layout_file_name(context.ProgramFileName));
 
-    // The forced tender; number texts are always in the C locale, so nothing is set here.
-    not_available(context, "TForcedTender");
+    // The forced tender's two texts live with the tender step's finishing state (SaleFinishState);
+    // number texts are always in the C locale, so nothing is set here.
     context.Constructing = true;
 
     // The table and query objects, made and not opened.
     objects_->Tables = std::make_unique<ConstructionTables>(context.settings());
-    not_available(context, "TPreAuthTransInfo");
+    // The pre-authorisation list is the keys host's saved-card list, made with the host.
     context.ScreenLayout.soundFiles = SoundFiles{};
     context.ScreenLayout.drawerOpenWarning = DrawerOpenWarningLayout{};
 

@@ -53,6 +53,7 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
+#include "register/core/screen_texts.h"
 #include "register/core/setting_numbers.h"
 #include "register/core/table_fields.h"
 #include "register/core/terminal_kinds.h"
@@ -794,14 +795,7 @@ int TForm1::begin_stuff() {
     // The sale's subtotal and taxes charge deposits at this code.
     context.Taxes.depositTaxCode = state.bottleDepositTaxCode;
     panel("");
-    {
-        std::ifstream specs(platform::fs::resolve(data.local_file("..\\data\\specs.dat")));
-        std::string first;
-        if (specs && std::getline(specs, first)) {
-            if (!first.empty() && first.back() == '\r') first.pop_back();
-            SetWindowCaption(first);
-        }
-    }
+    CaptionFromSpecsFile(context);
 
     // Phase 56: the payment terminals and the kitchen display; each failure is shown and the
     // start-up goes on.

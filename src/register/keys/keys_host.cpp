@@ -1,21 +1,23 @@
 // The neutral host of the register functions.
 #include "register/keys/keys_host.h"
 
+#include <QApplication>
+
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "platform/core/error.h"
 #include "platform/text/strings.h"
 #include "register/cards/customer_reward_step.h"
-#include <QApplication>
-
-#include <memory>
-
 #include "register/cards/gift_card_dialog.h"
 #include "register/cards/gift_host.h"
 #include "register/cards/gift_void_reversal.h"
+#include "register/core/cash_rounding.h"
 #include "register/core/dvr_link.h"
 #include "register/core/external_programs.h"
 #include "register/core/journal_files.h"
@@ -25,12 +27,15 @@
 #include "register/core/memberships.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/sale_lookups.h"
+#include "register/core/terminal_kinds.h"
 #include "register/customers/customer_entry.h"
 #include "register/customers/inventory_check.h"
 #include "register/customers/product_inquiry.h"
 #include "register/data/messages.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
+#include "register/devices/softpay_terminal.h"
 #include "register/features/pinpad_actions.h"
 #include "register/features/points_dialogs.h"
 #include "register/keys/escape_exit.h"
@@ -41,13 +46,17 @@
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
 #include "register/print/text_file_print.h"
+#include "register/print/validation_print.h"
 #include "register/sale/account_update.h"
+#include "register/sale/cash_rounding_line.h"
 #include "register/sale/cash_transactions.h"
 #include "register/sale/coupon_entry.h"
 #include "register/sale/customer_panels.h"
 #include "register/sale/customer_prompts.h"
 #include "register/sale/discounts.h"
 #include "register/sale/flyer_events.h"
+#include "register/sale/form_drawer_dialogs.h"
+#include "register/sale/form_exp_date.h"
 #include "register/sale/form_phone_num.h"
 #include "register/sale/item_input.h"
 #include "register/sale/line_edit.h"
@@ -63,7 +72,9 @@
 #include "register/sale/totals_display.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
+#include "register/tender/mercury_flows.h"
 #include "register/tender/moneris_ipp320_config.h"
+#include "register/tender/tender_features.h"
 #include "register/tender/tender_step.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -100,18 +111,45 @@ int KeysHost::EnterOpenItem(RegisterContext& context, std::string_view code, boo
     return QuickAddItem(context, platform::trim(code), false, request);
 }
 
-bool KeysHost::GiftCardOperation(RegisterContext& context, bool, bool, GiftCardResult&) {
-    LogNotAvailable(context, "gift-card host");
-    return false;
+// The work line's card through the store's gift-card host: a redemption takes the line's amount
+// off the card, a reload adds it through the add-value dialog, any other puts it on the card.
+// The SoftPay terminal that carried it out gives the card number, authorisation and amount.
+bool KeysHost::GiftCardOperation(RegisterContext& context, bool reload, bool redeem, GiftCardResult& result) {
+    const double amount = context.CurrentLine.fields().real("amount");
+    const std::string card;
+    int done = -1;
+    if (redeem) {
+        double redeemed = 0.0;
+        done = TForm3::CardRedeemOperation(context, &card, redeemed, "GC", -amount);
+    } else if (reload) {
+        done = SoftPayAddValueDialog(context, card, "GC", amount);
+    } else {
+        done = TForm3::CardValueOperation(context, &card, "GC", amount);
+    }
+    if (done != 1) return false;
+    if (const TGlobalSoftPay* terminal = context.SoftPayTerminal.get()) {
+        result.cardNumber = terminal->TagText(11001);
+        result.authorization = terminal->TagText(11004);
+        result.amountCents = terminal->TagText(11003);
+    }
+    return true;
 }
 
 bool KeysHost::ProductCodeSearch(RegisterContext& context, std::string_view entry, std::string& code) {
     return ProductSearchList(context, "CODE", entry, false, code);
 }
 
-bool KeysHost::ExpiryDate(RegisterContext& context, std::string_view, int) {
-    LogNotAvailable(context, "TFormExpDate");
-    return false;
+// The expiry-date dialog over the main form, with the sale's transaction number; true when it
+// queued the label.
+bool KeysHost::ExpiryDate(RegisterContext& context, std::string_view item_code, int days) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        LogNotAvailable(context, "TFormExpDate");
+        return false;
+    }
+    const std::string posnum =
+        context.Transaction ? std::as_const(*context.Transaction).header().text("posnum") : std::string();
+    TFormExpDate form(context, days, std::string(item_code), posnum, context.prompts().host().MainForm());
+    return form.Execute() == 1;
 }
 
 void KeysHost::ModifierKeypad(RegisterContext& context, std::string_view) {
@@ -154,8 +192,14 @@ void KeysHost::EnterCoupon(RegisterContext& context, std::string_view entry, int
     if (CouponEntry(context, entry, coupon, refund_mode, void_mode) == -1) beep(context.data());
 }
 
+// The primary receipt printer becomes the current printer, its open stream the current output.
 void KeysHost::PrintValidation(RegisterContext& context) {
-    LogNotAvailable(context, "PrintReceiptTrailer");
+    const int slot = context.PrinterSlotPrimary;
+    std::FILE* stream = context.PrinterSlots ? context.PrinterSlots->SlotStream(slot) : nullptr;
+    if (stream == nullptr) stream = open_printer_channel(context, slot, false, true);
+    context.CurrentPrinterSlot = slot;
+    context.CurrentPrinterStream = stream;
+    reg::PrintValidation(context);
 }
 
 void KeysHost::ProductInquiry(RegisterContext& context, std::string_view entry, int) {
@@ -240,13 +284,20 @@ void KeysHost::AddPendingLine(RegisterContext& context) {
 
 int KeysHost::StartPayment(RegisterContext& context, const PaymentRequest& request) {
     // The entry handed over is rewritten with the amount tendered, as the key's own copy.
+    // After the payment a Moneris pinpad that asked for it is initialised again.
     std::string entry = request.entry;
-    return reg::StartPayment(context, request.amount, request.payType, entry, request.keyCode,
-                             request.function, request.authorizationAsked != 0);
+    const int result = reg::StartPayment(context, request.amount, request.payType, entry, request.keyCode,
+                                         request.function, request.authorizationAsked != 0);
+    InitPospadIfRequested(context);
+    return result;
 }
 
+// The SoftPay terminal serves the hosted gift cards: its gift-tender flag.
 void KeysHost::SetGiftCardTendering(RegisterContext& context, bool on) {
-    if (on) LogNotAvailable(context, "gift-card tendering flag");
+    if (context.SoftPayTerminal)
+        context.SoftPayTerminal->GiftTenderActive = on;
+    else if (on)
+        LogNotAvailable(context, "gift-card tendering flag");
 }
 
 void KeysHost::ClearSaleCardList(RegisterContext& context) {
@@ -269,18 +320,16 @@ void KeysHost::PostalCodeEntry(RegisterContext& context) {
     AskPostalCode(context);
 }
 
-double KeysHost::CashRoundingAdjustment(RegisterContext& context, double) {
-    LogNotAvailable(context, "CashRoundingAdjustment");
-    return 0.0;
+double KeysHost::CashRoundingAdjustment(RegisterContext& context, double amount) {
+    return reg::CashRoundingAdjustment(context, amount);
 }
 
 void KeysHost::AddCashRoundingLine(RegisterContext& context) {
-    LogNotAvailable(context, "AddCashRoundingLine");
+    reg::AddCashRoundingLine(context);
 }
 
 std::string KeysHost::ReadPinpadCard(RegisterContext& context) {
-    LogNotAvailable(context, "ReadPinpadCard");
-    return {};
+    return ReadCardThroughPinpad(context);
 }
 
 void KeysHost::ResetSaleState(RegisterContext& context) {
@@ -304,9 +353,12 @@ void KeysHost::LogUserInOut(RegisterContext& context, int user, bool in) {
         LogUserOut(context, user);
 }
 
-bool KeysHost::CashDrawerWarning(RegisterContext& context, std::string_view, std::string_view) {
-    LogNotAvailable(context, "cash-in-drawer warning");
-    return false;
+bool KeysHost::CashDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        LogNotAvailable(context, "cash-in-drawer warning");
+        return false;
+    }
+    return AskCashInDrawerWarning(context, caption, line);
 }
 
 void KeysHost::StartFloatOut(RegisterContext& context) {
@@ -458,8 +510,8 @@ void KeysHost::ClearAccountCells(RegisterContext& context) {
     context.form().ClearAccountCells();
 }
 
-void KeysHost::AbortPrintJob(RegisterContext& context, int) {
-    LogNotAvailable(context, "print job abort");
+void KeysHost::AbortPrintJob(RegisterContext& context, int slot) {
+    abort_windows_job(context, slot);
 }
 
 bool KeysHost::ReleaseSaleGiftCards(RegisterContext& context) {
@@ -490,8 +542,8 @@ void KeysHost::PrintTextFile(RegisterContext& context, std::string_view file_nam
     print_text_file(context, context.CurrentPrinterStream, amount, false, file_name);
 }
 
-void KeysHost::BreakReceipt(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "BreakReceipt");
+void KeysHost::BreakReceipt(RegisterContext& context, std::string_view text) {
+    PrintSaleEndNotice(context, text);
 }
 
 bool KeysHost::OpenJournal(RegisterContext& context) {
@@ -627,11 +679,26 @@ int KeysHost::RegisterTenderFlags(RegisterContext& context) {
     return 0;
 }
 
-bool KeysHost::CapturePreAuthorization(RegisterContext& context, double, const std::string&,
+// A Mercury terminal captures through its own pre-authorization list: the authorized amount goes
+// into the header (in cents, as the capture reads it), the tip becomes its line and the sale
+// leaves the list. Other terminals have no capture.
+bool KeysHost::CapturePreAuthorization(RegisterContext& context, double tip, const std::string&,
                                        const std::string&, std::string& response) {
-    LogNotAvailable(context, "CapturePreAuthorization");
-    response = "CapturePreAuthorization not available";
-    return false;
+    if (!IsAuthMercury(context) || !context.Transaction) {
+        LogNotAvailable(context, "CapturePreAuthorization");
+        response = "CapturePreAuthorization not available";
+        return false;
+    }
+    double authorized = 0.0;
+    if (!mercury_preauth_capture(context, tip, authorized)) {
+        response = mercury_state(context).LastResponseText;
+        return false;
+    }
+    const std::string posnum = platform::trim(std::as_const(*context.Transaction).header().text("posnum"));
+    context.Transaction->header().set_real("foid", std::round(authorized * 100.0));
+    add_tip_line(context, tip);
+    RemovePreAuthCard(context, posnum);
+    return true;
 }
 
 void KeysHost::PrintGratuitySlip(RegisterContext& context, double) {

@@ -92,7 +92,8 @@ public:
     // ---- Not built here (neutral answer in brackets) ----
     // The tender step (-1: nothing tendered).
     virtual int StartPayment(RegisterContext& context, const PaymentRequest& request);
-    // The hosted gift-card control is flagged as tendering, or not (nothing).
+    // The hosted gift-card control is flagged as tendering, or not (the SoftPay terminal's
+    // gift-tender flag; without a terminal nothing).
     virtual void SetGiftCardTendering(RegisterContext& context, bool on);
     // The gift and loyalty unit's list of the sale's cards is emptied (nothing).
     virtual void ClearSaleCardList(RegisterContext& context);
@@ -101,11 +102,12 @@ public:
     virtual void DropRecalledHold(RegisterContext& context);
     // The postal-code entry (customer_prompts.h's AskPostalCode).
     virtual void PostalCodeEntry(RegisterContext& context);
-    // The rounding adjustment of a cash amount under the store's rule (0) and the sale line
-    // that carries the amount due's adjustment (nothing).
+    // The rounding adjustment of a cash amount under the store's rule and the sale line that
+    // carries the amount due's adjustment (run CashRoundingAdjustment, AddCashRoundingLine).
     virtual double CashRoundingAdjustment(RegisterContext& context, double amount);
     virtual void AddCashRoundingLine(RegisterContext& context);
-    // A card read through the hosted card control of the pinpad: its track text (empty).
+    // A card read through the hosted card control of the pinpad: its track text (runs
+    // ReadCardThroughPinpad: empty without a Mercury pinpad).
     virtual std::string ReadPinpadCard(RegisterContext& context);
     // The sale's remaining per-sale state (lists, customer display, coupons) reset (nothing).
     virtual void ResetSaleState(RegisterContext& context);
@@ -122,12 +124,12 @@ public:
     virtual int EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode, bool refund_mode,
                               double quantity);
     // The hosted gift-card activation, reload (reload set) or redemption (redeem set) of the
-    // work line's card (false: refused).
+    // work line's card through the store's gift-card host (false: refused).
     virtual bool GiftCardOperation(RegisterContext& context, bool reload, bool redeem, GiftCardResult& result);
     // The product search by "CODE" on the entry of an unknown code (Dunmere edition); true
     // with the chosen item's code (false).
     virtual bool ProductCodeSearch(RegisterContext& context, std::string_view entry, std::string& code);
-    // The expiry-date dialog of the line (false: not OK).
+    // The expiry-date dialog of the line (TFormExpDate; false: not OK).
     virtual bool ExpiryDate(RegisterContext& context, std::string_view item_code, int days);
     // The modifier keypad of the touch section named after the line's code (nothing).
     virtual void ModifierKeypad(RegisterContext& context, std::string_view code);
@@ -153,7 +155,8 @@ public:
     // The coupon entry (nothing).
     virtual void EnterCoupon(RegisterContext& context, std::string_view entry, int coupon, bool refund_mode,
                              bool void_mode);
-    // The validation trailer of the open transaction on the primary receipt printer (nothing).
+    // The validation trailer of the open transaction on the primary receipt printer (runs
+    // PrintValidation).
     virtual void PrintValidation(RegisterContext& context);
     // The product inquiry on the entry's code (register/customers' ProductInquiry).
     virtual void ProductInquiry(RegisterContext& context, std::string_view entry, int mode);
@@ -217,7 +220,7 @@ public:
     // summary line of that number).
     virtual void SetInfoCell(RegisterContext& context, int cell, std::string_view caption, std::string_view value);
     // The cash-in-drawer warning window with its caption (the first line) and second line;
-    // true when it ended with OK (false).
+    // true when it ended with OK (runs AskCashInDrawerWarning).
     virtual bool CashDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line);
     // The float-out started from the cash-in-drawer warning, its amount asked (FloatInOut).
     virtual void StartFloatOut(RegisterContext& context);
@@ -286,7 +289,7 @@ public:
     virtual void ReleaseSerialReservations(RegisterContext& context);
     // The cells of the screen's account-information area emptied (the main form's).
     virtual void ClearAccountCells(RegisterContext& context);
-    // The print job of a printer slot aborted (nothing).
+    // The Windows print job of a printer slot aborted (runs abort_windows_job).
     virtual void AbortPrintJob(RegisterContext& context, int slot);
     // The void's gift-card reversal and release at the store's host (runs
     // ReverseGiftCardsForVoid); false stops the void.
@@ -302,7 +305,7 @@ public:
     virtual void PrintReceiptHeader(RegisterContext& context);
     virtual void PrintReceiptBody(RegisterContext& context);
     virtual void PrintTextFile(RegisterContext& context, std::string_view file_name, double amount);
-    // The receipt ended on the primary printer with a text (nothing).
+    // The receipt ended on the primary printer with a text (runs PrintSaleEndNotice).
     virtual void BreakReceipt(RegisterContext& context, std::string_view text);
     // The journal file opened for a copy (runs OpenJournalFile: true when open) and closed.
     virtual bool OpenJournal(RegisterContext& context);
@@ -363,7 +366,8 @@ public:
     virtual int RegisterTenderFlags(RegisterContext& context);
     // The pre-authorization capture of the held sale with the tip (and, in the digest mode,
     // the saved card): true when captured (the captured amount stored in the header); else
-    // false with the host's response text ("not available").
+    // false with the host's response text (runs mercury_preauth_capture on a Mercury terminal,
+    // elsewhere "not available").
     virtual bool CapturePreAuthorization(RegisterContext& context, double tip, const std::string& card,
                                          const std::string& expiry, std::string& response);
     // The gratuity slip of the tip (nothing).

@@ -151,16 +151,18 @@ bool WarnCashInDrawerLimit(RegisterContext& context, const std::function<bool()>
     const std::string message = platform::trim(context.settings().text(
         context.settings().store_block(),
         shared::storetag_field(shared::StoreTagField::cash_in_drawer_limit_message)));
-    ModalResult result = ModalResult::None;
-    {
-        TFormWarningCashInDrawerLimit form;
-        form.SetCaption(message);
-        form.Label1->setText(QString::fromStdString(message));
-        form.Label2->setText(kPerformFloatOutText);
-        result = form.ShowModal(context.ui());
-    }
-    if (result == ModalResult::OK && (!security_check || security_check())) FloatInOut(context, "", 1, true);
+    if (AskCashInDrawerWarning(context, message, kPerformFloatOutText) &&
+        (!security_check || security_check()))
+        FloatInOut(context, "", 1, true);
     return true;
+}
+
+bool AskCashInDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line) {
+    TFormWarningCashInDrawerLimit form;
+    form.SetCaption(std::string(caption));
+    form.Label1->setText(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
+    form.Label2->setText(QString::fromUtf8(line.data(), static_cast<int>(line.size())));
+    return form.ShowModal(context.ui()) == ModalResult::OK;
 }
 
 } // namespace reg

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/form.h"
 
@@ -74,6 +75,10 @@ public:
     platform::ui::Button* bbtnOk = nullptr;
     platform::ui::Button* bbtnAbort = nullptr;
 };
+
+// The warning dialog with `caption` as its caption and first line and `line` below it, run
+// modally: true when it ended with OK.
+bool AskCashInDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line);
 
 // The idle prompt's warning: when CashInDrawerOverLimit holds, the dialog with the store's
 // cash_in_drawer_limit_message as caption and Label1; OK runs `security_check` of the float-out

@@ -15,6 +15,7 @@
 #include "register/core/media_playback.h"
 #include "register/core/register_context.h"
 #include "register/core/screen_texts.h"
+#include "register/customers/cloth_labels.h"
 #include "register/customers/customer_entry.h"
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
@@ -146,8 +147,8 @@ void SaleFeatures::PrintDetailLine(RegisterContext& context, int line_index, std
 void SaleFeatures::ClearCustomerTotalPanel(RegisterContext&) {}
 void SaleFeatures::ShowTotalPanel(RegisterContext&) {}
 
-void SaleFeatures::RegisterHook(RegisterContext& context, int event, int) {
-    if (event == 0) LogNotAvailable(context, "print cloth labels");
+void SaleFeatures::RegisterHook(RegisterContext& context, int event, int line_index) {
+    PrintClothLabels(context, event, line_index);
 }
 
 void SaleFeatures::RefreshItemPanel(RegisterContext& context) {

@@ -12,8 +12,11 @@
 #include "register/core/customer_receipts_record.h"
 #include "register/core/memberships.h"
 #include "register/core/register_context.h"
+#include "register/core/tender_facts.h"
+#include "register/core/terminal_kinds.h"
 #include "register/core/text_routines_core.h"
 #include "register/data/settings_files.h"
+#include "register/print/validation_print.h"
 #include "register/sale/customer_prompts.h"
 #include "register/sale/sale_hosts.h"
 #include "register/tender/credit_auth_form.h"
@@ -27,7 +30,12 @@ int TenderFeatures::PinpadCardType(RegisterContext&, int) {
     return 0;
 }
 
+// Each semi-integrated terminal names the special tenders by the store's pay-type names and
+// every other one by its own name.
 std::string TenderFeatures::PinpadPayTypeName(RegisterContext& context, int pay_type) {
+    if (IsAuthSoftPay(context)) return TenderNameOrSoftPay(context, pay_type);
+    if (UsesGlobalTelium(context)) return TenderNameOrTelium(context, pay_type);
+    if (IsAuthMonerisPospad(context)) return TenderNameOrMoneris(context, pay_type);
     if (pay_type < 1 || pay_type > static_cast<int>(context.Tenders.names.size())) return {};
     return context.Tenders.names[static_cast<std::size_t>(pay_type - 1)];
 }
@@ -101,7 +109,7 @@ void TenderFeatures::RunSaleEndJob(RegisterContext& context, SaleEndJob job) {
 }
 
 void TenderFeatures::PrintReceiptTrailer(RegisterContext& context) {
-    LogNotAvailable(context, "PrintReceiptTrailer");
+    PrintValidation(context);
 }
 
 void TenderFeatures::PrintDebitReceipt(RegisterContext& context) {

@@ -58,7 +58,8 @@ public:
     // The pay type's pinpad card type (1..12) in the store's card-type table; 0 when the pay
     // type is not mapped (neutral: 0).
     virtual int PinpadCardType(RegisterContext& context, int pay_type);
-    // The name the semi-integrated terminal gives the pay type (neutral: the tender's name).
+    // The name the semi-integrated terminal gives the pay type (neutral: TenderNameOrSoftPay,
+    // TenderNameOrTelium or TenderNameOrMoneris by the terminal, else the tender's name).
     virtual std::string PinpadPayTypeName(RegisterContext& context, int pay_type);
     // A line written to the journal file (neutral: logged as not available).
     virtual void WriteJournalLine(RegisterContext& context, std::string_view line);
@@ -106,8 +107,8 @@ public:
                                  const std::string& auth_number);
     // A sale-end job of another part of the register (neutral: nothing).
     virtual void RunSaleEndJob(RegisterContext& context, SaleEndJob job);
-    // The receipt trailer line (a validation) and the debit receipt on the current printer
-    // (neutral: logged as not available).
+    // The receipt trailer line (a validation; neutral: PrintValidation) and the debit receipt
+    // on the current printer (neutral: logged as not available).
     virtual void PrintReceiptTrailer(RegisterContext& context);
     virtual void PrintDebitReceipt(RegisterContext& context);
     // The customer-facing display given the customer's code, last name and phone (neutral:
