@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "demo_store.h"
+#include "platform/fs/files.h"
+#include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "register/app/register_entry.h"
@@ -75,6 +77,29 @@ void DemoTill::close() {
     if (till_) till_->context.InfoLine.reset();
     form_.reset();
     till_.reset();
+}
+
+std::vector<std::vector<std::uint8_t>> record_file_records(const std::string& path) {
+    std::vector<std::vector<std::uint8_t>> out;
+    if (!platform::fs::file_exists(path)) return out;
+    platform::FixedClock clock(platform::encode_date(2026, 6, 15));
+    platform::ui::ScriptedUi ui;
+    reg::RegisterDataContext data(clock, ui, std::filesystem::path(path).parent_path().string());
+    reg::RecordFiles files(data);
+    const int slot = files.recfile_open(path, 0, true, false, false);
+    if (slot < 0) return out;
+    // 1 a record, 0 a freed block or the end of the file, below 0 an error.
+    const std::int64_t size = platform::fs::file_size(path);
+    std::vector<std::uint8_t> record;
+    int r = files.recfile_first(slot, record);
+    for (int guard = 0; r >= 0 && guard < 10000; ++guard) {
+        if (r == 1) out.push_back(record);
+        if (r == 0 && files.recfile_tell(slot) >= size) break;
+        record.clear();
+        r = files.recfile_next(slot, record);
+    }
+    files.recfile_close(slot);
+    return out;
 }
 
 void DemoTill::expect_sign_in(int number, const std::string& password) {

@@ -43,6 +43,11 @@ struct DemoRegister {
     reg::RegisterContext context;
 };
 
+// The records of a record file (SALES.DAT, CURRENT.DAT, ONHOLD.DAT, ...) in file order, read
+// through the register's record layer; freed blocks are passed over. Empty when the file is
+// missing or cannot be opened.
+std::vector<std::vector<std::uint8_t>> record_file_records(const std::string& path);
+
 // A demo store built in a folder, and the register's main form on one of its terminals, run in
 // that terminal's directory (the current directory is restored at the end).
 class DemoTill {

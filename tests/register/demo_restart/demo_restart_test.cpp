@@ -87,15 +87,7 @@ protected:
     void key(const std::string& entry, int function = 0) { demo.key(entry, function); }
     // The transaction records of a record file of a terminal.
     std::vector<std::vector<std::uint8_t>> records(const std::string& name, int terminal = 1) {
-        reg::RecordFiles files(demo.till().data);
-        const int slot = files.recfile_open(demo.term(terminal) + "/" + name, 0, false, false, false);
-        std::vector<std::vector<std::uint8_t>> out;
-        if (slot < 0) return out;
-        std::vector<std::uint8_t> record;
-        for (int r = files.recfile_first(slot, record); r == 1; r = files.recfile_next(slot, record))
-            out.push_back(record);
-        files.recfile_close(slot);
-        return out;
+        return testsupport::record_file_records(demo.term(terminal) + "/" + name);
     }
     // The codes of a sale's item lines (the receipt header's text lines aside), in order.
     static std::vector<std::string> item_codes(const shared::TransactionBuffer& sale) {

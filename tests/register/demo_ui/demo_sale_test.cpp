@@ -144,36 +144,17 @@ protected:
         return value == 0 ? 1 : value;
     }
 
-    // The records of a record file, read through the register's record layer.
     std::vector<std::vector<std::uint8_t>> records(const std::string& path) const {
-        std::vector<std::vector<std::uint8_t>> out;
-        if (!platform::fs::file_exists(path)) return out;
-        platform::FixedClock clock(platform::encode_date(2026, 6, 15));
-        platform::ui::ScriptedUi ui;
-        reg::RegisterDataContext data(clock, ui, stdfs::path(path).parent_path().string());
-        reg::RecordFiles files(data);
-        const int slot = files.recfile_open(path, 0, true, false, false);
-        if (slot < 0) return out;
-        // 1 a record, 0 a freed block or the end of the file, below 0 an error.
-        const std::int64_t size = platform::fs::file_size(path);
-        std::vector<std::uint8_t> record;
-        int r = files.recfile_first(slot, record);
-        for (int guard = 0; r >= 0 && guard < 10000; ++guard) {
-            if (r == 1) out.push_back(record);
-            if (r == 0 && files.recfile_tell(slot) >= size) break;
-            record.clear();
-            r = files.recfile_next(slot, record);
-        }
-        files.recfile_close(slot);
-        return out;
+        return testsupport::record_file_records(path);
     }
 
     // Every box and prompt the register showed had its answer (an unanswered one ends the key
     // it came from), and nothing was left queued.
     void expect_all_answered() const {
-        for (const auto& call : till->ui.calls())
-            if (call.kind != platform::ui::CallKind::Beep)
-                EXPECT_TRUE(call.answered) << call.caption << ": " << call.text;
+        for (const auto& call : till->ui.calls()) {
+            if (call.kind == platform::ui::CallKind::Beep) continue;
+            EXPECT_TRUE(call.answered) << call.caption << ": " << call.text;
+        }
         EXPECT_EQ(till->ui.pending_answers(), 0u);
     }
 

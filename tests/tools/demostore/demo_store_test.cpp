@@ -255,7 +255,9 @@ class DemoStoreRefusalTest : public DemoStoreTest,
 
 TEST_P(DemoStoreRefusalTest, TouchesOnlyAFolderItMade) {
     const DemoStoreRefusalCase& c = GetParam();
-    if (c.built_before) ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    if (c.built_before) {
+        ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    }
     // A file that a rebuild removes and a refusal leaves.
     const std::string extra = c.built_before ? data + "/EXTRA.TXT" : store + "/notes.txt";
     if (c.built_before || c.foreign_file) testsupport::write_text_file(extra, "keep");
@@ -264,9 +266,15 @@ TEST_P(DemoStoreRefusalTest, TouchesOnlyAFolderItMade) {
     EXPECT_EQ(result.ok, c.ok) << result.message;
     EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
     EXPECT_NE(result.message.find(store), std::string::npos) << result.message;
-    if (c.built_before || c.foreign_file) EXPECT_EQ(platform::fs::file_exists(extra), !c.ok) << extra;
-    if (c.foreign_file) EXPECT_FALSE(platform::fs::directory_exists(data));
-    if (c.ok) EXPECT_TRUE(platform::fs::file_exists(store + "/term1/systag.dat"));
+    if (c.built_before || c.foreign_file) {
+        EXPECT_EQ(platform::fs::file_exists(extra), !c.ok) << extra;
+    }
+    if (c.foreign_file) {
+        EXPECT_FALSE(platform::fs::directory_exists(data));
+    }
+    if (c.ok) {
+        EXPECT_TRUE(platform::fs::file_exists(store + "/term1/systag.dat"));
+    }
 }
 
 const DemoStoreRefusalCase kDemoStoreRefusalCases[] = {
