@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "build_paths.h"
 #include "temp_dir.h"
 
 using platform::native::default_drivers_folder;
@@ -23,7 +24,7 @@ using testsupport::TempDir;
 
 namespace {
 
-const std::string native_lib_drivers = PLATFORM_NATIVE_TEST_DRIVERS;
+const std::string native_lib_drivers = build_paths::native_test_drivers();
 const std::string native_lib_built = native_lib_drivers + "/libcdcauth.so";
 
 // Calls the fake driver's entries both ways and checks their known answers.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "child_process.h"
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
@@ -637,7 +638,7 @@ TEST(RegisterEntryTest, SecondCopyEndsAtOnceWithExitCodeZero) {
     ASSERT_EQ(holder.read_line(), "held");
 
     testsupport::ChildProcess second;
-    start_in(second, dir.path(), SUITE_TILLPOINT_PATH);
+    start_in(second, dir.path(), build_paths::tillpoint_program());
     // It writes nothing and ends (end of file) well within the safety net.
     EXPECT_EQ(second.read_line(20000), std::nullopt);
     second.kill();

@@ -1,8 +1,8 @@
 # The stand-in gift host libraries of the gift-card tests, each built as
 # gift_fakes/<variant>/<file> under the test binary folder: "givex" (libgvx_api.so), "eigen"
 # (libeig_api.so) and "givex_no_init" (libgvx_api.so without ordinal 1). The tests copy one
-# into a drivers folder of their own and get the folder of the variants as
-# REGISTER_CARDS_GIFT_FAKES.
+# into a drivers folder of their own and get the folder of the variants from
+# build_paths::gift_fakes().
 set(gift_fakes_dir ${CMAKE_CURRENT_BINARY_DIR}/gift_fakes)
 foreach(variant givex eigen givex_no_init)
     set(fake register_cards_gift_fake_${variant})
@@ -22,5 +22,5 @@ foreach(variant givex eigen givex_no_init)
     endif()
 endforeach()
 if(TARGET register_cards_test)
-    target_compile_definitions(register_cards_test PRIVATE REGISTER_CARDS_GIFT_FAKES="${gift_fakes_dir}")
+    suite_build_paths(register_cards_test gift_fakes ${gift_fakes_dir})
 endif()

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build_paths.h"
 #include "platform/fs/files.h"
 #include "register/cards/gift_host.h"
 #include "register/core/diagnostic_log.h"
@@ -26,7 +27,7 @@
 
 namespace gifttest {
 
-inline const std::string kGiftFakes = REGISTER_CARDS_GIFT_FAKES;
+inline const std::string kGiftFakes = build_paths::gift_fakes();
 
 class GiftHostTest : public testsupport::RegisterContextTest {
 protected:

@@ -14,19 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "build_paths.h"
 #include "child_process.h"
 #include "demo_layouts.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "shared/sale/transaction_buffer.h"
 #include "temp_dir.h"
-
-#ifndef DEMO_PROGRAM_TILLPOINT
-#error "DEMO_PROGRAM_TILLPOINT names the register program"
-#endif
-#ifndef DEMO_PROGRAM_DEMOSTORE
-#error "DEMO_PROGRAM_DEMOSTORE names the demo store builder"
-#endif
 
 namespace {
 
@@ -208,7 +202,7 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
 
     {
         testsupport::ChildProcess builder;
-        builder.start(DEMO_PROGRAM_DEMOSTORE, {store});
+        builder.start(build_paths::demostore_program(), {store});
         builder.close_stdin();
         while (builder.read_line(30000)) {
         }
@@ -218,8 +212,8 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     const std::string term = store + "/term1";
     // The register's diagnostic log, shown when a step does not come about.
     platform::IniFile(term + "/tillpoint.INI").WriteString("Diagnostic", "LogFile", "YES");
-    register_program.start(*env_path,
-                           {"-C", term, "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, DEMO_PROGRAM_TILLPOINT});
+    register_program.start(*env_path, {"-C", term, "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display,
+                                       build_paths::tillpoint_program()});
     register_program.close_stdin();
 
     // The sign-in dialog over the main window: user number, Return, password, Return.

@@ -1,7 +1,7 @@
 # The stand-in card-authorization drivers of the driver-link tests, each built as
 # cdca_fakes/<variant>/libcdcauth.so under the test binary folder; the tests copy one into a
 # drivers folder of their own under the DLL name they need, and get the folder of the
-# variants as REGISTER_DEVICES_CDCA_FAKES.
+# variants from build_paths::cdca_fakes().
 set(cdca_fakes_dir ${CMAKE_CURRENT_BINARY_DIR}/cdca_fakes)
 foreach(variant full no_init minimal no_82)
     set(fake register_devices_cdca_fake_${variant})
@@ -19,6 +19,6 @@ foreach(variant full no_init minimal no_82)
     endif()
 endforeach()
 if(TARGET register_devices_test)
-    target_compile_definitions(register_devices_test PRIVATE REGISTER_DEVICES_CDCA_FAKES="${cdca_fakes_dir}")
+    suite_build_paths(register_devices_test cdca_fakes ${cdca_fakes_dir})
     target_link_libraries(register_devices_test PRIVATE suite_test_support_register)
 endif()

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "build_paths.h"
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "register/core/diagnostic_log.h"
@@ -28,7 +29,7 @@
 
 namespace cdcatest {
 
-inline const std::string kFakesFolder = REGISTER_DEVICES_CDCA_FAKES;
+inline const std::string kFakesFolder = build_paths::cdca_fakes();
 
 class CdcaTest : public testsupport::RegisterContextTest {
 protected:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
@@ -80,7 +81,7 @@ protected:
         shared::ensure_launch_key(keys);
         context.set_launch_key_directory(keys);
         testsupport::write_text_file(dir.file("USER.DEF"),
-                                     testsupport::read_whole_file(SUITE_SCHEMA_DIR "/USER.DEF"));
+                                     testsupport::read_whole_file(build_paths::schema_dir() + "/USER.DEF"));
         prompts.set_host(&host);
         add_users({
             {5, "Zed", "", 9},

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "build_paths.h"
 #include "platform/binary/record_image.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -50,7 +51,7 @@ protected:
     void make_table(const char* name, const std::string& directory) {
         const std::string def = std::string(name) + ".DEF";
         ASSERT_TRUE(
-            platform::fs::copy_file(std::string(SUITE_SCHEMA_DIR) + "/" + def, directory + "/" + def, true));
+            platform::fs::copy_file(build_paths::schema_dir() + "/" + def, directory + "/" + def, true));
         shared::TablesmithOptions options;
         options.marker_directory = directory;
         options.clock = &clock;

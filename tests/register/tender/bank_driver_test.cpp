@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "build_paths.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/tender/bank_driver.h"
 #include "tender_test_env.h"
@@ -18,7 +19,7 @@ class BankDriverTest : public tendertest::TenderTest {
 protected:
     void SetUp() override {
         TenderTest::SetUp();
-        install(REGISTER_TENDER_CDCA_FAKE, "libcdcauth.so");
+        install(build_paths::cdca_fake_full(), "libcdcauth.so");
     }
 
     // A driver that accepts the set-up, names itself `name` with the flags `flags` and answers

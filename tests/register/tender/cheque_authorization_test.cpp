@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "register/tender/cheque_authorization.h"
 #include "tender_test_env.h"
 
@@ -16,7 +17,7 @@ namespace {
 using shared::StoreTagField;
 using shared::TermTagField;
 
-const std::string kGcsFakes = REGISTER_TENDER_GCS_FAKES;
+const std::string kGcsFakes = build_paths::gcs_fakes();
 
 class ChequeAuthTest : public tendertest::TenderTest {
 protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "platform/fs/files.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const std::string kSchemaDir = SUITE_SCHEMA_DIR;
+const std::string kSchemaDir = build_paths::schema_dir();
 
 std::string upper(std::string s) {
     for (char& c : s)

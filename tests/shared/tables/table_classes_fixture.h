@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "build_paths.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
@@ -26,7 +27,7 @@ inline platform::TDateTime fixture_start() {
 // build made (tools/tablesmith/tablesmith of the build tree).
 inline std::string tablesmith_path() {
     const char* env = std::getenv("SUITE_TABLESMITH");
-    return env && *env ? env : SUITE_TABLESMITH_BUILT;
+    return env && *env ? std::string(env) : build_paths::tablesmith_program();
 }
 
 class TablesTest : public testsupport::DataDirTest {
@@ -46,7 +47,7 @@ protected:
     }
     void copy_layout(const char* name) {
         const std::string def = std::string(name) + ".DEF";
-        ASSERT_TRUE(platform::fs::copy_file(std::string(SUITE_SCHEMA_DIR) + "/" + def, dir.file(def), true));
+        ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/" + def, dir.file(def), true));
     }
 
     shared::SetupContext setup;

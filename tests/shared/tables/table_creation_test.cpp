@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "build_paths.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/tables/user_table.h"
 #include "table_classes_fixture.h"
@@ -128,7 +129,7 @@ TEST_F(TableCreationTest, RepairRebuildsAMissingOrDamagedIndexWithTheTool) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir data;
         setup.DataDir = data.path();
-        ASSERT_TRUE(platform::fs::copy_file(std::string(SUITE_SCHEMA_DIR) + "/USER.DEF",
+        ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/USER.DEF",
                                             data.file("USER.DEF"), true));
         shared::TablesmithOptions options;
         options.marker_directory = data.path();

@@ -1,0 +1,17 @@
+// Paths of this build tree that tests need. A test target gets the ones it uses from
+// suite_build_paths() in its CMakeLists.txt, which generates their definitions; calling one the
+// target was not given fails to link.
+#pragma once
+#include <string>
+
+namespace build_paths {
+std::string schema_dir();           // the source tree's table layouts (schema/)
+std::string tablesmith_program();   // the table tool
+std::string tillpoint_program();    // the register program
+std::string demostore_program();    // the demo store builder
+std::string native_test_drivers();  // the folder holding the fake libcdcauth.so
+std::string cdca_fakes();           // the variants of the stand-in card-authorization driver
+std::string cdca_fake_full();       // the full stand-in card-authorization driver itself
+std::string gift_fakes();           // the variants of the stand-in gift host libraries
+std::string gcs_fakes();            // the variants of the stand-in cheque library
+}  // namespace build_paths
