@@ -32,6 +32,78 @@ function(suite_library target)
         target_precompile_headers(${target} REUSE_FROM suite_std_pch)
     endif()
     target_compile_options(${target} PRIVATE -Winvalid-pch)
+    suite_unity_groups(${target} ${sources})
+endfunction()
+
+# Names a source file declares at file scope: what its lines starting in column 0 define or
+# declare (functions, variables, types, aliases, macros), unqualified. A folder's files keep
+# their helpers in anonymous namespaces, and two files may use one name for two things.
+function(suite_file_scope_names source out)
+    # Read as text and cut into lines by hand: ";" separates CMake's list items and an
+    # unbalanced "[" joins them, so ";" becomes "@" and "[" "]" become "(" ")" first.
+    file(READ ${source} text)
+    string(REPLACE ";" "@" text "${text}")
+    string(REPLACE "[" "(" text "${text}")
+    string(REPLACE "]" ")" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(names "")
+    foreach(line IN LISTS lines)
+        if(NOT line MATCHES "^(#define|[A-Za-z_])")
+        elseif(line MATCHES "^#define +([A-Za-z_][A-Za-z0-9_]*)")
+            list(APPEND names ${CMAKE_MATCH_1})
+        elseif(line MATCHES "^(struct|class|union|enum|enum +class) +([A-Za-z_][A-Za-z0-9_]*)")
+            list(APPEND names ${CMAKE_MATCH_2})
+        elseif(line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *=")
+            list(APPEND names ${CMAKE_MATCH_1})
+        elseif(line MATCHES "^(namespace|using|template|extern|typedef|static_assert)([^A-Za-z0-9_]|$)")
+        elseif(line MATCHES "(^|[^A-Za-z0-9_])([A-Za-z_][A-Za-z0-9_]*) *[(={@]")
+            if(NOT CMAKE_MATCH_1 STREQUAL ":" AND NOT CMAKE_MATCH_2 STREQUAL "operator")
+                list(APPEND names ${CMAKE_MATCH_2})
+            endif()
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES names)
+    set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# suite_unity_groups(<target> <sources...>)
+# Compiles a library's files in unity batches of up to eight, which halves the folder's
+# compile time (the headers every file includes are parsed, and their inline code generated,
+# once a batch). Two files that declare one name at file scope never share a batch, so a
+# helper, constant or macro of one file can neither clash with nor silently overload one of
+# the same name in another; the batches are filled in file order.
+function(suite_unity_groups target)
+    set(count 0)
+    foreach(source IN LISTS ARGN)
+        suite_file_scope_names(${source} names)
+        set(chosen "")
+        set(group 0)
+        while(chosen STREQUAL "" AND group LESS count)
+            math(EXPR group "${group} + 1")
+            list(LENGTH group_${group}_files size)
+            set(clash FALSE)
+            foreach(name IN LISTS names)
+                if(name IN_LIST group_${group}_names)
+                    set(clash TRUE)
+                    break()
+                endif()
+            endforeach()
+            if(size LESS 8 AND NOT clash)
+                set(chosen ${group})
+            endif()
+        endwhile()
+        if(chosen STREQUAL "")
+            math(EXPR count "${count} + 1")
+            set(chosen ${count})
+        endif()
+        list(APPEND group_${chosen}_files ${source})
+        list(APPEND group_${chosen}_names ${names})
+        set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${chosen})
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # A batch includes its files, which makes GCC warn of their classes' anonymous-namespace
+    # members as if they sat in headers.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # Compile options of test objects: the product's libraries keep -O2 and full debug

@@ -29,7 +29,7 @@ public:
 
     const std::vector<QUrl>& urls() const { return urls_; }
 
-public slots:
+public Q_SLOTS:
     void handle(const QUrl& url) { urls_.push_back(url); }
 
 private:

@@ -211,7 +211,7 @@ public:
     static int CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
                                    const std::string& kind, double amount);
 
-public slots:
+public Q_SLOTS:
     void bitbtnInfoOnReceiptClick();
 
 protected:

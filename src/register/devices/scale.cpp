@@ -11,6 +11,7 @@
 #include "register/core/diagnostic_log.h"
 #include "register/core/register_context.h"
 #include "register/data/rounding.h"
+#include "register/devices/control_chars.h"
 #include "register/devices/serial_devices.h"
 
 namespace reg {
@@ -19,8 +20,6 @@ using shared::TermTagField;
 
 namespace {
 
-constexpr char kStx = 2;
-constexpr char kEtx = 3;
 constexpr char kEnq = 5;
 constexpr char kAck = 6;
 constexpr char kBel = 7;

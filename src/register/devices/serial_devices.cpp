@@ -14,6 +14,7 @@
 #include "platform/fs/paths.h"
 #include "platform/ui/window_messages.h"
 #include "register/data/text_routines.h"
+#include "register/devices/control_chars.h"
 
 namespace reg {
 
@@ -21,7 +22,6 @@ using shared::TermTagField;
 
 namespace {
 
-constexpr char kEtx = 3;
 constexpr char kLf = 10;
 constexpr char kCr = 13;
 

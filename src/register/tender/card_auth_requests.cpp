@@ -32,6 +32,7 @@
 #include "register/sale/subtotal.h"
 #include "register/tables/table_classes.h"
 #include "register/tender/bank_driver.h"
+#include "register/tender/pay_type_settings.h"
 #include "register/tender/tender_features.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -77,13 +78,6 @@ public:
 private:
     RegisterContext& context_;
 };
-
-std::string terminal_text(const RegisterContext& context, TermTagField id) {
-    const platform::BinaryField& f = shared::termtag_field(id);
-    const auto block = context.settings().terminal_block();
-    if (block.size() < f.offset + f.width) return {};
-    return platform::read_text(block, f);
-}
 
 // A store text field read up to its first NUL (some of them are byte fields).
 std::string store_raw_text(const RegisterContext& context, StoreTagField id, std::size_t index = 0) {

@@ -49,6 +49,7 @@
 #include "register/signin/jinput.h"
 #include "register/tender/authorization_dialogs.h"
 #include "register/tender/cheque_authorization.h"
+#include "register/tender/pay_type_settings.h"
 #include "register/tender/tender_features.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -75,12 +76,6 @@ constexpr int kFunctionMask = 0xFFF;
 constexpr ColorValue kLight3D = 0xE3E3E3;
 constexpr ColorValue kWhite = 0xFFFFFF;
 constexpr int kStatusHeight = 21;
-
-std::string terminal_text(const RegisterContext& context, TermTagField id) {
-    const platform::BinaryField& f = shared::termtag_field(id);
-    const auto block = context.settings().terminal_block();
-    return block.size() < f.offset + f.width ? std::string() : platform::read_text(block, f);
-}
 
 bool terminal_flag(const RegisterContext& context, TermTagField id) {
     return TerminalNumber(context, id) != 0;

@@ -260,7 +260,7 @@ TEST_F(DbControlsTest, CheckBoxWritesItsCheckedAndUncheckedValues) {
 TEST_F(DbControlsTest, ComboBoxStoresTheItemStringAndShowsItsObjectsText) {
     EXPECT_EQ(type->Items(1), "1");
     EXPECT_EQ(type->ShownText(1), "Real -");
-    emit type->activated(1);
+    Q_EMIT type->activated(1);
     EXPECT_EQ(ds->State(), DataSetState::Edit);
     EXPECT_EQ(ds->FieldByName("TYPE").AsString(), "1");
     EXPECT_EQ(shown_text(*type), "Real -");
@@ -295,7 +295,7 @@ TEST_F(DbControlsTest, LookupComboListsAnotherDataSetAndStoresItsKey) {
     bind(lookup, "TYPE");
     EXPECT_EQ(lookup->count(), 2);
     EXPECT_EQ(shown_text(*lookup), "Real plus");
-    emit lookup->activated(1);
+    Q_EMIT lookup->activated(1);
     EXPECT_EQ(ds->FieldByName("TYPE").AsString(), "2");
     EXPECT_EQ(lookup->KeyValue(), "2");
     lookup->SetDataSource(nullptr);

@@ -378,7 +378,7 @@ TEST_F(MaintenanceFormTest, SearchMovesToTheNearestRecordAsEachKeyIsTyped) {
 
     // The other index searches its own column.
     form->ComboBox2->setCurrentIndex(1); // the user picks the second entry
-    emit form->ComboBox2->activated(1);
+    Q_EMIT form->ComboBox2->activated(1);
     EXPECT_EQ(form->Table1.IndexName(), "NAME");
     set_focus(*form->Edit2);
     form->Edit2->clear();

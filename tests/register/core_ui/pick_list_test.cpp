@@ -144,7 +144,7 @@ TEST_F(PickListTest, DoubleClickAndTheOkButtonChooseTheCurrentRow) {
     fx.ui.expect_dialog([](QDialog& d) {
         auto& f = dynamic_cast<reg::TjmenuForm&>(d);
         f.DrawGrid1->setCurrentCell(1, 0);
-        emit f.DrawGrid1->cellDoubleClicked(1, 0);
+        Q_EMIT f.DrawGrid1->cellDoubleClicked(1, 0);
         return f.GetModalResult();
     });
     EXPECT_EQ(form.ShowList(texts), 2);

@@ -157,7 +157,7 @@ TEST_F(rcptui_Test, ClickOnTheGridFillsTheItemPanel) {
     store({0, "A1", 3.0, 5.0, "10", "ITEM", 15.0});
     list->RefreshData();
 
-    emit grid->cellClicked(1, 0);
+    Q_EMIT grid->cellClicked(1, 0);
 
     EXPECT_EQ(reg::SelectedLineIndex(context), 1);
     EXPECT_EQ(grid->currentRow(), 1);
