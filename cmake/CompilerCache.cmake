@@ -1,13 +1,11 @@
 # Compiles go through ccache when it is installed, set up here (never on one machine by hand)
 # so that a fresh clone in any folder reuses what an earlier build of the same sources stored.
 #
-# What is built never depends on the cache: the path mapping below is used with or without
-# ccache, so an object taken from the cache is the object the compiler would have made here.
-#
-# - Paths: the objects' debug information and __FILE__ name files relative to the source tree
-#   (the source folder maps to "."), so two clones compile to the same objects; ccache's base
-#   directory turns the absolute paths on the command lines into relative ones before hashing.
-#   A debugger finds the sources with `directory <clone>`.
+# A cache hit is the object a miss would make: ccache's base directory turns the absolute
+# paths of the command line into paths relative to the build folder before it hashes and
+# compiles, and the objects name their files relative to the source tree (-ffile-prefix-map,
+# used with or without the cache; the source folder maps to "."), so every clone compiles the
+# same sources to the same objects. A debugger finds the sources with `directory <clone>`.
 # - Precompiled headers: ccache caches a compile that uses one only with the sloppiness below
 #   (the precompiled header hides the macros and time macros of the headers it holds) and,
 #   for GCC, with -fpch-preprocess. The header's .gch is made during the build, just before

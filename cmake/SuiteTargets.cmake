@@ -51,7 +51,7 @@ function(suite_file_scope_names source out)
         if(NOT line MATCHES "^(#define|[A-Za-z_])")
         elseif(line MATCHES "^#define +([A-Za-z_][A-Za-z0-9_]*)")
             list(APPEND names ${CMAKE_MATCH_1})
-        elseif(line MATCHES "^(struct|class|union|enum|enum +class) +([A-Za-z_][A-Za-z0-9_]*)")
+        elseif(line MATCHES "^(struct|class|union|enum +class|enum) +([A-Za-z_][A-Za-z0-9_]*)")
             list(APPEND names ${CMAKE_MATCH_2})
         elseif(line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *=")
             list(APPEND names ${CMAKE_MATCH_1})
@@ -101,6 +101,9 @@ function(suite_unity_groups target)
         set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${chosen})
     endforeach()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # The batches follow the files' contents: an edited file is grouped again before it is
+    # compiled.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
     # A batch includes its files, which makes GCC warn of their classes' anonymous-namespace
     # members as if they sat in headers.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
