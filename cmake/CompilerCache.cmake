@@ -6,11 +6,12 @@
 # compiles, and the objects name their files relative to the source tree (-ffile-prefix-map,
 # used with or without the cache; the source folder maps to "."), so every clone compiles the
 # same sources to the same objects. A debugger finds the sources with `directory <clone>`.
-# - Precompiled headers: ccache caches a compile that uses one only with the sloppiness below
-#   (the precompiled header hides the macros and time macros of the headers it holds) and,
-#   for GCC, with -fpch-preprocess. The header's .gch is made during the build, just before
-#   its users, so the include-file time checks would refuse to cache every one of them; the
-#   build never edits a header while compiling, which is the race those checks guard against.
+#
+# Precompiled headers: ccache caches a compile that uses one only with the sloppiness below
+# (the precompiled header hides the macros and time macros of the headers it holds) and, for
+# GCC, with -fpch-preprocess. The header's .gch is made during the build, just before its
+# users, so the include-file time checks would refuse to cache every one of them; the build
+# never edits a header while compiling, which is the race those checks guard against.
 
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=./")
 cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${CMAKE_BINARY_DIR}" NORMALIZE build_inside_source)
