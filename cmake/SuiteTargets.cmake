@@ -24,7 +24,7 @@ function(suite_library target)
         set_property(GLOBAL APPEND PROPERTY SUITE_QT_LIBRARIES ${target})
     endif()
     if(ARG_QT)
-        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        suite_automoc(${target} ${sources} ${headers})
         target_precompile_headers(${target} REUSE_FROM suite_qt_pch)
     elseif(links_qt)
         target_precompile_headers(${target} REUSE_FROM suite_std_pch_pic)
@@ -32,7 +32,22 @@ function(suite_library target)
         target_precompile_headers(${target} REUSE_FROM suite_std_pch)
     endif()
     target_compile_options(${target} PRIVATE -Winvalid-pch)
-    suite_unity_groups(${target} ${sources})
+    suite_unity_groups(${target} 8 ${sources})
+endfunction()
+
+# suite_automoc(<target> <files...>)
+# Runs Qt's meta-object compiler for the target when one of its files declares a meta-object:
+# for a target without one, the scan and the compile of its empty moc file are steps for
+# nothing. The target's files are watched, so one that gains a Q_OBJECT turns it on.
+function(suite_automoc target)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
+    foreach(file IN LISTS ARGN)
+        file(STRINGS ${file} declarations REGEX "Q_(OBJECT|GADGET|NAMESPACE)")
+        if(declarations)
+            set_target_properties(${target} PROPERTIES AUTOMOC ON)
+            return()
+        endif()
+    endforeach()
 endfunction()
 
 # Names a source file declares at file scope: what its lines starting in column 0 define or
@@ -66,13 +81,13 @@ function(suite_file_scope_names source out)
     set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
-# suite_unity_groups(<target> <sources...>)
-# Compiles a library's files in unity batches of up to eight, which halves the folder's
-# compile time (the headers every file includes are parsed, and their inline code generated,
-# once a batch). Two files that declare one name at file scope never share a batch, so a
-# helper, constant or macro of one file can neither clash with nor silently overload one of
-# the same name in another; the batches are filled in file order.
-function(suite_unity_groups target)
+# suite_unity_groups(<target> <batch size> <sources...>)
+# Compiles a target's files in unity batches of up to <batch size> files, which halves a
+# library's compile time (the headers every file includes are parsed, and their inline code
+# generated, once a batch). Two files that declare one name at file scope never share a batch,
+# so a helper, constant or macro of one file can neither clash with nor silently overload one
+# of the same name in another; the batches are filled in file order.
+function(suite_unity_groups target batch_size)
     set(count 0)
     foreach(source IN LISTS ARGN)
         suite_file_scope_names(${source} names)
@@ -88,7 +103,7 @@ function(suite_unity_groups target)
                     break()
                 endif()
             endforeach()
-            if(size LESS 8 AND NOT clash)
+            if(size LESS batch_size AND NOT clash)
                 set(chosen ${group})
             endif()
         endwhile()
@@ -146,7 +161,8 @@ function(suite_test target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     suite_test_object_options(${target})
     if(ARG_QT)
-        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+        suite_automoc(${target} ${sources} ${headers})
         target_link_libraries(${target} PRIVATE suite_test_support_qt)
         target_precompile_headers(${target} REUSE_FROM suite_test_pch_qt)
     else()
@@ -172,23 +188,33 @@ endfunction()
 # Gives a test target the paths of this build it needs (the source tree's layouts, programs and
 # stand-in libraries built beside the tests) as functions build_paths::<function>() declared in
 # tests/support/build_paths.h, defined in a source file generated for the target. The paths
-# stay off the compile command lines, so the target's other objects are the same in every
-# clone and the compiler cache can serve them. <path> may hold generator expressions.
+# stay off the compile command lines and are kept relative to the test program's folder, so
+# every object of the target, that file's too, is the same in every clone and the compiler
+# cache can serve it. <path> may hold generator expressions.
 function(suite_build_paths target)
     set(definitions "")
     set(args ${ARGN})
     while(args)
         list(POP_FRONT args function path)
-        string(REPLACE "\\" "\\\\" path "${path}")
-        string(REPLACE "\"" "\\\"" path "${path}")
-        string(APPEND definitions "std::string ${function}() { return \"${path}\"; }\n")
+        set(relative "$<PATH:RELATIVE_PATH,${path},${CMAKE_CURRENT_BINARY_DIR}>")
+        string(APPEND definitions "std::string ${function}() { return beside_program(\"${relative}\"); }\n")
     endwhile()
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_build_paths.cpp)
     file(GENERATE OUTPUT ${source} CONTENT
-"// Generated by the build: the paths of this build tree that ${target} uses.
+"// Generated by the build: the paths of this build tree that ${target} uses, relative to the
+// folder of the test program, so that this file is the same in every clone of the sources.
 #include \"build_paths.h\"
 
+#include <filesystem>
+
 namespace build_paths {
+namespace {
+std::string beside_program(const char* relative) {
+    const std::filesystem::path program = std::filesystem::read_symlink(\"/proc/self/exe\");
+    return (program.parent_path() / relative).lexically_normal().string();
+}
+} // namespace
+
 ${definitions}}
 ")
     target_sources(${target} PRIVATE ${source})
