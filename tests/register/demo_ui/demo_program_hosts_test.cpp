@@ -1,0 +1,128 @@
+// The register as the program wires it, on the demo store with the diagnostic log on: a road of
+// sales through the key path (a voided line, a parked and recalled sale, a voided sale, a
+// cheque) reaches the routines behind every host it calls, and the log shows which host
+// members are still waiting for a later change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo_register.h"
+#include "demo_store.h"
+#include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
+#include "platform/time/datetime.h"
+#include "platform/ui/scripted_ui.h"
+#include "register/app/main_form.h"
+#include "register/core/register_context.h"
+#include "register/data/log_files.h"
+#include "register/sale/receipt_list.h"
+#include "shared/sale/transaction_buffer.h"
+#include "temp_dir.h"
+
+namespace {
+
+constexpr int kRoadVoidSale = 5;
+constexpr int kRoadVoidLine = 6;
+constexpr int kRoadParkSale = 8;
+constexpr int kRoadPreviousSale = 41;
+constexpr int kRoadTenderKeyBase = 9;
+constexpr int kRoadTextLine = 5;
+
+// The "<name> not available" lines of a diagnostic log, each name once.
+std::set<std::string> road_missing_members(const std::string& log) {
+    std::set<std::string> out;
+    std::istringstream in(log);
+    const std::string mark = " not available";
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t at = line.find(mark);
+        if (at == std::string::npos) continue;
+        out.insert(line.substr(0, at + mark.size()));
+    }
+    return out;
+}
+
+class DemoProgramHostsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        term1 = demo.term(1);
+        platform::IniFile ini(term1 + "/tillpoint.INI");
+        ini.WriteString("Diagnostic", "LogFile", "YES");
+        demo.program_hosts = true;
+        form = &demo.open(1, true);
+        till = &demo.till();
+        const demostore::DemoUser& cashier = demostore::demo_users()[1];
+        demo.expect_sign_in(cashier.number, cashier.password);
+        ASSERT_EQ(form->begin_stuff(), cashier.number) << till->ui.transcript();
+    }
+
+    void key(const std::string& entry, int function = 0) { demo.key(entry, function); }
+
+    const shared::TransactionBuffer& sale() const { return *till->context.Transaction; }
+
+    std::vector<int> item_lines() const {
+        std::vector<int> out;
+        for (int i = 0; i < sale().line_count(); ++i)
+            if (sale().line(i).integer("type") != kRoadTextLine) out.push_back(i);
+        return out;
+    }
+
+    // The diagnostic log of the day the register runs on.
+    std::string diagnostic_log() const {
+        const std::string path = reg::dated_log_name(term1 + "/" + reg::kDiagnosticLogName, till->clock.now());
+        return platform::fs::file_exists(path) ? platform::fs::read_file(path) : std::string();
+    }
+
+    testsupport::TempDir tmp;
+    testsupport::DemoTill demo{tmp.file("demo"), platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0)};
+    testsupport::DemoRegister* till = nullptr;
+    reg::TForm1* form = nullptr;
+    std::string term1;
+};
+
+TEST_F(DemoProgramHostsTest, TheRoadReachesTheBuiltRoutines) {
+    const int cash = demostore::kCashTender;
+    const int cheque = demostore::kChequeTender;
+
+    // Two items, the first voided, cash.
+    key("1001");
+    key("1003");
+    ASSERT_EQ(item_lines().size(), 2u) << till->ui.transcript();
+    till->context.ReceiptGrid.list->SetCurrentRow(item_lines()[0]);
+    key("", kRoadVoidLine);
+    ASSERT_EQ(item_lines().size(), 3u) << till->ui.transcript();
+    key("20.00", kRoadTenderKeyBase + cash);
+
+    // Parked, recalled and paid.
+    key("1001");
+    key("", kRoadParkSale);
+    key("", kRoadPreviousSale);
+    ASSERT_EQ(item_lines().size(), 1u) << till->ui.transcript();
+    key("10.00", kRoadTenderKeyBase + cash);
+
+    // A sale voided whole.
+    key("1002");
+    till->ui.expect(platform::ui::ModalResult::Yes);
+    key("", kRoadVoidSale);
+
+    // A cheque.
+    key("1003");
+    key("5.00", kRoadTenderKeyBase + cheque);
+
+    const auto sales = testsupport::record_file_records(term1 + "/SALES.DAT");
+    EXPECT_GE(sales.size(), 3u) << till->ui.transcript();
+
+    ASSERT_TRUE(till->context.Options.DiagnosticLog);
+    ASSERT_FALSE(diagnostic_log().empty());
+    const std::set<std::string> missing = road_missing_members(diagnostic_log());
+    std::string listed;
+    for (const std::string& line : missing) listed += line + "\n";
+    EXPECT_TRUE(missing.empty()) << listed << "\n" << till->ui.transcript();
+}
+
+} // namespace
