@@ -34,8 +34,18 @@
 #include "register/core/touch_layout.h"
 #include "register/data/settings_files.h"
 #include "register/features/pinpad_actions.h"
+#include "register/keys/escape_exit.h"
 #include "register/keys/key_input_path.h"
+#include "register/keys/keys_host.h"
+#include "register/keys/return_key_operation.h"
+#include "register/keys/sale_state_keys.h"
 #include "register/keys/select_operation.h"
+#include "register/keys/sign_in.h"
+#include "register/sale/line_edit.h"
+#include "register/sale/receipt_list.h"
+#include "register/sale/sale_display.h"
+#include "register/sale/subtotal.h"
+#include "register/sale/totals_display.h"
 #include "register/sale/weight_tare.h"
 #include "register/signin/jinput.h"
 #include "register/tender/tender_features.h"
@@ -902,6 +912,65 @@ void TForm1::RestoreApplication() {
 platform::native::MediaPlayer* TForm1::MediaPlayerControl() {
     if (!MPlayer) MPlayer = std::make_unique<platform::native::QtMediaPlayer>();
     return MPlayer.get();
+}
+
+// ---- The key path's and the sale's work on the window ----
+
+int TForm1::ClerkSignIn(int role, int prompt_kind, bool no_float, int preset_user) {
+    return SignInPerson(context_, role, prompt_kind, no_float, preset_user);
+}
+
+int TForm1::RunPartSync(int quiet, int mode) {
+    return ::reg::RunPartSync(context_, quiet, mode);
+}
+
+void TForm1::EnableReceiptPainting(bool on) {
+    if (TRCPTPtrObj* list = context_.ReceiptGrid.list) list->SuspendDrawing(on);
+}
+
+void TForm1::CheckFoodStampTender() {
+    ClearSale(context_);
+    ShowTransactionInfoLine(context_);
+    CalculateSubtotal(context_);
+    ShowTotals(context_);
+    OpenDetailMenu(context_, 0);
+}
+
+void TForm1::AddLinePoints() {
+    AccumulateLinePoints(context_);
+}
+
+void TForm1::AddPendingMixMatchLine() {
+    keys_host(context_).AddPendingLine(context_);
+}
+
+void TForm1::SetEntryPromptCaption(std::string_view text) {
+    T_atget_field* field = prompt_field();
+    if (!field || !field->PromptLabel()) return;
+    field->PromptLabel()->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+}
+
+void TForm1::RedrawEntryPrompt() {
+    T_atget_field* field = prompt_field();
+    if (!field || !field->Panel()) return;
+    field->Arrange();
+    field->Panel()->update();
+}
+
+void TForm1::RestoreTermKey() {
+    ::reg::RestoreTermKey(context_);
+}
+
+void TForm1::PrepareForFunction() {
+    RefreshSaleHeader(context_);
+}
+
+void TForm1::ClearEntryField() {
+    if (T_atget_field* field = prompt_field()) field->Hide();
+}
+
+void TForm1::RepaintForm() {
+    repaint();
 }
 
 void TForm1::DrawGrid_RCPTDblClick() {

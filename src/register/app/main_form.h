@@ -425,6 +425,31 @@ public:
     void CloseMainForm() override;
     void RestoreApplication() override;
     platform::native::MediaPlayer* MediaPlayerControl() override;
+    // The work of the key path and the sale that the folders below ask the window for:
+    //   ClerkSignIn           SignInPerson (a preset clerk signs in without a prompt);
+    //   RunPartSync           the store-data synchronisation trigger of the keys;
+    //   EnableReceiptPainting the receipt list's drawing suspended (false) and resumed (true);
+    //   CheckFoodStampTender  ClearSale, then the sale's screen redrawn empty (information
+    //                         line, totals, receipt list);
+    //   AddLinePoints         the work line's item points (AccumulateLinePoints);
+    //   AddPendingMixMatchLine the key handler's pending line (KeysHost::AddPendingLine);
+    //   SetEntryPromptCaption the idle prompt's caption; RedrawEntryPrompt lays it out again;
+    //   RestoreTermKey        the idle prompt shown again and the input gate opened;
+    //   PrepareForFunction    RefreshSaleHeader;
+    //   ClearEntryField       the idle prompt's caption and text emptied, its panel hidden;
+    //   RepaintForm           the window repainted at once.
+    int ClerkSignIn(int role, int prompt_kind, bool no_float, int preset_user) override;
+    int RunPartSync(int quiet, int mode) override;
+    void EnableReceiptPainting(bool on) override;
+    void CheckFoodStampTender() override;
+    void AddLinePoints() override;
+    void AddPendingMixMatchLine() override;
+    void SetEntryPromptCaption(std::string_view text) override;
+    void RedrawEntryPrompt() override;
+    void RestoreTermKey() override;
+    void PrepareForFunction() override;
+    void ClearEntryField() override;
+    void RepaintForm() override;
     // The receipt grid's double-click: the pinpad action while Shift is held.
     void DrawGrid_RCPTDblClick();
 

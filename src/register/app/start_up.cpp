@@ -81,6 +81,7 @@
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/totals_display.h"
 #include "register/signin/jenter.h"
 #include "register/tender/bank_driver.h"
 #include "register/tender/card_auth_requests.h"
@@ -906,6 +907,7 @@ void TForm1::Timer1Timer() {
                             (status == 0 || status == 3);
         if (resume) {
             LoadHeaderTotals(context);
+            ShowLoadedSaleTotals(context);
         } else {
             SetStatusPanelText(0, "Open Sales File");
             Panel_LoadingMessage->SetCaption(context.LanguageTexts.Text(LanguageBlock::LoadingText));
@@ -926,6 +928,7 @@ void TForm1::Timer1Timer() {
                     state.lastSalePosition = files.recfile_tell(sales_slot);
                     if (!sale.load(record, kSalesFileName, state.lastSalePosition)) sale.new_transaction();
                     LoadHeaderTotals(context);
+                    ShowLoadedSaleTotals(context);
                 } else {
                     sale.new_transaction();
                     if (context.Handles.current.open())

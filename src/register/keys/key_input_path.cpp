@@ -34,6 +34,7 @@
 #include "register/keys/sale_state_keys.h"
 #include "register/keys/select_operation.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/totals_display.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
 #include "register/signin/register_services.h"
@@ -117,6 +118,7 @@ void show_browsed_sale(RegisterContext& context, const std::vector<std::uint8_t>
     context.ReceiptGrid.lastShownLine = -1;
     context.MarkAreaChanged(ScreenArea::Receipt);
     LoadHeaderTotals(context);
+    ShowLoadedSaleTotals(context);
 }
 
 void browse_back(RegisterContext& context) {

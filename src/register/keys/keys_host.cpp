@@ -98,7 +98,7 @@ int KeysHost::InputDetail(RegisterContext& context, std::string& code, const std
 }
 
 void KeysHost::RecallHeldOrder(RegisterContext& context, std::string_view code) {
-    RecallHeldSale(context, code);
+    if (RecallHeldSale(context, code) == kHeldLoaded) ShowLoadedSaleTotals(context);
 }
 
 // The open item is the quick add of an item not on file, with the key path's modes and quantity.

@@ -163,6 +163,7 @@ void PreviousSaleKey(RegisterContext& context, FunctionCall&) {
     if (PreviousHeldSale(context, "") != kHeldLoaded) {
         RefuseFunction(context);
     } else {
+        ShowLoadedSaleTotals(context);
         RegisterSettings& settings = context.settings();
         const bool auto_copy =
             settings.number(settings.terminal_block(),
@@ -177,7 +178,10 @@ void PreviousSaleKey(RegisterContext& context, FunctionCall&) {
 }
 
 void NextSaleKey(RegisterContext& context, FunctionCall&) {
-    if (NextHeldSale(context) != kHeldLoaded) RefuseFunction(context);
+    if (NextHeldSale(context) != kHeldLoaded)
+        RefuseFunction(context);
+    else
+        ShowLoadedSaleTotals(context);
     RunFunctionJob(context, kNextSaleFunction);
 }
 

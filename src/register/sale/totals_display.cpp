@@ -3,16 +3,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "register/core/cash_rounding.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
 #include "register/data/messages.h"
 #include "register/data/settings_files.h"
+#include "register/sale/payment_summary.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
+#include "register/sale/subtotal.h"
 #include "register/sale/subtotal_hooks.h"
 #include "register/sale/summary_cells.h"
+#include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 
 namespace reg {
@@ -151,6 +156,16 @@ int ShowTotals(RegisterContext& context) {
     ShowRoundedRow(context);
     features.RefreshSecondMonitor(context);
     return 0;
+}
+
+void ShowLoadedSaleTotals(RegisterContext& context) {
+    if (!context.Transaction) return;
+    SaleState& sale = context.Sale;
+    CalculateSubtotal(context);
+    CalcPaymentSummary(context);
+    const std::int64_t status = std::as_const(*context.Transaction).header().integer("status");
+    sale.paymentSummaryShown = (status == 0 || status == 3) && sale.payment.tendered != 0.0;
+    ShowTotals(context);
 }
 
 } // namespace reg

@@ -32,4 +32,10 @@ void SetSummaryLine(RegisterContext& context, int line, std::string_view label, 
 // payment summary, the customer panel, the item count and the second monitor. Returns 0.
 int ShowTotals(RegisterContext& context);
 
+// The totals of a sale just loaded into the buffer (the open sale resumed at start-up, a held
+// sale recalled, a sale browsed): recomputed from its lines and drawn. An open sale (status 0
+// or 3) that holds tenders shows its payment summary, what it was paid and what is still due;
+// any other sale shows the totals rows, so the summary of the sale shown before does not stay.
+void ShowLoadedSaleTotals(RegisterContext& context);
+
 } // namespace reg

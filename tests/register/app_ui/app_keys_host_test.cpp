@@ -18,7 +18,9 @@
 #include "register/core/register_context.h"
 #include "register/keys/keys_host.h"
 #include "register/sale/order_functions.h"
+#include "register/sale/sale_transaction.h"
 #include "register_fixture.h"
+#include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
 
@@ -79,6 +81,8 @@ TEST_F(appkeys_Test, OrderFunctionsRunOverTheWindowsCustomerTables) {
     fx.make_tables({"LAYAWAY", "LAYDETS"}, fx.sharedData);
     fx.set_store_number(shared::StoreTagField::support_layaways, 1);
     context.LoadSettingsRecords();
+    ASSERT_EQ(reg::AllocateTransactionBuffer(context), 0);
+    context.Transaction->header().set_integer("status", 3);
     context.Sale.open = true;
     reg::keys_host(context).SearchTransactions(context, reg::kFnLayawaySearchOrderNum, "");
     EXPECT_EQ(logged("customer tables opened"), opened_before + 2);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -28,20 +29,25 @@
 #include "register/data/record_file.h"
 #include "register/keys/key_input_path.h"
 #include "register/keys/sale_state_keys.h"
+#include "register/sale/totals_display.h"
 #include "register/signin/enter_exit_dlg.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag.h"
+#include "shared/settings/termtag.h"
 #include "temp_dir.h"
 
 namespace {
 
 // The register function of the first pay type's key (cash in the demo store).
 constexpr int kRestartCashTender = 10;
+// The status bar panel of the item count.
+constexpr int kRestartItemCountPanel = 4;
 
 struct RestartCase {
     const char* name;
-    std::vector<std::string> typed; // the codes typed before the kill
+    std::vector<std::string> typed; // the codes typed before the kill ("cash:<amount>" tenders)
     std::vector<std::string> rung;  // the item codes of the lines they make
+    double paid = 0.0;              // the cash tendered before the kill
 };
 
 void PrintTo(const RestartCase& c, std::ostream* os) {
@@ -51,6 +57,10 @@ void PrintTo(const RestartCase& c, std::ostream* os) {
 const RestartCase kRestartCases[] = {
     {"one_line", {"1001"}, {"1001"}},
     {"three_lines_one_by_alternate_code", {"1001", "1003", "712345678904"}, {"1001", "1003", "4001"}},
+    {"three_lines_and_a_part_payment",
+     {"1001", "1003", "712345678904", "cash:5.00"},
+     {"1001", "1003", "4001"},
+     5.00},
 };
 
 // What the killed register reported: "open <posnum> <lines> <total>".
@@ -71,7 +81,13 @@ std::optional<RestartOpenSale> restart_parse_open(const std::string& line) {
 
 class DemoRestartTest : public ::testing::TestWithParam<RestartCase> {
 protected:
-    void SetUp() override { demo.program_hosts = true; }
+    void SetUp() override {
+        demo.program_hosts = true;
+        // The terminal counts the sale's items on its screen.
+        shared::TTermTag tag(demo.term(1), "termtag.dat");
+        tag.writeitem_counter(1);
+        ASSERT_TRUE(tag.Post());
+    }
 
     // The register again in this process, on terminal 1, through its whole start-up with the
     // cashier's sign-in typed into the dialog and the first select-operation prompt.
@@ -116,6 +132,47 @@ protected:
         if (bytes.size() >= 6 + sizeof value) std::memcpy(&value, bytes.data() + 6, sizeof value);
         return value;
     }
+    // The summary lines of the window's totals panel: label cell -> value cell.
+    std::map<std::string, std::string> summary_lines() {
+        std::map<std::string, std::string> lines;
+        for (int line = 0; line <= reg::kLastSummaryLine; ++line) {
+            const std::string label = demo.form().CellText(reg::SummaryLabelCell(line));
+            if (!label.empty()) lines[label] = demo.form().CellText(reg::SummaryValueCell(line));
+        }
+        return lines;
+    }
+    // The restarted sale's totals on the window: its total, its item count and, after a part
+    // payment, what it was paid and what is still due.
+    void expect_restored_totals_panel(const std::string& total) {
+        reg::RegisterContext& context = demo.context();
+        const std::map<std::string, std::string> lines = summary_lines();
+        const std::string items =
+            context.SaleDisplayTexts.itemCountLabel + ": " + std::to_string(GetParam().rung.size());
+        EXPECT_EQ(demo.form().StatusPanelText(kRestartItemCountPanel), items);
+        const double paid = GetParam().paid;
+        if (paid == 0.0) {
+            EXPECT_EQ(lines.count(context.SaleDisplayTexts.totalLabel + ":"), 1u) << restart_dump(lines);
+            if (lines.count(context.SaleDisplayTexts.totalLabel + ":"))
+                EXPECT_EQ(lines.at(context.SaleDisplayTexts.totalLabel + ":"), total);
+            return;
+        }
+        const std::string cash = context.Tenders.names[0] + ":";
+        ASSERT_EQ(lines.count(cash), 1u) << restart_dump(lines);
+        EXPECT_EQ(lines.at(cash), platform::format_c("%.2f", paid));
+        const std::string due = platform::format_c("%.2f", std::stod(total) - paid);
+        EXPECT_EQ(platform::format_c("%.2f", context.Sale.payment.amountDue), due);
+        bool due_shown = false;
+        for (const auto& [label, value] : lines)
+            due_shown = due_shown || (value == due && label != cash);
+        EXPECT_TRUE(due_shown) << "the balance due " << due << " is shown: " << restart_dump(lines);
+    }
+    static std::string restart_dump(const std::map<std::string, std::string>& lines) {
+        std::string text;
+        for (const auto& [label, value] : lines)
+            text += "[" + label + " " + value + "] ";
+        return text;
+    }
+
     // The killed register's sale, as it reported it.
     RestartOpenSale kill_in_the_middle_of_a_sale() {
         testsupport::ChildProcess till;
@@ -187,6 +244,7 @@ TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
     EXPECT_EQ(platform::format_c("%.2f", context.Sale.totals.total), killed.total);
     EXPECT_TRUE(context.InfoLine);
     EXPECT_EQ(next_posnum(), next_number) << "the restart takes no new number";
+    expect_restored_totals_panel(killed.total);
 
     // The sale goes on: one more item, the same transaction.
     key("1002");
@@ -204,7 +262,7 @@ TEST_P(DemoRestartTest, KilledSaleComesBackFromTheMirrorAndPostsOnceWhole) {
     const shared::TransactionBuffer posted = loaded(sales[0]);
     EXPECT_EQ(platform::trim(posted.header().text("posnum")), killed.posnum);
     EXPECT_NEAR(posted.header().real("total"), total, 0.005);
-    EXPECT_NEAR(posted.header().real("change"), 50.00 - total, 0.005);
+    EXPECT_NEAR(posted.header().real("change"), 50.00 + GetParam().paid - total, 0.005);
     EXPECT_EQ(item_codes(posted), all);
     EXPECT_GT(posted.line_count(), killed.lines + 1) << "the tender line follows the items";
     EXPECT_EQ(next_posnum(), next_number) << "the sale took one number only";

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -30,6 +31,7 @@
 #include "register/keys/key_input_path.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/receipt_list.h"
+#include "register/sale/totals_display.h"
 #include "register/signin/enter_exit_dlg.h"
 #include "shared/sale/totals_records.h"
 #include "shared/sale/transaction_buffer.h"
@@ -47,6 +49,8 @@ constexpr int kDemoSaleVoidLine = 6;
 constexpr int kDemoSaleParkSale = 8;
 constexpr int kDemoSaleSubtotal = 35;
 constexpr int kDemoSalePreviousSale = 41;
+// The status bar panel of the item count.
+constexpr int kDemoSaleItemCountPanel = 4;
 // TENDER_n is 9 + n.
 constexpr int kDemoSaleTenderKeyBase = 9;
 
@@ -459,6 +463,67 @@ TEST_F(DemoSaleTest, AParkedSaleIsRecalledAndFinished) {
     EXPECT_NEAR(posted.header().real("total"), 2.49 + 1.25 + 0.06 + 0.09 + 5.99, 0.001);
     EXPECT_EQ(next_register_number(), parked_number + 1) << "recalling takes no new number";
     EXPECT_EQ(demo_sale_snapshot(demo.term(2)), term2_before);
+    expect_all_answered();
+}
+
+// A sale of three lines with a part payment, parked while another sale is rung and paid,
+// comes back with its own figures on the totals panel: its item count, what it was paid and
+// what is still due, not those of the sale shown before it.
+TEST_F(DemoSaleTest, ARecalledSaleShowsItsOwnTotals) {
+    {
+        shared::TTermTag tag(term1, "termtag.dat");
+        tag.writeitem_counter(1);
+        ASSERT_TRUE(tag.Post());
+    }
+    ASSERT_NO_FATAL_FAILURE(open_signed_in());
+    reg::RegisterContext& context = till->context;
+    key("1001");
+    key("1003");
+    key("712345678904");
+    key("5.00", kDemoSaleTenderKeyBase + cash);
+    ASSERT_TRUE(context.Sale.open) << "a part payment leaves the sale open";
+    const double parked_total = sale().header().real("total");
+    ASSERT_GT(parked_total, 5.00);
+    key("", kDemoSaleParkSale);
+    ASSERT_EQ(records(term1 + "/ONHOLD.DAT").size(), 1u) << till->ui.transcript();
+
+    // Another sale, rung and paid in full, is on the screen before the recall.
+    key("1002");
+    key("20.00", kDemoSaleTenderKeyBase + cash);
+    ASSERT_EQ(records(term1 + "/SALES.DAT").size(), 1u) << till->ui.transcript();
+
+    key("", kDemoSalePreviousSale);
+    ASSERT_TRUE(context.Sale.open);
+    ASSERT_EQ(item_lines(sale()).size(), 3u) << till->ui.transcript();
+    EXPECT_EQ(form->StatusPanelText(kDemoSaleItemCountPanel),
+              context.SaleDisplayTexts.itemCountLabel + ": 3");
+    std::map<std::string, std::string> lines;
+    std::string shown;
+    for (int line = 0; line <= reg::kLastSummaryLine; ++line) {
+        const std::string label = form->CellText(reg::SummaryLabelCell(line));
+        const std::string value = form->CellText(reg::SummaryValueCell(line));
+        if (!label.empty()) lines[label] = value;
+        shown += "[" + label + " " + value + "] ";
+    }
+    const std::string paid_label = context.Tenders.names[static_cast<std::size_t>(cash - 1)] + ":";
+    ASSERT_EQ(lines.count(paid_label), 1u) << shown;
+    EXPECT_EQ(lines.at(paid_label), "5.00");
+    char due[32];
+    std::snprintf(due, sizeof due, "%.2f", parked_total - 5.00);
+    char amount_due[32];
+    std::snprintf(amount_due, sizeof amount_due, "%.2f", context.Sale.payment.amountDue);
+    EXPECT_STREQ(amount_due, due);
+    EXPECT_NE(shown.find(std::string(" ") + due + "]"), std::string::npos)
+        << "the balance due is shown: " << shown;
+
+    // Paid in full, it is posted with the part payment counted.
+    key("20.00", kDemoSaleTenderKeyBase + cash);
+    const auto sales = records(term1 + "/SALES.DAT");
+    ASSERT_EQ(sales.size(), 2u) << till->ui.transcript();
+    shared::TransactionBuffer posted = shared::TransactionBuffer::for_reading();
+    ASSERT_TRUE(posted.load(sales[1], "SALES.DAT", 0));
+    EXPECT_NEAR(posted.header().real("total"), parked_total, 0.001);
+    EXPECT_NEAR(posted.header().real("change"), 25.00 - parked_total, 0.001);
     expect_all_answered();
 }
 

@@ -5,7 +5,9 @@
 // key path. Prints "open <posnum> <lines> <total>" (lines: all of the sale's lines, the
 // receipt header's text lines too) once the sale is open with its items and waits for its
 // stdin to end; the test kills it before that. Prints "failed: <why>" and ends with 1 when
-// something on the way does not work. Arguments: the store's folder, then the item codes.
+// something on the way does not work. Arguments: the store's folder, then the item codes; an
+// argument "cash:<amount>" tenders that amount with the first pay type's key instead (a part
+// payment that leaves the sale open).
 #include <QApplication>
 #include <QtGlobal>
 
@@ -13,6 +15,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "demo_register.h"
 #include "demo_store.h"
@@ -28,6 +31,10 @@
 #include "shared/sale/transaction_buffer.h"
 
 namespace {
+
+// The entry that tenders an amount, and the register function of the first pay type's key.
+constexpr const char* kCashPrefix = "cash:";
+constexpr int kFirstTenderFunction = 10;
 
 int fail(const std::string& why) {
     std::cout << "failed: " << why << std::endl;
@@ -61,16 +68,24 @@ int main(int argc, char** argv) {
         if (till.context.Cashier != cashier.number)
             return fail("no sign-in (" + std::to_string(till.context.Cashier) + "): " + till.ui.transcript());
 
+        int typed_items = 0;
         for (int i = 2; i < argc; ++i) {
-            till.context.SetEntryText(argv[i]);
+            const std::string entry = argv[i];
+            if (entry.starts_with(kCashPrefix)) {
+                till.context.SetEntryText(entry.substr(std::string_view(kCashPrefix).size()));
+                reg::RunKeyPath(till.context, 0, kFirstTenderFunction);
+                continue;
+            }
+            till.context.SetEntryText(entry);
             reg::RunKeyPath(till.context, reg::key_code::Enter, 0);
+            ++typed_items;
         }
         // The sale's item lines (the receipt header's text lines aside).
         const shared::TransactionBuffer& sale = *till.context.Transaction;
         int items = 0;
         for (int i = 0; i < sale.line_count(); ++i)
             if (sale.line(i).integer("type") == 0 && !sale.line(i).text("code").empty()) ++items;
-        if (!till.context.Sale.open || items != argc - 2)
+        if (!till.context.Sale.open || items != typed_items)
             return fail("the sale holds " + std::to_string(items) + " item lines of " +
                         std::to_string(sale.line_count()));
         std::cout << "open " << platform::trim(sale.header().text("posnum")) << ' ' << sale.line_count()
