@@ -182,8 +182,11 @@ void TenderFeatures::RunSaleEndJob(RegisterContext& context, SaleEndJob job) {
         // would count every sale twice.
         break;
     case SaleEndJob::AdditionalMessage: {
+        // The start-up makes the table; without it no item of the sale was recorded.
         const std::string posnum = SaleRegisterNumber(context);
-        finish.additionalMessage = SaleHasItemMessageLines(context, posnum);
+        finish.additionalMessage =
+            platform::fs::file_exists(main_form_tables(context).ItemMessages.FullPathToTable()) &&
+            SaleHasItemMessageLines(context, posnum);
         if (finish.additionalMessage) ClearItemMessageLines(context, posnum);
         break;
     }
