@@ -19,6 +19,7 @@
 #include "platform/ui/desktop_ui.h"
 #include "register/app/app_keys_host.h"
 #include "register/app/app_sale_features.h"
+#include "register/app/app_tender_features.h"
 #include "register/app/main_form.h"
 #include "register/app/register_application.h"
 #include "register/core/main_form_services.h"
@@ -118,6 +119,7 @@ void InstallRegisterHosts(TForm1& form, RegisterContext& context) {
     // The hosts of the folders below that exist so far.
     InstallAppSaleFeatures(form);
     InstallAppKeysHost(form);
+    InstallAppTenderFeatures(form);
     InstallSalePrintHost(context);
     InstallSaleCustomerHost(context);
     context.DevicesHost = std::make_shared<TenderDeviceHost>(context);

@@ -3,28 +3,85 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "platform/binary/record_image.h"
+#include "platform/fs/files.h"
 #include "register/cards/gift_card_dialog.h"
 #include "register/core/age_check.h"
 #include "register/core/customer_receipts_record.h"
+#include "register/core/customer_reward.h"
+#include "register/core/form_predicates.h"
+#include "register/core/journal_files.h"
+#include "register/core/main_form_tables.h"
 #include "register/core/memberships.h"
+#include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/core/tender_facts.h"
 #include "register/core/terminal_kinds.h"
 #include "register/core/text_routines_core.h"
 #include "register/data/settings_files.h"
+#include "register/devices/moneris_pospad.h"
+#include "register/print/card_slip.h"
+#include "register/print/journal_lines.h"
+#include "register/print/printer_output.h"
+#include "register/print/receipt_print.h"
 #include "register/print/validation_print.h"
 #include "register/sale/customer_prompts.h"
 #include "register/sale/sale_hosts.h"
+#include "register/tables/orvanta_queries.h"
 #include "register/tender/credit_auth_form.h"
 #include "register/tender/mercury_flows.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
+
+namespace {
+
+// Runs `print` with the current printer slot and stream set to `slot` and its stream; the
+// slot and stream before are restored afterwards, also when the print fails.
+template <class Print> void on_printer(RegisterContext& context, int slot, std::FILE* stream, Print&& print) {
+    const int saved_slot = context.CurrentPrinterSlot;
+    std::FILE* const saved_stream = context.CurrentPrinterStream;
+    context.CurrentPrinterSlot = slot;
+    context.CurrentPrinterStream = stream;
+    try {
+        print();
+    } catch (...) {
+        context.CurrentPrinterSlot = saved_slot;
+        context.CurrentPrinterStream = saved_stream;
+        throw;
+    }
+    context.CurrentPrinterSlot = saved_slot;
+    context.CurrentPrinterStream = saved_stream;
+}
+
+std::FILE* slot_stream(const RegisterContext& context, int slot) {
+    return context.PrinterSlots ? context.PrinterSlots->SlotStream(slot) : nullptr;
+}
+
+// The key-data jobs of the sale left their value files in the working folder, listed in the
+// sale's list file: the files and the list go.
+void delete_key_job_list(RegisterContext& context) {
+    TListJobFileNames list;
+    list.SetFileName(
+        TListJobFileNames::FileNameFor(context.data().working_directory(), SaleRegisterNumber(context)));
+    if (!platform::fs::file_exists(list.FileName())) return;
+    list.Load();
+    DeleteListedFiles(list.Entries);
+    list.Entries.clear();
+    platform::fs::remove_file(list.FileName(), platform::fs::OnFailure::Report);
+}
+
+void delete_reward_references(RegisterContext& context) {
+    if (!context.Reward.referenceQuery) OpenRewardReferenceTable(context);
+    context.Reward.referenceQuery->DeleteByPosNum(SaleRegisterNumber(context));
+}
+
+} // namespace
 
 int TenderFeatures::PinpadCardType(RegisterContext&, int) {
     return 0;
@@ -40,17 +97,33 @@ std::string TenderFeatures::PinpadPayTypeName(RegisterContext& context, int pay_
     return context.Tenders.names[static_cast<std::size_t>(pay_type - 1)];
 }
 
-void TenderFeatures::WriteJournalLine(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "journal line");
+void TenderFeatures::WriteJournalLine(RegisterContext& context, std::string_view line) {
+    if (OpenJournalFile(context, kJournalFile) == 0) {
+        context.LogDiagnostic("journal line: the journal file could not be opened");
+        return;
+    }
+    on_printer(context, 0, context.JournalStream, [&] { print_text(context, std::string(line) + "\r\n"); });
+    CloseJournalFile(context, kJournalFile);
 }
 
 void TenderFeatures::AddReceiptPanelEntry(RegisterContext&, std::string_view) {}
 void TenderFeatures::ShowAmountLine(RegisterContext&, std::string_view, double) {}
-void TenderFeatures::ClearPinpadResponses(RegisterContext&) {}
+void TenderFeatures::ClearPinpadResponses(RegisterContext& context) {
+    if (TMonerisPospad* pinpad = MonerisPospadOf(context)) pinpad->ClearAllResponseMembers();
+}
+
 void TenderFeatures::ProcesPostTransFlags(RegisterContext&) {}
 
-void TenderFeatures::PrintCardSlipCopy(RegisterContext& context, int, bool) {
-    LogNotAvailable(context, "card slip copy");
+void TenderFeatures::PrintCardSlipCopy(RegisterContext& context, int copy, bool flag) {
+    const auto print_copy = [&] {
+        print_header_receipt(context, copy, flag ? 1 : 0);
+        PrintCardSlip(context, false, 0, false, copy);
+    };
+    const int primary = context.PrinterSlotPrimary;
+    on_printer(context, primary, slot_stream(context, primary), print_copy);
+    const int secondary = context.PrinterSlotSecondary;
+    std::FILE* const second = slot_stream(context, secondary);
+    if (secondary != primary && second != nullptr) on_printer(context, secondary, second, print_copy);
 }
 
 int TenderFeatures::ReadMagCard(RegisterContext& context, int) {
@@ -62,8 +135,8 @@ std::string TenderFeatures::ReadMercuryCard(RegisterContext& context) {
     return AccountFromTrack2(ReadCardThroughPinpad(context));
 }
 
-int TenderFeatures::CardValueOperation(RegisterContext& context, const std::string* card, const std::string& kind,
-                                       double amount) {
+int TenderFeatures::CardValueOperation(RegisterContext& context, const std::string* card,
+                                       const std::string& kind, double amount) {
     return TForm3::CardValueOperation(context, card, kind, amount);
 }
 
@@ -72,8 +145,8 @@ int TenderFeatures::CardRedeemOperation(RegisterContext& context, const std::str
     return TForm3::CardRedeemOperation(context, card, redeemed, kind, amount);
 }
 
-void TenderFeatures::PrintTextLines(RegisterContext& context, const std::vector<std::string>&) {
-    LogNotAvailable(context, "PrintTextLines");
+void TenderFeatures::PrintTextLines(RegisterContext& context, const std::vector<std::string>& lines) {
+    PrintLinesOnPrimary(context, lines);
 }
 
 int TenderFeatures::AuthorizeCardTender(RegisterContext& context, int, int swipe_flags) {
@@ -97,13 +170,50 @@ void TenderFeatures::RunSaleEndJob(RegisterContext& context, SaleEndJob job) {
     case SaleEndJob::Memberships:
         ProcessMemberships(context);
         break;
+    case SaleEndJob::DeleteKeyJobList:
+        delete_key_job_list(context);
+        break;
+    case SaleEndJob::CustomerRewardReferences:
+        delete_reward_references(context);
+        break;
+    case SaleEndJob::RandomMessage:
+        // The receipt's first print on the primary printer advances the random message's
+        // counter and prints the survey (receipt_closing.cpp); advancing it here as well
+        // would count every sale twice.
+        break;
+    case SaleEndJob::AdditionalMessage: {
+        // The start-up makes the table; without it no item of the sale was recorded.
+        const std::string posnum = SaleRegisterNumber(context);
+        finish.additionalMessage =
+            platform::fs::file_exists(main_form_tables(context).ItemMessages.FullPathToTable()) &&
+            SaleHasItemMessageLines(context, posnum);
+        if (finish.additionalMessage) ClearItemMessageLines(context, posnum);
+        break;
+    }
+    case SaleEndJob::SerialNumberLog:
+        ClearSelectedSerials(context);
+        break;
+    case SaleEndJob::RemovedFines:
+        // The fines the sale charged are marked paid by the sale's posting (LogSale runs
+        // MarkPostedSaleFinesPaid), so a sale that is declined or voided leaves them unpaid.
+        break;
+    case SaleEndJob::AnyRental:
+        finish.anyRental = RentalsInUse(context) && SaleHasRentalLines(context, SaleRegisterNumber(context));
+        break;
+    case SaleEndJob::TransRental:
+        // The rental records are written by the sale's stock posting (RentalUpdate of each
+        // rental line); the sale's own list of rental lines is released here.
+        if (finish.anyRental) ClearRentalLines(context, SaleRegisterNumber(context));
+        break;
+    case SaleEndJob::BarcodeLabels:
+        // The label printer's print of the queue is not built: the labels stay queued.
+        if (!context.CustomLabelQueue.empty()) LogNotAvailable(context, "barcode labels");
+        break;
     case SaleEndJob::EmailReceipt:
         if (context.Options.Email.SupportSendReceiptByEmail) EmailReceipt(context);
         break;
     case SaleEndJob::AgeCheck:
         WriteAgeCheckRecordIfComplete(context);
-        break;
-    default:
         break;
     }
 }

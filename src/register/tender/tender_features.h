@@ -36,9 +36,10 @@ enum class SaleEndJob {
 
 // What the finishing of a paid sale reads besides the totals: the card tender being
 // authorized (its pay type, 0 none) and the card type the authorization reported, the
-// forced-tender mode and its typed authorization number, the sale's membership fee
-//, the clerk to sign in after the sale (0 none), the debit-receipt
-// request and the lines chosen for gift receipts; and what it leaves: the sale marked finished.
+// forced-tender mode and its typed authorization number, the sale's membership fee, the clerk
+// to sign in after the sale (0 none), the debit-receipt request and the lines chosen for gift
+// receipts; and what it leaves: the sale marked finished, and what its end jobs kept (an
+// additional message belonged to the sale, the sale had rentals).
 struct SaleFinishState {
     int networkedPayType = 0;
     int cardType = 0;
@@ -49,6 +50,8 @@ struct SaleFinishState {
     bool debitReceipt = false;
     std::vector<int> giftReceiptLines;
     bool finished = false;
+    bool additionalMessage = false;
+    bool anyRental = false;
 };
 
 class TenderFeatures {
@@ -61,19 +64,20 @@ public:
     // The name the semi-integrated terminal gives the pay type (neutral: TenderNameOrSoftPay,
     // TenderNameOrTelium or TenderNameOrMoneris by the terminal, else the tender's name).
     virtual std::string PinpadPayTypeName(RegisterContext& context, int pay_type);
-    // A line written to the journal file (neutral: logged as not available).
+    // A line written to the journal file (JOURNAL.DAT, or JOURNAL.TMP offline) with CR LF.
     virtual void WriteJournalLine(RegisterContext& context, std::string_view line);
     // An entry of the receipt panel list (neutral: nothing).
     virtual void AddReceiptPanelEntry(RegisterContext& context, std::string_view text);
     // The caption and the amount ("%.2f") in the detail line (neutral: nothing).
     virtual void ShowAmountLine(RegisterContext& context, std::string_view caption, double amount);
-    // Clears the Moneris pinpad's last request and replies (neutral: nothing).
+    // Clears the Moneris pinpad's last request and replies (nothing without a pinpad).
     virtual void ClearPinpadResponses(RegisterContext& context);
-    // The post-transaction flags of the store features (neutral: nothing).
+    // The post-transaction flags of the store features: a Moneris pinpad whose host asked for
+    // an initialisation is initialised (register/app; neutral: nothing).
     virtual void ProcesPostTransFlags(RegisterContext& context);
     // TForm1::PrintCardSlipCopy: the receipt header and the card slip of the current tender as
-    // copy `copy` on the receipt printer, then on the second printer when one is set
-    // (neutral: logged as not available).
+    // copy `copy` on the receipt printer, then on the second printer when one is set; `flag`
+    // goes to the header.
     virtual void PrintCardSlipCopy(RegisterContext& context, int copy, bool flag);
 
     // The card tenders' card reader, pinpad, gift-card host and receipt (card_tenders.cpp,
@@ -91,7 +95,7 @@ public:
                                    double amount);
     virtual int CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
                                     const std::string& kind, double amount);
-    // Text lines printed on the receipt (neutral: logged as not available).
+    // Text lines printed on the receipt printer (PrintLinesOnPrimary).
     virtual void PrintTextLines(RegisterContext& context, const std::vector<std::string>& lines);
 
     // ---- The finishing of a paid sale ----
@@ -105,7 +109,8 @@ public:
     // the host's text. Answers the result. Neutral: mercury_voice_auth (mercury_flows.h).
     virtual int MercuryVoiceAuth(RegisterContext& context, CardAuthBlock& block, bool swiped,
                                  const std::string& auth_number);
-    // A sale-end job of another part of the register (neutral: nothing).
+    // A sale-end job of another part of the register (see RunSaleEndJob in tender_features.cpp
+    // for what each job runs).
     virtual void RunSaleEndJob(RegisterContext& context, SaleEndJob job);
     // The receipt trailer line (a validation; neutral: PrintValidation) and the debit receipt
     // on the current printer (neutral: logged as not available).
@@ -115,12 +120,14 @@ public:
     // nothing).
     virtual void UpdateCustomerDisplay(RegisterContext& context);
     // The order paid by the sale updated from it (kind 0 special order, 1 layaway) with the
-    // sale total, and the posted sale read back from SALES.DAT into the transaction (neutral:
-    // logged as not available).
+    // sale total (register/app: PostOrderPayment over the main window's customer tables), and
+    // the posted sale read back from SALES.DAT into the transaction (neutral: logged as not
+    // available).
     virtual void UpdateOrderFromSale(RegisterContext& context, int kind, double total);
     virtual void ReloadPostedSale(RegisterContext& context);
     // The main form's end of the sale in memory (TForm1::ClearTransaction) and its shift-key
-    // reset (TForm1::CancelShift) (neutral: logged as not available).
+    // reset (TForm1::CancelShift) (register/app: the key layer's ClearSale and
+    // ClearShiftScanFlags; neutral: logged as not available).
     virtual void ClearTransaction(RegisterContext& context);
     virtual void CancelShift(RegisterContext& context);
 

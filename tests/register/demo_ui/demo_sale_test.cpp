@@ -527,4 +527,25 @@ TEST_F(DemoSaleTest, ARecalledSaleShowsItsOwnTotals) {
     expect_all_answered();
 }
 
+// The finished cash sale resets the shift keys through the program's own tender host: every
+// shift flag is cleared, the last three too, which only the reset after a finished sale clears.
+TEST_F(DemoSaleTest, ACashSaleEndsWithTheShiftKeysReset) {
+    ASSERT_NO_FATAL_FAILURE(open_signed_in());
+    till->context.Options.DiagnosticLog = true;
+    till->context.DiagnosticSwitchRead = true;
+    key("1001");
+    key("", kDemoSaleSubtotal);
+    till->context.ShiftScanFlags.fill(1);
+    key("20.00", kDemoSaleTenderKeyBase + cash);
+
+    ASSERT_EQ(records(term1 + "/SALES.DAT").size(), 1u) << till->ui.transcript();
+    for (const std::uint8_t flag : till->context.ShiftScanFlags)
+        EXPECT_EQ(flag, 0);
+    till->context.CloseDiagnosticLog();
+    const std::string log = platform::fs::read_file(term1 + "/ZuzLog20260615.txt");
+    EXPECT_NE(log.find("end receive payment return success"), std::string::npos);
+    EXPECT_EQ(log.find("CancelShift not available"), std::string::npos);
+    expect_all_answered();
+}
+
 } // namespace
