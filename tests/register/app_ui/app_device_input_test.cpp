@@ -23,6 +23,7 @@
 #include "register/app/main_form.h"
 #include "register/app/register_entry.h"
 #include "register/core/keyboard_mapping.h"
+#include "register/core/keyboard_record.h"
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
 #include "register/devices/card_data.h"
@@ -51,6 +52,7 @@ using shared::TermTagField;
 constexpr int kCashPayType = 1;
 constexpr int kChequePayType = 2;
 constexpr int kReaderPort = 3;
+constexpr std::uint16_t kChequeKey = 0x7B; // F12
 
 // Pumps the GUI thread's events (real time: the reader's receive thread is real) until done()
 // or 10 s.
@@ -148,10 +150,10 @@ TEST_F(appdev_Test, AChequeReadDuringTheChequeTenderReachesItsAuthorizationReque
     context.Tenders.names[1] = "CHEQUE";
     open_sale(20.00);
 
-    // The cheque tender runs inside the pay key, as the key path runs it (the idle prompt's keys,
-    // the card key among them, stay listed).
+    // The cheque's pay key, as the keyboard layout gives it, runs the cheque tender through the
+    // key path (the idle prompt's keys listed as the select operation lists them).
+    context.KeyboardLayout.SetU16At(reg::KeyboardRecord::FunctionKeyPos(9 + kChequePayType), kChequeKey);
     reg::BuildEntryKeyList(context);
-    context.InputGate = reg::RegisterContext::InputGateState::Buffering;
     bool gate_kept = false;
     // The negative-file prompt is up while the clerk feeds the cheque; then OK.
     fx.ui.expect_input(
@@ -161,14 +163,13 @@ TEST_F(appdev_Test, AChequeReadDuringTheChequeTenderReachesItsAuthorizationReque
             EXPECT_TRUE(appdev_pump_until([&] { return (card().flags & reg::card_flag::Cheque) != 0; }));
             // The main form receives the reader's message: it starts no second key meanwhile.
             appdev_pump_until([] { return false; }, 100);
-            gate_kept = context.InputGate == reg::RegisterContext::InputGateState::Buffering;
+            gate_kept = context.InputGate != reg::RegisterContext::InputGateState::Open;
         },
         "");
     // The verification service asks the licence and its state.
     fx.ui.expect_input("D99");
     fx.ui.expect_input("ON");
-    std::string entry;
-    reg::StartPayment(context, 20.00, kChequePayType, entry, 0, 9 + kChequePayType, false);
+    reg::Handle_KeyPress(context, kChequeKey);
     EXPECT_TRUE(gate_kept);
     EXPECT_EQ(fx.ui.pending_answers(), 0u);
     EXPECT_EQ(context.Cheque.micr, "123456789 12345678");
