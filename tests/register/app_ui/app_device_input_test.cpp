@@ -38,7 +38,6 @@
 #include "register/sale/subtotal.h"
 #include "register/signin/jinput.h"
 #include "register/tender/cheque_authorization.h"
-#include "register/tender/tender_step.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
