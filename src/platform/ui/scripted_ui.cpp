@@ -75,6 +75,11 @@ void ScriptedUi::expect_input(std::string text, bool ok) {
     queue_.push_back(std::move(a));
 }
 
+void ScriptedUi::expect_input(std::function<void()> while_open, std::string text, bool ok) {
+    expect_input(std::move(text), ok);
+    queue_.back().whileOpen = std::move(while_open);
+}
+
 void ScriptedUi::expect_dialog(DialogScript script) {
     Answer a;
     a.kind = AnswerKind::Dialog;
@@ -164,6 +169,7 @@ bool ScriptedUi::input_query(const std::string& caption, const std::string& prom
     call.text = prompt;
     call.value = value;
     Answer answer = take(call, AnswerKind::Input);
+    if (answer.whileOpen) answer.whileOpen();
     call.answered = true;
     call.result = answer.ok ? ModalResult::OK : ModalResult::Cancel;
     if (answer.ok) {

@@ -56,6 +56,9 @@ public:
     // Queue answers.
     void expect(ModalResult answer);
     void expect_input(std::string text, bool ok = true);
+    // An input query answered after while_open ran, as if in the question's modal loop (events
+    // a device posts meanwhile may be pumped there).
+    void expect_input(std::function<void()> while_open, std::string text, bool ok = true);
     void expect_dialog(DialogScript script);
 
     void require_answers_for_all(bool on) { require_all_ = on; }
@@ -86,6 +89,7 @@ private:
         std::string text;
         bool ok = true;
         DialogScript script;
+        std::function<void()> whileOpen;
     };
 
     // Records call as unanswered and throws with why.

@@ -506,6 +506,9 @@ void TForm1::DeviceMessage(int message) {
             edit->OnKeyDown(key, platform::ui::shift::None);
         return;
     }
+    // While a key runs (its prompts are up) no prompt took the device's key: it starts no second
+    // key. The data stays in the device's buffer for the running step to read.
+    if (context_.InputGate != RegisterContext::InputGateState::Open) return;
     EntryKeyDown(key, platform::ui::shift::None);
 }
 

@@ -30,6 +30,7 @@
 #include "register/data/record_layer.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/devices/serial_obj.h"
 #include "register/keys/keys_host.h"
 #include "register/sale/sale_customer_host.h"
 #include "register/sale/sale_print_host.h"
@@ -93,6 +94,12 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
     RegisterContext context(
         RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter}, no_form);
     context.ProgramFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+    // The serial devices' ports (scanner, pole display, drawers, card and cheque readers), for
+    // the whole run: COMn is /dev/ttyS<n-1>, the "*.DCB" files are read from the working
+    // directory, and the ports log to the diagnostic log.
+    PortRegistry ports(PortEnvironment{clock, ui, platform::io::PortMap{}, working_directory,
+                                       [&context](std::string_view line) { context.LogDiagnostic(line); }});
+    ScopedPortRegistry installed_ports(ports);
 
     TForm1 form(context);
     context.setForm(form);

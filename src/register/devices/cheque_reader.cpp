@@ -1,5 +1,6 @@
 #include "register/devices/cheque_reader.h"
 
+#include "platform/text/strings.h"
 #include "platform/ui/window_messages.h"
 #include "register/core/register_context.h"
 #include "register/devices/card_reader.h"
@@ -31,8 +32,9 @@ TChequeEnabled::~TChequeEnabled() {
 }
 
 void TChequeEnabled::Attach(std::string_view portName, int baud, int parity, int dataBits, int stopBits) {
-    port_.Take(portName, baud, parity, dataBits, stopBits, "MAGCARD.DCB",
-               [this](TSerialObj& sender) { OnRx(sender); })
+    port_
+        .Take(portName, baud, parity, dataBits, stopBits, "MAGCARD.DCB",
+              [this](TSerialObj& sender) { OnRx(sender); })
         .ClearBuffer();
 }
 
@@ -53,8 +55,10 @@ void TChequeEnabled::OnRx(TSerialObj& sender) {
     } else if (byte == kEtx) {
         if (frameState_ == 2) {
             sender.PutByte(static_cast<std::uint8_t>(kEtx));
-            if (sender.BufferCount() > kShortestFrame)
+            if (sender.BufferCount() > kShortestFrame) {
                 cheque_complete(*store_, receiver_, Scan_Cheque_class{readerType_}, sender.BufferedBytes());
+                ++linesRead_;
+            }
             frameState_ = 0;
         }
         sender.SetLastByte(0);
@@ -72,6 +76,19 @@ void cheque_complete(CardDataStore& store, QObject* receiver, const Scan_Cheque_
     cheque_parse(data, request, text.front());
     store.Write(data);
     platform::ui::post_window_message(receiver, platform::ui::WM_CARD_DATA, 0, 0);
+}
+
+bool read_cheque(const TCardData& data, ChequeRead& cheque) {
+    cheque = {};
+    if ((data.flags & card_flag::Cheque) == 0 || data.track2Count < 2) return false;
+    std::string raw = data.RawText();
+    if (!raw.empty() && raw.front() == kStx) raw.erase(0, 1);
+    cheque.line = raw.substr(0, raw.find(kEtx));
+    const std::string transit = platform::trim(data.Field(kTrack2FirstSlot));
+    const std::string account = platform::trim(data.Field(kTrack2FirstSlot + 1));
+    cheque.number = transit.empty() ? account : account.empty() ? transit : transit + " " + account;
+    cheque.serial = platform::trim(data.Field(kTrack2FirstSlot + 2));
+    return true;
 }
 
 int cheque_reader_open(RegisterContext& context) {

@@ -218,6 +218,8 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
     recreate_key_data(context);
 
     sale.tender = TenderWorkArea{};
+    // A cheque read for the last sale reaches neither this sale's summary nor its authorization.
+    context.Cheque = ChequeWorkFields{};
     sale.airMilesNumber.clear();
     sale.promotion = PendingPromotion{};
     sale.totals.cashChange = 0.0;

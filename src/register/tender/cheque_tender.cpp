@@ -4,9 +4,14 @@
 // the account and expiry), and the verification service's checks of what was collected.
 //
 // The cheque fields: the account (the tender's card number, 20 characters), the cheque data
-// (the swipe, 50), the licence (20), the state code (2) and the expiry (4). They stay in the
-// register's working fields only and are never logged. Every escape and every refusal clears
-// the fields it names, so the next tender starts clean.
+// (the swipe or the cheque reader's line, 50), the licence (20), the state code (2) and the
+// expiry (4), and from a cheque read its MICR text (20) and cheque code (6) for the cheque's
+// authorization. They stay in the register's working fields only and are never logged. Every
+// escape and every refusal clears the fields it names, so the next tender starts clean.
+//
+// The identification prompts hold the cheque reader's port. A cheque read there ends the
+// prompt with the card key, or, at a prompt that takes no device key, is there when the clerk
+// ends it: either way the read answers the prompt as a swipe would.
 #include <algorithm>
 #include <string>
 
@@ -49,6 +54,8 @@ constexpr std::size_t kLicenceChars = 20;
 constexpr std::size_t kNegativeLicenceChars = 15;
 constexpr std::size_t kStateChars = 2;
 constexpr std::size_t kExpiryChars = 4;
+constexpr std::size_t kMicrChars = 20;
+constexpr std::size_t kChequeCodeChars = 6;
 constexpr int kFirstPayTypeFunction = 10;
 
 std::string cut(std::string text, std::size_t width) {
@@ -132,6 +139,7 @@ public:
 
     StageExit Run() {
         data_.clear();
+        ForgetCheque();
         const bool negatives[2] = {StoreNumber(context_, StoreTagField::negative_check_file) != 0,
                                    StoreNumber(context_, StoreTagField::secondary_negative_check_file) != 0};
         const std::size_t prompts[2] = {cheque_text::FirstIdentification, cheque_text::SecondIdentification};
@@ -161,8 +169,10 @@ public:
 
 private:
     // One "%s :" question into `field`; the key that ended it. With the reader, the cheque
-    // reader's port is held for the question only.
-    int Ask(std::size_t text, std::string& field, char picture, std::size_t width, bool swipe, bool reader) {
+    // reader's port is held for the question only, and `cheque` receives a cheque it read (an
+    // escaped question takes none).
+    int Ask(std::size_t text, std::string& field, char picture, std::size_t width, bool swipe, bool reader,
+            ChequeRead* cheque = nullptr) {
         SalePrompt prompt;
         format_string(prompt.prompt, "%s :", context_.LanguageTexts.TextAt(text).c_str());
         prompt.text = field;
@@ -173,17 +183,43 @@ private:
             prompt.exitKeys.push_back(key);
         if (reader) cheque_reader_open(context_);
         const int key = ask(context_, prompt);
+        const bool line_read = reader && context_.ChequeReader && context_.ChequeReader->LinesRead() > 0;
         if (reader) cheque_reader_close(context_);
         field = cut(prompt.text, width);
+        if (cheque) {
+            *cheque = {};
+            if (key != end_code::Escape && (line_read || key == end_code::CardData))
+                read_cheque(card_data(context_).Read(), *cheque);
+        }
         return key;
+    }
+
+    // A cheque read: its MICR text and serial number kept for the authorization.
+    void KeepCheque(const ChequeRead& cheque) {
+        context_.Cheque.micr = cut(cheque.number, kMicrChars);
+        context_.Cheque.chequeCode = cut(cheque.serial, kChequeCodeChars);
+    }
+
+    void ForgetCheque() {
+        context_.Cheque.micr.clear();
+        context_.Cheque.chequeCode.clear();
     }
 
     StageExit NegativeFile(std::size_t prompt_text) {
         context_.form().ClearEntryField();
         licence_.clear();
-        const int key = Ask(prompt_text, licence_, 'x', kNegativeLicenceChars, true, true);
+        ChequeRead cheque;
+        const int key = Ask(prompt_text, licence_, 'x', kNegativeLicenceChars, true, true, &cheque);
         if (key == end_code::Escape) return StageExit::End(-1, "key abort 8");
-        if (key == end_code::CardData) {
+        if (!cheque.line.empty()) {
+            // The cheque's transit and account identify it in the negative file.
+            licence_ = cut(cheque.number, kLicenceChars);
+            KeepCheque(cheque);
+            if (account_.empty()) {
+                account_ = cut(licence_, kAccountChars);
+                data_ = cut(cheque.line, kChequeDataChars);
+            }
+        } else if (key == end_code::CardData) {
             const Swipe swipe = last_swipe(context_);
             if (swipe.tracks >= 2) {
                 licence_ = cut(swipe.track1 + swipe.track2, kLicenceChars);
@@ -199,10 +235,12 @@ private:
         if (Listed()) {
             beep(context_.data());
             if (StoreNumber(context_, StoreTagField::negative_check_display) != 0)
-                ShowTwoLineMessage(context_, context_.LanguageTexts.TextAt(cheque_text::NegativeHit), listedText_);
+                ShowTwoLineMessage(context_, context_.LanguageTexts.TextAt(cheque_text::NegativeHit),
+                                   listedText_);
             account_.clear();
             data_.clear();
             licence_.clear();
+            ForgetCheque();
             return StageExit::End(-1, "Neg");
         }
         return StageExit::Continue();
@@ -231,9 +269,15 @@ private:
     }
 
     StageExit ServiceAccount() {
-        const int key = Ask(cheque_text::FirstIdentification, account_, 'x', kAccountChars, true, true);
+        ChequeRead cheque;
+        const int key =
+            Ask(cheque_text::FirstIdentification, account_, 'x', kAccountChars, true, true, &cheque);
         if (key == end_code::Escape) return StageExit::End(-1, "key abort 9");
-        if (key == end_code::CardData) {
+        if (!cheque.line.empty()) {
+            account_ = cut(cheque.number, kAccountChars);
+            data_ = cut(cheque.line, kChequeDataChars);
+            KeepCheque(cheque);
+        } else if (key == end_code::CardData) {
             const Swipe swipe = last_swipe(context_);
             if (swipe.tracks > 2) {
                 account_ = cut(swipe.track1 + swipe.track2, kAccountChars);
@@ -259,7 +303,8 @@ private:
         }
         if (!licence_.empty()) {
             form.ClearEntryField();
-            const std::string state = platform::trim(terminal_text(context_, TermTagField::chk_def_state_code));
+            const std::string state =
+                platform::trim(terminal_text(context_, TermTagField::chk_def_state_code));
             if (!state.empty()) state_ = cut(state, kStateChars);
             if (Ask(cheque_text::State, state_, 'x', kStateChars, false, false) == end_code::Escape) {
                 ClearAll();
@@ -292,6 +337,7 @@ private:
     void ClearAll() {
         account_.clear();
         data_.clear();
+        ForgetCheque();
         licence_.clear();
         state_.clear();
         expiry_.clear();
@@ -300,6 +346,7 @@ private:
     StageExit Refuse(const char* reason) {
         account_.clear();
         data_.clear();
+        ForgetCheque();
         expiry_.clear();
         beep(context_.data());
         return StageExit::End(-1, reason);

@@ -183,6 +183,17 @@ TEST(ScriptedUiTest, InputQueryTakesTheQueuedTextOrKeepsTheValueWhenCancelled) {
     EXPECT_EQ(scripted.calls()[1].result, ModalResult::Cancel);
 }
 
+TEST(ScriptedUiTest, InputQueryRunsItsWhileOpenScriptBeforeAnswering) {
+    ScriptedUi scripted;
+    std::string seen_during;
+    std::string value = "start";
+    scripted.expect_input([&] { seen_during = value + " open"; }, "typed");
+    EXPECT_TRUE(scripted.input_query("Cheque", "ID 1 :", value));
+    EXPECT_EQ(seen_during, "start open") << "the script runs while the question is still up";
+    EXPECT_EQ(value, "typed");
+    EXPECT_EQ(scripted.pending_answers(), 0u);
+}
+
 TEST(ScriptedUiTest, DialogScriptFillsAFieldAndAnswersOk) {
     ScriptedUi scripted;
     scripted.expect_dialog([](QDialog& dialog) {

@@ -1,5 +1,6 @@
 // Splitting swipes and MICR lines into the card area's fields.
 #include "register/devices/card_data.h"
+#include "register/devices/cheque_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -173,5 +174,58 @@ INSTANTIATE_TEST_SUITE_P(
         CardChequeCase{"NoStx", "T123456789T 12345678O 1001" + kEtx, 1, 0, {}},
         CardChequeCase{"ReaderType2", kStx + "T123456789T 12345678O 1001" + kEtx, 2, 0, {}},
         CardChequeCase{"EmptyLine", kStx + kEtx, 1, 8, {}}));
+
+// What the tender takes of a cheque read: the line, the transit and account, the serial number.
+struct CardChequeReadCase {
+    const char* name;
+    std::string frame;
+    bool read;
+    std::string line;
+    std::string number;
+    std::string serial;
+};
+
+void PrintTo(const CardChequeReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CardChequeReadTest : public ::testing::TestWithParam<CardChequeReadCase> {};
+
+TEST_P(CardChequeReadTest, TakesTheFieldsByPosition) {
+    const CardChequeReadCase& c = GetParam();
+    TCardData d;
+    d.SetRawText(c.frame);
+    d.flags = reg::card_flag::Cheque;
+    reg::cheque_parse(d, reg::Scan_Cheque_class{1}, c.frame.front());
+    reg::ChequeRead cheque;
+    EXPECT_EQ(reg::read_cheque(d, cheque), c.read);
+    EXPECT_EQ(cheque.line, c.line);
+    EXPECT_EQ(cheque.number, c.number);
+    EXPECT_EQ(cheque.serial, c.serial);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cheques, CardChequeReadTest,
+    ::testing::Values(
+        CardChequeReadCase{"TransitAccountNumber", kStx + "T123456789T 12345678O 1001" + kEtx, true,
+                           "T123456789T 12345678O 1001", "123456789 12345678", "1001"},
+        CardChequeReadCase{"EarlyOnUs", kStx + "O001234O T12345D678T 1234D567O" + kEtx, true,
+                           "O001234O T12345D678T 1234D567O", "12345-678 1234-567", "001234"},
+        CardChequeReadCase{"AmountField", kStx + "T123456789T 12345678O 1001 A0000012345A" + kEtx, true,
+                           "T123456789T 12345678O 1001 A0000012345A", "123456789 12345678", "1001"},
+        CardChequeReadCase{"TransitAndAccountOnly", kStx + "T123456789T 12345678O" + kEtx, true,
+                           "T123456789T 12345678O", "123456789 12345678", ""},
+        CardChequeReadCase{"OneFieldIsNoCheque", kStx + "T123456789T" + kEtx, false, "", "", ""},
+        CardChequeReadCase{"EmptyLine", kStx + kEtx, false, "", "", ""}));
+
+TEST(CardChequeRead, ASwipeIsNoCheque) {
+    TCardData d;
+    d.SetRawText(";4111111111111111=2512101?");
+    reg::magcard_parse(d, reg::tmag_card_class(0, false), ';');
+    ASSERT_EQ(d.track2Count, 2);
+    reg::ChequeRead cheque;
+    EXPECT_FALSE(reg::read_cheque(d, cheque));
+    EXPECT_EQ(cheque.number, "");
+}
 
 } // namespace

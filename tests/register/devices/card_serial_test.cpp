@@ -204,6 +204,7 @@ TEST_P(SerialChequeTest, FramesSplitAndPost) {
     EXPECT_TRUE(cardtest::pump_until([&] { return rig.receiver.posts >= c.posts; }));
     cardtest::pump_for(150);
     EXPECT_EQ(rig.receiver.posts, c.posts);
+    EXPECT_EQ(rig.context.ChequeReader->LinesRead(), c.posts);
     const reg::TCardData d = rig.card();
     if (c.posts == 0) {
         EXPECT_EQ(d.flags, 2); // the card stays

@@ -655,6 +655,88 @@ TEST_F(paytypes_Test, ASwipeAtTheNegativePromptJoinsItsTracks) {
     EXPECT_EQ(features->asked[2].maxLength, 2);
 }
 
+// A cheque read at an identification prompt: its transit and account answer the prompt, its
+// line is the cheque data, and its MICR text and serial number are kept for the authorization.
+struct paytypes_ChequeReadCase {
+    const char* name;
+    bool negativeFile;
+    bool service;
+    std::vector<paytypes_Answer> script;
+};
+void PrintTo(const paytypes_ChequeReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class paytypes_ChequeReads : public paytypes_Test,
+                             public ::testing::WithParamInterface<paytypes_ChequeReadCase> {
+protected:
+    // The cheque reader's line as CardData holds it after the read.
+    void read_cheque_line(const std::string& line) {
+        const std::string frame = std::string(1, reg::kStx) + line + std::string(1, reg::kEtx);
+        reg::TCardData data;
+        data.SetRawText(frame);
+        data.flags = reg::card_flag::Cheque;
+        reg::cheque_parse(data, reg::Scan_Cheque_class{1}, frame.front());
+        reg::card_data(context).Write(data);
+    }
+};
+
+constexpr const char* kPtMicrLine = "T123456789T 12345678O 1001";
+constexpr const char* kPtMicrNumber = "123456789 12345678";
+
+TEST_P(paytypes_ChequeReads, TheReadAnswersThePromptAndIsKeptForTheAuthorization) {
+    const paytypes_ChequeReadCase& c = GetParam();
+    store_int(StoreTagField::negative_check_file, c.negativeFile ? 1 : 0);
+    terminal(TermTagField::chk_service, c.service ? 1 : 0);
+    read_cheque_line(kPtMicrLine);
+    open_sale(20.00);
+    features->script.assign(c.script.begin(), c.script.end());
+    pay(kPtCheque, "");
+    EXPECT_EQ(logged("end receive payment by"), 0);
+    EXPECT_DOUBLE_EQ(tender(kPtCheque), 20.00);
+    EXPECT_EQ(context.Sale.tender.cardNumber, kPtMicrNumber);
+    EXPECT_EQ(context.Cheque.identification, kPtMicrLine);
+    EXPECT_EQ(context.Cheque.micr, kPtMicrNumber);
+    EXPECT_EQ(context.Cheque.chequeCode, "1001");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, paytypes_ChequeReads,
+    ::testing::Values(paytypes_ChequeReadCase{"negative_file", true, false, {kPtCard}},
+                      paytypes_ChequeReadCase{
+                          "service_account", false, true, {kPtCard, pt_typed("D99"), pt_typed("ON")}}));
+
+TEST_F(paytypes_ChequeReads, AListedChequeIsRefusedAndForgotten) {
+    add_negative(kPtMicrNumber, "RETURNED NSF");
+    store_int(StoreTagField::negative_check_file, 1);
+    read_cheque_line(kPtMicrLine);
+    open_sale(20.00);
+    features->script = {kPtCard};
+    EXPECT_EQ(pay(kPtCheque, ""), -1);
+    EXPECT_EQ(logged("end receive payment by Neg"), 1);
+    EXPECT_EQ(context.Cheque.micr, "");
+    EXPECT_EQ(context.Cheque.chequeCode, "");
+    EXPECT_EQ(context.Cheque.identification, "");
+}
+
+TEST_F(paytypes_ChequeReads, AReadOfOneFieldOrAnEscapedPromptTakesNoCheque) {
+    store_int(StoreTagField::negative_check_file, 1);
+    // One field is no cheque: the prompt's card key finds no swipe either.
+    read_cheque_line("T123456789T");
+    open_sale(20.00);
+    features->script = {kPtCard};
+    EXPECT_EQ(pay(kPtCheque, ""), -1);
+    EXPECT_EQ(logged("end receive payment by missing license"), 1);
+    EXPECT_EQ(context.Cheque.micr, "");
+
+    // A whole cheque, but the clerk escaped the prompt.
+    read_cheque_line(kPtMicrLine);
+    features->script = {kPtEsc};
+    EXPECT_EQ(pay(kPtCheque, ""), -1);
+    EXPECT_EQ(logged("end receive payment by key abort 8"), 1);
+    EXPECT_EQ(context.Cheque.micr, "");
+}
+
 // ---- On account ----
 
 struct paytypes_AccountCase {
