@@ -6,7 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
@@ -107,7 +110,8 @@ bool PaysThroughTerminal(const RegisterContext& context, int pay_index) {
     return giftcard == 0 || giftcard != pay_index + 1;
 }
 
-std::string VoucherPromptCaption(const RegisterContext& context, int pay_type, std::string_view pay_type_name) {
+std::string VoucherPromptCaption(const RegisterContext& context, int pay_type,
+                                 std::string_view pay_type_name) {
     // Language texts of the gift-certificate, credit-note and gift-card number prompts.
     constexpr std::size_t kGiftCertificateCaption = 5564;
     constexpr std::size_t kCreditNoteCaption = 5594;
@@ -247,9 +251,42 @@ void TListJobFileNames::Save() const {
     platform::fs::write_file(fileName_, text);
 }
 
-void DeleteListedFiles(const std::vector<std::string>& list) {
-    for (const std::string& name : list)
-        platform::fs::remove_file(name, platform::fs::OnFailure::Report);
+namespace {
+
+// A folder with "/" separators, without trailing ones, lexically normal.
+std::filesystem::path plain_folder(std::string text) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return std::filesystem::path(text).lexically_normal();
+}
+
+// A list entry that names a file of the folder: its plain name, else empty.
+std::string job_file_name(std::string_view entry, std::string_view folder) {
+    std::string text = platform::trim(entry);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    const std::size_t slash = text.rfind('/');
+    const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return {};
+    if (slash != std::string::npos &&
+        (folder.empty() || plain_folder(text.substr(0, slash)) != plain_folder(std::string(folder))))
+        return {};
+    return name;
+}
+
+} // namespace
+
+std::vector<std::string> DeleteListedJobFiles(std::string_view folder, const std::vector<std::string>& list) {
+    std::vector<std::string> refused;
+    for (const std::string& entry : list) {
+        const std::string name = job_file_name(entry, folder);
+        if (name.empty()) {
+            if (!platform::trim(entry).empty()) refused.push_back(entry);
+            continue;
+        }
+        platform::fs::remove_file(platform::fs::join(folder, name), platform::fs::OnFailure::Report);
+    }
+    return refused;
 }
 
 } // namespace reg

@@ -29,7 +29,8 @@ bool PaysThroughTerminal(const RegisterContext& context, int pay_index);
 // The caption of the voucher-number prompt: for the gift-certificate, credit-note and
 // gift-card pay types (pay type numbers 1..12) their language text when it is not blank,
 // else the pay-type name; any other pay type gets the name.
-std::string VoucherPromptCaption(const RegisterContext& context, int pay_type, std::string_view pay_type_name);
+std::string VoucherPromptCaption(const RegisterContext& context, int pay_type,
+                                 std::string_view pay_type_name);
 // Whether tendering `new_amount` on a credit note or gift certificate (pay type number) that
 // pays more than is due needs a supervisor: the excess is within the pay type's reissue
 // threshold (it is paid out rather than reissued), or another tender was taken already.
@@ -100,7 +101,9 @@ private:
     std::string fileName_;
 };
 
-// Deletes every file the list names; a missing file is passed over.
-void DeleteListedFiles(const std::vector<std::string>& list);
+// Deletes the job files the list names in `folder` (the custom-job form lists its value files
+// by their path there, with "\\" or "/" separators); a missing file is passed over. An entry
+// that names a file anywhere else is not deleted: the non-empty ones are answered, in order.
+std::vector<std::string> DeleteListedJobFiles(std::string_view folder, const std::vector<std::string>& list);
 
 } // namespace reg

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -116,29 +115,6 @@ void void_cancel_receipt(RegisterContext& context, KeysHost& host, double total)
     }
 }
 
-// A folder with "/" separators, without trailing ones, lexically normal.
-std::filesystem::path void_plain_folder(std::string text) {
-    std::replace(text.begin(), text.end(), '\\', '/');
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return std::filesystem::path(text).lexically_normal();
-}
-
-// A list entry that names a file of the working folder: its plain name, else empty. The
-// custom-job form lists its value files by their path in the working folder ("\\" or "/"
-// separators).
-std::string void_job_file_name(std::string_view entry, std::string_view folder) {
-    std::string text = platform::trim(entry);
-    std::replace(text.begin(), text.end(), '\\', '/');
-    const std::size_t slash = text.rfind('/');
-    const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return {};
-    if (slash != std::string::npos && (folder.empty() || void_plain_folder(text.substr(0, slash)) !=
-                                                             void_plain_folder(std::string(folder))))
-        return {};
-    return name;
-}
-
 } // namespace
 
 bool HasActiveGiftCardLine(const RegisterContext& context) {
@@ -167,14 +143,8 @@ void CleanUpJobFiles(RegisterContext& context, std::string_view folder, std::str
         }
     });
     void_guarded(context, "Job file load from file", [&] {
-        for (const std::string& entry : list.Entries) {
-            const std::string name = void_job_file_name(entry, folder);
-            if (name.empty()) {
-                if (!platform::trim(entry).empty()) context.LogDiagnostic("job file not deleted: " + entry);
-                continue;
-            }
-            platform::fs::remove_file(platform::fs::join(folder, name), platform::fs::OnFailure::Report);
-        }
+        for (const std::string& entry : DeleteListedJobFiles(folder, list.Entries))
+            context.LogDiagnostic("job file not deleted: " + entry);
     });
     RunStep(context, "void sale step 13", "delete list of files", [&] {
         list.Entries.clear();

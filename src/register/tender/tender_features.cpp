@@ -71,7 +71,8 @@ void delete_key_job_list(RegisterContext& context) {
         TListJobFileNames::FileNameFor(context.data().working_directory(), SaleRegisterNumber(context)));
     if (!platform::fs::file_exists(list.FileName())) return;
     list.Load();
-    DeleteListedFiles(list.Entries);
+    for (const std::string& entry : DeleteListedJobFiles(context.data().working_directory(), list.Entries))
+        context.LogDiagnostic("job file not deleted: " + entry);
     list.Entries.clear();
     platform::fs::remove_file(list.FileName(), platform::fs::OnFailure::Report);
 }

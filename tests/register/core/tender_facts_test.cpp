@@ -7,6 +7,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -312,9 +313,18 @@ TEST_F(tf_JobFiles, ListSavesLoadsAndDeletesItsFiles) {
     again.Load();
     EXPECT_EQ(again.Entries, list.Entries);
 
-    EXPECT_NO_THROW(reg::DeleteListedFiles(again.Entries));
+    // Files of the folder go, by their path or their plain name; one outside it stays and is
+    // answered.
+    std::filesystem::create_directories(dir.file("sub"));
+    const std::string outside = dir.file("sub/k3.job");
+    testsupport::write_text_file(outside, "z");
+    again.Entries = {first, "k2.job", dir.file("never-written.job"), outside, "../k4.job", " "};
+    std::vector<std::string> refused;
+    EXPECT_NO_THROW(refused = reg::DeleteListedJobFiles(dir.path(), again.Entries));
     EXPECT_FALSE(platform::fs::file_exists(first));
     EXPECT_FALSE(platform::fs::file_exists(second));
+    EXPECT_TRUE(platform::fs::file_exists(outside));
+    EXPECT_EQ(refused, (std::vector<std::string>{outside, "../k4.job"}));
 }
 
 TEST_F(tf_JobFiles, LoadWithoutAFileKeepsTheEntries) {
