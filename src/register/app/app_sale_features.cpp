@@ -1,13 +1,51 @@
+// The sale's host on the main window (app_sale_features.h).
 #include "register/app/app_sale_features.h"
 
 #include <memory>
 
+#include "register/cards/gift_card_dialog.h"
 #include "register/core/register_context.h"
+#include "register/keys/preset_keys.h"
 
 namespace reg {
 
 void AppSaleFeatures::ShowMainMenuPanel(RegisterContext&) {
     if (form_) form_->ShowMainMenuPanel();
+}
+
+int AppSaleFeatures::CheckFunctionLimit(RegisterContext& context, double amount, int function, int preset) {
+    return CheckKeyAmountLimit(context, amount, function, preset);
+}
+
+bool AppSaleFeatures::DepartmentAutoPrice(RegisterContext& context, double& total,
+                                          std::string_view department) {
+    return ApplyLevelPercent(context, total, department);
+}
+
+int AppSaleFeatures::CheckCardForSale(RegisterContext& context, std::string_view card_number, double price) {
+    return CheckSoldGiftCard(context, std::string(card_number), price);
+}
+
+int AppSaleFeatures::SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number,
+                                           std::string_view kind, double amount) {
+    return reg::SoftPayAddValueDialog(context, std::string(card_number), std::string(kind), amount);
+}
+
+// The void of a card line sold in this sale takes the line's amount back off the card; the
+// terminal reads the card (no number passes), and the whole amount is asked for.
+int AppSaleFeatures::GiftCardTransaction(RegisterContext& context, std::string_view code, double amount) {
+    double redeemed = 0.0;
+    return TForm3::CardRedeemOperation(context, nullptr, redeemed, std::string(code), amount);
+}
+
+int AppSaleFeatures::CardValueOperation(RegisterContext& context, const std::string* card,
+                                        const std::string& kind, double amount) {
+    return TForm3::CardValueOperation(context, card, kind, amount);
+}
+
+int AppSaleFeatures::CardRedeemOperation(RegisterContext& context, const std::string* card, double& redeemed,
+                                         const std::string& kind, double amount) {
+    return TForm3::CardRedeemOperation(context, card, redeemed, kind, amount);
 }
 
 void InstallAppSaleFeatures(TForm1& form) {
