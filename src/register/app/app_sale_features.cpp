@@ -3,14 +3,20 @@
 
 #include <memory>
 
+#include "register/app/main_form_objects.h"
 #include "register/cards/gift_card_dialog.h"
 #include "register/core/register_context.h"
+#include "register/devices/moneris_pospad.h"
 #include "register/keys/preset_keys.h"
 
 namespace reg {
 
 void AppSaleFeatures::ShowMainMenuPanel(RegisterContext&) {
     if (form_) form_->ShowMainMenuPanel();
+}
+
+void AppSaleFeatures::PinpadNewTransaction(RegisterContext&) {
+    if (form_ && form_->Objects().MonerisPinpad) form_->Objects().MonerisPinpad->ClearAllResponseMembers();
 }
 
 int AppSaleFeatures::CheckFunctionLimit(RegisterContext& context, double amount, int function, int preset) {

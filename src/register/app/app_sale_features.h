@@ -1,6 +1,6 @@
 // The sale's host as register/app provides it: the receipt header features of register/sale
-// over the main window, and the steps whose routines live above register/sale (the keyboard's
-// amount limits and price levels of register/keys, the gift-card operations of
+// over the main window and its pinpad, and the steps whose routines live above register/sale
+// (the keyboard's amount limits and price levels of register/keys, the gift-card operations of
 // register/cards); every other step keeps the answer of register/sale's own host.
 #pragma once
 
@@ -21,6 +21,8 @@ public:
 
     // TForm1::ShowMainMenuPanel (nothing once the window is gone).
     void ShowMainMenuPanel(RegisterContext& context) override;
+    // The window's Moneris pinpad forgets the replies of the sale before (none without one).
+    void PinpadNewTransaction(RegisterContext& context) override;
     // CheckKeyAmountLimit: an amount over the function's (or the running discount preset's)
     // limit alerts and asks for a supervisor.
     int CheckFunctionLimit(RegisterContext& context, double amount, int function, int preset) override;

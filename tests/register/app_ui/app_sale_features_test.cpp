@@ -19,6 +19,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/app/main_form.h"
+#include "register/app/main_form_objects.h"
 #include "register/app/register_entry.h"
 #include "register/cards/gift_host.h"
 #include "register/core/discount_label.h"
@@ -29,6 +30,7 @@
 #include "register/core/terminal_kinds.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
+#include "register/devices/moneris_pospad.h"
 #include "register/devices/paymentech_softpay.h"
 #include "register/keys/preset_keys.h"
 #include "register/sale/order_pick_lists.h"
@@ -345,6 +347,15 @@ void drive_check_card_for_sale(appsale_Test& t) {
     EXPECT_EQ(t.features().CheckCardForSale(t.context, "", 25.0), -1);
 }
 
+void drive_pinpad_new_transaction(appsale_Test& t) {
+    auto pinpad = std::make_shared<reg::TMonerisVx810Ip>(t.context);
+    pinpad->PurchaseReply.SetField(1, "027");
+    t.form->Objects().MonerisPinpad = pinpad;
+    t.features().PinpadNewTransaction(t.context);
+    EXPECT_EQ(pinpad->PurchaseReply.Field(1), "");
+    t.form->Objects().MonerisPinpad.reset();
+}
+
 TEST_P(appsale_Test, MemberReachesItsRoutine) {
     ASSERT_NE(dynamic_cast<reg::AppSaleFeatures*>(&features()), nullptr);
     GetParam().drive(*this);
@@ -353,6 +364,7 @@ TEST_P(appsale_Test, MemberReachesItsRoutine) {
 INSTANTIATE_TEST_SUITE_P(
     Members, appsale_Test,
     ::testing::Values(appsale_Case{"CheckFunctionLimit", drive_check_function_limit},
+                      appsale_Case{"PinpadNewTransaction", drive_pinpad_new_transaction},
                       appsale_Case{"DepartmentAutoPrice", drive_department_auto_price},
                       appsale_Case{"ValidateSerialNumbers", drive_validate_serial_numbers},
                       appsale_Case{"CalculateSubtotal", drive_calculate_subtotal},
