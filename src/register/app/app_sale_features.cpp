@@ -8,6 +8,7 @@
 #include "register/core/register_context.h"
 #include "register/devices/moneris_pospad.h"
 #include "register/keys/preset_keys.h"
+#include "register/tender/tender_features.h"
 
 namespace reg {
 
@@ -26,6 +27,10 @@ int AppSaleFeatures::CheckFunctionLimit(RegisterContext& context, double amount,
 bool AppSaleFeatures::DepartmentAutoPrice(RegisterContext& context, double& total,
                                           std::string_view department) {
     return ApplyLevelPercent(context, total, department);
+}
+
+std::string AppSaleFeatures::MercuryCardRead(RegisterContext& context) {
+    return tender_features(context).ReadMercuryCard(context);
 }
 
 int AppSaleFeatures::CheckCardForSale(RegisterContext& context, std::string_view card_number, double price) {

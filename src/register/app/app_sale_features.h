@@ -1,7 +1,8 @@
 // The sale's host as register/app provides it: the receipt header features of register/sale
 // over the main window and its pinpad, and the steps whose routines live above register/sale
 // (the keyboard's amount limits and price levels of register/keys, the gift-card operations of
-// register/cards); every other step keeps the answer of register/sale's own host.
+// register/cards, the pinpad card read of register/tender); every other step keeps the answer
+// of register/sale's own host.
 #pragma once
 
 #include <QPointer>
@@ -28,6 +29,9 @@ public:
     int CheckFunctionLimit(RegisterContext& context, double amount, int function, int preset) override;
     // ApplyLevelPercent of the department at the sale's price level.
     bool DepartmentAutoPrice(RegisterContext& context, double& total, std::string_view department) override;
+
+    // The card number read at the Mercury pinpad: the tender's read (TenderFeatures).
+    std::string MercuryCardRead(RegisterContext& context) override;
 
     // The gift-card host through register/cards: the check of a card being sold
     // (CheckSoldGiftCard), value put back through the SoftPay terminal, the reversal of a card

@@ -15,12 +15,14 @@
 #include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/native/controls.h"
 #include "platform/native/process_launcher.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/app/main_form.h"
 #include "register/app/main_form_objects.h"
 #include "register/app/register_entry.h"
+#include "register/cards/dsi_client_x.h"
 #include "register/cards/gift_host.h"
 #include "register/core/discount_label.h"
 #include "register/core/keyboard_record.h"
@@ -65,6 +67,25 @@ private:
         received.emplace_back(text);
         return true;
     }
+};
+
+// The Datacap control of the Mercury pinpad: every Canadian request answered with a card's
+// track 2.
+class appsale_Dsi : public reg::TDSICLientX {
+public:
+    appsale_Dsi() : TDSICLientX(reg::kDSIClientXControl) {}
+    bool installed() const override { return true; }
+    QString ServerIPConfig(const QString&, std::int16_t) override { return QStringLiteral("<RStream/>"); }
+    QString ProcessTransaction(const QString&, std::int16_t, const QString&, const QString&) override {
+        return {};
+    }
+    QString ProcessCanadianTransaction(const QString&, std::int16_t, const QString&,
+                                       const QString&) override {
+        ++requests;
+        return QStringLiteral("<RStream><CmdResponse><CmdStatus>Success</CmdStatus><Track2>"
+                              ";4500123412341234=2812101123?9</Track2></CmdResponse></RStream>");
+    }
+    int requests = 0;
 };
 
 class appsale_Test;
@@ -356,6 +377,16 @@ void drive_pinpad_new_transaction(appsale_Test& t) {
     t.form->Objects().MonerisPinpad.reset();
 }
 
+void drive_mercury_card_read(appsale_Test& t) {
+    auto dsi = std::make_shared<appsale_Dsi>();
+    platform::native::ScopedControl guard(reg::kDSIClientXControl, dsi);
+    t.fx.set_terminal_number(shared::TermTagField::pp_port, 3);
+    t.fx.set_terminal_number(shared::TermTagField::network_service, '_');
+    t.context.LoadSettingsRecords();
+    EXPECT_EQ(t.features().MercuryCardRead(t.context), "4500123412341234");
+    EXPECT_EQ(dsi->requests, 1);
+}
+
 TEST_P(appsale_Test, MemberReachesItsRoutine) {
     ASSERT_NE(dynamic_cast<reg::AppSaleFeatures*>(&features()), nullptr);
     GetParam().drive(*this);
@@ -379,7 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
                       appsale_Case{"CardRedeemOperation", drive_card_redeem_operation},
                       appsale_Case{"GiftCardTransaction", drive_gift_card_transaction},
                       appsale_Case{"SoftPayAddValueDialog", drive_softpay_add_value_dialog},
-                      appsale_Case{"CheckCardForSale", drive_check_card_for_sale}),
+                      appsale_Case{"CheckCardForSale", drive_check_card_for_sale},
+                      appsale_Case{"MercuryCardRead", drive_mercury_card_read}),
     [](const ::testing::TestParamInfo<appsale_Case>& info) { return std::string(info.param.member); });
 
 } // namespace
