@@ -82,7 +82,11 @@ void SaleFeatures::ShowPriceLevelName(RegisterContext& context) {
     PriceLevelName(context);
 }
 void SaleFeatures::ClearCustomerReceiptPanel(RegisterContext&) {}
-void SaleFeatures::ResetClerkSelections(RegisterContext&) {}
+// The serial numbers chosen in the sale before are free again (with serialized inventory);
+// the register keeps no clerk key list of its own to start anew.
+void SaleFeatures::ResetClerkSelections(RegisterContext& context) {
+    ClearSelectedSerials(context);
+}
 void SaleFeatures::ResetMenuPanel(RegisterContext&) {}
 void SaleFeatures::ShowMainMenuPanel(RegisterContext&) {}
 void SaleFeatures::CloseDetailMenu(RegisterContext& context) {

@@ -62,8 +62,8 @@ public:
     virtual void ShowPriceLevelName(RegisterContext& context);
     // The customer-facing receipt panel is cleared.
     virtual void ClearCustomerReceiptPanel(RegisterContext& context);
-    // The list of serial numbers already selected is emptied and a new clerk key list
-    // started (mandatory clerk login).
+    // With mandatory clerk login, a new sale frees the serial numbers already selected
+    // (ClearSelectedSerials); no clerk key list is kept to start anew.
     virtual void ResetClerkSelections(RegisterContext& context);
     // The menu panel gets a new empty list and is redrawn.
     virtual void ResetMenuPanel(RegisterContext& context);

@@ -387,6 +387,17 @@ void drive_mercury_card_read(appsale_Test& t) {
     EXPECT_EQ(dsi->requests, 1);
 }
 
+void drive_reset_clerk_selections(appsale_Test& t) {
+    t.fx.set_store_number(shared::StoreTagField::support_serialized_inventory, 1);
+    t.context.LoadSettingsRecords();
+    reg::TQrySerialNumberAlreadySelected& selected = reg::main_form_tables(t.context).SelectedSerials;
+    selected.CreateTable();
+    selected.Insert("A1", "S-100");
+    ASSERT_EQ(selected.Count(), 1);
+    t.features().ResetClerkSelections(t.context);
+    EXPECT_EQ(selected.Count(), 0);
+}
+
 TEST_P(appsale_Test, MemberReachesItsRoutine) {
     ASSERT_NE(dynamic_cast<reg::AppSaleFeatures*>(&features()), nullptr);
     GetParam().drive(*this);
@@ -411,7 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
                       appsale_Case{"GiftCardTransaction", drive_gift_card_transaction},
                       appsale_Case{"SoftPayAddValueDialog", drive_softpay_add_value_dialog},
                       appsale_Case{"CheckCardForSale", drive_check_card_for_sale},
-                      appsale_Case{"MercuryCardRead", drive_mercury_card_read}),
+                      appsale_Case{"MercuryCardRead", drive_mercury_card_read},
+                      appsale_Case{"ResetClerkSelections", drive_reset_clerk_selections}),
     [](const ::testing::TestParamInfo<appsale_Case>& info) { return std::string(info.param.member); });
 
 } // namespace
