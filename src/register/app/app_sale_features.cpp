@@ -1,16 +1,27 @@
 // The sale's host on the main window (app_sale_features.h).
 #include "register/app/app_sale_features.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "register/app/main_form_objects.h"
 #include "register/cards/gift_card_dialog.h"
+#include "register/cards/gift_void_reversal.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/devices/moneris_pospad.h"
 #include "register/keys/preset_keys.h"
 #include "register/tender/tender_features.h"
+#include "shared/settings/storetag_layout.h"
 
 namespace reg {
+
+namespace {
+
+// The store's GC_host of the Givex host library.
+constexpr std::int64_t kGivexGiftHost = 1;
+
+} // namespace
 
 void AppSaleFeatures::ShowMainMenuPanel(RegisterContext&) {
     if (form_) form_->ShowMainMenuPanel();
@@ -31,6 +42,10 @@ bool AppSaleFeatures::DepartmentAutoPrice(RegisterContext& context, double& tota
 
 std::string AppSaleFeatures::MercuryCardRead(RegisterContext& context) {
     return tender_features(context).ReadMercuryCard(context);
+}
+
+void AppSaleFeatures::ReopenGivexReferences(RegisterContext& context) {
+    if (StoreNumber(context, shared::StoreTagField::GC_host) == kGivexGiftHost) OpenGivexTransRefs(context);
 }
 
 int AppSaleFeatures::CheckCardForSale(RegisterContext& context, std::string_view card_number, double price) {

@@ -37,6 +37,9 @@ public:
     // (CheckSoldGiftCard), value put back through the SoftPay terminal, the reversal of a card
     // activated in the sale (value taken off the card the terminal reads), and TForm3's value
     // operations.
+    // A Givex host's transaction references made again (OpenGivexTransRefs); other hosts keep
+    // theirs.
+    void ReopenGivexReferences(RegisterContext& context) override;
     int CheckCardForSale(RegisterContext& context, std::string_view card_number, double price) override;
     int SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number, std::string_view kind,
                               double amount) override;

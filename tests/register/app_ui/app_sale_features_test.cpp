@@ -24,6 +24,7 @@
 #include "register/app/register_entry.h"
 #include "register/cards/dsi_client_x.h"
 #include "register/cards/gift_host.h"
+#include "register/cards/gift_void_reversal.h"
 #include "register/core/discount_label.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/language_block.h"
@@ -40,6 +41,7 @@
 #include "register/sale/sale_transaction.h"
 #include "register/sale/totals_display.h"
 #include "register/signin/enter_exit_dlg.h"
+#include "register/tables/orvanta_queries.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -398,6 +400,19 @@ void drive_reset_clerk_selections(appsale_Test& t) {
     EXPECT_EQ(selected.Count(), 0);
 }
 
+void drive_reopen_givex_references(appsale_Test& t) {
+    reg::GiftReferenceQueries& queries = reg::ReferenceQueriesOf(t.context);
+    t.features().ReopenGivexReferences(t.context);
+    EXPECT_EQ(queries.GivexPurchase, nullptr) << "no Givex host";
+    t.fx.set_store_number(shared::StoreTagField::GC_host, 1);
+    t.context.LoadSettingsRecords();
+    t.features().ReopenGivexReferences(t.context);
+    ASSERT_NE(queries.GivexPurchase, nullptr);
+    ASSERT_NE(queries.GivexTender, nullptr);
+    EXPECT_TRUE(platform::fs::file_exists(queries.GivexPurchase->FullPathToTable()));
+    EXPECT_TRUE(platform::fs::file_exists(queries.GivexTender->FullPathToTable()));
+}
+
 TEST_P(appsale_Test, MemberReachesItsRoutine) {
     ASSERT_NE(dynamic_cast<reg::AppSaleFeatures*>(&features()), nullptr);
     GetParam().drive(*this);
@@ -423,7 +438,8 @@ INSTANTIATE_TEST_SUITE_P(
                       appsale_Case{"SoftPayAddValueDialog", drive_softpay_add_value_dialog},
                       appsale_Case{"CheckCardForSale", drive_check_card_for_sale},
                       appsale_Case{"MercuryCardRead", drive_mercury_card_read},
-                      appsale_Case{"ResetClerkSelections", drive_reset_clerk_selections}),
+                      appsale_Case{"ResetClerkSelections", drive_reset_clerk_selections},
+                      appsale_Case{"ReopenGivexReferences", drive_reopen_givex_references}),
     [](const ::testing::TestParamInfo<appsale_Case>& info) { return std::string(info.param.member); });
 
 } // namespace
