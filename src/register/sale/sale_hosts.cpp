@@ -113,12 +113,14 @@ void SaleFeatures::LoadCustomer(RegisterContext& context, std::string_view) {
     _load_customer(context);
 }
 
+// The customer table is put on the sale's customer again: a panel drawn meanwhile may have
+// closed it.
 bool SaleFeatures::CustomerNameAndPhone(RegisterContext& context, std::string& last_name,
                                         std::string& phone) {
     if (!context.Sale.customerLoaded) return false;
     try {
         TTableCustomer& customers = main_form_tables(context).Customers;
-        if (!customers.Active()) return false;
+        if (!customers.FindKey(SaleCustomerCode(context))) return false;
         last_name = platform::trim(customers.FieldByName("lastname").AsString());
         phone = platform::trim(customers.FieldByName("phone").AsString());
         return true;

@@ -278,6 +278,7 @@ void drive_customer_name_and_phone(appsale_Test& t) {
     std::string phone;
     EXPECT_FALSE(t.features().CustomerNameAndPhone(t.context, last_name, phone)) << "no customer loaded yet";
     t.features().LoadCustomer(t.context, "C42");
+    reg::main_form_tables(t.context).Customers.Close(); // as a panel drawn meanwhile leaves it
     EXPECT_TRUE(t.features().CustomerNameAndPhone(t.context, last_name, phone));
     EXPECT_EQ(last_name, "SMITH");
     EXPECT_EQ(phone, "555-0101");
