@@ -79,6 +79,7 @@ protected:
             if (sale.line(i).integer("type") < kSubtotalDiscountLineKind) ++count;
         return count;
     }
+    std::size_t beeps() const { return till->ui.calls_of(platform::ui::CallKind::Beep).size(); }
     std::size_t sign_in_dialogs() const { return till->ui.calls_of(platform::ui::CallKind::Dialog).size(); }
 
     testsupport::TempDir tmp;
@@ -96,9 +97,11 @@ TEST_F(DemoAmountLimitTest, ASubtotalDiscountOverItsLimitNeedsASupervisor) {
 
     // The supervisor is asked at the prompt line; nobody signs in: the discount is refused.
     answer_prompt("", false);
+    const std::size_t beeps_before = beeps();
     demo.key("$1.00", kLimitSubtotalDiscount);
     EXPECT_EQ(sign_in_dialogs(), dialogs_before + 1);
     EXPECT_TRUE(discount_lines().empty());
+    EXPECT_GT(beeps(), beeps_before);
 
     // The manager signs in (number, then password): the same discount goes through.
     const demostore::DemoUser& manager = demostore::demo_users()[0];
