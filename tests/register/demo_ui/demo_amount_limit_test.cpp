@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int kLimitSubtotalDiscount = 3;
+// SUBTOTAL_DISCOUNT, and the kind of the line it adds.
+constexpr int kSubtotalDiscountFunction = 3;
 constexpr int kSubtotalDiscountLineKind = 4;
 
 class DemoAmountLimitTest : public ::testing::Test {
@@ -90,7 +91,7 @@ protected:
 };
 
 TEST_F(DemoAmountLimitTest, ASubtotalDiscountOverItsLimitNeedsASupervisor) {
-    ASSERT_NO_FATAL_FAILURE(set_limit(kLimitSubtotalDiscount, 0.50));
+    ASSERT_NO_FATAL_FAILURE(set_limit(kSubtotalDiscountFunction, 0.50));
     demo.key("1001");
     ASSERT_EQ(item_lines(), 1) << till->ui.transcript();
     const std::size_t dialogs_before = sign_in_dialogs();
@@ -98,7 +99,7 @@ TEST_F(DemoAmountLimitTest, ASubtotalDiscountOverItsLimitNeedsASupervisor) {
     // The supervisor is asked at the prompt line; nobody signs in: the discount is refused.
     answer_prompt("", false);
     const std::size_t beeps_before = beeps();
-    demo.key("$1.00", kLimitSubtotalDiscount);
+    demo.key("$1.00", kSubtotalDiscountFunction);
     EXPECT_EQ(sign_in_dialogs(), dialogs_before + 1);
     EXPECT_TRUE(discount_lines().empty());
     EXPECT_GT(beeps(), beeps_before);
@@ -107,14 +108,14 @@ TEST_F(DemoAmountLimitTest, ASubtotalDiscountOverItsLimitNeedsASupervisor) {
     const demostore::DemoUser& manager = demostore::demo_users()[0];
     answer_prompt(std::to_string(manager.number), true);
     answer_prompt(manager.password, true);
-    demo.key("$1.00", kLimitSubtotalDiscount);
+    demo.key("$1.00", kSubtotalDiscountFunction);
     EXPECT_EQ(sign_in_dialogs(), dialogs_before + 3);
     EXPECT_EQ(discount_lines(), std::vector<double>{-1.00}) << till->ui.transcript();
 
     // Within the limit nobody is asked (after another item: a discount line selected takes no
     // further subtotal discount).
     demo.key("1001");
-    demo.key("$0.40", kLimitSubtotalDiscount);
+    demo.key("$0.40", kSubtotalDiscountFunction);
     EXPECT_EQ(sign_in_dialogs(), dialogs_before + 3);
     EXPECT_EQ(discount_lines(), (std::vector<double>{-1.00, -0.40}));
     EXPECT_EQ(till->ui.pending_answers(), 0u);
