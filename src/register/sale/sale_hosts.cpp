@@ -9,7 +9,10 @@
 
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
+#include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
+#include "register/core/client_switches.h"
+#include "register/core/discount_label.h"
 #include "register/core/line_tags.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/media_playback.h"
@@ -17,18 +20,27 @@
 #include "register/core/screen_texts.h"
 #include "register/customers/cloth_labels.h"
 #include "register/customers/customer_entry.h"
+#include "register/customers/customer_panel.h"
+#include "register/customers/sale_customer.h"
+#include "register/customers/serial_items.h"
 #include "register/data/settings_files.h"
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
 #include "register/print/printer_detail.h"
 #include "register/sale/coupon_entry.h"
+#include "register/sale/discounts.h"
 #include "register/sale/item_panel.h"
 #include "register/sale/item_pricing.h"
 #include "register/sale/line_edit.h"
+#include "register/sale/order_pick_lists.h"
 #include "register/sale/price_levels.h"
 #include "register/sale/serial_pick.h"
+#include "register/sale/subtotal.h"
 #include "register/sale/tender_checks.h"
+#include "register/sale/totals_display.h"
 #include "register/signin/jinput.h"
+#include "register/tables/orvanta_queries.h"
+#include "register/tables/table_classes.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
@@ -70,7 +82,11 @@ void SaleFeatures::ShowPriceLevelName(RegisterContext& context) {
     PriceLevelName(context);
 }
 void SaleFeatures::ClearCustomerReceiptPanel(RegisterContext&) {}
-void SaleFeatures::ResetClerkSelections(RegisterContext&) {}
+// The serial numbers chosen in the sale before are free again (with serialized inventory);
+// the register keeps no clerk key list of its own to start anew.
+void SaleFeatures::ResetClerkSelections(RegisterContext& context) {
+    ClearSelectedSerials(context);
+}
 void SaleFeatures::ResetMenuPanel(RegisterContext&) {}
 void SaleFeatures::ShowMainMenuPanel(RegisterContext&) {}
 void SaleFeatures::CloseDetailMenu(RegisterContext& context) {
@@ -79,21 +95,52 @@ void SaleFeatures::CloseDetailMenu(RegisterContext& context) {
 void SaleFeatures::OpenDetailMenu(RegisterContext& context, int row) {
     reg::OpenDetailMenu(context, row);
 }
-void SaleFeatures::CalculateSubtotal(RegisterContext&) {}
-void SaleFeatures::ShowTotals(RegisterContext&) {}
+void SaleFeatures::CalculateSubtotal(RegisterContext& context) {
+    reg::CalculateSubtotal(context);
+}
+void SaleFeatures::ShowTotals(RegisterContext& context) {
+    reg::ShowTotals(context);
+}
 void SaleFeatures::ShowDiscountLines(RegisterContext&) {}
-void SaleFeatures::ShowCustomerPanel(RegisterContext&) {}
+void SaleFeatures::ShowCustomerPanel(RegisterContext& context) {
+    reg::ShowCustomerPanel(context);
+}
 void SaleFeatures::ResetCustomerDisplay(RegisterContext&) {}
 
-void SaleFeatures::LoadCustomer(RegisterContext& context, std::string_view code) {
-    if (!code.empty()) LogNotAvailable(context, "load customer");
+// The guarded load reads the code from the sale's header, where the callers took it from; a
+// header without a code clears the loaded flag of the sale before.
+void SaleFeatures::LoadCustomer(RegisterContext& context, std::string_view) {
+    _load_customer(context);
 }
 
-bool SaleFeatures::CustomerNameAndPhone(RegisterContext&, std::string&, std::string&) {
-    return false;
+// The customer table is put on the sale's customer again: a panel drawn meanwhile may have
+// closed it.
+bool SaleFeatures::CustomerNameAndPhone(RegisterContext& context, std::string& last_name,
+                                        std::string& phone) {
+    if (!context.Sale.customerLoaded) return false;
+    try {
+        TTableCustomer& customers = main_form_tables(context).Customers;
+        if (!customers.FindKey(SaleCustomerCode(context))) return false;
+        last_name = platform::trim(customers.FieldByName("lastname").AsString());
+        phone = platform::trim(customers.FieldByName("phone").AsString());
+        return true;
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("customer name and phone except: ") + e.what());
+        return false;
+    }
 }
 
-std::string SaleFeatures::UserName(RegisterContext&, int) {
+std::string SaleFeatures::UserName(RegisterContext& context, int user) {
+    try {
+        TTableUser users(context.settings());
+        if (users.FindCode(user)) return platform::trim(users.FieldByName("name").AsString());
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("user name except: ") + e.what());
+    }
     return {};
 }
 
@@ -114,9 +161,15 @@ int SaleFeatures::EnterCustomer(RegisterContext& context) {
     return InputCustomer(context, "", -1);
 }
 
-std::string SaleFeatures::ChooseCustomerSpecialOrder(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "TFormSpecialOrdersOnCustomer");
-    return {};
+std::string SaleFeatures::ChooseCustomerSpecialOrder(RegisterContext& context,
+                                                     std::string_view customer_code) {
+    // The client that keeps contracts lists its order master instead of the special orders.
+    std::unique_ptr<TQrySpecial> query;
+    if (IsClientBrantel(context))
+        query = std::make_unique<TQryBntOrdMt>(context.settings());
+    else
+        query = std::make_unique<TQrySpecial>(context.settings());
+    return SpecialOrdersOnCustomer(context, *query, customer_code);
 }
 
 void SaleFeatures::RefreshCashRounding(RegisterContext&) {}
@@ -166,8 +219,10 @@ int SaleFeatures::CheckFunctionLimit(RegisterContext& context, double, int, int)
     return 1;
 }
 
-std::string SaleFeatures::DiscountLabel(RegisterContext&, int) {
-    return "Discount";
+std::string SaleFeatures::DiscountLabel(RegisterContext& context, int) {
+    std::string fallback = context.LanguageTexts.TextAt(static_cast<std::size_t>(kLineDiscountText));
+    if (fallback.empty()) fallback = "Discount";
+    return reg::DiscountLabel(context, fallback);
 }
 
 int SaleFeatures::PoleDisplayWrite(RegisterContext& context, int row, std::string_view text,
@@ -214,10 +269,9 @@ int SaleFeatures::ReadPrompt(RegisterContext& context, SalePrompt& prompt) {
     return 13;
 }
 
-int SaleFeatures::ValidateSerialNumbers(RegisterContext& context, std::string_view, std::string_view, int,
-                                        double, bool) {
-    LogNotAvailable(context, "ValidateSerialNumbers");
-    return 1;
+int SaleFeatures::ValidateSerialNumbers(RegisterContext& context, std::string_view item_code,
+                                        std::string_view serial, int kind, double price, bool positive) {
+    return reg::ValidateSerialNumbers(context, item_code, serial, kind, price, positive);
 }
 
 bool SaleFeatures::PickSerialNumber(RegisterContext& context, const SerialPickRequest& request,
@@ -293,7 +347,8 @@ void SaleFeatures::ScannerOpen(RegisterContext& context) {
     }
 }
 
-int SaleFeatures::SoftPayAddValueDialog(RegisterContext& context, std::string_view, std::string_view, double) {
+int SaleFeatures::SoftPayAddValueDialog(RegisterContext& context, std::string_view, std::string_view,
+                                        double) {
     LogNotAvailable(context, "SoftPayAddValueDialog");
     return -1;
 }
@@ -307,13 +362,14 @@ int SaleFeatures::CouponEntry(RegisterContext& context, std::string_view amount_
     return reg::CouponEntry(context, amount_text, function, false, false);
 }
 
-int SaleFeatures::CardValueOperation(RegisterContext& context, const std::string*, const std::string&, double) {
+int SaleFeatures::CardValueOperation(RegisterContext& context, const std::string*, const std::string&,
+                                     double) {
     LogNotAvailable(context, "CardValueOperation");
     return -1;
 }
 
-int SaleFeatures::CardRedeemOperation(RegisterContext& context, const std::string*, double&, const std::string&,
-                                      double) {
+int SaleFeatures::CardRedeemOperation(RegisterContext& context, const std::string*, double&,
+                                      const std::string&, double) {
     LogNotAvailable(context, "CardRedeemOperation");
     return -1;
 }

@@ -62,8 +62,8 @@ public:
     virtual void ShowPriceLevelName(RegisterContext& context);
     // The customer-facing receipt panel is cleared.
     virtual void ClearCustomerReceiptPanel(RegisterContext& context);
-    // The list of serial numbers already selected is emptied and a new clerk key list
-    // started (mandatory clerk login).
+    // With mandatory clerk login, a new sale frees the serial numbers already selected
+    // (ClearSelectedSerials); no clerk key list is kept to start anew.
     virtual void ResetClerkSelections(RegisterContext& context);
     // The menu panel gets a new empty list and is redrawn.
     virtual void ResetMenuPanel(RegisterContext& context);
@@ -73,14 +73,14 @@ public:
     // CloseDetailMenu and OpenDetailMenu of line_edit.h).
     virtual void CloseDetailMenu(RegisterContext& context);
     virtual void OpenDetailMenu(RegisterContext& context, int row);
-    // The subtotal, the totals panels and the discount lines.
+    // The subtotal (subtotal.h), the totals panels (totals_display.h) and the discount lines.
     virtual void CalculateSubtotal(RegisterContext& context);
     virtual void ShowTotals(RegisterContext& context);
     virtual void ShowDiscountLines(RegisterContext& context);
-    // The customer panel and the customer display.
+    // The customer panel (register/customers' customer_panel.h) and the customer display.
     virtual void ShowCustomerPanel(RegisterContext& context);
     virtual void ResetCustomerDisplay(RegisterContext& context);
-    // Loads the customer of the header.
+    // Loads the customer of the header (the guarded load of sale_customer.h).
     virtual void LoadCustomer(RegisterContext& context, std::string_view code);
     // The customer's last name and phone from the customer table; false when none is loaded.
     virtual bool CustomerNameAndPhone(RegisterContext& context, std::string& last_name, std::string& phone);
@@ -98,9 +98,9 @@ public:
     // The customer entry that the customer check runs (neutral: InputCustomer with an empty
     // text); 1 when the customer changed.
     virtual int EnterCustomer(RegisterContext& context);
-    // The special orders of a customer in their dialog: the chosen order's contract number
-    // (or register number); the neutral host logs that the dialog is not available and
-    // answers an empty text.
+    // The special orders of a customer in their dialog (TFormSpecialOrdersOnCustomer over the
+    // special orders, or the order master of the client that keeps contracts): the chosen
+    // order's contract number (or register number); empty text when cancelled.
     virtual std::string ChooseCustomerSpecialOrder(RegisterContext& context, std::string_view customer_code);
     // The cash-rounding pair below the big amount window.
     virtual void RefreshCashRounding(RegisterContext& context);
@@ -140,9 +140,10 @@ public:
     // The item quick add for a code that was not found.
     virtual void QuickAddProduct(RegisterContext& context, std::string_view code);
     // The limit check of a register function (1 allowed, -1 refused); the neutral answer
-    // allows.
+    // allows. register/app answers with the keyboard's amount limits (CheckKeyAmountLimit).
     virtual int CheckFunctionLimit(RegisterContext& context, double amount, int function, int preset);
-    // The language text of a line's discount, shown on the video recorder.
+    // The language text of a line's discount, shown on the video recorder: the running
+    // preset discount key's text, else the line-discount text ("Discount" without one).
     virtual std::string DiscountLabel(RegisterContext& context, int line_index);
 
     // ---- Customer displays (the neutral ones drive the register's devices) ----
@@ -158,7 +159,8 @@ public:
     // exit keys); the neutral one asks through the UI service's input query (OK is Enter,
     // Cancel Escape).
     virtual int ReadPrompt(RegisterContext& context, SalePrompt& prompt);
-    // Whether a serial number may be sold (1) for the item; the neutral answer is 1.
+    // Whether a serial number may be sold (1) for the item, or a certificate tendered (kind 2,
+    // empty item code): register/customers' ValidateSerialNumbers, `positive` its check flag.
     virtual int ValidateSerialNumbers(RegisterContext& context, std::string_view item_code,
                                       std::string_view serial, int kind, double price, bool positive);
     // The serial-number pick list; false when cancelled or nothing was chosen. The neutral one
@@ -190,7 +192,8 @@ public:
     // logged. The neutral host plays it on the main form's player (media_playback.h).
     virtual void PlayMediaFile(RegisterContext& context, std::string_view file, int times);
     // The department's automatic price at the sale's price level: adjusts the total and
-    // answers whether it did. The neutral answer leaves it (false).
+    // answers whether it did. The neutral answer leaves it (false); register/app answers
+    // with the percentage price levels (ApplyLevelPercent).
     virtual bool DepartmentAutoPrice(RegisterContext& context, double& total, std::string_view department);
     // The prescription and lottery barcode decoders: true when the code is one, with its
     // amount (and the lottery item's code). The neutral answers are false.
@@ -215,8 +218,8 @@ public:
     // (RefundCard; register/cards' SoftPayAddValueDialog): 1 done or nothing to do, -1 failed
     // or not possible (the sale line stays as it was). The kind text is not used. Not
     // available in the neutral host (-1).
-    virtual int SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number, std::string_view kind,
-                                      double amount);
+    virtual int SoftPayAddValueDialog(RegisterContext& context, std::string_view card_number,
+                                      std::string_view kind, double amount);
 
     // ---- Editing and voiding lines ----
     // The gift-card host's transaction (TForm3::CardTransaction; the void of a gift-card line

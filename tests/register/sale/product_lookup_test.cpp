@@ -48,6 +48,11 @@ public:
         return key;
     }
     std::string SwipedTrack(reg::RegisterContext&, int) override { return track; }
+    // Every serial number may be sold: the serial master's own check is tested with it.
+    int ValidateSerialNumbers(reg::RegisterContext&, std::string_view, std::string_view, int, double,
+                              bool) override {
+        return 1;
+    }
 
     // The card check answers 1 for every card.
     std::vector<std::string> checked;

@@ -44,6 +44,11 @@ public:
         *point_value = 1.5;
         return true;
     }
+    // The header's totals are read as they are stored: recomputing them from the lines and the
+    // change from the tenders is the work of the subtotal and the totals display, tested with
+    // them.
+    void CalculateSubtotal(reg::RegisterContext&) override {}
+    void ShowTotals(reg::RegisterContext&) override {}
     bool customer = false;
 };
 

@@ -219,10 +219,4 @@ TEST_F(checks_Test, PanelFiveIndicators) {
     EXPECT_EQ(fx.form.StatusPanelText(5), "");
 }
 
-TEST_F(checks_Test, SpecialOrdersNotAvailableAnswerEmpty) {
-    context.Transaction->header().set_text("custcode", "C1");
-    EXPECT_EQ(reg::SpecialOrdersOfCustomer(context), "");
-    EXPECT_TRUE(logged("TFormSpecialOrdersOnCustomer not available"));
-}
-
 } // namespace

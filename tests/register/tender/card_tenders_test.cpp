@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
+#include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
@@ -278,6 +279,40 @@ TEST_F(card_Test, ConfirmedCertificateIsKeptAndTheCardFieldCleared) {
     EXPECT_FALSE(exit.ends);
     EXPECT_EQ(run.keptNumber, "GC1001");
     EXPECT_EQ(context.Sale.tender.cardNumber, "");
+}
+
+// The sale's own host checks the certificate against the serial master: one already redeemed
+// (status 3) is refused and the number asked again; one sold and not yet redeemed, of the
+// tendered amount, is taken.
+TEST_F(card_Test, RedeemedCertificateIsRefusedByTheSerialMaster) {
+    context.SaleFeatureHost = std::make_shared<reg::SaleFeatures>();
+    fx.make_table("SNMASTER");
+    const struct {
+        const char* esn;
+        int status;
+    } certificates[] = {{"GC-REDEEMED", 3}, {"GC-SOLD", 2}};
+    for (const auto& c : certificates)
+        fx.add_row(fx.own, "snmaster.dbf", [&](platform::data::Table& t) {
+            t.FieldByName("esn").SetAsString(c.esn);
+            t.FieldByName("status").SetAsInteger(c.status);
+            t.FieldByName("price").SetAsFloat(30.0);
+        });
+    context.Sale.totals.total = 30.0;
+    run.tender = 30.0;
+
+    answer("GC-REDEEMED", End::Enter);
+    answer("", End::Escape);
+    reg::StageExit exit = enter(kCardCertificate);
+    EXPECT_TRUE(exit.ends);
+    EXPECT_EQ(exit.result, -1);
+    EXPECT_EQ(run.keptNumber, "GC-REDEEMED");
+    EXPECT_EQ(promptLengths.size(), 2u);
+
+    answer("GC-SOLD", End::Enter);
+    exit = enter(kCardCertificate);
+    EXPECT_FALSE(exit.ends);
+    EXPECT_EQ(run.keptNumber, "GC-SOLD");
+    EXPECT_EQ(fx.ui.pending_answers(), 0u);
 }
 
 TEST_F(card_Test, TypedCardWithExpiryPassesAndEscapeAtTheExpiryAborts) {
