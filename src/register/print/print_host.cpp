@@ -1,8 +1,12 @@
+// The printing host's neutral members (see print_host.h).
 #include "register/print/print_host.h"
 
 #include <string>
 
+#include "platform/text/strings.h"
 #include "register/core/register_context.h"
+#include "register/print/receipt_support.h"
+#include "register/print/text_file_print.h"
 
 namespace reg {
 
@@ -26,8 +30,12 @@ void PrintHost::PrintClosingText(RegisterContext& context, std::size_t) {
 void PrintHost::PrintDepartmentMessages(RegisterContext& context) {
     not_available(context, "department messages");
 }
+// The store's additional-messages file, printed as it is while the sale wants it.
 void PrintHost::PrintAdditionalMessages(RegisterContext& context) {
-    not_available(context, "additional messages");
+    if (!additional_messages_wanted(context)) return;
+    const std::string name =
+        platform::trim(receipt::store_text(context, shared::StoreTagField::additional_messages_filename));
+    if (!name.empty()) print_text_file(context, context.CurrentPrinterStream, 0.0, false, name);
 }
 // The last loyalty answer the card dialog copied into the context: the points the request
 // carried (those of this sale), the balance before it (the balance after plus those points)
@@ -40,7 +48,9 @@ bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&points)[
     points[1] = points[2] + points[0];
     return true;
 }
-void PrintHost::LoadHeaderTotals(RegisterContext& context) { not_available(context, "LoadHeaderTotals"); }
+void PrintHost::LoadHeaderTotals(RegisterContext& context) {
+    not_available(context, "LoadHeaderTotals");
+}
 void PrintHost::split_column_headings(RegisterContext& context, std::vector<std::string>&,
                                       std::vector<std::string>&) {
     not_available(context, "split_column_headings");

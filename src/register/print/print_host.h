@@ -73,7 +73,7 @@ public:
     // Prints the closing text of a finished transaction (language offset 2201 or 2217).
     virtual void PrintClosingText(RegisterContext& context, std::size_t language_offset);
     // The department messages of the sale's lines, and the store's additional-messages file
-    // (printed when it is wanted).
+    // (by default printed with print_text_file when additional_messages_wanted answers true).
     virtual void PrintDepartmentMessages(RegisterContext& context);
     virtual void PrintAdditionalMessages(RegisterContext& context);
     // The points of the Mercury loyalty account kept from the hosted card service's answer
