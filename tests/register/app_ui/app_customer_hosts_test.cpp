@@ -37,6 +37,7 @@
 #include "register/devices/device_host.h"
 #include "register/devices/scale.h"
 #include "register/print/print_host.h"
+#include "register/print/receipt_closing.h"
 #include "register/sale/sale_customer_host.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_print_host.h"
@@ -154,6 +155,7 @@ protected:
                 t.FieldByName("code").SetAsString(code);
                 t.FieldByName("lastname").SetAsString(last);
                 t.FieldByName("balance").SetAsFloat(balance);
+                t.FieldByName("bus_name").SetAsString(last + " PLUMBING");
             });
     }
 
@@ -216,6 +218,30 @@ TEST_F(hosts_Fixture, ASerialItemReachesTheSalesItemLookUp) {
     EXPECT_EQ(reg::ValidateSerialNumbers(context, "100", "AB1", 0, 5.0, true), 1);
     EXPECT_EQ(item_code(), "100");
     EXPECT_TRUE(fx.ui.calls().empty()) << last_box();
+}
+
+TEST_F(hosts_Fixture, AReceiptOfASaleWithACustomerReloadsTheCustomer) {
+    add_customer("C7", "SMITH", 12.5);
+    shared::SaleFields header = context.Transaction->header();
+    header.set_text("custcode", "C7");
+    header.set_text("custname", "SMITH");
+    header.set_integer("status", 1);
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    context.CurrentPrinterSlot = 0;
+    context.CurrentPrinterStream = out;
+    reg::print_receipt_closing(context, false, 0);
+    context.CurrentPrinterStream = nullptr;
+    std::rewind(out);
+    std::string printed;
+    char chunk[256];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
+        printed.append(chunk, n);
+    std::fclose(out);
+    EXPECT_TRUE(context.Sale.customerLoaded);
+    EXPECT_DOUBLE_EQ(context.CustomerBalance, 12.5);
+    EXPECT_NE(printed.find("SMITH PLUMBING"), std::string::npos) << printed;
 }
 
 // One forwarded member, driven once; `effect` answers what the routine left behind.
