@@ -5,6 +5,7 @@
 
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
+#include "register/core/sale_lookups.h"
 #include "register/print/receipt_support.h"
 #include "register/print/text_file_print.h"
 
@@ -24,8 +25,10 @@ void not_available(RegisterContext& context, const char* name) {
 void PrintHost::LoadScreenCopyIntoSale(RegisterContext& context) {
     not_available(context, "screen copy reload");
 }
-void PrintHost::PrintClosingText(RegisterContext& context, std::size_t) {
-    not_available(context, "closing text printer");
+// The language block's closing text on the current slot and stream.
+void PrintHost::PrintClosingText(RegisterContext& context, std::size_t language_offset) {
+    print_closing_text(context, context.CurrentPrinterSlot, context.CurrentPrinterStream,
+                       context.LanguageTexts.TextAt(language_offset));
 }
 void PrintHost::PrintDepartmentMessages(RegisterContext& context) {
     not_available(context, "department messages");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -435,6 +436,30 @@ const hosts_Case kHostCases[] = {
          return joined(added);
      },
      "CARD ****1234|X$;TOTAL|X"},
+    {"PrintHost::PrintClosingText",
+     [](hosts_Fixture& t) {
+         auto& m = static_cast<hosts_Member&>(t);
+         m.ctx().LoadLanguage();
+         auto bytes = m.ctx().LanguageTexts.bytes();
+         const std::string closing = "CANCELLED";
+         std::copy(closing.begin(), closing.end(), bytes.begin() + 2201);
+         bytes[2201 + closing.size()] = 0;
+         std::FILE* out = std::tmpfile();
+         m.ctx().CurrentPrinterSlot = 0;
+         m.ctx().CurrentPrinterStream = out;
+         reg::print_host(m.ctx()).PrintClosingText(m.ctx(), 2201);
+         m.ctx().CurrentPrinterStream = nullptr;
+         std::rewind(out);
+         std::string printed;
+         char chunk[256];
+         std::size_t n;
+         while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
+             printed.append(chunk, n);
+         std::fclose(out);
+         const std::size_t at = printed.find(" CANCELLED ");
+         return at == std::string::npos ? printed : printed.substr(at - 14, 14 + 11 + 15);
+     },
+     "-------------- CANCELLED ---------------"},
     {"PrintHost::_load_customer",
      [](hosts_Fixture& t) {
          auto& m = static_cast<hosts_Member&>(t);

@@ -1,10 +1,12 @@
 // Tests of the canned-text printer: amount places, the end-of-file byte, long lines, a
 // missing file, the count of printed lines, lines added to the sale through the print host, and
-// the store's additional-messages file printed while the sale wants it.
+// the store's additional-messages file printed while the sale wants it, and the closing text of a
+// finished transaction.
 #include "register/print/text_file_print.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -121,6 +123,34 @@ TEST_F(print_TextFileTest, TheAdditionalMessagesFilePrintsOnlyWhileTheSaleWantsI
     EXPECT_EQ(printed_messages(), "");
     messages->wanted = true;
     EXPECT_EQ(printed_messages(), "ASK ABOUT OUR CLUB\r\n");
+}
+
+// ---- The closing text of a finished transaction ----
+
+TEST_F(print_TextFileTest, TheClosingTextPrintsTheSubtotalAndTheCentredTextOnTheCurrentStream) {
+    context.LoadLanguage();
+    auto bytes = context.LanguageTexts.bytes();
+    ASSERT_GT(bytes.size(), 2300u);
+    const std::string closing = "VOIDED";
+    std::copy(closing.begin(), closing.end(), bytes.begin() + 2201);
+    bytes[2201 + closing.size()] = 0;
+    context.Sale.totals.subtotal = 12.5;
+    reg::PrintHost neutral;
+    std::FILE* out = std::tmpfile();
+    context.CurrentPrinterSlot = 0;
+    context.CurrentPrinterStream = out;
+    neutral.PrintClosingText(context, 2201);
+    context.CurrentPrinterStream = nullptr;
+    std::rewind(out);
+    std::string text;
+    char chunk[256];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
+        text.append(chunk, n);
+    std::fclose(out);
+    EXPECT_NE(text.find("----------"), std::string::npos) << text;
+    EXPECT_NE(text.find(":     12.50"), std::string::npos) << text;
+    EXPECT_NE(text.find("---------------- VOIDED ----------------"), std::string::npos) << text;
 }
 
 } // namespace
