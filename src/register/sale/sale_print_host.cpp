@@ -42,7 +42,8 @@ bool SalePrintHost::FindDepartment(std::string_view code, Department& out) {
 }
 
 void SalePrintHost::LoadScreenCopyIntoSale(RegisterContext& context) {
-    LoadScreenFileLines(context);
+    // The screen copy holds the whole receipt; only its card-slip lines ("X$") belong in the sale.
+    LoadScreenFileLines(context, true);
 }
 
 void InstallSalePrintHost(RegisterContext& context) {

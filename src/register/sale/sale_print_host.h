@@ -25,7 +25,8 @@ public:
     // The department record of that code (the department file positioned on it): its NAME,
     // TYPE and, where the file has it, ACCUM_SR.
     bool FindDepartment(std::string_view code, Department& out) override;
-    // The screen copy SCREEN.PRN read back into the sale as text lines (LoadScreenFileLines).
+    // The card-slip lines ("X$") of the screen copy SCREEN.PRN read back into the sale as text
+    // lines (LoadScreenFileLines); the rest of the printed receipt stays out of the sale.
     void LoadScreenCopyIntoSale(RegisterContext& context) override;
 };
 

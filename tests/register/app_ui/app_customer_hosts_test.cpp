@@ -423,6 +423,7 @@ const hosts_Case kHostCases[] = {
          return found;
      },
      "Card Type : VISA|;Amount    : 12.34|"},
+    // The screen copy holds the whole receipt; only the card slip's lines come back.
     {"PrintHost::LoadScreenCopyIntoSale",
      [](hosts_Fixture& t) {
          auto& m = static_cast<hosts_Member&>(t);
@@ -435,7 +436,7 @@ const hosts_Case kHostCases[] = {
          added.erase(added.begin(), added.begin() + before);
          return joined(added);
      },
-     "CARD ****1234|X$;TOTAL|X"},
+     "CARD ****1234|X$"},
     {"PrintHost::PrintClosingText",
      [](hosts_Fixture& t) {
          auto& m = static_cast<hosts_Member&>(t);
