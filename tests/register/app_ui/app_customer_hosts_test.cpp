@@ -88,6 +88,18 @@ public:
     std::vector<std::string> ReceiptTexts(int) const override { return {}; }
 };
 
+// What was written to a temporary stream; the stream is closed.
+std::string hosts_read_and_close(std::FILE* out) {
+    std::rewind(out);
+    std::string text;
+    char chunk[256];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
+        text.append(chunk, n);
+    std::fclose(out);
+    return text;
+}
+
 class hosts_Fixture : public testsupport::RegisterContextTest {
 protected:
     void SetUp() override {
@@ -233,13 +245,7 @@ TEST_F(hosts_Fixture, AReceiptOfASaleWithACustomerReloadsTheCustomer) {
     context.CurrentPrinterStream = out;
     reg::print_receipt_closing(context, false, 0);
     context.CurrentPrinterStream = nullptr;
-    std::rewind(out);
-    std::string printed;
-    char chunk[256];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
-        printed.append(chunk, n);
-    std::fclose(out);
+    const std::string printed = hosts_read_and_close(out);
     EXPECT_TRUE(context.Sale.customerLoaded);
     EXPECT_DOUBLE_EQ(context.CustomerBalance, 12.5);
     EXPECT_NE(printed.find("SMITH PLUMBING"), std::string::npos) << printed;
@@ -450,13 +456,7 @@ const hosts_Case kHostCases[] = {
          m.ctx().CurrentPrinterStream = out;
          reg::print_host(m.ctx()).PrintClosingText(m.ctx(), 2201);
          m.ctx().CurrentPrinterStream = nullptr;
-         std::rewind(out);
-         std::string printed;
-         char chunk[256];
-         std::size_t n;
-         while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
-             printed.append(chunk, n);
-         std::fclose(out);
+         const std::string printed = hosts_read_and_close(out);
          const std::size_t at = printed.find(" CANCELLED ");
          return at == std::string::npos ? printed : printed.substr(at - 14, 14 + 11 + 15);
      },
