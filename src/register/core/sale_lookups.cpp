@@ -1,3 +1,4 @@
+// The sale's small look-ups and its closing notices (see sale_lookups.h).
 #include "register/core/sale_lookups.h"
 
 #include <cstdio>
@@ -54,26 +55,6 @@ void write_text(std::FILE* stream, std::string_view text) {
     if (stream != nullptr && !text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-void print_notice(RegisterContext& context, int slot, std::FILE* stream, std::string_view text) {
-    auto code = [&](int sequence) { send_printer_control(context, slot, sequence); };
-    code(kNoticeRuleCode);
-    write_text(stream, "----------");
-    code(kSequenceCrLf);
-    code(kNoticeAmountCode);
-    std::string line;
-    format_string(line, "%15.15s:%10.2f", context.LanguageTexts.TextAt(kSubtotalLabelText).c_str(),
-                  context.Sale.totals.subtotal);
-    write_text(stream, line);
-    code(kSequenceCrLf);
-    code(kSequenceCrLf);
-    write_text(stream, CentredNoticeLine(text));
-    const std::int64_t feeds = TerminalNumber(context, TermTagField::si_line_feeds) + 1;
-    for (std::int64_t i = 0; i < feeds; ++i)
-        code(kSequenceCrLf);
-    if (TerminalNumber(context, TermTagField::auto_cutter) != 0) code(kSequenceCutter);
-    if (stream != nullptr) std::fflush(stream);
-}
-
 } // namespace
 
 int SeekDepartment(RegisterContext& context, std::string_view code) {
@@ -93,6 +74,26 @@ std::string CentredNoticeLine(std::string_view text) {
            std::string(static_cast<std::size_t>(right), '-');
 }
 
+void print_closing_text(RegisterContext& context, int slot, std::FILE* stream, std::string_view text) {
+    auto code = [&](int sequence) { send_printer_control(context, slot, sequence); };
+    code(kNoticeRuleCode);
+    write_text(stream, "----------");
+    code(kSequenceCrLf);
+    code(kNoticeAmountCode);
+    std::string line;
+    format_string(line, "%15.15s:%10.2f", context.LanguageTexts.TextAt(kSubtotalLabelText).c_str(),
+                  context.Sale.totals.subtotal);
+    write_text(stream, line);
+    code(kSequenceCrLf);
+    code(kSequenceCrLf);
+    write_text(stream, CentredNoticeLine(text));
+    const std::int64_t feeds = TerminalNumber(context, TermTagField::si_line_feeds) + 1;
+    for (std::int64_t i = 0; i < feeds; ++i)
+        code(kSequenceCrLf);
+    if (TerminalNumber(context, TermTagField::auto_cutter) != 0) code(kSequenceCutter);
+    if (stream != nullptr) std::fflush(stream);
+}
+
 void PrintSaleEndNotice(RegisterContext& context, std::string_view text) {
     const std::int64_t paper = TerminalNumber(context, TermTagField::si_paper_type);
     if (paper != 1 && paper != 2) return;
@@ -100,11 +101,11 @@ void PrintSaleEndNotice(RegisterContext& context, std::string_view text) {
         const int slot = context.PrinterSlotPrimary;
         std::FILE* stream = context.PrinterSlots ? context.PrinterSlots->SlotStream(slot) : nullptr;
         if (stream == nullptr) stream = open_printer_channel(context, slot, false, true);
-        print_notice(context, slot, stream, text);
+        print_closing_text(context, slot, stream, text);
     }
     if (TerminalNumber(context, TermTagField::electronic_journal) != 0 &&
         OpenJournalFile(context, kJournalFile) == 1) {
-        print_notice(context, 0, context.JournalStream, text);
+        print_closing_text(context, 0, context.JournalStream, text);
         CloseJournalFile(context, kJournalFile);
     }
 }

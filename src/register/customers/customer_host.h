@@ -132,7 +132,7 @@ public:
     explicit CustomerPrintHost(RegisterContext& context) : context_(context) {}
     int _load_customer() override;
 
-private:
+protected:
     RegisterContext& context_;
 };
 

@@ -1,8 +1,13 @@
+// The printing host's neutral members (see print_host.h).
 #include "register/print/print_host.h"
 
 #include <string>
 
+#include "platform/text/strings.h"
 #include "register/core/register_context.h"
+#include "register/core/sale_lookups.h"
+#include "register/print/receipt_support.h"
+#include "register/print/text_file_print.h"
 
 namespace reg {
 
@@ -20,14 +25,20 @@ void not_available(RegisterContext& context, const char* name) {
 void PrintHost::LoadScreenCopyIntoSale(RegisterContext& context) {
     not_available(context, "screen copy reload");
 }
-void PrintHost::PrintClosingText(RegisterContext& context, std::size_t) {
-    not_available(context, "closing text printer");
+// The language block's closing text on the current slot and stream.
+void PrintHost::PrintClosingText(RegisterContext& context, std::size_t language_offset) {
+    print_closing_text(context, context.CurrentPrinterSlot, context.CurrentPrinterStream,
+                       context.LanguageTexts.TextAt(language_offset));
 }
 void PrintHost::PrintDepartmentMessages(RegisterContext& context) {
     not_available(context, "department messages");
 }
+// The store's additional-messages file, printed as it is while the sale wants it.
 void PrintHost::PrintAdditionalMessages(RegisterContext& context) {
-    not_available(context, "additional messages");
+    if (!additional_messages_wanted(context)) return;
+    const std::string name =
+        platform::trim(receipt::store_text(context, shared::StoreTagField::additional_messages_filename));
+    if (!name.empty()) print_text_file(context, context.CurrentPrinterStream, 0.0, false, name);
 }
 // The last loyalty answer the card dialog copied into the context: the points the request
 // carried (those of this sale), the balance before it (the balance after plus those points)
@@ -40,7 +51,9 @@ bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&points)[
     points[1] = points[2] + points[0];
     return true;
 }
-void PrintHost::LoadHeaderTotals(RegisterContext& context) { not_available(context, "LoadHeaderTotals"); }
+void PrintHost::LoadHeaderTotals(RegisterContext& context) {
+    not_available(context, "LoadHeaderTotals");
+}
 void PrintHost::split_column_headings(RegisterContext& context, std::vector<std::string>&,
                                       std::vector<std::string>&) {
     not_available(context, "split_column_headings");

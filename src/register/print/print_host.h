@@ -66,14 +66,16 @@ public:
     // The receipt being printed is a copy the tender step made by itself (a signature copy).
     virtual bool AutomaticCopy() { return false; }
 
-    // Receipts. Each of these belongs to a folder above printing; a host that has none of
-    // them logs "<name> not available" and does nothing.
+    // Receipts. The screen copy reload and the department messages belong to a folder above
+    // printing (a host without them logs "<name> not available" and does nothing); the closing
+    // text and the additional messages print by default.
     // Reads the card-slip lines of the screen copy back into the sale.
     virtual void LoadScreenCopyIntoSale(RegisterContext& context);
-    // Prints the closing text of a finished transaction (language offset 2201 or 2217).
+    // Prints the closing text of a finished transaction (language offset 2201 or 2217); by
+    // default register/core's print_closing_text on the current slot and stream.
     virtual void PrintClosingText(RegisterContext& context, std::size_t language_offset);
     // The department messages of the sale's lines, and the store's additional-messages file
-    // (printed when it is wanted).
+    // (by default printed with print_text_file when additional_messages_wanted answers true).
     virtual void PrintDepartmentMessages(RegisterContext& context);
     virtual void PrintAdditionalMessages(RegisterContext& context);
     // The points of the Mercury loyalty account kept from the hosted card service's answer

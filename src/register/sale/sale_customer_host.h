@@ -1,7 +1,7 @@
-// The customer host's members that the sale answers: the booking entry form that the bookings
-// search opens and the sale's member points step that the award of Air Miles runs. register/app's customer
-// host derives from this one (or forwards these members to it); until one is installed,
-// InstallSaleCustomerHost gives the context this one.
+// The customer host's members that the sale and the folders below it answer: the sale's item
+// look-up and item entry, its text lines, totals and price level, the opening of a sale, the
+// scale panel, the rental notice, the reward, the booking entry form and the member points
+// step. register/app installs this host (or one derived from it) as the context's CustomersHost.
 #pragma once
 
 #include "platform/time/datetime.h"
@@ -30,6 +30,44 @@ public:
     // The shift-scan level in the status bar (price_levels.h); the flags themselves act on the
     // code entry.
     void ShiftScanPriceLevel() override;
+
+    // ---- The customer entry, serial items and rentals ----
+    // The prompt line's entry cleared and the dialogs' key handler removed.
+    void EndPendingEntry() override;
+    // A new transaction (add_filesys_rec), the receipt list shown anew and the header printed
+    // into the screen copy.
+    void StartSale() override;
+    // A text line of the sale (sale_lines.h).
+    void BuildDetailLine(std::string_view text, double amount, std::string_view kind) override;
+    // The sale's item look-up without serial entry (product_lookup.h); 1 when found, else 0.
+    int load_product(std::string_view code) override;
+    // The message-table warning (sale_lines.h).
+    int AskWarning(std::string_view code, std::string_view text, bool beep) override;
+    // The item entry with that price and quantity into the work line (item_input.h) and the work
+    // line added (add_detail); 1 when done.
+    int input_detail(std::string_view code, std::string_view department, double price,
+                     double quantity) override;
+    int add_detail() override;
+
+    // ---- Totals, price level, reward and rentals ----
+    void ShowTotals() override;
+    // The sale's level text in the status bar (price_levels.h).
+    void ShowPriceType() override;
+    // The reward the last subtotal computed for the sale.
+    double customer_reward() override;
+    // Rentals are in use (the rental tables open and the store's support_rentals).
+    bool rentals_available() override;
+    // The customer's rental notice ("Fine: $..." or "Rental Overdue"; rental_notice.h).
+    std::string LoadRentals(std::string_view customer_code) override;
+
+    // ---- The inventory check and the product inquiry ----
+    // The main form's dialog-open flag: the item look-up yields while it is set.
+    void SetDialogOpen(bool open) override;
+    // The product inquiry of the main form's item record.
+    void show_product_inquiry() override;
+    // One reading of the scale shown on the sale's scale panel (weight_tare.h); the mode is the
+    // scale read's wait as the scale key passes it.
+    ScaleReading ReadScaleAndShow(int mode) override;
 
 private:
     RegisterContext& context_;

@@ -489,7 +489,7 @@ void PrintHeaderToScreenFile(RegisterContext& context) {
     LoadScreenFileLines(context);
 }
 
-int LoadScreenFileLines(RegisterContext& context) {
+int LoadScreenFileLines(RegisterContext& context, bool card_slip_only) {
     const std::string path = context.data().local_file(kScreenFileName);
     if (!context.Transaction || !platform::fs::file_exists(path)) return 0;
     shared::TransactionBuffer& buffer = *context.Transaction;
@@ -512,6 +512,8 @@ int LoadScreenFileLines(RegisterContext& context) {
         if (text.rfind("X$", 0) == 0) {
             department = "X$";
             text.erase(0, 2);
+        } else if (card_slip_only) {
+            continue;
         }
         const int slot = buffer.line_count();
         const shared::SaleFields line = buffer.line(slot);

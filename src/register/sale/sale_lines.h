@@ -51,9 +51,10 @@ void PrintHeaderToScreenFile(RegisterContext& context);
 // Appends the lines of SCREEN.PRN (at most 49 characters each, cut at CR or LF; up to byte 26
 // at a line's start, the end of the file, MaxDetails lines or a full buffer) as text lines:
 // department "X$" with the text after "X$", else "X" with the whole text; the first 30
-// characters as description and characters 31 to 40 as code. The file is deleted. Answers the
+// characters as description and characters 31 to 40 as code. With card_slip_only only the "X$"
+// lines (the card slip printed into the screen copy) are added. The file is deleted. Answers the
 // number of lines added.
-int LoadScreenFileLines(RegisterContext& context);
+int LoadScreenFileLines(RegisterContext& context, bool card_slip_only = false);
 
 // The message-table warning: -1 when nothing was shown (no record for the code and no text),
 // else 0 after the box (Yes and No for "106", which also shows the lines on the pole display and

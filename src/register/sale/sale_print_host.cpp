@@ -1,3 +1,4 @@
+// The printing host answered by the sale (see sale_print_host.h).
 #include "register/sale/sale_print_host.h"
 
 #include <memory>
@@ -38,6 +39,11 @@ bool SalePrintHost::FindDepartment(std::string_view code, Department& out) {
     out.hasAccumSr = view.has_field("ACCUM_SR");
     out.accumSr = out.hasAccumSr && view.number("ACCUM_SR") != 0;
     return true;
+}
+
+void SalePrintHost::LoadScreenCopyIntoSale(RegisterContext& context) {
+    // The screen copy holds the whole receipt; only its card-slip lines ("X$") belong in the sale.
+    LoadScreenFileLines(context, true);
 }
 
 void InstallSalePrintHost(RegisterContext& context) {

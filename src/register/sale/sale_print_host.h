@@ -1,18 +1,20 @@
 // The printing host's text lines, answered by the sale: what printing adds to the open sale
-// (card results, printed text files) goes in through BuildDetailLine and AddTextLine.
+// (card results, printed text files, the screen copy read back) goes in through
+// BuildDetailLine, AddTextLine and LoadScreenCopyIntoSale; the sale's customer is reloaded by
+// the guarded customer load of register/customers.
 #pragma once
 
 #include <string_view>
 
-#include "register/print/print_host.h"
+#include "register/customers/customer_host.h"
 
 namespace reg {
 
 class RegisterContext;
 
-class SalePrintHost : public PrintHost {
+class SalePrintHost : public CustomerPrintHost {
 public:
-    explicit SalePrintHost(RegisterContext& context) : context_(context) {}
+    explicit SalePrintHost(RegisterContext& context) : CustomerPrintHost(context) {}
     void BuildDetailLine(std::string_view text, double amount, std::string_view tag) override;
     void AddTextLine(std::string_view text) override;
     // The sale's item look-up without serial entry (it yields while a dialog is open); 1 when
@@ -23,13 +25,12 @@ public:
     // The department record of that code (the department file positioned on it): its NAME,
     // TYPE and, where the file has it, ACCUM_SR.
     bool FindDepartment(std::string_view code, Department& out) override;
-
-private:
-    RegisterContext& context_;
+    // The card-slip lines ("X$") of the screen copy SCREEN.PRN read back into the sale as text
+    // lines (LoadScreenFileLines); the rest of the printed receipt stays out of the sale.
+    void LoadScreenCopyIntoSale(RegisterContext& context) override;
 };
 
-// Gives the context a SalePrintHost when it has no printing host yet (register/app installs
-// its own host, which should forward these members to the sale's routines).
+// Gives the context a SalePrintHost when it has no printing host yet.
 void InstallSalePrintHost(RegisterContext& context);
 
 } // namespace reg

@@ -1,7 +1,7 @@
 // The Mercury credit flows, the pre-authorized cards, the pinpad card read and the RBA pinpad's
 // start-up initialization (see mercury_flows.h), and what the credit and debit flows share.
-#include "register/core/setting_numbers.h"
 #include "register/tender/mercury_flows.h"
+#include "register/core/setting_numbers.h"
 
 #include <cmath>
 #include <cstdint>
@@ -24,11 +24,13 @@
 #include "register/core/terminal_kinds.h"
 #include "register/core/track_text.h"
 #include "register/data/data_context.h"
+#include "register/print/card_record_lines.h"
 #include "register/tender/authorization_dialogs.h"
 #include "register/tender/ingenico_rba_form.h"
 #include "register/tender/mercury_flow_support.h"
 #include "register/tender/pay_type_settings.h"
 #include "register/tender/tender_features.h"
+#include "register/tender/tender_step.h"
 #include "shared/sale/transaction_buffer.h"
 
 namespace reg {
@@ -451,6 +453,16 @@ void TenderDeviceHost::mercury_credit_route(CardAuthBlock& block, bool card_data
 
 void TenderDeviceHost::mercury_debit_route(CardAuthBlock& block) {
     reg::mercury_debit_route(context_, block);
+}
+
+int TenderDeviceHost::StartPayment(double amount, int tender, std::string_view amountText, int reserved,
+                                   int tenderIndex, int flag) {
+    std::string entry(amountText);
+    return reg::StartPayment(context_, amount, tender, entry, reserved, tenderIndex, flag != 0);
+}
+
+void TenderDeviceHost::PrintTeliumCardRecord() {
+    add_card_record_lines(context_);
 }
 
 } // namespace reg

@@ -118,13 +118,21 @@ std::string ReadCardThroughPinpad(RegisterContext& context);
 // captions "Credit" and "Debit". A failure is logged ("InitIngenicoRba except: ").
 void InitIngenicoRba(RegisterContext& context);
 
-// The device host of the tender folder: the dispatcher's Mercury routes reach the flows above.
+// The device host of the tender folder: the dispatcher's Mercury routes reach the flows above,
+// the Telium terminal's gift step the tender step, and its card record the sale's text lines.
 // register/app installs it (or a host derived from it) as the context's DevicesHost.
 class TenderDeviceHost : public DeviceHost {
 public:
     explicit TenderDeviceHost(RegisterContext& context) : context_(context) {}
     void mercury_credit_route(CardAuthBlock& block, bool card_data) override;
     void mercury_debit_route(CardAuthBlock& block) override;
+    // The tender step (tender_step.h) with the terminal's arguments in the register's order:
+    // amount, pay type, entry text, swipe flags, register function and the from-terminal flag.
+    int StartPayment(double amount, int tender, std::string_view amountText, int reserved, int tenderIndex,
+                     int flag) override;
+    // The terminal's result added to the open sale as text lines (add_card_record_lines), which
+    // go to the journal with the sale.
+    void PrintTeliumCardRecord() override;
 
 protected:
     RegisterContext& context_;

@@ -1,12 +1,19 @@
 // Tests of the canned-text printer: amount places, the end-of-file byte, long lines, a
-// missing file, the count of printed lines, and lines added to the sale through the print host.
+// missing file, the count of printed lines, lines added to the sale through the print host, and
+// the store's additional-messages file printed while the sale wants it, and the closing text of a
+// finished transaction.
 #include "register/print/text_file_print.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "print_fixture.h"
+#include "register/print/print_host.h"
+#include "shared/settings/storetag_layout.h"
 
 namespace {
 
@@ -82,6 +89,68 @@ TEST_F(print_TextFileTest, WithoutAHostTheSaleLinesGoNowhere) {
     context.PrintingHost.reset();
     EXPECT_EQ(reg::print_text_file(context, nullptr, 0, true, "THANKS.PRN"), 0);
     EXPECT_TRUE(host->lines.empty());
+}
+
+// ---- The store's additional-messages file ----
+
+// A host whose sale wants the additional messages, or not.
+class print_MessagesHost : public reg::PrintHost {
+public:
+    bool wanted = false;
+    bool additional_messages_wanted(reg::RegisterContext&) override { return wanted; }
+};
+
+TEST_F(print_TextFileTest, TheAdditionalMessagesFilePrintsOnlyWhileTheSaleWantsIt) {
+    canned("EXTRA.PRN", "ASK ABOUT OUR CLUB\r\n");
+    fx.set_store_text(shared::StoreTagField::additional_messages_filename, "EXTRA.PRN");
+    context.LoadSettingsRecords();
+    auto messages = std::make_shared<print_MessagesHost>();
+    context.PrintingHost = messages;
+    const auto printed_messages = [&] {
+        std::FILE* out = std::tmpfile();
+        context.CurrentPrinterStream = out;
+        reg::print_host(context).PrintAdditionalMessages(context);
+        context.CurrentPrinterStream = nullptr;
+        std::rewind(out);
+        std::string text;
+        char chunk[256];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
+            text.append(chunk, n);
+        std::fclose(out);
+        return text;
+    };
+    EXPECT_EQ(printed_messages(), "");
+    messages->wanted = true;
+    EXPECT_EQ(printed_messages(), "ASK ABOUT OUR CLUB\r\n");
+}
+
+// ---- The closing text of a finished transaction ----
+
+TEST_F(print_TextFileTest, TheClosingTextPrintsTheSubtotalAndTheCentredTextOnTheCurrentStream) {
+    context.LoadLanguage();
+    auto bytes = context.LanguageTexts.bytes();
+    ASSERT_GT(bytes.size(), 2300u);
+    const std::string closing = "VOIDED";
+    std::copy(closing.begin(), closing.end(), bytes.begin() + 2201);
+    bytes[2201 + closing.size()] = 0;
+    context.Sale.totals.subtotal = 12.5;
+    reg::PrintHost neutral;
+    std::FILE* out = std::tmpfile();
+    context.CurrentPrinterSlot = 0;
+    context.CurrentPrinterStream = out;
+    neutral.PrintClosingText(context, 2201);
+    context.CurrentPrinterStream = nullptr;
+    std::rewind(out);
+    std::string text;
+    char chunk[256];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
+        text.append(chunk, n);
+    std::fclose(out);
+    EXPECT_NE(text.find("----------"), std::string::npos) << text;
+    EXPECT_NE(text.find(":     12.50"), std::string::npos) << text;
+    EXPECT_NE(text.find("---------------- VOIDED ----------------"), std::string::npos) << text;
 }
 
 } // namespace

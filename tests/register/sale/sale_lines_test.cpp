@@ -336,6 +336,18 @@ TEST_F(lines_Test, TheScreenFileBecomesTextLinesUpToByte26) {
     EXPECT_EQ(features->calls.back(), "open 1");
 }
 
+TEST_F(lines_Test, OnlyTheCardSlipOfTheScreenFileComesBackWhenAsked) {
+    open_sale(0);
+    testsupport::write_text_file(fx.term + "/SCREEN.PRN",
+                                 "WHITE BREAD\r\nX$VISA ****1234\r\nTOTAL\r\nX$APPROVED\r\n");
+    EXPECT_EQ(reg::LoadScreenFileLines(context, true), 2);
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(desc(0), "VISA ****1234");
+    EXPECT_EQ(desc(1), "APPROVED");
+    EXPECT_EQ(line(1).text("dept"), "X$");
+    EXPECT_FALSE(platform::fs::file_exists(fx.term + "/SCREEN.PRN"));
+}
+
 TEST_F(lines_Test, AScreenFileLineLongerThan49CharactersIsReadInChunks) {
     open_sale(0);
     testsupport::write_text_file(fx.term + "/SCREEN.PRN", std::string(60, 'A') + "\n");
@@ -470,7 +482,12 @@ TEST_F(lines_Test, ThePrintingHostFindsDepartmentsInTheDepartmentFile) {
     dept.handle = fx.layer.bp_open("DEPT");
     ASSERT_GE(dept.handle, 0);
     dept.buffer = fx.layer.bp_alloc_record(dept.handle);
-    struct Row { int code; const char* name; int type; int accum; };
+    struct Row {
+        int code;
+        const char* name;
+        int type;
+        int accum;
+    };
     for (const Row& r : {Row{7, "GROCERY", 0, 1}, Row{15, "BOTTLES", 2, 0}}) {
         fx.layer.bp_clear_record(dept.handle, dept.buffer);
         reg::RecordView view = fx.layer.view(dept.handle, dept.buffer);
