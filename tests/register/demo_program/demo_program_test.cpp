@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +116,28 @@ std::string demo_program_log_tail(const std::string& term) {
     for (int lines = 0; lines < 25 && at > 0; ++lines)
         at = text.rfind('\n', at - 1) == std::string::npos ? 0 : text.rfind('\n', at - 1);
     return "\nthe register's log ends:\n" + text.substr(at);
+}
+
+// The "<name> not available" notes of the register's logs in the terminal's folder, each once
+// and without its time stamp (which stands before two spaces).
+std::set<std::string> demo_program_unavailable(const std::string& term) {
+    std::set<std::string> out;
+    std::string text;
+    try {
+        for (const std::string& name : platform::fs::list_directory(term))
+            if (name.rfind("ZuzLog", 0) == 0) text += platform::fs::read_file(term + "/" + name);
+    } catch (const std::exception&) {
+    }
+    std::istringstream in(text);
+    const std::string mark = " not available";
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(mark);
+        if (at == std::string::npos) continue;
+        const std::size_t stamp = line.find("  ");
+        const std::size_t from = stamp == std::string::npos || stamp > at ? 0 : stamp + 2;
+        out.insert(line.substr(from, at + mark.size() - from));
+    }
+    return out;
 }
 
 class DemoProgramTest : public ::testing::Test {
@@ -278,6 +302,24 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     EXPECT_NEAR(header.real("change"), 0.0, 0.005);
     // The other terminal saw nothing of it.
     EXPECT_TRUE(demo_program_records(store + "/term2/SALES.DAT").empty());
+
+    // The program reached every routine this road calls, but the members a later change builds
+    // (the sale card list reset, the modifier keypad and pending line, the tender's authorization
+    // number, the synchronisation dialog) and the notice that this machine has no desktop
+    // printer for the printer slots, which print to their files instead.
+    const std::set<std::string> later = {
+        "AddPendingLine not available",
+        "ClearSaleCardList not available",
+        "IsTenderAuthNumberRequired not available",
+        "ResetSaleState not available",
+        "TPartSyncDlg not available",
+        "Windows printer output not available",
+        "modifier keypad not available",
+    };
+    std::string unexpected;
+    for (const std::string& line : demo_program_unavailable(term))
+        if (!later.count(line)) unexpected += line + "\n";
+    EXPECT_EQ(unexpected, "");
 }
 
 } // namespace
