@@ -311,7 +311,6 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
         "AddPendingLine not available",
         "ClearSaleCardList not available",
         "IsTenderAuthNumberRequired not available",
-        "ResetSaleState not available",
         "TPartSyncDlg not available",
         "Windows printer output not available",
         "modifier keypad not available",
