@@ -20,6 +20,7 @@
 #include "register/core/cash_rounding.h"
 #include "register/core/dvr_link.h"
 #include "register/core/external_programs.h"
+#include "register/core/gift_host_state.h"
 #include "register/core/journal_files.h"
 #include "register/core/key_data.h"
 #include "register/core/line_tags.h"
@@ -40,6 +41,7 @@
 #include "register/features/points_dialogs.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/function_prompt.h"
+#include "register/keys/modifier_keypad.h"
 #include "register/keys/small_operations.h"
 #include "register/print/graphics_invoice.h"
 #include "register/print/held_sales.h"
@@ -53,6 +55,7 @@
 #include "register/sale/coupon_entry.h"
 #include "register/sale/customer_panels.h"
 #include "register/sale/customer_prompts.h"
+#include "register/sale/department_amounts.h"
 #include "register/sale/discounts.h"
 #include "register/sale/flyer_events.h"
 #include "register/sale/form_drawer_dialogs.h"
@@ -61,11 +64,13 @@
 #include "register/sale/item_input.h"
 #include "register/sale/line_edit.h"
 #include "register/sale/online_state.h"
+#include "register/sale/pending_line.h"
 #include "register/sale/price_levels.h"
 #include "register/sale/quick_add.h"
 #include "register/sale/receipt_list.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_posting.h"
+#include "register/sale/sale_resets.h"
 #include "register/sale/sale_routines.h"
 #include "register/sale/stock_posting.h"
 #include "register/sale/tender_checks.h"
@@ -152,13 +157,12 @@ bool KeysHost::ExpiryDate(RegisterContext& context, std::string_view item_code, 
     return form.Execute() == 1;
 }
 
-void KeysHost::ModifierKeypad(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "modifier keypad");
+void KeysHost::ModifierKeypad(RegisterContext& context, std::string_view code) {
+    RunModifierKeypad(context, code);
 }
 
-double KeysHost::DepartmentAutoAmount(RegisterContext& context, int, double) {
-    LogNotAvailable(context, "department automatic amount");
-    return 0.0;
+double KeysHost::DepartmentAutoAmount(RegisterContext& context, int auto_type, double percent) {
+    return reg::DepartmentAutoAmount(context, auto_type, percent);
 }
 
 // The look-up by description kept to the department's items (the list filtered to them).
@@ -278,8 +282,9 @@ void KeysHost::PinpadConfigure(RegisterContext& context) {
     reg::PinpadConfigure(context);
 }
 
+// The pending line is entered in the key path's void mode.
 void KeysHost::AddPendingLine(RegisterContext& context) {
-    LogNotAvailable(context, "AddPendingLine");
+    reg::AddPendingLine(context, context.VoidMode);
 }
 
 int KeysHost::StartPayment(RegisterContext& context, const PaymentRequest& request) {
@@ -300,8 +305,9 @@ void KeysHost::SetGiftCardTendering(RegisterContext& context, bool on) {
         LogNotAvailable(context, "gift-card tendering flag");
 }
 
+// The bound gift-card host's card entries of the sale (kept for the receipt).
 void KeysHost::ClearSaleCardList(RegisterContext& context) {
-    LogNotAvailable(context, "ClearSaleCardList");
+    ClearGiftReceiptLines(context);
 }
 
 // The recalled sale's entry and its record in ONHOLD.DAT. The record is found again at the
@@ -333,7 +339,7 @@ std::string KeysHost::ReadPinpadCard(RegisterContext& context) {
 }
 
 void KeysHost::ResetSaleState(RegisterContext& context) {
-    LogNotAvailable(context, "ResetSaleState");
+    reg::ResetSaleState(context);
 }
 
 // The proposed amount is asked for, so the cashier can change it.

@@ -95,7 +95,8 @@ public:
     // The hosted gift-card control is flagged as tendering, or not (the SoftPay terminal's
     // gift-tender flag; without a terminal nothing).
     virtual void SetGiftCardTendering(RegisterContext& context, bool on);
-    // The gift and loyalty unit's list of the sale's cards is emptied (nothing).
+    // The gift and loyalty unit's list of the sale's cards is emptied (runs
+    // ClearGiftReceiptLines).
     virtual void ClearSaleCardList(RegisterContext& context);
     // The recalled sale's entry leaves the held-sale list and its held record is deleted
     // (nothing).
@@ -109,7 +110,8 @@ public:
     // A card read through the hosted card control of the pinpad: its track text (runs
     // ReadCardThroughPinpad: empty without a Mercury pinpad).
     virtual std::string ReadPinpadCard(RegisterContext& context);
-    // The sale's remaining per-sale state (lists, customer display, coupons) reset (nothing).
+    // The sale's remaining per-sale state (lists, customer display, pending entries) reset (runs
+    // register/sale's ResetSaleState).
     virtual void ResetSaleState(RegisterContext& context);
 
     // ---- Item entry (return_key_operation.h; neutral answer in brackets) ----
@@ -131,16 +133,18 @@ public:
     virtual bool ProductCodeSearch(RegisterContext& context, std::string_view entry, std::string& code);
     // The expiry-date dialog of the line (TFormExpDate; false: not OK).
     virtual bool ExpiryDate(RegisterContext& context, std::string_view item_code, int days);
-    // The modifier keypad of the touch section named after the line's code (nothing).
+    // The modifier keypad of the touch section named after the line's code (runs
+    // RunModifierKeypad).
     virtual void ModifierKeypad(RegisterContext& context, std::string_view code);
     // The automatic amount of a department key with an empty entry, by AUTOTYPE 1 (the
     // selected line), 2 (the subtotal or the discountable amount) or 3 (the total) and the
-    // department's AUTO% (0).
+    // department's AUTO% (runs register/sale's DepartmentAutoAmount).
     virtual double DepartmentAutoAmount(RegisterContext& context, int auto_type, double percent);
     // The item look-up by description kept to a department's items (the product search); true
     // with the chosen code.
     virtual bool DepartmentItemSearch(RegisterContext& context, std::string_view department, std::string& code);
-    // The pending line that the item input left (nothing).
+    // The pending line that the item input left (runs register/sale's AddPendingLine in the
+    // key path's void mode).
     virtual void AddPendingLine(RegisterContext& context);
 
     // ---- Quantity, discount, tax and entry-line keys (neutral answer in brackets) ----
