@@ -2,7 +2,7 @@
 #include "register/sale/pending_line.h"
 
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
@@ -59,7 +59,15 @@ void add_discount_line(RegisterContext& context, const PendingVolumeState& pendi
     request.refund = true;
     request.price = pending.amount;
     request.quantity = -1.0;
-    if (input_detail(context, code, department, request) > 0) {
+    // The discount line is not a unit of the item: the pricing its entry runs must not take a
+    // unit off the item's mix-and-match and volume slots, or the next unit would earn the
+    // discount again.
+    const std::vector<MixMatchSlot> mix_match = context.Sale.mixMatchSlots;
+    const std::vector<VolumeSlot> volume = context.Sale.volumeSlots;
+    const int ready = input_detail(context, code, department, request);
+    context.Sale.mixMatchSlots = mix_match;
+    context.Sale.volumeSlots = volume;
+    if (ready > 0) {
         shared::SaleFields line = context.CurrentLine.fields();
         line.set_real("price", 0.0);
         line.set_real("qty", 0.0);

@@ -10,7 +10,8 @@ class RegisterContext;
 
 // With the pending flag set: the pending item (a group's: its department, no code) entered as a
 // refund of one unit at the pending amount (void_mode: the sale's void mode), its price and
-// quantity then 0 and its no-discount mark set, and added; the pending state cleared; the
+// quantity then 0 and its no-discount mark set, and added (the item's pricing slots count no
+// unit for it); the pending state cleared; the
 // information line of the pending description (no tag); every item line (kind below 4) of the
 // pending item, or of an item of the group (its VD_GROUP), marked not discountable. When the
 // pricing left a free-units count, the pending item is entered once more for that many units

@@ -1,10 +1,12 @@
 // The demo store with the program's hosts, through the key path: a department whose AUTOTYPE
-// takes a percent of the subtotal enters that amount without asking a price, and a finished
-// sale's leftovers (pricing slots, gift cards, a pending volume line, the gift host's card
-// entries) do not reach the next sale.
+// takes a percent of the subtotal enters that amount without asking a price, an item's volume
+// discount becomes its discount line once per break, and a finished sale's leftovers (pricing
+// slots, gift cards, a pending volume line, the gift host's card entries) do not reach the next
+// sale.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +30,7 @@ constexpr int kDemoDepartmentKey = 181;
 constexpr int kDemoTenderKeyBase = 9;
 constexpr int kDemoTextLine = 5;
 
-class DemoDepartmentAutoTest : public ::testing::Test {
+class DemoKeyServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         demo.program_hosts = true;
@@ -41,20 +43,27 @@ protected:
 
     // The department's AUTOTYPE and AUTO% written into the register's department file.
     void set_auto(const std::string& code, int type, double percent) {
-        reg::RecordHandle& dept = till->context.Handles.dept;
-        ASSERT_TRUE(dept.open());
-        reg::BpLayer& layer = till->context.layer();
-        const std::uint32_t count = layer.bp_reccount(dept.handle);
-        for (std::uint32_t r = 1; r <= count; ++r) {
-            ASSERT_EQ(layer.bp_read_record(dept.handle, r, dept.buffer), 1);
-            reg::RecordView view = layer.view(dept.handle, dept.buffer);
-            if (platform::trim(view.text("CODE")) != code) continue;
+        edit_row(till->context.Handles.dept, code, [&](reg::RecordView& view) {
             view.set_number("AUTOTYPE", type);
             view.set_number("AUTO%", percent);
-            ASSERT_EQ(layer.bp_write(dept.handle, dept.buffer), 1);
+        });
+    }
+
+    // One row of a record file open in the register, changed and written back.
+    void edit_row(reg::RecordHandle& file, const std::string& code,
+                  const std::function<void(reg::RecordView&)>& change) {
+        ASSERT_TRUE(file.open());
+        reg::BpLayer& layer = till->context.layer();
+        const std::uint32_t count = layer.bp_reccount(file.handle);
+        for (std::uint32_t r = 1; r <= count; ++r) {
+            ASSERT_EQ(layer.bp_read_record(file.handle, r, file.buffer), 1);
+            reg::RecordView view = layer.view(file.handle, file.buffer);
+            if (platform::trim(view.text("CODE")) != code) continue;
+            change(view);
+            ASSERT_EQ(layer.bp_write(file.handle, file.buffer), 1);
             return;
         }
-        FAIL() << "no department " << code;
+        FAIL() << "no row " << code;
     }
 
     void department_key(const std::string& department, const std::string& entry) {
@@ -80,7 +89,7 @@ protected:
     reg::TForm1* form = nullptr;
 };
 
-TEST_F(DemoDepartmentAutoTest, APercentOfTheSubtotalIsEnteredWithoutAskingThePrice) {
+TEST_F(DemoKeyServicesTest, APercentOfTheSubtotalIsEnteredWithoutAskingThePrice) {
     ASSERT_NO_FATAL_FAILURE(set_auto("5", 2, 10.0));
     department_key("1", "6.24");
     ASSERT_EQ(item_lines().size(), 1u) << till->ui.transcript();
@@ -96,7 +105,48 @@ TEST_F(DemoDepartmentAutoTest, APercentOfTheSubtotalIsEnteredWithoutAskingThePri
     EXPECT_EQ(till->ui.pending_answers(), 0u);
 }
 
-TEST_F(DemoDepartmentAutoTest, TheNextSaleStartsWithoutTheFinishedSalesLeftovers) {
+TEST_F(DemoKeyServicesTest, AVolumeBreakGivesItsDiscountLineOnce) {
+    // Pasta at 2.19, 10% off every third unit.
+    ASSERT_NO_FATAL_FAILURE(edit_row(till->context.Handles.items, "1005", [](reg::RecordView& view) {
+        view.set_number("VD_QTY", 3);
+        view.set_number("VD_DISC", 10);
+        view.set_text("VD_DESC", "3 FOR 10% OFF");
+    }));
+    for (int i = 0; i < 4; ++i)
+        demo.key("1005");
+    // Three units earn 0.66 off (10% of 6.57), entered once after the third; the fourth earns
+    // nothing yet. The discount line is the item's, of no quantity.
+    const shared::TransactionBuffer& sale = *till->context.Transaction;
+    std::vector<double> units;
+    std::vector<double> discounts;
+    std::vector<std::string> notes;
+    std::vector<int> covered; // the units' no-discount marks
+    for (int i = 0; i < sale.line_count(); ++i) {
+        const auto line = sale.line(i);
+        const std::string desc = platform::trim(line.text("desc"));
+        if (line.integer("type") == kDemoTextLine) {
+            if (desc == "3 FOR 10% OFF") notes.push_back(desc);
+            continue;
+        }
+        ASSERT_EQ(platform::trim(line.text("code")), "1005");
+        if (line.real("qty") == 0.0) {
+            discounts.push_back(line.real("amount"));
+            EXPECT_EQ(line.integer("nondisc"), 1);
+        } else {
+            units.push_back(line.real("amount"));
+            covered.push_back(static_cast<int>(line.integer("nondisc")));
+        }
+    }
+    EXPECT_EQ(units.size(), 4u) << till->ui.transcript();
+    // The three units the discount covers take no further discount.
+    EXPECT_EQ(covered, (std::vector<int>{1, 1, 1, 0}));
+    ASSERT_EQ(discounts.size(), 1u) << till->ui.transcript();
+    EXPECT_NEAR(discounts[0], -0.66, 0.001);
+    EXPECT_EQ(notes.size(), 1u);
+    EXPECT_EQ(till->ui.pending_answers(), 0u);
+}
+
+TEST_F(DemoKeyServicesTest, TheNextSaleStartsWithoutTheFinishedSalesLeftovers) {
     demo.key("1001");
     demo.key("5.00", kDemoTenderKeyBase + demostore::kCashTender);
     ASSERT_NE(till->context.Transaction->header().integer("status"), 3) << till->ui.transcript();
