@@ -221,6 +221,21 @@ const ResetCase kResetCases[] = {
                                                  {"", "3 FOR 10% OFF", "", 0.0, 0.0, 0}}));
          EXPECT_FALSE(t.context.Sale.volume.pending);
      }},
+    {"AddPendingLine_enters_the_free_units_still_owed",
+     [](KeysHostResets& t) {
+         ASSERT_NO_FATAL_FAILURE(t.sale_of_soda(2));
+         reg::PendingVolumeState& pending = t.context.Sale.volume;
+         pending.itemCode = "123";
+         pending.count = 1; // one unit still owed before the free one: it is entered
+     },
+     [](KeysHostResets& t) { t.host().AddPendingLine(t.context); },
+     [](KeysHostResets& t) {
+         using Line = KeysHostResets::Line;
+         EXPECT_EQ(t.lines(), (std::vector<Line>{{"123", "SODA", "10", 1.50, 1.0, 0},
+                                                 {"123", "SODA", "10", 1.50, 1.0, 0},
+                                                 {"123", "SODA", "10", 1.50, 1.0, 0}}));
+         EXPECT_EQ(t.context.Sale.volume.count, 0);
+     }},
     {"ModifierKeypad_adds_the_chosen_item_and_modifier_until_Esc",
      [](KeysHostResets& t) {
          ASSERT_NO_FATAL_FAILURE(t.sale_of_soda(1));
