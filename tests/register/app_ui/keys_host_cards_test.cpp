@@ -3,6 +3,8 @@
 // its effect seen in the sale's card fields, the header, the printed slip or the answer.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -21,8 +23,10 @@
 #include "register/core/register_context.h"
 #include "register/devices/card_data.h"
 #include "register/devices/card_swipe.h"
+#include "register/keys/function_dispatch.h"
 #include "register/keys/keys_host.h"
 #include "register/sale/sale_transaction.h"
+#include "register/tender/authorization_dialogs.h"
 #include "register/tender/tender_features.h"
 #include "register_fixture.h"
 #include "shared/sale/card_field_cipher.h"
@@ -215,5 +219,28 @@ TEST_P(keyscards_ServiceTest, TheProgramsHostsRunTheService) {
 
 INSTANTIATE_TEST_SUITE_P(Services, keyscards_ServiceTest, ::testing::ValuesIn(keyscards_kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The tender key in the forced-tender mode ----
+
+TEST_F(keyscards_Test, ATenderKeyInTheForcedTenderAsksTheAuthorizationNumberFirst) {
+    reg::sale_finish(context).forcedTender = true;
+    // The clerk leaves the prompt empty: nothing is tendered and the number counts as asked.
+    bool asked = false;
+    fx.ui.expect_dialog([&](QDialog& d) {
+        asked = dynamic_cast<reg::TFormAuthorizationPrompt*>(&d) != nullptr;
+        return platform::ui::ModalResult::Cancel;
+    });
+    int function = 10; // TENDER_1
+    int flags = 0;
+    int authorization_asked = 0;
+    int key = 0;
+    int position = 0;
+    reg::Reg_Function_operation(context, function, flags, authorization_asked, key, position);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(authorization_asked, 1);
+    EXPECT_FALSE(reg::keys_host(context).marks.authorizationPending);
+    EXPECT_EQ(context.Transaction->header().real("payamoun", 0), 0.0);
+    EXPECT_EQ(fx.ui.pending_answers(), 0u);
+}
 
 } // namespace
