@@ -33,6 +33,8 @@
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
 #include "register/data/settings_files.h"
+#include "register/devices/card_data.h"
+#include "register/devices/card_swipe.h"
 #include "register/features/pinpad_actions.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/key_input_path.h"
@@ -945,6 +947,10 @@ void TForm1::AddLinePoints() {
 
 void TForm1::AddPendingMixMatchLine() {
     keys_host(context_).AddPendingLine(context_);
+}
+
+std::string TForm1::SwipedAirMilesNumber() const {
+    return context_.CardData ? reg::SwipedAirMilesNumber(context_.CardData->Read()) : std::string();
 }
 
 void TForm1::SetEntryPromptCaption(std::string_view text) {

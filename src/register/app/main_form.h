@@ -444,6 +444,9 @@ public:
     void CheckFoodStampTender() override;
     void AddLinePoints() override;
     void AddPendingMixMatchLine() override;
+    // The Air Miles collector number on the card reader's last swipe (register/devices'
+    // SwipedAirMilesNumber); empty when it holds none.
+    std::string SwipedAirMilesNumber() const override;
     void SetEntryPromptCaption(std::string_view text) override;
     void RedrawEntryPrompt() override;
     void RestoreTermKey() override;

@@ -26,6 +26,7 @@
 #include "register/data/messages.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
+#include "register/devices/card_swipe.h"
 #include "register/keys/escape_exit.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/keys_host.h"
@@ -318,24 +319,7 @@ int MatchCardToTender(RegisterContext& context, int tender_position, std::string
         expiry = card.track1Expiry;
     }
     if (account.empty()) return 0;
-
-    TenderWorkArea& tender = context.Sale.tender;
-    const int count = std::min(context.Tenders.count, kMaxTenders);
-    for (int position = 1; position <= count; ++position) {
-        if (tender_position != 0 && position != tender_position) continue;
-        if (context.Tenders.cardPrefix[static_cast<std::size_t>(position - 1)] != account[0]) continue;
-        const std::size_t equals = account.find('=');
-        std::string digits;
-        for (const char c : account.substr(0, equals))
-            if (c >= '0' && c <= '9') digits += c;
-        if (expiry.empty() && equals != std::string::npos) expiry = account.substr(equals + 1);
-        tender.cardNumber = digits;
-        tender.expiry = expiry.substr(0, 4);
-        return position;
-    }
-    tender.cardNumber.clear();
-    tender.expiry.clear();
-    return 0;
+    return MatchCardAccount(context, account, expiry, tender_position);
 }
 
 void ResetShiftScanFlags(RegisterContext& context, int function) {

@@ -430,9 +430,8 @@ void KeysHost::MoveReceiptSelection(RegisterContext& context, int rows) {
         list->MoveRow(rows < 0 ? kReceiptKeyUp : kReceiptKeyDown);
 }
 
-bool KeysHost::ReadSwipedCard(RegisterContext& context, SwipedCard&) {
-    LogNotAvailable(context, "card reader buffers");
-    return false;
+bool KeysHost::ReadSwipedCard(RegisterContext& context, SwipedCard& card) {
+    return reg::ReadSwipedCard(context, card);
 }
 
 int KeysHost::MembershipItemKind(RegisterContext& context, std::string_view code) {
@@ -662,27 +661,29 @@ int KeysHost::RequireCustomer(RegisterContext& context) {
     return reg::RequireCustomer(context, 0);
 }
 
-bool KeysHost::IsTenderAuthNumberRequired(RegisterContext& context, int) {
-    LogNotAvailable(context, "IsTenderAuthNumberRequired");
-    return false;
+bool KeysHost::IsTenderAuthNumberRequired(RegisterContext& context, int pay_type_index) {
+    return reg::IsTenderAuthNumberRequired(context, pay_type_index + 1);
 }
 
 std::string KeysHost::PromptAuthorizationNumber(RegisterContext& context) {
     return reg::PromptAuthorizationNumber(context);
 }
 
+// A card read now is read at the pinpad: the reader's buffers hold only a card swiped
+// earlier, which may be another sale's.
 std::string KeysHost::ReadCardTrack(RegisterContext& context) {
-    LogNotAvailable(context, "card reader read");
-    return {};
+    return ReadCardThroughPinpad(context);
 }
 
 int KeysHost::ReadPrompt(RegisterContext& context, FunctionPrompt& prompt) {
     return RunFunctionPrompt(context, prompt);
 }
 
+// The track flags the card reader left with the last swipe (1 track 1, 2 track 2).
 int KeysHost::RegisterTenderFlags(RegisterContext& context) {
-    LogNotAvailable(context, "register tender flags");
-    return 0;
+    SwipedCard card;
+    if (!reg::ReadSwipedCard(context, card)) return 0;
+    return (card.track1 ? 1 : 0) | (card.track2 ? 2 : 0);
 }
 
 // A Mercury terminal captures through its own pre-authorization list: the authorized amount goes
@@ -707,12 +708,25 @@ bool KeysHost::CapturePreAuthorization(RegisterContext& context, double tip, con
     return true;
 }
 
-void KeysHost::PrintGratuitySlip(RegisterContext& context, double) {
-    LogNotAvailable(context, "PrintGratuitySlip");
+void KeysHost::PrintGratuitySlip(RegisterContext& context, double tip) {
+    reg::PrintGratuitySlip(context, tip);
 }
 
+// In the digest mode the card of a pre-authorized sale waits in the saved-card list: the
+// captured sale's header takes it (enciphered). Otherwise the header keeps the card the
+// pre-authorization stored.
 void KeysHost::RegisterCardNumber(RegisterContext& context) {
-    LogNotAvailable(context, "RegisterCardNumber");
+    if (!context.Transaction) return;
+    shared::TransactionBuffer& sale = *context.Transaction;
+    const std::string posnum = platform::trim(std::as_const(sale).header().text("posnum"));
+    std::string card;
+    std::string expiry;
+    if (savedCards.Card(posnum, card, expiry) && !card.empty()) {
+        sale.set_card_number(context.CardCipher, card);
+        sale.set_card_expiry(context.CardCipher, expiry);
+    }
+    WipeText(card);
+    WipeText(expiry);
 }
 
 void KeysHost::CheckOnline(RegisterContext& context) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/devices/card_swipe.h"
 #include "register/keys/saved_cards.h"
 
 namespace reg {
@@ -48,20 +49,6 @@ struct GiftCardResult {
     std::string cardNumber;
     std::string authorization;
     std::string amountCents;
-};
-
-// A swiped card as the card reader leaves it: which tracks were read, the reader's kind of
-// each track (0 and 3 a plain number, 1 a customer card, 2 a payment card), each track's text
-// and expiry. A payment card's track-2 text is its account text.
-struct SwipedCard {
-    bool track1 = false;
-    bool track2 = false;
-    int track1Kind = 0;
-    int track2Kind = 0;
-    std::string track1Text;
-    std::string track2Text;
-    std::string track1Expiry;
-    std::string track2Expiry;
 };
 
 // Marks of the register functions that the lower folders do not keep yet: the no-repeat mark

@@ -19,6 +19,7 @@
 #include "register/keys/keys_host.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/sale_transaction.h"
+#include "register/tender/tender_features.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -148,6 +149,7 @@ void TenderNumberKey(RegisterContext& context, FunctionCall& call) {
             return;
         }
         context.Sale.tender.authNumber = number;
+        sale_finish(context).forcedAuthNumber = number;
     }
     TenderKey(context, pay_type, call.function, call.authorizationAsked, call.tenderFlags,
               context.Sale.totals.total);

@@ -174,4 +174,10 @@ int PayTypeOfCardCode(const RegisterContext& context, int card_code, int default
     return default_index;
 }
 
+int PayTypeCardCode(const RegisterContext& context, int pay_type) {
+    if (pay_type < 1 || pay_type > kPayTypeCount) return 0;
+    const int code = bank_pay_code(context, pay_type - 1);
+    return code >= 1 && code <= 12 ? code : 0;
+}
+
 } // namespace reg

@@ -34,5 +34,8 @@ int ProbeBankDriver(RegisterContext& context);
 // TForm1::PayTypeOfCardCode: the 0-based index of the first pay type whose network_pay_code,
 // read as a number, equals card_code; default_index for code 0 or no match.
 int PayTypeOfCardCode(const RegisterContext& context, int card_code, int default_index);
+// The pinpad card type of pay type 1..12: its network_pay_code read as a number when that is
+// 1 to 12, else 0.
+int PayTypeCardCode(const RegisterContext& context, int pay_type);
 
 } // namespace reg

@@ -375,6 +375,9 @@ int authorize_and_post(RegisterContext& context, TenderRun& run) {
         sale.tender.authNumber = finish.forcedAuthNumber;
         sale.tender.authed = 1;
         authorized = true;
+        // The forced tender covers this sale only: a later card tender is authorized again.
+        finish.forcedTender = false;
+        finish.forcedAuthNumber.clear();
     } else {
         authorized = tender_features(context).AuthorizeCardTender(context, 0, run.swipeFlags) == 1;
     }

@@ -15,6 +15,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
@@ -32,6 +33,7 @@
 #include "register/core/text_routines_core.h"
 #include "register/core/track_text.h"
 #include "register/data/data_context.h"
+#include "register/print/journal_lines.h"
 #include "register/sale/item_input.h"
 #include "register/sale/sale_lines.h"
 #include "register/tables/orvanta_queries.h"
@@ -358,6 +360,14 @@ bool add_tip_line(RegisterContext& context, double tip) {
     request.quantity = 1.0;
     if (input_detail(context, code, department, request) != kItemInputReady) return false;
     return add_detail(context) == 1;
+}
+
+void PrintGratuitySlip(RegisterContext& context, double tip) {
+    if (!(tip > 0.0) || !gratuity_terminal(context)) return;
+    const std::string posnum =
+        context.Transaction ? platform::trim(std::as_const(*context.Transaction).header().text("posnum"))
+                            : "";
+    PrintLinesOnPrimary(context, {"Trans #: " + posnum, platform::format_c("Tip Amount:%10.2f", tip)});
 }
 
 std::string tip_item_department(RegisterContext& context) {

@@ -98,6 +98,10 @@ void SetPinpadBusy(RegisterContext& context, bool busy);
 // line of the store's tips product, with its department (tip_item_department), the tip as
 // price and quantity 1 (input_detail, add_detail). True when a line was added.
 bool add_tip_line(RegisterContext& context, double tip);
+// TForm1::PrintGratuitySlip: when the tip is above 0 and the terminal's debit_gratuity or
+// pre_auth_mode is on, the gratuity slip on the receipt printer: "Trans #: " and the open
+// sale's transaction number, then "Tip Amount:" and the tip ("%10.2f").
+void PrintGratuitySlip(RegisterContext& context, double tip);
 // The DEPT of the tips product in PLU.DBF of the register's table directory, the code passed as
 // a query parameter; empty when there is none.
 std::string tip_item_department(RegisterContext& context);

@@ -19,10 +19,12 @@
 #include "register/core/memberships.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/tender_facts.h"
 #include "register/core/terminal_kinds.h"
 #include "register/core/text_routines_core.h"
 #include "register/data/settings_files.h"
+#include "register/devices/card_swipe.h"
 #include "register/devices/moneris_pospad.h"
 #include "register/print/card_slip.h"
 #include "register/print/journal_lines.h"
@@ -32,6 +34,7 @@
 #include "register/sale/customer_prompts.h"
 #include "register/sale/sale_hosts.h"
 #include "register/tables/orvanta_queries.h"
+#include "register/tender/bank_driver.h"
 #include "register/tender/credit_auth_form.h"
 #include "register/tender/mercury_flows.h"
 #include "shared/settings/storetag_layout.h"
@@ -84,8 +87,8 @@ void delete_reward_references(RegisterContext& context) {
 
 } // namespace
 
-int TenderFeatures::PinpadCardType(RegisterContext&, int) {
-    return 0;
+int TenderFeatures::PinpadCardType(RegisterContext& context, int pay_type) {
+    return PayTypeCardCode(context, pay_type);
 }
 
 // Each semi-integrated terminal names the special tenders by the store's pay-type names and
@@ -127,9 +130,8 @@ void TenderFeatures::PrintCardSlipCopy(RegisterContext& context, int copy, bool 
     if (secondary != primary && second != nullptr) on_printer(context, secondary, second, print_copy);
 }
 
-int TenderFeatures::ReadMagCard(RegisterContext& context, int) {
-    LogNotAvailable(context, "ReadMagCard");
-    return 0;
+int TenderFeatures::ReadMagCard(RegisterContext& context, int pay_type) {
+    return reg::ReadMagCard(context, pay_type);
 }
 
 std::string TenderFeatures::ReadMercuryCard(RegisterContext& context) {
@@ -247,6 +249,11 @@ void TenderFeatures::CancelShift(RegisterContext& context) {
 
 SaleFinishState& sale_finish(RegisterContext& context) {
     return tender_features(context).finish;
+}
+
+bool IsTenderAuthNumberRequired(RegisterContext& context, int pay_type) {
+    if (pay_type < 1 || pay_type > kMaxTenders || !tender_features(context).finish.forcedTender) return false;
+    return StoreNumber(context, shared::StoreTagField::giftcard_type) != pay_type;
 }
 
 MercuryState& mercury_state(RegisterContext& context) {

@@ -58,8 +58,8 @@ class TenderFeatures {
 public:
     virtual ~TenderFeatures() = default;
 
-    // The pay type's pinpad card type (1..12) in the store's card-type table; 0 when the pay
-    // type is not mapped (neutral: 0).
+    // The pay type's pinpad card type (1..12): its network_pay_code in the store settings; 0
+    // when the pay type is not mapped.
     virtual int PinpadCardType(RegisterContext& context, int pay_type);
     // The name the semi-integrated terminal gives the pay type (neutral: TenderNameOrSoftPay,
     // TenderNameOrTelium or TenderNameOrMoneris by the terminal, else the tender's name).
@@ -83,8 +83,8 @@ public:
     // The card tenders' card reader, pinpad, gift-card host and receipt (card_tenders.cpp,
     // gift_card_tenders.cpp).
     // TForm1::ReadMagCard: the last swipe read for the pay type (0: any), its account number
-    // and expiry put into the sale's card fields; the pay type found, 0 when none (neutral:
-    // logged as not available, 0).
+    // and expiry put into the sale's card fields; the pay type found, 0 when none
+    // (register/devices' ReadMagCard).
     virtual int ReadMagCard(RegisterContext& context, int pay_type);
     // The card number read through the Mercury pinpad; empty when none (neutral: the account
     // of ReadCardThroughPinpad's track, mercury_flows.h).
@@ -141,6 +141,10 @@ public:
 TenderFeatures& tender_features(RegisterContext& context);
 // The finishing's state of the installed host.
 SaleFinishState& sale_finish(RegisterContext& context);
+// TForm1::IsTenderAuthNumberRequired: while the forced-tender mode is on (the card
+// authorization was aborted at the terminal), a pay-type key (pay type 1 to 12) asks for the
+// authorization number first; never for the store's gift-card pay type.
+bool IsTenderAuthNumberRequired(RegisterContext& context, int pay_type);
 // The Mercury card flows' state of the installed host.
 MercuryState& mercury_state(RegisterContext& context);
 

@@ -216,6 +216,30 @@ TEST_F(appdev_Test, ACardSwipedAtTheSalePromptReachesTheKeyPathWithItsFields) {
     EXPECT_TRUE(keys.empty());
 }
 
+TEST_F(appdev_Test, ACardSwipedAtTheSalePromptFillsTheSalesCardFields) {
+    terminal(TermTagField::msr_reader_port, kReaderPort);
+    ASSERT_EQ(reg::magcard_open(context), 0);
+    // Pay type 2 takes the cards whose number begins with 4.
+    context.Tenders.count = 2;
+    context.Tenders.cardPrefix[1] = '4';
+    reg::BuildEntryKeyList(context);
+    context.InputGate = reg::RegisterContext::InputGateState::Open;
+
+    // The swipe runs the key path of the program's hosts: the card reader's buffers read as a
+    // payment card, matched with pay type 2, its number and expiry put into the card fields.
+    pair.far_write(";4111111111111111=2512101?");
+    EXPECT_TRUE(appdev_pump_until([&] { return !context.Sale.tender.cardNumber.empty(); }));
+    EXPECT_EQ(context.Sale.tender.cardNumber, "4111111111111111");
+    EXPECT_EQ(context.Sale.tender.expiry, "2512");
+    EXPECT_EQ(context.LastKey, reg::key_code::CardData);
+
+    // A store card (no payment account) is kept as the repeat code, the card fields emptied.
+    appdev_pump_until([&] { return context.InputGate == reg::RegisterContext::InputGateState::Open; });
+    context.InputGate = reg::RegisterContext::InputGateState::Open;
+    pair.far_write(";901=123456789?");
+    EXPECT_TRUE(appdev_pump_until([&] { return context.RepeatCodeText == "123456789"; }));
+}
+
 TEST_F(appdev_Test, ACardSwipedAtTheAuthorizationsCardPromptEndsItWithTheCardKey) {
     terminal(TermTagField::msr_reader_port, kReaderPort);
     ASSERT_EQ(reg::magcard_open(context), 0);

@@ -534,6 +534,9 @@ TEST_F(finish_Test, ForcedTenderNeedsNoAuthorization) {
     EXPECT_EQ(head().integer("authed"), 1);
     EXPECT_EQ(head().integer("status"), 1);
     EXPECT_EQ(records_of(terminalDir + "/SALES.DAT").size(), 1u);
+    // The forced tender covered that sale only: the next card tender is authorized again.
+    EXPECT_FALSE(finish.forcedTender);
+    EXPECT_EQ(finish.forcedAuthNumber, "");
 }
 
 TEST_F(finish_Test, TypeOutsideTheAuthorizationListIsNotPosted) {
