@@ -1,6 +1,6 @@
 // The services of a void through the program's own hosts: the sale's rentals and fines
 // released in their tables, the customer-rental flag, and the gift-card line of a void
-// cancelled at the store's gift-card host (an in-process host library).
+// cancelled at the store's gift-card host (an in-process host library); then the void keys.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,7 +19,9 @@
 #include "register/cards/gift_void_reversal.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/keys/function_dispatch.h"
 #include "register/keys/keys_host.h"
+#include "register/keys/void_sale_keys.h"
 #include "register/sale/sale_transaction.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
@@ -63,25 +65,30 @@ public:
     }
 };
 
-class VoidsWorld;
+class VoidsProgram;
 
 // One service of the void: what it is, and the run that arranges, drives it through the
 // installed host and checks its effect.
 struct voids_Case {
     const char* name;
-    void (*run)(VoidsWorld& world, reg::KeysHost& host);
+    void (*run)(VoidsProgram& world, reg::KeysHost& host);
 };
 
 void PrintTo(const voids_Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class VoidsWorld : public testsupport::RegisterContextTest, public ::testing::WithParamInterface<voids_Case> {
+class VoidsProgram : public testsupport::RegisterContextTest {
 protected:
     void SetUp() override {
         fx.set_store_number(shared::StoreTagField::support_rentals, 1);
         fx.make_tables({"RENTALS"}, fx.sharedData);
+        const std::string terminal_dir = dir.file("terminal");
+        testsupport::make_dirs(terminal_dir);
+        fx.set_store_text(shared::StoreTagField::TerminalDirs, terminal_dir);
         context.LoadSettingsRecords();
+        context.Cashier = 5;
+        ASSERT_NE(fx.totals.open_totals(0), nullptr);
         context.RentalsEnabled = true;
         form = std::make_unique<reg::TForm1>(context);
         context.setForm(*form);
@@ -183,7 +190,7 @@ private:
 
 const voids_Case kVoidsCases[] = {
     {"DeleteTransactionFinesLeavesNoFinesRowOfTheTransaction",
-     [](VoidsWorld& w, reg::KeysHost& host) {
+     [](VoidsProgram& w, reg::KeysHost& host) {
          reg::AddCustomerFine(w.ctx(), kVoidsPosnum, kVoidsCustomer, 2.5);
          reg::AddCustomerFine(w.ctx(), kVoidsPosnum, kVoidsCustomer, 1.25);
          reg::AddCustomerFine(w.ctx(), kVoidsOtherPosnum, kVoidsCustomer, 1.0);
@@ -192,7 +199,7 @@ const voids_Case kVoidsCases[] = {
          EXPECT_EQ(reg::CountCustomerFines(w.ctx(), kVoidsOtherPosnum, kVoidsCustomer), 1);
      }},
     {"ReleaseTransactionRentalsDeletesEveryRentalLineOfTheTransaction",
-     [](VoidsWorld& w, reg::KeysHost& host) {
+     [](VoidsProgram& w, reg::KeysHost& host) {
          reg::AddRentalLine(w.ctx(), kVoidsPosnum, "FILM1");
          reg::AddRentalLine(w.ctx(), kVoidsPosnum, "FILM2");
          reg::AddRentalLine(w.ctx(), kVoidsOtherPosnum, "FILM1");
@@ -201,7 +208,7 @@ const voids_Case kVoidsCases[] = {
          EXPECT_TRUE(reg::RentalLineExists(w.ctx(), kVoidsOtherPosnum, "FILM1"));
      }},
     {"ARentalOfTheSaleIsReleasedAlone",
-     [](VoidsWorld& w, reg::KeysHost& host) {
+     [](VoidsProgram& w, reg::KeysHost& host) {
          reg::AddRentalLine(w.ctx(), kVoidsPosnum, "FILM1");
          reg::AddRentalLine(w.ctx(), kVoidsPosnum, "FILM2");
          EXPECT_TRUE(host.IsRentalItem(w.ctx(), kVoidsPosnum, "FILM1"));
@@ -212,7 +219,7 @@ const voids_Case kVoidsCases[] = {
          EXPECT_TRUE(reg::RentalLineExists(w.ctx(), kVoidsPosnum, "FILM2"));
      }},
     {"ARentalBookedOutToTheTransactionIsReleasedAlone",
-     [](VoidsWorld& w, reg::KeysHost& host) {
+     [](VoidsProgram& w, reg::KeysHost& host) {
          w.add_rental("FILM1", kVoidsPosnum, false);
          w.add_rental("FILM1", kVoidsOtherPosnum, false);
          w.add_rental("FILM2", kVoidsPosnum, true);
@@ -223,13 +230,13 @@ const voids_Case kVoidsCases[] = {
          EXPECT_EQ(w.rentals(), (std::vector<std::string>{"FILM1|000124|O", "FILM2|000123|I"}));
      }},
     {"TheCustomerRentalFlagIsCleared",
-     [](VoidsWorld& w, reg::KeysHost& host) {
+     [](VoidsProgram& w, reg::KeysHost& host) {
          w.ctx().CustomerPanel.customerRental = true;
          host.ClearCustomerRentalFlag(w.ctx());
          EXPECT_FALSE(w.ctx().CustomerPanel.customerRental);
      }},
     {"TheGiftCardLineAndItsItemLineAreGiftCardLines",
-     [](VoidsWorld& w, reg::KeysHost& host) {
+     [](VoidsProgram& w, reg::KeysHost& host) {
          const int card = w.sold_gift_card(true);
          const int other = w.add_line(0, "SOAP", "7", "Soap", 2.0, 0);
          w.select(card);
@@ -240,7 +247,7 @@ const voids_Case kVoidsCases[] = {
          EXPECT_FALSE(host.IsGiftCardLineSelected(w.ctx()));
      }},
     {"ALoadedCardIsBlockedWhileItsHostCannotBeReached",
-     [](VoidsWorld& w, reg::KeysHost& host) {
+     [](VoidsProgram& w, reg::KeysHost& host) {
          const int card = w.sold_gift_card(false);
          w.select(card);
          EXPECT_TRUE(host.GiftCardLineVoidBlocked(w.ctx()));
@@ -249,7 +256,7 @@ const voids_Case kVoidsCases[] = {
          EXPECT_FALSE(host.GiftCardLineVoidBlocked(w.ctx()));
      }},
     {"TheVoidedCardsLoadIsCancelledAtItsHost",
-     [](VoidsWorld& w, reg::KeysHost& host) {
+     [](VoidsProgram& w, reg::KeysHost& host) {
          const int card = w.sold_gift_card(true);
          w.select(card - 1); // the card's item line
          host.VoidGiftCardLine(w.ctx());
@@ -257,6 +264,8 @@ const voids_Case kVoidsCases[] = {
          EXPECT_EQ(w.done_flag(card), 0);
      }},
 };
+
+class VoidsWorld : public VoidsProgram, public ::testing::WithParamInterface<voids_Case> {};
 
 TEST_P(VoidsWorld, ServiceThroughTheProgramsHosts) {
     GetParam().run(*this, reg::keys_host(context));
@@ -266,5 +275,34 @@ INSTANTIATE_TEST_SUITE_P(Services, VoidsWorld, ::testing::ValuesIn(kVoidsCases),
                          [](const ::testing::TestParamInfo<voids_Case>& info) {
                              return std::string(info.param.name);
                          });
+
+// The void keys themselves over the program's hosts.
+
+TEST_F(VoidsProgram, AVoidedRentalLineReleasesItsRental) {
+    add_line(0, "FILM1", "7", "Film one", 3.0, 0);
+    add_line(0, "FILM2", "7", "Film two", 3.0, 0);
+    reg::AddRentalLine(context, kVoidsPosnum, "FILM1");
+    reg::AddRentalLine(context, kVoidsPosnum, "FILM2");
+    select(0);
+    int flags = 0, asked = 0, key = 0, position = 0;
+    reg::FunctionCall call{6, flags, asked, key, position};
+    reg::VoidLineKey(context, call);
+    EXPECT_FALSE(reg::RentalLineExists(context, kVoidsPosnum, "FILM1"));
+    EXPECT_TRUE(reg::RentalLineExists(context, kVoidsPosnum, "FILM2"));
+}
+
+TEST_F(VoidsProgram, AVoidedSaleLeavesNoFinesRowsOfItsTransaction) {
+    add_line(0, "FINES", "44", "Fine", 2.5, 0);
+    reg::AddCustomerFine(context, kVoidsPosnum, kVoidsCustomer, 2.5);
+    reg::AddCustomerFine(context, kVoidsOtherPosnum, kVoidsCustomer, 1.0);
+    reg::AddRentalLine(context, kVoidsPosnum, "FILM1");
+    int flags = 0, asked = 0, key = 0, position = 0;
+    reg::FunctionCall call{5, flags, asked, key, position};
+    reg::VoidSaleKey(context, call);
+    EXPECT_EQ(reg::CountCustomerFines(context, kVoidsPosnum, kVoidsCustomer), 0);
+    EXPECT_EQ(reg::CountCustomerFines(context, kVoidsOtherPosnum, kVoidsCustomer), 1);
+    EXPECT_FALSE(reg::SaleHasRentalLines(context, kVoidsPosnum));
+    EXPECT_EQ(std::as_const(*context.Transaction).header().integer("type"), 19);
+}
 
 } // namespace
