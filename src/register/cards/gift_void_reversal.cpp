@@ -2,6 +2,7 @@
 // reference tables (see gift_void_reversal.h).
 #include "register/cards/gift_void_reversal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -61,11 +62,13 @@ struct GiftLine {
     double amount = 0;
 };
 
-std::vector<GiftLine> standing_gift_lines(const RegisterContext& context) {
+// only: the lines to consider (null: every line of the sale).
+std::vector<GiftLine> standing_gift_lines(const RegisterContext& context, const std::vector<int>* only) {
     std::vector<GiftLine> lines;
     const shared::TransactionBuffer* sale = context.Transaction.get();
     if (!sale) return lines;
     for (int i = 0; i < sale->line_count(); ++i) {
+        if (only && std::find(only->begin(), only->end(), i) == only->end()) continue;
         const auto line = sale->line(i);
         if (line.integer("type") != kTextLine || !IsGiftCardLineCode(line.text(kTagField)) ||
             line.integer(kGiftFlagField) == 0)
@@ -222,10 +225,10 @@ bool ReverseGiftCardsForVoid(RegisterContext& context, GiftReversalHost* host) {
 
 // ---- Givex: every line and row is tried; false when any was refused ----
 
-bool CancelGivexPurchases(RegisterContext& context, GiftReversalHost& host) {
+bool CancelGivexPurchases(RegisterContext& context, GiftReversalHost& host, const std::vector<int>* only) {
     bool all = true;
     const std::string posnum = sale_posnum(context);
-    for (const GiftLine& line : standing_gift_lines(context)) {
+    for (const GiftLine& line : standing_gift_lines(context, only)) {
         const auto query = MakeGivexPurchaseQuery(context);
         std::string reference;
         if (query->Select(posnum, line.card) > 0) {
@@ -272,10 +275,10 @@ bool CancelGivexTenders(RegisterContext& context, GiftReversalHost& host) {
 
 // ---- Eigen: every line and row is tried; false when any was refused ----
 
-bool CancelEigenPurchases(RegisterContext& context, GiftReversalHost& host) {
+bool CancelEigenPurchases(RegisterContext& context, GiftReversalHost& host, const std::vector<int>* only) {
     bool all = true;
     const std::string posnum = sale_posnum(context);
-    for (const GiftLine& line : standing_gift_lines(context)) {
+    for (const GiftLine& line : standing_gift_lines(context, only)) {
         TQryEigenGcTransRefPurchase query(context.settings());
         const bool found = query.Select(posnum, line.card) > 0;
         if (found) query.First();
@@ -312,9 +315,9 @@ bool CancelEigenTenders(RegisterContext& context, GiftReversalHost& host) {
 
 // ---- Mercury prepaid: the first refusal ends the walk ----
 
-bool CancelMercuryPurchases(RegisterContext& context) {
+bool CancelMercuryPurchases(RegisterContext& context, const std::vector<int>* only) {
     const std::string posnum = sale_posnum(context);
-    for (const GiftLine& line : standing_gift_lines(context)) {
+    for (const GiftLine& line : standing_gift_lines(context, only)) {
         TQryZuzPrePaidTransRefPurchase query(context.settings());
         std::string ref_no, auth_code;
         bool new_issue = false;
@@ -358,9 +361,9 @@ bool CancelMercuryTenders(RegisterContext& context) {
 
 // ---- The store's own cards: the first refusal ends the walk ----
 
-bool CancelHousePurchases(RegisterContext& context, GiftReversalHost& host) {
+bool CancelHousePurchases(RegisterContext& context, GiftReversalHost& host, const std::vector<int>* only) {
     const std::string posnum = sale_posnum(context);
-    for (const GiftLine& line : standing_gift_lines(context)) {
+    for (const GiftLine& line : standing_gift_lines(context, only)) {
         TQryOrvantaGcTransRefPurchase query(context.settings());
         std::string ref_no;
         bool new_issue = false;
@@ -409,8 +412,8 @@ bool CancelHouseTenders(RegisterContext& context, GiftReversalHost& host) {
 
 // ---- ITC: the first refusal ends the walk ----
 
-bool CancelItcPurchases(RegisterContext& context, GiftReversalHost& host) {
-    for (const GiftLine& line : standing_gift_lines(context)) {
+bool CancelItcPurchases(RegisterContext& context, GiftReversalHost& host, const std::vector<int>* only) {
+    for (const GiftLine& line : standing_gift_lines(context, only)) {
         bool done = false;
         const char* title = "Cancel ITC Redeem Value";
         if (line.amount >= 0) {

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace reg {
 
@@ -60,16 +61,21 @@ bool CancelGiftCardTenders(RegisterContext& context, GiftReversalHost* host = nu
 // the void is abandoned and the sale stays open.
 bool ReverseGiftCardsForVoid(RegisterContext& context, GiftReversalHost* host = nullptr);
 
-// The per-host routines the entry points dispatch to.
-bool CancelGivexPurchases(RegisterContext& context, GiftReversalHost& host);
+// The per-host routines the entry points dispatch to. only: the sale lines whose cards the
+// purchase routines cancel (null: every gift-card line whose host operation stands).
+bool CancelGivexPurchases(RegisterContext& context, GiftReversalHost& host,
+                          const std::vector<int>* only = nullptr);
 bool CancelGivexTenders(RegisterContext& context, GiftReversalHost& host);
-bool CancelEigenPurchases(RegisterContext& context, GiftReversalHost& host);
+bool CancelEigenPurchases(RegisterContext& context, GiftReversalHost& host,
+                          const std::vector<int>* only = nullptr);
 bool CancelEigenTenders(RegisterContext& context, GiftReversalHost& host);
-bool CancelMercuryPurchases(RegisterContext& context);
+bool CancelMercuryPurchases(RegisterContext& context, const std::vector<int>* only = nullptr);
 bool CancelMercuryTenders(RegisterContext& context);
-bool CancelHousePurchases(RegisterContext& context, GiftReversalHost& host);
+bool CancelHousePurchases(RegisterContext& context, GiftReversalHost& host,
+                          const std::vector<int>* only = nullptr);
 bool CancelHouseTenders(RegisterContext& context, GiftReversalHost& host);
-bool CancelItcPurchases(RegisterContext& context, GiftReversalHost& host);
+bool CancelItcPurchases(RegisterContext& context, GiftReversalHost& host,
+                        const std::vector<int>* only = nullptr);
 bool CancelItcTenders(RegisterContext& context, GiftReversalHost& host);
 
 // The Givex reference tables (the query classes name only the shared one).

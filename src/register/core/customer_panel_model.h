@@ -36,6 +36,9 @@ struct CustomerPanelModel {
     // The picture shown (null: none) and the path it was read from (empty: none).
     std::shared_ptr<const QImage> picture;
     std::string picturePath;
+    // The customer-rental flag: the customer load found a rental notice (fines or rentals
+    // overdue) for the sale's customer.
+    bool customerRental = false;
 };
 
 } // namespace reg

@@ -136,6 +136,7 @@ void show_rentals(RegisterContext& context, const std::string& code) {
     if (!host.rentals_available()) return;
     const std::string summary = host.LoadRentals(code);
     if (summary.empty()) return;
+    context.CustomerPanel.customerRental = true;
     SetCustomerLine(context, 6, summary);
     const std::string lower = platform::lower_text(summary);
     CustomerPanelModel& panel = context.CustomerPanel;

@@ -21,6 +21,7 @@
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
+#include "register/tables/orvanta_queries.h"
 #include "register/tables/table_classes.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -300,6 +301,20 @@ double RentalFine(RegisterContext& context, double lateness, std::string_view it
     default:
         return 0.0;
     }
+}
+
+bool IsReservedRental(RegisterContext& context, std::string_view posnum, std::string_view item_code) {
+    const std::string code = platform::trim(item_code);
+    if (code.empty()) return false;
+    TQryRentals rentals(context.settings());
+    return rentals.CountOutOnTransaction(platform::trim(posnum), code) > 0;
+}
+
+void ReleaseRentalReservation(RegisterContext& context, std::string_view posnum, std::string_view item_code) {
+    const std::string code = platform::trim(item_code);
+    if (code.empty()) return;
+    TQryRentals rentals(context.settings());
+    rentals.DeleteOutOnTransaction(platform::trim(posnum), code);
 }
 
 } // namespace reg

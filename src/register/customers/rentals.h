@@ -45,6 +45,13 @@ double RentalLateness(TTableRentals& rentals);
 // Fine method 1 with no positive RENTALDAYS counts each day as a period (as method 0).
 double RentalFine(RegisterContext& context, double lateness, std::string_view item_code);
 
+// The rentals of an item written under a transaction number and not yet returned: the item is
+// booked out to that transaction. Whether there is one, and their release (the rows deleted),
+// for a sale line voided after its rental was written. Both work on the store's rentals table
+// (the data directory) by local SQL.
+bool IsReservedRental(RegisterContext& context, std::string_view posnum, std::string_view item_code);
+void ReleaseRentalReservation(RegisterContext& context, std::string_view posnum, std::string_view item_code);
+
 // The due date and time of a rental made at `now`. `found`: the item is in the item table;
 // `rental_days`: its RENTALDAYS (none when absent or null); `item_due_time`: its duetime
 // (none when absent, null or blank).

@@ -16,6 +16,7 @@
 #include "register/cards/customer_reward_step.h"
 #include "register/cards/gift_card_dialog.h"
 #include "register/cards/gift_host.h"
+#include "register/cards/gift_line_void.h"
 #include "register/cards/gift_void_reversal.h"
 #include "register/core/cash_rounding.h"
 #include "register/core/dvr_link.h"
@@ -33,6 +34,7 @@
 #include "register/customers/customer_entry.h"
 #include "register/customers/inventory_check.h"
 #include "register/customers/product_inquiry.h"
+#include "register/customers/rentals.h"
 #include "register/data/messages.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
@@ -495,16 +497,18 @@ bool KeysHost::IsHostedGiftHost(RegisterContext& context) {
                                         shared::termtag_field(shared::TermTagField::network_service)) == 'b';
 }
 
-void KeysHost::DeleteTransactionFines(RegisterContext& context, std::string_view, std::string_view) {
-    LogNotAvailable(context, "DeleteTransactionFines");
+void KeysHost::DeleteTransactionFines(RegisterContext& context, std::string_view posnum,
+                                      std::string_view customer) {
+    RemoveCustomerFines(context, posnum, customer);
 }
 
 void KeysHost::ClearCustomerRentalFlag(RegisterContext& context) {
-    LogNotAvailable(context, "customer rental flag");
+    context.CustomerPanel.customerRental = false;
 }
 
-void KeysHost::ReleaseTransactionRentals(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "ReleaseTransactionRentals");
+// The sale's rental lines; the rentals table is written only when the sale is posted.
+void KeysHost::ReleaseTransactionRentals(RegisterContext& context, std::string_view posnum) {
+    ClearRentalLines(context, posnum);
 }
 
 void KeysHost::ReleaseSerialReservations(RegisterContext& context) {
@@ -587,22 +591,22 @@ void KeysHost::DeletePendingOrder(RegisterContext& context, std::string_view) {
     LogNotAvailable(context, "pending order table");
 }
 
-bool KeysHost::IsRentalItem(RegisterContext& context, std::string_view, std::string_view) {
-    LogNotAvailable(context, "IsRentalItem");
-    return false;
+// A rental of the sale is one of its rental lines (the item input records each).
+bool KeysHost::IsRentalItem(RegisterContext& context, std::string_view posnum, std::string_view code) {
+    return RentalLineExists(context, posnum, code);
 }
 
-void KeysHost::ReleaseRental(RegisterContext& context, std::string_view, std::string_view) {
-    LogNotAvailable(context, "ReleaseRental");
+void KeysHost::ReleaseRental(RegisterContext& context, std::string_view posnum, std::string_view code) {
+    RemoveRentalLine(context, posnum, code);
 }
 
-bool KeysHost::IsReservedRental(RegisterContext& context, std::string_view, std::string_view) {
-    LogNotAvailable(context, "IsReservedRental");
-    return false;
+bool KeysHost::IsReservedRental(RegisterContext& context, std::string_view posnum, std::string_view code) {
+    return reg::IsReservedRental(context, posnum, code);
 }
 
-void KeysHost::ReleaseRentalReservation(RegisterContext& context, std::string_view, std::string_view) {
-    LogNotAvailable(context, "ReleaseRentalReservation");
+void KeysHost::ReleaseRentalReservation(RegisterContext& context, std::string_view posnum,
+                                        std::string_view code) {
+    reg::ReleaseRentalReservation(context, posnum, code);
 }
 
 bool KeysHost::LineHasSerials(RegisterContext& context) {
@@ -619,17 +623,17 @@ void KeysHost::ReleaseLineSerials(RegisterContext& context) {
 }
 
 bool KeysHost::IsGiftCardLineSelected(RegisterContext& context) {
-    LogNotAvailable(context, "IsGiftCardLineSelected");
-    return false;
+    return reg::IsGiftCardLineSelected(context);
 }
 
 bool KeysHost::GiftCardLineVoidBlocked(RegisterContext& context) {
-    LogNotAvailable(context, "GiftCardLineVoidBlocked");
-    return false;
+    return reg::GiftCardLineVoidBlocked(context);
 }
 
+// A card the host did not take back keeps its flag, so that the void of the sale tries it again.
 void KeysHost::VoidGiftCardLine(RegisterContext& context) {
-    LogNotAvailable(context, "VoidGiftCardLine");
+    if (!reg::VoidGiftCardLine(context))
+        context.LogDiagnostic("void line: gift card not cancelled at its host");
 }
 
 int KeysHost::VoidLine(RegisterContext& context) {

@@ -269,12 +269,12 @@ public:
     // The hosted gift-card service of GC_host 6 or 7 is there (the neutral host: GC_host 6,
     // or 7 with the terminal's network_service the letter b).
     virtual bool IsHostedGiftHost(RegisterContext& context);
-    // The rental fines rows of a transaction and customer deleted (nothing).
+    // The rental fines rows of a transaction and customer deleted (runs RemoveCustomerFines).
     virtual void DeleteTransactionFines(RegisterContext& context, std::string_view posnum,
                                         std::string_view customer);
-    // The customer-rental flag that the customer load sets cleared (nothing).
+    // The customer-rental flag that the customer load sets cleared (the customer panel's).
     virtual void ClearCustomerRentalFlag(RegisterContext& context);
-    // Every rental row of a transaction deleted (nothing).
+    // Every rental line of a transaction deleted (runs ClearRentalLines).
     virtual void ReleaseTransactionRentals(RegisterContext& context, std::string_view posnum);
     // The sale's serial-number reservation table emptied (with serialized inventory on).
     virtual void ReleaseSerialReservations(RegisterContext& context);
@@ -311,8 +311,9 @@ public:
     // order table (nothing).
     virtual std::string PendingOrderKey(RegisterContext& context);
     virtual void DeletePendingOrder(RegisterContext& context, std::string_view key);
-    // Rentals of one item of a transaction: whether it is a rental of the sale or a reserved
-    // rental (false), and their release (nothing).
+    // Rentals of one item of a transaction: whether it is a rental line of the sale (runs
+    // RentalLineExists) or a rental booked out to the transaction (runs IsReservedRental), and
+    // their release (run RemoveRentalLine, ReleaseRentalReservation).
     virtual bool IsRentalItem(RegisterContext& context, std::string_view posnum, std::string_view code);
     virtual void ReleaseRental(RegisterContext& context, std::string_view posnum, std::string_view code);
     virtual bool IsReservedRental(RegisterContext& context, std::string_view posnum, std::string_view code);
@@ -322,8 +323,9 @@ public:
     // lines after it) and their release (runs ReleaseSelectedSerial).
     virtual bool LineHasSerials(RegisterContext& context);
     virtual void ReleaseLineSerials(RegisterContext& context);
-    // The selected line is a gift card of the host (false); the host refuses its void
-    // (false); its host transaction cancelled (nothing).
+    // The selected line is a gift card of the host; the host refuses its void; its host
+    // transaction cancelled (run gift_line_void.h's IsGiftCardLineSelected,
+    // GiftCardLineVoidBlocked, VoidGiftCardLine).
     virtual bool IsGiftCardLineSelected(RegisterContext& context);
     virtual bool GiftCardLineVoidBlocked(RegisterContext& context);
     virtual void VoidGiftCardLine(RegisterContext& context);

@@ -246,6 +246,27 @@ bool TQryRentals::IsOut(std::string_view code) {
     return out;
 }
 
+std::int64_t TQryRentals::CountOutOnTransaction(std::string_view posnum, std::string_view code) {
+    begin();
+    line(" select count(*) as aCount from " + QuotedPath());
+    line(" where posnum = :posnum and code = :code and retdate is NULL ");
+    ParamByName("posnum").SetAsString(posnum);
+    ParamByName("code").SetAsString(code);
+    Open();
+    const std::int64_t rows = FieldByName("aCount").AsInteger();
+    Close();
+    return rows;
+}
+
+std::int64_t TQryRentals::DeleteOutOnTransaction(std::string_view posnum, std::string_view code) {
+    begin();
+    line(" delete from " + QuotedPath());
+    line(" where posnum = :posnum and code = :code and retdate is NULL ");
+    ParamByName("posnum").SetAsString(posnum);
+    ParamByName("code").SetAsString(code);
+    return exec();
+}
+
 // --- Givex and Eigen references ---
 
 void TQryGvxTransReference::CreateTable() {

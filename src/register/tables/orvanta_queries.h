@@ -278,6 +278,10 @@ class TQryRentals : public TOrvantaQry {
 public:
     explicit TQryRentals(RegisterSettings& settings);
     bool IsOut(std::string_view code); // a rental row without a return date
+    // The rows of an item written under a transaction number and not returned (no return
+    // date): their count, and their deletion (rows affected).
+    std::int64_t CountOutOnTransaction(std::string_view posnum, std::string_view code);
+    std::int64_t DeleteOutOnTransaction(std::string_view posnum, std::string_view code);
 };
 
 class TQryCustomerGcRewardTransReference : public TPosNumQry {
