@@ -303,17 +303,12 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     // The other terminal saw nothing of it.
     EXPECT_TRUE(demo_program_records(store + "/term2/SALES.DAT").empty());
 
-    // The program reached every routine this road calls, but the members a later change builds
-    // (the sale card list reset, the modifier keypad and pending line, the tender's authorization
-    // number, the synchronisation dialog) and the notice that this machine has no desktop
-    // printer for the printer slots, which print to their files instead.
+    // The program reached every routine this road calls, but the synchronisation dialog, which a
+    // later change builds, and the notice that this machine has no desktop printer for the
+    // printer slots, which print to their files instead.
     const std::set<std::string> later = {
-        "AddPendingLine not available",
-        "ClearSaleCardList not available",
-        "IsTenderAuthNumberRequired not available",
         "TPartSyncDlg not available",
         "Windows printer output not available",
-        "modifier keypad not available",
     };
     std::string unexpected;
     for (const std::string& line : demo_program_unavailable(term))

@@ -140,21 +140,12 @@ TEST_F(DemoProgramHostsTest, TheRoadReachesTheBuiltRoutines) {
     }
     EXPECT_EQ(till->ui.pending_answers(), 0u);
 
-    // What is left unavailable on this road: the members a later change builds (the per-sale
-    // resets, the modifier keypad and pending line, the tender's authorization number, the
-    // rentals of a void, the synchronisation dialog), and the notice that this machine has no
-    // desktop printer for the printer slots, which print to their files instead.
+    // What is left unavailable on this road: the synchronisation dialog, which a later change
+    // builds, and the notice that this machine has no desktop printer for the printer slots,
+    // which print to their files instead.
     const std::set<std::string> later = {
-        "AddPendingLine not available",
-        "ClearSaleCardList not available",
-        "DeleteTransactionFines not available",
-        "IsReservedRental not available",
-        "IsTenderAuthNumberRequired not available",
-        "ResetSaleState not available",
         "TPartSyncDlg not available",
         "Windows printer output not available",
-        "customer rental flag not available",
-        "modifier keypad not available",
     };
     const std::set<std::string> missing = road_missing_members(diagnostic_log());
     std::string unexpected;
