@@ -1,6 +1,6 @@
 // What the register functions call beside the lower folders: the tender step, the sale's card
 // list, the held-sale list, the postal-code entry, cash rounding, the pinpad card read and the
-// remaining per-sale resets, which belong to folders above or not yet built, and the few calls
+// per-sale resets, most of which forward to the folder that owns the data, and the few calls
 // into lower folders that the functions make through one place (custom jobs, printing and
 // logging a transaction, the supervisor approval). register/app installs its own host on the
 // context (KeyFunctionHost); until it does, the neutral one answers: a step that is not there
