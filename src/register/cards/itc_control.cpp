@@ -74,7 +74,7 @@ std::string CleanItcMessage(std::string_view text) {
     std::string clean(text);
     for (char& c : clean) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte > 126) c = ' ';
+        if (byte < 32 || byte == 127) c = ' ';
     }
     const std::size_t first = clean.find_first_not_of(' ');
     if (first == std::string::npos) return {};

@@ -108,8 +108,8 @@ bool ListHasText(const std::vector<std::string>& list, std::string_view text);
 // Whether card may be accepted offline: on the register's valid list (none loaded: no card).
 bool IsValidItcCard(RegisterContext& context, std::string_view card);
 
-// TForm1::CleanItcMessage: every byte outside 32..126 becomes a blank, then leading and
-// trailing blanks are removed.
+// TForm1::CleanItcMessage: every control byte (below 32) and 127 becomes a blank, then leading and
+// trailing blanks are removed. Bytes 128..255 stay, so accented text survives.
 std::string CleanItcMessage(std::string_view text);
 
 // TForm1::ItcCents: amount times 100, written with 15 significant digits and read back as a

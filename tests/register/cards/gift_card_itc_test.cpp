@@ -153,13 +153,14 @@ TEST_F(ItcCardTest, BalanceCheckWithoutACardAsksNothing) {
 }
 
 TEST_F(ItcCardTest, BalanceRequestFillsTheRecordFromTheCleanedAnswer) {
-    fake->script = {itc_answer(1, 0, 1999, "", "\x07  Bal\x7f 19.99 \xc8")};
+    fake->script = {itc_answer(1, 0, 1999, "", "\x07  Solde\x7f 19.99 \u00e0 d\u00e9penser\r\n")};
     reg::TForm3 dialog(context);
     EXPECT_TRUE(dialog.ItcBalanceRequest("1234", "", result, 3));
     EXPECT_TRUE(result.approved());
     EXPECT_DOUBLE_EQ(result.availableBalance(), 19.99);
-    EXPECT_EQ(result.screenMessage(), "Bal  19.99");
-    EXPECT_EQ(result.displayMessage(), "Bal  19.99"); // no error message: the screen message
+    EXPECT_EQ(result.screenMessage(), "Solde  19.99 \u00e0 d\u00e9penser");
+    // No error message: the display message is the screen message, its accents kept.
+    EXPECT_EQ(result.displayMessage(), "Solde  19.99 \u00e0 d\u00e9penser");
     EXPECT_EQ(result.receiptMessage(), "THANK YOU");
     EXPECT_EQ(result.errorCode(), 0);
 }
@@ -315,10 +316,28 @@ TEST_F(ItcCardTest, AmountNotInWholeCentsFailsBeforeAnythingIsSent) {
 
 // ---- Helpers ----
 
-TEST(ItcHelpers, CleanItcMessageBlanksUnprintableBytesAndTrims) {
-    EXPECT_EQ(reg::CleanItcMessage("\x07" "A\x7f" "B\xc8"), "A B");
-    EXPECT_EQ(reg::CleanItcMessage("  \t\r\n "), "");
-    EXPECT_EQ(reg::CleanItcMessage("Approved"), "Approved");
+TEST(ItcHelpers, CleanItcMessageBlanksOnlyControlBytesAnd127) {
+    // Every byte value between two letters: control bytes and 127 become a blank, the rest stay.
+    for (int value = 0; value <= 255; ++value) {
+        const std::string text = std::string("A") + static_cast<char>(value) + "B";
+        const bool blanked = value < 32 || value == 127;
+        EXPECT_EQ(reg::CleanItcMessage(text), blanked ? std::string("A B") : text) << "byte " << value;
+    }
+    // Blanks at either end go; accented text stays whole.
+    struct Case {
+        const char* text;
+        const char* clean;
+    };
+    const Case cases[] = {
+        {"\7A\177B\310", "A B\310"},
+        {"  \t\r\n ", ""},
+        {"Approved", "Approved"},
+        {"\r\nCarte refus\303\251e\177", "Carte refus\303\251e"},
+        {"Solde: 12,50 \342\202\254\n", "Solde: 12,50 \342\202\254"},
+        {"\302\240Caf\303\251\302\240", "\302\240Caf\303\251\302\240"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reg::CleanItcMessage(c.text), c.clean) << c.text;
 }
 
 TEST(ItcHelpers, CentsAreWholeOrTheConversionFails) {
