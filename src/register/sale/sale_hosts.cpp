@@ -247,6 +247,10 @@ void SaleFeatures::LineDisplayText(RegisterContext& context, int row, std::strin
     if (context.UnifiedPOS) context.UnifiedPOS->DisplayTextAt(row, std::string(text));
 }
 
+void SaleFeatures::LineDisplayTextRightJustified(RegisterContext& context, int row, std::string_view text) {
+    if (context.UnifiedPOS) context.UnifiedPOS->DisplayTextRightJustified(row, std::string(text));
+}
+
 void SaleFeatures::ResetGiftCardForm(RegisterContext&) {}
 void SaleFeatures::ReopenGivexReferences(RegisterContext&) {}
 

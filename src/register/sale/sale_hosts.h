@@ -150,9 +150,11 @@ public:
     // Row 1..3 of the pole display, cleared first when asked; -1 without a display.
     virtual int PoleDisplayWrite(RegisterContext& context, int row, std::string_view text, bool clear_first);
     virtual int PoleDisplayClear(RegisterContext& context, int row);
-    // The UnifiedPOS line displays: cleared, and a text on a row.
+    // The UnifiedPOS line displays (rows from 0): cleared, a text from the row's left edge, and
+    // a text right-justified on the row.
     virtual void LineDisplayClear(RegisterContext& context);
     virtual void LineDisplayText(RegisterContext& context, int row, std::string_view text);
+    virtual void LineDisplayTextRightJustified(RegisterContext& context, int row, std::string_view text);
 
     // ---- Item look-up and prices ----
     // Runs the prompt and answers the key that ended it (13 Enter, 27 Escape, or one of the

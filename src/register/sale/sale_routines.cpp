@@ -162,10 +162,11 @@ void ShowItemOnDisplay(RegisterContext& context, std::string_view description, s
             features.PoleDisplayWrite(context, 3, third, false);
         }
     }
+    // The UnifiedPOS line display: the item text on the top row, its price right-justified below.
     features.LineDisplayClear(context);
-    features.LineDisplayText(context, 1, description);
+    features.LineDisplayText(context, 0, description);
     std::string shown;
-    features.LineDisplayText(context, 2, format_string(shown, "%.2f", amount));
+    features.LineDisplayTextRightJustified(context, 1, format_string(shown, "%.2f", amount));
 }
 
 bool ManualTaxAllLines(RegisterContext& context) {

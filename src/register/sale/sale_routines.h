@@ -50,7 +50,8 @@ void ShowScaleError(RegisterContext& context);
 // minus the amount's length minus 1 and the amount ("%.2f", empty when 0) on the pole display
 // (row 1 alone with one row; with more rows, without echo, also the total row on row 2 and the
 // third text on row 3; with echo the line on row 2 and the third text on row 3), then the
-// UnifiedPOS line displays (the description, and the amount as "0.00"). ad_height above 40 is
+// UnifiedPOS line displays (cleared, the description at row 0, and the amount as "0.00"
+// right-justified at row 1). ad_height above 40 is
 // lowered to 40 in the terminal settings in memory.
 void ShowItemOnDisplay(RegisterContext& context, std::string_view description, std::string_view second,
                        double amount);

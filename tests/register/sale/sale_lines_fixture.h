@@ -27,7 +27,7 @@ class RecordingLineFeatures : public reg::SaleFeatures {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> pole;     // "row:text" of every pole display write
-    std::vector<std::string> display;  // "clear" and "row:text" of the line displays
+    std::vector<std::string> display;  // "clear", "row:text" and "row:>text" (right-justified)
     std::vector<std::string> quickAdd; // codes given to the quick add
     std::vector<std::string> header;   // lines written as the receipt header of SCREEN.PRN
     int limitAnswer = 1;
@@ -65,6 +65,9 @@ public:
     void LineDisplayClear(reg::RegisterContext&) override { display.push_back("clear"); }
     void LineDisplayText(reg::RegisterContext&, int row, std::string_view text) override {
         display.push_back(std::to_string(row) + ":" + std::string(text));
+    }
+    void LineDisplayTextRightJustified(reg::RegisterContext&, int row, std::string_view text) override {
+        display.push_back(std::to_string(row) + ":>" + std::string(text));
     }
     void QuickAddProduct(reg::RegisterContext&, std::string_view code) override {
         quickAdd.emplace_back(code);

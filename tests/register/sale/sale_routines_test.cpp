@@ -8,17 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "../core/sale_item_tables.h"
 #include "platform/binary/record_image.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/native/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/core/keyboard_mapping.h"
+#include "register/core/tax_model.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
+#include "register/devices/unified_pos.h"
+#include "register/sale/sale_hosts.h"
 #include "register/signin/jinput.h"
 #include "register/signin/register_services.h"
-#include "../core/sale_item_tables.h"
-#include "register/core/tax_model.h"
 #include "sale_lines_fixture.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -102,7 +106,7 @@ TEST_F(routines_Test, AOneRowDisplayShowsOnlyTheItemLine) {
     terminal(TermTagField::ad_width, 20);
     reg::ShowItemOnDisplay(context, "  MILK 2L  ", "", 4.5);
     EXPECT_EQ(features->pole, std::vector<std::string>{"1:MILK 2L         4.50"});
-    EXPECT_EQ(features->display, (std::vector<std::string>{"clear", "1:  MILK 2L  ", "2:4.50"}));
+    EXPECT_EQ(features->display, (std::vector<std::string>{"clear", "0:  MILK 2L  ", "1:>4.50"}));
 }
 
 TEST_F(routines_Test, ATwoRowDisplayWithoutEchoAddsTheTotalRow) {
@@ -117,6 +121,53 @@ TEST_F(routines_Test, ATwoRowDisplayWithoutEchoAddsTheTotalRow) {
     EXPECT_EQ(features->pole[2].size(), 22u);
     EXPECT_EQ(features->pole[2].substr(features->pole[2].size() - 5), "12.00");
     EXPECT_EQ(features->pole[3], "3:");
+}
+
+// A Sharp UP-X500 line display of two rows that records each call and refuses a row outside them.
+class routines_TwoRowLineDisplay : public reg::SharpUpx500LineDisplay {
+public:
+    routines_TwoRowLineDisplay() : SharpUpx500LineDisplay(reg::kSharpLineDisplayControl) {}
+    bool installed() const override { return true; }
+    bool EnableDevice() override { return true; }
+    bool DisableDevice() override { return true; }
+    bool DisplayTextAt(int row, int column, const std::string& text, int attribute) override {
+        return note(row, "at " + std::to_string(row) + "," + std::to_string(column) + " " + text + " " +
+                             std::to_string(attribute));
+    }
+    bool DisplayTextRightJustified(int row, const std::string& text, int attribute) override {
+        return note(row, "right " + std::to_string(row) + " " + text + " " + std::to_string(attribute));
+    }
+    bool ClearText() override { return note(0, "clear"); }
+    std::vector<std::string> calls;
+
+private:
+    bool note(int row, std::string call) {
+        calls.push_back(std::move(call));
+        if (row >= 0 && row < 2) return true;
+        set_last_error("row " + std::to_string(row) + " is not on the display");
+        return false;
+    }
+};
+
+TEST_F(routines_Test, TheLineDisplayGetsTheItemAtRowZeroAndItsPriceRightJustifiedBelow) {
+    // The register's own display routines over the data module and an enabled two-row display.
+    auto display = std::make_shared<routines_TwoRowLineDisplay>();
+    const platform::native::ScopedControl guard(reg::kSharpLineDisplayControl, display);
+    platform::fs::write_file(context.data().local_file("Terminal.xml"),
+                             "<?xml version=\"1.0\"?><terminal><unifiedpos><msr><devices/></msr>"
+                             "<line_display><devices><device name=\"Sharp UP-X500\" enabled=\"true\"/>"
+                             "</devices></line_display></unifiedpos></terminal>");
+    reg::unifiedpos_create(context);
+    context.SaleFeatureHost = std::make_shared<reg::SaleFeatures>();
+    terminal(TermTagField::ad_height, 2);
+    terminal(TermTagField::ad_width, 20);
+
+    reg::ShowItemOnDisplay(context, "MILK 2L", "", 4.5);
+    reg::ShowItemOnDisplay(context, "BAG REFUND", "", -0.1);
+    context.UnifiedPOS.reset();
+
+    EXPECT_EQ(display->calls, (std::vector<std::string>{"clear", "at 0,0 MILK 2L 0", "right 1 4.50 0",
+                                                        "clear", "at 0,0 BAG REFUND 0", "right 1 -0.10 0"}));
 }
 
 TEST_F(routines_Test, WithEchoTheItemLineGoesToRowTwoAndTallDisplaysAreCapped) {
