@@ -89,11 +89,11 @@ TEST_F(OrderRepriceTest, RingsTheItemsUpAtTodaysPricesAndKeepsThePayments) {
     EXPECT_EQ(sale.header().time("time"), platform::encode_time(9, 30, 15));
     EXPECT_FALSE(context.Sale.orderLoading);
 
+    // Two A1 at 7.00 with 5% tax: 14.70, less the 5.00 already paid.
     header.Refresh();
-    const double total = sale.header().real("total");
-    EXPECT_NE(total, 20.0);
-    EXPECT_DOUBLE_EQ(header.FieldByName("total").AsFloat(), reg::round_cents(total));
-    EXPECT_DOUBLE_EQ(header.FieldByName("balance").AsFloat(), reg::round_cents(total - 5.0));
+    EXPECT_DOUBLE_EQ(reg::round_cents(sale.header().real("total")), 14.70);
+    EXPECT_DOUBLE_EQ(header.FieldByName("total").AsFloat(), 14.70);
+    EXPECT_DOUBLE_EQ(header.FieldByName("balance").AsFloat(), 9.70);
 }
 
 TEST_F(OrderRepriceTest, PostingAPaymentLeavesTheStoredTotals) {
