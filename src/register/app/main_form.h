@@ -236,10 +236,9 @@ public:
     // directory) and SNTEMP: 0, or -1 after the file error box of the one that failed.
     int OpenSerialWorkTables();
     int CloseSerialWorkTables();
-    // The id of the registered message "wm_request_app_restore" (0 until construction).
+    // The id of the registered message "wm_request_app_restore" (0 until construction; the
+    // same for every form of the process).
     int WmRequestAppRestore = 0;
-    // The age-of-majority birth-date limit (0 while the store sets no age of majority).
-    double AgeOfMajorityDate = 0.0;
     // What construction reaches outside the window (replaceable by tests):
     //   launcher          runs terminal.bat of the program directory and waits (null: not run);
     //   processRunning    whether a process id names a running process (the front end's);

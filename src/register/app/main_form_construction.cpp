@@ -9,7 +9,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -44,6 +43,7 @@
 #include "register/core/setting_numbers.h"
 #include "register/core/survey.h"
 #include "register/core/table_fields.h"
+#include "register/core/tender_facts.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/data_context.h"
 #include "register/data/settings_files.h"
@@ -72,7 +72,6 @@ namespace {
 constexpr const char* kSerialLogFile = "seriallog.txt";
 constexpr const char* kTerminalBatch = "terminal.bat";
 constexpr const char* kChainName = "I_REG";
-constexpr const char* kAppRestoreMessage = "wm_request_app_restore";
 constexpr const char* kSerialRedeemLayout = "SNREDEEM.DEF";
 constexpr int kFrontEndPauseMs = 100;
 constexpr std::size_t kLinePromptMax = 40;
@@ -174,7 +173,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     objects_->ReceiptList = std::make_unique<TRCPTPtrObj>(context, DrawGrid_RCPT);
     context.Sale.previousCustomer = PrevCustomerInfo{};
     context.RepeatOrder = RepeatOrderRequest{};
-    WmRequestAppRestore = QEvent::registerEventType();
+    WmRequestAppRestore = RegisterRestoreMessage();
     objects_->CustomerStatement = std::make_unique<CustomerStatementState>();
     context.Sale.ageCheck = AgeCheckInfo{};
     context.ReadConstructionOptions(touch_layout_file_name(context.ProgramFileName));
@@ -220,8 +219,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
 
     // The reward set-up and the age of majority.
     context.Reward.ready = CheckRewardSetup(context, true);
-    if (const std::int64_t years = StoreNumber(context, shared::StoreTagField::age_of_majority); years > 0)
-        AgeOfMajorityDate = objects_->Utilities->LatestBirthDate(static_cast<int>(years));
+    ShowAgeOfMajorityDate(context);
 
     // The sign-in journal (and the long-lived sale tables) on the store's shared data.
     CreateMainFormTables(context);

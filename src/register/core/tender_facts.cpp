@@ -112,17 +112,13 @@ bool PaysThroughTerminal(const RegisterContext& context, int pay_index) {
 
 std::string VoucherPromptCaption(const RegisterContext& context, int pay_type,
                                  std::string_view pay_type_name) {
-    // Language texts of the gift-certificate, credit-note and gift-card number prompts.
-    constexpr std::size_t kGiftCertificateCaption = 5564;
-    constexpr std::size_t kCreditNoteCaption = 5594;
-    constexpr std::size_t kGiftCardCaption = 5624;
     std::size_t position = 0;
     if (pay_type == StoreNumber(context, shared::StoreTagField::gift_certificate_type))
-        position = kGiftCertificateCaption;
+        position = voucher_text::GiftCertificate;
     else if (pay_type == StoreNumber(context, shared::StoreTagField::credit_note_type))
-        position = kCreditNoteCaption;
+        position = voucher_text::CreditNote;
     else if (pay_type == StoreNumber(context, shared::StoreTagField::giftcard_type))
-        position = kGiftCardCaption;
+        position = voucher_text::GiftCard;
     if (pay_type >= 1 && pay_type <= kPayTypeCount && position != 0) {
         std::string caption = context.LanguageTexts.TextAt(position);
         if (!platform::trim(caption).empty()) return caption;

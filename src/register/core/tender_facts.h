@@ -5,6 +5,7 @@
 // Pay indexes are 0..11 (pay type number - 1).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,6 +26,14 @@ bool IsNetworkOption2(const RegisterContext& context, int pay_index);
 // Network option 2, a semi-integrated card terminal other than the Moneris Vx810, and not the
 // gift-card pay type.
 bool PaysThroughTerminal(const RegisterContext& context, int pay_index);
+
+// Language texts of the voucher-number prompts.
+namespace voucher_text {
+inline constexpr std::size_t GiftCertificate = 5564;
+inline constexpr std::size_t CreditNote = 5594;
+inline constexpr std::size_t GiftCard = 5624;
+} // namespace voucher_text
+
 // Kind 0 float in, kind 1 float out: the store's copy count bounded to 1..10; other kinds 1.
 // The caption of the voucher-number prompt: for the gift-certificate, credit-note and
 // gift-card pay types (pay type numbers 1..12) their language text when it is not blank,

@@ -23,6 +23,7 @@
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
 #include "register/core/setting_numbers.h"
+#include "register/core/tender_facts.h"
 #include "register/data/messages.h"
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
@@ -300,7 +301,8 @@ int MatchCardToTender(RegisterContext& context, int tender_position, std::string
         }
         case 1: {
             std::string text = between_sentinels(card.track2Text);
-            if (StoreNumber(context, StoreTagField::customer_lead_zeros) == 0) std::erase(text, '0');
+            if (StoreNumber(context, StoreTagField::customer_lead_zeros) == 0)
+                text = RemoveZeroCharacters(text);
             card_text = text;
             return -2;
         }

@@ -16,6 +16,7 @@
 #include "register/core/keyboard_mapping.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
+#include "register/core/tender_facts.h"
 #include "register/data/card_checks.h"
 #include "register/data/messages.h"
 #include "register/data/rounding.h"
@@ -94,23 +95,6 @@ int CheckCardForTender(RegisterContext& context, int pay_type, bool swiped) {
     return 1;
 }
 
-std::string CardPromptCaption(RegisterContext& context, int pay_type) {
-    if (pay_type < 1 || pay_type > kMaxTenders) return {};
-    std::string caption = context.Tenders.names[static_cast<std::size_t>(pay_type - 1)];
-    std::size_t position = 0;
-    if (is_pay_type(context, StoreTagField::gift_certificate_type, pay_type))
-        position = card_text::GiftCertificate;
-    else if (is_pay_type(context, StoreTagField::credit_note_type, pay_type))
-        position = card_text::CreditNote;
-    else if (is_pay_type(context, StoreTagField::giftcard_type, pay_type))
-        position = card_text::GiftCard;
-    if (position != 0) {
-        const std::string text = context.LanguageTexts.TextAt(position);
-        if (!text.empty()) caption += " " + text;
-    }
-    return caption;
-}
-
 int PayTypeKey(RegisterContext& context, int pay_type) {
     return static_cast<int>(KeyCodeForFunction(context, pay_type + 9));
 }
@@ -155,7 +139,8 @@ StageExit CardEntry(RegisterContext& context, TenderRun& run) {
     for (;;) {
         form.ClearEntryField();
         CardPrompt number;
-        number.caption = CardPromptCaption(context, pay);
+        number.caption =
+            VoucherPromptCaption(context, pay, context.Tenders.names[static_cast<std::size_t>(pay - 1)]);
         number.text = card.cardNumber;
         number.inputKind = '7';
         number.exitKeys = {kCardSwipeKey, kCardScanKey, pay_key, kCardPromptExitKey};

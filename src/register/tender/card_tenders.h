@@ -24,9 +24,6 @@ inline constexpr int kCardPromptExitKey = 156;
 
 // Language texts of the card prompts.
 namespace card_text {
-inline constexpr std::size_t GiftCertificate = 5564;
-inline constexpr std::size_t CreditNote = 5594;
-inline constexpr std::size_t GiftCard = 5624;
 inline constexpr std::size_t Expiry = 2058;
 } // namespace card_text
 
@@ -46,10 +43,6 @@ int RunCardPrompt(RegisterContext& context, CardPrompt& prompt);
 // (swiped) or reordered from MMYY to YYMM (typed), the number accepted by the card range
 // table, and its first character the pay type's card character. 1 valid, else -1.
 int CheckCardForTender(RegisterContext& context, int pay_type, bool swiped);
-
-// The card prompt's caption: the pay type's name, followed for the certificate, credit-note
-// and gift-card pay types by their language text.
-std::string CardPromptCaption(RegisterContext& context, int pay_type);
 
 // The key of the pay type's register function (pay type + 9); 0 when it has none.
 int PayTypeKey(RegisterContext& context, int pay_type);

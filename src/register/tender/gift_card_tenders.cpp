@@ -23,6 +23,7 @@
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
 #include "register/core/setting_numbers.h"
+#include "register/core/tender_facts.h"
 #include "register/core/terminal_kinds.h"
 #include "register/data/messages.h"
 #include "register/data/rounding.h"
@@ -168,10 +169,10 @@ StageExit host_tender(RegisterContext& context, TenderRun& run, const HostTender
     const int pay = run.payType;
 
     CardPrompt prompt;
+    const std::string name = context.Tenders.names[static_cast<std::size_t>(pay - 1)];
     if (rule.host == House) {
-        prompt.caption = CardPromptCaption(context, pay);
+        prompt.caption = VoucherPromptCaption(context, pay, name);
     } else {
-        const std::string name = context.Tenders.names[static_cast<std::size_t>(pay - 1)];
         prompt.caption = platform::format_c("%5.5s%s:", name.c_str(),
                                             name.find('#') != std::string::npos ? " " : " # ");
     }

@@ -51,7 +51,8 @@ class ConstructionMessageCounter : public QObject {
 public:
     int count = 0;
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != platform::ui::window_message_type(platform::ui::WM_REGISTER_START_UP)) return false;
+        if (event->type() != platform::ui::window_message_type(platform::ui::WM_REGISTER_START_UP))
+            return false;
         ++count;
         return true;
     }
@@ -348,6 +349,21 @@ TEST_F(MainFormConstructionTest, EndsWithOneStartUpMessageAndTimersStopped) {
     EXPECT_EQ(context.PrinterSlotPrimary, 2);
     EXPECT_EQ(context.NextSyntheticKeyCode, 2004);
     EXPECT_NE(form->WmRequestAppRestore, 0);
+    // A second window of the process asks for the same restore message.
+    const int first = form->WmRequestAppRestore;
+    form.reset();
+    construct();
+    EXPECT_EQ(form->WmRequestAppRestore, first);
+}
+
+TEST_F(MainFormConstructionTest, AgeOfMajorityShowsTheLatestBirthDateInStatusPanel9) {
+    construct();
+    EXPECT_EQ(form->StatusPanelText(9), "");
+
+    form.reset();
+    fx.set_store_number(StoreTagField::age_of_majority, 19);
+    construct();
+    EXPECT_EQ(form->StatusPanelText(9), "AOM: Jun 15/2007");
 }
 
 TEST_F(MainFormConstructionTest, ClerkTimeoutTimerStaysStoppedWithoutATimeout) {

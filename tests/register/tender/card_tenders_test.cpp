@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 
 #include <cmath>
 #include <cstring>
@@ -27,20 +28,21 @@
 #include "register/cards/gift_void_reversal.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
+#include "register/core/tender_facts.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
+#include "register/devices/card_data.h"
 #include "register/print/card_slip.h"
+#include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
 #include "register/sale/subtotal.h"
 #include "register/signin/jinput.h"
 #include "register/signin/register_services.h"
-#include "register/tender/tender_step.h"
 #include "register/tables/orvanta_queries.h"
-#include "register/devices/card_data.h"
-#include "register/sale/sale_hosts.h"
 #include "register/tender/bank_driver.h"
 #include "register/tender/tender_features.h"
 #include "register/tender/tender_stages.h"
+#include "register/tender/tender_step.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -146,7 +148,7 @@ protected:
         store(StoreTagField::giftcard_type, kCardGift);
         store(StoreTagField::food_stamp_type, kCardFoodStamps);
         context.LanguageTexts.LoadLanguageBlock(context.settings(), "I_REG.E40");
-        text(reg::card_text::GiftCertificate, "Certificate #");
+        text(reg::voucher_text::GiftCertificate, "Certificate #");
         text(reg::card_text::Expiry, "Expiry");
     }
 
@@ -170,6 +172,11 @@ protected:
             EXPECT_NE(edit, nullptr);
             if (!edit) return ModalResult::Cancel;
             promptLengths.push_back(edit->maxLength());
+            std::string caption;
+            for (const QLabel* label : d.findChildren<QLabel*>())
+                if (label->objectName() == "PromptLabel" || label->objectName() == "TitleLabel")
+                    caption += label->text().toStdString();
+            promptCaptions.push_back(caption);
             platform::ui::set_focus(*edit);
             platform::ui::type_text(*edit, typed);
             if ((end == End::Swipe || end == End::Scan) && edit->OnKeyDown) {
@@ -191,6 +198,7 @@ protected:
     std::shared_ptr<card_Serials> serials;
     reg::TenderRun run;
     std::vector<int> promptLengths; // the maximum length of each prompt, in order
+    std::vector<std::string> promptCaptions; // the caption each prompt showed, in order
 };
 
 // ---- The card check ----
@@ -388,9 +396,27 @@ TEST_F(card_Test, SwipeReadsTheCardAndSkipsTheExpiry) {
     EXPECT_EQ(promptLengths.size(), 2u);
 }
 
-TEST_F(card_Test, PromptCaptionNamesTheCertificate) {
-    EXPECT_EQ(reg::CardPromptCaption(context, kCardCertificate), "CERT Certificate #");
-    EXPECT_EQ(reg::CardPromptCaption(context, kCardVisa), "VISA");
+// The number prompt of a voucher pay type shows its language text, or the pay type's name
+// when that text is blank; other pay types show their name.
+TEST_F(card_Test, NumberPromptCaptionIsTheVoucherTextOrThePayTypeName) {
+    struct Case {
+        int payType;
+        const char* certificateText;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {kCardCertificate, "Certificate #", "Certificate #"},
+        {kCardCertificate, "   ", "CERT"},
+        {kCardVisa, "Certificate #", "VISA"},
+    };
+    for (const Case& c : cases) {
+        text(reg::voucher_text::GiftCertificate, c.certificateText);
+        promptCaptions.clear();
+        answer("", End::Escape);
+        enter(c.payType);
+        ASSERT_EQ(promptCaptions.size(), 1u) << c.caption;
+        EXPECT_EQ(promptCaptions[0], c.caption);
+    }
 }
 
 // ---- Gift cards ----
