@@ -34,7 +34,6 @@ inline constexpr std::size_t CreditNote = 5594;
 inline constexpr std::size_t GiftCard = 5624;
 } // namespace voucher_text
 
-// Kind 0 float in, kind 1 float out: the store's copy count bounded to 1..10; other kinds 1.
 // The caption of the voucher-number prompt: for the gift-certificate, credit-note and
 // gift-card pay types (pay type numbers 1..12) their language text when it is not blank,
 // else the pay-type name; any other pay type gets the name.
@@ -47,6 +46,7 @@ std::string VoucherPromptCaption(const RegisterContext& context, int pay_type,
 // sale's working totals.
 bool VoucherOverpaymentNeedsApproval(const RegisterContext& context, int pay_type, double new_amount,
                                      std::span<const double> tenders, double amount_due, double sale_total);
+// Kind 0 float in, kind 1 float out: the store's copy count bounded to 1..10; other kinds 1.
 int FloatSlipCopies(const RegisterContext& context, int kind);
 bool RetainOrderOnFullPayment(const RegisterContext& context);
 // The terminal's language_descriptor, upper-cased and trimmed, is "FR".
