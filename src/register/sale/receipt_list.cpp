@@ -310,6 +310,35 @@ bool TRCPTPtrObj::marked(int row) const {
     return line.integer("disctype") != 0 || line.real("amount") < 0.0;
 }
 
+std::vector<std::string> TRCPTPtrObj::RowLines(int row) {
+    printedLines_.clear();
+    if (!context_.Transaction || row < 0 || row >= context_.Transaction->line_count()) return {};
+    const shared::ConstSaleFields line = std::as_const(*context_.Transaction).line(row);
+    const std::string desc = line.text("desc");
+    const bool as_receipt =
+        line.integer("type") != kTextLineKind ||
+        (line.text("dept") != "X" && desc.size() < static_cast<std::size_t>(kDescriptionChars));
+    if (!as_receipt) {
+        std::string text = platform::cp1252_to_utf8(desc) + platform::cp1252_to_utf8(line.text("code"));
+        if (const double amount = line.real("amount"); amount != 0.0) {
+            std::string figure;
+            text += format_string(figure, "%9.2f", amount);
+        }
+        printedLines_.push_back(std::move(text));
+        return printedLines_;
+    }
+    int formatted = 0;
+    try {
+        formatted = print_detail(context_, row, printedLines_);
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context_.LogDiagnostic(std::string("receipt list draw except ") + e.what());
+    }
+    if (formatted == 0) printedLines_.clear();
+    return printedLines_;
+}
+
 void TRCPTPtrObj::DrawGridDrawCell(QPainter& painter, int, int row, const QRect& rect) {
     if (!context_.Transaction || row < 0 || row >= context_.Transaction->line_count()) return;
     ReceiptColours colours{QColor(Qt::black), QColor(Qt::white)};
@@ -322,37 +351,11 @@ void TRCPTPtrObj::DrawGridDrawCell(QPainter& painter, int, int row, const QRect&
     painter.save();
     painter.fillRect(rect, colours.background);
     painter.setPen(colours.text);
-    const shared::ConstSaleFields line = std::as_const(*context_.Transaction).line(row);
-    const std::int64_t kind = line.integer("type");
-    const std::string desc = line.text("desc");
-    const bool as_receipt =
-        kind != kTextLineKind ||
-        (line.text("dept") != "X" && desc.size() < static_cast<std::size_t>(kDescriptionChars));
-    const auto draw = [&](int index, const std::string& text) {
-        const QRect at(rect.left(), rect.top() + index * defaultRowHeight_, rect.width(), defaultRowHeight_);
-        painter.drawText(at, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
-    };
-    if (as_receipt) {
-        printedLines_.clear();
-        int formatted = 0;
-        try {
-            formatted = print_detail(context_, row, printedLines_);
-        } catch (const platform::FatalExitRequested&) {
-            throw;
-        } catch (const std::exception& e) {
-            context_.LogDiagnostic(std::string("receipt list draw except ") + e.what());
-        }
-        if (formatted != 0)
-            for (std::size_t i = 0; i < printedLines_.size(); ++i)
-                draw(static_cast<int>(i), printedLines_[i]);
-    } else {
-        std::string text = platform::cp1252_to_utf8(desc) + platform::cp1252_to_utf8(line.text("code"));
-        const double amount = line.real("amount");
-        if (amount != 0.0) {
-            std::string figure;
-            text += format_string(figure, "%9.2f", amount);
-        }
-        draw(0, text);
+    const std::vector<std::string> lines = RowLines(row);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QRect at(rect.left(), rect.top() + static_cast<int>(i) * defaultRowHeight_, rect.width(),
+                       defaultRowHeight_);
+        painter.drawText(at, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(lines[i]));
     }
     if (highlight) {
         QPen pen(colours.text);

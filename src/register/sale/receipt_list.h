@@ -103,8 +103,14 @@ public:
     int RefreshData();
 
     // Draws row `row` into rect (the grid's cell-draw handler; column and the grid's own
-    // selected flag are not used).
+    // selected flag are not used): the row's RowLines, one default row height apart.
     void DrawGridDrawCell(QPainter& painter, int column, int row, const QRect& rect);
+    // The texts row `row` draws (UTF-8): an item line, and a text line other than a receipt
+    // header line, as the receipt prints it (print_detail, the printer's own routine); a
+    // receipt header line (tag exactly "X", or a description of 30 characters or more) as its
+    // description, code and, when not 0, amount ("%9.2f") on one text. Empty when the row has
+    // no line or its formatting fails (logged). Also left in PrintedLines.
+    std::vector<std::string> RowLines(int row);
     // The grid's click handler for the current row (row: the clicked row; without a grid the
     // caller gives it).
     void GridClick(int row);

@@ -117,6 +117,41 @@ TEST_F(rcpt_Test, SelectedLineIndexReadsTheListsCurrentRow) {
     EXPECT_EQ(reg::SelectedLineIndex(context), 1);
 }
 
+struct rcpt_RowCase {
+    const char* label;
+    int format; // the terminal's receipt format
+    edit_Line line;
+    std::vector<std::string> lines;
+};
+void PrintTo(const rcpt_RowCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class rcpt_Row : public rcpt_Test, public ::testing::WithParamInterface<rcpt_RowCase> {};
+
+// What a row draws: an item in the receipt format's own layout (the description shows only in
+// the formats that print it), a receipt header line as its text with the amount after it.
+TEST_P(rcpt_Row, DrawsTheLinesOfTheReceipt) {
+    const rcpt_RowCase& c = GetParam();
+    set_terminal(TermTagField::receipt_format, c.format);
+    const int row = store(c.line);
+
+    EXPECT_EQ(list->RowLines(row), c.lines);
+    EXPECT_EQ(list->PrintedLines(), c.lines);
+    EXPECT_TRUE(list->RowLines(row + 1).empty());
+}
+
+const rcpt_RowCase kRowCases[] = {
+    {"code_only", 0, {0, "A1", 2.0, 2.5, "10", "BREAD", 5.0}, {"A1              2.50       2     5.00   "}},
+    {"description_then_code",
+     3,
+     {0, "A1", 2.0, 2.5, "10", "BREAD", 5.0},
+     {"BREAD                              ", "A1              2.50       2     5.00   "}},
+    {"header_line_with_an_amount", 0, {5, "", 0.0, 0.0, "X", "BALANCE", 12.5}, {"BALANCE    12.50"}},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, rcpt_Row, ::testing::ValuesIn(kRowCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // ---------------------------------------------------------------------------------------------
 // Navigation
 
