@@ -196,6 +196,16 @@ void write_terminal_record(const std::string& term, int number) {
     tag.writeelectronic_journal(true);
     // The receipt printer cuts the paper after each receipt.
     tag.writeauto_cutter(true);
+    // The primary printer (RECEIPT.PRN, 40 columns) is a receipt printer: its receipt carries
+    // the store's name and address, and each line is printed with the text the sale screen's
+    // receipt list shows. Type 0 would print an 80-column page invoice instead.
+    tag.writesi_paper_type(1);
+    // The receipt is printed whole when the sale ends; a voided item still leaves its
+    // reversing line in the sale, so the receipt and the journal show the void.
+    tag.writeprint_mode(1);
+    tag.writeAlwaysRecordVoidLine(true);
+    // Item lines show the description, then the code with price, quantity and amount.
+    tag.writereceipt_format(3);
     // The open-sale mirror CURRENT.DAT in the working directory: the field holds 40
     // characters, too few for most absolute paths, and the register runs in that directory.
     tag.writecurrent_sale_directory(".");

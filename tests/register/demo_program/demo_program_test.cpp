@@ -303,11 +303,13 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     // The other terminal saw nothing of it.
     EXPECT_TRUE(demo_program_records(store + "/term2/SALES.DAT").empty());
 
-    // The program reached every routine this road calls, but the synchronisation dialog, which a
-    // later change builds, and the notice that this machine has no desktop printer for the
-    // printer slots, which print to their files instead.
+    // The program reached every routine this road calls, but the synchronisation dialog and the
+    // department text files printed after a receipt's store messages, which later changes
+    // build, and the notice that this machine has no desktop printer for the printer slots,
+    // which print to their files instead.
     const std::set<std::string> later = {
         "TPartSyncDlg not available",
+        "department messages not available",
         "Windows printer output not available",
     };
     std::string unexpected;

@@ -140,11 +140,13 @@ TEST_F(DemoProgramHostsTest, TheRoadReachesTheBuiltRoutines) {
     }
     EXPECT_EQ(till->ui.pending_answers(), 0u);
 
-    // What is left unavailable on this road: the synchronisation dialog, which a later change
-    // builds, and the notice that this machine has no desktop printer for the printer slots,
-    // which print to their files instead.
+    // What is left unavailable on this road: the synchronisation dialog and the department
+    // text files printed after a receipt's store messages, which later changes build, and the
+    // notice that this machine has no desktop printer for the printer slots, which print to
+    // their files instead.
     const std::set<std::string> later = {
         "TPartSyncDlg not available",
+        "department messages not available",
         "Windows printer output not available",
     };
     const std::set<std::string> missing = road_missing_members(diagnostic_log());

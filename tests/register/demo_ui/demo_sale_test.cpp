@@ -317,7 +317,7 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
     for (const std::string* text : {&receipt, &journal}) {
         SCOPED_TRACE(text == &receipt ? "receipt" : "journal");
         for (const char* part :
-             {"WHITE BREAD", "COLA 355ML", "CHOCOLATE BAR", "GST", "PST", "CASH", "Jun 15/2026 09:00:00"})
+             {"WHITE BREAD", "COLA 355ML", "CHOCOLATE BAR", "GST", "PST", "CASH", "Jun 15/2026  09:00:00"})
             EXPECT_NE(text->find(part), std::string::npos) << part << "\n" << *text;
         char amount[32];
         std::snprintf(amount, sizeof amount, "%.2f\r\n", total);
@@ -327,13 +327,14 @@ TEST_F(DemoSaleTest, TheRoadOfOneSaleLeavesEveryRecord) {
         EXPECT_LT(text->find("WHITE BREAD"), text->find("CHOCOLATE BAR"));
     }
     // The receipt printer's own sequences: initialised, the pitch set-up (initialise, 10 pitch,
-    // 6 lines per inch) before the first text, and the cut as the last bytes.
+    // 6 lines per inch) before the first text, and the cut followed by 10 pitch and 6 lines per
+    // inch as the last bytes.
     using namespace std::string_literals;
     EXPECT_EQ(receipt.rfind("\x1b@", 0), 0u) << "initialise first";
     const std::size_t setup = receipt.find("\x1b@\x1bM\x00\x1b\x32"s);
     EXPECT_NE(setup, std::string::npos) << "the pitch set-up";
     EXPECT_LT(setup, receipt.find("WHITE BREAD"));
-    const std::string cut = "\x1dV\x01";
+    const std::string cut = "\x1dV\x01\x1bM\x00\x1b\x32"s;
     ASSERT_GE(receipt.size(), cut.size());
     EXPECT_EQ(receipt.substr(receipt.size() - cut.size()), cut) << "the cut ends the receipt";
     EXPECT_EQ(journal.find('\x1b'), std::string::npos) << "the journal holds text only";
