@@ -432,4 +432,9 @@ void StatusBar::SetPanelText(int index, const std::string& text) {
     panels_[static_cast<std::size_t>(index)]->setText(QString::fromStdString(text));
 }
 
+int StatusBar::PanelGapsWidth() const {
+    // QStatusBar's own layout: 2 pixels before the first permanent widget, 6 between two.
+    return panels_.empty() ? 0 : 2 + 6 * (PanelCount() - 1);
+}
+
 } // namespace platform::ui

@@ -217,6 +217,9 @@ public:
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     std::string PanelText(int index) const;
     void SetPanelText(int index, const std::string& text);
+    // The part of the bar's width that no panel gets: the bar lays its panels out from 2 pixels
+    // inside its left edge, 6 pixels apart.
+    int PanelGapsWidth() const;
 
 private:
     std::vector<QLabel*> panels_;

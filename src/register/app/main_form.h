@@ -203,6 +203,18 @@ public:
     QLabel* StatusPanelLabel(int panel) const;
     void SetStatusPanelWidth(int panel, int width);
     int StatusPanelWidth(int panel) const { return panel >= 0 && panel < 10 ? statusWidths_[panel] : 0; }
+    // The longest texts the register writes into a panel (none for panel 0, whose messages are
+    // free text): the captions, and the date and time forms at their widest over the year.
+    std::vector<std::string> StatusPanelLongestTexts(int panel) const;
+    // The pixels of a panel's width its text may take: less the frame and indent of a plain
+    // panel, less the offset of an owner-drawn one, and a little room at the right.
+    int StatusPanelTextRoom(int panel) const;
+    // The width a text needs in a panel: its advance in the bar's font (bold where the panel
+    // is drawn bold) and the panel's margins.
+    int StatusPanelWidthFor(int panel, const std::string& text) const;
+    // Widens each panel whose longest text does not fit its width; answers the width the bar
+    // then needs for every panel's longest text.
+    int FitStatusPanels();
     // The status bar at the bottom; panel 6 takes the spare width; the docked areas re-docked.
     void FormResize();
     void ClearSlideList();

@@ -2,6 +2,7 @@
 // the layout sections of tillpoint.INI place them, read once while the window is built.
 #include "register/app/screen_layout.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -46,7 +47,9 @@ bool LayoutVisible(std::string_view text) {
     return value != INT_MIN && value != 0;
 }
 
-bool LayoutOneOrYes(std::string_view text) { return text == "1" || platform::lower_cp1252(text) == "yes"; }
+bool LayoutOneOrYes(std::string_view text) {
+    return text == "1" || platform::lower_cp1252(text) == "yes";
+}
 
 std::uint8_t SearchColumnSwitch(std::string_view text) {
     if (text == "0") return 0;
@@ -59,9 +62,13 @@ bool SearchDesc2Switch(std::string_view text) {
     return text == "1" || upper == "YES" || upper == "TRUE";
 }
 
-std::string OrderModeLabel(std::string_view text) { return std::string(text.substr(0, kOrderModeLabelMax)); }
+std::string OrderModeLabel(std::string_view text) {
+    return std::string(text.substr(0, kOrderModeLabelMax));
+}
 
-int ScaleDecimals(std::string_view text) { return std::clamp(ReadLayoutInt(text, 2), 2, 3); }
+int ScaleDecimals(std::string_view text) {
+    return std::clamp(ReadLayoutInt(text, 2), 2, 3);
+}
 
 TouchUnits TouchUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
@@ -77,11 +84,14 @@ int FontSizeCorrectionFor(int pixel_size) {
     return correction < -6 || correction > 6 ? 0 : correction;
 }
 
-int ClockValue(int minute, int second) { return (minute % 10) * 100 + second; }
+int ClockValue(int minute, int second) {
+    return (minute % 10) * 100 + second;
+}
 
-int SpareStatusWidth(int client_width, const int (&widths)[10]) {
-    int used = 0;
-    for (int panel = 0; panel < 10; ++panel) used += 3 + (panel == kStatusSparePanel ? 0 : widths[panel]);
+int SpareStatusWidth(int client_width, const int (&widths)[10], int gaps) {
+    int used = gaps;
+    for (int panel = 0; panel < 10; ++panel)
+        used += panel == kStatusSparePanel ? 0 : widths[panel];
     return used < client_width ? client_width - used : 0;
 }
 
@@ -93,13 +103,17 @@ std::string cell_name(int row, int column) {
     return "scr_pos_" + std::to_string(row) + "_" + std::to_string(column);
 }
 
-int text_height(const QFont& font) { return QFontMetrics(font).height(); }
+int text_height(const QFont& font) {
+    return QFontMetrics(font).height();
+}
 
 int text_width(const QFont& font, const char* text) {
     return QFontMetrics(font).horizontalAdvance(QString::fromLatin1(text));
 }
 
-QColor area_color(const QWidget& area) { return area.palette().color(QPalette::Window); }
+QColor area_color(const QWidget& area) {
+    return area.palette().color(QPalette::Window);
+}
 
 void set_area_color(QWidget& area, const QColor& color) {
     QPalette palette = area.palette();
@@ -108,7 +122,9 @@ void set_area_color(QWidget& area, const QColor& color) {
     area.setAutoFillBackground(true);
 }
 
-QColor font_color(const QWidget& area) { return area.palette().color(QPalette::WindowText); }
+QColor font_color(const QWidget& area) {
+    return area.palette().color(QPalette::WindowText);
+}
 
 void set_font_color(QWidget& area, const QColor& color) {
     QPalette palette = area.palette();
@@ -123,7 +139,11 @@ ColorValue color_value(const QColor& color) {
 }
 
 FontSpec spec_of(const QFont& font) {
-    return {font.family().toStdString(), font.pointSize(), font.bold(), font.italic(), font.underline(),
+    return {font.family().toStdString(),
+            font.pointSize(),
+            font.bold(),
+            font.italic(),
+            font.underline(),
             font.strikeOut()};
 }
 
@@ -190,8 +210,8 @@ std::string TForm1::resolve_picture(const std::string& name) const {
     return {};
 }
 
-void TForm1::layout_text_rows(LayoutSection& ini, platform::ui::Panel& area, int label_column, int value_column,
-                              int first_row, int last_row) {
+void TForm1::layout_text_rows(LayoutSection& ini, platform::ui::Panel& area, int label_column,
+                              int value_column, int first_row, int last_row) {
     ini.TextArea(area);
     const int row_height = text_height(area.font()) + 2;
     QLabel* first_label = Cell(cell_name(first_row, label_column));
@@ -210,7 +230,8 @@ void TForm1::layout_text_rows(LayoutSection& ini, platform::ui::Panel& area, int
     }
     area.raise();
     for (int row = first_row; row <= last_row; ++row)
-        for (int column : {label_column, value_column}) Cell(cell_name(row, column))->clear();
+        for (int column : {label_column, value_column})
+            Cell(cell_name(row, column))->clear();
 }
 
 void TForm1::layout_total_area(LayoutSection& ini, platform::ui::Panel& area, int caption_column,
@@ -230,7 +251,9 @@ void TForm1::layout_total_area(LayoutSection& ini, platform::ui::Panel& area, in
     amount->setProperty("rightMargin", right_margin);
 }
 
-ScreenLayoutSettings& TForm1::LayoutSettings() { return context_.ScreenLayout; }
+ScreenLayoutSettings& TForm1::LayoutSettings() {
+    return context_.ScreenLayout;
+}
 
 void TForm1::LoadScreenLayout() {
     RegisterContext& context = context_;
@@ -238,8 +261,8 @@ void TForm1::LoadScreenLayout() {
     ScreenLayoutSettings& layout = LayoutSettings();
 
     // 1. The picture folder, the title and the caption of VERSION.DAT.
-    const std::string data_dir =
-        settings.text(settings.system_block(), shared::systag_field(shared::SysTagField::alternate_data_directory));
+    const std::string data_dir = settings.text(
+        settings.system_block(), shared::systag_field(shared::SysTagField::alternate_data_directory));
     pictureFolder_ = platform::fs::ExtractFilePath(data_dir) + "IMAGES\\";
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kRegisterTitle));
     std::string caption;
@@ -266,7 +289,8 @@ void TForm1::LoadScreenLayout() {
 
     // 3. The window.
     LayoutSection main_form(*this, reader, "MAIN_FORM");
-    if (caption.empty()) caption = platform::trim_right(std::string(kRegisterTitle) + " " + main_form.Text("VERSION"));
+    if (caption.empty())
+        caption = platform::trim_right(std::string(kRegisterTitle) + " " + main_form.Text("VERSION"));
     setWindowTitle(QString::fromStdString(caption));
     main_form.Color(*this);
     resize(600, 420);
@@ -312,7 +336,8 @@ void TForm1::LoadScreenLayout() {
 
     // 8. The second total window.
     LayoutSection total2(*this, reader, "PANEL_TOTAL_2");
-    const std::string total2_enabled = platform::lower_cp1252(platform::trim(reader.Text("PANEL_TOTAL_2", "Enabled", "false")));
+    const std::string total2_enabled =
+        platform::lower_cp1252(platform::trim(reader.Text("PANEL_TOTAL_2", "Enabled", "false")));
     layout.total2LeftColumnChars = total2.Int("LEFT_COLUMN_CHARACTER_WIDTH", 0);
     layout.total2RightColumnChars = total2.Int("RIGHT_COLUMN_CHARACTER_WIDTH", 0);
     if ((total2_enabled == "true" || total2_enabled == "yes") && openTotalWindow2) openTotalWindow2();
@@ -331,7 +356,8 @@ void TForm1::LoadScreenLayout() {
         QLabel* label = Cell("scr_pos_10_40");
         label->setGeometry(left_margin, top_margin, area.width() - left_margin - right_margin, row_height);
         QLabel* right = Cell("scr_pos_10_70");
-        right->setGeometry(area.width() - right->width() - right_margin, label->y(), right->width(), row_height);
+        right->setGeometry(area.width() - right->width() - right_margin, label->y(), right->width(),
+                           row_height);
         QLabel* middle = Cell("scr_pos_10_60");
         const int middle_width = text_width(area.font(), "Price Type:");
         middle->setGeometry(right->x() - middle_width, label->y(), middle_width, row_height);
@@ -404,7 +430,8 @@ void TForm1::LoadScreenLayout() {
                                           shared::termtag_field(shared::TermTagField::cashier_timeout));
             } catch (const std::exception&) {
             }
-            TimerScrnSaver->setInterval(timeout > 0 ? static_cast<int>(timeout * 1000) : saver_minutes * 60000);
+            TimerScrnSaver->setInterval(timeout > 0 ? static_cast<int>(timeout * 1000)
+                                                    : saver_minutes * 60000);
         }
         ClearSlideList();
         const int count = slides.Int("IMAGECOUNT", 0);
@@ -436,7 +463,8 @@ void TForm1::LoadScreenLayout() {
     sDrawbox_Product_Image->setVisible(product_image.Visible());
     if (!sDrawbox_Product_Image->isHidden()) {
         picture_area(product_image, *sDrawbox_Product_Image);
-        Image_Product_Image->setGeometry(0, 0, sDrawbox_Product_Image->width(), sDrawbox_Product_Image->height());
+        Image_Product_Image->setGeometry(0, 0, sDrawbox_Product_Image->width(),
+                                         sDrawbox_Product_Image->height());
         Image_Product_Image->setAlignment(Qt::AlignCenter);
         productPictureTracked_ = true;
     }
@@ -464,9 +492,11 @@ void TForm1::LoadScreenLayout() {
         StackLabelBelow(*Cell("scr_pos_0_30"), *Cell("scr_pos_1_30"));
         align_row(1, Cell("scr_pos_1_30")->y());
         for (int row = 2; row <= 5; ++row)
-            for (int column : {20, 30}) StackLabelBelow(*Cell(cell_name(row - 1, column)), *Cell(cell_name(row, column)));
+            for (int column : {20, 30})
+                StackLabelBelow(*Cell(cell_name(row - 1, column)), *Cell(cell_name(row, column)));
         for (int row = 0; row <= 5; ++row)
-            for (int column : {20, 30}) Cell(cell_name(row, column))->clear();
+            for (int column : {20, 30})
+                Cell(cell_name(row, column))->clear();
     }
 
     // 15. Scale.
@@ -487,17 +517,19 @@ void TForm1::LoadScreenLayout() {
         const int top_margin = scale.Int("TOP_MARGIN", 5);
         const int row_height = text_height(area.font()) + 2;
         sDrawbox_Scale_Label1->setGeometry(5, top_margin, area.width() - 10, row_height);
-        sDrawbox_Scale_Label2->setGeometry(5, top_margin + row_height + top_margin, area.width() - 10, row_height);
+        sDrawbox_Scale_Label2->setGeometry(5, top_margin + row_height + top_margin, area.width() - 10,
+                                           row_height);
         SetComponentTag(*Scale_Timer, 0);
         Scale_Timer->setInterval(scale.Int("PAUSE", 2) * 1000);
         if (!caption3.empty() || !caption4.empty()) {
             QLabel* above = sDrawbox_Scale_Label2;
-            for (auto [label, text] : {std::pair{&scaleCaption3Label, &caption3}, std::pair{&scaleCaption4Label, &caption4}}) {
+            for (auto [label, text] :
+                 {std::pair{&scaleCaption3Label, &caption3}, std::pair{&scaleCaption4Label, &caption4}}) {
                 delete *label;
                 *label = new QLabel(QString::fromStdString(*text), &area);
                 (*label)->setAlignment(Qt::AlignCenter);
-                (*label)->setGeometry(above->x(), above->y() + above->height(), sDrawbox_Scale_Label1->width(),
-                                      above->height());
+                (*label)->setGeometry(above->x(), above->y() + above->height(),
+                                      sDrawbox_Scale_Label1->width(), above->height());
                 above = *label;
             }
         }
@@ -526,7 +558,8 @@ void TForm1::LoadScreenLayout() {
             menuDock_ = alignment == "LEFT" ? Dock::Left : Dock::Right;
             menuDockSize_ = menu.Int("WIDTH", 50);
         } else {
-            area.setGeometry(menu.Int("LEFT", 0), menu.Int("TOP", 0), menu.Int("WIDTH", 50), menu.Int("HEIGHT", 50));
+            area.setGeometry(menu.Int("LEFT", 0), menu.Int("TOP", 0), menu.Int("WIDTH", 50),
+                             menu.Int("HEIGHT", 50));
         }
         const TouchUnits units = TouchUnitsOf(font());
         SetTouchCellWidth(context, units.width);
@@ -565,7 +598,8 @@ void TForm1::LoadScreenLayout() {
     if (const std::string primary = receipt.Text("PRIMARYPRINTERFONT"); !primary.empty()) {
         // The second installed printer becomes current; with fewer than two the selection is
         // skipped and the font still goes to the slot.
-        const std::vector<std::string> printers = installedPrinters ? installedPrinters() : std::vector<std::string>{};
+        const std::vector<std::string> printers =
+            installedPrinters ? installedPrinters() : std::vector<std::string>{};
         if (printers.size() >= 2) CurrentPrinter = printers[1];
         QFont printer_font;
         ParsePrinterFont(primary, printer_font);
@@ -609,7 +643,8 @@ void TForm1::LoadScreenLayout() {
         ParseLayoutFont(warning.Text("FONT"), warning_font, context.fontSizeCorrection);
         warning_layout.font = spec_of(warning_font);
         const QColor receipt_font_color = font_color(*sDrawbox_0_0);
-        warning_layout.fontColor = color_value(ParseLayoutColor(warning.Upper("FONTCOLOR"), receipt_font_color));
+        warning_layout.fontColor =
+            color_value(ParseLayoutColor(warning.Upper("FONTCOLOR"), receipt_font_color));
         warning_layout.color = color_value(ParseLayoutColor(warning.Upper("COLOR"), receipt_font_color));
         warning_layout.imageName = warning.Text("IMAGENAME");
     }
@@ -619,11 +654,14 @@ void TForm1::LoadScreenLayout() {
         LayoutSection order_mode(*this, reader, "FOR_HERE_TO_GO");
         if (const std::string text = order_mode.Text("FOR_HERE"); !text.empty())
             layout.forHereLabel = OrderModeLabel(text);
-        if (const std::string text = order_mode.Text("TO_GO"); !text.empty()) layout.toGoLabel = OrderModeLabel(text);
+        if (const std::string text = order_mode.Text("TO_GO"); !text.empty())
+            layout.toGoLabel = OrderModeLabel(text);
         layout.orderModeLabel.clear();
         const std::string def = order_mode.Text("DEFAULT");
-        if (def == "FOR_HERE") layout.orderModeLabel = layout.forHereLabel;
-        else if (def == "TO_GO") layout.orderModeLabel = layout.toGoLabel;
+        if (def == "FOR_HERE")
+            layout.orderModeLabel = layout.forHereLabel;
+        else if (def == "TO_GO")
+            layout.orderModeLabel = layout.toGoLabel;
     }
 
     // 22. The entry area, always shown.
@@ -634,7 +672,8 @@ void TForm1::LoadScreenLayout() {
         set_area_color(area, area_color(*sDrawbox_0_0));
         entry.Color(area);
         entry.Border(area);
-        area.setGeometry(entry.Int("LEFT", 0), entry.Int("TOP", 0), entry.Int("WIDTH", 50), entry.Int("HEIGHT", 50));
+        area.setGeometry(entry.Int("LEFT", 0), entry.Int("TOP", 0), entry.Int("WIDTH", 50),
+                         entry.Int("HEIGHT", 50));
         grow_for_entry();
         set_font_color(area, font_color(*sDrawbox_0_0));
         entry.Font(area);
@@ -668,7 +707,9 @@ void TForm1::LoadScreenLayout() {
         move(left, top);
     }
 
-    // 25. The status bar's character unit.
+    // 25. The status bar's font and character unit. The bar keeps the platform's own status bar
+    // font, whatever font the window takes (made smaller in step 28 where the panels need it).
+    StatusBar->setFont(QApplication::font(StatusBar));
     StatusCharUnit = QFontMetrics(StatusBar->font()).horizontalAdvance(QStringLiteral("__")) / 2;
 
     // 26. Item search columns.
@@ -682,10 +723,27 @@ void TForm1::LoadScreenLayout() {
     // 27. No INI file: the built-in layout.
     if (!ini_exists) ApplyDefaultScreenLayout();
 
-    // 28. Status bar panels in character units; 0, 6 and 9 keep their widths.
-    const std::pair<int, int> unit_panels[] = {{1, 10}, {2, 6}, {3, 6}, {4, 20}, {5, 14}, {7, 8}, {8, 14}};
-    for (const auto& [panel, units] : unit_panels) SetStatusPanelWidth(panel, units * StatusCharUnit);
-    for (int panel : {4, 5, 6, 9}) ownerDrawn_[panel] = true;
+    // 28. Status bar panels in character units; 0, 6 and 9 keep their widths. A panel too narrow
+    // for the longest text it shows is widened to it; where the panels so widened would not fit
+    // across the screen, the bar's font is made a point smaller (down to 6 points) and the
+    // panels are measured again.
+    for (int panel : {4, 5, 6, 9})
+        ownerDrawn_[panel] = true;
+    const QScreen* bar_screen = QGuiApplication::primaryScreen();
+    const int bar_room = bar_screen ? bar_screen->availableGeometry().width() : width();
+    for (;;) {
+        for (int panel = 0; panel < 10; ++panel)
+            SetStatusPanelWidth(panel, kStatusPanelWidths[panel]);
+        const std::pair<int, int> unit_panels[] = {{1, 10}, {2, 6}, {3, 6}, {4, 20},
+                                                   {5, 14}, {7, 8}, {8, 14}};
+        for (const auto& [panel, units] : unit_panels)
+            SetStatusPanelWidth(panel, units * StatusCharUnit);
+        QFont bar_font = StatusBar->font();
+        if (FitStatusPanels() <= bar_room || bar_font.pointSize() <= kSmallestStatusPoints) break;
+        bar_font.setPointSize(bar_font.pointSize() - 1);
+        StatusBar->setFont(bar_font);
+        StatusCharUnit = QFontMetrics(bar_font).horizontalAdvance(QStringLiteral("__")) / 2;
+    }
 
     // 29. Captions and the status bar's date and terminal.
     sDrawbox_0_40->SetCaption("");
@@ -695,6 +753,9 @@ void TForm1::LoadScreenLayout() {
     } catch (const std::exception& e) {
         context.LogDiagnostic(std::string("ShowStatusDate Except: ") + e.what());
     }
+    // The window opens maximized. It takes the screen's work area itself as well, so that it
+    // covers the screen also where no window manager maximizes it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     FormResize();
 }
@@ -711,10 +772,12 @@ void TForm1::picture_area(LayoutSection& ini, platform::ui::Panel& area) {
 void TForm1::apply_receipt_grid() {
     const QFont font = sDrawbox_0_0->font();
     DrawGrid_RCPT->setFont(font);
-    DrawGrid_RCPT->setGeometry(1, 1, std::max(0, sDrawbox_0_0->width() - 2), std::max(0, sDrawbox_0_0->height() - 2));
+    DrawGrid_RCPT->setGeometry(1, 1, std::max(0, sDrawbox_0_0->width() - 2),
+                               std::max(0, sDrawbox_0_0->height() - 2));
     const int row_height = text_height(font);
     DrawGrid_RCPT->verticalHeader()->setDefaultSectionSize(row_height);
-    for (int row = 0; row < DrawGrid_RCPT->rowCount(); ++row) DrawGrid_RCPT->setRowHeight(row, row_height);
+    for (int row = 0; row < DrawGrid_RCPT->rowCount(); ++row)
+        DrawGrid_RCPT->setRowHeight(row, row_height);
     DrawGrid_RCPT->setColumnWidth(0, sDrawbox_0_0->width() - 2);
     QPalette palette = DrawGrid_RCPT->palette();
     palette.setColor(QPalette::Base, area_color(*sDrawbox_0_0));
@@ -784,7 +847,8 @@ void TForm1::ApplyDocking() {
             widget.setGeometry(free.right() + 1 - size, free.top(), size, free.height());
             free.setRight(free.right() - size);
             break;
-        case Dock::None: break;
+        case Dock::None:
+            break;
         }
     };
     if (menuDock_ != Dock::None) dock(*sDrawbox_0_0M, menuDock_, menuDockSize_);
@@ -793,7 +857,8 @@ void TForm1::ApplyDocking() {
     if (!sDrawbox_0_0b->isHidden()) dock(*sDrawbox_0_0b, Dock::Bottom, receiptStrips_.bottom);
     if (!sDrawbox_0_0s->isHidden()) dock(*sDrawbox_0_0s, receiptDock_, receiptStrips_.side);
     dock(*sDrawbox_0_0, receiptDock_, receiptStrips_.receipt);
-    DrawGrid_RCPT->setGeometry(1, 1, std::max(0, sDrawbox_0_0->width() - 2), std::max(0, sDrawbox_0_0->height() - 2));
+    DrawGrid_RCPT->setGeometry(1, 1, std::max(0, sDrawbox_0_0->width() - 2),
+                               std::max(0, sDrawbox_0_0->height() - 2));
 }
 
 } // namespace reg

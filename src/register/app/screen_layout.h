@@ -22,6 +22,8 @@ inline constexpr std::size_t kOrderModeLabelMax = 10;
 // Status bar panels the register draws itself, and the one that takes the spare width.
 inline constexpr int kStatusClockPanel = 7;
 inline constexpr int kStatusSparePanel = 6;
+// The smallest font the status bar is made smaller to, in points.
+inline constexpr int kSmallestStatusPoints = 6;
 
 // "VISIBLE": "YES" in any case, or an integer other than 0.
 bool LayoutVisible(std::string_view text);
@@ -56,8 +58,8 @@ int FontSizeCorrectionFor(int pixel_size);
 // 0 to 959.
 int ClockValue(int minute, int second);
 
-// The status bar's spare width for panel 6: the client width less 3 pixels per panel and the
-// other panels' widths; 0 when nothing is spare.
-int SpareStatusWidth(int client_width, const int (&widths)[10]);
+// The status bar's spare width for panel 6: the client width less the bar's gaps between its
+// panels (`gaps`) and the other panels' widths; 0 when nothing is spare.
+int SpareStatusWidth(int client_width, const int (&widths)[10], int gaps);
 
 } // namespace reg

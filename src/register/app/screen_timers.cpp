@@ -1,11 +1,15 @@
 // The main window's screen timers, slide list and status bar, and the clock of the status bar.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "platform/fs/files.h"
@@ -14,11 +18,15 @@
 #include "platform/ui/controls.h"
 #include "register/app/main_form.h"
 #include "register/app/screen_layout.h"
+#include "register/core/language_block.h"
 #include "register/core/register_context.h"
+#include "register/core/sale_text.h"
 #include "register/core/slide_show_window.h"
 #include "register/data/settings_files.h"
 #include "register/keys/keys_host.h"
 #include "register/keys/sale_state_keys.h"
+#include "register/sale/item_pricing.h"
+#include "register/sale/price_levels.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_transaction.h"
@@ -68,11 +76,157 @@ void TForm1::SetStatusPanelWidth(int panel, int width) {
     if (QLabel* label = StatusPanelLabel(panel)) label->setFixedWidth(std::max(0, width));
 }
 
+namespace {
+
+// A little room at the right of a panel's text, so that it never touches the next panel.
+constexpr int kStatusTextEndRoom = 2;
+// Owner-drawn panels write their text 2 pixels right of the panel's left edge.
+constexpr int kStatusDrawnTextOffset = 2;
+// The longest item count a panel shows: six significant figures, "%-g".
+constexpr const char* kLongestItemCount = "-9999.99";
+// The receipt state panel's texts besides "ON " and "OFF": a gift receipt asked for.
+constexpr const char* kGiftReceiptState = "GIFT";
+// The mode panel's own captions: the WIC mode and the comment lines.
+constexpr const char* kWicModeCaption = "WIC";
+constexpr const char* kCommentsCaption = "Comments";
+
+// Midday of each day of the year of `now`.
+std::vector<platform::TDateTime> days_of_year(platform::TDateTime now) {
+    const int year = platform::decode_date(now).year;
+    std::vector<platform::TDateTime> days;
+    for (platform::TDateTime day = platform::encode_date(year, 1, 1); platform::decode_date(day).year == year;
+         day += 1.0)
+        days.push_back(day + 0.5);
+    return days;
+}
+
+// The text of `format` at its widest over `values`, measured in `metrics`.
+std::string widest_text(const QFontMetrics& metrics, const std::vector<platform::TDateTime>& values,
+                        const std::function<std::string(platform::TDateTime)>& format) {
+    std::string widest;
+    int widest_width = -1;
+    for (platform::TDateTime value : values) {
+        std::string text = format(value);
+        const int width = metrics.horizontalAdvance(QString::fromStdString(text));
+        if (width > widest_width) {
+            widest_width = width;
+            widest = std::move(text);
+        }
+    }
+    return widest;
+}
+
+} // namespace
+
+std::vector<std::string> TForm1::StatusPanelLongestTexts(int panel) const {
+    QFont font = StatusBar->font();
+    font.setBold(ownerDrawn_[std::clamp(panel, 0, 9)] && StatusPanelLookOf(panel).bold);
+    const QFontMetrics metrics(font);
+    const platform::TDateTime now = context_.clock().now();
+    const std::vector<platform::TDateTime> days = days_of_year(now);
+    // The widest day, then every minute of it (the seconds running with the minutes).
+    const auto widest_moment = [&](const std::function<std::string(platform::TDateTime)>& format) {
+        const std::string day_text = widest_text(metrics, days, format);
+        platform::TDateTime day = days.front();
+        for (platform::TDateTime d : days)
+            if (format(d) == day_text) day = d;
+        std::vector<platform::TDateTime> moments;
+        for (int minute = 0; minute < 24 * 60; ++minute)
+            moments.push_back(std::floor(day) + platform::encode_time(minute / 60, minute % 60, minute % 60));
+        return widest_text(metrics, moments, format);
+    };
+    const SaleTexts& texts = context_.SaleDisplayTexts;
+    switch (panel) {
+    case 1: {
+        const std::string moment = widest_moment([](platform::TDateTime t) { return StatusDateTimeText(t); });
+        return {texts.online + ": " + moment, texts.offline + ": " + moment, "Online: " + moment,
+                "Offline: " + moment};
+    }
+    case 2: {
+        std::int64_t terminal = 0;
+        try {
+            terminal = context_.settings().number(context_.settings().terminal_block(),
+                                                  shared::termtag_field(shared::TermTagField::terminal_num));
+        } catch (const std::exception&) {
+        }
+        return {"#" + std::to_string(terminal)};
+    }
+    case 3:
+        return {"ON ", "OFF", kGiftReceiptState};
+    case 4:
+        return {texts.itemCountLabel + ": " + kLongestItemCount};
+    case 5:
+        return {context_.LanguageTexts.Text(LanguageBlock::RefundCaption),
+                context_.LanguageTexts.Text(LanguageBlock::VoidCaption),
+                kWicModeCaption,
+                kCommentsCaption,
+                texts.layawayLabel,
+                texts.specialOrderLabel};
+    case 6: {
+        std::vector<std::string> levels;
+        for (int level = 1; level <= 10 + static_cast<int>(kPriceLevelLetters.size()); ++level)
+            levels.push_back(PriceLevelText(context_, level));
+        return levels;
+    }
+    case 7:
+        return {widest_moment(
+            [](platform::TDateTime t) { return platform::format_date_time("hh:nna/p", t) + "  "; })};
+    case 8:
+        return {widest_text(metrics, days, [](platform::TDateTime t) { return StatusDateText(t); })};
+    case 9:
+        // The latest birth date of a customer of age where the store has an age of majority (the
+        // panel is then drawn bold), else the shift-scan number.
+        if (StatusPanelLookOf(9).bold)
+            return {"AOM: " + widest_text(metrics, days, [](platform::TDateTime t) {
+                        return platform::format_date_time("mmm dd/yyyy", t);
+                    })};
+        return {"Shift Scan " + std::to_string(kShiftScanFlags)};
+    default:
+        return {};
+    }
+}
+
+int TForm1::StatusPanelTextRoom(int panel) const {
+    const QLabel* label = StatusPanelLabel(panel);
+    if (!label) return 0;
+    if (ownerDrawn_[panel]) return label->width() - kStatusDrawnTextOffset - kStatusTextEndRoom;
+    // A framed label indents its text by half an "x" unless it has an indent of its own.
+    const int indent = label->indent() >= 0 ? label->indent()
+                       : label->frameWidth() > 0
+                           ? label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                           : 0;
+    return label->contentsRect().width() - 2 * label->margin() - indent - kStatusTextEndRoom;
+}
+
+int TForm1::StatusPanelWidthFor(int panel, const std::string& text) const {
+    const QLabel* label = StatusPanelLabel(panel);
+    if (!label) return 0;
+    QFont font = label->font();
+    font.setBold(ownerDrawn_[panel] && StatusPanelLookOf(panel).bold);
+    const int text_width = QFontMetrics(font).horizontalAdvance(QString::fromStdString(text));
+    return text_width + (label->width() - StatusPanelTextRoom(panel));
+}
+
+int TForm1::FitStatusPanels() {
+    int needed_by_spare = 0;
+    for (int panel = 0; panel < 10; ++panel) {
+        int needed = 0;
+        for (const std::string& text : StatusPanelLongestTexts(panel))
+            needed = std::max(needed, StatusPanelWidthFor(panel, text));
+        if (panel == kStatusSparePanel) needed_by_spare = needed;
+        if (needed > statusWidths_[panel]) SetStatusPanelWidth(panel, needed);
+    }
+    int used = StatusBar->PanelGapsWidth();
+    for (int panel = 0; panel < 10; ++panel)
+        used += panel == kStatusSparePanel ? needed_by_spare : statusWidths_[panel];
+    return used;
+}
+
 void TForm1::FormResize() {
     const int bar_height = StatusBar->sizeHint().height();
     StatusBar->setGeometry(0, height() - bar_height, width(), bar_height);
     ApplyDocking();
-    const int spare = SpareStatusWidth(width(), statusWidths_);
+    const int spare = SpareStatusWidth(width(), statusWidths_, StatusBar->PanelGapsWidth());
     if (spare > 0) SetStatusPanelWidth(kStatusSparePanel, spare);
 }
 
@@ -168,21 +322,31 @@ void TForm1::TimerClr_ScrTimer() {
     context_.areaChanged.fill(true);
 }
 
-void TForm1::ClearScreenStep() { TimerClr_ScrTimer(); }
+void TForm1::ClearScreenStep() {
+    TimerClr_ScrTimer();
+}
 
-void TForm1::StartScaleTimer() { Scale_Timer->start(); }
+void TForm1::StartScaleTimer() {
+    Scale_Timer->start();
+}
 
-void TForm1::StopScaleTimer() { Scale_Timer->stop(); }
+void TForm1::StopScaleTimer() {
+    Scale_Timer->stop();
+}
 
 void TForm1::SetClearScreenTimer(bool enabled) {
-    if (enabled) TimerClr_Scr->start();
-    else TimerClr_Scr->stop();
+    if (enabled)
+        TimerClr_Scr->start();
+    else
+        TimerClr_Scr->stop();
 }
 
 bool TForm1::ShowProductPicture(const QImage* picture) {
     if (sDrawbox_Product_Image->isHidden()) return false;
-    if (picture && !picture->isNull()) Image_Product_Image->setPixmap(QPixmap::fromImage(*picture));
-    else Image_Product_Image->clear();
+    if (picture && !picture->isNull())
+        Image_Product_Image->setPixmap(QPixmap::fromImage(*picture));
+    else
+        Image_Product_Image->clear();
     if (productPictureTracked_) ProductImageChanged();
     return true;
 }

@@ -183,6 +183,29 @@ TEST(ControlsTest, StatusBarPanelsHoldTheirTexts) {
     EXPECT_EQ(bar.PanelText(7), "");
 }
 
+// Panels as wide as the bar less its gaps fill it exactly: the first starts past the gap before
+// it, each next one a gap after the one before, and the last ends at the bar's right edge.
+TEST(ControlsTest, StatusBarPanelsAndGapsFillTheBar) {
+    StatusBar bar(nullptr, "StatusBar1");
+    const int widths[] = {100, 40, 60};
+    for (int width : widths)
+        bar.AddPanel(width);
+    const auto labels = bar.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(labels.size(), 3);
+    for (QLabel* label : labels)
+        label->setFixedWidth(label->minimumWidth());
+    EXPECT_EQ(bar.PanelGapsWidth(), 2 + 2 * 6);
+    bar.resize(200 + bar.PanelGapsWidth(), bar.sizeHint().height());
+    bar.show();
+    QApplication::processEvents();
+    EXPECT_EQ(labels[0]->x(), 2);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(labels[i]->x(), labels[i - 1]->geometry().right() + 1 + 6);
+    EXPECT_EQ(labels[2]->geometry().right() + 1, bar.width());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(labels[i]->width(), widths[i]);
+}
+
 TEST(ControlsTest, EditWithPasswordCharacterHidesTheText) {
     Edit edit(nullptr, "EditPassword");
     edit.SetPasswordChar('*');

@@ -121,7 +121,8 @@ TEST_F(ScreenTimersTest, ClearScreenTickResetsOnlyPlainAndVoidedSales) {
         form->ClearScreenStep();
         EXPECT_FALSE(form->TimerClr_Scr->isActive());
         EXPECT_EQ(header().real("total"), resets ? 0.0 : 9.5);
-        for (bool changed : context.areaChanged) EXPECT_EQ(changed, resets);
+        for (bool changed : context.areaChanged)
+            EXPECT_EQ(changed, resets);
     }
     // Not while paying.
     header().set_integer("type", 0);
@@ -136,7 +137,7 @@ TEST_F(ScreenTimersTest, SpareStatusWidthGoesToPanel6) {
     int others = 0;
     for (int panel = 0; panel < 10; ++panel)
         if (panel != reg::kStatusSparePanel) others += form->StatusPanelWidth(panel);
-    const int used = others + 30;
+    const int used = others + form->StatusBar->PanelGapsWidth();
     form->resize(used + 250, 600);
     form->FormResize();
     EXPECT_EQ(form->StatusPanelWidth(reg::kStatusSparePanel), 250);
@@ -189,7 +190,8 @@ TEST_F(ScreenTimersTest, ProductPictureChangeMarksAllAreasOnceLaidOut) {
     context.areaChanged.fill(false);
     EXPECT_TRUE(form->ShowProductPicture(&picture));
     EXPECT_FALSE(form->Image_Product_Image->pixmap().isNull());
-    for (bool changed : context.areaChanged) EXPECT_TRUE(changed);
+    for (bool changed : context.areaChanged)
+        EXPECT_TRUE(changed);
     EXPECT_TRUE(form->ShowProductPicture(nullptr));
     EXPECT_TRUE(form->Image_Product_Image->pixmap().isNull());
 }

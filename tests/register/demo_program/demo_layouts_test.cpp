@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 
 #include <ostream>
 #include <string>
@@ -134,8 +136,9 @@ TEST_F(DemoLayoutsTest, ScreenAreasFitTheScreen) {
                 << a.name << " and " << b.name;
         }
     }
-    EXPECT_LE(form->height(), 768);
-    EXPECT_LE(form->width(), 1024);
+    // The window is as large as the work area of the screen it opens on (whatever its size).
+    EXPECT_EQ(form->width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+    EXPECT_EQ(form->height(), QGuiApplication::primaryScreen()->availableGeometry().height());
     EXPECT_GE(form->sDrawbox_0_0->height(), 500);
 }
 
