@@ -51,8 +51,7 @@ public:
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const int vk = platform::ui::vk_of(*key);
-            if (vk != platform::ui::vk::Shift && vk != platform::ui::vk::Control &&
-                vk != platform::ui::vk::Menu)
+            if (vk != platform::ui::vk::Shift && vk != platform::ui::vk::Control && vk != platform::ui::vk::Menu)
                 presses.emplace_back(vk, platform::ui::shift_of(*key));
         }
         return false;
@@ -95,7 +94,9 @@ protected:
         fx.set_terminal_number(field, value);
         context.LoadSettingsRecords();
     }
-    std::vector<std::string> log_lines() const { return fx.diagnostic_log_texts(); }
+    std::vector<std::string> log_lines() const {
+        return fx.diagnostic_log_texts();
+    }
     void write_touch_ini(const std::string& text) {
         testsupport::write_text_file(fx.term + "/touch.ini", text);
         reg::FreeTouchIniCache(context);
@@ -113,16 +114,14 @@ protected:
 TEST_F(MainFormTest, ComponentsAreNamedStatusBarHasTenPanelsAndTimersAreStopped) {
     EXPECT_EQ(form->windowTitle().toStdString(), "Orvanta POS");
     for (const char* name :
-         {"sDrawbox_0_0",          "DrawGrid_RCPT",          "sDrawbox_0_0t",       "sDrawbox_0_0b",
-          "sDrawbox_0_0s",         "sDrawbox_0_40",          "sDrawbox_7_40",       "sDrawbox_7_80",
-          "sDrawbox_17_40",        "sDrawbox_17_60",         "sDrawbox_10_40",      "lblCustEmail",
+         {"sDrawbox_0_0", "DrawGrid_RCPT", "sDrawbox_0_0t", "sDrawbox_0_0b", "sDrawbox_0_0s", "sDrawbox_0_40",
+          "sDrawbox_7_40", "sDrawbox_7_80", "sDrawbox_17_40", "sDrawbox_17_60", "sDrawbox_10_40", "lblCustEmail",
           "sDrawbox_Product_Info", "sDrawbox_Product_Image", "Image_Product_Image", "sDrawbox_Customer_Image",
-          "Image_Customer_Image",  "sDrawbox_Main_Image",    "Image_Main_Image",    "sDrawbox_Scale",
-          "sDrawbox_Scale_Label1", "sDrawbox_Scale_Label2",  "sDrawbox_0_0M",       "sDrawbox_0_0Mb",
-          "Panel_Loading",         "Panel_LoadingMessage",   "pbarPanelLoading",    "StatusBar",
-          "scr_pos_7_40",          "scr_pos_7_60",           "scr_pos_7_80",        "scr_pos_7_90",
-          "scr_pos_18_40",         "scr_pos_22_50",          "scr_pos_25_70",       "scr_pos_10_40",
-          "scr_pos_16_70",         "scr_pos_0_20",           "scr_pos_5_30"}) {
+          "Image_Customer_Image", "sDrawbox_Main_Image", "Image_Main_Image", "sDrawbox_Scale",
+          "sDrawbox_Scale_Label1", "sDrawbox_Scale_Label2", "sDrawbox_0_0M", "sDrawbox_0_0Mb", "Panel_Loading",
+          "Panel_LoadingMessage", "pbarPanelLoading", "StatusBar", "scr_pos_7_40", "scr_pos_7_60",
+          "scr_pos_7_80", "scr_pos_7_90", "scr_pos_18_40", "scr_pos_22_50", "scr_pos_25_70", "scr_pos_10_40",
+          "scr_pos_16_70", "scr_pos_0_20", "scr_pos_5_30"}) {
         EXPECT_NE(form->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
     EXPECT_EQ(form->DrawGrid_RCPT->columnCount(), 1);
@@ -135,11 +134,11 @@ TEST_F(MainFormTest, ComponentsAreNamedStatusBarHasTenPanelsAndTimersAreStopped)
     EXPECT_EQ(form->StatusPanelText(9), "last");
 
     const std::vector<std::pair<QTimer*, int>> timers = {
-        {form->Timer1, 100},          {form->TimerClr_Scr, 500},
-        {form->Timer_Touch_Scr, 50},  {form->tmrFlgPreExitMouseDownReversal, 5000},
+        {form->Timer1, 100},         {form->TimerClr_Scr, 500},
+        {form->Timer_Touch_Scr, 50}, {form->tmrFlgPreExitMouseDownReversal, 5000},
         {form->PinpadTimeout, 45000}, {form->TimerClerkTimeout, 0},
-        {form->Timerdraw_time, 0},    {form->SlideShow_Timer, 0},
-        {form->TimerScrnSaver, 0},    {form->Scale_Timer, 0}};
+        {form->Timerdraw_time, 0},   {form->SlideShow_Timer, 0},
+        {form->TimerScrnSaver, 0},   {form->Scale_Timer, 0}};
     for (const auto& [timer, interval] : timers) {
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
         EXPECT_EQ(timer->interval(), interval) << timer->objectName().toStdString();
@@ -244,10 +243,9 @@ TEST_F(MainFormTest, ActionKeysRunTheirFunctions) {
         const char* prompt_after;
         const char* entry_after;
     };
-    for (const Case& c :
-         {Case{reg::touch_kind::Department, 181, "5", "5"}, Case{reg::touch_kind::Modifier, 195, "M1", "M1"},
-          Case{reg::touch_kind::Program, 202, "M1", "M1"},
-          Case{reg::touch_kind::FrontScreen, 203, "M1", "old"}}) {
+    for (const Case& c : {Case{reg::touch_kind::Department, 181, "5", "5"}, Case{reg::touch_kind::Modifier, 195, "M1", "M1"},
+                          Case{reg::touch_kind::Program, 202, "M1", "M1"},
+                          Case{reg::touch_kind::FrontScreen, 203, "M1", "old"}}) {
         context.touchMenuList.clear();
         context.touchMenuList.push_back({nullptr, "M1", c.kind, nullptr, 0, nullptr, 1});
         context.PendingDepartment.clear();
@@ -405,8 +403,7 @@ TEST_F(MainFormTest, ScannedTextIsCutAndStripped) {
     terminal(shared::TermTagField::bc_strip_lead, 2);
     terminal(shared::TermTagField::bc_strip_trail, 1);
     const std::string long_scan(40, '7');
-    EXPECT_EQ(reg::TranslateEntryKey(context, reg::entry_key::ScannerData, "XX" + long_scan),
-              reg::entry_key::ScanCode);
+    EXPECT_EQ(reg::TranslateEntryKey(context, reg::entry_key::ScannerData, "XX" + long_scan), reg::entry_key::ScanCode);
     EXPECT_EQ(reg::ScanBufferText(context).size(), reg::kScanTextMax);
     EXPECT_EQ(context.DeviceBuffer, std::string(reg::kScanTextMax - 3, '7'));
 }
@@ -505,10 +502,9 @@ TEST_F(MainFormTest, PromptKindsChooseTheirKeypads) {
         char code;
         const char* section;
     };
-    for (const Case& c :
-         {Case{"FIND_TRANS", '2', "FIND_SPECIAL_ORDER"}, Case{"YES_NO", '5', "YES_NO"},
-          Case{"n", 'n', "KEYPAD"}, Case{"a", 'a', "ALPHAKEYS"}, Case{"7", '7', "KEYPAD"},
-          Case{"8", '8', "KEYPAD2"}, Case{"f", 'f', "KEYPAD2"}, Case{"OTHER_NAME", 0, "ALPHAKEYS"}}) {
+    for (const Case& c : {Case{"FIND_TRANS", '2', "FIND_SPECIAL_ORDER"}, Case{"YES_NO", '5', "YES_NO"},
+                          Case{"n", 'n', "KEYPAD"}, Case{"a", 'a', "ALPHAKEYS"}, Case{"7", '7', "KEYPAD"},
+                          Case{"8", '8', "KEYPAD2"}, Case{"f", 'f', "KEYPAD2"}, Case{"OTHER_NAME", 0, "ALPHAKEYS"}}) {
         const reg::PromptKeypadChoice choice = reg::ChoosePromptKeypad(c.kind, no_refs);
         EXPECT_EQ(choice.code, c.code) << c.kind;
         EXPECT_EQ(choice.section, c.section) << c.kind;
@@ -524,8 +520,7 @@ TEST_F(MainFormTest, OverlayKeepsItsFirstCountAndOneHideRemovesTheKeypads) {
                     "[ALPHAKEYS]\nKEYCOUNT=1\nKEY01=0,0,1,A\n");
     auto& field = make_prompt();
     reg::SetComponentTag(*form->sDrawbox_0_0M, 1);
-    context.touchMenuList.push_back(
-        {nullptr, "PANEL_MAINMENU", reg::touch_kind::Menu, nullptr, -1, nullptr, 0});
+    context.touchMenuList.push_back({nullptr, "PANEL_MAINMENU", reg::touch_kind::Menu, nullptr, -1, nullptr, 0});
 
     field.SetKeypadKind("FIND_TRANS");
     form->ShowPromptKeypad(&field);
@@ -597,8 +592,7 @@ TEST_F(MainFormTest, MenuKeysOpenASubMenuAndThePreviousKeyGoesBack) {
     make_prompt();
     reg::SetComponentTag(*form->sDrawbox_0_0M, 1);
     auto* main_panel = new QWidget(form->sDrawbox_0_0M);
-    context.touchMenuList.push_back(
-        {main_panel, "PANEL_MAINMENU", reg::touch_kind::Menu, nullptr, -1, nullptr, 0});
+    context.touchMenuList.push_back({main_panel, "PANEL_MAINMENU", reg::touch_kind::Menu, nullptr, -1, nullptr, 0});
     context.touchMenuList.push_back({nullptr, "PANEL_SUB", reg::touch_kind::Menu, nullptr, 0, nullptr, 1});
     context.touchMenuList.push_back({nullptr, "", reg::touch_kind::PreviousMenu, nullptr, 0, nullptr, 2});
     context.currentMenuName = "PANEL_MAINMENU";
@@ -636,8 +630,7 @@ TEST_F(MainFormTest, TouchMenuOffBuildsNoKeypad) {
 TEST_F(MainFormTest, FailingTouchFunctionIsLoggedAndTheMainMenuStillComesBack) {
     auto sub_panel = std::make_unique<QWidget>(form->sDrawbox_0_0M);
     sub_panel->show();
-    context.touchMenuList.push_back(
-        {sub_panel.get(), "PANEL_SUB", reg::touch_kind::Menu, nullptr, -1, nullptr, 0});
+    context.touchMenuList.push_back({sub_panel.get(), "PANEL_SUB", reg::touch_kind::Menu, nullptr, -1, nullptr, 0});
     context.currentMenuName = "PANEL_SUB";
     context.restoreMainMenu = true;
     throw_in_path = true;
