@@ -222,14 +222,16 @@ void write_terminal_record(const std::string& term, int number) {
 
 struct DemoTender {
     int pay_type;
-    const char* name; // at most 5 characters
-    float maximum;    // the largest amount typed for the tender
+    const char* name;      // at most 5 characters
+    float maximum;         // the largest amount typed for the tender
+    const char* card_code; // the card character (pay_cc_code): the first digit of its cards
 };
 
 const DemoTender kTenders[] = {
-    {kCashTender, "CASH", 5000.0f},
-    {kChequeTender, "CHECK", 5000.0f},
-    {kCardTender, "CARD", 5000.0f},
+    {kCashTender, "CASH", 5000.0f, ""},
+    {kChequeTender, "CHECK", 5000.0f, ""},
+    {kCardTender, "CARD", 5000.0f, ""},
+    {kVisaTender, "VISA", 5000.0f, kVisaCardCharacter},
 };
 
 void write_store_record(const std::string& data, const std::vector<std::string>& terminals) {
@@ -246,6 +248,7 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     for (const DemoTender& t : kTenders) {
         store.writepay_type(t.pay_type - 1, t.name);
         store.writetender_maximum(t.pay_type - 1, t.maximum);
+        store.writepay_cc_code(t.pay_type - 1, t.card_code);
     }
     store.writecash_type(static_cast<std::int8_t>(kCashTender));
     store.writecheque_type(static_cast<std::int8_t>(kChequeTender));

@@ -31,10 +31,15 @@ inline constexpr const char* kMarkerName = ".demostore";
 inline constexpr int kDepositDepartment = 6;
 
 // The pay types (1..12) of the demo tenders. The card tender only records the amount: it
-// has no card character, so the register asks for no card number and no payment host.
+// has no card character, so the register asks for no card number and no payment host. The
+// Visa tender has the card character 4: the card tender by card number (Shift+F7) takes a
+// card whose number starts with 4 there, checked (range, check digit, length, expiry) but
+// authorized by no host, since the demo terminals have no authorization service.
 inline constexpr int kCashTender = 1;
 inline constexpr int kChequeTender = 2;
 inline constexpr int kCardTender = 3;
+inline constexpr int kVisaTender = 4;
+inline constexpr const char* kVisaCardCharacter = "4";
 
 // One demo user: the sign-in number, name, password and what the user may do.
 struct DemoUser {

@@ -266,6 +266,11 @@ T_atget_field* TForm1::prompt_field() const {
     return context_.InfoLine.get();
 }
 
+bool TForm1::reading_prompt_edit(const QWidget* widget) const {
+    const T_atget_field* reading = context_.prompts().reading;
+    return reading && reading != prompt_field() && reading->Edit() == widget;
+}
+
 bool TForm1::prompt_ready() const {
     const T_atget_field* field = prompt_field();
     return field && field->Panel() && !field->Panel()->isHidden() && field->Edit();
@@ -667,6 +672,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (!input) return QWidget::eventFilter(watched, event);
     // After a confirmed close the form's own key handlers no longer see keys.
     if (keyHandlersRemoved_ && type != QEvent::MouseMove) return QWidget::eventFilter(watched, event);
+    // A question a key's work asks on the form (a prompt field reading on the prompt line) takes
+    // its keys: the gate holds back only what would reach the form's own handlers.
+    if (type != QEvent::MouseMove && reading_prompt_edit(widget)) return QWidget::eventFilter(watched, event);
     switch (context_.InputGate) {
     case RegisterContext::InputGateState::Open:
         // The form sees a key typed into the idle prompt before the prompt does: a key of the

@@ -478,6 +478,8 @@ private:
     QWidget* named_widget(std::string_view name) const;
     T_atget_field* prompt_field() const;
     bool prompt_ready() const;
+    // Whether widget is the edit of a prompt field reading a question (not the idle prompt).
+    bool reading_prompt_edit(const QWidget* widget) const;
     void run_touch_function(int function);
     void send_key_stroke(int tag);
     void restart_clerk_timer();

@@ -269,6 +269,7 @@ void T_atget_field::unhook_edit() {
 }
 
 T_atget_field::~T_atget_field() {
+    if (context_.reading == this) context_.reading = nullptr;
     context_.host().SetPromptBusy(false);
     unhook_edit();
     if (dialog_) {
@@ -380,15 +381,26 @@ void T_atget_field::take_panel_off() {
 }
 
 int T_atget_field::Read() {
+    // This field is the one reading until Read returns (or throws); a read it nests in reads
+    // again afterwards.
+    struct ReadingMark {
+        PromptContext& context;
+        T_atget_field* outer;
+        ~ReadingMark() { context.reading = outer; }
+    } mark{context_, context_.reading};
+    context_.reading = this;
     context_.host().SetPromptBusy(true);
     atget_process_messages(context_);
     if (!shown_) Show(true);
     if (dialog_) {
-        // The dialog's own form: OK copies the text and ends with Enter, anything else Escape.
+        // The dialog's own form. A key that ended the input (and closed the dialog) is the
+        // answer; otherwise a button is: OK as Enter, anything else as Escape. Clicking a button
+        // takes the focus from the edit first, so the Tab of leaving the edit gives way to it.
         const ui::ModalResult result = dialog_->ShowModal(context_.ui());
         dialog_->Result = static_cast<int>(result);
-        if (end_key_ == 0) end_key_ = result == ui::ModalResult::OK ? end_code::Enter : EscapeKey;
-        if (result == ui::ModalResult::OK) copy_to_buffer();
+        if (end_key_ == 0 || end_key_ == end_code::Tab)
+            end_key_ = result == ui::ModalResult::OK ? end_code::Enter : EscapeKey;
+        if (end_key_ != EscapeKey) copy_to_buffer();
     } else {
         if (context_.read_start) context_.read_start(*this);
         const auto done = [this] {
@@ -407,6 +419,14 @@ int T_atget_field::Read() {
     if (Role == "serial number" && end_key_ == end_code::Enter && edit_ && edit_->text().trimmed().isEmpty())
         end_key_ = end_code::EmptySerial;
     return end_key_;
+}
+
+void T_atget_field::end_dialog_run() {
+    // The key that ended the input closes the field's own dialog as its buttons would: Escape
+    // as Cancel, any other end key as OK. The edit takes Enter and Escape as end keys before
+    // the dialog could see them, so without this only a click on a button would end the run.
+    if (!dialog_ || end_key_ == 0 || !dialog_->Modal()) return;
+    dialog_->SetModalResult(end_key_ == EscapeKey ? ui::ModalResult::Cancel : ui::ModalResult::OK);
 }
 
 int T_atget_field::MapKey(int vk, ui::ShiftState shift) const {
@@ -439,7 +459,10 @@ void T_atget_field::EditKeyDown(int& key, ui::ShiftState shift) {
         }
         code = 0;
     }
-    if (FindExitKey(code) >= 0) end_key_ = code;
+    if (FindExitKey(code) >= 0) {
+        end_key_ = code;
+        end_dialog_run();
+    }
     if (context_.wedge_ctrl_tracking && key != 'C')
         context_.devices().magcard_note_ctrl(key == ui::vk::Control);
 }
@@ -492,7 +515,10 @@ void T_atget_field::OnKeypadKey(int code) {
     if (edit_ && !edit_->hasFocus()) edit_->setFocus(Qt::OtherFocusReason);
     const int low12 = code & 0xFFF;
     if (code & keypad_code::Function) {
-        if (low12 > 0) end_key_ = end_code::KeypadFunction + low12;
+        if (low12 > 0) {
+            end_key_ = end_code::KeypadFunction + low12;
+            end_dialog_run();
+        }
     } else if (code & keypad_code::NoAction) {
         // a key that only shows
     } else if (code & keypad_code::SubKeypad) {

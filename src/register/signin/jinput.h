@@ -95,6 +95,9 @@ public:
     KeypadBuilder keypad_builder;
     // Milliseconds between two pumps while a field reads.
     int read_step_ms = 10;
+    // The field whose Read runs (the innermost while reads nest), or null: its edit takes its
+    // keys while the main form holds other keys back during a key's work.
+    T_atget_field* reading = nullptr;
 
     // The register's shared scan buffer (at most kScanBufferSize - 1 bytes of text).
     std::string scan_buffer;
@@ -210,6 +213,8 @@ private:
     void unhook_edit();
     void build_panel(QWidget* parent, const char* prompt, const char* title);
     void copy_to_buffer();
+    // Ends the modal run of the field's own dialog once a key has ended the input.
+    void end_dialog_run();
     void take_panel_off();
     void type_keypad_key(int code);
     void show_sub_keypad(int n);

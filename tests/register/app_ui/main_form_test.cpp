@@ -21,6 +21,8 @@
 
 #include "platform/fs/files.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_pump.h"
+#include "platform/ui/form_driver.h"
 #include "platform/ui/window_messages.h"
 #include "register/app/app_sale_features.h"
 #include "register/app/main_form.h"
@@ -304,6 +306,55 @@ TEST_F(MainFormTest, InputGateDropsOrBuffersTheFormsKeys) {
     type("b");
     EXPECT_EQ(recorder.presses.size(), 1u);
     field.Edit()->removeEventFilter(&recorder);
+}
+
+TEST_F(MainFormTest, AQuestionOnThePromptLineTakesItsKeysWhileAKeyRuns) {
+    // A key's work asks on the prompt line (as the customer entry does) while the form holds its
+    // own keys back: the question still takes what is typed, Return ends it, Escape cancels it.
+    struct Case {
+        const char* what;
+        reg::RegisterContext::InputGateState gate;
+        int end_vk;
+        int code;
+        const char* buffer;
+    };
+    using Gate = reg::RegisterContext::InputGateState;
+    const Case cases[] = {
+        {"closed, Return", Gate::Closed, platform::ui::vk::Return, 13, "12"},
+        {"buffering, Return", Gate::Buffering, platform::ui::vk::Return, 13, "12"},
+        {"closed, Escape", Gate::Closed, platform::ui::vk::Escape, 27, ""},
+        {"open, Return", Gate::Open, platform::ui::vk::Return, 13, "12"},
+    };
+    form->show();
+    make_prompt();
+    int pumps = 0;
+    fx.ui.set_pump([&pumps](int max_ms) {
+        if (++pumps > 200) throw std::runtime_error("the question never ended");
+        platform::ui::pump_events(max_ms);
+    });
+    for (const Case& c : cases) {
+        pumps = 0;
+        context.TypeAhead.clear();
+        context.InputGate = c.gate;
+        std::array<char, 16> buffer{};
+        reg::T_atget_field question(context.prompts(), form->PromptPanel(), reg::PromptBuffer(buffer),
+                                    "Code :");
+        context.prompts().read_start = [&c](reg::T_atget_field& field) {
+            platform::ui::type_text(*field.Edit(), "12");
+            platform::ui::press_key(*field.Edit(), c.end_vk);
+        };
+        int code = -1;
+        try {
+            code = question.Read();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(code, c.code) << c.what;
+        EXPECT_STREQ(buffer.data(), c.buffer) << c.what;
+        EXPECT_TRUE(context.TypeAhead.empty()) << c.what << ": the question's keys are not type-ahead";
+        context.prompts().read_start = nullptr;
+    }
+    context.InputGate = reg::RegisterContext::InputGateState::Open;
 }
 
 TEST_F(MainFormTest, StickyShiftInvertsTheNextKeyStrokeAndTwiceCancels) {

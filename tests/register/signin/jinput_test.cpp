@@ -14,12 +14,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/core/error.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/desktop_ui.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
 #include "platform/ui/window_messages.h"
@@ -477,6 +479,89 @@ TEST_F(PromptFieldTest, FieldWithoutParentReadsInItsOwnDialog) {
     }
     EXPECT_EQ(context.margin_h, 5);
 }
+
+// The keys that end a one-line prompt, whether its field stands in a screen panel or in its
+// own dialog (the register functions' prompts when the form gives no entry panel): Return is
+// OK, Escape is Cancel, an added end key ends it as OK too, and the buttons still work.
+struct PromptEndCase {
+    const char* kind;
+    bool own_dialog;
+    int vk; // the key pressed after typing "41" over "old" (0: a button is clicked)
+    ui::ShiftState shift;
+    ui::ModalResult click; // the button clicked when vk is 0
+    int code;
+    const char* buffer;
+};
+
+void PrintTo(const PromptEndCase& c, std::ostream* out) {
+    *out << c.kind << " vk " << c.vk << " click " << static_cast<int>(c.click);
+}
+
+class PromptEndKeysTest : public PromptFieldTest, public ::testing::WithParamInterface<PromptEndCase> {};
+
+TEST_P(PromptEndKeysTest, EndsWithTheKeyAndClosesItsDialog) {
+    const PromptEndCase& c = GetParam();
+    constexpr int kShiftF7 = 256 + 90;
+    T_atget_field field(context, c.own_dialog ? nullptr : &screen, buffer, "Card # :");
+    field.AddExitKey(kShiftF7);
+    bool closed_by_itself = false;
+    // The edit starts with the buffer's "old"; what is typed replaces it.
+    const auto type_and_end = [&c, &field](QWidget& target) {
+        field.Edit()->clear();
+        ui::type_text(target, "41");
+        if (c.vk != 0) ui::press_key(target, c.vk, c.shift);
+    };
+    int code = 0;
+    if (c.own_dialog) {
+        ASSERT_NE(field.Dialog(), nullptr);
+        // The dialog as the modal run shows it: real key events to the control with the focus.
+        scripted.expect_dialog([&](QDialog& dialog) {
+            dialog.show();
+            ui::set_focus(*field.Edit());
+            type_and_end(dialog);
+            if (c.vk == 0) {
+                const char* name = c.click == ui::ModalResult::OK ? "OKBtn" : "CancelBtn";
+                auto& button = ui::control<ui::Button>(dialog, name);
+                // A click takes the focus from the edit before the button acts.
+                ui::set_focus(button);
+                ui::click(button);
+            }
+            closed_by_itself = !dialog.isVisible();
+            if (!closed_by_itself) {
+                dialog.hide();
+                return ui::ModalResult::None;
+            }
+            return ui::DesktopUi::result_of_exec(dialog.result());
+        });
+        code = field.Read();
+        EXPECT_TRUE(closed_by_itself) << "the dialog stayed open";
+    } else {
+        code = read(field, [&](T_atget_field& f) { type_and_end(*f.Edit()); });
+    }
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(text(), c.buffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PromptKinds, PromptEndKeysTest,
+    ::testing::Values(
+        PromptEndCase{"panel", false, ui::vk::Return, ui::shift::None, ui::ModalResult::None, 13, "41"},
+        PromptEndCase{"panel", false, ui::vk::Escape, ui::shift::None, ui::ModalResult::None, 27, "old"},
+        PromptEndCase{"panel", false, ui::vk::F7, ui::shift::Shift, ui::ModalResult::None, 256 + 90, "41"},
+        PromptEndCase{"dialog", true, ui::vk::Return, ui::shift::None, ui::ModalResult::None, 13, "41"},
+        PromptEndCase{"dialog", true, ui::vk::Escape, ui::shift::None, ui::ModalResult::None, 27, "old"},
+        PromptEndCase{"dialog", true, ui::vk::F7, ui::shift::Shift, ui::ModalResult::None, 256 + 90, "41"},
+        PromptEndCase{"dialog", true, 0, ui::shift::None, ui::ModalResult::OK, 13, "41"},
+        PromptEndCase{"dialog", true, 0, ui::shift::None, ui::ModalResult::Cancel, 27, "old"}),
+    [](const ::testing::TestParamInfo<PromptEndCase>& info) {
+        const PromptEndCase& c = info.param;
+        std::string key = c.vk == ui::vk::Return           ? "Return"
+                          : c.vk == ui::vk::Escape         ? "Escape"
+                          : c.vk == ui::vk::F7             ? "ShiftF7"
+                          : c.click == ui::ModalResult::OK ? "OkButton"
+                                                           : "CancelButton";
+        return std::string(c.kind) + "_" + key;
+    });
 
 TEST_F(PromptFieldTest, KeypadKeysTypeWithStickyModifiersAndSwitchKeypads) {
     QWidget host_control;

@@ -101,15 +101,18 @@ TEST_F(DemoStoreRegisterTest, TheSignInPageHasItsCaptions) {
     EXPECT_EQ(captions.password, "Password:");
 }
 
-TEST_F(DemoStoreRegisterTest, TheRegisterTakesCashChequeAndARecordingCardTender) {
+TEST_F(DemoStoreRegisterTest, TheRegisterTakesCashChequeARecordingCardTenderAndVisaByNumber) {
     reg::RegisterContext& context = start();
-    EXPECT_EQ(context.Tenders.count, 3);
+    EXPECT_EQ(context.Tenders.count, 4);
     EXPECT_EQ(context.Tenders.names[demostore::kCashTender - 1], "CASH");
     EXPECT_EQ(context.Tenders.names[demostore::kChequeTender - 1], "CHECK");
     EXPECT_EQ(context.Tenders.names[demostore::kCardTender - 1], "CARD");
-    // No tender has a card character: none asks for a card number or a payment host.
+    EXPECT_EQ(context.Tenders.names[demostore::kVisaTender - 1], "VISA");
+    // Only the Visa tender has a card character: the others ask for no card number.
     for (int pay = 1; pay <= context.Tenders.count; ++pay)
-        EXPECT_EQ(context.Tenders.cardPrefix[static_cast<std::size_t>(pay - 1)], '\0') << pay;
+        EXPECT_EQ(context.Tenders.cardPrefix[static_cast<std::size_t>(pay - 1)],
+                  pay == demostore::kVisaTender ? '4' : '\0')
+            << pay;
 }
 
 TEST_F(DemoStoreRegisterTest, ADepositItemChargesItsDepositOnce) {

@@ -103,14 +103,18 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
     EXPECT_FLOAT_EQ(storeTag.readtax_rate(1, 0), 7.0f);
     EXPECT_FLOAT_EQ(storeTag.readtax_rate(0, 2), 0.0f);
     EXPECT_FLOAT_EQ(storeTag.readtax_rate(1, 2), 0.0f);
-    // The tenders: cash and cheque by their roles, a card tender without a card character.
+    // The tenders: cash and cheque by their roles, a card tender without a card character and
+    // the Visa tender, whose card character takes the cards that start with 4.
     EXPECT_EQ(storeTag.readpay_type(demostore::kCashTender - 1), "CASH");
     EXPECT_EQ(storeTag.readpay_type(demostore::kChequeTender - 1), "CHECK");
     EXPECT_EQ(storeTag.readpay_type(demostore::kCardTender - 1), "CARD");
-    EXPECT_EQ(storeTag.readpay_type(demostore::kCardTender), "");
+    EXPECT_EQ(storeTag.readpay_type(demostore::kVisaTender - 1), "VISA");
+    EXPECT_EQ(storeTag.readpay_type(demostore::kVisaTender), "");
     EXPECT_EQ(storeTag.readpay_cc_code(demostore::kCardTender - 1), "");
+    EXPECT_EQ(storeTag.readpay_cc_code(demostore::kVisaTender - 1), "4");
     // A typed amount is refused above the tender's maximum: each demo tender takes a real sale.
-    for (int pay : {demostore::kCashTender, demostore::kChequeTender, demostore::kCardTender})
+    for (int pay :
+         {demostore::kCashTender, demostore::kChequeTender, demostore::kCardTender, demostore::kVisaTender})
         EXPECT_GE(storeTag.readtender_maximum(pay - 1), 1000.0f) << "pay type " << pay;
     EXPECT_EQ(storeTag.readcash_type(), demostore::kCashTender);
     EXPECT_EQ(storeTag.readcheque_type(), demostore::kChequeTender);
