@@ -21,6 +21,7 @@
 #include "register/data/record_file.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/sale/rental_fines.h"
 #include "register/sale/sale_transaction.h"
 #include "register/sale/stock_posting.h"
 #include "shared/sale/transaction_buffer.h"
@@ -225,6 +226,11 @@ void recover_totals(RegisterContext& context, PostingJournal& journal, std::vect
         done.push_back("totals written");
     }
     journal.mark(PostingStep::TotalsWritten);
+}
+
+// The transaction types posted as sales, whose fines lines pay rental fines.
+bool is_sale_type(std::int64_t type) {
+    return type == 0 || type == 1 || type == 11 || type == 18 || type == 26 || type == 27 || type == 28;
 }
 
 std::string mirror_path(const RegisterContext& context) {
@@ -518,7 +524,7 @@ std::string PostingJournal::parse(const std::string& text) {
             }
             case 'M': {
                 const std::uint8_t step = r.u8();
-                if (step < 1 || step > 3) return "it marks an unknown step " + std::to_string(step);
+                if (step < 1 || step > 4) return "it marks an unknown step " + std::to_string(step);
                 marks_.insert(step);
                 break;
             }
@@ -636,6 +642,12 @@ int RecoverPosting(RegisterContext& context) {
         }
         if (journal.totals_included() && !journal.marked(PostingStep::TotalsWritten))
             recover_totals(context, journal, done);
+        if (!journal.marked(PostingStep::FinesPaid) && journal.marked(PostingStep::SaleAppended) &&
+            is_sale_type(std::as_const(sale).header().integer("type"))) {
+            // Marking fines paid again changes nothing.
+            if (MarkPostedSaleFinesPaid(context) > 0) done.push_back("rental fines marked paid");
+            journal.mark(PostingStep::FinesPaid);
+        }
         if (journal.stock_follows() && !journal.marked(PostingStep::StockPosted)) {
             AllocateOrderStock(context, -1, 0, &journal);
             journal.mark(PostingStep::StockPosted);

@@ -16,7 +16,7 @@
 //       bytes), then with flag 1 the totals and grand totals records before the posting
 //       (3558 + 64 bytes) and after it (3558 + 64 bytes).
 //   'M' a step done (u8): 1 the sale appended to SALES.DAT, 2 both totals files written,
-//       3 the stock posting finished.
+//       3 the stock posting finished, 4 the rental fines the sale paid marked paid.
 //   'I' a stock record about to be written: line (i32), component (i32), operation (u8), item
 //       code (u16 length + bytes), store (i32), field count (u8), then per field its name
 //       (u16 length + bytes), its value before and after (f64 each).
@@ -67,7 +67,7 @@ using PostingCrashHook = void (*)(PostingPoint point, int index);
 void SetPostingCrashHook(PostingCrashHook hook);
 
 // The steps a posting record marks done.
-enum class PostingStep : std::uint8_t { SaleAppended = 1, TotalsWritten = 2, StockPosted = 3 };
+enum class PostingStep : std::uint8_t { SaleAppended = 1, TotalsWritten = 2, StockPosted = 3, FinesPaid = 4 };
 
 // The stock operations of one sale line (or one kit component) that the record follows.
 enum class StockOperation : std::uint8_t {
@@ -190,8 +190,9 @@ std::string PostingRecordPath(const RegisterContext& context);
 void PostingCrashPoint(PostingPoint point, int index = 0);
 
 // Start-up: when a posting record is left over, finishes its posting (the sale appended to
-// SALES.DAT unless it is there, the totals files brought to their images, the stock lines not
-// yet posted posted, the open-sale mirror CURRENT.DAT cleared of the posted sale) and removes
+// SALES.DAT unless it is there, the totals files brought to their images, the rental fines the
+// sale paid marked paid, the stock lines not yet posted posted, the open-sale mirror
+// CURRENT.DAT cleared of the posted sale) and removes
 // the record, logging what it did. Runs with the item, totals and held-sale files open and the
 // transaction buffer allocated, before the mirror is read. An error box names the file of
 // any part that could not be finished; a damaged record is refused (renamed POSTING.BAD,

@@ -607,6 +607,7 @@ int LogSale(RegisterContext& context, bool write_key_data, PostingJournal& journ
             context.ui().error(kPostingCaption, failure);
         } else {
             mark_fines_paid(context); // appended without the totals: posted all the same
+            journal.mark(PostingStep::FinesPaid);
             RunPendingActivation(context);
         }
         return kLogSaleFailed;
@@ -616,6 +617,7 @@ int LogSale(RegisterContext& context, bool write_key_data, PostingJournal& journ
         return kLogSaleFailed;
     }
     mark_fines_paid(context);
+    journal.mark(PostingStep::FinesPaid);
     RunPendingActivation(context);
     return update == TotalsUpdate::Written ? 0 : kLogSaleFailed;
 }
