@@ -358,12 +358,23 @@ bool PostingJournal::begin(const Start& start) {
         w.bytes(start.totalsAfter);
         w.bytes(start.grandAfter);
     }
+    // A record already there is another posting's (one the start-up could not finish, kept
+    // for the next start): it is left alone and this posting goes without one.
+    if (fs::file_exists(path_)) {
+        context_.LogDiagnostic("posting record " + path_ + " is in use; the sale is posted without one");
+        path_.clear();
+        return false;
+    }
     try {
-        file_.open(path_, fs::OpenMode::Create);
+        file_.open(path_, fs::OpenMode::CreateNew);
         file_.write_at(0, kMagic.data(), kMagic.size());
     } catch (const platform::Error& e) {
         context_.LogDiagnostic("posting record " + path_ + " not written: " + e.what());
-        file_.close();
+        if (file_.is_open()) {
+            file_.close();
+            fs::remove_file(path_, fs::OnFailure::Report);
+        }
+        path_.clear();
         return false;
     }
     active_ = true;

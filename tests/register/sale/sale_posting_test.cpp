@@ -28,6 +28,7 @@
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/sale/posting_journal.h"
 #include "sale_fixture.h"
 #include "shared/sale/card_field_cipher.h"
 #include "shared/sale/totals_records.h"
@@ -271,6 +272,24 @@ TEST_F(PostingTest, SecondSaleAddsOntoTheFirstAndOfflineClearsFlag1) {
     const std::vector<Bytes> sales = records_of(sales_path());
     ASSERT_EQ(sales.size(), 2u);
     EXPECT_EQ(sales[1][329], 0); // flag1: posted offline
+}
+
+// The posting record beside SALES.DAT lasts only while the sale is posted; one left there by a
+// posting the start-up could not finish is kept for the next start, and the sale is posted
+// without its own.
+TEST_F(PostingTest, PostingRecordIsRemovedAfterThePostingAndAnotherOneIsLeftAlone) {
+    const std::string record = terminal_dir + "/" + reg::kPostingRecordFileName;
+    make_fixture_sale();
+    ASSERT_EQ(reg::LogSale(context, false), 0);
+    EXPECT_FALSE(fs::file_exists(record));
+    ASSERT_EQ(records_of(sales_path()).size(), 1u);
+
+    testsupport::write_text_file(record, "kept from a stopped posting");
+    make_fixture_sale();
+    ASSERT_EQ(reg::LogSale(context, false), 0);
+    EXPECT_EQ(fs::read_file(record), "kept from a stopped posting");
+    EXPECT_EQ(records_of(sales_path()).size(), 2u);
+    EXPECT_EQ(shared::ConstGrandTotals(grand()).amount(GrandField::net_sales), 67.80);
 }
 
 TEST_F(PostingTest, IsolatedSubtotalDiscountGoesWholeToTheConfiguredDepartmentAndItsKind) {
