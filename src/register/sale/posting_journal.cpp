@@ -432,7 +432,9 @@ std::optional<std::vector<double>> PostingJournal::stock_write(int line, int com
                       (i < fields.size() ? " (now " + quantity_text(fields[i].before) + ")" : std::string());
         const std::string file = op == StockOperation::StoreRecord ? "PLUSTORE" : "PLU";
         problems_.push_back("item " + code + " of line " + std::to_string(line + 1) + " in " + file +
-                            " was changed by another program; its stock was not posted:" + values);
+                            " was changed by another program meanwhile, so whether this sale took its stock "
+                            "off cannot be told; it was left as it is:" +
+                            values);
         stock_written(line, component, op);
         return std::nullopt;
     }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -19,6 +21,8 @@
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_table.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/keys/sale_state_keys.h"
@@ -347,4 +351,47 @@ TEST_F(DemoPostingTest, TotalsAnotherProgramChangedMeanwhileAreLeftAsTheyAreAndN
     ASSERT_EQ(now.sales.size(), 1u);
     EXPECT_NEAR(now.bread, reference_->bread, 0.0005);
     EXPECT_NEAR(now.chocolate, reference_->chocolate, 0.0005);
+}
+
+// The one file of that name under a folder (empty when there is none or more than one).
+std::string only_file_named(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && platform::upper_cp1252(entry.path().filename().string()) == name)
+            found.push_back(entry.path().string());
+    return found.size() == 1 ? found[0] : std::string();
+}
+
+TEST_F(DemoPostingTest, StockAnotherProgramChangedMeanwhileIsLeftAsItIsAndNamed) {
+    const ChildRun run = run_register(
+        store, CrashCase{"first_stock_line_written_not_marked", PostingPoint::StockWritten, 0, true});
+    ASSERT_EQ(run.code, kStoppedCode);
+    // Another program takes two loaves off before the register starts again.
+    const std::string items = only_file_named(store, "PLU.DBF");
+    ASSERT_FALSE(items.empty());
+    {
+        std::unique_ptr<platform::xbase::DbfTable> table = platform::xbase::DbfTable::open(items);
+        const platform::xbase::ProductionIndex index = platform::xbase::open_production_index(*table);
+        const int code = table->find_field("CODE");
+        const int on_hand = table->find_field("OH_QTY");
+        for (std::uint32_t r = 1; r <= table->record_count(); ++r) {
+            table->go_to(r);
+            if (table->get_text(code) != "1001") continue;
+            table->set_double(on_hand, table->get_double(on_hand) - 2.0);
+            table->write();
+        }
+    }
+
+    start_register(demo);
+    const std::vector<std::string> boxes = demo.box_texts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("item 1001 of line"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("PLU"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(platform::fs::file_exists(term_file(reg::kPostingRecordFileName)));
+    // The changed record is left as it is; the lines not yet posted are posted once.
+    const StoreState now = state_of(demo);
+    EXPECT_NEAR(now.bread, reference_->bread - 2.0, 0.0005);
+    EXPECT_NEAR(now.chocolate, reference_->chocolate, 0.0005);
+    EXPECT_EQ(now.summary, reference_->summary);
+    ASSERT_EQ(now.sales.size(), 1u);
 }
