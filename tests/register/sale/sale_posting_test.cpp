@@ -876,6 +876,81 @@ TEST_F(PostingTest, ChangeThatRaisesReleasesTheLockWithoutWriting) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A posting stopped part way (the crash-point hook raises an exception no posting step
+// catches, leaving the files as a stopped register leaves them) and finished by the start-up's
+// recovery: the sale once in SALES.DAT and the totals as one posting makes them.
+
+struct PostingStop {};
+
+reg::PostingPoint stop_point_wanted = reg::PostingPoint::BeforeRecord;
+
+void stop_posting(reg::PostingPoint point, int) {
+    if (point == stop_point_wanted) throw PostingStop{};
+}
+
+struct StopCase {
+    const char* name;
+    reg::PostingPoint point;
+    bool recorded; // the posting record had begun
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const StopCase kStopCases[] = {
+    {"before_the_record", reg::PostingPoint::BeforeRecord, false},
+    {"record_written", reg::PostingPoint::RecordWritten, true},
+    {"sale_appended_not_marked", reg::PostingPoint::SaleAppended, true},
+    {"sale_marked", reg::PostingPoint::SaleMarked, true},
+    {"totals_written_not_marked", reg::PostingPoint::TotalsWritten, true},
+    {"before_the_record_is_removed", reg::PostingPoint::BeforeRemove, true},
+};
+
+class PostingStopTest : public PostingTest, public ::testing::WithParamInterface<StopCase> {
+protected:
+    void TearDown() override {
+        reg::SetPostingCrashHook(nullptr);
+        PostingTest::TearDown();
+    }
+};
+
+TEST_P(PostingStopTest, RecoveryFinishesThePostingOnce) {
+    make_fixture_sale();
+    stop_point_wanted = GetParam().point;
+    reg::SetPostingCrashHook(stop_posting);
+    EXPECT_THROW(reg::LogSale(context, false), PostingStop);
+    reg::SetPostingCrashHook(nullptr);
+    EXPECT_FALSE(lock_held());
+    const std::string record = terminal_dir + "/" + reg::kPostingRecordFileName;
+    ASSERT_EQ(fs::file_exists(record), GetParam().recorded);
+
+    EXPECT_EQ(reg::RecoverPosting(context), GetParam().recorded ? 1 : 0);
+    EXPECT_FALSE(fs::file_exists(record));
+    EXPECT_TRUE(fx.ui.calls().empty()) << fx.ui.transcript();
+    if (!GetParam().recorded) {
+        EXPECT_TRUE(records_of(sales_path()).empty());
+        EXPECT_TRUE(summary() == Bytes(shared::kTerminalTotalsSize, 0));
+        return;
+    }
+    const std::vector<Bytes> sales = records_of(sales_path());
+    ASSERT_EQ(sales.size(), 1u);
+    EXPECT_EQ(shared::ConstSaleFields({sales[0].data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields)
+                  .text("posnum"),
+              "000123");
+    EXPECT_EQ(differences(summary(), golden_fixture_record()), "");
+    EXPECT_EQ(shared::ConstGrandTotals(grand()).amount(GrandField::net_sales), 33.90);
+    // Nothing is left to finish at the next start.
+    EXPECT_EQ(reg::RecoverPosting(context), 0);
+    EXPECT_EQ(records_of(sales_path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PostingStopTest, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
 // Holding a sale
 
 TEST_F(PostingTest, HoldAppendsTheRecordToOnHold) {
