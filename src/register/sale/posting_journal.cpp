@@ -199,11 +199,10 @@ ImageState image_state(const std::vector<std::uint8_t>& now, const std::vector<s
 
 void recover_totals(RegisterContext& context, PostingJournal& journal, std::vector<std::string>& done) {
     TotalsFiles& totals = context.totals();
-    if (totals.read_totals(true) < 0) {
-        journal.problems().push_back("the terminal totals " + totals.totals_path() +
-                                     " could not be locked and read; the sale is not in the totals");
-        return;
-    }
+    // Without the lock the totals cannot be checked: the record is kept for the next start.
+    if (totals.read_totals(true) < 0)
+        throw std::runtime_error("the terminal totals " + totals.totals_path() +
+                                 " could not be locked and read within 30 seconds");
     const ImageState terminal =
         image_state(totals.totals_block(), journal.totals_before(), journal.totals_after());
     const ImageState grand = image_state(totals.grand_block(), journal.grand_before(), journal.grand_after());
@@ -644,13 +643,12 @@ int RecoverPosting(RegisterContext& context) {
                 std::int64_t browse = 0;
                 SalesFileForm form = sales_form(context, slot, browse, journal);
                 std::vector<std::uint8_t> record = journal.record();
-                if (held == 0 && add_sales_dat(form, record.data(), record.size()) == 0) {
-                    journal.mark(PostingStep::SaleAppended);
-                    done.push_back("appended to SALES.DAT");
-                } else {
-                    journal.problems().push_back("the sale could not be written to " +
-                                                 sales_file_path(context.settings()));
-                }
+                // A SALES.DAT that cannot be had now is tried again at the next start.
+                if (held != 0 || add_sales_dat(form, record.data(), record.size()) != 0)
+                    throw std::runtime_error("the sale could not be written to " +
+                                             sales_file_path(context.settings()));
+                journal.mark(PostingStep::SaleAppended);
+                done.push_back("appended to SALES.DAT");
             }
         }
         if (journal.totals_included() && !journal.marked(PostingStep::TotalsWritten))
@@ -668,7 +666,15 @@ int RecoverPosting(RegisterContext& context) {
         }
         clear_mirror(context, journal, done);
     } catch (const std::exception& e) {
-        // The record stays for the next start-up; what was finished is marked in it.
+        // The record stays for the next start-up; what was finished is marked in it. A sale
+        // already in SALES.DAT must not come back open to be rung again meanwhile.
+        if (journal.marked(PostingStep::SaleAppended)) {
+            try {
+                clear_mirror(context, journal, done);
+            } catch (const std::exception& mirror) {
+                context.LogDiagnostic(std::string("posting record: CURRENT.DAT: ") + mirror.what());
+            }
+        }
         context.Cashier = cashier;
         sale.new_transaction();
         context.LogDiagnostic("posting record " + path + ": the posting of sale " + posnum +

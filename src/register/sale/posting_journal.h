@@ -192,12 +192,13 @@ void PostingCrashPoint(PostingPoint point, int index = 0);
 // Start-up: when a posting record is left over, finishes its posting (the sale appended to
 // SALES.DAT unless it is there, the totals files brought to their images, the rental fines the
 // sale paid marked paid, the stock lines not yet posted posted, the open-sale mirror
-// CURRENT.DAT cleared of the posted sale) and removes
-// the record, logging what it did. Runs with the item, totals and held-sale files open and the
-// transaction buffer allocated, before the mirror is read. An error box names the file of
-// any part that could not be finished; a damaged record is refused (renamed POSTING.BAD,
-// logged, an error box) and nothing of it posted. Answers 0 when nothing was left over, 1
-// when a posting was finished, -1 when something could not be.
+// CURRENT.DAT cleared of the posted sale) and removes the record, logging what it did. Runs
+// with the item, totals and held-sale files open and the transaction buffer allocated, before
+// the mirror is read. A file that another program changed
+// meanwhile is left as it is and named in an error box; a SALES.DAT or totals file that cannot
+// be had now keeps the record for the next start (an error box says so); a damaged record is
+// refused (renamed POSTING.BAD, logged, an error box) and nothing of it posted. Answers 0 when
+// nothing was left over, 1 when a posting was finished, -1 when something could not be.
 int RecoverPosting(RegisterContext& context);
 
 } // namespace reg

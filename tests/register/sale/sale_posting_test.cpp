@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -949,6 +950,31 @@ INSTANTIATE_TEST_SUITE_P(Points, PostingStopTest, ::testing::ValuesIn(kStopCases
                          [](const ::testing::TestParamInfo<StopCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(PostingStopTest, ASalesFileNotToBeHadKeepsTheRecordForTheNextStart) {
+    make_fixture_sale();
+    stop_point_wanted = reg::PostingPoint::RecordWritten;
+    reg::SetPostingCrashHook(stop_posting);
+    EXPECT_THROW(reg::LogSale(context, false), PostingStop);
+    reg::SetPostingCrashHook(nullptr);
+    const std::string record = terminal_dir + "/" + reg::kPostingRecordFileName;
+
+    testsupport::make_dirs(sales_path()); // a folder where the file should be
+    EXPECT_EQ(reg::RecoverPosting(context), -1);
+    const auto boxes = fx.ui.calls_of(CallKind::Error);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("SALES.DAT"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("next start"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(fs::file_exists(record));
+    EXPECT_TRUE(summary() == Bytes(shared::kTerminalTotalsSize, 0)) << "nothing goes on without the sale";
+
+    fs::remove_file(sales_path(), fs::OnFailure::Report);
+    std::filesystem::remove(sales_path());
+    EXPECT_EQ(reg::RecoverPosting(context), 1);
+    EXPECT_FALSE(fs::file_exists(record));
+    EXPECT_EQ(records_of(sales_path()).size(), 1u);
+    EXPECT_EQ(differences(summary(), golden_fixture_record()), "");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Holding a sale
