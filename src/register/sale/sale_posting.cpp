@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/error.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/ui/ui_service.h"
@@ -553,7 +554,15 @@ TotalsUpdate UpdateTotals(RegisterContext& context, const TotalsChange& change) 
 
 int LogSale(RegisterContext& context, bool write_key_data) {
     PostingJournal journal(context);
-    const int result = LogSale(context, write_key_data, journal);
+    int result = kLogSaleFailed;
+    try {
+        result = LogSale(context, write_key_data, journal);
+    } catch (const platform::FatalExitRequested&) {
+        throw; // the program ends: the record finishes the posting at the next start
+    } catch (...) {
+        journal.finish(); // the register goes on: the caller has the failure, as it always had
+        throw;
+    }
     journal.finish();
     return result;
 }
@@ -575,12 +584,16 @@ int LogSale(RegisterContext& context, bool write_key_data, PostingJournal& journ
         std::string posting_error;
         try {
             SalePosting(context, terminal, grand).run();
+        } catch (const platform::FatalExitRequested&) {
+            throw; // the program ends here
         } catch (const std::exception& e) {
             posting_error = message_of(e);
         }
         try {
             const TotalsImages images{totals_before, grand_before, files.totals_block(), files.grand_block()};
             failure = append_sale(context, write_key_data, journal, &images);
+        } catch (const platform::FatalExitRequested&) {
+            throw; // the program ends here
         } catch (const std::exception& e) {
             // Nothing of the sale goes into the totals when its record could not be made.
             files.totals_block() = totals_before;
@@ -599,6 +612,8 @@ int LogSale(RegisterContext& context, bool write_key_data, PostingJournal& journ
         context.LogDiagnostic("LogSale: totals lock not had; the sale is written without the totals");
         try {
             failure = append_sale(context, write_key_data, journal, nullptr);
+        } catch (const platform::FatalExitRequested&) {
+            throw; // the program ends here
         } catch (const std::exception& e) {
             context.LogDiagnostic("LogSale exception: " + message_of(e));
             failure = "The sale could not be written: " + message_of(e);

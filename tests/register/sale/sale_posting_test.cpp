@@ -877,16 +877,17 @@ TEST_F(PostingTest, ChangeThatRaisesReleasesTheLockWithoutWriting) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// A posting stopped part way (the crash-point hook raises an exception no posting step
-// catches, leaving the files as a stopped register leaves them) and finished by the start-up's
-// recovery: the sale once in SALES.DAT and the totals as one posting makes them.
+// A posting stopped part way (the crash-point hook ends the program as the fatal-exit
+// handler does in tests, leaving the files as a stopped register leaves them) and finished by
+// the start-up's recovery: the sale once in SALES.DAT and the totals as one posting makes them.
 
-struct PostingStop {};
+using PostingStop = platform::FatalExitRequested;
 
 reg::PostingPoint stop_point_wanted = reg::PostingPoint::BeforeRecord;
 
+// The program ends at the point (as the fatal-exit handler ends it in tests).
 void stop_posting(reg::PostingPoint point, int) {
-    if (point == stop_point_wanted) throw PostingStop{};
+    if (point == stop_point_wanted) throw platform::FatalExitRequested(1, "stopped while posting");
 }
 
 struct StopCase {
