@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
+#include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
@@ -89,6 +90,8 @@ public:
                 packs_->ItemCode = code;
                 packs_->ShortQty = -on_hand;
                 packs_->BreakParentPacks();
+            } catch (const platform::FatalExitRequested&) {
+                throw; // the program ends here
             } catch (const std::exception& e) {
                 context_.LogDiagnostic("Local parent PC except: " + message_of(e));
             }
@@ -104,6 +107,8 @@ public:
             }
             try {
                 post_store(code, q, line, component);
+            } catch (const platform::FatalExitRequested&) {
+                throw; // the program ends here
             } catch (const std::exception& e) {
                 context_.LogDiagnostic("CodeBase PLUSTORE btRead( fdSPLu, SPlu) except: " + message_of(e));
             }
