@@ -77,6 +77,7 @@
 #include "register/sale/flyer_events.h"
 #include "register/sale/online_state.h"
 #include "register/sale/points.h"
+#include "register/sale/posting_journal.h"
 #include "register/sale/price_levels.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
@@ -666,6 +667,10 @@ int TForm1::begin_stuff() {
     context.HeldCurrent = 0;
     if (!context.DeleteHeldOnStart) LoadHeldPositions(context);
     state.currentMirror = false;
+
+    // A posting that a stopped register left unfinished is finished before the open-sale
+    // mirror is read and before any sale can be posted.
+    RecoverPosting(context);
 
     // Phase 51: the open-sale mirror CURRENT.DAT.
     phase("51");

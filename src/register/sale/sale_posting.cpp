@@ -28,9 +28,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/error.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/ui/ui_service.h"
+#include "register/core/current_sale_mirror.h"
 #include "register/core/day_close.h"
 #include "register/core/key_data.h"
 #include "register/core/register_context.h"
@@ -45,10 +47,12 @@
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/sale/order_functions.h"
+#include "register/sale/posting_journal.h"
 #include "register/sale/rental_fines.h"
+#include "register/sale/sale_transaction.h"
 #include "shared/sale/card_field_cipher.h"
 #include "shared/sale/totals_records.h"
-#include "register/sale/order_functions.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -438,8 +442,15 @@ std::string message_of(const std::exception& e) {
 }
 
 // Steps 4 and 5 of the posting: the record marked and appended to SALES.DAT, the key data
-// written out. Empty when appended, else what failed, for the error box.
-std::string append_sale(RegisterContext& context, bool write_key_data) {
+// written out. The posting record is begun first, with the record as SALES.DAT gets it and,
+// when `images` is given, the totals before and after the posting. Empty when appended, else
+// what failed, for the error box.
+struct TotalsImages {
+    std::span<const std::uint8_t> totalsBefore, grandBefore, totalsAfter, grandAfter;
+};
+
+std::string append_sale(RegisterContext& context, bool write_key_data, PostingJournal& journal,
+                        const TotalsImages* images) {
     shared::TransactionBuffer& sale = *context.Transaction;
     shared::SaleFields header = sale.header();
     header.set_integer("kind", shared::kTransactionRecordKind);
@@ -454,20 +465,32 @@ std::string append_sale(RegisterContext& context, bool write_key_data) {
                        .report_file_error = {},
                        .browse_position = context.BrowsePosition,
                        .sales_slot = sales_slot};
-    int appended = -1;
+    // The written copy: on a Mercury terminal it carries the masked card fields; the buffer
+    // keeps its own.
+    const std::span<const std::uint8_t> stored = sale.stored_record();
+    std::vector<std::uint8_t> copy(stored.begin(), stored.end());
+    const shared::SaleFields written({copy.data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
     if (IsAuthMercury(context)) {
-        // The written copy carries the masked card fields; the buffer keeps its own.
-        const std::span<const std::uint8_t> stored = sale.stored_record();
-        std::vector<std::uint8_t> copy(stored.begin(), stored.end());
-        const shared::SaleFields written({copy.data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
         written.set_text("cardnum",
                          shared::CardFieldCipher::masked(shared::CardField::Number, header.text("cardnum")));
         written.set_text("expiry", "****");
-        appended = add_sales_dat(form, copy.data(), copy.size());
-        if (platform::trim(header.text("posnum")).empty()) header.set_text("posnum", written.text("posnum"));
-    } else {
-        appended = add_sales_dat(form, sale);
     }
+    PostingJournal::Start start{.record = copy,
+                                .totals = images != nullptr,
+                                .stock = journal.stock_follows(),
+                                .keyData = write_key_data,
+                                .backupPosnum = context.Sale.posnum,
+                                .backupPosnumText = context.Sale.posnumText};
+    if (images) {
+        start.totalsBefore = images->totalsBefore;
+        start.grandBefore = images->grandBefore;
+        start.totalsAfter = images->totalsAfter;
+        start.grandAfter = images->grandAfter;
+    }
+    journal.begin(start);
+    const int appended = add_sales_dat(form, copy.data(), copy.size());
+    if (platform::trim(header.text("posnum")).empty()) header.set_text("posnum", written.text("posnum"));
+    if (appended == 0) journal.mark(PostingStep::SaleAppended);
     if (write_key_data && FlushKeyData(context, header.text("posnum")) != 0)
         context.LogDiagnostic("LogSale: the sale's key data could not be written out");
     ++context.SalesSinceUpload;
@@ -530,26 +553,67 @@ TotalsUpdate UpdateTotals(RegisterContext& context, const TotalsChange& change) 
 }
 
 int LogSale(RegisterContext& context, bool write_key_data) {
+    PostingJournal journal(context);
+    int result = kLogSaleFailed;
+    try {
+        result = LogSale(context, write_key_data, journal);
+    } catch (const platform::FatalExitRequested&) {
+        throw; // the program ends: the record finishes the posting at the next start
+    } catch (...) {
+        journal.finish(); // the register goes on: the caller has the failure, as it always had
+        throw;
+    }
+    journal.finish();
+    return result;
+}
+
+int LogSale(RegisterContext& context, bool write_key_data, PostingJournal& journal) {
     if (context.Cashier == 99) return kLogSaleNotRecorded;
     if (!context.Transaction) {
         context.LogDiagnostic("LogSale: no transaction buffer");
         return kLogSaleFailed;
     }
     std::string failure;
-    const TotalsUpdate update =
-        UpdateTotals(context, [&](const shared::TerminalTotals& terminal, const shared::GrandTotals& grand) {
-            try {
-                failure = append_sale(context, write_key_data);
-                SalePosting(context, terminal, grand).run();
-            } catch (const std::exception& e) {
-                context.LogDiagnostic("LogSale exception: " + message_of(e));
-                if (failure.empty()) failure = "Posting the sale to the totals failed: " + message_of(e);
-            }
-        });
+    const TotalsUpdate update = UpdateTotals(context, [&](const shared::TerminalTotals& terminal,
+                                                          const shared::GrandTotals& grand) {
+        // The postings are made in memory first, so that the posting record holds the
+        // totals as they will be written before anything is written.
+        TotalsFiles& files = context.totals();
+        const std::vector<std::uint8_t> totals_before = files.totals_block();
+        const std::vector<std::uint8_t> grand_before = files.grand_block();
+        std::string posting_error;
+        try {
+            SalePosting(context, terminal, grand).run();
+        } catch (const platform::FatalExitRequested&) {
+            throw; // the program ends here
+        } catch (const std::exception& e) {
+            posting_error = message_of(e);
+        }
+        try {
+            const TotalsImages images{totals_before, grand_before, files.totals_block(), files.grand_block()};
+            failure = append_sale(context, write_key_data, journal, &images);
+        } catch (const platform::FatalExitRequested&) {
+            throw; // the program ends here
+        } catch (const std::exception& e) {
+            // Nothing of the sale goes into the totals when its record could not be made.
+            files.totals_block() = totals_before;
+            files.grand_block() = grand_before;
+            posting_error.clear();
+            context.LogDiagnostic("LogSale exception: " + message_of(e));
+            if (failure.empty()) failure = "Posting the sale to the totals failed: " + message_of(e);
+        }
+        if (!posting_error.empty()) {
+            context.LogDiagnostic("LogSale exception: " + posting_error);
+            if (failure.empty()) failure = "Posting the sale to the totals failed: " + posting_error;
+        }
+    });
+    if (update == TotalsUpdate::Written) journal.mark(PostingStep::TotalsWritten);
     if (update == TotalsUpdate::Cancelled) {
         context.LogDiagnostic("LogSale: totals lock not had; the sale is written without the totals");
         try {
-            failure = append_sale(context, write_key_data);
+            failure = append_sale(context, write_key_data, journal, nullptr);
+        } catch (const platform::FatalExitRequested&) {
+            throw; // the program ends here
         } catch (const std::exception& e) {
             context.LogDiagnostic("LogSale exception: " + message_of(e));
             failure = "The sale could not be written: " + message_of(e);
@@ -558,6 +622,7 @@ int LogSale(RegisterContext& context, bool write_key_data) {
             context.ui().error(kPostingCaption, failure);
         } else {
             mark_fines_paid(context); // appended without the totals: posted all the same
+            journal.mark(PostingStep::FinesPaid);
             RunPendingActivation(context);
         }
         return kLogSaleFailed;
@@ -567,8 +632,23 @@ int LogSale(RegisterContext& context, bool write_key_data) {
         return kLogSaleFailed;
     }
     mark_fines_paid(context);
+    journal.mark(PostingStep::FinesPaid);
     RunPendingActivation(context);
     return update == TotalsUpdate::Written ? 0 : kLogSaleFailed;
+}
+
+void EndSalePosting(RegisterContext& context, PostingJournal& journal) {
+    if (journal.active()) {
+        journal.mark(PostingStep::StockPosted);
+        // The open-sale mirror takes the posted sale now, so that a register stopped before
+        // its next prompt does not bring the sale back open.
+        const std::int64_t status = std::as_const(*context.Transaction).header().integer("status");
+        if (context.Handles.current.open() && status != 0 && status != kOpenSaleStatus &&
+            rewrite_current_transaction(context.recordFiles(), context.Handles.current.handle,
+                                        *context.Transaction) != 0)
+            context.LogDiagnostic("CURRENT.DAT not written");
+    }
+    journal.finish();
 }
 
 int LogSaleUnlessPreAuth(RegisterContext& context, bool write_key_data) {

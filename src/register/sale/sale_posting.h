@@ -23,6 +23,7 @@ class GrandTotals;
 
 namespace reg {
 
+class PostingJournal;
 class RegisterContext;
 
 inline constexpr const char* kOnHoldFileName = "ONHOLD.DAT";
@@ -61,7 +62,16 @@ TotalsUpdate UpdateTotals(RegisterContext& context, const TotalsChange& change);
 // is then appended without the totals, with a log line); the append to SALES.DAT failed; a
 // posting step raised (logged "LogSale exception: " + message; the totals are written back
 // all the same, for they count the money in the drawer); or the totals were not written.
+// The posting goes under a posting record (posting_journal.h) from before its first write to
+// after its last, so that a register stopped in the middle finishes it at its next start-up.
 int LogSale(RegisterContext& context, bool write_key_data);
+// The same under a posting record the caller holds and ends with EndSalePosting, for a
+// posting that goes on after LogSale (the stock posting of a completed sale, with the record
+// told so by set_stock_follows first).
+int LogSale(RegisterContext& context, bool write_key_data, PostingJournal& journal);
+// The end of such a posting: the stock posting marked done, the open-sale mirror given the
+// posted sale (when it is no longer open), the posting record removed.
+void EndSalePosting(RegisterContext& context, PostingJournal& journal);
 
 // TForm1::LogSaleUnlessPreAuth: LogSale unless the sale's card-authorization state is 5 (a
 // pre-authorization completed), which answers 0 without posting.

@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/binary/record_image.h"
+#include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
@@ -18,6 +21,7 @@
 #include "register/customers/serial_items.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
+#include "register/sale/posting_journal.h"
 #include "register/tables/ohqty_plu.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -37,9 +41,14 @@ std::string message_of(const std::exception& e) {
 
 class StockWalk {
 public:
-    StockWalk(RegisterContext& context, int on_hand, int allocation)
+    StockWalk(RegisterContext& context, int on_hand, int allocation, PostingJournal* journal)
         : context_(context), layer_(context.layer()), onHand_(on_hand), allocation_(allocation),
-          offline_(StoreNumber(context, StoreTagField::support_network_offline)) {}
+          offline_(StoreNumber(context, StoreTagField::support_network_offline)), journal_(journal) {}
+
+    // Whether a step run at most once runs now (always without a posting record).
+    bool once(int line, int component, StockOperation op) {
+        return !journal_ || journal_->stock_once(line, component, op);
+    }
 
     // Positions the item file on the code; false when it is not there.
     bool find_item(const std::string& code) {
@@ -57,52 +66,66 @@ public:
     }
 
     // Steps of one plain item (or one kit component) the item file stands on. The per-store
-    // update's failure is caught here only for plain items.
-    void post_item(const std::string& code, double q, bool catch_store_failure) {
+    // update's failure is caught here only for plain items. `line` is the sale line (0-based)
+    // and `component` the kit component's place (-1 for a plain item), which name the steps in
+    // the posting record.
+    void post_item(const std::string& code, double q, bool catch_store_failure, int line, int component) {
         RecordHandle& items = context_.Handles.items;
         RecordView view = layer_.view(items.handle, items.buffer);
-        if (onHand_ != 0) view.set_number("OH_QTY", view.number("OH_QTY") + onHand_ * q);
-        if (allocation_ != 0) view.set_number("ALLOC_QTY", view.number("ALLOC_QTY") + allocation_ * q);
-        layer_.bp_write(items.handle, items.buffer);
+        std::vector<StockFieldChange> changes;
+        if (onHand_ != 0) {
+            const double now = view.number("OH_QTY");
+            changes.push_back({"OH_QTY", now, now + onHand_ * q});
+        }
+        if (allocation_ != 0) {
+            const double now = view.number("ALLOC_QTY");
+            changes.push_back({"ALLOC_QTY", now, now + allocation_ * q});
+        }
+        write_changes(items, view, changes, line, component, StockOperation::ItemRecord, code, 0);
 
         const double on_hand = view.number("OH_QTY");
-        if (on_hand < 0) {
+        if (on_hand < 0 && once(line, component, StockOperation::PackBreaking)) {
             try {
                 if (!packs_) packs_ = std::make_unique<TOhQtyPlu_Frnt>(context_.settings());
                 packs_->ItemCode = code;
                 packs_->ShortQty = -on_hand;
                 packs_->BreakParentPacks();
+            } catch (const platform::FatalExitRequested&) {
+                throw; // the program ends here
             } catch (const std::exception& e) {
                 context_.LogDiagnostic("Local parent PC except: " + message_of(e));
             }
         }
 
-        if (offline_ != 0 && allocation_ != 0) post_allocation(code, q);
+        if (offline_ != 0 && allocation_ != 0 && once(line, component, StockOperation::Allocation))
+            post_allocation(code, q);
 
         if (onHand_ != 0) {
             if (!catch_store_failure) {
-                post_store(code, q);
+                post_store(code, q, line, component);
                 return;
             }
             try {
-                post_store(code, q);
+                post_store(code, q, line, component);
+            } catch (const platform::FatalExitRequested&) {
+                throw; // the program ends here
             } catch (const std::exception& e) {
                 context_.LogDiagnostic("CodeBase PLUSTORE btRead( fdSPLu, SPlu) except: " + message_of(e));
             }
         }
     }
 
-    void post_kit(const std::string& kit_code, double line_qty) {
+    void post_kit(const std::string& kit_code, double line_qty, int line) {
         RecordHandle& kits = context_.Handles.kitDets;
         if (!kits.open()) return;
         layer_.bp_clear_record(kits.handle, kits.buffer);
         RecordView view = layer_.view(kits.handle, kits.buffer);
         view.set_text("KITCODE", kit_code);
         int read = layer_.bp_seek_near(kits.handle, kits.buffer);
-        while (read == 1 && platform::trim(view.text("KITCODE")) == kit_code) {
+        for (int place = 0; read == 1 && platform::trim(view.text("KITCODE")) == kit_code; ++place) {
             const std::string component = platform::trim(view.text("CODE"));
             const double per_kit = view.number("QTY");
-            if (find_item(component)) post_item(component, line_qty * per_kit, false);
+            if (find_item(component)) post_item(component, line_qty * per_kit, false, line, place);
             read = layer_.bp_next(kits.handle, kits.buffer);
             if (layer_.bp_last_status() == kBpAtEnd) break;
         }
@@ -141,16 +164,34 @@ private:
             layer_.bp_append(allocations.handle, record);
     }
 
-    void post_store(const std::string& code, double q) {
+    void post_store(const std::string& code, double q, int line, int component) {
         RecordHandle& stores = context_.Handles.itemsByStore;
         if (!stores.open()) return;
         RecordView view = layer_.view(stores.handle, stores.buffer);
         view.set_text("CODE", code);
-        view.set_number("STORE#",
-                        static_cast<double>(std::as_const(*context_.Transaction).header().integer("store")));
+        const auto store = std::as_const(*context_.Transaction).header().integer("store");
+        view.set_number("STORE#", static_cast<double>(store));
         if (layer_.bp_seek(stores.handle, stores.buffer) != 1) return;
-        view.set_number("OH_QTY", view.number("OH_QTY") + onHand_ * q);
-        layer_.bp_write(stores.handle, stores.buffer);
+        const double now = view.number("OH_QTY");
+        write_changes(stores, view, {{"OH_QTY", now, now + onHand_ * q}}, line, component,
+                      StockOperation::StoreRecord, code, static_cast<int>(store));
+    }
+
+    // Sets the changed fields and writes the record the handle stands on, announced in the
+    // posting record first and marked there after; false when the posting record shows the
+    // write done (the record is then left as it stands).
+    bool write_changes(RecordHandle& file, RecordView& view, const std::vector<StockFieldChange>& changes,
+                       int line, int component, StockOperation op, const std::string& code, int store) {
+        std::optional<std::vector<double>> values;
+        if (journal_) {
+            values = journal_->stock_write(line, component, op, code, store, changes);
+            if (!values) return false;
+        }
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            view.set_number(changes[i].name, values ? (*values)[i] : changes[i].after);
+        layer_.bp_write(file.handle, file.buffer);
+        if (journal_) journal_->stock_written(line, component, op);
+        return true;
     }
 
     RegisterContext& context_;
@@ -161,6 +202,7 @@ private:
     std::unique_ptr<TOhQtyPlu_Frnt> packs_;
     // The allocation file, opened by the walk's first allocation and closed with the walk.
     std::unique_ptr<TPROTEMP_DBF> allocations_;
+    PostingJournal* journal_;
 };
 
 // The ticket number of a "T" line: after the first '(' up to the next ')' or, without one,
@@ -220,9 +262,10 @@ void post_credit_note(RegisterContext& context) {
 
 } // namespace
 
-int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign) {
+int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign,
+                       PostingJournal* journal) {
     if (context.Cashier == 99 || !context.Transaction) return 0;
-    StockWalk walk(context, on_hand_sign, allocation_sign);
+    StockWalk walk(context, on_hand_sign, allocation_sign, journal);
     const bool serials = StoreNumber(context, StoreTagField::support_serialized_inventory) != 0;
     const int count = context.Transaction->line_count();
     for (int i = 0; i < count; ++i) {
@@ -233,20 +276,20 @@ int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocatio
             if (code.empty() || !walk.find_item(code)) continue;
             const double q = line.real("qty");
             if (walk.item_is_kit()) {
-                walk.post_kit(code, q);
+                walk.post_kit(code, q, i);
                 continue;
             }
-            walk.post_item(code, q, true);
+            walk.post_item(code, q, true, i, -1);
             if (walk.rentals_sent() && on_hand_sign != 0 && (line.integer("scale_uom") & kRentalLine) != 0 &&
-                q > 0)
+                q > 0 && walk.once(i, -1, StockOperation::Rental))
                 RentalUpdate(context, code,
                              platform::trim(std::as_const(*context.Transaction).header().text("custcode")),
                              q);
-        } else if (kind == kTextLine && serials) {
+        } else if (kind == kTextLine && serials && walk.once(i, -1, StockOperation::SerialLine)) {
             post_serial_line(context, i);
         }
     }
-    post_credit_note(context);
+    if (walk.once(-1, -1, StockOperation::CreditNote)) post_credit_note(context);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 namespace reg {
 
+class PostingJournal;
 class RegisterContext;
 
 // Walks the sale's lines with the on-hand and allocation signs (each -1, 0 or +1): (-1, 0) a
@@ -13,6 +14,11 @@ class RegisterContext;
 // cancelled, (-1, -1) a payment completing an order. Nothing for user 99. Pack-breaking and
 // per-store failures of plain items are logged and the walk goes on; failures of the kit walk
 // and of the serial postings reach the caller. Answers 0.
-int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign);
+// With an active posting record (posting_journal.h), each item and per-store record written is
+// announced in it with its quantities before and after and marked after the write, and the
+// other steps (pack breaking, allocation, rental, serial lines, credit note) are marked as
+// started; a record being recovered skips what it shows done.
+int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign,
+                       PostingJournal* journal = nullptr);
 
 } // namespace reg

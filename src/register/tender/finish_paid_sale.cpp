@@ -1,6 +1,6 @@
 // The finishing of a paid sale (see finish_paid_sale.h).
-#include "register/core/setting_numbers.h"
 #include "register/tender/finish_paid_sale.h"
+#include "register/core/setting_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +44,7 @@
 #include "register/sale/customer_panels.h"
 #include "register/sale/online_state.h"
 #include "register/sale/payment_summary.h"
+#include "register/sale/posting_journal.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
@@ -216,10 +217,10 @@ void print_validation(RegisterContext& context, std::string_view job) {
 }
 
 // The sale is posted: LogSale under a guard of its own, so that a failure is told to the clerk
-// and the jobs after it still run.
-void post_sale(RegisterContext& context) {
+// and the jobs after it still run. The posting record stays open for the stock posting.
+void post_sale(RegisterContext& context, PostingJournal& journal) {
     try {
-        LogSale(context, true);
+        LogSale(context, true, journal);
     } catch (const platform::FatalExitRequested&) {
         throw;
     } catch (const std::exception& e) {
@@ -288,7 +289,8 @@ int finish_authorized(RegisterContext& context) {
     if (TerminalNumber(context, TermTagField::compulsory_validation_gift_certificate) != 0 &&
         certificate != 0 && tender_of(context, certificate) != 0.0)
         print_validation(context, "gift cert printer validation ");
-    if (TerminalNumber(context, TermTagField::compulsory_validation_refund) != 0 && header_total(context) < 0.0)
+    if (TerminalNumber(context, TermTagField::compulsory_validation_refund) != 0 &&
+        header_total(context) < 0.0)
         print_validation(context, "refund print validation ");
 
     if (finish.debitReceipt) guarded(context, " ", [&] { features.PrintDebitReceipt(context); });
@@ -296,11 +298,16 @@ int finish_authorized(RegisterContext& context) {
 
     guarded(context, "check online status ", [&] { CheckOnline(context); });
     guarded(context, "Update customer balance ", [&] { UpdateCustomerAccount(context); });
-    post_sale(context);
-    guarded(context, "sale logged labels ", [&] {
-        PrintClothLabels(context, register_event::SaleLogged, 0);
-        AllocateOrderStock(context, -1, 0);
-    });
+    // The sale record, the totals and the stock of its lines go under one posting record, so
+    // that a register stopped in the middle finishes the posting at its next start-up. A
+    // failing label print does not keep the stock from being posted.
+    PostingJournal journal(context);
+    journal.set_stock_follows(true);
+    post_sale(context, journal);
+    guarded(context, "sale logged labels ",
+            [&] { PrintClothLabels(context, register_event::SaleLogged, 0); });
+    guarded(context, "sale logged stock ", [&] { AllocateOrderStock(context, -1, 0, &journal); });
+    EndSalePosting(context, journal);
     if (finish.pendingClerk != 0) {
         const int clerk = finish.pendingClerk;
         finish.pendingClerk = 0;
@@ -413,7 +420,7 @@ int largest_pay_copies(RegisterContext& context) {
     for (int pay = 1; pay <= kSaleTenderCount; ++pay)
         if (tender_of(context, pay) != 0.0)
             copies = std::max(copies, static_cast<int>(StoreNumber(context, StoreTagField::pay_copies,
-                                                                 static_cast<std::size_t>(pay - 1))));
+                                                                   static_cast<std::size_t>(pay - 1))));
     return copies;
 }
 

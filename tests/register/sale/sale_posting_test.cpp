@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +29,7 @@
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
+#include "register/sale/posting_journal.h"
 #include "sale_fixture.h"
 #include "shared/sale/card_field_cipher.h"
 #include "shared/sale/totals_records.h"
@@ -271,6 +273,24 @@ TEST_F(PostingTest, SecondSaleAddsOntoTheFirstAndOfflineClearsFlag1) {
     const std::vector<Bytes> sales = records_of(sales_path());
     ASSERT_EQ(sales.size(), 2u);
     EXPECT_EQ(sales[1][329], 0); // flag1: posted offline
+}
+
+// The posting record beside SALES.DAT lasts only while the sale is posted; one left there by a
+// posting the start-up could not finish is kept for the next start, and the sale is posted
+// without its own.
+TEST_F(PostingTest, PostingRecordIsRemovedAfterThePostingAndAnotherOneIsLeftAlone) {
+    const std::string record = terminal_dir + "/" + reg::kPostingRecordFileName;
+    make_fixture_sale();
+    ASSERT_EQ(reg::LogSale(context, false), 0);
+    EXPECT_FALSE(fs::file_exists(record));
+    ASSERT_EQ(records_of(sales_path()).size(), 1u);
+
+    testsupport::write_text_file(record, "kept from a stopped posting");
+    make_fixture_sale();
+    ASSERT_EQ(reg::LogSale(context, false), 0);
+    EXPECT_EQ(fs::read_file(record), "kept from a stopped posting");
+    EXPECT_EQ(records_of(sales_path()).size(), 2u);
+    EXPECT_EQ(shared::ConstGrandTotals(grand()).amount(GrandField::net_sales), 67.80);
 }
 
 TEST_F(PostingTest, IsolatedSubtotalDiscountGoesWholeToTheConfiguredDepartmentAndItsKind) {
@@ -854,6 +874,107 @@ TEST_F(PostingTest, ChangeThatRaisesReleasesTheLockWithoutWriting) {
                  platform::Error);
     EXPECT_FALSE(lock_held());
     EXPECT_TRUE(summary() == before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A posting stopped part way (the crash-point hook ends the program as the fatal-exit
+// handler does in tests, leaving the files as a stopped register leaves them) and finished by
+// the start-up's recovery: the sale once in SALES.DAT and the totals as one posting makes them.
+
+using PostingStop = platform::FatalExitRequested;
+
+reg::PostingPoint stop_point_wanted = reg::PostingPoint::BeforeRecord;
+
+// The program ends at the point (as the fatal-exit handler ends it in tests).
+void stop_posting(reg::PostingPoint point, int) {
+    if (point == stop_point_wanted) throw platform::FatalExitRequested(1, "stopped while posting");
+}
+
+struct StopCase {
+    const char* name;
+    reg::PostingPoint point;
+    bool recorded; // the posting record had begun
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const StopCase kStopCases[] = {
+    {"before_the_record", reg::PostingPoint::BeforeRecord, false},
+    {"record_written", reg::PostingPoint::RecordWritten, true},
+    {"sale_appended_not_marked", reg::PostingPoint::SaleAppended, true},
+    {"sale_marked", reg::PostingPoint::SaleMarked, true},
+    {"totals_written_not_marked", reg::PostingPoint::TotalsWritten, true},
+    {"before_the_record_is_removed", reg::PostingPoint::BeforeRemove, true},
+};
+
+class PostingStopTest : public PostingTest, public ::testing::WithParamInterface<StopCase> {
+protected:
+    void TearDown() override {
+        reg::SetPostingCrashHook(nullptr);
+        PostingTest::TearDown();
+    }
+};
+
+TEST_P(PostingStopTest, RecoveryFinishesThePostingOnce) {
+    make_fixture_sale();
+    stop_point_wanted = GetParam().point;
+    reg::SetPostingCrashHook(stop_posting);
+    EXPECT_THROW(reg::LogSale(context, false), PostingStop);
+    reg::SetPostingCrashHook(nullptr);
+    EXPECT_FALSE(lock_held());
+    const std::string record = terminal_dir + "/" + reg::kPostingRecordFileName;
+    ASSERT_EQ(fs::file_exists(record), GetParam().recorded);
+
+    EXPECT_EQ(reg::RecoverPosting(context), GetParam().recorded ? 1 : 0);
+    EXPECT_FALSE(fs::file_exists(record));
+    EXPECT_TRUE(fx.ui.calls().empty()) << fx.ui.transcript();
+    if (!GetParam().recorded) {
+        EXPECT_TRUE(records_of(sales_path()).empty());
+        EXPECT_TRUE(summary() == Bytes(shared::kTerminalTotalsSize, 0));
+        return;
+    }
+    const std::vector<Bytes> sales = records_of(sales_path());
+    ASSERT_EQ(sales.size(), 1u);
+    EXPECT_EQ(shared::ConstSaleFields({sales[0].data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields)
+                  .text("posnum"),
+              "000123");
+    EXPECT_EQ(differences(summary(), golden_fixture_record()), "");
+    EXPECT_EQ(shared::ConstGrandTotals(grand()).amount(GrandField::net_sales), 33.90);
+    // Nothing is left to finish at the next start.
+    EXPECT_EQ(reg::RecoverPosting(context), 0);
+    EXPECT_EQ(records_of(sales_path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PostingStopTest, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PostingStopTest, ASalesFileNotToBeHadKeepsTheRecordForTheNextStart) {
+    make_fixture_sale();
+    stop_point_wanted = reg::PostingPoint::RecordWritten;
+    reg::SetPostingCrashHook(stop_posting);
+    EXPECT_THROW(reg::LogSale(context, false), PostingStop);
+    reg::SetPostingCrashHook(nullptr);
+    const std::string record = terminal_dir + "/" + reg::kPostingRecordFileName;
+
+    testsupport::make_dirs(sales_path()); // a folder where the file should be
+    EXPECT_EQ(reg::RecoverPosting(context), -1);
+    const auto boxes = fx.ui.calls_of(CallKind::Error);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("SALES.DAT"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("next start"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(fs::file_exists(record));
+    EXPECT_TRUE(summary() == Bytes(shared::kTerminalTotalsSize, 0)) << "nothing goes on without the sale";
+
+    fs::remove_file(sales_path(), fs::OnFailure::Report);
+    std::filesystem::remove(sales_path());
+    EXPECT_EQ(reg::RecoverPosting(context), 1);
+    EXPECT_FALSE(fs::file_exists(record));
+    EXPECT_EQ(records_of(sales_path()).size(), 1u);
+    EXPECT_EQ(differences(summary(), golden_fixture_record()), "");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/error.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "register/core/table_fields.h"
 #include "register/data/record_view.h"
+#include "register/sale/posting_journal.h"
 #include "register/sale/stock_posting.h"
 #include "shared/settings/systag_layout.h"
 #include "subtotal_fixture.h"
@@ -166,6 +168,97 @@ TEST_F(stock_Test, TheAllocationFileIsMadeFromItsTemplateThenUpdated) {
     EXPECT_DOUBLE_EQ(t.FieldByName("qty").AsFloat(), 4.0);
     EXPECT_DOUBLE_EQ(allocated("A"), 4.0);
 }
+
+// A completed sale's stock posting under a posting record, the program ended after each of
+// its record writes (the crash-point hook ends it as the fatal-exit handler does in tests),
+// then finished from the record: every plain item, kit component and per-store record moves
+// once, and the short item's parent pack is broken once.
+struct StockStop {
+    const char* name;
+    int write; // the record write after which the program ends
+};
+
+void PrintTo(const StockStop& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const StockStop kStockStops[] = {
+    {"first_item", 0},           {"its_store_record", 1}, {"first_kit_component", 2},
+    {"second_kit_component", 3}, {"same_item_again", 4},  {"its_store_record_again", 5},
+    {"short_item", 6},
+};
+
+int stock_stop_write = -1;
+
+void stop_after_write(reg::PostingPoint point, int index) {
+    if (point == reg::PostingPoint::StockWritten && index == stock_stop_write)
+        throw platform::FatalExitRequested(1, "stopped while posting the stock");
+}
+
+class stock_StopTest : public stock_Test, public ::testing::WithParamInterface<StockStop> {
+protected:
+    void SetUp() override {
+        stock_Test::SetUp();
+        testsupport::make_dirs(fx.root + "/TERM0");
+        fx.set_store_text(StoreTagField::TerminalDirs, fx.root + "/TERM0");
+        context.LoadSettingsRecords();
+        store_value(StoreTagField::support_kit_handling, 1);
+        item("A", 10);
+        store_row("A", 4);
+        item("KIT", 5, 2);
+        item("C1", 10);
+        item("C2", 10);
+        component("KIT", "C1", 2);
+        component("KIT", "C2", 1);
+        item("CAN", 1, 0, "CASE", 1, 6);
+        item("CASE", 4);
+        open_files();
+        add({.qty = 3, .code = "A"});
+        add({.qty = 2, .code = "KIT"});
+        add({.qty = 1, .code = "A"});
+        add({.qty = 3, .code = "CAN"});
+    }
+    void TearDown() override {
+        reg::SetPostingCrashHook(nullptr);
+        stock_Test::TearDown();
+    }
+};
+
+TEST_P(stock_StopTest, FinishedFromTheRecordEachRecordMovesOnce) {
+    const std::string record = reg::PostingRecordPath(context);
+    ASSERT_FALSE(record.empty());
+    {
+        reg::PostingJournal journal(context);
+        journal.set_stock_follows(true);
+        ASSERT_TRUE(journal.begin({.record = context.Transaction->stored_record(), .stock = true}));
+        stock_stop_write = GetParam().write;
+        reg::SetPostingCrashHook(stop_after_write);
+        EXPECT_THROW(reg::AllocateOrderStock(context, -1, 0, &journal), platform::FatalExitRequested);
+        reg::SetPostingCrashHook(nullptr);
+    }
+    ASSERT_TRUE(platform::fs::file_exists(record));
+
+    reg::PostingJournal recovered(context);
+    ASSERT_EQ(recovered.load(record), "");
+    EXPECT_TRUE(recovered.stock_follows());
+    EXPECT_EQ(reg::AllocateOrderStock(context, -1, 0, &recovered), 0);
+    EXPECT_TRUE(recovered.problems().empty()) << recovered.problems().front();
+    recovered.finish();
+    EXPECT_FALSE(platform::fs::file_exists(record));
+
+    EXPECT_DOUBLE_EQ(on_hand("A"), 6.0);
+    EXPECT_DOUBLE_EQ(value("PLUSTORE.dbf", "A", "oh_qty"), 0.0);
+    EXPECT_DOUBLE_EQ(on_hand("C1"), 6.0);
+    EXPECT_DOUBLE_EQ(on_hand("C2"), 8.0);
+    EXPECT_DOUBLE_EQ(on_hand("KIT"), 5.0);
+    EXPECT_DOUBLE_EQ(on_hand("CAN"), 4.0); // 1 - 3, then one pack of 6 broken
+    EXPECT_DOUBLE_EQ(on_hand("CASE"), 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, stock_StopTest, ::testing::ValuesIn(kStockStops),
+                         [](const ::testing::TestParamInfo<StockStop>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 
