@@ -246,6 +246,20 @@ static void sync_folder(const std::string& folder) {
     }
 }
 
+void sync_file_system(std::string_view path) {
+    const std::string target = resolve(path);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        throw FileError("cannot sync the file system of " + describe(path, target) + ": " + reason(err));
+    }
+    const int result = ::syncfs(fd);
+    const int err = errno;
+    ::close(fd);
+    if (result != 0)
+        throw FileError("cannot sync the file system of " + describe(path, target) + ": " + reason(err));
+}
+
 void write_file_atomic(std::string_view path, std::string_view bytes) {
     const std::string target = resolve(path);
     const std::string folder = parent_of(target);

@@ -50,6 +50,11 @@ void write_file(std::string_view path, std::string_view bytes); // throws FileEr
 void write_file_atomic(std::string_view path, std::string_view bytes);
 void append_file(std::string_view path, std::string_view bytes); // creates when missing
 
+// Writes to disk everything written so far to the file system that holds `path` (a file or a
+// folder): the data of every file and the folder entries. Throws FileError when `path` cannot
+// be opened or the file system refuses.
+void sync_file_system(std::string_view path);
+
 enum class OpenMode {
     Read,         // existing file, read only
     ReadWrite,    // existing file

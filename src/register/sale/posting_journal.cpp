@@ -11,6 +11,7 @@
 
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
+#include "platform/fs/paths.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
@@ -335,6 +336,28 @@ bool PostingJournal::append(char kind, const std::vector<std::uint8_t>& payload,
     }
 }
 
+void PostingJournal::make_writes_durable() {
+    if (!active_) return;
+    const auto folder_of = [](const std::string& file) {
+        const std::string folder = fs::ExtractFilePath(file);
+        return folder.empty() ? std::string(".") : folder;
+    };
+    const TotalsFiles& totals = context_.totals();
+    const std::string folders[] = {folder_of(path_), context_.settings().data_directory(),
+                                   folder_of(totals.totals_path()), folder_of(totals.grand_path())};
+    std::set<std::uint64_t> synced;
+    for (const std::string& folder : folders) {
+        if (folder.empty()) continue;
+        const std::optional<fs::FileIdentity> identity = fs::identity_of(folder);
+        if (!identity || !synced.insert(identity->device).second) continue;
+        try {
+            fs::sync_file_system(folder);
+        } catch (const platform::Error& e) {
+            context_.LogDiagnostic("posting record " + path_ + ": " + e.what());
+        }
+    }
+}
+
 bool PostingJournal::begin(const Start& start) {
     if (active_) return true;
     PostingCrashPoint(PostingPoint::BeforeRecord);
@@ -378,6 +401,7 @@ bool PostingJournal::begin(const Start& start) {
     }
     active_ = true;
     if (!append('B', w.out, true)) return false;
+    make_writes_durable(); // the record's folder entry too
     PostingCrashPoint(PostingPoint::RecordWritten);
     return true;
 }
@@ -387,6 +411,7 @@ void PostingJournal::mark(PostingStep step) {
     const bool crash_points = !recovering_;
     if (crash_points && step == PostingStep::SaleAppended) PostingCrashPoint(PostingPoint::SaleAppended);
     if (crash_points && step == PostingStep::TotalsWritten) PostingCrashPoint(PostingPoint::TotalsWritten);
+    make_writes_durable();
     append('M', {static_cast<std::uint8_t>(step)}, false);
     marks_.insert(static_cast<std::uint8_t>(step));
     if (crash_points && step == PostingStep::SaleAppended) PostingCrashPoint(PostingPoint::SaleMarked);
@@ -462,6 +487,7 @@ void PostingJournal::stock_written(int line, int component, StockOperation op) {
     w.i32(line);
     w.i32(component);
     w.u8(static_cast<std::uint8_t>(op));
+    make_writes_durable();
     append('D', w.out, false);
     written_.insert({line, component, static_cast<int>(op)});
     if (!recovering_) PostingCrashPoint(PostingPoint::StockMarked, index);
@@ -483,6 +509,7 @@ bool PostingJournal::stock_once(int line, int component, StockOperation op) {
 void PostingJournal::finish() {
     if (!active_ && path_.empty()) return;
     if (!recovering_) PostingCrashPoint(PostingPoint::BeforeRemove);
+    make_writes_durable();
     file_.close();
     if (!path_.empty() && fs::file_exists(path_) && !fs::remove_file(path_, fs::OnFailure::Report))
         context_.LogDiagnostic("posting record " + path_ + " could not be removed");

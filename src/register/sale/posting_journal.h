@@ -161,6 +161,10 @@ private:
     // announce (the start, a stock intent, a step started). A mark that a power cut loses is
     // found again from the files themselves.
     bool append(char kind, const std::vector<std::uint8_t>& payload, bool sync);
+    // Puts every write made so far on the disks of the record's, the data's and the totals'
+    // folders, so that no mark (and no removal of the record) reaches the disk before the
+    // write it stands for: a power cut then never leaves a mark whose write the cache lost.
+    void make_writes_durable();
     std::string parse(const std::string& bytes);
 
     RegisterContext& context_;

@@ -171,6 +171,14 @@ TEST_F(FileHelpersTest, AtomicWriteReplacesWholeKeepsPermissionsAndLeavesNoTempo
     EXPECT_THROW(fs::write_file_atomic(dir.file("NoFolder/SET.INI"), "x"), platform::FileError);
 }
 
+TEST_F(FileHelpersTest, FileSystemSyncTakesAFileOrAFolderAndNamesAMissingPath) {
+    fs::write_file(dir.file("SALES.DAT"), "sale");
+    EXPECT_NO_THROW(fs::sync_file_system(dir.file("sales.dat")));
+    EXPECT_NO_THROW(fs::sync_file_system(dir.path()));
+    const std::string missing = file_error_of([&] { fs::sync_file_system(dir.file("NONE.DAT")); });
+    EXPECT_TRUE(contains(missing, dir.file("NONE.DAT"))) << missing;
+}
+
 // ---- File ---------------------------------------------------------------------------------
 
 class FileTest : public testsupport::DataDirTest {};
