@@ -22,6 +22,7 @@
 #include "child_process.h"
 #include "demo_register.h"
 #include "demo_store.h"
+#include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "platform/xbase/dbf_table.h"
 #include "shared/sale/totals_records.h"
@@ -42,6 +43,7 @@ constexpr int kKillLineTimeoutMs = 60000;
 constexpr int kKillLastItemKind = 3;
 constexpr double kKillCent = 0.005;
 
+// A sale as SALES.DAT holds it: the header's figures that the totals take, and its item lines.
 struct KillSale {
     std::string posnum;
     int type = 0;
@@ -68,7 +70,7 @@ KillSale kill_sale_of(const std::vector<std::uint8_t>& record) {
     EXPECT_TRUE(buffer.load(record, "SALES.DAT", 0));
     const shared::ConstSaleFields h = buffer.header();
     KillSale sale;
-    sale.posnum = h.text("posnum");
+    sale.posnum = platform::trim(h.text("posnum"));
     sale.type = static_cast<int>(h.integer("type"));
     sale.status = static_cast<int>(h.integer("status"));
     sale.taxable = h.real("taxable");
