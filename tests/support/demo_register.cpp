@@ -117,6 +117,22 @@ void DemoTill::key(const std::string& entry, int function) {
     reg::RunKeyPath(till_->context, function == 0 ? reg::key_code::Enter : 0, function);
 }
 
+std::string DemoTill::open_signed_in() {
+    close();
+    lock_.reset();
+    lock_ = std::make_unique<platform::native::SingleCopyLock>(term(1), reg::kRegisterLockName);
+    if (!lock_->try_acquire()) return "another register runs on terminal 1";
+    program_hosts = true;
+    reg::TForm1& form = open(1, true);
+    const demostore::DemoUser& cashier = demostore::demo_users()[1];
+    expect_sign_in(cashier.number, cashier.password);
+    // The start-up's own first select-operation prompt.
+    form.selectOperation = nullptr;
+    form.Timer1Timer();
+    if (till_->context.Cashier == cashier.number) return {};
+    return "no sign-in (" + std::to_string(till_->context.Cashier) + "): " + till_->ui.transcript();
+}
+
 std::vector<std::string> DemoTill::box_texts() const {
     std::vector<std::string> out;
     if (!till_) return out;

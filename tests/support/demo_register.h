@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_main_form.h"
+#include "platform/native/single_copy.h"
 #include "platform/time/clock.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/app/main_form.h"
@@ -86,6 +87,11 @@ public:
     // through the register's key path.
     void key(const std::string& entry, int function = 0);
 
+    // The child programs' start: terminal 1 opened as the program runs it (its hosts wired, the
+    // terminal's single-copy lock taken and kept while this lives) and the demo cashier signed in
+    // through the start-up's own prompt. Empty when signed in, else why not.
+    std::string open_signed_in();
+
     // Every box the register showed (dialogs and beeps aside).
     std::vector<std::string> box_texts() const;
 
@@ -101,6 +107,7 @@ private:
     std::filesystem::path previous_directory_;
     std::unique_ptr<DemoRegister> till_;
     std::unique_ptr<reg::TForm1> form_;
+    std::unique_ptr<platform::native::SingleCopyLock> lock_;
 };
 
 } // namespace testsupport

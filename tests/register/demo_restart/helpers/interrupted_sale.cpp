@@ -18,14 +18,11 @@
 #include <string_view>
 
 #include "demo_register.h"
-#include "demo_store.h"
-#include "platform/native/single_copy.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
-#include "register/app/register_entry.h"
 #include "register/keys/key_input_path.h"
 #include "register/signin/enter_exit_dlg.h"
 #include "shared/sale/transaction_buffer.h"
@@ -54,19 +51,8 @@ int main(int argc, char** argv) {
         const std::string store = argv[1];
         testsupport::DemoTill demo(testsupport::DemoTill::Existing{}, store,
                                    platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0));
-        platform::native::SingleCopyLock lock(demo.term(1), reg::kRegisterLockName);
-        if (!lock.try_acquire()) return fail("another register runs on terminal 1");
-
-        demo.program_hosts = true;
-        reg::TForm1& form = demo.open(1, true);
+        if (const std::string refused = demo.open_signed_in(); !refused.empty()) return fail(refused);
         testsupport::DemoRegister& till = demo.till();
-        const demostore::DemoUser& cashier = demostore::demo_users()[1];
-        demo.expect_sign_in(cashier.number, cashier.password);
-        // The start-up's own first select-operation prompt.
-        form.selectOperation = nullptr;
-        form.Timer1Timer();
-        if (till.context.Cashier != cashier.number)
-            return fail("no sign-in (" + std::to_string(till.context.Cashier) + "): " + till.ui.transcript());
 
         int typed_items = 0;
         for (int i = 2; i < argc; ++i) {
