@@ -249,15 +249,7 @@ int TRCPTPtrObj::RefreshData() {
             if (!line.text("desc").empty()) last_shown = row;
             continue;
         }
-        printedLines_.clear();
-        int formatted = 0;
-        try {
-            formatted = print_detail(context_, row, printedLines_);
-        } catch (const platform::FatalExitRequested&) {
-            throw;
-        } catch (const std::exception& e) {
-            context_.LogDiagnostic(std::string("receipt list print_detail except ") + e.what());
-        }
+        const int formatted = print_row(row, "receipt list print_detail except ");
         if (formatted == 0) break;
         if (kind == kTextLineKind || kind == 6 || kind == 7 || kind == 8) {
             selectable(row);
@@ -327,16 +319,21 @@ std::vector<std::string> TRCPTPtrObj::RowLines(int row) {
         printedLines_.push_back(std::move(text));
         return printedLines_;
     }
-    int formatted = 0;
+    if (print_row(row, "receipt list draw except ") == 0) printedLines_.clear();
+    return printedLines_;
+}
+
+int TRCPTPtrObj::print_row(int row, const char* what) {
+    printedLines_.clear();
     try {
-        formatted = print_detail(context_, row, printedLines_);
+        return print_detail(context_, row, printedLines_);
     } catch (const platform::FatalExitRequested&) {
         throw;
     } catch (const std::exception& e) {
-        context_.LogDiagnostic(std::string("receipt list draw except ") + e.what());
+        context_.LogDiagnostic(std::string(what) + e.what());
     }
-    if (formatted == 0) printedLines_.clear();
-    return printedLines_;
+    printedLines_.clear();
+    return 0;
 }
 
 void TRCPTPtrObj::DrawGridDrawCell(QPainter& painter, int, int row, const QRect& rect) {

@@ -149,6 +149,9 @@ public:
     const std::vector<std::string>& PrintedLines() const { return printedLines_; }
 
 private:
+    // printedLines_ made afresh from the receipt's own text of `row` (print_detail); a failure
+    // is logged under `what` and leaves none. The number of lines print_detail answered.
+    int print_row(int row, const char* what);
     bool highlighted(int row) const;
     bool marked(int row) const;
     void cache_item(std::string_view code);
