@@ -207,10 +207,11 @@ protected:
     void type(const std::string& text) { ASSERT_EQ(xdotool({"type", "--delay", "20", text}), 0) << text; }
     void key(const std::string& name) { ASSERT_EQ(xdotool({"key", name}), 0) << name; }
 
-    // The lines of the open sale mirrored in CURRENT.DAT.
-    int open_sale_lines() {
+    // Whether the open sale mirrored in CURRENT.DAT holds a line of item `code` (the receipt
+    // header's text lines come with the sale's first line, so a count of lines says less).
+    bool open_sale_has(const std::string& code) {
         const auto sale = demo_program_last_sale(store + "/term1/CURRENT.DAT");
-        return sale ? sale->line_count() : 0;
+        return sale && sale->has_code(code);
     }
 
     testsupport::TempDir tmp;
@@ -253,12 +254,11 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     // Bread by its code, the cola by its alternate code.
     type("1001");
     key("Return");
-    ASSERT_TRUE(demo_program_wait([&] { return open_sale_lines() >= 1; }, 20000))
+    ASSERT_TRUE(demo_program_wait([&] { return open_sale_has("1001"); }, 20000))
         << "1001 did not ring" << demo_program_log_tail(term);
-    const int after_bread = open_sale_lines();
     type("712345678904");
     key("Return");
-    ASSERT_TRUE(demo_program_wait([&] { return open_sale_lines() > after_bread; }, 20000))
+    ASSERT_TRUE(demo_program_wait([&] { return open_sale_has("4001"); }, 20000))
         << "the alternate code did not ring" << demo_program_log_tail(term);
 
     // Subtotal and cash for the amount due, on the demo key layout's keys.
