@@ -27,6 +27,7 @@
 #include "register/devices/card_swipe.h"
 #include "register/devices/moneris_pospad.h"
 #include "register/print/card_slip.h"
+#include "register/print/custom_labels.h"
 #include "register/print/journal_lines.h"
 #include "register/print/printer_output.h"
 #include "register/print/receipt_print.h"
@@ -209,8 +210,17 @@ void TenderFeatures::RunSaleEndJob(RegisterContext& context, SaleEndJob job) {
         if (finish.anyRental) ClearRentalLines(context, SaleRegisterNumber(context));
         break;
     case SaleEndJob::BarcodeLabels:
-        // The label printer's print of the queue is not built: the labels stay queued.
-        if (!context.CustomLabelQueue.empty()) LogNotAvailable(context, "barcode labels");
+        // Only a sale that queued labels asks for the barcode printer (so a store without one
+        // sees no error box after every sale). The queue is emptied even when the print fails,
+        // so that no label of this sale is printed with the next one.
+        if (context.CustomLabelQueue.empty()) break;
+        try {
+            print_custom_labels(context);
+        } catch (...) {
+            context.CustomLabelQueue.clear();
+            throw;
+        }
+        context.CustomLabelQueue.clear();
         break;
     case SaleEndJob::EmailReceipt:
         if (context.Options.Email.SupportSendReceiptByEmail) EmailReceipt(context);

@@ -13,6 +13,7 @@
 #include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "register/core/memberships.h"
@@ -83,6 +84,26 @@ TEST_F(endjobs_Test, ACompleteAgeAnswerIsRecorded) {
     context.Sale.ageCheck.GenderCode = 2;
     features.RunSaleEndJob(context, reg::SaleEndJob::AgeCheck);
     EXPECT_TRUE(platform::fs::file_exists(fx.own + "/AgeCheck.dat"));
+}
+
+TEST_F(endjobs_Test, TheLabelQueueAsksForTheBarcodePrinterOnlyWhenItHoldsLabelsAndIsAlwaysEmptied) {
+    // No labels: no error box although no barcode printer is configured.
+    features.RunSaleEndJob(context, reg::SaleEndJob::BarcodeLabels);
+    EXPECT_TRUE(fx.ui.calls().empty()) << fx.ui.transcript();
+
+    // No barcode printer: the error box, and the labels of this sale are gone.
+    context.CustomLabelQueue.emplace_back("HALL1", "07", "09", "2031", "1042");
+    features.RunSaleEndJob(context, reg::SaleEndJob::BarcodeLabels);
+    EXPECT_EQ(fx.ui.calls_of(platform::ui::CallKind::Error).size(), 1u);
+    EXPECT_TRUE(context.CustomLabelQueue.empty());
+
+    // A printer that is not installed: the failure reaches the caller, the queue is emptied.
+    platform::IniFile ini(fx.own + "/FRNT Settings.ini");
+    ini.WriteString("BARCODE PRINTER", "Barcode Printer Name", "No Such Label Printer 7f3a");
+    ini.WriteString("BARCODE PRINTER", "Barcode Printer Port", "USB001");
+    context.CustomLabelQueue.emplace_back("HALL1", "07", "09", "2031", "1042");
+    EXPECT_THROW(features.RunSaleEndJob(context, reg::SaleEndJob::BarcodeLabels), platform::Error);
+    EXPECT_TRUE(context.CustomLabelQueue.empty());
 }
 
 } // namespace
