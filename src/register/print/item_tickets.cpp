@@ -65,6 +65,8 @@ void PrintItemTickets(RegisterContext& context) {
             const std::string code = platform::trim(line.text("code"));
             if (!items.FindCode(code)) continue;
             if (IsShuttleTicketLine(context, code)) {
+                // A voided ride gets no tickets.
+                if (line.integer("void") == 1) continue;
                 const double quantity = line.real("qty");
                 for (int unit = 1; unit <= quantity; ++unit) {
                     PrintTransferSlip(context, i);

@@ -15,7 +15,8 @@ inline constexpr const char* kTicketPrintedField = "tax4shift";
 // "print ticket LP" for each line. Nothing prints unless one of them is a shuttle ticket line
 // (IsShuttleTicketLine) or has a ticket template file (TCK_FNAME) and a quantity. Then, line
 // by line, skipping lines marked printed:
-//   - a shuttle ticket line prints one transfer slip per whole unit of its quantity (two when
+//   - a shuttle ticket line that is not voided prints one transfer slip per whole unit of its quantity (two
+//   when
 //     its code is not one-way), then its ticket receipt (both on the primary printer);
 //   - another item with a ticket template file is remembered;
 //   - a text line tagged "K" gets the kit data of its description (the context's

@@ -98,6 +98,16 @@ TEST_F(tickets_Test, ShuttleLinesPrintASlipPerUnitThenTheirReceipt) {
     EXPECT_NE(diagnostic_log().find("print ticket LP"), std::string::npos);
 }
 
+TEST_F(tickets_Test, AVoidedRideGetsNoTickets) {
+    northvale();
+    open_slot(2);
+    printsale::make_sale(context, {{"5S", 1}, {"5R", 1}});
+    context.Transaction->line(0).set_integer("void", 1);
+    reg::PrintItemTickets(context);
+    EXPECT_EQ(shuttle_prints(),
+              (std::vector<std::string>{"slip Town-Airport", "slip Town-Airport", "receipt 1"}));
+}
+
 TEST_F(tickets_Test, WithoutTheNorthvaleEditionNoShuttleTicketPrints) {
     open_slot(2);
     printsale::make_sale(context, {{"5S", 2}, {"5R", 1}});
