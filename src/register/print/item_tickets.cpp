@@ -12,6 +12,7 @@
 #include "register/core/register_context.h"
 #include "register/data/settings_files.h"
 #include "register/print/print_host.h"
+#include "register/print/shuttle_tickets.h"
 
 namespace reg {
 
@@ -49,7 +50,8 @@ void PrintItemTickets(RegisterContext& context) {
         context.LogDiagnostic("print ticket LP");
         const std::string code = platform::trim(line.text("code"));
         if (!items.FindCode(code)) continue;
-        wanted = host.IsTicketItem(code) || (!ticket_template(items).empty() && line.real("qty") != 0);
+        wanted =
+            IsShuttleTicketLine(context, code) || (!ticket_template(items).empty() && line.real("qty") != 0);
     }
     if (!wanted) return;
 
@@ -62,13 +64,15 @@ void PrintItemTickets(RegisterContext& context) {
         if (is_item_kind(line)) {
             const std::string code = platform::trim(line.text("code"));
             if (!items.FindCode(code)) continue;
-            if (host.IsTicketItem(code)) {
+            if (IsShuttleTicketLine(context, code)) {
+                // A voided ride gets no tickets.
+                if (line.integer("void") == 1) continue;
                 const double quantity = line.real("qty");
                 for (int unit = 1; unit <= quantity; ++unit) {
-                    host.PrintTicket(i);
-                    if (host.IsReturnTripTicket(code)) host.PrintTicket(i);
+                    PrintTransferSlip(context, i);
+                    if (!IsOneWayTicketCode(code)) PrintTransferSlip(context, i);
                 }
-                host.PrintSummaryTicket(i);
+                PrintTicketReceipt(context, i);
             } else if (std::string file = ticket_template(items); !file.empty()) {
                 kit_item = code;
                 kit_template = std::move(file);

@@ -16,19 +16,10 @@ class RegisterContext;
 class PrintHost {
 public:
     virtual ~PrintHost() = default;
-    // Item tickets of a sale line: whether the item code is a ticket item, whether its
-    // ticket is a return trip (two tickets per unit), one ticket of the line and the line's
-    // summary ticket; the ticket printed from a template file (the template's fields merged
-    // with the item code, the barcode data and the sale line); the origin and destination
-    // named by the item's description (empty when the item is not found).
-    virtual bool IsTicketItem(std::string_view /*code*/) { return false; }
-    virtual bool IsReturnTripTicket(std::string_view /*code*/) { return false; }
-    virtual void PrintTicket(int /*line*/) {}
-    virtual void PrintSummaryTicket(int /*line*/) {}
+    // The ticket of an item with a ticket template file, printed for a kit line (the
+    // template's fields merged with the item code, the barcode data and the sale line).
     virtual void PrintTemplateTicket(std::string_view /*template_path*/, std::string_view /*item_code*/,
                                      std::string_view /*barcode_data*/, int /*line*/) {}
-    virtual std::string TicketOrigin(std::string_view /*item_code*/) { return {}; }
-    virtual std::string TicketDestination(std::string_view /*item_code*/) { return {}; }
 
     // Adds a text line to the open sale: line type 5, the text as description (at most 30
     // characters), the amount as extended amount, quantity 0 and the tag.

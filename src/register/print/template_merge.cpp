@@ -16,7 +16,7 @@
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
 #include "register/print/code_template.h"
-#include "register/print/print_host.h"
+#include "register/print/shuttle_tickets.h"
 #include "register/print/text_file_print.h"
 #include "shared/settings/systag_layout.h"
 
@@ -165,9 +165,9 @@ std::string ResolveTemplateField(RegisterContext& context, std::string_view fiel
                 value = printable(item_text(context, "desc2"));
         }
     } else if (name == "origin") {
-        value = printable(print_host(context).TicketOrigin(item_code));
+        value = printable(TicketOriginOfItem(context, item_code));
     } else if (name == "dest") {
-        value = printable(print_host(context).TicketDestination(item_code));
+        value = printable(TicketDestinationOfItem(context, item_code));
     }
     return fitted(std::move(value), field.size());
 }

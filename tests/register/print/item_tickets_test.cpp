@@ -1,12 +1,13 @@
-// Tests of the item tickets with a recording print host: ticket items, return trips, summary
-// tickets, template tickets for kit lines, printed lines, and sales without a ticket.
+// Tests of the item tickets: shuttle tickets of the coach operator's edition (transfer slips and
+// ticket receipts read back from the primary printer's file), template tickets for kit lines
+// through a recording print host, printed lines, and sales without a ticket.
 #include "register/print/item_tickets.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
-#include <set>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,19 +20,13 @@ namespace {
 using printsale::Item;
 using printsale::Line;
 
-// Ticket items are the codes of `tickets`; a code ending in "R" is a return trip. Every call
-// is recorded with the slot and stream current at the time.
+// Template tickets are recorded with the slot and stream current at the time.
 class tickets_Host : public reg::PrintHost {
 public:
     explicit tickets_Host(reg::RegisterContext& context) : context_(context) {}
-    std::set<std::string> tickets;
     std::vector<std::string> calls;
     std::vector<std::pair<int, std::FILE*>> outputs;
 
-    bool IsTicketItem(std::string_view code) override { return tickets.contains(std::string(code)); }
-    bool IsReturnTripTicket(std::string_view code) override { return code.ends_with("R"); }
-    void PrintTicket(int line) override { record("ticket " + std::to_string(line)); }
-    void PrintSummaryTicket(int line) override { record("summary " + std::to_string(line)); }
     void PrintTemplateTicket(std::string_view path, std::string_view code, std::string_view barcode,
                              int line) override {
         record("template " + std::string(path) + " " + std::string(code) + " [" + std::string(barcode) +
@@ -50,7 +45,7 @@ class tickets_Test : public print_SlotTest {
 protected:
     tickets_Test() {
         context.PrintingHost = tickets;
-        tickets->tickets = {"5S", "5R"};
+        write_printers({"p1.prn", "p2.prn", "p3.prn", "p4.prn"});
         printsale::make_items(fx, {{"5S", "Airport to Town Single"},
                                    {"5R", "Town to Airport Rtrn"},
                                    {"KIT", "Festival pass", "", 0, "PASS.PRN"},
@@ -67,31 +62,70 @@ protected:
         };
     }
     std::string template_path() const { return context.settings().data_path("PASS.PRN"); }
+    void northvale() {
+        fx.set_option("CLIENT", "NAME", "Northvale Transit");
+        context.ReadConstructionOptions();
+    }
+    // The shuttle tickets printed on the primary printer, in order: "slip <origin>-<destination>"
+    // for a transfer slip, "receipt <quantity>" for a ticket receipt.
+    std::vector<std::string> shuttle_prints() {
+        const std::string out = slot_file("p2.prn");
+        static const std::regex item(R"(<8>Between (\w*) and (\w*)<8>|Ticket QTY: (\d+))");
+        std::vector<std::string> prints;
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), item); it != std::sregex_iterator();
+             ++it) {
+            const std::smatch& m = *it;
+            if (m[3].matched)
+                prints.push_back("receipt " + m[3].str());
+            else
+                prints.push_back("slip " + m[1].str() + "-" + m[2].str());
+        }
+        return prints;
+    }
 
     std::shared_ptr<tickets_Host> tickets = std::make_shared<tickets_Host>(context);
 };
 
-TEST_F(tickets_Test, TicketItemsPrintATicketPerUnitThenTheirSummary) {
+TEST_F(tickets_Test, ShuttleLinesPrintASlipPerUnitThenTheirReceipt) {
+    northvale();
+    open_slot(2);
     printsale::make_sale(context, {{"5S", 2}, {"PLAIN", 3}, {"5R", 1.5}, {"5S", 0.5}, {"GONE", 4}});
     reg::PrintItemTickets(context);
-    EXPECT_EQ(tickets->calls, (std::vector<std::string>{"ticket 0", "ticket 0", "summary 0", "ticket 2",
-                                                        "ticket 2", "summary 2", "summary 3"}));
+    EXPECT_EQ(shuttle_prints(),
+              (std::vector<std::string>{"slip Airport-Town", "slip Airport-Town", "receipt 2",
+                                        "slip Town-Airport", "slip Town-Airport", "receipt 2", "receipt 1"}));
+    EXPECT_TRUE(tickets->calls.empty());
     EXPECT_NE(diagnostic_log().find("print ticket LP"), std::string::npos);
 }
 
-TEST_F(tickets_Test, TicketsPrintOnThePrimarySlotWithTheRemoteStream) {
-    write_printers({"p1.prn", "p2.prn", "p3.prn", "p4.prn"});
+TEST_F(tickets_Test, AVoidedRideGetsNoTickets) {
+    northvale();
+    open_slot(2);
+    printsale::make_sale(context, {{"5S", 1}, {"5R", 1}});
+    context.Transaction->line(0).set_integer("void", 1);
+    reg::PrintItemTickets(context);
+    EXPECT_EQ(shuttle_prints(),
+              (std::vector<std::string>{"slip Town-Airport", "slip Town-Airport", "receipt 1"}));
+}
+
+TEST_F(tickets_Test, WithoutTheNorthvaleEditionNoShuttleTicketPrints) {
+    open_slot(2);
+    printsale::make_sale(context, {{"5S", 2}, {"5R", 1}});
+    reg::PrintItemTickets(context);
+    EXPECT_EQ(slot_file("p2.prn"), "");
+}
+
+TEST_F(tickets_Test, ShuttleTicketsPrintOnThePrimarySlotAndTheCurrentPrinterComesBack) {
+    northvale();
     open_slot(3);
-    std::FILE* remote = context.CurrentPrinterStream;
+    open_slot(2);
     open_slot(1);
     std::FILE* before = context.CurrentPrinterStream;
     printsale::make_sale(context, {{"5S", 1}});
     reg::PrintItemTickets(context);
-    ASSERT_EQ(tickets->outputs.size(), 2u);
-    for (const auto& [slot, stream] : tickets->outputs) {
-        EXPECT_EQ(slot, 2);
-        EXPECT_EQ(stream, remote);
-    }
+    EXPECT_EQ(shuttle_prints(), (std::vector<std::string>{"slip Airport-Town", "receipt 1"}));
+    EXPECT_EQ(slot_file("p3.prn"), "");
+    EXPECT_EQ(slot_file("p1.prn"), "");
     EXPECT_EQ(context.CurrentPrinterSlot, 1);
     EXPECT_EQ(context.CurrentPrinterStream, before);
 }
@@ -109,6 +143,8 @@ TEST_F(tickets_Test, TemplateItemPrintsItsTicketForTheKitLineAfterIt) {
 }
 
 TEST_F(tickets_Test, NothingPrintsWithoutAQualifyingLine) {
+    northvale();
+    open_slot(2);
     struct Case {
         const char* name;
         std::vector<Line> lines;
@@ -129,14 +165,19 @@ TEST_F(tickets_Test, NothingPrintsWithoutAQualifyingLine) {
     context.Transaction.reset();
     reg::PrintItemTickets(context);
     EXPECT_TRUE(tickets->calls.empty());
+    EXPECT_EQ(slot_file("p2.prn"), "");
 }
 
 TEST_F(tickets_Test, PrintedLinesAndMissingTemplatesAreSkipped) {
+    northvale();
+    open_slot(2);
     printsale::make_sale(
         context,
         {{"5S", 1, 0, "", "", 0, true}, {"5R", 1}, {"NOFILE", 1}, {"", 0, 5, "K", "Parking SN:P-1"}});
     reg::PrintItemTickets(context);
-    EXPECT_EQ(tickets->calls, (std::vector<std::string>{"ticket 1", "ticket 1", "summary 1"}));
+    EXPECT_EQ(shuttle_prints(),
+              (std::vector<std::string>{"slip Town-Airport", "slip Town-Airport", "receipt 1"}));
+    EXPECT_TRUE(tickets->calls.empty());
 }
 
 TEST_F(tickets_Test, WithoutAKitParserTheTemplateTicketHasNoBarcodeData) {

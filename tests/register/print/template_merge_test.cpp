@@ -19,16 +19,9 @@ namespace {
 
 using shared::SysTagField;
 
-class merge_Host : public reg::PrintHost {
-public:
-    std::string TicketOrigin(std::string_view code) override { return "From " + std::string(code); }
-    std::string TicketDestination(std::string_view code) override { return "To " + std::string(code); }
-};
-
 class merge_Test : public print_SlotTest {
 protected:
     merge_Test() {
-        context.PrintingHost = std::make_shared<merge_Host>();
         // 5 January 2024, 14:07.
         fx.clock.set(platform::encode_date(2024, 1, 5) + platform::encode_time(14, 7, 0));
     }
@@ -94,6 +87,7 @@ TEST_F(merge_Test, FieldNamesGiveValuesAsWideAsTheField) {
     fx.set_system_text(SysTagField::address1, "1 Main St");
     fx.set_system_text(SysTagField::address4, "Canada");
     context.LoadSettingsRecords();
+    printsale::make_items(fx, {{"5S", "Airport to Downtown Single"}, {"5R", "Town from Airport RTRN"}});
     context.Transaction = std::make_unique<shared::TransactionBuffer>(0);
     sale_header();
     struct Case {
@@ -107,12 +101,15 @@ TEST_F(merge_Test, FieldNamesGiveValuesAsWideAsTheField) {
              Case{" storeaddress1 ", "1 Main St      "}, Case{" storeaddress2 ", "               "},
              Case{" StoreAddress4 ", "Canada         "}, Case{" store# ", "12      "},
              Case{" clerk ", "7      "}, Case{" foo ", " foo "},
-             Case{" origin ", "From    "}, // no item: the host's origin of an empty code
+             Case{" origin ", "        "}, // no item: no ride
          }) {
         EXPECT_EQ(resolve(c.field), c.value) << c.field;
     }
-    EXPECT_EQ(resolve(" origin ", "5S"), "From 5S ");
-    EXPECT_EQ(resolve(" dest ", "5S"), "To 5S ");
+    // The ride's ends of the item's description, cut to the field's width.
+    EXPECT_EQ(resolve(" origin ", "5S"), "Airport ");
+    EXPECT_EQ(resolve(" dest ", "5S"), "Downto");
+    EXPECT_EQ(resolve("    dest    ", "5R"), "Town        ");
+    EXPECT_EQ(resolve(" origin ", "5R"), "Airport ");
 }
 
 TEST_F(merge_Test, ItemAndSaleLineFields) {
