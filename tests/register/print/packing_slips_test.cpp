@@ -108,4 +108,40 @@ TEST(ticketTags, CompleteTagsAreTheSmallerBracketCount) {
         EXPECT_EQ(reg::CountTicketTags(c.line), c.tags) << c.line;
 }
 
+class ticketTemplate_Test : public print_SlotTest {
+protected:
+    ticketTemplate_Test() {
+        write_printers({"p1.prn", "p2.prn"});
+        printsale::make_items(fx, {{"A1", "Widget", "Blue", 2.5}});
+        printsale::make_sale(context, {{"A1", 3}});
+    }
+    std::string output() const { return fx.own + "/" + reg::kTicketOutputFile; }
+    void print(const std::string& template_path, bool cutter) {
+        fx.set_terminal_number(TermTagField::auto_cutter, cutter ? 1 : 0);
+        context.LoadSettingsRecords();
+        open_slot(2);
+        reg::PrintTemplateTicket(context, template_path, "A1", "", 0);
+    }
+};
+
+TEST_F(ticketTemplate_Test, FieldsAreFilledPrintedThenFedCutAndTheFileRemoved) {
+    const std::string path = fx.own + "/ticket.prn";
+    testsupport::write_text_file(path,
+                                 "Item: [description]\r\n[description][NAME]\r\nName: [NAME] [\r\nplain\r\n");
+    print(path, true);
+    EXPECT_EQ(slot_file("p2.prn"), "Item: Widget       \r\n"
+                                   "Widget        NAME \r\n"
+                                   "Name:  NAME  [\r\n"
+                                   "plain\r\n"
+                                   "<8><8><8><8><15>");
+    EXPECT_FALSE(platform::fs::file_exists(output()));
+}
+
+TEST_F(ticketTemplate_Test, AFailureIsLoggedAndTheOldFileIsRemovedAnyway) {
+    testsupport::write_text_file(output(), "left over");
+    print(fx.own + "/missing.prn", false);
+    EXPECT_EQ(slot_file("p2.prn"), "<8><8><8><8>") << "nothing printed but the feeds, no cut";
+    EXPECT_FALSE(platform::fs::file_exists(output()));
+}
+
 } // namespace
