@@ -6,6 +6,7 @@
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
+#include "register/print/packing_slips.h"
 #include "register/print/receipt_support.h"
 #include "register/print/text_file_print.h"
 
@@ -59,7 +60,7 @@ void PrintHost::split_column_headings(RegisterContext& context, std::vector<std:
     not_available(context, "split_column_headings");
 }
 void PrintHost::print_department_total_line(RegisterContext& context, std::string_view) {
-    not_available(context, "print_department_total_line");
+    PrintListTotalLine(context);
 }
 
 } // namespace reg

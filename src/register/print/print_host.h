@@ -81,7 +81,8 @@ public:
 
     // The page invoice. The two-row column headings: the top and bottom text of every
     // heading of the language block's heading texts, each list at least ten entries. The
-    // totals line of a department group of the grouped body, without its CR/LF. The sale's
+    // totals line of a department group of the grouped body, without its CR/LF (by default
+    // PrintListTotalLine of the page invoice's column totals). The sale's
     // switch for the store's additional-messages file (false when the host has none).
     virtual void split_column_headings(RegisterContext& context, std::vector<std::string>& top,
                                        std::vector<std::string>& bottom);

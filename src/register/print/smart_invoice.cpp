@@ -13,6 +13,7 @@
 #include "register/core/register_context.h"
 #include "register/data/record_view.h"
 #include "register/print/card_slip.h"
+#include "register/print/packing_slips.h"
 #include "register/print/page_invoice.h"
 #include "register/print/print_host.h"
 #include "register/print/receipt_support.h"
@@ -54,10 +55,6 @@ bool row_before(const std::string& a, const std::string& b) {
 
 double number_of(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
-}
-
-void clear_columns(RegisterContext& context) {
-    context.InvoiceColumns = {};
 }
 
 } // namespace
@@ -128,7 +125,7 @@ void SortAndMergeSmartInvoiceRows(std::vector<std::string>& rows) {
 }
 
 int PrintSmartInvoice(RegisterContext& context, int mode, int counter) {
-    clear_columns(context);
+    ClearListTotals(context);
     std::vector<std::string> rows = BuildSmartInvoiceRows(context);
     SortAndMergeSmartInvoiceRows(rows);
 
@@ -147,7 +144,7 @@ int PrintSmartInvoice(RegisterContext& context, int mode, int counter) {
         counter = check(counter + 1);
         crlf(context);
         counter = check(counter + 1);
-        clear_columns(context);
+        ClearListTotals(context);
     };
 
     std::string current;     // the department key as decimal digits

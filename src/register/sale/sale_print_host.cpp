@@ -7,6 +7,7 @@
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
 #include "register/data/record_view.h"
+#include "register/print/packing_slips.h"
 #include "register/sale/product_lookup.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_transaction.h"
@@ -24,6 +25,11 @@ void SalePrintHost::AddTextLine(std::string_view text) {
 int SalePrintHost::load_product(std::string_view code) {
     std::string text(code);
     return reg::load_product(context_, text, false, false, nullptr, 1.0) == 1 ? 1 : 0;
+}
+
+void SalePrintHost::PrintTemplateTicket(std::string_view template_path, std::string_view item_code,
+                                        std::string_view barcode_data, int line) {
+    reg::PrintTemplateTicket(context_, template_path, item_code, barcode_data, line);
 }
 
 void SalePrintHost::LoadHeaderTotals(RegisterContext& context) {

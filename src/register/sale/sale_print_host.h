@@ -28,6 +28,9 @@ public:
     // The card-slip lines ("X$") of the screen copy SCREEN.PRN read back into the sale as text
     // lines (LoadScreenFileLines); the rest of the printed receipt stays out of the sale.
     void LoadScreenCopyIntoSale(RegisterContext& context) override;
+    // A kit line's ticket from its item's template: printing's PrintTemplateTicket.
+    void PrintTemplateTicket(std::string_view template_path, std::string_view item_code,
+                             std::string_view barcode_data, int line) override;
 };
 
 // Gives the context a SalePrintHost when it has no printing host yet.
