@@ -249,4 +249,33 @@ TEST_F(extras_Test, CardSlipGoesToThePrimaryPrinterAndToTheJournal) {
     EXPECT_EQ(journal.find("<15>"), std::string::npos);
 }
 
+// The printing host's own members reach these pieces unless a host replaces them.
+TEST_F(extras_Test, ThePrintingHostsDefaultMembersPrintThesePieces) {
+    reg::PrintHost plain;
+    departments({"5"});
+    testsupport::write_text_file(fx.own + "/dept5.PRN", "FIVE\r\n");
+    printsale::make_sale(context, {{.code = "A", .tag = "05"}});
+    extras_Telium telium;
+    telium.blocks[0] = {"A1"};
+    telium.blocks[2] = {"C1"};
+    context.TeliumSlip = &telium;
+    context.LanguageTexts.LoadLanguageBlock(context.settings(), "I_REG.E40");
+    auto text = [&](std::size_t position, const char* value) {
+        std::memcpy(context.LanguageTexts.bytes().data() + position, value, std::strlen(value) + 1);
+    };
+    text(reg::invoice_text::Headings, "Code|Item,Description");
+    text(reg::invoice_text::SecondHeadings, "Qty,Price|Unit");
+    open_slot(2);
+
+    plain.PrintDepartmentMessages(context);
+    EXPECT_EQ(plain.PrintTerminalClosingLines(context, true), 3);
+    plain.PrintRegisterSignatureLine(context, "Sign");
+    context.TeliumSlip = nullptr;
+    EXPECT_EQ(slot_file("p2.prn"), "FIVE\r\nA1<8><8>C1<8>Sign : " + std::string(31, '_'));
+    std::vector<std::string> top, bottom;
+    plain.split_column_headings(context, top, bottom);
+    EXPECT_EQ(top, padded({"Code", "", "", "Price"}));
+    EXPECT_EQ(bottom, padded({"Item", "Description", "Qty", "Unit"}));
+}
+
 } // namespace
