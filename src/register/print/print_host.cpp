@@ -7,6 +7,7 @@
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
 #include "register/print/packing_slips.h"
+#include "register/print/printed_extras.h"
 #include "register/print/receipt_support.h"
 #include "register/print/text_file_print.h"
 
@@ -31,8 +32,14 @@ void PrintHost::PrintClosingText(RegisterContext& context, std::size_t language_
     print_closing_text(context, context.CurrentPrinterSlot, context.CurrentPrinterStream,
                        context.LanguageTexts.TextAt(language_offset));
 }
+int PrintHost::PrintTerminalClosingLines(RegisterContext& context, bool third_block) {
+    return PrintTerminalReceiptTexts(context, third_block);
+}
+void PrintHost::PrintRegisterSignatureLine(RegisterContext& context, std::string_view caption) {
+    PrintSignatureLine(context, caption);
+}
 void PrintHost::PrintDepartmentMessages(RegisterContext& context) {
-    not_available(context, "department messages");
+    PrintDepartmentFiles(context);
 }
 // The store's additional-messages file, printed as it is while the sale wants it.
 void PrintHost::PrintAdditionalMessages(RegisterContext& context) {
@@ -55,9 +62,9 @@ bool PrintHost::MercuryLoyaltyPoints(RegisterContext& context, double (&points)[
 void PrintHost::LoadHeaderTotals(RegisterContext& context) {
     not_available(context, "LoadHeaderTotals");
 }
-void PrintHost::split_column_headings(RegisterContext& context, std::vector<std::string>&,
-                                      std::vector<std::string>&) {
-    not_available(context, "split_column_headings");
+void PrintHost::split_column_headings(RegisterContext& context, std::vector<std::string>& top,
+                                      std::vector<std::string>& bottom) {
+    SplitInvoiceHeadings(context, top, bottom);
 }
 void PrintHost::print_department_total_line(RegisterContext& context, std::string_view) {
     PrintListTotalLine(context);

@@ -30,10 +30,12 @@ public:
     virtual void AddTextLine(std::string_view text) { BuildDetailLine(text, 0.0, ""); }
     // The card reader's own step before its pending copy prints (authorization types 14, 21).
     virtual void CardReaderStep() {}
-    // The terminal's closing lines after a slip; answers how many it printed.
-    virtual int PrintTerminalClosingLines() { return 0; }
-    // The register's signature line: the slip signature label, " : " and "_" to 35 columns.
-    virtual void PrintRegisterSignatureLine() {}
+    // The terminal's own receipt texts after a slip (the third block only when asked);
+    // answers the line ends sent. By default PrintTerminalReceiptTexts.
+    virtual int PrintTerminalClosingLines(RegisterContext& context, bool third_block);
+    // The register's signature line: the slip's signature caption, " : " and "_" to 38
+    // columns, not ended. By default PrintSignatureLine.
+    virtual void PrintRegisterSignatureLine(RegisterContext& context, std::string_view caption);
     // Reloads the sale's customer before a print that shows it: the result of the guarded
     // customer load (1 found, 0 not, -1 the customer files cannot be opened).
     virtual int _load_customer() { return 0; }
@@ -57,16 +59,17 @@ public:
     // The receipt being printed is a copy the tender step made by itself (a signature copy).
     virtual bool AutomaticCopy() { return false; }
 
-    // Receipts. The screen copy reload and the department messages belong to a folder above
-    // printing (a host without them logs "<name> not available" and does nothing); the closing
-    // text and the additional messages print by default.
+    // Receipts. The screen copy reload belongs to a folder above printing (a host without it
+    // logs "<name> not available" and does nothing); the closing text, the department files
+    // and the additional messages print by default.
     // Reads the card-slip lines of the screen copy back into the sale.
     virtual void LoadScreenCopyIntoSale(RegisterContext& context);
     // Prints the closing text of a finished transaction (language offset 2201 or 2217); by
     // default register/core's print_closing_text on the current slot and stream.
     virtual void PrintClosingText(RegisterContext& context, std::size_t language_offset);
-    // The department messages of the sale's lines, and the store's additional-messages file
-    // (by default printed with print_text_file when additional_messages_wanted answers true).
+    // The department files of the sale's lines (by default PrintDepartmentFiles), and the
+    // store's additional-messages file (by default printed with print_text_file when
+    // additional_messages_wanted answers true).
     virtual void PrintDepartmentMessages(RegisterContext& context);
     virtual void PrintAdditionalMessages(RegisterContext& context);
     // The points of the Mercury loyalty account kept from the hosted card service's answer
@@ -80,9 +83,10 @@ public:
     virtual void LoadHeaderTotals(RegisterContext& context);
 
     // The page invoice. The two-row column headings: the top and bottom text of every
-    // heading of the language block's heading texts, each list at least ten entries. The
-    // totals line of a department group of the grouped body, without its CR/LF (by default
-    // PrintListTotalLine of the page invoice's column totals). The sale's
+    // heading of the language block's heading texts, each list at least ten entries (by
+    // default SplitInvoiceHeadings). The totals line of a department group of the grouped
+    // body, without its CR/LF (by default PrintListTotalLine of the page invoice's column
+    // totals). The sale's
     // switch for the store's additional-messages file (false when the host has none).
     virtual void split_column_headings(RegisterContext& context, std::vector<std::string>& top,
                                        std::vector<std::string>& bottom);

@@ -18,6 +18,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/report/report.h"
 #include "platform/ui/form.h"
@@ -67,5 +69,20 @@ public:
 // that name is empty or is not exactly an installed printer's. The printer selection is put
 // back afterwards. Answers whether it printed.
 bool PrintSpecialOrderLabel(RegisterContext& context, const TFormSpecialOrderLabel& form);
+
+// "k of n".
+std::string LabelCopyText(int copy, int count);
+// "mmm dd/yyyy", two blanks, "hh:nn".
+std::string LabelDateTimeText(double moment);
+// "Order # " and the number.
+std::string LabelOrderText(std::string_view number);
+
+// The labels of the open sale on the page printer the fourth slot names: for each line that
+// is not a text line and whose item is found in the item file (which must have a `solabels`
+// field), the item's `solabels` labels once per whole unit of the line's quantity, each
+// with the sale's customer name, order number, the item's description, "k of n" and the
+// moment the run began. Nothing without a fourth printer name or when that printer is not
+// installed. The printer selection is put back afterwards. Answers the labels printed.
+int PrintSpecialOrderLabels(RegisterContext& context);
 
 } // namespace reg

@@ -257,7 +257,7 @@ int print_telium_slip(RegisterContext& context, bool wide, int lines, bool merch
         if (tenders.cheque && platform::fs::file_exists(context.settings().data_path("CHECK.PRN")))
             out.text_file("CHECK.PRN");
         if (response_printed) out.crlf(static_cast<int>(TerminalNumber(context, F::si_line_feeds)));
-        out.add_lines(print_host(context).PrintTerminalClosingLines());
+        out.add_lines(print_host(context).PrintTerminalClosingLines(context, merchant));
         return out.lines();
     } catch (const std::exception& error) {
         context.LogDiagnostic(std::string("print_telium_slip except: ") + error.what());
@@ -372,7 +372,8 @@ int print_moneris_slip(RegisterContext& context, int lines, bool merchant) {
             if (!SaleIsPreAuthCapture(context)) {
                 if (refund && response.visa) {
                     out.line("*Customer*");
-                    print_host(context).PrintRegisterSignatureLine();
+                    print_host(context).PrintRegisterSignatureLine(context,
+                                                                   texts.at(auth_text::SignatureLabel));
                     out.add_lines(1);
                 } else if (!(refund && response.mastercard)) {
                     for (const std::string& line : response.signatureBlock)
@@ -382,7 +383,7 @@ int print_moneris_slip(RegisterContext& context, int lines, bool merchant) {
             if (TerminalNumber(context, F::phone_number_on_receipt) != 0)
                 out.signature(texts.at(auth_text::SecondSignatureLabel));
         }
-        if (!merchant) out.add_lines(print_host(context).PrintTerminalClosingLines());
+        if (!merchant) out.add_lines(print_host(context).PrintTerminalClosingLines(context, false));
         if (response_printed) out.crlf(static_cast<int>(TerminalNumber(context, F::si_line_feeds)));
         return out.lines();
     } catch (const std::exception& error) {

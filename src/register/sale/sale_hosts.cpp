@@ -27,6 +27,7 @@
 #include "register/devices/serial_devices.h"
 #include "register/devices/unified_pos.h"
 #include "register/print/printer_detail.h"
+#include "register/print/special_order_label.h"
 #include "register/sale/coupon_entry.h"
 #include "register/sale/discounts.h"
 #include "register/sale/item_panel.h"
@@ -186,7 +187,7 @@ void SaleFeatures::PrintOrderKitchenCopy(RegisterContext& context) {
 }
 
 void SaleFeatures::PrintSpecialOrderLabels(RegisterContext& context) {
-    LogNotAvailable(context, "PrintSpecialOrderLabels");
+    reg::PrintSpecialOrderLabels(context);
 }
 
 void SaleFeatures::PrintDetailLine(RegisterContext& context, int line_index, std::string_view quantity_text,

@@ -115,8 +115,8 @@ public:
     // The totals block printed into the screen copy SCREEN.PRN (an order saved without its
     // automatic print), the kitchen copy of a saved special order (by the print location
     // "default_loc" for the Quillan edition, by each item's SoPrintLoc when the item table
-    // has it, else plain), and the special-order labels (printer slot 4). Not available in
-    // the neutral host: nothing is printed.
+    // has it, else plain), and the special-order labels (printer slot 4). The first two are
+    // not available in the neutral host (nothing is printed); the labels print by default.
     virtual void PrintTotalsToScreenFile(RegisterContext& context);
     virtual void PrintOrderKitchenCopy(RegisterContext& context);
     virtual void PrintSpecialOrderLabels(RegisterContext& context);

@@ -309,7 +309,6 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     // which print to their files instead.
     const std::set<std::string> later = {
         "TPartSyncDlg not available",
-        "department messages not available",
         "Windows printer output not available",
     };
     std::string unexpected;

@@ -146,7 +146,6 @@ TEST_F(DemoProgramHostsTest, TheRoadReachesTheBuiltRoutines) {
     // their files instead.
     const std::set<std::string> later = {
         "TPartSyncDlg not available",
-        "department messages not available",
         "Windows printer output not available",
     };
     const std::set<std::string> missing = road_missing_members(diagnostic_log());

@@ -126,4 +126,19 @@ TEST_F(DemoReceiptTest, EachItemRowHoldsTheLinesTheReceiptPrintsForIt) {
     }
 }
 
+// A department's own text file prints on the receipt of a sale with an item of that
+// department, once however many of its items the sale holds.
+TEST_F(DemoReceiptTest, ADepartmentsTextFilePrintsOnceOnTheReceipt) {
+    const std::string note = "BAKED FRESH EVERY MORNING";
+    testsupport::write_text_file(tmp.file("demo") + "/data/dept1.PRN", note + "\r\n");
+    key("1001");
+    key("1002");
+    pay_cash("20.00");
+    const std::string printed = receipt();
+    const std::size_t at = printed.find(note + "\r\n");
+    ASSERT_NE(at, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(note, at + note.size()), std::string::npos) << printed;
+    EXPECT_LT(printed.find("RICE 2KG"), at);
+}
+
 } // namespace

@@ -58,11 +58,11 @@ public:
     int closingLines = 0;
     int signatureLines = 0;
     void AddTextLine(std::string_view text) override { textLines.emplace_back(text); }
-    int PrintTerminalClosingLines() override {
+    int PrintTerminalClosingLines(reg::RegisterContext&, bool) override {
         ++closingLines;
         return 0;
     }
-    void PrintRegisterSignatureLine() override { ++signatureLines; }
+    void PrintRegisterSignatureLine(reg::RegisterContext&, std::string_view) override { ++signatureLines; }
 };
 
 class card_SlipTest : public print_SlotTest {

@@ -1,9 +1,13 @@
 // Tests of the special-order label form: its design, its image as a page (each shown label at
-// its place in its font), and printing it on the printer the fourth slot names through a
-// recording page printer (printed, no name, not installed; the selection kept).
+// its place in its font), printing it on the printer the fourth slot names through a
+// recording page printer (printed, no name, not installed; the selection kept), and the
+// labels of a sale's lines.
 #include "register/print/special_order_label.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <memory>
 #include <string>
@@ -11,10 +15,13 @@
 #include <vector>
 
 #include "platform/binary/record_image.h"
+#include "platform/data/table.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/print/page_printing.h"
 #include "register_fixture.h"
+#include "shared/layouts/tablesmith.h"
+#include "shared/sale/transaction_buffer.h"
 
 namespace {
 
@@ -140,6 +147,117 @@ TEST_F(SpecialOrderLabelTest, AHiddenLabelIsNotOnThePage) {
     const auto texts = solabel_texts(page->prepare()->pages.at(0));
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts.back().text, "Wedding cake, 3 tiers");
+}
+
+} // namespace
+
+// ---- The labels of a sale ----
+
+namespace {
+
+class SpecialOrderLabelsTest : public SpecialOrderLabelTest {
+protected:
+    struct Item {
+        std::string code;
+        std::string desc;
+        int solabels;
+    };
+    // The item file of the register's directory, with a SOLABELS field when asked.
+    void items(const std::vector<Item>& rows, bool with_labels = true) {
+        std::ifstream in(testsupport::schema_dir() + "/PLU.DEF");
+        std::stringstream def;
+        std::string line;
+        bool added = false, counted = false;
+        while (std::getline(in, line)) {
+            if (with_labels && !counted && line.rfind("#", 0) == 0 && (counted = true))
+                line = "#" + std::to_string(std::stoi(line.substr(1)) + 1);
+            def << line << "\n";
+            if (with_labels && !added && line.rfind("DEPT ", 0) == 0 && (added = true))
+                def << "SOLABELS    special-order labels              15        5    4\n";
+        }
+        testsupport::write_text_file(fx.own + "/PLU.DEF", def.str());
+        shared::TablesmithOptions options;
+        options.marker_directory = fx.own;
+        options.clock = &fx.clock;
+        const shared::BuildReport report = shared::build_table("PLU", fx.own, options);
+        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
+        for (const Item& item : rows)
+            fx.add_row(fx.own, "plu.dbf", [&](platform::data::Table& t) {
+                t.FieldByName("code").SetAsString(item.code);
+                t.FieldByName("desc").SetAsString(item.desc);
+                if (with_labels) t.FieldByName("solabels").SetAsInteger(item.solabels);
+            });
+        reg::RecordHandle& file = context.Handles.items;
+        file.handle = fx.layer.bp_open("PLU");
+        ASSERT_GE(file.handle, 0);
+        file.buffer = fx.layer.bp_alloc_record(file.handle);
+        ASSERT_GE(fx.layer.bp_select_tag(file.handle, "CODE"), 0);
+    }
+    void sale(const std::vector<std::pair<std::string, double>>& lines, int text_lines = 0) {
+        context.Transaction = std::make_unique<shared::TransactionBuffer>(0);
+        auto header = context.Transaction->header();
+        header.set_text("posnum", "004512");
+        header.set_text("custname", "Dupont, Marie");
+        for (int i = 0; i < text_lines; ++i) {
+            shared::SaleLine text;
+            text.fields().set_integer("type", 5);
+            text.fields().set_text("code", "CAKE");
+            text.fields().set_real("qty", 1);
+            context.Transaction->add_line(text);
+        }
+        for (const auto& [code, qty] : lines) {
+            shared::SaleLine line;
+            line.fields().set_text("code", code);
+            line.fields().set_real("qty", qty);
+            context.Transaction->add_line(line);
+        }
+    }
+    // The texts of every printed page, one text per page: the five captions joined by "|".
+    std::vector<std::string> pages() {
+        std::vector<std::string> out;
+        for (const auto& job : printer->jobs) {
+            EXPECT_EQ(job.printer, "Label Writer");
+            for (const auto& page : job.pages->pages) {
+                std::string joined;
+                for (const auto& text : solabel_texts(page))
+                    joined += (joined.empty() ? "" : "|") + text.text;
+                out.push_back(joined);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(SpecialOrderLabelsTest, EachWholeUnitPrintsTheItemsLabelsNumberedKOfN) {
+    fourth_printer("Label Writer");
+    items({{"CAKE", "Wedding cake", 3}, {"PIE", "Apple pie", 1}, {"NONE", "No labels", 0}});
+    sale({{"CAKE", 2.0}, {"PIE", 0.5}, {"NONE", 4.0}, {"MISSING", 1.0}, {"PIE", 1.9}}, 1);
+    EXPECT_EQ(reg::PrintSpecialOrderLabels(context), 7);
+    const std::string common = "Dupont, Marie|Order # 004512|Jun 15/2026  14:03|";
+    std::vector<std::string> expected;
+    for (int copy = 0; copy < 2; ++copy)
+        for (const char* k : {"1 of 3", "2 of 3", "3 of 3"})
+            expected.push_back(common + "Wedding cake|" + k);
+    expected.push_back(common + "Apple pie|1 of 1");
+    EXPECT_EQ(pages(), expected);
+    EXPECT_EQ(printer->selected, "Office Laser") << "the selection is put back";
+}
+
+TEST_F(SpecialOrderLabelsTest, WithoutAFourthPrinterNameNothingPrints) {
+    items({{"CAKE", "Wedding cake", 3}});
+    sale({{"CAKE", 2.0}});
+    fourth_printer("");
+    EXPECT_EQ(reg::PrintSpecialOrderLabels(context), 0);
+    EXPECT_TRUE(printer->jobs.empty());
+}
+
+TEST_F(SpecialOrderLabelsTest, AnItemFileWithoutTheLabelFieldPrintsNothing) {
+    fourth_printer("Label Writer");
+    items({{"CAKE", "Wedding cake", 3}}, false);
+    sale({{"CAKE", 2.0}});
+    EXPECT_EQ(reg::PrintSpecialOrderLabels(context), 0);
+    EXPECT_TRUE(printer->jobs.empty());
+    EXPECT_EQ(printer->selected, "Office Laser");
 }
 
 } // namespace
