@@ -53,16 +53,6 @@ QLabel* make_label(QWidget* parent, const LabelDesign& design) {
     return label;
 }
 
-report::FontSpec font_spec(const QFont& font) {
-    report::FontSpec out;
-    out.family = font.family().toStdString();
-    out.size = font.pixelSize() > 0 ? font.pixelSize() * 72.0 / report::kUnitsPerInch : font.pointSizeF();
-    out.bold = font.bold();
-    out.italic = font.italic();
-    out.underline = font.underline();
-    return out;
-}
-
 std::string settings_path(RegisterContext& context) {
     std::string directory = table_directory(context.settings(), TableDirectory::Alternate);
     if (!directory.empty() && directory.back() != '\\' && directory.back() != '/') directory += '\\';
@@ -146,15 +136,7 @@ std::unique_ptr<report::Report> TFormLabel::PageImage() const {
     shape.pen_width = ShapeDateContainer->lineWidth();
     for (QLabel* label : {LabelElectric, LabelDay, LabelMonthYear, LabelReceiptNum, LabelLastName}) {
         if (label->isHidden()) continue;
-        report::Label& item = band.add<report::Label>(label->objectName().toStdString());
-        item.left = label->x();
-        item.top = label->y();
-        item.width = label->width();
-        item.height = label->height();
-        item.alignment = report::HAlign::Left;
-        item.auto_size = false;
-        item.font = font_spec(label->font());
-        item.caption = label->text().toStdString();
+        AddFormLabel(band, *label, false);
     }
     return page;
 }

@@ -1,6 +1,8 @@
 // The report forms' page printer.
 #include "register/print/page_printing.h"
 
+#include <QLabel>
+
 #include "platform/text/strings.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
@@ -35,6 +37,26 @@ PrinterSelectionKeeper::~PrinterSelectionKeeper() {
     } catch (...) {
         // The selection stays as the print left it.
     }
+}
+
+platform::report::Label& AddFormLabel(platform::report::Band& band, const QLabel& label, bool auto_size) {
+    namespace report = platform::report;
+    report::Label& item = band.add<report::Label>(label.objectName().toStdString());
+    item.left = label.x();
+    item.top = label.y();
+    item.width = label.width();
+    item.height = label.height();
+    item.alignment = report::HAlign::Left;
+    item.auto_size = auto_size;
+    const QFont font = label.font();
+    item.font.family = font.family().toStdString();
+    item.font.size =
+        font.pixelSize() > 0 ? font.pixelSize() * 72.0 / report::kUnitsPerInch : font.pointSizeF();
+    item.font.bold = font.bold();
+    item.font.italic = font.italic();
+    item.font.underline = font.underline();
+    item.caption = label.text().toStdString();
+    return item;
 }
 
 } // namespace reg

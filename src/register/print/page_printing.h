@@ -8,6 +8,8 @@
 
 #include "register/print/summary_page_report.h"
 
+class QLabel;
+
 namespace reg {
 
 class RegisterContext;
@@ -21,6 +23,10 @@ std::string SlotPrinterName(RegisterContext& context, int slot);
 
 // The name is, exactly, one of the installed printers.
 bool IsInstalledPrinter(PageReportPrinter& printer, std::string_view name);
+
+// A label of a form printed as its image: added to `band` at the label's place and size,
+// left-aligned, with its font and text; `auto_size` as the form's label sizes itself.
+platform::report::Label& AddFormLabel(platform::report::Band& band, const QLabel& label, bool auto_size);
 
 // Keeps the printer's selection and selects it again when it ends; a failure then is ignored.
 class PrinterSelectionKeeper {

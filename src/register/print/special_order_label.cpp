@@ -33,16 +33,6 @@ QLabel* make_label(QWidget* parent, const char* name, const char* text, int left
     return label;
 }
 
-report::FontSpec font_spec(const QFont& font) {
-    report::FontSpec out;
-    out.family = font.family().toStdString();
-    out.size = font.pixelSize() > 0 ? font.pixelSize() * 72.0 / report::kUnitsPerInch : font.pointSizeF();
-    out.bold = font.bold();
-    out.italic = font.italic();
-    out.underline = font.underline();
-    return out;
-}
-
 } // namespace
 
 TFormSpecialOrderLabel::TFormSpecialOrderLabel(QWidget* owner) : Form(owner, "FormSpecialOrderLabel") {
@@ -76,15 +66,7 @@ std::unique_ptr<report::Report> TFormSpecialOrderLabel::PageImage() const {
     band.color = report::kWhite;
     for (QLabel* label : Labels()) {
         if (label->isHidden()) continue;
-        report::Label& item = band.add<report::Label>(label->objectName().toStdString());
-        item.left = label->x();
-        item.top = label->y();
-        item.width = label->width();
-        item.height = label->height();
-        item.alignment = report::HAlign::Left;
-        item.auto_size = true;
-        item.font = font_spec(label->font());
-        item.caption = label->text().toStdString();
+        AddFormLabel(band, *label, true);
     }
     return page;
 }

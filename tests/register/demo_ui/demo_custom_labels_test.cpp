@@ -12,6 +12,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/report/report.h"
 #include "platform/time/datetime.h"
+#include "recording_page_printer.h"
 #include "register/app/main_form.h"
 #include "register/core/custom_label.h"
 #include "register/core/register_context.h"
@@ -29,20 +30,8 @@ constexpr int kDemoLabelSubtotal = 35;
 constexpr int kDemoLabelTenderKeyBase = 9; // TENDER_n is 9 + n
 
 // Keeps every page it was asked to print, with the printer selected for it.
-class demolabel_Printer : public reg::PageReportPrinter {
-public:
-    struct Job {
-        std::string printer;
-        std::shared_ptr<const report::PreparedReport> pages;
-    };
-    std::string selected = "Office Laser";
-    std::vector<Job> jobs;
-
-    std::vector<std::string> InstalledPrinters() override { return {"Office Laser", "Zebra GK420"}; }
-    void SelectPrinter(std::string_view name) override { selected = std::string(name); }
-    std::string SelectedPrinter() const override { return selected; }
-    void Print(report::Report& r) override { jobs.push_back({selected, r.prepare()}); }
-    void SelectDefaultPrinter() override { selected.clear(); }
+struct demolabel_Printer : testsupport::RecordingPagePrinter {
+    demolabel_Printer() : RecordingPagePrinter({"Office Laser", "Zebra GK420"}, "Office Laser") {}
 };
 
 TEST(DemoCustomLabelsTest, APaidSalePrintsItsQueuedLabelOnTheBarcodePrinterAndEmptiesTheQueue) {

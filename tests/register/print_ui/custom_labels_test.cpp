@@ -15,6 +15,7 @@
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/report/pdf_output.h"
+#include "recording_page_printer.h"
 #include "register/core/register_context.h"
 #include "register/data/record_view.h"
 #include "register/print/page_printing.h"
@@ -26,21 +27,8 @@ namespace report = platform::report;
 namespace ui = platform::ui;
 
 // Keeps every page it was asked to print, with the printer selected for it.
-class clabel_Printer : public reg::PageReportPrinter {
-public:
-    struct Job {
-        std::string printer;
-        std::shared_ptr<const report::PreparedReport> pages;
-    };
-    std::vector<std::string> installed{"Office Laser", "Zebra GK420"};
-    std::string selected = "Office Laser";
-    std::vector<Job> jobs;
-
-    std::vector<std::string> InstalledPrinters() override { return installed; }
-    void SelectPrinter(std::string_view name) override { selected = std::string(name); }
-    std::string SelectedPrinter() const override { return selected; }
-    void Print(report::Report& r) override { jobs.push_back({selected, r.prepare()}); }
-    void SelectDefaultPrinter() override { selected.clear(); }
+struct clabel_Printer : testsupport::RecordingPagePrinter {
+    clabel_Printer() : RecordingPagePrinter({"Office Laser", "Zebra GK420"}, "Office Laser") {}
 };
 
 std::vector<std::string> clabel_texts(const report::PageImage& page) {

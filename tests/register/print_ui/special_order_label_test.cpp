@@ -16,6 +16,7 @@
 
 #include "platform/binary/record_image.h"
 #include "platform/data/table.h"
+#include "recording_page_printer.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/print/page_printing.h"
@@ -27,22 +28,9 @@ namespace {
 
 namespace report = platform::report;
 
-// Keeps every page it was asked to print, with the printer it was selected on.
-class solabel_Printer : public reg::PageReportPrinter {
-public:
-    struct Job {
-        std::string printer;
-        std::shared_ptr<const report::PreparedReport> pages;
-    };
-    std::vector<std::string> installed{"Office Laser", "Label Writer"};
-    std::string selected = "Office Laser";
-    std::vector<Job> jobs;
-
-    std::vector<std::string> InstalledPrinters() override { return installed; }
-    void SelectPrinter(std::string_view name) override { selected = std::string(name); }
-    std::string SelectedPrinter() const override { return selected; }
-    void Print(report::Report& r) override { jobs.push_back({selected, r.prepare()}); }
-    void SelectDefaultPrinter() override { selected.clear(); }
+// Keeps every page it was asked to print, with the printer selected for it.
+struct solabel_Printer : testsupport::RecordingPagePrinter {
+    solabel_Printer() : RecordingPagePrinter({"Office Laser", "Label Writer"}, "Office Laser") {}
 };
 
 std::vector<report::TextOp> solabel_texts(const report::PageImage& page) {
