@@ -235,6 +235,10 @@ bool PrintsPreviousBalance(const RegisterContext& context) {
            receipt::term(context, F::double_width_on_acct_balance) != 0;
 }
 
+double CustomerPreviousBalance(const RegisterContext& context) {
+    return context.CustomerBalance;
+}
+
 // ---- Kitchen print ----
 
 void TVoidedLines::Add(std::span<const std::uint8_t> line) {

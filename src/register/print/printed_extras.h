@@ -76,6 +76,8 @@ bool HasPreviousBalanceLine(const RegisterContext& context);
 // A customer is on the sale and the terminal's double_width_on_acct_trans and
 // double_width_on_acct_balance are both set.
 bool PrintsPreviousBalance(const RegisterContext& context);
+// The attached customer's balance before this sale, as the customer was loaded.
+double CustomerPreviousBalance(const RegisterContext& context);
 
 // ---- Kitchen print ----
 

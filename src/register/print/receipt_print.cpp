@@ -32,6 +32,7 @@
 #include "register/print/journal_lines.h"
 #include "register/print/page_invoice.h"
 #include "register/print/print_host.h"
+#include "register/print/printed_extras.h"
 #include "register/print/printer_detail.h"
 #include "register/print/receipt_closing.h"
 #include "register/print/receipt_support.h"
@@ -802,10 +803,8 @@ int PrintTransaction(RegisterContext& context, int copy, int flag) {
     const std::int64_t on_account = store(context, S::on_acct_type);
 
     // 1. The customer's previous balance on a first print of an on-account sale.
-    if (copy == copy_kind::First && !platform::trim(field_bytes(header, "custcode")).empty() &&
-        term(context, F::double_width_on_acct_trans) != 0 &&
-        term(context, F::double_width_on_acct_balance) != 0 && tendered(context, on_account) != 0.0)
-        host.BuildDetailLine("Previous Balance", context.CustomerBalance, "pvb");
+    if (copy == copy_kind::First && PrintsPreviousBalance(context) && tendered(context, on_account) != 0.0)
+        host.BuildDetailLine("Previous Balance", CustomerPreviousBalance(context), "pvb");
 
     // 2. The print location.
     const int type = static_cast<int>(header.integer("type"));

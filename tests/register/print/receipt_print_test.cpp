@@ -561,6 +561,34 @@ TEST_F(receipt_ClosingTest, OnAccountChargeAndBalancePrintDoubleWidth) {
               std::string::npos);
 }
 
+TEST_F(receipt_ClosingTest, AFirstPrintOfAnOnAccountCustomerSaleAddsThePreviousBalanceAReprintNot) {
+    fx.set_store_number(StoreTagField::on_acct_type, 2);
+    fx.set_terminal_number(TermTagField::double_width_on_acct_trans, 1);
+    fx.set_terminal_number(TermTagField::double_width_on_acct_balance, 1);
+    context.LoadSettingsRecords();
+    sale({});
+    context.Transaction->header().set_text("custcode", "C100");
+    context.Sale.totals.tendered[1] = 30;
+    context.CustomerBalance = 125.5;
+    const print_RecordingHost::Line previous{"Previous Balance", 125.5, "pvb"};
+
+    reg::PrintTransaction(context, reg::copy_kind::Reprint, 0);
+    EXPECT_TRUE(host->lines.empty());
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    ASSERT_FALSE(host->lines.empty());
+    EXPECT_EQ(host->lines.front(), previous);
+
+    // Without the on-account tender, or without the customer, no line.
+    host->lines.clear();
+    context.Sale.totals.tendered[1] = 0;
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_TRUE(host->lines.empty());
+    context.Sale.totals.tendered[1] = 30;
+    context.Transaction->header().set_text("custcode", "");
+    reg::PrintTransaction(context, reg::copy_kind::First, 0);
+    EXPECT_TRUE(host->lines.empty());
+}
+
 TEST_F(receipt_ClosingTest, SurveyOfTheNthSalePrintsOnTheFirstPrimaryPrint) {
     fx.set_terminal_number(TermTagField::support_random_message_cycle, 1);
     fx.set_store_number(StoreTagField::random_message_cycle, 1);
