@@ -54,15 +54,6 @@ constexpr double kLineStep = 18;
 constexpr report::Rgb kHeadingGrey = 0xE3E3E3;
 constexpr const char* kSignatureRule = " :_______________________________________________";
 
-std::string text_of(const shared::ConstSaleFields& fields, std::string_view name) {
-    const shared::SaleField& f = fields.field(name);
-    const char* s = reinterpret_cast<const char*>(fields.bytes().data() + f.offset);
-    std::size_t n = 0;
-    while (n < f.width && s[n] != '\0')
-        ++n;
-    return std::string(s, n);
-}
-
 std::string amount_text(double value) {
     return fmt("%.2f", value);
 }
@@ -367,7 +358,7 @@ void TFormQrGraphicsInvoice::QuickRepBeforePrint(report::Report& r, bool& /*prin
 
     if (context_.Transaction) {
         const auto header = std::as_const(*context_.Transaction).header();
-        qrlblTransNo->caption = text_of(header, "posnum");
+        qrlblTransNo->caption = header.stored_text("posnum");
         std::string date;
         if (const auto day = shared::sale_day_date(static_cast<std::uint16_t>(header.integer("date"))))
             date = platform::format_date_time("mmm dd/yyyy", *day);
@@ -417,7 +408,7 @@ void TFormQrGraphicsInvoice::place_columns(bool size_column) {
 void TFormQrGraphicsInvoice::fill_addresses() {
     if (!context_.Transaction) return;
     const auto header = std::as_const(*context_.Transaction).header();
-    const std::string code = platform::trim(text_of(header, "custcode"));
+    const std::string code = platform::trim(header.stored_text("custcode"));
     if (code.empty()) return;
     try {
         TTableCustomer& customers = main_form_tables(context_).Customers;
@@ -435,7 +426,7 @@ void TFormQrGraphicsInvoice::fill_addresses() {
             if (addresses.Active()) addresses.Close();
             return;
         }
-        const std::string name = platform::trim(text_of(header, "custname")) + "    (" + code + ")";
+        const std::string name = platform::trim(header.stored_text("custname")) + "    (" + code + ")";
         platform::data::DataSet& source = use_ship_to ? static_cast<platform::data::DataSet&>(addresses)
                                                       : static_cast<platform::data::DataSet&>(customers);
         ShipTo.name->caption = use_ship_to ? std::string() : name;
@@ -533,19 +524,19 @@ void TFormQrGraphicsInvoice::build_rows(bool packing_slip) {
     for (int i = 0; i < sale.line_count(); ++i) {
         const auto line = sale.line(i);
         const int type = static_cast<int>(line.integer("type"));
-        const std::string tag = platform::trim(text_of(line, "dept"));
+        const std::string tag = platform::trim(line.stored_text("dept"));
         if ((type == 5 && (tag == "X" || tag == "C")) || contains(tag, "Z") || tag == "T") continue;
         table_->Append();
         table_->FieldByName("Directive").SetAsString("");
         table_->FieldByName("Type").SetAsInteger(type);
         table_->FieldByName("Dept").SetAsString(tag.substr(0, 3));
-        table_->FieldByName("PCode").SetAsString(text_of(line, "code"));
-        table_->FieldByName("Descript").SetAsString(text_of(line, "desc"));
+        table_->FieldByName("PCode").SetAsString(line.stored_text("code"));
+        table_->FieldByName("Descript").SetAsString(line.stored_text("desc"));
         table_->FieldByName("Price").SetAsFloat(line.real("price"));
         table_->FieldByName("Qty").SetAsFloat(line.real("qty"));
         table_->FieldByName("DeptName").SetAsString(department_name(tag));
         if (!packing_slip) {
-            const int code = std::max(1, std::atoi(text_of(line, "tax").c_str()));
+            const int code = std::max(1, std::atoi(line.stored_text("tax").c_str()));
             const double amount = line.real("amount");
             const bool included = StorePricesIncludeBottleDeposit(context_, code) || deposit_apart;
             table_->FieldByName("Amount").SetAsFloat(included ? amount : amount + line.real("hashprice") * line.real("qty"));
@@ -745,9 +736,9 @@ void TFormQrGraphicsInvoice::qrSummaryBandBeforePrint(report::Band& band, bool& 
         std::optional<double> previous;
         for (int i = 0; i < sale.line_count() && !previous; ++i) {
             const auto line = sale.line(i);
-            if (platform::trim(text_of(line, "dept")) == "pvb") previous = line.real("amount");
+            if (platform::trim(line.stored_text("dept")) == "pvb") previous = line.real("amount");
         }
-        if (!platform::trim(text_of(header, "custcode")).empty() && term(context_, F::double_width_on_acct_trans) != 0 &&
+        if (!platform::trim(header.stored_text("custcode")).empty() && term(context_, F::double_width_on_acct_trans) != 0 &&
             term(context_, F::double_width_on_acct_balance) != 0 && previous) {
             auto balance_line = [](const char* label, double value) {
                 return fmt("%20s%12s", label, fmt("%.2f", value).c_str());
@@ -865,7 +856,7 @@ int PrintGraphicsInvoice(RegisterContext& context, int slot, int /*copy*/, std::
                 printer.Preview(form.QuickRep, context.ui());
             } else if (GraphicalInvoiceExportPdf(context)) {
                 std::string number;
-                if (context.Transaction) number = text_of(std::as_const(*context.Transaction).header(), "posnum");
+                if (context.Transaction) number = std::as_const(*context.Transaction).header().stored_text("posnum");
                 form.ExportPdf(number);
             } else {
                 printer.Print(form.QuickRep);

@@ -34,15 +34,6 @@ constexpr int kQuotationType = 4;
 constexpr int kTextLineType = 5;
 constexpr int kTicketFeeds = 4;
 
-std::string sale_text(const shared::ConstSaleFields& fields, std::string_view name) {
-    const shared::SaleField& f = fields.field(name);
-    const char* s = reinterpret_cast<const char*>(fields.bytes().data() + f.offset);
-    std::size_t n = 0;
-    while (n < f.width && s[n] != '\0')
-        ++n;
-    return std::string(s, n);
-}
-
 // The table's data file and its index file.
 void delete_work_table(const std::string& path) {
     const std::string stem = path.substr(0, path.size() >= 4 ? path.size() - 4 : path.size());
@@ -133,17 +124,17 @@ int BuildPackingSlipTable(RegisterContext& context, std::string_view flag_field)
         for (int i = 0; i < sale.line_count(); ++i) {
             const auto line = sale.line(i);
             const int type = static_cast<int>(line.integer("type"));
-            const std::string tag = platform::trim(sale_text(line, "dept"));
+            const std::string tag = platform::trim(line.stored_text("dept"));
             if (type == kTextLineType && (tag == "X" || tag == "C")) continue;
             if (tag.find('Z') != std::string::npos || tag == "T") continue;
-            const std::string code = platform::trim(sale_text(line, "code"));
+            const std::string code = platform::trim(line.stored_text("code"));
             if (code.empty() || !items.FindCode(code) || !flag_set(items, flag_field)) continue;
             table.Append();
             table.FieldByName("Directive").Clear();
             table.FieldByName("Type").SetAsInteger(type);
             table.FieldByName("Dept").SetAsString(tag.substr(0, 3));
             table.FieldByName("PCode").SetAsString(code);
-            table.FieldByName("Descript").SetAsString(sale_text(line, "desc"));
+            table.FieldByName("Descript").SetAsString(line.stored_text("desc"));
             table.FieldByName("Price").SetAsFloat(line.real("price"));
             table.FieldByName("Qty").SetAsFloat(line.real("qty"));
             table.Post();

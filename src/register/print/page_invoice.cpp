@@ -53,13 +53,6 @@ constexpr int kOverlayMarkEnd = 30; // column (1-based) of the mark's last chara
 constexpr int kSubtotalDiscountLine = 4;
 constexpr int kTextLine = 5;
 
-// A text field of a line or the header as its stored bytes, up to the first zero.
-std::string field_bytes(const shared::ConstSaleFields& fields, std::string_view name) {
-    const shared::SaleField& f = fields.field(name);
-    const char* s = reinterpret_cast<const char*>(fields.bytes().data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
 // A language text, or its built-in default when the block has none.
 std::string lang_or(const RegisterContext& context, std::size_t offset, const char* fallback) {
     std::string text = lang(context, offset);
@@ -110,7 +103,7 @@ void separator(RegisterContext& context) {
 }
 
 int tax_code_of(const shared::ConstSaleFields& line) {
-    const int code = std::atoi(field_bytes(line, "tax").c_str());
+    const int code = std::atoi(line.stored_text("tax").c_str());
     return std::clamp(code, 1, kTaxCodes);
 }
 
@@ -335,7 +328,7 @@ int PrintPageInvoiceHeader(RegisterContext& context, int mode) {
         time = fmt("%02d:%02d:%02d", parts.hour, parts.minute, parts.second);
     }
     print_text(context, fmt("%.8s:%-.6s %.8s:%-.10s %8s:%-.10s %s %-8.8s %-3i",
-                            lang(context, invoice_text::TransactionLabel).c_str(), field_bytes(header, "posnum").c_str(),
+                            lang(context, invoice_text::TransactionLabel).c_str(), header.stored_text("posnum").c_str(),
                             lang(context, invoice_text::ClerkLabel).c_str(), context.ClerkName.c_str(),
                             lang(context, invoice_text::CashierLabel).c_str(), context.CashierName.c_str(),
                             date.c_str(), time.c_str(), static_cast<int>(header.integer("terminal"))));
@@ -345,9 +338,9 @@ int PrintPageInvoiceHeader(RegisterContext& context, int mode) {
 
     // Customer block.
     const int indent = std::max(static_cast<int>(term(context, F::mailing_address_column)) - 1, 0);
-    print_text(context, fmt("%*s%s", indent, "", field_bytes(header, "custname").c_str()));
+    print_text(context, fmt("%*s%s", indent, "", header.stored_text("custname").c_str()));
     feed(context, n);
-    const std::string code = platform::trim(field_bytes(header, "custcode"));
+    const std::string code = platform::trim(header.stored_text("custcode"));
     TTableCustomer* customer = invoice_customer(context, code);
     for (int i = 0; i < 4; ++i) {
         const std::string address =
@@ -363,7 +356,7 @@ int PrintPageInvoiceHeader(RegisterContext& context, int mode) {
     if (!code.empty()) {
         print_spaces(context, 47);
         print_text(context, fmt(" %.15s: %-15.15s", lang(context, invoice_text::CustomerCode).c_str(),
-                                field_bytes(header, "custcode").c_str()));
+                                header.stored_text("custcode").c_str()));
     }
     feed(context, n);
 
@@ -407,9 +400,9 @@ int PrintPageInvoiceLine(RegisterContext& context, int index, int counter, std::
     const auto line = std::as_const(*context.Transaction).line(index);
     const bool gift = context.Sale.giftReceipt;
     const int type = static_cast<int>(line.integer("type"));
-    const std::string code = field_bytes(line, "code");
-    const std::string desc = field_bytes(line, "desc");
-    const std::string tag = field_bytes(line, "dept");
+    const std::string code = line.stored_text("code");
+    const std::string desc = line.stored_text("desc");
+    const std::string tag = line.stored_text("dept");
     const double amount = line.real("amount");
 
     if (type == kSubtotalDiscountLine) {
@@ -614,7 +607,7 @@ void print_invoice_totals(RegisterContext& context, int mode, int& counter) {
         const int count = context.Transaction->line_count();
         for (int i = 0; i < count; ++i) {
             const auto l = std::as_const(*context.Transaction).line(i);
-            if (l.integer("type") != kTextLine || !field_bytes(l, "dept").starts_with('P')) continue;
+            if (l.integer("type") != kTextLine || !l.stored_text("dept").starts_with('P')) continue;
             check();
             if (printed == 0) {
                 print_spaces(context, 17);
@@ -622,7 +615,7 @@ void print_invoice_totals(RegisterContext& context, int mode, int& counter) {
                 feed(context, counter);
             }
             print_text(context,
-                       fmt("%*s %-30.30s %*s %10.2f", 16, "", field_bytes(l, "desc").c_str(), 21, "", l.real("amount")));
+                       fmt("%*s %-30.30s %*s %10.2f", 16, "", l.stored_text("desc").c_str(), 21, "", l.real("amount")));
             feed(context, counter);
             ++printed;
         }
@@ -703,7 +696,7 @@ void print_invoice_totals(RegisterContext& context, int mode, int& counter) {
     }
 
     // The customer's account balance.
-    const std::string code = platform::trim(field_bytes(header, "custcode"));
+    const std::string code = platform::trim(header.stored_text("custcode"));
     const std::int64_t account_type = store(context, S::on_acct_type);
     if (!code.empty() && account_type != 0 && tender(account_type) != 0.0) {
         double balance = 0.0;

@@ -42,12 +42,6 @@ namespace {
 constexpr int kTextLine = 5;
 constexpr int kTitleWidth = 38;
 
-std::string field_bytes(const shared::ConstSaleFields& fields, std::string_view name) {
-    const shared::SaleField& f = fields.field(name);
-    const char* s = reinterpret_cast<const char*>(fields.bytes().data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
 bool paid_out(int type) {
     return type == 7 || (type >= 32 && type <= 35);
 }
@@ -234,13 +228,13 @@ void print_points_lines(RegisterContext& context, bool box_printed) {
     const int count = context.Transaction->line_count();
     for (int i = 0; i < count; ++i) {
         const auto l = std::as_const(*context.Transaction).line(i);
-        if (l.integer("type") != kTextLine || field_bytes(l, "dept") != "B" || l.real("amount") == 0.0)
+        if (l.integer("type") != kTextLine || l.stored_text("dept") != "B" || l.real("amount") == 0.0)
             continue;
         if (points_lines == 0 && !box_printed) line(context, std::string(40, '*'));
         ++points_lines;
         points += l.real("amount");
-        const std::string label = fmt("%s (%.8s)", lang(context, closing_text::PointsLabel).c_str(),
-                                      field_bytes(l, "desc").c_str());
+        const std::string label =
+            fmt("%s (%.8s)", lang(context, closing_text::PointsLabel).c_str(), l.stored_text("desc").c_str());
         line(context, fmt("*%25.25s:%10.0f  *", label.c_str(), l.real("amount")));
     }
     if (points_lines > 1) {
@@ -412,7 +406,7 @@ void print_finished_sale(RegisterContext& context, bool copy, const Layout& layo
         wide_amount_line(context, layout, "TOTAL VOLUME SAVINGS", t.volumeSavings);
 
     // Customer balance and the on-account amount.
-    const std::string customer = platform::trim(field_bytes(header, "custcode"));
+    const std::string customer = platform::trim(header.stored_text("custcode"));
     double balance = customer.empty() ? 0.0 : customer_balance(context, customer);
     double on_account = 0.0;
     const std::int64_t account_type = store(context, S::on_acct_type);
@@ -462,7 +456,7 @@ void print_finished_sale(RegisterContext& context, bool copy, const Layout& layo
             crlf(context);
             double_centred(context, std::string(closing_fixed_text::CreditNoteTitle));
             double_centred(context, fmt("(#%i-%s)", static_cast<int>(store(context, S::store_num)),
-                                        field_bytes(header, "posnum").c_str()));
+                                        header.stored_text("posnum").c_str()));
             double_centred(context, fmt("%.2f", amount));
         }
         if ((note_tender != 0.0 && total < 0.0) || t.creditNoteChange != 0.0)
@@ -596,7 +590,7 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
                 title_offset = TransactionTitleOffset(state, type);
             if (title_offset != 0) st.title = lang(context, title_offset);
             if (!st.title.empty()) {
-                const std::string reference = field_bytes(header, "reference");
+                const std::string reference = header.stored_text("reference");
                 if (type != 23 && !platform::trim(reference).empty())
                     st.title = fmt("%s (#%s)", st.title.c_str(), reference.c_str());
                 line(context, dashed_title(st.title));
@@ -615,7 +609,7 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
             crlf(context);
 
             // Customer block.
-            const std::string code = platform::trim(field_bytes(header, "custcode"));
+            const std::string code = platform::trim(header.stored_text("custcode"));
             if (term(context, F::customer_code_on_receipt) != 0 && !code.empty()) {
                 print_text(context, fmt("%s : ", lang(context, closing_text::CustomerCodeLabel).c_str()));
                 if (term(context, F::double_width_account_num) != 0 && context.CurrentPrinterSlot != 0) {
@@ -625,7 +619,7 @@ void print_receipt_closing(RegisterContext& context, bool copy, int card_slip_op
                     line(context, code);
                 }
             }
-            const std::string name = field_bytes(header, "custname");
+            const std::string name = header.stored_text("custname");
             TTableCustomer* const customers = loaded_customer(context, code);
             print_customer_block(context, customers, name);
 

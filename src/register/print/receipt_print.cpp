@@ -84,13 +84,6 @@ namespace {
 
 constexpr int kTextLine = 5;
 
-// A text field of a line or the header as its stored bytes, up to the first zero.
-std::string field_bytes(const shared::ConstSaleFields& fields, std::string_view name) {
-    const shared::SaleField& f = fields.field(name);
-    const char* s = reinterpret_cast<const char*>(fields.bytes().data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
 int header_number(const RegisterContext& context, std::string_view name) {
     if (!context.Transaction) return 0;
     return static_cast<int>(std::as_const(*context.Transaction).header().integer(name));
@@ -296,7 +289,7 @@ void print_header_receipt(RegisterContext& context, int copy, int flag) {
     const auto header = context.Transaction->header();
     const int type = static_cast<int>(header.integer("type"));
     const int state = static_cast<int>(header.integer("status"));
-    const std::string posnum = field_bytes(header, "posnum");
+    const std::string posnum = header.stored_text("posnum");
     std::string title;
     if (copy != copy_kind::First && gift) title = lang(context, receipt_text::GiftReceiptTitle);
     if (copy == copy_kind::Quotation) title = lang(context, receipt_text::QuotationTitle);
@@ -409,8 +402,8 @@ void print_transaction_body_receipt(RegisterContext& context, int copy) {
     const std::string reward_product =
         platform::trim(store_text(context, S::customer_reward_gc_product_code));
     auto reward_line = [&](const shared::ConstSaleFields& l) {
-        const std::string code = platform::trim(field_bytes(l, "code"));
-        return platform::trim(field_bytes(l, "dept")) == rebate_dept ||
+        const std::string code = platform::trim(l.stored_text("code"));
+        return platform::trim(l.stored_text("dept")) == rebate_dept ||
                (!code.empty() && code == reward_product);
     };
 
@@ -419,7 +412,7 @@ void print_transaction_body_receipt(RegisterContext& context, int copy) {
     for (int i = 0; i < count; ++i) {
         const auto line_fields = std::as_const(*context.Transaction).line(i);
         const bool text_line = line_fields.integer("type") == kTextLine;
-        const std::string tag = field_bytes(line_fields, "dept");
+        const std::string tag = line_fields.stored_text("dept");
         if (text_line && (tag == "pvb" || tag == "X")) continue;
         if (card_rule && text_line) {
             if (tag == "X$") {
@@ -428,8 +421,8 @@ void print_transaction_body_receipt(RegisterContext& context, int copy) {
                         platform::fs::open_stream(context.data().local_file(kPendingCardCopyFile), "wb");
                 if (pending != nullptr) {
                     const std::string text =
-                        fmt("%-30.30s%-10.10s\r\n", field_bytes(line_fields, "desc").c_str(),
-                            field_bytes(line_fields, "code").c_str());
+                        fmt("%-30.30s%-10.10s\r\n", line_fields.stored_text("desc").c_str(),
+                            line_fields.stored_text("code").c_str());
                     std::fwrite(text.data(), 1, text.size(), pending);
                 }
             }
@@ -566,10 +559,10 @@ int PrintPLines(RegisterContext& context) {
     const int count = context.Transaction->line_count();
     for (int i = 0; i < count; ++i) {
         const auto l = std::as_const(*context.Transaction).line(i);
-        if (l.integer("type") != kTextLine || field_bytes(l, "dept") != "P") continue;
+        if (l.integer("type") != kTextLine || l.stored_text("dept") != "P") continue;
         if (!any) line(context, fmt("%s :", lang(context, receipt_text::PLinesHeading).c_str()));
         any = true;
-        const std::string desc = field_bytes(l, "desc");
+        const std::string desc = l.stored_text("desc");
         if (screen)
             totals_line(context, w - 23, fmt("%-14.14s %8.2f", desc.c_str(), l.real("amount")));
         else

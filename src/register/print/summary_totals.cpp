@@ -53,12 +53,6 @@ std::string number_text(double value) {
     return format_c("%.15g", value);
 }
 
-std::string field_text(const ConstSaleFields& fields, std::string_view name) {
-    const shared::SaleField& f = fields.field(name);
-    const char* s = reinterpret_cast<const char*>(fields.bytes().data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
 std::string raw_store_text(const RegisterContext& context, S id) {
     const std::span<const std::uint8_t> block = context.settings().store_block();
     const platform::BinaryField& f = shared::storetag_field(id);
@@ -165,7 +159,7 @@ void SummaryTotals::ApplySale(shared::TransactionBuffer& sale, int clerk_filter)
         // 2. Lines of other clerks, tips, cash back and surcharges.
         const int clerk = static_cast<int>(line.integer("clerk"));
         if (clerk_filter > 0 && clerk != clerk_filter) continue;
-        const std::string code = field_text(line, "code");
+        const std::string code = line.stored_text("code");
         if ((!tips.empty() && code == tips) || (!cash_back.empty() && code == cash_back) ||
             (!surcharge.empty() && code == surcharge))
             continue;
@@ -196,7 +190,7 @@ void SummaryTotals::ApplySale(shared::TransactionBuffer& sale, int clerk_filter)
         double deposit = 0;
         int tax_code = 0;
         try {
-            tax_code = text_number(field_text(line, "tax"));
+            tax_code = text_number(line.stored_text("tax"));
             const double unit_deposit = line.real("hashprice");
             if (!deposit_dept.empty() && unit_deposit != 0) {
                 deposit = round_cents(unit_deposit * qty);
@@ -211,7 +205,7 @@ void SummaryTotals::ApplySale(shared::TransactionBuffer& sale, int clerk_filter)
         }
 
         // 5. The price under the line's department, the deposit under the deposit department.
-        const std::string dept_text = field_text(line, "dept");
+        const std::string dept_text = line.stored_text("dept");
         post(text_number(dept_text), dept_text, platform::trim(code), clerk, line, qty, value);
         if (deposit != 0)
             post(text_number(deposit_dept), deposit_dept, kBottleDepositItemKey, clerk, line, qty, deposit);
@@ -263,7 +257,7 @@ void SummaryTotals::RemoveIncludedTax(shared::TransactionBuffer& sale) {
         const double amount = line.real("amount");
         if ((type >= 4 && type <= 8) || amount == 0) continue;
         const double sign = amount > 0 ? 1.0 : -1.0;
-        const int code = text_number(field_text(line, "tax"));
+        const int code = text_number(line.stored_text("tax"));
         if (!included_with_rate(taxes, code)) continue;
         double rates = 0;
         for (const TaxColumn& column : taxes.taxes)
@@ -286,7 +280,7 @@ void SummaryTotals::RemoveIncludedTax(shared::TransactionBuffer& sale) {
         const auto line = sale.line(i);
         if (line.integer("type") == 5) continue;
         sum = round_cents(sum + line.real("amount"));
-        const int code = text_number(field_text(line, "tax"));
+        const int code = text_number(line.stored_text("tax"));
         const double unit_deposit = line.real("hashprice");
         if (unit_deposit != 0 && !deposit_included(taxes, code))
             sum = round_cents(sum + round_cents(line.real("qty") * unit_deposit));
@@ -298,7 +292,7 @@ void SummaryTotals::RemoveIncludedTax(shared::TransactionBuffer& sale) {
             const auto line = sale.line(i);
             const int type = static_cast<int>(line.integer("type"));
             if (type == 4 || type == 5) continue;
-            if (!included_with_rate(taxes, text_number(field_text(line, "tax")))) continue;
+            if (!included_with_rate(taxes, text_number(line.stored_text("tax")))) continue;
             const double step = difference > 0 ? -0.01 : 0.01;
             line.set_real("amount", round_cents(line.real("amount") + step));
             difference = round_cents(difference + step);
@@ -361,7 +355,7 @@ void SummaryTotals::AddSubDeptTotal(int dept, const ConstSaleFields& line, doubl
     int sub_dept = 0;
     std::string sub_name;
     const int deposit_dept = text_number(receipt::store_text(context_, S::bottle_deposit_dept));
-    if (dept != deposit_dept && itemTable_->FindCode(platform::trim(field_text(line, "code")))) {
+    if (dept != deposit_dept && itemTable_->FindCode(platform::trim(line.stored_text("code")))) {
         sub_dept = static_cast<int>(itemTable_->FieldByName("sub_dept").AsInteger());
         if (subDeptTable_->FindCode(sub_dept))
             sub_name = platform::trim(subDeptTable_->FieldByName("name").AsString());

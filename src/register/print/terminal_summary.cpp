@@ -229,12 +229,6 @@ std::string raw_store_text(const RegisterContext& context, S id) {
     return std::string(s, strnlen(s, f.width));
 }
 
-std::string line_text(const ConstSaleFields& fields, std::string_view name) {
-    const shared::SaleField& f = fields.field(name);
-    const char* s = reinterpret_cast<const char*>(fields.bytes().data() + f.offset);
-    return std::string(s, strnlen(s, f.width));
-}
-
 // The record's time of day in seconds (hundredths ignored).
 std::int32_t record_seconds(const ConstSaleFields& header) {
     const std::uint8_t* t = header.bytes().data() + header.field("time").offset;
@@ -602,8 +596,8 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
             for (int i = 0; i < lines; ++i) {
                 const auto line = sale.line(i);
                 if (line.integer("type") != 5) continue;
-                const std::string kind = line_text(line, "dept").substr(0, 1);
-                const std::string desc = line_text(line, "desc");
+                const std::string kind = line.stored_text("dept").substr(0, 1);
+                const std::string desc = line.stored_text("desc");
                 if (!marked) {
                     marked = kind == "X" && desc.find("SPECIAL ORDER") != std::string::npos;
                     continue;
@@ -707,10 +701,10 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
         const std::string tips = raw_store_text(context_, S::tips_product_code);
         const std::string cash_back = raw_store_text(context_, S::cashback_product_code);
         const std::string surcharge = raw_store_text(context_, S::surcharge_product_code);
-        const bool exempt = !platform::trim(line_text(header, "gstexmpt")).empty() &&
-                            !platform::trim(line_text(header, "pstexmpt")).empty() &&
-                            !platform::trim(line_text(header, "tax3exmpt")).empty() &&
-                            !platform::trim(line_text(header, "tax4exmpt")).empty();
+        const bool exempt = !platform::trim(header.stored_text("gstexmpt")).empty() &&
+                            !platform::trim(header.stored_text("pstexmpt")).empty() &&
+                            !platform::trim(header.stored_text("tax3exmpt")).empty() &&
+                            !platform::trim(header.stored_text("tax4exmpt")).empty();
         double taxable = 0, non_taxable = 0;
         auto taxed = [&](const ConstSaleFields& line) {
             return !exempt && (line.integer("gst") != 0 || line.integer("pst") != 0 ||
@@ -722,7 +716,7 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                 const int kind = static_cast<int>(line.integer("type"));
                 const double amount = line.real("amount");
                 if (kind <= 3) {
-                    const std::string code = line_text(line, "code");
+                    const std::string code = line.stored_text("code");
                     if (!tips.empty() && code == tips) {
                         t.tips = add(t.tips, amount);
                         continue;
@@ -1042,7 +1036,7 @@ void TerminalSummary::held_sales() {
             any = true;
         }
         const double net = header.real("taxable");
-        EmitLine(format_c("%-6.6s  %10.2f", line_text(header, "posnum").c_str(), net));
+        EmitLine(format_c("%-6.6s  %10.2f", header.stored_text("posnum").c_str(), net));
         total = add(total, net);
     }
     if (opened) files.recfile_close(slot);

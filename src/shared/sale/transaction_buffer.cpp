@@ -192,6 +192,14 @@ std::string ConstSaleFields::text(std::string_view name) const {
     return get_text(element_of(image_, table_, f, 0));
 }
 
+std::string ConstSaleFields::stored_text(std::string_view name) const {
+    const SaleField& f = field(name);
+    if (f.type != SaleFieldType::Text) wrong_type(table_, f, "text");
+    const std::span<const std::uint8_t> e = element_of(image_, table_, f, 0);
+    const auto end = std::find(e.begin(), e.end(), std::uint8_t{0});
+    return std::string(reinterpret_cast<const char*>(e.data()), static_cast<std::size_t>(end - e.begin()));
+}
+
 std::int64_t ConstSaleFields::integer(std::string_view name, std::size_t index) const {
     const SaleField& f = field(name);
     if (!is_integer_type(f.type)) wrong_type(table_, f, "an integer");

@@ -212,6 +212,9 @@ public:
         : image_(image), table_(table) {}
 
     std::string text(std::string_view name) const;
+    // A text field as its stored (cp1252) bytes up to the first zero, for the printers and the
+    // tables that take the bytes as they are.
+    std::string stored_text(std::string_view name) const;
     std::int64_t integer(std::string_view name, std::size_t index = 0) const;
     double real(std::string_view name, std::size_t index = 0) const;
     // A day-number field (date, paydate); none for day 0.

@@ -223,6 +223,7 @@ TEST(SaleFields, TextIsCutToTheWidthLessOneAndNeverSpillsIntoTheNextField) {
     h.set_text("reference", "Café");
     EXPECT_EQ(buffer.bytes()[318 + 3], 0xE9);
     EXPECT_EQ(h.text("reference"), "Café");
+    EXPECT_EQ(h.stored_text("reference"), "Caf\xE9"); // the printers take the stored bytes
 
     // Two-byte text fields hold one character.
     h.set_text("tax3exmpt", "YN");
@@ -240,6 +241,9 @@ TEST(SaleFields, TextGetterStopsAtTheFirstZeroOrTheFieldEnd) {
     ASSERT_TRUE(buffer.load(record, "SALES.DAT", 32));
     EXPECT_EQ(buffer.header().text("posnum"), "1234567");
     EXPECT_EQ(buffer.header().text("reference"), "AB");
+    EXPECT_EQ(buffer.header().stored_text("posnum"), "1234567");
+    EXPECT_EQ(buffer.header().stored_text("reference"), "AB");
+    EXPECT_THROW((void)buffer.header().stored_text("date"), platform::Error);
 }
 
 TEST(SaleFields, NumbersAreLittleEndianOfTheirWidth) {
