@@ -74,6 +74,7 @@
 #include "register/keys/select_operation.h"
 #include "register/keys/sign_in.h"
 #include "register/print/held_sales.h"
+#include "register/print/packing_slips.h"
 #include "register/sale/flyer_events.h"
 #include "register/sale/online_state.h"
 #include "register/sale/points.h"
@@ -404,9 +405,9 @@ int TForm1::begin_stuff() {
     // Phase 28: the extended printer.
     try {
         phase("28");
-        const bool graphics = IsClientLodgeTarr(context) && context.PrinterSlots &&
-                              context.PrinterSlots->IsInstalledWindowsPrinter(
-                                  context.PrinterSlots->FileDevice(context.PrinterSlotExtended));
+        const bool graphics =
+            IsClientLodgeTarr(context) && context.PrinterSlots &&
+            WindowsPrinterExists(context, context.PrinterSlots->FileDevice(context.PrinterSlotExtended));
         if (graphics) {
             panel("Open Graphics Extended Printer");
         } else {

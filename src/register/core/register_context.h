@@ -136,10 +136,10 @@ struct RecordHandles {
     RecordHandle customer, customerList, special, specialDetails, layaway, layawayDetails;
     RecordHandle items, itemsByStore, sales, currentTransaction;
     // Files of the staged start-up.
-    RecordHandle user, stores, dept, discTabl, autoType, negative, kitDets, messages, refTable,
-        modifier, snTemp, onHold, current;
+    RecordHandle user, stores, dept, discTabl, autoType, negative, kitDets, messages, refTable, modifier,
+        snTemp, onHold, current;
     RecordHandle snRedeem; // the serial-number redemption file, opened when SNREDEEM.DEF exists
-    int ccAuthFile = -1; // plain file handle of ccauth.dat
+    int ccAuthFile = -1;   // plain file handle of ccauth.dat
 };
 
 // The tender table: up to 12 tender names of 5 characters with one card-number prefix
@@ -156,7 +156,6 @@ struct TransactionTypeTable {
     std::array<std::uint8_t, 20> second{};
     bool menu = false;
 };
-
 
 // What the sale screen's receipt list shows: whether it has its grid, the index of the last
 // sale line it shows (-1 when none) and the grid's current row.
@@ -182,8 +181,17 @@ struct ReceiptGridState {
 
 // Areas of the screen whose change the second-monitor mirror is told of.
 enum class ScreenArea : int {
-    Receipt, TransInfo, Summary, Total, AccountInfo, CustomerImage, ProductImage, ProductInfo, Scale,
-    TerminalImage, SlideShow
+    Receipt,
+    TransInfo,
+    Summary,
+    Total,
+    AccountInfo,
+    CustomerImage,
+    ProductImage,
+    ProductInfo,
+    Scale,
+    TerminalImage,
+    SlideShow
 };
 
 class RegisterContext {
@@ -352,7 +360,7 @@ public:
     bool MultiplyPending = false;
 
     // ---- Input-busy guard (form_predicates.h) ----
-    bool InputBusy = false;           // changed only through SetInputBusy
+    bool InputBusy = false;             // changed only through SetInputBusy
     int OpenCardAuthorizationForms = 0; // raised and lowered by the card-authorization form
 
     // ---- Modes and marks ----
@@ -503,6 +511,10 @@ public:
         double quantity = 0.0, price = 0.0, extension = 0.0, deposit = 0.0, tax = 0.0;
     };
     InvoiceColumnTotals InvoiceColumns;
+    // The sale's switch for the store's additional-messages file: set by the paid sale's end
+    // job when an item of the sale asked for the message (its record then consumed), read when
+    // the sale's receipt or invoice prints.
+    bool AdditionalMessagesWanted = false;
     // The kit data of a sale line's description (the serial, and the Q and R counts), for
     // the item tickets; the sale-line code installs its parser. Without one there is no kit
     // data: the answer is false and the outputs stay as they are.

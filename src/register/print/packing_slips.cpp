@@ -13,6 +13,7 @@
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "register/core/diagnostic_log.h"
+#include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/print/graphics_invoice.h"
 #include "register/print/page_printing.h"
@@ -208,15 +209,9 @@ void PrintListTotalLine(RegisterContext& context) {
     print_text(context, ListTotalLineText(context));
 }
 
-bool WindowsPrinterExists(PageReportPrinter& printer, std::string_view name) {
-    const std::string wanted = platform::lower_text(platform::trim(name));
-    for (const std::string& installed : printer.InstalledPrinters())
-        if (platform::lower_text(installed) == wanted) return true;
-    return false;
-}
-
 bool WindowsPrinterExists(RegisterContext& context, std::string_view name) {
-    return WindowsPrinterExists(page_report_printer(context), name);
+    if (create_printer_slot_table(context) != 0 || !context.PrinterSlots) return false;
+    return context.PrinterSlots->IsInstalledWindowsPrinter(name);
 }
 
 } // namespace reg

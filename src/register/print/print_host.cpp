@@ -48,6 +48,9 @@ void PrintHost::PrintAdditionalMessages(RegisterContext& context) {
         platform::trim(receipt::store_text(context, shared::StoreTagField::additional_messages_filename));
     if (!name.empty()) print_text_file(context, context.CurrentPrinterStream, 0.0, false, name);
 }
+bool PrintHost::additional_messages_wanted(RegisterContext& context) {
+    return context.AdditionalMessagesWanted;
+}
 // The last loyalty answer the card dialog copied into the context: the points the request
 // carried (those of this sale), the balance before it (the balance after plus those points)
 // and the host's total points balance after it.

@@ -87,11 +87,12 @@ public:
     // default SplitInvoiceHeadings). The totals line of a department group of the grouped
     // body, without its CR/LF (by default PrintListTotalLine of the page invoice's column
     // totals). The sale's
-    // switch for the store's additional-messages file (false when the host has none).
+    // switch for the store's additional-messages file (by default the context's
+    // AdditionalMessagesWanted, which the paid sale's end job sets).
     virtual void split_column_headings(RegisterContext& context, std::vector<std::string>& top,
                                        std::vector<std::string>& bottom);
     virtual void print_department_total_line(RegisterContext& context, std::string_view department);
-    virtual bool additional_messages_wanted(RegisterContext& /*context*/) { return false; }
+    virtual bool additional_messages_wanted(RegisterContext& context);
     // The sale asks for the drawer to open before its invoice prints (false without a host).
     virtual bool open_drawer_before_printing(RegisterContext& /*context*/) { return false; }
 };

@@ -161,6 +161,9 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
     SaleFeatures& features = sale_features(context);
 
     sale.voidedLines.clear();
+    // The additional-messages switch belongs to the sale that set it: a void or a parked sale
+    // printed next must not carry the last paid sale's message.
+    context.AdditionalMessagesWanted = false;
     DropPendingActivation(context); // an activated order stays as it was unless its sale was posted
     if (IsAuthMonerisPospad(context)) features.PinpadNewTransaction(context);
     sale.createdCustomerCode.clear();

@@ -29,6 +29,7 @@
 #include "register/print/card_slip.h"
 #include "register/print/custom_labels.h"
 #include "register/print/journal_lines.h"
+#include "register/print/printed_extras.h"
 #include "register/print/printer_output.h"
 #include "register/print/receipt_print.h"
 #include "register/print/validation_print.h"
@@ -120,15 +121,7 @@ void TenderFeatures::ClearPinpadResponses(RegisterContext& context) {
 void TenderFeatures::ProcesPostTransFlags(RegisterContext&) {}
 
 void TenderFeatures::PrintCardSlipCopy(RegisterContext& context, int copy, bool flag) {
-    const auto print_copy = [&] {
-        print_header_receipt(context, copy, flag ? 1 : 0);
-        PrintCardSlip(context, false, 0, false, copy);
-    };
-    const int primary = context.PrinterSlotPrimary;
-    on_printer(context, primary, slot_stream(context, primary), print_copy);
-    const int secondary = context.PrinterSlotSecondary;
-    std::FILE* const second = slot_stream(context, secondary);
-    if (secondary != primary && second != nullptr) on_printer(context, secondary, second, print_copy);
+    PrintCardSlipWithJournalCopy(context, copy, flag ? 1 : 0);
 }
 
 int TenderFeatures::ReadMagCard(RegisterContext& context, int pay_type) {
@@ -188,10 +181,10 @@ void TenderFeatures::RunSaleEndJob(RegisterContext& context, SaleEndJob job) {
     case SaleEndJob::AdditionalMessage: {
         // The start-up makes the table; without it no item of the sale was recorded.
         const std::string posnum = SaleRegisterNumber(context);
-        finish.additionalMessage =
+        context.AdditionalMessagesWanted =
             platform::fs::file_exists(main_form_tables(context).ItemMessages.FullPathToTable()) &&
             SaleHasItemMessageLines(context, posnum);
-        if (finish.additionalMessage) ClearItemMessageLines(context, posnum);
+        if (context.AdditionalMessagesWanted) ClearItemMessageLines(context, posnum);
         break;
     }
     case SaleEndJob::SerialNumberLog:

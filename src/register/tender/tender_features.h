@@ -38,8 +38,8 @@ enum class SaleEndJob {
 // authorized (its pay type, 0 none) and the card type the authorization reported, the
 // forced-tender mode and its typed authorization number, the sale's membership fee, the clerk
 // to sign in after the sale (0 none), the debit-receipt request and the lines chosen for gift
-// receipts; and what it leaves: the sale marked finished, and what its end jobs kept (an
-// additional message belonged to the sale, the sale had rentals).
+// receipts; and what it leaves: the sale marked finished, and what its end jobs kept (the sale
+// had rentals; the additional-messages switch is the context's, since printing reads it).
 struct SaleFinishState {
     int networkedPayType = 0;
     int cardType = 0;
@@ -50,7 +50,6 @@ struct SaleFinishState {
     bool debitReceipt = false;
     std::vector<int> giftReceiptLines;
     bool finished = false;
-    bool additionalMessage = false;
     bool anyRental = false;
 };
 
@@ -75,8 +74,9 @@ public:
     // The post-transaction flags of the store features: a Moneris pinpad whose host asked for
     // an initialisation is initialised (register/app; neutral: nothing).
     virtual void ProcesPostTransFlags(RegisterContext& context);
-    // TForm1::PrintCardSlipCopy: the receipt header and the card slip of the current tender as
-    // copy `copy` on the receipt printer, then on the second printer when one is set; `flag`
+    // A card slip copy of the authorization form (a declined Moneris card prints copies 0 and
+    // 1): printing's PrintCardSlipWithJournalCopy, the receipt header and the card slip of the
+    // current tender as copy `copy` on the primary printer and again in the journal; `flag`
     // goes to the header.
     virtual void PrintCardSlipCopy(RegisterContext& context, int copy, bool flag);
 

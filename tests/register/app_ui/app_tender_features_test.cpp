@@ -32,6 +32,7 @@
 #include "register/core/tender_facts.h"
 #include "register/core/terminal_kinds.h"
 #include "register/devices/moneris_pospad.h"
+#include "register/print/print_host.h"
 #include "register/sale/order_functions.h"
 #include "register/sale/order_tables.h"
 #include "register/sale/sale_transaction.h"
@@ -199,13 +200,17 @@ const apptender_MemberCase apptender_kMembers[] = {
          EXPECT_EQ(t.printed(t.primary, "primary.prn").rfind("\r\nCard #  : 1234\r\nAdded   : 5.00\r\n", 0),
                    0u);
      }},
-    {"card_slip_copy_on_both_printers", [](apptender_Test& t) { t.printers_to_files(); },
+    {"card_slip_copy_on_the_primary_printer_and_in_the_journal",
+     [](apptender_Test& t) { t.printers_to_files(); },
      [](apptender_Test& t) { t.features().PrintCardSlipCopy(t.ctx(), 1, false); },
      [](apptender_Test& t) {
          const std::string first = t.printed(t.primary, "primary.prn");
          EXPECT_FALSE(first.empty());
-         EXPECT_EQ(t.printed(t.secondary, "secondary.prn"), first);
-         EXPECT_EQ(t.ctx().CurrentPrinterStream, t.primary) << "the current printer as before";
+         EXPECT_EQ(t.printed(t.secondary, "secondary.prn"), "") << "the second printer gets no copy";
+         const std::string journal = platform::fs::read_file(t.terminalDir + "/JOURNAL.DAT");
+         EXPECT_FALSE(journal.empty());
+         EXPECT_NE(first.find(journal), std::string::npos) << "the journal holds the slip as printed";
+         EXPECT_EQ(t.ctx().CurrentPrinterStream, t.primary) << "the primary printer current again";
      }},
     {"pinpad_replies_cleared",
      [](apptender_Test& t) {
@@ -289,7 +294,9 @@ const apptender_MemberCase apptender_kMembers[] = {
      },
      [](apptender_Test& t) { t.features().RunSaleEndJob(t.ctx(), reg::SaleEndJob::AdditionalMessage); },
      [](apptender_Test& t) {
-         EXPECT_TRUE(reg::sale_finish(t.ctx()).additionalMessage);
+         EXPECT_TRUE(t.ctx().AdditionalMessagesWanted);
+         EXPECT_TRUE(reg::print_host(t.ctx()).additional_messages_wanted(t.ctx()))
+             << "the installed printing host reads the sale's switch";
          EXPECT_FALSE(reg::SaleHasItemMessageLines(t.ctx(), apptender_kPosnum));
      }},
     {"rentals_of_the_sale_kept_and_released",

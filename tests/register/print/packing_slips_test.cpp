@@ -1,16 +1,22 @@
 // Tests of the group total line of the page invoice's line list in its three layouts, the
-// count of complete ticket tags, and ticket templates merged, printed and removed.
+// count of complete ticket tags, ticket templates merged, printed and removed, and installed
+// printers found by name.
 #include "register/print/packing_slips.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "print_fixture.h"
 #include "print_sale.h"
+#include "register/core/printer_slots.h"
 #include "register/print/printer_output.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
@@ -142,6 +148,34 @@ TEST_F(ticketTemplate_Test, AFailureIsLoggedAndTheOldFileIsRemovedAnyway) {
     print(fx.own + "/missing.prn", false);
     EXPECT_EQ(slot_file("p2.prn"), "<8><8><8><8>") << "nothing printed but the feeds, no cut";
     EXPECT_FALSE(platform::fs::file_exists(output()));
+}
+
+// ---- Installed printers by name ----
+
+// The system's printers as the printer slot table lists them; nothing is ever printed.
+class installed_Windows : public reg::WindowsPrinterOutput {
+public:
+    std::vector<std::string> printers{"EPSON TM-T88", "HP LaserJet 4"};
+    int windows_printer_setup(int, std::string_view, std::int16_t) override { return 0; }
+    void windows_print_spool(int, std::FILE*) override {}
+    void windows_abort_job(int) override {}
+    void SetPrinterSlotFont(int, const reg::FontSpec&) override {}
+    void windows_set_value(int, std::int16_t) override {}
+    std::vector<std::string> installed_printers() override { return printers; }
+};
+
+// The whole name, trimmed and in any case; a prefix or an empty name is no printer.
+TEST_F(print_SlotTest, AWindowsPrinterExistsByItsWholeNameInAnyCase) {
+    write_printers({"p1.prn", "p2.prn"});
+    installed_Windows windows;
+    context.PrinterSlots = std::make_unique<reg::PrinterSlotTable>(context);
+    context.PrinterSlots->SetWindowsOutput(windows);
+    EXPECT_TRUE(reg::WindowsPrinterExists(context, "  epson tm-t88 "));
+    EXPECT_TRUE(reg::WindowsPrinterExists(context, "HP LASERJET 4"));
+    EXPECT_FALSE(reg::WindowsPrinterExists(context, "EPSON"));
+    EXPECT_FALSE(reg::WindowsPrinterExists(context, ""));
+    windows.printers.clear();
+    EXPECT_FALSE(reg::WindowsPrinterExists(context, "EPSON TM-T88"));
 }
 
 } // namespace

@@ -93,19 +93,12 @@ TEST_F(print_TextFileTest, WithoutAHostTheSaleLinesGoNowhere) {
 
 // ---- The store's additional-messages file ----
 
-// A host whose sale wants the additional messages, or not.
-class print_MessagesHost : public reg::PrintHost {
-public:
-    bool wanted = false;
-    bool additional_messages_wanted(reg::RegisterContext&) override { return wanted; }
-};
-
+// The printing host's own answer: the sale's switch that the paid sale's end job sets.
 TEST_F(print_TextFileTest, TheAdditionalMessagesFilePrintsOnlyWhileTheSaleWantsIt) {
     canned("EXTRA.PRN", "ASK ABOUT OUR CLUB\r\n");
     fx.set_store_text(shared::StoreTagField::additional_messages_filename, "EXTRA.PRN");
     context.LoadSettingsRecords();
-    auto messages = std::make_shared<print_MessagesHost>();
-    context.PrintingHost = messages;
+    context.PrintingHost = std::make_shared<reg::PrintHost>();
     const auto printed_messages = [&] {
         std::FILE* out = std::tmpfile();
         context.CurrentPrinterStream = out;
@@ -121,7 +114,7 @@ TEST_F(print_TextFileTest, TheAdditionalMessagesFilePrintsOnlyWhileTheSaleWantsI
         return text;
     };
     EXPECT_EQ(printed_messages(), "");
-    messages->wanted = true;
+    context.AdditionalMessagesWanted = true;
     EXPECT_EQ(printed_messages(), "ASK ABOUT OUR CLUB\r\n");
 }
 

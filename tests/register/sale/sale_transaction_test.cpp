@@ -71,8 +71,11 @@ TEST_F(TxnTest, OpeningWritesTheHeaderOnTheFixedClock) {
     context.Clerk = 6;
     context.Sale.selectedType = 1;
     platform::fs::write_file(fx.term + "/KEYDATA.DAT", std::string(100, 'x'));
+    context.AdditionalMessagesWanted = true; // left by the last paid sale
 
     EXPECT_EQ(reg::add_filesys_rec(context, true), 1);
+
+    EXPECT_FALSE(context.AdditionalMessagesWanted) << "the new sale starts without the last one's message";
 
     EXPECT_TRUE(context.Sale.open);
     EXPECT_EQ(context.Sale.posnum, 1);
