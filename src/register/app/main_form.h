@@ -189,7 +189,7 @@ public:
     // The status bar's character unit (half the width of "__" in its font).
     int StatusCharUnit = 0;
     // Hooks of the windows and printers the layout configures: the second total and receipt
-    // windows (not available here: nothing is created), the installed printers and the
+    // windows (none: CreateTotalPanel2 and CreateReceiptPanel2), the installed printers and the
     // Windows-printer slot fonts (the context's printer slots when they exist).
     std::function<void()> openTotalWindow2;
     std::function<void()> openReceiptWindow2;

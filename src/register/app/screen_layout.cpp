@@ -34,6 +34,7 @@
 #include "register/core/touch_ini.h"
 #include "register/data/settings_files.h"
 #include "register/sale/sale_display.h"
+#include "register/sale/second_panels.h"
 #include "shared/settings/systag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -340,7 +341,12 @@ void TForm1::LoadScreenLayout() {
         platform::lower_cp1252(platform::trim(reader.Text("PANEL_TOTAL_2", "Enabled", "false")));
     layout.total2LeftColumnChars = total2.Int("LEFT_COLUMN_CHARACTER_WIDTH", 0);
     layout.total2RightColumnChars = total2.Int("RIGHT_COLUMN_CHARACTER_WIDTH", 0);
-    if ((total2_enabled == "true" || total2_enabled == "yes") && openTotalWindow2) openTotalWindow2();
+    if (total2_enabled == "true" || total2_enabled == "yes") {
+        if (openTotalWindow2)
+            openTotalWindow2();
+        else
+            CreateTotalPanel2(context, reader, "PANEL_TOTAL_2", area_color(*sDrawbox_0_0));
+    }
 
     // 9. Account information.
     LayoutSection account(*this, reader, "PANEL_ACCOUNT_INFO");
@@ -629,7 +635,12 @@ void TForm1::LoadScreenLayout() {
         platform::lower_cp1252(platform::trim(reader.Text("PANEL_RECEIPT_2", "Enabled", "false")));
     layout.receipt2LeftColumnChars = receipt2.Int("LEFT_COLUMN_CHARACTER_WIDTH", 0);
     layout.receipt2RightColumnChars = receipt2.Int("RIGHT_COLUMN_CHARACTER_WIDTH", 0);
-    if ((receipt2_enabled == "true" || receipt2_enabled == "yes") && openReceiptWindow2) openReceiptWindow2();
+    if (receipt2_enabled == "true" || receipt2_enabled == "yes") {
+        if (openReceiptWindow2)
+            openReceiptWindow2();
+        else
+            CreateReceiptPanel2(context, reader, "PANEL_RECEIPT_2", area_color(*sDrawbox_0_0));
+    }
 
     // 20. The drawer-open warning.
     {

@@ -93,7 +93,9 @@ class TVOLDISC_DBF;
 class TTableMixMatch;
 class TSurveyRevelbox;
 class TTableOffMenu;
-class TRCPTPtrObj; // register/sale/receipt_list.h
+class TRCPTPtrObj;        // register/sale/receipt_list.h
+class TFormPanelReceipt2; // register/sale/customer_panels.h
+class TFormPanelTotal2;
 // Touch keys and menus (register/signin/keypad_list.h; they hold widgets).
 struct KeypadEntry;
 struct TouchKeyRef;
@@ -323,6 +325,10 @@ public:
     shared::CardFieldCipher CardCipher;
     // The receipt list of the sale screen (line_tags.h reads the selected line from it).
     ReceiptGridState ReceiptGrid;
+    // The second receipt and total windows (register/sale/second_panels.h): made by the screen
+    // layout when their tillpoint.INI sections enable them, else none.
+    std::shared_ptr<TFormPanelReceipt2> ReceiptPanel2;
+    std::shared_ptr<TFormPanelTotal2> TotalPanel2;
     // The working tax table (tax_model.h), filled from the store record.
     TaxModel Taxes;
 

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -67,7 +68,9 @@ TouchKeyHandlers keypad_handlers(const std::function<void(int)>& on_key) {
 // object goes, then back on the register's own directory.
 class SharedDirectoryMode {
 public:
-    explicit SharedDirectoryMode(RegisterDataContext& data) : data_(data) { data_.set_data_dir_mode(false, false); }
+    explicit SharedDirectoryMode(RegisterDataContext& data) : data_(data) {
+        data_.set_data_dir_mode(false, false);
+    }
     ~SharedDirectoryMode() { data_.set_data_dir_mode(true, false); }
     SharedDirectoryMode(const SharedDirectoryMode&) = delete;
     SharedDirectoryMode& operator=(const SharedDirectoryMode&) = delete;
@@ -80,7 +83,8 @@ private:
 
 // ---- TFormMemo ----
 
-TFormMemo::TFormMemo(RegisterContext& context, QWidget* parent) : Form(parent, "FormMemo"), context_(context) {
+TFormMemo::TFormMemo(RegisterContext& context, QWidget* parent)
+    : Form(parent, "FormMemo"), context_(context) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     SetCaption("Memo");
     KeyPreview = true;
@@ -346,7 +350,8 @@ TFormAnyPanel::TFormAnyPanel(RegisterContext& context, QWidget* parent)
 }
 
 void TFormAnyPanel::SpeedButton0Click(int tag) {
-    platform::ui::dialog_keypad_key(PanelTouchScr, tag, latches_, [this]() -> QWidget* { return focusWidget(); });
+    platform::ui::dialog_keypad_key(PanelTouchScr, tag, latches_,
+                                    [this]() -> QWidget* { return focusWidget(); });
 }
 
 ModalResult TFormAnyPanel::ShowSection(const std::string& section) {
@@ -375,6 +380,9 @@ TFormPanelReceipt2::TFormPanelReceipt2(QWidget* parent) : Form(parent, "FormPane
     Memo->setObjectName("Memo");
     Memo->setFrameShape(QFrame::NoFrame);
     Memo->setGeometry(0, 0, 434, 320);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(Memo);
     Memo->installEventFilter(this);
     Memo->viewport()->installEventFilter(this);
 }
@@ -415,6 +423,12 @@ void TFormPanelReceipt2::AddLine(const std::string& text) {
     total_bytes_ += line.size();
 }
 
+void TFormPanelReceipt2::Clear() {
+    Memo->clear();
+    line_bytes_.clear();
+    total_bytes_ = 0;
+}
+
 std::string TFormPanelReceipt2::Text() const {
     return Memo->toPlainText().toStdString();
 }
@@ -427,6 +441,9 @@ TFormPanelTotal2::TFormPanelTotal2(QWidget* parent) : Form(parent, "FormPanelTot
     Label = new QLabel(this);
     Label->setObjectName("Label");
     Label->setGeometry(0, 0, 434, 320);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(Label);
 }
 
 } // namespace reg

@@ -154,6 +154,8 @@ public:
 
     // Appends one line; past kPanelReceiptMaxBytes the oldest lines are removed.
     void AddLine(const std::string& text);
+    // Empties the memo.
+    void Clear();
     std::string Text() const;
 
     QPlainTextEdit* Memo = nullptr;

@@ -97,7 +97,8 @@ bool ask_amount(RegisterContext& context, const std::string& prompt_text, int ma
 }
 
 bool limit_allows(RegisterContext& context, double amount, int function) {
-    return sale_features(context).CheckFunctionLimit(context, amount, function, context.DiscountPresetIndex) != -1;
+    return sale_features(context).CheckFunctionLimit(context, amount, function,
+                                                     context.DiscountPresetIndex) != -1;
 }
 
 // The list reopened on the line, the discount lines and total panel redrawn.
@@ -106,6 +107,7 @@ void reload_list(RegisterContext& context, int index) {
     features.CloseDetailMenu(context);
     features.OpenDetailMenu(context, index);
     features.ShowDiscountLines(context);
+    features.ShowTotalPanel(context);
 }
 
 // The discount's line under the discounted line on the receipt and the journal.
@@ -114,7 +116,8 @@ void print_discount_line(RegisterContext& context, const std::string& line) {
         CurrentPrinterGuard guard(context);
         std::FILE* stream =
             context.PrinterSlots ? context.PrinterSlots->SlotStream(context.PrinterSlotPrimary) : nullptr;
-        if (stream == nullptr) stream = open_printer_channel(context, context.PrinterSlotPrimary, false, true);
+        if (stream == nullptr)
+            stream = open_printer_channel(context, context.PrinterSlotPrimary, false, true);
         context.CurrentPrinterSlot = context.PrinterSlotPrimary;
         context.CurrentPrinterStream = stream;
         print_text(context, line);
@@ -199,7 +202,8 @@ int DiscountLinePercent(RegisterContext& context, std::string_view entry) {
     const shared::SaleFields line = sale.line(index);
     if (line.integer("type") >= kSubtotalDiscountLineKind) return -1;
     const std::string code = platform::trim(line.text("code"));
-    const bool price100 = line.integer("stock") == kItemStock && !code.empty() && item_is_price100(context, code);
+    const bool price100 =
+        line.integer("stock") == kItemStock && !code.empty() && item_is_price100(context, code);
 
     double base = line.real("qty") * line.real("price");
     if (price100) base = round_cents(base * 10.0);
@@ -213,7 +217,8 @@ int DiscountLinePercent(RegisterContext& context, std::string_view entry) {
         percent = round_cents(parse_number(entry));
     } else {
         std::string text;
-        if (!ask_amount(context, label + " % :", 6, kLineDiscountFunction, "line percent discount", text)) return 0;
+        if (!ask_amount(context, label + " % :", 6, kLineDiscountFunction, "line percent discount", text))
+            return 0;
         percent = round_cents(parse_number(text));
     }
     if (!(percent > -100.0 && percent <= 100.0)) return -1;
@@ -253,7 +258,8 @@ int LineAmountDiscount(RegisterContext& context, std::string_view amount_text, i
         const std::string label =
             type == kDiscTypeAmount ? DiscountLabel(context, language_text(context, kDiscountLabelText)) : "";
         std::string text;
-        if (!ask_amount(context, label + " :", 8, kLineDiscountFunction, "line amount discount", text)) return 0;
+        if (!ask_amount(context, label + " :", 8, kLineDiscountFunction, "line amount discount", text))
+            return 0;
         discount = round_cents(ParseAmountText(text));
     }
     if (std::fabs(discount) > std::fabs(amount)) return -1;
@@ -263,7 +269,6 @@ int LineAmountDiscount(RegisterContext& context, std::string_view amount_text, i
     line.set_real("discount", discount);
     line.set_integer("disctype", type);
     reload_list(context, index);
-    sale_features(context).ShowTotalPanel(context);
 
     if (prints_line_by_line(context)) {
         const std::string label = DiscountLabel(context, language_text(context, kLineDiscountText));
@@ -296,7 +301,8 @@ int SubtotalPercentDiscount(RegisterContext& context, std::string_view percent_t
         percent = round_decimals_n(parse_number(percent_text), 3);
     } else {
         std::string text;
-        if (!ask_amount(context, label + " % :", 6, kSubtotalDiscountFunction, "subtotal percent discount", text))
+        if (!ask_amount(context, label + " % :", 6, kSubtotalDiscountFunction, "subtotal percent discount",
+                        text))
             return 0;
         percent = round_cents(parse_number(text));
     }
@@ -305,7 +311,8 @@ int SubtotalPercentDiscount(RegisterContext& context, std::string_view percent_t
 
     context.CurrentLine.clear();
     const shared::SaleFields work = context.CurrentLine.fields();
-    work.set_text("desc", platform::format_c("** %s %s%%", label.c_str(), platform::format_c("%.3f", percent).c_str()));
+    work.set_text(
+        "desc", platform::format_c("** %s %s%%", label.c_str(), platform::format_c("%.3f", percent).c_str()));
     work.set_integer("type", kSubtotalDiscountLineKind);
     work.set_real("discount", percent);
     work.set_integer("disctype", kDiscTypeSubtotalPercent);
@@ -330,7 +337,8 @@ int SubtotalAmountDiscount(RegisterContext& context, std::string_view amount_tex
     } else {
         const std::string prompt = DiscountLabel(context, language_text(context, kSubtotalAmountText)) + " :";
         std::string text;
-        if (!ask_amount(context, prompt, 8, kSubtotalDiscountFunction, "subtotal amount discount", text)) return 0;
+        if (!ask_amount(context, prompt, 8, kSubtotalDiscountFunction, "subtotal amount discount", text))
+            return 0;
         amount = round_cents(ParseAmountText(text));
     }
     if (amount == 0.0) return -1;

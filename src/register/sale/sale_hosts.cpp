@@ -35,6 +35,7 @@
 #include "register/sale/line_edit.h"
 #include "register/sale/order_pick_lists.h"
 #include "register/sale/price_levels.h"
+#include "register/sale/second_panels.h"
 #include "register/sale/serial_pick.h"
 #include "register/sale/subtotal.h"
 #include "register/sale/tender_checks.h"
@@ -82,7 +83,9 @@ int SaleFeatures::PriceTypeByTime(RegisterContext& context) {
 void SaleFeatures::ShowPriceLevelName(RegisterContext& context) {
     PriceLevelName(context);
 }
-void SaleFeatures::ClearCustomerReceiptPanel(RegisterContext&) {}
+void SaleFeatures::ClearCustomerReceiptPanel(RegisterContext& context) {
+    ClearReceiptPanel2(context);
+}
 // The serial numbers chosen in the sale before are free again (with serialized inventory);
 // the register keeps no clerk key list of its own to start anew.
 void SaleFeatures::ResetClerkSelections(RegisterContext& context) {
@@ -102,7 +105,9 @@ void SaleFeatures::CalculateSubtotal(RegisterContext& context) {
 void SaleFeatures::ShowTotals(RegisterContext& context) {
     reg::ShowTotals(context);
 }
-void SaleFeatures::ShowDiscountLines(RegisterContext&) {}
+void SaleFeatures::ShowDiscountLines(RegisterContext& context) {
+    DrawDiscountLines(context);
+}
 void SaleFeatures::ShowCustomerPanel(RegisterContext& context) {
     reg::ShowCustomerPanel(context);
 }
@@ -198,8 +203,12 @@ void SaleFeatures::PrintDetailLine(RegisterContext& context, int line_index, std
     printer_detail(context, line_index, given(quantity_text), given(amount_text));
 }
 
-void SaleFeatures::ClearCustomerTotalPanel(RegisterContext&) {}
-void SaleFeatures::ShowTotalPanel(RegisterContext&) {}
+void SaleFeatures::ClearCustomerTotalPanel(RegisterContext& context) {
+    ClearTotalPanel2(context);
+}
+void SaleFeatures::ShowTotalPanel(RegisterContext& context) {
+    ShowTotalPanel2(context);
+}
 
 void SaleFeatures::RegisterHook(RegisterContext& context, int event, int line_index) {
     PrintClothLabels(context, event, line_index);

@@ -60,7 +60,7 @@ public:
     virtual int PriceTypeByTime(RegisterContext& context);
     // Shows the name of the sale's price level.
     virtual void ShowPriceLevelName(RegisterContext& context);
-    // The customer-facing receipt panel is cleared.
+    // The second receipt window is cleared (ClearReceiptPanel2).
     virtual void ClearCustomerReceiptPanel(RegisterContext& context);
     // With mandatory clerk login, a new sale frees the serial numbers already selected
     // (ClearSelectedSerials); no clerk key list is kept to start anew.
@@ -73,7 +73,8 @@ public:
     // CloseDetailMenu and OpenDetailMenu of line_edit.h).
     virtual void CloseDetailMenu(RegisterContext& context);
     virtual void OpenDetailMenu(RegisterContext& context, int row);
-    // The subtotal (subtotal.h), the totals panels (totals_display.h) and the discount lines.
+    // The subtotal (subtotal.h), the totals panels (totals_display.h) and the second receipt
+    // window redrawn with the sale's lines and their discounts (DrawDiscountLines).
     virtual void CalculateSubtotal(RegisterContext& context);
     virtual void ShowTotals(RegisterContext& context);
     virtual void ShowDiscountLines(RegisterContext& context);
@@ -127,7 +128,8 @@ public:
     // stand for none.
     virtual void PrintDetailLine(RegisterContext& context, int line_index, std::string_view quantity_text,
                                  std::string_view amount_text);
-    // The customer-facing total panel: cleared when a sale opens, refreshed after a line.
+    // The second total window: cleared when a sale opens (ClearTotalPanel2), its total line
+    // written after a line (ShowTotalPanel2).
     virtual void ClearCustomerTotalPanel(RegisterContext& context);
     virtual void ShowTotalPanel(RegisterContext& context);
     // The register hook of a stored line (event 0: cloth labels for the line).

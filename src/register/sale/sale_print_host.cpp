@@ -11,6 +11,7 @@
 #include "register/sale/product_lookup.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/second_panels.h"
 
 namespace reg {
 
@@ -30,6 +31,10 @@ int SalePrintHost::load_product(std::string_view code) {
 void SalePrintHost::PrintTemplateTicket(std::string_view template_path, std::string_view item_code,
                                         std::string_view barcode_data, int line) {
     reg::PrintTemplateTicket(context_, template_path, item_code, barcode_data, line);
+}
+
+void SalePrintHost::AddSecondPanelLine(std::string_view text) {
+    AddReceiptPanel2Line(context_, text);
 }
 
 void SalePrintHost::LoadHeaderTotals(RegisterContext& context) {

@@ -28,6 +28,8 @@ public:
     // The card-slip lines ("X$") of the screen copy SCREEN.PRN read back into the sale as text
     // lines (LoadScreenFileLines); the rest of the printed receipt stays out of the sale.
     void LoadScreenCopyIntoSale(RegisterContext& context) override;
+    // A line of the screen copy for the second receipt window (AddReceiptPanel2Line).
+    void AddSecondPanelLine(std::string_view text) override;
     // A kit line's ticket from its item's template: printing's PrintTemplateTicket.
     void PrintTemplateTicket(std::string_view template_path, std::string_view item_code,
                              std::string_view barcode_data, int line) override;

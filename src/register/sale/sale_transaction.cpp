@@ -416,6 +416,7 @@ void LoadHeaderTotals(RegisterContext& context) {
 
     RefreshTransactionDisplay(context);
     features.ShowDiscountLines(context);
+    features.ShowTotalPanel(context);
     features.ShowTotals(context);
 }
 

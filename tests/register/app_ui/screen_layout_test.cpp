@@ -1,12 +1,15 @@
 // The screen layout of tillpoint.INI on the main window: area geometry and visibility, the
 // scale, the slide show and the screen saver, the receipt's docking, the order-mode labels, the
-// summary's rows, the built-in layout, the item-search switches and the sounds.
+// summary's rows, the built-in layout, the item-search switches, the sounds and the second
+// receipt and total windows.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -22,6 +25,7 @@
 #include "register/core/register_context.h"
 #include "register/core/register_timer.h"
 #include "register/core/slide_show_window.h"
+#include "register/sale/customer_panels.h"
 #include "register_fixture.h"
 #include "shared/settings/termtag_layout.h"
 #include "temp_dir.h"
@@ -59,10 +63,13 @@ TEST_F(ScreenLayoutTest, IntegerKeysNeverGoBelowTheirDefaults) {
         const char* section;
         const char* widget;
     };
-    const Area areas[] = {{"PANEL_TOTAL", "sDrawbox_7_40"},           {"PANEL_ITEMCOUNT", "sDrawbox_7_80"},
+    const Area areas[] = {{"PANEL_TOTAL", "sDrawbox_7_40"},
+                          {"PANEL_ITEMCOUNT", "sDrawbox_7_80"},
                           {"PANEL_CUSTOMER_IMAGE", "sDrawbox_Customer_Image"},
-                          {"PANEL_TERMINAL_IMAGE", "sDrawbox_Main_Image"}, {"PANEL_Scale", "sDrawbox_Scale"},
-                          {"PANEL_PRODUCT_IMAGE", "sDrawbox_Product_Image"}, {"PANEL_ENTRY", "sDrawbox_0_40"},
+                          {"PANEL_TERMINAL_IMAGE", "sDrawbox_Main_Image"},
+                          {"PANEL_Scale", "sDrawbox_Scale"},
+                          {"PANEL_PRODUCT_IMAGE", "sDrawbox_Product_Image"},
+                          {"PANEL_ENTRY", "sDrawbox_0_40"},
                           {"PANEL_RECEIPT", "sDrawbox_0_0"}};
     std::string ini;
     for (const Area& area : areas)
@@ -84,22 +91,26 @@ struct VisibleCase {
     const char* value;
     bool shown;
 };
-void PrintTo(const VisibleCase& c, std::ostream* os) { *os << '"' << c.value << "\" -> " << (c.shown ? "shown" : "hidden"); }
+void PrintTo(const VisibleCase& c, std::ostream* os) {
+    *os << '"' << c.value << "\" -> " << (c.shown ? "shown" : "hidden");
+}
 
 class ScreenLayoutVisibleTest : public ScreenLayoutTest, public testing::WithParamInterface<VisibleCase> {};
 
 TEST_P(ScreenLayoutVisibleTest, VisibleWordShowsOrHidesTheArea) {
     const VisibleCase& c = GetParam();
-    write_ini(std::string("[PANEL_TOTAL]\nVISIBLE=") + c.value + "\n[PANEL_SUMMARY]\nVISIBLE=" + c.value + "\n");
+    write_ini(std::string("[PANEL_TOTAL]\nVISIBLE=") + c.value + "\n[PANEL_SUMMARY]\nVISIBLE=" + c.value +
+              "\n");
     load();
     EXPECT_EQ(form->CellVisible("sDrawbox_7_40"), c.shown);
     EXPECT_EQ(form->CellVisible("sDrawbox_17_60"), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ScreenLayoutVisibleTest,
-                         testing::Values(VisibleCase{"yes", true}, VisibleCase{"YES", true}, VisibleCase{"yEs", true},
-                                         VisibleCase{"2", true}, VisibleCase{"true", false},
-                                         VisibleCase{"0", false}, VisibleCase{"", false}));
+                         testing::Values(VisibleCase{"yes", true}, VisibleCase{"YES", true},
+                                         VisibleCase{"yEs", true}, VisibleCase{"2", true},
+                                         VisibleCase{"true", false}, VisibleCase{"0", false},
+                                         VisibleCase{"", false}));
 
 TEST_F(ScreenLayoutTest, ScalePrecisionIsClampedAndTheNoWeightTextKept) {
     const std::pair<const char*, int> cases[] = {{"5", 3}, {"1", 2}, {"3", 3}, {"", 2}};
@@ -128,7 +139,9 @@ struct SaverCase {
     int tag;
     int interval;
 };
-void PrintTo(const SaverCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SaverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScreenSaverTest : public ScreenLayoutTest, public testing::WithParamInterface<SaverCase> {};
 
@@ -152,16 +165,56 @@ TEST_P(ScreenSaverTest, IntervalComesFromTheCashierTimeoutOrTheMinutes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ScreenSaverTest,
-    testing::Values(SaverCase{"timeout30_saver10", 30, 10, true, 0, 30000},
-                    SaverCase{"timeout0_saver10", 0, 10, true, 0, 600000},
-                    SaverCase{"saver0", 30, 0, true, -1, 0},
-                    SaverCase{"hidden_area", 30, 10, false, -1, 0}),
-    [](const testing::TestParamInfo<SaverCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, ScreenSaverTest,
+                         testing::Values(SaverCase{"timeout30_saver10", 30, 10, true, 0, 30000},
+                                         SaverCase{"timeout0_saver10", 0, 10, true, 0, 600000},
+                                         SaverCase{"saver0", 30, 0, true, -1, 0},
+                                         SaverCase{"hidden_area", 30, 10, false, -1, 0}),
+                         [](const testing::TestParamInfo<SaverCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct SecondWindowCase {
+    const char* enabled; // nullptr: no section
+    bool made;
+};
+void PrintTo(const SecondWindowCase& c, std::ostream* os) {
+    *os << (c.enabled ? '"' + std::string(c.enabled) + '"' : std::string("no section")) << " -> "
+        << (c.made ? "made" : "none");
+}
+
+class SecondWindowsTest : public ScreenLayoutTest, public testing::WithParamInterface<SecondWindowCase> {};
+
+// The layout makes the second receipt and total windows itself when their sections enable
+// them; their colour defaults to the receipt area's.
+TEST_P(SecondWindowsTest, EnabledMakesTheSecondReceiptAndTotalWindows) {
+    const SecondWindowCase& c = GetParam();
+    std::string ini;
+    if (c.enabled) {
+        for (const char* section : {"PANEL_RECEIPT_2", "PANEL_TOTAL_2"})
+            ini += std::string("[") + section + "]\nEnabled=" + c.enabled + "\nHEIGHT=90\nWIDTH=300\n";
+    }
+    write_ini(ini);
+    load();
+    EXPECT_EQ(static_cast<bool>(context.ReceiptPanel2), c.made);
+    EXPECT_EQ(static_cast<bool>(context.TotalPanel2), c.made);
+    if (!c.made) return;
+    const QColor receipt_area = form->sDrawbox_0_0->palette().color(QPalette::Window);
+    EXPECT_EQ(context.ReceiptPanel2->Memo->palette().color(QPalette::Base), receipt_area);
+    EXPECT_EQ(context.TotalPanel2->Label->palette().color(QPalette::Window), receipt_area);
+    EXPECT_EQ(context.ReceiptPanel2->size(), QSize(300, 90));
+    EXPECT_TRUE(context.TotalPanel2->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, SecondWindowsTest,
+                         testing::Values(SecondWindowCase{"Yes ", true}, SecondWindowCase{"TRUE", true},
+                                         SecondWindowCase{"yes", true}, SecondWindowCase{"1", false},
+                                         SecondWindowCase{"on", false}, SecondWindowCase{"", false},
+                                         SecondWindowCase{nullptr, false}));
 
 TEST_F(ScreenLayoutTest, MissingSlidesLeaveBothTimersUnusedAndNoSlideWindow) {
-    write_ini("[PANEL_SLIDESHOW]\nVISIBLE=yes\nSCREEN_SAVER=5\nIMAGECOUNT=3\nIMAGE1=a.png\nIMAGE2=b.png\nIMAGE3=c.png\n");
+    write_ini("[PANEL_SLIDESHOW]\nVISIBLE=yes\nSCREEN_SAVER=5\nIMAGECOUNT=3\nIMAGE1=a.png\nIMAGE2=b."
+              "png\nIMAGE3=c.png\n");
     load();
     EXPECT_EQ(reg::ComponentTag(*form->SlideShow_Timer), -1);
     EXPECT_EQ(reg::ComponentTag(*form->TimerScrnSaver), -1);
@@ -193,10 +246,12 @@ TEST_F(ScreenLayoutTest, ReceiptAlignmentDocksOnlyForLeftOrRight) {
 }
 
 TEST_F(ScreenLayoutTest, OrderModeLabelsAreCutAndTheDefaultComparedExactly) {
-    const std::pair<const char*, const char*> cases[] = {{"to_go", ""}, {"TO_GO", "Take out"}, {"FOR_HERE", "Eat in her"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"to_go", ""}, {"TO_GO", "Take out"}, {"FOR_HERE", "Eat in her"}};
     for (const auto& [def, current] : cases) {
         SCOPED_TRACE(def);
-        write_ini(std::string("[FOR_HERE_TO_GO]\nFOR_HERE=Eat in here please\nTO_GO=Take out\nDEFAULT=") + def + "\n");
+        write_ini(std::string("[FOR_HERE_TO_GO]\nFOR_HERE=Eat in here please\nTO_GO=Take out\nDEFAULT=") +
+                  def + "\n");
         load();
         EXPECT_EQ(form->LayoutSettings().forHereLabel, "Eat in her");
         EXPECT_EQ(form->LayoutSettings().toGoLabel, "Take out");
@@ -211,7 +266,8 @@ TEST_F(ScreenLayoutTest, ShortSummaryHidesOnlyRow23) {
     EXPECT_TRUE(form->LayoutSettings().summaryShowTax4);
     EXPECT_FALSE(form->CellVisible("scr_pos_23_60"));
     EXPECT_FALSE(form->CellVisible("scr_pos_23_70"));
-    for (const char* cell : {"scr_pos_22_60", "scr_pos_24_60", "scr_pos_25_70"}) EXPECT_TRUE(form->CellVisible(cell)) << cell;
+    for (const char* cell : {"scr_pos_22_60", "scr_pos_24_60", "scr_pos_25_70"})
+        EXPECT_TRUE(form->CellVisible(cell)) << cell;
     // Rows are stacked: each row under the one before, values right-aligned.
     const reg::ScreenRect row18 = form->CellGeometry("scr_pos_18_70");
     const reg::ScreenRect row19 = form->CellGeometry("scr_pos_19_70");
@@ -257,7 +313,8 @@ TEST_F(ScreenLayoutTest, SearchSwitchesAndSounds) {
         int show_cost;
         bool show_desc2;
     };
-    const Case cases[] = {{"1", "TRUE", 1, true}, {"0", "yes", 0, true}, {"x", "2", 255, false}, {"", "1", 255, true}};
+    const Case cases[] = {
+        {"1", "TRUE", 1, true}, {"0", "yes", 0, true}, {"x", "2", 255, false}, {"", "1", 255, true}};
     write_picture("ok.wav");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cost);
