@@ -18,6 +18,7 @@
 #include "platform/fs/paths.h"
 #include "platform/ui/controls.h"
 #include "register/app/main_form.h"
+#include "register/app/main_form_objects.h"
 #include "register/app/screen_layout.h"
 #include "register/core/register_context.h"
 #include "register/core/register_timer.h"
@@ -59,10 +60,13 @@ TEST_F(ScreenLayoutTest, IntegerKeysNeverGoBelowTheirDefaults) {
         const char* section;
         const char* widget;
     };
-    const Area areas[] = {{"PANEL_TOTAL", "sDrawbox_7_40"},           {"PANEL_ITEMCOUNT", "sDrawbox_7_80"},
+    const Area areas[] = {{"PANEL_TOTAL", "sDrawbox_7_40"},
+                          {"PANEL_ITEMCOUNT", "sDrawbox_7_80"},
                           {"PANEL_CUSTOMER_IMAGE", "sDrawbox_Customer_Image"},
-                          {"PANEL_TERMINAL_IMAGE", "sDrawbox_Main_Image"}, {"PANEL_Scale", "sDrawbox_Scale"},
-                          {"PANEL_PRODUCT_IMAGE", "sDrawbox_Product_Image"}, {"PANEL_ENTRY", "sDrawbox_0_40"},
+                          {"PANEL_TERMINAL_IMAGE", "sDrawbox_Main_Image"},
+                          {"PANEL_Scale", "sDrawbox_Scale"},
+                          {"PANEL_PRODUCT_IMAGE", "sDrawbox_Product_Image"},
+                          {"PANEL_ENTRY", "sDrawbox_0_40"},
                           {"PANEL_RECEIPT", "sDrawbox_0_0"}};
     std::string ini;
     for (const Area& area : areas)
@@ -84,22 +88,26 @@ struct VisibleCase {
     const char* value;
     bool shown;
 };
-void PrintTo(const VisibleCase& c, std::ostream* os) { *os << '"' << c.value << "\" -> " << (c.shown ? "shown" : "hidden"); }
+void PrintTo(const VisibleCase& c, std::ostream* os) {
+    *os << '"' << c.value << "\" -> " << (c.shown ? "shown" : "hidden");
+}
 
 class ScreenLayoutVisibleTest : public ScreenLayoutTest, public testing::WithParamInterface<VisibleCase> {};
 
 TEST_P(ScreenLayoutVisibleTest, VisibleWordShowsOrHidesTheArea) {
     const VisibleCase& c = GetParam();
-    write_ini(std::string("[PANEL_TOTAL]\nVISIBLE=") + c.value + "\n[PANEL_SUMMARY]\nVISIBLE=" + c.value + "\n");
+    write_ini(std::string("[PANEL_TOTAL]\nVISIBLE=") + c.value + "\n[PANEL_SUMMARY]\nVISIBLE=" + c.value +
+              "\n");
     load();
     EXPECT_EQ(form->CellVisible("sDrawbox_7_40"), c.shown);
     EXPECT_EQ(form->CellVisible("sDrawbox_17_60"), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ScreenLayoutVisibleTest,
-                         testing::Values(VisibleCase{"yes", true}, VisibleCase{"YES", true}, VisibleCase{"yEs", true},
-                                         VisibleCase{"2", true}, VisibleCase{"true", false},
-                                         VisibleCase{"0", false}, VisibleCase{"", false}));
+                         testing::Values(VisibleCase{"yes", true}, VisibleCase{"YES", true},
+                                         VisibleCase{"yEs", true}, VisibleCase{"2", true},
+                                         VisibleCase{"true", false}, VisibleCase{"0", false},
+                                         VisibleCase{"", false}));
 
 TEST_F(ScreenLayoutTest, ScalePrecisionIsClampedAndTheNoWeightTextKept) {
     const std::pair<const char*, int> cases[] = {{"5", 3}, {"1", 2}, {"3", 3}, {"", 2}};
@@ -128,7 +136,9 @@ struct SaverCase {
     int tag;
     int interval;
 };
-void PrintTo(const SaverCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SaverCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScreenSaverTest : public ScreenLayoutTest, public testing::WithParamInterface<SaverCase> {};
 
@@ -152,16 +162,18 @@ TEST_P(ScreenSaverTest, IntervalComesFromTheCashierTimeoutOrTheMinutes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ScreenSaverTest,
-    testing::Values(SaverCase{"timeout30_saver10", 30, 10, true, 0, 30000},
-                    SaverCase{"timeout0_saver10", 0, 10, true, 0, 600000},
-                    SaverCase{"saver0", 30, 0, true, -1, 0},
-                    SaverCase{"hidden_area", 30, 10, false, -1, 0}),
-    [](const testing::TestParamInfo<SaverCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, ScreenSaverTest,
+                         testing::Values(SaverCase{"timeout30_saver10", 30, 10, true, 0, 30000},
+                                         SaverCase{"timeout0_saver10", 0, 10, true, 0, 600000},
+                                         SaverCase{"saver0", 30, 0, true, -1, 0},
+                                         SaverCase{"hidden_area", 30, 10, false, -1, 0}),
+                         [](const testing::TestParamInfo<SaverCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ScreenLayoutTest, MissingSlidesLeaveBothTimersUnusedAndNoSlideWindow) {
-    write_ini("[PANEL_SLIDESHOW]\nVISIBLE=yes\nSCREEN_SAVER=5\nIMAGECOUNT=3\nIMAGE1=a.png\nIMAGE2=b.png\nIMAGE3=c.png\n");
+    write_ini("[PANEL_SLIDESHOW]\nVISIBLE=yes\nSCREEN_SAVER=5\nIMAGECOUNT=3\nIMAGE1=a.png\nIMAGE2=b."
+              "png\nIMAGE3=c.png\n");
     load();
     EXPECT_EQ(reg::ComponentTag(*form->SlideShow_Timer), -1);
     EXPECT_EQ(reg::ComponentTag(*form->TimerScrnSaver), -1);
@@ -193,10 +205,12 @@ TEST_F(ScreenLayoutTest, ReceiptAlignmentDocksOnlyForLeftOrRight) {
 }
 
 TEST_F(ScreenLayoutTest, OrderModeLabelsAreCutAndTheDefaultComparedExactly) {
-    const std::pair<const char*, const char*> cases[] = {{"to_go", ""}, {"TO_GO", "Take out"}, {"FOR_HERE", "Eat in her"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"to_go", ""}, {"TO_GO", "Take out"}, {"FOR_HERE", "Eat in her"}};
     for (const auto& [def, current] : cases) {
         SCOPED_TRACE(def);
-        write_ini(std::string("[FOR_HERE_TO_GO]\nFOR_HERE=Eat in here please\nTO_GO=Take out\nDEFAULT=") + def + "\n");
+        write_ini(std::string("[FOR_HERE_TO_GO]\nFOR_HERE=Eat in here please\nTO_GO=Take out\nDEFAULT=") +
+                  def + "\n");
         load();
         EXPECT_EQ(form->LayoutSettings().forHereLabel, "Eat in her");
         EXPECT_EQ(form->LayoutSettings().toGoLabel, "Take out");
@@ -211,7 +225,8 @@ TEST_F(ScreenLayoutTest, ShortSummaryHidesOnlyRow23) {
     EXPECT_TRUE(form->LayoutSettings().summaryShowTax4);
     EXPECT_FALSE(form->CellVisible("scr_pos_23_60"));
     EXPECT_FALSE(form->CellVisible("scr_pos_23_70"));
-    for (const char* cell : {"scr_pos_22_60", "scr_pos_24_60", "scr_pos_25_70"}) EXPECT_TRUE(form->CellVisible(cell)) << cell;
+    for (const char* cell : {"scr_pos_22_60", "scr_pos_24_60", "scr_pos_25_70"})
+        EXPECT_TRUE(form->CellVisible(cell)) << cell;
     // Rows are stacked: each row under the one before, values right-aligned.
     const reg::ScreenRect row18 = form->CellGeometry("scr_pos_18_70");
     const reg::ScreenRect row19 = form->CellGeometry("scr_pos_19_70");
@@ -257,7 +272,8 @@ TEST_F(ScreenLayoutTest, SearchSwitchesAndSounds) {
         int show_cost;
         bool show_desc2;
     };
-    const Case cases[] = {{"1", "TRUE", 1, true}, {"0", "yes", 0, true}, {"x", "2", 255, false}, {"", "1", 255, true}};
+    const Case cases[] = {
+        {"1", "TRUE", 1, true}, {"0", "yes", 0, true}, {"x", "2", 255, false}, {"", "1", 255, true}};
     write_picture("ok.wav");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cost);
@@ -271,6 +287,35 @@ TEST_F(ScreenLayoutTest, SearchSwitchesAndSounds) {
     EXPECT_EQ(platform::fs::ExtractFileName(form->LayoutSettings().soundFiles.valid), "ok.wav");
     EXPECT_EQ(platform::fs::ExtractFileName(form->LayoutSettings().soundFiles.invalid), "default.wav");
     EXPECT_EQ(form->LayoutSettings().soundFiles.invalid.find(fx.root), 0u);
+}
+
+TEST_F(ScreenLayoutTest, DrawerWarningTakesItsSectionOrTheReceiptAreasTextColour) {
+    // Without the section: 50 x 50 at 0, 0, label and text in the receipt area's text colour.
+    write_ini("[PANEL_RECEIPT]\nFONTCOLOR=LIME\n");
+    load();
+    const reg::TDrawerOpenWarning& warning = form->Objects().DrawerOpenWarning;
+    EXPECT_EQ(warning.Height, 50);
+    EXPECT_EQ(warning.Left, 0);
+    EXPECT_EQ(warning.Top, 0);
+    EXPECT_EQ(warning.Width, 50);
+    EXPECT_EQ(warning.ImageName, "");
+    EXPECT_EQ(warning.LabelColor, 0x00FF00u);
+    EXPECT_EQ(warning.FontColor, 0x00FF00u);
+
+    // Every key; integers never below their defaults, colours by name (any case) or number.
+    write_ini("[PANEL_RECEIPT]\nFONTCOLOR=LIME\n[PANEL_DRAWER_OPEN_WARNING]\nCOLOR=navy\nFONTCOLOR=12\n"
+              "HEIGHT=80\nLEFT=-5\nTOP=20\nWIDTH=300\nIMAGENAME=drawer.png\nFONT=Arial,14,BOLD\n");
+    load();
+    EXPECT_EQ(warning.Height, 80);
+    EXPECT_EQ(warning.Left, 0);
+    EXPECT_EQ(warning.Top, 20);
+    EXPECT_EQ(warning.Width, 300);
+    EXPECT_EQ(warning.ImageName, "drawer.png");
+    EXPECT_EQ(warning.LabelColor, 0x800000u); // navy, as 0x00BBGGRR
+    EXPECT_EQ(warning.FontColor, 0xFF0000u);  // blue
+    EXPECT_EQ(warning.LabelFont.size, 14 + context.fontSizeCorrection);
+    EXPECT_TRUE(warning.LabelFont.bold);
+    EXPECT_FALSE(warning.LabelFont.italic);
 }
 
 TEST_F(ScreenLayoutTest, TouchMenuOnSetsTheUnitSizes) {
