@@ -111,6 +111,13 @@ public:
     void MinimizeApplication() override { record("MinimizeApplication"); }
     void RestoreApplication() override { record("RestoreApplication"); }
     platform::native::MediaPlayer* MediaPlayerControl() override { return media_player; }
+    // Whether the window takes input; recorded as `SetFormEnabled 0` / `SetFormEnabled 1`.
+    bool enabled = true;
+    void SetFormEnabled(bool on) override {
+        enabled = on;
+        record(std::string("SetFormEnabled ") + (on ? "1" : "0"));
+    }
+    bool FormEnabled() const override { return enabled; }
 
 private:
     void record(std::string line) const { calls.push_back(std::move(line)); }

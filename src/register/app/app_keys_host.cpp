@@ -1,3 +1,4 @@
+// The register functions' host of the main window.
 #include "register/app/app_keys_host.h"
 
 #include <memory>
@@ -6,6 +7,7 @@
 #include "register/app/main_form_objects.h"
 #include "register/core/customer_tables.h"
 #include "register/core/register_context.h"
+#include "register/features/drawer_close_watch.h"
 #include "register/sale/order_browse.h"
 
 namespace reg {
@@ -14,6 +16,11 @@ void AppKeysHost::SearchTransactions(RegisterContext& context, int function, std
     if (!form_ || !form_->Objects().CustomerTables) return;
     std::string number(entry);
     OrderOperation(context, function, *form_->Objects().CustomerTables, number);
+}
+
+void AppKeysHost::ShowDrawerState(RegisterContext& context) {
+    if (!form_) return;
+    reg::ShowDrawerState(context, form_->Objects().DrawerOpenWarning);
 }
 
 void InstallAppKeysHost(TForm1& form) {

@@ -18,6 +18,9 @@ public:
     // The order searches and the layaway and special-order creation over the window's customer
     // table set (nothing once the window or its tables are gone).
     void SearchTransactions(RegisterContext& context, int function, std::string_view entry) override;
+    // The cash drawer close watch with the window's drawer-warning looks (ShowDrawerState of
+    // register/features; nothing once the window is gone).
+    void ShowDrawerState(RegisterContext& context) override;
 
 private:
     QPointer<TForm1> form_;

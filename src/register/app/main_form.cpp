@@ -927,6 +927,14 @@ platform::native::MediaPlayer* TForm1::MediaPlayerControl() {
     return MPlayer.get();
 }
 
+void TForm1::SetFormEnabled(bool enabled) {
+    setEnabled(enabled);
+}
+
+bool TForm1::FormEnabled() const {
+    return isEnabled();
+}
+
 // ---- The key path's and the sale's work on the window ----
 
 int TForm1::ClerkSignIn(int role, int prompt_kind, bool no_float, int preset_user) {

@@ -436,6 +436,8 @@ public:
     void CloseMainForm() override;
     void RestoreApplication() override;
     platform::native::MediaPlayer* MediaPlayerControl() override;
+    void SetFormEnabled(bool enabled) override;
+    bool FormEnabled() const override;
     // The work of the key path and the sale that the folders below ask the window for:
     //   ClerkSignIn           SignInPerson (a preset clerk signs in without a prompt);
     //   RunPartSync           the store-data synchronisation trigger of the keys;

@@ -186,7 +186,7 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
     objects_->Tables = std::make_unique<ConstructionTables>(context.settings());
     // The pre-authorisation list is the keys host's saved-card list, made with the host.
     context.ScreenLayout.soundFiles = SoundFiles{};
-    context.ScreenLayout.drawerOpenWarning = DrawerOpenWarningLayout{};
+    objects_->DrawerOpenWarning = TDrawerOpenWarning{};
 
     // The front end at exit, the printer slots and the key codes.
     context.RunFrontEndAtExit = true;

@@ -20,6 +20,7 @@
 #include "register/core/tender_facts.h"
 #include "register/customers/customer_statement_run.h"
 #include "register/devices/moneris_pospad.h"
+#include "register/features/drawer_close_watch.h"
 #include "register/sale/receipt_list.h"
 #include "register/tables/ohqty_plu.h"
 #include "register/tables/orvanta_queries.h"
@@ -120,6 +121,8 @@ struct MainFormObjects {
     // ---- Made by construction ----
     std::unique_ptr<TRCPTPtrObj> ReceiptList;
     std::unique_ptr<CustomerStatementState> CustomerStatement;
+    // The drawer window's looks, filled by the screen layout.
+    TDrawerOpenWarning DrawerOpenWarning;
     std::unique_ptr<ConstructionTables> Tables;
     // The payment terminal of a Moneris type ("a", "d"); the SoftPay and Telium terminals are
     // the context's (SoftPayTerminal, TeliumTerminal).

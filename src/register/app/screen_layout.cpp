@@ -23,6 +23,7 @@
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
 #include "register/app/main_form.h"
+#include "register/app/main_form_objects.h"
 #include "register/core/client_switches.h"
 #include "register/core/layout_values.h"
 #include "register/core/layout_widgets.h"
@@ -645,19 +646,19 @@ void TForm1::LoadScreenLayout() {
     // 20. The drawer-open warning.
     {
         LayoutSection warning(*this, reader, "PANEL_DRAWER_OPEN_WARNING");
-        DrawerOpenWarningLayout& warning_layout = layout.drawerOpenWarning;
-        warning_layout.height = warning.Int("HEIGHT", 50);
-        warning_layout.left = warning.Int("LEFT", 0);
-        warning_layout.top = warning.Int("TOP", 0);
-        warning_layout.width = warning.Int("WIDTH", 50);
+        TDrawerOpenWarning& drawer_warning = objects_->DrawerOpenWarning;
+        const QColor receipt_font_color = font_color(*sDrawbox_0_0);
+        drawer_warning.LabelColor = color_value(ParseLayoutColor(warning.Upper("COLOR"), receipt_font_color));
         QFont warning_font;
         ParseLayoutFont(warning.Text("FONT"), warning_font, context.fontSizeCorrection);
-        warning_layout.font = spec_of(warning_font);
-        const QColor receipt_font_color = font_color(*sDrawbox_0_0);
-        warning_layout.fontColor =
+        drawer_warning.LabelFont = spec_of(warning_font);
+        drawer_warning.Height = warning.Int("HEIGHT", 50);
+        drawer_warning.Left = warning.Int("LEFT", 0);
+        drawer_warning.Top = warning.Int("TOP", 0);
+        drawer_warning.Width = warning.Int("WIDTH", 50);
+        drawer_warning.ImageName = warning.Text("IMAGENAME");
+        drawer_warning.FontColor =
             color_value(ParseLayoutColor(warning.Upper("FONTCOLOR"), receipt_font_color));
-        warning_layout.color = color_value(ParseLayoutColor(warning.Upper("COLOR"), receipt_font_color));
-        warning_layout.imageName = warning.Text("IMAGENAME");
     }
 
     // 21. Order-mode labels.

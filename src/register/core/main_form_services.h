@@ -128,7 +128,9 @@ public:
     // The cashier or clerk sign-in (TForm1::ClerkSignIn: role 0 cashier, 1 clerk) and the
     // store-data synchronisation trigger (TForm1::RunPartSync), which the register's keys
     // implement, for the folders below them. Both answer 0.
-    virtual int ClerkSignIn(int /*role*/, int /*prompt_kind*/, bool /*no_float*/, int /*preset_user*/) { return 0; }
+    virtual int ClerkSignIn(int /*role*/, int /*prompt_kind*/, bool /*no_float*/, int /*preset_user*/) {
+        return 0;
+    }
     virtual int RunPartSync(int /*quiet*/, int /*mode*/) { return 0; }
 
     // The entry panel that the register functions' prompt fields are put in (null: none, the
@@ -197,6 +199,10 @@ public:
     virtual void RestoreApplication() {}
     // The window's media player (MPlayer); null when the form has none.
     virtual platform::native::MediaPlayer* MediaPlayerControl() { return nullptr; }
+    // The whole window takes input or not (Enabled): while disabled no key, touch or mouse
+    // input reaches it or its controls.
+    virtual void SetFormEnabled(bool /*enabled*/) {}
+    virtual bool FormEnabled() const { return true; }
 };
 
 } // namespace reg

@@ -3,7 +3,6 @@
 #include "register/core/printer_slots.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/io/raw_output.h"
+#include "platform/io/serial_descriptor.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "register/core/customer_files.h"
@@ -411,11 +411,20 @@ bool PrinterSlotTable::WritePrimaryPort(std::string_view bytes) {
 
 int PrinterSlotTable::ReadPrimaryPortByte() {
     if (primaryPort_ < 0) return 255;
-    pollfd waiting{primaryPort_, POLLIN, 0};
-    if (::poll(&waiting, 1, kPrimaryPortReadMsPerByte) <= 0 || (waiting.revents & POLLIN) == 0) return 255;
-    unsigned char byte = 0;
-    if (::read(primaryPort_, &byte, 1) != 1) return 255;
-    return byte;
+    const int byte =
+        platform::io::read_serial_byte(primaryPort_, context_.clock(), kPrimaryPortReadMsPerByte);
+    return byte < 0 ? 255 : byte;
+}
+
+bool PrinterSlotTable::PurgePrimaryPort() {
+    if (primaryPort_ < 0) return false;
+    if (std::FILE* stream = streams_[2]; stream != nullptr && ::fileno(stream) == primaryPort_)
+        std::fflush(stream);
+    // What has left needs no purge; only output the line stopped taking is aborted.
+    const bool sent =
+        platform::io::wait_serial_output_sent(primaryPort_, context_.clock(), kPrimaryPortDrainIdleMs);
+    const bool output_purged = sent || platform::io::purge_serial_output(primaryPort_);
+    return platform::io::purge_serial_input(primaryPort_) && output_purged;
 }
 
 bool PrinterSlotTable::IsInstalledWindowsPrinter(std::string_view name) const {

@@ -161,11 +161,17 @@ public:
     void SetWindowsValue(int slot, std::int16_t value) { windows_->windows_set_value(slot, value); }
 
     // The primary printer's serial port (slot 2 open as a COM port): true when every byte was
-    // written; a byte within the port's read time-out, or 255 when none came or there is no
-    // port.
+    // written; a byte within the port's read time-out (50 ms, on the context's clock), or 255
+    // when none came or there is no port.
     bool WritePrimaryPort(std::string_view bytes);
     int ReadPrimaryPortByte();
     bool HasPrimaryPort() const { return primaryPort_ >= 0; }
+    // Purges the primary port: what the slot's stream still buffers is handed to the line and
+    // given time to leave (output the line stops taking for kPrimaryPortDrainIdleMs is
+    // aborted), then what the line received and nobody read is discarded. So a receipt printed
+    // just before is not cut short, and an answer read next is not one left from earlier.
+    // False when there is no port or the purge failed.
+    bool PurgePrimaryPort();
 
     // True when `name`, trimmed and lower-cased, is the name of an installed printer.
     bool IsInstalledWindowsPrinter(std::string_view name) const;
@@ -206,6 +212,9 @@ std::FILE* open_printer(RegisterContext& context, int slot, bool initialise);
 int close_printer(RegisterContext& context, int slot);
 int send_printer_control(RegisterContext& context, int slot, int sequence);
 int abort_windows_job(RegisterContext& context, int slot);
+
+// How long the primary port's output may stand still before a purge stops waiting for it.
+inline constexpr int kPrimaryPortDrainIdleMs = 500;
 
 // Tries of the primary printer's re-open, 1 ms of the context's clock apart.
 inline constexpr int kPrimaryPrinterReopenTries = 1000;

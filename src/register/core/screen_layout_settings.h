@@ -1,8 +1,8 @@
 // What the screen layout of tillpoint.INI keeps for the rest of the register: receipt column
-// widths, the summary's extra taxes, the summary display's font, the drawer-open warning's
-// looks, the ticket redemption's sounds, the order-mode words and the item search's columns.
-// (The scale's decimals and no-weight text, the third tax row and the font size correction
-// are the context's own members.)
+// widths, the summary's extra taxes, the summary display's font, the ticket redemption's
+// sounds, the order-mode words and the item search's columns. (The scale's decimals and
+// no-weight text, the third tax row and the font size correction are the context's own
+// members; the drawer-open warning's looks are the main form's, TForm1's objects.)
 #pragma once
 
 #include <cstdint>
@@ -11,18 +11,6 @@
 #include "register/core/main_form_services.h"
 
 namespace reg {
-
-// [PANEL_DRAWER_OPEN_WARNING]: geometry in pixels, font, colours and a picture name.
-struct DrawerOpenWarningLayout {
-    int height = 50;
-    int left = 0;
-    int top = 0;
-    int width = 50;
-    FontSpec font;
-    ColorValue fontColor = 0;
-    ColorValue color = 0;
-    std::string imageName;
-};
 
 // [SOUND]: the sound files of a valid and an invalid ticket redemption (full paths in the
 // picture folder; "default.wav" there for a name that is empty or not found).
@@ -47,7 +35,6 @@ struct ScreenLayoutSettings {
     bool summaryShowTax4 = false;
     // The on-screen summary display's font ([PANEL_DISPLAY_SUMMARY] FONT).
     FontSpec summaryDisplayFont{"Lucida Console", 12};
-    DrawerOpenWarningLayout drawerOpenWarning;
     SoundFiles soundFiles;
     // The order-mode words ([FOR_HERE_TO_GO], at most 10 characters each) and the current one.
     std::string forHereLabel;

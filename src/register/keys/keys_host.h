@@ -110,11 +110,12 @@ public:
     virtual void RecallHeldOrder(RegisterContext& context, std::string_view code);
     // The open-item entry: register/sale's quick add of an item not on file (1 added, -1 refused
     // or cancelled).
-    virtual int EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode, bool refund_mode,
-                              double quantity);
+    virtual int EnterOpenItem(RegisterContext& context, std::string_view code, bool void_mode,
+                              bool refund_mode, double quantity);
     // The hosted gift-card activation, reload (reload set) or redemption (redeem set) of the
     // work line's card through the store's gift-card host (false: refused).
-    virtual bool GiftCardOperation(RegisterContext& context, bool reload, bool redeem, GiftCardResult& result);
+    virtual bool GiftCardOperation(RegisterContext& context, bool reload, bool redeem,
+                                   GiftCardResult& result);
     // The product search by "CODE" on the entry of an unknown code (Dunmere edition); true
     // with the chosen item's code (false).
     virtual bool ProductCodeSearch(RegisterContext& context, std::string_view entry, std::string& code);
@@ -129,7 +130,8 @@ public:
     virtual double DepartmentAutoAmount(RegisterContext& context, int auto_type, double percent);
     // The item look-up by description kept to a department's items (the product search); true
     // with the chosen code.
-    virtual bool DepartmentItemSearch(RegisterContext& context, std::string_view department, std::string& code);
+    virtual bool DepartmentItemSearch(RegisterContext& context, std::string_view department,
+                                      std::string& code);
     // The pending line that the item input left (runs register/sale's AddPendingLine in the
     // key path's void mode).
     virtual void AddPendingLine(RegisterContext& context);
@@ -209,7 +211,8 @@ public:
     virtual void FloatOut(RegisterContext& context, const std::string& cents);
     // The cashier (cell 2) or clerk (cell 3) information cell with its caption and value (the
     // summary line of that number).
-    virtual void SetInfoCell(RegisterContext& context, int cell, std::string_view caption, std::string_view value);
+    virtual void SetInfoCell(RegisterContext& context, int cell, std::string_view caption,
+                             std::string_view value);
     // The cash-in-drawer warning window with its caption (the first line) and second line;
     // true when it ended with OK (runs AskCashInDrawerWarning).
     virtual bool CashDrawerWarning(RegisterContext& context, std::string_view caption, std::string_view line);
@@ -260,7 +263,9 @@ public:
     // The level of the armed shift-scan flags shown in the status bar (the flags act on the code
     // entry).
     virtual void ShiftScanPriceLevel(RegisterContext& context);
-    // The cash drawer's state shown (CompulsoryDrawerClose) (nothing).
+    // The cash drawer close watch (CompulsoryDrawerClose): the register waits behind the drawer
+    // window while the printer reports the drawer open. The window's looks belong to the main
+    // window, so register/app's host runs it (nothing).
     virtual void ShowDrawerState(RegisterContext& context);
 
     // ---- Void sale and void line, park sale and subtotal, tender and authorize keys

@@ -28,7 +28,8 @@ using platform::ui::ModalResult;
 
 // ---- System specs ----
 
-TFormSystemSpecs::TFormSystemSpecs(RegisterContext& context, QWidget* parent) : Form(parent, "FormSystemSpecs") {
+TFormSystemSpecs::TFormSystemSpecs(RegisterContext& context, QWidget* parent)
+    : Form(parent, "FormSystemSpecs") {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     SetCaption("Systems");
@@ -110,7 +111,7 @@ bool TFormCashDrawerState::ShowContent(const std::string& picture, const std::st
     lblDefault->setText(QString::fromStdString(platform::trim(text)));
     lblDefault->adjustSize();
     const int label_height = lblDefault->height();
-    lblDefault->setGeometry(0, (height() - label_height) / 2, width(), label_height);
+    lblDefault->setGeometry(0, height() / 2 - label_height / 2, width(), label_height);
     lblDefault->show();
     SetColor(lblDefault->palette().color(QPalette::Window));
     return false;
@@ -148,9 +149,9 @@ void TFormWarningCashInDrawerLimit::CashInDrawerLimitDlgKeyDown(int& key) {
 bool WarnCashInDrawerLimit(RegisterContext& context, const std::function<bool()>& security_check) {
     LoadTotalsAfterDayClose(context, false);
     if (!CashInDrawerOverLimit(context)) return false;
-    const std::string message = platform::trim(context.settings().text(
-        context.settings().store_block(),
-        shared::storetag_field(shared::StoreTagField::cash_in_drawer_limit_message)));
+    const std::string message = platform::trim(
+        context.settings().text(context.settings().store_block(),
+                                shared::storetag_field(shared::StoreTagField::cash_in_drawer_limit_message)));
     if (AskCashInDrawerWarning(context, message, kPerformFloatOutText) &&
         (!security_check || security_check()))
         FloatInOut(context, "", 1, true);

@@ -21,6 +21,7 @@
 #include "platform/fs/paths.h"
 #include "platform/ui/controls.h"
 #include "register/app/main_form.h"
+#include "register/app/main_form_objects.h"
 #include "register/app/screen_layout.h"
 #include "register/core/register_context.h"
 #include "register/core/register_timer.h"
@@ -328,6 +329,35 @@ TEST_F(ScreenLayoutTest, SearchSwitchesAndSounds) {
     EXPECT_EQ(platform::fs::ExtractFileName(form->LayoutSettings().soundFiles.valid), "ok.wav");
     EXPECT_EQ(platform::fs::ExtractFileName(form->LayoutSettings().soundFiles.invalid), "default.wav");
     EXPECT_EQ(form->LayoutSettings().soundFiles.invalid.find(fx.root), 0u);
+}
+
+TEST_F(ScreenLayoutTest, DrawerWarningTakesItsSectionOrTheReceiptAreasTextColour) {
+    // Without the section: 50 x 50 at 0, 0, label and text in the receipt area's text colour.
+    write_ini("[PANEL_RECEIPT]\nFONTCOLOR=LIME\n");
+    load();
+    const reg::TDrawerOpenWarning& warning = form->Objects().DrawerOpenWarning;
+    EXPECT_EQ(warning.Height, 50);
+    EXPECT_EQ(warning.Left, 0);
+    EXPECT_EQ(warning.Top, 0);
+    EXPECT_EQ(warning.Width, 50);
+    EXPECT_EQ(warning.ImageName, "");
+    EXPECT_EQ(warning.LabelColor, 0x00FF00u);
+    EXPECT_EQ(warning.FontColor, 0x00FF00u);
+
+    // Every key; integers never below their defaults, colours by name (any case) or number.
+    write_ini("[PANEL_RECEIPT]\nFONTCOLOR=LIME\n[PANEL_DRAWER_OPEN_WARNING]\nCOLOR=navy\nFONTCOLOR=12\n"
+              "HEIGHT=80\nLEFT=-5\nTOP=20\nWIDTH=300\nIMAGENAME=drawer.png\nFONT=Arial,14,BOLD\n");
+    load();
+    EXPECT_EQ(warning.Height, 80);
+    EXPECT_EQ(warning.Left, 0);
+    EXPECT_EQ(warning.Top, 20);
+    EXPECT_EQ(warning.Width, 300);
+    EXPECT_EQ(warning.ImageName, "drawer.png");
+    EXPECT_EQ(warning.LabelColor, 0x800000u); // navy, as 0x00BBGGRR
+    EXPECT_EQ(warning.FontColor, 0xFF0000u);  // blue
+    EXPECT_EQ(warning.LabelFont.size, 14 + context.fontSizeCorrection);
+    EXPECT_TRUE(warning.LabelFont.bold);
+    EXPECT_FALSE(warning.LabelFont.italic);
 }
 
 TEST_F(ScreenLayoutTest, TouchMenuOnSetsTheUnitSizes) {

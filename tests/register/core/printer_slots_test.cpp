@@ -323,6 +323,36 @@ TEST_F(slots_TableTest, OnlyThePrimarySlotSetsUpItsComPort) {
     EXPECT_EQ(table().ReadPrimaryPortByte(), 255);
 }
 
+TEST_F(slots_TableTest, PrimaryPortReadWaitsOnTheClockAndPurgeSendsWhatWasPrinted) {
+    testsupport::PtyPair pty;
+    platform::io::PortMap ports;
+    ports.set_device(1, pty.near_path());
+    table().SetPortMap(ports);
+    write_printers({{"", 0, {}}, {"COM1", 0, {}}});
+    std::FILE* primary = reg::open_printer(context, 2, false);
+    ASSERT_NE(primary, nullptr);
+
+    // A silent printer: one read waits the port's read time-out, on the clock.
+    const std::int64_t before = fx.clock.ticks_ms();
+    EXPECT_EQ(table().ReadPrimaryPortByte(), 255);
+    EXPECT_GE(fx.clock.ticks_ms() - before, 50);
+    EXPECT_LE(fx.clock.ticks_ms() - before, 51);
+
+    // A byte left from earlier, and the end of a receipt still in the stream's buffer: the
+    // receipt reaches the printer, the old byte is gone.
+    pty.far_write("\x55");
+    ASSERT_TRUE(testsupport::wait_for_input(::fileno(primary), 1));
+    std::fputs("TOTAL 5.00\r\n", primary);
+    EXPECT_TRUE(table().PurgePrimaryPort());
+    EXPECT_EQ(pty.far_read(12), "TOTAL 5.00\r\n");
+    const std::int64_t purged = fx.clock.ticks_ms();
+    EXPECT_EQ(table().ReadPrimaryPortByte(), 255);
+    EXPECT_GE(fx.clock.ticks_ms() - purged, 50);
+
+    reg::close_printer(context, 2);
+    EXPECT_FALSE(table().PurgePrimaryPort());
+}
+
 TEST_F(slots_TableTest, ComPortThatDoesNotExistGivesNoStream) {
     platform::io::PortMap ports;
     ports.set_device(1, fx.root + "/no-such-port");
