@@ -284,8 +284,9 @@ public:
     //   selectOperation    the first select-operation prompt;
     //   flushKeyboard      discards the keys waiting;
     //   startIngenicoRba   the Ingenico RBA pinpad's set-up request (none: InitIngenicoRba);
-    //   kitchenLinkConnect the eNet kitchen display link (none: not available);
-    //   kitchenLinkSend    one text to that link;
+    //   kitchenLinkConnect the eNet kitchen display link with the station's number, port,
+    //                      address and status text (none: ConnectKitchenDisplay);
+    //   kitchenLinkSend    one text to that link's status line (none: SendKitchenDisplayText);
     //   repeatOrder        the repeat order of message 1133 (none: not available);
     //   onPhase            called with each phase's number right after its log line.
     std::function<int(int slot, int level)> startUpSignIn;
@@ -298,6 +299,12 @@ public:
     std::function<void(std::string_view text)> kitchenLinkSend;
     std::function<void()> repeatOrder;
     std::function<void(std::string_view phase)> onPhase;
+    // The eNet kitchen display link: makes TFormLs6 (kept in Objects() and as the context's
+    // KitchenDisplay) for the station and connects it; false when it does not answer or the
+    // form cannot be made (logged "Except eNet: " and the message).
+    bool ConnectKitchenDisplay(int id, int port, const std::string& address, const std::string& name);
+    // The text on the link's status line; nothing without a link.
+    void SendKitchenDisplayText(std::string_view text);
 
     // ---- Close and destruction (shut_down.cpp) ----
     // The close event's answer: the form closes ("free") or stays ("none").
@@ -316,11 +323,14 @@ public:
     //   escapeAtPrompt   the prompt's escape handling (none: EscapeAtPrompt), 1 to close;
     //   exitTasks        the exit tasks (none: ExitTasks);
     //   onReleaseStep    called with each release step's number before it runs;
-    //   kitchenLinkFree  frees the eNet kitchen display link (none: there is no link object).
+    //   kitchenLinkFree  frees the eNet kitchen display link (none: FreeKitchenDisplay).
     std::function<int()> escapeAtPrompt;
     std::function<void()> exitTasks;
     std::function<void(int step)> onReleaseStep;
     std::function<void()> kitchenLinkFree;
+    // Closes the eNet kitchen display link (TFormLs6::FormClose) and frees it; nothing without
+    // one.
+    void FreeKitchenDisplay();
     // ---- Main-form events, the clerk time-out and the mirror flags (main_form_events.cpp) ----
     // The clerk time-out: the clerk signed out and asked for again after clerk_timeout seconds
     // without keyboard or mouse activity; the timer stays stopped until the next idle pass.

@@ -19,6 +19,7 @@
 #include "register/core/customer_tables.h"
 #include "register/core/tender_facts.h"
 #include "register/customers/customer_statement_run.h"
+#include "register/devices/ls6_form.h"
 #include "register/devices/moneris_pospad.h"
 #include "register/features/drawer_close_watch.h"
 #include "register/sale/receipt_list.h"
@@ -139,6 +140,11 @@ struct MainFormObjects {
     std::unique_ptr<CustomerTableSet> CustomerTables;
     // The second-monitor mirror, made with the screen.
     std::unique_ptr<TMultiMonitorForms> MultiMonitor;
+
+    // ---- Made by the start-up ----
+    // The eNet kitchen display link of a terminal with kitchen_video on and kitchen_system 1
+    // (also the context's KitchenDisplay while it lives); freed by the form's destroy work.
+    std::unique_ptr<TFormLs6> KitchenDisplay;
 };
 
 } // namespace reg

@@ -17,6 +17,7 @@
 #include "platform/native/single_copy.h"
 #include "platform/time/clock.h"
 #include "platform/ui/desktop_ui.h"
+#include "platform/ui/event_pump.h"
 #include "register/app/app_keys_host.h"
 #include "register/app/app_sale_features.h"
 #include "register/app/app_tender_features.h"
@@ -44,6 +45,9 @@
 
 namespace reg {
 namespace {
+
+// The step of the main form's pauses between two event pumps.
+constexpr int kPauseStepMs = 50;
 
 // The main form's services until the main window exists (the context is made first): nothing
 // is shown and every question answers empty.
@@ -109,7 +113,11 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
     launcher->set_step_ms(1000);
     form.launcher = launcher;
     form.processRunning = process_running;
-    form.pauseMs = [&ui](int ms) { ui.pump_events(ms); };
+    // A pause runs its whole length on the clock, the interface staying live.
+    form.pauseMs = [&ui, &clock](int ms) {
+        platform::ui::wait_until(
+            clock, ms, [] { return false; }, kPauseStepMs, ui);
+    };
     form.Construct(arguments);
     context.PartSync = keys_host(context).CreatePartSyncDialog(context);
     // Frameless: the window has no frame or caption to move or size by mouse.

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "register/data/settings_files.h"
 #include "register/data/totals_files.h"
 #include "register/devices/card_reader.h"
+#include "register/devices/ls6_form.h"
 #include "register/devices/serial_devices.h"
 #include "register/keys/escape_exit.h"
 #include "register/sale/flyer_events.h"
@@ -378,14 +380,22 @@ void TForm1::FormDestroy() {
                       {kFrontEndArgument});
 
     // 8. The kitchen-display link.
-    if (kitchenLinkFree) {
-        try {
+    try {
+        if (kitchenLinkFree)
             kitchenLinkFree();
-        } catch (const std::exception& error) {
-            context.LogDiagnostic(std::string("Except eNet: ") + error.what());
-        }
+        else
+            FreeKitchenDisplay();
+    } catch (const std::exception& error) {
+        context.LogDiagnostic(std::string("Except eNet: ") + error.what());
     }
     context.LogDiagnostic("Form Destroy done");
+}
+
+void TForm1::FreeKitchenDisplay() {
+    if (!objects_->KitchenDisplay) return;
+    // Freed even when the close fails; the failure is the caller's to log.
+    std::unique_ptr<TFormLs6> link = std::move(objects_->KitchenDisplay);
+    link->FormClose();
 }
 
 } // namespace reg

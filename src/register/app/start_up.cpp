@@ -48,6 +48,7 @@
 #include "register/core/customer_files.h"
 #include "register/core/dvr_link.h"
 #include "register/core/file_bindings.h"
+#include "register/core/form_predicates.h"
 #include "register/core/journal_files.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/printer_slots.h"
@@ -67,6 +68,7 @@
 #include "register/data/totals_files.h"
 #include "register/devices/card_reader.h"
 #include "register/devices/cash_drawer.h"
+#include "register/devices/ls6_form.h"
 #include "register/devices/moneris_pospad.h"
 #include "register/devices/serial_devices.h"
 #include "register/devices/softpay_terminal.h"
@@ -119,6 +121,9 @@ constexpr const char* kKitchenCodes[] = {"31", "96", "244"};
 std::string term_text(const RegisterContext& context, TermTagField field) {
     return context.settings().text(context.settings().terminal_block(), shared::termtag_field(field));
 }
+std::string system_text(const RegisterContext& context, SysTagField field) {
+    return context.settings().text(context.settings().system_block(), shared::systag_field(field));
+}
 std::string store_text(const RegisterContext& context, StoreTagField field, int index = 0) {
     return context.settings().text(context.settings().store_block(), shared::storetag_field(field), index);
 }
@@ -165,6 +170,28 @@ int TForm1::OpenCcAuthFile() {
     return OpenAuthJournal(context_, context_.data().local_file("ccauth.dat"));
 }
 
+// ---- The eNet kitchen display link ----
+
+bool TForm1::ConnectKitchenDisplay(int id, int port, const std::string& address, const std::string& name) {
+    try {
+        objects_->KitchenDisplay = std::make_unique<TFormLs6>(context_);
+        TFormLs6& link = *objects_->KitchenDisplay;
+        context_.KitchenDisplay = &link;
+        link.Station = id;
+        link.KdsPort = port;
+        link.KdsAddress = address;
+        link.StatusText = name;
+        return link.ConnectKds();
+    } catch (const std::exception& error) {
+        context_.LogDiagnostic(std::string("Except eNet: ") + error.what());
+        return false;
+    }
+}
+
+void TForm1::SendKitchenDisplayText(std::string_view text) {
+    if (objects_->KitchenDisplay) objects_->KitchenDisplay->WriteStatusLine(std::string(text));
+}
+
 // ---- The staged start-up ----
 
 int TForm1::begin_stuff() {
@@ -188,7 +215,6 @@ int TForm1::begin_stuff() {
     auto code_box = [&](int code, const std::exception& error) {
         ui.show_message("code " + std::to_string(code) + ": " + error.what());
     };
-    auto not_available = [&](std::string_view name) { LogNotAvailable(context, name); };
 
     // Phase 2: the serial-number temporary table goes.
     phase("2");
@@ -852,23 +878,24 @@ int TForm1::begin_stuff() {
                            platform::ui::Buttons{platform::ui::ModalResult::Abort});
         }
     }
-    if (TerminalNumber(context, TermTagField::kitchen_video) != 0 &&
-        TerminalNumber(context, TermTagField::kitchen_system) == 1) {
+    if (KitchenVideoSystem1(context)) {
         state.kitchenCodes.assign(std::begin(kKitchenCodes), std::end(kKitchenCodes));
         const int id = static_cast<int>(TerminalNumber(context, TermTagField::kitchen_id));
         const int port = static_cast<int>(TerminalNumber(context, TermTagField::kitchen_port));
         const std::string address = platform::trim(term_text(context, TermTagField::kitchen_IP));
+        // The station's status line shows the company's name.
+        const std::string company = platform::trim(system_text(context, SysTagField::company_name));
         const std::string description = std::to_string(id) + ", " + address + " : " + std::to_string(port);
-        if (!kitchenLinkConnect) {
-            not_available("eNet kitchen display link");
-        } else if (kitchenLinkConnect(id, port, address, WindowCaption())) {
+        const bool connected = kitchenLinkConnect ? kitchenLinkConnect(id, port, address, company)
+                                                  : ConnectKitchenDisplay(id, port, address, company);
+        if (connected) {
             state.kitchenLinkOn = true;
             panel("eNet KDS connected: " + description);
             pause(kFoundTerminalPauseMs);
         } else {
             panel("No response from eNet KDS: " + description);
             ui.message_dlg("No response from eNet KDS: " + description, platform::ui::DialogType::Error,
-                           platform::ui::Buttons{platform::ui::ModalResult::OK});
+                           platform::ui::Buttons{platform::ui::ModalResult::Abort});
         }
     }
 
@@ -991,7 +1018,12 @@ void TForm1::Timer1Timer() {
         // A failure to focus is ignored.
     }
     const std::string login = SendLoginLine(context, 1, CurrentUserNumber(context));
-    if (state.kitchenLinkOn && kitchenLinkSend) kitchenLinkSend(login);
+    if (state.kitchenLinkOn) {
+        if (kitchenLinkSend)
+            kitchenLinkSend(login);
+        else
+            SendKitchenDisplayText(login);
+    }
     if (context.DvrSocket) DvrShowText(context, login);
 }
 

@@ -73,6 +73,16 @@ bool RentalsInUse(const RegisterContext& context) {
     return context.RentalsEnabled && StoreNumber(context, shared::StoreTagField::support_rentals) != 0;
 }
 
+bool KitchenVideoSystem1(const RegisterContext& context) {
+    return TerminalNumber(context, shared::TermTagField::kitchen_video) != 0 &&
+           TerminalNumber(context, shared::TermTagField::kitchen_system) == 1;
+}
+
+bool KitchenVideoSystem0(const RegisterContext& context) {
+    return TerminalNumber(context, shared::TermTagField::kitchen_video) != 0 &&
+           TerminalNumber(context, shared::TermTagField::kitchen_system) == 0;
+}
+
 bool IsNonReceiptPaperType(const RegisterContext& context) {
     switch (TerminalNumber(context, shared::TermTagField::si_paper_type)) {
     case 0:

@@ -23,6 +23,10 @@ bool SupportsLayaways(const RegisterContext& context);
 bool SupportsSpecialOrders(const RegisterContext& context);
 // context.RentalsEnabled and the store's support_rentals.
 bool RentalsInUse(const RegisterContext& context);
+// The terminal's kitchen video: kitchen_video is not 0 and kitchen_system is 1 (the eNet
+// kitchen display link) or 0 (the other kitchen video system).
+bool KitchenVideoSystem1(const RegisterContext& context);
+bool KitchenVideoSystem0(const RegisterContext& context);
 // The terminal's si_paper_type is 0, 3, 4 or 5.
 bool IsNonReceiptPaperType(const RegisterContext& context);
 // The store's capture-taxes flag of paid-out 1 to 5; false for any other number.

@@ -81,6 +81,7 @@ class TTelium;
 class TChk_Auth_Enabled;
 class TMagCardEnabled;
 class TUnifiedPOSDataModule;
+class TFormLs6;
 class TLogUserInOut;
 class TOrvantaLogFile;
 class TScaleEnabled;
@@ -444,6 +445,12 @@ public:
     bool MagCardCtrlFlag = false; // the last key-down other than C was Ctrl
     std::shared_ptr<TChequeEnabled> ChequeReader;
     std::shared_ptr<TUnifiedPOSDataModule> UnifiedPOS;
+
+    // ---- eNet kitchen display link (register/devices/ls6_form.h) ----
+    // The link's form while the main form has one (not owned: the main form makes and frees
+    // it; the form clears this when it goes). The kitchen order sender reaches the station
+    // through it: its LS6 control, Station, KdsAddress, KdsPort and colour rotation.
+    TFormLs6* KitchenDisplay = nullptr;
 
     // ---- Video recorder text link (dvr_link.h); absent unless dvr_device is 1 or more ----
     std::unique_ptr<DvrLink> DvrSocket;

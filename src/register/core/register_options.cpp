@@ -56,6 +56,16 @@ std::vector<std::string> RegisterOptionReader::Keys(std::string_view section) co
     return ini.ReadSection(section);
 }
 
+bool RegisterOptionReader::HasSection(std::string_view section) const {
+    const platform::IniFile ini(path_);
+    return ini.SectionExists(section);
+}
+
+std::vector<std::string> RegisterOptionReader::SectionLines(std::string_view section) const {
+    const platform::IniFile ini(path_);
+    return ini.ReadSectionValues(section);
+}
+
 bool RegisterOptionReader::Matches(std::string_view section, std::string_view key, std::string_view def,
                                    std::string_view literal) const {
     return platform::lower_text(Text(section, key, def)) == literal;

@@ -61,6 +61,10 @@ public:
                   std::string_view part) const;
     // The key names of a section in the order of the file (empty when there is none).
     std::vector<std::string> Keys(std::string_view section) const;
+    // The file has the section (an empty one too; a missing file has none).
+    bool HasSection(std::string_view section) const;
+    // The "key=value" lines of a section in the order of the file, values as Text gives them.
+    std::vector<std::string> SectionLines(std::string_view section) const;
     bool Matches(std::string_view section, std::string_view key, std::string_view def,
                  std::string_view literal) const;
     // Throws OptionConversionError naming the section, key and value.

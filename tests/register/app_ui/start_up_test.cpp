@@ -31,10 +31,10 @@
 #include "register/core/register_context.h"
 #include "register/data/record_file.h"
 #include "register_fixture.h"
-#include "start_up_store.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
+#include "start_up_store.h"
 #include "temp_dir.h"
 
 namespace {
@@ -377,6 +377,7 @@ TEST_P(StartUpKitchenTest, KitchenDisplayLinkIsPreparedAndGetsTheLogInLine) {
         return GetParam().answers;
     };
     form->kitchenLinkSend = [&](std::string_view text) { sent.emplace_back(text); };
+    if (!GetParam().answers) fx.ui.expect(platform::ui::ModalResult::Abort);
     form->Timer1Timer();
     ASSERT_EQ(connects.size(), 1u);
     EXPECT_EQ(connects[0], std::make_tuple(5, 9100, std::string("10.0.0.9")));
@@ -388,6 +389,11 @@ TEST_P(StartUpKitchenTest, KitchenDisplayLinkIsPreparedAndGetsTheLogInLine) {
         EXPECT_TRUE(sent[0].starts_with("LOGIN")) << sent[0];
     } else {
         EXPECT_EQ(box_texts(), std::vector<std::string>{"No response from eNet KDS: 5, 10.0.0.9 : 9100"});
+        const auto& calls = fx.ui.calls();
+        const auto box = std::find_if(calls.begin(), calls.end(),
+                                      [](const auto& call) { return call.text.starts_with("No response"); });
+        ASSERT_NE(box, calls.end());
+        EXPECT_EQ(box->buttons, platform::ui::Buttons{platform::ui::ModalResult::Abort});
         EXPECT_TRUE(sent.empty());
     }
 }

@@ -117,6 +117,21 @@ TEST_F(fp_Test, RentalsNeedTheStartUpTestAndTheStore) {
     EXPECT_FALSE(reg::RentalsInUse(context));
 }
 
+TEST_F(fp_Test, KitchenVideoSystemsNeedKitchenVideoOn) {
+    struct Case {
+        int video, system;
+        bool system1, system0;
+    };
+    const Case cases[] = {{0, 0, false, false}, {0, 1, false, false}, {1, 1, true, false},
+                          {2, 1, true, false},  {1, 0, false, true},  {1, 2, false, false}};
+    for (const Case& c : cases) {
+        fx.set_terminal_number(shared::TermTagField::kitchen_video, c.video);
+        terminal(shared::TermTagField::kitchen_system, c.system);
+        EXPECT_EQ(reg::KitchenVideoSystem1(context), c.system1) << c.video << "/" << c.system;
+        EXPECT_EQ(reg::KitchenVideoSystem0(context), c.system0) << c.video << "/" << c.system;
+    }
+}
+
 TEST_F(fp_Test, NonReceiptPaperTypes) {
     for (int type = 0; type <= 7; ++type) {
         terminal(shared::TermTagField::si_paper_type, type);
