@@ -11,6 +11,7 @@
 #include "register/core/setting_numbers.h"
 #include "register/devices/moneris_pospad.h"
 #include "register/keys/preset_keys.h"
+#include "register/print/kitchen_copies.h"
 #include "register/tender/tender_features.h"
 #include "shared/settings/storetag_layout.h"
 
@@ -38,6 +39,10 @@ int AppSaleFeatures::CheckFunctionLimit(RegisterContext& context, double amount,
 bool AppSaleFeatures::DepartmentAutoPrice(RegisterContext& context, double& total,
                                           std::string_view department) {
     return ApplyLevelPercent(context, total, department);
+}
+
+void AppSaleFeatures::PrintOrderKitchenCopy(RegisterContext& context) {
+    PrintSpecialOrderKitchenCopy(context);
 }
 
 std::string AppSaleFeatures::MercuryCardRead(RegisterContext& context) {

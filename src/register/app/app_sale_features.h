@@ -30,6 +30,9 @@ public:
     // ApplyLevelPercent of the department at the sale's price level.
     bool DepartmentAutoPrice(RegisterContext& context, double& total, std::string_view department) override;
 
+    // The kitchen copy of a saved special order (PrintSpecialOrderKitchenCopy of register/print).
+    void PrintOrderKitchenCopy(RegisterContext& context) override;
+
     // The card number read at the Mercury pinpad: the tender's read (TenderFeatures).
     std::string MercuryCardRead(RegisterContext& context) override;
 

@@ -119,7 +119,7 @@ FieldSlot bind_optional(RegisterContext& context, RecordHandle& file, std::strin
 void TForm1::FormCreate() {
     RegisterContext& context = context_;
     context.Creating = true;
-    context.Sale.voidedLines.clear();
+    context.Sale.voidedLines.Clear();
     // The diagnostic switch is read below: lines until then are kept for it.
     objects_->RoaRequest = std::make_unique<TRoaRequestInfo>();
     try {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "register/core/voided_lines.h"
+
 namespace reg {
 
 class TFormShooter;
@@ -228,11 +230,11 @@ struct ItemInputState {
 // The tender totals of the payment summary (register/sale's payment_summary.h); the change by
 // kind and the foreign-currency adjustment are in WorkingTotals.
 struct PaymentTotals {
-    double tendered = 0.0;           // all tenders, with the exchange, less excess food stamps
-    double amountDue = 0.0;          // what is still to be paid
-    double cashTendered = 0.0;       // the cash tender with the exchange
+    double tendered = 0.0;     // all tenders, with the exchange, less excess food stamps
+    double amountDue = 0.0;    // what is still to be paid
+    double cashTendered = 0.0; // the cash tender with the exchange
     double foodStampsTendered = 0.0;
-    double foodStampExcess = 0.0;    // food stamps beyond the eligible total
+    double foodStampExcess = 0.0; // food stamps beyond the eligible total
     double lastExchangeRate = 0.0;
     int tenderCount = 0;
 };
@@ -264,8 +266,10 @@ struct SaleState {
     bool customerLoaded = false;
     bool customerEntryActive = false;
     std::array<std::int32_t, kExternalKeyDataCounters> externalKeyData{};
-    std::vector<std::string> voidedLines; // printed by the kitchen copy
-    std::vector<std::string> notes;       // per-sale notes (quick add, card slips)
+    TVoidedLines voidedLines; // lines voided after a kitchen send, printed by the next one
+    // Lines of the sale already on a kitchen ticket (PrintKitchenTicket): later ones are new.
+    int kitchenLinesSent = 0;
+    std::vector<std::string> notes; // per-sale notes (quick add, card slips)
     std::string airMilesNumber;
     std::vector<MixMatchSlot> mixMatchSlots; // the slots in use, slot 1 first
     // Item pricing: the volume-discount slots in use (slot 1 first), the regular prices left
@@ -327,9 +331,9 @@ struct SaleState {
     bool receiptOff = false; // receipt printing switched off (RECEIPT_ON_OFF)
     bool bigWindowEnabled = true;
     bool bigWindowShown = false;
-    bool totalsShown = false;          // the totals rows show the working totals
-    bool paymentSummaryShown = false;  // the payment summary stands in the info panel's place
-    int weightPrecision = 2; // the scale panel's PRECISION, 2 or 3
+    bool totalsShown = false;         // the totals rows show the working totals
+    bool paymentSummaryShown = false; // the payment summary stands in the info panel's place
+    int weightPrecision = 2;          // the scale panel's PRECISION, 2 or 3
 
     // The cash calculator's count list (one 37-character line per denomination), rewritten
     // each time the calculator closes; the floats and paid outs print it.

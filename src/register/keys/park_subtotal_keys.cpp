@@ -19,6 +19,7 @@
 #include "register/keys/keys_host.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/print/held_sales.h"
+#include "register/print/kitchen_copies.h"
 #include "register/sale/line_edit.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_posting.h"
@@ -102,6 +103,12 @@ void ParkSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
         context.LogDiagnostic("on hold displayed");
         park_guarded(context, "header update", [&] { SaveHeaderTotals(context); });
         context.LogDiagnostic("header_updateed");
+
+        // The kitchen copies, before the sale is written so that the held sale keeps the lines'
+        // sent marks; a sale printed whole below gets them from that print.
+        const bool full_print = context.Sale.receiptPrintFlags[0] != 0 &&
+                                TerminalNumber(context, TermTagField::auto_copies_onhold) != 0;
+        if (!full_print) park_guarded(context, "kitchen copy", [&] { PrintKitchenCopies(context); });
 
         // The held-sales file. A sale that is not written stays on the screen.
         context.LogDiagnostic("log onhold");

@@ -6,9 +6,11 @@
 // flyer events are applied, the amount due is recalculated and shown, and the customer is
 // checked before the tender. Both are chains of wrapped steps (RunStep).
 //
-// A sale that cannot be written to ONHOLD.DAT is not cleared: it stays on the screen as a
-// sale being rung up (status 3), the recall list is unchanged, nothing is printed, the file
-// error is shown and the function's custom job runs as after any park.
+// The kitchen copies of the remote printer's buffered types are printed before the write (so
+// that the held sale keeps the sent marks), unless the receipt is printed whole, which makes
+// them itself. A sale that cannot be written to ONHOLD.DAT is not cleared: it stays on the
+// screen as a sale being rung up (status 3), the recall list is unchanged, no receipt is
+// printed, the file error is shown and the function's custom job runs as after any park.
 #pragma once
 
 #include <cstddef>

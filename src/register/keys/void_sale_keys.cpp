@@ -302,7 +302,7 @@ void VoidSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
     RestoreTermKey(context);
     if (TerminalNumber(context, TermTagField::auto_cutter) != 0)
         host.ReopenPrimaryPrinter(context, context.CurrentPrinterSlot, 15);
-    context.Sale.voidedLines.clear();
+    context.Sale.voidedLines.Clear();
     context.LogDiagnostic("End Key Void Sale");
 }
 

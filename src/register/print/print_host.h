@@ -54,6 +54,9 @@ public:
         int type = 0;
     };
     virtual bool FindDepartment(std::string_view /*code*/, Department& /*out*/) { return false; }
+    // The table the sale's service area attaches it to, shown on kitchen and remote tickets;
+    // 0 when none (and without a host).
+    virtual int service_area_table() { return 0; }
     // A line for the second receipt panel, shown when that panel is open.
     virtual void AddSecondPanelLine(std::string_view /*text*/) {}
     // The receipt being printed is a copy the tender step made by itself (a signature copy).

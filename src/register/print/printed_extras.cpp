@@ -241,12 +241,6 @@ double CustomerPreviousBalance(const RegisterContext& context) {
 
 // ---- Kitchen print ----
 
-void TVoidedLines::Add(std::span<const std::uint8_t> line) {
-    Line copy{};
-    std::copy_n(line.begin(), std::min(line.size(), copy.size()), copy.begin());
-    lines_.push_back(copy);
-}
-
 int KitchenPrinterNumber(int kind) {
     switch (kind) {
     case 0:

@@ -1,18 +1,13 @@
 // Small printed pieces of receipts, invoices and card slips: the page invoice's two-row
 // column headings, department text files, the retain-copy notice, the signature line, the
 // card slip with its journal copy, the card terminal's receipt texts, the previous-balance
-// facts of a customer sale, the voided lines the kitchen print reports and printer numbers.
+// facts of a customer sale and the kitchen printers of print locations.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "shared/sale/transaction_buffer.h"
 
 namespace reg {
 
@@ -80,20 +75,6 @@ bool PrintsPreviousBalance(const RegisterContext& context);
 double CustomerPreviousBalance(const RegisterContext& context);
 
 // ---- Kitchen print ----
-
-// Owned copies of the sale lines voided during the sale.
-class TVoidedLines {
-public:
-    using Line = std::array<std::uint8_t, shared::kSaleLineSize>;
-    // Appends a copy of the whole line (a shorter image is zero-filled).
-    void Add(std::span<const std::uint8_t> line);
-    void Clear() { lines_.clear(); }
-    std::size_t Count() const { return lines_.size(); }
-    const Line& operator[](std::size_t index) const { return lines_[index]; }
-
-private:
-    std::vector<Line> lines_;
-};
 
 // The printer of an item's kitchen printer kind: 0 none, 1 the primary (2), 2 the secondary
 // (1), 3 and 4 themselves, any other the remote printer (3).

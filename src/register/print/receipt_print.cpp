@@ -30,6 +30,7 @@
 #include "register/print/card_slip.h"
 #include "register/print/graphics_invoice.h"
 #include "register/print/journal_lines.h"
+#include "register/print/kitchen_copies.h"
 #include "register/print/page_invoice.h"
 #include "register/print/print_host.h"
 #include "register/print/printed_extras.h"
@@ -698,22 +699,13 @@ void print_page_invoice(RegisterContext& context, int copy) {
     PrintPageInvoice(context, copy);
 }
 
-// The remote printer after the destinations (step 6 of the main print): the kitchen copy
-// and the print by location belong to the kitchen tickets; continuous mode feeds and cuts.
+// The remote printer after the destinations (step 6 of the main print): the kitchen copies of
+// the buffered types; continuous mode feeds and cuts.
 void print_remote_after(RegisterContext& context) {
-    switch (term(context, F::remote_printer)) {
-    case 1:
-        context.LogDiagnostic("print_kitchen_copy not available");
-        break;
-    case 2:
+    if (term(context, F::remote_printer) == 2)
         feed_and_cut_remote(context);
-        break;
-    case 4:
-        context.LogDiagnostic("print_remote_by_location not available");
-        break;
-    default:
-        break;
-    }
+    else
+        PrintKitchenCopies(context);
 }
 
 void print_closing_sections(RegisterContext& context, int copy) {

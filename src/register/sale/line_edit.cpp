@@ -423,10 +423,8 @@ int VoidLine(RegisterContext& context, bool correction) {
         context.Sale.voidingLine = false;
         return -1;
     }
-    if (line.integer("senior2") != 0 && platform::trim(line.text("dept")) != "MOD") {
-        const auto bytes = line.bytes();
-        context.Sale.voidedLines.emplace_back(bytes.begin(), bytes.end());
-    }
+    if (line.integer("senior2") != 0 && platform::trim(line.text("dept")) != "MOD")
+        context.Sale.voidedLines.Add(line.bytes());
     if (const std::int64_t record = line.integer("keydatrec"); record != 0) CancelKeyData(context, record);
 
     line.set_integer(correction ? "priceover" : "void", 1);

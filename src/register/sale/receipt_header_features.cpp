@@ -6,6 +6,7 @@
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/print/card_slip.h"
+#include "register/print/kitchen_tickets.h"
 #include "register/print/receipt_print.h"
 
 namespace reg {
@@ -27,7 +28,8 @@ bool ReceiptHeaderSaleFeatures::PrintHeaderReceipt(RegisterContext& context, Hea
         stream = context.ScreenStream;
         break;
     case HeaderPrintTarget::KitchenRemote:
-        return SaleFeatures::PrintHeaderReceipt(context, target);
+        PrintRemoteHeaderRemote(context);
+        return true;
     }
     if (slot != 0) stream = context.PrinterSlots ? context.PrinterSlots->SlotStream(slot) : nullptr;
     const int saved_slot = context.CurrentPrinterSlot;

@@ -10,8 +10,8 @@ class ReceiptHeaderSaleFeatures : public SaleFeatures {
 public:
     // Prints the header of a first print on the target's slot and stream (the primary or
     // remote printer's own stream; slot 0 with the journal or the screen copy, which the
-    // caller has open): true. The kitchen copy's header is the kitchen tickets' own: the
-    // neutral answer (logged as not available, false).
+    // caller has open): true. The kitchen copy's header is the kitchen tickets' own remote
+    // header (PrintRemoteHeaderRemote): true.
     bool PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target) override;
     // The receipt of the transaction buffer through register/print's PrintTransaction.
     int PrintTransaction(RegisterContext& context, int copy, int flag) override;

@@ -6,6 +6,7 @@
 
 #include "register/core/register_context.h"
 #include "register/core/sale_lookups.h"
+#include "register/core/tender_facts.h"
 #include "register/data/record_view.h"
 #include "register/print/packing_slips.h"
 #include "register/sale/product_lookup.h"
@@ -26,6 +27,10 @@ void SalePrintHost::AddTextLine(std::string_view text) {
 int SalePrintHost::load_product(std::string_view code) {
     std::string text(code);
     return reg::load_product(context_, text, false, false, nullptr, 1.0) == 1 ? 1 : 0;
+}
+
+int SalePrintHost::service_area_table() {
+    return SaleServiceArea(context_);
 }
 
 void SalePrintHost::PrintTemplateTicket(std::string_view template_path, std::string_view item_code,

@@ -20,6 +20,8 @@ public:
     // The sale's item look-up without serial entry (it yields while a dialog is open); 1 when
     // found, else 0.
     int load_product(std::string_view code) override;
+    // The service area (table number) of the open sale (SaleServiceArea).
+    int service_area_table() override;
     // The header reload of a browsed or recalled held sale: the sale's LoadHeaderTotals.
     void LoadHeaderTotals(RegisterContext& context) override;
     // The department record of that code (the department file positioned on it): its NAME,

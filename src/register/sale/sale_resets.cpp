@@ -17,7 +17,8 @@ void ResetSaleState(RegisterContext& context) {
     // A card sold here may be sold again in the next sale.
     sale.giftCards.clear();
     context.GiftCardNumbers.clear();
-    sale.voidedLines.clear();
+    sale.voidedLines.Clear();
+    sale.kitchenLinesSent = 0;
     sale.promotion = PendingPromotion{};
     sale.tenderNotes.clear();
     sale.memberPoints = MemberPoints{};

@@ -160,7 +160,8 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
     SaleState& sale = context.Sale;
     SaleFeatures& features = sale_features(context);
 
-    sale.voidedLines.clear();
+    sale.voidedLines.Clear();
+    sale.kitchenLinesSent = 0;
     // The additional-messages switch belongs to the sale that set it: a void or a parked sale
     // printed next must not carry the last paid sale's message.
     context.AdditionalMessagesWanted = false;

@@ -175,7 +175,8 @@ const ResetCase kResetCases[] = {
          sale.volumeSlots.resize(2);
          sale.volume.pending = true;
          sale.volume.itemCode = "123";
-         sale.voidedLines = {"voided"};
+         sale.voidedLines.Add(std::vector<std::uint8_t>(shared::kSaleLineSize, 'v'));
+         sale.kitchenLinesSent = 3;
          sale.promotion.code = "PROMO";
          sale.itemInput.ageVerified = true;
          sale.itemInput.quantityEntered = true;
@@ -190,7 +191,8 @@ const ResetCase kResetCases[] = {
          EXPECT_TRUE(sale.volumeSlots.empty());
          EXPECT_FALSE(sale.volume.pending);
          EXPECT_TRUE(sale.volume.itemCode.empty());
-         EXPECT_TRUE(sale.voidedLines.empty());
+         EXPECT_EQ(sale.voidedLines.Count(), 0u);
+         EXPECT_EQ(sale.kitchenLinesSent, 0);
          EXPECT_FALSE(sale.promotion.pending());
          EXPECT_FALSE(sale.itemInput.ageVerified);
          EXPECT_EQ(sale.ageCheck.AgeCode, 0);

@@ -1,5 +1,5 @@
 // Tests of the small printed pieces: the invoice's two-row headings, the signature line,
-// kitchen printer numbers and channels, the voided-line list, the previous-balance facts,
+// kitchen printer numbers and channels, the previous-balance facts,
 // department files, the retain-copy notice, the terminal's receipt texts and the card slip
 // with its journal copy, on printer slots that are files.
 #include "register/print/printed_extras.h"
@@ -73,21 +73,6 @@ TEST(extras_Pieces, SignatureLineFillsThirtyEightColumnsAndPrinterKindsMap) {
     const int kinds[][2] = {{0, 0}, {1, 2}, {2, 1}, {3, 3}, {4, 4}, {5, 3}, {7, 3}, {-1, 3}};
     for (const auto& [kind, printer] : kinds)
         EXPECT_EQ(reg::KitchenPrinterNumber(kind), printer) << kind;
-}
-
-TEST(extras_Pieces, VoidedLinesKeepWholeCopiesUntilCleared) {
-    reg::TVoidedLines voided;
-    shared::SaleLine line;
-    line.fields().set_text("code", "4011");
-    line.fields().set_real("qty", 2.0);
-    voided.Add(line.bytes());
-    line.fields().set_text("code", "5000"); // the copy does not follow the original
-    voided.Add(line.bytes());
-    ASSERT_EQ(voided.Count(), 2u);
-    EXPECT_EQ(std::memcmp(voided[1].data(), line.bytes().data(), shared::kSaleLineSize), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(voided[0].data())), "4011");
-    voided.Clear();
-    EXPECT_EQ(voided.Count(), 0u);
 }
 
 class extras_Test : public print_SlotTest {

@@ -288,12 +288,13 @@ TEST_F(edit_Test, LinePrintedOnTheKitchenCopyGoesToTheVoidedLinesButAModifierDoe
 
     select(1);
     ASSERT_EQ(reg::VoidLine(context, false), 1);
-    EXPECT_TRUE(context.Sale.voidedLines.empty());
+    EXPECT_EQ(context.Sale.voidedLines.Count(), 0u);
 
     select(0);
     ASSERT_EQ(reg::VoidLine(context, false), 1);
-    ASSERT_EQ(context.Sale.voidedLines.size(), 1u);
-    EXPECT_EQ(context.Sale.voidedLines[0], item_bytes);
+    ASSERT_EQ(context.Sale.voidedLines.Count(), 1u);
+    const auto& kept = context.Sale.voidedLines[0];
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), item_bytes);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "platform/binary/record_image.h"
+#include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register_fixture.h"
 #include "shared/sale/transaction_buffer.h"
@@ -47,8 +52,24 @@ TEST_F(receiptheader_Test, JournalTargetGetsTheHeaderOnItsStreamAndTheCurrentSlo
     std::fclose(journal);
 }
 
-TEST_F(receiptheader_Test, KitchenHeaderIsNotThisPrintersAnswer) {
-    EXPECT_FALSE(features.PrintHeaderReceipt(context, reg::HeaderPrintTarget::KitchenRemote));
+// The kitchen header is the kitchen tickets' remote header, on the remote printer's own file
+// (printers.dat without control codes, so only the texts are written).
+TEST_F(receiptheader_Test, KitchenHeaderIsTheRemoteHeaderOnTheRemotePrinter) {
+    std::vector<std::uint8_t> printers(reg::kPrintersFileBytes, 0);
+    std::span<std::uint8_t> remote(printers.data() + reg::kPrinterRecordBytes * 2, reg::kPrinterRecordBytes);
+    platform::write_text(remote, reg::printer_field("device"), "kitchen.prn");
+    testsupport::write_binary_file(fx.term + "/printers.dat", printers);
+    fx.set_terminal_number(shared::TermTagField::remote_posnum, 1);
+    fx.set_terminal_text(shared::TermTagField::remote_caption, "BAR");
+    context.LoadSettingsRecords();
+    ASSERT_NE(reg::open_printer(context, 3, false), nullptr);
+    context.CurrentPrinterSlot = 2;
+
+    EXPECT_TRUE(features.PrintHeaderReceipt(context, reg::HeaderPrintTarget::KitchenRemote));
+    std::fflush(context.PrinterSlots->SlotStream(3));
+    EXPECT_EQ(testsupport::read_whole_file(fx.term + "/kitchen.prn"), std::string(16, ' ') + "BAR 77");
+    EXPECT_EQ(context.CurrentPrinterSlot, 2);
+    context.PrinterSlots.reset();
 }
 
 } // namespace
