@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ public:
     }
     int KitchenAddOrderItem(std::int16_t station, const std::string& order, int attribute,
                             const std::string& description, int quantity) override {
+        if (failItems) throw std::runtime_error("station " + std::to_string(station) + " went away");
         return note("KitchenAddOrderItem " + std::to_string(station) + " " + order + " " +
                     std::to_string(attribute) + " " + description + " " + std::to_string(quantity));
     }
@@ -85,6 +87,8 @@ public:
     std::vector<std::string> calls;
     int status = 0;
     bool connectOnRun = false;
+    // KitchenAddOrderItem raises, as a control whose station is lost.
+    bool failItems = false;
     std::string stationAddress = "10.0.0.9";
 
 private:

@@ -47,6 +47,7 @@
 #include "register/keys/small_operations.h"
 #include "register/print/graphics_invoice.h"
 #include "register/print/held_sales.h"
+#include "register/print/kitchen_tickets.h"
 #include "register/print/receipt_print.h"
 #include "register/print/summary_window.h"
 #include "register/print/text_file_print.h"
@@ -212,8 +213,8 @@ void KeysHost::ProductInquiry(RegisterContext& context, std::string_view entry, 
     reg::ProductInquiry(context, entry);
 }
 
-bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry, bool match,
-                             std::string& code) {
+bool KeysHost::ProductSearch(RegisterContext& context, std::string_view field, std::string_view entry,
+                             bool match, std::string& code) {
     return ProductSearchList(context, field, entry, match, code);
 }
 
@@ -410,7 +411,8 @@ void KeysHost::PrintTerminalSummary(RegisterContext& context) {
 
 bool KeysHost::AskPhoneNumber(RegisterContext& context, const std::string& caption, const std::string& mask,
                               std::string& answer) {
-    return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) == 1;
+    return ask_phone_number(context, context.prompts().host().MainForm(), caption, caption, answer, mask) ==
+           1;
 }
 
 // A table that cannot be counted holds nothing the key path could release.
@@ -641,7 +643,7 @@ int KeysHost::VoidLine(RegisterContext& context) {
 }
 
 void KeysHost::SendKitchenOrder(RegisterContext& context) {
-    LogNotAvailable(context, "SendKitchenOrder");
+    SendKitchenDisplayOrder(context);
 }
 
 int KeysHost::WriteHeldSale(RegisterContext& context) {

@@ -336,7 +336,7 @@ public:
     virtual void VoidGiftCardLine(RegisterContext& context);
     // The selected line voided (runs VoidLine without correction): 1 done, -1 refused.
     virtual int VoidLine(RegisterContext& context);
-    // The order sent to the kitchen display (nothing).
+    // The order sent to the kitchen display (printing's SendKitchenDisplayOrder).
     virtual void SendKitchenOrder(RegisterContext& context);
     // The sale written to ONHOLD.DAT (runs HoldTransaction): 0 held, -1 not written (the
     // failure already shown).

@@ -2,12 +2,15 @@
 #include "register/print/kitchen_tickets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "platform/core/error.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
@@ -17,6 +20,7 @@
 #include "register/data/dates.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
+#include "register/devices/ls6_form.h"
 #include "register/print/kitchen_copies.h"
 #include "register/print/print_host.h"
 #include "register/print/print_text.h"
@@ -238,8 +242,61 @@ void PrintKitchenTicket(RegisterContext& context) {
     context.Sale.kitchenLinesSent = sale.line_count();
 }
 
+namespace {
+
+void send_display_order(RegisterContext& context) {
+    TFormLs6* display = context.KitchenDisplay;
+    if (display == nullptr || !display->LS6) throw std::runtime_error("the kitchen display link is not open");
+    Ls6Control& ls6 = *display->LS6;
+    // A control that is not installed refuses every call; its reason is the error.
+    const auto checked = [&ls6](int answer) {
+        if (!ls6.installed()) throw std::runtime_error(ls6.last_error());
+        return answer;
+    };
+    if (!context.Transaction) return;
+    const shared::TransactionBuffer& sale = std::as_const(*context.Transaction);
+    const auto header = sale.header();
+    const std::string order = std::to_string(header.integer("terminal")) + "-" +
+                              platform::trim(platform::cp1252_to_utf8(header.stored_text("posnum")));
+    const auto station = static_cast<std::int16_t>(display->Station);
+    if (checked(ls6.KsGetStatus(station)) == 0) {
+        ls6.KmAddStation(station, display->KdsAddress, static_cast<std::int16_t>(display->KdsPort));
+        ls6.KmRun();
+    }
+    display->ResetKdsColour();
+    if (checked(ls6.KitchenAddNewOrder(station, order)) == 0) return;
+
+    bool item_sent = false;
+    int attribute = 0;
+    for (int i = 0; i < sale.line_count(); ++i) {
+        const shared::ConstSaleFields line = sale.line(i);
+        const std::int64_t kind = line.integer("type");
+        const std::string description = platform::cp1252_to_utf8(line.stored_text("desc"));
+        if (kind >= 0 && kind <= 3) {
+            item_sent = LookUpKitchenItem(context, line.text("code")).sent();
+            if (!item_sent) continue;
+            attribute = display->NextKdsColour();
+            ls6.KitchenAddOrderItem(station, order, attribute, description,
+                                    static_cast<int>(std::trunc(line.real("qty"))));
+        } else if (kind == kTicketTextKind) {
+            if (item_sent && platform::trim(line.text("dept")) == "MOD")
+                ls6.KitchenAddModifier(station, order, attribute, description, 1);
+        } else {
+            item_sent = false;
+        }
+    }
+}
+
+} // namespace
+
 void SendKitchenDisplayOrder(RegisterContext& context) {
-    context.LogDiagnostic("SendKitchenDisplayOrder not available");
+    try {
+        send_display_order(context);
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("Except eNet: ") + e.what());
+    }
 }
 
 } // namespace reg

@@ -71,8 +71,14 @@ void SendToKitchen(RegisterContext& context);
 // Then feed and cut, and every line of the sale counts as sent.
 void PrintKitchenTicket(RegisterContext& context);
 
-// TForm1::SendKitchenDisplayOrder: the order sent to the kitchen display (its link is another
-// unit's); until that link is here it logs "SendKitchenDisplayOrder not available".
+// TForm1::SendKitchenDisplayOrder: the sale sent as one order ("<terminal>-<transaction>") to
+// the kitchen display station of the context's link (TFormLs6): the station added again and
+// its manager run when KsGetStatus reports it offline; the attribute rotation reset, then
+// after a new order the station took, per item line found and not noremote the next
+// attribute, the description and the quantity truncated, and per "MOD" text line after such
+// an item a modifier of quantity 1 in the item's attribute (text lines between them allowed;
+// any other kind ends the item). Every failure, a link that is missing or a control that is
+// not installed included, is logged "Except eNet: " and the message; the sale goes on.
 void SendKitchenDisplayOrder(RegisterContext& context);
 
 } // namespace reg

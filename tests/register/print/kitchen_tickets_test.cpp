@@ -1,16 +1,22 @@
 // Tests of the remote ticket header by its options, the kitchen ticket (the rule before the
 // lines not sent before, modifiers, items left off) and the dispatch between the ticket and the
-// kitchen display, on printer slots that are files.
+// kitchen display, on printer slots that are files; and the order sent to a kitchen display
+// station through a recording control.
 #include "register/print/kitchen_tickets.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "fake_ls6.h"
 #include "kitchen_fixture.h"
+#include "platform/native/controls.h"
 #include "platform/time/datetime.h"
+#include "register/devices/ls6_form.h"
 #include "register/print/print_text.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -204,8 +210,10 @@ TEST_P(kitchenDispatch_Test, TheKitchenSystemChoosesTheTicketOrTheDisplay) {
     sale({{.code = "B1", .desc = "Burger"}});
     reg::SendToKitchen(context);
     EXPECT_EQ(slot_bytes(3).find("Burger") != std::string::npos, c.ticket);
+    // Without the link the display order is an error of the display, logged.
     const std::string log = diagnostic_log();
-    EXPECT_EQ(log.find("SendKitchenDisplayOrder not available") != std::string::npos, c.displayLogged);
+    EXPECT_EQ(log.find("Except eNet: the kitchen display link is not open") != std::string::npos,
+              c.displayLogged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, kitchenDispatch_Test,
@@ -216,5 +224,110 @@ INSTANTIATE_TEST_SUITE_P(Systems, kitchenDispatch_Test,
                          [](const ::testing::TestParamInfo<DispatchCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---- The kitchen display order ----
+
+class kitchenDisplay_Test : public kitchen_Test {
+protected:
+    void SetUp() override {
+        kitchen_Test::SetUp();
+        display = std::make_unique<reg::TFormLs6>(context);
+        display->Station = 5;
+        display->KdsAddress = "10.0.0.9";
+        display->KdsPort = 9100;
+        context.KitchenDisplay = display.get();
+        items({{.code = "B1", .desc = "Burger"},
+               {.code = "F1", .desc = "Fries"},
+               {.code = "W1", .desc = "Water", .noRemote = true},
+               {.code = "C1", .desc = "Cola"}});
+    }
+    void TearDown() override {
+        display.reset();
+        kitchen_Test::TearDown();
+    }
+    void sale_with_terminal(const std::vector<kitchen_Line>& lines) {
+        sale(lines);
+        context.Transaction->header().set_integer("terminal", 3);
+    }
+    std::vector<std::string> order_calls() const {
+        std::vector<std::string> out;
+        for (const std::string& call : ls6->calls)
+            if (call.rfind("first", 0) != 0) out.push_back(call);
+        return out;
+    }
+
+    std::shared_ptr<testsupport::FakeLs6> ls6 = std::make_shared<testsupport::FakeLs6>();
+    platform::native::ScopedControl guard{reg::kLs6Control, ls6};
+    std::unique_ptr<reg::TFormLs6> display;
+};
+
+// An offline station is added and run again; the items take the rotation in turn, their
+// modifiers the item's attribute; a noremote item and its modifier stay off; a quantity is
+// truncated.
+TEST_F(kitchenDisplay_Test, TheOrderGoesToTheStationWithCyclingAttributes) {
+    ls6->status = 0;
+    sale_with_terminal({{.code = "B1", .desc = "Burger", .qty = 2.7},
+                        {.desc = "NO ONION", .qty = 0, .type = 5, .tag = "MOD"},
+                        {.code = "W1", .desc = "Water"},
+                        {.desc = "ICE", .qty = 0, .type = 5, .tag = "MOD"},
+                        {.code = "F1", .desc = "Fries"},
+                        {.desc = "NOTE", .qty = 0, .type = 5, .tag = "X"},
+                        {.desc = "SALT", .qty = 0, .type = 5, .tag = "MOD"},
+                        {.desc = "COUPON", .qty = 0, .type = 6},
+                        {.desc = "LOST", .qty = 0, .type = 5, .tag = "MOD"},
+                        {.code = "C1", .desc = "Cola"},
+                        {.code = "B1", .desc = "Burger"}});
+    reg::SendKitchenDisplayOrder(context);
+    EXPECT_EQ(order_calls(), (std::vector<std::string>{
+                                 "KsGetStatus 5",
+                                 "KmAddStation 5 10.0.0.9 9100",
+                                 "KmRun",
+                                 "KitchenAddNewOrder 5 3-1234",
+                                 "KitchenAddOrderItem 5 3-1234 31 Burger 2",
+                                 "KitchenAddModifier 5 3-1234 31 NO ONION 1",
+                                 "KitchenAddOrderItem 5 3-1234 96 Fries 1",
+                                 "KitchenAddModifier 5 3-1234 96 SALT 1",
+                                 "KitchenAddOrderItem 5 3-1234 244 Cola 1",
+                                 "KitchenAddOrderItem 5 3-1234 31 Burger 1",
+                             }));
+    // The next order starts the rotation again, and an online station is not added.
+    ls6->calls.clear();
+    ls6->status = 1;
+    reg::SendKitchenDisplayOrder(context);
+    const std::vector<std::string> again = order_calls();
+    ASSERT_GE(again.size(), 3u);
+    EXPECT_EQ(again[0], "KsGetStatus 5");
+    EXPECT_EQ(again[1], "KitchenAddNewOrder 5 3-1234");
+    EXPECT_EQ(again[2], "KitchenAddOrderItem 5 3-1234 31 Burger 2");
+}
+
+TEST_F(kitchenDisplay_Test, ARefusedOrderSendsNoItems) {
+    struct RefusingLs6 : testsupport::FakeLs6 {
+        int KitchenAddNewOrder(std::int16_t, const std::string&) override {
+            calls.push_back("refused");
+            return 0;
+        }
+    };
+    auto refusing = std::make_shared<RefusingLs6>();
+    refusing->status = 1;
+    display->LS6 = refusing;
+    sale_with_terminal({{.code = "B1", .desc = "Burger"}});
+    reg::SendKitchenDisplayOrder(context);
+    EXPECT_EQ(refusing->calls, (std::vector<std::string>{"KsGetStatus 5", "refused"}));
+}
+
+// A failing call and a control that is not installed are logged; the sale goes on.
+TEST_F(kitchenDisplay_Test, DisplayErrorsAreLoggedAndNeverReachTheClerk) {
+    ls6->status = 1;
+    ls6->failItems = true;
+    sale_with_terminal({{.code = "B1", .desc = "Burger"}});
+    reg::SendKitchenDisplayOrder(context);
+    EXPECT_NE(diagnostic_log().find("Except eNet: station 5 went away"), std::string::npos);
+
+    display->LS6 = std::make_shared<reg::NotInstalledLs6>(reg::kLs6Control);
+    reg::SendKitchenDisplayOrder(context);
+    EXPECT_NE(diagnostic_log().find("Except eNet: TLS6 is not installed"), std::string::npos);
+    EXPECT_TRUE(fx.ui.transcript().empty()) << fx.ui.transcript();
+}
 
 } // namespace
