@@ -70,14 +70,6 @@ bool copy_is_sent(const shared::ConstSaleFields& line) {
     return line.integer("senior2") != 0;
 }
 
-class CopyOnSlot : public CurrentPrinterGuard {
-public:
-    CopyOnSlot(RegisterContext& context, int slot) : CurrentPrinterGuard(context) {
-        context.CurrentPrinterSlot = slot;
-        context.CurrentPrinterStream = PrinterChannel(context, slot);
-    }
-};
-
 // "%-3.0f %-*.*s": a quantity and a description in the width.
 std::string copy_quantity_line(double quantity, int width, const std::string& description) {
     width = std::max(width, 0);
@@ -205,7 +197,7 @@ int print_kitchen_copy(RegisterContext& context) {
     }
     if (!context.Transaction) return 0;
     shared::TransactionBuffer& sale = *context.Transaction;
-    CopyOnSlot on(context, context.PrinterSlotRemote);
+    OnPrinterChannel on(context, context.PrinterSlotRemote);
     const bool quillan = IsClientQuillan(context);
     TVoidedLines& voided = context.Sale.voidedLines;
 
@@ -309,7 +301,7 @@ void print_remote_by_location(RegisterContext& context, std::string_view locatio
     const int start = copy_first_unsent_line(sale);
     for (const int slot : slots) {
         try {
-            CopyOnSlot on(context, slot);
+            OnPrinterChannel on(context, slot);
             // 2.1 The lines of this slot: its new items and the "MOD" and "MMO" lines after them.
             std::vector<CopyTakenLine> taken;
             int item_slot = -1;

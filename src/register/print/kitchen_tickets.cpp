@@ -55,14 +55,6 @@ void ticket_double_centred(RegisterContext& context, std::string_view text) {
 }
 
 // Makes the slot and its stream current until the scope ends.
-class TicketOnSlot : public CurrentPrinterGuard {
-public:
-    TicketOnSlot(RegisterContext& context, int slot) : CurrentPrinterGuard(context) {
-        context.CurrentPrinterSlot = slot;
-        context.CurrentPrinterStream = PrinterChannel(context, slot);
-    }
-};
-
 bool ticket_flag_field(const RecordView& view, std::string_view name) {
     if (!view.has_field(name)) return false;
     const shared::LayoutField& field = view.field(name);
@@ -129,7 +121,7 @@ std::string RemoteHeaderNumberText(RegisterContext& context) {
 
 void PrintRemoteHeader(RegisterContext& context, int slot) {
     if (!context.Transaction) return;
-    TicketOnSlot on(context, slot);
+    OnPrinterChannel on(context, slot);
     const shared::ConstSaleFields header = std::as_const(*context.Transaction).header();
     send_pitch_setup(context);
     const std::string number = RemoteHeaderNumberText(context);
@@ -193,7 +185,7 @@ void SendToKitchen(RegisterContext& context) {
 
 void PrintKitchenTicket(RegisterContext& context) {
     if (!context.Transaction) return;
-    TicketOnSlot on(context, context.PrinterSlotRemote);
+    OnPrinterChannel on(context, context.PrinterSlotRemote);
     const shared::TransactionBuffer& sale = std::as_const(*context.Transaction);
     send_pitch_setup(context);
     ticket_double_centred(context, sale.header().stored_text("posnum"));

@@ -262,4 +262,9 @@ std::FILE* PrinterChannel(const RegisterContext& context, int printer) {
     return stream_of(context, 3);
 }
 
+OnPrinterChannel::OnPrinterChannel(RegisterContext& context, int printer) : CurrentPrinterGuard(context) {
+    context.CurrentPrinterSlot = printer;
+    context.CurrentPrinterStream = PrinterChannel(context, printer);
+}
+
 } // namespace reg

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "register/core/printer_slots.h"
+
 namespace reg {
 
 class RegisterContext;
@@ -82,5 +84,12 @@ int KitchenPrinterNumber(int kind);
 // The open channel of a printer: none for 0, printers 1, 2 and 4 their own, any other
 // printer 3's.
 std::FILE* PrinterChannel(const RegisterContext& context, int printer);
+
+// The printer made the current slot with its channel for the scope's life; the slot and stream
+// that were current come back when it ends.
+class OnPrinterChannel : public CurrentPrinterGuard {
+public:
+    OnPrinterChannel(RegisterContext& context, int printer);
+};
 
 } // namespace reg
