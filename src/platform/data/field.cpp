@@ -192,7 +192,8 @@ bool text_to_date(std::string_view text, TDateTime& out) {
     return true;
 }
 
-Field::Field(DataSet& owner, int index, FieldDef def) : owner_(&owner), index_(index), def_(std::move(def)) {}
+Field::Field(DataSet& owner, int index, FieldDef def, bool calculated)
+    : owner_(&owner), index_(index), def_(std::move(def)), calculated_(calculated) {}
 
 std::string Field::describe() const {
     return "Field '" + def_.name + "'";

@@ -45,7 +45,7 @@ struct FieldDef {
 // that are no value of the kind raise ConversionError naming the field.
 class Field {
 public:
-    Field(DataSet& owner, int index, FieldDef def);
+    Field(DataSet& owner, int index, FieldDef def, bool calculated = false);
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
 
@@ -56,6 +56,9 @@ public:
     int Size() const { return def_.size; }
     int Precision() const { return def_.precision; }
     bool Required() const { return def_.required; }
+    // A calculated field: its value is set by the data set's OnCalcFields for each record
+    // and never stored in the rows.
+    bool Calculated() const { return calculated_; }
 
     // The label forms show; the field name until one is set.
     const std::string& DisplayLabel() const { return label_.empty() ? def_.name : label_; }
@@ -133,6 +136,7 @@ private:
     int display_width_ = 0;
     bool read_only_ = false;
     bool visible_ = true;
+    bool calculated_ = false;
     std::string edit_mask_;
     std::optional<Alignment> alignment_;
 };
