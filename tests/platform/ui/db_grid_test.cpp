@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/data_errors.h"
 #include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"
 #include "platform/ui/form_driver.h"
@@ -456,6 +457,25 @@ TEST_F(DbGridFieldTextTest, MaskedCellEditorAndAnEmptiedCellClearsTheField) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(scripted.calls().empty()) << scripted.transcript();
     EXPECT_TRUE(ds->FieldByName("CODE").IsNull());
+}
+
+TEST_F(DbGridFieldTextTest, FailingGetTextShowsTheStoredTextAndReportsOnceAfterTheGridIsRead) {
+    ds->FieldByName("STATUS").OnGetText = [](data::Field&, std::string&, bool) {
+        throw data::ConversionError("STATUS: no such status");
+    };
+    grid.RefreshRows();
+    EXPECT_EQ(grid.CellText(0, 1), "1");
+    EXPECT_EQ(grid.CellText(1, 1), "2");
+    EXPECT_TRUE(scripted.calls().empty()); // no box while the rows are read
+    QCoreApplication::processEvents();
+    ASSERT_EQ(scripted.calls_of(CallKind::Error).size(), 1u); // one for the whole window
+    EXPECT_EQ(scripted.calls_of(CallKind::Error)[0].text, "STATUS: no such status");
+    grid.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scripted.calls_of(CallKind::Error).size(), 1u);
+    key(Qt::Key_Down); // a data change may report again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scripted.calls_of(CallKind::Error).size(), 2u);
 }
 
 } // namespace
