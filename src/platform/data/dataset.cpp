@@ -25,6 +25,8 @@ const char* state_name(DataSetState state) {
         return "SetKey";
     case DataSetState::Filter:
         return "Filter";
+    case DataSetState::CalcFields:
+        return "CalcFields";
     }
     return "Unknown";
 }
@@ -114,10 +116,37 @@ void DataSet::create_fields() {
     std::vector<FieldDef> defs = source_->field_defs();
     for (std::size_t i = 0; i < defs.size(); ++i)
         fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(i), defs[i]));
-    active_.assign(fields_.size(), std::monostate{});
-    filter_buffer_.assign(fields_.size(), std::monostate{});
+    data_field_count_ = static_cast<int>(defs.size());
+    for (const FieldDef& def : calculated_defs_)
+        fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(fields_.size()), def, true));
+    active_.assign(defs.size(), std::monostate{});
+    calculated_.assign(calculated_defs_.size(), std::monostate{});
+    filter_buffer_.assign(defs.size(), std::monostate{});
     for (auto& k : key_buffers_)
-        k.assign(fields_.size(), std::monostate{});
+        k.assign(defs.size(), std::monostate{});
+}
+
+void DataSet::AddCalculatedField(FieldDef def) {
+    if (Active())
+        throw DataError(describe() + ": cannot add the calculated field '" + def.name +
+                        "' to an open dataset");
+    calculated_defs_.push_back(std::move(def));
+}
+
+// Runs OnCalcFields for the shown record, over a cleared buffer, in state CalcFields (no
+// state event, as the class library).
+void DataSet::calculate_fields() {
+    std::fill(calculated_.begin(), calculated_.end(), FieldValue{});
+    if (!OnCalcFields) return;
+    DataSetState saved = state_;
+    state_ = DataSetState::CalcFields;
+    try {
+        OnCalcFields(*this);
+    } catch (...) {
+        state_ = saved;
+        throw;
+    }
+    state_ = saved;
 }
 
 void DataSet::compile_filter() {
@@ -125,7 +154,8 @@ void DataSet::compile_filter() {
     if (filter_text_.empty() || fields_.empty()) return;
     std::vector<FieldDef> defs;
     for (auto& f : fields_)
-        defs.push_back(FieldDef{f->FieldName(), f->DataType(), f->Size(), f->Precision(), false});
+        if (!f->Calculated())
+            defs.push_back(FieldDef{f->FieldName(), f->DataType(), f->Size(), f->Precision(), false});
     auto program = std::make_unique<FilterProgram>(std::move(defs));
     program->expression = xbase::Expression::compile(filter_text_, program->record);
     filter_program_ = std::move(program);
@@ -237,6 +267,7 @@ void DataSet::load_current() {
     if (has_row_) {
         current_row_ = source_->current_id();
         source_->read(active_);
+        calculate_fields();
     } else {
         clear_current();
     }
@@ -244,6 +275,7 @@ void DataSet::load_current() {
 
 void DataSet::clear_current() {
     std::fill(active_.begin(), active_.end(), FieldValue{});
+    std::fill(calculated_.begin(), calculated_.end(), FieldValue{});
 }
 
 // ---- navigation ----
@@ -420,6 +452,7 @@ void DataSet::begin_insert(bool append) {
         throw;
     }
     modified_ = false;
+    if (auto_calc_fields_) calculate_fields();
     notify(DataEvent::DataSetChange);
     run(AfterInsert);
     run(AfterScroll);
@@ -439,7 +472,7 @@ void DataSet::Post() {
     run(BeforePost);
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return; // the handler ended it
     for (auto& f : fields_)
-        if (f->Required() && f->IsNull())
+        if (!f->Calculated() && f->Required() && f->IsNull())
             throw DataError(describe() + ": field '" + f->FieldName() + "' must have a value");
     if (state_ == DataSetState::Edit) {
         source_->go_to(*GetBookmark());
@@ -558,6 +591,12 @@ Field& DataSet::FieldByName(std::string_view name) const {
 }
 
 const FieldValue& DataSet::read_field(const Field& field) const {
+    if (field.Calculated()) {
+        static const FieldValue kNone;
+        // Filters and key buffers hold data fields only.
+        if (state_ == DataSetState::SetKey || state_ == DataSetState::Filter) return kNone;
+        return calculated_[field.Index() - data_field_count_];
+    }
     switch (state_) {
     case DataSetState::SetKey:
         return key_buffers_[key_index_][field.Index()];
@@ -569,6 +608,16 @@ const FieldValue& DataSet::read_field(const Field& field) const {
 }
 
 void DataSet::write_field(Field& field, FieldValue value) {
+    if (field.Calculated()) {
+        if (state_ != DataSetState::CalcFields)
+            throw DataError(describe() + ": calculated field '" + field.FieldName() +
+                            "' can only be set in OnCalcFields");
+        calculated_[field.Index() - data_field_count_] = std::move(value);
+        return;
+    }
+    if (state_ == DataSetState::CalcFields)
+        throw DataError(describe() + ": field '" + field.FieldName() +
+                        "' is not a calculated field and cannot be modified in OnCalcFields");
     if (state_ == DataSetState::SetKey) {
         key_buffers_[key_index_][field.Index()] = std::move(value);
         return;
@@ -593,6 +642,7 @@ void DataSet::write_field(Field& field, FieldValue value) {
     }
     modified_ = true;
     if (field.OnChange) field.OnChange(field);
+    if (auto_calc_fields_) calculate_fields();
     notify(DataEvent::FieldChange, &field);
 }
 
@@ -715,7 +765,11 @@ std::vector<Field*> DataSet::field_list(std::string_view names) const {
     std::vector<Field*> out;
     for (const std::string& name : split(names, ';')) {
         std::string n = trim(name);
-        if (!n.empty()) out.push_back(&FieldByName(n));
+        if (n.empty()) continue;
+        Field& f = FieldByName(n);
+        if (f.Calculated())
+            throw DataError(describe() + ": calculated field '" + f.FieldName() + "' cannot be searched");
+        out.push_back(&f);
     }
     return out;
 }

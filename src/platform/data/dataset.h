@@ -15,7 +15,7 @@
 
 namespace platform::data {
 
-enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey, Filter };
+enum class DataSetState { Inactive, Browse, Edit, Insert, SetKey, Filter, CalcFields };
 
 const char* state_name(DataSetState state);
 
@@ -58,6 +58,13 @@ struct LocateOptions {
 //   Post     UpdateRecord, BeforePost, [write, lock released, state Browse], AfterPost
 //   Cancel   BeforeCancel, [state Browse], AfterCancel, AfterScroll (only after an insert)
 //   Delete   BeforeDelete, BeforeScroll, [delete], AfterDelete, AfterScroll
+//
+// Calculated fields (AddCalculatedField) follow the data fields. Their values live in a
+// buffer of the shown record that is cleared before each calculation: OnCalcFields runs, in
+// state CalcFields, after every read of a record (open, moves, refresh, post, cancel, delete)
+// and, while AutoCalcFields is on, after a data field changes in edit or insert. Only
+// calculated fields can be written during it. Filters, ranges, key searches, Locate and
+// Lookup see the data fields only.
 class DataSet {
 public:
     using Event = std::function<void(DataSet&)>;
@@ -109,6 +116,11 @@ public:
     Field& FieldByName(std::string_view name) const; // MissingFieldError naming field and data set
     Field* FindField(std::string_view name) const;   // null when absent; names without regard to case
 
+    // A calculated field, created after the data fields at each open; only while closed.
+    void AddCalculatedField(FieldDef def);
+    bool AutoCalcFields() const { return auto_calc_fields_; }
+    void SetAutoCalcFields(bool on) { auto_calc_fields_ = on; }
+
     // Rows visible through the filter (and range); RecNo: the source's own number of the
     // current row (a table's record number), else its position among visible rows; -1 in
     // insert state and 0 when empty.
@@ -150,6 +162,7 @@ public:
     Event BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;
     Event BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
     Event OnNewRecord;
+    Event OnCalcFields;
     FilterEvent OnFilterRecord;
 
     void add_observer(DataSetObserver* observer);
@@ -194,6 +207,7 @@ private:
     bool fetch_prior();
     void load_current();
     void clear_current();
+    void calculate_fields();
     void create_fields();
     bool filter_active() const;
     void run(const Event& event);
@@ -207,6 +221,10 @@ private:
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<FieldValue> active_;
+    std::vector<FieldDef> calculated_defs_;
+    std::vector<FieldValue> calculated_; // the shown record's calculated values
+    int data_field_count_ = 0;
+    bool auto_calc_fields_ = true;
     std::vector<FieldValue> filter_buffer_;
     std::vector<FieldValue> key_buffers_[3];
     int key_index_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/data/dataset.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
+#include "platform/time/short_date.h"
 
 namespace platform::data {
 
@@ -116,9 +117,24 @@ bool read_number(std::string_view s, std::size_t& pos, int max_digits, int& out)
 
 } // namespace
 
+namespace {
+std::string& date_format_setting() {
+    static std::string format = "mm/dd/yyyy";
+    return format;
+}
+} // namespace
+
+const std::string& field_date_format() {
+    return date_format_setting();
+}
+
+void set_field_date_format(std::string format) {
+    date_format_setting() = format.empty() ? std::string("mm/dd/yyyy") : std::move(format);
+}
+
 std::string date_to_text(TDateTime value, bool with_time) {
-    if (with_time && time_of(value) != 0.0) return format_date_time("mm/dd/yyyy hh:nn:ss", value);
-    return format_date_time("mm/dd/yyyy", value);
+    if (with_time && time_of(value) != 0.0) return format_date_time(field_date_format() + " hh:nn:ss", value);
+    return format_date_time(field_date_format(), value);
 }
 
 bool text_to_date(std::string_view text, TDateTime& out) {
@@ -132,18 +148,27 @@ bool text_to_date(std::string_view text, TDateTime& out) {
         day = std::atoi(std::string(s.substr(6, 2)).c_str());
         pos = 8;
     } else {
+        const ShortDatePattern pattern = read_short_date_pattern(field_date_format());
         int a = 0, b = 0, c = 0;
         if (!read_number(s, pos, 4, a)) return false;
-        if (pos >= s.size() || (s[pos] != '/' && s[pos] != '-')) return false;
+        if (pos >= s.size() || (s[pos] != '/' && s[pos] != '-' && s[pos] != pattern.separator)) return false;
         char sep = s[pos++];
         if (!read_number(s, pos, 2, b)) return false;
         if (pos >= s.size() || s[pos] != sep) return false;
         ++pos;
         if (!read_number(s, pos, 4, c)) return false;
-        if (sep == '-') {
-            year = a, month = b, day = c;
-        } else {
+        DateOrder order = pattern.order;
+        if (sep == '-' && pattern.separator != '-') order = DateOrder::YearMonthDay;
+        switch (order) {
+        case DateOrder::MonthDayYear:
             month = a, day = b, year = c;
+            break;
+        case DateOrder::DayMonthYear:
+            day = a, month = b, year = c;
+            break;
+        case DateOrder::YearMonthDay:
+            year = a, month = b, day = c;
+            break;
         }
     }
     TDateTime date = 0;
@@ -167,7 +192,8 @@ bool text_to_date(std::string_view text, TDateTime& out) {
     return true;
 }
 
-Field::Field(DataSet& owner, int index, FieldDef def) : owner_(&owner), index_(index), def_(std::move(def)) {}
+Field::Field(DataSet& owner, int index, FieldDef def, bool calculated)
+    : owner_(&owner), index_(index), def_(std::move(def)), calculated_(calculated) {}
 
 std::string Field::describe() const {
     return "Field '" + def_.name + "'";
@@ -207,6 +233,32 @@ int Field::DisplayWidth() const {
         return 19;
     }
     return 10;
+}
+
+Alignment Field::GetAlignment() const {
+    if (alignment_) return *alignment_;
+    return is_integer_kind(def_.type) || is_float_kind(def_.type) ? Alignment::Right : Alignment::Left;
+}
+
+std::string Field::Text() const {
+    if (!OnGetText) return AsString();
+    std::string text;
+    OnGetText(const_cast<Field&>(*this), text, false);
+    return text;
+}
+
+std::string Field::DisplayText() const {
+    if (!OnGetText) return AsString();
+    std::string text;
+    OnGetText(const_cast<Field&>(*this), text, true);
+    return text;
+}
+
+void Field::SetText(std::string_view text) {
+    if (OnSetText)
+        OnSetText(*this, text);
+    else
+        SetAsString(text);
 }
 
 bool Field::IsNull() const {

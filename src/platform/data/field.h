@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,6 +16,9 @@ namespace platform::data {
 class DataSet;
 
 enum class FieldType { String, Memo, SmallInt, Integer, Word, Float, Currency, Boolean, Date, DateTime };
+
+// How controls and grid cells place a field's text.
+enum class Alignment { Left, Right, Center };
 
 // Name of a field type for messages ("String", "Integer", ...).
 const char* field_type_name(FieldType type);
@@ -41,7 +45,7 @@ struct FieldDef {
 // that are no value of the kind raise ConversionError naming the field.
 class Field {
 public:
-    Field(DataSet& owner, int index, FieldDef def);
+    Field(DataSet& owner, int index, FieldDef def, bool calculated = false);
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
 
@@ -52,6 +56,9 @@ public:
     int Size() const { return def_.size; }
     int Precision() const { return def_.precision; }
     bool Required() const { return def_.required; }
+    // A calculated field: its value is set by the data set's OnCalcFields for each record
+    // and never stored in the rows.
+    bool Calculated() const { return calculated_; }
 
     // The label forms show; the field name until one is set.
     const std::string& DisplayLabel() const { return label_.empty() ? def_.name : label_; }
@@ -86,6 +93,26 @@ public:
     TDateTime AsDate() const; // the date part
     void SetAsDate(TDateTime value);
 
+    // The texts controls show and take. Without handlers all three are AsString (and SetText
+    // is SetAsString). OnGetText fills `text` (handed in empty) for the shown record's value, told whether
+    // the text is for display (true: DisplayText) or for editing (false: Text); OnSetText stores a typed text
+    // as it likes, and throwing refuses it.
+    using GetTextEvent = std::function<void(Field&, std::string& text, bool display_text)>;
+    using SetTextEvent = std::function<void(Field&, std::string_view text)>;
+    GetTextEvent OnGetText;
+    SetTextEvent OnSetText;
+    std::string Text() const;
+    std::string DisplayText() const;
+    void SetText(std::string_view text);
+
+    // The edit mask controls bound to the field use ("" for none), in the class library's
+    // notation (platform/text/edit_mask.h).
+    const std::string& EditMask() const { return edit_mask_; }
+    void SetEditMask(std::string mask) { edit_mask_ = std::move(mask); }
+    // Right for numbers, else left, until one is set.
+    Alignment GetAlignment() const;
+    void SetAlignment(Alignment alignment) { alignment_ = alignment; }
+
     // Called with the new value readable through the field, before it is stored; throwing
     // refuses the value. Then OnChange after it is stored.
     std::function<void(Field&)> OnValidate;
@@ -109,11 +136,21 @@ private:
     int display_width_ = 0;
     bool read_only_ = false;
     bool visible_ = true;
+    bool calculated_ = false;
+    std::string edit_mask_;
+    std::optional<Alignment> alignment_;
 };
 
-// Texts of dates as fields show and read them: "mm/dd/yyyy", with " hh:nn:ss" for a
-// date-time with a time of day. Reading also takes "yyyy-mm-dd" and "yyyymmdd", an optional
-// " hh:nn" or " hh:nn:ss", and a day or month of one digit. False when the text is no date.
+// The program's short date format, which the date text of data fields follows (the stored
+// values are the same whatever it is). "mm/dd/yyyy" until a program sets it from its own
+// settings at start-up; one setting for the whole program.
+const std::string& field_date_format();
+void set_field_date_format(std::string format);
+
+// Texts of dates as fields show and read them: the field date format, with " hh:nn:ss" for a
+// date-time with a time of day. Reading takes the format's order of day, month and year with
+// its separator or "/", also "yyyy-mm-dd" and "yyyymmdd", an optional " hh:nn" or
+// " hh:nn:ss", and a day or month of one digit. False when the text is no date.
 std::string date_to_text(TDateTime value, bool with_time);
 bool text_to_date(std::string_view text, TDateTime& out);
 

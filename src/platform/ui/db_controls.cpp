@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -150,7 +151,22 @@ bool DataControl::leave() {
     }
 }
 
+std::string DataControl::field_text(Field& field, bool display) {
+    try {
+        return display ? field.DisplayText() : field.Text();
+    } catch (const std::exception& e) {
+        if (!text_error_reported_) {
+            text_error_reported_ = true;
+            // Reported after the refresh, not inside it (a box inside a paint would paint again).
+            QTimer::singleShot(0, &self_,
+                               [message = std::string(e.what())] { report_error(platform::Error(message)); });
+        }
+        return field.AsString();
+    }
+}
+
 void DataControl::active_changed(bool active) {
+    text_error_reported_ = false;
     refresh();
 }
 
@@ -159,7 +175,10 @@ void DataControl::editing_changed(bool) {
 }
 
 void DataControl::record_changed(Field* field) {
-    if (!field || field == GetField()) refresh();
+    if (!field || field == GetField()) {
+        text_error_reported_ = false;
+        refresh();
+    }
 }
 
 void DataControl::update_data() {
@@ -168,7 +187,7 @@ void DataControl::update_data() {
 
 // --- DBEdit ---
 
-DBEdit::DBEdit(QWidget* parent, const std::string& name) : QLineEdit(parent), DataControl(this) {
+DBEdit::DBEdit(QWidget* parent, const std::string& name) : MaskEdit(parent), DataControl(this) {
     name_widget(this, name);
     connect(this, &QLineEdit::textEdited, this, [this] { mark_modified(); });
 }
@@ -191,21 +210,37 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+void DBEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // The edit text in place of the display text (they differ only through a handler).
+    if (!Modified() && GetField() && GetField()->OnGetText) refresh();
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (!leave()) take_focus_back(*this);
+    if (!leave()) return take_focus_back(*this);
+    if (!Modified() && GetField() && GetField()->OnGetText) refresh(); // the display text again
 }
 
 void DBEdit::show_value(Field* field) {
-    const QString value = field ? QString::fromStdString(field->AsString()) : QString();
-    if (value != text()) setText(value); // the same text keeps the selection and the cursor
-    if (field && field->DataType() == data::FieldType::String && field->Size() > 0 &&
+    const std::string mask = field ? field->EditMask() : std::string();
+    if (mask != EditMask()) SetEditMask(mask);
+    const std::string value = field ? field_text(*field, !hasFocus()) : std::string();
+    // The same text keeps the selection and the cursor.
+    if (IsMasked()) {
+        if (value != MaskEdit::Text()) SetText(value);
+    } else if (QString::fromStdString(value) != text()) {
+        setText(QString::fromStdString(value));
+    }
+    if (!IsMasked() && field && field->DataType() == data::FieldType::String && field->Size() > 0 &&
         maxLength() != field->Size())
         setMaxLength(field->Size());
 }
 
 void DBEdit::store_value(Field& field) {
-    field.SetAsString(text().toStdString());
+    // An emptied masked entry clears the field (a date box left "  /  /    " stores no date).
+    if (IsMasked() && IsBlank()) return field.Clear();
+    field.SetText(MaskEdit::Text());
 }
 
 // --- DBText ---
@@ -215,7 +250,7 @@ DBText::DBText(QWidget* parent, const std::string& name) : QLabel(parent), DataC
 }
 
 void DBText::show_value(Field* field) {
-    setText(field ? QString::fromStdString(field->AsString()) : QString());
+    setText(field ? QString::fromStdString(field_text(*field, true)) : QString());
 }
 
 // --- DBMemo ---
@@ -294,12 +329,12 @@ void DBComboBox::chosen(int index) {
 
 void DBComboBox::show_value(Field* field) {
     pending_ = -1;
-    setCurrentIndex(field ? IndexOf(field->AsString()) : -1);
+    setCurrentIndex(field ? IndexOf(field_text(*field, false)) : -1);
 }
 
 void DBComboBox::store_value(Field& field) {
     const int index = pending_ >= 0 ? pending_ : currentIndex();
-    field.SetAsString(index >= 0 ? Items(index) : std::string());
+    field.SetText(index >= 0 ? Items(index) : std::string());
 }
 
 void DBComboBox::apply_read_only(bool read_only) {

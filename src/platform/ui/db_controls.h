@@ -14,6 +14,7 @@
 
 #include "platform/data/data_source.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/edit_mask.h"
 #include "platform/ui/form.h"
 
 namespace platform::ui {
@@ -27,8 +28,14 @@ namespace platform::ui {
 // - A modified control writes its value when it loses the focus and when a post starts. A
 //   value the field refuses (ConversionError names the field) is reported through the UI
 //   service on leaving the control, which keeps its text; during a post the error ends the
-//   post and the record stays in edit.
+//   post and the record stays in edit. A field's set-text handler refusing a text is treated
+//   the same way.
 // - Every data change refreshes the control (not while the data set's controls are disabled).
+// - Controls show the field's texts (DisplayText, Text) and write through SetText, so the
+//   field's get-text and set-text handlers apply; without handlers these are AsString and
+//   SetAsString. When a get-text handler fails while the control shows the field, the
+//   control shows the stored text and the error is reported through the UI service after
+//   the refresh, once per data change.
 class DataControl : private data::DataLink {
 public:
     DataControl(const DataControl&) = delete;
@@ -68,6 +75,8 @@ protected:
     // On leaving the control: writes a pending change; reports a refused value and answers false.
     bool leave();
     bool refreshing() const { return refreshing_; }
+    // The field's display (or edit) text; the stored text when the get-text handler fails.
+    std::string field_text(data::Field& field, bool display);
 
 private:
     void active_changed(bool active) override;
@@ -83,25 +92,30 @@ private:
     bool modified_ = false;
     bool refreshing_ = false;
     bool disabled_for_missing_field_ = false;
+    bool text_error_reported_ = false; // since the last data change
 };
 
-class DBEdit : public QLineEdit, public DataControl {
+// An edit over a field: shows DisplayText while it has no focus and Text while it has,
+// takes the field's EditMask, and writes through SetText. A masked entry holding only
+// blanks and literals clears the field.
+class DBEdit : public MaskEdit, public DataControl {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent = nullptr, const std::string& name = {});
-    std::string Text() const { return text().toStdString(); }
+    std::string Text() const { return MaskEdit::Text(); }
     // Typed letters become capitals (or small letters); texts from the field show as stored.
     CharCase TypedCase = CharCase::Normal;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void show_value(data::Field* field) override;
     void store_value(data::Field& field) override;
     void apply_read_only(bool read_only) override { setReadOnly(read_only); }
 };
 
-// A label showing a field (the class library's DBText).
+// A label showing a field's DisplayText (the class library's DBText).
 class DBText : public QLabel, public DataControl {
     Q_OBJECT
 public:
@@ -146,9 +160,10 @@ protected:
     }
 };
 
-// A drop-down list over a field: each item's string is a stored value; its object supplies
-// the text shown (see ComboBox). A field value that is no item shows no selection. Choosing
-// an item writes it at once.
+// A drop-down list over a field: each item's string is a field Text (the stored value when
+// the field has no text handlers); its object supplies the text shown (see ComboBox). A
+// field text that is no item shows no selection. Choosing an item writes it at once through
+// the field's SetText.
 class DBComboBox : public ComboBox, public DataControl {
     Q_OBJECT
 public:

@@ -4,11 +4,14 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
 #include "platform/data/data_errors.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/edit_mask.h"
 
 namespace platform::ui {
 
@@ -43,6 +46,53 @@ bool is_editing(DataSetState s) {
     return s == DataSetState::Edit || s == DataSetState::Insert;
 }
 
+Qt::Alignment qt_alignment(data::Alignment a) {
+    switch (a) {
+    case data::Alignment::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case data::Alignment::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case data::Alignment::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// The in-cell editor: a masked edit with the field's mask, starting from the field's Text on
+// the current record.
+class CellEditor : public QStyledItemDelegate {
+public:
+    explicit CellEditor(DBGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        auto* editor = new MaskEdit(parent);
+        editor->setFrame(false);
+        if (data::Field* f = grid_.ColumnField(index.column())) editor->SetEditMask(f->EditMask());
+        return editor;
+    }
+    void setEditorData(QWidget* widget, const QModelIndex& index) const override {
+        auto* editor = static_cast<MaskEdit*>(widget);
+        data::Field* f = grid_.ColumnField(index.column());
+        if (f && index.row() == grid_.ActiveRow()) {
+            try {
+                return editor->SetText(f->Text());
+            } catch (const std::exception&) {
+                // The cell's own text, as shown.
+            }
+        }
+        editor->SetText(index.data().toString().toStdString());
+    }
+    void setModelData(QWidget* widget, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* editor = static_cast<MaskEdit*>(widget);
+        const std::string text = editor->IsMasked() && editor->IsBlank() ? std::string() : editor->Text();
+        model->setData(index, QString::fromStdString(text));
+    }
+
+private:
+    DBGrid& grid_;
+};
+
 } // namespace
 
 DBGrid::DBGrid(QWidget* parent, const std::string& name) : QTableWidget(parent) {
@@ -51,6 +101,7 @@ DBGrid::DBGrid(QWidget* parent, const std::string& name) : QTableWidget(parent) 
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     SetReadOnly(false);
+    setItemDelegate(new CellEditor(*this));
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { cell_committed(item); });
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { row_clicked(row); });
@@ -127,7 +178,7 @@ void DBGrid::build_columns() {
             data::Field& f = ds->FieldByName(c.field_name);
             if (c.title.empty()) c.title = f.DisplayLabel();
             if (c.width <= 0) c.width = f.DisplayWidth();
-            c.read_only = c.read_only || f.ReadOnly();
+            c.read_only = c.read_only || f.ReadOnly() || f.Calculated();
         }
     }
     const bool blocked = blockSignals(true);
@@ -142,12 +193,34 @@ void DBGrid::build_columns() {
     blockSignals(blocked);
 }
 
+data::Field* DBGrid::ColumnField(int col) const {
+    data::DataSet* ds = dataset();
+    if (!ds || col < 0 || col >= static_cast<int>(shown_columns_.size())) return nullptr;
+    return ds->FindField(shown_columns_[static_cast<std::size_t>(col)].field_name);
+}
+
 std::vector<std::string> DBGrid::read_texts() const {
     std::vector<std::string> texts;
     data::DataSet* ds = dataset();
     for (const Column& c : shown_columns_) {
         data::Field* f = ds ? ds->FindField(c.field_name) : nullptr;
-        texts.push_back(!f ? std::string() : OnGetText ? OnGetText(*f) : f->AsString());
+        if (!f) {
+            texts.emplace_back();
+        } else if (OnGetText) {
+            texts.push_back(OnGetText(*f));
+        } else {
+            try {
+                texts.push_back(f->DisplayText());
+            } catch (const std::exception& e) {
+                texts.push_back(f->AsString());
+                if (!text_error_reported_) {
+                    text_error_reported_ = true;
+                    QTimer::singleShot(0, const_cast<DBGrid*>(this), [message = std::string(e.what())] {
+                        report_error(platform::Error(message));
+                    });
+                }
+            }
+        }
     }
     return texts;
 }
@@ -237,6 +310,7 @@ void DBGrid::show_rows() {
                 setItem(r, c, it);
             }
             it->setText(QString::fromStdString(CellText(r, c)));
+            if (data::Field* f = ColumnField(c)) it->setTextAlignment(qt_alignment(f->GetAlignment()));
             const bool locked = read_only_ || shown_columns_[static_cast<std::size_t>(c)].read_only;
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                          (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
@@ -256,7 +330,11 @@ void DBGrid::cell_committed(QTableWidgetItem* item) {
             throw data::DataError("Field '" + col.field_name + "' cannot be modified");
         if (!is_editing(ds->State())) source_->Edit();
         if (!is_editing(ds->State())) return show_current_row();
-        ds->FieldByName(col.field_name).SetAsString(text);
+        data::Field& field = ds->FieldByName(col.field_name);
+        if (!field.EditMask().empty() && masked_text_is_blank(parse_edit_mask(field.EditMask()), text))
+            field.Clear(); // an emptied masked cell
+        else
+            field.SetText(text);
     } catch (const std::exception& e) {
         report_error(e);
         show_current_row();
@@ -322,6 +400,7 @@ void DBGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void DBGrid::active_changed(bool active) {
+    text_error_reported_ = false;
     RefreshRows();
 }
 
@@ -331,7 +410,9 @@ void DBGrid::editing_changed(bool) {
 }
 
 void DBGrid::record_changed(data::Field*) {
-    if (!filling_) fill_window();
+    if (filling_) return;
+    text_error_reported_ = false;
+    fill_window();
 }
 
 void DBGrid::source_destroyed() {

@@ -25,13 +25,20 @@ namespace platform::ui {
 // last record, Insert inserts, Esc cancels an edit; a click on another row moves there.
 // A committed cell puts the data set into edit (AutoEdit) and writes the field; moving to
 // another record posts, as the data set does.
+//
+// Cells show the field's DisplayText (the grid's own OnGetText wins where a form sets it),
+// placed by the field's alignment; the in-cell editor starts from the field's Text with the
+// field's edit mask and writes through SetText (an emptied masked cell clears the field).
+// Columns of calculated fields are read-only. A get-text handler that fails while the grid
+// reads its rows leaves the stored text in the cell; the error is reported through the UI
+// service after the grid is drawn, once per data change.
 class DBGrid : public QTableWidget, private data::DataLink {
     Q_OBJECT
 public:
     struct Column {
         std::string field_name;
         std::string title{}; // empty: the field's display label
-        int width = 0;     // characters; 0: the field's display width
+        int width = 0;       // characters; 0: the field's display width
         bool read_only = false;
     };
 
@@ -50,6 +57,8 @@ public:
     // The row of the window that holds the current record (-1 when empty).
     int ActiveRow() const { return rows_.empty() ? -1 : active_; }
     std::string CellText(int row, int col) const;
+    // The field of a column of the open data set, or null.
+    data::Field* ColumnField(int col) const;
     // Reads the window again.
     void RefreshRows();
 
@@ -90,6 +99,7 @@ private:
     int direction_ = 0; // sign of the grid's own move under way
     bool read_only_ = false;
     bool filling_ = false;
+    mutable bool text_error_reported_ = false; // since the last data change
 };
 
 } // namespace platform::ui

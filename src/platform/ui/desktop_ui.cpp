@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -115,6 +117,51 @@ ModalResult DesktopUi::result_of_exec(int code) {
 
 ModalResult DesktopUi::run_modal(QDialog& dialog) {
     return result_of_exec(dialog.exec());
+}
+
+// Qt's own (not the platform's) file dialog, so it behaves the same on every desktop and
+// offscreen.
+std::optional<std::string> DesktopUi::file_dialog(const FileDialogRequest& request) {
+    QFileDialog dialog(parent(), qs(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QString folder = qs(request.initial_dir);
+    dialog.setDirectory(!folder.isEmpty() && QDir(folder).exists() ? folder : QDir::currentPath());
+    switch (request.mode) {
+    case FileDialogMode::Open:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        break;
+    case FileDialogMode::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ask_overwrite);
+        break;
+    case FileDialogMode::Folder:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (request.mode != FileDialogMode::Folder) {
+        QStringList filters;
+        for (const std::string& f : qt_name_filters(request.filter))
+            filters << qs(f);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            const int index = request.filter_index >= 1 && request.filter_index <= filters.size()
+                                  ? request.filter_index - 1
+                                  : 0;
+            dialog.selectNameFilter(filters[index]);
+        }
+        dialog.setDefaultSuffix(qs(request.default_ext));
+        if (!request.file_name.empty()) dialog.selectFile(qs(request.file_name));
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    const std::string path = chosen.front().toStdString();
+    if (request.mode == FileDialogMode::Folder) return path;
+    return with_default_extension(path, request.default_ext);
 }
 
 } // namespace platform::ui

@@ -17,6 +17,7 @@ public:
     bool input_query(const std::string& caption, const std::string& prompt, std::string& value) override;
     void beep() override;
     ModalResult run_modal(QDialog& dialog) override;
+    std::optional<std::string> file_dialog(const FileDialogRequest& request) override;
 
     // Maps a dialog's exec() result to a ModalResult: 0 (rejected) is Cancel, 1..10 are
     // the ModalResult numbers, anything else None.

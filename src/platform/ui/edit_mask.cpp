@@ -1,7 +1,5 @@
-// Translation of the class library's edit masks to Qt input masks.
+// Translation of the class library's edit masks to Qt input masks, and the masked line edit.
 #include "platform/ui/edit_mask.h"
-
-#include <QLineEdit>
 
 #include <string_view>
 
@@ -20,74 +18,50 @@ void append_literal(std::string& out, char c) {
     out += c;
 }
 
-} // namespace
-
-std::string qt_input_mask(std::string_view edit_mask) {
-    std::string_view mask = edit_mask;
-    char blank = ' ';
-    if (const std::size_t semi = edit_mask.find(';'); semi != std::string_view::npos) {
-        mask = edit_mask.substr(0, semi);
-        const std::string_view rest = edit_mask.substr(semi + 1);
-        if (const std::size_t second = rest.find(';');
-            second != std::string_view::npos && second + 1 < rest.size())
-            blank = rest[second + 1];
+char qt_place(const MaskPlace& p) {
+    switch (p.kind) {
+    case MaskPlaceKind::Digit:
+        return p.required ? '9' : '0';
+    case MaskPlaceKind::DigitOrSign:
+        return '#';
+    case MaskPlaceKind::Letter:
+        return p.required ? 'A' : 'a';
+    case MaskPlaceKind::LetterOrDigit:
+        return p.required ? 'N' : 'n';
+    case MaskPlaceKind::AnyCharacter:
+        return p.required ? 'X' : 'x';
+    case MaskPlaceKind::Literal:
+        break;
     }
-    if (mask.empty()) return {};
+    return p.literal;
+}
+
+// Qt's mask for the parsed places with `blank` in empty places; a case switch is written
+// where the case of the places changes.
+std::string qt_mask_of(const EditMaskSpec& spec, char blank) {
+    if (spec.empty()) return {};
     std::string out;
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        const char c = mask[i];
-        switch (c) {
-        case '#':
-            out += '#';
-            break;
-        case '0':
-            out += '9';
-            break;
-        case '9':
-            out += '0';
-            break;
-        case 'L':
-            out += 'A';
-            break;
-        case 'l':
-            out += 'a';
-            break;
-        case 'A':
-            out += 'N';
-            break;
-        case 'a':
-            out += 'n';
-            break;
-        case 'C':
-            out += 'X';
-            break;
-        case 'c':
-            out += 'x';
-            break;
-        case '!':
-            break;
-        case '>':
-            out += '>';
-            break;
-        case '<':
-            if (i + 1 < mask.size() && mask[i + 1] == '>') {
-                out += '!';
-                ++i;
-            } else {
-                out += '<';
-            }
-            break;
-        case '\\':
-            if (i + 1 < mask.size()) append_literal(out, mask[++i]);
-            break;
-        default:
-            append_literal(out, c);
-            break;
+    MaskCase shown = MaskCase::Keep;
+    for (const MaskPlace& p : spec.places) {
+        if (p.letter_case != shown) {
+            out += p.letter_case == MaskCase::Upper ? '>' : p.letter_case == MaskCase::Lower ? '<' : '!';
+            shown = p.letter_case;
         }
+        if (p.kind == MaskPlaceKind::Literal)
+            append_literal(out, p.literal);
+        else
+            out += qt_place(p);
     }
     out += ';';
     out += blank;
     return out;
+}
+
+} // namespace
+
+std::string qt_input_mask(std::string_view edit_mask) {
+    const EditMaskSpec spec = parse_edit_mask(edit_mask);
+    return qt_mask_of(spec, spec.blank_given ? spec.blank : ' ');
 }
 
 void set_edit_mask(QLineEdit& box, std::string_view edit_mask) {
@@ -98,6 +72,34 @@ std::string masked_text(const QLineEdit& box) {
     if (box.inputMask().isEmpty()) return box.text().toStdString();
     // The shown text holds the literals and the blank character in each empty place.
     return box.displayText().toStdString();
+}
+
+// ---- MaskEdit ----
+
+MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void MaskEdit::SetEditMask(std::string_view edit_mask) {
+    mask_text_ = std::string(edit_mask);
+    spec_ = parse_edit_mask(edit_mask);
+    setInputMask(QString::fromStdString(qt_mask_of(spec_, spec_.blank)));
+}
+
+std::string MaskEdit::Text() const {
+    if (!IsMasked()) return text().toStdString();
+    return masked_entry_text(spec_, EditText());
+}
+
+void MaskEdit::SetText(std::string_view text) {
+    setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+}
+
+std::string MaskEdit::EditText() const {
+    if (!IsMasked()) return text().toStdString();
+    return displayText().toStdString();
+}
+
+bool MaskEdit::IsBlank() const {
+    return IsMasked() ? masked_text_is_blank(spec_, EditText()) : text().isEmpty();
 }
 
 } // namespace platform::ui

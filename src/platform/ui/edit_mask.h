@@ -15,10 +15,12 @@
 // Qt takes the blank character from the translation (";" and the blank, a space by default).
 #pragma once
 
+#include <QLineEdit>
+
 #include <string>
 #include <string_view>
 
-class QLineEdit;
+#include "platform/text/edit_mask.h"
 
 namespace platform::ui {
 
@@ -31,5 +33,28 @@ void set_edit_mask(QLineEdit& box, std::string_view edit_mask);
 // The box's text with its literals and a blank in each place left empty (the box's own text
 // without a mask).
 std::string masked_text(const QLineEdit& box);
+
+// The class library's masked edit box. Its Qt mask shows the mask's own blank character
+// ("_" unless the mask gives one) in empty places.
+//   EditText  what the box shows: literals and the blank character ("__/__/____")
+//   Text      the entry's text: literals when the mask saves them, a space for each empty
+//             place ("  /  /    ")
+class MaskEdit : public QLineEdit {
+public:
+    explicit MaskEdit(QWidget* parent = nullptr);
+
+    const std::string& EditMask() const { return mask_text_; }
+    void SetEditMask(std::string_view edit_mask); // "" removes the mask
+    bool IsMasked() const { return !spec_.empty(); }
+    std::string Text() const;
+    void SetText(std::string_view text); // with or without the literals
+    std::string EditText() const;
+    // Only blanks and literals (or nothing, without a mask).
+    bool IsBlank() const;
+
+private:
+    std::string mask_text_;
+    EditMaskSpec spec_;
+};
 
 } // namespace platform::ui

@@ -25,6 +25,8 @@ const char* to_string(CallKind kind) {
         return "dialog";
     case CallKind::Beep:
         return "beep";
+    case CallKind::FileDialog:
+        return "file dialog";
     }
     return "?";
 }
@@ -53,6 +55,7 @@ std::string describe(const ScriptedUi::Call& call) {
     out += " \"" + call.caption + "\": \"" + call.text + "\"";
     if (!call.buttons.empty()) out += " [" + call.buttons.to_string() + "]";
     if (call.kind == CallKind::InputQuery) out += " (initial \"" + call.value + "\")";
+    if (call.kind == CallKind::FileDialog) out += " (filter \"" + call.file.filter + "\")";
     return out;
 }
 
@@ -87,6 +90,14 @@ void ScriptedUi::expect_dialog(DialogScript script) {
     queue_.push_back(std::move(a));
 }
 
+void ScriptedUi::expect_file(std::optional<std::string> path) {
+    Answer a;
+    a.kind = AnswerKind::File;
+    a.ok = path.has_value();
+    a.text = path.value_or("");
+    queue_.push_back(std::move(a));
+}
+
 std::vector<ScriptedUi::Call> ScriptedUi::calls_of(CallKind kind) const {
     std::vector<Call> out;
     for (const Call& call : calls_)
@@ -98,7 +109,7 @@ std::string ScriptedUi::transcript() const {
     std::string out;
     for (const Call& call : calls_) {
         out += describe(call);
-        if (call.kind == CallKind::InputQuery)
+        if (call.kind == CallKind::InputQuery || call.kind == CallKind::FileDialog)
             out += call.answered
                        ? (call.result == ModalResult::OK ? " -> \"" + call.input + "\"" : " -> cancelled")
                        : " -> UNANSWERED";
@@ -131,6 +142,7 @@ ScriptedUi::Answer ScriptedUi::take(const Call& call, AnswerKind wanted) {
         std::string queued = next.kind == AnswerKind::Button
                                  ? std::string("the answer ") + to_string(next.result)
                              : next.kind == AnswerKind::Input ? "the input \"" + next.text + "\""
+                             : next.kind == AnswerKind::File  ? "the file answer \"" + next.text + "\""
                                                               : std::string("a dialog script");
         fail(call, "the next queued answer is " + queued);
     }
@@ -200,6 +212,21 @@ ModalResult ScriptedUi::run_modal(QDialog& dialog) {
     const ModalResult result = answer.kind == AnswerKind::Dialog ? answer.script(dialog) : answer.result;
     calls_[index].result = result;
     return result;
+}
+
+std::optional<std::string> ScriptedUi::file_dialog(const FileDialogRequest& request) {
+    Call call;
+    call.kind = CallKind::FileDialog;
+    call.caption = request.title;
+    call.text = request.initial_dir;
+    call.file = request;
+    Answer answer = take(call, AnswerKind::File);
+    call.answered = true;
+    call.result = answer.ok ? ModalResult::OK : ModalResult::Cancel;
+    if (answer.ok) call.input = answer.text;
+    calls_.push_back(std::move(call));
+    if (!answer.ok) return std::nullopt;
+    return answer.text;
 }
 
 void ScriptedUi::pump_events(int max_ms) {

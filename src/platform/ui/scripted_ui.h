@@ -14,7 +14,17 @@
 namespace platform::ui {
 
 // What a recorded call was.
-enum class CallKind { Warning, Error, Information, Confirmation, Custom, InputQuery, Dialog, Beep };
+enum class CallKind {
+    Warning,
+    Error,
+    Information,
+    Confirmation,
+    Custom,
+    InputQuery,
+    Dialog,
+    Beep,
+    FileDialog
+};
 
 const char* to_string(CallKind kind);
 
@@ -27,7 +37,8 @@ public:
 
 // Answering rules:
 // - Answers are taken in order from one queue: expect() for boxes (and for a dialog, which
-//   then is not run), expect_input() for input queries, expect_dialog() for dialogs.
+//   then is not run), expect_input() for input queries, expect_dialog() for dialogs,
+//   expect_file() for file dialogs.
 // - A box whose only button is OK (information, warning, error, ShowMessage) can only be
 //   answered OK: by default it takes no answer from the queue and answers OK, so tests need
 //   not script every notice; it is still recorded. require_answers_for_all(true) makes it
@@ -49,6 +60,7 @@ public:
         ModalResult result = ModalResult::None; // the answer given (OK/Cancel for an input query)
         std::string input;                      // input query: the text answered
         bool answered = false;
+        FileDialogRequest file; // file dialog: the whole request (caption: its title, text: its folder)
     };
 
     ScriptedUi();
@@ -60,6 +72,8 @@ public:
     // a device posts meanwhile may be pumped there).
     void expect_input(std::function<void()> while_open, std::string text, bool ok = true);
     void expect_dialog(DialogScript script);
+    // A file dialog answered with the path, or cancelled (nullopt).
+    void expect_file(std::optional<std::string> path);
 
     void require_answers_for_all(bool on) { require_all_ = on; }
     // The pump that pump_events() and wait_until(..., ui) run; the default processes the Qt
@@ -80,9 +94,10 @@ public:
     void beep() override;
     ModalResult run_modal(QDialog& dialog) override;
     void pump_events(int max_ms) override;
+    std::optional<std::string> file_dialog(const FileDialogRequest& request) override;
 
 private:
-    enum class AnswerKind { Button, Input, Dialog };
+    enum class AnswerKind { Button, Input, Dialog, File };
     struct Answer {
         AnswerKind kind = AnswerKind::Button;
         ModalResult result = ModalResult::None;

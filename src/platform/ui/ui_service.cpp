@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/core/error.h"
+#include "platform/text/strings.h"
 #include "platform/ui/event_pump.h"
 
 namespace platform::ui {
@@ -110,6 +111,36 @@ UiService* installed_ui = nullptr;
 
 void UiService::pump_events(int max_ms) {
     platform::ui::pump_events(max_ms);
+}
+
+std::optional<std::string> UiService::file_dialog(const FileDialogRequest& request) {
+    throw Error("File dialog \"" + request.title + "\": this program has no file dialogs");
+}
+
+std::vector<std::string> qt_name_filters(std::string_view filter) {
+    std::vector<std::string> out;
+    if (trim(filter).empty()) return out;
+    const std::vector<std::string> parts = split(filter, '|');
+    for (std::size_t i = 0; i < parts.size(); i += 2) {
+        std::string patterns = i + 1 < parts.size() ? trim(parts[i + 1]) : std::string("*");
+        for (char& c : patterns)
+            if (c == ';') c = ' ';
+        out.push_back(trim(parts[i]) + " (" + patterns + ")");
+    }
+    return out;
+}
+
+std::string with_default_extension(std::string_view path, std::string_view extension) {
+    std::string out(path);
+    if (extension.empty() || out.empty()) return out;
+    const std::size_t name_start = out.find_last_of("/\\");
+    const std::size_t dot = out.rfind('.');
+    const bool has_extension = dot != std::string::npos &&
+                               (name_start == std::string::npos || dot > name_start) && dot + 1 < out.size();
+    if (has_extension) return out;
+    if (out.back() != '.') out += '.';
+    out += extension;
+    return out;
 }
 
 void UiService::information(const std::string& caption, const std::string& text) {

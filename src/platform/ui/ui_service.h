@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QDialog;
@@ -108,6 +110,29 @@ inline constexpr unsigned DefaultButton2 = 0x100;
 inline constexpr unsigned DefaultButton3 = 0x200;
 } // namespace box_flags
 
+// A file or folder to pick: the class library's open and save dialogs and a folder picker.
+enum class FileDialogMode { Open, Save, Folder };
+
+struct FileDialogRequest {
+    FileDialogMode mode = FileDialogMode::Open;
+    std::string title;
+    std::string initial_dir; // a folder that does not exist is replaced by the current one
+    // The class library's filter text: description and pattern pairs split by "|"
+    // ("Text Files|*.Txt|All Files|*.*"; patterns of one pair split by ";"); none in folder mode.
+    std::string filter;
+    int filter_index = 1;       // the pair selected at first, counted from 1
+    std::string default_ext;    // added (after a ".") to a name typed without an extension
+    std::string file_name;      // the name proposed
+    bool must_exist = false;    // open: only an existing file can be chosen
+    bool ask_overwrite = false; // save: an existing file is chosen only after a question
+};
+
+// Qt name filters of a filter text: "Text Files (*.Txt)", "Import (ABC*.TXT)", ...
+std::vector<std::string> qt_name_filters(std::string_view filter);
+// The name with "." and the extension added when its last part has no extension (and an
+// extension is given).
+std::string with_default_extension(std::string_view path, std::string_view extension);
+
 // The service. Implementations: DesktopUi (Qt Widgets) and ScriptedUi (tests). Texts are UTF-8.
 // The box forms below are conveniences that build a MessageBoxRequest and call show_box().
 class UiService {
@@ -125,6 +150,9 @@ public:
     // Runs a dialog modally. A dialog ends with done(n), n a ModalResult number; accept()
     // reads as OK and reject() (or closing it) as Cancel.
     virtual ModalResult run_modal(QDialog& dialog) = 0;
+    // Shows a file or folder dialog: the path chosen, or nothing when cancelled. A service
+    // without dialogs of files raises platform::Error.
+    virtual std::optional<std::string> file_dialog(const FileDialogRequest& request);
     // Processes pending interface events for at most max_ms (see event_pump.h); the desktop
     // pumps Qt's queue, the scripted service runs the test's pump.
     virtual void pump_events(int max_ms);

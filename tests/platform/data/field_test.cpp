@@ -91,7 +91,9 @@ struct TextWrite {
     const char* reads_back; // nullptr: the write raises ConversionError
 };
 
-void PrintTo(const TextWrite& c, std::ostream* out) { *out << c.field; }
+void PrintTo(const TextWrite& c, std::ostream* out) {
+    *out << c.field;
+}
 
 class FieldTextWriteTest : public FieldTest, public ::testing::WithParamInterface<TextWrite> {};
 
@@ -196,6 +198,92 @@ TEST_F(FieldTest, LabelsWidthsAndFlags) {
     EXPECT_EQ(name.Size(), 8);
     EXPECT_EQ(f("PRICE").Precision(), 2);
     EXPECT_EQ(f("DAY").DataType(), FieldType::Date);
+}
+
+TEST_F(FieldTest, WithoutHandlersTextsAreAsString) {
+    for (const char* name : {"NAME", "QTY", "PRICE", "ACTIVE", "DAY", "STAMP", "NOTES"}) {
+        EXPECT_EQ(f(name).Text(), f(name).AsString()) << name;
+        EXPECT_EQ(f(name).DisplayText(), f(name).AsString()) << name;
+    }
+    ds->Edit();
+    f("QTY").SetText("40");
+    EXPECT_EQ(f("QTY").AsInteger(), 40);
+    EXPECT_THROW(f("QTY").SetText("forty"), ConversionError);
+}
+
+// A status code shown as a word: the handler sees which text is asked for and the value of
+// the record shown.
+TEST_F(FieldTest, GetTextHandlerGivesDisplayAndEditTexts) {
+    source->add_row({std::string("Gadget"), std::int64_t(1)});
+    std::vector<bool> flags;
+    Field& qty = f("QTY");
+    qty.OnGetText = [&](Field& fld, std::string& text, bool display) {
+        flags.push_back(display);
+        static const char* words[] = {"OPEN", "PRINTED", "CLOSED"};
+        std::int64_t v = fld.AsInteger();
+        text = v >= 0 && v < 3 ? words[v] : fld.AsString();
+        if (!display) text = "#" + text;
+    };
+    EXPECT_EQ(qty.DisplayText(), "12");
+    ds->Next();
+    EXPECT_EQ(qty.DisplayText(), "PRINTED");
+    EXPECT_EQ(qty.Text(), "#PRINTED");
+    EXPECT_EQ(qty.AsString(), "1");
+    EXPECT_EQ(flags, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(f("NAME").Text(), "Gadget");
+}
+
+TEST_F(FieldTest, SetTextHandlerStoresAndRefuses) {
+    Field& qty = f("QTY");
+    // "7 - GROCERY" stores 7: the part before " - ".
+    qty.OnSetText = [](Field& fld, std::string_view text) {
+        std::string_view code = text.substr(0, text.find(" - "));
+        if (code == "0") throw ConversionError("Code 0 is not a department");
+        fld.SetAsString(code);
+    };
+    ds->Edit();
+    qty.SetText("9 - DELI");
+    EXPECT_EQ(qty.AsInteger(), 9);
+    EXPECT_THROW(qty.SetText("0 - NONE"), ConversionError);
+    EXPECT_EQ(qty.AsInteger(), 9);
+}
+
+TEST_F(FieldTest, AlignmentByKindAndEditMaskKept) {
+    struct Case {
+        const char* name;
+        Alignment want;
+    } cases[] = {{"NAME", Alignment::Left},   {"QTY", Alignment::Right},  {"SMALL", Alignment::Right},
+                 {"PRICE", Alignment::Right}, {"COST", Alignment::Right}, {"ACTIVE", Alignment::Left},
+                 {"DAY", Alignment::Left},    {"NOTES", Alignment::Left}};
+    for (const Case& c : cases)
+        EXPECT_EQ(f(c.name).GetAlignment(), c.want) << c.name;
+    f("NAME").SetAlignment(Alignment::Center);
+    EXPECT_EQ(f("NAME").GetAlignment(), Alignment::Center);
+    EXPECT_EQ(f("DAY").EditMask(), "");
+    f("DAY").SetEditMask("!99/99/9999;1;_");
+    EXPECT_EQ(f("DAY").EditMask(), "!99/99/9999;1;_");
+}
+
+// The program's short date format: date fields show and read it; the stored value stays.
+TEST_F(FieldTest, DateTextFollowsTheFieldDateFormat) {
+    EXPECT_EQ(field_date_format(), "mm/dd/yyyy");
+    struct Restore {
+        ~Restore() { set_field_date_format("mm/dd/yyyy"); }
+    } restore;
+    ds->Edit();
+    f("DAY").SetAsDate(encode_date(2024, 3, 15));
+    EXPECT_EQ(f("DAY").AsString(), "03/15/2024");
+    set_field_date_format("dd/mm/yyyy");
+    EXPECT_EQ(f("DAY").AsString(), "15/03/2024");
+    EXPECT_EQ(f("DAY").Text(), "15/03/2024");
+    EXPECT_EQ(f("STAMP").AsString(), "09/03/2024 13:05:07");
+    f("DAY").SetAsString("31/12/2024");
+    EXPECT_DOUBLE_EQ(f("DAY").AsDateTime(), encode_date(2024, 12, 31));
+    f("DAY").SetAsString("2024-03-15"); // the ISO form still reads
+    EXPECT_DOUBLE_EQ(f("DAY").AsDateTime(), encode_date(2024, 3, 15));
+    EXPECT_THROW(f("DAY").SetAsString("12/31/2024"), ConversionError);
+    set_field_date_format("");
+    EXPECT_EQ(field_date_format(), "mm/dd/yyyy");
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,106 @@ TEST_F(DbControlsTest, SetupFromTheFieldSetsLabelMaxLengthAndWidth) {
     setup_db_control_field(*missing, label, "Scale");
     EXPECT_EQ(label->text(), before);
     EXPECT_EQ(ds->FieldByName("NAME").DisplayLabel(), "Description");
+}
+
+// Field text handlers: QTY shown as a status word, edited as its number.
+TEST_F(DbControlsTest, ControlsShowDisplayTextAndEditText) {
+    std::vector<bool> flags;
+    ds->FieldByName("QTY").OnGetText = [&](data::Field& f, std::string& out, bool display) {
+        flags.push_back(display);
+        out = display && f.AsInteger() == 3 ? "PRINTED" : f.AsString();
+    };
+    text->SetDataField("QTY");
+    ds->First();
+    EXPECT_EQ(text->text().toStdString(), "PRINTED");
+    EXPECT_EQ(qty->Text(), "PRINTED"); // no focus: the display text
+    set_focus(*qty);
+    EXPECT_EQ(qty->Text(), "3"); // editing: the edit text
+    set_focus(*name);
+    EXPECT_EQ(qty->Text(), "PRINTED");
+    EXPECT_NE(std::find(flags.begin(), flags.end(), false), flags.end());
+    EXPECT_EQ(name->Text(), "apple"); // a field without handlers: AsString
+}
+
+TEST_F(DbControlsTest, ComboBoxOnANumberFieldWithATextHandlerPair) {
+    data::Field& f = ds->FieldByName("QTY");
+    f.OnGetText = [](data::Field& fld, std::string& out, bool) {
+        out = fld.AsString() + (fld.AsInteger() == 7 ? " - GROCERY" : " - DELI");
+    };
+    f.OnSetText = [](data::Field& fld, std::string_view t) { fld.SetAsString(t.substr(0, t.find(" - "))); };
+    auto* dept = bind(new DBComboBox(form.get(), "DEPT"), "QTY");
+    dept->AddItem("7 - GROCERY");
+    dept->AddItem("9 - DELI");
+    ds->Next(); // QTY 7
+    EXPECT_EQ(dept->currentIndex(), 0);
+    EXPECT_EQ(dept->currentText().toStdString(), "7 - GROCERY");
+    Q_EMIT dept->activated(1);
+    EXPECT_EQ(ds->FieldByName("QTY").AsInteger(), 9);
+    EXPECT_EQ(dept->currentIndex(), 1);
+}
+
+TEST_F(DbControlsTest, RefusedSetTextIsShownOnLeavingAndTheTextKept) {
+    ds->FieldByName("QTY").OnSetText = [](data::Field& fld, std::string_view t) {
+        if (t == "0") throw data::ConversionError("QTY: 0 is not a department");
+        fld.SetAsString(t);
+    };
+    set_focus(*qty);
+    qty->selectAll();
+    type_text(*form, "0");
+    set_focus(*name);
+    ASSERT_EQ(scripted.calls_of(CallKind::Error).size(), 1u);
+    EXPECT_EQ(scripted.calls_of(CallKind::Error)[0].text, "QTY: 0 is not a department");
+    EXPECT_EQ(qty->Text(), "0");
+    EXPECT_EQ(ds->FieldByName("QTY").AsInteger(), 3);
+}
+
+TEST_F(DbControlsTest, FailingGetTextShowsTheStoredTextAndReportsOnceAfterwards) {
+    ds->FieldByName("NAME").OnGetText = [](data::Field&, std::string&, bool) {
+        throw std::runtime_error("no such status");
+    };
+    ds->First();
+    EXPECT_EQ(text->text().toStdString(), "apple");
+    EXPECT_EQ(name->Text(), "apple");
+    EXPECT_TRUE(scripted.calls_of(CallKind::Error).empty()); // not while showing
+    QCoreApplication::processEvents();
+    // One box per control and data change, not one per showing.
+    EXPECT_EQ(scripted.calls_of(CallKind::Error).size(), 2u);
+    text->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scripted.calls_of(CallKind::Error).size(), 2u);
+}
+
+// A date box with the field's mask: shows the date through the mask; emptied, it stores no
+// date and the post goes through.
+TEST(DbEditMaskTest, MaskedDateShowsAndAnEmptiedBoxClearsTheDate) {
+    ScriptedUi scripted;
+    ScopedUi scoped(scripted);
+    auto rows = std::make_unique<data::MemoryRowSource>(std::vector<FieldDef>{{"DAY", FieldType::Date}});
+    rows->add_row({encode_date(2024, 3, 15)});
+    data::DataSet ds(std::move(rows));
+    data::DataSource source;
+    source.SetDataSet(&ds);
+    Form form(nullptr, "Form1");
+    auto* layout = new QVBoxLayout(&form);
+    auto* day = new DBEdit(&form, "DBEdit1");
+    auto* other = new DBEdit(&form, "DBEdit2");
+    layout->addWidget(day);
+    layout->addWidget(other);
+    ds.Open();
+    ds.FieldByName("DAY").SetEditMask("99/99/9999");
+    day->SetDataSource(&source);
+    day->SetDataField("DAY");
+    EXPECT_TRUE(day->IsMasked());
+    EXPECT_EQ(day->Text(), "03/15/2024");
+    set_focus(*day);
+    day->selectAll();
+    press_key(*day, vk::Back);
+    EXPECT_TRUE(day->IsBlank());
+    set_focus(*other);
+    EXPECT_TRUE(scripted.calls().empty()) << scripted.transcript();
+    ds.Post();
+    EXPECT_TRUE(ds.FieldByName("DAY").IsNull());
+    EXPECT_EQ(day->Text(), "  /  /    ");
 }
 
 } // namespace

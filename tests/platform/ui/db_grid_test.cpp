@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/data/data_errors.h"
 #include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"
 #include "platform/ui/form_driver.h"
@@ -336,6 +338,144 @@ TEST_F(DbGridTableTest, ScrollsATableAndPostsAnEditedCell) {
     auto again = open_table();
     again->Next();
     EXPECT_EQ(again->FieldByName("NAME").AsString(), "renamed");
+}
+
+// A grid over 30 orders: STATUS shown as a word, CASES calculated from O_CASES.
+class DbGridFieldTextTest : public ::testing::Test {
+protected:
+    DbGridFieldTextTest() : scoped(scripted) {
+        auto rows =
+            std::make_unique<data::MemoryRowSource>(std::vector<FieldDef>{{"CODE", FieldType::String, 5},
+                                                                          {"STATUS", FieldType::Integer, 1},
+                                                                          {"O_CASES", FieldType::Boolean}});
+        for (int i = 1; i <= 30; ++i)
+            rows->add_row({code_of(i), std::int64_t(i % 3), i % 4 == 0});
+        ds = std::make_unique<data::DataSet>(std::move(rows));
+        ds->AddCalculatedField(FieldDef{"CASES", FieldType::String, 5});
+        ds->OnCalcFields = [](data::DataSet& d) {
+            if (d.FieldByName("O_CASES").AsBoolean()) d.FieldByName("CASES").SetAsString("C");
+        };
+        source.SetDataSet(ds.get());
+        ds->Open();
+        ds->FieldByName("STATUS").OnGetText = [this](data::Field& f, std::string& out, bool display) {
+            flags.push_back(display);
+            static const char* const kWords[] = {"OPEN", "PRINTED", "CLOSED"};
+            out = display ? kWords[f.AsInteger() % 3] : f.AsString();
+        };
+        grid.SetVisibleRows(8);
+        grid.SetDataSource(&source);
+        grid.resize(600, 400);
+        grid.show();
+        QCoreApplication::processEvents();
+    }
+    ~DbGridFieldTextTest() override { grid.SetDataSource(nullptr); }
+    void key(int qt_key) {
+        QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&grid, &press);
+    }
+
+    ScriptedUi scripted;
+    ScopedUi scoped;
+    std::vector<bool> flags;
+    std::unique_ptr<data::DataSet> ds;
+    data::DataSource source;
+    DBGrid grid;
+};
+
+TEST_F(DbGridFieldTextTest, CellsShowDisplayTextsAlignedByTheField) {
+    ASSERT_EQ(grid.columnCount(), 4);
+    EXPECT_EQ(grid.CellText(0, 1), "PRINTED"); // order 1
+    EXPECT_EQ(grid.CellText(1, 1), "CLOSED");
+    EXPECT_EQ(grid.CellText(2, 1), "OPEN");
+    EXPECT_TRUE(std::find(flags.begin(), flags.end(), false) == flags.end()); // display texts only
+    EXPECT_EQ(grid.item(0, 0)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(grid.item(0, 1)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_FALSE(grid.item(0, 3)->flags() & Qt::ItemIsEditable); // the calculated column
+    EXPECT_TRUE(grid.item(0, 1)->flags() & Qt::ItemIsEditable);
+
+    // The grid's own text handler wins.
+    grid.OnGetText = [](const data::Field& f) { return "<" + f.AsString() + ">"; };
+    grid.RefreshRows();
+    EXPECT_EQ(grid.CellText(0, 1), "<1>");
+}
+
+TEST_F(DbGridFieldTextTest, EveryRowShowsItsOwnCalculatedMarkWhileScrolling) {
+    auto check_window = [&] {
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const int n = std::stoi(grid.CellText(r, 0));
+            EXPECT_EQ(grid.CellText(r, 3), n % 4 == 0 ? "C" : "") << "order " << n;
+        }
+    };
+    for (int i = 0; i < 30; ++i) {
+        check_window();
+        key(Qt::Key_Down);
+    }
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), code_of(30));
+    for (int i = 0; i < 30; ++i) {
+        key(Qt::Key_Up);
+        check_window();
+    }
+    // A change in edit shows at once in the calculated column.
+    ds->First();
+    ds->Edit();
+    ds->FieldByName("O_CASES").SetAsBoolean(true);
+    EXPECT_EQ(grid.CellText(grid.ActiveRow(), 3), "C");
+}
+
+TEST_F(DbGridFieldTextTest, CellEditorStartsFromTheEditTextAndWritesThroughSetText) {
+    std::vector<std::string> set_texts;
+    ds->FieldByName("STATUS").OnSetText = [&](data::Field& f, std::string_view t) {
+        set_texts.emplace_back(t);
+        f.SetAsString(t);
+    };
+    grid.setCurrentCell(0, 1);
+    grid.editItem(grid.item(0, 1));
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), "1");
+    editor->selectAll();
+    type_text(*editor, "2");
+    press_key(*editor, vk::Return);
+    QCoreApplication::processEvents(); // the delegate commits from the event loop
+    EXPECT_EQ(set_texts, std::vector<std::string>{"2"});
+    EXPECT_EQ(ds->FieldByName("STATUS").AsInteger(), 2);
+    EXPECT_EQ(grid.CellText(0, 1), "CLOSED");
+}
+
+TEST_F(DbGridFieldTextTest, MaskedCellEditorAndAnEmptiedCellClearsTheField) {
+    ds->FieldByName("CODE").SetEditMask("99999;1;_");
+    grid.setCurrentCell(0, 0);
+    grid.editItem(grid.item(0, 0));
+    auto* editor = grid.findChild<MaskEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->IsMasked());
+    EXPECT_EQ(editor->Text(), "00001");
+    editor->selectAll();
+    press_key(*editor, vk::Back);
+    EXPECT_EQ(editor->EditText(), "_____");
+    press_key(*editor, vk::Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scripted.calls().empty()) << scripted.transcript();
+    EXPECT_TRUE(ds->FieldByName("CODE").IsNull());
+}
+
+TEST_F(DbGridFieldTextTest, FailingGetTextShowsTheStoredTextAndReportsOnceAfterTheGridIsRead) {
+    ds->FieldByName("STATUS").OnGetText = [](data::Field&, std::string&, bool) {
+        throw data::ConversionError("STATUS: no such status");
+    };
+    grid.RefreshRows();
+    EXPECT_EQ(grid.CellText(0, 1), "1");
+    EXPECT_EQ(grid.CellText(1, 1), "2");
+    EXPECT_TRUE(scripted.calls().empty()); // no box while the rows are read
+    QCoreApplication::processEvents();
+    ASSERT_EQ(scripted.calls_of(CallKind::Error).size(), 1u); // one for the whole window
+    EXPECT_EQ(scripted.calls_of(CallKind::Error)[0].text, "STATUS: no such status");
+    grid.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scripted.calls_of(CallKind::Error).size(), 1u);
+    key(Qt::Key_Down); // a data change may report again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scripted.calls_of(CallKind::Error).size(), 2u);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+
+#include "temp_dir.h"
 
 namespace platform::ui {
 namespace {
@@ -100,6 +104,59 @@ TEST(DesktopUiTest, ExecResultsMapToModalResults) {
     EXPECT_EQ(DesktopUi::result_of_exec(QDialog::Accepted), ModalResult::OK);
     EXPECT_EQ(DesktopUi::result_of_exec(7), ModalResult::No);
     EXPECT_EQ(DesktopUi::result_of_exec(11), ModalResult::None);
+}
+
+TEST(DesktopUiTest, SaveDialogAddsTheDefaultExtensionToATypedName) {
+    testsupport::TempDir dir;
+    DesktopUi desktop;
+    QStringList filters;
+    QString title, folder;
+    when_modal<QFileDialog>([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        title = dialog.windowTitle();
+        folder = dialog.directory().absolutePath();
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText("report");
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as its Open button
+    });
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Save;
+    request.title = "Save Report";
+    request.initial_dir = dir.path();
+    request.filter = "PDF Files|*.PDF|All Files|*.*";
+    request.default_ext = "PDF";
+    request.ask_overwrite = true;
+    EXPECT_EQ(desktop.file_dialog(request), std::optional<std::string>(dir.file("report.PDF")));
+    EXPECT_EQ(filters, (QStringList{"PDF Files (*.PDF)", "All Files (*.*)"}));
+    EXPECT_EQ(title, "Save Report");
+    EXPECT_EQ(folder, QDir(QString::fromStdString(dir.path())).absolutePath());
+}
+
+TEST(DesktopUiTest, FolderDialogReturnsTheChosenFolderAndCancelGivesNothing) {
+    testsupport::TempDir dir;
+    QDir().mkpath(QString::fromStdString(dir.file("IMAGES")));
+    DesktopUi desktop;
+    when_modal<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
+        dialog.selectFile(QString::fromStdString(dir.file("IMAGES")));
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, as its Open button
+    });
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Folder;
+    request.title = "Select Folder";
+    request.initial_dir = dir.path();
+    EXPECT_EQ(desktop.file_dialog(request), std::optional<std::string>(dir.file("IMAGES")));
+
+    // A missing initial folder gives the current one.
+    QString folder;
+    when_modal<QFileDialog>([&](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    request.initial_dir = dir.file("NOSUCH");
+    EXPECT_EQ(desktop.file_dialog(request), std::nullopt);
+    EXPECT_EQ(folder, QDir::currentPath());
 }
 
 } // namespace

@@ -73,5 +73,62 @@ TEST(EditMaskBoxTest, TextHoldsLiteralsAndABlankInEachEmptyPlace) {
     EXPECT_EQ(masked_text(plain), "  as typed ");
 }
 
+// The parser and the translation agree on each place letter, on "<>", on "\" and on a
+// literal that Qt would read as a mask letter.
+TEST(EditMaskBoxTest, TranslationFollowsTheParsedPlaces) {
+    const char* masks[] = {"0", "9", "#", "L", "l", "A", "a", "C", "c", ">L<>l", "\\0", "H", "99_99"};
+    const char* want[] = {"9; ", "0; ", "#; ",    "A; ",   "a; ",   "N; ",    "n; ",
+                          "X; ", "x; ", ">A!a; ", "\\0; ", "\\H; ", "00 00; "};
+    for (std::size_t i = 0; i < std::size(masks); ++i) {
+        EXPECT_EQ(qt_input_mask(masks[i]), want[i]) << masks[i];
+        EXPECT_EQ(parse_edit_mask(masks[i]).places.size(), i == 9 ? 2u : i == 12 ? 5u : 1u) << masks[i];
+    }
+}
+
+struct MaskEditCase {
+    const char* mask;
+    const char* typed;
+    const char* text;
+    const char* edit_text;
+};
+
+TEST(MaskEditTest, TextEditTextAndBlankness) {
+    const MaskEditCase cases[] = {
+        {"!99/99/9999;1;_", "", "  /  /    ", "__/__/____"},
+        {"!99/99/9999;1;_", "03152024", "03/15/2024", "03/15/2024"},
+        {"!90:00;1;_", "0930", "09:30", "09:30"},
+        {"99/99/9999;0;_", "03152024", "03152024", "03/15/2024"},
+        {"(###)-###-####(aaaaa)", "4165551234", "(416)-555-1234(     )", "(416)-555-1234(_____)"},
+    };
+    for (const MaskEditCase& c : cases) {
+        MaskEdit box;
+        box.SetEditMask(c.mask);
+        EXPECT_TRUE(box.IsMasked());
+        if (*c.typed) type_text(box, c.typed);
+        EXPECT_EQ(box.Text(), c.text) << c.mask;
+        EXPECT_EQ(box.EditText(), c.edit_text) << c.mask;
+        EXPECT_EQ(box.IsBlank(), *c.typed == 0) << c.mask;
+    }
+}
+
+TEST(MaskEditTest, SetTextGivesTheTextBackAndNoMaskIsPlain) {
+    MaskEdit box;
+    box.SetEditMask("!99/99/9999;1;_");
+    box.SetText("03/15/2024");
+    EXPECT_EQ(box.Text(), "03/15/2024");
+    EXPECT_EQ(box.Text().substr(0, 7), "03/15/2");
+    box.SetText("");
+    EXPECT_EQ(box.Text().substr(0, 7), "  /  / ");
+    EXPECT_TRUE(box.IsBlank());
+
+    MaskEdit plain;
+    EXPECT_FALSE(plain.IsMasked());
+    plain.SetText(" free ");
+    EXPECT_EQ(plain.Text(), " free ");
+    EXPECT_EQ(plain.EditText(), " free ");
+    box.SetEditMask("");
+    EXPECT_FALSE(box.IsMasked());
+}
+
 } // namespace
 } // namespace platform::ui

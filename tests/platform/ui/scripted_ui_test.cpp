@@ -252,5 +252,37 @@ TEST(ScriptedUiTest, InstallationPointRestoresThePreviousServiceAndRefusesWhenEm
     }
 }
 
+TEST(ScriptedUiTest, FileDialogRecordsTheRequestAndAnswersFromTheQueue) {
+    ScriptedUi ui;
+    FileDialogRequest request;
+    request.title = "Select Image File";
+    request.initial_dir = "C:\\ORVANTA\\IMAGES";
+    request.filter = "Images|*.bmp;*.jpg|All Files|*.*";
+    ui.expect_file("C:\\ORVANTA\\IMAGES\\apple.jpg");
+    ui.expect_file(std::nullopt);
+    EXPECT_EQ(ui.file_dialog(request), std::optional<std::string>("C:\\ORVANTA\\IMAGES\\apple.jpg"));
+    EXPECT_EQ(ui.file_dialog(request), std::nullopt);
+    const auto calls = ui.calls_of(CallKind::FileDialog);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].caption, "Select Image File");
+    EXPECT_EQ(calls[0].text, "C:\\ORVANTA\\IMAGES");
+    EXPECT_EQ(calls[0].file.filter, "Images|*.bmp;*.jpg|All Files|*.*");
+    EXPECT_EQ(calls[0].result, ModalResult::OK);
+    EXPECT_EQ(calls[1].result, ModalResult::Cancel);
+
+    // Unqueued, or another kind of answer queued: the test fails naming the dialog.
+    try {
+        ui.file_dialog(request);
+        FAIL();
+    } catch (const UnexpectedUiCall& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("file dialog \"Select Image File\""));
+    }
+    ui.expect(ModalResult::OK);
+    EXPECT_THROW(ui.file_dialog(request), UnexpectedUiCall);
+    ui.clear();
+    ui.expect_file("x.txt");
+    EXPECT_THROW(ui.confirm("Delete", "Delete it?", buttons::YesNo), UnexpectedUiCall);
+}
+
 } // namespace
 } // namespace platform::ui

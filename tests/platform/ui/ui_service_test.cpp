@@ -179,5 +179,33 @@ TEST(UiServiceTest, InputBoxGivesTheAnswerOrTheDefault) {
     EXPECT_EQ(recording.input_box("Qty", "Quantity", "1"), "1");
 }
 
+TEST(FileDialogFilterTest, PairsBecomeQtNameFilters) {
+    struct Case {
+        const char* filter;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"Text Files|*.Txt|All Files|*.*", {"Text Files (*.Txt)", "All Files (*.*)"}},
+        {"Import|ABC*.TXT", {"Import (ABC*.TXT)"}},
+        {"Images|*.bmp;*.jpg", {"Images (*.bmp *.jpg)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qt_name_filters(c.filter), c.want) << c.filter;
+}
+
+TEST(FileDialogFilterTest, DefaultExtensionOnlyForANameWithoutOne) {
+    EXPECT_EQ(with_default_extension("/tmp/report", "PDF"), "/tmp/report.PDF");
+    EXPECT_EQ(with_default_extension("/tmp/report.", "PDF"), "/tmp/report.PDF");
+    EXPECT_EQ(with_default_extension("/tmp/report.txt", "PDF"), "/tmp/report.txt");
+    EXPECT_EQ(with_default_extension("/tmp/my.dir/report", "PDF"), "/tmp/my.dir/report.PDF");
+    EXPECT_EQ(with_default_extension("C:\\A.B\\report", "PDF"), "C:\\A.B\\report.PDF");
+    EXPECT_EQ(with_default_extension("/tmp/report", ""), "/tmp/report");
+}
+
+TEST(FileDialogFilterTest, AServiceWithoutFileDialogsRefuses) {
+    RecordingUi ui;
+    EXPECT_THROW(ui.file_dialog(FileDialogRequest{}), platform::Error);
+}
+
 } // namespace
 } // namespace platform::ui
