@@ -308,6 +308,8 @@ public:
     // (answers the window), or modally through ui.
     ui::Form* preview();
     ui::ModalResult preview_modal(ui::UiService& ui);
+    // Modally, with the program's printer object for the window's print.
+    ui::ModalResult preview_modal(ui::UiService& ui, TPrinter& printers);
 
 private:
     friend class Band;

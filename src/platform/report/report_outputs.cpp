@@ -104,4 +104,10 @@ ui::ModalResult Report::preview_modal(ui::UiService& ui) {
     return preview_interface().ShowModal(pages, ui);
 }
 
+ui::ModalResult Report::preview_modal(ui::UiService& ui, TPrinter& printers) {
+    const std::shared_ptr<const PreparedReport> pages = prepare();
+    if (!has_pages(pages)) return ui::ModalResult::None;
+    return preview_interface().ShowModalWithPrinter(pages, ui, printers);
+}
+
 } // namespace platform::report

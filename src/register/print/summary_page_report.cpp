@@ -39,6 +39,12 @@ public:
         r.printer.copies = copies;
         r.print(*printer_);
     }
+    // The preview's print starts from the current printer, and one picked there becomes it.
+    void Preview(report::Report& r, platform::ui::UiService& ui) override {
+        r.printer.name = SelectedPrinter();
+        r.printer.index = -1;
+        r.preview_modal(ui, *printer_);
+    }
     void SelectDefaultPrinter() override { printer_->SetPrinterIndex(-1); }
     std::shared_ptr<report::TPrinter> ProgramPrinter() const override { return printer_; }
 

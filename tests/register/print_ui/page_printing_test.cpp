@@ -6,6 +6,8 @@
 #include "register/print/page_printing.h"
 
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,10 @@
 
 #include "../../platform/report/report_test_support.h"
 #include "../print/summary_fixture.h"
+#include "platform/report/preview_window.h"
 #include "platform/report/printer.h"
 #include "platform/report/printer_setup_dialog.h"
+#include "platform/ui/form_driver.h"
 #include "register/print/summary_window.h"
 
 namespace {
@@ -139,6 +143,32 @@ TEST_F(pageprint_Test, AReportPrintsOnTheCurrentPrinterWithItsCopies) {
     } catch (const report::ReportError& e) {
         EXPECT_STREQ(e.what(), "No printer is installed");
     }
+}
+
+TEST_F(pageprint_Test, ThePreviewsPrintStartsFromTheCurrentPrinter) {
+    platform::ui::ScopedUi scoped(fx.ui);
+    context.PageReports = reg::make_page_report_printer(printer);
+    reg::PageReportPrinter& pages = reg::page_report_printer(context);
+    ASSERT_TRUE(printer->choose("Zebra LP2844"));
+    report::Report r("Label");
+    one_page(r);
+    fx.ui.expect_dialog([&](QDialog& dialog) {
+        auto* window = dynamic_cast<report::ReportPreviewWindow*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window) return ModalResult::Cancel;
+        EXPECT_EQ(window->Printer, printer.get());
+        fx.ui.expect_dialog([&](QDialog& print) {
+            const QPrinter* target = static_cast<QPrintDialog&>(print).printer();
+            EXPECT_EQ(target->outputFileName().toStdString(), installed->pdf_file("Zebra LP2844"));
+            return ModalResult::OK;
+        });
+        platform::ui::click(*window->printButton);
+        return ModalResult::OK;
+    });
+    pages.Preview(r, fx.ui);
+    EXPECT_EQ(fx.ui.pending_answers(), 0u);
+    EXPECT_EQ(report_test::pdf_info(installed->pdf_file("Zebra LP2844")).pages, 1);
+    EXPECT_EQ(pages.SelectedPrinter(), "Zebra LP2844");
 }
 
 } // namespace
