@@ -17,8 +17,19 @@ public:
     }
 
     ui::ModalResult ShowModal(std::shared_ptr<const PreparedReport> pages, ui::UiService& ui) override {
+        return run_modal(std::move(pages), ui, nullptr);
+    }
+    ui::ModalResult ShowModalWithPrinter(std::shared_ptr<const PreparedReport> pages, ui::UiService& ui,
+                                         TPrinter& printer) override {
+        return run_modal(std::move(pages), ui, &printer);
+    }
+
+private:
+    static ui::ModalResult run_modal(std::shared_ptr<const PreparedReport> pages, ui::UiService& ui,
+                                     TPrinter* printer) {
         const std::unique_ptr<ReportPreviewWindow> window =
             std::make_unique<ReportPreviewWindow>(std::move(pages));
+        window->Printer = printer;
         return window->ShowModal(ui);
     }
 };
@@ -30,6 +41,11 @@ std::shared_ptr<PreviewInterface>& registered_interface() {
 }
 
 } // namespace
+
+ui::ModalResult PreviewInterface::ShowModalWithPrinter(std::shared_ptr<const PreparedReport> pages,
+                                                       ui::UiService& ui, TPrinter& /*printer*/) {
+    return ShowModal(std::move(pages), ui);
+}
 
 PreviewInterface& preview_interface() {
     if (const std::shared_ptr<PreviewInterface>& registered = registered_interface()) return *registered;

@@ -14,6 +14,8 @@ enum class ModalResult : int;
 
 namespace platform::report {
 
+class TPrinter;
+
 class PreviewInterface {
 public:
     virtual ~PreviewInterface() = default;
@@ -22,6 +24,10 @@ public:
     virtual ui::Form* Show(std::shared_ptr<const PreparedReport> pages) = 0;
     // The same, run modally through ui until it closes.
     virtual ui::ModalResult ShowModal(std::shared_ptr<const PreparedReport> pages, ui::UiService& ui) = 0;
+    // The same for a program's printer object (not owned), which the window's print starts
+    // from; by default the printer is not used.
+    virtual ui::ModalResult ShowModalWithPrinter(std::shared_ptr<const PreparedReport> pages,
+                                                 ui::UiService& ui, TPrinter& printer);
 };
 
 // The interface previews use; the kit's own when none is registered.

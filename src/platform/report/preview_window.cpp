@@ -21,6 +21,7 @@
 #include "platform/report/page_painter.h"
 #include "platform/report/pdf_output.h"
 #include "platform/report/print_output.h"
+#include "platform/report/printer.h"
 #include "platform/ui/controls.h"
 
 namespace platform::report {
@@ -209,7 +210,9 @@ void ReportPreviewWindow::print_clicked() {
     try {
         const int count = page_count();
         if (count == 0) return;
-        QPrinter printer(QPrinter::HighResolution);
+        const std::unique_ptr<QPrinter> target =
+            Printer ? Printer->open() : std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPrinter& printer = *target;
         printer.setDocName(QString::fromStdString(pages_->title));
         QPrintDialog dialog(&printer, this);
         dialog.setObjectName("PrintDialog");
@@ -218,6 +221,7 @@ void ReportPreviewWindow::print_clicked() {
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
         dialog.setMinMax(1, count);
         if (ui::ui().run_modal(dialog) != ui::ModalResult::OK) return;
+        if (Printer) Printer->choose(printer.printerName().toStdString());
         int from = 1;
         int to = 0;
         if (printer.printRange() == QPrinter::PageRange) {

@@ -20,6 +20,8 @@ class Button;
 
 namespace platform::report {
 
+class TPrinter;
+
 // The widget that shows one page, sized to the page at the zoom.
 class ReportPageView : public QWidget {
     Q_OBJECT
@@ -60,6 +62,9 @@ public:
 
     // Closing a window shown without waiting frees it.
     bool FreeOnClose = true;
+    // The program's printer (not owned): the print dialog starts from its current printer and
+    // a printer picked there becomes current. Null: the system's default printer.
+    TPrinter* Printer = nullptr;
 
     ui::Button* firstButton;
     ui::Button* previousButton;

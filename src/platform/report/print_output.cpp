@@ -3,48 +3,22 @@
 
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QString>
 
 #include <algorithm>
 
 #include "platform/report/page_painter.h"
+#include "platform/report/printer.h"
 #include "platform/report/report.h"
 
 namespace platform::report {
 
 std::vector<std::string> installed_printer_names() {
-    std::vector<std::string> names;
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-        names.push_back(info.printerName().toStdString());
-    return names;
+    return make_system_printers()->names();
 }
 
 std::unique_ptr<QPrinter> make_printer(const PrinterChoice& choice) {
-    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    QPrinterInfo chosen;
-    if (!choice.name.empty()) {
-        const QString name = QString::fromStdString(choice.name);
-        for (const QPrinterInfo& info : printers)
-            if (info.printerName().compare(name, Qt::CaseInsensitive) == 0) {
-                chosen = info;
-                break;
-            }
-        if (chosen.isNull()) throw ReportError("Printer '" + choice.name + "' is not installed");
-    } else if (choice.index >= 0) {
-        if (printers.isEmpty()) throw ReportError("No printer is installed");
-        if (choice.index >= printers.size())
-            throw ReportError("Printer number " + std::to_string(choice.index) + " is not installed (" +
-                              std::to_string(printers.size()) + " printers are installed, numbered from 0)");
-        chosen = printers[choice.index];
-    } else {
-        chosen = QPrinterInfo::defaultPrinter();
-        if (chosen.isNull() && !printers.isEmpty()) chosen = printers.front();
-        if (chosen.isNull()) throw ReportError("No printer is installed");
-    }
-    auto printer = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
-    printer->setCopyCount(std::max(1, choice.copies));
-    return printer;
+    return TPrinter(make_system_printers()).open(choice);
 }
 
 namespace {

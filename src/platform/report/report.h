@@ -54,6 +54,7 @@ namespace platform::report {
 class TextMeasurer;
 class Band;
 class Report;
+class TPrinter;
 
 // A report that cannot be laid out or written (bad expression, unwritable file, printer
 // not installed). The message names what failed.
@@ -291,6 +292,12 @@ public:
     // Asks for the printer and the copies with the printer set-up dialog (through ui);
     // answers whether the user confirmed (the choice is then kept in `printer`).
     bool printer_setup(ui::UiService& ui);
+    // The same on the program's printer object: a report without a printer name (or index)
+    // prints on its current printer ("No printer is installed" when there is none); the
+    // set-up starts from the current printer, and a printer picked there becomes current
+    // (the report's own choice is then cleared so it follows), the copies kept in `printer`.
+    void print(const TPrinter& printers);
+    bool printer_setup(ui::UiService& ui, TPrinter& printers);
     // Writes the pages as a PDF file (text stays text); ReportError naming the path when it
     // cannot be written. Nothing is left half-written.
     void export_pdf(const std::string& path);
@@ -301,6 +308,8 @@ public:
     // (answers the window), or modally through ui.
     ui::Form* preview();
     ui::ModalResult preview_modal(ui::UiService& ui);
+    // Modally, with the program's printer object for the window's print.
+    ui::ModalResult preview_modal(ui::UiService& ui, TPrinter& printers);
 
 private:
     friend class Band;

@@ -8,6 +8,7 @@
 #include "platform/report/pdf_output.h"
 #include "platform/report/preview.h"
 #include "platform/report/print_output.h"
+#include "platform/report/printer.h"
 #include "platform/report/report.h"
 #include "platform/ui/ui_service.h"
 
@@ -17,6 +18,27 @@ namespace {
 
 bool has_pages(const std::shared_ptr<const PreparedReport>& pages) {
     return pages && !pages->pages.empty();
+}
+
+// Qt's print dialog on `target` (copies and, on the system's printers, the printer), through
+// ui; whether the user confirmed.
+bool confirm_print_setup(ui::UiService& ui, QPrinter& target) {
+    QPrintDialog dialog(&target);
+    dialog.setObjectName("PrinterSetupDialog");
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    return ui.run_modal(dialog) == ui::ModalResult::OK;
+}
+
+// The printer a set-up starts from: `open`'s, else (the chosen printer is gone) the
+// system's default with the report's copies.
+template <class Open> std::unique_ptr<QPrinter> setup_target(const PrinterChoice& choice, Open open) {
+    try {
+        return open();
+    } catch (const ReportError&) {
+        auto target = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        target->setCopyCount(std::max(1, choice.copies));
+        return target;
+    }
 }
 
 } // namespace
@@ -37,19 +59,29 @@ void Report::print_on(QPrinter& target) {
 bool Report::printer_setup(ui::UiService& ui) {
     // The dialog starts on the printer chosen so far; one no longer installed gives way to
     // the system's default.
-    std::unique_ptr<QPrinter> target;
-    try {
-        target = make_printer(printer);
-    } catch (const ReportError&) {
-        target = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        target->setCopyCount(std::max(1, printer.copies));
-    }
-    QPrintDialog dialog(target.get());
-    dialog.setObjectName("PrinterSetupDialog");
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    if (ui.run_modal(dialog) != ui::ModalResult::OK) return false;
+    const std::unique_ptr<QPrinter> target = setup_target(printer, [this] { return make_printer(printer); });
+    if (!confirm_print_setup(ui, *target)) return false;
     printer.name = target->printerName().toStdString();
     printer.index = -1;
+    printer.copies = std::max(1, target->copyCount());
+    return true;
+}
+
+void Report::print(const TPrinter& printers) {
+    const std::shared_ptr<const PreparedReport> pages = prepare();
+    if (!has_pages(pages)) return;
+    const std::unique_ptr<QPrinter> target = printers.open(printer);
+    print_pages(*pages, *target);
+}
+
+bool Report::printer_setup(ui::UiService& ui, TPrinter& printers) {
+    const std::unique_ptr<QPrinter> target =
+        setup_target(printer, [this, &printers] { return printers.open(printer); });
+    if (!confirm_print_setup(ui, *target)) return false;
+    if (printers.choose(target->printerName().toStdString())) {
+        printer.name.clear();
+        printer.index = -1;
+    }
     printer.copies = std::max(1, target->copyCount());
     return true;
 }
@@ -70,6 +102,12 @@ ui::ModalResult Report::preview_modal(ui::UiService& ui) {
     const std::shared_ptr<const PreparedReport> pages = prepare();
     if (!has_pages(pages)) return ui::ModalResult::None;
     return preview_interface().ShowModal(pages, ui);
+}
+
+ui::ModalResult Report::preview_modal(ui::UiService& ui, TPrinter& printers) {
+    const std::shared_ptr<const PreparedReport> pages = prepare();
+    if (!has_pages(pages)) return ui::ModalResult::None;
+    return preview_interface().ShowModalWithPrinter(pages, ui, printers);
 }
 
 } // namespace platform::report

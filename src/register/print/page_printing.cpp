@@ -3,6 +3,7 @@
 
 #include <QLabel>
 
+#include "platform/report/printer.h"
 #include "platform/text/strings.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
@@ -10,8 +11,14 @@
 namespace reg {
 
 PageReportPrinter& page_report_printer(RegisterContext& context) {
-    if (!context.PageReports) context.PageReports = make_page_report_printer();
+    if (!context.PageReports)
+        context.PageReports = make_page_report_printer(std::make_shared<platform::report::TPrinter>());
     return *context.PageReports;
+}
+
+std::shared_ptr<platform::report::TPrinter> program_printer(RegisterContext& context) {
+    std::shared_ptr<platform::report::TPrinter> printer = page_report_printer(context).ProgramPrinter();
+    return printer ? printer : std::make_shared<platform::report::TPrinter>();
 }
 
 std::string SlotPrinterName(RegisterContext& context, int slot) {
@@ -26,9 +33,15 @@ bool IsInstalledPrinter(PageReportPrinter& printer, std::string_view name) {
 }
 
 PrinterSelectionKeeper::PrinterSelectionKeeper(PageReportPrinter& printer)
-    : printer_(printer), saved_(printer.SelectedPrinter()) {}
+    : printer_(printer), program_(printer.ProgramPrinter()) {
+    if (program_)
+        scope_ = std::make_unique<platform::report::PrinterChoiceScope>(*program_);
+    else
+        saved_ = printer.SelectedPrinter();
+}
 
 PrinterSelectionKeeper::~PrinterSelectionKeeper() {
+    if (scope_) return; // the scope puts the program's choice back
     try {
         if (saved_.empty())
             printer_.SelectDefaultPrinter();

@@ -3,6 +3,7 @@
 // keeping the printer selection across one print.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,12 +11,22 @@
 
 class QLabel;
 
+namespace platform::report {
+class PrinterChoiceScope;
+class TPrinter;
+} // namespace platform::report
+
 namespace reg {
 
 class RegisterContext;
 
-// The context's page printer (PageReports), the system's printers when none is set yet.
+// The context's page printer (PageReports): when none is set yet, a holder of a new printer
+// object over the system's printers, the one current printer of the program.
 PageReportPrinter& page_report_printer(RegisterContext& context);
+// The program's printer object, held by the context's page printer; for a page printer that
+// holds none (a test's recording one), a printer object of its own over the system's
+// printers, as a form that prints on the system's printers needs.
+std::shared_ptr<platform::report::TPrinter> program_printer(RegisterContext& context);
 
 // The printer name of a slot as printers.dat gives it, trimmed; empty when printers.dat
 // cannot be read.
@@ -29,6 +40,7 @@ bool IsInstalledPrinter(PageReportPrinter& printer, std::string_view name);
 platform::report::Label& AddFormLabel(platform::report::Band& band, const QLabel& label, bool auto_size);
 
 // Keeps the printer's selection and selects it again when it ends; a failure then is ignored.
+// On a holder of the program's printer object it is that object's choice scope.
 class PrinterSelectionKeeper {
 public:
     explicit PrinterSelectionKeeper(PageReportPrinter& printer);
@@ -39,6 +51,8 @@ public:
 private:
     PageReportPrinter& printer_;
     std::string saved_;
+    std::shared_ptr<platform::report::TPrinter> program_;
+    std::unique_ptr<platform::report::PrinterChoiceScope> scope_;
 };
 
 } // namespace reg

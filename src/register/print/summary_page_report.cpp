@@ -5,7 +5,7 @@
 
 #include "platform/fs/files.h"
 #include "platform/report/page_setup.h"
-#include "platform/report/print_output.h"
+#include "platform/report/printer.h"
 #include "platform/text/strings.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
@@ -23,23 +23,33 @@ constexpr double kBandHeightMm = 4.5;
 constexpr double kLabelLeftMm = 2.1;
 constexpr double kLabelWidthMm = 105.8;
 
-// The printers of the system; the selection is the printer this object prints on next.
-class SystemPageReportPrinter final : public PageReportPrinter {
+// A holder of the program's printer object: its choice is the selection.
+class ProgramPageReportPrinter final : public PageReportPrinter {
 public:
-    std::vector<std::string> InstalledPrinters() override { return report::installed_printer_names(); }
-    void SelectPrinter(std::string_view name) override { selected_ = std::string(name); }
-    std::string SelectedPrinter() const override { return selected_; }
+    explicit ProgramPageReportPrinter(std::shared_ptr<report::TPrinter> printer)
+        : printer_(std::move(printer)) {}
+    std::vector<std::string> InstalledPrinters() override { return printer_->Printers(); }
+    void SelectPrinter(std::string_view name) override { printer_->choose(name); }
+    std::string SelectedPrinter() const override {
+        return printer_->PrinterIndex() < 0 ? std::string() : printer_->PrinterName();
+    }
     void Print(report::Report& r) override {
         const int copies = r.printer.copies;
         r.printer = report::PrinterChoice{};
-        r.printer.name = selected_;
         r.printer.copies = copies;
-        r.print();
+        r.print(*printer_);
     }
-    void SelectDefaultPrinter() override { selected_.clear(); }
+    // The preview's print starts from the current printer, and one picked there becomes it.
+    void Preview(report::Report& r, platform::ui::UiService& ui) override {
+        r.printer.name = SelectedPrinter();
+        r.printer.index = -1;
+        r.preview_modal(ui, *printer_);
+    }
+    void SelectDefaultPrinter() override { printer_->SetPrinterIndex(-1); }
+    std::shared_ptr<report::TPrinter> ProgramPrinter() const override { return printer_; }
 
 private:
-    std::string selected_;
+    std::shared_ptr<report::TPrinter> printer_;
 };
 
 } // namespace
@@ -99,8 +109,8 @@ void PageReportPrinter::Preview(report::Report& r, platform::ui::UiService& ui) 
     r.preview_modal(ui);
 }
 
-std::unique_ptr<PageReportPrinter> make_page_report_printer() {
-    return std::make_unique<SystemPageReportPrinter>();
+std::unique_ptr<PageReportPrinter> make_page_report_printer(std::shared_ptr<report::TPrinter> printer) {
+    return std::make_unique<ProgramPageReportPrinter>(std::move(printer));
 }
 
 std::string PrinterExportFileName(std::string_view printer) {

@@ -16,6 +16,9 @@
 
 #include "platform/report/report.h"
 
+namespace platform::report {
+class TPrinter;
+}
 namespace platform::ui {
 class UiService;
 }
@@ -56,7 +59,8 @@ private:
 
 // The application's printer as page reports use it: the installed printers, the printer
 // selected for the next print (empty: the default printer), printing a report on it, and
-// going back to the default printer.
+// going back to the default printer. The register's own is a holder of the program's printer
+// object (make_page_report_printer), so every holder shares one current printer.
 class PageReportPrinter {
 public:
     virtual ~PageReportPrinter() = default;
@@ -69,10 +73,17 @@ public:
     // report's copies kept); by default the report kit's registered preview.
     virtual void Preview(platform::report::Report& report, platform::ui::UiService& ui);
     virtual void SelectDefaultPrinter() = 0;
+    // The program's printer object this holds; none for a printer that holds none (a test's
+    // recording printer).
+    virtual std::shared_ptr<platform::report::TPrinter> ProgramPrinter() const { return nullptr; }
 };
 
-// The system's printers (through Qt and CUPS).
-std::unique_ptr<PageReportPrinter> make_page_report_printer();
+// A holder of the program's printer object: selecting a printer chooses it there by name
+// (exact, any case, before " on "; a name not installed leaves the choice), the selection is
+// its current printer when one was chosen (empty: the desktop's default), and a report
+// prints on its current printer.
+std::unique_ptr<PageReportPrinter>
+make_page_report_printer(std::shared_ptr<platform::report::TPrinter> printer);
 
 // A printer name as one plain file name of the working directory: path separators, drive
 // colons and ".." become "_", so no printer name can write outside that directory.

@@ -13,10 +13,11 @@
 #include "platform/text/format.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/keys.h"
+#include "register/core/dialog_look.h"
 #include "register/core/main_form_services.h"
 #include "register/core/register_context.h"
-#include "register/core/dialog_look.h"
 #include "register/print/date_range_dialog.h"
+#include "register/print/page_printing.h"
 #include "register/print/receipt_support.h"
 
 namespace reg {
@@ -45,7 +46,6 @@ private:
     TFormSummary& form_;
 };
 
-
 // The window set-up both entry operations share: the main form's colour, place and font.
 void take_main_form_look(RegisterContext& context, TFormSummary& form) {
     MainFormServices& main = context.form();
@@ -67,8 +67,8 @@ void take_main_form_look(RegisterContext& context, TFormSummary& form) {
 } // namespace
 
 TFormSummary::TFormSummary(RegisterContext& context, QWidget* parent)
-    : Form(parent, "FormSummary"), summary(context), totals(context), PagePrinter(make_page_report_printer()),
-      context_(context) {
+    : Form(parent, "FormSummary"), summary(context), totals(context),
+      PagePrinter(make_page_report_printer(program_printer(context))), context_(context) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -53,7 +53,8 @@ public:
     // The department and product totals; made with the window (which makes their work tables
     // again).
     SummaryTotals totals;
-    // Where the page report of paper types 4 and 5 prints (the system's printers).
+    // Where the page report of paper types 4 and 5 prints: a holder of the program's printer
+    // object.
     std::unique_ptr<PageReportPrinter> PagePrinter;
 
 protected:

@@ -8,6 +8,7 @@
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
 #include "shared/tables/record_lock_wait.h"
+#include "shared/tables/record_walk_progress.h"
 
 namespace bo {
 
@@ -293,6 +294,34 @@ bool TBaseTablefields::CheckBrowseMode() {
         // The row was refused (a key violation, a lock): it stays pending and the answer says so.
     }
     return table->State() == DataSetState::Browse;
+}
+
+bool TBaseTablefields::do_Loop_Records(DataSet* dataset, const RecordWalkCallback& callback, void* owner,
+                                       RecordWalkProgress* progress) {
+    if (!dataset) dataset = Table;
+    if (!dataset || !dataset->Active()) return false;
+    if (progress) progress->started();
+    int count = 0;
+    try {
+        dataset->First();
+        while (!dataset->Eof()) {
+            bool do_next = true;
+            callback(owner, *dataset, do_next);
+            ++count;
+            if (progress) progress->record_done(count);
+            if (do_next) dataset->Next();
+        }
+    } catch (...) {
+        // The display comes down before the error goes on; its own failure must not replace
+        // the error the caller is to see.
+        if (progress) try {
+                progress->ended(false);
+            } catch (...) {
+            }
+        throw;
+    }
+    if (progress) progress->ended(true);
+    return true;
 }
 
 bool TBaseTablefields::Table_RecLocked(DataSet& dataset) {

@@ -25,6 +25,11 @@ class TStoreTag;
 namespace bo {
 
 class RecordLockWait;
+class RecordWalkProgress;
+
+// The callback of a record walk: (owner, data set, continue flag). The flag is true on entry;
+// a callback that clears it moves the cursor itself (a delete does).
+using RecordWalkCallback = std::function<void(void* owner, platform::data::DataSet& dataset, bool& do_next)>;
 
 // One entry of a form's "search by" list: the entry's text is the index name, the field is
 // the one to show and search.
@@ -94,6 +99,17 @@ public:
     bool CheckAppendMode();
     bool CheckEditMode(); // waits on a locked record first (Table_RecLocked)
     bool CheckBrowseMode();
+
+    // The record walk: visits what the data set shows (its filter and range) from the first
+    // record to the end, calling the callback once per record and moving on only when the
+    // callback left its flag set. `dataset` null: the accessor's own data set. Answers false,
+    // calling nothing, when there is no data set or it is closed; else true at the end. An
+    // exception raised by the callback (or by a move) ends the walk where it happened and
+    // reaches the caller unchanged; a caller that goes on past one record's failure catches
+    // it inside its callback. The progress observer, when given, hears the end on every way
+    // out. The walk takes no locks and pumps no events.
+    bool do_Loop_Records(platform::data::DataSet* dataset, const RecordWalkCallback& callback, void* owner,
+                         RecordWalkProgress* progress = nullptr);
 
     // The record-lock wait on a data set (true: still locked when the wait ended).
     bool Table_RecLocked(platform::data::DataSet& dataset);

@@ -21,6 +21,7 @@
 
 #include "platform/report/page_painter.h"
 #include "platform/report/preview_window.h"
+#include "platform/report/printer.h"
 #include "platform/report/report.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
@@ -322,6 +323,25 @@ TEST_F(PreviewTest, PrintButtonPrintsTheRangeChosenInTheDialog) {
     const auto errors = scripted.calls_of(CallKind::Error);
     ASSERT_EQ(errors.size(), 1u) << scripted.transcript();
     EXPECT_NE(errors[0].text.find(unwritable), std::string::npos) << errors[0].text;
+}
+
+TEST_F(PreviewTest, PrintStartsFromTheProgramsCurrentPrinter) {
+    ReportPreviewWindow& w = open_window();
+    auto installed = std::make_shared<FakeInstalledPrinters>(
+        std::vector<std::string>{"HP LaserJet", "Zebra LP2844"}, "HP LaserJet", dir.path());
+    TPrinter printer(installed);
+    ASSERT_TRUE(printer.choose("Zebra LP2844"));
+    w.Printer = &printer;
+    scripted.expect_dialog([&](QDialog& dialog) {
+        const QPrinter* target = static_cast<QPrintDialog&>(dialog).printer();
+        EXPECT_EQ(target->outputFileName().toStdString(), installed->pdf_file("Zebra LP2844"));
+        return ModalResult::OK;
+    });
+    ui::click(*w.printButton);
+    EXPECT_TRUE(scripted.calls_of(CallKind::Error).empty()) << scripted.transcript();
+    EXPECT_EQ(report_test::pdf_info(installed->pdf_file("Zebra LP2844")).pages, 3);
+    EXPECT_EQ(printer.PrinterName(), "Zebra LP2844");
+    EXPECT_EQ(installed->default_name(), "HP LaserJet");
 }
 
 TEST_F(PreviewTest, PrintCancelledPrintsNothing) {
