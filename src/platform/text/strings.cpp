@@ -6,6 +6,8 @@
 #include "platform/text/utf8.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 namespace platform {
 
@@ -209,6 +211,42 @@ int whole_number_or_zero(std::string_view text) {
         value = value * 10 + (text[i] - '0');
     }
     return static_cast<int>(negative ? -value : value);
+}
+
+double leading_number(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return 0.0;
+    std::size_t end = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        if (digits() > 0) end = i;
+    }
+    // from_chars takes no leading "+".
+    std::string_view number = text.substr(start, end - start);
+    if (number.front() == '+') number.remove_prefix(1);
+    double value = 0.0;
+    const auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // An underflow is as good as 0; an overflow has no value a caller could use.
+        return 0.0;
+    }
+    return error == std::errc() ? value : 0.0;
 }
 
 std::vector<std::string> split(std::string_view s, char separator) {

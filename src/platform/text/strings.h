@@ -37,6 +37,12 @@ int compare_text(std::string_view a, std::string_view b);
 // anything else (an empty text, other characters, trailing blanks, a number above about 10^9).
 int whole_number_or_zero(std::string_view text);
 
+// The number a text starts with, as the C library's atof reads it but never by the locale:
+// leading white space, an optional sign, decimal digits with an optional "." and fraction,
+// and an optional exponent; whatever follows is ignored. 0 when the text starts with no
+// such number, and for a number too large for a double (no infinity, no NaN, no hex form).
+double leading_number(std::string_view text);
+
 // Splits on one separator character, keeping empty pieces.
 std::vector<std::string> split(std::string_view s, char separator);
 

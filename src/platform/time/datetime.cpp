@@ -353,4 +353,26 @@ TDateTime local_from_unix_ms(std::int64_t ms_since_epoch) {
            encode_time(local.tm_hour, local.tm_min, second, static_cast<int>(ms_floor));
 }
 
+TDateTime utc_from_local(TDateTime local) {
+    const DateParts date = decode_date(local);
+    const TimeParts time = decode_time(local);
+    std::tm parts{};
+    parts.tm_year = date.year - 1900;
+    parts.tm_mon = date.month - 1;
+    parts.tm_mday = date.day;
+    parts.tm_hour = time.hour;
+    parts.tm_min = time.minute;
+    parts.tm_sec = time.second;
+    parts.tm_isdst = -1;
+    // mktime answers -1 also for one valid moment; it fills in the weekday only on success.
+    parts.tm_wday = -1;
+    const std::time_t seconds = std::mktime(&parts);
+    std::tm utc{};
+    if (parts.tm_wday < 0 || !gmtime_r(&seconds, &utc))
+        throw Error("local time " + format_date_time("yyyy-mm-dd hh:nn:ss", local) +
+                    " cannot be converted to UTC");
+    return encode_date(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday) +
+           encode_time(utc.tm_hour, utc.tm_min, utc.tm_sec > 59 ? 59 : utc.tm_sec, time.ms);
+}
+
 } // namespace platform

@@ -40,6 +40,11 @@ TDateTime compose_date_time(TDateTime date, TDateTime time);
 // Local date and time of a moment given as milliseconds since the Unix epoch (system time
 // zone; a leap second shows as the last second of its minute).
 TDateTime local_from_unix_ms(std::int64_t ms_since_epoch);
+// The UTC date and time of a local date and time of the system time zone (a local time that
+// a daylight-saving change skips or repeats is taken as the C library's mktime takes it).
+// Throws platform::Error for a value outside the years 1..9999 or one the C library cannot
+// convert.
+TDateTime utc_from_local(TDateTime local);
 
 // 1 = Sunday .. 7 = Saturday, as the class library counts.
 int day_of_week(TDateTime value);

@@ -1,5 +1,8 @@
-// The points dialogs of the sale's customer, reached through their hooks.
+// The points dialogs of the sale's customer: the hooks that open them and their callers.
 #include "register/features/points_dialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
 
 #include <exception>
 #include <string>
@@ -10,25 +13,35 @@
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/customers/customer_panel.h"
+#include "register/features/points_forms.h"
 #include "shared/sale/transaction_buffer.h"
 
 namespace reg {
 
 namespace {
 
-void dialog_not_available(RegisterContext& context, std::string_view dialog) {
+// A run of the register's logic without a widget application (the key path's own tests)
+// cannot show a dialog: it beeps and logs "<dialog> not available" instead.
+bool points_dialog_possible(RegisterContext& context, std::string_view dialog) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) return true;
     context.ui().beep();
     context.LogDiagnostic(std::string(dialog) + " not available");
+    return false;
 }
 
 } // namespace
 
 void QuickPointsDialog(RegisterContext& context) {
-    dialog_not_available(context, "TFormQuickPoints");
+    if (!points_dialog_possible(context, "TFormQuickPoints")) return;
+    TFormQuickPoints form(context);
+    form.DataSourceCustomer.SetDataSet(&main_form_tables(context).Customers);
+    form.ShowModal(context.ui());
 }
 
-void PontelPointsDialog(RegisterContext& context, std::string_view, double) {
-    dialog_not_available(context, "TFormPontelPoints");
+void PontelPointsDialog(RegisterContext& context, std::string_view register_number, double amount) {
+    if (!points_dialog_possible(context, "TFormPontelPoints")) return;
+    TFormPontelPoints form(context);
+    form.ShowForSale(register_number, amount);
 }
 
 void ShowQuickPoints(RegisterContext& context) {

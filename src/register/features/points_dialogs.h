@@ -1,6 +1,5 @@
 // The points dialogs of the sale's customer: the quick points dialog over the customer table
-// and the partner points award. The dialogs themselves are not built yet: each is reached
-// through the named hook below, which beeps, logs "<dialog> not available" and shows nothing.
+// and the partner points award (the dialogs are in points_forms.h).
 #pragma once
 
 #include <string_view>
@@ -9,10 +8,12 @@ namespace reg {
 
 class RegisterContext;
 
-// Hooks of the dialogs: the quick points dialog on the customer the customer table stands on,
-// and the partner points award with the sale's register number text and subtotal.
+// The dialogs, each shown modally and freed: the quick points dialog on the customer the
+// customer table stands on, and the partner points award with the sale's register number text
+// and amount. Without a widget application (a headless run of the register's logic) each
+// beeps and logs "<dialog> not available" instead.
 void QuickPointsDialog(RegisterContext& context);
-void PontelPointsDialog(RegisterContext& context, std::string_view register_number, double subtotal);
+void PontelPointsDialog(RegisterContext& context, std::string_view register_number, double amount);
 
 // The sale's customer code is looked up in the customer table; when found, the quick points
 // dialog runs and the customer panel is shown again. Not found (or no customer): nothing.

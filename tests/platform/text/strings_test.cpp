@@ -92,12 +92,34 @@ TEST(Strings, WholeNumberOrZero) {
         int value;
     };
     const Case cases[] = {
-        {"12", 12},   {"  7", 7},   {"-3", -3},     {"+4", 4},          {"", 0},
-        {"  ", 0},    {"-", 0},     {"12 ", 0},     {"1a", 0},          {"1.5", 0},
-        {"0030", 30}, {"999999999", 999999999},     {"99999999999", 0},
+        {"12", 12},         {"  7", 7}, {"-3", -3}, {"+4", 4},  {"", 0},      {"  ", 0},
+        {"-", 0},           {"12 ", 0}, {"1a", 0},  {"1.5", 0}, {"0030", 30}, {"999999999", 999999999},
+        {"99999999999", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::whole_number_or_zero(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Strings, LeadingNumberReadsTheNumberATextStartsWith) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"12.5", 12.5},  {"  12.5 points", 12.5},
+        {"\t-5", -5.0},  {"+3", 3.0},
+        {"-.25", -0.25}, {"7.", 7.0},
+        {"1e2x", 100.0}, {"2E-1", 0.2},
+        {"3e", 3.0},     {"4e+", 4.0},
+        {"12,50", 12.0}, {"", 0.0},
+        {"abc", 0.0},    {".", 0.0},
+        {"-", 0.0},      {"+-1", 0.0},
+        {"x12", 0.0},    {"inf", 0.0},
+        {"nan", 0.0},    {"0x10", 0.0},
+        {"1e999", 0.0},  {"1e-999", 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(platform::leading_number(c.text), c.value) << '"' << c.text << '"';
 }
 
 } // namespace

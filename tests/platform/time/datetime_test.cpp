@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/error.h"
+#include "time_zone.h"
 
 namespace {
 
@@ -176,7 +177,9 @@ struct FormatCase {
     const char* expected;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DateTimeFormat : public ::testing::TestWithParam<FormatCase> {};
 
@@ -256,4 +259,38 @@ TEST(LocalFromUnixMs, MatchesTheCalendarInUtc) {
     else
         unsetenv("TZ");
     tzset();
+}
+
+TEST(UtcFromLocal, ConvertsByTheZoneAndItsDaylightSavingTime) {
+    // Eastern time: five hours behind UTC in winter, four in summer (from 2 a.m. on the
+    // second Sunday of March).
+    const testsupport::ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+    struct Case {
+        int month, day, hour, minute, ms;
+        int utc_month, utc_day, utc_hour;
+    };
+    const Case cases[] = {
+        {1, 15, 8, 0, 0, 1, 15, 13},    // winter
+        {7, 15, 9, 30, 250, 7, 15, 13}, // summer, milliseconds kept
+        {3, 10, 13, 5, 0, 3, 10, 17},   // the afternoon of the change
+        {12, 31, 21, 0, 0, 1, 1, 2},    // into the next day (and year)
+    };
+    for (const Case& c : cases) {
+        const TDateTime local =
+            platform::encode_date(2024, c.month, c.day) + platform::encode_time(c.hour, c.minute, 0, c.ms);
+        const int utc_year = c.utc_month < c.month ? 2025 : 2024;
+        EXPECT_DOUBLE_EQ(platform::utc_from_local(local),
+                         platform::encode_date(utc_year, c.utc_month, c.utc_day) +
+                             platform::encode_time(c.utc_hour, c.minute, 0, c.ms))
+            << c.month << "/" << c.day << " " << c.hour << ":" << c.minute;
+    }
+}
+
+TEST(UtcFromLocal, UndoesTheLocalTimeOfAMoment) {
+    const testsupport::ScopedTimeZone zone("XYZ-3");
+    // 2001-09-09 01:46:40.250 UTC is 04:46:40.250 three hours east.
+    const TDateTime local = platform::local_from_unix_ms(1000000000250LL);
+    EXPECT_DOUBLE_EQ(local, platform::encode_date(2001, 9, 9) + platform::encode_time(4, 46, 40, 250));
+    EXPECT_DOUBLE_EQ(platform::utc_from_local(local),
+                     platform::encode_date(2001, 9, 9) + platform::encode_time(1, 46, 40, 250));
 }
