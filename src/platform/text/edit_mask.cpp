@@ -4,25 +4,25 @@
 namespace platform {
 
 EditMaskSpec parse_edit_mask(std::string_view edit_mask) {
-    EditMaskSpec spec;
+    EditMaskSpec parsed;
     std::string_view mask = edit_mask;
     if (const std::size_t semi = edit_mask.find(';'); semi != std::string_view::npos) {
         mask = edit_mask.substr(0, semi);
         std::string_view rest = edit_mask.substr(semi + 1);
         const std::size_t second = rest.find(';');
         const std::string_view save = rest.substr(0, second);
-        if (!save.empty()) spec.save_literals = save[0] != '0';
+        if (!save.empty()) parsed.save_literals = save[0] != '0';
         if (second != std::string_view::npos && second + 1 < rest.size()) {
-            spec.blank = rest[second + 1];
-            spec.blank_given = true;
+            parsed.blank = rest[second + 1];
+            parsed.blank_given = true;
         }
     }
     MaskCase letter_case = MaskCase::Keep;
     auto place = [&](MaskPlaceKind kind, bool required) {
-        spec.places.push_back(MaskPlace{kind, required, 0, letter_case});
+        parsed.places.push_back(MaskPlace{kind, required, 0, letter_case});
     };
     auto literal = [&](char c) {
-        spec.places.push_back(MaskPlace{MaskPlaceKind::Literal, false, c, letter_case});
+        parsed.places.push_back(MaskPlace{MaskPlaceKind::Literal, false, c, letter_case});
     };
     for (std::size_t i = 0; i < mask.size(); ++i) {
         const char c = mask[i];
@@ -60,7 +60,7 @@ EditMaskSpec parse_edit_mask(std::string_view edit_mask) {
             }
             break;
         case '!':
-            spec.blanks_first = true;
+            parsed.blanks_first = true;
             break;
         case '_':
             literal(' ');
@@ -73,29 +73,29 @@ EditMaskSpec parse_edit_mask(std::string_view edit_mask) {
             break;
         }
     }
-    return spec;
+    return parsed;
 }
 
-std::string masked_entry_text(const EditMaskSpec& spec, std::string_view shown) {
-    if (spec.empty()) return std::string(shown);
+std::string masked_entry_text(const EditMaskSpec& parsed, std::string_view shown) {
+    if (parsed.empty()) return std::string(shown);
     std::string out;
-    for (std::size_t i = 0; i < spec.places.size(); ++i) {
-        const MaskPlace& p = spec.places[i];
+    for (std::size_t i = 0; i < parsed.places.size(); ++i) {
+        const MaskPlace& p = parsed.places[i];
         if (p.kind == MaskPlaceKind::Literal) {
-            if (spec.save_literals) out += p.literal;
+            if (parsed.save_literals) out += p.literal;
             continue;
         }
         const char c = i < shown.size() ? shown[i] : ' ';
-        out += c == spec.blank ? ' ' : c;
+        out += c == parsed.blank ? ' ' : c;
     }
     return out;
 }
 
-bool masked_text_is_blank(const EditMaskSpec& spec, std::string_view text) {
+bool masked_text_is_blank(const EditMaskSpec& parsed, std::string_view text) {
     for (const char c : text) {
-        if (c == ' ' || c == spec.blank) continue;
+        if (c == ' ' || c == parsed.blank) continue;
         bool is_literal = false;
-        for (const MaskPlace& p : spec.places)
+        for (const MaskPlace& p : parsed.places)
             if (p.kind == MaskPlaceKind::Literal && p.literal == c) is_literal = true;
         if (!is_literal) return false;
     }

@@ -41,12 +41,12 @@ struct EditMaskSpec {
 
 EditMaskSpec parse_edit_mask(std::string_view edit_mask);
 
-// The text of a masked entry from what it shows (one character per place, `spec.blank` or a
+// The text of a masked entry from what it shows (one character per place, `parsed.blank` or a
 // space in an unfilled place): literals when saved, a space for each unfilled place.
-std::string masked_entry_text(const EditMaskSpec& spec, std::string_view shown);
+std::string masked_entry_text(const EditMaskSpec& parsed, std::string_view shown);
 
 // True when the text (as masked_entry_text gives it, or as shown) holds only blanks and the
 // mask's literals: an entry nobody filled.
-bool masked_text_is_blank(const EditMaskSpec& spec, std::string_view text);
+bool masked_text_is_blank(const EditMaskSpec& parsed, std::string_view text);
 
 } // namespace platform

@@ -38,11 +38,11 @@ char qt_place(const MaskPlace& p) {
 
 // Qt's mask for the parsed places with `blank` in empty places; a case switch is written
 // where the case of the places changes.
-std::string qt_mask_of(const EditMaskSpec& spec, char blank) {
-    if (spec.empty()) return {};
+std::string qt_mask_of(const EditMaskSpec& parsed, char blank) {
+    if (parsed.empty()) return {};
     std::string out;
     MaskCase shown = MaskCase::Keep;
-    for (const MaskPlace& p : spec.places) {
+    for (const MaskPlace& p : parsed.places) {
         if (p.letter_case != shown) {
             out += p.letter_case == MaskCase::Upper ? '>' : p.letter_case == MaskCase::Lower ? '<' : '!';
             shown = p.letter_case;
@@ -60,8 +60,8 @@ std::string qt_mask_of(const EditMaskSpec& spec, char blank) {
 } // namespace
 
 std::string qt_input_mask(std::string_view edit_mask) {
-    const EditMaskSpec spec = parse_edit_mask(edit_mask);
-    return qt_mask_of(spec, spec.blank_given ? spec.blank : ' ');
+    const EditMaskSpec parsed = parse_edit_mask(edit_mask);
+    return qt_mask_of(parsed, parsed.blank_given ? parsed.blank : ' ');
 }
 
 void set_edit_mask(QLineEdit& box, std::string_view edit_mask) {

@@ -13,9 +13,9 @@ namespace {
 // One character per place: the kind as a letter ('0' digit, '#' digit or sign, 'L' letter,
 // 'A' letter or digit, 'C' any character), upper case when required; a literal as itself in
 // quotes is awkward, so literals show as '=' followed by nothing.
-std::string place_letters(const EditMaskSpec& spec) {
+std::string place_letters(const EditMaskSpec& parsed) {
     std::string out;
-    for (const MaskPlace& p : spec.places) {
+    for (const MaskPlace& p : parsed.places) {
         char c = '=';
         switch (p.kind) {
         case MaskPlaceKind::Digit:
@@ -59,14 +59,14 @@ class EditMaskParseTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(EditMaskParseTest, ReadsPlacesAndParts) {
     const ParseCase& c = GetParam();
-    EditMaskSpec spec = parse_edit_mask(c.mask);
-    EXPECT_EQ(place_letters(spec), c.places);
+    EditMaskSpec parsed = parse_edit_mask(c.mask);
+    EXPECT_EQ(place_letters(parsed), c.places);
     std::string literals;
-    for (const MaskPlace& p : spec.places)
+    for (const MaskPlace& p : parsed.places)
         if (p.kind == MaskPlaceKind::Literal) literals += p.literal;
     EXPECT_EQ(literals, c.literals);
-    EXPECT_EQ(spec.save_literals, c.save_literals);
-    EXPECT_EQ(spec.blank, c.blank);
+    EXPECT_EQ(parsed.save_literals, c.save_literals);
+    EXPECT_EQ(parsed.blank, c.blank);
 }
 
 const ParseCase kParseCases[] = {
@@ -87,11 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Masks, EditMaskParseTest, ::testing::ValuesIn(kParseCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditMaskParseTest, CaseSwitchesApplyToFollowingPlaces) {
-    EditMaskSpec spec = parse_edit_mask(">L<l<>c");
-    ASSERT_EQ(spec.places.size(), 3u);
-    EXPECT_EQ(spec.places[0].letter_case, MaskCase::Upper);
-    EXPECT_EQ(spec.places[1].letter_case, MaskCase::Lower);
-    EXPECT_EQ(spec.places[2].letter_case, MaskCase::Keep);
+    EditMaskSpec parsed = parse_edit_mask(">L<l<>c");
+    ASSERT_EQ(parsed.places.size(), 3u);
+    EXPECT_EQ(parsed.places[0].letter_case, MaskCase::Upper);
+    EXPECT_EQ(parsed.places[1].letter_case, MaskCase::Lower);
+    EXPECT_EQ(parsed.places[2].letter_case, MaskCase::Keep);
     EXPECT_TRUE(parse_edit_mask("!99").blanks_first);
     EXPECT_FALSE(parse_edit_mask("99").blank_given);
     EXPECT_TRUE(parse_edit_mask("99;1;_").blank_given);
@@ -116,10 +116,10 @@ TEST(MaskedEntryTextTest, LiteralsWhenSavedAndASpaceForEachEmptyPlace) {
         {"", "as typed", "as typed", false},
     };
     for (const EntryCase& c : cases) {
-        EditMaskSpec spec = parse_edit_mask(c.mask);
-        EXPECT_EQ(masked_entry_text(spec, c.shown), c.text) << c.mask << " " << c.shown;
-        EXPECT_EQ(masked_text_is_blank(spec, c.text), c.blank) << c.mask << " " << c.text;
-        EXPECT_EQ(masked_text_is_blank(spec, c.shown), c.blank) << c.mask << " " << c.shown;
+        EditMaskSpec parsed = parse_edit_mask(c.mask);
+        EXPECT_EQ(masked_entry_text(parsed, c.shown), c.text) << c.mask << " " << c.shown;
+        EXPECT_EQ(masked_text_is_blank(parsed, c.text), c.blank) << c.mask << " " << c.text;
+        EXPECT_EQ(masked_text_is_blank(parsed, c.shown), c.blank) << c.mask << " " << c.shown;
     }
     EXPECT_EQ(masked_entry_text(parse_edit_mask("!99/99/9999;1;_"), "__/__/____").substr(0, 7), "  /  / ");
 }
