@@ -260,7 +260,14 @@ INSTANTIATE_TEST_SUITE_P(CheckBytes, SoftPayRepeatTest,
 TEST_F(SoftPayLineTest, ALongStrayRunEndsAPassAndTheFrameAfterItIsRead) {
     TGlobalSoftPayAuthorize& t = make();
     sim.expect(kExSaleRequest);
-    sim.send(std::string(300, 'z') + softpay_frame(ex_answer({{"11010", "104"}})));
+    // The register's port holds 256 bytes: the frame follows once the run has been read, as it
+    // would on a real line, so that no pass boundary falls inside it by chance.
+    sim.send(std::string(300, 'z'));
+    sim.wait_for([this] {
+        reg::TSerialObj* port = registry.Find("COM2");
+        return port && port->BufferCount() == 0;
+    });
+    sim.send(softpay_frame(ex_answer({{"11010", "104"}})));
     sim.expect(kExAck);
     sim.start();
     CardAuthBlock record = prepared(1250);

@@ -91,9 +91,14 @@ public:
     SoftPaySim& operator=(const SoftPaySim&) = delete;
 
     // Expects exactly these bytes next.
-    void expect(std::string bytes) { steps_.push_back({Kind::Expect, std::move(bytes)}); }
+    void expect(std::string bytes) { steps_.push_back({Kind::Expect, std::move(bytes), {}}); }
     // Sends the bytes.
-    void send(std::string bytes) { steps_.push_back({Kind::Send, std::move(bytes)}); }
+    void send(std::string bytes) { steps_.push_back({Kind::Send, std::move(bytes), {}}); }
+    // Waits (real time, bounded) until everything sent has reached the port and the condition
+    // holds, e.g. that the register has read its buffer empty; the clock stands still meanwhile.
+    void wait_for(std::function<bool()> condition) {
+        steps_.push_back({Kind::Wait, {}, std::move(condition)});
+    }
 
     void start() {
         running_ = true;
@@ -113,7 +118,7 @@ public:
         if (!running_.load()) return false;
         if (written_() > read_.load()) return true;
         const std::size_t step = step_.load();
-        return step < steps_.size() && steps_[step].kind == Kind::Send;
+        return step < steps_.size() && steps_[step].kind != Kind::Expect;
     }
 
     // Differences from the script ("expected ... got ..."), empty when it went as written.
@@ -123,10 +128,11 @@ public:
     }
 
 private:
-    enum class Kind { Expect, Send };
+    enum class Kind { Expect, Send, Wait };
     struct Step {
         Kind kind;
         std::string bytes;
+        std::function<bool()> condition;
     };
 
     void run() {
@@ -135,6 +141,16 @@ private:
             if (step.kind == Kind::Send) {
                 pair_.far_write(step.bytes);
                 sent_ += step.bytes.size();
+            } else if (step.kind == Kind::Wait) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!(delivered_() >= sent_.load() && step.condition())) {
+                    if (std::chrono::steady_clock::now() > until) {
+                        std::lock_guard lock(mutex_);
+                        errors_.push_back("step " + std::to_string(i) + ": the wait never ended");
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
             } else {
                 const std::string got = pair_.far_read(step.bytes.size(), 10000);
                 read_ += got.size();
