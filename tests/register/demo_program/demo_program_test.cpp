@@ -104,14 +104,20 @@ std::optional<DemoProgramSale> demo_program_last_sale(const std::string& path) {
     return DemoProgramSale{std::move(records.back())};
 }
 
-// The last lines of the register's diagnostic logs in `term`, for a failure message.
-std::string demo_program_log_tail(const std::string& term) {
+// The register's diagnostic logs in `term`, one after another.
+std::string demo_program_log_text(const std::string& term) {
     std::string text;
     try {
         for (const std::string& name : platform::fs::list_directory(term))
             if (name.rfind("ZuzLog", 0) == 0) text += platform::fs::read_file(term + "/" + name);
     } catch (const std::exception&) {
     }
+    return text;
+}
+
+// The last lines of those logs, for a failure message.
+std::string demo_program_log_tail(const std::string& term) {
+    const std::string text = demo_program_log_text(term);
     std::size_t at = text.size();
     for (int lines = 0; lines < 25 && at > 0; ++lines)
         at = text.rfind('\n', at - 1) == std::string::npos ? 0 : text.rfind('\n', at - 1);
@@ -122,13 +128,7 @@ std::string demo_program_log_tail(const std::string& term) {
 // and without its time stamp (which stands before two spaces).
 std::set<std::string> demo_program_unavailable(const std::string& term) {
     std::set<std::string> out;
-    std::string text;
-    try {
-        for (const std::string& name : platform::fs::list_directory(term))
-            if (name.rfind("ZuzLog", 0) == 0) text += platform::fs::read_file(term + "/" + name);
-    } catch (const std::exception&) {
-    }
-    std::istringstream in(text);
+    std::istringstream in(demo_program_log_text(term));
     const std::string mark = " not available";
     for (std::string line; std::getline(in, line);) {
         const std::size_t at = line.find(mark);
@@ -152,8 +152,7 @@ protected:
         // The register first, then the display it runs on.
         register_program.kill();
         register_program.wait();
-        xvfb.kill();
-        xvfb.wait();
+        stop_display();
         if (saved_display)
             ::setenv("DISPLAY", saved_display->c_str(), 1);
         else
@@ -165,16 +164,30 @@ protected:
         if (!xvfb_path) return "Xvfb is not installed";
         if (!xdotool_path) return "xdotool is not installed";
         if (!env_path) return "env is not on the PATH";
-        try {
-            xvfb.start(*xvfb_path, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        } catch (const std::exception& e) {
-            return std::string("Xvfb cannot start: ") + e.what();
+        // The server keeps running between clients (-noreset): a reset when the last client
+        // leaves refuses the connections made meanwhile. A server whose display takes no
+        // client is ended and another started.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                xvfb.start(*xvfb_path, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                        "-noreset"});
+            } catch (const std::exception& e) {
+                return std::string("Xvfb cannot start: ") + e.what();
+            }
+            const std::optional<std::string> number = xvfb.read_line(5000);
+            if (!number || number->empty()) return "Xvfb did not report a display";
+            display = ":" + *number;
+            ::setenv("DISPLAY", display.c_str(), 1);
+            if (demo_program_wait([&] { return xdotool({"getdisplaygeometry"}) == 0; }, 5000))
+                return std::nullopt;
+            stop_display();
         }
-        const std::optional<std::string> number = xvfb.read_line(5000);
-        if (!number || number->empty()) return "Xvfb did not report a display";
-        display = ":" + *number;
-        ::setenv("DISPLAY", display.c_str(), 1);
-        return std::nullopt;
+        return "Xvfb's display takes no clients";
+    }
+    // Ends the display server (SIGTERM, so that it removes its socket and lock).
+    void stop_display() {
+        xvfb.kill(SIGTERM);
+        xvfb.wait();
     }
 
     // Runs xdotool with `args`; its exit code.
@@ -199,9 +212,34 @@ protected:
         tool.wait();
         return name;
     }
-    bool dialog_focused() {
-        const std::string name = focused_window_name();
+    static bool is_dialog_name(const std::string& name) {
         return name.find("Orvanta") != std::string::npos && name != "Orvanta Tallyhall";
+    }
+    static bool is_main_name(const std::string& name) { return name == "Orvanta Tallyhall"; }
+
+    // Whether the window holding the focus is the one `wanted` names; if not, the focus is
+    // given to a shown window of that name. The display runs no window manager, so a window
+    // the program raises before it is mapped can be left without the focus it asked for.
+    bool focus_window(bool (*wanted)(const std::string&)) {
+        if (wanted(focused_window_name())) return true;
+        testsupport::ChildProcess search;
+        search.start(*xdotool_path, {"search", "--onlyvisible", "--name", "Orvanta"});
+        search.close_stdin();
+        std::vector<std::string> ids;
+        while (const std::optional<std::string> line = search.read_line(5000))
+            if (!line->empty()) ids.push_back(*line);
+        search.wait();
+        for (const std::string& id : ids) {
+            testsupport::ChildProcess naming;
+            naming.start(*xdotool_path, {"getwindowname", id});
+            naming.close_stdin();
+            std::string name;
+            while (const std::optional<std::string> line = naming.read_line(5000))
+                if (name.empty()) name = *line;
+            naming.wait();
+            if (wanted(name)) xdotool({"windowfocus", id});
+        }
+        return wanted(focused_window_name());
     }
 
     void type(const std::string& text) { ASSERT_EQ(xdotool({"type", "--delay", "20", text}), 0) << text; }
@@ -242,13 +280,19 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     register_program.close_stdin();
 
     // The sign-in dialog over the main window: user number, Return, password, Return.
-    ASSERT_TRUE(demo_program_wait([&] { return dialog_focused(); }, 30000))
+    ASSERT_TRUE(demo_program_wait([&] { return focus_window(is_dialog_name); }, 30000))
         << "the register did not reach its sign-in" << demo_program_log_tail(term);
     type("2");
     key("Return");
     type("cashier2");
     key("Return");
-    ASSERT_TRUE(demo_program_wait([&] { return focused_window_name() == "Orvanta Tallyhall"; }, 20000))
+    // Keys typed before the entry prompt takes the focus would go to another widget: the first
+    // entry waits until the sale-entry loop has given the prompt its keys back.
+    ASSERT_TRUE(demo_program_wait(
+        [&] { return demo_program_log_text(term).find("call RestoreTermKey() a") != std::string::npos; },
+        20000))
+        << "the entry prompt did not open" << demo_program_log_tail(term);
+    ASSERT_TRUE(demo_program_wait([&] { return focus_window(is_main_name); }, 20000))
         << "the sign-in did not close";
 
     // Bread by its code, the cola by its alternate code.
