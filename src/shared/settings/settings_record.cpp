@@ -38,6 +38,20 @@ TTess_Conf_readwrite::TTess_Conf_readwrite(std::string_view BaseDir, std::string
     load(path);
 }
 
+TTess_Conf_readwrite::TTess_Conf_readwrite(std::string_view BaseDir, std::string_view Name,
+                                           UnreadableAsMissing)
+    : BaseName(BaseDir), FileName(Name) {
+    if (FileName.empty()) return;
+    const std::string path = full_path();
+    if (fs::directory_exists(path) || !fs::file_exists(path)) return;
+    try {
+        load(path);
+    } catch (const platform::FileError&) {
+        BuffStr.clear();
+        BuffStrSize = 0;
+    }
+}
+
 void TTess_Conf_readwrite::load(const std::string& path) {
     std::string bytes = fs::read_file(path); // throws FileError naming the file
     BuffStr.assign(bytes.begin(), bytes.end());

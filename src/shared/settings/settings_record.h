@@ -64,6 +64,12 @@ public:
     std::span<const std::uint8_t> image() const { return {BuffStr.data(), BuffStr.size()}; }
 
 protected:
+    // For records whose readers must never fail (the per-form language texts): a path that
+    // exists but cannot be read (a folder of that name, no access) leaves the image empty, as
+    // a missing file does.
+    struct UnreadableAsMissing {};
+    TTess_Conf_readwrite(std::string_view BaseDir, std::string_view Name, UnreadableAsMissing);
+
     // Record classes call this from their constructor: remembers the record size, sets
     // ValidInit and pads a missing or short image with zero bytes to the record size.
     void init_record(std::size_t record_size);

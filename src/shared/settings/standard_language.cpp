@@ -10,6 +10,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/text/cp1252.h"
+#include "shared/settings/lang_layout.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_file.h"
 #include "shared/settings/sys_text.h"
@@ -20,6 +21,12 @@ namespace fs = platform::fs;
 
 TI_Standardlangtype::TI_Standardlangtype(SetupContext& ctx, std::string_view BaseDir, std::string_view Name)
     : TTess_Conf_readwrite(BaseDir, Name), ctx_(ctx) {
+    LoadStadardBuff(SysAddBackSlash(BaseDir) + LANGUAGEFileBase + fs::ExtractFileExt(Name));
+}
+
+TI_Standardlangtype::TI_Standardlangtype(SetupContext& ctx, std::string_view BaseDir, std::string_view Name,
+                                         UnreadableAsMissing missing)
+    : TTess_Conf_readwrite(BaseDir, Name, missing), ctx_(ctx) {
     LoadStadardBuff(SysAddBackSlash(BaseDir) + LANGUAGEFileBase + fs::ExtractFileExt(Name));
 }
 
@@ -89,55 +96,14 @@ void TI_Standardlangtype::LoadStadardBuff(std::string_view full_file_name) {
     if (!read) put_builtin_texts();
 }
 
-// LANGTAG.INI, section "STANDARD LANGUAGE":
-//   File=<anything>,<record length>       field 1 (fields split at 0xBA or ","); 256 when not a number
-//   count=<n>
-//   1=<text>,<position>,<width>  ... n=  one entry per text; position above 0 orders the
-//                                        entries (compared as numbers written with at least
-//                                        three digits), width is its bytes in the record
+// LANGTAG.INI, section "STANDARD LANGUAGE", laid out by the language file rule
+// (lang_layout.h).
 void TI_Standardlangtype::getDefaults() {
     TmyIniFile ini(SysAddBackSlash(ctx_.DataDir) + LangINIFileName);
-    const auto number = [](const std::string& text, long& value) { return ini_text_to_integer(text, value); };
-
-    long length = 0;
-    if (!number(GetField(1, ini.ReadString(LANGUAGEINISect, "File", "")), length)) length = 256;
-    AllocBuf(static_cast<std::int32_t>(length));
-    long count = 0;
-    if (!number(ini.ReadString(LANGUAGEINISect, "count", ""), count)) count = 0;
-
-    struct Entry {
-        std::string order_key;
-        std::string text;
-        long width = 0;
-    };
-    std::vector<Entry> entries;
-    for (long i = 1; i <= count; ++i) {
-        const std::string value = ini.ReadString(LANGUAGEINISect, std::to_string(i), "");
-        long position = 0;
-        if (!number(GetField(1, value), position) || position <= 0) continue;
-        Entry e;
-        char key[32];
-        std::snprintf(key, sizeof key, "%03ld", position);
-        e.order_key = key;
-        e.text = GetField(0, value);
-        if (!number(GetField(2, value), e.width)) e.width = 0;
-        entries.push_back(std::move(e));
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.order_key < b.order_key; });
-
-    std::uint8_t* image = GetBuf();
-    const std::size_t image_size = static_cast<std::size_t>(std::max<std::int32_t>(size(), 0));
-    std::size_t offset = 0;
-    for (const Entry& e : entries) {
-        std::string bytes = platform::utf8_to_cp1252(e.text);
-        if (e.width - 1 < static_cast<long>(bytes.size()))
-            bytes.resize(static_cast<std::size_t>(std::max(e.width - 1, 0L)));
-        bytes.push_back('\0');
-        for (std::size_t k = 0; k < bytes.size() && offset + k < image_size; ++k)
-            image[offset + k] = static_cast<std::uint8_t>(bytes[k]);
-        offset += static_cast<std::size_t>(std::max(e.width, 0L));
-    }
+    const std::vector<std::uint8_t> record = build_lang_record(read_lang_section(ini, LANGUAGEINISect));
+    FreeBuf();
+    AllocBuf(static_cast<std::int32_t>(record.size()));
+    if (!record.empty()) std::copy(record.begin(), record.end(), GetBuf());
     ValidInit = size() > 910;
 }
 

@@ -129,6 +129,12 @@ public:
 #undef SHARED_LANG_ACCESSOR
 #undef SHARED_LANG_ACCESSOR_N
 
+protected:
+    // The same for records whose readers must never fail: an unreadable BaseDir\Name counts
+    // as missing (see TTess_Conf_readwrite).
+    TI_Standardlangtype(SetupContext& ctx, std::string_view BaseDir, std::string_view Name,
+                        UnreadableAsMissing);
+
 private:
     std::string text_at(std::size_t offset, std::size_t width) const;
     void put_builtin_texts();
