@@ -56,6 +56,7 @@ reg::TForm1& DemoTill::open(int number, bool real_sign_in) {
     till_ = std::make_unique<DemoRegister>(term(number), now_);
     form_ = std::make_unique<reg::TForm1>(till_->context);
     till_->context.setForm(*form_);
+    till_->context.PartSyncFactory = part_sync_factory;
     if (program_hosts) reg::InstallRegisterHosts(*form_, till_->context);
     form_->resize(800, 600);
     form_->processRunning = [](std::int64_t) { return false; };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -100,6 +101,9 @@ public:
     // receipt header lines, the journal, the printers, the devices); otherwise the register
     // runs with each folder's neutral host.
     bool program_hosts = false;
+    // The synchronisation dialog's factory the register opens with (the program's own, for a
+    // test that links it; none by default).
+    std::function<std::shared_ptr<reg::PartSyncDialog>(reg::RegisterContext&)> part_sync_factory;
 
 private:
     std::string store_;

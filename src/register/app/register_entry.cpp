@@ -82,7 +82,8 @@ bool process_running(std::int64_t pid) {
 }
 
 int run_register(RegisterApplication& application, platform::ui::UiService& ui, platform::Clock& clock,
-                 const std::string& working_directory, const std::vector<std::string>& arguments) {
+                 const std::string& working_directory, const std::vector<std::string>& arguments,
+                 const PartSyncDialogFactory& part_sync_factory) {
     RegisterDataContext data{clock, ui, working_directory};
     RegisterSettings settings{data};
     BpLayer layer{settings};
@@ -98,6 +99,7 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
     RegisterContext context(
         RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter}, no_form);
     context.ProgramFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+    context.PartSyncFactory = part_sync_factory;
     // The serial devices' ports (scanner, pole display, drawers, card and cheque readers), for
     // the whole run: COMn is /dev/ttyS<n-1>, the "*.DCB" files are read from the working
     // directory, and the ports log to the diagnostic log.
@@ -140,7 +142,7 @@ void InstallRegisterHosts(TForm1& form, RegisterContext& context) {
     context.DevicesHost = std::make_shared<TenderDeviceHost>(context);
 }
 
-int RegisterMain(int argc, char** argv) {
+int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory) {
     const std::string working_directory = QDir::currentPath().toStdString();
     platform::native::SingleCopyLock lock(working_directory, kRegisterLockName);
     if (!lock.try_acquire()) return 0;
@@ -152,7 +154,7 @@ int RegisterMain(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
     try {
-        run_register(application, ui, clock, working_directory, arguments);
+        run_register(application, ui, clock, working_directory, arguments, part_sync_factory);
     } catch (const std::exception& error) {
         ui.error(kMainFormCaption, error.what());
     }

@@ -5,8 +5,12 @@
 // service.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace reg {
 
+class PartSyncDialog;
 class RegisterContext;
 class TForm1;
 
@@ -18,7 +22,9 @@ inline constexpr const char* kRegisterLockName = "Orvanta Terminal Sale v.5";
 // road use it too).
 void InstallRegisterHosts(TForm1& form, RegisterContext& context);
 
-// The whole program; answers the process's exit code (0).
-int RegisterMain(int argc, char** argv);
+// The whole program; answers the process's exit code (0). The program hands in the
+// synchronisation dialog's factory (its folder lies above this one).
+using PartSyncDialogFactory = std::function<std::shared_ptr<PartSyncDialog>(RegisterContext&)>;
+int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory = {});
 
 } // namespace reg

@@ -700,6 +700,9 @@ public:
     int FormTag = 0;
     bool ClockEnabled = true;
     std::shared_ptr<PartSyncDialog> PartSync;
+    // Makes the synchronisation dialog (the program hands in its factory, the dialog's folder
+    // lying above the register's; none: no dialog, see KeysHost::CreatePartSyncDialog).
+    std::function<std::shared_ptr<PartSyncDialog>(RegisterContext&)> PartSyncFactory;
 
     // ---- The key input path and the idle prompt (register/keys: key_input_path.h,
     // select_operation.h) ----

@@ -393,6 +393,7 @@ int KeysHost::PendingMemberLogin(RegisterContext&) {
 }
 
 std::shared_ptr<PartSyncDialog> KeysHost::CreatePartSyncDialog(RegisterContext& context) {
+    if (context.PartSyncFactory) return context.PartSyncFactory(context);
     LogNotAvailable(context, "TPartSyncDlg");
     return nullptr;
 }

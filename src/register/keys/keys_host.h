@@ -230,8 +230,8 @@ public:
     // A member attached to the sale whose video-recorder log-in line was not sent yet: its
     // number (0: none).
     virtual int PendingMemberLogin(RegisterContext& context);
-    // The synchronisation dialog, created owned by the main form (null: none is wired, which
-    // the synchronisation trigger takes as a failed preparation).
+    // The synchronisation dialog, made by the context's PartSyncFactory (null: none is wired,
+    // which the synchronisation trigger takes as a failed preparation).
     virtual std::shared_ptr<PartSyncDialog> CreatePartSyncDialog(RegisterContext& context);
     // The sign-in journal's entry of a user signing in (in set) or out, when the journal is
     // kept (register/core).

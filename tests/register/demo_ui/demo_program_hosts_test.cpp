@@ -21,6 +21,7 @@
 #include "register/core/register_context.h"
 #include "register/data/log_files.h"
 #include "register/sale/receipt_list.h"
+#include "register/sync/part_sync_dialog.h"
 #include "shared/sale/transaction_buffer.h"
 #include "temp_dir.h"
 
@@ -56,7 +57,9 @@ protected:
         term1 = demo.term(1);
         platform::IniFile ini(term1 + "/tillpoint.INI");
         ini.WriteString("Diagnostic", "LogFile", "YES");
+        ini.WriteString("Diagnostic", "PartSync", "YES");
         demo.program_hosts = true;
+        demo.part_sync_factory = reg::MakePartSyncDialog; // as the program opens the register
         form = &demo.open(1, true);
         till = &demo.till();
         const demostore::DemoUser& cashier = demostore::demo_users()[1];
@@ -140,12 +143,17 @@ TEST_F(DemoProgramHostsTest, TheRoadReachesTheBuiltRoutines) {
     }
     EXPECT_EQ(till->ui.pending_answers(), 0u);
 
-    // What is left unavailable on this road: the synchronisation dialog and the department
-    // text files printed after a receipt's store messages, which later changes build, and the
-    // notice that this machine has no desktop printer for the printer slots, which print to
-    // their files instead.
+    // Each sale asked the program's synchronisation dialog for a posting pass, which ran in
+    // the message loop and logged its start in the terminal's UPDATES.LOG.
+    const std::string sync_log = till->context.settings().terminal_directory(1) + "/UPDATES/UPDATES.LOG";
+    ASSERT_TRUE(platform::fs::file_exists(sync_log));
+    EXPECT_NE(platform::fs::read_file(sync_log).find("  partsync 1   \r\n"), std::string::npos);
+
+    // What is left unavailable on this road: the posting of the sales into the store's data,
+    // which a later change builds, and the notice that this machine has no desktop printer for
+    // the printer slots, which print to their files instead.
     const std::set<std::string> later = {
-        "TPartSyncDlg not available",
+        "PostSales not available",
         "Windows printer output not available",
     };
     const std::set<std::string> missing = road_missing_members(diagnostic_log());
