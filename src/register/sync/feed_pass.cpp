@@ -63,6 +63,7 @@ FeedPass::~FeedPass() {
 }
 
 void FeedPass::ApplyFeed(const FeedPassEnvironment& environment) {
+    if (busy_.held()) return; // asked for again while this pass pumps messages
     keep_zeros_ = environment.keep_zeros;
     not_available_logged_.clear();
     if (environment.terminal_dir.empty()) return;

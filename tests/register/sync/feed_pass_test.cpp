@@ -439,6 +439,27 @@ TEST_F(FeedPassTest, RecordFilesHaveTheCodeIndexDuringThePassAndTheirOwnAfter) {
     items.handle = -1;
 }
 
+TEST_F(FeedPassTest, APassAskedForWhileOneRunsDoesNothing) {
+    record_lines();
+    fs::write_file(files.feed, item_lines("L", 1, 3));
+    reg::FeedPass other(context);
+    other.Handlers().insert(other.Handlers().begin(), {"other", [](reg::FeedPass&) {
+                                                           ADD_FAILURE() << "a second pass applied a line";
+                                                           return 1;
+                                                       }});
+    on_pump = [&] {
+        fs::append_file(files.feed, item_lines("M", pumps, pumps));
+        pass.ApplyFeed(environment(10));  // the same pass, from its own pump
+        other.ApplyFeed(environment(10)); // another pass of this process
+    };
+    pass.ApplyFeed(environment(10));
+    EXPECT_EQ(seen, names("L", 1, 3));
+    on_pump = nullptr;
+    drain(10);
+    EXPECT_EQ(seen, (std::vector<std::string>{"L1", "L2", "L3", "M1", "M2", "M3"}));
+    expect_idle();
+}
+
 // ---- A pass that stopped ----
 
 TEST_F(FeedPassTest, AFailureOutsideTheHandlersIsFinishedByTheNextPass) {
