@@ -650,7 +650,7 @@ TEST_P(FeedKilledPassTest, TheNextPassLogsTheStaleFlagAndFinishesTheWork) {
 
     testsupport::ChildProcess killed;
     killed.start(testsupport::helper_path("KILLED_PASS"),
-                 {fx.term, terminal, std::to_string(c.limit), c.point, std::to_string(c.line)});
+                 {dir.file("killed"), terminal, std::to_string(c.limit), c.point, std::to_string(c.line)});
     EXPECT_EQ(killed.wait(), 128 + SIGKILL);
     EXPECT_EQ(platform::split_text_lines(text_of(terminal + "/APPLIED.TXT")), c.killed_pass);
     EXPECT_EQ(text_of(files.busy), "1");
