@@ -133,6 +133,11 @@ std::optional<std::uint64_t> FeedPass::Recover(const FeedPassEnvironment& enviro
         log_line(environment, "feed pass resumed: UPDATES.LAR from its start");
         return 0;
     case FeedStage::Applying:
+        if (!fs::file_exists(files.taken)) {
+            // Removed by hand since: there is nothing left to go on with.
+            log_line(environment, "feed pass not resumed: UPDATES.LAR is missing");
+            return std::nullopt;
+        }
         log_line(environment, "feed pass resumed: UPDATES.LAR from byte " + std::to_string(note->value));
         return note->value;
     case FeedStage::Spilled:

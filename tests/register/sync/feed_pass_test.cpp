@@ -535,6 +535,9 @@ INSTANTIATE_TEST_SUITE_P(
         // written again.
         StoppedCase{"Applying", 'A', 2, true, item_lines("L", 3, 3) + "183", item_lines("L", 5, 5),
                     names("L", 3, 5)},
+        // Applying, and the taken file was removed by hand since: the feed goes on.
+        StoppedCase{"ApplyingWithoutTheTakenFile", 'A', 2, false, "", item_lines("L", 5, 5),
+                    names("L", 5, 5)},
         // Spilled, with a put-back stopped half-way (part of the newer line appended): the
         // spill goes back once, ahead of the newer line.
         StoppedCase{"SpilledPutBackHalfWay", 'S', 0, true,
