@@ -51,8 +51,14 @@ public:
     FeedPass(const FeedPass&) = delete;
     FeedPass& operator=(const FeedPass&) = delete;
 
-    // One pass over the feed. Raises what a failure outside the handlers raises (the
-    // dialog's timer catches it).
+    // One pass over the feed: nothing when a live pass holds UPDATES.STA (or this one is
+    // already running); with a stale UPDATES.STA, a log line and the stopped pass's work
+    // finished first (feed_busy_flag.h). Otherwise the feed is taken (UPDATES.LAR), up to
+    // batch_limit non-empty lines go through the handlers, each counted, shown and followed
+    // by a pump, the rest goes back to UPDATES.PLU ahead of newer lines; the last update is
+    // stamped when a line was applied. A limit below 1 applies nothing and leaves the feed as
+    // it is, with one log line. Raises what a failure outside the handlers raises (the
+    // dialog's timer catches it), leaving the busy flag for the next pass's recovery.
     void ApplyFeed(const FeedPassEnvironment& environment);
 
     // The current line (set by the pass, or by a caller applying a line of its own): split
