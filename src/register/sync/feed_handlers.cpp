@@ -2,7 +2,6 @@
 #include "register/sync/feed_handlers.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace reg {
 

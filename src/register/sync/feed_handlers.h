@@ -4,7 +4,6 @@
 // when the line is not its own.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 

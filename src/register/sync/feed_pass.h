@@ -85,7 +85,8 @@ public:
     // outside a pass) and its handle (-1 when closed).
     std::vector<std::uint8_t>& FileRecord(FeedRecordFile file);
     int FileHandle(FeedRecordFile file) const;
-    // Deletes this terminal's UPDATES.STA.
+    // Deletes this terminal's UPDATES.STA: this pass's own, or one that no live pass holds
+    // (a live pass's flag stays).
     void ClearBusyFlag();
 
     // One handler of the table: it tests the record code, sub-code and field count itself
