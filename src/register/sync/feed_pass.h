@@ -3,14 +3,30 @@
 // of lines per pass; the lines beyond the batch go back ahead of the lines written meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "register/sync/feed_busy_flag.h"
+
+namespace shared {
+struct FeedFiles;
+}
+
 namespace reg {
 
 class RegisterContext;
+struct RecordHandle;
+
+// Name of the progress note of a pass, beside UPDATES.STA in the UPDATES folder.
+inline constexpr std::string_view kFeedProgressName = "UPDATES.POS";
+
+// The record-layer files of the register that the handlers change.
+enum class FeedRecordFile { Items, Departments, Customers };
 
 // What the synchronisation dialog hands the pass.
 struct FeedPassEnvironment {
@@ -35,12 +51,20 @@ public:
     FeedPass(const FeedPass&) = delete;
     FeedPass& operator=(const FeedPass&) = delete;
 
-    // One pass over the feed. Raises what a failure outside the handlers raises (the
-    // dialog's timer catches it).
+    // One pass over the feed: nothing when a live pass holds UPDATES.STA (or this one is
+    // already running); with a stale UPDATES.STA, a log line and the stopped pass's work
+    // finished first (feed_busy_flag.h). Otherwise the feed is taken (UPDATES.LAR), up to
+    // batch_limit non-empty lines go through the handlers, each counted, shown and followed
+    // by a pump, the rest goes back to UPDATES.PLU ahead of newer lines; the last update is
+    // stamped when a line was applied. A limit below 1 applies nothing and leaves the feed as
+    // it is, with one log line. Raises what a failure outside the handlers raises (the
+    // dialog's timer catches it), leaving the busy flag for the next pass's recovery.
     void ApplyFeed(const FeedPassEnvironment& environment);
 
-    // The current line (set by the pass, or by a caller applying a line of its own).
+    // The current line (set by the pass, or by a caller applying a line of its own): split
+    // into at most 99 fields at byte 0xBA, or at commas when it holds none.
     void SetLine(std::string_view line);
+    const std::string& Line() const { return line_; }
     // Tries the handlers in their order: 1 when one applied the line, else 0. A handler
     // that raises leaves the line not applied.
     int ApplyLine();
@@ -52,9 +76,17 @@ public:
     // An item code field: leading zeros removed unless the pass keeps them.
     std::string FieldCode(int n) const;
 
+    // Before the pass: the item, department and customer files that are open get their
+    // current index remembered and the index CODE selected, and a record buffer each for the
+    // handlers. After it: the indexes restored and the buffers released.
     void PrepareRecordFiles();
     void RestoreRecordFiles();
-    // Deletes this terminal's UPDATES.STA.
+    // The handlers' record buffer of one of those files (empty while the file is closed or
+    // outside a pass) and its handle (-1 when closed).
+    std::vector<std::uint8_t>& FileRecord(FeedRecordFile file);
+    int FileHandle(FeedRecordFile file) const;
+    // Deletes this terminal's UPDATES.STA: this pass's own, or one that no live pass holds
+    // (a live pass's flag stays).
     void ClearBusyFlag();
 
     // One handler of the table: it tests the record code, sub-code and field count itself
@@ -65,16 +97,41 @@ public:
         std::function<int(FeedPass&)> apply;
     };
     std::vector<Handler>& Handlers() { return handlers_; }
+    // "<name> not available" in the diagnostic log, once per pass for each name (the entries
+    // whose records are applied elsewhere for now).
+    void LogNotAvailableOnce(const std::string& name);
 
     RegisterContext& context() { return context_; }
     bool keep_zeros() const { return keep_zeros_; }
     void set_keep_zeros(bool keep) { keep_zeros_ = keep; }
 
 private:
+    struct PassFile {
+        int saved_tag = -1; // the index selected before the pass; -1 while not prepared
+        std::vector<std::uint8_t> record;
+    };
+    RecordHandle& file_handle(FeedRecordFile file) const;
+    // Applies the lines of UPDATES.LAR from `offset` on, up to the batch limit, spills the
+    // rest to UPDATES.SAV and puts it back; answers whether a handler applied a line.
+    bool RunBatch(const FeedPassEnvironment& environment, const shared::FeedFiles& files,
+                  std::uint64_t offset);
+    // Finishes the work of a pass that stopped, as its note says; answers the offset of
+    // UPDATES.LAR to go on from, or nothing when the feed is to be taken afresh.
+    std::optional<std::uint64_t> Recover(const FeedPassEnvironment& environment,
+                                         const shared::FeedFiles& files, const std::string& note_path);
+    // The end of a pass that worked: the note and the busy flag deleted, the files restored.
+    void Finish();
+
     RegisterContext& context_;
     std::vector<Handler> handlers_;
+    std::string line_;
     std::vector<std::string> fields_;
     bool keep_zeros_ = false;
+    PassFile files_[3];
+    std::set<std::string> not_available_logged_;
+    std::string busy_path_;
+    FeedBusyFlag busy_;
+    FeedProgressNote progress_;
 };
 
 // The item code of a feed field: leading "0"s removed unless keep_zeros.
