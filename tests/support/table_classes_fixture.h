@@ -60,7 +60,7 @@ protected:
 
     // Builds <name>.DBF in the data directory with the table fields of the suite's layout of
     // that name but those named in `without`, and no index: an older table than the layout.
-    void make_table_without(const char* name, std::initializer_list<std::string> without) {
+    void make_table_without(const char* name, const std::vector<std::string>& without) {
         shared::LayoutResult layout = shared::read_layout(build_paths::schema_dir() + "/" + name + ".DEF");
         ASSERT_TRUE(layout.ok()) << layout.error().message();
         std::vector<platform::xbase::FieldSpec> fields;
