@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "shared/layouts/layout_file.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/settings/setup_context.h"
+#include "shared/tables/orvanta_table.h"
 #include "temp_dir.h"
 
 namespace bo_test {
@@ -56,6 +58,15 @@ protected:
     void copy_layout(const char* name) {
         const std::string def = std::string(name) + ".DEF";
         ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/" + def, dir.file(def), true));
+    }
+
+    // A table of the data directory, opened on the index (empty: natural order).
+    std::unique_ptr<bo::TOrvantaTable> open(const std::string& name, const char* index) {
+        auto t = std::make_unique<bo::TOrvantaTable>(setup, clock);
+        t->SetTableName(name);
+        t->SetIndexName(index);
+        t->Open();
+        return t;
     }
 
     // Builds <name>.DBF in the data directory with the table fields of the suite's layout of

@@ -19,13 +19,6 @@ namespace {
 
 class ReceiptFieldsTest : public bo_test::TablesTest {
 protected:
-    std::unique_ptr<bo::TOrvantaTable> open(const char* name, const char* index) {
-        auto t = std::make_unique<bo::TOrvantaTable>(setup, clock);
-        t->SetTableName(name);
-        t->SetIndexName(index);
-        t->Open();
-        return t;
-    }
     static std::vector<std::string> codes(platform::data::DataSet& t) {
         std::vector<std::string> out;
         for (t.First(); !t.Eof(); t.Next())

@@ -17,7 +17,20 @@
 namespace receivedesk {
 namespace {
 
-class ReceivingTablesTest : public bo_test::TablesTest {};
+class ReceivingTablesTest : public bo_test::TablesTest {
+protected:
+    // The schedule with the one route from store 1 to store 2.
+    static void add_route(TTableShipDate& schedule, int sday, int dday) {
+        schedule.Open();
+        schedule.Append();
+        schedule.FieldByName("FSTORE_").SetAsInteger(1);
+        schedule.FieldByName("STORE_").SetAsInteger(2);
+        schedule.FieldByName("sday").SetAsInteger(sday);
+        schedule.FieldByName("dday").SetAsInteger(dday);
+        schedule.Post();
+        schedule.Close();
+    }
+};
 
 // ---- gift cards ----
 
@@ -127,13 +140,7 @@ TEST_F(TranDetTest, ATableThatCannotBeOpenedHasNoApprovedLine) {
 TEST_F(ReceivingTablesTest, FindRouteFindsTheRouteInItsDirection) {
     make_tables({"SHIPDATE"});
     TTableShipDate schedule(setup, clock);
-    schedule.Open();
-    schedule.Append();
-    schedule.FieldByName("FSTORE_").SetAsInteger(1);
-    schedule.FieldByName("STORE_").SetAsInteger(2);
-    schedule.FieldByName("sday").SetAsInteger(4);
-    schedule.Post();
-    schedule.Close();
+    add_route(schedule, 4, 5);
     ASSERT_TRUE(schedule.FindRoute(1, 2));
     EXPECT_EQ(schedule.FieldByName("sday").AsInteger(), 4);
     EXPECT_FALSE(schedule.FindRoute(2, 1));
@@ -163,13 +170,7 @@ TEST_P(ShipDayTest, NextShipAndDeliveryDays) {
     const DayCase& c = GetParam();
     make_tables({"SHIPDATE"});
     TTableShipDate schedule(setup, clock);
-    schedule.Open();
-    schedule.Append();
-    schedule.FieldByName("FSTORE_").SetAsInteger(1);
-    schedule.FieldByName("STORE_").SetAsInteger(2);
-    schedule.FieldByName("sday").SetAsInteger(c.sday);
-    schedule.FieldByName("dday").SetAsInteger(c.dday);
-    schedule.Post();
+    add_route(schedule, c.sday, c.dday);
     ASSERT_TRUE(schedule.FindRoute(1, 2));
     const platform::TDateTime tuesday = platform::encode_date(2026, 3, 10);
     ASSERT_EQ(platform::day_of_week(tuesday), 3);

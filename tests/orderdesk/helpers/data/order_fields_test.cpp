@@ -18,13 +18,6 @@ namespace {
 
 class OrderFieldsTest : public bo_test::TablesTest {
 protected:
-    std::unique_ptr<bo::TOrvantaTable> open(const char* name, const char* index) {
-        auto t = std::make_unique<bo::TOrvantaTable>(setup, clock);
-        t->SetTableName(name);
-        t->SetIndexName(index);
-        t->Open();
-        return t;
-    }
     static void add_order(bo::TOrvantaTable& t, const char* ponum, const char* vendor) {
         t.Append();
         t.FieldByName("PONUM").SetAsString(ponum);

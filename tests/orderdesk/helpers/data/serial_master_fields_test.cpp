@@ -15,13 +15,7 @@ namespace {
 
 class SerialMasterFieldsTest : public bo_test::TablesTest {
 protected:
-    std::unique_ptr<bo::TOrvantaTable> open(const char* index) {
-        auto t = std::make_unique<bo::TOrvantaTable>(setup, clock);
-        t->SetTableName("SNMASTER");
-        t->SetIndexName(index);
-        t->Open();
-        return t;
-    }
+    std::unique_ptr<bo::TOrvantaTable> open(const char* index) { return TablesTest::open("SNMASTER", index); }
     static void add(bo::TOrvantaTable& t, const char* code, const char* esn, int store) {
         t.Append();
         t.FieldByName("CODE").SetAsString(code);

@@ -15,13 +15,6 @@ namespace {
 
 class StoreFieldsTest : public bo_test::TablesTest {
 protected:
-    std::unique_ptr<bo::TOrvantaTable> open(const char* name, const char* index) {
-        auto t = std::make_unique<bo::TOrvantaTable>(setup, clock);
-        t->SetTableName(name);
-        t->SetIndexName(index);
-        t->Open();
-        return t;
-    }
 };
 
 TEST_F(StoreFieldsTest, TheStoreSearchTakesTheIntegerKey) {
