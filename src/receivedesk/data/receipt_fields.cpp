@@ -29,9 +29,14 @@ bool TREC_HeadTablefields::FillFlds() {
         REASON_ind = -1;
         // A closed table binds nothing: the transfer headers are only probed for an open one.
         if (_Active) {
-            TQryTranHead transfers(setup_, clock_);
-            if (transfers.FieldExists("RMA_")) RMA__ind = BasefieldIndex("RMA_");
-            if (transfers.FieldExists("REASON")) REASON_ind = BasefieldIndex("REASON");
+            try {
+                TQryTranHead transfers(setup_, clock_);
+                if (transfers.FieldExists("RMA_")) RMA__ind = BasefieldIndex("RMA_");
+                if (transfers.FieldExists("REASON")) REASON_ind = BasefieldIndex("REASON");
+            } catch (...) {
+                _Active = false; // not bound: the next access binds (and probes) again
+                throw;
+            }
         }
     }
     return _Active;

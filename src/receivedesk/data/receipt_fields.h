@@ -39,7 +39,8 @@ public:
 
     // Binds the slots as the base does; RMA_ and REASON only when TranHead.dbf has a column of
     // that name, else they stay -1. Binding an open table probes TranHead.dbf, whose errors
-    // (table missing) reach the caller of the accessor.
+    // (table missing) reach the caller of the accessor; the slots then count as unbound, so
+    // the next access binds again.
     bool FillFlds() override;
     // Whether the search table holds the receipt (IDNUM the key field, on the search table's
     // own index); found, it is the search table's current row. A closed search table is

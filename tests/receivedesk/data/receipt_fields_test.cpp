@@ -103,6 +103,10 @@ TEST_F(ReceiptFieldsTest, BindingWithoutTheTransferHeadersRaises) {
     auto t = open("RECHEAD", "IDNUM");
     TREC_HeadTablefields f(t.get(), t.get(), setup, clock);
     EXPECT_THROW(f.IDNUM(), std::exception);
+    EXPECT_THROW(f.IDNUM(), std::exception); // tried again, not left half-bound
+    make_tables({"TRANHEAD"});
+    EXPECT_EQ(&f.IDNUM(), &t->FieldByName("IDNUM"));
+    EXPECT_EQ(f.RMA__ind, t->FieldByName("RMA_").Index());
     // A closed header table binds nothing and probes nothing.
     t->Close();
     TREC_HeadTablefields closed(t.get(), t.get(), setup, clock);
