@@ -47,17 +47,20 @@ bool OrderLineFields::AssignRangeFields(bool is_end) {
 
 TPDetailsTablefields::TPDetailsTablefields(platform::data::DataSet* table,
                                            platform::data::Table* search_table, bo::RecordLockWait* wait)
-    : OrderLineFields(table, search_table,
-                      wait){ORDERDESK_PDETAILS_FIELDS(BO_FIELD_REGISTER, BO_FIELD_REGISTER)}
+    : OrderLineFields(table, search_table, wait) {
+    ORDERDESK_PDETAILS_FIELDS(BO_FIELD_REGISTER, BO_FIELD_REGISTER);
+}
 
-      TPWDet_Tablefields::TPWDet_Tablefields(platform::data::DataSet * table,
-                                             platform::data::Table * search_table, bo::RecordLockWait * wait)
-    : OrderLineFields(table, search_table, wait){ORDERDESK_PWDET_FIELDS(BO_FIELD_REGISTER, BO_FIELD_REGISTER)}
+TPWDet_Tablefields::TPWDet_Tablefields(platform::data::DataSet* table, platform::data::Table* search_table,
+                                       bo::RecordLockWait* wait)
+    : OrderLineFields(table, search_table, wait) {
+    ORDERDESK_PWDET_FIELDS(BO_FIELD_REGISTER, BO_FIELD_REGISTER);
+}
 
-      // ---- the headers ----
+// ---- the headers ----
 
-      TPOrdersTablefields::TPOrdersTablefields(
-          platform::data::DataSet * table, platform::data::Table * search_table, bo::RecordLockWait * wait)
+TPOrdersTablefields::TPOrdersTablefields(platform::data::DataSet* table, platform::data::Table* search_table,
+                                         bo::RecordLockWait* wait)
     : TBaseTablefields(table, search_table, wait) {
     ORDERDESK_PORDERS_FIELDS(BO_FIELD_REGISTER, BO_FIELD_REGISTER)
 }
