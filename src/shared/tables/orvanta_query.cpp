@@ -27,10 +27,14 @@ std::string TOrvantaQuery::QuotedFullPathToTable() const {
     return "\"" + FullPathToTable() + "\"";
 }
 
-bool TOrvantaQuery::OpenEmpty(std::string_view field_name) {
+void TOrvantaQuery::open_field_probe() {
     close_if_open();
     set_lines({" select * from " + QuotedFullPathToTable(), " where true = false"});
     Open();
+}
+
+bool TOrvantaQuery::OpenEmpty(std::string_view field_name) {
+    open_field_probe();
     const bool found = FindField(field_name) != nullptr;
     Close();
     return found;

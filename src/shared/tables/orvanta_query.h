@@ -48,6 +48,9 @@ public:
 protected:
     // Clears the statement and adds the lines (the caller appends the quoted path).
     void set_lines(std::initializer_list<std::string> lines);
+    // Closes the query when open and opens the zero-row probe of the table, " select * from
+    // <path>" " where true = false", whose fields are the table's. Errors reach the caller.
+    void open_field_probe();
     void close_if_open() {
         if (Active()) Close();
     }

@@ -126,6 +126,19 @@ bool TOrvantaTable::find_by_key(std::string_view index, std::initializer_list<Ke
     return GotoKey();
 }
 
+bool TOrvantaTable::find_by_key_or_scan(std::string_view index, std::string_view field,
+                                        std::string_view value) {
+    try {
+        return find_by_key(index, {{field, std::string(value)}});
+    } catch (const pd::DataError&) {
+        // No usable index: fall back to a scan in natural order.
+    }
+    SetIndexName("");
+    for (First(); !Eof(); Next())
+        if (FieldByName(field).AsString() == value) return true;
+    return false;
+}
+
 namespace {
 std::string lower(std::string_view s) {
     std::string out(s);

@@ -88,6 +88,10 @@ protected:
     // Opens when closed, selects the index, assigns the key fields in key entry and goes to
     // the key: whether the exact key was found (the table stays there).
     bool find_by_key(std::string_view index, std::initializer_list<KeyValue> keys);
+    // find_by_key on one text field; when the keyed search raises a data error (no such
+    // index, say), a scan in natural order from the first row for the row whose field text
+    // equals the value exactly. Errors of the scan reach the caller.
+    bool find_by_key_or_scan(std::string_view index, std::string_view field, std::string_view value);
     // Opens when closed, selects the index (only when `always` or it differs, without regard
     // to case), sets the range from start to end and applies it.
     void set_range_by(std::string_view index, std::initializer_list<KeyValue> start,

@@ -3,7 +3,6 @@
 
 #include <cctype>
 
-#include "platform/data/data_errors.h"
 #include "shared/settings/setup_context.h"
 
 namespace bo {
@@ -64,15 +63,7 @@ TTableScaleUpd::TTableScaleUpd(const shared::SetupContext& setup, platform::Cloc
 }
 
 bool TTableScaleUpd::FindRecordByCode(std::string_view code) {
-    try {
-        return find_by_key("code", {{"code", text(code)}});
-    } catch (const platform::data::DataError&) {
-        // No usable index "code": fall back to a scan in natural order.
-    }
-    SetIndexName("");
-    for (First(); !Eof(); Next())
-        if (FieldByName("code").AsString() == code) return true;
-    return false;
+    return find_by_key_or_scan("code", "code", code);
 }
 
 TTableCustomer::TTableCustomer(const shared::SetupContext& setup, platform::Clock& clock)

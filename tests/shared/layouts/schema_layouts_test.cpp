@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/fs/files.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
+#include "platform/xbase/xbase_tool.h"
 #include "shared/layouts/layout_file.h"
 #include "shared/layouts/tablesmith.h"
 #include "temp_dir.h"
@@ -61,7 +63,7 @@ TEST(SchemaLayouts, NoTwoLayoutNamesDifferOnlyInCase) {
 }
 
 // The layouts installed in an empty data directory build every table; the engine opens each
-// with the fields and tags of its layout.
+// with the fields and tags of its layout, and the inspector's check finds no fault in it.
 TEST(SchemaLayouts, TablesmithBuildsEveryTableTheEngineOpensWithItsTags) {
     testsupport::TempDir data;
     testsupport::TempDir work;
@@ -86,6 +88,11 @@ TEST(SchemaLayouts, TablesmithBuildsEveryTableTheEngineOpensWithItsTags) {
             EXPECT_EQ(table->field(static_cast<int>(i)).name, fields[i].name);
             EXPECT_EQ(table->field(static_cast<int>(i)).type, fields[i].type) << fields[i].name;
         }
+        std::ostringstream check_out, check_err;
+        EXPECT_EQ(
+            platform::xbase::run_xbase_tool({"check", data.file(table_name + ".DBF")}, check_out, check_err),
+            0)
+            << check_out.str() << check_err.str();
         auto production = platform::xbase::open_production_index(*table);
         ASSERT_TRUE(production.status.usable) << production.status.problem;
         const auto& tags = layout.layout().tags;
