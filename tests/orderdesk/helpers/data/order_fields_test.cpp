@@ -97,6 +97,7 @@ TEST_F(OrderFieldsTest, HeaderWithoutTwoColumnsBindsTheOthersAndAnswersTheNullFi
     };
 #define ORDERDESK_TEST_SLOT(name) expect_slot(f.name##_ind, #name);
     ORDERDESK_PORDERS_FIELDS(ORDERDESK_TEST_SLOT, ORDERDESK_TEST_SLOT)
+#undef ORDERDESK_TEST_SLOT
     EXPECT_EQ(bound, 37);
     EXPECT_EQ(f.PONUM().AsString(), "PO-00007");
     EXPECT_EQ(f.DATE().AsDateTime(), platform::encode_date(2026, 3, 2));
@@ -105,6 +106,7 @@ TEST_F(OrderFieldsTest, HeaderWithoutTwoColumnsBindsTheOthersAndAnswersTheNullFi
     t->Close();
 #define ORDERDESK_TEST_NULL(name) EXPECT_EQ(&f.name(), &f.Nullfield) << #name;
     ORDERDESK_PORDERS_FIELDS(ORDERDESK_TEST_NULL, BO_FIELD_NONE)
+#undef ORDERDESK_TEST_NULL
     EXPECT_FALSE(f._Active);
     t->Open();
     EXPECT_EQ(&f.PONUM(), &t->FieldByName("PONUM"));
@@ -132,6 +134,8 @@ TEST_F(OrderFieldsTest, TheSuiteLayoutsBindEverySlotOfTheHeaderAndTheSavedLines)
     ORDERDESK_TEST_LINE(STYLE_)
     ORDERDESK_TEST_LINE(CODE)
     ORDERDESK_TEST_LINE(ESN)
+#undef ORDERDESK_TEST_HEADER
+#undef ORDERDESK_TEST_LINE
 }
 
 // The saved lines' LineType_ and the working copy's LINETYPE_ are one column.
@@ -163,6 +167,7 @@ TEST_F(OrderFieldsTest, TheWorkingCopyBindsEverySlot) {
     ORDERDESK_TEST_WORKING(STYLE_)
     ORDERDESK_TEST_WORKING(CODE)
     ORDERDESK_TEST_WORKING(ESN)
+#undef ORDERDESK_TEST_WORKING
     EXPECT_EQ(bound, 47);
 }
 
