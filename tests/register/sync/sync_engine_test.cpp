@@ -184,6 +184,47 @@ TEST_F(SyncEngineTest, AFeedRequestMadeWhileThePostingPassPumpsRunsBetweenTwoRec
     EXPECT_FALSE(engine.FeedBusy());
 }
 
+TEST_F(SyncEngineTest, TheFeedTimerCatchesWhatThePassRaisesAndClearsItsBusyFlag) {
+    // The feed's lock file cannot be had (a folder stands in its place): taking the feed fails.
+    platform::fs::write_file(terminal_dir + "/UPDATES/UPDATES.PLU", "99\r\n");
+    testsupport::make_dirs(terminal_dir + "/UPDATES/LOCK.PLU");
+    fx.set_store_number(StoreTagField::offline_update_iterations, 10);
+    context.LoadSettingsRecords();
+    SyncEngine engine(context, recording());
+    ASSERT_EQ(engine.Prepare(), 0);
+    engine.StartFeedApply();
+    EXPECT_TRUE(engine.FeedBusy());
+    EXPECT_NO_THROW(engine.TimerLocalDBTimer());
+    EXPECT_FALSE(engine.FeedBusy());
+    EXPECT_FALSE(engine.FeedTimerEnabled());
+    EXPECT_EQ(events, (std::vector<std::string>{"hide", "feed timer", "close"}));
+    bool logged = false;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        logged = logged || line.rfind("update local databases except: ", 0) == 0;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(platform::fs::read_file(terminal_dir + "/UPDATES/UPDATES.PLU"), "99\r\n");
+}
+
+TEST_F(SyncEngineTest, TheFeedTimerAppliesThisTerminalsFeedAndCountsItsLines) {
+    platform::fs::write_file(terminal_dir + "/UPDATES/UPDATES.PLU", "99\r\n\r\n99\r\n");
+    fx.set_store_number(StoreTagField::offline_update_iterations, 10);
+    context.LoadSettingsRecords();
+    std::vector<long> counts;
+    SyncEngineHooks hooks = recording();
+    hooks.counter = [&counts](reg::SyncCounter counter, long value) {
+        if (counter == reg::SyncCounter::FeedLines) counts.push_back(value);
+    };
+    SyncEngine engine(context, hooks);
+    ASSERT_EQ(engine.Prepare(), 0);
+    engine.StartFeedApply();
+    engine.TimerLocalDBTimer();
+    EXPECT_EQ(counts, (std::vector<long>{1, 2}));
+    EXPECT_FALSE(platform::fs::file_exists(terminal_dir + "/UPDATES/UPDATES.PLU"));
+    EXPECT_FALSE(platform::fs::file_exists(terminal_dir + "/UPDATES/UPDATES.STA"));
+    const std::string ini = platform::fs::read_file(fx.ini_path());
+    EXPECT_NE(ini.find("LastUpdated_Date=20260615"), std::string::npos) << ini;
+}
+
 TEST_F(SyncEngineTest, TheTerminalDirectoriesComeFromBothListsOfTheStoreRecord) {
     fx.set_store_text(StoreTagField::TerminalDirs, "S:\\POLL", 0);
     fx.set_store_text(StoreTagField::TerminalDirs, "S:\\T15", 15);
