@@ -11,10 +11,10 @@ namespace bo {
 
 namespace {
 
-// "LPTn" (an optional colon), "PRN", or a share "\\host\name" ("//host/name").
+// "LPTn" (an optional colon), "PRN", or a share "\\host\name".
 bool is_windows_printer_name(std::string_view target) {
     const std::string upper = platform::upper_cp1252(target);
-    if (upper.rfind("\\\\", 0) == 0 || upper.rfind("//", 0) == 0) return true;
+    if (upper.rfind("\\\\", 0) == 0) return true;
     std::string_view name = upper;
     if (!name.empty() && name.back() == ':') name.remove_suffix(1);
     if (name == "PRN") return true;

@@ -135,9 +135,13 @@ TTextBarcodePrn::~TTextBarcodePrn() {
 void TTextBarcodePrn::finish_output() {
     if (finished_) return;
     finished_ = true;
-    if (!line_buffer_.empty() || !at_top_) {
-        line_buffer_ += ' ';
-        FlushLine(false);
+    try {
+        if (!line_buffer_.empty() || !at_top_) {
+            line_buffer_ += ' ';
+            FlushLine(false);
+        }
+    } catch (const std::exception&) {
+        // Ending the output reports nothing; a destructor may not throw.
     }
     if (raw_) raw_->end_job();
     if (preview_ && preview_->page_count() >= 1) {

@@ -5,7 +5,10 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -117,6 +120,49 @@ TEST_F(LabelFormatTest, CanvasLinesAreCutAtTheColumnsAndPagesBreak) {
         EXPECT_EQ(canvas.drawn[i].page, expected[i].page) << i;
     }
     EXPECT_EQ(canvas.ended, 1);
+}
+
+// The text of each page of a PDF file (pdftotext; pages end with a form feed).
+std::vector<std::string> label_pdf_pages(const std::string& path) {
+    QProcess process;
+    process.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
+    if (!process.waitForFinished(60000)) return {};
+    const std::string text = process.readAllStandardOutput().toStdString();
+    std::vector<std::string> pages;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1)
+        pages.push_back(text.substr(start, end - start));
+    return pages;
+}
+
+TEST_F(LabelFormatTest, PagedPrinterGetsANewSheetAfterTheLastLine) {
+    const std::string path = dir.file("labels.pdf");
+    int item = 0;
+    int lines_per_page = 0;
+    {
+        QPdfWriter pdf(QString::fromStdString(path));
+        pdf.setPageSize(QPageSize(QSizeF(3, 2), QPageSize::Inch));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(300);
+        QPainter painter(&pdf);
+        PainterLabelCanvas canvas(painter);
+        write_format("", "[DESC]\n");
+        {
+            TTextBarcodePrn printer(setup, &canvas, "", "SHELF", values.number_callback(),
+                                    [&](const std::string&, int) { return "ITEM" + std::to_string(++item); });
+            lines_per_page = printer.lines_per_page();
+            ASSERT_GT(lines_per_page, 2);
+            for (int i = 0; i < lines_per_page + 1; ++i)
+                printer.PrintLabels(1);
+        }
+        painter.end();
+    }
+    const std::vector<std::string> pages = label_pdf_pages(path);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_THAT(pages[0], ::testing::HasSubstr("ITEM1\n"));
+    EXPECT_THAT(pages[0], ::testing::HasSubstr("ITEM" + std::to_string(lines_per_page) + "\n"));
+    EXPECT_THAT(pages[1], ::testing::HasSubstr("ITEM" + std::to_string(lines_per_page + 1)));
+    EXPECT_THAT(pages[1], ::testing::Not(::testing::HasSubstr("ITEM1\n")));
 }
 
 TEST_F(LabelFormatTest, PreviewShowsTheFirstPageAndClosesOnEscape) {
