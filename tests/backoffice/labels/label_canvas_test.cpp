@@ -219,5 +219,22 @@ TEST_F(LabelFormatTest, PreviewShowsTheFirstPageAndClosesOnEscape) {
     EXPECT_EQ(dialogs[0].caption, "Label Preview");
 }
 
+// Before any page break the window shows the page being drawn, as drawn so far.
+TEST_F(LabelFormatTest, PreviewWindowPictureShowsTheTextDrawn) {
+    TFormTxtunit preview;
+    preview.StartPreview();
+    EXPECT_EQ(preview.page_count(), 1);
+    EXPECT_FALSE(has_ink(preview.Image1->grab().toImage(), 0, preview.Image1->height()))
+        << "a fresh, white page";
+    preview.canvas().draw_text(QPoint(1, 0), "HELLO");
+    preview.show();
+    const QImage picture = preview.Image1->grab().toImage();
+    EXPECT_TRUE(has_ink(picture, 0, preview.canvas().line_height()));
+    EXPECT_TRUE(preview.Image1->isVisibleTo(&preview));
+    EXPECT_FALSE(preview.Image2->isVisibleTo(&preview));
+    preview.StartPreview();
+    EXPECT_FALSE(has_ink(preview.shown_page(), 0, preview.shown_page().height())) << "started afresh";
+}
+
 } // namespace
 } // namespace bo
