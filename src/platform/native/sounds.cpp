@@ -1,9 +1,11 @@
 #include "platform/native/sounds.h"
 
+#include <QCoreApplication>
 #include <QSoundEffect>
 #include <QUrl>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -18,12 +20,11 @@ namespace {
 // and asynchronously, while this answers at once. Returns the problem, or "" for a WAV file.
 std::string wav_problem(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "cannot be opened";
+    if (!in) return "cannot be opened";
     std::array<char, 12> header{};
     in.read(header.data(), header.size());
-    if (in.gcount() != static_cast<std::streamsize>(header.size()) || std::memcmp(header.data(), "RIFF", 4) != 0 ||
-        std::memcmp(header.data() + 8, "WAVE", 4) != 0)
+    if (in.gcount() != static_cast<std::streamsize>(header.size()) ||
+        std::memcmp(header.data(), "RIFF", 4) != 0 || std::memcmp(header.data() + 8, "WAVE", 4) != 0)
         return "is not a WAV file";
     return {};
 }
@@ -45,12 +46,24 @@ bool MessageBeep(std::uint32_t type) noexcept {
 
 SoundPlayer::SoundPlayer(SoundLog log) : log_(std::move(log)) {}
 
-SoundPlayer::~SoundPlayer() = default;
+SoundPlayer::~SoundPlayer() {
+    // Qt loads a sound in its own thread: an effect destroyed while its sample still loads
+    // leaves that thread working on the shared sample cache, which the process's exit then
+    // tears down under it. Each effect is stopped and its load waited for (a bounded wait).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (auto& entry : effects_) {
+        QSoundEffect* effect = entry.second.get();
+        if (!effect) continue;
+        effect->stop();
+        while (effect->status() == QSoundEffect::Loading && QCoreApplication::instance() &&
+               std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
 
 void SoundPlayer::report(const std::string& path, const std::string& problem) noexcept {
     try {
-        if (!reported_.insert(path).second)
-            return;
+        if (!reported_.insert(path).second) return;
         std::string line = "sound file " + path + " " + problem;
         if (log_)
             log_(line);
@@ -69,10 +82,10 @@ void SoundPlayer::play_wav(const std::string& path) noexcept {
         auto& effect = effects_[path];
         if (!effect) {
             effect = std::make_unique<QSoundEffect>();
-            QObject::connect(effect.get(), &QSoundEffect::statusChanged, effect.get(), [this, path, e = effect.get()] {
-                if (e->status() == QSoundEffect::Error)
-                    report(path, "cannot be played");
-            });
+            QObject::connect(effect.get(), &QSoundEffect::statusChanged, effect.get(),
+                             [this, path, e = effect.get()] {
+                                 if (e->status() == QSoundEffect::Error) report(path, "cannot be played");
+                             });
             effect->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
         }
         if (effect->status() == QSoundEffect::Error) {
@@ -94,13 +107,17 @@ SoundPlayer*& sound_player_slot() {
 }
 } // namespace
 
-SoundPlayer& sound_player() { return *sound_player_slot(); }
+SoundPlayer& sound_player() {
+    return *sound_player_slot();
+}
 
 void set_sound_log(SoundLog log) {
     delete sound_player_slot();
     sound_player_slot() = new SoundPlayer(std::move(log));
 }
 
-void play_wav(const std::string& path) noexcept { sound_player().play_wav(path); }
+void play_wav(const std::string& path) noexcept {
+    sound_player().play_wav(path);
+}
 
 } // namespace platform::native
