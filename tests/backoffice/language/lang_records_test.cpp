@@ -88,11 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MemberRow{"I_JRNL", "TI_JRNLTAGtype", kRec, 382, 1, "ELECTRONIC JOURNAL MAINTENANCE"},
                       MemberRow{"I_REG", "TI_REGTAGtype", kRec, 4388, 6, "Terminal Sales"},
                       MemberRow{"I_BANK", "TI_BANKlangtype", kStd, 1146, 36, "DAILY BANKING"},
-                      MemberRow{"L_ABOUT", "TI_AboutTAGtype", kStd, 112, 4, ""}),
+                      MemberRow{"L_ABOUT", "TI_AboutTAGtype", kStd, 112, 4, ""},
+                      MemberRow{"L_PORDER", "TI_L_PORDERlangtype", kStd, 3350, 173, ""}),
     [](const auto& info) { return std::string(info.param.base); });
 
 TEST(LangMemberTable, EveryMemberHasOneRowAndTheNamedRowsAreTheirOwn) {
-    EXPECT_EQ(bo::lang_members().size(), 20u);
+    EXPECT_EQ(bo::lang_members().size(), 21u);
     EXPECT_EQ(bo::find_lang_member("i_cusman"), &bo::lang_member::I_CUSMAN());
     EXPECT_EQ(bo::find_lang_member("I_NOSUCH"), nullptr);
     EXPECT_EQ(bo::lang_member::L_SYSTAG().base, "L_SYSTAG");
