@@ -112,8 +112,8 @@ TEST_F(PorderLangTest, ValidFromHalfTheRecordAndShortFilesReadAsFarAsTheyGo) {
         EXPECT_EQ(texts.TextsValid(), c.valid) << c.size;
         EXPECT_EQ(texts.size(), 3350) << c.size;
         // FOBText (1672, 11 wide) is cut where the file ends; TermsText (1683) lies past it.
-        EXPECT_EQ(texts.FOBText(), full_text(90, c.size - 1672)) << c.size;
-        EXPECT_EQ(texts.ShipInfoText(), full_text(89, 10)) << c.size;
+        EXPECT_EQ(texts.FOBText(), full_text(89, c.size - 1672)) << c.size;
+        EXPECT_EQ(texts.ShipInfoText(), full_text(88, 10)) << c.size;
         EXPECT_EQ(texts.TermsText(), "") << c.size;
         EXPECT_EQ(texts.MinimumOrderText(), "") << c.size;
     }
