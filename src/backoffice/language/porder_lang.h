@@ -203,6 +203,8 @@ public:
 
     // The file held at least half the record (1675 bytes).
     bool TextsValid() const { return Valid(); }
+    // The record is read only: nothing is ever written back.
+    bool Post() override { return false; }
 
 #define BO_PORDER_ACCESSOR(offset, width, name)                                                              \
     std::string name() const {                                                                               \

@@ -64,6 +64,9 @@ public:
     // never written; bytes from offset 4080 on are never read.
     TL_XferLangtype(shared::SetupContext& ctx, std::string_view directory, std::string_view name);
 
+    // The record is read only: nothing is ever written back.
+    bool Post() override { return false; }
+
     // The text of slot n (0 to 135; empty otherwise).
     std::string slot_text(std::size_t n) const {
         return n < kXferSlotCount ? record_text_at(kXferSlotBytes * n) : std::string();

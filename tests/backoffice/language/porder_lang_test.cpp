@@ -88,6 +88,7 @@ TEST_F(PorderLangTest, WithoutAFileTheTextsAreInvalidAndEveryAccessorIsEmpty) {
     EXPECT_EQ(texts.size(), 3350);
     for (const PorderField& field : kPorderFields)
         EXPECT_EQ((texts.*field.get)(), "") << field.name;
+    EXPECT_FALSE(texts.Post());
     EXPECT_FALSE(platform::fs::file_exists(data("L_PORDER.ENG")));
 }
 
@@ -129,7 +130,9 @@ TEST_F(PorderLangTest, ALongerFileIsAcceptedButItsTailIsNeverRead) {
     EXPECT_EQ(texts.size(), 4000);
     // No zero byte ends the last field: it stops at the record's end.
     EXPECT_EQ(texts.MinimumOrderText(), std::string(120, 'z'));
-    EXPECT_EQ(testsupport::read_whole_file(data("L_PORDER.ENG")).size(), 4000u);
+    // Nothing is written back, not even on request.
+    EXPECT_FALSE(texts.Post());
+    EXPECT_EQ(testsupport::read_whole_file(data("L_PORDER.ENG")), std::string(bytes.begin(), bytes.end()));
 }
 
 TEST_F(PorderLangTest, TextsAreConvertedFromCp1252AndTheStandardTextsComeFromTheirOwnFile) {

@@ -98,6 +98,8 @@ TEST_F(XferLangTest, ALongerFileIsKeptButNothingPastTheRecordIsRead) {
     TL_XferLangtype texts(ctx, ctx.DataDir, "L_XFER.ENG");
     EXPECT_EQ(texts.size(), 5000);
     EXPECT_EQ(texts.DeliveryDateText(), std::string(30, 'q'));
+    EXPECT_FALSE(texts.Post());
+    EXPECT_EQ(testsupport::read_whole_file(data("L_XFER.ENG")), std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace
