@@ -17,6 +17,7 @@
 
 #include "backoffice/language/lang_members.h"
 #include "backoffice/language/language_code.h"
+#include "lang_data_dir.h"
 #include "platform/fs/files.h"
 #include "shared/settings/lang_layout.h"
 #include "shared/settings/setup_context.h"
@@ -105,16 +106,8 @@ TEST(LangMemberTable, EveryMemberHasOneRowAndTheNamedRowsAreTheirOwn) {
     EXPECT_EQ(bo::lang_member::I_CUSMAN().flag_count, 10u);
 }
 
-class LangRecordTest : public testsupport::DataDirTest {
+class LangRecordTest : public testsupport::LangDataDirTest {
 protected:
-    void SetUp() override {
-        testsupport::make_dirs(dir.file("DATA"));
-        testsupport::make_dirs(dir.file("WINPROG"));
-        ctx.DataDir = dir.file("DATA");
-        ctx.winprog = dir.file("WINPROG");
-        ctx.CompFile = "Rarevova.ini";
-    }
-    std::string data(const std::string& name) const { return dir.file("DATA/" + name); }
     // `size` bytes counting up (1, 2, ... 255, 1, ...; never a zero byte).
     static std::vector<std::uint8_t> counting(std::size_t size) {
         std::vector<std::uint8_t> bytes(size);
@@ -126,7 +119,6 @@ protected:
         std::memcpy(bytes.data() + offset, text.data(), text.size());
         bytes[offset + text.size()] = 0;
     }
-    shared::SetupContext ctx;
 };
 
 TEST_F(LangRecordTest, ACustomerFileIsValidFromHalfItsLengthAndGrowsToItInMemory) {

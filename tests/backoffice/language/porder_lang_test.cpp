@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backoffice/language/lang_members.h"
+#include "lang_data_dir.h"
 #include "platform/fs/files.h"
 #include "shared/settings/setup_context.h"
 #include "temp_dir.h"
@@ -56,16 +57,8 @@ TEST(PorderFieldList, PacksItsTextsFromZeroToTheRecordEndAsTheMemberRowSays) {
         EXPECT_EQ(row.offsets[i], kPorderFields[i].offset) << kPorderFields[i].name;
 }
 
-class PorderLangTest : public testsupport::DataDirTest {
+class PorderLangTest : public testsupport::LangDataDirTest {
 protected:
-    void SetUp() override {
-        testsupport::make_dirs(dir.file("DATA"));
-        testsupport::make_dirs(dir.file("WINPROG"));
-        ctx.DataDir = dir.file("DATA");
-        ctx.winprog = dir.file("WINPROG");
-        ctx.CompFile = "Rarevova.ini";
-    }
-    std::string data(const std::string& name) const { return dir.file("DATA/" + name); }
     // Every field filled with its width - 1 characters ('a' + field number mod 26).
     static std::vector<std::uint8_t> full_record(std::size_t size) {
         std::vector<std::uint8_t> bytes(size, 0);
@@ -79,7 +72,6 @@ protected:
     static std::string full_text(std::size_t field, std::size_t length) {
         return std::string(length, static_cast<char>('a' + field % 26));
     }
-    shared::SetupContext ctx;
 };
 
 TEST_F(PorderLangTest, WithoutAFileTheTextsAreInvalidAndEveryAccessorIsEmpty) {

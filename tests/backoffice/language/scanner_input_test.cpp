@@ -51,6 +51,20 @@ private:
     std::vector<std::string>& log_;
 };
 
+// A shown window with two edit boxes and a check box, the boxes attached to the object.
+struct ScanWindow {
+    explicit ScanWindow(TCommObj2& scan)
+        : a(new QLineEdit(&window)), b(new QLineEdit(&window)), check(new QCheckBox(&window)) {
+        scan.AttachEdit(a);
+        scan.AttachEdit(b);
+        window.show();
+    }
+    QWidget window;
+    QLineEdit* a;
+    QLineEdit* b;
+    QCheckBox* check;
+};
+
 class ScanInputTest : public testsupport::DataDirTest {
 protected:
     void SetUp() override {
@@ -118,14 +132,9 @@ TEST_P(ScanInputSettingsTest, EnabledOnlyWithASignedUserRecordAndAReaderPort) {
     // an enabled one does.
     auto scan = make(got.window_handle, got.enable);
     EXPECT_EQ(scan->Enabled(), c.handle && c.enable);
-    QWidget window;
-    auto* a = new QLineEdit(&window);
-    auto* b = new QLineEdit(&window);
-    scan->AttachEdit(a);
-    scan->AttachEdit(b);
-    window.show();
-    platform::ui::set_focus(*a);
-    platform::ui::set_focus(*b);
+    ScanWindow w(*scan);
+    platform::ui::set_focus(*w.a);
+    platform::ui::set_focus(*w.b);
     scan.reset();
     EXPECT_EQ(log.empty(), !(c.handle && c.enable));
 }
@@ -141,15 +150,12 @@ INSTANTIATE_TEST_SUITE_P(Records, ScanInputSettingsTest,
 TEST_F(ScanInputTest, MovingTheFocusBetweenBoxesSendsLeftThenEnteredWithTheSecondBox) {
     auto scan = make(77, true);
     EXPECT_EQ(slot.current, scan.get());
-    QWidget window;
-    auto* a = new QLineEdit(&window);
-    auto* b = new QLineEdit(&window);
-    auto* check = new QCheckBox(&window);
-    scan->AttachEdit(a);
-    scan->AttachEdit(b);
+    ScanWindow w(*scan);
+    QLineEdit* a = w.a;
+    QLineEdit* b = w.b;
+    QCheckBox* check = w.check;
     scan->AttachEdit(check); // not an edit box: left alone
     scan->AttachEdit(nullptr);
-    window.show();
     platform::ui::set_focus(*a);
     log.clear();
     platform::ui::set_focus(*b);
@@ -219,12 +225,9 @@ TEST_F(ScanInputTest, TheCompanionsRelaySinkTalksToTheLaunchersRelayAndPastesCod
     auto scan = bo::create_companion_scan_input(slot, dir.path(), prog(), cur(), clock);
     ASSERT_TRUE(scan->Enabled());
     EXPECT_EQ(scan->WindowHandle(), 4242u);
-    QWidget window;
-    auto* a = new QLineEdit(&window);
-    auto* b = new QLineEdit(&window);
-    scan->AttachEdit(a);
-    scan->AttachEdit(b);
-    window.show();
+    ScanWindow w(*scan);
+    QLineEdit* a = w.a;
+    QLineEdit* b = w.b;
     platform::ui::set_focus(*b);
 
     ASSERT_TRUE(pump_until([&] { return server.hasPendingConnections(); }));

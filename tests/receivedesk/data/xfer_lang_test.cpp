@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lang_data_dir.h"
 #include "shared/settings/setup_context.h"
 #include "temp_dir.h"
 
@@ -26,16 +27,8 @@ struct XferSlot {
 const XferSlot kXferSlots[] = {RD_XFER_TEXTS(XFER_SLOT_ROW)};
 #undef XFER_SLOT_ROW
 
-class XferLangTest : public testsupport::DataDirTest {
+class XferLangTest : public testsupport::LangDataDirTest {
 protected:
-    void SetUp() override {
-        testsupport::make_dirs(dir.file("DATA"));
-        testsupport::make_dirs(dir.file("WINPROG"));
-        ctx.DataDir = dir.file("DATA");
-        ctx.winprog = dir.file("WINPROG");
-        ctx.CompFile = "Rarevova.ini";
-    }
-    std::string data(const std::string& name) const { return dir.file("DATA/" + name); }
     // Slot n holds 29 characters 'A' + n mod 26, then its zero byte.
     static std::vector<std::uint8_t> slots(std::size_t size) {
         std::vector<std::uint8_t> bytes(size, 0);
@@ -46,7 +39,6 @@ protected:
     static std::string slot_of(std::size_t n, std::size_t length = 29) {
         return std::string(length, static_cast<char>('A' + n % 26));
     }
-    shared::SetupContext ctx;
 };
 
 TEST_F(XferLangTest, EverySlotLiesAtThirtyTimesItsNumber) {
