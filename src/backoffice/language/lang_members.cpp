@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "backoffice/language/porder_lang.h"
 #include "platform/text/strings.h"
 
 namespace bo {
@@ -61,8 +62,11 @@ constexpr std::uint16_t kBank[] = {0, 21, 32, 43, 54, 65, 72, 79, 88, 97, 106, 1
                                    210, 227, 244, 261, 287, 313, 339, 472, 494, 498, 509, 685, 789, 1030,
                                    1048, 1059, 1085, 1117, 1128};
 constexpr std::uint16_t kAbout[] = {0, 20, 60, 86};
+#define BO_PORDER_OFFSET(offset, width, name) offset,
+constexpr std::uint16_t kPorder[] = {BO_PORDER_TEXTS(BO_PORDER_OFFSET)};
+#undef BO_PORDER_OFFSET
 
-const std::array<LangMember, 20> kMembers = {{
+const std::array<LangMember, 21> kMembers = {{
     {"L_SYSTAG", "TI_lang_systagTAGtype", Kind::StandardTexts, 202, "", kSysTag},
     {"I_CUSMAN", "TI_CUSTAGtype", Kind::StandardTexts, 2276, "", kCusMan, 1323, 10},
     {"I_CLEAR", "TI_CLRTAGtype", Kind::SettingsRecord, 431, "SALES HISTORY CLEARING", kClear},
@@ -83,6 +87,7 @@ const std::array<LangMember, 20> kMembers = {{
     {"I_REG", "TI_REGTAGtype", Kind::SettingsRecord, 4388, "Terminal Sales", kReg},
     {"I_BANK", "TI_BANKlangtype", Kind::StandardTexts, 1146, "DAILY BANKING", kBank},
     {"L_ABOUT", "TI_AboutTAGtype", Kind::StandardTexts, 112, "", kAbout},
+    {"L_PORDER", "TI_L_PORDERlangtype", Kind::StandardTexts, kPorderRecordBytes, "", kPorder},
 }};
 // clang-format on
 
@@ -124,6 +129,7 @@ BO_LANG_MEMBER(16, I_JRNL)
 BO_LANG_MEMBER(17, I_REG)
 BO_LANG_MEMBER(18, I_BANK)
 BO_LANG_MEMBER(19, L_ABOUT)
+BO_LANG_MEMBER(20, L_PORDER)
 #undef BO_LANG_MEMBER
 } // namespace lang_member
 

@@ -57,6 +57,7 @@ const LangMember& I_JRNL();
 const LangMember& I_REG();
 const LangMember& I_BANK();
 const LangMember& L_ABOUT();
+const LangMember& L_PORDER();
 } // namespace lang_member
 
 } // namespace bo

@@ -9,6 +9,7 @@
 // writes the whole image back.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -45,6 +46,12 @@ public:
         return n < member_.offsets.size() ? text_at(member_.offsets[n]) : std::string();
     }
     std::string text_at(std::size_t offset) const { return lang_text_at(this->image(), offset); }
+    // The same, never reading past the member's record length (a longer file's tail is kept
+    // but not read).
+    std::string record_text_at(std::size_t offset) const {
+        const auto image = this->image();
+        return lang_text_at(image.first(std::min(image.size(), member_.length)), offset);
+    }
 
 protected:
     // A settings-record member: (directory, file name).

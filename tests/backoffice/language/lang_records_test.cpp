@@ -17,6 +17,7 @@
 
 #include "backoffice/language/lang_members.h"
 #include "backoffice/language/language_code.h"
+#include "lang_data_dir.h"
 #include "platform/fs/files.h"
 #include "shared/settings/lang_layout.h"
 #include "shared/settings/setup_context.h"
@@ -88,11 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MemberRow{"I_JRNL", "TI_JRNLTAGtype", kRec, 382, 1, "ELECTRONIC JOURNAL MAINTENANCE"},
                       MemberRow{"I_REG", "TI_REGTAGtype", kRec, 4388, 6, "Terminal Sales"},
                       MemberRow{"I_BANK", "TI_BANKlangtype", kStd, 1146, 36, "DAILY BANKING"},
-                      MemberRow{"L_ABOUT", "TI_AboutTAGtype", kStd, 112, 4, ""}),
+                      MemberRow{"L_ABOUT", "TI_AboutTAGtype", kStd, 112, 4, ""},
+                      MemberRow{"L_PORDER", "TI_L_PORDERlangtype", kStd, 3350, 173, ""}),
     [](const auto& info) { return std::string(info.param.base); });
 
 TEST(LangMemberTable, EveryMemberHasOneRowAndTheNamedRowsAreTheirOwn) {
-    EXPECT_EQ(bo::lang_members().size(), 20u);
+    EXPECT_EQ(bo::lang_members().size(), 21u);
     EXPECT_EQ(bo::find_lang_member("i_cusman"), &bo::lang_member::I_CUSMAN());
     EXPECT_EQ(bo::find_lang_member("I_NOSUCH"), nullptr);
     EXPECT_EQ(bo::lang_member::L_SYSTAG().base, "L_SYSTAG");
@@ -104,16 +106,8 @@ TEST(LangMemberTable, EveryMemberHasOneRowAndTheNamedRowsAreTheirOwn) {
     EXPECT_EQ(bo::lang_member::I_CUSMAN().flag_count, 10u);
 }
 
-class LangRecordTest : public testsupport::DataDirTest {
+class LangRecordTest : public testsupport::LangDataDirTest {
 protected:
-    void SetUp() override {
-        testsupport::make_dirs(dir.file("DATA"));
-        testsupport::make_dirs(dir.file("WINPROG"));
-        ctx.DataDir = dir.file("DATA");
-        ctx.winprog = dir.file("WINPROG");
-        ctx.CompFile = "Rarevova.ini";
-    }
-    std::string data(const std::string& name) const { return dir.file("DATA/" + name); }
     // `size` bytes counting up (1, 2, ... 255, 1, ...; never a zero byte).
     static std::vector<std::uint8_t> counting(std::size_t size) {
         std::vector<std::uint8_t> bytes(size);
@@ -125,7 +119,6 @@ protected:
         std::memcpy(bytes.data() + offset, text.data(), text.size());
         bytes[offset + text.size()] = 0;
     }
-    shared::SetupContext ctx;
 };
 
 TEST_F(LangRecordTest, ACustomerFileIsValidFromHalfItsLengthAndGrowsToItInMemory) {
