@@ -116,6 +116,7 @@ void BuildMasterFieldList(TMasterFieldList& list, platform::data::Table& table, 
     try {
         table.Close();
         table.SetTableName(std::string(table_name));
+        table.SetIndexName(""); // natural order: the former index may not exist there
         table.Open();
         for (int i = 0; i < table.FieldCount(); ++i) {
             const platform::data::Field& field = table.Fields(i);

@@ -78,7 +78,7 @@ using TMasterFieldList = OwnedList<TMasterFieldInfo>;
 
 // Adds the fields of table_name to list in table order, each keyed by its name, or by its
 // name + "_1" when that is taken (a name whose "_1" is taken too is skipped), with the alias
-// and the field's type. The table is opened under that name for this and closed again; its
+// and the field's type. The table is opened under that name (in natural order) for this and closed again; its
 // former name and index are put back, also when opening fails (the failure then reaches the
 // caller).
 void BuildMasterFieldList(TMasterFieldList& list, platform::data::Table& table, std::string_view table_name,
