@@ -78,7 +78,8 @@ TReportPreviewForm::TReportPreviewForm(ReportingContext& context,
     connect(reportPreview, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { previewPopup->popup(reportPreview->mapToGlobal(at)); });
 
-    auto* footer = new pui::Panel(this, "footerPanel");
+    auto* footer = new QWidget(this);
+    footer->setObjectName("footerPanel");
     auto* bar = new QHBoxLayout(footer);
     zoomLabel = new QLabel(QStringLiteral("Zoom:"), footer);
     zoomLabel->setObjectName("zoomLabel");

@@ -267,6 +267,16 @@ TEST_F(PreviewFormTest, RegisteredItOpensForTheReportsPreviews) {
     });
     report.preview_modal(scripted);
     EXPECT_TRUE(modal_was_ours);
+
+    pr::TPrinter printer(std::make_shared<pr::FakeInstalledPrinters>(std::vector<std::string>{"Office"},
+                                                                     "Office", dir.path()));
+    pr::TPrinter* printer_of_window = nullptr;
+    scripted.expect_dialog([&](QDialog& dialog) {
+        printer_of_window = dynamic_cast<TReportPreviewForm&>(dialog).Printer;
+        return pui::ModalResult::Cancel;
+    });
+    report.preview_modal(scripted, printer);
+    EXPECT_EQ(printer_of_window, &printer);
 }
 
 // --- the explicit preview ---
@@ -285,11 +295,23 @@ TEST_F(PreviewFormTest, ExplicitPreviewOpensAtTheScreensZoomAndShowsPageOfTotal)
         EXPECT_EQ(w->PagePanel->Caption(), "Page 2 / 5");
         pui::click(*w->LastButton);
         EXPECT_EQ(w->PagePanel->Caption(), "Page 5 / 5");
-        pui::click(*w->ZoomButton); // from the normal zoom: to 100 or to the page width
-        pui::click(*w->ZoomButton);
-        pui::click(*w->ZoomButton);
-        EXPECT_TRUE(w->Zoom() == zoom || w->zoom_mode() == TMyPrevForm::ZoomMode::Width);
-        w->Close();
+        // The zoom button: the normal zoom, 100, the page width, and back to the normal zoom.
+        const bool small = zoom == 80;
+        const struct {
+            TMyPrevForm::ZoomMode mode;
+            double percent;
+        } clicks[] = {{small ? TMyPrevForm::ZoomMode::Percent : TMyPrevForm::ZoomMode::Width, 100},
+                      {small ? TMyPrevForm::ZoomMode::Width : TMyPrevForm::ZoomMode::Percent, double(zoom)},
+                      {small ? TMyPrevForm::ZoomMode::Percent : TMyPrevForm::ZoomMode::Width, double(zoom)}};
+        for (const auto& c : clicks) {
+            pui::click(*w->ZoomButton);
+            EXPECT_EQ(w->zoom_mode(), c.mode);
+            if (c.mode == TMyPrevForm::ZoomMode::Percent) EXPECT_EQ(w->Zoom(), c.percent);
+        }
+        pui::press_key(*w, 'O', pui::shift::Alt);
+        EXPECT_EQ(w->zoom_mode(), TMyPrevForm::ZoomMode::Fit);
+        pui::press_key(*w, pui::vk::Escape);
+        EXPECT_EQ(context.open_preview, nullptr);
         flush_deletes();
         EXPECT_FALSE(w);
     }
