@@ -145,8 +145,13 @@ std::string TReportPreviewForm::text(const char* english) const {
 void TReportPreviewForm::LoadXMLLanguage() {
     xmlLanguage = std::make_unique<shared::TXMLLanguage>(context_.setup, kLanguageSection, this);
     xmlLanguage->LoadAll({"Zoom To Width", "Zoom To Fit", "Page Number", "to", "Go To Page", "Page", "of"});
-    xmlLanguage->ExcludedComponents().push_back(reportZoom);
-    xmlLanguage->Load(static_cast<QObject*>(this));
+    // The buttons, "Zoom:", the pop-up menu and the status bar (not the report's title).
+    for (pui::Button* button : {firstButton, PreviousButton, nextButton, lastButton, topButton, bottomButton,
+                                printButton, closeButton})
+        xmlLanguage->Load(static_cast<QAbstractButton*>(button));
+    xmlLanguage->Load(zoomLabel);
+    xmlLanguage->Load(previewPopup);
+    xmlLanguage->Load(mainStatusBar);
     zoom_to_width_ = text("Zoom To Width");
     zoom_to_fit_ = text("Zoom To Fit");
     reportZoom->addItem(QString::fromStdString(zoom_to_width_));

@@ -227,12 +227,19 @@ TEST_F(PreviewFormTest, TextsComeFromTheLanguageSection) {
                                  "<Page>Seite</Page><of>von</of><Next>Weiter</Next>"
                                  "<Zoom_x0020_To_x0020_Fit>Ganze Seite</Zoom_x0020_To_x0020_Fit>"
                                  "</Language></Configuration>\n");
-    TReportPreviewForm w(context, prepared(3));
-    EXPECT_EQ(status(w), "Seite 1 von 3");
-    EXPECT_EQ(w.nextButton->text(), "Weiter");
-    EXPECT_EQ(w.reportZoom->itemText(9), "Ganze Seite");
-    w.reportZoomChange("Ganze Seite");
-    EXPECT_EQ(w.zoom_mode(), TReportPreviewForm::ZoomMode::Fit);
+    {
+        TReportPreviewForm w(context, prepared(3));
+        EXPECT_EQ(status(w), "Seite 1 von 3");
+        EXPECT_EQ(w.nextButton->text(), "Weiter");
+        EXPECT_EQ(w.reportZoom->itemText(9), "Ganze Seite");
+        w.reportZoomChange("Ganze Seite");
+        EXPECT_EQ(w.zoom_mode(), TReportPreviewForm::ZoomMode::Fit);
+    }
+    // Freeing the window wrote the texts it asked for into the file, not the report's title.
+    const std::string saved = testsupport::read_whole_file(dir.file("Language/D7 Std Report Preview.ENG"));
+    for (const char* node : {"Zoom_x0020_To_x0020_Width", "Go_x0020_To_x0020_Page", "Page_x0020_Number"})
+        EXPECT_NE(saved.find(node), std::string::npos) << node;
+    EXPECT_EQ(saved.find("Quarterly"), std::string::npos);
 }
 
 TEST_F(PreviewFormTest, TheMinimizeCommandMinimizesTheMainWindow) {
