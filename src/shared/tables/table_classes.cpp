@@ -82,6 +82,23 @@ bool TTableDept::FindRecordByCode(int code) {
     return find_by_key("CODE", {{"code", static_cast<std::int64_t>(code)}});
 }
 
+TTableFamily::TTableFamily(const shared::SetupContext& setup, platform::Clock& clock)
+    : TOrvantaTable(setup, clock) {
+    SetTableName("Family.dbf");
+}
+bool TTableFamily::FindRecordByCode(std::string_view code) {
+    return find_by_key("CODE", {{"code", text(code)}});
+}
+std::string TTableFamily::GetDesc(std::string_view code) {
+    std::string desc;
+    if (FindRecordByCode(code)) desc = Field("desc").AsString();
+    return desc;
+}
+std::string TTableFamily::GetDescDef(std::string_view code) {
+    std::string desc = GetDesc(code);
+    return desc.empty() ? std::string(code) : desc;
+}
+
 TTableVendor::TTableVendor(const shared::SetupContext& setup, platform::Clock& clock)
     : TOrvantaTable(setup, clock) {
     SetTableName("vendor.dbf");

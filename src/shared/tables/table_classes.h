@@ -56,6 +56,17 @@ public:
     bool FindRecordByCode(int code); // index "CODE", integer key
 };
 
+// The item families ("Family.dbf"): a family's description by its code.
+class TTableFamily : public TOrvantaTable {
+public:
+    TTableFamily(const shared::SetupContext& setup, platform::Clock& clock);
+    bool FindRecordByCode(std::string_view code); // index "CODE"
+    // "desc" of the family; empty when no family has the code.
+    std::string GetDesc(std::string_view code);
+    // GetDesc, or the code itself when that is empty.
+    std::string GetDescDef(std::string_view code);
+};
+
 class TTableVendor : public TOrvantaTable {
 public:
     TTableVendor(const shared::SetupContext& setup, platform::Clock& clock);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/data/data_errors.h"
 #include "table_classes_fixture.h"
 
@@ -147,6 +149,36 @@ TEST_F(TableClassesTest, SpecDetsRangeShowsTheRowsOfOneCode) {
     dets.Close();
     dets.SetRangeByCode("B");
     EXPECT_EQ(dets.RecordCount(), 2);
+}
+
+TEST_F(TableClassesTest, FamilyDescriptionsFallBackToTheCode) {
+    make_tables({"FAMILY"});
+    {
+        bo::TTableFamily fill(setup, clock);
+        fill.Open();
+        for (auto [code, desc] : {std::pair{"F1", "Fruit"}, std::pair{"F2", ""}}) {
+            fill.Append();
+            fill.Field("CODE").SetAsString(code);
+            fill.Field("DESC").SetAsString(desc);
+            fill.Post();
+        }
+    }
+    bo::TTableFamily family(setup, clock);
+    ASSERT_FALSE(family.Active());
+    const struct {
+        const char* code;
+        const char* desc;
+        const char* desc_def;
+    } cases[] = {{"F1", "Fruit", "Fruit"}, {"F2", "", "F2"}, {"ZZ", "", "ZZ"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(family.GetDesc(c.code), c.desc);
+        EXPECT_EQ(family.GetDescDef(c.code), c.desc_def);
+    }
+    EXPECT_TRUE(family.Active()); // the first look-up opened it and it stays open
+    EXPECT_EQ(family.TableName(), "Family.dbf");
+    EXPECT_TRUE(family.FindRecordByCode("F1"));
+    EXPECT_EQ(family.Field("DESC").AsString(), "Fruit");
 }
 
 } // namespace
