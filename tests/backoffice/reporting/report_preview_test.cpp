@@ -313,7 +313,9 @@ TEST_F(PreviewFormTest, ExplicitPreviewOpensAtTheScreensZoomAndShowsPageOfTotal)
         for (const auto& c : clicks) {
             pui::click(*w->ZoomButton);
             EXPECT_EQ(w->zoom_mode(), c.mode);
-            if (c.mode == TMyPrevForm::ZoomMode::Percent) EXPECT_EQ(w->Zoom(), c.percent);
+            if (c.mode == TMyPrevForm::ZoomMode::Percent) {
+                EXPECT_EQ(w->Zoom(), c.percent);
+            }
         }
         pui::press_key(*w, 'O', pui::shift::Alt);
         EXPECT_EQ(w->zoom_mode(), TMyPrevForm::ZoomMode::Fit);
