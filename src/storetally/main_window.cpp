@@ -195,7 +195,7 @@ void TForm1::build_layout() {
     bold.setBold(true);
     TopLabel->setFont(bold);
     TopLabel->setAlignment(Qt::AlignCenter);
-    auto* top_layout = new QHBoxLayout(top);
+    auto* top_layout = static_cast<QHBoxLayout*>(top->layout());
     top_layout->addWidget(TopLabel);
     outer->addWidget(top);
 
@@ -214,8 +214,7 @@ void TForm1::build_layout() {
     for (int n = 0; n < kFilterPanels; ++n) {
         const std::string suffix = "Filter" + std::to_string(n + 1);
         auto* panel = new Panel(GroupBoxFilters, "Panel" + suffix);
-        auto* row = new QHBoxLayout(panel);
-        row->setContentsMargins(2, 2, 2, 2);
+        auto* row = static_cast<QHBoxLayout*>(panel->layout());
         auto* box = new QCheckBox(panel);
         box->setObjectName(QString::fromStdString("CheckBox1" + suffix));
         box->setMinimumWidth(110);
@@ -268,7 +267,7 @@ void TForm1::build_layout() {
     outer->addWidget(GroupBoxOrder);
 
     auto* bottom = new Panel(this, "PanelBottom");
-    auto* buttons = new QHBoxLayout(bottom);
+    auto* buttons = static_cast<QHBoxLayout*>(bottom->layout());
     ButtonView = new Button(bottom, "ButtonView", "&View");
     ButtonPrint = new Button(bottom, "ButtonPrint", "&Print");
     ButtonClose = new Button(bottom, "ButtonClose", "Close");
@@ -475,7 +474,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::BeginStuffTimer() {
     BeginStuff_->stop();
     const int user = SignIn();
-    if (user <= 0) {
+    if (user > 0) {
+        std::string text;
+        log(reg::format_string(text, "Signed in user %d", user));
+    } else {
         // Closing must not restart the sign-in now that it has run.
         QTimer::singleShot(0, this, [this] { Close(); });
     }
