@@ -4,6 +4,7 @@
 #include <QDir>
 #include <iostream>
 
+#include "platform/report/printer.h"
 #include "platform/time/clock.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/form.h"
@@ -62,6 +63,8 @@ TForm1* StoreTallyProgram::CreateMainWindow() {
     };
     services.may_exit = [this](const std::string& program) { return sign_in_->user_may_exit(program); };
     services.log = [this](const std::string& text) { Log(text); };
+    if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
+    services.printer = printer_.get();
     TForm1* window = new TForm1(std::move(services));
     window->setAttribute(Qt::WA_QuitOnClose, true);
     return window;

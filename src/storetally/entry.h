@@ -12,6 +12,9 @@ class Clock;
 namespace platform::ui {
 class UiService;
 }
+namespace platform::report {
+class TPrinter;
+}
 namespace shared {
 class TOrvantaLogFile;
 }
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<reg::LaunchParams> launch_;
     std::unique_ptr<reg::ProgramSignIn> sign_in_;
     std::unique_ptr<shared::TOrvantaLogFile> log_;
+    std::unique_ptr<platform::report::TPrinter> printer_;
     int exit_code_ = 0;
 };
 

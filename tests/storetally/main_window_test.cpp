@@ -14,6 +14,8 @@
 #include "build_paths.h"
 #include "platform/binary/record_image.h"
 #include "platform/ini/ini_file.h"
+#include "platform/report/printer.h"
+#include "platform/report/printer_setup_dialog.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
@@ -534,6 +536,21 @@ TEST_F(StoreFixture, UnbuiltReportAnswersNotAvailable) {
     window->BeginStuff().stop();
     EXPECT_EQ(window->RunStoreSummary(0), 0);
     EXPECT_NE(std::find(logs.begin(), logs.end(), "TFormSummary not available"), logs.end());
+}
+
+TEST_F(StoreFixture, PrinterSetupOpensTheDialogOfTheProgramsPrinter) {
+    platform::report::TPrinter printer(std::make_shared<platform::report::FakeInstalledPrinters>(
+        std::vector<std::string>{"Front", "Back"}, "Front", dir.path()));
+    storetally::StoreTallyServices s = services();
+    s.printer = &printer;
+    window = new TForm1(std::move(s));
+    window->BeginStuff().stop();
+    scripted.expect_dialog([](QDialog& d) {
+        EXPECT_NE(dynamic_cast<platform::report::TPrinterSetupDialog*>(&d), nullptr);
+        return ui::ModalResult::Cancel;
+    });
+    ui::click(ui::control<QAbstractButton>(*window, "ButtonPrinterSetup"));
+    EXPECT_EQ(scripted.calls_of(ui::CallKind::Dialog).size(), 1u);
 }
 
 TEST(FilterValues, SavedRowValueAndBounds) {

@@ -171,6 +171,13 @@ TEST_F(SignInFixture, SignedLaunchRecordSignsTheManagerInWithoutADialog) {
     EXPECT_EQ(sign_in->user_may_exit("VuvoDeza"), 1);
 }
 
+TEST_F(SignInFixture, SignedRecordNamingAUserBelowTheLevelShowsTheDialog) {
+    write_signed_launch(dir.path(), keys, 3);
+    scripted.expect_dialog(answer("1", "manager1"));
+    EXPECT_EQ(sign_in->user_sign_in("VuvoDeza", 4, 3, 0), 1) << scripted.transcript();
+    EXPECT_EQ(dialogs(), 1);
+}
+
 struct RecordCase {
     const char* name;
     double minutes_later; // the clock's now after the helper signed
@@ -270,27 +277,23 @@ TEST_F(SignInFixture, ProgramWindowSignsInFromTheSignedRecord) {
     delete window.data();
 }
 
-// The real program on a demo store, offscreen, with a signed launch record.
-TEST(StoreTallyProgramSmoke, ReachesItsMainWindowAndKeepsRunning) {
-    testsupport::TempDir tmp;
-    const std::string store = tmp.file("ds");
-    {
+// The real program on a demo store, offscreen.
+class StoreTallyProgramSmoke : public ::testing::Test {
+protected:
+    void SetUp() override {
         testsupport::ChildProcess builder;
         builder.start(build_paths::demostore_program(), {store});
         builder.close_stdin();
         while (builder.read_line(30000)) {
         }
         ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << store;
+        shared::ensure_launch_key(programs);
     }
-    const std::string term = store + "/term1";
-    const std::string programs = store + "/programs";
-    shared::ensure_launch_key(programs);
-    write_signed_launch(term, programs, 1);
-    testsupport::ChildProcess program;
-    program.start("/usr/bin/env",
-                  {"-C", term, "QT_QPA_PLATFORM=offscreen", build_paths::storetally_program()});
-    program.close_stdin();
-    auto log_text = [&] {
+    void start() {
+        program.start("/usr/bin/env", {"-C", term, "QT_QPA_PLATFORM=offscreen", build_paths::storetally_program()});
+        program.close_stdin();
+    }
+    std::string log_text() const {
         std::string text;
         for (const auto& entry : std::filesystem::directory_iterator(term)) {
             const std::string name = entry.path().filename().string();
@@ -298,7 +301,18 @@ TEST(StoreTallyProgramSmoke, ReachesItsMainWindowAndKeepsRunning) {
                 text += testsupport::read_whole_file(entry.path().string());
         }
         return text;
-    };
+    }
+
+    testsupport::TempDir tmp;
+    std::string store = tmp.file("ds");
+    std::string term = store + "/term1";
+    std::string programs = store + "/programs";
+    testsupport::ChildProcess program;
+};
+
+TEST_F(StoreTallyProgramSmoke, SignedRecordReachesTheMainWindowAndKeepsRunning) {
+    write_signed_launch(term, programs, 1);
+    start();
     QElapsedTimer waited;
     waited.start();
     while (log_text().find("Signed in user 1") == std::string::npos && waited.elapsed() < 30000)
@@ -308,6 +322,12 @@ TEST(StoreTallyProgramSmoke, ReachesItsMainWindowAndKeepsRunning) {
     EXPECT_TRUE(::kill(program.pid(), 0) == 0) << "the program ended on its own";
     program.kill(SIGTERM);
     EXPECT_EQ(program.wait(), 128 + SIGTERM);
+}
+
+TEST_F(StoreTallyProgramSmoke, UnattendedStartWithoutARecordEndsWithExitCodeOne) {
+    start();
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_NE(log_text().find("no one can answer"), std::string::npos) << log_text();
 }
 
 } // namespace storetally_test
