@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <iostream>
 
 #include "platform/report/printer.h"
@@ -80,9 +81,12 @@ int StoreTallyMain(int argc, char** argv) {
     try {
         StoreTallyProgram program(clock, desktop, QDir::currentPath().toStdString(),
                                   shared::running_unattended());
-        TForm1* window = program.CreateMainWindow();
+        QPointer<TForm1> window = program.CreateMainWindow();
         window->Show();
         app.exec();
+        // The window logs through the program's parts: it goes before them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete window.data();
         return program.ExitCode();
     } catch (const std::exception& error) {
         platform::ui::report_error(error);

@@ -553,6 +553,17 @@ TEST_F(StoreFixture, PrinterSetupOpensTheDialogOfTheProgramsPrinter) {
     EXPECT_EQ(scripted.calls_of(ui::CallKind::Dialog).size(), 1u);
 }
 
+TEST_F(StoreFixture, ResizeGivesTheMiddleStatusPanelWhatIsLeft) {
+    TForm1& w = make_window();
+    w.BeginStuff().stop();
+    w.resize(600, 500);
+    w.FormResize();
+    EXPECT_EQ(w.StatusWidth(1), 600 - 70 - 3 * 3 - 250);
+    w.resize(300, 500); // nothing left: unchanged
+    w.FormResize();
+    EXPECT_EQ(w.StatusWidth(1), 600 - 70 - 3 * 3 - 250);
+}
+
 TEST(FilterValues, SavedRowValueAndBounds) {
     EXPECT_EQ(storetally::saved_row_value(false, "1", "2"), "0");
     EXPECT_EQ(storetally::saved_row_value(true, "1  ", "20 "), "1\xC2\xBA"

@@ -290,7 +290,8 @@ protected:
         shared::ensure_launch_key(programs);
     }
     void start() {
-        program.start("/usr/bin/env", {"-C", term, "QT_QPA_PLATFORM=offscreen", build_paths::storetally_program()});
+        program.start("/usr/bin/env",
+                      {"-C", term, "QT_QPA_PLATFORM=offscreen", build_paths::storetally_program()});
         program.close_stdin();
     }
     std::string log_text() const {
