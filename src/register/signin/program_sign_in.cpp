@@ -1,9 +1,10 @@
 #include "register/signin/program_sign_in.h"
 
-#include "platform/text/cp1252.h"
 #include "register/data/launch_params.h"
+#include "register/data/password_digest.h"
 #include "register/data/record_view.h"
 #include "register/data/settings_files.h"
+#include "register/signin/jenter.h"
 
 namespace reg {
 
@@ -29,25 +30,10 @@ shared::CompanionRefusal RegisterCompanionUsers::accepts(int user) {
 
 bool RegisterCompanionUsers::check_password(int user, const std::string& typed) {
     if (!find(user)) return false;
-    RecordView view = layer_.view(file_, record_);
-    shared::StoredPassword stored;
-    stored.password = platform::cp1252_to_utf8(view.text("PASSWORD"));
-    const char* history[] = {"PWD1", "PWD2", "PWD3", "PWD4"};
-    for (std::size_t i = 0; i < 4; ++i)
-        if (view.has_field(history[i])) stored.history[i] = view.text(history[i]);
-    if (view.has_field("TM_CREATE")) stored.created_time = view.text("TM_CREATE");
-    const shared::PasswordCheck check = shared::check_password(stored, typed, rules_);
+    const shared::PasswordCheck check =
+        check_sign_in(stored_password_of(layer_.view(file_, record_)), typed, rules_);
     if (check.match != shared::PasswordMatch::Current) return false;
-    if (check.store_modern()) {
-        try {
-            BpRecord updated = record_;
-            layer_.view(file_, updated)
-                .set_text("PASSWORD", shared::make_modern_password(typed, rules_.limits));
-            if (layer_.bp_write(file_, updated) == 1) record_ = updated;
-        } catch (const std::exception&) {
-            // The legacy form still signs in; it is stored again at the next sign-in.
-        }
-    }
+    if (check.store_modern()) store_modern_password(layer_, file_, record_, typed, rules_.limits);
     return true;
 }
 
