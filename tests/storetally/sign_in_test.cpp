@@ -277,6 +277,28 @@ TEST_F(SignInFixture, ProgramWindowSignsInFromTheSignedRecord) {
     delete window.data();
 }
 
+// Cancel in the companions' dialog of the program's own wiring closes the main window.
+TEST_F(SignInFixture, ProgramWindowClosesWhenTheDialogIsCancelled) {
+    std::vector<std::uint8_t> sys(reg::kRegSysTagBytes, 0);
+    platform::write_text(sys, shared::systag_field(shared::SysTagField::data_directory), dir.path());
+    platform::write_text(sys, shared::systag_field(shared::SysTagField::program_directory), keys);
+    testsupport::write_binary_file(dir.file("systag.dat"), sys);
+    scripted.expect_dialog(cancel());
+    storetally::StoreTallyProgram program(system_clock, scripted, dir.path(), false);
+    QPointer<storetally::TForm1> window = program.CreateMainWindow();
+    window->Show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.isNull() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(dialogs(), 1) << scripted.transcript();
+    EXPECT_EQ(program.ExitCode(), 0);
+    delete window.data();
+}
+
 // The real program on a demo store, offscreen.
 class StoreTallyProgramSmoke : public ::testing::Test {
 protected:
