@@ -572,7 +572,7 @@ SummarySelection TForm1::MakeSelection(int print_flag) const {
     if (time_on) {
         s.time_off = 0;
         platform::TDateTime lo = 0, hi = 0;
-        const bool lo_ok = read_time_text(date_on ? time_row_->readLoText() : time_row_->readLoText(), lo);
+        const bool lo_ok = read_time_text(time_row_->readLoText(), lo);
         const bool hi_ok = read_time_text(time_row_->readHiText(), hi);
         if (!lo_ok || !hi_ok) s.time_off = 1;
         if (lo_ok) s.from += lo;
