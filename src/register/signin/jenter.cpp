@@ -62,6 +62,18 @@ platform::TDateTime date_of(PackedDate packed) {
 
 } // namespace
 
+shared::StoredPassword stored_password_of(const RecordView& view) {
+    shared::StoredPassword stored;
+    // The raw field's bytes; trailing zeros and blanks do not belong to the stored value.
+    stored.password = platform::cp1252_to_utf8(view.text("PASSWORD"));
+    const char* history[] = {"PWD1", "PWD2", "PWD3", "PWD4"};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (view.has_field(history[i])) stored.history[i] = view.text(history[i]);
+    if (view.has_field("DT_CREATE")) stored.created_date = date_of(view.date("DT_CREATE"));
+    if (view.has_field("TM_CREATE")) stored.created_time = view.text("TM_CREATE");
+    return stored;
+}
+
 Jenter::Jenter(RegisterSettings& settings, BpLayer& layer, LaunchParams& launch, PromptContext& prompts,
                shared::PasswordCheckRules rules)
     : settings_(settings), layer_(layer), launch_(launch), prompts_(prompts), rules_(rules) {}
@@ -239,30 +251,26 @@ Jenter::EntryCheck Jenter::check_dialog_entries(int number, const std::string& p
         layer_.bp_clear_record(handle_, work_);
         return EntryCheck::NoUser;
     }
-    shared::StoredPassword stored;
-    // The raw field's bytes; trailing zeros and blanks do not belong to the stored value.
-    stored.password = platform::cp1252_to_utf8(view.text("PASSWORD"));
-    const char* history[] = {"PWD1", "PWD2", "PWD3", "PWD4"};
-    for (std::size_t i = 0; i < 4; ++i)
-        if (view.has_field(history[i])) stored.history[i] = view.text(history[i]);
-    if (view.has_field("DT_CREATE")) stored.created_date = date_of(view.date("DT_CREATE"));
-    if (view.has_field("TM_CREATE")) stored.created_time = view.text("TM_CREATE");
-    const shared::PasswordCheck check = check_sign_in(stored, password, rules_);
+    const shared::PasswordCheck check = check_sign_in(stored_password_of(view), password, rules_);
     if (check.match != shared::PasswordMatch::Current) return EntryCheck::WrongPassword;
     if (check.store_modern()) store_modern_password(work_, password);
     level = security_level(work_, slot);
     return EntryCheck::Accepted;
 }
 
-void Jenter::store_modern_password(BpRecord& record, const std::string& typed) {
+void store_modern_password(BpLayer& layer, int file, BpRecord& record, const std::string& typed,
+                           const shared::PasswordHashLimits& limits) {
     try {
         BpRecord updated = record;
-        layer_.view(handle_, updated)
-            .set_text("PASSWORD", shared::make_modern_password(typed, rules_.limits));
-        if (layer_.bp_write(handle_, updated) == 1) record = updated;
+        layer.view(file, updated).set_text("PASSWORD", shared::make_modern_password(typed, limits));
+        if (layer.bp_write(file, updated) == 1) record = updated;
     } catch (const platform::Error&) {
         // The legacy form still signs in; it is stored again at the next sign-in.
     }
+}
+
+void Jenter::store_modern_password(BpRecord& record, const std::string& typed) {
+    reg::store_modern_password(layer_, handle_, record, typed, rules_.limits);
 }
 
 int Jenter::user_enter(const std::string& launch_name, int slot, int level) {

@@ -39,6 +39,16 @@ inline constexpr int SortedNames = 1;   // "name (#number)", sorted by text, cas
 inline constexpr int NamesOnly = 2;     // any other value: names, file order
 } // namespace pick_style
 
+class RecordView;
+
+// What the password check needs of a "USER" record: the stored password, its history and
+// the creation stamp that salts the digest form.
+shared::StoredPassword stored_password_of(const RecordView& view);
+// A typed password that matched a legacy stored form, stored again in the modern form into
+// the record (the current record of the file) and the file; a failure keeps the legacy form.
+void store_modern_password(BpLayer& layer, int file, BpRecord& record, const std::string& typed,
+                           const shared::PasswordHashLimits& limits);
+
 // The unit's state for the whole run and its routines.
 class Jenter {
 public:
