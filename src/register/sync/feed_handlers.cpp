@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "register/sync/feed_records.h"
+
 namespace reg {
 
 namespace {
@@ -15,15 +17,16 @@ struct Entry {
     const char* name;
     FeedRecordTest test;
     bool complete; // applies the line (no table to change): answers 1 once the test passes
+    int (*apply)(FeedPass&) = nullptr; // the record's handler; none: not available yet
 };
 
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> table = {
-        {"old item record 181", {181, nullptr, {0, 1, 2, 3, 4}, {}, 11}, false},
-        {"old item record 182", {182, nullptr, {1}, {}, 0}, false},
-        {"item record 183/1-2", {183, nullptr, {1, 2}, {}, 3}, false},
+        {"old item record 181", {181, nullptr, {0, 1, 2, 3, 4}, {}, 11}, false, ApplyOldItemRecord181},
+        {"old item record 182", {182, nullptr, {1}, {}, 0}, false, ApplyOldItemRecord182},
+        {"item record 183/1-2", {183, nullptr, {1, 2}, {}, 3}, false, ApplyItemRecord183},
         {"serial record 184", {184, nullptr, {1}, {}, 5}, false},
-        {"old item record 81", {81, nullptr, {}, {}, 5}, false},
+        {"old item record 81", {81, nullptr, {}, {}, 5}, false, ApplyOldItemRecord81},
         {"department record 183/21", {183, nullptr, {21}, {}, 3}, false},
         {"department record 10", {10, nullptr, {}, {}, 11}, false},
         {"tare record 107/30", {107, nullptr, {30}, {1}, 5}, false},
@@ -59,6 +62,10 @@ std::vector<FeedPass::Handler> standard_feed_handlers() {
         const FeedRecordTest test = entry.test;
         if (entry.complete) {
             handlers.push_back({name, [test](FeedPass& pass) { return matches(pass, test) ? 1 : 0; }});
+        } else if (entry.apply) {
+            handlers.push_back({name, [test, apply = entry.apply](FeedPass& pass) {
+                                    return matches(pass, test) ? apply(pass) : 0;
+                                }});
         } else {
             handlers.push_back({name, [name, test](FeedPass& pass) {
                                     if (matches(pass, test)) pass.LogNotAvailableOnce(name);
@@ -67,6 +74,12 @@ std::vector<FeedPass::Handler> standard_feed_handlers() {
         }
     }
     return handlers;
+}
+
+std::string matching_feed_record(const FeedPass& pass) {
+    for (const Entry& entry : entries())
+        if (matches(pass, entry.test)) return entry.name;
+    return {};
 }
 
 std::vector<std::string> standard_feed_handler_names() {

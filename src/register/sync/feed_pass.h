@@ -21,6 +21,8 @@ namespace reg {
 
 class RegisterContext;
 struct RecordHandle;
+class TTablePlu;
+class TTableSnMasterFrnt;
 
 // Name of the progress note of a pass, beside UPDATES.STA in the UPDATES folder.
 inline constexpr std::string_view kFeedProgressName = "UPDATES.POS";
@@ -102,6 +104,19 @@ public:
     void LogNotAvailableOnce(const std::string& name);
 
     RegisterContext& context() { return context_; }
+    // The product table and the serial master the item and serial records change (owned by
+    // the synchronisation engine; null while none was handed over: those records then change
+    // nothing).
+    void SetTables(TTablePlu* plu, TTableSnMasterFrnt* serials) {
+        plu_ = plu;
+        serials_ = serials;
+    }
+    TTablePlu* Plu() const { return plu_; }
+    TTableSnMasterFrnt* SnMaster() const { return serials_; }
+    // The main form's record locking: a found tare, mix-and-match or on-hand record is locked
+    // before it is changed.
+    bool record_locking() const { return record_locking_; }
+    void set_record_locking(bool on) { record_locking_ = on; }
     bool keep_zeros() const { return keep_zeros_; }
     void set_keep_zeros(bool keep) { keep_zeros_ = keep; }
 
@@ -127,6 +142,9 @@ private:
     std::string line_;
     std::vector<std::string> fields_;
     bool keep_zeros_ = false;
+    bool record_locking_ = false;
+    TTablePlu* plu_ = nullptr;
+    TTableSnMasterFrnt* serials_ = nullptr;
     PassFile files_[3];
     std::set<std::string> not_available_logged_;
     std::string busy_path_;

@@ -24,6 +24,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
 #include "register/sync/feed_busy_flag.h"
+#include "register/sync/feed_handlers.h"
 #include "register_fixture.h"
 #include "shared/feed/feed_files.h"
 #include "shared/feed/feed_line.h"
@@ -316,13 +317,13 @@ TEST_F(FeedPassTest, AHandlerThatRaisesLeavesItsLineNotAppliedAndTheNextLineGoes
 
 TEST_F(FeedPassTest, EntriesStillToComeReadTheirLinesAndSayOncePerPassThatTheyAreNotAvailable) {
     const std::string sep(1, kSep);
-    const std::string feed =
-        item_lines("L", 1, 2) + "183" + sep + "41" + sep + "C1\r\n" + "55" + sep + "1\r\n";
+    const std::string feed = "TS" + sep + "BS1\r\n" + "TS" + sep + "BS2\r\n" + "183" + sep + "41" + sep +
+                             "C1\r\n" + "55" + sep + "1\r\n";
     for (int round = 1; round <= 2; ++round) {
         fs::write_file(files.feed, feed);
         pass.ApplyFeed(environment(10));
     }
-    const std::vector<std::string> once = {"item record 183/1-2 not available",
+    const std::vector<std::string> once = {"serial record TS not available",
                                            "customer record 183/41 not available"};
     std::vector<std::string> expected = once;
     expected.insert(expected.end(), once.begin(), once.end());
@@ -358,11 +359,10 @@ TEST_P(FeedRecordTestTable, OnlyItsEntryTakesTheLine) {
     for (std::size_t n = 1; n < c.fields.size(); ++n)
         line += kSep + c.fields[n];
     pass.SetLine(line);
+    EXPECT_EQ(reg::matching_feed_record(pass), c.entry);
+    // No record file is open here: only the end record applies, nothing is changed.
     const bool end_record = std::string(c.entry) == "end record 99";
     EXPECT_EQ(pass.ApplyLine(), end_record ? 1 : 0);
-    std::vector<std::string> expected;
-    if (*c.entry && !end_record) expected.push_back(std::string(c.entry) + " not available");
-    EXPECT_EQ(fx.diagnostic_log_texts(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
