@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/data/table.h"
+#include "platform/text/strings.h"
 #include "register/sync/feed_pass.h"
 #include "register/tables/table_classes.h"
 #include "register_fixture.h"
@@ -67,11 +68,21 @@ protected:
         table.SetTableName(file);
         table.Open();
         for (table.First(); !table.Eof(); table.Next()) {
-            if (table.FieldByName(key).AsString() != value) continue;
+            if (platform::trim(table.FieldByName(key).AsString()) != value) continue;
             read(table);
             return true;
         }
         return false;
+    }
+    int row_count(const std::string& file) {
+        Table table;
+        table.SetDatabaseName(fx.own);
+        table.SetTableName(file);
+        table.Open();
+        int count = 0;
+        for (table.First(); !table.Eof(); table.Next())
+            ++count;
+        return count;
     }
     bool has_row(const std::string& file, const std::string& key, const std::string& value) {
         return read_row(file, key, value, [](Table&) {});
