@@ -25,7 +25,7 @@ const std::vector<Entry>& entries() {
         {"old item record 181", {181, nullptr, {0, 1, 2, 3, 4}, {}, 11}, false, ApplyOldItemRecord181},
         {"old item record 182", {182, nullptr, {1}, {}, 0}, false, ApplyOldItemRecord182},
         {"item record 183/1-2", {183, nullptr, {1, 2}, {}, 3}, false, ApplyItemRecord183},
-        {"serial record 184", {184, nullptr, {1}, {}, 5}, false},
+        {"serial record 184", {184, nullptr, {1}, {}, 5}, false, ApplySerialRecord184},
         {"old item record 81", {81, nullptr, {}, {}, 5}, false, ApplyOldItemRecord81},
         {"department record 183/21", {183, nullptr, {21}, {}, 3}, false, ApplyDepartmentRecord183},
         {"department record 10", {10, nullptr, {}, {}, 11}, false, ApplyDepartmentRecord10},
@@ -40,12 +40,12 @@ const std::vector<Entry>& entries() {
          ApplyMixMatchStepsRecord},
         {"mix-and-match price group 92", {92, nullptr, {}, {}, 5}, false, ApplyMixMatchGroupRecord92},
         {"end record 99", {99, nullptr, {}, {}, 1, true}, true},
-        {"exchange rate record 106/10", {106, nullptr, {10}, {1, 2}, 4}, false},
-        {"tax record 106/20", {106, nullptr, {20}, {1, 2}, 4}, false},
-        {"on-hand record 105/10", {105, nullptr, {10}, {1}, 5}, false},
+        {"exchange rate record 106/10", {106, nullptr, {10}, {1, 2}, 4}, false, ApplyExchangeRateRecord},
+        {"tax record 106/20", {106, nullptr, {20}, {1, 2}, 4}, false, ApplyTaxRecord},
+        {"on-hand record 105/10", {105, nullptr, {10}, {1}, 5}, false, ApplyOnHandRecord},
         {"customer record 183/41", {183, nullptr, {41}, {}, 3}, false},
         {"loyalty record 183/99", {183, nullptr, {99}, {}, 3}, false},
-        {"serial record TS", {0, "TS", {}, {}, 0}, false},
+        {"serial record TS", {0, "TS", {}, {}, 0}, false, ApplySerialRecordTs},
     };
     return table;
 }

@@ -8,9 +8,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace platform::data {
+class Field;
+class Table;
+} // namespace platform::data
 
 namespace reg {
 
@@ -24,6 +30,26 @@ std::string feed_text(std::string_view bytes, std::size_t width);
 std::optional<double> feed_number_value(std::string_view text);
 // The same, 0 when the text is not a number.
 double feed_number(std::string_view text);
+// A date of eight digits year, month, day as the register's packed date; nothing when the text
+// is not one or the year is outside 1980 to 2079.
+std::optional<std::uint16_t> feed_packed_date(std::string_view text);
+
+// Writers of a table's fields by name (case ignored): false when the value cannot be applied
+// (the table lacks the field, or the value does not read), and the caller skips it. Texts are
+// cut to the given width and to the field's; amounts are divided by 100 when in_cents.
+struct FeedTableFields {
+    platform::data::Table& table;
+    bool in_cents = false;
+
+    platform::data::Field* field(std::string_view name) const;
+    bool text(std::string_view name, std::string_view bytes, std::size_t width) const;
+    bool number(std::string_view name, std::string_view value) const;
+    bool amount(std::string_view name, std::string_view value) const;
+    bool integer(std::string_view name, std::string_view value) const;
+    // True when the value is "1"; a logical field or a number.
+    bool flag(std::string_view name, std::string_view value) const;
+    bool flag(std::string_view name, bool on) const;
+};
 
 // Items: the register's item file (181, 182, 81) and the product table (183/1-2).
 int ApplyOldItemRecord181(FeedPass& pass);
@@ -38,5 +64,12 @@ int ApplyTareRecord(FeedPass& pass);
 int ApplyMixMatchGroupRecord(FeedPass& pass);
 int ApplyMixMatchStepsRecord(FeedPass& pass);
 int ApplyMixMatchGroupRecord92(FeedPass& pass);
+
+// Store settings, on hand and serial numbers (feed_records_store.cpp).
+int ApplyExchangeRateRecord(FeedPass& pass);
+int ApplyTaxRecord(FeedPass& pass);
+int ApplyOnHandRecord(FeedPass& pass);
+int ApplySerialRecord184(FeedPass& pass);
+int ApplySerialRecordTs(FeedPass& pass);
 
 } // namespace reg

@@ -46,6 +46,61 @@ double feed_number(std::string_view text) {
     return feed_number_value(text).value_or(0.0);
 }
 
+// ---- Product-table fields ----
+
+using platform::data::Field;
+using platform::data::FieldType;
+
+Field* FeedTableFields::field(std::string_view name) const {
+    return table.FindField(name);
+}
+
+bool FeedTableFields::text(std::string_view name, std::string_view bytes, std::size_t width) const {
+    Field* f = field(name);
+    if (!f) return false;
+    if (f->Size() > 0) width = std::min(width, static_cast<std::size_t>(f->Size()));
+    f->SetAsString(feed_text(bytes, width));
+    return true;
+}
+
+bool FeedTableFields::number(std::string_view name, std::string_view value) const {
+    Field* f = field(name);
+    const std::optional<double> n = feed_number_value(value);
+    if (!f || !n) return false;
+    f->SetAsFloat(*n);
+    return true;
+}
+
+bool FeedTableFields::amount(std::string_view name, std::string_view value) const {
+    Field* f = field(name);
+    const std::optional<double> n = feed_number_value(value);
+    if (!f || !n) return false;
+    f->SetAsFloat(in_cents ? *n / 100.0 : *n);
+    return true;
+}
+
+bool FeedTableFields::integer(std::string_view name, std::string_view value) const {
+    Field* f = field(name);
+    const std::optional<double> n = feed_number_value(value);
+    if (!f || !n) return false;
+    f->SetAsInteger(static_cast<std::int64_t>(std::trunc(*n)));
+    return true;
+}
+
+bool FeedTableFields::flag(std::string_view name, bool on) const {
+    Field* f = field(name);
+    if (!f) return false;
+    if (f->DataType() == FieldType::Boolean)
+        f->SetAsBoolean(on);
+    else
+        f->SetAsInteger(on ? 1 : 0);
+    return true;
+}
+
+bool FeedTableFields::flag(std::string_view name, std::string_view value) const {
+    return flag(name, value == "1");
+}
+
 namespace {
 
 // The item types of the old records (0-4) and of the tagged record (0-10) as TYPE stores them.
@@ -173,57 +228,6 @@ int ApplyOldItemRecord81(FeedPass& pass) {
 
 namespace {
 
-using platform::data::Field;
-using platform::data::FieldType;
-
-// Writers of the product table's fields: false when the value cannot be applied (the field
-// is missing or the value does not read), and the tag is skipped.
-struct ItemFields {
-    TTablePlu& table;
-    bool in_cents;
-
-    Field* field(std::string_view name) const { return table.FindField(name); }
-
-    bool text(std::string_view name, std::string_view bytes, std::size_t width) const {
-        Field* f = field(name);
-        if (!f) return false;
-        if (f->Size() > 0) width = std::min(width, static_cast<std::size_t>(f->Size()));
-        f->SetAsString(feed_text(bytes, width));
-        return true;
-    }
-    bool number(std::string_view name, std::string_view value) const {
-        Field* f = field(name);
-        const std::optional<double> n = feed_number_value(value);
-        if (!f || !n) return false;
-        f->SetAsFloat(*n);
-        return true;
-    }
-    bool amount(std::string_view name, std::string_view value) const {
-        Field* f = field(name);
-        const std::optional<double> n = feed_number_value(value);
-        if (!f || !n) return false;
-        f->SetAsFloat(in_cents ? *n / 100.0 : *n);
-        return true;
-    }
-    bool integer(std::string_view name, std::string_view value) const {
-        Field* f = field(name);
-        const std::optional<double> n = feed_number_value(value);
-        if (!f || !n) return false;
-        f->SetAsInteger(static_cast<std::int64_t>(std::trunc(*n)));
-        return true;
-    }
-    bool flag(std::string_view name, std::string_view value) const {
-        Field* f = field(name);
-        if (!f) return false;
-        const bool on = value == "1";
-        if (f->DataType() == FieldType::Boolean)
-            f->SetAsBoolean(on);
-        else
-            f->SetAsInteger(on ? 1 : 0);
-        return true;
-    }
-};
-
 // The slot of a C or D tag: digits 1-9 give 0-8, letters L to U (either case) 0-9.
 std::optional<int> step_slot(char c) {
     if (c >= '1' && c <= '9') return c - '1';
@@ -239,7 +243,7 @@ std::string slot_name(const char* prefix, int slot) {
 }
 
 // One tag of the record; `department` is set by tag 4.
-void apply_item_tag(const ItemFields& f, char tag, std::string_view value, bool keep_zeros,
+void apply_item_tag(const FeedTableFields& f, char tag, std::string_view value, bool keep_zeros,
                     std::optional<long>& department) {
     switch (tag) {
     case '1': {
@@ -426,7 +430,7 @@ int ApplyItemRecord183(FeedPass& pass) {
             plu.Append();
             plu.FieldByName("code").SetAsString(feed_text(code, 16));
         }
-        const ItemFields fields{plu, pass.FieldInt(1) == 1};
+        const FeedTableFields fields{plu, pass.FieldInt(1) == 1};
         std::optional<long> department;
         for (int n = 3; n < pass.FieldCount(); ++n) {
             const std::string field = pass.FieldText(n);

@@ -317,13 +317,13 @@ TEST_F(FeedPassTest, AHandlerThatRaisesLeavesItsLineNotAppliedAndTheNextLineGoes
 
 TEST_F(FeedPassTest, EntriesStillToComeReadTheirLinesAndSayOncePerPassThatTheyAreNotAvailable) {
     const std::string sep(1, kSep);
-    const std::string feed = "TS" + sep + "BS1\r\n" + "TS" + sep + "BS2\r\n" + "183" + sep + "41" + sep +
-                             "C1\r\n" + "55" + sep + "1\r\n";
+    const std::string feed = "183" + sep + "99" + sep + "C1\r\n" + "183" + sep + "99" + sep + "C2\r\n" +
+                             "183" + sep + "41" + sep + "C1\r\n" + "55" + sep + "1\r\n";
     for (int round = 1; round <= 2; ++round) {
         fs::write_file(files.feed, feed);
         pass.ApplyFeed(environment(10));
     }
-    const std::vector<std::string> once = {"serial record TS not available",
+    const std::vector<std::string> once = {"loyalty record 183/99 not available",
                                            "customer record 183/41 not available"};
     std::vector<std::string> expected = once;
     expected.insert(expected.end(), once.begin(), once.end());
