@@ -17,7 +17,7 @@ struct Entry {
     const char* name;
     FeedRecordTest test;
     bool complete; // applies the line (no table to change): answers 1 once the test passes
-    int (*apply)(FeedPass&) = nullptr; // the record's handler; none: not available yet
+    int (*apply)(FeedPass&) = nullptr; // the record's handler (feed_records.h)
 };
 
 const std::vector<Entry>& entries() {
@@ -43,8 +43,8 @@ const std::vector<Entry>& entries() {
         {"exchange rate record 106/10", {106, nullptr, {10}, {1, 2}, 4}, false, ApplyExchangeRateRecord},
         {"tax record 106/20", {106, nullptr, {20}, {1, 2}, 4}, false, ApplyTaxRecord},
         {"on-hand record 105/10", {105, nullptr, {10}, {1}, 5}, false, ApplyOnHandRecord},
-        {"customer record 183/41", {183, nullptr, {41}, {}, 3}, false},
-        {"loyalty record 183/99", {183, nullptr, {99}, {}, 3}, false},
+        {"customer record 183/41", {183, nullptr, {41}, {}, 3}, false, ApplyCustomerRecord41},
+        {"loyalty record 183/99", {183, nullptr, {99}, {}, 3}, false, ApplyCustomerPointsRecord99},
         {"serial record TS", {0, "TS", {}, {}, 0}, false, ApplySerialRecordTs},
     };
     return table;
@@ -68,14 +68,9 @@ std::vector<FeedPass::Handler> standard_feed_handlers() {
         const FeedRecordTest test = entry.test;
         if (entry.complete) {
             handlers.push_back({name, [test](FeedPass& pass) { return matches(pass, test) ? 1 : 0; }});
-        } else if (entry.apply) {
+        } else {
             handlers.push_back({name, [test, apply = entry.apply](FeedPass& pass) {
                                     return matches(pass, test) ? apply(pass) : 0;
-                                }});
-        } else {
-            handlers.push_back({name, [name, test](FeedPass& pass) {
-                                    if (matches(pass, test)) pass.LogNotAvailableOnce(name);
-                                    return 0;
                                 }});
         }
     }

@@ -24,9 +24,7 @@ struct FeedRecordTest {
 bool matches(const FeedPass& pass, const FeedRecordTest& test);
 
 // The standard table. The record "99" alone is complete (it counts as applied); the other
-// entries hand the lines that pass their tests to their record's handler (feed_records.h). An
-// entry without a handler yet logs "<name> not available" in the diagnostic log once per pass
-// and answers 0 (the line counts but changes nothing).
+// entries hand the lines that pass their tests to their record's handler (feed_records.h).
 std::vector<FeedPass::Handler> standard_feed_handlers();
 
 // The name of the first entry of the standard table whose tests the current line passes

@@ -72,4 +72,12 @@ int ApplyOnHandRecord(FeedPass& pass);
 int ApplySerialRecord184(FeedPass& pass);
 int ApplySerialRecordTs(FeedPass& pass);
 
+// Customers (feed_records_customers.cpp): applied in link mode 3 only unless `force` (the
+// customer information step), which also keeps a buffer that already holds the customer.
+int ApplyCustomerRecordLine(FeedPass& pass, bool force);
+int ApplyCustomerPointsLine(FeedPass& pass, bool force);
+// The table's entries: not forced.
+int ApplyCustomerRecord41(FeedPass& pass);
+int ApplyCustomerPointsRecord99(FeedPass& pass);
+
 } // namespace reg

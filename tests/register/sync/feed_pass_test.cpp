@@ -315,16 +315,23 @@ TEST_F(FeedPassTest, AHandlerThatRaisesLeavesItsLineNotAppliedAndTheNextLineGoes
     EXPECT_EQ(platform::IniFile(fx.ini_path()).ReadString("PARTSYNC", "LastUpdated_Date", "none"), "none");
 }
 
-TEST_F(FeedPassTest, EntriesStillToComeReadTheirLinesAndSayOncePerPassThatTheyAreNotAvailable) {
+TEST_F(FeedPassTest, AnEntryNotAvailableReadsItsLinesAndSaysSoOncePerPass) {
+    // Entries ahead of the table for records 51 and 52 that are not available.
+    for (const char* code : {"52", "51"})
+        pass.Handlers().insert(pass.Handlers().begin(),
+                               {std::string("record ") + code, [code](reg::FeedPass& p) {
+                                    if (p.FieldText(0) == code)
+                                        p.LogNotAvailableOnce(std::string("record ") + code);
+                                    return 0;
+                                }});
     const std::string sep(1, kSep);
-    const std::string feed = "183" + sep + "99" + sep + "C1\r\n" + "183" + sep + "99" + sep + "C2\r\n" +
-                             "183" + sep + "41" + sep + "C1\r\n" + "55" + sep + "1\r\n";
+    const std::string feed =
+        "51" + sep + "C1\r\n" + "51" + sep + "C2\r\n" + "52" + sep + "C1\r\n" + "55" + sep + "1\r\n";
     for (int round = 1; round <= 2; ++round) {
         fs::write_file(files.feed, feed);
         pass.ApplyFeed(environment(10));
     }
-    const std::vector<std::string> once = {"loyalty record 183/99 not available",
-                                           "customer record 183/41 not available"};
+    const std::vector<std::string> once = {"record 51 not available", "record 52 not available"};
     std::vector<std::string> expected = once;
     expected.insert(expected.end(), once.begin(), once.end());
     EXPECT_EQ(fx.diagnostic_log_texts(), expected);
@@ -400,8 +407,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FeedPassTest, CommaLinesReachTheirEntriesToo) {
     pass.SetLine("183,41,C");
-    EXPECT_EQ(pass.ApplyLine(), 0);
-    EXPECT_EQ(fx.diagnostic_log_texts(), std::vector<std::string>{"customer record 183/41 not available"});
+    EXPECT_EQ(reg::matching_feed_record(pass), "customer record 183/41");
+    EXPECT_EQ(pass.FieldText(2), "C");
 }
 
 // ---- The record files ----
