@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     // that raises leaves the line not applied.
     int ApplyLine();
 
+    // A line given as its fields (the customer information step's records).
+    void SetFields(std::vector<std::string> fields);
+
     // Fields of the current line.
     int FieldCount() const;
     long FieldInt(int n) const;         // 0 when missing or not a number
@@ -87,6 +91,12 @@ public:
     // outside a pass) and its handle (-1 when closed).
     std::vector<std::uint8_t>& FileRecord(FeedRecordFile file);
     int FileHandle(FeedRecordFile file) const;
+    // The buffer the customer records work in: the record a caller pointed the pass at, else
+    // the pass's own (allocated when missing; empty while the customer file is closed).
+    std::span<std::uint8_t> CustomerRecord();
+    // Points the customer records at `record` (a buffer of the customer file; null: the pass's
+    // own) and answers the one they used.
+    std::uint8_t* SetCustomerRecord(std::uint8_t* record);
     // Deletes this terminal's UPDATES.STA: this pass's own, or one that no live pass holds
     // (a live pass's flag stays).
     void ClearBusyFlag();
@@ -145,6 +155,7 @@ private:
     bool record_locking_ = false;
     TTablePlu* plu_ = nullptr;
     TTableSnMasterFrnt* serials_ = nullptr;
+    std::uint8_t* customer_record_ = nullptr;
     PassFile files_[3];
     std::set<std::string> not_available_logged_;
     std::string busy_path_;

@@ -48,8 +48,7 @@ std::optional<CustomerRecord> read_customer(FeedPass& pass, bool force) {
     const std::string code = pass.FieldText(2);
     if (handle < 0 || code.empty() || code.size() > 15) return std::nullopt;
     BpLayer& layer = pass.context().layer();
-    std::vector<std::uint8_t>& buffer = pass.FileRecord(FeedRecordFile::Customers);
-    if (buffer.empty()) buffer = layer.bp_alloc_record(handle);
+    const std::span<std::uint8_t> buffer = pass.CustomerRecord();
     CustomerRecord customer{layer, handle, buffer};
     const std::string code_text = feed_text(code, 15);
     const bool reuse = force && customer.view().text("CODE") == code_text;
@@ -125,6 +124,7 @@ void tag_step(FeedPass& pass, char tag, const std::function<void()>& apply) {
 } // namespace
 
 int ApplyCustomerRecordLine(FeedPass& pass, bool force) {
+    if (pass.FieldCount() < 3 || pass.FieldInt(0) != 183 || pass.FieldInt(1) != 41) return 0;
     std::optional<CustomerRecord> customer = read_customer(pass, force);
     if (!customer) return 0;
     RecordView view = customer->view();
@@ -238,6 +238,7 @@ int ApplyCustomerRecordLine(FeedPass& pass, bool force) {
 }
 
 int ApplyCustomerPointsLine(FeedPass& pass, bool force) {
+    if (pass.FieldCount() < 3 || pass.FieldInt(0) != 183 || pass.FieldInt(1) != 99) return 0;
     std::optional<CustomerRecord> customer = read_customer(pass, force);
     if (!customer) return 0;
     RecordView view = customer->view();

@@ -7,10 +7,15 @@
 
 #include "feed_records_fixture.h"
 #include "platform/fs/files.h"
+#include "register/core/file_bindings.h"
+#include "register/customers/customer_host.h"
+#include "register/customers/customer_info.h"
 #include "register/data/dates.h"
 #include "register/data/record_view.h"
 #include "register/sync/feed_records.h"
+#include "register/sync/part_sync_dialog.h"
 #include "shared/layouts/tablesmith.h"
+#include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 
 namespace {
@@ -167,6 +172,49 @@ TEST_F(FeedCustomersTest, LoyaltyFieldsNeverDelete) {
     EXPECT_EQ(apply({"183", "99", "C1", "9NO"}), 1);
     record = customer("C1");
     EXPECT_EQ(view(record).number("MEMBER"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The customer information step of a register whose synchronisation dialog was made by the
+// program's factory: its lines reach the dialog's 183/41 and 183/99 records.
+class CustomerInfoThroughTheDialogTest : public FeedCustomersTest {
+protected:
+    CustomerInfoThroughTheDialogTest() {
+        context.CustomersHost = std::make_shared<reg::CustomerHost>();
+        context.Transaction = std::make_unique<shared::TransactionBuffer>(200);
+        context.Sale.open = true;
+    }
+};
+
+TEST_F(CustomerInfoThroughTheDialogTest, ALineOfTheFileChangesTheCustomerOnFile) {
+    make_customers();
+    reg::RecordHandle& file = context.Handles.customer;
+    reg::BindCustomerFields(context);
+    context.CustomerBpOpen = true;
+    // C1 loaded, as the sale's customer.
+    fx.layer.bp_clear_record(file.handle, file.buffer);
+    fx.layer.view(file.handle, file.buffer).set_text("CODE", "C1");
+    ASSERT_EQ(fx.layer.bp_seek(file.handle, file.buffer), 1);
+    context.Transaction->header().set_text("custcode", "C1");
+    context.Sale.customerLoaded = true;
+    fx.write_file(fx.own, "custinfo.ini", {'A', '1', ',', 'B', '2', '\r', '\n'});
+
+    std::shared_ptr<reg::PartSyncDialog> dialog = reg::MakePartSyncDialog(context);
+    ASSERT_TRUE(context.CustomersHost->SyncDialogPresent());
+    reg::ApplyCustomerInfo(context, true);
+    reg::BpRecord record = customer("C1");
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(view(record).text("PHONE"), "1");
+    EXPECT_EQ(view(record).text("FAX"), "2");
+    EXPECT_EQ(view(record).text("LASTNAME"), "SMITH");
+    // The join date and expiry still 0 were stamped through the 183/99 record.
+    EXPECT_EQ(view(record).date("JOINJDATE"), reg::pack_date(2026, 6, 15));
+
+    dialog.reset();
+    EXPECT_FALSE(context.CustomersHost->SyncDialogPresent());
 }
 
 } // namespace
