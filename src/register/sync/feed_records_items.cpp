@@ -12,6 +12,7 @@
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
+#include "register/core/text_routines_core.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/sync/feed_pass.h"
@@ -43,7 +44,7 @@ std::optional<double> feed_number_value(std::string_view text) {
 }
 
 double feed_number(std::string_view text) {
-    return feed_number_value(text).value_or(0.0);
+    return SafeStrToFloat(text);
 }
 
 // ---- Product-table fields ----
