@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,20 +63,40 @@ public:
     virtual void BuildDetailLine(std::string_view /*text*/, double /*amount*/, std::string_view /*kind*/) {}
 
     // ---- The synchronisation's customer appliers ----
+    // By default they are the ones the synchronisation dialog installs (SetSyncAppliers);
+    // without them the dialog is absent and nothing is applied.
     // The synchronisation dialog exists.
-    virtual bool SyncDialogPresent() { return false; }
+    virtual bool SyncDialogPresent() { return sync_.present && sync_.present(); }
     // Begin and end applying updates (the dialog selects and restores its files' tags).
-    virtual void BeginApplyingUpdates() {}
-    virtual void EndApplyingUpdates() {}
+    virtual void BeginApplyingUpdates() {
+        if (sync_.begin) sync_.begin();
+    }
+    virtual void EndApplyingUpdates() {
+        if (sync_.end) sync_.end();
+    }
     // Points the dialog's customer record at `record` and answers the one it pointed at.
-    virtual std::uint8_t* SetSyncCustomerRecord(std::uint8_t* /*record*/) { return nullptr; }
+    virtual std::uint8_t* SetSyncCustomerRecord(std::uint8_t* record) {
+        return sync_.set_record ? sync_.set_record(record) : nullptr;
+    }
     // Applies one update record given as its fields ("183", the sub-code, the customer code,
     // then the tagged fields): as a customer record (183/41) or as a customer points-and-dates
     // record (183/99). Non-zero when the applier took the record.
-    virtual int ApplyCustomerRecord(const std::vector<std::string>& /*fields*/, bool /*force*/) { return 0; }
-    virtual int ApplyCustomerPointsRecord(const std::vector<std::string>& /*fields*/, bool /*force*/) {
-        return 0;
+    virtual int ApplyCustomerRecord(const std::vector<std::string>& fields, bool force) {
+        return sync_.apply_customer ? sync_.apply_customer(fields, force) : 0;
     }
+    virtual int ApplyCustomerPointsRecord(const std::vector<std::string>& fields, bool force) {
+        return sync_.apply_points ? sync_.apply_points(fields, force) : 0;
+    }
+
+    struct SyncAppliers {
+        std::function<bool()> present;
+        std::function<void()> begin;
+        std::function<void()> end;
+        std::function<std::uint8_t*(std::uint8_t*)> set_record;
+        std::function<int(const std::vector<std::string>&, bool)> apply_customer;
+        std::function<int(const std::vector<std::string>&, bool)> apply_points;
+    };
+    void SetSyncAppliers(SyncAppliers appliers) { sync_ = std::move(appliers); }
 
     // ---- Serial items and rentals: the sale's item look-up and item entry, and the coded
     // messages ----
@@ -120,6 +141,9 @@ public:
                                  platform::TDateTime /*date*/) {
         return -1;
     }
+
+private:
+    SyncAppliers sync_;
 };
 
 // The context's host, or one that does nothing.

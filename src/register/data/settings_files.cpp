@@ -134,8 +134,8 @@ void RegisterSettings::free_store_tag() {
 }
 
 int RegisterSettings::save_store_tag() {
-    if (store_loaded_) save_tag_file(data_path("storetag.dat"), store_);
-    return 0;
+    if (!store_loaded_) return -1;
+    return save_tag_file(data_path("storetag.dat"), store_);
 }
 
 std::uint8_t* RegisterSettings::read_appl_tag() {

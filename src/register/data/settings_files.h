@@ -73,6 +73,8 @@ public:
     // Null before the first store_tag and after free_store_tag.
     std::uint8_t* store_tag_ptr() { return store_loaded_ ? store_.data() : nullptr; }
     void free_store_tag();
+    // Writes the store record back to storetag.dat: 0, or -1 when it could not be written or
+    // none is loaded.
     int save_store_tag();
     std::span<const std::uint8_t> store_block() const { return store_; }
 

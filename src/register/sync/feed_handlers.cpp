@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "register/sync/feed_records.h"
+
 namespace reg {
 
 namespace {
@@ -15,28 +17,35 @@ struct Entry {
     const char* name;
     FeedRecordTest test;
     bool complete; // applies the line (no table to change): answers 1 once the test passes
+    int (*apply)(FeedPass&) = nullptr; // the record's handler (feed_records.h)
 };
 
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> table = {
-        {"old item record 181", {181, nullptr, {0, 1, 2, 3, 4}, {}, 11}, false},
-        {"old item record 182", {182, nullptr, {1}, {}, 0}, false},
-        {"item record 183/1-2", {183, nullptr, {1, 2}, {}, 3}, false},
-        {"serial record 184", {184, nullptr, {1}, {}, 5}, false},
-        {"old item record 81", {81, nullptr, {}, {}, 5}, false},
-        {"department record 183/21", {183, nullptr, {21}, {}, 3}, false},
-        {"department record 10", {10, nullptr, {}, {}, 11}, false},
-        {"tare record 107/30", {107, nullptr, {30}, {1}, 5}, false},
-        {"mix-and-match price group 107/20-21", {107, nullptr, {20, 21}, {1}, 7}, false},
-        {"mix-and-match quantity steps 107/20-21", {107, nullptr, {20, 21}, {2, 3}, 6}, false},
-        {"mix-and-match price group 92", {92, nullptr, {}, {}, 5}, false},
+        {"old item record 181", {181, nullptr, {0, 1, 2, 3, 4}, {}, 11}, false, ApplyOldItemRecord181},
+        {"old item record 182", {182, nullptr, {1}, {}, 0}, false, ApplyOldItemRecord182},
+        {"item record 183/1-2", {183, nullptr, {1, 2}, {}, 3}, false, ApplyItemRecord183},
+        {"serial record 184", {184, nullptr, {1}, {}, 5}, false, ApplySerialRecord184},
+        {"old item record 81", {81, nullptr, {}, {}, 5}, false, ApplyOldItemRecord81},
+        {"department record 183/21", {183, nullptr, {21}, {}, 3}, false, ApplyDepartmentRecord183},
+        {"department record 10", {10, nullptr, {}, {}, 11}, false, ApplyDepartmentRecord10},
+        {"tare record 107/30", {107, nullptr, {30}, {1}, 5}, false, ApplyTareRecord},
+        {"mix-and-match price group 107/20-21",
+         {107, nullptr, {20, 21}, {1}, 7},
+         false,
+         ApplyMixMatchGroupRecord},
+        {"mix-and-match quantity steps 107/20-21",
+         {107, nullptr, {20, 21}, {2, 3}, 6},
+         false,
+         ApplyMixMatchStepsRecord},
+        {"mix-and-match price group 92", {92, nullptr, {}, {}, 5}, false, ApplyMixMatchGroupRecord92},
         {"end record 99", {99, nullptr, {}, {}, 1, true}, true},
-        {"exchange rate record 106/10", {106, nullptr, {10}, {1, 2}, 4}, false},
-        {"tax record 106/20", {106, nullptr, {20}, {1, 2}, 4}, false},
-        {"on-hand record 105/10", {105, nullptr, {10}, {1}, 5}, false},
-        {"customer record 183/41", {183, nullptr, {41}, {}, 3}, false},
-        {"loyalty record 183/99", {183, nullptr, {99}, {}, 3}, false},
-        {"serial record TS", {0, "TS", {}, {}, 0}, false},
+        {"exchange rate record 106/10", {106, nullptr, {10}, {1, 2}, 4}, false, ApplyExchangeRateRecord},
+        {"tax record 106/20", {106, nullptr, {20}, {1, 2}, 4}, false, ApplyTaxRecord},
+        {"on-hand record 105/10", {105, nullptr, {10}, {1}, 5}, false, ApplyOnHandRecord},
+        {"customer record 183/41", {183, nullptr, {41}, {}, 3}, false, ApplyCustomerRecord41},
+        {"loyalty record 183/99", {183, nullptr, {99}, {}, 3}, false, ApplyCustomerPointsRecord99},
+        {"serial record TS", {0, "TS", {}, {}, 0}, false, ApplySerialRecordTs},
     };
     return table;
 }
@@ -60,13 +69,18 @@ std::vector<FeedPass::Handler> standard_feed_handlers() {
         if (entry.complete) {
             handlers.push_back({name, [test](FeedPass& pass) { return matches(pass, test) ? 1 : 0; }});
         } else {
-            handlers.push_back({name, [name, test](FeedPass& pass) {
-                                    if (matches(pass, test)) pass.LogNotAvailableOnce(name);
-                                    return 0;
+            handlers.push_back({name, [test, apply = entry.apply](FeedPass& pass) {
+                                    return matches(pass, test) ? apply(pass) : 0;
                                 }});
         }
     }
     return handlers;
+}
+
+std::string matching_feed_record(const FeedPass& pass) {
+    for (const Entry& entry : entries())
+        if (matches(pass, entry.test)) return entry.name;
+    return {};
 }
 
 std::vector<std::string> standard_feed_handler_names() {

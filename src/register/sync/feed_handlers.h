@@ -23,10 +23,13 @@ struct FeedRecordTest {
 
 bool matches(const FeedPass& pass, const FeedRecordTest& test);
 
-// The standard table. The record "99" alone is complete (it counts as applied); every other
-// entry reads its line and, once the line passes its tests, logs "<name> not available" in the
-// diagnostic log once per pass and answers 0 (the line counts but changes nothing).
+// The standard table. The record "99" alone is complete (it counts as applied); the other
+// entries hand the lines that pass their tests to their record's handler (feed_records.h).
 std::vector<FeedPass::Handler> standard_feed_handlers();
+
+// The name of the first entry of the standard table whose tests the current line passes
+// (the entry that is handed the line); empty when none.
+std::string matching_feed_record(const FeedPass& pass);
 
 // Names of the entries, in the table's order.
 std::vector<std::string> standard_feed_handler_names();

@@ -195,6 +195,13 @@ void FeedPass::SetLine(std::string_view line) {
         fields_.push_back(split.Item(n));
 }
 
+void FeedPass::SetFields(std::vector<std::string> fields) {
+    fields_ = std::move(fields);
+    line_.clear();
+    for (std::size_t n = 0; n < fields_.size(); ++n)
+        line_ += (n ? "," : "") + fields_[n];
+}
+
 int FeedPass::ApplyLine() {
     for (const Handler& handler : handlers_) {
         try {
@@ -250,6 +257,22 @@ std::vector<std::uint8_t>& FeedPass::FileRecord(FeedRecordFile file) {
 
 int FeedPass::FileHandle(FeedRecordFile file) const {
     return file_handle(file).handle;
+}
+
+std::span<std::uint8_t> FeedPass::CustomerRecord() {
+    const int handle = FileHandle(FeedRecordFile::Customers);
+    if (handle < 0) return {};
+    const auto size = static_cast<std::size_t>(context_.layer().bp_record_size(handle));
+    if (customer_record_) return {customer_record_, size};
+    std::vector<std::uint8_t>& own = FileRecord(FeedRecordFile::Customers);
+    if (own.size() != size) own = context_.layer().bp_alloc_record(handle);
+    return own;
+}
+
+std::uint8_t* FeedPass::SetCustomerRecord(std::uint8_t* record) {
+    std::uint8_t* previous = customer_record_;
+    customer_record_ = record;
+    return previous;
 }
 
 void FeedPass::PrepareRecordFiles() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ namespace reg {
 
 class RegisterContext;
 struct RecordHandle;
+class TTablePlu;
+class TTableSnMasterFrnt;
 
 // Name of the progress note of a pass, beside UPDATES.STA in the UPDATES folder.
 inline constexpr std::string_view kFeedProgressName = "UPDATES.POS";
@@ -69,6 +72,9 @@ public:
     // that raises leaves the line not applied.
     int ApplyLine();
 
+    // A line given as its fields (the customer information step's records).
+    void SetFields(std::vector<std::string> fields);
+
     // Fields of the current line.
     int FieldCount() const;
     long FieldInt(int n) const;         // 0 when missing or not a number
@@ -85,6 +91,12 @@ public:
     // outside a pass) and its handle (-1 when closed).
     std::vector<std::uint8_t>& FileRecord(FeedRecordFile file);
     int FileHandle(FeedRecordFile file) const;
+    // The buffer the customer records work in: the record a caller pointed the pass at, else
+    // the pass's own (allocated when missing; empty while the customer file is closed).
+    std::span<std::uint8_t> CustomerRecord();
+    // Points the customer records at `record` (a buffer of the customer file; null: the pass's
+    // own) and answers the one they used.
+    std::uint8_t* SetCustomerRecord(std::uint8_t* record);
     // Deletes this terminal's UPDATES.STA: this pass's own, or one that no live pass holds
     // (a live pass's flag stays).
     void ClearBusyFlag();
@@ -102,6 +114,19 @@ public:
     void LogNotAvailableOnce(const std::string& name);
 
     RegisterContext& context() { return context_; }
+    // The product table and the serial master the item and serial records change (owned by
+    // the synchronisation engine; null while none was handed over: those records then change
+    // nothing).
+    void SetTables(TTablePlu* plu, TTableSnMasterFrnt* serials) {
+        plu_ = plu;
+        serials_ = serials;
+    }
+    TTablePlu* Plu() const { return plu_; }
+    TTableSnMasterFrnt* SnMaster() const { return serials_; }
+    // The main form's record locking: a found tare, mix-and-match or on-hand record is locked
+    // before it is changed.
+    bool record_locking() const { return record_locking_; }
+    void set_record_locking(bool on) { record_locking_ = on; }
     bool keep_zeros() const { return keep_zeros_; }
     void set_keep_zeros(bool keep) { keep_zeros_ = keep; }
 
@@ -127,6 +152,10 @@ private:
     std::string line_;
     std::vector<std::string> fields_;
     bool keep_zeros_ = false;
+    bool record_locking_ = false;
+    TTablePlu* plu_ = nullptr;
+    TTableSnMasterFrnt* serials_ = nullptr;
+    std::uint8_t* customer_record_ = nullptr;
     PassFile files_[3];
     std::set<std::string> not_available_logged_;
     std::string busy_path_;

@@ -7,8 +7,11 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "platform/text/cp1252.h"
 #include "platform/ui/window_messages.h"
 #include "register/core/register_context.h"
+#include "register/customers/customer_host.h"
+#include "register/sync/feed_records.h"
 
 namespace reg {
 
@@ -97,8 +100,52 @@ void TPartSyncDlg::show_counter(SyncCounter counter, long value) {
     label->repaint();
 }
 
+void InstallSyncCustomerAppliers(RegisterContext& context, const std::shared_ptr<TPartSyncDlg>& dialog) {
+    if (!context.CustomersHost) return;
+    const std::weak_ptr<TPartSyncDlg> weak = dialog;
+    // The feed pass of the dialog while it lives.
+    const auto feed = [weak]() -> FeedPass* {
+        const std::shared_ptr<TPartSyncDlg> live = weak.lock();
+        return live ? &live->Engine().Feed() : nullptr;
+    };
+    const auto applier = [feed](int (*apply)(FeedPass&, bool)) {
+        return [feed, apply](const std::vector<std::string>& fields, bool force) {
+            FeedPass* pass = feed();
+            if (!pass) return 0;
+            // The information file's lines come as UTF-8; the records read feed bytes.
+            std::vector<std::string> bytes;
+            for (const std::string& field : fields)
+                bytes.push_back(platform::utf8_to_cp1252(field));
+            pass->SetFields(std::move(bytes));
+            try {
+                return apply(*pass, force);
+            } catch (const std::exception& e) {
+                pass->context().LogDiagnostic(std::string("customer information record except: ") + e.what());
+                return 0;
+            }
+        };
+    };
+    CustomerHost::SyncAppliers appliers;
+    appliers.present = [weak] { return !weak.expired(); };
+    appliers.begin = [feed] {
+        if (FeedPass* pass = feed()) pass->PrepareRecordFiles();
+    };
+    appliers.end = [feed] {
+        if (FeedPass* pass = feed()) pass->RestoreRecordFiles();
+    };
+    appliers.set_record = [feed](std::uint8_t* record) -> std::uint8_t* {
+        FeedPass* pass = feed();
+        return pass ? pass->SetCustomerRecord(record) : nullptr;
+    };
+    appliers.apply_customer = applier(ApplyCustomerRecordLine);
+    appliers.apply_points = applier(ApplyCustomerPointsLine);
+    context.CustomersHost->SetSyncAppliers(std::move(appliers));
+}
+
 std::shared_ptr<PartSyncDialog> MakePartSyncDialog(RegisterContext& context) {
-    return std::make_shared<TPartSyncDlg>(context);
+    auto dialog = std::make_shared<TPartSyncDlg>(context);
+    InstallSyncCustomerAppliers(context, dialog);
+    return dialog;
 }
 
 } // namespace reg

@@ -61,7 +61,13 @@ private:
     SyncEngine engine_;
 };
 
-// The program's dialog factory: the register's synchronisation dialog for a context.
+// Points the context's customer host's synchronisation appliers at the dialog's feed pass
+// while the dialog lives: the customer information step's lines go through the 183/41 and
+// 183/99 records, the pass's record files prepared and restored around them.
+void InstallSyncCustomerAppliers(RegisterContext& context, const std::shared_ptr<TPartSyncDlg>& dialog);
+
+// The program's dialog factory: the register's synchronisation dialog for a context, with the
+// customer host's appliers installed.
 std::shared_ptr<PartSyncDialog> MakePartSyncDialog(RegisterContext& context);
 
 } // namespace reg

@@ -64,6 +64,7 @@ SyncEngine::SyncEngine(RegisterContext& context, SyncEngineHooks hooks)
       trans_num_(std::make_unique<TTableTransNum>(context.settings())),
       rx_list_(std::make_unique<TTableRxList>(context.settings())), sale_buffer_(kSyncSaleBufferBytes, 0),
       feed_(context) {
+    feed_.SetTables(plu_.get(), sn_master_frnt_.get());
     if (!hooks_.make_store_and_forward)
         hooks_.make_store_and_forward = [](SyncEngine& engine) -> std::unique_ptr<StoreAndForwardLink> {
             const auto limit = static_cast<std::int16_t>(

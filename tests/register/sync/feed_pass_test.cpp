@@ -24,6 +24,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
 #include "register/sync/feed_busy_flag.h"
+#include "register/sync/feed_handlers.h"
 #include "register_fixture.h"
 #include "shared/feed/feed_files.h"
 #include "shared/feed/feed_line.h"
@@ -314,16 +315,23 @@ TEST_F(FeedPassTest, AHandlerThatRaisesLeavesItsLineNotAppliedAndTheNextLineGoes
     EXPECT_EQ(platform::IniFile(fx.ini_path()).ReadString("PARTSYNC", "LastUpdated_Date", "none"), "none");
 }
 
-TEST_F(FeedPassTest, EntriesStillToComeReadTheirLinesAndSayOncePerPassThatTheyAreNotAvailable) {
+TEST_F(FeedPassTest, AnEntryNotAvailableReadsItsLinesAndSaysSoOncePerPass) {
+    // Entries ahead of the table for records 51 and 52 that are not available.
+    for (const char* code : {"52", "51"})
+        pass.Handlers().insert(pass.Handlers().begin(),
+                               {std::string("record ") + code, [code](reg::FeedPass& p) {
+                                    if (p.FieldText(0) == code)
+                                        p.LogNotAvailableOnce(std::string("record ") + code);
+                                    return 0;
+                                }});
     const std::string sep(1, kSep);
     const std::string feed =
-        item_lines("L", 1, 2) + "183" + sep + "41" + sep + "C1\r\n" + "55" + sep + "1\r\n";
+        "51" + sep + "C1\r\n" + "51" + sep + "C2\r\n" + "52" + sep + "C1\r\n" + "55" + sep + "1\r\n";
     for (int round = 1; round <= 2; ++round) {
         fs::write_file(files.feed, feed);
         pass.ApplyFeed(environment(10));
     }
-    const std::vector<std::string> once = {"item record 183/1-2 not available",
-                                           "customer record 183/41 not available"};
+    const std::vector<std::string> once = {"record 51 not available", "record 52 not available"};
     std::vector<std::string> expected = once;
     expected.insert(expected.end(), once.begin(), once.end());
     EXPECT_EQ(fx.diagnostic_log_texts(), expected);
@@ -358,11 +366,9 @@ TEST_P(FeedRecordTestTable, OnlyItsEntryTakesTheLine) {
     for (std::size_t n = 1; n < c.fields.size(); ++n)
         line += kSep + c.fields[n];
     pass.SetLine(line);
-    const bool end_record = std::string(c.entry) == "end record 99";
-    EXPECT_EQ(pass.ApplyLine(), end_record ? 1 : 0);
-    std::vector<std::string> expected;
-    if (*c.entry && !end_record) expected.push_back(std::string(c.entry) + " not available");
-    EXPECT_EQ(fx.diagnostic_log_texts(), expected);
+    EXPECT_EQ(reg::matching_feed_record(pass), c.entry);
+    // The end record alone applies without a table to change.
+    if (std::string(c.entry) == "end record 99") EXPECT_EQ(pass.ApplyLine(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -401,8 +407,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FeedPassTest, CommaLinesReachTheirEntriesToo) {
     pass.SetLine("183,41,C");
-    EXPECT_EQ(pass.ApplyLine(), 0);
-    EXPECT_EQ(fx.diagnostic_log_texts(), std::vector<std::string>{"customer record 183/41 not available"});
+    EXPECT_EQ(reg::matching_feed_record(pass), "customer record 183/41");
+    EXPECT_EQ(pass.FieldText(2), "C");
 }
 
 // ---- The record files ----

@@ -1,0 +1,220 @@
+// The customer records of the change feed: 183/41 (fields, slot tags, delete) and 183/99
+// (loyalty) on the register's customer file, in link mode 3 or forced.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "feed_records_fixture.h"
+#include "platform/fs/files.h"
+#include "register/core/file_bindings.h"
+#include "register/customers/customer_host.h"
+#include "register/customers/customer_info.h"
+#include "register/data/dates.h"
+#include "register/data/record_view.h"
+#include "register/sync/feed_records.h"
+#include "register/sync/part_sync_dialog.h"
+#include "shared/layouts/tablesmith.h"
+#include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag_layout.h"
+
+namespace {
+
+using feedfx::Table;
+using shared::StoreTagField;
+
+class FeedCustomersTest : public feedfx::FeedRecordsTest {
+protected:
+    FeedCustomersTest() { fx.set_store_number(StoreTagField::support_network_offline, 3); }
+
+    // The customer file, with customer C1 (SMITH, balance 5); `promotions` false: a file
+    // made by an older layout without the promotion codes.
+    void make_customers(bool promotions = true) {
+        if (promotions) {
+            fx.make_table("CUSTOMER");
+        } else {
+            std::string def = platform::fs::read_file(testsupport::schema_dir() + "/CUSTOMER.DEF");
+            const std::size_t at = def.find("PROMOCODE  ");
+            ASSERT_NE(at, std::string::npos);
+            def.replace(at, 11, "XPROMOCODE ");
+            platform::fs::write_file(fx.own + "/CUSTOMER.DEF", def);
+            shared::TablesmithOptions options;
+            options.marker_directory = fx.own;
+            options.clock = &fx.clock;
+            ASSERT_EQ(shared::build_table("CUSTOMER", fx.own, options).status, shared::BuildStatus::Built);
+        }
+        fx.add_row(fx.own, "customer.dbf", [](Table& t) {
+            t.FieldByName("CODE").SetAsString("C1");
+            t.FieldByName("LASTNAME").SetAsString("SMITH");
+            t.FieldByName("BALANCE").SetAsFloat(5);
+        });
+        open_files({"CUSTOMER"});
+    }
+
+    // Customer `code` read through the record layer (empty when there is none).
+    reg::BpRecord customer(const std::string& code) {
+        const int handle = context.Handles.customer.handle;
+        reg::BpRecord record = fx.layer.bp_alloc_record(handle);
+        fx.layer.view(handle, record).set_text("CODE", code);
+        if (fx.layer.bp_seek(handle, record) != 1) return {};
+        return record;
+    }
+    reg::RecordView view(reg::BpRecord& record) {
+        return fx.layer.view(context.Handles.customer.handle, record);
+    }
+};
+
+TEST_F(FeedCustomersTest, TagsChangeTheFoundCustomer) {
+    make_customers();
+    EXPECT_EQ(apply({"183", "41", "C1", "2JONES", "3ANN", "4LINE 1", "7LINE 4", "9CONTACT 2", "a555", "G12.5",
+                     "F20260102", "Ic", "Zunknown"}),
+              1);
+    reg::BpRecord record = customer("C1");
+    ASSERT_FALSE(record.empty());
+    const reg::RecordView c = view(record);
+    EXPECT_EQ(c.text("LASTNAME"), "JONES");
+    EXPECT_EQ(c.text("FIRSTNAME"), "ANN");
+    EXPECT_EQ(c.text("ADDRESS", 0), "LINE 1");
+    EXPECT_EQ(c.text("ADDRESS", 3), "LINE 4");
+    EXPECT_EQ(c.text("CONTACT", 1), "CONTACT 2");
+    EXPECT_EQ(c.text("PHONE"), "555");
+    EXPECT_NEAR(c.number("BALANCE"), 12.5, 0.001);
+    EXPECT_EQ(c.date("LASTSALE"), reg::pack_date(2026, 1, 2));
+    EXPECT_EQ(c.number("TYPE"), 3);
+}
+
+TEST_F(FeedCustomersTest, AnImpossibleDateGivesNoDateAndTypeTakesADigit) {
+    make_customers();
+    EXPECT_EQ(apply({"183", "41", "C1", "F20261301", "I4"}), 1);
+    reg::BpRecord record = customer("C1");
+    EXPECT_EQ(view(record).date("LASTSALE"), 0);
+    EXPECT_EQ(view(record).number("TYPE"), 4);
+    EXPECT_EQ(apply({"183", "41", "C1", "F20800101"}), 1);
+    record = customer("C1");
+    EXPECT_EQ(view(record).date("LASTSALE"), 0);
+}
+
+TEST_F(FeedCustomersTest, Tag1XDeletesTheCustomer) {
+    make_customers();
+    EXPECT_EQ(apply({"183", "41", "C1", "2JONES", "1X"}), 1);
+    EXPECT_TRUE(customer("C1").empty());
+    EXPECT_EQ(apply({"183", "41", "C9", "1x"}), 1);
+    EXPECT_TRUE(customer("C9").empty());
+}
+
+TEST_F(FeedCustomersTest, ANewCustomerIsAppended) {
+    make_customers();
+    EXPECT_EQ(apply({"183", "41", "C2", "2BROWN", "17"}), 1);
+    reg::BpRecord record = customer("C2");
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(view(record).text("LASTNAME"), "BROWN");
+    EXPECT_EQ(view(record).number("STORE#"), 7);
+    EXPECT_EQ(apply({"183", "41", std::string(16, 'C'), "2LONG"}), 0);
+}
+
+TEST_F(FeedCustomersTest, SlotTagsNeedADigitAndAColon) {
+    make_customers();
+    EXPECT_EQ(
+        apply({"183", "41", "C1", "M0:ABC", "M3:XYZ", "MA:QQQ", "M1", "O0:4", "S2:FIND", "R1:2", "Q4:NEG"}),
+        1);
+    reg::BpRecord record = customer("C1");
+    const reg::RecordView c = view(record);
+    EXPECT_EQ(c.text("PROMOCODE", 0), "ABC");
+    EXPECT_EQ(c.text("PROMOCODE", 3), "XYZ");
+    EXPECT_EQ(c.text("PROMOCODE", 1), "");
+    EXPECT_EQ(c.number("PROMOQTY", 0), 4);
+    EXPECT_EQ(c.text("SEARCH", 2), "FIND");
+    EXPECT_EQ(c.number("PROMOSTAT", 1), 2);
+}
+
+TEST_F(FeedCustomersTest, PromotionTagsNeedTheFileToHaveThem) {
+    make_customers(false);
+    EXPECT_EQ(apply({"183", "41", "C1", "M0:ABC", "2JONES"}), 1);
+    reg::BpRecord record = customer("C1");
+    EXPECT_EQ(view(record).text("LASTNAME"), "JONES");
+    EXPECT_EQ(view(record).text("XPROMOCODE", 0), "");
+}
+
+TEST_F(FeedCustomersTest, OutsideLinkMode3OnlyAForcedLineApplies) {
+    fx.set_store_number(StoreTagField::support_network_offline, 2);
+    fx.settings.store_tag();
+    make_customers();
+    EXPECT_EQ(apply({"183", "41", "C1", "2JONES"}), 0);
+    EXPECT_EQ(apply({"183", "99", "C1", "9Y"}), 0);
+    reg::BpRecord record = customer("C1");
+    EXPECT_EQ(view(record).text("LASTNAME"), "SMITH");
+
+    pass.SetLine(feedfx::feed_line({"183", "41", "C1", "2JONES"}));
+    EXPECT_EQ(reg::ApplyCustomerRecordLine(pass, true), 1);
+    pass.SetLine(feedfx::feed_line({"183", "99", "C1", "9Y"}));
+    EXPECT_EQ(reg::ApplyCustomerPointsLine(pass, true), 1);
+    record = customer("C1");
+    EXPECT_EQ(view(record).text("LASTNAME"), "JONES");
+    EXPECT_EQ(view(record).number("MEMBER"), 1);
+}
+
+TEST_F(FeedCustomersTest, LoyaltyFieldsNeverDelete) {
+    make_customers();
+    EXPECT_EQ(apply({"183", "99", "C1", "9YES", "1X", "2100", "4250.5", "5", "6", "b12", "e20270101",
+                     "g20260101", "j2", "x9"}),
+              1);
+    reg::BpRecord record = customer("C1");
+    ASSERT_FALSE(record.empty());
+    const reg::RecordView c = view(record);
+    EXPECT_EQ(c.number("MEMBER"), 1);
+    EXPECT_EQ(c.date("JOINJDATE"), 0);
+    EXPECT_NEAR(c.number("PTS-AWRD"), 100, 0.001);
+    EXPECT_NEAR(c.number("PTS-BAL"), 250.5, 0.001);
+    EXPECT_EQ(c.number("TOT-TRANS"), 12);
+    EXPECT_EQ(c.date("EXPIRY"), reg::pack_date(2027, 1, 1));
+    EXPECT_EQ(c.date("WL_PRTDATE"), reg::pack_date(2026, 1, 1));
+    EXPECT_EQ(c.number("WARNING"), 2);
+    EXPECT_EQ(apply({"183", "99", "C1", "9NO"}), 1);
+    record = customer("C1");
+    EXPECT_EQ(view(record).number("MEMBER"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The customer information step of a register whose synchronisation dialog was made by the
+// program's factory: its lines reach the dialog's 183/41 and 183/99 records.
+class CustomerInfoThroughTheDialogTest : public FeedCustomersTest {
+protected:
+    CustomerInfoThroughTheDialogTest() {
+        context.CustomersHost = std::make_shared<reg::CustomerHost>();
+        context.Transaction = std::make_unique<shared::TransactionBuffer>(200);
+        context.Sale.open = true;
+    }
+};
+
+TEST_F(CustomerInfoThroughTheDialogTest, ALineOfTheFileChangesTheCustomerOnFile) {
+    make_customers();
+    reg::RecordHandle& file = context.Handles.customer;
+    reg::BindCustomerFields(context);
+    context.CustomerBpOpen = true;
+    // C1 loaded, as the sale's customer.
+    fx.layer.bp_clear_record(file.handle, file.buffer);
+    fx.layer.view(file.handle, file.buffer).set_text("CODE", "C1");
+    ASSERT_EQ(fx.layer.bp_seek(file.handle, file.buffer), 1);
+    context.Transaction->header().set_text("custcode", "C1");
+    context.Sale.customerLoaded = true;
+    fx.write_file(fx.own, "custinfo.ini", {'A', '1', ',', 'B', '2', '\r', '\n'});
+
+    std::shared_ptr<reg::PartSyncDialog> dialog = reg::MakePartSyncDialog(context);
+    ASSERT_TRUE(context.CustomersHost->SyncDialogPresent());
+    reg::ApplyCustomerInfo(context, true);
+    reg::BpRecord record = customer("C1");
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(view(record).text("PHONE"), "1");
+    EXPECT_EQ(view(record).text("FAX"), "2");
+    EXPECT_EQ(view(record).text("LASTNAME"), "SMITH");
+    // The join date and expiry still 0 were stamped through the 183/99 record.
+    EXPECT_EQ(view(record).date("JOINJDATE"), reg::pack_date(2026, 6, 15));
+
+    dialog.reset();
+    EXPECT_FALSE(context.CustomersHost->SyncDialogPresent());
+}
+
+} // namespace
