@@ -77,11 +77,11 @@ struct StoreTallyServices {
     reg::RegisterDataContext& context;
     reg::RegisterSettings& settings;
     reg::BpLayer& layer;
-    SignInStep sign_in_step;
+    SignInStep sign_in_step{};
     // -1 while the sign-in has not run, else 1 or 2.
-    std::function<int(const std::string& program)> may_exit;
-    SummaryBuilder build_summary;
-    std::function<void(const std::string&)> log;
+    std::function<int(const std::string& program)> may_exit{};
+    SummaryBuilder build_summary{};
+    std::function<void(const std::string&)> log{};
     // The printer the "Printer Setup" dialog sets up (none: the button does nothing).
     platform::report::TPrinter* printer = nullptr;
     // The program's short date format (never the locale's).
