@@ -300,7 +300,8 @@ void TwindrvBarcodePrn::clear_cell() {
         painter.save();
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(corner, next - QPoint(horizontal_gap_ + 1, vertical_gap_ + 1)));
+        const QPoint last = next - QPoint(horizontal_gap_, vertical_gap_);
+        painter.drawRect(QRect(corner, QSize(last.x() - corner.x() - 1, last.y() - corner.y() - 1)));
         painter.restore();
     }
 }
