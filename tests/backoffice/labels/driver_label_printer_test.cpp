@@ -226,7 +226,7 @@ TEST_F(BarcodeCommandTest, TheDataIsWrittenUnderTheBarcodeUnlessSuppressed) {
 }
 
 TEST_F(DriverPrinterTest, WithoutTheLibraryALabelPrintsWithItsBarcodeMissing) {
-    platform::ui::ScriptedUi ui; // any message would fail the scripted UI
+    platform::ui::ScriptedUi ui;
     TBarcode barcode(dir.file("no-drivers"));
     write_format("", "B10,10,0,CODE39,0,2,50,N,\"123\"\\nA10,100,0,3,1,1,N,\"Text\"\\n");
     printer = std::make_unique<TwindrvBarcodePrn>(setup, canvas.get(), "SHELF", values.number_callback(),
@@ -237,6 +237,8 @@ TEST_F(DriverPrinterTest, WithoutTheLibraryALabelPrintsWithItsBarcodeMissing) {
     EXPECT_EQ(barcode.status(), -1);
     EXPECT_FALSE(has_ink(image, QRect(0, 0, 800, 90)));
     EXPECT_TRUE(has_ink(image, QRect(0, 100, 800, 40)));
+    printer.reset();
+    EXPECT_TRUE(ui.calls().empty()) << ui.transcript();
 }
 
 // The grid on an 800 x 1000 page with scales of 1.
