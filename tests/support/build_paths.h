@@ -14,4 +14,5 @@ std::string cdca_fakes();           // the variants of the stand-in card-authori
 std::string cdca_fake_full();       // the full stand-in card-authorization driver itself
 std::string gift_fakes();           // the variants of the stand-in gift host libraries
 std::string gcs_fakes();            // the variants of the stand-in cheque library
-}  // namespace build_paths
+std::string barcode_test_drivers(); // the variants of the stand-in barcode library (full, no_size, none)
+} // namespace build_paths

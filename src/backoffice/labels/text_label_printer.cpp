@@ -183,9 +183,11 @@ void TTextBarcodePrn::LoadFormat() {
     buffer_map_ = identity_map();
     setup_section_ = read_section(".PT0");
     label_section_ = read_section(".PT1");
+    running_section_ = &setup_section_;
     BeginRun();
     RunSection(setup_section_);
     EndRun();
+    running_section_ = &empty_section_;
     loaded_ = true;
 }
 
@@ -193,10 +195,17 @@ int TTextBarcodePrn::PrintLabels(int quantity) {
     if (!loaded_) LoadFormat();
     quantity_ = quantity;
     divisor_ = 1;
+    running_section_ = &label_section_;
     BeginRun();
     RunSection(label_section_);
     EndRun();
+    running_section_ = &empty_section_;
     return 0;
+}
+
+void TTextBarcodePrn::set_page_extent(int lines_per_page, int chars_per_line) {
+    lines_per_page_ = std::max(1, lines_per_page);
+    chars_per_line_ = std::max(1, chars_per_line);
 }
 
 void TTextBarcodePrn::BeginRun() {}

@@ -131,6 +131,11 @@ protected:
     void advance_line();
 
     LabelCanvas* canvas() const { return canvas_; }
+    // Replaces the page's extent in lines and characters (a derived printer that counts in
+    // device units).
+    void set_page_extent(int lines_per_page, int chars_per_line);
+    // The section being run (the set-up or the label section; empty outside a run).
+    const std::string& running_section() const { return *running_section_; }
     LabelRawOutput* raw_output() const { return raw_.get(); }
     std::string& buffer() { return line_buffer_; }
     const CharMap& text_map() const { return text_map_; }
@@ -177,6 +182,8 @@ private:
     bool finished_ = false;
     std::string setup_section_;
     std::string label_section_;
+    const std::string* running_section_ = &empty_section_;
+    std::string empty_section_;
 };
 
 } // namespace bo
