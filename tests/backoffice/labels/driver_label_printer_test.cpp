@@ -134,7 +134,9 @@ TEST_P(TextCommandTest, DrawsTheWordInTheDefaultFontAtItsSize) {
     QFont font("Times New Roman", c.points);
     font.setBold(c.bold);
     const QRect drawn = ink_box(image);
-    if (c.points >= 6) ASSERT_FALSE(drawn.isEmpty());
+    if (c.points >= 6) {
+        ASSERT_FALSE(drawn.isEmpty());
+    }
     EXPECT_EQ(drawn, reference_box(font, at, "Word"));
 }
 
