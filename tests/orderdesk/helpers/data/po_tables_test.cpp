@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "orderdesk/helpers/data/po_queries.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -188,16 +189,31 @@ TEST_F(StoreOrdersTest, ASecondCopyHoldingTheTableGetsTheInUseBox) {
     TQryTempStoreOrders q(setup, clock);
     q.CreateTable();
     q.CreateIndex();
+    auto expect_in_use_box = [&] {
+        const auto boxes = ui.calls_of(platform::ui::CallKind::Error);
+        ASSERT_EQ(boxes.size(), 1u) << ui.transcript();
+        EXPECT_NE(boxes[0].text.find("tempStoreOrders"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("in use"), std::string::npos) << boxes[0].text;
+        ui.clear();
+    };
+    {
+        // Another copy of the program in the same directory.
+        testsupport::ChildProcess other;
+        other.start(testsupport::helper_path("STORE_ORDERS_HOLDER"), {work});
+        ASSERT_EQ(other.read_line(), "ready");
+        TTableTempStoreOrders mine(setup, clock);
+        EXPECT_FALSE(mine.OpenForGathering());
+        EXPECT_FALSE(mine.Active());
+        expect_in_use_box();
+        other.close_stdin();
+        EXPECT_EQ(other.wait(), 0);
+    }
+    // This copy holding it: a second table object is refused the same way.
     TTableTempStoreOrders first(setup, clock);
     ASSERT_TRUE(first.OpenForGathering());
-
     TTableTempStoreOrders second(setup, clock);
     EXPECT_FALSE(second.OpenForGathering());
-    EXPECT_FALSE(second.Active());
-    const auto boxes = ui.calls_of(platform::ui::CallKind::Error);
-    ASSERT_EQ(boxes.size(), 1u) << ui.transcript();
-    EXPECT_NE(boxes[0].text.find("tempStoreOrders"), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("in use"), std::string::npos) << boxes[0].text;
+    expect_in_use_box();
 }
 
 } // namespace
