@@ -35,6 +35,19 @@ std::int64_t TQryPlu::SelectByStyle(std::string_view style) {
     return open_count();
 }
 
+std::int64_t TQryPlu::SelectByVendor(std::string_view vendor) {
+    close_if_open();
+    if (vendor.empty()) {
+        set_lines({" select * from " + QuotedFullPathToTable(), " where vendor is null ",
+                   " and vendor_2 is null ", " and vendor_3 is null "});
+    } else {
+        set_lines({" select * from " + QuotedFullPathToTable(), " where vendor = :vendor ",
+                   " or vendor_2 = :vendor ", " or vendor_3 = :vendor "});
+        ParamByName("vendor").SetAsString(vendor);
+    }
+    return open_count();
+}
+
 std::int64_t TQryPlu::UpdateMarkdownDateByStyle(std::string_view style, platform::TDateTime date) {
     set_lines({" update " + QuotedFullPathToTable(), " set md_date = :date", " where style_ = :style_"});
     ParamByName("date").SetAsDate(platform::date_of(date));
@@ -131,6 +144,15 @@ std::int64_t TQryTranHist::SelectByCode(std::string_view code) {
     set_lines({" select * from " + QuotedFullPathToTable() + " a", " where code = :aCode ",
                " order by a.transdate desc, a.transtime desc "});
     ParamByName("aCode").SetAsString(code);
+    return open_count();
+}
+
+std::int64_t TQrySalesLite::SumQtyByItem(platform::TDateTime since, platform::TDateTime until) {
+    close_if_open();
+    set_lines({" select a.\"code\", sum(a.qty) as qty from " + QuotedFullPathToTable() + " a",
+               " where a.jdate between :aSince and :aUntil ", " group by a.\"code\" "});
+    ParamByName("aSince").SetAsDate(platform::date_of(since));
+    ParamByName("aUntil").SetAsDate(platform::date_of(until));
     return open_count();
 }
 

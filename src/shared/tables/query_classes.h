@@ -17,6 +17,9 @@ public:
     std::int64_t SelectByCode(std::string_view code); // every row when the code is empty
     std::int64_t SelectByStyle(std::string_view style);
     std::int64_t UpdateMarkdownDateByStyle(std::string_view style, platform::TDateTime date); // date part
+    // Items with the vendor in any of the three vendor columns; an empty code: items whose
+    // three vendor columns are all empty. The row count.
+    std::int64_t SelectByVendor(std::string_view vendor);
 };
 
 // Uses Code, Price and OrigPrice of the object.
@@ -54,12 +57,18 @@ class TQryTranHist : public TOrvantaQuery {
 public:
     TQryTranHist(const shared::SetupContext& setup, platform::Clock& clock);
     std::int64_t SelectByCode(std::string_view code); // newest first
+    // One row per item code with its summed qty over the days since..until (date parts,
+    // both included); the row count.
+    std::int64_t SumQtyByItem(platform::TDateTime since, platform::TDateTime until);
 };
 
 class TQrySalesLite : public TOrvantaQuery {
 public:
     TQrySalesLite(const shared::SetupContext& setup, platform::Clock& clock);
     std::int64_t SelectByCode(std::string_view code); // newest first
+    // One row per item code with its summed qty over the days since..until (date parts,
+    // both included); the row count.
+    std::int64_t SumQtyByItem(platform::TDateTime since, platform::TDateTime until);
 };
 
 } // namespace bo

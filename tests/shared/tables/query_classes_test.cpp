@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/core/error.h"
 #include "platform/data/table.h"
@@ -177,6 +181,61 @@ TEST_F(QueryClassesTest, HistorySelectsAreNewestFirst) {
     EXPECT_EQ(sales.SelectByCode("A1"), 3);
     EXPECT_DOUBLE_EQ(sales.FieldByName("JDATE").AsDateTime(), platform::encode_date(2026, 2, 9));
     EXPECT_EQ(sales.SelectByCode("B9"), 0);
+}
+
+TEST_F(QueryClassesTest, ItemsByVendorLookInAllThreeVendorColumns) {
+    make_tables({"PLU"});
+    struct Item {
+        const char* code;
+        const char* v1;
+        const char* v2;
+        const char* v3;
+    };
+    for (const Item& i : {Item{"A1", "V1", "", ""}, Item{"A2", "", "V1", ""}, Item{"A3", "V2", "", "V1"},
+                          Item{"A4", "V2", "", ""}, Item{"A5", "", "", ""}, Item{"A6", "", "", "V3"}})
+        add_row("PLU", [&](pd::Table& t) {
+            t.FieldByName("CODE").SetAsString(i.code);
+            if (*i.v1) t.FieldByName("VENDOR").SetAsString(i.v1);
+            if (*i.v2) t.FieldByName("VENDOR_2").SetAsString(i.v2);
+            if (*i.v3) t.FieldByName("VENDOR_3").SetAsString(i.v3);
+        });
+    bo::TQryPlu qry(setup, clock);
+    auto codes = [&] {
+        std::vector<std::string> out;
+        for (qry.First(); !qry.Eof(); qry.Next())
+            out.push_back(qry.FieldByName("CODE").AsString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(qry.SelectByVendor("V1"), 3);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"A1", "A2", "A3"}));
+    EXPECT_EQ(qry.SelectByVendor(""), 1); // only items with no vendor at all
+    EXPECT_EQ(codes(), std::vector<std::string>{"A5"});
+    EXPECT_EQ(qry.SelectByVendor("V1' or '1'='1"), 0);
+}
+
+TEST_F(QueryClassesTest, SalesSumByItemOverTheDaysOfTheWindow) {
+    make_tables({"SALES"});
+    const platform::TDateTime day = platform::encode_date(2026, 3, 10);
+    struct Sale {
+        const char* code;
+        int day_offset;
+        double qty;
+    };
+    for (const Sale& s : {Sale{"A1", 0, 1.0}, Sale{"A1", 2, 2.5}, Sale{"B2", 1, 4.0}, Sale{"A1", 3, 100.0},
+                          Sale{"B2", -1, 100.0}, Sale{"C3", 5, 1.0}})
+        add_row("SALES", [&](pd::Table& t) {
+            t.FieldByName("CODE").SetAsString(s.code);
+            t.FieldByName("JDATE").SetAsDateTime(day + s.day_offset);
+            t.FieldByName("QTY").SetAsFloat(s.qty);
+        });
+    bo::TQrySalesLite qry(setup, clock);
+    // Times of day are dropped from both bounds: the window is the 10th to the 12th.
+    EXPECT_EQ(qry.SumQtyByItem(day + 0.75, day + 2 + 0.25), 2);
+    std::map<std::string, double> sums;
+    for (qry.First(); !qry.Eof(); qry.Next())
+        sums[qry.FieldByName("code").AsString()] = qry.FieldByName("qty").AsFloat();
+    EXPECT_EQ(sums, (std::map<std::string, double>{{"A1", 3.5}, {"B2", 4.0}}));
 }
 
 } // namespace
