@@ -133,7 +133,9 @@ TEST_F(SerialNumbersTest, CreateTableMakesTheFieldsAndInsertStampsToday) {
             ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         EXPECT_EQ(name, expected[i].name);
         EXPECT_EQ(f.DataType(), expected[i].type) << expected[i].name;
-        if (expected[i].width) EXPECT_EQ(f.Size(), expected[i].width) << expected[i].name;
+        if (expected[i].width) {
+            EXPECT_EQ(f.Size(), expected[i].width) << expected[i].name;
+        }
     }
     t.Close();
 
