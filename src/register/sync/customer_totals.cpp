@@ -35,6 +35,15 @@ std::string line_text(const shared::ConstSaleFields& line, const char* name) {
     return platform::trim(line.text(name));
 }
 
+// MEMBER holds a flag (0 or 1) or, in older layouts, a character.
+bool is_member(const RecordView& customer) {
+    try {
+        return customer.number("MEMBER") != 0;
+    } catch (const platform::Error&) {
+        return !platform::trim(customer.text("MEMBER")).empty();
+    }
+}
+
 std::uint8_t update_byte(const shared::TransactionBuffer& sale) {
     return static_cast<std::uint8_t>(sale.header().integer("member_upd"));
 }
@@ -165,8 +174,8 @@ SalePoints PointsOfSale(const shared::TransactionBuffer& sale, const RecordView*
     const shared::ConstSaleFields header = sale.header();
     const std::int64_t type = header.integer("type");
     const std::int64_t status = header.integer("status");
-    if (!rules.program || !customer || platform::trim(customer->text("MEMBER")).empty() ||
-        type == kNoPointsType || (type == kReturnType && status != kReturnStatusWithPoints))
+    if (!rules.program || !customer || !is_member(*customer) || type == kNoPointsType ||
+        (type == kReturnType && status != kReturnStatusWithPoints))
         return points;
     if (rules.percentage != 0) {
         double base = 0;
