@@ -1,6 +1,7 @@
 // Posting a sale's customer balance, points and promotions into the store customer file.
 #include "register/sync/customer_totals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,7 +9,9 @@
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
 #include "register/core/setting_numbers.h"
+#include "register/data/data_context.h"
 #include "register/data/dates.h"
+#include "register/data/messages.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
 #include "register/data/rounding.h"
@@ -209,6 +212,107 @@ SalePoints PointsOfSale(const shared::TransactionBuffer& sale, const RecordView*
         if (excess > 0) points.awarded = round_cents(points.awarded - std::min(excess, points.awarded));
     }
     return points;
+}
+
+bool OpenStoreCustomers(SyncEngine& engine) {
+    RegisterContext& context = engine.context();
+    RecordHandle& file = engine.StoreCustomer();
+    if (file.open()) return true;
+    BpLayer& layer = context.layer();
+    RegisterDataContext& data = context.data();
+    const bool alternate = data.alternate_dirs();
+    const bool windows = data.windows_dirs();
+    data.set_data_dir_mode(false, false); // the store's shared data directory
+    int handle = -1;
+    try {
+        handle = layer.bp_open("CUSTOMER");
+    } catch (...) {
+        data.set_data_dir_mode(alternate, windows);
+        throw;
+    }
+    data.set_data_dir_mode(alternate, windows);
+    if (handle < 0 || layer.bp_select_tag(handle, "CODE") < 0) {
+        if (handle >= 0) layer.bp_close(handle);
+        std::string text;
+        format_string(text, "%s CUSTOMER %s", context.LanguageTexts.TextAt(kStoreCustomerText1).c_str(),
+                      context.LanguageTexts.TextAt(kStoreCustomerText2).c_str());
+        show_message(data, 3, text);
+        return false;
+    }
+    file.handle = handle;
+    file.buffer = layer.bp_alloc_record(handle);
+    return true;
+}
+
+void CloseStoreCustomers(SyncEngine& engine) {
+    RecordHandle& file = engine.StoreCustomer();
+    if (!file.open()) return;
+    engine.context().layer().bp_close(file.handle);
+    file.handle = -1;
+    file.buffer.clear();
+}
+
+bool FindSaleCustomer(SyncEngine& engine, const shared::TransactionBuffer& sale) {
+    RecordHandle& file = engine.StoreCustomer();
+    if (!file.open()) return false;
+    BpLayer& layer = engine.context().layer();
+    if (file.buffer.empty()) file.buffer = layer.bp_alloc_record(file.handle);
+    const std::string code = platform::trim(sale.header().text("custcode"));
+    if (code.empty()) return false;
+    layer.bp_clear_record(file.handle, file.buffer);
+    layer.view(file.handle, file.buffer).set_text("CODE", code);
+    return layer.bp_seek(file.handle, file.buffer) == 1;
+}
+
+bool CopyNewCustomer(SyncEngine& engine, shared::TransactionBuffer& sale, bool& known) {
+    const std::uint8_t bits = update_byte(sale);
+    if (!(bits & customer_update::NewCustomer) || !(bits & customer_update::Balance)) return false;
+    BpLayer& layer = engine.context().layer();
+    RecordHandle& local = engine.context().Handles.customer;
+    RecordHandle& store = engine.StoreCustomer();
+    const std::string code = platform::trim(sale.header().text("custcode"));
+    BpRecord found = layer.bp_alloc_record(local.handle);
+    layer.view(local.handle, found).set_text("CODE", code);
+    if (!code.empty() && layer.bp_seek(local.handle, found) == 1) {
+        const RecordView from = layer.view(local.handle, found);
+        if (store.buffer.empty()) store.buffer = layer.bp_alloc_record(store.handle);
+        RecordView to = layer.view(store.handle, store.buffer);
+        if (known) {
+            const auto copy = [&](const char* name, int element = 0) {
+                if (!from.has_field(name) || !to.has_field(name)) return;
+                try {
+                    const std::string value = from.text(name, element);
+                    if (!platform::trim(value).empty()) to.set_text(name, value, element);
+                } catch (const platform::Error&) {
+                    const double value = from.number(name, element); // flags kept as numbers
+                    if (value != 0) to.set_number(name, value, element);
+                }
+            };
+            for (const char* name : {"LASTNAME", "FIRSTNAME", "PHONE", "FAX", "GSTEXEMPT", "PSTEXEMPT",
+                                     "TX3EXEMPT", "TX4EXEMPT"})
+                copy(name);
+            for (int line = 0; line < 4; ++line)
+                copy("ADDRESS", line);
+            for (int line = 0; line < 2; ++line)
+                copy("CONTACT", line);
+            if (layer.bp_table_has_column(store.handle, "SEARCH00"))
+                for (int slot = 0; slot < kSlots; ++slot)
+                    copy("SEARCH", slot);
+            write_customer(engine);
+        } else {
+            if (found.size() != store.buffer.size())
+                throw platform::Error("the register's and the store's customer files differ in layout");
+            std::copy(found.begin(), found.end(), store.buffer.begin());
+            for (const char* name : {"BALANCE", "PTS-AWRD", "PTS-REDM", "PTS-BAL", "TOT-PURCH", "TOT-TRANS"})
+                to.set_number(name, 0);
+            if (layer.bp_append(store.handle, store.buffer) != 1)
+                throw platform::Error("store customer record not appended");
+        }
+        engine.RelayToTerminals(relay_kind::NewCustomer);
+        known = true;
+    }
+    clear_bits(sale, customer_update::NewCustomer | customer_update::Bit80);
+    return true;
 }
 
 bool PostCustomerTotals(SyncEngine& engine, shared::TransactionBuffer& sale) {

@@ -46,6 +46,29 @@ struct SalePoints {
 SalePoints PointsOfSale(const shared::TransactionBuffer& sale, const RecordView* customer,
                         const PointsRules& rules);
 
+// The language block's texts that fill "%s CUSTOMER %s".
+inline constexpr std::size_t kStoreCustomerText1 = 3891;
+inline constexpr std::size_t kStoreCustomerText2 = 3907;
+
+// The posting pass's step for link mode 3: opens the store customer file CUSTOMER of the
+// store's shared data directory (data_directory) into the engine's StoreCustomer, with a
+// record buffer and its CODE index selected. When it cannot be opened, "%s CUSTOMER %s" with
+// the two texts is shown through the register's message box and false answered.
+bool OpenStoreCustomers(SyncEngine& engine);
+// Closes it (nothing when it is not open).
+void CloseStoreCustomers(SyncEngine& engine);
+
+// Finding the customer: reads the sale's custcode from the store customer file into the
+// engine's buffer. Answers whether it was found.
+bool FindSaleCustomer(SyncEngine& engine, const shared::TransactionBuffer& sale);
+
+// A customer created at the register (bit 0x10, only together with 0x01; else nothing and
+// false): read from the register's own customer file and, when found, its non-empty name,
+// address, contact, phone, tax and search fields copied into the known store record, or the
+// whole record appended with its balances and totals zero, then relayed as kind 2 and
+// `known` set. Bits 0x10 and 0x80 are cleared in every case; answers true.
+bool CopyNewCustomer(SyncEngine& engine, shared::TransactionBuffer& sale, bool& known);
+
 // Posts the balance, points and promotions of the sale to the store customer record in the
 // engine's buffer (read already: the customer is known), clears the bits of each group that
 // ran (and 0x20 with 0x80) and relays kinds 3, 4 or 6, and 8. Answers whether any group ran.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "register/data/dates.h"
 #include "relay_fixture.h"
@@ -255,5 +256,103 @@ INSTANTIATE_TEST_SUITE_P(
                                bits::NewCustomer,
                                ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The register's own customer file (C1 SMITH, phone 555, balance 9) and the store customer
+// file opened as the posting pass opens it.
+class NewCustomerTest : public relayfx::RelayTest {
+protected:
+    void make_files(bool in_store) {
+        fx.make_table("CUSTOMER");
+        fx.add_row(fx.own, "customer.dbf", [](relayfx::Table& t) {
+            t.FieldByName("CODE").SetAsString("C1");
+            t.FieldByName("LASTNAME").SetAsString("SMITH");
+            t.FieldByName("PHONE").SetAsString("555");
+            t.FieldByName("BALANCE").SetAsFloat(9);
+        });
+        fx.make_table("CUSTOMER", fx.sharedData);
+        if (in_store)
+            fx.add_row(fx.sharedData, "customer.dbf", [](relayfx::Table& t) {
+                t.FieldByName("CODE").SetAsString("C1");
+                t.FieldByName("LASTNAME").SetAsString("OLD");
+                t.FieldByName("FIRSTNAME").SetAsString("KEEP");
+                t.FieldByName("BALANCE").SetAsFloat(40);
+            });
+        context.Handles.customer.handle = fx.layer.bp_open("CUSTOMER");
+        ASSERT_GE(context.Handles.customer.handle, 0);
+        ASSERT_TRUE(reg::OpenStoreCustomers(engine));
+        sale.new_transaction();
+    }
+    void set_sale(const char* code, std::uint8_t update) {
+        sale.header().set_text("custcode", code);
+        sale.header().set_integer("member_upd", update);
+    }
+    // The store's row of C1 read back from its file.
+    std::string store_text(const std::string& field) {
+        relayfx::Table table;
+        table.SetDatabaseName(fx.sharedData);
+        table.SetTableName("customer.dbf");
+        table.Open();
+        table.First();
+        return table.Eof() ? "<none>" : platform::trim(table.FieldByName(field).AsString());
+    }
+
+    shared::TransactionBuffer sale{50};
+    bool known = false;
+};
+
+TEST_F(NewCustomerTest, WithoutTheBalanceBitNothingHappens) {
+    make_files(false);
+    set_sale("C1", bits::NewCustomer);
+    EXPECT_FALSE(reg::CopyNewCustomer(engine, sale, known));
+    EXPECT_EQ(sale.header().integer("member_upd"), bits::NewCustomer);
+    EXPECT_EQ(store_text("CODE"), "<none>");
+}
+
+TEST_F(NewCustomerTest, AKnownCustomerTakesOnlyTheNonEmptyLocalFields) {
+    make_files(true);
+    set_sale("C1", bits::NewCustomer | bits::Balance | bits::Bit80);
+    known = reg::FindSaleCustomer(engine, sale);
+    ASSERT_TRUE(known);
+    EXPECT_TRUE(reg::CopyNewCustomer(engine, sale, known));
+    EXPECT_EQ(store_text("LASTNAME"), "SMITH");
+    EXPECT_EQ(store_text("FIRSTNAME"), "KEEP");
+    EXPECT_EQ(store_text("PHONE"), "555");
+    EXPECT_EQ(store_text("BALANCE"), "40");
+    EXPECT_EQ(sale.header().integer("member_upd"), bits::Balance);
+}
+
+TEST_F(NewCustomerTest, AMissingCustomerIsAppendedWithZeroTotalsAndRelayed) {
+    make_files(false);
+    set_sale("C1", bits::NewCustomer | bits::Balance);
+    known = reg::FindSaleCustomer(engine, sale);
+    ASSERT_FALSE(known);
+    EXPECT_TRUE(reg::CopyNewCustomer(engine, sale, known));
+    EXPECT_TRUE(known);
+    EXPECT_EQ(store_text("LASTNAME"), "SMITH");
+    EXPECT_EQ(store_text("BALANCE"), "0");
+    EXPECT_TRUE(reg::FindSaleCustomer(engine, sale));
+    EXPECT_EQ(feed_of(3).substr(0, 10), std::string("183\xBA"
+                                                    "41\xBA"
+                                                    "C1\xBA"));
+    EXPECT_NE(feed_of(3).find(std::string("183\xBA"
+                                          "99\xBA"
+                                          "C1")),
+              std::string::npos);
+}
+
+TEST_F(NewCustomerTest, ACodeMissingLocallyClearsItsBitsAndAnswersTrue) {
+    make_files(false);
+    set_sale("C9", bits::NewCustomer | bits::Balance | bits::Bit80 | bits::Points);
+    EXPECT_TRUE(reg::CopyNewCustomer(engine, sale, known));
+    EXPECT_FALSE(known);
+    EXPECT_EQ(sale.header().integer("member_upd"), bits::Balance | bits::Points);
+    // Found in neither place: the caller posts no totals and the bits stay for the next pass.
+    EXPECT_FALSE(reg::FindSaleCustomer(engine, sale));
+    EXPECT_EQ(store_text("CODE"), "<none>");
+}
 
 } // namespace
