@@ -333,4 +333,12 @@ bool PostCustomerTotals(SyncEngine& engine, shared::TransactionBuffer& sale) {
     return ran;
 }
 
+bool PostSaleCustomer(SyncEngine& engine, shared::TransactionBuffer& sale) {
+    bool known = FindSaleCustomer(engine, sale);
+    bool rewrite = false;
+    if (update_byte(sale) & customer_update::NewCustomer) rewrite = CopyNewCustomer(engine, sale, known);
+    if (known) rewrite = PostCustomerTotals(engine, sale) || rewrite;
+    return rewrite;
+}
+
 } // namespace reg

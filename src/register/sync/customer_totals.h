@@ -75,4 +75,9 @@ bool CopyNewCustomer(SyncEngine& engine, shared::TransactionBuffer& sale, bool& 
 // Exceptions reach the caller.
 bool PostCustomerTotals(SyncEngine& engine, shared::TransactionBuffer& sale);
 
+// The customer steps of one sale in the posting pass's order: find the customer, copy a new
+// one, post the totals of a known one. Answers whether the sale record must be rewritten;
+// exceptions reach the caller (a failure of the sale).
+bool PostSaleCustomer(SyncEngine& engine, shared::TransactionBuffer& sale);
+
 } // namespace reg

@@ -356,3 +356,23 @@ TEST_F(NewCustomerTest, ACodeMissingLocallyClearsItsBitsAndAnswersTrue) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NewCustomerTest, OneSaleRunsTheStepsInOrder) {
+    make_files(false);
+    set_sale("C1", bits::NewCustomer | bits::Balance);
+    sale.header().set_integer("type", 6);
+    sale.header().set_real("total", 5);
+    EXPECT_TRUE(reg::PostSaleCustomer(engine, sale));
+    EXPECT_EQ(store_text("BALANCE"), "-5");
+    EXPECT_EQ(sale.header().integer("member_upd"), 0);
+
+    set_sale("C9", bits::Balance);
+    EXPECT_FALSE(reg::PostSaleCustomer(engine, sale));
+    EXPECT_EQ(sale.header().integer("member_upd"), bits::Balance);
+    reg::CloseStoreCustomers(engine);
+    EXPECT_FALSE(engine.StoreCustomer().open());
+}
+
+} // namespace
