@@ -23,6 +23,7 @@
 #include "relay_fixture.h"
 #include "shared/feed/feed_files.h"
 #include "shared/feed/feed_line.h"
+#include "shared/layouts/tablesmith.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -171,6 +172,30 @@ TEST_F(RelayTest, ABalanceArrivesWholeAtTheOtherRegister) {
     table.Open();
     table.First();
     EXPECT_DOUBLE_EQ(table.FieldByName("BALANCE").AsFloat(), 12345.67);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RelayTest, PromotionsNeedTheFileToHavePromotionCodes) {
+    std::string def = fs::read_file(testsupport::schema_dir() + "/CUSTOMER.DEF");
+    const std::size_t at = def.find("PROMOCODE  ");
+    ASSERT_NE(at, std::string::npos);
+    def.replace(at, 11, "XPROMOCODE ");
+    fs::write_file(fx.own + "/CUSTOMER.DEF", def);
+    shared::TablesmithOptions options;
+    options.marker_directory = fx.own;
+    options.clock = &fx.clock;
+    ASSERT_EQ(shared::build_table("CUSTOMER", fx.own, options).status, shared::BuildStatus::Built);
+    fx.add_row(fx.own, "customer.dbf", [](Table& t) { t.FieldByName("CODE").SetAsString("C1"); });
+    reg::RecordHandle& file = engine.StoreCustomer();
+    file.handle = fx.layer.bp_open("CUSTOMER");
+    ASSERT_GE(file.handle, 0);
+    file.buffer = fx.layer.bp_alloc_record(file.handle);
+    engine.RelayToTerminals(reg::relay_kind::Promotions);
+    EXPECT_EQ(feed_of(1), "");
+    EXPECT_EQ(feed_of(3), "");
 }
 
 } // namespace
