@@ -11,7 +11,9 @@
 
 namespace testsupport {
 
-std::string schema_dir() { return SUITE_SCHEMA_DIR; }
+std::string schema_dir() {
+    return SUITE_SCHEMA_DIR;
+}
 
 platform::TDateTime register_fixture_start() {
     return platform::encode_date(2026, 6, 15) + platform::encode_time(14, 3, 9);
@@ -31,12 +33,8 @@ std::vector<std::uint8_t> read_record(const std::string& path, std::size_t size)
 } // namespace
 
 RegisterDirectories::RegisterDirectories(const std::string& root_path)
-    : root(root_path),
-      term(root_path + "/term"),
-      sharedData(root_path + "/shared"),
-      own(root_path + "/own"),
-      programs(root_path + "/programs"),
-      ownPrograms(root_path + "/ownprog") {
+    : root(root_path), term(root_path + "/term"), sharedData(root_path + "/shared"), own(root_path + "/own"),
+      programs(root_path + "/programs"), ownPrograms(root_path + "/ownprog") {
     for (const std::string& d : {term, sharedData, own, programs, ownPrograms})
         make_dirs(d);
     std::vector<std::uint8_t> sys(shared::kSysTagSize, 0);
@@ -53,13 +51,16 @@ RegisterFixture::RegisterFixture(const std::string& root_path)
       jenter(settings, layer, launch, prompts,
              shared::PasswordCheckRules(shared::kDefaultScramblerBase, shared::PasswordHashLimits::minimum(),
                                         shared::EmptyPassword::AcceptsAny)),
-      context(reg::RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter}, form) {
+      context(reg::RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter},
+              form) {
     data.set_data_dir_mode(true, false);
     prompts.settings = &settings;
     settings.read_system_tag();
 }
 
-std::string RegisterFixture::ini_path() const { return term + "/" + reg::kRegisterIniName; }
+std::string RegisterFixture::ini_path() const {
+    return term + "/" + reg::kRegisterIniName;
+}
 
 void RegisterFixture::set_option(std::string_view section, std::string_view key, std::string_view value) {
     platform::IniFile(ini_path()).WriteString(section, key, value);
@@ -98,6 +99,11 @@ void RegisterFixture::set_store_number(shared::StoreTagField field, std::int64_t
                 [&](auto& b) { platform::write_int(b, shared::storetag_field(field), value); });
 }
 
+void RegisterFixture::set_store_real(shared::StoreTagField field, double value) {
+    edit_record(own + "/storetag.dat", reg::kRegStoreTagBytes,
+                [&](auto& b) { platform::write_real(b, shared::storetag_field(field), value); });
+}
+
 void RegisterFixture::make_table(std::string_view name, const std::string& directory) {
     const std::string target = directory.empty() ? own : directory;
     const std::string def = std::string(name) + ".DEF";
@@ -109,7 +115,8 @@ void RegisterFixture::make_table(std::string_view name, const std::string& direc
     ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
 }
 
-void RegisterFixture::make_tables(std::initializer_list<std::string_view> names, const std::string& directory) {
+void RegisterFixture::make_tables(std::initializer_list<std::string_view> names,
+                                  const std::string& directory) {
     for (std::string_view name : names)
         make_table(name, directory);
 }

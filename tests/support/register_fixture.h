@@ -89,6 +89,7 @@ public:
     void set_terminal_number(shared::TermTagField field, std::int64_t value);
     void set_store_text(shared::StoreTagField field, std::string_view text, std::size_t index = 0);
     void set_store_number(shared::StoreTagField field, std::int64_t value);
+    void set_store_real(shared::StoreTagField field, double value);
 
     // Builds the table of schema/<NAME>.DEF (layout copied) in the directory, the register's
     // own data directory by default.
@@ -103,7 +104,8 @@ public:
     std::vector<std::string> diagnostic_log_texts() const;
 
     // A file of the working directory, or of another directory, with these bytes.
-    void write_file(const std::string& directory, std::string_view name, const std::vector<std::uint8_t>& bytes);
+    void write_file(const std::string& directory, std::string_view name,
+                    const std::vector<std::uint8_t>& bytes);
 
 private:
     void edit_record(const std::string& path, std::size_t size,

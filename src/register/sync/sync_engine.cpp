@@ -16,6 +16,7 @@
 #include "register/sale/online_state.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
+#include "register/sync/relay_to_terminals.h"
 #include "register/tables/ohqty_plu.h"
 #include "register/tables/table_classes.h"
 #include "register/tender/roa_payments.h"
@@ -62,7 +63,8 @@ SyncEngine::SyncEngine(RegisterContext& context, SyncEngineHooks hooks)
       sn_master_qvm_(std::make_unique<TTableSnMasterQvm>(context.settings())),
       oh_qty_plu_(std::make_unique<TOhQtyPlu_Qvm>(context.settings())),
       trans_num_(std::make_unique<TTableTransNum>(context.settings())),
-      rx_list_(std::make_unique<TTableRxList>(context.settings())), sale_buffer_(kSyncSaleBufferBytes, 0),
+      rx_list_(std::make_unique<TTableRxList>(context.settings())),
+      store_customer_(std::make_unique<RecordHandle>()), sale_buffer_(kSyncSaleBufferBytes, 0),
       feed_(context) {
     feed_.SetTables(plu_.get(), sn_master_frnt_.get());
     if (!hooks_.make_store_and_forward)
@@ -211,6 +213,16 @@ void SyncEngine::LogLine(std::string_view text) {
     } catch (const std::exception&) {
         // A log that cannot be written loses its line; the pass goes on.
     }
+}
+
+int SyncEngine::RelayToTerminals(int kind) {
+    RelaySources sources;
+    sources.item = net_plu_.get();
+    sources.serial = sn_master_qvm_.get();
+    sources.layer = &context_.layer();
+    sources.customer = store_customer_.get();
+    return reg::RelayToTerminals(*this, kind, sources,
+                                 shared::FeedLockWait{&context_.clock(), kRelayLockWaitMs});
 }
 
 void SyncEngine::ShowCounter(SyncCounter counter, long value) {

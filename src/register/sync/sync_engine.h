@@ -34,6 +34,7 @@ class TTableSnMasterQvm;
 class TOhQtyPlu_Qvm;
 class TTableTransNum;
 class TTableRxList;
+struct RecordHandle;
 
 // Link modes (the store's support_network_offline).
 namespace link_mode {
@@ -160,6 +161,14 @@ public:
     TOhQtyPlu_Qvm& OhQtyPlu() { return *oh_qty_plu_; }
     TTableTransNum& TransNum() { return *trans_num_; }
     TTableRxList& RxList() { return *rx_list_; }
+    // The store customer file of link mode 3 and its record buffer (closed until the posting
+    // pass opens it).
+    RecordHandle& StoreCustomer() { return *store_customer_; }
+
+    // RelayToTerminals: the change of `kind` (relay_to_terminals.h) from the current records of
+    // the store product table and the serial master, or the store customer buffer, into the
+    // feeds of the other terminals, each feed lock waited for 10 s on the context's clock.
+    int RelayToTerminals(int kind);
 
 private:
     void set_busy(bool& flag);
@@ -176,6 +185,7 @@ private:
     std::unique_ptr<TOhQtyPlu_Qvm> oh_qty_plu_;
     std::unique_ptr<TTableTransNum> trans_num_;
     std::unique_ptr<TTableRxList> rx_list_;
+    std::unique_ptr<RecordHandle> store_customer_;
     std::vector<std::uint8_t> sale_buffer_;
     TStringObj splitter_;
     FeedPass feed_;
