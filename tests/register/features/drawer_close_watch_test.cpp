@@ -105,7 +105,9 @@ protected:
         ports.set_device(1, pair.near_path());
         context.PrinterSlots->SetPortMap(ports);
         context.PrinterSlots->SetParallelPorts({{1, fx.term + "/lpt1.out"}});
-        if (!device.empty()) ASSERT_NE(reg::open_printer(context, 2, false), nullptr);
+        if (!device.empty()) {
+            ASSERT_NE(reg::open_printer(context, 2, false), nullptr);
+        }
     }
     // Waits (real time) for the peer to have taken `count` requests.
     bool peer_took(const DrawerStatusPeer& peer, int count) {
@@ -273,7 +275,9 @@ TEST_P(DrawerNoPortTest, PrinterNotOnASerialPortIsNeverAsked) {
     EXPECT_TRUE(form_switches().empty());
     EXPECT_EQ(fx.ui.pump_count(), 0);
     EXPECT_EQ(fx.clock.ticks_ms(), start);
-    if (*c.output != '\0') EXPECT_EQ(testsupport::read_whole_file(fx.term + "/" + c.output), "");
+    if (*c.output != '\0') {
+        EXPECT_EQ(testsupport::read_whole_file(fx.term + "/" + c.output), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, DrawerNoPortTest,
@@ -332,7 +336,9 @@ TEST_P(DrawerPictureTest, PictureOfTheImagesFolderOrTheLabel) {
     ASSERT_GT(seen.pumps, 0);
     EXPECT_EQ(seen.imageVisible, c.picture);
     EXPECT_EQ(seen.labelVisible, !c.picture);
-    if (c.picture) EXPECT_EQ(seen.caption, reg::kDrawerOpenText);
+    if (c.picture) {
+        EXPECT_EQ(seen.caption, reg::kDrawerOpenText);
+    }
     EXPECT_EQ(logged_starting("Image close drawer Except: "), c.logged);
 }
 
