@@ -33,6 +33,8 @@ public:
     std::string Item(int n) const;
     int Count() const { return static_cast<int>(items_.size()); }
     const std::string& Text() const { return text_; }
+    // Fixes the separator for every later split (instead of choosing it at the first split).
+    void SetSeparator(char separator) { separator_ = separator; }
 
     // Empties the list and cuts text at every separator, stopping at `limit` items; the rest
     // after the last separator is the last item (empty when the text ends with it).

@@ -40,6 +40,16 @@ TEST(TStringObjTest, SeparatorIsChosenAtTheFirstSplit) {
     EXPECT_EQ(csv.Count(), 0);
 }
 
+TEST(TStringObjTest, APresetSeparatorIsKeptEvenWhenTheTextHoldsByte0xBA) {
+    reg::TStringObj spec;
+    spec.SetSeparator(',');
+    spec.SetText("Size \xBA"
+                 ",SIZE,6,x");
+    ASSERT_EQ(spec.Count(), 4);
+    EXPECT_EQ(spec.Item(0), "Size \xBA");
+    EXPECT_EQ(spec.Item(1), "SIZE");
+}
+
 TEST(TStringObjTest, SplitStopsAtTheLimit) {
     reg::TStringObj s;
     s.Split("1,2,3,4", 2);
