@@ -35,7 +35,8 @@ using platform::data::Field;
 
 constexpr int kQuickAddButtonGap = 8;
 constexpr int kQuickAddButtonWidth = 150;
-constexpr int kQuickAddButtonHeight = 32;
+constexpr int kQuickAddButtonHeight = 24;
+constexpr int kQuickAddButtonTop = 2;
 constexpr int kQuickAddLabelTop = 18;
 constexpr int kQuickAddEntryTop = 14;
 constexpr int kQuickAddEntryHeight = 28;
@@ -230,15 +231,15 @@ void TFormQuickAdd::FormCreate() {
                                      std::max(r.width - kQuickAddEntryLeft - kQuickAddBoxRightMargin, 50),
                                      kQuickAddEntryHeight);
     }
-    // The buttons under the rows, the keypad's panel under them.
-    const int buttons_top =
-        kQuickAddFirstRowTop + kQuickAddRowHeight * kQuickAddRowsPerColumn + kQuickAddButtonGap;
+    // The buttons above the rows, the keypad's panel under them.
     int left = 10;
     for (ui::Button* button : {btnOk, btnSaveAndPrintLabel, btnDone}) {
-        button->setGeometry(left, buttons_top, kQuickAddButtonWidth, kQuickAddButtonHeight);
+        button->setGeometry(left, kQuickAddButtonTop, kQuickAddButtonWidth, kQuickAddButtonHeight);
         left += kQuickAddButtonWidth + kQuickAddButtonGap;
     }
-    PanelTouchScr->setGeometry(0, buttons_top + kQuickAddButtonHeight + kQuickAddButtonGap, width(), 0);
+    PanelTouchScr->setGeometry(
+        0, kQuickAddFirstRowTop + kQuickAddRowHeight * kQuickAddRowsPerColumn + kQuickAddButtonGap, width(),
+        0);
     // 4.
     PrintLabel = false;
     SetActiveControl(DBedtQuickAdd[0]);
@@ -310,6 +311,8 @@ bool TFormQuickAdd::FillChoiceList(const std::string& field_name, QuickAddChoice
         for (const std::string& item : FixedChoiceItems(field_name))
             box.AddItem(item);
     }
+    // Filling an empty box selects its first item; the box starts with none.
+    box.setCurrentIndex(-1);
     return true;
 }
 

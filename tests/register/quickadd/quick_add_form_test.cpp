@@ -137,6 +137,7 @@ TEST_F(QuickAddFormTest, CaptionsChoiceBoxesAndEntryWidthsFollowTheSpecification
     ASSERT_EQ(box.count(), 2);
     EXPECT_EQ(box.itemText(0).toStdString(), "7"); // no name: the key alone, in code order
     EXPECT_EQ(box.itemText(1).toStdString(), "12 - GROCERY");
+    EXPECT_EQ(box.currentIndex(), -1) << "nothing chosen yet";
     // VENDCODE1 is 20 characters wide.
     const int c = form.CharWidth;
     EXPECT_GT(c, 1);
@@ -152,6 +153,7 @@ TEST_F(QuickAddFormTest, CaptionsChoiceBoxesAndEntryWidthsFollowTheSpecification
     // The maximum length stays when the record is shown again.
     expect_form([](reg::TFormQuickAdd& f) {
         EXPECT_EQ(f.DBedtQuickAdd[4]->maxLength(), 30);
+        platform::ui::save_picture_if_asked(f);
         return ModalResult::Cancel;
     });
     form.Prepare(reg::TFormQuickAdd::AddMode, "");
@@ -233,11 +235,32 @@ TEST_F(QuickAddFormTest, AddModeAppliesTheDefaultsAndTheCodeToTheNewRecord) {
     EXPECT_EQ(form.Prepare(reg::TFormQuickAdd::AddMode, "4711"), 0);
     EXPECT_EQ(form.DefaultsCount, 7);
 
-    // A new record gets the defaults again, over what the last one held.
+    // A new record gets the defaults again.
     form.TablePLU->Cancel();
     form.TablePLU->Insert();
     form.ApplyDefaults();
     EXPECT_EQ(form.TablePLU->FieldByName("DESC").AsString(), "NEW ITEM");
+}
+
+TEST_F(QuickAddFormTest, ClosingTheFormDropsARecordNotSaved) {
+    add_item("100");
+    plumn("[I_PLUMN]\nQuickAddCount=2\nQuickAdd1=Code,CODE,16,x\nQuickAdd2=Description,DESC,30,x\n");
+    for (const int mode : {reg::TFormQuickAdd::AddMode, reg::TFormQuickAdd::EditMode}) {
+        reg::TFormQuickAdd form(context);
+        expect_form([](reg::TFormQuickAdd& f) {
+            field(f, "CODE").SetAsString("200");
+            field(f, "DESC").SetAsString("CHANGED");
+            return ModalResult::Cancel;
+        });
+        form.Prepare(mode, "100");
+    }
+    platform::data::Table items(&fx.clock);
+    items.SetDatabaseName(fx.sharedData);
+    items.SetTableName("PLU.DBF");
+    items.Open();
+    EXPECT_EQ(items.RecordCount(), 1);
+    EXPECT_EQ(items.FieldByName("CODE").AsString(), "100");
+    EXPECT_EQ(items.FieldByName("DESC").AsString(), "ITEM 100");
 }
 
 TEST_F(QuickAddFormTest, EditOfAMissingCodeWarnsAndShowsNothing) {
@@ -338,6 +361,9 @@ TEST_F(QuickAddFormTest, KeysMoveTheFocusAndAScanFillsTheCodeEntry) {
         press_key(*f.DBedtQuickAdd[2], vk::Up);
         EXPECT_EQ(f.focusWidget(), f.DBcbQuickAdd[1]);
         // In the box Down changes the choice and keeps the focus; Enter moves on.
+        EXPECT_EQ(f.DBcbQuickAdd[1]->currentIndex(), -1) << "row 2 is not loaded from the record";
+        press_key(*f.DBcbQuickAdd[1], vk::Down);
+        EXPECT_EQ(f.DBcbQuickAdd[1]->currentText().toStdString(), "NORMAL");
         press_key(*f.DBcbQuickAdd[1], vk::Down);
         EXPECT_EQ(f.focusWidget(), f.DBcbQuickAdd[1]);
         EXPECT_EQ(f.DBcbQuickAdd[1]->currentText().toStdString(), "MIX & MATCH");
