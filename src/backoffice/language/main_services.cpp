@@ -65,14 +65,17 @@ void MainServices::ReadMainIniOptions() {
         options_.ClientName = ini.ReadString("CLIENT", "NAME", "");
         options_.SummaryPage = ini.SectionExists("SUMMARY_PAGE");
         options_.SummaryPageCaption = ini.ReadString("SUMMARY_PAGE", "CAPTION", "");
-        options_.SalesData = options_.SummaryPage && is_yes(ini.ReadString("SUMMARY_PAGE", "SALESDATA", "yes"));
+        options_.SalesData =
+            options_.SummaryPage && is_yes(ini.ReadString("SUMMARY_PAGE", "SALESDATA", "yes"));
         options_.ShowGrid = is_yes(ini.ReadString("SUMMARY_PAGE", "ShowGrid", "yes"));
-        options_.ShowInventoryHistory = is_yes(ini.ReadString("PLU_MAINTENANCE", "ShowInventoryHistory", "yes"));
+        options_.ShowInventoryHistory =
+            is_yes(ini.ReadString("PLU_MAINTENANCE", "ShowInventoryHistory", "yes"));
         options_.SupportIngredients = is_yes(ini.ReadString("PLU_MAINTENANCE", "SupportIngredients", "no"));
         options_.SupportNutrifacts = is_yes(ini.ReadString("PLU_MAINTENANCE", "SupportNutrifacts", "no"));
         options_.LogFile = is_yes(ini.ReadString("DIAGNOSTIC", "LOGFILE", ""));
         long seconds = 0;
-        if (!shared::ini_text_to_integer(ini.ReadString("DIAGNOSTIC", "TimeoutSeconds", "0"), seconds)) seconds = 0;
+        if (!shared::ini_text_to_integer(ini.ReadString("DIAGNOSTIC", "TimeoutSeconds", "0"), seconds))
+            seconds = 0;
         options_.TimeoutSeconds = static_cast<int>(std::clamp<long>(seconds, 0, 24L * 3600 * 365));
     }
     options_.StatementPdfDir = ReadStatementPdfDir();
@@ -196,8 +199,8 @@ void MainServices::SetNavigatorCaptions(platform::ui::DBNavigator& navigator) {
 void MainServices::WriteDiagnosticLog(std::string_view text) {
     if (!options_.LogFile) return;
     if (!diagnostic_log_)
-        diagnostic_log_ =
-            std::make_unique<shared::TOrvantaLogFile>(in_directory(setup_.current_dir(), "storedesk.txt"), clock_);
+        diagnostic_log_ = std::make_unique<shared::TOrvantaLogFile>(
+            in_directory(setup_.current_dir(), "storedesk.txt"), clock_);
     diagnostic_log_->WriteLine(text);
 }
 

@@ -10,8 +10,8 @@ struct Session {
     // The level before any sign-in: everything is governed as for the highest level.
     static constexpr int kLevelBeforeLogin = 9;
 
-    int UserNumber = 0;    // USER of the signed-in user
-    std::string UserName;  // NAME of the signed-in user
+    int UserNumber = 0;                    // USER of the signed-in user
+    std::string UserName;                  // NAME of the signed-in user
     int SecurityLevel = kLevelBeforeLogin; // 0 to 9
     bool LoggedIn = false;
 

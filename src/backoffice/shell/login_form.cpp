@@ -15,11 +15,12 @@ TForm_Login::TForm_Login(QWidget* owner, std::function<void()> on_restore)
     Button3 = new QPushButton(QStringLiteral("Cancel"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
     layout->addWidget(Button3);
-    connect(Button3, &QPushButton::clicked, this, [this] { SetModalResult(platform::ui::ModalResult::Cancel); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { SetModalResult(platform::ui::ModalResult::Cancel); });
     resize(320, 200);
-    answerer_ = new SingleCopyAnswerer(std::move(on_restore),
-                                       [this] { return static_cast<long long>(reinterpret_cast<quintptr>(this)); },
-                                       this);
+    answerer_ = new SingleCopyAnswerer(
+        std::move(on_restore), [this] { return static_cast<long long>(reinterpret_cast<quintptr>(this)); },
+        this);
 }
 
 TForm_Login::~TForm_Login() = default;

@@ -54,8 +54,8 @@ int RestoreRequestMessage() {
     return number;
 }
 
-TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui::UiService& ui, Session& session,
-               ShellHooks hooks)
+TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui::UiService& ui,
+               Session& session, ShellHooks hooks)
     : platform::ui::Form(nullptr, "Form1"), setup_(setup), clock_(clock), ui_(ui), session_(session),
       hooks_(std::move(hooks)), services_(setup, clock, ui) {
     auto* layout = new QVBoxLayout(this);
@@ -126,8 +126,12 @@ bool TForm1::FormCreate() {
         work_lock_ = TakeWorkingDirectoryLock(setup_.current_dir());
     } catch (const std::exception&) {
         const std::string text = WorkLockFailureText(services_.MainIniPath());
-        ui_.show_box({platform::ui::DialogType::Error, "", text, {platform::ui::ModalResult::Abort},
-                      platform::ui::ModalResult::Abort, platform::ui::ModalResult::Abort});
+        ui_.show_box({platform::ui::DialogType::Error,
+                      "",
+                      text,
+                      {platform::ui::ModalResult::Abort},
+                      platform::ui::ModalResult::Abort,
+                      platform::ui::ModalResult::Abort});
         ended_ = true;
         platform::fatal_exit(1, text);
     }
@@ -193,7 +197,8 @@ void TForm1::read_system_ini() {
     if (login_name_.empty()) login_name_ = kDefaultLoginTitle;
     if (setup_.SysProgramName.empty()) setup_.SysProgramName = "Orvanta POS";
     picture_path_ = graphic;
-    if (!graphic.empty() && graphic.find('\\') == std::string::npos && graphic.find(':') == std::string::npos) {
+    if (!graphic.empty() && graphic.find('\\') == std::string::npos &&
+        graphic.find(':') == std::string::npos) {
         picture_path_ = shared::SysAddBackSlash(setup_.winprog) + graphic;
         if (!platform::fs::file_exists(picture_path_)) picture_path_.clear();
     }
@@ -249,8 +254,8 @@ void TForm1::FormClose(platform::ui::CloseAction& action) {
     if (login_) {
         const QRect screen = QRect(QPoint(0, 0), QSize(1920, 1080));
         const QRect available = this->screen() ? this->screen()->availableGeometry() : screen;
-        login_->move(PlaceLoginWindow(frameGeometry(), isMaximized() || isMinimized(), login_->frameGeometry().size(),
-                                      available));
+        login_->move(PlaceLoginWindow(frameGeometry(), isMaximized() || isMinimized(),
+                                      login_->frameGeometry().size(), available));
     }
     LogUserOut(session_.UserNumber, session_.UserName);
     if (login_ && sign_in() && user_table_has_users()) {
@@ -346,7 +351,8 @@ void TForm1::FormDestroy() {
     } catch (const std::exception&) {
     }
     shared::CloseCommPort(-1);
-    if (state_written_) platform::fs::remove_file(current_file(kAppStateFileName), platform::fs::OnFailure::Report);
+    if (state_written_)
+        platform::fs::remove_file(current_file(kAppStateFileName), platform::fs::OnFailure::Report);
     storetag_.reset();
     systag_.reset();
     utils_.reset();

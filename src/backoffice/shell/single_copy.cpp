@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -29,11 +30,13 @@ bool parse_message(const QByteArray& line, int& number, long long& value) {
 
 std::string single_copy_server_name(const std::string& login_title) {
     return "orvanta-storedesk-" + std::to_string(::getuid()) + "-" +
-           QByteArray::fromStdString(login_title).toHex().toStdString();
+           QCryptographicHash::hash(QByteArray::fromStdString(login_title), QCryptographicHash::Sha1)
+               .toHex()
+               .toStdString();
 }
 
-SingleCopyAnswerer::SingleCopyAnswerer(std::function<void()> on_restore, std::function<long long()> own_handle,
-                                       QObject* parent)
+SingleCopyAnswerer::SingleCopyAnswerer(std::function<void()> on_restore,
+                                       std::function<long long()> own_handle, QObject* parent)
     : QObject(parent), on_restore_(std::move(on_restore)), own_handle_(std::move(own_handle)) {}
 
 SingleCopyAnswerer::~SingleCopyAnswerer() = default;
@@ -82,12 +85,13 @@ void SingleCopyAnswerer::read_lines(QLocalSocket* socket) {
     }
 }
 
-bool AskRunningCopy(platform::Clock& clock, long long own_id, const std::string& login_title, int timeout_ms) {
+bool AskRunningCopy(platform::Clock& clock, long long own_id, const std::string& login_title,
+                    int timeout_ms) {
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(single_copy_server_name(login_title)));
     if (!socket.waitForConnected(200)) return false; // no such window
-    socket.write(QByteArray::number(platform::ui::WM_SINGLE_INSTANCE_REQUEST) + ' ' + QByteArray::number(own_id) +
-                 '\n');
+    socket.write(QByteArray::number(platform::ui::WM_SINGLE_INSTANCE_REQUEST) + ' ' +
+                 QByteArray::number(own_id) + '\n');
     socket.flush();
     bool answered = false;
     const auto read_answer = [&] {

@@ -4,7 +4,7 @@
 // waits up to one second for the answer (message 1035), then ends. A running copy whose login
 // window has another title is not found, and the new copy starts normally.
 //
-// Lines on the socket "orvanta-storedesk-<uid>-<title as hexadecimal UTF-8>", each ended by "\n":
+// Lines on the socket "orvanta-storedesk-<uid>-<SHA-1 of the title, hexadecimal>", each ended by "\n":
 //   new copy -> running copy:  "1042 <id>"      (an id below 33 is ignored)
 //   running copy -> new copy:  "1035 <handle>"  (the running copy's login window)
 #pragma once
@@ -59,7 +59,7 @@ private:
 
 // The new copy's side: true when a running copy under `login_title` answered within
 // timeout_ms of the clock. The wait pumps the interface's events between steps.
-bool AskRunningCopy(platform::Clock& clock, long long own_id, const std::string& login_title = kDefaultLoginTitle,
-                    int timeout_ms = 1000);
+bool AskRunningCopy(platform::Clock& clock, long long own_id,
+                    const std::string& login_title = kDefaultLoginTitle, int timeout_ms = 1000);
 
 } // namespace bo

@@ -16,8 +16,9 @@
 namespace bo {
 
 int RunStoreDesk(StoreDeskRun& run) {
-    const long long own_id = run.own_id ? run.own_id : static_cast<long long>(QCoreApplication::applicationPid());
-    if (AskRunningCopy(*run.clock, own_id)) return 0;
+    const long long own_id =
+        run.own_id ? run.own_id : static_cast<long long>(QCoreApplication::applicationPid());
+    if (AskRunningCopy(*run.clock, own_id, run.search_title)) return 0;
 
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));

@@ -27,6 +27,8 @@ struct StoreDeskRun {
     std::string program_file;
     // The identifier this copy sends a running copy (the process id when 0).
     long long own_id = 0;
+    // The login window title a running copy is looked for under.
+    std::string search_title = "Orvanta POS Login";
     // Runs once the main window is up, before the message loop.
     std::function<void(TForm1&)> started;
 };
