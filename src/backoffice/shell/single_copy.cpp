@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 
 #include <unistd.h>
 
@@ -70,17 +71,19 @@ void SingleCopyAnswerer::take_connection() {
 }
 
 void SingleCopyAnswerer::read_lines(QLocalSocket* socket) {
-    while (socket->canReadLine()) {
+    // Pumping events may end the connection and free the socket: it is watched.
+    const QPointer<QLocalSocket> watched(socket);
+    while (watched && watched->canReadLine()) {
         int number = 0;
         long long sender = 0;
-        if (!parse_message(socket->readLine(), number, sender)) continue;
+        if (!parse_message(watched->readLine(), number, sender)) continue;
         if (number != platform::ui::WM_SINGLE_INSTANCE_REQUEST || sender < 33 || !Answering) continue;
         const long long handle = own_handle_ ? own_handle_() : 0;
-        socket->write(QByteArray::number(platform::ui::WM_SINGLE_INSTANCE_ANSWER) + ' ' +
-                      QByteArray::number(handle) + '\n');
-        socket->flush();
-        platform::ui::pump_events(10);
+        watched->write(QByteArray::number(platform::ui::WM_SINGLE_INSTANCE_ANSWER) + ' ' +
+                       QByteArray::number(handle) + '\n');
+        watched->flush();
         ++restore_requests_;
+        platform::ui::pump_events(10);
         if (on_restore_) on_restore_();
     }
 }

@@ -36,7 +36,9 @@ protected:
         tag.writedata_directory(dir.path());
         ASSERT_TRUE(tag.Post());
     }
-    void write_ini(const std::string& text) { testsupport::write_text_file(dir.file("prog/storedesk.INI"), text); }
+    void write_ini(const std::string& text) {
+        testsupport::write_text_file(dir.file("prog/storedesk.INI"), text);
+    }
     MainServices& services() {
         if (!services_) services_ = std::make_unique<MainServices>(setup, clock, ui);
         return *services_;
@@ -292,7 +294,7 @@ TEST_F(RecalcTest, FromTheTaxes) {
     EXPECT_NEAR(item("A").second, 11.504, 0.005);
     EXPECT_DOUBLE_EQ(item("D").first, 10.00); // the deposit comes off first
     EXPECT_DOUBLE_EQ(item("Z").first, 0);
-    EXPECT_DOUBLE_EQ(item("Z").second, 0); // cost 0 clears the percent
+    EXPECT_DOUBLE_EQ(item("Z").second, 0);   // cost 0 clears the percent
     EXPECT_DOUBLE_EQ(item("U").first, 5.00); // no taxes
     EXPECT_DOUBLE_EQ(item("U").second, 0);
 }

@@ -74,6 +74,19 @@ TEST_F(SingleCopyTest, ACopyUnderAnotherLoginTitleIsNotFound) {
     EXPECT_EQ(restore_requests(), 0);
 }
 
+TEST_F(SingleCopyTest, TheProgramWithoutALoginEndsAfterItsStartAndCleansUp) {
+    testsupport::ChildProcess program;
+    program.start("/usr/bin/env",
+                  {"-C", run(), "QT_QPA_PLATFORM=offscreen", build_paths::storedesk_program()});
+    program.close_stdin();
+    while (program.read_line(20000)) {
+    }
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_TRUE(platform::fs::file_exists(run() + "/CURRENT.DAT"));
+    EXPECT_FALSE(platform::fs::file_exists(run() + "/storedesk_app_state.ini"));
+    EXPECT_FALSE(platform::fs::file_exists(run() + "/UserInfo.dat"));
+}
+
 TEST(SingleCopyHandshake, IdentifiersBelow33AreIgnored) {
     const std::string title = "Handshake " + std::to_string(QCoreApplication::applicationPid());
     int restored = 0;
