@@ -5,16 +5,16 @@
 #include <string>
 
 namespace build_paths {
-std::string schema_dir();            // the source tree's table layouts (schema/)
-std::string tablesmith_program();    // the table tool
-std::string tillpoint_program();     // the register program
-std::string demostore_program();     // the demo store builder
-std::string native_test_drivers();   // the folder holding the fake libcdcauth.so
-std::string cdca_fakes();            // the variants of the stand-in card-authorization driver
-std::string cdca_fake_full();        // the full stand-in card-authorization driver itself
-std::string gift_fakes();            // the variants of the stand-in gift host libraries
-std::string gcs_fakes();             // the variants of the stand-in cheque library
-std::string barcode_test_drivers();  // the variants of the stand-in barcode library (full, no_size, none)
-std::string record_holder_program(); // holds one record lock of a table for a test (shared/tables helpers)
-std::string storedesk_program();     // the back office program
+std::string schema_dir();           // the source tree's table layouts (schema/)
+std::string tablesmith_program();   // the table tool
+std::string tillpoint_program();    // the register program
+std::string demostore_program();    // the demo store builder
+std::string native_test_drivers();  // the folder holding the fake libcdcauth.so
+std::string cdca_fakes();           // the variants of the stand-in card-authorization driver
+std::string cdca_fake_full();       // the full stand-in card-authorization driver itself
+std::string gift_fakes();           // the variants of the stand-in gift host libraries
+std::string gcs_fakes();            // the variants of the stand-in cheque library
+std::string barcode_test_drivers(); // the variants of the stand-in barcode library (full, no_size, none)
+std::string record_holder();        // holds one record lock of a table (the table layer tests helper)
+std::string storedesk_program();    // the back office program
 } // namespace build_paths

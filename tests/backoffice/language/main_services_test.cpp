@@ -304,7 +304,7 @@ TEST_F(RecalcTest, ALockedItemEndsTheWalkWithItsMessageAndTheAnswerSaysHowFarItG
     add_item("B", "20.00");
     add_item("C", "30.00");
     testsupport::ChildProcess holder;
-    holder.start(build_paths::record_holder_program(), {dir.path(), "PLU"});
+    holder.start(build_paths::record_holder(), {dir.path(), "PLU"});
     ASSERT_EQ(holder.read_line(), "ready");
     holder.write_line("lock B");
     ASSERT_EQ(holder.read_line(), "ok");
