@@ -19,6 +19,7 @@
 #include "platform/data/table.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
+#include "shared/settings/log_file.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_text.h"
 #include "shell_fixture.h"
@@ -297,6 +298,19 @@ TEST_F(MainFormTest, AnEmptyUserTableEndsTheProgramAfterTheSecondLogin) {
     f.Exit1Click();
     EXPECT_TRUE(f.ProgramEnded());
     EXPECT_EQ(main_menus, 0);
+}
+
+TEST_F(MainFormTest, TheMarineEditionIsNotedInTheDiagnosticLog) {
+    testsupport::write_text_file(prog() + "/storedesk.INI",
+                                 "[CLIENT]\r\nNAME=The TideMoor Co\r\n[DIAGNOSTIC]\r\nLOGFILE=yes\r\n");
+    logins = {true};
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.FormCreate());
+    EXPECT_TRUE(f.Services().isClientTidemoor());
+    const std::string log = testsupport::read_whole_file(
+        run() + "/" + shared::TOrvantaLogFile::dated_name("storedesk.txt", clock.now()));
+    EXPECT_NE(log.find("Tidemoor edition: the marine categories are not available"), std::string::npos)
+        << log;
 }
 
 TEST_F(MainFormTest, ShellHostMembers) {
