@@ -1,6 +1,6 @@
 // The places where the main window calls parts that come later (the login, the menus, the
 // scanner and the timers, the initial set-up check). Each has the answer the program gives
-// while the part is missing; the program's wiring and tests set them.
+// until that code exists; the program's wiring and tests set them.
 #pragma once
 
 #include <functional>
