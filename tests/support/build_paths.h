@@ -15,4 +15,6 @@ std::string cdca_fake_full();       // the full stand-in card-authorization driv
 std::string gift_fakes();           // the variants of the stand-in gift host libraries
 std::string gcs_fakes();            // the variants of the stand-in cheque library
 std::string barcode_test_drivers(); // the variants of the stand-in barcode library (full, no_size, none)
+std::string record_holder();        // holds one record lock of a table (the table layer tests helper)
+std::string storedesk_program();    // the back office program
 } // namespace build_paths

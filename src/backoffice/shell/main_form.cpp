@@ -1,0 +1,361 @@
+// The back office's main window: start-up, log-off cycle and shut-down (see main_form.h).
+#include "backoffice/shell/main_form.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "backoffice/language/session.h"
+#include "backoffice/reporting/reporting_context.h"
+#include "backoffice/shell/login_form.h"
+#include "backoffice/shell/work_lock.h"
+#include "platform/core/error.h"
+#include "platform/fs/paths.h"
+#include "platform/ini/ini_file.h"
+#include "platform/report/printer.h"
+#include "platform/text/cp1252.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
+#include "shared/devices/scanner.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/storetag.h"
+#include "shared/settings/sys_file.h"
+#include "shared/settings/sys_text.h"
+#include "shared/settings/systag.h"
+#include "shared/setup/test_setup.h"
+#include "shared/setup/xml_language.h"
+#include "shared/tables/log_user_inout.h"
+#include "shared/tables/orvanta_utils.h"
+#include "shared/tables/user_table.h"
+
+namespace bo {
+
+QPoint PlaceLoginWindow(const QRect& main_frame, bool main_maximised_or_minimised, const QSize& login,
+                        const QRect& screen) {
+    QPoint at = main_maximised_or_minimised ? QPoint(60, 66) : main_frame.topLeft() + QPoint(60, 66);
+    if (at.x() + login.width() > screen.right() + 1) at.setX(screen.right() + 1 - login.width());
+    if (at.y() + login.height() > screen.bottom() + 1) at.setY(screen.bottom() + 1 - login.height());
+    if (at.x() < 0) at.setX(0);
+    if (at.y() < 0) at.setY(0);
+    return at;
+}
+
+int RestoreRequestMessage() {
+    static const int number = QEvent::registerEventType();
+    return number;
+}
+
+TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui::UiService& ui,
+               Session& session, ShellHooks hooks)
+    : platform::ui::Form(nullptr, "Form1"), setup_(setup), clock_(clock), ui_(ui), session_(session),
+      hooks_(std::move(hooks)), services_(setup, clock, ui) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MdiArea"));
+    layout->addWidget(mdi_, 1);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("StatusBar1"));
+    layout->addWidget(status_);
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(100);
+    connect(timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    OnClose = [this](platform::ui::CloseAction& action) { FormClose(action); };
+    resize(1024, 700);
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+std::string TForm1::current_file(const char* name) const {
+    return shared::SysAddBackSlash(setup_.current_dir()) + name;
+}
+
+long long TForm1::Handle() const {
+    return static_cast<long long>(reinterpret_cast<quintptr>(this));
+}
+
+int TForm1::RestoreRequests() const {
+    return login_ ? login_->Answerer().RestoreRequests() : 0;
+}
+
+void TForm1::end_program() {
+    ended_ = true;
+    // As a posted quit: a message loop that runs later ends at once.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool TForm1::FormCreate() {
+    // 1. Directories, names and the company from the set-up loader; level 9 until a login.
+    shared::TestSetup(setup_, ui_);
+    session_.SecurityLevel = setup_.SecLevel;
+
+    // 2. Shared utilities, secure mode, the open-forms list, the settings records.
+    utils_ = std::make_unique<TOrvantaUtils>(setup_, clock_);
+    secure_mode_ = services_.IsSecureLogin();
+    systag_ = std::make_unique<shared::TSysTag>(setup_.current_dir(), "systag.dat");
+    storetag_ = std::make_unique<shared::TStoreTag>(systag_->readdata_directory(), "storetag.dat");
+    services_.SetStoreTag(storetag_.get());
+    printer_ = std::make_unique<platform::report::TPrinter>();
+    reporting_ = std::make_unique<ReportingContext>(setup_);
+    reporting_->main_window = this;
+    reporting_->printer = printer_.get();
+
+    // 3. The options; the marine edition's object is not part of this program yet.
+    services_.ReadMainIniOptions();
+    if (services_.isClientTidemoor())
+        services_.WriteDiagnosticLog("Tidemoor edition: the marine categories are not available");
+
+    // 4. The restore request's message number.
+    RestoreRequestMessage();
+
+    // 7. The working-directory lock, before the state file: a second copy stopping here must
+    // not overwrite the running copy's state file.
+    try {
+        work_lock_ = TakeWorkingDirectoryLock(setup_.current_dir());
+    } catch (const std::exception&) {
+        const std::string text = WorkLockFailureText(services_.MainIniPath());
+        ui_.show_box({platform::ui::DialogType::Error,
+                      "",
+                      text,
+                      {platform::ui::ModalResult::Abort},
+                      platform::ui::ModalResult::Abort,
+                      platform::ui::ModalResult::Abort});
+        ended_ = true;
+        platform::fatal_exit(1, text);
+    }
+
+    // 5. The state file; 6. no scanner yet.
+    write_app_state();
+    paste_target_ = nullptr;
+
+    // 8. The login window and the initial set-up check.
+    login_ = new TForm_Login(this, [this] { restore_from_request(); });
+    if (!hooks_.initial_setup_check(*this)) {
+        end_program();
+        return false;
+    }
+
+    // 9, 10. The language object, the start directory and the system INI's values.
+    xml_language_ = new shared::TXMLLanguage(setup_, this);
+    start_directory_ = platform::upper_text(setup_.current_dir());
+    read_system_ini();
+
+    // 11. Titles and caption.
+    QApplication::setApplicationName(QString::fromStdString(setup_.SysProgramName));
+    QApplication::setApplicationDisplayName(QString::fromStdString(setup_.SysProgramName));
+    login_->SetLoginTitle(login_name_);
+    SetCaption(platform::format_bo("%-45s %s", {setup_.SysCompanyName, setup_.SysProgramName}));
+
+    // 12. The menu loader.
+    hooks_.create_menu_loader(*this);
+
+    // 13. The login.
+    if (!sign_in()) {
+        end_program();
+        return false;
+    }
+    login_->Button3->setText(QStringLiteral("Close"));
+    if (mmenu_empty_) {
+        end_program();
+        return false;
+    }
+    try {
+        hooks_.start_scanner(*this);
+    } catch (const std::exception&) {
+        // The scanner stays off.
+    }
+    hooks_.enable_sales_update_timer(*this);
+
+    // 14. The inactivity time-out.
+    hooks_.start_inactivity_timeout(*this);
+    return true;
+}
+
+void TForm1::read_system_ini() {
+    const std::string name = xml_language_->ConvertOldIniFileFormat(setup_.CompFile);
+    shared::TSysFile sys(name, setup_.DataDir);
+    login_name_ = sys.RString("LoginName");
+    const std::string graphic = sys.RString("GraphicName");
+    long background = -1;
+    if (!shared::ini_text_to_integer(platform::trim(sys.RString("BACKGROUND")), background)) background = -1;
+    background_ = static_cast<int>(background);
+    sys.SSectName(3, "MMENU");
+    mmenu_empty_ = sys.RString("2").empty();
+
+    if (login_name_.empty()) login_name_ = kDefaultLoginTitle;
+    if (setup_.SysProgramName.empty()) setup_.SysProgramName = "Orvanta POS";
+    picture_path_ = graphic;
+    if (!graphic.empty() && graphic.find('\\') == std::string::npos &&
+        graphic.find(':') == std::string::npos) {
+        picture_path_ = shared::SysAddBackSlash(setup_.winprog) + graphic;
+        if (!platform::fs::file_exists(picture_path_)) picture_path_.clear();
+    }
+}
+
+void TForm1::write_app_state() {
+    const platform::TDateTime now = clock_.now();
+    platform::IniFile state(current_file(kAppStateFileName));
+    state.WriteString("general", "launched_date", platform::format_date_time("yyyymmdd", now));
+    state.WriteString("general", "launched_time", platform::format_date_time("hh:nn:ss", now));
+    state.WriteString("general", "application_handle", std::to_string(Handle()));
+    state.WriteString("general", "received_app_restore_request", "0");
+    state_written_ = true;
+}
+
+void TForm1::restore_from_request() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+bool TForm1::sign_in() {
+    if (!hooks_.login(*this, *login_, session_)) return false;
+    LogUserIn(session_.UserNumber, session_.UserName);
+    WriteUserInfo(session_.UserNumber, session_.UserName);
+    return true;
+}
+
+bool TForm1::user_table_has_users() {
+    try {
+        TTableUser users(setup_, clock_);
+        users.EnsureActive();
+        return users.RecordCount() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int TForm1::OpenChildCount() const {
+    int count = 0;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isHidden()) ++count;
+    return count;
+}
+
+void TForm1::FormClose(platform::ui::CloseAction& action) {
+    hooks_.stop_inactivity_timeout(*this);
+    if (OpenChildCount() > 0 || timer1_->isActive()) {
+        timer1_->start();
+        action = platform::ui::CloseAction::None;
+        return;
+    }
+    if (login_) {
+        const QRect screen = QRect(QPoint(0, 0), QSize(1920, 1080));
+        const QRect available = this->screen() ? this->screen()->availableGeometry() : screen;
+        login_->move(PlaceLoginWindow(frameGeometry(), isMaximized() || isMinimized(),
+                                      login_->frameGeometry().size(), available));
+    }
+    LogUserOut(session_.UserNumber, session_.UserName);
+    if (login_ && sign_in() && user_table_has_users()) {
+        hooks_.create_main_menu(*this);
+        action = platform::ui::CloseAction::None;
+        hooks_.start_inactivity_timeout(*this);
+        return;
+    }
+    action = platform::ui::CloseAction::Hide;
+    end_program();
+}
+
+void TForm1::Timer1Timer() {
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isHidden()) continue;
+        if (QWidget* child = sub->widget()) child->setProperty("Tag", -1);
+        if (auto* form = qobject_cast<platform::ui::Form*>(sub->widget()))
+            form->Close();
+        else
+            sub->close();
+        return;
+    }
+    timer1_->stop();
+    Close();
+}
+
+void TForm1::Exit1Click() {
+    Close();
+}
+
+void TForm1::LogUserIn(int user, const std::string& name) {
+    try {
+        TLogUserInOut log(setup_, clock_);
+        log.User = user;
+        log.Name = name;
+        log.Orig = "QVM";
+        log.Station = 0;
+        log.LogIn();
+    } catch (const std::exception&) {
+        // A missing or busy sign-in log does not stop the program.
+    }
+}
+
+void TForm1::LogUserOut(int user, const std::string& name) {
+    try {
+        TLogUserInOut log(setup_, clock_);
+        log.User = user;
+        log.Name = name;
+        log.Orig = "QVM";
+        log.Station = 0;
+        log.LogOut();
+    } catch (const std::exception&) {
+        // As for the log-in record.
+    }
+}
+
+void TForm1::WriteUserInfo(int user, const std::string& name) {
+    try {
+        platform::fs::write_file(current_file(kUserInfoFileName),
+                                 std::to_string(user) + "\r\n" + platform::utf8_to_cp1252(name) + "\r\n");
+    } catch (const std::exception&) {
+        // Only companions read it; the program goes on.
+    }
+}
+
+bool TForm1::OpenWindowByMenuCode(int menu_code) {
+    if (menu_code == 21) {
+        Exit1Click();
+        return true;
+    }
+    return false; // the menu dispatcher opens the other windows
+}
+
+void TForm1::SetStatusText(const std::string& text) {
+    status_->setText(QString::fromStdString(text));
+}
+
+std::string TForm1::StatusText() const {
+    return status_->text().toStdString();
+}
+
+void TForm1::SetScannerPasteTarget(QWidget* target) {
+    paste_target_ = target;
+}
+
+void TForm1::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    timer1_->stop();
+    work_lock_.close();
+    try {
+        hooks_.stop_scanner(*this);
+    } catch (const std::exception&) {
+    }
+    shared::CloseCommPort(-1);
+    if (state_written_)
+        platform::fs::remove_file(current_file(kAppStateFileName), platform::fs::OnFailure::Report);
+    storetag_.reset();
+    systag_.reset();
+    utils_.reset();
+}
+
+} // namespace bo

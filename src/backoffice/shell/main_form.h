@@ -1,0 +1,164 @@
+// The back office's main window TForm1: the frame holding every back-office window as an MDI
+// child. Its start-up loads the set-up, takes the working-directory lock, reads the options
+// and shows the login; closing it logs the user off (closing the children one per tick of
+// Timer1) and shows the login again; its destruction releases what the start took.
+//
+// storedesk_app_state.ini (current directory, written at start, deleted at exit):
+//   [general]
+//   launched_date=yyyymmdd
+//   launched_time=hh:nn:ss
+//   application_handle=<the main window's handle in decimal>
+//   received_app_restore_request=0
+// UserInfo.dat (current directory, rewritten after each sign-in): two lines, CR LF ended,
+// the user's number and the user's name.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <memory>
+#include <string>
+
+#include "backoffice/language/main_services.h"
+#include "backoffice/language/shell_host.h"
+#include "backoffice/shell/shell_hooks.h"
+#include "platform/fs/files.h"
+#include "platform/ui/form.h"
+
+class QLabel;
+class QMdiArea;
+class QTimer;
+
+namespace platform {
+class Clock;
+}
+namespace platform::report {
+class TPrinter;
+}
+namespace shared {
+class TStoreTag;
+class TSysTag;
+class TXMLLanguage;
+struct SetupContext;
+} // namespace shared
+
+namespace bo {
+
+class TForm_Login;
+class TOrvantaUtils;
+struct ReportingContext;
+struct Session;
+
+inline constexpr const char* kAppStateFileName = "storedesk_app_state.ini";
+inline constexpr const char* kUserInfoFileName = "UserInfo.dat";
+inline constexpr const char* kApplicationTitle = "Orvanta MANAGER";
+
+// Where the login window goes at log-off: 60 right of and 66 below the main window's corner
+// (at 60, 66 when the main window is maximised or minimised), then moved into the screen: a
+// negative left or top becomes 0, a window reaching past the right or bottom edge is moved
+// left or up until its edge meets it.
+QPoint PlaceLoginWindow(const QRect& main_frame, bool main_maximised_or_minimised, const QSize& login,
+                        const QRect& screen);
+
+// The number of the window message "wm_request_application_restore", registered once.
+int RestoreRequestMessage();
+
+class TForm1 : public platform::ui::Form, public ShellHost {
+    Q_OBJECT
+public:
+    // The set-up context, clock, UI service and session are the program's (they outlive the
+    // window); the hooks are the later parts' entry points.
+    TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui::UiService& ui, Session& session,
+           ShellHooks hooks = {});
+    // FormDestroy.
+    ~TForm1() override;
+
+    // The start-up; false when the program ends (a failed lock or set-up check, no sign-in,
+    // no main menu record). A lock that cannot be taken is reported in an error box and ends
+    // the program through platform::fatal_exit.
+    bool FormCreate();
+    // The close of the main window (also OnClose): logs off while children are open or the
+    // user signs in again, otherwise lets the close go on and ends the program.
+    void FormClose(platform::ui::CloseAction& action);
+    // FormDestroy: the lock released, the scanner stopped and every serial port closed, the
+    // state file deleted, the records and objects freed. Runs once (also from the destructor).
+    void FormDestroy();
+    // One tick of the child-closing timer (100 ms): closes the first MDI child, with its Tag
+    // set to -1; with none left it stops the timer and closes the main window again.
+    void Timer1Timer();
+    // Menu code 21: closes the main window.
+    void Exit1Click();
+
+    // Log-in and log-out records of loginout.dbf (origin "QVM", station 0); failures ignored.
+    void LogUserIn(int user, const std::string& name);
+    void LogUserOut(int user, const std::string& name);
+    // Rewrites UserInfo.dat.
+    void WriteUserInfo(int user, const std::string& name);
+
+    // ShellHost.
+    bool OpenWindowByMenuCode(int menu_code) override;
+    void SetStatusText(const std::string& text) override;
+    void SetScannerPasteTarget(QWidget* target) override;
+
+    // The main window's handle as the state file and window messages carry it.
+    long long Handle() const;
+    bool ProgramEnded() const { return ended_; }
+    QMdiArea& MdiArea() { return *mdi_; }
+    // MDI children still open (closed ones that wait for deletion are not counted).
+    int OpenChildCount() const;
+    MainServices& Services() { return services_; }
+    TForm_Login* Login() { return login_; }
+    QTimer& Timer1() { return *timer1_; }
+    Session& CurrentSession() { return session_; }
+    shared::SetupContext& Setup() { return setup_; }
+    ReportingContext& Reporting() { return *reporting_; }
+    std::string StatusText() const;
+    QWidget* ScannerPasteTarget() const { return paste_target_; }
+    // What step 9 and 10 of the start read.
+    const std::string& StartDirectory() const { return start_directory_; }
+    const std::string& LoginName() const { return login_name_; }
+    const std::string& PicturePath() const { return picture_path_; }
+    int Background() const { return background_; }
+    int RestoreRequests() const;
+    bool SecureMode() const { return secure_mode_; }
+
+private:
+    void write_app_state();
+    void read_system_ini();
+    void restore_from_request();
+    bool sign_in();
+    bool user_table_has_users();
+    void end_program();
+    std::string current_file(const char* name) const;
+
+    shared::SetupContext& setup_;
+    platform::Clock& clock_;
+    platform::ui::UiService& ui_;
+    Session& session_;
+    ShellHooks hooks_;
+    MainServices services_;
+    std::unique_ptr<TOrvantaUtils> utils_;
+    std::unique_ptr<shared::TSysTag> systag_;
+    std::unique_ptr<shared::TStoreTag> storetag_;
+    std::unique_ptr<platform::report::TPrinter> printer_;
+    std::unique_ptr<ReportingContext> reporting_;
+    shared::TXMLLanguage* xml_language_ = nullptr;
+    TForm_Login* login_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    QWidget* paste_target_ = nullptr;
+    platform::fs::File work_lock_;
+    std::string start_directory_;
+    std::string login_name_;
+    std::string picture_path_;
+    int background_ = -1;
+    bool mmenu_empty_ = true;
+    bool secure_mode_ = false;
+    bool ended_ = false;
+    bool destroyed_ = false;
+    bool state_written_ = false;
+};
+
+} // namespace bo

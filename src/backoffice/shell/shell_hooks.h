@@ -1,0 +1,33 @@
+// The places where the main window calls parts that come later (the login, the menus, the
+// scanner and the timers, the initial set-up check). Each has the answer the program gives
+// until that code exists; the program's wiring and tests set them.
+#pragma once
+
+#include <functional>
+
+namespace bo {
+
+class TForm1;
+class TForm_Login;
+struct Session;
+
+struct ShellHooks {
+    // Shows the login; true when a user signed in (the session then holds the user). Until
+    // the login is built: nobody signs in, and the program ends after its start.
+    std::function<bool(TForm1& main, TForm_Login& login, Session& session)> login =
+        [](TForm1&, TForm_Login&, Session&) { return false; };
+    // The initial set-up check: false ends the program.
+    std::function<bool(TForm1& main)> initial_setup_check = [](TForm1&) { return true; };
+    // Creates the menu loader, and the main menu window (at start and after each log-on).
+    std::function<void(TForm1& main)> create_menu_loader = [](TForm1&) {};
+    std::function<void(TForm1& main)> create_main_menu = [](TForm1&) {};
+    // Scanner start (with the main window's message hook) and stop, the sales-update timer
+    // and the inactivity time-out.
+    std::function<void(TForm1& main)> start_scanner = [](TForm1&) {};
+    std::function<void(TForm1& main)> stop_scanner = [](TForm1&) {};
+    std::function<void(TForm1& main)> enable_sales_update_timer = [](TForm1&) {};
+    std::function<void(TForm1& main)> start_inactivity_timeout = [](TForm1&) {};
+    std::function<void(TForm1& main)> stop_inactivity_timeout = [](TForm1&) {};
+};
+
+} // namespace bo

@@ -1,0 +1,61 @@
+// The program entry of the back office (see storedesk_entry.h).
+#include "backoffice/shell/storedesk_entry.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "backoffice/language/session.h"
+#include "backoffice/shell/main_form.h"
+#include "backoffice/shell/single_copy.h"
+#include "platform/time/clock.h"
+#include "platform/ui/desktop_ui.h"
+#include "platform/ui/ui_service.h"
+#include "shared/settings/setup_context.h"
+
+namespace bo {
+
+int RunStoreDesk(StoreDeskRun& run) {
+    const long long own_id =
+        run.own_id ? run.own_id : static_cast<long long>(QCoreApplication::applicationPid());
+    if (AskRunningCopy(*run.clock, own_id, run.search_title)) return 0;
+
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    shared::SetupContext setup;
+    setup.current_directory = run.current_directory;
+    setup.program_file = run.program_file;
+    Session session;
+    const ShellHooks hooks = run.hooks;
+    {
+        TForm1 form(setup, *run.clock, *run.ui, session, hooks);
+        form.setAttribute(Qt::WA_QuitOnClose, true);
+        if (form.FormCreate()) {
+            hooks.create_main_menu(form);
+            form.Show();
+            if (run.started) run.started(form);
+            QCoreApplication::exec();
+        }
+        // Windows closed during the run are freed before the main window.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return 0;
+}
+
+int StoreDeskMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::SystemClock clock;
+    platform::ui::DesktopUi desktop;
+    platform::ui::ScopedUi scoped(desktop);
+    StoreDeskRun run;
+    run.clock = &clock;
+    run.ui = &desktop;
+    try {
+        return RunStoreDesk(run);
+    } catch (const std::exception& error) {
+        platform::ui::report_error(error);
+    }
+    return 0;
+}
+
+} // namespace bo
