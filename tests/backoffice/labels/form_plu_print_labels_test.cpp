@@ -416,5 +416,53 @@ TEST_F(LabelDialogTest, GenericTextOutputAsksForTheTargetAndHidesTheFirstPositio
     EXPECT_NE(testsupport::read_whole_file(target).find("LABEL NA1 QTY=1"), std::string::npos);
 }
 
+TEST_F(LabelDialogTest, CaptionsComeFromTheSettingsAndTheXmlTextsOverrideThem) {
+    make_items(false);
+    add_item("A1", 1);
+    write_settings("TITLE=Etiquettes\r\n[LANGTAG]\r\nQuantity=Anzahl\r\nSpecific=Bestimmt\r\nOK=\r\n");
+    testsupport::write_text_file(dir.file("Language/Stock Receipts And Transfers.ENG"),
+                                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Configuration><Language>"
+                                 "<Specific>Precise</Specific>"
+                                 "<Printer_x0020_Setup>Imprimante</Printer_x0020_Setup>"
+                                 "</Language></Configuration>\n");
+    run(
+        "A1",
+        [](TFormPluPrintLabel& form) {
+            EXPECT_EQ(form.Caption(), "Etiquettes");
+            EXPECT_EQ(form.LabelQty->text().toStdString(), "Anzahl");
+            EXPECT_EQ(form.RadioButton1->text().toStdString(), "Precise");
+            EXPECT_EQ(form.Button1->text().toStdString(), "Imprimante");
+            EXPECT_EQ(form.BitBtnOK->text().toStdString(), "OK");
+            EXPECT_EQ(form.Label3->toolTip().toStdString(), "ALT-X Print Preview");
+            // The hidden item selection leaves no gap: the groups are 5 pixels apart.
+            EXPECT_TRUE(form.GroupBoxItem->isHidden());
+            EXPECT_EQ(form.GroupBoxQty->y(), form.GroupBoxPrinter->geometry().bottom() + 1 + 5);
+            EXPECT_EQ(form.height(), form.BitBtnOK->geometry().bottom() + 1 + 8);
+            // Use Qty On Hand hides the Quantity field.
+            EXPECT_FALSE(form.Edit2->isHidden());
+            platform::ui::click(*form.CheckBox1);
+            EXPECT_TRUE(form.Edit2->isHidden());
+            EXPECT_FALSE(form.RadioButton1->isChecked());
+        },
+        "BitBtnCancel");
+}
+
+TEST_F(LabelDialogTest, AltXPrintsAsOkDoes) {
+    make_items(false);
+    add_item("A1", 1);
+    write_settings("C2=1\r\n");
+    install_printers({"Label Printer"});
+    LabelDialogContext context{setup, clock, ui, *printer};
+    ui.expect_dialog([](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormPluPrintLabel&>(dialog);
+        platform::ui::press_key(form, 'X', platform::ui::shift::Alt);
+        return form.GetModalResult();
+    });
+    auto items = open("PLU", "CODE");
+    int quantity = -1;
+    EXPECT_EQ(ShowPluPrintLabel(context, items.get(), "A1", quantity), static_cast<int>(ModalResult::OK));
+    EXPECT_NE(pdf_text("Label Printer").find("ITEM NA1"), std::string::npos);
+}
+
 } // namespace
 } // namespace bo
