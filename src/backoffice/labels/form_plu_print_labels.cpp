@@ -96,7 +96,7 @@ void TFormPluPrintLabel::build_controls() {
     KeyPreview = true;
 
     GroupBoxLabel = named(new QGroupBox("Label Selection", this), "GroupBoxLabel");
-    GroupBoxLabel->resize(314, 96);
+    GroupBoxLabel->resize(344, 96);
     LabelType = named(new QLabel("Label Type", GroupBoxLabel), "LabelType");
     LabelType->setGeometry(10, 18, 190, 16);
     ComboBox1 = new ComboBox(GroupBoxLabel, "ComboBox1");
@@ -104,22 +104,22 @@ void TFormPluPrintLabel::build_controls() {
     CheckBoxByType = named(new QCheckBox("Filter By Label Type", GroupBoxLabel), "CheckBoxByType");
     CheckBoxByType->setGeometry(10, 66, 190, 20);
     LabelFirst = named(new QLabel("First Label Position", GroupBoxLabel), "LabelFirst");
-    LabelFirst->setGeometry(210, 18, 100, 16);
+    LabelFirst->setGeometry(220, 18, 120, 16);
     Edit1 = new Edit(GroupBoxLabel, "Edit1");
-    Edit1->setGeometry(210, 36, 60, 21);
+    Edit1->setGeometry(220, 36, 60, 21);
 
     GroupBoxPrinter = named(new QGroupBox("Direct To Printer", this), "GroupBoxPrinter");
-    GroupBoxPrinter->resize(314, 76);
+    GroupBoxPrinter->resize(344, 76);
     CheckBox2 = named(new QCheckBox("Generic / Text Only", GroupBoxPrinter), "CheckBox2");
     CheckBox2->setGeometry(10, 18, 190, 20);
     Label3 = named(new QLabel(GroupBoxPrinter), "Label3");
     Label3->setGeometry(10, 44, 190, 21);
     Label3->setToolTip("ALT-X Print Preview");
     Button1 = new Button(GroupBoxPrinter, "Button1", "Printer Setup");
-    Button1->setGeometry(210, 40, 94, 25);
+    Button1->setGeometry(220, 40, 110, 25);
 
     GroupBoxItem = named(new QGroupBox("Item Selection", this), "GroupBoxItem");
-    GroupBoxItem->resize(314, 52);
+    GroupBoxItem->resize(344, 52);
     ComboBox2 = new ComboBox(GroupBoxItem, "ComboBox2");
     ComboBox2->setGeometry(10, 20, 190, 21);
     ComboBox2->AddItem("All");
@@ -127,7 +127,7 @@ void TFormPluPrintLabel::build_controls() {
     ComboBox2->SetItemIndex(0);
 
     GroupBoxQty = named(new QGroupBox("Quantity Selection", this), "GroupBoxQty");
-    GroupBoxQty->resize(314, 76);
+    GroupBoxQty->resize(344, 76);
     RadioButton1 = named(new QRadioButton("Specific", GroupBoxQty), "RadioButton1");
     RadioButton1->setGeometry(10, 18, 130, 20);
     RadioButton1->setAutoExclusive(false);
@@ -167,7 +167,12 @@ void TFormPluPrintLabel::FormCreate() {
     barcode_ = std::make_unique<TBarcode>(context_.barcode_drivers);
     Edit1->SetText("1");
     Edit2->SetText("1");
-    language_ = std::make_unique<shared::TXMLLanguage>(context_.setup);
+    try {
+        language_ = std::make_unique<shared::TXMLLanguage>(context_.setup, kXmlSection);
+    } catch (const std::exception& error) {
+        language_ = std::make_unique<shared::TXMLLanguage>(context_.setup);
+        context_.ui.show_message(std::string("Load XML Language Except: ") + error.what());
+    }
     load_settings();
     apply_texts();
     quantity_mode_changed();
@@ -254,7 +259,6 @@ void TFormPluPrintLabel::apply_texts() {
     fit_height();
 
     try {
-        language_ = std::make_unique<shared::TXMLLanguage>(context_.setup, kXmlSection);
         for (std::size_t i = 0; i < std::size(captions); ++i) {
             const std::string translated = language_->Load(design[i]);
             if (translated != design[i]) set_text(captions[i].control, q(translated));
@@ -283,10 +287,10 @@ void TFormPluPrintLabel::fit_height() {
     }
     int left = 8;
     for (platform::ui::Button* button : {BitBtnOK, BitBtnCancel, BitBtnPreview, BitBtnBatch}) {
-        button->setGeometry(left, top, 74, 27);
-        left += 74 + 6;
+        button->setGeometry(left, top, 80, 27);
+        left += 80 + 8;
     }
-    setFixedSize(330, top + 27 + 8);
+    setFixedSize(360, top + 27 + 8);
 }
 
 void TFormPluPrintLabel::quantity_mode_changed() {

@@ -254,8 +254,10 @@ TEST_F(LabelDialogTest, AnotherPrinterPrintsThroughTheDriverPrinterOntoItsPages)
     after_click = [&](TFormPluPrintLabel& form) {
         driver = dynamic_cast<TwindrvBarcodePrn*>(form.PrinterObject()) != nullptr;
     };
+    const std::int64_t before = clock.ticks_ms();
     EXPECT_EQ(run("A1", nullptr), static_cast<int>(ModalResult::OK));
     EXPECT_TRUE(driver);
+    EXPECT_GE(clock.ticks_ms() - before, 500); // the wait before the printer object is freed
     EXPECT_NE(pdf_text("Label Printer").find("ITEM NA1 Blue Widget"), std::string::npos);
     EXPECT_EQ(jobs.steps, (std::vector<std::string>{"begin", "end"}));
     EXPECT_EQ(jobs.drawn_at_end, 1);
@@ -428,6 +430,7 @@ TEST_F(LabelDialogTest, CaptionsComeFromTheSettingsAndTheXmlTextsOverrideThem) {
     run(
         "A1",
         [](TFormPluPrintLabel& form) {
+            platform::ui::save_picture_if_asked(form);
             EXPECT_EQ(form.Caption(), "Etiquettes");
             EXPECT_EQ(form.LabelQty->text().toStdString(), "Anzahl");
             EXPECT_EQ(form.RadioButton1->text().toStdString(), "Precise");
