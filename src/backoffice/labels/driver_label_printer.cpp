@@ -117,8 +117,8 @@ TwindrvBarcodePrn::TwindrvBarcodePrn(const shared::SetupContext& setup, LabelCan
     : TTextBarcodePrn(setup, printer, "", format_name, std::move(number), std::move(text), ui) {
     LabelCanvas& target = *canvas();
     const QFont font(kTimesNewRoman, 10);
-    target.painter().setFont(font);
-    const QFontMetricsF metrics(font, target.painter().device());
+    target.set_font(font);
+    const QFontMetricsF metrics(font, target.device());
     set_scales(metrics.horizontalAdvance(QStringLiteral("8")) / 13.25, metrics.height() / 30.0);
     const QSize page = target.page_size();
     set_page_extent(page.height(), page.width());

@@ -41,6 +41,14 @@ void PainterLabelCanvas::draw_text(QPoint top_left, std::string_view bytes) {
     painter_->drawText(baseline, text);
 }
 
+void LabelCanvas::set_font(const QFont& font) {
+    painter().setFont(font);
+}
+
+const QPaintDevice* LabelCanvas::device() {
+    return painter().device();
+}
+
 void PainterLabelCanvas::begin_page() {
     if (auto* paged = dynamic_cast<QPagedPaintDevice*>(painter_->device())) paged->newPage();
 }

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 
 namespace bo {
@@ -29,6 +31,10 @@ public:
     virtual void begin_page() = 0;
     // The painter behind the canvas, for drawings other than text (barcodes).
     virtual QPainter& painter() = 0;
+    // Sets the painter's font and answers the device fonts are measured on, without drawing
+    // anything (a page printer counts a painter() call as drawing on its page).
+    virtual void set_font(const QFont& font);
+    virtual const QPaintDevice* device();
 };
 
 // A canvas over an active painter. Its device's size is the page; on a paged device (a

@@ -16,4 +16,5 @@ while(fake_barcode_variants)
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/drivers/${variant})
     add_dependencies(backoffice_labels_test ${fake_target})
 endwhile()
-suite_build_paths(backoffice_labels_test barcode_test_drivers ${CMAKE_CURRENT_BINARY_DIR}/drivers)
+suite_build_paths(backoffice_labels_test barcode_test_drivers ${CMAKE_CURRENT_BINARY_DIR}/drivers
+                  schema_dir ${CMAKE_SOURCE_DIR}/schema)
