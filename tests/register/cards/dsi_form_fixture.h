@@ -85,7 +85,7 @@ const std::string kDsiFullSettings =
     "<com_port_num>3</com_port_num></cad_debit>";
 
 // The names of the element's child elements, in order.
-std::vector<std::string> dsi_children(const QDomElement& element) {
+inline std::vector<std::string> dsi_children(const QDomElement& element) {
     std::vector<std::string> names;
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
         names.push_back(child.tagName().toStdString());

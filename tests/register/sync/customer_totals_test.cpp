@@ -107,7 +107,9 @@ TEST_P(CustomerTotalsTest, PostsClearsAndRelays) {
     }
     EXPECT_EQ(sale.header().integer("member_upd"), c.update_after);
     EXPECT_EQ(feed_of(1).substr(0, c.relayed_head.size()), c.relayed_head);
-    if (c.relayed_head.empty()) EXPECT_EQ(feed_of(1), "");
+    if (c.relayed_head.empty()) {
+        EXPECT_EQ(feed_of(1), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

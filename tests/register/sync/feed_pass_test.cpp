@@ -368,7 +368,9 @@ TEST_P(FeedRecordTestTable, OnlyItsEntryTakesTheLine) {
     pass.SetLine(line);
     EXPECT_EQ(reg::matching_feed_record(pass), c.entry);
     // The end record alone applies without a table to change.
-    if (std::string(c.entry) == "end record 99") EXPECT_EQ(pass.ApplyLine(), 1);
+    if (std::string(c.entry) == "end record 99") {
+        EXPECT_EQ(pass.ApplyLine(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
