@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "orderdesk/helpers/data/store_fields.h"
+#include "platform/data/data_errors.h"
 #include "platform/data/query.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
@@ -225,13 +226,16 @@ bool TFormReOrd2::prepare_working_table(TDefinitionTable& table) {
         return false;
     };
     if (working.Active()) working.Close();
-    // Another copy of the program in this directory holds it: leave its candidates alone.
+    // Another copy of the program in this directory holds it: leave its candidates alone. A
+    // leftover that cannot be read is replaced below.
     if (platform::fs::file_exists(path)) {
         try {
             working.Open();
             working.Close();
-        } catch (const std::exception& e) {
+        } catch (const platform::data::RecordLockedError& e) {
             return in_use(e);
+        } catch (const std::exception&) {
+            if (working.Active()) working.Close();
         }
     }
     for (const char* extension : {".CDX", ".MDX"}) {
@@ -251,7 +255,7 @@ bool TFormReOrd2::prepare_working_table(TDefinitionTable& table) {
     bo::BuildMasterFieldList(MasterFieldList, working, table.FileName, table.Tag);
     try {
         working.Open(); // held for the run
-    } catch (const std::exception& e) {
+    } catch (const platform::data::RecordLockedError& e) {
         return in_use(e);
     }
     for (int i = 0; i < working.FieldCount(); ++i)
