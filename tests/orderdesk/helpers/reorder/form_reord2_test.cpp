@@ -179,6 +179,29 @@ TEST_F(FormReOrd2Test, CreationLoadsTheDefinition) {
     EXPECT_EQ(engine->PluFields().TaxInfoCount(), 11u);
 }
 
+TEST_F(FormReOrd2Test, HeadOfficeListsEveryStoreOnce) {
+    write_text_file(dir.file("Rarevova.ini"), "[String]\r\nProgName=Orders\r\nHeadOffice=1\r\n");
+    write_definition(kDefinition);
+    {
+        const auto engine = make_engine(); // no STORES.DBF: the own store
+        EXPECT_TRUE(engine->StoreListShown);
+        EXPECT_EQ(engine->StoreNumbers, (std::vector<int>{0}));
+    }
+    // An older store table without the unique index: numbers repeat, and a text that is not a
+    // number counts as 0.
+    make_custom_table("STORES", {{"STORE_", 'C', 4, 0}, {"NAME", 'C', 30, 0}}, {});
+    for (const char* number : {"3", "1", "3", "x"}) {
+        bo::TOrvantaTable t(setup, clock);
+        t.SetTableName("STORES.DBF");
+        t.Open();
+        t.Append();
+        t.FieldByName("STORE_").SetAsString(number);
+        t.Post();
+    }
+    const auto engine = make_engine();
+    EXPECT_EQ(engine->StoreNumbers, (std::vector<int>{3, 1, 0}));
+}
+
 TEST_F(FormReOrd2Test, SecondAndThirdFieldsOfOneNameInTheMasterList) {
     make_tables({"PDETAILS"});
     write_definition(
