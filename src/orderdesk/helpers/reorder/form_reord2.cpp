@@ -50,7 +50,6 @@ TFormReOrd2::TFormReOrd2(shared::SetupContext& setup, platform::Clock& clock, pl
     stores_table_->SetDatabaseName(DataDir);
     working_table_->SetDatabaseName(WorkingDir);
     working_table_->SetTableName(std::string(kWorkingTableName));
-    working_table_->SetExclusive(true);
     StoreListShown = HeadOffice;
 
     // 6. The definition (its language copy when there is one) and the settings file.
@@ -226,17 +225,20 @@ bool TFormReOrd2::prepare_working_table(TDefinitionTable& table) {
         return false;
     };
     if (working.Active()) working.Close();
-    // Another copy of the program in this directory holds it: leave its candidates alone. A
-    // leftover that cannot be read is replaced below.
+    // Another copy of the program in this directory holds it open (an exclusive open fails):
+    // leave its candidates alone. A leftover that cannot be read is replaced below.
     if (platform::fs::file_exists(path)) {
+        working.SetExclusive(true);
         try {
             working.Open();
             working.Close();
         } catch (const platform::data::RecordLockedError& e) {
+            working.SetExclusive(false);
             return in_use(e);
         } catch (const std::exception&) {
             if (working.Active()) working.Close();
         }
+        working.SetExclusive(false);
     }
     for (const char* extension : {".CDX", ".MDX"}) {
         const std::string index = path.substr(0, path.size() - 4) + extension;
@@ -254,7 +256,9 @@ bool TFormReOrd2::prepare_working_table(TDefinitionTable& table) {
 
     bo::BuildMasterFieldList(MasterFieldList, working, table.FileName, table.Tag);
     try {
-        working.Open(); // held for the run
+        // Held open for the run: other copies' exclusive probe fails, while this program's own
+        // report query can still read it.
+        working.Open();
     } catch (const platform::data::RecordLockedError& e) {
         return in_use(e);
     }

@@ -127,7 +127,8 @@ public:
 
     bo::TOrvantaQuery& ReportQuery() { return *report_query_; }
     bo::TPLU_Tablefields& PluFields() { return *plu_fields_; }
-    // The working table, held exclusively while the engine lives (when the definition names it).
+    // The working table, held open while the engine lives (when the definition names it), so
+    // that another copy of the program in the same directory is refused it.
     bo::TOrvantaTable& WorkingTable() { return *working_table_; }
 
 private:

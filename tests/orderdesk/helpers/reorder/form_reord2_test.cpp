@@ -478,6 +478,17 @@ TEST_F(FormReOrd2Test, WorkingTableIsMadeAndHeldForTheRun) {
     EXPECT_EQ(engine->ReportQuery().DatabaseName(), work);
     EXPECT_NE(engine->ReportQuery().SQL()[1].find(shared::SysAddBackSlash(work) + "TMPPLU.DBF"),
               std::string::npos);
+    // The engine's own query reads the table it holds.
+    engine->ReportQuery().Open();
+    EXPECT_TRUE(engine->ReportQuery().IsEmpty());
+    engine->ReportQuery().Close();
+
+    // While it holds the table, a second engine in this directory is refused it.
+    const auto second = make_engine();
+    EXPECT_FALSE(second->DefinitionUsable());
+    ASSERT_EQ(error_texts().size(), 1u) << ui.transcript();
+    EXPECT_NE(error_texts()[0].find("in use"), std::string::npos) << error_texts()[0];
+    EXPECT_TRUE(engine->WorkingTable().Active());
 }
 
 TEST_F(FormReOrd2Test, OrderListAndOptionHandlers) {
