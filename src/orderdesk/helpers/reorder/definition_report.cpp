@@ -2,8 +2,6 @@
 // settings file and the pieces of the report query.
 #include "orderdesk/helpers/reorder/definition_report.h"
 
-#include <QCheckBox>
-
 #include <array>
 #include <cmath>
 #include <utility>
@@ -149,9 +147,6 @@ int OutputDisplayType(std::string_view kind) {
 }
 
 // --- checks ---
-
-DefinitionError::DefinitionError(std::string key, std::string value, const std::string& reason)
-    : platform::Error(key + "=" + value + ": " + reason), key_(std::move(key)), value_(std::move(value)) {}
 
 bool IsPlainTableFileName(std::string_view name) {
     if (name.empty() || name.front() == '.') return false;

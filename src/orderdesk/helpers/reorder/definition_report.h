@@ -23,7 +23,6 @@
 
 #include "backoffice/reporting/qr_common.h"
 #include "orderdesk/helpers/data/order_export_file.h"
-#include "platform/core/error.h"
 #include "shared/settings/sys_text.h"
 
 namespace platform {
@@ -96,18 +95,6 @@ std::unique_ptr<TOutputFieldInfo> ParseOutputEntry(std::string_view value);
 int OutputDisplayType(std::string_view kind);
 
 // --- Checks of the pieces that go into SQL text ---
-
-// A definition value refused: the key and value it came from and what is wrong.
-class DefinitionError : public platform::Error {
-public:
-    DefinitionError(std::string key, std::string value, const std::string& reason);
-    const std::string& key() const { return key_; }
-    const std::string& value() const { return value_; }
-
-private:
-    std::string key_;
-    std::string value_;
-};
 
 // Letters, digits, "_" and "-" with at most one point, not starting with a point.
 bool IsPlainTableFileName(std::string_view name);

@@ -58,8 +58,8 @@ TEST(FontValueTest, NameSizeAndStyleWords) {
     EXPECT_TRUE(font.italic);
     EXPECT_FALSE(font.underline); // listed words are the whole style
 
-    ApplyFontValue("Courier,x", font); // a size that is no number, no style words
-    EXPECT_EQ(font.name, "Courier");
+    ApplyFontValue("Arial,x", font); // a size that is no number, no style words
+    EXPECT_EQ(font.name, "Arial");
     EXPECT_EQ(font.size, 10);
     EXPECT_TRUE(font.bold);
 
