@@ -421,6 +421,14 @@ TEST_F(FormReOrd2Test, MissingDefinitionOrNoBreakoutIsRefused) {
     EXPECT_FALSE(engine->BuildReportQuery());
 }
 
+TEST_F(FormReOrd2Test, ATableThatCannotBeOpenedEndsTheCreation) {
+    write_definition(definition_with("Table2=2:PLUSTORE,ON 1:CODE = 2:CODE\r\n", "Table2=Q:NOSUCH\r\n"));
+    EXPECT_THROW(make_engine(), std::exception);
+    // The missing layout was named before the open failed.
+    ASSERT_FALSE(error_texts().empty());
+    EXPECT_NE(error_texts()[0].find("NOSUCH"), std::string::npos) << ui.transcript();
+}
+
 TEST_F(FormReOrd2Test, LanguageCopyOfTheDefinition) {
     write_definition(kDefinition);
     // Files hold cp1252 text.
