@@ -1,0 +1,158 @@
+// The reorder report engine of the purchase-order program: created by the workbench for one
+// View, Print or Generate command, it loads the reorder definition, takes the workbench's
+// choices, saves them to the settings file and builds the report query. Its window is never
+// shown (only the report preview), so the engine is headless.
+//
+// Settings file DEFAULT.EXQ (data directory), section "i_reord2":
+//   BYSTORE      "0" by item reorder level, "1" by store reorder quantities, "2" by item sales
+//                period, "3" by hand-held file quantities
+//   C1           index of the selected breakout, from 0
+//   AVG_COSTING, ALLOCATED, OH_QTY, D9   "1" or "0" (average costing, ignore allocated,
+//                ignore on hand, respect quantities on order)
+//   DDATE        the delivery-before date as typed, only with D9 "1"
+// and in the selected breakout's section ("i_reord2%.2d") one key "C%d" per filter group:
+// "0", or "1" 0xBA low 0xBA high.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backoffice/reporting/qr_common.h"
+#include "orderdesk/helpers/reorder/definition_report.h"
+
+namespace platform {
+class Clock;
+}
+namespace platform::ui {
+class UiService;
+}
+namespace shared {
+struct SetupContext;
+class TSysFile;
+} // namespace shared
+namespace bo {
+class TOrvantaQuery;
+class TOrvantaTable;
+class TPLU_Tablefields;
+} // namespace bo
+
+namespace orderdesk {
+
+class TStores_Tablefields;
+
+// What the workbench copies into the engine before a run. The filter groups stay the
+// workbench's; the engine reads them and writes trimmed texts back.
+struct TFormReOrd2Inputs {
+    std::vector<bo::TFilterGroupInfo*> FilterGroups;
+    bool AnyIncluded = false;                    // false: no group is looked at
+    bo::TFilterGroupInfo* SalesPeriod = nullptr; // the group of the field "jdate", or none
+    int BreakoutIndex = 0;                       // the order-type choice
+    int Store = -1;                              // the workbench's store, -1 for none
+    // The reorder method, one of four radio buttons.
+    bool CheckBoxByItem = true;     // "By Item Reorder Level"
+    bool CheckBoxBySales = false;   // "By Item Sales Period"
+    bool CheckBoxByStr = false;     // "By Store Level Reorder Qty's"
+    bool CheckBoxByHandHld = false; // "By Hand Held File Qty's"
+    // Options.
+    bool CheckBox3 = false;  // "Use Average Costing"
+    bool CheckBox3b = false; // "Ignore Allocate Qty"
+    bool CheckBox3c = false; // "Ignore OH Qty"
+    bool CheckBox9 = false;  // "Current on order qty "
+    std::string MaskEdit1;   // the delivery-before date as typed (mask "!99/99/9900;1;_")
+    std::vector<std::string>* HandOver = nullptr; // the workbench's hand-over list
+    int PrinterIndex = -1;                        // the report's printer
+};
+
+class TFormReOrd2 {
+public:
+    static constexpr const char* kBaseName = "i_reord2";
+    static constexpr const char* kSettingsFileName = "DEFAULT.EXQ";
+    static constexpr std::size_t kTitlePrefixLength = 56;
+
+    // Creation: runs the set-up loader on `setup`, loads the definition (refused definitions
+    // leave the engine unable to run, with an error box shown), the title prefix, the store
+    // list and the store's tax information. A definition table that cannot be opened even
+    // after the repair check raises its database error.
+    TFormReOrd2(shared::SetupContext& setup, platform::Clock& clock, platform::ui::UiService& ui);
+    ~TFormReOrd2();
+    TFormReOrd2(const TFormReOrd2&) = delete;
+    TFormReOrd2& operator=(const TFormReOrd2&) = delete;
+
+    TFormReOrd2Inputs Inputs;
+
+    // Fills the table list, the master field list, the breakouts and the output columns from
+    // the open definition file, checking every piece that goes into SQL.
+    void LoadDefinition();
+    // Writes DEFAULT.EXQ.
+    void SaveSettings();
+    // Writes the report query's SQL and sets its parameters; false when the definition was
+    // refused or a date filter holds an invalid date.
+    bool BuildReportQuery();
+    // Selects the first breakout when none is and shows the selected breakout's field titles.
+    void ComboBox3Change();
+    // A method button was clicked: the sales-period group's check box is ticked and enabled
+    // for "By Item Sales Period" and cleared and disabled for any other method.
+    void CheckBoxBySalesClick();
+    // The delivery-before date and its label show only with the on-order option.
+    void CheckBox9Click();
+    // Only digits and control keys reach the delivery-before date.
+    static void MaskEdit1Filter1KeyPress(char& key);
+
+    // Whether the definition was loaded and accepted; a refused engine runs no query.
+    bool DefinitionUsable() const { return usable_; }
+    // BYSTORE of the chosen method.
+    std::string MethodCode() const;
+
+    std::string Caption;     // the definition's TITLE
+    std::string TitlePrefix; // the caption and a blank, at most 56 characters
+    DefinitionFont PageHeaderFont;
+    DefinitionFont TitleFont;
+    DefinitionFont BodyFont;
+    TDefinitionTableList TableList;
+    bo::TMasterFieldList MasterFieldList;
+    TOrderList ComboBox3; // the breakouts; Inputs.BreakoutIndex selects one
+    std::vector<std::unique_ptr<TOutputFieldInfo>> OutputFields;
+    std::vector<std::string> OrderFieldLabels; // up to five titles of the selected breakout
+    bool DeliveryDateShown = false;            // MaskEdit1 and "Before Delivery Date"
+    bool StoreListShown = false;               // the engine's store list and "Store #:"
+    bool UsesWorkingTable = false;
+
+    std::string DataDir;
+    std::string WorkingDir;
+    bool HeadOffice = false;
+    std::string DefinitionFile; // full path of the definition read
+    std::string SettingsFile;   // full path of DEFAULT.EXQ
+    std::vector<int> StoreNumbers;
+
+    bo::TOrvantaQuery& ReportQuery() { return *report_query_; }
+    bo::TPLU_Tablefields& PluFields() { return *plu_fields_; }
+    // The working table, held open while the engine lives (when the definition names it), so
+    // that another copy of the program in the same directory is refused it.
+    bo::TOrvantaTable& WorkingTable() { return *working_table_; }
+
+private:
+    void refuse(const std::string& text);
+    void refuse_entry(const std::string& key, const std::string& value, const std::string& reason);
+    bool load_tables(shared::TSysFile& file);
+    bool prepare_working_table(TDefinitionTable& table);
+    void open_definition_table(bo::TOrvantaTable& table);
+    bool check_filters(shared::TSysFile& file);
+    void build_store_numbers();
+    std::string quoted_table_path(const TDefinitionTable& table) const;
+    // Selects the first breakout when the index selects none; null without breakouts.
+    TCombobox3Info* selected_breakout();
+
+    shared::SetupContext& setup_;
+    platform::Clock& clock_;
+    platform::ui::UiService& ui_;
+    bool usable_ = false;
+    std::unique_ptr<bo::TOrvantaQuery> report_query_;
+    std::unique_ptr<bo::TOrvantaTable> item_table_;
+    std::unique_ptr<bo::TPLU_Tablefields> plu_fields_;
+    std::unique_ptr<bo::TOrvantaTable> stores_table_;
+    std::unique_ptr<TStores_Tablefields> store_fields_;
+    std::unique_ptr<bo::TOrvantaTable> working_table_;
+};
+
+} // namespace orderdesk
