@@ -31,6 +31,7 @@ class TPrinter;
 }
 
 namespace reg {
+class RegisterContext;
 class RegisterDataContext;
 class RegisterSettings;
 } // namespace reg
@@ -81,6 +82,9 @@ struct StoreTallyServices {
     // -1 while the sign-in has not run, else 1 or 2.
     std::function<int(const std::string& program)> may_exit{};
     SummaryBuilder build_summary{};
+    // The register's parts the report prints through (printer records and slots); none: the
+    // report window is not available.
+    reg::RegisterContext* register_context = nullptr;
     std::function<void(const std::string&)> log{};
     // The printer the "Printer Setup" dialog sets up (none: the button does nothing).
     platform::report::TPrinter* printer = nullptr;
