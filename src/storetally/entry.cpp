@@ -17,7 +17,6 @@
 #include "shared/security/password_digest.h"
 #include "shared/settings/log_file.h"
 #include "storetally/register_parts.h"
-#include "storetally/summary_window.h"
 
 namespace storetally {
 
@@ -68,7 +67,6 @@ TForm1* StoreTallyProgram::CreateMainWindow() {
     services.may_exit = [this](const std::string& program) { return sign_in_->user_may_exit(program); };
     services.log = [this](const std::string& text) { Log(text); };
     services.register_context = &register_->context();
-    services.build_summary = RunSummaryWindow;
     if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
     services.printer = printer_.get();
     TForm1* window = new TForm1(std::move(services));

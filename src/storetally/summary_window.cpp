@@ -124,8 +124,10 @@ public:
         if (event->type() == QEvent::KeyPress) {
             const int key = platform::ui::vk_of(*static_cast<QKeyEvent*>(event));
             if (key == platform::ui::vk::Return || key == platform::ui::vk::Escape) {
-                form_.SetModalResult(platform::ui::ModalResult::OK);
-                form_.Close();
+                if (form_.Modal())
+                    form_.SetModalResult(platform::ui::ModalResult::OK);
+                else
+                    form_.Close();
                 return true;
             }
         }

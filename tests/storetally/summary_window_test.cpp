@@ -21,6 +21,8 @@
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/core/language_block.h"
 #include "register/core/printer_slots.h"
@@ -681,14 +683,42 @@ TEST_F(SummaryFixture, PagePrinterRepeatsTheHeaderOnTheNextPage) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("slot2.txt")));
 }
 
+TEST_F(SummaryFixture, ViewShowsTheTextInTheWindowAndEscapeClosesIt) {
+    sale({.taxable = 3, .total = 3});
+    std::string caption, shown;
+    bool read_only = false;
+    scripted.expect_dialog([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TFormSummary&>(dialog);
+        caption = form.Caption();
+        shown = form.Memo1->toPlainText().toStdString();
+        read_only = form.Memo1->isReadOnly();
+        ui::press_key(*form.Memo1, ui::vk::Escape);
+        return form.GetModalResult();
+    });
+    storetally::StoreTallyServices s = services();
+    s.build_summary = nullptr;
+    delete window.data();
+    window = new TForm1(std::move(s));
+    window->BeginStuff().stop();
+    EXPECT_EQ(window->RunStoreSummary(0), 0);
+    EXPECT_EQ(caption, " Store Summary Report ");
+    EXPECT_TRUE(read_only);
+    // The on-screen report starts with one more empty line.
+    EXPECT_EQ(shown.rfind("\n\n" + TFormSummary::CenterText(39, "Orvanta Foods") + "\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find(row25("Sales", 3)), std::string::npos);
+    EXPECT_EQ(scripted.calls_of(ui::CallKind::Dialog).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("slot2.txt")));
+}
+
 // ---- The run's window ----
 
 TEST_F(SummaryFixture, ProgramBuilderPrintsThroughTheRealWindow) {
     const std::string out = dir.file("slot2.txt");
     printers(out);
     sale({.taxable = 3, .total = 3});
+    // The run's own builder: the report window.
     storetally::StoreTallyServices s = services();
-    s.build_summary = storetally::RunSummaryWindow;
+    s.build_summary = nullptr;
     ASSERT_EQ(run(std::move(s)), 0);
     const std::string printed = testsupport::read_whole_file(out);
     EXPECT_NE(printed.find("--- Store Summary Report ----\r\n"), std::string::npos) << printed;
@@ -700,7 +730,7 @@ TEST_F(SummaryFixture, WorkTableThatCannotBeMadeEndsTheRunWithTheError) {
     // A folder where the work table should be: it can be neither deleted nor created.
     testsupport::make_dirs(data + "/TempVuvoDezaDeptClerk.dbf");
     storetally::StoreTallyServices s = services();
-    s.build_summary = storetally::RunSummaryWindow;
+    s.build_summary = nullptr;
     EXPECT_EQ(run(std::move(s)), -1);
     EXPECT_EQ(scripted.calls_of(ui::CallKind::Error).size(), 1u) << scripted.transcript();
     EXPECT_TRUE(window->isVisible());
