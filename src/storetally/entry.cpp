@@ -16,6 +16,7 @@
 #include "shared/security/password_check.h"
 #include "shared/security/password_digest.h"
 #include "shared/settings/log_file.h"
+#include "storetally/register_parts.h"
 
 namespace storetally {
 
@@ -26,6 +27,7 @@ StoreTallyProgram::StoreTallyProgram(platform::Clock& clock, platform::ui::UiSer
     settings_ = std::make_unique<reg::RegisterSettings>(*context_);
     layer_ = std::make_unique<reg::BpLayer>(*settings_);
     launch_ = std::make_unique<reg::LaunchParams>(*settings_);
+    register_ = std::make_unique<RegisterParts>(*context_, *settings_, *layer_, *launch_);
     log_ = std::make_unique<shared::TOrvantaLogFile>(context_->local_file("storetally.txt"), clock);
     const shared::PasswordCheckRules rules(shared::kDefaultScramblerBase,
                                            shared::PasswordHashLimits::interactive(),
@@ -64,6 +66,7 @@ TForm1* StoreTallyProgram::CreateMainWindow() {
     };
     services.may_exit = [this](const std::string& program) { return sign_in_->user_may_exit(program); };
     services.log = [this](const std::string& text) { Log(text); };
+    services.register_context = &register_->context();
     if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
     services.printer = printer_.get();
     TForm1* window = new TForm1(std::move(services));

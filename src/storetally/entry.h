@@ -25,6 +25,8 @@ class ProgramSignIn;
 
 namespace storetally {
 
+class RegisterParts;
+
 // Everything the main window works with, built over a working directory (the program's own
 // folder, holding systag.dat, termtag.dat and LRUN.SYS).
 class StoreTallyProgram {
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<reg::BpLayer> layer_;
     std::unique_ptr<reg::LaunchParams> launch_;
     std::unique_ptr<reg::ProgramSignIn> sign_in_;
+    std::unique_ptr<RegisterParts> register_;
     std::unique_ptr<shared::TOrvantaLogFile> log_;
     std::unique_ptr<platform::report::TPrinter> printer_;
     int exit_code_ = 0;

@@ -27,6 +27,7 @@
 #include "register/data/settings_files.h"
 #include "shared/settings/systag.h"
 #include "storetally/filter_group.h"
+#include "storetally/summary_window.h"
 
 namespace storetally {
 
@@ -640,7 +641,7 @@ int TForm1::RunStoreSummary(int print_flag) {
     int result = 0;
     try {
         result = services_.build_summary ? services_.build_summary(*this, tables, selection)
-                                         : summary_not_available(services_);
+                                         : RunSummaryWindow(*this, tables, selection);
     } catch (const std::exception& e) {
         log(std::string("TFormSummary: ") + e.what());
     }

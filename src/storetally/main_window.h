@@ -31,6 +31,7 @@ class TPrinter;
 }
 
 namespace reg {
+class RegisterContext;
 class RegisterDataContext;
 class RegisterSettings;
 } // namespace reg
@@ -80,7 +81,11 @@ struct StoreTallyServices {
     SignInStep sign_in_step{};
     // -1 while the sign-in has not run, else 1 or 2.
     std::function<int(const std::string& program)> may_exit{};
+    // The report builder; none: the report window (RunSummaryWindow, summary_window.h).
     SummaryBuilder build_summary{};
+    // The register's parts the report prints through (printer records and slots); none: the
+    // report window is not available.
+    reg::RegisterContext* register_context = nullptr;
     std::function<void(const std::string&)> log{};
     // The printer the "Printer Setup" dialog sets up (none: the button does nothing).
     platform::report::TPrinter* printer = nullptr;
@@ -88,8 +93,8 @@ struct StoreTallyServices {
     std::string short_date_format = "mm/dd/yy";
 };
 
-// The report builder of the program until the report window exists: logs that it is not
-// available and answers 0.
+// What a run answers without the register's parts to build the report with: logs that the
+// report window is not available and answers 0.
 int summary_not_available(StoreTallyServices& services);
 
 class TForm1 : public platform::ui::Form {

@@ -529,9 +529,12 @@ TEST_F(StoreFixture, RunOpensTheFourTablesAndClosesThemAfter) {
     EXPECT_TRUE(context.alternate_dirs());
 }
 
-TEST_F(StoreFixture, UnbuiltReportAnswersNotAvailable) {
+// Without a builder of its own the run builds the report window, which needs the register's
+// parts; without them it is not available.
+TEST_F(StoreFixture, ReportWindowWithoutTheRegisterPartsAnswersNotAvailable) {
     storetally::StoreTallyServices s = services();
     s.build_summary = nullptr;
+    s.register_context = nullptr;
     window = new TForm1(std::move(s));
     window->BeginStuff().stop();
     EXPECT_EQ(window->RunStoreSummary(0), 0);

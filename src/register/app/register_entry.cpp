@@ -49,32 +49,6 @@ namespace {
 // The step of the main form's pauses between two event pumps.
 constexpr int kPauseStepMs = 50;
 
-// The main form's services until the main window exists (the context is made first): nothing
-// is shown and every question answers empty.
-class NoMainForm final : public MainFormServices {
-public:
-    void SetCellText(std::string_view, std::string_view) override {}
-    std::string CellText(std::string_view) const override { return {}; }
-    void SetCellVisible(std::string_view, bool) override {}
-    bool CellVisible(std::string_view) const override { return false; }
-    void SetCellGeometry(std::string_view, const ScreenRect&) override {}
-    ScreenRect CellGeometry(std::string_view) const override { return {}; }
-    void SetStatusPanelText(int, std::string_view) override {}
-    std::string StatusPanelText(int) const override { return {}; }
-    void ShowStatusText(std::string_view) override {}
-    void SetLoadingPanelVisible(bool) override {}
-    void SetLoadingProgress(int, int) override {}
-    bool FocusEntryField() override { return false; }
-    void BringToFront() override {}
-    ColorValue FormColor() const override { return 0; }
-    void SetFormColor(ColorValue) override {}
-    FontSpec FormFont() const override { return {}; }
-    void SetFormFont(const FontSpec&) override {}
-    ScreenRect FormRect() const override { return {}; }
-    void SetFormRect(const ScreenRect&) override {}
-    void PrintReceiptLine(std::string_view) override {}
-};
-
 // A process id names a running process (one of another user counts too).
 bool process_running(std::int64_t pid) {
     if (pid <= 0) return false;
@@ -95,7 +69,7 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
     Jenter jenter(
         settings, layer, launch, prompts,
         shared::PasswordCheckRules(shared::kDefaultScramblerBase, shared::PasswordHashLimits::interactive()));
-    NoMainForm no_form;
+    NoMainFormServices no_form;
     RegisterContext context(
         RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter}, no_form);
     context.ProgramFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();

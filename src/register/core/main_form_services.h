@@ -205,4 +205,31 @@ public:
     virtual bool FormEnabled() const { return true; }
 };
 
+// The main form's services where there is no main window (before the register's window
+// exists, or in a companion program that borrows the register's code): nothing is shown and
+// every question answers empty.
+class NoMainFormServices final : public MainFormServices {
+public:
+    void SetCellText(std::string_view, std::string_view) override {}
+    std::string CellText(std::string_view) const override { return {}; }
+    void SetCellVisible(std::string_view, bool) override {}
+    bool CellVisible(std::string_view) const override { return false; }
+    void SetCellGeometry(std::string_view, const ScreenRect&) override {}
+    ScreenRect CellGeometry(std::string_view) const override { return {}; }
+    void SetStatusPanelText(int, std::string_view) override {}
+    std::string StatusPanelText(int) const override { return {}; }
+    void ShowStatusText(std::string_view) override {}
+    void SetLoadingPanelVisible(bool) override {}
+    void SetLoadingProgress(int, int) override {}
+    bool FocusEntryField() override { return false; }
+    void BringToFront() override {}
+    ColorValue FormColor() const override { return 0; }
+    void SetFormColor(ColorValue) override {}
+    FontSpec FormFont() const override { return {}; }
+    void SetFormFont(const FontSpec&) override {}
+    ScreenRect FormRect() const override { return {}; }
+    void SetFormRect(const ScreenRect&) override {}
+    void PrintReceiptLine(std::string_view) override {}
+};
+
 } // namespace reg

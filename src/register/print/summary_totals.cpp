@@ -112,24 +112,42 @@ SummaryTotals::SummaryTotals(RegisterContext& context)
 
 SummaryTotals::~SummaryTotals() = default;
 
+namespace {
+
+// Deletes a work table with its index files and makes it again, empty, with its tag.
+void remake_work_table(TOrvantaQry& query, TOrvantaTable& table, const std::function<void()>& create,
+                       const std::function<void()>& index) {
+    if (table.Active()) table.Close();
+    if (query.Active()) query.Close();
+    const std::string path = query.FullPathToTable();
+    const std::string stem = path.substr(0, path.size() - 4);
+    platform::fs::remove_file(path, platform::fs::OnFailure::Report);
+    platform::fs::remove_file(stem + ".CDX", platform::fs::OnFailure::Report);
+    platform::fs::remove_file(stem + ".MDX", platform::fs::OnFailure::Report);
+    create();
+    index();
+}
+
+} // namespace
+
+void RecreateDeptClerkTable(TQryTempVuvoDezaDeptClerk& query, TTableTempVuvoDezaDeptClerk& table) {
+    remake_work_table(
+        query, table, [&query] { query.CreateTable(); }, [&table] { table.CreateDeptClerkIndex(); });
+}
+
 void SummaryTotals::recreate_work_tables() {
-    auto remake = [&](auto& query, TOrvantaTable& table, const std::function<void()>& index) {
-        try {
-            if (table.Active()) table.Close();
-            if (query.Active()) query.Close();
-            const std::string path = query.FullPathToTable();
-            const std::string stem = path.substr(0, path.size() - 4);
-            platform::fs::remove_file(path, platform::fs::OnFailure::Report);
-            platform::fs::remove_file(stem + ".CDX", platform::fs::OnFailure::Report);
-            platform::fs::remove_file(stem + ".MDX", platform::fs::OnFailure::Report);
-            query.CreateTable();
-            index();
-        } catch (const std::exception& e) {
-            context_.LogDiagnostic("summary work table " + query.TableName + " except: " + e.what());
-        }
-    };
-    remake(*deptClerkQuery_, *deptClerk_, [this] { deptClerk_->CreateDeptClerkIndex(); });
-    remake(*subDeptQuery_, *subDept_, [this] { subDept_->CreateDeptSubIndex(); });
+    try {
+        RecreateDeptClerkTable(*deptClerkQuery_, *deptClerk_);
+    } catch (const std::exception& e) {
+        context_.LogDiagnostic("summary work table " + deptClerkQuery_->TableName + " except: " + e.what());
+    }
+    try {
+        remake_work_table(
+            *subDeptQuery_, *subDept_, [this] { subDeptQuery_->CreateTable(); },
+            [this] { subDept_->CreateDeptSubIndex(); });
+    } catch (const std::exception& e) {
+        context_.LogDiagnostic("summary work table " + subDeptQuery_->TableName + " except: " + e.what());
+    }
 }
 
 void SummaryTotals::Clear() {
@@ -329,14 +347,15 @@ std::string SummaryTotals::dept_table_name(int dept) {
     return {};
 }
 
-void SummaryTotals::AddDeptClerkTotal(int dept, int clerk, const ConstSaleFields& line, double amount) {
-    const std::string dept_name = dept_table_name(dept);
+void PostDeptClerkRow(TTableDept& depts, TTableUser& users, TTableTempVuvoDezaDeptClerk& table, int dept,
+                      int clerk, double qty, double amount) {
+    std::string dept_name;
+    if (depts.FindCode(dept)) dept_name = platform::trim(depts.FieldByName("name").AsString());
     std::string clerk_name;
-    if (userTable_->FindCode(clerk)) clerk_name = platform::trim(userTable_->FieldByName("name").AsString());
-    TTableTempVuvoDezaDeptClerk& table = *deptClerk_;
+    if (users.FindCode(clerk)) clerk_name = platform::trim(users.FieldByName("name").AsString());
     if (table.FindDeptClerk(dept, clerk)) {
         table.Edit();
-        table.FieldByName("qty").SetAsFloat(table.FieldByName("qty").AsFloat() + line.real("qty"));
+        table.FieldByName("qty").SetAsFloat(table.FieldByName("qty").AsFloat() + qty);
         table.FieldByName("Amount").SetAsFloat(round_cents(table.FieldByName("Amount").AsFloat() + amount));
     } else {
         table.Append();
@@ -344,10 +363,14 @@ void SummaryTotals::AddDeptClerkTotal(int dept, int clerk, const ConstSaleFields
         table.FieldByName("clerk").SetAsInteger(clerk);
         table.FieldByName("DeptName").SetAsString(dept_name);
         table.FieldByName("ClerkName").SetAsString(clerk_name);
-        table.FieldByName("qty").SetAsFloat(line.real("qty"));
+        table.FieldByName("qty").SetAsFloat(qty);
         table.FieldByName("Amount").SetAsFloat(round_cents(amount));
     }
     table.Post();
+}
+
+void SummaryTotals::AddDeptClerkTotal(int dept, int clerk, const ConstSaleFields& line, double amount) {
+    PostDeptClerkRow(*deptTable_, *userTable_, *deptClerk_, dept, clerk, line.real("qty"), amount);
 }
 
 void SummaryTotals::AddSubDeptTotal(int dept, const ConstSaleFields& line, double amount) {

@@ -131,6 +131,17 @@ private:
     std::unique_ptr<TTableTempVuvoDezaSubDept> subDept_;
 };
 
+// Deletes the department-by-clerk work table (with its .CDX and .MDX index files) and makes it
+// again, empty, with its tag deptclerk; what the file system or the SQL layer raises passes on.
+// The terminal summary and the store summary (storetally) both make their work table here.
+void RecreateDeptClerkTable(TQryTempVuvoDezaDeptClerk& query, TTableTempVuvoDezaDeptClerk& table);
+
+// One department-by-clerk row added into the work table: the pair's row found through tag
+// deptclerk and its quantity and amount added, or a new row with the department's name
+// (dept.dbf) and the clerk's (user.dbf), each empty when not found; then posted.
+void PostDeptClerkRow(TTableDept& depts, TTableUser& users, TTableTempVuvoDezaDeptClerk& table, int dept,
+                      int clerk, double qty, double amount);
+
 // Wires the totals into the summary: emptied before its record pass, given each sale it
 // applies (with its clerk filter), printed in its step 15.
 void AttachSummaryTotals(TerminalSummary& summary, SummaryTotals& totals);

@@ -60,7 +60,13 @@ std::string TOrvantaQry::FullPathToTable() const {
 }
 
 std::string TOrvantaQry::QuotedPath() const {
-    return "'" + FullPathToTable() + "'";
+    // A quote in the path is doubled, so that it cannot end the literal.
+    std::string quoted = "'";
+    for (const char c : FullPathToTable()) {
+        quoted += c;
+        if (c == '\'') quoted += '\'';
+    }
+    return quoted + "'";
 }
 
 std::string TOrvantaQry::IndexFileName() const {

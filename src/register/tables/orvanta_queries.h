@@ -35,7 +35,7 @@ public:
     std::string TableName;
 
     std::string FullPathToTable() const; // DatabaseName "\" TableName
-    std::string QuotedPath() const;      // the same between single quotes
+    std::string QuotedPath() const;      // the same between single quotes (a quote in it doubled)
     std::string IndexFileName() const;   // TableName with ".MDX" as extension
     std::string FullPathToIndex() const; // DatabaseName "\" IndexFileName
 
