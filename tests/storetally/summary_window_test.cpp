@@ -669,7 +669,7 @@ TEST_F(SummaryFixture, PagePrinterRepeatsTheHeaderOnTheNextPage) {
     printers("  office LASER ");
     for (int d = 1; d <= 90; ++d) {
         dept(d, fmt("Dept %d", d));
-        profile({.dept = std::to_string(d), .qty = 1, .amount = d});
+        profile({.dept = std::to_string(d), .qty = 1, .amount = static_cast<double>(d)});
     }
     ASSERT_EQ(run(), 0);
     const std::string pdf = installed->pdf_file("Office Laser");
