@@ -322,5 +322,277 @@ TEST_F(PoPrintTest, StaffCopyThroughTheCallingProtocolHidesCostsAndTotals) {
     EXPECT_TRUE(ui.calls_of(pui::CallKind::Error).empty()) << ui.transcript();
 }
 
+// ---- the totals box ----
+
+struct TotalsCase {
+    const char* name;
+    bool disc_gross;
+    const char* discount;
+    bool gross_mark;
+    bool total_mark;
+    bool tax1_exempt, tax2_exempt;
+    const char* freight;
+    bool bottle_deposit;
+    std::vector<std::string> captions;
+};
+
+void PrintTo(const TotalsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PoPrintTotalsTest : public PrintTest, public ::testing::WithParamInterface<TotalsCase> {};
+
+TEST_P(PoPrintTotalsTest, StacksTheRowsOfThePanelThatApply) {
+    const TotalsCase& c = GetParam();
+    auto& totals = workbench->totals;
+    totals.LabelTTLDISC.value = c.discount;
+    totals.LabelTTLFGHT.value = c.freight;
+    totals.LabelTTLOrderC.value = "99.00";
+    workbench->alt_marks = {"CAD", c.gross_mark, "CAD", c.total_mark};
+    workbench->settings.bottle_deposit = c.bottle_deposit;
+    edit_header([&](bo::TOrvantaTable& t) {
+        t.FieldByName("DISCGROSS").SetAsBoolean(c.disc_gross);
+        t.FieldByName("TAX1EXEMPT").SetAsBoolean(c.tax1_exempt);
+        t.FieldByName("TAX2EXEMPT").SetAsBoolean(c.tax2_exempt);
+    });
+    const auto pages = print();
+    const pr::PageImage& page = pages->pages[0];
+    const pr::PlacedBand* summary = nullptr;
+    for (const pr::PlacedBand& b : page.bands)
+        if (b.name == "QRBand3") summary = &b;
+    ASSERT_NE(summary, nullptr);
+    const double band_top = summary->top - pages->page.content_top();
+
+    std::vector<std::string> captions;
+    std::vector<double> tops;
+    std::string first_currency, last_currency;
+    for (const PrintedText& t : texts(*pages)) {
+        if (t.y < band_top) continue;
+        if (t.x == 527 && t.width == 100) {
+            captions.push_back(t.text);
+            tops.push_back(t.y - band_top);
+        }
+        if (t.x == 527 && t.width == 41) (t.y - band_top == 3 ? first_currency : last_currency) = t.text;
+    }
+    EXPECT_EQ(captions, c.captions);
+    for (std::size_t i = 0; i < tops.size(); ++i)
+        EXPECT_DOUBLE_EQ(tops[i], 3 + 20.0 * static_cast<double>(i));
+    EXPECT_EQ(first_currency, c.gross_mark ? "CAD" : "");
+    EXPECT_EQ(last_currency, c.total_mark ? "USD" : "");
+
+    // The box ends 2 above the last row's end; separators only between the rows.
+    const double end = 3 + 20.0 * static_cast<double>(captions.size() - 1) + 17;
+    const double left = pages->page.content_left() + 634;
+    int separators = 0;
+    bool box = false;
+    for (const pr::DrawOp& op : page.ops) {
+        if (const auto* rect = std::get_if<pr::RectOp>(&op);
+            rect && rect->x == left && rect->y >= summary->top) {
+            box = true;
+            EXPECT_DOUBLE_EQ(rect->height, end - 2);
+        }
+        if (const auto* line = std::get_if<pr::LineOp>(&op);
+            line && line->x1 == left && line->y1 > summary->top + 1 && line->y1 < summary->top + 160)
+            ++separators;
+    }
+    EXPECT_TRUE(box);
+    EXPECT_EQ(separators, static_cast<int>(captions.size()) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PoPrintTotalsTest,
+    ::testing::Values(
+        TotalsCase{"Plain",
+                   false,
+                   "0.00",
+                   false,
+                   false,
+                   false,
+                   false,
+                   "0.00",
+                   false,
+                   {"Gross Cost:", "TTL Tax1:", "TTL Tax2:", "Total:"}},
+        TotalsCase{"DiscountAfterNetCost",
+                   false,
+                   "5.00",
+                   false,
+                   false,
+                   false,
+                   false,
+                   "",
+                   false,
+                   {"Gross Cost:", "Net Cost:", "Discount:", "TTL Tax1:", "TTL Tax2:", "Total:"}},
+        TotalsCase{"DiscountOnGrossBeforeNetCost",
+                   true,
+                   "$1,005.00",
+                   false,
+                   false,
+                   false,
+                   false,
+                   "",
+                   false,
+                   {"Gross Cost:", "Discount:", "Net Cost:", "TTL Tax1:", "TTL Tax2:", "Total:"}},
+        TotalsCase{"DiscountRoundingToZero",
+                   true,
+                   "0.004",
+                   false,
+                   false,
+                   false,
+                   false,
+                   "",
+                   false,
+                   {"Gross Cost:", "TTL Tax1:", "TTL Tax2:", "Total:"}},
+        TotalsCase{"ExemptFromBothTaxes",
+                   false,
+                   "0.00",
+                   false,
+                   false,
+                   true,
+                   true,
+                   "",
+                   false,
+                   {"Gross Cost:", "Total:"}},
+        TotalsCase{"FreightAndDeposit",
+                   false,
+                   "0.00",
+                   false,
+                   false,
+                   true,
+                   false,
+                   "4.00",
+                   true,
+                   {"Gross Cost:", "TTL Tax2:", "Total Freight:", "Bottle Deposit:", "Total:"}},
+        TotalsCase{"CurrencyMarksShowNetCostAndUsd",
+                   false,
+                   "0.00",
+                   true,
+                   true,
+                   false,
+                   false,
+                   "",
+                   false,
+                   {"Gross Cost:", "Net Cost:", "TTL Tax1:", "TTL Tax2:", "Total:"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- header blocks ----
+
+TEST_F(PoPrintTest, VendorAddressOfTheOrderUsesTheSelectorTextWithoutItsCode) {
+    workbench->vendor_selector_text = "V100 - Acme Foods Ltd";
+    edit_header([](bo::TOrvantaTable& t) {
+        set(t, "VENDADDR00", "PO Box 9");
+        set(t, "VENDADDR02", "Shelbyville");
+    });
+    const auto w = words(*print());
+    for (const char* text : {"(V100)", "Acme Foods Ltd", "PO Box 9", "Shelbyville"})
+        EXPECT_TRUE(has(w, text)) << text;
+    EXPECT_FALSE(has(w, "12 Mill Road"));
+}
+
+TEST_F(PoPrintTest, VendorTableOnAnotherVendorGivesOnlyTheDisplayTextInParentheses) {
+    workbench->display_texts["VENDOR"] = "V100 - Acme Foods";
+    ASSERT_TRUE(workbench->vendor_table().FindKey({std::string("V200")}));
+    const auto w = words(*print());
+    EXPECT_TRUE(has(w, "(V100 - Acme Foods)"));
+    for (const char* text : {"Acme Foods", "Other Vendor", "12 Mill Road"})
+        EXPECT_FALSE(has(w, text)) << text;
+}
+
+TEST_F(PoPrintTest, ShipToTakesTheOrderAddressElseTheCompanysOrNoneAtHeadOffice) {
+    // All four null: the company's lines outside head-office mode.
+    auto w = words(*print());
+    EXPECT_EQ(std::count(w.begin(), w.end(), "100 Market Street"), 2);
+    EXPECT_EQ(std::count(w.begin(), w.end(), "Orvanta Grocers"), 2);
+
+    setup.SysHeadOffice = true;
+    workbench->store_list_text = "Downtown";
+    w = words(*print());
+    EXPECT_EQ(std::count(w.begin(), w.end(), "100 Market Street"), 1);
+    EXPECT_TRUE(has(w, "Downtown"));
+
+    edit_header([](bo::TOrvantaTable& t) { set(t, "ADDRESS02", "Dock 4"); });
+    setup.SysHeadOffice = false;
+    w = words(*print());
+    EXPECT_TRUE(has(w, "Dock 4"));
+    EXPECT_EQ(std::count(w.begin(), w.end(), "100 Market Street"), 1);
+}
+
+struct ExemptCase {
+    const char* name;
+    bool tax1, tax2;
+    bool cancel_date;
+    std::vector<std::pair<std::string, double>> rows; // caption and top
+    double rule_end;
+};
+
+void PrintTo(const ExemptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PoPrintBlockTest : public PrintTest, public ::testing::WithParamInterface<ExemptCase> {};
+
+TEST_P(PoPrintBlockTest, ExemptionAndCancellationRowsExtendTheRule) {
+    const ExemptCase& c = GetParam();
+    workbench->settings.TAX1EXEMPT = "G-123";
+    workbench->settings.TAX2EXEMPT = "P-778";
+    edit_header([&](bo::TOrvantaTable& t) {
+        t.FieldByName("TAX1EXEMPT").SetAsBoolean(c.tax1);
+        t.FieldByName("TAX2EXEMPT").SetAsBoolean(c.tax2);
+        if (c.cancel_date) t.FieldByName("CANCELDATE").SetAsDateTime(platform::encode_date(2026, 4, 1));
+    });
+    const auto pages = print();
+    const auto all = texts(*pages);
+    std::vector<std::pair<std::string, double>> rows;
+    for (const PrintedText& t : all)
+        if (t.x == 410 && t.y >= 291) rows.emplace_back(t.text, t.y);
+    EXPECT_EQ(rows, c.rows);
+    if (c.tax2) {
+        const PrintedText* number = find(all, "P-778");
+        ASSERT_NE(number, nullptr);
+        EXPECT_DOUBLE_EQ(number->y, c.tax1 ? 307 : 291);
+    }
+    if (c.cancel_date) EXPECT_TRUE(has(words(*pages), "Apr 01/2026"));
+    // The block's rule at 548 from 130.
+    bool rule = false;
+    const double x = pages->page.content_left() + 548, top = pages->page.content_top() + 130;
+    for (const pr::DrawOp& op : pages->pages[0].ops)
+        if (const auto* line = std::get_if<pr::LineOp>(&op); line && line->x1 == x && line->y1 == top) {
+            rule = true;
+            EXPECT_DOUBLE_EQ(line->y2 - pages->page.content_top(), c.rule_end);
+        }
+    EXPECT_TRUE(rule);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PoPrintBlockTest,
+    ::testing::Values(
+        ExemptCase{"None", false, false, false, {}, 292},
+        ExemptCase{"OnlyTax2TakesTheFirstRow", false, true, false, {{"PST Exemption #", 291}}, 308},
+        ExemptCase{
+            "BothTax1First", true, true, false, {{"GST Exemption #", 291}, {"PST Exemption #", 307}}, 324},
+        ExemptCase{"CancelDateAtTheRuleEnd", false, false, true, {{"Cancellation Date", 292}}, 309},
+        ExemptCase{"CancelDateBelowAnExemption",
+                   true,
+                   false,
+                   true,
+                   {{"GST Exemption #", 291}, {"Cancellation Date", 308}},
+                   325}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PoPrintTest, ShipByRowHidesWithTheSettingAndTermsTakeTheWorkbenchCaption) {
+    workbench->terms_caption = "PAYMENT";
+    edit_header([](bo::TOrvantaTable& t) {
+        set(t, "VENDTERMS2", "2% 10");
+        set(t, "VENDTERMS4", "EOM");
+    });
+    auto w = words(*print());
+    for (const char* text : {"PAYMENT", "2% 10", "EOM", "SHIP BY", "Mar 20/2026"})
+        EXPECT_TRUE(has(w, text)) << text;
+    workbench->settings.ShowShipDate = false;
+    w = words(*print());
+    EXPECT_FALSE(has(w, "SHIP BY"));
+    EXPECT_FALSE(has(w, "Mar 20/2026"));
+    EXPECT_TRUE(has(w, "SHIP VIA"));
+}
+
 } // namespace
 } // namespace orderdesk_test
