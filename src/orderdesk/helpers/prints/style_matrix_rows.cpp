@@ -135,16 +135,21 @@ void StyleMatrixRows::QRSubDetail1NeedData(bool& more) {
     more = false;
     if (QRSubDetail1->tag == 1) return;
     platform::data::DataSet* rows = host_.SavedLines().Table;
-    if (!rows || rows->Eof()) {
-        QRSubDetail1->tag = 1;
-        return;
+    // Rows that would not print are passed over here, so that a style with no row left
+    // prints no header either.
+    for (;;) {
+        if (!rows || rows->Eof()) {
+            QRSubDetail1->tag = 1;
+            return;
+        }
+        if (on_variant()) {
+            QRSubDetail1BeforePrint();
+            more = row_printed_;
+        }
+        seek_variant();
+        if (rows->Eof()) QRSubDetail1->tag = 1;
+        if (more || QRSubDetail1->tag == 1) return;
     }
-    if (on_variant()) {
-        more = true;
-        QRSubDetail1BeforePrint();
-    }
-    seek_variant();
-    if (rows->Eof()) QRSubDetail1->tag = 1;
 }
 
 void StyleMatrixRows::QRSubDetail1BeforePrint() {

@@ -594,5 +594,261 @@ TEST_F(PoPrintTest, ShipByRowHidesWithTheSettingAndTermsTakeTheWorkbenchCaption)
     EXPECT_TRUE(has(w, "SHIP VIA"));
 }
 
+// ---- order tables of other layouts ----
+
+// The order table built from the layout without some columns and with extra ones.
+class PoPrintOrderTableTest : public PrintTest {
+protected:
+    void build_orders(const std::vector<std::string>& without,
+                      const std::vector<platform::xbase::FieldSpec>& extra) {
+        shared::LayoutResult layout = shared::read_layout(build_paths::schema_dir() + "/PORDERS.DEF");
+        ASSERT_TRUE(layout.ok()) << layout.error().message();
+        std::vector<platform::xbase::FieldSpec> fields;
+        for (const shared::TableField& f : layout.layout().table_fields)
+            if (std::find(without.begin(), without.end(), f.name) == without.end())
+                fields.push_back({f.name, f.type, f.width, f.decimals});
+        fields.insert(fields.end(), extra.begin(), extra.end());
+        make_custom_table("PORDERS", fields, {{"PONUM", "PONUM"}});
+        custom_orders_ = true;
+    }
+    static std::vector<std::string> note_lines(const pr::PreparedReport& pages) {
+        double summary_top = 0;
+        for (const pr::PlacedBand& b : pages.pages[0].bands)
+            if (b.name == "QRBand3") summary_top = b.top - pages.page.content_top();
+        std::vector<std::string> lines;
+        for (const PrintedText& t : texts(pages))
+            if (t.x == 3 && t.font.size == 8 && t.y > summary_top) lines.push_back(t.text);
+        return lines;
+    }
+};
+
+class PoPrintNotesTest : public PoPrintOrderTableTest {
+protected:
+    void SetUp() override {
+        build_orders(
+            {"MEMO00", "MEMO01", "MEMO02", "MEMO03"},
+            {{"memo00", 'M', 10, 0}, {"memo01", 'M', 10, 0}, {"memo02", 'M', 10, 0}, {"memo03", 'M', 10, 0}});
+        PrintTest::SetUp();
+    }
+};
+
+TEST_F(PoPrintNotesTest, EachMemoGivesItsFirst120CharactersAndTheRestAsASecondLine) {
+    const std::string exactly(120, 'a'), first(120, 'b'), rest(180, 'c');
+    edit_header([&](bo::TOrvantaTable& t) {
+        set(t, "memo00", exactly);
+        set(t, "memo01", first + rest);
+        set(t, "memo03", "Deliver to the back door");
+    });
+    EXPECT_EQ(note_lines(*print()),
+              (std::vector<std::string>{exactly, first, rest, "Deliver to the back door"}));
+}
+
+class PoPrintOlderTableTest : public PoPrintOrderTableTest {
+protected:
+    void SetUp() override {
+        build_orders({"VENDTERMS2", "VENDTERMS3", "VENDTERMS4", "VENDADDR00", "VENDADDR01", "VENDADDR02",
+                      "VENDADDR03", "CANCELDATE", "MEMO00", "MEMO01", "MEMO02", "MEMO03", "TAX1EXEMPT",
+                      "TAX2EXEMPT"},
+                     {});
+        PrintTest::SetUp();
+    }
+};
+
+TEST_F(PoPrintOlderTableTest, ColumnsTheOrderTableLacksPrintEmptyOrFalse) {
+    workbench->tax1_name = "GST";
+    const auto pages = print();
+    const auto w = words(*pages);
+    // The vendor block falls back to the vendor table; no exemption, cancellation or notes.
+    for (const char* text : {"(V100)", "Acme Foods", "12 Mill Road", "TTL Tax1:", "TTL Tax2:"})
+        EXPECT_TRUE(has(w, text)) << text << "\n" << ui.transcript();
+    for (const char* text : {"GST Exemption #", "Cancellation Date"})
+        EXPECT_FALSE(has(w, text)) << text;
+    EXPECT_TRUE(note_lines(*pages).empty());
+}
+
+// ---- the style-matrix rows ----
+
+struct MatrixCase {
+    const char* name;
+    std::function<void(PrintTest&)> adjust;
+    int status;
+    bool outstanding;
+    std::vector<std::string> header; // empty: no header band
+    std::vector<std::vector<std::string>> rows;
+};
+
+void PrintTo(const MatrixCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PoPrintMatrixTest : public PrintTest, public ::testing::WithParamInterface<MatrixCase> {
+public:
+    void edit(const char* table, const std::string& code,
+              const std::function<void(bo::TOrvantaTable&)>& change) {
+        edit_row(table, code, change);
+    }
+    void saved(const char* code, double ordered, double received) {
+        auto t = open("PDETAILS", "");
+        for (t->First(); !t->Eof(); t->Next())
+            if (t->FieldByName("CODE").AsString() == code) {
+                t->Edit();
+                set(*t, "ORDERED", ordered);
+                set(*t, "RECEIVED", received);
+                t->Post();
+            }
+    }
+
+protected:
+    void adjust_fixture() override {
+        if (GetParam().adjust) GetParam().adjust(*this);
+    }
+};
+
+TEST_P(PoPrintMatrixTest, PrintsTheHeaderAndOneRowPerVariant) {
+    const MatrixCase& c = GetParam();
+    edit_header([&](bo::TOrvantaTable& t) { t.FieldByName("STATUS").SetAsInteger(c.status); });
+    const auto pages = print(c.outstanding);
+    const pr::PageImage& page = pages->pages[0];
+    ASSERT_EQ(band_count(page, "QRSubDetail1Header"), c.header.empty() ? 0 : 1);
+    if (!c.header.empty()) EXPECT_EQ(band_texts(*pages, "QRSubDetail1Header"), c.header);
+    ASSERT_EQ(band_count(page, "QRSubDetail1"), static_cast<int>(c.rows.size()));
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+        EXPECT_EQ(band_texts(*pages, "QRSubDetail1", static_cast<int>(i)), c.rows[i]) << i;
+}
+
+auto* matrix_test(PrintTest& t) {
+    return static_cast<PoPrintMatrixTest*>(&t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PoPrintMatrixTest,
+    ::testing::Values(
+        MatrixCase{"ThreeVariants",
+                   {},
+                   0,
+                   false,
+                   {"Size", "Colour"},
+                   {{"ST1-L-BL", "Large", "Blue", "3"},
+                    {"ST1-M-RD", "Medium", "Red", "2"},
+                    {"ST1-S-RD", "Small", "Red", "1"}}},
+        MatrixCase{"SecondColumnHiddenWithoutItsLength",
+                   [](PrintTest& t) {
+                       matrix_test(t)->edit("MATRIX", "M1", [](bo::TOrvantaTable& m) {
+                           m.FieldByName("YCOMPLEN").SetAsInteger(0);
+                       });
+                   },
+                   0,
+                   false,
+                   {"Size"},
+                   {{"ST1-L-BL", "Large", "3"}, {"ST1-M-RD", "Medium", "2"}, {"ST1-S-RD", "Small", "1"}}},
+        MatrixCase{"FifthCaptionWithTheThirdLength",
+                   [](PrintTest& t) {
+                       matrix_test(t)->edit("MATRIX", "M1", [](bo::TOrvantaTable& m) {
+                           m.FieldByName("Z3COMPLEN").SetAsInteger(1);
+                       });
+                   },
+                   0,
+                   false,
+                   {"Size", "Colour", "SCW"},
+                   {{"ST1-L-BL", "Large", "Blue", "3"},
+                    {"ST1-M-RD", "Medium", "Red", "2"},
+                    {"ST1-S-RD", "Small", "Red", "1"}}},
+        MatrixCase{
+            "VariantMissingFromTheItems",
+            [](PrintTest& t) { matrix_test(t)->edit("PLU", "ST1-M-RD", nullptr); },
+            0,
+            false,
+            {"Size", "Colour"},
+            {{"ST1-L-BL", "Large", "Blue", "3"}, {"ST1-M-RD", "2"}, {"ST1-S-RD", "Small", "Red", "1"}}},
+        MatrixCase{
+            "ShortKindsShowTheRawCodes",
+            [](PrintTest& t) {
+                matrix_test(t)->edit("MATRIX", "M1", [](bo::TOrvantaTable& m) {
+                    m.FieldByName("Z3COMPDESC").SetAsString("SC");
+                });
+            },
+            0,
+            false,
+            {"Size", "Colour"},
+            {{"ST1-L-BL", "L", "BL", "3"}, {"ST1-M-RD", "M", "RD", "2"}, {"ST1-S-RD", "S", "RD", "1"}}},
+        MatrixCase{"ColourKindFirstShowsTheColourFirst",
+                   [](PrintTest& t) {
+                       matrix_test(t)->edit("MATRIX", "M1", [](bo::TOrvantaTable& m) {
+                           m.FieldByName("Z3COMPDESC").SetAsString("CSW");
+                       });
+                   },
+                   0,
+                   false,
+                   {"Size", "Colour"},
+                   {{"ST1-L-BL", "Blue", "Large", "3"},
+                    {"ST1-M-RD", "Red", "Medium", "2"},
+                    {"ST1-S-RD", "Red", "Small", "1"}}},
+        MatrixCase{"CodeMissingFromItsListPrintsTheCode",
+                   [](PrintTest& t) { matrix_test(t)->edit("SIZE", "L", nullptr); },
+                   0,
+                   false,
+                   {"Size", "Colour"},
+                   {{"ST1-L-BL", "L", "Blue", "3"},
+                    {"ST1-M-RD", "Medium", "Red", "2"},
+                    {"ST1-S-RD", "Small", "Red", "1"}}},
+        MatrixCase{"MissingStyle",
+                   [](PrintTest& t) { matrix_test(t)->edit("STYLE", "ST1", nullptr); },
+                   0,
+                   false,
+                   {},
+                   {}},
+        MatrixCase{"MissingMatrix",
+                   [](PrintTest& t) { matrix_test(t)->edit("MATRIX", "M1", nullptr); },
+                   0,
+                   false,
+                   {},
+                   {}},
+        MatrixCase{"NoFirstComponent",
+                   [](PrintTest& t) {
+                       matrix_test(t)->edit("MATRIX", "M1", [](bo::TOrvantaTable& m) {
+                           m.FieldByName("XCOMPLEN").SetAsInteger(0);
+                       });
+                   },
+                   0,
+                   false,
+                   {},
+                   {}},
+        MatrixCase{"PrintedOrderShowsWhatIsOutstanding",
+                   [](PrintTest& t) { matrix_test(t)->saved("ST1-L-BL", 3, 1); },
+                   1,
+                   false,
+                   {"Size", "Colour"},
+                   {{"ST1-L-BL", "Large", "Blue", "2"},
+                    {"ST1-M-RD", "Medium", "Red", "2"},
+                    {"ST1-S-RD", "Small", "Red", "1"}}},
+        MatrixCase{"ClosedOrderShowsWhatWasReceived",
+                   [](PrintTest& t) { matrix_test(t)->saved("ST1-L-BL", 3, 1.23456); },
+                   2,
+                   false,
+                   {"Size", "Colour"},
+                   {{"ST1-L-BL", "Large", "Blue", "1.235"},
+                    {"ST1-M-RD", "Medium", "Red", "0"},
+                    {"ST1-S-RD", "Small", "Red", "0"}}},
+        MatrixCase{"OutstandingDropsFullyReceivedVariants",
+                   [](PrintTest& t) {
+                       matrix_test(t)->saved("ST1-L-BL", 3, 3);
+                       matrix_test(t)->saved("ST1-S-RD", 1, 0.5);
+                   },
+                   1,
+                   true,
+                   {"Size", "Colour"},
+                   {{"ST1-M-RD", "Medium", "Red", "2"}, {"ST1-S-RD", "Small", "Red", "0.5"}}},
+        MatrixCase{
+            "OutstandingWithEveryVariantReceivedPrintsNoHeader",
+            [](PrintTest& t) {
+                for (auto [code, qty] : {std::pair{"ST1-L-BL", 3.0}, {"ST1-M-RD", 2.0}, {"ST1-S-RD", 1.0}})
+                    matrix_test(t)->saved(code, qty, qty);
+            },
+            1,
+            true,
+            {},
+            {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace orderdesk_test

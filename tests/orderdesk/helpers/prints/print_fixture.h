@@ -49,8 +49,29 @@ protected:
         setup.SysAddress3 = "Tel 613-555-0100";
         setup.SysAddress4 = "Fax 613-555-0199";
         fill_fixture();
+        adjust_fixture();
         workbench = std::make_unique<FakeWorkbench>(setup, clock);
         ASSERT_TRUE(workbench->OpenOrder("PO-0001"));
+    }
+
+    // Changes to the fixture's tables before the workbench opens them.
+    virtual void adjust_fixture() {}
+    // The row of a table (natural order) whose CODE is code: changed, or deleted without change.
+    void edit_row(const char* table, const std::string& code,
+                  const std::function<void(bo::TOrvantaTable&)>& change) {
+        auto t = open(table, "");
+        for (t->First(); !t->Eof(); t->Next())
+            if (t->FieldByName("CODE").AsString() == code) {
+                if (!change) {
+                    t->Delete();
+                    return;
+                }
+                t->Edit();
+                change(*t);
+                t->Post();
+                return;
+            }
+        ADD_FAILURE() << code << " not in " << table;
     }
 
     // Rows of a table of the data directory.
