@@ -850,5 +850,137 @@ INSTANTIATE_TEST_SUITE_P(
             {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the logo ----
+
+struct LogoCase {
+    const char* name;
+    bool casavel;
+    std::vector<std::string> files; // in the images folder; "broken:" before a name writes no picture
+    int loaded_width;               // 0: none loaded
+};
+
+void PrintTo(const LogoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PoPrintLogoTest : public PrintTest, public ::testing::WithParamInterface<LogoCase> {};
+
+// Each picture is as wide as its name is long, so the test can tell which was loaded.
+TEST_P(PoPrintLogoTest, TakesTheFirstLogoFileThatExists) {
+    const LogoCase& c = GetParam();
+    const std::string images = dir.file("IMAGES");
+    testsupport::make_dirs(images);
+    for (const std::string& entry : c.files) {
+        const bool broken = entry.rfind("broken:", 0) == 0;
+        const std::string name = broken ? entry.substr(7) : entry;
+        const std::string path = images + "/" + name;
+        if (broken) {
+            testsupport::write_text_file(path, "not a picture");
+            continue;
+        }
+        QImage picture(static_cast<int>(name.size()), 8, QImage::Format_RGB32);
+        picture.fill(QColor(20, 90, 160));
+        ASSERT_TRUE(picture.save(
+            QString::fromStdString(path),
+            name.find("BMP") != std::string::npos || name.find("bmp") != std::string::npos ? "BMP" : "JPG"))
+            << path;
+    }
+    workbench->casavel = c.casavel;
+    const auto form = make_form();
+    if (c.loaded_width == 0) {
+        EXPECT_FALSE(form->QRImageLogo->image);
+        EXPECT_FALSE(form->LoadLogo());
+        EXPECT_TRUE(form->QRLabelCompany->enabled);
+        return;
+    }
+    ASSERT_TRUE(form->QRImageLogo->image);
+    EXPECT_EQ(form->QRImageLogo->image->width(), c.loaded_width);
+    EXPECT_TRUE(form->LoadLogo());
+    if (c.casavel) {
+        EXPECT_EQ(form->QRImageLogo->left, 0);
+        EXPECT_EQ(form->QRImageLogo->top, 0);
+        EXPECT_EQ(form->QRImageLogo->width, 139);
+        EXPECT_EQ(form->QRImageLogo->height, 42);
+        EXPECT_FALSE(form->QRLabelCompany->enabled);
+        const auto w = words(*run(*form));
+        EXPECT_EQ(std::count(w.begin(), w.end(), "Orvanta Grocers"), 1); // only the ship-to name
+    } else {
+        EXPECT_EQ(form->QRImageLogo->left, 258);
+        EXPECT_EQ(form->QRImageLogo->width, 205);
+        EXPECT_TRUE(form->QRLabelCompany->enabled);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PoPrintLogoTest,
+    ::testing::Values(
+        LogoCase{"None", false, {}, 0}, LogoCase{"OnlyBmp", false, {"PO_LOGO.BMP"}, 11},
+        LogoCase{"JpegBeforeBmp", false, {"PO_LOGO.JPEG", "PO_LOGO.BMP"}, 12},
+        LogoCase{"JpgFirst", false, {"PO_LOGO.JPG", "PO_LOGO.JPEG", "PO_LOGO.BMP"}, 11},
+        LogoCase{"LowerCaseNameFound", false, {"po_logo.jpeg"}, 12},
+        LogoCase{"UnreadableFirstFileLeavesTheFrameEmpty", false, {"broken:PO_LOGO.JPG", "PO_LOGO.BMP"}, 0},
+        LogoCase{"CasavelIgnoresThePurchaseOrderLogo", true, {"PO_LOGO.JPG"}, 0},
+        LogoCase{"CasavelUsesItsOwnLogo", true, {"PO_LOGO.JPG", "logo.bmp"}, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- language texts ----
+
+TEST_F(PoPrintTest, WithoutTheLanguageFileTheThreeTitlesKeepTheirBuiltInCaptions) {
+    const auto form = make_form();
+    EXPECT_EQ(form->ShipByRow.caption->caption, "SHIP BY");
+    EXPECT_EQ(form->QRLabelComments->caption, "Comments");
+    EXPECT_EQ(form->QRLabelProductCode->caption, "Product Code");
+    const auto w = words(*run(*form));
+    for (const char* text : {"SHIP BY", "Comments", "Product Code"})
+        EXPECT_TRUE(has(w, text)) << text;
+}
+
+TEST_F(PoPrintTest, LanguageTextsReplaceTheTitlesAndAnEmptyTextKeepsItsCaption) {
+    std::vector<std::uint8_t> record(3350, 0);
+    auto put = [&](std::size_t offset, const std::string& text) {
+        std::copy(text.begin(), text.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
+    };
+    put(2634, "EXPEDIER LE");
+    put(390, "Code produit");
+    testsupport::write_binary_file(dir.file("L_PORDER.ENG"), record);
+    const auto form = make_form();
+    EXPECT_EQ(form->ShipByRow.caption->caption, "EXPEDIER LE");
+    EXPECT_EQ(form->QRLabelProductCode->caption, "Code produit");
+    EXPECT_EQ(form->QRLabelComments->caption, "Comments");
+}
+
+// ---- tables the print opens, and PDF ----
+
+TEST_F(PoPrintTest, AMatrixTableThatCannotBeOpenedIsNamedAndNothingIsPrinted) {
+    ASSERT_TRUE(platform::fs::remove_file(dir.file("MATRIX.DBF")));
+    const auto form = make_form();
+    form->Prepare(); // no preview is asked for
+    const auto errors = ui.calls_of(pui::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << ui.transcript();
+    EXPECT_NE(errors[0].text.find("MATRIX.DBF"), std::string::npos) << errors[0].text;
+    EXPECT_FALSE(form->QuickRep2.prepared());
+    EXPECT_EQ(form->MatrixLookup(), nullptr);
+}
+
+TEST_F(PoPrintTest, TheLookupAccessorExistsOnlyWhilePrepareRuns) {
+    const auto form = make_form();
+    EXPECT_EQ(form->MatrixLookup(), nullptr);
+    bool during = false;
+    run(*form, [&] { during = form->MatrixLookup() != nullptr; });
+    EXPECT_TRUE(during);
+    EXPECT_EQ(form->MatrixLookup(), nullptr);
+}
+
+TEST_F(PoPrintTest, PdfOfTheOrderHoldsItsTexts) {
+    const auto form = make_form();
+    const std::string pdf = dir.file("order.pdf");
+    run(*form, [&] { form->QuickRep2.export_pdf(pdf); });
+    const report_test::ToolRun text = report_test::run_tool("pdftotext", {QString::fromStdString(pdf), "-"});
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    for (const char* word :
+         {"PURCHASE ORDER", "Mar 05/2026", "(V100)", "Acme Foods", "ST1-L-BL", "Large", "72.50"})
+        EXPECT_NE(text.out.find(word), std::string::npos) << word << "\n" << text.out;
+}
+
 } // namespace
 } // namespace orderdesk_test
