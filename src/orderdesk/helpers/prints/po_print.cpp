@@ -320,7 +320,7 @@ bool TPurchaseOrderForm::LoadLogo() {
 
 // ---- the run ----
 
-void TPurchaseOrderForm::Prepare() {
+bool TPurchaseOrderForm::Prepare() {
     struct Tables {
         TPurchaseOrderForm& form;
         ~Tables() {
@@ -346,7 +346,7 @@ void TPurchaseOrderForm::Prepare() {
             return false;
         }
     };
-    if (!open(table_matrix_, "MATRIX.DBF") || !open(matrix_lookup_, "COLOUR.DBF")) return;
+    if (!open(table_matrix_, "MATRIX.DBF") || !open(matrix_lookup_, "COLOUR.DBF")) return false;
     matrix_fields_ = std::make_unique<bo::TMatrix_Tablefields>(table_matrix_.get(), table_matrix_.get());
     lookup_fields_ =
         std::make_unique<bo::TMatrixLookup_Tablefields>(matrix_lookup_.get(), matrix_lookup_.get());
@@ -365,7 +365,9 @@ void TPurchaseOrderForm::Prepare() {
     } catch (const std::exception& e) {
         // A database error while the lines are read ends the print.
         context_.ui.error(kPrintCaption, e.what());
+        return false;
     }
+    return true;
 }
 
 void TPurchaseOrderForm::SetTermsCaption() {
@@ -642,7 +644,7 @@ void TPurchaseOrderForm::QRBand3BeforePrint(bool& print) {
 
 // ---- the workbench's calling protocol ----
 
-void PrintStandardPurchaseOrder(WorkbenchHost& host, const OrderPrintContext& context,
+bool PrintStandardPurchaseOrder(WorkbenchHost& host, const OrderPrintContext& context,
                                 PurchaseOrderPrintKind kind, bool hide_cost) {
     auto form = std::make_unique<TPurchaseOrderForm>(host, context);
     form->PrintOutstanding = kind == PurchaseOrderPrintKind::Outstanding;
@@ -651,7 +653,7 @@ void PrintStandardPurchaseOrder(WorkbenchHost& host, const OrderPrintContext& co
         form->QRLabelTitle->caption = "[ STAFF COPY ]";
         form->QRLabelTitle->font.color = kGrayTextColor;
     }
-    form->Prepare();
+    return form->Prepare();
 }
 
 } // namespace orderdesk

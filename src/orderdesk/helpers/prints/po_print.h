@@ -66,8 +66,9 @@ public:
     // The logo of the images folder into the logo frame: whether one was loaded.
     bool LoadLogo();
     // Opens MATRIX.DBF and the component list, runs the preview until it is closed, closes
-    // them. A table that cannot be opened is named in an error box and nothing is printed.
-    void Prepare();
+    // them. A table that cannot be opened, or a database error while the report runs, is shown
+    // in an error box and the print ends: false, so that the caller ends its command too.
+    bool Prepare();
     void SetTermsCaption();
     void FillNotes();
 
@@ -158,8 +159,9 @@ enum class PurchaseOrderPrintKind { PurchaseOrder, Outstanding, StaffCopy };
 // The workbench's calling protocol for this print: creates the form, sets PrintOutstanding
 // and HideCost (the staff copy: costs hidden and the title "[ STAFF COPY ]" in grey), runs
 // Prepare (until the preview closes) and frees the form. hide_cost: the order's "Hide Cost on
-// Output" box, for the purchase order and the outstanding print.
-void PrintStandardPurchaseOrder(WorkbenchHost& host, const OrderPrintContext& context,
+// Output" box, for the purchase order and the outstanding print. False when the print ended on
+// an error.
+bool PrintStandardPurchaseOrder(WorkbenchHost& host, const OrderPrintContext& context,
                                 PurchaseOrderPrintKind kind, bool hide_cost = false);
 
 } // namespace orderdesk

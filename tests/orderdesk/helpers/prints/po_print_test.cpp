@@ -156,7 +156,9 @@ TEST_P(PoPrintLineTest, DecidesWhetherAndWhatTheLinePrints) {
     ASSERT_TRUE(pages);
     const pr::PageImage& page = pages->pages[0];
     ASSERT_EQ(band_count(page, "QRBand2"), c.printed ? 1 : 0);
-    if (c.printed) EXPECT_EQ(band_texts(*pages, "QRBand2"), c.texts);
+    if (c.printed) {
+        EXPECT_EQ(band_texts(*pages, "QRBand2"), c.texts);
+    }
     const auto summary = band_texts(*pages, "QRBand3");
     if (c.outstanding) {
         EXPECT_TRUE(has(words(*pages), "COPY"));
@@ -164,7 +166,9 @@ TEST_P(PoPrintLineTest, DecidesWhetherAndWhatTheLinePrints) {
         EXPECT_FALSE(has(summary, "Gross Cost:"));
         EXPECT_FALSE(has(summary, "Total:"));
     }
-    if (c.linetype >= 91) EXPECT_TRUE(has(summary, "0.00"));
+    if (c.linetype >= 91) {
+        EXPECT_TRUE(has(summary, "0.00"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,7 +307,8 @@ TEST_F(PoPrintTest, StaffCopyThroughTheCallingProtocolHidesCostsAndTotals) {
         pages = dynamic_cast<bo::TReportPreviewForm&>(dialog).fQRPrinter();
         return pui::ModalResult::Cancel;
     });
-    orderdesk::PrintStandardPurchaseOrder(*workbench, context, orderdesk::PurchaseOrderPrintKind::StaffCopy);
+    EXPECT_TRUE(orderdesk::PrintStandardPurchaseOrder(*workbench, context,
+                                                      orderdesk::PurchaseOrderPrintKind::StaffCopy));
     ASSERT_TRUE(pages);
     const auto all = texts(*pages);
     const PrintedText* title = find(all, "[ STAFF COPY ]");
@@ -550,7 +555,9 @@ TEST_P(PoPrintBlockTest, ExemptionAndCancellationRowsExtendTheRule) {
         ASSERT_NE(number, nullptr);
         EXPECT_DOUBLE_EQ(number->y, c.tax1 ? 307 : 291);
     }
-    if (c.cancel_date) EXPECT_TRUE(has(words(*pages), "Apr 01/2026"));
+    if (c.cancel_date) {
+        EXPECT_TRUE(has(words(*pages), "Apr 01/2026"));
+    }
     // The block's rule at 548 from 130.
     bool rule = false;
     const double x = pages->page.content_left() + 548, top = pages->page.content_top() + 130;
@@ -710,7 +717,9 @@ TEST_P(PoPrintMatrixTest, PrintsTheHeaderAndOneRowPerVariant) {
     const auto pages = print(c.outstanding);
     const pr::PageImage& page = pages->pages[0];
     ASSERT_EQ(band_count(page, "QRSubDetail1Header"), c.header.empty() ? 0 : 1);
-    if (!c.header.empty()) EXPECT_EQ(band_texts(*pages, "QRSubDetail1Header"), c.header);
+    if (!c.header.empty()) {
+        EXPECT_EQ(band_texts(*pages, "QRSubDetail1Header"), c.header);
+    }
     ASSERT_EQ(band_count(page, "QRSubDetail1"), static_cast<int>(c.rows.size()));
     for (std::size_t i = 0; i < c.rows.size(); ++i)
         EXPECT_EQ(band_texts(*pages, "QRSubDetail1", static_cast<int>(i)), c.rows[i]) << i;
@@ -954,7 +963,7 @@ TEST_F(PoPrintTest, LanguageTextsReplaceTheTitlesAndAnEmptyTextKeepsItsCaption) 
 TEST_F(PoPrintTest, AMatrixTableThatCannotBeOpenedIsNamedAndNothingIsPrinted) {
     ASSERT_TRUE(platform::fs::remove_file(dir.file("MATRIX.DBF")));
     const auto form = make_form();
-    form->Prepare(); // no preview is asked for
+    EXPECT_FALSE(form->Prepare()); // no preview is asked for
     const auto errors = ui.calls_of(pui::CallKind::Error);
     ASSERT_EQ(errors.size(), 1u) << ui.transcript();
     EXPECT_NE(errors[0].text.find("MATRIX.DBF"), std::string::npos) << errors[0].text;

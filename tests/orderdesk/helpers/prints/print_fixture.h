@@ -244,7 +244,7 @@ protected:
             if (during) during();
             return pui::ModalResult::Cancel;
         });
-        form.Prepare();
+        EXPECT_TRUE(form.Prepare()) << ui.transcript();
         EXPECT_EQ(ui.pending_answers(), 0u) << ui.transcript();
         EXPECT_TRUE(ui.calls_of(pui::CallKind::Error).empty()) << ui.transcript();
         return form.QuickRep2.prepared();
