@@ -1,7 +1,9 @@
 // The standard purchase order print (see po_print.h).
 #include "orderdesk/helpers/prints/po_print.h"
 
+#include <cmath>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "backoffice/language/language_code.h"
