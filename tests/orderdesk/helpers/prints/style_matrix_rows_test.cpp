@@ -1,4 +1,4 @@
-// Tests of the style-matrix rows as a piece another print attaches to its own detail band with
+// Tests of the style-matrix rows as bands another print attaches to its own detail band with
 // its own column positions: the rows follow the style line at those positions, without the
 // code column when the layout leaves it out, and a line marked without rows prints none.
 #include "orderdesk/helpers/prints/style_matrix_rows.h"
