@@ -53,7 +53,19 @@ struct ImageOp {
 
 using DrawOp = std::variant<TextOp, LineOp, RectOp, ImageOp>;
 
-enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Child, Summary, PageFooter };
+enum class BandKind {
+    Title,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    Child,
+    Summary,
+    PageFooter,
+    SubDetail,
+    SubDetailHeader
+};
 const char* band_kind_name(BandKind kind);
 
 // Where a band was printed on its page (for tests and for callers that count rows per page).

@@ -41,6 +41,10 @@ const char* band_kind_name(BandKind kind) {
         return "Summary";
     case BandKind::PageFooter:
         return "PageFooter";
+    case BandKind::SubDetail:
+        return "SubDetail";
+    case BandKind::SubDetailHeader:
+        return "SubDetailHeader";
     }
     return "Unknown";
 }
@@ -102,6 +106,15 @@ Band& Report::add_group(std::string header_name, std::string expression, std::st
     header.expression = std::move(expression);
     header.footer = &add_band(BandKind::GroupFooter, std::move(footer_name));
     return header;
+}
+
+Band& Report::add_sub_detail(std::string band_name, Band& master, std::string header_name) {
+    Band* header =
+        header_name.empty() ? nullptr : &add_band(BandKind::SubDetailHeader, std::move(header_name));
+    Band& band = add_band(BandKind::SubDetail, std::move(band_name));
+    band.parent = &master;
+    band.header = header;
+    return band;
 }
 
 Band* Report::find_band(std::string_view band_name) const {
@@ -214,6 +227,7 @@ private:
     bool print_band(Band& band);
     bool print_fixed(Band& band, double at_y);
     void print_children(Band& band);
+    void print_sub_details(Band& master);
     void place(Band& band, double top, double height, bool clipped);
     void emit_item(ReportItem& item, double x0, double y0);
     // Answers the index of the text operation among the page's operations.
@@ -258,7 +272,8 @@ void LayoutRun::compile_band(Band& band) {
                 fail("field '" + text->field + "' of '" + text->name + "'",
                      "is not in the data set '" + ds->describe() + "'");
         } else if (!text->expression.empty()) {
-            if (!ds) fail("expression '" + text->expression + "' of '" + text->name + "'", "needs a data set");
+            if (!ds)
+                fail("expression '" + text->expression + "' of '" + text->name + "'", "needs a data set");
             try {
                 text_expressions_[text] = xbase::Expression::compile(text->expression, *record_);
             } catch (const std::exception& e) {
@@ -307,7 +322,8 @@ std::string LayoutRun::data_text(DataText& item) {
 
 double LayoutRun::body_bottom() const {
     double bottom = r_.page.content_bottom();
-    if (Band* footer = first_of(BandKind::PageFooter); footer && footer->enabled) bottom -= std::max(0.0, footer->height);
+    if (Band* footer = first_of(BandKind::PageFooter); footer && footer->enabled)
+        bottom -= std::max(0.0, footer->height);
     return bottom;
 }
 
@@ -392,6 +408,21 @@ void LayoutRun::print_children(Band& band) {
             else
                 print_band(*b);
         }
+}
+
+void LayoutRun::print_sub_details(Band& master) {
+    for (const auto& b : r_.bands_) {
+        Band& sub = *b;
+        if (sub.kind() != BandKind::SubDetail || sub.parent != &master || !sub.enabled || !sub.on_need_data)
+            continue;
+        for (bool first = true;; first = false) {
+            bool more = false;
+            sub.on_need_data(sub, more);
+            if (!more) break;
+            if (first && sub.header) print_band(*sub.header);
+            print_band(sub);
+        }
+    }
 }
 
 void LayoutRun::place(Band& band, double top, double height, bool clipped) {
@@ -495,7 +526,8 @@ void LayoutRun::emit_item(ReportItem& item, double x0, double y0) {
         emit_frame(memo->frame, x, y, memo->width, memo->height);
     } else if (auto* shape = dynamic_cast<Shape*>(&item)) {
         auto line = [&](double x1, double y1, double x2, double y2) {
-            page_->ops.emplace_back(std::in_place_type<LineOp>, x1, y1, x2, y2, shape->pen_width, shape->pen_color);
+            page_->ops.emplace_back(std::in_place_type<LineOp>, x1, y1, x2, y2, shape->pen_width,
+                                    shape->pen_color);
         };
         const double w = shape->width, h = shape->height;
         switch (shape->kind) {
@@ -530,8 +562,8 @@ void LayoutRun::emit_item(ReportItem& item, double x0, double y0) {
         }
     } else if (auto* picture = dynamic_cast<Picture*>(&item)) {
         if (picture->image)
-            page_->ops.push_back(ImageOp{x, y, picture->width, picture->height, picture->image, picture->stretch,
-                                         picture->center});
+            page_->ops.push_back(ImageOp{x, y, picture->width, picture->height, picture->image,
+                                         picture->stretch, picture->center});
     }
 }
 
@@ -615,7 +647,10 @@ std::shared_ptr<PreparedReport> LayoutRun::run() {
         }
         for (;;) {
             ++r_.record_number_;
-            if (detail) print_band(*detail);
+            if (detail) {
+                print_band(*detail);
+                print_sub_details(*detail);
+            }
             if (r_.on_progress) r_.on_progress(r_, r_.record_number_);
             if (ds) {
                 ds->Next();

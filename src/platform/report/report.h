@@ -14,6 +14,8 @@
 //   each band: before_print (may suppress the band for this pass and change its height or
 //           its items), then after_print (told whether it printed); a printed band's child
 //           bands follow it
+//   sub-detail bands of the detail band after each detail row, each while its need-data
+//           event says there is a row (its header before the first)
 //   on_progress after each detail row
 //
 // Page flow: a band that does not fit in the space left above the page footer starts a new
@@ -122,7 +124,16 @@ public:
     std::string expression;
 };
 
-enum class SystemDataKind { PageNumber, PageCount, PageOfPages, Date, Time, DateTime, ReportTitle, DetailNumber };
+enum class SystemDataKind {
+    PageNumber,
+    PageCount,
+    PageOfPages,
+    Date,
+    Time,
+    DateTime,
+    ReportTitle,
+    DetailNumber
+};
 
 // Page number, page count, date, time, report title or detail number after the prefix
 // `text`. PageOfPages reads `text` as a pattern whose first %d is the page and second the
@@ -191,8 +202,14 @@ public:
     // (empty: the group never breaks), and the footer printed when the group ends.
     std::string expression;
     Band* footer = nullptr;
-    // Child bands: the band they follow.
+    // Child bands: the band they follow. Sub-detail bands: their master band.
     Band* parent = nullptr;
+
+    // Sub-detail bands: asked before each row whether one follows under the master's current
+    // row (and to fill it); the header band printed before the first row.
+    using NeedDataEvent = std::function<void(Band& band, bool& more)>;
+    NeedDataEvent on_need_data;
+    Band* header = nullptr;
 
     BeforePrintEvent before_print;
     AfterPrintEvent after_print;
@@ -256,6 +273,10 @@ public:
     Band& add_band(BandKind kind, std::string band_name);
     // A group header with its footer.
     Band& add_group(std::string header_name, std::string expression, std::string footer_name);
+    // A sub-detail band under master (a detail band): after each of the master's rows it
+    // prints while its on_need_data says there is more, its header (when header_name is not
+    // empty) before the first of those rows.
+    Band& add_sub_detail(std::string band_name, Band& master, std::string header_name = {});
     Band* find_band(std::string_view band_name) const;
     const std::vector<std::unique_ptr<Band>>& bands() const { return bands_; }
 

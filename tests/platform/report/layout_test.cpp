@@ -22,7 +22,9 @@ struct PaperCase {
     int pages;
 };
 
-void PrintTo(const PaperCase& c, std::ostream* os) { *os << c.paper; }
+void PrintTo(const PaperCase& c, std::ostream* os) {
+    *os << c.paper;
+}
 
 class GroupedPagination : public ::testing::TestWithParam<PaperCase> {};
 
@@ -168,7 +170,40 @@ TEST(ReportLayout, ChildBandsFollowTheirParent) {
     Band& child = report.add_band(BandKind::Child, "More");
     child.parent = &detail;
     detail.before_print = [&](Band&, bool& print) { print = rows->FieldByName("AMOUNT").AsInteger() == 2; };
-    EXPECT_EQ(reporttest::band_names(report.prepare()->pages[0]), (std::vector<std::string>{"Detail", "More"}));
+    EXPECT_EQ(reporttest::band_names(report.prepare()->pages[0]),
+              (std::vector<std::string>{"Detail", "More"}));
+}
+
+TEST(ReportLayout, SubDetailRowsFollowEachMasterRowWithTheirHeaderBeforeTheFirst) {
+    auto rows = reporttest::sales_rows(3);
+    Report report;
+    report.set_measurer(&layout_measurer);
+    report.set_data_set(rows.get());
+    Band& detail = report.add_band(BandKind::Detail, "Detail");
+    detail.add<DataText>("Amount").field = "AMOUNT";
+    Band& sub = report.add_sub_detail("Rows", detail, "RowsHeader");
+    ASSERT_NE(sub.header, nullptr);
+    sub.header->add<Label>("Caption").caption = "variants";
+    auto& row = sub.add<Label>("Row");
+    // Master row n has n - 1 rows under it; the one numbered 2 of row 3 is suppressed.
+    int left = 0, number = 0;
+    detail.after_print = [&](Band&, bool) {
+        left = static_cast<int>(rows->FieldByName("AMOUNT").AsInteger()) - 1;
+        number = 0;
+    };
+    sub.on_need_data = [&](Band&, bool& more) {
+        more = left-- > 0;
+        row.caption = "v" + std::to_string(++number);
+    };
+    sub.before_print = [&](Band&, bool& print) {
+        print = !(rows->FieldByName("AMOUNT").AsInteger() == 3 && number == 2);
+    };
+    const auto prepared = report.prepare();
+    EXPECT_EQ(
+        reporttest::band_names(prepared->pages[0]),
+        (std::vector<std::string>{"Detail", "Detail", "RowsHeader", "Rows", "Detail", "RowsHeader", "Rows"}));
+    EXPECT_EQ(reporttest::texts_of(*prepared),
+              (std::vector<std::string>{"1", "2", "variants", "v1", "3", "variants", "v1"}));
 }
 
 TEST(ReportLayout, ReportsFedByCodeRunWhileThereIsData) {
@@ -203,8 +238,9 @@ TEST(ReportLayout, EventsRunInTheClassLibrarysOrder) {
     report.before_print = [&](Report&, bool&) { log.push_back("report"); };
     report.on_start_page = [&](Report& r) { log.push_back("start " + std::to_string(r.page_number())); };
     report.on_end_page = [&](Report& r) { log.push_back("end " + std::to_string(r.page_number())); };
-    for (auto [kind, name] : {std::pair{BandKind::PageHeader, "header"}, std::pair{BandKind::Detail, "detail"},
-                              std::pair{BandKind::Summary, "summary"}, std::pair{BandKind::PageFooter, "footer"}}) {
+    for (auto [kind, name] :
+         {std::pair{BandKind::PageHeader, "header"}, std::pair{BandKind::Detail, "detail"},
+          std::pair{BandKind::Summary, "summary"}, std::pair{BandKind::PageFooter, "footer"}}) {
         Band& band = report.add_band(kind, name);
         band.height = kind == BandKind::Detail ? 400 : 40;
         band.before_print = [&log, n = std::string(name)](Band&, bool&) { log.push_back(n); };
@@ -216,9 +252,10 @@ TEST(ReportLayout, EventsRunInTheClassLibrarysOrder) {
     // A band's handler runs before the band is known to fit: the third row's handler runs on
     // page 1, then page 2 starts and the row prints there.
     const std::vector<std::string> expected{
-        "report",         "start 1", "header", "header printed", "detail", "detail printed", "detail",
-        "detail printed", "detail",  "footer", "footer printed", "end 1",  "start 2",        "header",
-        "header printed", "detail printed", "summary", "summary printed", "footer", "footer printed", "end 2"};
+        "report",  "start 1",        "header",         "header printed", "detail",         "detail printed",
+        "detail",  "detail printed", "detail",         "footer",         "footer printed", "end 1",
+        "start 2", "header",         "header printed", "detail printed", "summary",        "summary printed",
+        "footer",  "footer printed", "end 2"};
     EXPECT_EQ(log, expected);
 }
 
@@ -233,8 +270,9 @@ TEST(ReportLayout, AnExpressionOrFieldTheDataSetLacksIsReportedBeforeAnyPage) {
     struct Case {
         std::string expression, field, wanted;
     };
-    for (const Case& c : {Case{"NOSUCH", "", "expression 'NOSUCH'"}, Case{"STORE_ +", "", "expression 'STORE_ +'"},
-                          Case{"", "NOSUCH", "field 'NOSUCH'"}}) {
+    for (const Case& c :
+         {Case{"NOSUCH", "", "expression 'NOSUCH'"}, Case{"STORE_ +", "", "expression 'STORE_ +'"},
+          Case{"", "NOSUCH", "field 'NOSUCH'"}}) {
         SCOPED_TRACE(c.wanted);
         auto rows = reporttest::sales_rows(5);
         Report report;
@@ -251,7 +289,8 @@ TEST(ReportLayout, AnExpressionOrFieldTheDataSetLacksIsReportedBeforeAnyPage) {
             ADD_FAILURE() << "no error";
         } catch (const ReportError& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find(c.expression.empty() ? "Detail1" : "Group1"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expression.empty() ? "Detail1" : "Group1"), std::string::npos)
+                << message;
             EXPECT_NE(message.find(c.wanted), std::string::npos) << message;
         }
         EXPECT_FALSE(started);
@@ -277,7 +316,8 @@ TEST(ReportLayout, AutoSizedTextsGrowAwayFromTheirAlignment) {
     Report report;
     report.set_measurer(&layout_measurer); // 10 points: 8 units a character
     Band& band = report.add_band(BandKind::Title, "Title");
-    for (auto [align, name] : {std::pair{HAlign::Left, "L"}, std::pair{HAlign::Right, "R"}, std::pair{HAlign::Center, "C"}}) {
+    for (auto [align, name] :
+         {std::pair{HAlign::Left, "L"}, std::pair{HAlign::Right, "R"}, std::pair{HAlign::Center, "C"}}) {
         auto& label = band.add<Label>(name);
         label.caption = "abcd";
         label.left = 100;
