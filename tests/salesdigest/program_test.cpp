@@ -47,9 +47,6 @@ protected:
         tag.writecompany_name("Demo Store");
         ASSERT_TRUE(tag.Post());
         testsupport::write_text_file(data + "/Rarevova.ini", "[String]\r\nProgName=Store Desk\r\n");
-        testsupport::write_text_file(data + "/salesdigest.INI",
-                                     "[salesdigest]\r\nBreakoutCount=1\r\nBreakout1=Date\r\n"
-                                     "[salesdigest01]\r\nFieldCount=1\r\nField1=Date,JDATE\r\n");
         testsupport::write_text_file(office + "/daily.ini", "[salesdigest]\r\nC1=0\r\n");
     }
     // A fresh launch record naming the demo manager, signed with the program directory's key.
