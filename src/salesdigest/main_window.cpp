@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "backoffice/reporting/qr_common.h"
+#include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/report/printer_setup_dialog.h"
@@ -295,6 +296,18 @@ void TForm1::FormCreate() {
         TableCustomer = std::make_unique<bo::TTableCustomer>(setup, services_.clock);
         TableCustomer->SetDatabaseName(setup.DataDir);
         TableCustomer->SetIndexName("CODE");
+        const auto bind = [&](std::unique_ptr<platform::data::Table>& table, const char* name,
+                              const std::string& index) {
+            table = std::make_unique<platform::data::Table>(&services_.clock);
+            table->SetDatabaseName(setup.DataDir);
+            if (*name) table->SetTableName(name);
+            if (!index.empty()) table->SetIndexName(index);
+        };
+        bind(Query2, kInvoiceTable, "JDATE");
+        bind(Table1, "", "");
+        bind(TableUser, user_table_.c_str(), user_index_);
+        bind(TableSTORE, "STORES.DBF", "STORE#");
+        bind(TableZONE, "TERRITRY.DBF", "COMPCODE");
 
         const std::string alternate = strip_separator(setup.DosData);
         if (!alternate.empty() && alternate.find("..") == std::string::npos &&
@@ -701,6 +714,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::FormClose(ui::CloseAction&) {
     shared::SysFormClose(this);
     if (TableCustomer && TableCustomer->Active()) TableCustomer->Close();
+    for (platform::data::Table* table : {Query2.get(), TableUser.get(), TableSTORE.get(), TableZONE.get()})
+        if (table && table->Active()) table->Close();
 }
 
 void TForm1::FormDestroy() {
@@ -710,6 +725,8 @@ void TForm1::FormDestroy() {
     settings_.reset();
     store_tag_.reset();
     TableCustomer.reset();
+    for (auto* table : {&Query2, &Table1, &TableUser, &TableSTORE, &TableZONE})
+        table->reset();
 }
 
 } // namespace salesdigest

@@ -38,6 +38,9 @@ namespace shared {
 struct SetupContext;
 class TStoreTag;
 } // namespace shared
+namespace platform::data {
+class Table;
+}
 namespace bo {
 class TFilterGroupInfo;
 class TTableCustomer;
@@ -129,6 +132,7 @@ public:
     const std::string& RepIniFile() const { return rep_ini_file_; }
     const std::string& ClientName() const { return client_name_; }
     const std::string& UserTableName() const { return user_table_; }
+    platform::data::Table& UserTable() const { return *TableUser; }
     const std::string& ShortDateFormat() const;
     // The unattended run asks the program to end (after "print", a PDF, a refused sign-in or
     // a failed step nobody can answer).
@@ -164,6 +168,8 @@ private:
     std::unique_ptr<ReportSettings> settings_;
     std::unique_ptr<shared::TStoreTag> store_tag_;
     std::unique_ptr<bo::TTableCustomer> TableCustomer;
+    // The data components bound to the data directory (the report run opens them).
+    std::unique_ptr<platform::data::Table> Query2, Table1, TableUser, TableSTORE, TableZONE;
     std::vector<std::unique_ptr<bo::TFilterGroupInfo>> filter_groups_;
     std::string work_dir_;
     std::string rep_ini_file_;

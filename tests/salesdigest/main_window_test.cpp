@@ -5,15 +5,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "backoffice/reporting/qr_common.h"
 #include "digest_store.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/edit_mask.h"
 #include "platform/ui/form_driver.h"
@@ -134,6 +138,60 @@ TEST_F(WindowTest, NoArgumentsOpensTheDefaultPageWithoutATimerOrARun) {
     EXPECT_TRUE(w.PanelLevel[1]->isHidden());
     EXPECT_EQ(w.PanelLevelCheckBox1[0]->text().toStdString(), "Date");
     EXPECT_EQ(w.ComboBox3->property("Tag").toInt(), 1);
+}
+
+TEST_F(WindowTest, StartUpValuesFollowTheStoresFiles) {
+    const struct {
+        const char* name;
+        bool with_work;     // the alternate data directory is named
+        bool head_office;   // HeadOffice=1 in the system INI (STAFF.DEF is in the data folder)
+        bool language;      // salesdigest.ENG in the data folder
+        const char* client; // storedesk.ini's client name, "" no file
+        const char* work_dir;
+        const char* layout;
+        const char* user_table;
+        const char* client_name;
+        bool shift_filter;
+    } cases[] = {
+        {"store", true, false, false, "", "work", "salesdigest.INI", "USER.DBF", "none", false},
+        {"no_work_dir", false, false, false, "", "run", "salesdigest.INI", "USER.DBF", "none", false},
+        {"head_office", true, true, true, "", "work", "salesdigest.ENG", "STAFF.DBF", "none", false},
+        {"greywold", true, false, false, " Greywold Parks ", "work", "salesdigest.INI", "USER.DBF",
+         " Greywold Parks ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_systag(c.with_work);
+        write_system_ini(c.head_office ? "HeadOffice=1\r\n" : "");
+        std::filesystem::remove(data + "/salesdigest.ENG");
+        if (c.language) testsupport::write_text_file(data + "/salesdigest.ENG", kTwoOrders);
+        std::filesystem::remove(prog + "/storedesk.ini");
+        if (*c.client)
+            testsupport::write_text_file(prog + "/storedesk.ini",
+                                         std::string("[client]\r\nname=") + c.client + "\r\n");
+        setup = shared::SetupContext();
+        setup.current_directory = run;
+        setup.program_file = prog + "/salesdigest";
+        TForm1& w = make();
+        EXPECT_EQ(w.WorkDir(), dir.file(c.work_dir));
+        EXPECT_EQ(w.RepIniFile(), c.layout);
+        EXPECT_EQ(w.UserTableName(), c.user_table);
+        EXPECT_EQ(w.UserTable().TableName(), c.user_table);
+        EXPECT_EQ(w.UserTable().DatabaseName(), w.Services().setup.DataDir);
+        EXPECT_EQ(w.ClientName(), c.client_name);
+        EXPECT_EQ(w.Settings().FilterGroupIndex("Shift#") >= 0, c.shift_filter);
+        EXPECT_EQ(w.Settings().FilterGroupIndex("Store") >= 0, c.head_office);
+    }
+}
+
+TEST_F(WindowTest, TheDatePickersWriteTheDateFilter) {
+    TForm1& w = make();
+    w.lowDatePicker->setDate(QDate(2024, 2, 3));
+    w.lowDatePickerChange();
+    w.highDatePicker->setDate(QDate(2024, 2, 9));
+    w.highDatePickerChange();
+    EXPECT_EQ(w.MaskEdit1Filter[0]->Text(), "02/03/2024");
+    EXPECT_EQ(w.MaskEdit2Filter[0]->Text(), "02/09/2024");
 }
 
 TEST_F(WindowTest, OneArgumentLoadsTheDefinitionAndStartsNothing) {

@@ -7,6 +7,7 @@
 
 #include "build_paths.h"
 #include "demo_store.h"
+#include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
@@ -95,6 +96,11 @@ TEST_F(ProgramTest, AMissingDefinitionEndsWithTheErrorOnStandardError) {
     EXPECT_EQ(finished.code, 1);
     EXPECT_NE(finished.errors.find("weekly.ini"), std::string::npos) << finished.errors;
     EXPECT_NE(finished.errors.find("C1"), std::string::npos) << finished.errors;
+    // The same message in the dated log of the start directory.
+    std::string log;
+    for (const std::string& name : platform::fs::list_directory(office))
+        if (name.rfind("salesdigest2", 0) == 0) log = testsupport::read_whole_file(office + "/" + name);
+    EXPECT_NE(log.find("weekly.ini"), std::string::npos) << log;
 }
 
 TEST_F(ProgramTest, WithoutALaunchRecordNobodyCanSignIn) {
