@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -78,6 +79,20 @@ QCheckBox* check_box(QWidget* parent, const char* name, const std::string& capti
 std::string strip_separator(const std::string& directory) {
     return shared::SysRemoveBackSlash(directory);
 }
+
+// Runs an action when the watched control is pressed with the mouse, before the control
+// handles the press.
+class PressWatch final : public QObject {
+public:
+    PressWatch(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 } // namespace
 
@@ -267,6 +282,12 @@ void TForm1::build_filter_rows(QWidget* page) {
     highDatePicker->setCalendarPopup(true);
     highDatePicker->hide();
     connect(highDatePicker, &QDateEdit::userDateChanged, this, [this] { highDatePickerChange(); });
+    // A click on a picker first sets it to today.
+    for (QDateEdit* picker : {lowDatePicker, highDatePicker})
+        picker->installEventFilter(new PressWatch(picker, [this, picker] {
+            const platform::DateParts today = platform::decode_date(services_.clock.now());
+            picker->setDate(QDate(today.year, today.month, today.day));
+        }));
 }
 
 // --- FormCreate ---

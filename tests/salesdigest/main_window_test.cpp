@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
@@ -186,6 +188,11 @@ TEST_F(WindowTest, StartUpValuesFollowTheStoresFiles) {
 
 TEST_F(WindowTest, TheDatePickersWriteTheDateFilter) {
     TForm1& w = make();
+    w.lowDatePicker->setDate(QDate(2020, 1, 1));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w.lowDatePicker, &press);
+    EXPECT_EQ(w.lowDatePicker->date(), QDate(2024, 3, 15)); // a click first sets today
     w.lowDatePicker->setDate(QDate(2024, 2, 3));
     w.lowDatePickerChange();
     w.highDatePicker->setDate(QDate(2024, 2, 9));
