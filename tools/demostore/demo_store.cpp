@@ -529,6 +529,57 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
     }
 }
 
+// The sales summary's report layout: two report orders (store then clerk; date).
+void write_sales_summary_layout(const std::string& data) {
+    platform::IniFile ini(join(data, "salesdigest.INI"));
+    ini.WriteString("salesdigest", "BreakoutCount", "2");
+    ini.WriteString("salesdigest", "Breakout1", "Store and Clerk");
+    ini.WriteString("salesdigest", "Breakout2", "Date");
+    ini.WriteString("salesdigest01", "FieldCount", "2");
+    ini.WriteString("salesdigest01", "Field1", "Store,STORE_");
+    ini.WriteString("salesdigest01", "Field2", "Clerk,CLERK_");
+    ini.WriteString("salesdigest02", "FieldCount", "1");
+    ini.WriteString("salesdigest02", "Field1", "Date,JDATE");
+}
+
+// A dozen invoice summaries over yesterday and today, two stores and the transaction types
+// sale (0), refund (1), received on account (6) and paid out (32).
+void fill_invoice_summaries(const std::string& data, platform::Clock& clock) {
+    const struct {
+        int day; // 0 today, 1 yesterday
+        int store, terminal, clerk, type;
+        double taxable, tax;
+        int tender; // 1..12
+    } rows[] = {{1, 1, 1, 1, 0, 12.50, 0.63, kCashTender},   {1, 1, 1, 2, 0, 8.00, 0.40, kCardTender},
+                {1, 1, 2, 3, 1, -4.00, -0.20, kCashTender},  {1, 2, 1, 1, 0, 20.00, 1.00, kVisaTender},
+                {1, 2, 1, 2, 6, 15.00, 0.00, kChequeTender}, {1, 2, 2, 3, 32, 5.00, 0.00, kCashTender},
+                {0, 1, 1, 1, 0, 30.00, 1.50, kCashTender},   {0, 1, 2, 2, 0, 6.75, 0.34, kCardTender},
+                {0, 1, 1, 3, 6, 10.00, 0.00, kCashTender},   {0, 2, 1, 1, 1, -2.50, -0.13, kCashTender},
+                {0, 2, 2, 2, 0, 44.00, 2.20, kVisaTender},   {0, 2, 1, 3, 32, 7.25, 0.00, kCashTender}};
+    const platform::TDateTime today = platform::date_of(clock.now());
+    DemoTable sales(data, "SALESDIGEST", &clock);
+    int number = 1000;
+    for (const auto& r : rows) {
+        const double total = r.taxable + r.tax;
+        sales.append();
+        sales.field("POSNUM").SetAsString(std::to_string(++number));
+        sales.field("JDATE").SetAsDate(today - r.day);
+        sales.field("TIME").SetAsString("10:" + std::to_string(10 + number % 50));
+        sales.field("STORE#").SetAsInteger(r.store);
+        sales.field("TERMINAL#").SetAsInteger(r.terminal);
+        sales.field("CLERK#").SetAsInteger(r.clerk);
+        sales.field("CASHIER#").SetAsInteger(r.clerk);
+        sales.field("TYPE").SetAsInteger(r.type);
+        sales.field("SUB").SetAsFloat(r.taxable);
+        sales.field("TAXABLE").SetAsFloat(r.taxable);
+        sales.field("TAX1").SetAsFloat(r.tax);
+        sales.field("TOTAL").SetAsFloat(total);
+        sales.field("PAYAMOUNT", r.tender - 1).SetAsFloat(total);
+        sales.field("QTY").SetAsFloat(1);
+        sales.post();
+    }
+}
+
 // Whether a folder can be written: a probe file made and removed.
 bool writable(const std::string& directory) {
     const std::string probe = join(directory, ".demostore-probe");
@@ -614,6 +665,8 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_store_record(data, terminals);
         write_application_record(data);
         fill_tables(data, *clock, options);
+        fill_invoice_summaries(data, *clock);
+        write_sales_summary_layout(data);
         write_language_blocks(data);
         write_register_number(data);
 

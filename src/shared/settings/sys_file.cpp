@@ -123,7 +123,9 @@ bool TmyIniFile::find_Section(std::string_view section, bool& found_last) {
         found_last = true;
         return true;
     }
+    // Another section: the remembered key line belongs to the old one.
     SectIndex = -1;
+    DataIndex = -1;
     for (std::size_t i = 0; i < FileData.size(); ++i) {
         if (platform::upper_text(FileData[i]) == header) {
             SectIndex = static_cast<long>(i);

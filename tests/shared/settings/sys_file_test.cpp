@@ -53,6 +53,17 @@ TEST_F(SysFileTest, KeysReadOutOfOrderAreStillFound) {
     EXPECT_EQ(f.ReadString("S", "D", "?"), "4");
 }
 
+// A section whose first keys are missing never answers from the line remembered in the
+// section read before it.
+TEST_F(SysFileTest, AKeyLineOfTheFormerSectionIsNotReadInTheNext) {
+    write_text_file(ini(), "[S]\r\nC1=0\r\n[T]\r\nC2=x\r\n");
+    TmyIniFile f(ini());
+    EXPECT_EQ(f.ReadString("S", "C1", "?"), "0");
+    EXPECT_EQ(f.ReadString("T", "A1", "?"), "?");
+    EXPECT_EQ(f.ReadString("T", "C1", "?"), "?");
+    EXPECT_EQ(f.ReadString("T", "C2", "?"), "x");
+}
+
 TEST_F(SysFileTest, TheCacheIsNotReloadedUntilAWrite) {
     write_text_file(ini(), "[S]\r\nA=old\r\n");
     TmyIniFile f(ini());

@@ -10,6 +10,7 @@
 #include "platform/binary/record_image.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "register/core/printer_slots.h"
@@ -216,6 +217,33 @@ const DemoStoreItemCase kDemoStoreItemCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DemoStoreItemTest, ::testing::ValuesIn(kDemoStoreItemCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DemoStoreTest, TheSalesSummaryHasTwoReportOrdersAndADozenInvoiceSummaries) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    platform::IniFile layout(data + "/salesdigest.INI");
+    EXPECT_EQ(layout.ReadString("salesdigest", "BreakoutCount", ""), "2");
+    EXPECT_EQ(layout.ReadString("salesdigest01", "Field1", ""), "Store,STORE_");
+    EXPECT_EQ(layout.ReadString("salesdigest01", "Field2", ""), "Clerk,CLERK_");
+    EXPECT_EQ(layout.ReadString("salesdigest02", "Field1", ""), "Date,JDATE");
+
+    const auto rows = demostore_rows(data, "SALESDIGEST.DBF", [](platform::data::Table& t) {
+        return std::to_string(t.FieldByName("JDATE").AsDateTime()) + " " +
+               t.FieldByName("STORE_").AsString() + " " + t.FieldByName("TYPE").AsString();
+    });
+    ASSERT_EQ(rows.size(), 12u);
+    std::set<std::string> days, stores, types;
+    for (const std::string& row : rows) {
+        std::istringstream fields(row);
+        std::string day, store_number, type;
+        fields >> day >> store_number >> type;
+        days.insert(day);
+        stores.insert(store_number);
+        types.insert(type);
+    }
+    EXPECT_EQ(days.size(), 2u);
+    EXPECT_EQ(stores, (std::set<std::string>{"1", "2"}));
+    EXPECT_EQ(types, (std::set<std::string>{"0", "1", "32", "6"}));
+}
 
 TEST_F(DemoStoreTest, UsersSignInWithTheirPasswordsStoredInTheModernForm) {
     ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
