@@ -101,8 +101,8 @@ public:
         bool stock = false;                   // the stock posting follows
         bool keyData = false;
         std::int32_t backupPosnum = 0;
-        std::string backupPosnumText;
-        std::span<const std::uint8_t> totalsBefore, grandBefore, totalsAfter, grandAfter;
+        std::string backupPosnumText{};
+        std::span<const std::uint8_t> totalsBefore{}, grandBefore{}, totalsAfter{}, grandAfter{};
     };
     // Writes the record with its start and syncs it. False (logged) when it cannot be
     // written: the posting then goes on without it, as it always did.

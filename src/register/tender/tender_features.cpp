@@ -64,10 +64,6 @@ template <class Print> void on_printer(RegisterContext& context, int slot, std::
     context.CurrentPrinterStream = saved_stream;
 }
 
-std::FILE* slot_stream(const RegisterContext& context, int slot) {
-    return context.PrinterSlots ? context.PrinterSlots->SlotStream(slot) : nullptr;
-}
-
 // The key-data jobs of the sale left their value files in the working folder, listed in the
 // sale's list file: the files and the list go.
 void delete_key_job_list(RegisterContext& context) {

@@ -152,8 +152,9 @@ protected:
         const double paid = GetParam().paid;
         if (paid == 0.0) {
             EXPECT_EQ(lines.count(context.SaleDisplayTexts.totalLabel + ":"), 1u) << restart_dump(lines);
-            if (lines.count(context.SaleDisplayTexts.totalLabel + ":"))
+            if (lines.count(context.SaleDisplayTexts.totalLabel + ":")) {
                 EXPECT_EQ(lines.at(context.SaleDisplayTexts.totalLabel + ":"), total);
+            }
             return;
         }
         const std::string cash = context.Tenders.names[0] + ":";

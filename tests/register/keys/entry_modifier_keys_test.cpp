@@ -192,7 +192,9 @@ TEST_P(modkeys_ScaleTest, TakesTheTypedOrWeighedQuantity) {
     EXPECT_EQ(keys->count("RunKeyCustomJob 89"), c.job ? 1 : 0);
     EXPECT_EQ(keys->jobs(), c.job ? 1 : 0);
     EXPECT_EQ(fx.ui.calls_of(platform::ui::CallKind::Error).size(), c.errorBox ? 1u : 0u);
-    if (c.job) EXPECT_EQ(scale->commands, std::vector<int>{0}) << "the continuous reading stops";
+    if (c.job) {
+        EXPECT_EQ(scale->commands, std::vector<int>{0}) << "the continuous reading stops";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

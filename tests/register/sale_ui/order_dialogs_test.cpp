@@ -91,7 +91,9 @@ TEST_P(ServAreaTextTest, OkClosesOnlyForANonZeroNumber) {
     EXPECT_EQ(reg::AskServiceArea(context), c.closes);
     EXPECT_EQ(closed, c.closes);
     EXPECT_EQ(reg::SaleServiceArea(context), c.area);
-    if (!c.closes) EXPECT_EQ(focus, "cmbxServArea");
+    if (!c.closes) {
+        EXPECT_EQ(focus, "cmbxServArea");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ServAreaTextTest, ::testing::ValuesIn(kServAreaCases),

@@ -33,7 +33,7 @@ protected:
     }
     void make_customer(const std::string& code) {
         const std::string path = "'" + fx.sharedData + "/customer.dbf'";
-        for (const std::string statement :
+        for (const std::string& statement :
              {"create table " + path + " (code varchar(16), lastname varchar(20), firstname varchar(20))",
               "create index CODE on " + path + " (code)"}) {
             platform::data::Query q(&fx.clock);
