@@ -123,7 +123,7 @@ protected:
     int run(const std::string& code, const std::function<void(TFormPluPrintLabel&)>& script,
             const std::string& button = "BitBtnOK", int* batch = nullptr) {
         if (!printer) install_printers({"Label Printer"});
-        LabelDialogContext context{setup, clock, ui, *printer, {}, {}};
+        LabelDialogContext context{setup, clock, ui, *printer, qt_label_page_printers(), {}};
         context.page_printers = [this](platform::report::TPrinter& p) {
             return std::make_unique<RecordingPagePrinter>(qt_label_page_printers()(p), jobs);
         };
@@ -455,7 +455,7 @@ TEST_F(LabelDialogTest, AltXPrintsAsOkDoes) {
     add_item("A1", 1);
     write_settings("C2=1\r\n");
     install_printers({"Label Printer"});
-    LabelDialogContext context{setup, clock, ui, *printer, {}, {}};
+    LabelDialogContext context{setup, clock, ui, *printer, qt_label_page_printers(), {}};
     ui.expect_dialog([](QDialog& dialog) {
         auto& form = dynamic_cast<TFormPluPrintLabel&>(dialog);
         platform::ui::press_key(form, 'X', platform::ui::shift::Alt);
