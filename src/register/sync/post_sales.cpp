@@ -452,9 +452,10 @@ bool PostingPass::rewrite_sale() {
 }
 
 void PostingPass::write_progress(std::int64_t position, int line) {
-    fs::write_file_atomic(context_.data().local_file(kPostingProgressFileName),
-                          std::to_string(position) + " " + progress_key() + " " + std::to_string(line) +
-                              "\n");
+    // One small write: a process that ends never leaves half of it. No sync: it guards against
+    // a register that stops, not against a machine that loses power.
+    fs::write_file(context_.data().local_file(kPostingProgressFileName),
+                   std::to_string(position) + " " + progress_key() + " " + std::to_string(line) + "\n");
 }
 
 void PostingPass::clear_progress() {
