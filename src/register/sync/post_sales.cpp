@@ -130,6 +130,8 @@ public:
           sale_(shared::TransactionBuffer::for_reading()) {}
 
     void run();
+    // Closes what the pass opened after a failure that ended it.
+    void abandon();
 
 private:
     // Steps of the pass.
@@ -194,7 +196,16 @@ void PostingPass::run() {
     const std::string day_close = path_join(directory, kDayCloseFileName);
     if (!closed_) {
         if (fs::file_exists(day_close)) SpillAfterDayClose(engine_);
-        store_slot_ = files_.recfile_open(path_join(directory, kSalesFileName), 1, true, true, true);
+        const std::string store_copy = path_join(directory, kSalesFileName);
+        // A working directory that is the terminal's own would copy each sale onto the file
+        // being read: the pass then posts without copying.
+        const auto local_identity = fs::identity_of(sales_file_path(settings));
+        if (local_identity && local_identity == fs::identity_of(store_copy)) {
+            context_.LogDiagnostic(
+                "posting pass: the local SALES.DAT is the store's copy; sales are not copied");
+        } else {
+            store_slot_ = files_.recfile_open(store_copy, 1, true, true, true);
+        }
         if (store_slot_ < 0) closed_ = true;
     }
     if (fs::file_exists(day_close)) {
@@ -231,6 +242,16 @@ void PostingPass::run() {
     if (!closed_) {
         close_store_copy();
         engine_.WriteStatusOpen();
+    }
+}
+
+void PostingPass::abandon() {
+    close_store_copy();
+    try {
+        if (link_ == link_mode::DirectStockAndCustomers) CloseStoreCustomers(engine_);
+        engine_.NetPlu().Close();
+    } catch (const std::exception&) {
+        // Closing is best effort here; the engine's tables close with it.
     }
 }
 
@@ -763,7 +784,14 @@ std::optional<PostingProgress> ReadPostingProgress(const RegisterContext& contex
 }
 
 void PostSales(SyncEngine& engine) {
-    PostingPass(engine).run();
+    PostingPass pass(engine);
+    try {
+        pass.run();
+    } catch (const std::exception& e) {
+        // Nothing leaves the message handler; what is not done waits for the next pass.
+        engine.context().LogDiagnostic(std::string("part sync except: ") + e.what());
+        pass.abandon();
+    }
 }
 
 } // namespace reg
