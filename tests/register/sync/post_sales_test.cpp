@@ -3,6 +3,8 @@
 // merge, and the resumption of a sale whose posting stopped part way.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/datetime.h"
@@ -527,6 +530,33 @@ TEST_F(PostSalesTest, AStoppedSaleGoesOnFromTheLineAfterTheLastPosted) {
         EXPECT_DOUBLE_EQ(on_hand(code), 9) << code;
     EXPECT_FALSE(reg::ReadPostingProgress(context).has_value());
     EXPECT_EQ(records(store_copy()).size(), 1u);
+}
+
+TEST_F(PostSalesTest, ARegisterKilledInsideASaleGoesOnWithTheNextLineAfterItStarts) {
+    const std::string root = dir.file("killed");
+    testsupport::ChildProcess killed;
+    killed.start(testsupport::helper_path("KILLED_POSTING"), {root, "1"});
+    EXPECT_EQ(killed.wait(), 128 + SIGKILL);
+    const auto on_hand_in = [&](const std::string& code) {
+        Table t(&fx.clock);
+        t.SetDatabaseName(root + "/shared");
+        t.SetTableName("plu.dbf");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            if (t.FieldByName("CODE").AsString() == code) return t.FieldByName("OH_QTY").AsFloat();
+        return -1.0;
+    };
+    EXPECT_DOUBLE_EQ(on_hand_in("A1"), 9);
+    EXPECT_DOUBLE_EQ(on_hand_in("B2"), 9);
+    EXPECT_DOUBLE_EQ(on_hand_in("C3"), 10);
+
+    testsupport::ChildProcess next;
+    next.start(testsupport::helper_path("KILLED_POSTING"), {root, "-1"});
+    EXPECT_EQ(next.read_line(), "DONE");
+    EXPECT_EQ(next.wait(), 0);
+    // The store's stock is exactly one sale lower.
+    for (const char* code : {"A1", "B2", "C3", "D4"})
+        EXPECT_DOUBLE_EQ(on_hand_in(code), 9) << code;
 }
 
 // --- the day-close spill and the merge ---
