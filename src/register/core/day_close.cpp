@@ -88,6 +88,10 @@ std::string DayCloseFilePath(const RegisterContext& context) {
                           : path_join(folder, kDayCloseFileName);
 }
 
+void ApplyDayCloseFlag(RegisterContext& context) {
+    apply_day_close(context, false);
+}
+
 int LoadTotalsAfterDayClose(RegisterContext& context, bool lock) {
     TotalsFiles& totals = context.totals();
     if (lock && totals.lock_totals() != 0) return -1;

@@ -19,6 +19,11 @@ inline constexpr const char* kDayCloseFileName = "QVMCLOSE.DAT";
 // The path of QVMCLOSE.DAT by the rule above.
 std::string DayCloseFilePath(const RegisterContext& context);
 
+// Acts on a "CLOSED" flag as LoadTotalsAfterDayClose does (totals zeroed under their lock,
+// the flag rewritten "OPEN" CR LF), whatever the link mode; a flag that reads otherwise, or a
+// missing one, changes nothing.
+void ApplyDayCloseFlag(RegisterContext& context);
+
 // TForm1::LoadTotalsAfterDayClose (also IsBackOfficeClosed): applies the day-close flag,
 // then loads both totals records (TotalsFiles) from their files, with the byte-0 lock taken
 // first when `lock` is set.

@@ -108,18 +108,6 @@ bool read_job(RegisterContext& context, int job, CustomJob& out) {
     return true;
 }
 
-// The output path of a job; empty when it has neither an output file nor prompts.
-std::string output_path(RegisterContext& context, const CustomJob& job, bool prompts) {
-    if (!job.outFile.empty()) {
-        if (job.outFile.compare(0, 6, "$DATE$") == 0)
-            return system_text(context, shared::SysTagField::alternate_data_directory) + "\\" +
-                   date_text(context, today_packed(context.data()), 18) + job.outFile.substr(6);
-        return job.outFile;
-    }
-    if (!prompts) return {};
-    return system_text(context, shared::SysTagField::data_directory) + "\\" + job.promptTable + ".dat";
-}
-
 void refuse(RegisterContext& context, const char* what, int job) {
     std::string text;
     format_string(text, what, job);
@@ -285,7 +273,7 @@ int RunCustomJob(RegisterContext& context, int job, int wantTrailer, int reporte
     std::string path;
     std::string line;
     if (!settings.noSave) {
-        path = output_path(context, settings, prompts);
+        path = CustomJobOutputPath(context, settings, prompts);
         if (path.empty()) {
             context.CustomPrompts.clear();
             return -1;
@@ -433,6 +421,17 @@ int CancelKeyData(RegisterContext& context, std::int64_t position) {
     }
     files.recfile_close(slot);
     return result;
+}
+
+std::string CustomJobOutputPath(RegisterContext& context, const CustomJob& job, bool prompts) {
+    if (!job.outFile.empty()) {
+        if (job.outFile.compare(0, 6, "$DATE$") == 0)
+            return system_text(context, shared::SysTagField::alternate_data_directory) + "\\" +
+                   date_text(context, today_packed(context.data()), 18) + job.outFile.substr(6);
+        return job.outFile;
+    }
+    if (!prompts) return {};
+    return system_text(context, shared::SysTagField::data_directory) + "\\" + job.promptTable + ".dat";
 }
 
 } // namespace reg

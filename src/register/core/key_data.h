@@ -68,6 +68,11 @@ std::string KeyDataFilePath(const RegisterContext& context);
 // digits.
 std::string StandardFieldText(const RegisterContext& context, int n, int selected_line);
 
+// The output file of a job: OUT_FILE ("$DATE$" first: alternate_data_directory\yyyymmdd and
+// the rest, today on the context's clock), else, with prompts, the prompt table's name with
+// ".dat" in data_directory; empty when there is neither.
+std::string CustomJobOutputPath(RegisterContext& context, const CustomJob& job, bool prompts);
+
 // TForm1::RunCustomJob: runs one job. 1 when the job ran and its line was stored (with
 // NO_SAVE? set: when the form was confirmed or had no prompts); -1 for an unknown job, a job
 // with neither an output file nor prompts, a cancelled form, a line or path too long, or a

@@ -131,6 +131,35 @@ Field* optional_field(platform::data::Table& table, std::string_view name) {
     return table.FindField(name);
 }
 
+// The sale's facts written into the sold or redeemed fields.
+struct SaleFacts {
+    std::optional<TDateTime> date;
+    std::string posnum;
+    std::string customer;
+    std::int64_t store = 0;
+};
+
+SaleFacts sale_facts(RegisterContext& context, const shared::TransactionBuffer& sale) {
+    const shared::ConstSaleFields header = sale.header();
+    return {sale_date(sale), header.text("posnum"), header.text("custcode"),
+            StoreNumber(context, StoreTagField::store_num)};
+}
+
+void set_sold(platform::data::Table& master, const SaleFacts& facts) {
+    master.FieldByName("status").SetAsInteger(kSerialStatusSold);
+    set_date(master.FieldByName("date_sold"), facts.date);
+    master.FieldByName("trans_sold").SetAsString(facts.posnum);
+    master.FieldByName("cust_sold").SetAsString(facts.customer);
+    master.FieldByName("store_sold").SetAsInteger(facts.store);
+}
+
+const shared::TransactionBuffer& open_sale(const RegisterContext& context) {
+    if (!context.Transaction) throw platform::Error("serial master update: no sale is open");
+    return *context.Transaction;
+}
+
+} // namespace
+
 // Edits the current record under its lock (the edit reads it again) and posts the change.
 void edit_and_post(TOrvantaTable& table, const std::function<void()>& change) {
     table.Edit();
@@ -179,35 +208,6 @@ void update_or_append(TOrvantaTable& table, const std::function<bool()>& find,
     }
     table.UnlockAppends();
 }
-
-// The sale's facts written into the sold or redeemed fields.
-struct SaleFacts {
-    std::optional<TDateTime> date;
-    std::string posnum;
-    std::string customer;
-    std::int64_t store = 0;
-};
-
-SaleFacts sale_facts(RegisterContext& context, const shared::TransactionBuffer& sale) {
-    const shared::ConstSaleFields header = sale.header();
-    return {sale_date(sale), header.text("posnum"), header.text("custcode"),
-            StoreNumber(context, StoreTagField::store_num)};
-}
-
-void set_sold(platform::data::Table& master, const SaleFacts& facts) {
-    master.FieldByName("status").SetAsInteger(kSerialStatusSold);
-    set_date(master.FieldByName("date_sold"), facts.date);
-    master.FieldByName("trans_sold").SetAsString(facts.posnum);
-    master.FieldByName("cust_sold").SetAsString(facts.customer);
-    master.FieldByName("store_sold").SetAsInteger(facts.store);
-}
-
-const shared::TransactionBuffer& open_sale(const RegisterContext& context) {
-    if (!context.Transaction) throw platform::Error("serial master update: no sale is open");
-    return *context.Transaction;
-}
-
-} // namespace
 
 std::unique_ptr<TTableSnMasterAncester> serial_master_table(RegisterContext& context) {
     if (StoreNumber(context, StoreTagField::sn_sync_method) == 1)

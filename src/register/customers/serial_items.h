@@ -19,6 +19,7 @@
 // (retried by the table classes), so two registers updating one serial never lose an update.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,16 @@ class TransactionBuffer;
 namespace reg {
 
 class RegisterContext;
+
+// Edits the current record under its lock and posts the change (cancelled when it raises).
+void edit_and_post(TOrvantaTable& table, const std::function<void()>& change);
+// Appends a record filled by `fill` and posts it (cancelled when it raises).
+void append_and_post(TOrvantaTable& table, const std::function<void()>& fill);
+// The found record is changed; a missing one is appended (when `fill` is given) under the
+// table's append lock, after a second look-up, so two registers adding the same serial at
+// once make one record.
+void update_or_append(TOrvantaTable& table, const std::function<bool()>& find,
+                      const std::function<void()>& change, const std::function<void()>& fill);
 
 // The serial master and the redemption table of the store settings' sn_sync_method (not
 // opened).

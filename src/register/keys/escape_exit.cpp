@@ -26,8 +26,7 @@ namespace {
 namespace ui = platform::ui;
 
 // Runs one step; a failure is logged with the step's text and the message.
-template <typename Step>
-void guarded(RegisterContext& context, const char* failure_text, Step step) {
+template <typename Step> void guarded(RegisterContext& context, const char* failure_text, Step step) {
     try {
         step();
     } catch (const std::exception& e) {
@@ -57,7 +56,10 @@ void start_posting(RegisterContext& context, PartSyncDialog& dialog) {
     auto sales = std::make_shared<SalesFileForPosting>(context);
     OpenSalesFile(sales->form);
     dialog.SetSalesSlot(sales->slot);
-    dialog.StartPartSync([sales] { CloseSalesFile(sales->form); });
+    dialog.StartPartSync([sales, &dialog] {
+        sales->slot = dialog.SalesSlot();
+        CloseSalesFile(sales->form);
+    });
 }
 
 } // namespace
@@ -80,8 +82,8 @@ int EscapeAtPrompt(RegisterContext& context) {
     if (!leave) {
         const std::string question = context.LanguageTexts.Text(LanguageBlock::ExitQuestion);
         leave = show_message_dialog(context.ui(), context.prompts().host().MainForm(), question,
-                                    ui::DialogType::Confirmation, {ui::ModalResult::OK, ui::ModalResult::Cancel},
-                                    0) == ui::ModalResult::OK;
+                                    ui::DialogType::Confirmation,
+                                    {ui::ModalResult::OK, ui::ModalResult::Cancel}, 0) == ui::ModalResult::OK;
     }
     flush_key_releases(context.ui());
     if (leave) {
@@ -99,14 +101,16 @@ int EscapeAtPrompt(RegisterContext& context) {
 }
 
 int RunPartSync(RegisterContext& context, int quiet, int mode) {
-    const bool limited = RegisterOptionReader(context.data()).Bool(kPartSyncSection, kPartSyncLimitedKey, "no");
+    const bool limited =
+        RegisterOptionReader(context.data()).Bool(kPartSyncSection, kPartSyncLimitedKey, "no");
     if (limited && !(context.Closing && quiet == 0 && mode == sync_mode::PostSales)) return 0;
     if (!context.Handles.items.open()) return 0;
 
     if (!context.PartSync) context.PartSync = keys_host(context).CreatePartSyncDialog(context);
     PartSyncDialog* dialog = context.PartSync.get();
     bool prepared = false;
-    if (dialog) guarded(context, "Prepare Partsync except: ", [&] { prepared = dialog->Prepare(context) == 0; });
+    if (dialog)
+        guarded(context, "Prepare Partsync except: ", [&] { prepared = dialog->Prepare(context) == 0; });
     if (prepared) {
         switch (mode) {
         case sync_mode::UpdateOnly:
@@ -114,7 +118,8 @@ int RunPartSync(RegisterContext& context, int quiet, int mode) {
             break;
         case sync_mode::PostAndUpdate:
             guarded(context, "Full Sync Except: ", [&] { start_posting(context, *dialog); });
-            guarded(context, "Full Sync update local databases except: ", [&] { dialog->StartLocalUpdate(); });
+            guarded(context,
+                    "Full Sync update local databases except: ", [&] { dialog->StartLocalUpdate(); });
             break;
         case sync_mode::PostSales:
             guarded(context, "None Full Sync except: ", [&] { start_posting(context, *dialog); });

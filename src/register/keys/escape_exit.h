@@ -21,6 +21,8 @@ public:
     virtual int Prepare(RegisterContext& context) = 0;
     // The open SALES.DAT record-file slot.
     virtual void SetSalesSlot(int slot) = 0;
+    // The slot the dialog holds now (the day-close spill opens SALES.DAT again).
+    virtual int SalesSlot() const = 0;
     // Starts posting the local sales (sets the posting busy flag, starts the posting timer);
     // done runs when the posting ends.
     virtual void StartPartSync(std::function<void()> done) = 0;

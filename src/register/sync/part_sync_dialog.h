@@ -30,6 +30,7 @@ public:
     // PartSyncDialog
     int Prepare(RegisterContext& context) override;
     void SetSalesSlot(int slot) override { engine_.SetSalesSlot(slot); }
+    int SalesSlot() const override { return engine_.SalesSlot(); }
     void StartPartSync(std::function<void()> done) override { engine_.StartPosting(std::move(done)); }
     void StartLocalUpdate() override { engine_.StartFeedApply(); }
     bool PostingBusy() const override { return engine_.PostingBusy(); }

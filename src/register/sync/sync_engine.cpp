@@ -16,6 +16,7 @@
 #include "register/sale/online_state.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
+#include "register/sync/post_sales.h"
 #include "register/sync/relay_to_terminals.h"
 #include "register/tables/ohqty_plu.h"
 #include "register/tables/table_classes.h"
@@ -38,6 +39,14 @@ public:
         queue_.Prepare();
     }
     void Forward() override { queue_.Forward(); }
+    bool Store(const std::string& posnum, const std::string& code, const std::string& esn,
+               double quantity) override {
+        queue_.PendingPosNum = posnum;
+        queue_.PendingCode = code;
+        queue_.PendingEsn = esn;
+        queue_.PendingQty = quantity;
+        return queue_.Store();
+    }
 
 private:
     TInventoryUpdateStoreAndForward queue_;
@@ -46,13 +55,6 @@ private:
 constexpr std::string_view kClosedText = "CLOSED";
 
 } // namespace
-
-void PostSalesNotAvailable(SyncEngine& engine) {
-    engine.LogLine("partsync 1");
-    if (engine.OwnDirectory().empty()) return;
-    engine.LogLine("partsync 2");
-    LogNotAvailable(engine.context(), "PostSales");
-}
 
 SyncEngine::SyncEngine(RegisterContext& context, SyncEngineHooks hooks)
     : context_(context), hooks_(std::move(hooks)),
@@ -75,7 +77,7 @@ SyncEngine::SyncEngine(RegisterContext& context, SyncEngineHooks hooks)
         };
     if (!hooks_.apply_roa_payments)
         hooks_.apply_roa_payments = [](RegisterContext& c) { PostRoaPayments(c); };
-    if (!hooks_.posting_pass) hooks_.posting_pass = PostSalesNotAvailable;
+    if (!hooks_.posting_pass) hooks_.posting_pass = PostSales;
 }
 
 SyncEngine::~SyncEngine() = default;

@@ -59,6 +59,10 @@ public:
     virtual ~StoreAndForwardLink() = default;
     // Applies queued stock changes to the store's product table.
     virtual void Forward() = 0;
+    // Queues one sold quantity (transaction number, item code, serial number, quantity); false
+    // when it could not be stored (the queue logs why).
+    virtual bool Store(const std::string& posnum, const std::string& code, const std::string& esn,
+                       double quantity) = 0;
 };
 
 class SyncEngine;
@@ -83,10 +87,11 @@ struct SyncEngineHooks {
     // The received-on-account payments applied to special orders before posting (Brantel and
     // Casavel editions; default PostRoaPayments).
     std::function<void(RegisterContext&)> apply_roa_payments;
-    // The posting pass. Until it is built, the default logs "partsync 1", tests this
-    // terminal's directory (stopping when it is empty), logs "partsync 2" and answers that the
-    // posting of sales is not available; no sale is touched.
+    // The posting pass (default PostSales, post_sales.h).
     std::function<void(SyncEngine&)> posting_pass;
+    // Called by the posting pass after the stock of line `line` (0-based) of the sale at
+    // `position` in the local SALES.DAT was posted; tests stop the program there.
+    std::function<void(std::int64_t position, int line)> stock_line_posted;
 };
 
 class SyncEngine {
@@ -201,8 +206,5 @@ private:
     bool closed_ = false;
     bool keep_zeros_ = false;
 };
-
-// The default posting pass until the posting of sales is built (see SyncEngineHooks).
-void PostSalesNotAvailable(SyncEngine& engine);
 
 } // namespace reg

@@ -232,6 +232,17 @@ bool TTableSnRedeemAncester::FindRedemption(std::string_view posnum, platform::T
     });
 }
 
+bool TTableTransNum::FindTransaction(platform::TDateTime date, std::string_view posnum) {
+    return key_search("DATETRANS", [&] {
+        FieldByName("jdate").SetAsDateTime(date);
+        FieldByName("posnum").SetAsString(posnum);
+    });
+}
+
+bool TTableRxList::FindPrescription(std::string_view number) {
+    return key_search("RXNUM", [&] { FieldByName("rxnum").SetAsString(number); });
+}
+
 // --- gift cards and rewards ---
 
 bool TTableGiftCard::FindCard(std::string_view card_number) {

@@ -58,8 +58,20 @@ REG_PLAIN_TABLE(TTableOffMenu, TOrvantaTable, "offmenu.dbf", Alternate)
 REG_PLAIN_TABLE(TTableLabelDet, TOrvantaTable, "labeldet.dbf", Data)
 REG_PLAIN_TABLE(TTableLayaway, TOrvantaTable, "layaway.dbf", Data)
 REG_PLAIN_TABLE(TTableLayDets, TOrvantaTable, "laydets.dbf", Data)
-REG_PLAIN_TABLE(TTableTransNum, TOrvantaTable, "transnum.dbf", Data)
-REG_PLAIN_TABLE(TTableRxList, TOrvantaTable, "rxlist.dbf", Data)
+// The store's transaction index (tag DATETRANS: JDATE + POSNUM).
+class TTableTransNum : public TOrvantaTable {
+public:
+    explicit TTableTransNum(RegisterSettings& settings)
+        : TOrvantaTable(settings, "transnum.dbf", TableDirectory::Data) {}
+    bool FindTransaction(platform::TDateTime date, std::string_view posnum);
+};
+// The store's prescription list (tag RXNUM).
+class TTableRxList : public TOrvantaTable {
+public:
+    explicit TTableRxList(RegisterSettings& settings)
+        : TOrvantaTable(settings, "rxlist.dbf", TableDirectory::Data) {}
+    bool FindPrescription(std::string_view number);
+};
 REG_PLAIN_TABLE(TTableRentals, TOrvantaTable, "rentals.dbf", Data)
 REG_PLAIN_TABLE(TTableRentHist, TOrvantaTable, "renthist.dbf", Data)
 REG_PLAIN_TABLE(TTableMixMatch, TOrvantaTable, "mixmatch.dbf", Alternate)

@@ -42,6 +42,7 @@ public:
         return 0;
     }
     void SetSalesSlot(int) override { calls.push_back("SetSalesSlot"); }
+    int SalesSlot() const override { return -1; }
     void StartPartSync(std::function<void()> done) override {
         calls.push_back("StartPartSync");
         done();

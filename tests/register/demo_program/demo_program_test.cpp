@@ -347,11 +347,9 @@ TEST_F(DemoProgramTest, CashierRingsAndTendersASaleByKeyboard) {
     // The other terminal saw nothing of it.
     EXPECT_TRUE(demo_program_records(store + "/term2/SALES.DAT").empty());
 
-    // The program reached every routine this road calls, but the posting of the sales into
-    // the store's data, which a later change builds, and the notice that this machine has no
-    // desktop printer for the printer slots, which print to their files instead.
+    // The program reached every routine this road calls, but the notice that this machine has
+    // no desktop printer for the printer slots, which print to their files instead.
     const std::set<std::string> later = {
-        "PostSales not available",
         "Windows printer output not available",
     };
     std::string unexpected;

@@ -149,11 +149,9 @@ TEST_F(DemoProgramHostsTest, TheRoadReachesTheBuiltRoutines) {
     ASSERT_TRUE(platform::fs::file_exists(sync_log));
     EXPECT_NE(platform::fs::read_file(sync_log).find("  partsync 1   \r\n"), std::string::npos);
 
-    // What is left unavailable on this road: the posting of the sales into the store's data,
-    // which a later change builds, and the notice that this machine has no desktop printer for
-    // the printer slots, which print to their files instead.
+    // What is left unavailable on this road: the notice that this machine has no desktop
+    // printer for the printer slots, which print to their files instead.
     const std::set<std::string> later = {
-        "PostSales not available",
         "Windows printer output not available",
     };
     const std::set<std::string> missing = road_missing_members(diagnostic_log());

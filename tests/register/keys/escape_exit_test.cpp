@@ -39,6 +39,7 @@ public:
         salesSlot = slot;
         calls.push_back("SetSalesSlot");
     }
+    int SalesSlot() const override { return salesSlot; }
     void StartPartSync(std::function<void()> done) override {
         calls.push_back("StartPartSync");
         busyPolls = 3;

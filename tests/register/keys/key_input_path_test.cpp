@@ -16,9 +16,9 @@
 #include "../core/sale_item_tables.h"
 #include "keys_fixture.h"
 #include "platform/fs/files.h"
+#include "platform/text/strings.h"
 #include "register/core/client_switches.h"
 #include "register/core/keyboard_mapping.h"
-#include "platform/text/strings.h"
 #include "register/core/keyboard_record.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/sales_file.h"
@@ -49,6 +49,7 @@ public:
         return 0;
     }
     void SetSalesSlot(int) override { calls.push_back("SetSalesSlot"); }
+    int SalesSlot() const override { return -1; }
     void StartPartSync(std::function<void()> done) override {
         calls.push_back("StartPartSync");
         done();
@@ -98,7 +99,8 @@ public:
         enteredCodes.push_back(code);
         enteredQuantities.push_back(options.quantity);
         // The item input reads the key path's quantity flags.
-        calls.push_back(std::string("quantity flags ") + (context.Sale.itemInput.quantityEntered ? "1" : "0") +
+        calls.push_back(std::string("quantity flags ") +
+                        (context.Sale.itemInput.quantityEntered ? "1" : "0") +
                         (context.Sale.itemInput.quantityFromTouchKey ? "1" : "0"));
         return 0;
     }
@@ -124,7 +126,8 @@ protected:
     }
     void TearDown() override {
         context.Handles.items.handle = -1;
-        if (context.Handles.current.open()) context.recordFiles().recfile_close(context.Handles.current.handle);
+        if (context.Handles.current.open())
+            context.recordFiles().recfile_close(context.Handles.current.handle);
         context.Handles.current.handle = -1;
         context.SaleTables.reset();
     }
@@ -193,8 +196,9 @@ TEST_F(keypath_Test, AFailingStageIsLoggedAndTheKeyGoesOn) {
     keys->jobFails = true;
     context.SetEntryText("3");
     reg::Handle_KeyPress(context, reg::KeyCodeForFunction(context, 1));
-    EXPECT_TRUE(logged_in_order({"_Handle_Key_Press Except m: job failed", "20", "select_operation_conintue()",
-                                 "Handle_KeyPress() calls _Handle_KeyPress done"}))
+    EXPECT_TRUE(
+        logged_in_order({"_Handle_Key_Press Except m: job failed", "20", "select_operation_conintue()",
+                         "Handle_KeyPress() calls _Handle_KeyPress done"}))
         << testing::PrintToString(new_log_lines());
     // The return-key operation's stage.
     keys->jobFails = false;
@@ -213,7 +217,9 @@ struct keypath_CharCase {
     bool swallowed;
 };
 
-void PrintTo(const keypath_CharCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const keypath_CharCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class keypath_CharTest : public keypath_Test, public testing::WithParamInterface<keypath_CharCase> {};
 
@@ -226,13 +232,13 @@ TEST_P(keypath_CharTest, PrintableCharactersGoToTheTypeAheadText) {
     EXPECT_EQ(context.TypeAhead, c.swallowed ? std::string("1") + c.key : "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Chars, keypath_CharTest,
-                         testing::Values(keypath_CharCase{"Blank", ' ', true}, keypath_CharCase{"Digit", '7', true},
-                                         keypath_CharCase{"LowerZ", 'z', true},
-                                         keypath_CharCase{"Brace", '{', false},
-                                         keypath_CharCase{"CarriageReturn", '\r', false},
-                                         keypath_CharCase{"Backspace", '\b', false}),
-                         [](const testing::TestParamInfo<keypath_CharCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Chars, keypath_CharTest,
+    testing::Values(keypath_CharCase{"Blank", ' ', true}, keypath_CharCase{"Digit", '7', true},
+                    keypath_CharCase{"LowerZ", 'z', true}, keypath_CharCase{"Brace", '{', false},
+                    keypath_CharCase{"CarriageReturn", '\r', false},
+                    keypath_CharCase{"Backspace", '\b', false}),
+    [](const testing::TestParamInfo<keypath_CharCase>& info) { return info.param.name; });
 
 TEST_F(keypath_Test, ACharacterTypedWhileTheKeyWaitsIsSwallowedAndDropped) {
     // The synchronisation dialog is busy when the key arrives: the form takes characters
@@ -261,7 +267,8 @@ protected:
         keypath_Test::SetUp();
         fx.set_store_number(StoreTagField::support_network_offline, 1); // SALES.DAT here
         context.LoadSettingsRecords();
-        for (const char* number : {"1001", "1002", "1003"}) positions.push_back(append_sale(number));
+        for (const char* number : {"1001", "1002", "1003"})
+            positions.push_back(append_sale(number));
     }
     std::int64_t append_sale(const char* number) {
         shared::TransactionBuffer sale(10);
@@ -286,7 +293,9 @@ protected:
         context.Transaction->new_transaction();
         context.Transaction->header().set_text("posnum", std::to_string(1001 + index));
     }
-    std::string shown() const { return platform::trim(std::as_const(*context.Transaction).header().text("posnum")); }
+    std::string shown() const {
+        return platform::trim(std::as_const(*context.Transaction).header().text("posnum"));
+    }
 
     std::vector<std::int64_t> positions;
 };
@@ -379,7 +388,9 @@ struct keypath_CardCase {
     const char* logged; // the dispatcher's log line, empty when no function runs
 };
 
-void PrintTo(const keypath_CardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const keypath_CardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class keypath_CardTest : public keypath_Test, public testing::WithParamInterface<keypath_CardCase> {};
 
@@ -413,15 +424,15 @@ TEST_P(keypath_CardTest, TheSwipeBecomesARepeatCodeOrATenderFunction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, keypath_CardTest,
-    testing::Values(
-        keypath_CardCase{"Kind0Prefix901", 0, ";901=123456789?", false, '4', "123456789", "", ""},
-        keypath_CardCase{"Kind3WholeText", 3, ";5551234=99?", false, '4', "5551234=99", "", ""},
-        keypath_CardCase{"Kind1LosesZeros", 1, ";0012030?", false, '4', "123", "", ""},
-        keypath_CardCase{"Kind1KeepsLeadZeros", 1, ";0012030?", true, '4', "0012030", "", ""},
-        keypath_CardCase{"Kind2MatchesTender3", 2, "4111111111111111=2512", false, '4', "", "4111111111111111",
-                         "Reg_Function_operation(12, 2, 0, 16385, 3)"},
-        keypath_CardCase{"Kind2MatchesNoTender", 2, "5111111111111111=2512", false, '4', "", "", ""},
-        keypath_CardCase{"OtherKindGivesNothing", 5, ";1234?", false, '4', "", "", ""}),
+    testing::Values(keypath_CardCase{"Kind0Prefix901", 0, ";901=123456789?", false, '4', "123456789", "", ""},
+                    keypath_CardCase{"Kind3WholeText", 3, ";5551234=99?", false, '4', "5551234=99", "", ""},
+                    keypath_CardCase{"Kind1LosesZeros", 1, ";0012030?", false, '4', "123", "", ""},
+                    keypath_CardCase{"Kind1KeepsLeadZeros", 1, ";0012030?", true, '4', "0012030", "", ""},
+                    keypath_CardCase{"Kind2MatchesTender3", 2, "4111111111111111=2512", false, '4', "",
+                                     "4111111111111111", "Reg_Function_operation(12, 2, 0, 16385, 3)"},
+                    keypath_CardCase{"Kind2MatchesNoTender", 2, "5111111111111111=2512", false, '4', "", "",
+                                     ""},
+                    keypath_CardCase{"OtherKindGivesNothing", 5, ";1234?", false, '4', "", "", ""}),
     [](const testing::TestParamInfo<keypath_CardCase>& info) { return info.param.name; });
 
 TEST_F(keypath_Test, TrackOneOfKind3IsMatchedWithTheTenders) {
@@ -486,7 +497,9 @@ struct keypath_MemberCase {
     std::vector<double> lines;
 };
 
-void PrintTo(const keypath_MemberCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const keypath_MemberCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class keypath_MemberTest : public keypath_Test, public testing::WithParamInterface<keypath_MemberCase> {};
 
@@ -596,8 +609,8 @@ TEST_F(keypath_Test, TheAutoUploadCountStartsAQuietFullSynchronisationAfterEachS
         if (logged < 10)
             EXPECT_TRUE(keys->dialog->calls.empty()) << logged;
         else
-            EXPECT_EQ(keys->dialog->calls,
-                      (std::vector<std::string>{"Prepare", "SetSalesSlot", "StartPartSync", "StartLocalUpdate"}))
+            EXPECT_EQ(keys->dialog->calls, (std::vector<std::string>{"Prepare", "SetSalesSlot",
+                                                                     "StartPartSync", "StartLocalUpdate"}))
                 << logged;
     }
     // Without a sale just ended nothing is posted.

@@ -32,6 +32,10 @@ class FakeStoreAndForward final : public reg::StoreAndForwardLink {
 public:
     explicit FakeStoreAndForward(std::vector<std::string>& events) : events_(events) {}
     void Forward() override { events_.push_back("forward"); }
+    bool Store(const std::string&, const std::string& code, const std::string&, double) override {
+        events_.push_back("store " + code);
+        return true;
+    }
 
 private:
     std::vector<std::string>& events_;
@@ -262,9 +266,9 @@ TEST_F(SyncEngineTest, ThePostingPassStopsAfterItsFirstLineWithoutADirectory) {
     ASSERT_EQ(engine.Prepare(), 0);
     engine.StartPosting({});
     engine.TimerPartSyncTimer();
-    // Until the posting of sales is built the pass says so once it knows its directory.
+    // Without a link mode the pass ends after its second line: there is nothing to post.
     const auto diagnostic = fx.diagnostic_log_texts();
-    EXPECT_EQ(std::count(diagnostic.begin(), diagnostic.end(), "PostSales not available"), 1);
+    EXPECT_EQ(std::count(diagnostic.begin(), diagnostic.end(), "PostSales not available"), 0);
 
     // Terminal 2 has no directory: the pass ends after its first line (which no log holds,
     // the log lying in the missing directory) and never reaches the posting.
@@ -275,7 +279,7 @@ TEST_F(SyncEngineTest, ThePostingPassStopsAfterItsFirstLineWithoutADirectory) {
     other.StartPosting({});
     other.TimerPartSyncTimer();
     const auto after = fx.diagnostic_log_texts();
-    EXPECT_EQ(std::count(after.begin(), after.end(), "PostSales not available"), 1);
+    EXPECT_EQ(std::count(after.begin(), after.end(), "PostSales not available"), 0);
     EXPECT_EQ(sync_log(), "20260615 02:03:09pm  partsync 1   \r\n20260615 02:03:09pm  partsync 2   \r\n");
 }
 
