@@ -38,6 +38,11 @@ private:
     std::string text_;
 };
 
+// A carried totals record: kind, item, two values and a zero difference.
+std::string carried_line(int id, int kind, int item, long long first, long long second) {
+    return Record(id).add(kind).add(item).add(first).add(second).add(0).line();
+}
+
 std::string date_text(platform::TDateTime value) {
     return platform::format_date_time("yyyymmdd", value);
 }
@@ -100,8 +105,10 @@ bool read_if_present(const std::string& path, TCarriedTotals& into) {
 
 int BankingId(BankingKind kind, int terminal_count, int terminal_number, std::string_view box) {
     switch (kind) {
-    case BankingKind::Store: return 1;
-    case BankingKind::Terminal: return terminal_count < 2 ? 1 : 100 + terminal_number;
+    case BankingKind::Store:
+        return 1;
+    case BankingKind::Terminal:
+        return terminal_count < 2 ? 1 : 100 + terminal_number;
     case BankingKind::Cashier:
     case BankingKind::Clerk: {
         const std::string text(box);
@@ -131,7 +138,11 @@ void WriteBankingRecords(const std::string& path, const TSummary_Record& summary
     for (int item = 1; item <= kSummaryAmountCount; ++item)
         for (const SummaryAmountInfo& info : kSummaryAmounts)
             if (info.item == item)
-                block += Record(banking_id).add(2).add(item).add(AmountInCents(summary.amount(info.amount))).line();
+                block += Record(banking_id)
+                             .add(2)
+                             .add(item)
+                             .add(AmountInCents(summary.amount(info.amount)))
+                             .line();
     double counted_sum = 0, expected_sum = 0;
     for (int r = 0; r < rows.Count() && r < kBankTenderCount; ++r) {
         const double counted = summary.counted[static_cast<std::size_t>(r)];
@@ -200,33 +211,26 @@ void SaveCarriedTotals(TCarriedTotals& carried, const std::string& directory, st
 
     std::string text;
     for (std::size_t i = 0; i < carried.sales.size(); ++i)
-        text += Record(carried_id).add(2).add(static_cast<long long>(i + 3)).add(AmountInCents(carried.sales[i])).line();
+        text += Record(carried_id)
+                    .add(2)
+                    .add(static_cast<long long>(i + 3))
+                    .add(AmountInCents(carried.sales[i]))
+                    .line();
     double counted_total = 0;
     for (int r = 0; r < rows.Count() && r < kBankTenderCount; ++r) {
         const double counted = carried.counted[static_cast<std::size_t>(r)];
         counted_total += counted;
-        text += Record(carried_id).add(3).add(r + 1).add(AmountInCents(counted)).add(AmountInCents(counted)).add(0).line();
+        text += carried_line(carried_id, 3, r + 1, AmountInCents(counted), AmountInCents(counted));
     }
     for (int d = 0; d < kDenominationCount; ++d) {
         const double count = carried.denominations[static_cast<std::size_t>(d)];
         const double value = count * kDenominations[static_cast<std::size_t>(d)];
-        if (RoundToCents(value) == 0) continue;
-        text += Record(carried_id)
-                    .add(30)
-                    .add(d + 1)
-                    .add(AmountInCents(count))
-                    .add(AmountInCents(value))
-                    .add(0)
-                    .line();
+        if (RoundToCents(value) != 0)
+            text += carried_line(carried_id, 30, d + 1, AmountInCents(count), AmountInCents(value));
     }
     carried.counted_total = counted_total;
-    text += Record(carried_id)
-                .add(3)
-                .add(kTenderTotalItem)
-                .add(AmountInCents(counted_total))
-                .add(AmountInCents(counted_total))
-                .add(0)
-                .line();
+    text += carried_line(carried_id, 3, kTenderTotalItem, AmountInCents(counted_total),
+                         AmountInCents(counted_total));
     platform::fs::write_file_atomic(platform::fs::join(directory, file_name), text);
 }
 
@@ -235,7 +239,8 @@ bool CloseOutCarriedTotals(const std::string& directory, const std::vector<Store
     std::string status;
     if (platform::fs::file_exists(status_path)) {
         try {
-            const std::vector<std::string> lines = platform::split_text_lines(platform::fs::read_file(status_path));
+            const std::vector<std::string> lines =
+                platform::split_text_lines(platform::fs::read_file(status_path));
             if (!lines.empty()) status = platform::upper_cp1252(platform::trim_right(lines.front()));
         } catch (const platform::FileError&) {
             status.clear();
@@ -252,20 +257,25 @@ bool CloseOutCarriedTotals(const std::string& directory, const std::vector<Store
     return true;
 }
 
-void SaveBankingFiles(const std::string& directory, const TSummary_Record& summary, const TBankTenderRows& rows,
-                      const BankingSave& save, TCarriedTotals& carried, const std::vector<StoreTerminal>& terminals) {
+void SaveBankingFiles(const std::string& directory, const TSummary_Record& summary,
+                      const TBankTenderRows& rows, const BankingSave& save, TCarriedTotals& carried,
+                      const std::vector<StoreTerminal>& terminals) {
     const int id = BankingId(save.kind, save.terminal_count, save.terminal_number, save.box);
     WriteBankingRecords(platform::fs::join(directory, kBankingDatFile), summary, rows, id);
     const int carried_id = CarriedId(save.kind, save.terminal_count, save.terminal_number);
     switch (save.kind) {
     case BankingKind::Terminal:
-        SaveCarriedTotals(carried, directory, kBankingTerminalFile, summary, rows, save.denominations, carried_id);
+        SaveCarriedTotals(carried, directory, kBankingTerminalFile, summary, rows, save.denominations,
+                          carried_id);
         break;
     case BankingKind::Cashier:
     case BankingKind::Clerk:
-        SaveCarriedTotals(carried, directory, kBankingCashierFile, summary, rows, save.denominations, carried_id);
+        SaveCarriedTotals(carried, directory, kBankingCashierFile, summary, rows, save.denominations,
+                          carried_id);
         break;
-    case BankingKind::Store: CloseOutCarriedTotals(directory, terminals); break;
+    case BankingKind::Store:
+        CloseOutCarriedTotals(directory, terminals);
+        break;
     }
     DeleteConsumedFiles(carried);
 }

@@ -107,7 +107,8 @@ struct BankingSave {
 // then the carried totals (Banking.trm for a terminal banking, Banking.csh for a cashier or
 // clerk banking) or, for the store, the close-out; last the files this banking consumed are
 // deleted.
-void SaveBankingFiles(const std::string& directory, const TSummary_Record& summary, const TBankTenderRows& rows,
-                      const BankingSave& save, TCarriedTotals& carried, const std::vector<StoreTerminal>& terminals);
+void SaveBankingFiles(const std::string& directory, const TSummary_Record& summary,
+                      const TBankTenderRows& rows, const BankingSave& save, TCarriedTotals& carried,
+                      const std::vector<StoreTerminal>& terminals);
 
 } // namespace bo

@@ -165,8 +165,8 @@ void TBF_Table::open_file() {
         // A file shorter than its header, or one whose reserved header bytes are not zero, is
         // not a record file.
         const std::size_t got = file_.read_at(0, file_header_.data(), file_header_.size());
-        const bool zero_tail = std::all_of(file_header_.begin() + 12, file_header_.end(),
-                                           [](std::uint8_t b) { return b == 0; });
+        const bool zero_tail =
+            std::all_of(file_header_.begin() + 12, file_header_.end(), [](std::uint8_t b) { return b == 0; });
         if (got < file_header_.size() || !zero_tail) {
             file_.close();
             bof_ = eof_ = true;
@@ -328,7 +328,8 @@ void TBF_Table::Prior() {
                 break;
             }
             std::array<std::uint8_t, 2> word{};
-            if (file_.read_at(static_cast<std::uint64_t>(position - 2), word.data(), word.size()) < word.size()) {
+            if (file_.read_at(static_cast<std::uint64_t>(position - 2), word.data(), word.size()) <
+                word.size()) {
                 restore(start);
                 break;
             }

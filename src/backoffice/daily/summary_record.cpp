@@ -70,58 +70,83 @@ void TSummary_Record::add_sales_amounts(const TBF_Table& table) {
 void TSummary_Record::add_dept_p_lines(TBF_Table& table) {
     TBF_RecSalDetail& lines = table.Details();
     for (lines.FirstLine(); !lines.Eof(); lines.NextLine())
-        if (lines.LineKind() == 5 && lines.LineDept() == "P") add(SummaryAmount::DeptPLines, lines.LineAmount());
+        if (lines.LineKind() == 5 && lines.LineDept() == "P")
+            add(SummaryAmount::DeptPLines, lines.LineAmount());
+}
+
+namespace {
+
+// How a transaction type feeds the summary besides its own amount (the sale's total).
+enum class Feed {
+    TotalOnly, // the amount only
+    PaidIn,    // the tenders and the exchange amount too
+    CashIn,    // the cash row's expected amount too
+    CashOut,   // the cash row's expected amount less the total
+    Completed, // the sales amounts and the department-P lines too
+};
+
+struct TypeRule {
+    int type;
+    SummaryAmount amount;
+    Feed feed;
+};
+
+constexpr TypeRule kTypeRules[] = {
+    {2, SummaryAmount::Layaway, Feed::TotalOnly},
+    {3, SummaryAmount::SpecialOrder, Feed::TotalOnly},
+    {6, SummaryAmount::OnAccount, Feed::PaidIn},
+    {7, SummaryAmount::PaidOut1, Feed::PaidIn},
+    {8, SummaryAmount::FloatIn, Feed::CashIn},
+    {9, SummaryAmount::FloatOut, Feed::CashOut},
+    {10, SummaryAmount::LayawayPayment, Feed::PaidIn},
+    {11, SummaryAmount::LayawayComplete, Feed::Completed},
+    {12, SummaryAmount::LayawayCancel, Feed::TotalOnly},
+    {13, SummaryAmount::SpecialOrderPayment, Feed::PaidIn},
+    {18, SummaryAmount::SpecialOrderComplete, Feed::Completed},
+    {23, SummaryAmount::Gift, Feed::PaidIn},
+};
+
+} // namespace
+
+void TSummary_Record::add_cash(const TBankTenderRows& rows, double value) {
+    if (rows.cash_row < 0 || rows.cash_row >= kBankTenderCount) return; // no cash row
+    double& cash = expected[static_cast<std::size_t>(rows.cash_row)];
+    cash = AddRoundedToCents(cash, value);
 }
 
 void TSummary_Record::AddSale(TBF_Table& table, const TBankTenderRows& rows) {
+    const int type = table.TransType();
     const double total = table.Total();
-    auto cash = [&](double value) {
-        if (rows.cash_row >= 0 && rows.cash_row < kBankTenderCount)
-            expected[static_cast<std::size_t>(rows.cash_row)] =
-                AddRoundedToCents(expected[static_cast<std::size_t>(rows.cash_row)], value);
-    };
-    auto paid_in = [&](SummaryAmount a) {
-        add_tenders(table, rows);
-        add(SummaryAmount::Exchange, table.Exchange());
-        add(a, total);
-    };
-    switch (const int type = table.TransType(); type) {
-    case 2: add(SummaryAmount::Layaway, total); break;
-    case 3: add(SummaryAmount::SpecialOrder, total); break;
-    case 6: paid_in(SummaryAmount::OnAccount); break;
-    case 7: paid_in(SummaryAmount::PaidOut1); break;
-    case 8:
-        cash(total);
-        add(SummaryAmount::FloatIn, total);
-        break;
-    case 9:
-        cash(-total);
-        add(SummaryAmount::FloatOut, total);
-        break;
-    case 10: paid_in(SummaryAmount::LayawayPayment); break;
-    case 11:
-        add(SummaryAmount::LayawayComplete, total);
-        add_sales_amounts(table);
-        add_dept_p_lines(table);
-        break;
-    case 12: add(SummaryAmount::LayawayCancel, total); break;
-    case 13: paid_in(SummaryAmount::SpecialOrderPayment); break;
-    case 18:
-        add(SummaryAmount::SpecialOrderComplete, total);
-        add_sales_amounts(table);
-        add_dept_p_lines(table);
-        break;
-    case 23: paid_in(SummaryAmount::Gift); break;
-    default: {
-        const int index = trans_types.IndexOf(std::to_string(type));
-        if (index < 0 || !trans_types.Objects(index)->Accumulate) break;
-        add_tenders(table, rows);
-        add_sales_amounts(table);
-        add(SummaryAmount::Exchange, table.Exchange());
-        add_dept_p_lines(table);
-        break;
+    for (const TypeRule& rule : kTypeRules) {
+        if (rule.type != type) continue;
+        switch (rule.feed) {
+        case Feed::TotalOnly:
+            break;
+        case Feed::PaidIn:
+            add_tenders(table, rows);
+            add(SummaryAmount::Exchange, table.Exchange());
+            break;
+        case Feed::CashIn:
+            add_cash(rows, total);
+            break;
+        case Feed::CashOut:
+            add_cash(rows, -total);
+            break;
+        case Feed::Completed:
+            add_sales_amounts(table);
+            add_dept_p_lines(table);
+            break;
+        }
+        add(rule.amount, total);
+        return;
     }
-    }
+    // Any other type adds when the type list accumulates it.
+    const int index = trans_types.IndexOf(std::to_string(type));
+    if (index < 0 || !trans_types.Objects(index)->Accumulate) return;
+    add_tenders(table, rows);
+    add_sales_amounts(table);
+    add(SummaryAmount::Exchange, table.Exchange());
+    add_dept_p_lines(table);
 }
 
 } // namespace bo

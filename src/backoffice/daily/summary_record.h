@@ -26,7 +26,7 @@ inline constexpr int kBankTenderCount = 12;
 
 // One row of the tender grid: a named tender of the store.
 struct TBankTenderRow {
-    std::string name;     // the tender name, trailing blanks removed (at most 6 characters)
+    std::string name;      // the tender name, trailing blanks removed (at most 6 characters)
     int tender_number = 0; // 1 to 12
 };
 
@@ -130,6 +130,7 @@ public:
 private:
     void add(SummaryAmount a, double value);
     void add_tenders(const TBF_Table& table, const TBankTenderRows& rows);
+    void add_cash(const TBankTenderRows& rows, double value);
     void add_sales_amounts(const TBF_Table& table);
     void add_dept_p_lines(TBF_Table& table);
 

@@ -81,8 +81,8 @@ TEST_F(BankingFilesTest, TheBankingBlockIsWrittenByteForByte) {
                                   "12\xBA"
                                   "20260506\xBA");
     EXPECT_EQ(text.substr(text.size() - 9), "\xBA"
-                                             "103\xBA"
-                                             "99\r\n");
+                                            "103\xBA"
+                                            "99\r\n");
     EXPECT_EQ(readable(text), "8|103|1|12|20260506|20260505|08:05|20260506|23:59\n"
                               "8|103|2|1|10000\n"
                               "8|103|2|2|0\n"
@@ -112,7 +112,8 @@ TEST_F(BankingFilesTest, TheBankingBlockIsWrittenByteForByte) {
     EXPECT_EQ(both.substr(0, text.size()), text);
     EXPECT_EQ(readable(both.substr(text.size())).substr(0, 11), "8|1|1|12|20");
     // A folder that is not there cannot take the file.
-    EXPECT_THROW(bo::WriteBankingRecords(dir.file("none/Banking.dat"), *summary, rows, 1), platform::FileError);
+    EXPECT_THROW(bo::WriteBankingRecords(dir.file("none/Banking.dat"), *summary, rows, 1),
+                 platform::FileError);
 }
 
 struct IdCase {
@@ -177,22 +178,21 @@ TEST_F(BankingFilesTest, TerminalBankingsAddUpInTheCarriedTotals) {
 TEST_F(BankingFilesTest, CarriedTotalsReadBackFromOneOrEveryTerminal) {
     testsupport::write_text_file(path_in(terminals[0].directory, bo::kBankingCashierFile),
                                  "8,101,3,1,1000,1000,0\r\n"
-                                 "8,101,3,1,1500,1500,0\r\n" // replaces the line before
-                                 "9,101,3,2,999,999,0\r\n"   // not a banking record
-                                 "8,101,2,6,abc\r\n"         // not a number: 0
+                                 "8,101,3,1,1500,1500,0\r\n"  // replaces the line before
+                                 "9,101,3,2,999,999,0\r\n"    // not a banking record
+                                 "8,101,2,6,abc\r\n"          // not a number: 0
                                  "8,101,3,99,99999999999\r\n" // beyond 32 bits: 0
                                  "8,101,30,13,200,200000,0\r\n");
-    testsupport::write_text_file(path_in(terminals[1].directory, bo::kBankingCashierFile),
-                                 "8\xBA"
-                                 "103\xBA"
-                                 "3\xBA"
-                                 "1\xBA"
-                                 "250,5\r\n"
-                                 "8\xBA"
-                                 "103\xBA"
-                                 "2\xBA"
-                                 "3\xBA"
-                                 "700\r\n");
+    testsupport::write_text_file(path_in(terminals[1].directory, bo::kBankingCashierFile), "8\xBA"
+                                                                                           "103\xBA"
+                                                                                           "3\xBA"
+                                                                                           "1\xBA"
+                                                                                           "250,5\r\n"
+                                                                                           "8\xBA"
+                                                                                           "103\xBA"
+                                                                                           "2\xBA"
+                                                                                           "3\xBA"
+                                                                                           "700\r\n");
     bo::TCarriedTotals carried;
     bo::ReadCarriedTotals(carried, "", bo::kBankingCashierFile, false, terminals);
     EXPECT_EQ(carried.counted[0], 15.0);
@@ -259,7 +259,8 @@ TEST_P(CloseOutTest, AStoreBankingClearsTheCarriedFilesOnceTheDayIsClosed) {
     bo::SaveBankingFiles(data, *summary, rows, bo::BankingSave{}, carried, terminals);
     for (const bo::StoreTerminal& t : {terminals[0], terminals[1]})
         for (const char* name : {bo::kBankingTerminalFile, bo::kBankingCashierFile})
-            EXPECT_EQ(platform::fs::file_exists(path_in(t.directory, name)), !c.deleted) << t.directory << name;
+            EXPECT_EQ(platform::fs::file_exists(path_in(t.directory, name)), !c.deleted)
+                << t.directory << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, CloseOutTest, ::testing::ValuesIn(kCloseOuts),

@@ -111,11 +111,12 @@ TEST_F(BFTableTest, ThreeSalesOpenOnTheLastAndWalkEachOnce) {
 TEST_F(BFTableTest, DeletedRecordsAreSkippedAndOtherTypesAreKindTwo) {
     Bytes other = dailytest::sale_record(cashier(9));
     platform::put_u16le(other.data(), 7);
-    testsupport::write_binary_file(sales, dailytest::record_file({dailytest::block(dailytest::sale_record(cashier(1)), true),
-                                                                  dailytest::block(dailytest::sale_record(cashier(2))),
-                                                                  dailytest::block(other),
-                                                                  dailytest::block(dailytest::sale_record(cashier(4)), true),
-                                                                  dailytest::block(dailytest::sale_record(cashier(5)))}));
+    testsupport::write_binary_file(
+        sales,
+        dailytest::record_file({dailytest::block(dailytest::sale_record(cashier(1)), true),
+                                dailytest::block(dailytest::sale_record(cashier(2))), dailytest::block(other),
+                                dailytest::block(dailytest::sale_record(cashier(4)), true),
+                                dailytest::block(dailytest::sale_record(cashier(5)))}));
     bo::TBF_Table table;
     open(table);
     EXPECT_EQ(table.Cashier(), 5);
@@ -274,8 +275,8 @@ const DamageCase kDamage[] = {
          return f;
      },
      "Error Opening BF_Table: ", 0, "", false},
-    {"ShorterThanItsHeader", [](Bytes f) { return Bytes(f.begin(), f.begin() + 20); }, "Error Opening BF_Table: ", 0,
-     "", false},
+    {"ShorterThanItsHeader", [](Bytes f) { return Bytes(f.begin(), f.begin() + 20); },
+     "Error Opening BF_Table: ", 0, "", false},
     {"RecordLengthOf10",
      [](Bytes f) {
          platform::put_u16le(f.data() + 32, 10);
@@ -308,8 +309,8 @@ class DamagedFileTest : public BFTableTest, public ::testing::WithParamInterface
 
 TEST_P(DamagedFileTest, RaisesTheReadersErrorsOrStopsWithoutHanging) {
     const DamageCase& c = GetParam();
-    const Bytes good = dailytest::record_file(
-        {dailytest::block(dailytest::sale_record(cashier(1))), dailytest::block(dailytest::sale_record(cashier(2)))});
+    const Bytes good = dailytest::record_file({dailytest::block(dailytest::sale_record(cashier(1))),
+                                               dailytest::block(dailytest::sale_record(cashier(2)))});
     testsupport::write_binary_file(sales, c.damage(good));
     bo::TBF_Table table;
     name(table);

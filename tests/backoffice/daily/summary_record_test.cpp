@@ -64,7 +64,7 @@ TEST(SummaryRoundingTest, AdditionsAndCentsRoundHalvesToEven) {
 struct AddCase {
     const char* name;
     SaleSpec sale;
-    std::vector<double> expected; // per tender row
+    std::vector<double> expected;                          // per tender row
     std::vector<std::pair<SummaryAmount, double>> amounts; // every other amount stays 0
 };
 
