@@ -17,7 +17,7 @@
 
 namespace {
 
-using dailytest::SaleSpec;
+using dailytest::SaleData;
 using Bytes = std::vector<std::uint8_t>;
 
 class BFTableTest : public testsupport::DataDirTest {
@@ -45,8 +45,8 @@ protected:
     }
 };
 
-SaleSpec cashier(int n) {
-    SaleSpec s;
+SaleData cashier(int n) {
+    SaleData s;
     s.cashier = n;
     s.total = n;
     return s;
@@ -131,6 +131,12 @@ TEST_F(BFTableTest, DeletedRecordsAreSkippedAndOtherTypesAreKindTwo) {
     }
     EXPECT_EQ(kinds, (std::vector<int>{1, 2, 1}));
     EXPECT_EQ(sales_seen, 2);
+    // Walking back ends with Bof on the first live record, the deleted one before it skipped.
+    std::vector<int> back;
+    for (table.Last(); !table.Bof(); table.Prior())
+        back.push_back(table.Cashier());
+    EXPECT_EQ(back, (std::vector<int>{5, 0, 2}));
+    EXPECT_EQ(table.Cashier(), 2);
     // An unknown record shows no sale fields.
     table.Last();
     table.Prior();
@@ -140,7 +146,7 @@ TEST_F(BFTableTest, DeletedRecordsAreSkippedAndOtherTypesAreKindTwo) {
 }
 
 TEST_F(BFTableTest, SaleFieldsReadAsTheRegisterWroteThem) {
-    SaleSpec s;
+    SaleData s;
     s.type = 11;
     s.day = shared::sale_day_number(platform::encode_date(2026, 1, 1));
     s.hour = 14;
@@ -199,10 +205,10 @@ TEST_F(BFTableTest, SaleFieldsReadAsTheRegisterWroteThem) {
 }
 
 TEST_F(BFTableTest, DetailCursorVisitsEveryLineOnceAndNoneOfAnEmptySale) {
-    SaleSpec three;
+    SaleData three;
     three.lines = {{"1", 1, 1}, {"2", 1, 2}, {"3", 1, 3}};
     dailytest::Register reg(dir, term);
-    reg.add(SaleSpec{});
+    reg.add(SaleData{});
     reg.add(three);
     bo::TBF_Table table;
     std::vector<int> events;
@@ -227,7 +233,7 @@ TEST_F(BFTableTest, DetailCursorVisitsEveryLineOnceAndNoneOfAnEmptySale) {
 }
 
 TEST_F(BFTableTest, ImpossibleTimesReadAsMidnightAndDayOneIsTheFirstOf1980) {
-    SaleSpec s;
+    SaleData s;
     s.minute = 75;
     s.hour = 10;
     s.day = 1;
@@ -240,7 +246,7 @@ TEST_F(BFTableTest, ImpossibleTimesReadAsMidnightAndDayOneIsTheFirstOf1980) {
 }
 
 TEST_F(BFTableTest, LineCountAboveTheLinesHeldIsCutToThem) {
-    Bytes record = dailytest::sale_record(SaleSpec{.lines = {{"P", 5, 1.0}, {"P", 5, 2.0}}});
+    Bytes record = dailytest::sale_record(SaleData{.lines = {{"P", 5, 1.0}, {"P", 5, 2.0}}});
     platform::put_u16le(record.data() + 357, 40);
     record.resize(record.size() - 70); // the second line is cut in half
     testsupport::write_binary_file(sales, dailytest::record_file({dailytest::block(record)}));
@@ -379,7 +385,7 @@ TEST_F(BFTableTest, OpenModesAreFixedWhileActiveAndAMissingFileIsNotOpened) {
 
 TEST_F(BFTableTest, HandlerExceptionsAreSwallowedAndLogged) {
     dailytest::Register reg(dir, term);
-    reg.add(SaleSpec{.cashier = 1, .lines = {{"P", 5, 1.0}}});
+    reg.add(SaleData{.cashier = 1, .lines = {{"P", 5, 1.0}}});
     reg.add(cashier(2));
     bo::TBF_Table table;
     std::vector<std::string> log;

@@ -27,24 +27,24 @@
 
 namespace dailytest {
 
-struct LineSpec {
+struct LineData {
     const char* dept;
     int kind;
     double amount;
 };
 
 // A sale as the register writes it; fields not named stay zero.
-struct SaleSpec {
+struct SaleData {
     int type = 0;
     std::uint16_t day = 1;
     int minute = 0, hour = 0, second = 0;
     int cashier = 0, clerk = 0;
     double taxable = 0, tax1 = 0, tax2 = 0, total = 0, exchange = 0;
     std::array<double, 12> pay{};
-    std::vector<LineSpec> lines;
+    std::vector<LineData> lines;
 };
 
-inline shared::TransactionBuffer make_buffer(const SaleSpec& s) {
+inline shared::TransactionBuffer make_buffer(const SaleData& s) {
     shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
     const shared::SaleFields h = sale.header();
     h.set_text("posnum", "1");
@@ -64,7 +64,7 @@ inline shared::TransactionBuffer make_buffer(const SaleSpec& s) {
     h.set_real("exchange", s.exchange);
     for (std::size_t i = 0; i < s.pay.size(); ++i)
         h.set_real("payamoun", s.pay[i], i);
-    for (const LineSpec& l : s.lines) {
+    for (const LineData& l : s.lines) {
         shared::SaleLine line;
         line.fields().set_text("dept", l.dept);
         line.fields().set_integer("type", l.kind);
@@ -90,8 +90,8 @@ public:
     }
     const std::string& work() const { return work_; }
 
-    void add(const SaleSpec& spec) {
-        shared::TransactionBuffer sale = make_buffer(spec);
+    void add(const SaleData& sale_data) {
+        shared::TransactionBuffer sale = make_buffer(sale_data);
         add_record(sale.stored_record());
     }
     void add_record(std::span<const std::uint8_t> record) {
@@ -139,8 +139,8 @@ inline std::vector<std::uint8_t> record_file(const std::vector<std::vector<std::
 }
 
 // The stored record of a sale.
-inline std::vector<std::uint8_t> sale_record(const SaleSpec& spec) {
-    shared::TransactionBuffer sale = make_buffer(spec);
+inline std::vector<std::uint8_t> sale_record(const SaleData& sale_data) {
+    shared::TransactionBuffer sale = make_buffer(sale_data);
     const auto record = sale.stored_record();
     return {record.begin(), record.end()};
 }

@@ -16,7 +16,7 @@
 namespace {
 
 using bo::SummaryAmount;
-using dailytest::SaleSpec;
+using dailytest::SaleData;
 
 TEST(BankTenderRowsTest, NamedTendersGetRowsAndTheCashRowIsFoundByNumber) {
     shared::TStoreTag store("", "");
@@ -63,7 +63,7 @@ TEST(SummaryRoundingTest, AdditionsAndCentsRoundHalvesToEven) {
 
 struct AddCase {
     const char* name;
-    SaleSpec sale;
+    SaleData sale;
     std::vector<double> expected;                          // per tender row
     std::vector<std::pair<SummaryAmount, double>> amounts; // every other amount stays 0
 };
@@ -72,15 +72,15 @@ void PrintTo(const AddCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-SaleSpec sale(int type, double total, std::array<double, 12> pay = {}) {
-    SaleSpec s;
+SaleData sale(int type, double total, std::array<double, 12> pay = {}) {
+    SaleData s;
     s.type = type;
     s.total = total;
     s.pay = pay;
     return s;
 }
 
-SaleSpec with_sales_amounts(SaleSpec s) {
+SaleData with_sales_amounts(SaleData s) {
     s.taxable = 8;
     s.tax1 = 0.4;
     s.tax2 = 0.6;
