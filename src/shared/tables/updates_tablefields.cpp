@@ -33,11 +33,22 @@ std::vector<std::string> StoreTerminalDirectories(const shared::TStoreTag& store
     auto add = [&dirs](std::string dir) {
         if (!dir.empty()) dirs.push_back(std::move(dir));
     };
-    for (int i = 0; i < 16; ++i)
-        add(store.readTerminalDirs(i));
-    for (int i = 0; i < 17; ++i)
-        add(store.readTerminalDirsMore(i));
+    add(store.readTerminalDirs(0));
+    for (StoreTerminal& terminal : StoreTerminalList(store))
+        add(std::move(terminal.directory));
     return dirs;
+}
+
+std::vector<StoreTerminal> StoreTerminalList(const shared::TStoreTag& store) {
+    std::vector<StoreTerminal> terminals;
+    auto add = [&terminals](int number, std::string dir) {
+        if (!dir.empty()) terminals.push_back({number, std::move(dir)});
+    };
+    for (int i = 1; i < 16; ++i)
+        add(i, store.readTerminalDirs(i));
+    for (int i = 0; i < 17; ++i)
+        add(16 + i, store.readTerminalDirsMore(i));
+    return terminals;
 }
 
 TUpdatesTablefields::TUpdatesTablefields(platform::data::DataSet* table, platform::data::Table* search_table,

@@ -29,6 +29,16 @@ namespace bo {
 // TerminalDirsMore) without the empty ones, in order: the list a form gives the writer.
 std::vector<std::string> StoreTerminalDirectories(const shared::TStoreTag& store);
 
+// One terminal of the store record: its number and its directory as the record names it.
+struct StoreTerminal {
+    int number = 0; // 1 to 32
+    std::string directory;
+};
+
+// The store's terminals: numbers 1 to 15 from TerminalDirs 1 to 15, then 16 to 32 from
+// TerminalDirsMore 0 to 16, empty entries skipped (entry 0 of TerminalDirs is no terminal).
+std::vector<StoreTerminal> StoreTerminalList(const shared::TStoreTag& store);
+
 // The data set is a form's TERMHIST.DBF table (or none when the form only writes lines);
 // rows are searched on its index "REC_ID" (REC_ID + CODE). Head-office mode and the data
 // directory come from the set-up; the clock dates the rows (JDATE) and times the feed lock
