@@ -87,7 +87,7 @@ bool AddOverdueEntry(const SchedulerFolders& folders, std::string_view section, 
         const std::string path = overdue_path(folders);
         platform::IniFile ini(path);
         if (ini.ValueExists(section, event_file)) return true;
-        if (!create_private_file(path)) return false;
+        if (!ensure_events_folder(folders) || !create_private_file(path)) return false;
         ini.WriteString(section, event_file, next_run);
         return true;
     } catch (const platform::Error&) {
