@@ -13,6 +13,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/time/clock.h"
 #include "scheduler/event_file.h"
+#include "scheduler/preferences.h"
 #include "scheduler/text_forms.h"
 
 namespace scheduler {
@@ -128,7 +129,7 @@ std::string ReadEventTitle(const SchedulerFolders& folders, platform::TDateTime 
 int ReadKeypressDelay(const SchedulerFolders& folders) {
     try {
         const platform::IniFile ini(preferences_path(folders));
-        return IntegerOr(ini.ReadString("Preferences", "KeypressDelay", ""), 1);
+        return IntegerOr(ini.ReadString(kPreferencesSection, "KeypressDelay", ""), 1);
     } catch (const std::exception&) {
         return 1;
     }
