@@ -52,8 +52,8 @@ Preferences ReadPreferences(const SchedulerFolders& folders) {
         p.gui_hot_key = k.ranged("GUIHotKey", 0, 0, 12);
         p.new_event_hot_key = k.ranged("NewEventHotKey", 0, 0, 12);
         p.work_days = k.integer("WorkDays", 31);
-        for (const std::string& piece : platform::split(k.text("Holidays"), ','))
-            if (const auto day = ParseSerialDate(piece)) p.holidays.push_back(*day);
+        for (const std::string& entry : platform::split(k.text("Holidays"), ','))
+            if (const auto day = ParseSerialDate(entry)) p.holidays.push_back(*day);
         p.key_username = k.text("KeyUsername", "%u");
         p.key_password = k.text("KeyPassword", "%p");
         p.key_domain = k.text("KeyDomain", "%d");
