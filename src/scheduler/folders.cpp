@@ -1,0 +1,75 @@
+// The scheduler's folders and private file creation.
+#include "scheduler/folders.h"
+
+#include <sys/stat.h>
+
+#include "platform/core/error.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+#include "scheduler/credentials.h"
+
+namespace scheduler {
+
+namespace fs = platform::fs;
+
+SchedulerFolders scheduler_folders(std::string_view program_folder) {
+    SchedulerFolders folders;
+    folders.data_folder = std::string(program_folder);
+    while (folders.data_folder.size() > 1 &&
+           (folders.data_folder.back() == '\\' || folders.data_folder.back() == '/'))
+        folders.data_folder.pop_back();
+    folders.events_folder = fs::join(folders.data_folder, kEventsFolderName);
+    return folders;
+}
+
+std::string preferences_path(const SchedulerFolders& folders) {
+    return fs::join(folders.data_folder, kPreferencesFileName);
+}
+
+std::string overdue_path(const SchedulerFolders& folders) {
+    return fs::join(folders.events_folder, kOverdueFileName);
+}
+
+std::string event_file_path(const SchedulerFolders& folders, std::string_view stem) {
+    return fs::join(folders.events_folder, std::string(stem) + kEventFileExtension);
+}
+
+bool ensure_events_folder(const SchedulerFolders& folders) {
+    try {
+        if (fs::directory_exists(folders.events_folder)) return true;
+        const std::string native = fs::resolve(folders.events_folder);
+        if (::mkdir(native.c_str(), kPrivateFolderMode) == 0) {
+            ::chmod(native.c_str(), kPrivateFolderMode); // not narrowed by the umask
+            return true;
+        }
+        // A missing data folder too: create the parents, then this one as above.
+        fs::make_directory(fs::ExtractFilePath(folders.events_folder));
+        if (::mkdir(native.c_str(), kPrivateFolderMode) == 0) ::chmod(native.c_str(), kPrivateFolderMode);
+        return fs::directory_exists(folders.events_folder);
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
+bool create_private_file(std::string_view path) {
+    try {
+        if (fs::file_exists(path)) return true;
+        fs::File file(path, fs::OpenMode::CreateNew);
+        ::fchmod(file.fd(), kPrivateFileMode);
+        return true;
+    } catch (const platform::Error&) {
+        return fs::file_exists(path); // another instance created it meanwhile
+    }
+}
+
+bool prepare_engine_files(const SchedulerFolders& folders) {
+    const bool events = ensure_events_folder(folders);
+    try {
+        ensure_credential_key(folders);
+    } catch (const platform::Error&) {
+        return false;
+    }
+    return events;
+}
+
+} // namespace scheduler
