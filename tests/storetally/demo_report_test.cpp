@@ -17,6 +17,7 @@
 #include "register/signin/program_sign_in.h"
 #include "shared/security/launch_signature.h"
 #include "storetally/entry.h"
+#include "storetally/filter_group.h"
 #include "storetally/summary_window.h"
 #include "temp_dir.h"
 
@@ -66,6 +67,10 @@ TEST(StoreTallyDemoStore, DayAddedByAnotherProcessPrintsToTheSlotFile) {
     while (program.SignIn().user_may_exit("VuvoDeza") == -1 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ASSERT_FALSE(window.isNull());
+    // Only the added day: the demo store holds sales of its own around today.
+    window->DateRow().writeChecked(true);
+    window->DateRow().writeLoText("01/05/2024");
+    window->DateRow().writeHiText("01/05/2024");
     EXPECT_EQ(window->RunStoreSummary(1), 0) << scripted.transcript();
 
     // Slot 2 of the demo terminal prints to RECEIPT.PRN, each line ended by CR LF.
