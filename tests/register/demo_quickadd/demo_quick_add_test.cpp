@@ -243,14 +243,10 @@ TEST_F(DemoQuickAddTest, AnItemAddedOnRegisterOneReachesRegisterTwosItemTableThr
                                                  "1\xBA"
                                                  "123\xBA"),
               std::string::npos);
-    // The offline store also notes the item in register 1's POS.PLU.
-    ASSERT_TRUE(platform::fs::file_exists(demo.term(1) + "/POS.PLU"));
-    EXPECT_EQ(platform::fs::read_file(demo.term(1) + "/POS.PLU")
-                  .rfind("183\xBA"
-                         "2\xBA"
-                         "123\xBA",
-                         0),
-              0u);
+    // Register 1's own item file is the store's table itself in the demo store: its append
+    // meets the item just posted and is refused, silently, so no POS.PLU line follows.
+    EXPECT_FALSE(platform::fs::file_exists(demo.term(1) + "/POS.PLU"));
+    EXPECT_TRUE(ui().calls_of(CallKind::Warning).empty()) << ui().transcript();
     EXPECT_EQ(unavailable(), std::vector<std::string>{}) << "the road reached every routine it calls";
     demo.close();
 
