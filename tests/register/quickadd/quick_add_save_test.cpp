@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/error.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -292,6 +293,31 @@ TEST_F(QuickAddSaveTest, AValueHoldingTheSeparatorStopsTheSaveBeforeAnythingIsWr
     EXPECT_TRUE(rows(fx.own).empty());
     EXPECT_EQ(feed_of(2), "");
     EXPECT_EQ(working_file("POS.PLU"), "");
+}
+
+TEST_F(QuickAddSaveTest, ANextItemThatCannotStartIsTriedAgainByTheNextSaveWritingNothing) {
+    TFormQuickAdd form(context);
+    expect_form([&](TFormQuickAdd& f) {
+        put(f, 1, "123");
+        put(f, 4, "BREAD");
+        f.TablePLU->BeforeInsert = [](platform::data::DataSet&) { throw platform::Error("no new record"); };
+        save(f);
+        EXPECT_TRUE(f.NewRecordPending);
+        save(f); // fails again
+        f.TablePLU->BeforeInsert = nullptr;
+        save(f); // starts the next item only
+        EXPECT_FALSE(f.NewRecordPending);
+        EXPECT_EQ(f.TablePLU->State(), DataSetState::Insert);
+        EXPECT_EQ(f.DBedtQuickAdd[3]->Text(), "BREAD");
+        return ModalResult::Cancel;
+    });
+    form.Prepare(TFormQuickAdd::AddMode, "");
+    const std::string failed = "no new record\rCan't place PLU database into Insert mode: 123";
+    EXPECT_EQ(warnings(), (std::vector<std::string>{failed, failed}));
+    EXPECT_EQ(rows(fx.sharedData).size(), 1u);
+    EXPECT_EQ(rows(fx.own).size(), 1u);
+    EXPECT_EQ(feed_of(2).size(),
+              (fields({"183", "1", "123", "2", "3BREAD", "40", "5125", ""}) + "\r\n").size());
 }
 
 // ---- Edit mode ----
