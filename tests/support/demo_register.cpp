@@ -57,6 +57,7 @@ reg::TForm1& DemoTill::open(int number, bool real_sign_in) {
     form_ = std::make_unique<reg::TForm1>(till_->context);
     till_->context.setForm(*form_);
     till_->context.PartSyncFactory = part_sync_factory;
+    till_->context.QuickAdd = quick_add_routes;
     if (program_hosts) reg::InstallRegisterHosts(*form_, till_->context);
     form_->resize(800, 600);
     form_->processRunning = [](std::int64_t) { return false; };

@@ -104,6 +104,9 @@ public:
     // The synchronisation dialog's factory the register opens with (the program's own, for a
     // test that links it; none by default).
     std::function<std::shared_ptr<reg::PartSyncDialog>(reg::RegisterContext&)> part_sync_factory;
+    // The item quick add and edit form's routes the register opens with (the program's own, for
+    // a test that links them; none by default).
+    reg::QuickAddRoutes quick_add_routes;
 
 private:
     std::string store_;

@@ -10,6 +10,7 @@
 #include "register/core/register_context.h"
 #include "register/core/setting_numbers.h"
 #include "register/devices/moneris_pospad.h"
+#include "register/keys/keys_host.h"
 #include "register/keys/preset_keys.h"
 #include "register/print/kitchen_copies.h"
 #include "register/tender/tender_features.h"
@@ -81,6 +82,10 @@ int AppSaleFeatures::CardRedeemOperation(RegisterContext& context, const std::st
 
 void InstallAppSaleFeatures(TForm1& form) {
     form.Context().SaleFeatureHost = std::make_shared<AppSaleFeatures>(form);
+}
+
+void AppSaleFeatures::QuickAddProduct(RegisterContext& context, std::string_view code) {
+    keys_host(context).QuickAddProduct(context, code);
 }
 
 } // namespace reg

@@ -18,6 +18,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/desktop_ui.h"
 #include "platform/ui/event_pump.h"
+#include "register/app/app_customer_host.h"
 #include "register/app/app_keys_host.h"
 #include "register/app/app_sale_features.h"
 #include "register/app/app_tender_features.h"
@@ -33,7 +34,6 @@
 #include "register/data/totals_files.h"
 #include "register/devices/serial_obj.h"
 #include "register/keys/keys_host.h"
-#include "register/sale/sale_customer_host.h"
 #include "register/sale/sale_print_host.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
@@ -57,7 +57,7 @@ bool process_running(std::int64_t pid) {
 
 int run_register(RegisterApplication& application, platform::ui::UiService& ui, platform::Clock& clock,
                  const std::string& working_directory, const std::vector<std::string>& arguments,
-                 const PartSyncDialogFactory& part_sync_factory) {
+                 const PartSyncDialogFactory& part_sync_factory, const QuickAddRoutes& quick_add) {
     RegisterDataContext data{clock, ui, working_directory};
     RegisterSettings settings{data};
     BpLayer layer{settings};
@@ -74,6 +74,7 @@ int run_register(RegisterApplication& application, platform::ui::UiService& ui, 
         RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter}, no_form);
     context.ProgramFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     context.PartSyncFactory = part_sync_factory;
+    context.QuickAdd = quick_add;
     // The serial devices' ports (scanner, pole display, drawers, card and cheque readers), for
     // the whole run: COMn is /dev/ttyS<n-1>, the "*.DCB" files are read from the working
     // directory, and the ports log to the diagnostic log.
@@ -112,11 +113,11 @@ void InstallRegisterHosts(TForm1& form, RegisterContext& context) {
     InstallAppKeysHost(form);
     InstallAppTenderFeatures(form);
     InstallSalePrintHost(context);
-    InstallSaleCustomerHost(context);
+    InstallAppCustomerHost(context);
     context.DevicesHost = std::make_shared<TenderDeviceHost>(context);
 }
 
-int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory) {
+int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory, QuickAddRoutes quick_add) {
     const std::string working_directory = QDir::currentPath().toStdString();
     platform::native::SingleCopyLock lock(working_directory, kRegisterLockName);
     if (!lock.try_acquire()) return 0;
@@ -128,7 +129,7 @@ int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory)
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i]);
     try {
-        run_register(application, ui, clock, working_directory, arguments, part_sync_factory);
+        run_register(application, ui, clock, working_directory, arguments, part_sync_factory, quick_add);
     } catch (const std::exception& error) {
         ui.error(kMainFormCaption, error.what());
     }

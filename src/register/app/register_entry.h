@@ -8,10 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "register/core/register_context.h"
+
 namespace reg {
 
 class PartSyncDialog;
-class RegisterContext;
 class TForm1;
 
 // The name of the single-copy lock (the lock file "<name>.lock" in the working directory).
@@ -23,8 +24,10 @@ inline constexpr const char* kRegisterLockName = "Orvanta Terminal Sale v.5";
 void InstallRegisterHosts(TForm1& form, RegisterContext& context);
 
 // The whole program; answers the process's exit code (0). The program hands in the
-// synchronisation dialog's factory (its folder lies above this one).
+// synchronisation dialog's factory and the item quick add and edit form's routes (their
+// folders lie above this one).
 using PartSyncDialogFactory = std::function<std::shared_ptr<PartSyncDialog>(RegisterContext&)>;
-int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory = {});
+int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory = {},
+                 QuickAddRoutes quick_add = {});
 
 } // namespace reg

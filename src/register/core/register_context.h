@@ -103,6 +103,18 @@ struct TouchKeyRef;
 struct TouchShortcut;
 class TotalsFiles;
 struct TsrrtfBinding;
+class RegisterContext;
+
+// The item quick add and edit form's entry points, handed in by the program (the form's folder
+// lies above every folder that opens it): the add form for a code (may be empty), the edit
+// form on the sale's selected line, and the edit form for an item code. Each answers the
+// form's result (1 when it closed with OK, else 0); unset, the keys' host logs the form as
+// not available.
+struct QuickAddRoutes {
+    std::function<int(RegisterContext&, std::string_view)> addProduct;
+    std::function<int(RegisterContext&)> editSaleLine;
+    std::function<int(RegisterContext&, std::string_view)> editItem;
+};
 
 // The register's data objects, owned by whoever builds the context (register/app, tests).
 struct RegisterDataObjects {
@@ -703,6 +715,8 @@ public:
     // Makes the synchronisation dialog (the program hands in its factory, the dialog's folder
     // lying above the register's; none: no dialog, see KeysHost::CreatePartSyncDialog).
     std::function<std::shared_ptr<PartSyncDialog>(RegisterContext&)> PartSyncFactory;
+    // The item quick add and edit form's routes (handed in by the program, as the factory).
+    QuickAddRoutes QuickAdd;
 
     // ---- The key input path and the idle prompt (register/keys: key_input_path.h,
     // select_operation.h) ----

@@ -8,6 +8,7 @@
 #include "register/keys/entry_modifier_keys.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/park_subtotal_keys.h"
+#include "register/keys/quick_add_keys.h"
 #include "register/keys/sale_mode_keys.h"
 #include "register/keys/search_recall_keys.h"
 #include "register/keys/tender_keys.h"
@@ -213,6 +214,10 @@ FunctionHandler FunctionHandlerOf(int slot) {
         return PinpadInitKey;
     case 212:
         return PinpadBatchCloseKey;
+    case 224:
+        return QuickAddKey;
+    case 225:
+        return QuickEditKey;
     case 231:
         return NegativeAccountKey;
     case 236:

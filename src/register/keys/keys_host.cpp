@@ -398,6 +398,24 @@ std::shared_ptr<PartSyncDialog> KeysHost::CreatePartSyncDialog(RegisterContext& 
     return nullptr;
 }
 
+int KeysHost::QuickAddProduct(RegisterContext& context, std::string_view code) {
+    if (context.QuickAdd.addProduct) return context.QuickAdd.addProduct(context, code);
+    LogNotAvailable(context, "TFormQuickAdd");
+    return 0;
+}
+
+int KeysHost::QuickEditSaleLine(RegisterContext& context) {
+    if (context.QuickAdd.editSaleLine) return context.QuickAdd.editSaleLine(context);
+    LogNotAvailable(context, "TFormQuickAdd");
+    return 0;
+}
+
+int KeysHost::QuickEditItem(RegisterContext& context, std::string_view code) {
+    if (context.QuickAdd.editItem) return context.QuickAdd.editItem(context, code);
+    LogNotAvailable(context, "TFormQuickAdd");
+    return 0;
+}
+
 void KeysHost::BindGiftHostLibrary(RegisterContext& context) {
     BindGiftHost(context);
 }

@@ -9,21 +9,33 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/core/error.h"
 #include "platform/data/field.h"
+#include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "platform/ui/touch_keypad_keys.h"
 #include "register/core/diagnostic_log.h"
 #include "register/core/register_context.h"
+#include "register/core/setting_numbers.h"
 #include "register/core/touch_layout.h"
 #include "register/customers/code_trimming.h"
+#include "register/data/data_context.h"
+#include "register/data/record_layer.h"
+#include "register/data/record_view.h"
 #include "register/data/settings_files.h"
+#include "register/keys/keys_host.h"
+#include "register/quickadd/quick_add_save.h"
+#include "register/sale/quick_add.h"
 #include "register/signin/register_services.h"
 #include "register/tables/orvanta_table.h"
+#include "register/tables/table_classes.h"
+#include "shared/feed/feed_line.h"
+#include "shared/settings/storetag_layout.h"
 
 namespace reg {
 
@@ -69,6 +81,20 @@ template <class Handler> bool key_consumed(const Handler& handler, const QKeyEve
     int key = vk;
     handler(key, ui::shift_of(event));
     return key == 0 && vk != 0;
+}
+
+// The item as the other terminals' feeds get it.
+StoreItemRecord relay_record(const QuickAddItemValues& values) {
+    return {values.code, values.pluNum, values.description, std::atof(values.department.c_str()),
+            values.price};
+}
+
+// The record's texts as the feeds' lines would carry them: a value holding the separator
+// byte or a line break stops the post (FeedLineError naming the field).
+void check_feed_values(const platform::data::DataSet& table) {
+    const QuickAddItemValues values = ItemValuesOf(table);
+    shared::encode_feed_lines(ItemRelayRecord(relay_record(values)));
+    OfflineItemLines(values);
 }
 
 } // namespace
@@ -191,6 +217,18 @@ TFormQuickAdd::TFormQuickAdd(RegisterContext& context, QWidget* parent)
     btnOk = new ui::Button(this, "btnOk", "Save");
     btnSaveAndPrintLabel = new ui::Button(this, "btnSaveAndPrintLabel", "Save && Print Label");
     btnDone = new ui::Button(this, "btnDone", "Done", ui::ModalResult::Cancel);
+    // The save runs first; a button that carries a result (edit mode) then closes the form.
+    for (ui::Button* button : {btnOk, btnSaveAndPrintLabel})
+        QObject::disconnect(button, SIGNAL(clicked(bool)), button, nullptr);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        to_app_handler(context_, btnOk, [this] { btnOkClick(); });
+        if (btnOk->GetModalResult() != ui::ModalResult::None) SetModalResult(btnOk->GetModalResult());
+    });
+    connect(btnSaveAndPrintLabel, &QPushButton::clicked, this, [this] {
+        to_app_handler(context_, btnSaveAndPrintLabel, [this] { btnSaveAndPrintLabelClick(); });
+        if (btnSaveAndPrintLabel->GetModalResult() != ui::ModalResult::None)
+            SetModalResult(btnSaveAndPrintLabel->GetModalResult());
+    });
     PanelTouchScr = new ui::Panel(this, "PanelTouchScr");
     PanelTouchScr->hide();
     FormCreate();
@@ -511,6 +549,195 @@ void TFormQuickAdd::DBedtQuickAdd1Exit() {
 
 void TFormQuickAdd::SpeedButton0Click(int tag) {
     ui::send_keypad_key(tag, context_.DialogKeypadLatches.of(kQuickAddLatches), focusWidget());
+}
+
+// ---- Saving ----
+
+void TFormQuickAdd::warn(const std::string& text) {
+    context_.ui().message_dlg(text, ui::DialogType::Warning, ui::buttons::OK);
+}
+
+void TFormQuickAdd::btnSaveAndPrintLabelClick() {
+    PrintLabel = true;
+    btnOkClick();
+}
+
+void TFormQuickAdd::btnOkClick() {
+    if (FormMode == EditMode) {
+        save_edited();
+    } else {
+        save_added();
+    }
+}
+
+void TFormQuickAdd::save_edited() {
+    // 1 to 3.
+    if (!post_and_relay(kUnableToModifyPrefix, Code)) return;
+    update_register_item(false);
+    if (PrintLabel) PrintItemLabel();
+}
+
+void TFormQuickAdd::save_added() {
+    // The next new record that could not be started after the last save comes first.
+    if (NewRecordPending) {
+        StartNextItem(DBedtQuickAdd[0]->Text());
+        return;
+    }
+    // 1, 2: the rows kept, the code checked.
+    RecordRowValues();
+    const std::string code = DBedtQuickAdd[0]->Text();
+    if (code.empty()) return warn(std::string(kInvalidProductCode) + "\r" + kUnableToCreatePrefix + code);
+    // 3: a code the store's item table holds already (a failing look-up is the application's).
+    {
+        TTableNetPlu table(context_.settings());
+        if (table.FindCode(code))
+            return warn(std::string(kProductCodeExists) + "\r" + kUnableToCreatePrefix + code);
+    }
+    // 4 to 7.
+    if (!post_and_relay(kUnableToCreatePrefix, code)) return;
+    update_register_item(true);
+    if (PrintLabel) PrintItemLabel();
+    StartNextItem(code);
+}
+
+bool TFormQuickAdd::post_and_relay(const char* prefix, const std::string& code) {
+    QuickAddItemValues values;
+    try {
+        const DataSetState state = TablePLU->State();
+        if (state == DataSetState::Edit || state == DataSetState::Insert) {
+            TablePLU->BeforePost = [](platform::data::DataSet& table) { check_feed_values(table); };
+            try {
+                TablePLU->Post();
+            } catch (...) {
+                TablePLU->BeforePost = nullptr;
+                throw;
+            }
+            TablePLU->BeforePost = nullptr;
+        }
+        values = ItemValuesOf(*TablePLU);
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const shared::FeedLineError& e) {
+        warn(e.field() + ": " + e.what() + "\r" + prefix + code);
+        return false;
+    } catch (const std::exception& e) {
+        warn(std::string(e.what()) + "\r" + prefix + code);
+        return false;
+    }
+    // Each terminal's feed that cannot be written is shown there; the save goes on.
+    RelayItemToTerminals(context_, relay_record(values));
+    return true;
+}
+
+void TFormQuickAdd::update_register_item(bool append) {
+    RecordHandle& items = context_.Handles.items;
+    if (!items.open()) return;
+    try {
+        BpLayer& layer = context_.layer();
+        const QuickAddItemValues values = ItemValuesOf(*TablePLU);
+        layer.bp_clear_record(items.handle, items.buffer);
+        RecordView item = layer.view(items.handle, items.buffer);
+        int written = 0;
+        if (append) {
+            CopyItemValues(item, values);
+            written = layer.bp_append(items.handle, items.buffer);
+        } else {
+            item.set_text("CODE", values.code);
+            const std::string key = item.text("CODE");
+            if (layer.bp_seek(items.handle, items.buffer) != 1 || item.text("CODE") != key) return;
+            CopyItemValues(item, values);
+            written = layer.bp_write(items.handle, items.buffer);
+        }
+        if (written != 1 || StoreNumber(context_, shared::StoreTagField::support_network_offline) == 0)
+            return;
+        const std::string path = context_.data().local_file(kOfflineItemFile);
+        for (const std::string& line : shared::encode_feed_lines(OfflineItemRecord(RecordItemValues(item))))
+            platform::fs::append_file(path, line + "\r\n");
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception&) {
+        // The register's own record and POS.PLU follow the store's table; a failure there
+        // changes nothing more and is not shown.
+    }
+}
+
+void TFormQuickAdd::PrintItemLabel() {
+    const std::string path = context_.data().local_file(kLabelListFile);
+    bool listed = false;
+    try {
+        const std::string code = ItemValuesOf(*TablePLU).code;
+        platform::fs::write_file_atomic(path, platform::utf8_to_cp1252(LabelListText(code)));
+        listed = true;
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        warn("The label list " + path + " could not be written: " + e.what());
+    }
+    if (listed) keys_host(context_).RunProgramWait(context_, kLabelProgram, {});
+    PrintLabel = false;
+}
+
+void TFormQuickAdd::RecordRowValues() {
+    RowValues = {};
+    for (int row = 3; row <= used_rows(); ++row) {
+        const int i = row - 1;
+        if (!DBedtQuickAdd[i]->isHidden()) {
+            RowValues[i] = DBedtQuickAdd[i]->Text();
+        } else if (!DBcbQuickAdd[i]->isHidden()) {
+            const Field* field = DBcbQuickAdd[i]->GetField();
+            RowValues[i] =
+                field ? ChoiceRowValueText(field->DataType(), DBcbQuickAdd[i]->SelectedPosition()) : "";
+        }
+    }
+}
+
+bool TFormQuickAdd::StartNextItem(const std::string& code) {
+    try {
+        TablePLU->Insert();
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        NewRecordPending = true;
+        warn(std::string(e.what()) + "\r" + kCantInsertPrefix + code);
+        return false;
+    }
+    NewRecordPending = false;
+    ApplyDefaults();
+    carry_over_rows();
+    SetActiveControl(DBedtQuickAdd[0]);
+    return true;
+}
+
+void TFormQuickAdd::carry_over_rows() {
+    for (int row = 1; row <= used_rows(); ++row) {
+        const int i = row - 1;
+        QuickAddEntry& entry = *DBedtQuickAdd[i];
+        QuickAddChoiceBox& box = *DBcbQuickAdd[i];
+        if (!entry.isHidden()) {
+            entry.TakeText(row <= 2 ? std::string() : RowValues[i]);
+            continue;
+        }
+        if (row <= 2 || box.isHidden() || !box.GetField()) continue;
+        Field& field = *box.GetField();
+        const auto n = static_cast<int>(LeadingWholeNumber(RowValues[i]));
+        switch (ChoiceKind(field.FieldName())) {
+        case kYesNoField:
+            box.setCurrentIndex(n);
+            field.SetAsBoolean(n != 0);
+            break;
+        case kCodedField:
+            box.setCurrentIndex(n);
+            field.SetAsInteger(n);
+            break;
+        case kLookupField:
+            box.setCurrentIndex(n);
+            field.SetAsString(LookupKeyText(box.CurrentText()));
+            box.setCurrentIndex(n);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace reg

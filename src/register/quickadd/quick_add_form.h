@@ -6,9 +6,11 @@
 // keypad "POSTAL_CODE" types into the focused control with this form's sticky Shift, Ctrl and
 // Alt (kept for the run in the context's DialogKeypadLatches).
 //
-// The logic sits in quick_add_rows.h; this class keeps the form's controls and steps. Saving
-// (btnOk, btnSaveAndPrintLabel) is not handled here: until a save is wired, the two buttons
-// only close the form in edit mode, where they carry the OK result.
+// The logic sits in quick_add_rows.h and quick_add_save.h; this class keeps the form's controls
+// and steps. Save (btnOk) and Save & Print Label (btnSaveAndPrintLabel) post the item into
+// PLU.DBF, relay it to the other terminals' feeds, update the register's own item record,
+// note it in POS.PLU for an offline-capable store and print its label; in edit mode either
+// closes the form after its save, in add mode the form starts the next item.
 #pragma once
 
 #include <QComboBox>
@@ -111,6 +113,23 @@ public:
     void ChoiceGetText(platform::data::Field& field, std::string& text);
     void ChoiceSetText(platform::data::Field& field, std::string_view text);
 
+    // ---- Saving ----
+    // The save in the form's mode (edit: post, relay, the register's item record, POS.PLU, the
+    // label; add: the checks of the code, post, relay, the register's item record, POS.PLU,
+    // the label, the next new item with the rows carried over).
+    void btnOkClick();
+    // The print flag set, then the save.
+    void btnSaveAndPrintLabelClick();
+    // The label step: ITEM.LST written and LABELS.BAT run minimised and waited for (the keys'
+    // host's RunProgramWait); the print flag cleared. A list that cannot be written is shown
+    // and no label run follows.
+    void PrintItemLabel();
+    // Rows 3 to the row count's texts kept for the next item (RowValues).
+    void RecordRowValues();
+    // The next new record: insert state, the defaults, the rows carried over, the focus in the
+    // code entry. False after the "Can't place PLU database into Insert mode: " warning.
+    bool StartNextItem(const std::string& code);
+
     // ---- Event handlers ----
     void DBedtQuickAdd1KeyDown(QWidget& sender, int& key, platform::ui::ShiftState shift);
     void DBedtQuickAdd1Exit();
@@ -142,11 +161,24 @@ public:
     int DefaultsCount = 0;
     QuickAddRowValues RowValues;
     int CharWidth = 0;
+    // Add mode: the next new record could not be started after a save; the next save tries
+    // again first.
+    bool NewRecordPending = false;
 
 private:
     // The rows that count: 1 to the row count, at most 20.
     int used_rows() const;
     void move_focus(QWidget& from, bool forward);
+    void save_edited();
+    void save_added();
+    // Posts the record (its texts checked for the feeds' lines first) and relays it; false
+    // after the warning with the prefix and code.
+    bool post_and_relay(const char* prefix, const std::string& code);
+    // The register's own item record: found by the code and rewritten (append false), or
+    // appended; then the POS.PLU line when the store works offline. Silent on failure.
+    void update_register_item(bool append);
+    void carry_over_rows();
+    void warn(const std::string& text);
     std::string data_directory() const;
     std::string ini_path() const;
 
