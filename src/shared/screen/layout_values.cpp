@@ -1,5 +1,5 @@
 // The screen layout's value parsers: integers, colours, colour pairs, fonts and border looks.
-#include "register/core/layout_values.h"
+#include "shared/screen/layout_values.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -16,7 +16,7 @@
 
 #include "platform/text/strings.h"
 
-namespace reg {
+namespace shared {
 namespace {
 
 // Items after the 99th of a font text are not read.
@@ -182,4 +182,4 @@ PanelBorder ParsePanelBorder(std::string_view text) {
     return PanelBorder::Flat;
 }
 
-} // namespace reg
+} // namespace shared

@@ -21,7 +21,7 @@
 
 class QFont;
 
-namespace reg {
+namespace shared {
 
 // One row of the colour table: its number, its name and its red, green and blue.
 struct LayoutColor {
@@ -91,4 +91,4 @@ enum class PanelBorder {
 // "LINE", "3D" or "RAISED", "LOWERED" (the caller upper-cases); anything else is flat.
 PanelBorder ParsePanelBorder(std::string_view text);
 
-} // namespace reg
+} // namespace shared
