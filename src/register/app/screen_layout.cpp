@@ -36,18 +36,13 @@
 #include "register/sale/sale_display.h"
 #include "register/sale/second_panels.h"
 #include "shared/screen/layout_values.h"
+#include "shared/screen/screen_sections.h"
 #include "shared/settings/systag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
 
 // ---- Rules without a window ----
-
-bool LayoutVisible(std::string_view text) {
-    if (platform::upper_cp1252(text) == "YES") return true;
-    const int value = shared::ReadLayoutInt(text, INT_MIN);
-    return value != INT_MIN && value != 0;
-}
 
 bool LayoutOneOrYes(std::string_view text) {
     return text == "1" || platform::lower_cp1252(text) == "yes";
@@ -176,7 +171,10 @@ public:
     }
     // HEIGHT (50), LEFT (0), TOP (0), WIDTH (50), then the form grows to hold the area.
     void Geometry(QWidget& area) const {
-        area.setGeometry(Int("LEFT", 0), Int("TOP", 0), Int("WIDTH", 50), Int("HEIGHT", 50));
+        const shared::PanelRect rect =
+            shared::ReadPanelRect([this](std::string_view key) { return Text(key); },
+                                  shared::kRegisterPanelRect, shared::LayoutReading::Register);
+        area.setGeometry(rect.Left, rect.Top, rect.Width, rect.Height);
         form_.grow_to_hold(area.geometry());
     }
     // COLOR, BORDER, geometry, FONT, FONTCOLOR: the keys of a text area.

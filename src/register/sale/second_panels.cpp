@@ -26,6 +26,7 @@
 #include "register/sale/customer_panels.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/screen/layout_values.h"
+#include "shared/screen/screen_sections.h"
 
 namespace reg {
 
@@ -131,11 +132,9 @@ void apply_section(RegisterContext& context, const RegisterOptionReader& ini, st
                    const QColor& default_color, QWidget& window, QWidget& control,
                    QPalette::ColorRole background, QPalette::ColorRole text) {
     const auto value = [&](std::string_view key) { return ini.Text(section, key, ""); };
-    const int height = shared::ReadLayoutInt(value("HEIGHT"), 50);
-    const int left = shared::ReadLayoutInt(value("LEFT"), 0);
-    const int top = shared::ReadLayoutInt(value("TOP"), 0);
-    const int width = shared::ReadLayoutInt(value("WIDTH"), 50);
-    window.setGeometry(left, top, width, height);
+    const shared::PanelRect rect =
+        shared::ReadPanelRect(value, shared::kRegisterPanelRect, shared::LayoutReading::Register);
+    window.setGeometry(rect.Left, rect.Top, rect.Width, rect.Height);
     const QColor back = shared::ParseLayoutColor(platform::upper_cp1252(value("COLOR")), default_color);
     QFont font = control.font();
     shared::ParseLayoutFont(value("FONT"), font, context.fontSizeCorrection);
