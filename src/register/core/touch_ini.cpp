@@ -1,11 +1,9 @@
 // The touch layout file of the register's context: its path, the shared reader and the grid.
 #include "register/core/touch_ini.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 
-#include "platform/text/strings.h"
 #include "register/core/function_names.h"
 #include "register/core/register_context.h"
 #include "register/core/screen_options.h"
@@ -14,26 +12,6 @@
 namespace reg {
 
 namespace {
-
-// Upper-cases ASCII letters only, so byte positions stay those of the original text.
-std::string upper_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-// A whole integer text (sign allowed, blanks around it allowed), or def.
-int integer_or(std::string_view text, int def) {
-    const std::string t = platform::trim(text);
-    if (t.empty()) return def;
-    const char* begin = t.data();
-    if (*begin == '+') ++begin;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), value);
-    if (ec != std::errc() || end != t.data() + t.size()) return def;
-    return value;
-}
 
 int function_number(std::string_view name) {
     return TmyIniFile::FunctionNumber(name);
@@ -93,17 +71,10 @@ void ReadTransDatKeys(RegisterContext& context, std::string_view section, std::a
     for (int j = 1; j <= count && j <= static_cast<int>(first.size()); ++j) {
         const std::vector<std::string> fields =
             SplitTouchKeyLine(TmyIniFile::ReadSectionValue(lines, TouchKeyName(j), ""));
-        if (fields.size() < 3) continue;
-        const std::string action = platform::trim_left(fields[2]);
-        const std::size_t at = upper_ascii(action).find("[TRANS_DAT]");
-        if (at == std::string::npos || at < 1) continue;
-        const std::string text = action.substr(0, at);
-        auto number_at = [&text](std::size_t from) {
-            if (text.size() <= from) return 0;
-            return integer_or(text.substr(from, 2), 0);
-        };
-        first[static_cast<std::size_t>(j - 1)] = static_cast<std::uint8_t>(number_at(20));
-        second[static_cast<std::size_t>(j - 1)] = static_cast<std::uint8_t>(number_at(23));
+        int one = 0, two = 0;
+        if (!shared::TouchTransDatNumbers(fields, one, two)) continue;
+        first[static_cast<std::size_t>(j - 1)] = static_cast<std::uint8_t>(one);
+        second[static_cast<std::size_t>(j - 1)] = static_cast<std::uint8_t>(two);
     }
 }
 

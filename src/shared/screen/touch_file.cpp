@@ -302,4 +302,20 @@ TouchAction ParseTouchAction(std::string_view action_text, const TouchKeyCodes& 
     return result;
 }
 
+bool TouchTransDatNumbers(const std::vector<std::string>& fields, int& first, int& second) {
+    first = second = 0;
+    if (fields.size() < 3) return false;
+    const std::string action = platform::trim_left(fields[2]);
+    const std::size_t at = upper_ascii(action).find("[TRANS_DAT]");
+    if (at == std::string::npos || at < 1) return false;
+    const std::string text = action.substr(0, at);
+    auto number_at = [&text](std::size_t from) {
+        if (text.size() <= from) return 0;
+        return integer_or(text.substr(from, 2), 0);
+    };
+    first = number_at(20);
+    second = number_at(23);
+    return true;
+}
+
 } // namespace shared

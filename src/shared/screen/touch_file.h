@@ -148,4 +148,10 @@ struct TouchKeyCodes {
 // [TRANS_DAT], [PLU], [DEPT] and [MOD] only with text before them), or else a key name.
 TouchAction ParseTouchAction(std::string_view action, const TouchKeyCodes& codes);
 
+// A transaction-menu key ([TRANS_DAT] after at least one character of action, leading blanks
+// ignored): the numbers in characters 21-22 and 24-25 of the text before the tag (0 when too
+// short or unreadable). False, with both 0, for a line of fewer than three fields or another
+// action.
+bool TouchTransDatNumbers(const std::vector<std::string>& fields, int& first, int& second);
+
 } // namespace shared

@@ -97,4 +97,16 @@ TEST(TouchKeyLine, SplitsFieldsAndFindsPictureAndShortcut) {
     EXPECT_EQ(shared::TouchPictureField(late), "");
 }
 
+TEST(TouchTransDat, NumbersFromTheTextBeforeTheTag) {
+    int first = -1, second = -1;
+    EXPECT_TRUE(
+        shared::TouchTransDatNumbers({"0", "0", "  TRANSACTION TYPE    07 12[trans_dat]"}, first, second));
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(second, 12);
+    EXPECT_TRUE(shared::TouchTransDatNumbers({"0", "0", "SHORT[TRANS_DAT]"}, first, second));
+    EXPECT_EQ(first, 0);
+    EXPECT_FALSE(shared::TouchTransDatNumbers({"0", "0", "[TRANS_DAT]"}, first, second));
+    EXPECT_FALSE(shared::TouchTransDatNumbers({"0", "0"}, first, second));
+}
+
 } // namespace
