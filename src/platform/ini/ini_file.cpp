@@ -260,15 +260,18 @@ double IniFile::ReadFloat(std::string_view section, std::string_view key, double
     return parse_float(*value).value_or(def);
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string section_name = disk_name(section);
-    const std::string key_name = disk_name(key);
+namespace {
+
+// Sets one key in the document: an existing key's line is replaced (keeping the key's
+// spelling), a new key goes after the last non-blank line of its section, a new section at the
+// end of the file.
+void apply_write(Document& doc, const std::string& path, const IniWrite& write) {
+    const std::string section_name = disk_name(write.section);
+    const std::string key_name = disk_name(write.key);
     if (section_name.empty() || key_name.empty())
-        throw Error("cannot write INI file '" + path_ + "': empty section or key name ([" +
-                    std::string(section) + "] " + std::string(key) + ")");
-    const std::string bytes = utf8_to_cp1252(value);
-    const std::string native = fs::resolve(path_);
-    Document doc = load_for_write(native);
+        throw Error("cannot write INI file '" + path + "': empty section or key name ([" + write.section +
+                    "] " + write.key + ")");
+    const std::string bytes = utf8_to_cp1252(write.value);
 
     // A line added after the last line of the file gives that line an end first.
     auto insert_at = [&doc](std::size_t at, std::string text) {
@@ -283,7 +286,6 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
             Line& line = doc.lines[i];
             if (line.kind == LineKind::Key && same_name(line.name, key_name)) {
                 line = classify(line.name + "=" + bytes, line.eol);
-                save(path_, native, doc);
                 return;
             }
             if (!trim_view(line.text).empty()) last = i;
@@ -295,6 +297,20 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         insert_at(at++, "[" + section_name + "]");
         insert_at(at, key_name + "=" + bytes);
     }
+}
+
+} // namespace
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    WriteStrings({IniWrite{std::string(section), std::string(key), std::string(value)}});
+}
+
+void IniFile::WriteStrings(const std::vector<IniWrite>& writes) {
+    if (writes.empty()) return;
+    const std::string native = fs::resolve(path_);
+    Document doc = load_for_write(native);
+    for (const IniWrite& write : writes)
+        apply_write(doc, path_, write);
     save(path_, native, doc);
 }
 

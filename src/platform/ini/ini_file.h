@@ -13,6 +13,13 @@
 
 namespace platform {
 
+// One key to write: section, key and value (UTF-8).
+struct IniWrite {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
 class IniFile {
 public:
     // `path` is a suite path (resolved through platform/fs on every call; an unmapped drive
@@ -38,6 +45,9 @@ public:
     // The file is replaced atomically; platform::FileError when it cannot be written.
     // Booleans are written as 1/0.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Several writes applied in order, as WriteString applies each, and stored in one atomic
+    // replacement: after an error the file is as it was. An empty list writes nothing.
+    void WriteStrings(const std::vector<IniWrite>& writes);
     void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 

@@ -25,7 +25,6 @@
 #include "register/app/main_form.h"
 #include "register/app/main_form_objects.h"
 #include "register/core/client_switches.h"
-#include "register/core/layout_values.h"
 #include "register/core/layout_widgets.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
@@ -36,18 +35,14 @@
 #include "register/data/settings_files.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/second_panels.h"
+#include "shared/screen/layout_values.h"
+#include "shared/screen/screen_sections.h"
 #include "shared/settings/systag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
 namespace reg {
 
 // ---- Rules without a window ----
-
-bool LayoutVisible(std::string_view text) {
-    if (platform::upper_cp1252(text) == "YES") return true;
-    const int value = ReadLayoutInt(text, INT_MIN);
-    return value != INT_MIN && value != 0;
-}
 
 bool LayoutOneOrYes(std::string_view text) {
     return text == "1" || platform::lower_cp1252(text) == "yes";
@@ -69,7 +64,7 @@ std::string OrderModeLabel(std::string_view text) {
 }
 
 int ScaleDecimals(std::string_view text) {
-    return std::clamp(ReadLayoutInt(text, 2), 2, 3);
+    return std::clamp(shared::ReadLayoutInt(text, 2), 2, 3);
 }
 
 TouchUnits TouchUnitsOf(const QFont& font) {
@@ -159,24 +154,27 @@ public:
 
     std::string Text(std::string_view key) const { return ini_.Text(section_, key, ""); }
     std::string Upper(std::string_view key) const { return platform::upper_cp1252(Text(key)); }
-    int Int(std::string_view key, int def) const { return ReadLayoutInt(Text(key), def); }
+    int Int(std::string_view key, int def) const { return shared::ReadLayoutInt(Text(key), def); }
     bool Visible() const { return LayoutVisible(Text("VISIBLE")); }
 
     void Color(QWidget& area, std::string_view key = "COLOR") const {
-        set_area_color(area, ParseLayoutColor(Upper(key), area_color(area)));
+        set_area_color(area, shared::ParseLayoutColor(Upper(key), area_color(area)));
     }
     void FontColor(QWidget& area) const {
-        set_font_color(area, ParseLayoutColor(Upper("FONTCOLOR"), font_color(area)));
+        set_font_color(area, shared::ParseLayoutColor(Upper("FONTCOLOR"), font_color(area)));
     }
     void Border(QFrame& area) const { ApplyPanelBorder(Upper("BORDER"), area); }
     void Font(QWidget& area) const {
         QFont font = area.font();
-        ParseLayoutFont(Text("FONT"), font, form_.context_.fontSizeCorrection);
+        shared::ParseLayoutFont(Text("FONT"), font, form_.context_.fontSizeCorrection);
         area.setFont(font);
     }
     // HEIGHT (50), LEFT (0), TOP (0), WIDTH (50), then the form grows to hold the area.
     void Geometry(QWidget& area) const {
-        area.setGeometry(Int("LEFT", 0), Int("TOP", 0), Int("WIDTH", 50), Int("HEIGHT", 50));
+        const shared::PanelRect rect =
+            shared::ReadPanelRect([this](std::string_view key) { return Text(key); },
+                                  shared::kRegisterPanelRect, shared::LayoutReading::Register);
+        area.setGeometry(rect.Left, rect.Top, rect.Width, rect.Height);
         form_.grow_to_hold(area.geometry());
     }
     // COLOR, BORDER, geometry, FONT, FONTCOLOR: the keys of a text area.
@@ -609,24 +607,25 @@ void TForm1::LoadScreenLayout() {
             installedPrinters ? installedPrinters() : std::vector<std::string>{};
         if (printers.size() >= 2) CurrentPrinter = printers[1];
         QFont printer_font;
-        ParsePrinterFont(primary, printer_font);
+        shared::ParsePrinterFont(primary, printer_font);
         if (setPrinterSlotFont) setPrinterSlotFont(2, spec_of(printer_font));
     }
     if (const std::string secondary = receipt.Text("SECONDARYPRINTERFONT"); !secondary.empty()) {
         QFont printer_font;
-        ParsePrinterFont(secondary, printer_font);
+        shared::ParsePrinterFont(secondary, printer_font);
         if (setPrinterSlotFont) setPrinterSlotFont(1, spec_of(printer_font));
     }
     apply_receipt_grid();
-    ParseLayoutColorPair(receipt.Text("SELECTED"), ReceiptSelectedText, ReceiptSelectedBack);
-    ParseLayoutColorPair(receipt.Text("NEGATIVE"), ReceiptNegativeText, ReceiptNegativeBack);
+    shared::ParseLayoutColorPair(receipt.Text("SELECTED"), ReceiptSelectedText, ReceiptSelectedBack);
+    shared::ParseLayoutColorPair(receipt.Text("NEGATIVE"), ReceiptNegativeText, ReceiptNegativeBack);
     sDrawbox_0_0->raise();
 
     // 18. The summary display's font.
     {
         const std::string text = reader.Text("PANEL_DISPLAY_SUMMARY", "FONT", "");
         QFont summary_font;
-        ParseLayoutFont(text.empty() ? "Lucida Console,12" : text, summary_font, context.fontSizeCorrection);
+        shared::ParseLayoutFont(text.empty() ? "Lucida Console,12" : text, summary_font,
+                                context.fontSizeCorrection);
         layout.summaryDisplayFont = spec_of(summary_font);
     }
 
@@ -648,9 +647,10 @@ void TForm1::LoadScreenLayout() {
         LayoutSection warning(*this, reader, "PANEL_DRAWER_OPEN_WARNING");
         TDrawerOpenWarning& drawer_warning = objects_->DrawerOpenWarning;
         const QColor receipt_font_color = font_color(*sDrawbox_0_0);
-        drawer_warning.LabelColor = color_value(ParseLayoutColor(warning.Upper("COLOR"), receipt_font_color));
+        drawer_warning.LabelColor =
+            color_value(shared::ParseLayoutColor(warning.Upper("COLOR"), receipt_font_color));
         QFont warning_font;
-        ParseLayoutFont(warning.Text("FONT"), warning_font, context.fontSizeCorrection);
+        shared::ParseLayoutFont(warning.Text("FONT"), warning_font, context.fontSizeCorrection);
         drawer_warning.LabelFont = spec_of(warning_font);
         drawer_warning.Height = warning.Int("HEIGHT", 50);
         drawer_warning.Left = warning.Int("LEFT", 0);
@@ -658,7 +658,7 @@ void TForm1::LoadScreenLayout() {
         drawer_warning.Width = warning.Int("WIDTH", 50);
         drawer_warning.ImageName = warning.Text("IMAGENAME");
         drawer_warning.FontColor =
-            color_value(ParseLayoutColor(warning.Upper("FONTCOLOR"), receipt_font_color));
+            color_value(shared::ParseLayoutColor(warning.Upper("FONTCOLOR"), receipt_font_color));
     }
 
     // 21. Order-mode labels.
@@ -776,7 +776,7 @@ void TForm1::picture_area(LayoutSection& ini, platform::ui::Panel& area) {
     ini.Color(area);
     const QColor color = area_color(area);
     area.setProperty("restoreColor", color);
-    area.setProperty("pictureColor", ParseLayoutColor(ini.Upper("PICTURE_COLOR"), color));
+    area.setProperty("pictureColor", shared::ParseLayoutColor(ini.Upper("PICTURE_COLOR"), color));
     ini.Border(area);
     ini.Geometry(area);
 }
@@ -811,27 +811,27 @@ void TForm1::ApplyDefaultScreenLayout() {
     const int screen_height = screen ? screen->geometry().height() : 768;
     sDrawbox_0_0->setGeometry(0, 60, 640, screen_height - 130);
     grow_to_hold(sDrawbox_0_0->geometry());
-    set_area_color(*sDrawbox_0_0, ParseLayoutColor("WHITE", Qt::white));
+    set_area_color(*sDrawbox_0_0, shared::ParseLayoutColor("WHITE", Qt::white));
     ApplyPanelBorder("LINE", *sDrawbox_0_0);
     QFont receipt_font = sDrawbox_0_0->font();
-    ParseLayoutFont("Courier New,12,Bold", receipt_font, context_.fontSizeCorrection);
+    shared::ParseLayoutFont("Courier New,12,Bold", receipt_font, context_.fontSizeCorrection);
     sDrawbox_0_0->setFont(receipt_font);
-    set_font_color(*sDrawbox_0_0, ParseLayoutColor("BLACK", Qt::black));
+    set_font_color(*sDrawbox_0_0, shared::ParseLayoutColor("BLACK", Qt::black));
     apply_receipt_grid();
     DrawGrid_RCPT->setColumnWidth(0, 638);
-    ReceiptSelectedText = ParseLayoutColor("WHITE", ReceiptSelectedText);
-    ReceiptNegativeText = ParseLayoutColor("BLUE", ReceiptNegativeText);
+    ReceiptSelectedText = shared::ParseLayoutColor("WHITE", ReceiptSelectedText);
+    ReceiptNegativeText = shared::ParseLayoutColor("BLUE", ReceiptNegativeText);
     sDrawbox_0_0->raise();
 
     platform::ui::Panel& entry = *sDrawbox_0_40;
-    set_area_color(entry, ParseLayoutColor("GRAY", Qt::gray));
+    set_area_color(entry, shared::ParseLayoutColor("GRAY", Qt::gray));
     ApplyPanelBorder("LINE", entry);
     entry.setGeometry(0, 0, 640, 60);
     grow_for_entry();
     QFont entry_font = entry.font();
-    ParseLayoutFont("TIMES ROMAN,14,BOLD", entry_font, context_.fontSizeCorrection);
+    shared::ParseLayoutFont("TIMES ROMAN,14,BOLD", entry_font, context_.fontSizeCorrection);
     entry.setFont(entry_font);
-    set_font_color(entry, ParseLayoutColor("BLACK", Qt::black));
+    set_font_color(entry, shared::ParseLayoutColor("BLACK", Qt::black));
     entry.raise();
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/screen/layout_values.h"
+
 class QFont;
 
 namespace reg {
@@ -26,7 +28,7 @@ inline constexpr int kStatusSparePanel = 6;
 inline constexpr int kSmallestStatusPoints = 6;
 
 // "VISIBLE": "YES" in any case, or an integer other than 0.
-bool LayoutVisible(std::string_view text);
+using shared::LayoutVisible;
 
 // "1" or, ignoring case, "yes" (SHOW_TAX3, SHOW_TAX4).
 bool LayoutOneOrYes(std::string_view text);

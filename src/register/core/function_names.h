@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/screen/touch_file.h"
+
 namespace reg {
 
 // One register function: its name (ASCII, at most 31 bytes, stored zero-padded in 32) and its
@@ -460,34 +462,11 @@ inline constexpr std::array<KeyNameRow, kKeyNameRows + 1> kKeyNames = {{
     {KeyNameRow::End, KeyNameRow::NoCharacter, 0, ""},
 }};
 
-// The touch layout's INI reader (touch_layout.h builds the keys): the whole file read once as
-// plain lines (cp1252 on disk, UTF-8 here; no lines when the file is missing), one selected
-// section with its lines, and the two table look-ups that key lines use.
-//
-// A section starts at a line that is exactly "[" + name + "]" (any case) and ends before the
-// next line starting with "["; its empty lines and lines starting with ";" are left out. A
-// value is found by comparing the key followed by "=" (any case) with a line up to and
-// including its first "="; nothing is trimmed and the first matching line wins.
-class TmyIniFile {
+// The touch layout's reader (shared/screen/touch_file.h) with the two table look-ups that key
+// lines use.
+class TmyIniFile : public shared::TouchIniFile {
 public:
-    TmyIniFile() = default;
-    explicit TmyIniFile(std::string path);
-
-    const std::string& FileName() const { return path_; }
-    const std::string& SelectedSection() const { return section_; }
-    const std::vector<std::string>& SectionLines() const { return sectionLines_; }
-
-    // True at once when `name` is the selected section (exact). Otherwise finds the section:
-    // not there, false and the selection stays; there but without lines, false and the
-    // selection is cleared; else it becomes the selection.
-    bool SelectSection(std::string_view name);
-    // The key's value in the section, or `def` when the section cannot be selected or has no
-    // such key.
-    std::string ReadString(std::string_view section, std::string_view key, std::string_view def);
-    // The key's value among the lines (the rest of the first line whose text up to its first
-    // "=" is key + "=", any case), or `def`.
-    static std::string ReadSectionValue(const std::vector<std::string>& lines, std::string_view key,
-                                        std::string_view def);
+    using shared::TouchIniFile::TouchIniFile;
 
     // The number of the first function whose name equals `name` byte for byte (case counts);
     // 0, which no key or dispatcher case uses, when none does.
@@ -496,12 +475,6 @@ public:
     // vk + 0x2000 x modifiers; 0 for a virtual key above 255 (a negative one included, as
     // virtual keys are unsigned 16-bit values).
     static int KeyCode(int vk, int modifiers);
-
-private:
-    std::string path_;
-    std::vector<std::string> lines_;
-    std::string section_;
-    std::vector<std::string> sectionLines_;
 };
 
 // The key code of the first key whose name equals `text` exactly (case counts), 0 when none

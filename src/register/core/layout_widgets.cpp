@@ -5,27 +5,27 @@
 #include <QRect>
 #include <QWidget>
 
-#include "register/core/layout_values.h"
 #include "register/core/main_form_services.h"
+#include "shared/screen/layout_values.h"
 
 namespace reg {
 
 void ApplyPanelBorder(std::string_view text, QFrame& area) {
     QFrame::Shape shape = QFrame::NoFrame;
     QFrame::Shadow shadow = QFrame::Plain;
-    switch (ParsePanelBorder(text)) {
-    case PanelBorder::Line:
+    switch (shared::ParsePanelBorder(text)) {
+    case shared::PanelBorder::Line:
         shape = QFrame::Box;
         break;
-    case PanelBorder::Raised:
+    case shared::PanelBorder::Raised:
         shape = QFrame::Panel;
         shadow = QFrame::Raised;
         break;
-    case PanelBorder::Lowered:
+    case shared::PanelBorder::Lowered:
         shape = QFrame::Panel;
         shadow = QFrame::Sunken;
         break;
-    case PanelBorder::Flat:
+    case shared::PanelBorder::Flat:
         break;
     }
     area.setFrameShape(shape);

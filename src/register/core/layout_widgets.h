@@ -13,7 +13,7 @@ namespace reg {
 
 struct FontSpec;
 
-// Gives the area the border look that the text names (ParsePanelBorder of layout_values.h;
+// Gives the area the border look that the text names (shared::ParsePanelBorder of layout_values.h;
 // the caller upper-cases the text). On a QFrame: a line is a plain box of one pixel, a raised
 // or lowered bevel is a raised or sunken panel of one pixel, flat is no frame. There is never
 // an inner bevel (mid line width 0).

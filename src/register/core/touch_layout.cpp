@@ -29,13 +29,13 @@
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
 #include "register/core/function_names.h"
-#include "register/core/layout_values.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/core/touch_ini.h"
 #include "register/data/data_context.h"
 #include "register/data/settings_files.h"
 #include "register/tables/table_classes.h"
+#include "shared/screen/layout_values.h"
 #include "shared/settings/storetag_layout.h"
 
 namespace reg {
@@ -139,12 +139,6 @@ protected:
 private:
     QWidget& panel_;
 };
-
-std::string key_name(int number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "KEY%02d", number);
-    return name;
-}
 
 int whole(std::string_view text) {
     return static_cast<int>(std::trunc(TouchNumber(text)));
@@ -299,7 +293,7 @@ void ConfigureTouchKey(RegisterContext& context, QAbstractButton& key, const std
         const int points =
             TouchField(fields, 8).empty() || size < 1 ? kDefaultFontSize : static_cast<int>(size);
         font->setPointSize(points);
-        font_colour = ParseLayoutColor(upper_ascii(platform::trim(TouchField(fields, 9))), Qt::black);
+        font_colour = shared::ParseLayoutColor(upper_ascii(platform::trim(TouchField(fields, 9))), Qt::black);
         key.setFont(*font);
     }
     const Qt::Alignment align = alignment_of(TouchField(fields, 10));
@@ -348,8 +342,9 @@ void ConfigureTouchKey(RegisterContext& context, QAbstractButton& key, const std
             image = picture_face(path, rect.width, rect.height, face_caption, face_font, font_colour);
     }
     if (image.isNull()) {
-        const QColor colour = ParseLayoutColor(upper_ascii(platform::trim_left(TouchField(fields, 4))),
-                                               QApplication::palette().color(QPalette::Button));
+        const QColor colour =
+            shared::ParseLayoutColor(upper_ascii(platform::trim_left(TouchField(fields, 4))),
+                                     QApplication::palette().color(QPalette::Button));
         QString lines = face_caption;
         lines.replace('|', '\n');
         image = drawn_face(rect.width, rect.height, colour, lines, align, face_font, font_colour);
@@ -429,7 +424,7 @@ int BuildTouchKeyFields(RegisterContext& context, const std::vector<std::string>
         const std::vector<std::string> fields =
             keys ? (i <= static_cast<int>(keys->size()) ? (*keys)[static_cast<std::size_t>(i - 1)]
                                                         : std::vector<std::string>{})
-                 : SplitTouchKeyLine(TmyIniFile::ReadSectionValue(lines, key_name(i), ""));
+                 : SplitTouchKeyLine(TmyIniFile::ReadSectionValue(lines, TouchKeyName(i), ""));
         if (fields.size() < 3) continue;
         if (list && ParseTouchAction(fields[2]).keyboard_tag) continue;
         QAbstractButton* key = nullptr;

@@ -18,7 +18,6 @@
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "register/core/discount_label.h"
-#include "register/core/layout_values.h"
 #include "register/core/register_context.h"
 #include "register/core/register_options.h"
 #include "register/core/sale_text.h"
@@ -26,6 +25,8 @@
 #include "register/print/detail_lines.h"
 #include "register/sale/customer_panels.h"
 #include "shared/sale/transaction_buffer.h"
+#include "shared/screen/layout_values.h"
+#include "shared/screen/screen_sections.h"
 
 namespace reg {
 
@@ -131,17 +132,15 @@ void apply_section(RegisterContext& context, const RegisterOptionReader& ini, st
                    const QColor& default_color, QWidget& window, QWidget& control,
                    QPalette::ColorRole background, QPalette::ColorRole text) {
     const auto value = [&](std::string_view key) { return ini.Text(section, key, ""); };
-    const int height = ReadLayoutInt(value("HEIGHT"), 50);
-    const int left = ReadLayoutInt(value("LEFT"), 0);
-    const int top = ReadLayoutInt(value("TOP"), 0);
-    const int width = ReadLayoutInt(value("WIDTH"), 50);
-    window.setGeometry(left, top, width, height);
-    const QColor back = ParseLayoutColor(platform::upper_cp1252(value("COLOR")), default_color);
+    const shared::PanelRect rect =
+        shared::ReadPanelRect(value, shared::kRegisterPanelRect, shared::LayoutReading::Register);
+    window.setGeometry(rect.Left, rect.Top, rect.Width, rect.Height);
+    const QColor back = shared::ParseLayoutColor(platform::upper_cp1252(value("COLOR")), default_color);
     QFont font = control.font();
-    ParseLayoutFont(value("FONT"), font, context.fontSizeCorrection);
+    shared::ParseLayoutFont(value("FONT"), font, context.fontSizeCorrection);
     control.setFont(font);
     const QColor fore =
-        ParseLayoutColor(platform::upper_cp1252(value("FONTCOLOR")), control.palette().color(text));
+        shared::ParseLayoutColor(platform::upper_cp1252(value("FONTCOLOR")), control.palette().color(text));
     set_colors(control, background, text, back, fore);
 }
 

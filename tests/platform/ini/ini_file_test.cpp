@@ -279,3 +279,40 @@ TEST_F(IniFileTest, DriveMapSection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IniFileTest, BatchWritesApplyInOrderInOneReplacement) {
+    write_text_file(path(), "; kept\r\n[A]\r\nx=1\r\nother=keep me\r\n\r\n[B]\r\ny=2\r\n");
+    ini().WriteStrings(
+        {{"a", "X", "10"}, {"A", "new", "n"}, {"C", "z", "3"}, {"b", "y", "20"}, {"A", "x", "11"}});
+    EXPECT_EQ(read_whole_file(path()),
+              "; kept\r\n[A]\r\nx=11\r\nother=keep me\r\nnew=n\r\n\r\n[B]\r\ny=20\r\n\r\n[C]\r\nz=3\r\n");
+
+    // The same batch again changes no byte; an empty batch does not touch the file.
+    const std::string before = read_whole_file(path());
+    ini().WriteStrings({{"a", "X", "11"}, {"A", "new", "n"}, {"C", "z", "3"}, {"b", "y", "20"}});
+    ini().WriteStrings({});
+    EXPECT_EQ(read_whole_file(path()), before);
+}
+
+TEST_F(IniFileTest, AFailedBatchLeavesTheFileAsItWas) {
+    write_text_file(path(), "[A]\r\nx=1\r\n");
+    // An empty key name in the middle of the batch: nothing of it is stored.
+    EXPECT_THROW(ini().WriteStrings({{"A", "x", "2"}, {"A", "", "3"}}), platform::Error);
+    EXPECT_EQ(read_whole_file(path()), "[A]\r\nx=1\r\n");
+
+    // A target whose folder is a plain file cannot be replaced.
+    const std::string blocked = dir.file("blocked");
+    write_text_file(blocked, "not a folder");
+    platform::IniFile inside(blocked + "/store.ini");
+    try {
+        inside.WriteStrings({{"A", "x", "2"}});
+        ADD_FAILURE() << "no exception";
+    } catch (const platform::FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("store.ini"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_whole_file(blocked), "not a folder");
+}
+
+} // namespace

@@ -31,31 +31,6 @@ protected:
     std::string layout() const { return fx.term + "/touch.ini"; }
 };
 
-TEST_F(TouchIniTest, SectionsAreFoundWithoutRegardToCaseAndSkipCommentsAndBlankLines) {
-    touch_ini_write(layout(), "[panel_mainmenu]\r\n; note\r\n\r\nKEYCOUNT=2\r\nkey01 =x\r\nKEY01=a=b\r\n"
-                              "[EMPTY]\r\n;only a note\r\n[NEXT]\r\nKEYCOUNT=7\r\n");
-    TmyIniFile ini(layout());
-    ASSERT_TRUE(ini.SelectSection("PANEL_MAINMENU"));
-    EXPECT_EQ(ini.SectionLines(), (std::vector<std::string>{"KEYCOUNT=2", "key01 =x", "KEY01=a=b"}));
-    // "key01 =" is not "KEY01=": no trimming; the value is the rest after the first "=".
-    EXPECT_EQ(ini.ReadString("PANEL_MAINMENU", "key01", "none"), "a=b");
-    EXPECT_EQ(ini.ReadString("PANEL_MAINMENU", "KEY02", "none"), "none");
-
-    // A missing section keeps the selection; a section without lines clears it.
-    EXPECT_FALSE(ini.SelectSection("MISSING"));
-    EXPECT_EQ(ini.SelectedSection(), "PANEL_MAINMENU");
-    EXPECT_FALSE(ini.SelectSection("EMPTY"));
-    EXPECT_EQ(ini.SelectedSection(), "");
-    EXPECT_TRUE(ini.SectionLines().empty());
-    EXPECT_EQ(ini.ReadString("next", "keycount", ""), "7");
-}
-
-TEST_F(TouchIniTest, AMissingFileHasNoSections) {
-    TmyIniFile ini(fx.term + "/none.ini");
-    EXPECT_FALSE(ini.SelectSection("PANEL_MAINMENU"));
-    EXPECT_EQ(ini.ReadString("PANEL_MAINMENU", "KEYCOUNT", "0"), "0");
-}
-
 TEST_F(TouchIniTest, CrossReferencesAreFollowedOneLevel) {
     touch_ini_write(layout(), "[CROSS_REF_TABLE]\nKEYPAD=NUMBERS\nNUMBERS=OTHER\nLOGIN=EMPTYPAD\n"
                               "[NUMBERS]\nKEYCOUNT=2\n[OTHER]\nKEYCOUNT=5\n[EMPTYPAD]\nKEYCOUNT=0\n");
@@ -93,43 +68,6 @@ TEST_F(TouchIniTest, TheLayoutFileFollowsTheProgramName) {
     EXPECT_EQ(reg::TouchLayoutPath(context), fx.data.local_file("ov_mainD.ini"));
     context.ProgramFileName = "tillpoint";
     EXPECT_EQ(reg::TouchLayoutPath(context), fx.data.local_file("touch.ini"));
-}
-
-TEST(TouchImagesFolder, DropsTheTerminalDirectoryName) {
-    EXPECT_EQ(reg::TouchImagesFolder("/store/TERM1"), "/store/images");
-    EXPECT_EQ(reg::TouchImagesFolder("TERM1"), "images");
-    EXPECT_EQ(reg::TouchImagesFolder("TRM"), "");
-    EXPECT_EQ(reg::TouchImagesFolder(""), "");
-}
-
-TEST(TouchKeyGeometry, PlacesKeysOnTheGrid) {
-    auto rect = [](std::vector<std::string> fields) { return reg::TouchKeyGeometry(fields, 60, 40, 3); };
-    const reg::TouchKeyRect r = rect({"2", "1", "x", "", "", "", ""});
-    EXPECT_EQ(r.left, 123);
-    EXPECT_EQ(r.top, 43);
-    EXPECT_EQ(r.width, 55); // empty width: one cell
-    EXPECT_EQ(r.height, 35);
-    EXPECT_EQ(rect({"0.5", "x", "a", "", "", "2", "0.5"}).width, 115);
-    EXPECT_EQ(rect({"0.5", "x", "a", "", "", "2", "0.5"}).left, 33);
-    EXPECT_EQ(rect({"0.5", "x", "a", "", "", "2", "0.5"}).top, 3); // unreadable row reads 0
-    EXPECT_EQ(rect({"0", "0", "a", "", "", "2", "0.5"}).height, 15);
-    EXPECT_EQ(rect({"0", "0", "a", "", "", "2", "0.1"}).height, 35); // 4 - 5 is below 5
-}
-
-TEST(TouchKeyLine, SplitsFieldsAndFindsPictureAndShortcut) {
-    EXPECT_EQ(reg::SplitTouchKeyLine("1,,x,"), (std::vector<std::string>{"1", "", "x", ""}));
-    std::string many;
-    for (int i = 0; i < 120; ++i)
-        many += "f,";
-    EXPECT_EQ(reg::SplitTouchKeyLine(many).size(), 99u);
-
-    const std::vector<std::string> fields{"1", "2", "x", "cap", "",           "",          "",        "",
-                                          "",  "",  "",  "",    " Milk.JPG ", "sckey8261", "late.bmp"};
-    EXPECT_EQ(reg::TouchPictureField(fields), "Milk.JPG");
-    EXPECT_EQ(reg::TouchShortcutField(fields), "sckey8261");
-    std::vector<std::string> late(14, "");
-    late.push_back("far.bmp"); // field 14 is past the fields looked at
-    EXPECT_EQ(reg::TouchPictureField(late), "");
 }
 
 struct TouchTagCase {

@@ -1,12 +1,11 @@
 // The screen layout's value parsers: integers, colours, colour pairs, fonts and border looks.
-#include "register/core/layout_values.h"
+#include "shared/screen/layout_values.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QString>
-#include <QStringList>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,15 +14,16 @@
 #include <vector>
 
 #include "platform/text/strings.h"
+#include "shared/screen/screen_info.h"
 
-namespace reg {
+namespace shared {
 namespace {
 
 // Items after the 99th of a font text are not read.
 constexpr std::size_t kMaxItems = 99;
 
 // The default size of a font text without a readable size.
-constexpr int kDefaultFontSize = 8;
+constexpr int kDefaultFontSize = kDefaultLayoutFontSize;
 
 // An integer as the class library's StrToIntDef reads it: leading blanks, an optional sign,
 // "$" or "0x" (or "x") before hexadecimal digits, digits to the end of the text, within 32
@@ -100,16 +100,22 @@ void apply_styles(const std::vector<std::string>& items, QFont& font) {
     }
 }
 
-bool is_installed_family(const QString& name) {
-    const QStringList families = QFontDatabase::families();
-    for (const QString& family : families)
-        if (family.compare(name, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
 // Qt holds no font of size 0 or less: such a size leaves the font's size as it was.
 void set_size(QFont& font, int size) {
     if (size > 0) font.setPointSize(size);
+}
+
+// A whole decimal number: an optional "-" and digits only, within 32 bits.
+std::optional<int> read_whole_decimal(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+ScreenColor color_value(const LayoutColor& color) {
+    return (ScreenColor(color.red) << 16) | (ScreenColor(color.green) << 8) | ScreenColor(color.blue);
 }
 
 } // namespace
@@ -149,16 +155,91 @@ void ParseLayoutColorPair(std::string_view text, QColor& textColor, QColor& back
 }
 
 void ParseLayoutFont(std::string_view text, QFont& font, int fontSizeCorrection) {
+    LayoutFont plain;
+    plain.family = font.family().toStdString();
+    plain.point_size = font.pointSize();
+    plain.bold = font.bold();
+    plain.italic = font.italic();
+    plain.underline = font.underline();
+    const LayoutFont before = plain;
+    ReadFontText(text, plain, DesktopScreenInfo(), fontSizeCorrection, LayoutReading::Register);
+    if (!text.empty()) font.setFamily(QString::fromStdString(plain.family));
+    if (plain.point_size != before.point_size) set_size(font, plain.point_size);
+    font.setBold(plain.bold);
+    font.setItalic(plain.italic);
+    font.setUnderline(plain.underline);
+}
+
+void ReadFontText(std::string_view text, LayoutFont& font, const ScreenInfo& screen, int size_correction,
+                  LayoutReading reading) {
     const std::vector<std::string> items = layout_items(text);
     if (items.empty()) return;
-    const QString name = QString::fromStdString(items[0]);
-    if (!name.isEmpty() && is_installed_family(name))
-        font.setFamily(name);
-    else
-        font.setFamily(QFontDatabase::systemFont(QFontDatabase::TitleFont).family());
-    const std::optional<int> size = items.size() > 1 ? read_integer(items[1]) : std::nullopt;
-    set_size(font, size.value_or(kDefaultFontSize) + fontSizeCorrection);
-    apply_styles(items, font);
+    font.family = !items[0].empty() && screen.IsInstalled(items[0]) ? items[0] : screen.IconFont().family;
+    if (reading == LayoutReading::Register) {
+        const std::optional<int> size = items.size() > 1 ? read_integer(items[1]) : std::nullopt;
+        const int points = size.value_or(kDefaultFontSize) + size_correction;
+        if (points > 0) font.point_size = points;
+    } else {
+        const std::optional<int> size = items.size() > 1 ? read_whole_decimal(items[1]) : std::nullopt;
+        font.point_size = (size && *size >= 1 ? *size : kDefaultFontSize) + size_correction;
+    }
+    if (reading == LayoutReading::Register && items.size() <= 2) return;
+    font.bold = font.italic = font.underline = false;
+    for (std::size_t i = 2; i < items.size(); ++i) {
+        const std::string word = platform::upper_text(items[i]);
+        if (word == "BOLD")
+            font.bold = true;
+        else if (word == "ITALIC")
+            font.italic = true;
+        else if (word == "UNDERLINE")
+            font.underline = true;
+    }
+}
+
+int ReadLayoutInt(std::string_view text, int def, LayoutReading reading) {
+    if (reading == LayoutReading::Register) return ReadLayoutInt(text, def);
+    return read_whole_decimal(text).value_or(def);
+}
+
+bool LayoutVisible(std::string_view text, LayoutReading reading) {
+    if (platform::upper_cp1252(text) == "YES") return true;
+    if (reading == LayoutReading::Editor) return false;
+    const int value = ReadLayoutInt(text, INT_MIN);
+    return value != INT_MIN && value != 0;
+}
+
+ScreenColor ColorFromText(std::string_view text, ScreenColor def) {
+    const LayoutColor* color = find_layout_color(text);
+    return color ? color_value(*color) : def;
+}
+
+int ColorToIndex(ScreenColor color) {
+    for (const LayoutColor& row : kLayoutColors)
+        if (color_value(row) == color) return row.number;
+    return 0;
+}
+
+ScreenColor ColorOfIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(kLayoutColors.size())) return kBlack;
+    return color_value(kLayoutColors[static_cast<std::size_t>(index)]);
+}
+
+void FontFromText(std::string_view text, LayoutFont* font, const ScreenInfo& screen) {
+    if (font == nullptr || text.empty()) return;
+    ReadFontText(text, *font, screen, 0, LayoutReading::Editor);
+}
+
+std::string FontToText(const LayoutFont* font) {
+    if (font == nullptr) return {};
+    std::string text = font->family + "," + std::to_string(font->point_size);
+    if (font->bold) text += ",BOLD";
+    if (font->italic) text += ",ITALIC";
+    if (font->underline) text += ",UNDERLINE";
+    return text;
+}
+
+std::string YesNoText(bool flag) {
+    return flag ? "YES" : "NO";
 }
 
 void ParsePrinterFont(std::string_view text, QFont& font) {
@@ -182,4 +263,4 @@ PanelBorder ParsePanelBorder(std::string_view text) {
     return PanelBorder::Flat;
 }
 
-} // namespace reg
+} // namespace shared

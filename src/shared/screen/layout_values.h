@@ -17,11 +17,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "shared/screen/layout_font.h"
 
 class QFont;
 
-namespace reg {
+namespace shared {
 
 // One row of the colour table: its number, its name and its red, green and blue.
 struct LayoutColor {
@@ -80,6 +83,47 @@ void ParseLayoutFont(std::string_view text, QFont& font, int fontSizeCorrection)
 // toward zero (8 when absent, not a number, or below 1), no size correction.
 void ParsePrinterFont(std::string_view text, QFont& font);
 
+// ---- Readings ----
+//
+// The register and the screen set-up program read some texts differently; the readers follow
+// the register and take the set-up program's reading as a flag:
+//   integers   register: decimal or hexadecimal, the default also the floor;
+//              editor: whole decimal numbers only, anything else the default
+//   VISIBLE    register: "YES" in any case or an integer other than 0; editor: "YES" only
+//   font text  register: the styles change only when the text names more than two items, a
+//              size below 1 leaves the size; editor: the styles are always cleared first, a
+//              size that is not a whole decimal number of 1 or more gives 8
+enum class LayoutReading { Register, Editor };
+
+int ReadLayoutInt(std::string_view text, int def, LayoutReading reading);
+bool LayoutVisible(std::string_view text, LayoutReading reading = LayoutReading::Register);
+
+class ScreenInfo;
+
+// A screen font text read into a plain font: the family when installed (any case), else the
+// screen's icon font family; the size plus size_correction; the styles. An empty text changes
+// nothing. The font's colour is left alone.
+void ReadFontText(std::string_view text, LayoutFont& font, const ScreenInfo& screen, int size_correction,
+                  LayoutReading reading);
+
+// The set-up program's names of these readings.
+//
+// ColorFromText: a text (already upper case) of two characters or fewer is a number 0 to 17 of
+// the table, a longer one one of its names exactly; anything else gives def.
+ScreenColor ColorFromText(std::string_view text, ScreenColor def);
+// The number 0 to 17 of a colour: silver gives 8 and gray 7 (never 15 or 16); any colour
+// outside the table 0.
+int ColorToIndex(ScreenColor color);
+// The colour of table number `index` (0 to 17), or black.
+ScreenColor ColorOfIndex(int index);
+// FontFromText: ReadFontText with the editor's reading; a null font or an empty text changes
+// nothing.
+void FontFromText(std::string_view text, LayoutFont* font, const ScreenInfo& screen);
+// "NAME,SIZE" then ",BOLD", ",ITALIC", ",UNDERLINE" for each style set; a null font gives "".
+std::string FontToText(const LayoutFont* font);
+// "YES" or "NO".
+std::string YesNoText(bool flag);
+
 // The border looks of an area.
 enum class PanelBorder {
     Line,    // a single-line frame, no bevels, no 3D look
@@ -91,4 +135,4 @@ enum class PanelBorder {
 // "LINE", "3D" or "RAISED", "LOWERED" (the caller upper-cases); anything else is flat.
 PanelBorder ParsePanelBorder(std::string_view text);
 
-} // namespace reg
+} // namespace shared

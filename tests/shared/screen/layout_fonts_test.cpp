@@ -1,6 +1,6 @@
 // Tests of the screen and printer font texts of the screen layout, against the fonts
 // installed on this machine.
-#include "register/core/layout_values.h"
+#include "shared/screen/layout_values.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ TEST_P(LayoutScreenFont, SetsNameSizeAndStyles) {
     const std::string installed = layout_font_installed_family();
     if (installed.empty()) GTEST_SKIP() << "no installed font family besides the title font's";
     QFont font = layout_font_start();
-    reg::ParseLayoutFont(layout_font_text(c.text, installed), font, c.correction);
+    shared::ParseLayoutFont(layout_font_text(c.text, installed), font, c.correction);
 
     const std::string family = font.family().toStdString();
     switch (c.family) {
@@ -188,7 +188,7 @@ TEST(LayoutScreenFontName, AnInstalledNameIsTakenAsWritten) {
     if (installed.empty()) GTEST_SKIP() << "no installed font family besides the title font's";
     QFont font = layout_font_start();
     const std::string upper = QString::fromStdString(installed).toUpper().toStdString();
-    reg::ParseLayoutFont(upper + ",10", font, 0);
+    shared::ParseLayoutFont(upper + ",10", font, 0);
     EXPECT_EQ(font.family().toStdString(), upper);
 }
 
@@ -228,7 +228,7 @@ class LayoutPrinterFont : public ::testing::TestWithParam<LayoutPrinterFontCase>
 TEST_P(LayoutPrinterFont, SetsNameAsWrittenSizeAndStyles) {
     const LayoutPrinterFontCase& c = GetParam();
     QFont font = layout_font_start();
-    reg::ParsePrinterFont(c.text, font);
+    shared::ParsePrinterFont(c.text, font);
     EXPECT_EQ(font.family().toStdString(), c.family ? c.family : kLayoutFontStartFamily);
     EXPECT_EQ(font.pointSize(), c.size);
     EXPECT_EQ(layout_font_styles_text(font), layout_font_styles_text(c.styles));

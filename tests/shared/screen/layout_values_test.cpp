@@ -1,6 +1,6 @@
 // Tests of the screen layout's value parsers that need no window system: integers with a
 // floor, the colour table, colours, colour pairs and the border words.
-#include "register/core/layout_values.h"
+#include "shared/screen/layout_values.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ class LayoutInt : public ::testing::TestWithParam<LayoutIntCase> {};
 
 TEST_P(LayoutInt, ReadsWithTheDefaultAsFloor) {
     const LayoutIntCase& c = GetParam();
-    EXPECT_EQ(reg::ReadLayoutInt(c.text, c.def), c.expected);
+    EXPECT_EQ(shared::ReadLayoutInt(c.text, c.def), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutInt, ::testing::ValuesIn(kLayoutIntCases),
@@ -62,13 +62,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutInt, ::testing::ValuesIn(kLayoutIntCases),
 
 TEST(LayoutColorTable, RowsAreNumberedInOrderWithUniqueNames) {
     std::set<std::string_view> names;
-    for (std::size_t i = 0; i < reg::kLayoutColors.size(); ++i) {
-        const reg::LayoutColor& row = reg::kLayoutColors[i];
+    for (std::size_t i = 0; i < shared::kLayoutColors.size(); ++i) {
+        const shared::LayoutColor& row = shared::kLayoutColors[i];
         EXPECT_EQ(row.number, static_cast<int>(i));
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         // Number and name lead to the same row.
-        EXPECT_EQ(reg::find_layout_color(std::to_string(i)), &row);
-        EXPECT_EQ(reg::find_layout_color(row.name), &row);
+        EXPECT_EQ(shared::find_layout_color(std::to_string(i)), &row);
+        EXPECT_EQ(shared::find_layout_color(row.name), &row);
     }
 }
 
@@ -114,9 +114,9 @@ class LayoutColorParse : public ::testing::TestWithParam<LayoutColorCase> {};
 
 TEST_P(LayoutColorParse, GivesTheTableColourOrTheDefault) {
     const LayoutColorCase& c = GetParam();
-    const QColor got = reg::ParseLayoutColor(c.text, kLayoutOddColor);
+    const QColor got = shared::ParseLayoutColor(c.text, kLayoutOddColor);
     EXPECT_EQ(layout_color_text(got), layout_color_text(c.expected));
-    EXPECT_EQ(reg::find_layout_color(c.text) == nullptr, c.expected == kLayoutOddColor);
+    EXPECT_EQ(shared::find_layout_color(c.text) == nullptr, c.expected == kLayoutOddColor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutColorParse, ::testing::ValuesIn(kLayoutColorCases),
@@ -158,7 +158,7 @@ TEST_P(LayoutColorPair, ChangesOnlyTheColoursItNames) {
     const LayoutPairCase& c = GetParam();
     QColor text = kLayoutPairText;
     QColor back = kLayoutPairBack;
-    reg::ParseLayoutColorPair(c.text, text, back);
+    shared::ParseLayoutColorPair(c.text, text, back);
     EXPECT_EQ(layout_color_text(text), layout_color_text(c.text_color));
     EXPECT_EQ(layout_color_text(back), layout_color_text(c.back_color));
 }
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutColorPair, ::testing::ValuesIn(kLayoutPair
 struct LayoutBorderWordCase {
     const char* label;
     const char* text;
-    reg::PanelBorder expected;
+    shared::PanelBorder expected;
 };
 
 void PrintTo(const LayoutBorderWordCase& c, std::ostream* out) {
@@ -179,17 +179,21 @@ void PrintTo(const LayoutBorderWordCase& c, std::ostream* out) {
 }
 
 const LayoutBorderWordCase kLayoutBorderWordCases[] = {
-    {"line", "LINE", reg::PanelBorder::Line},           {"three_d", "3D", reg::PanelBorder::Raised},
-    {"raised", "RAISED", reg::PanelBorder::Raised},     {"lowered", "LOWERED", reg::PanelBorder::Lowered},
-    {"empty_flat", "", reg::PanelBorder::Flat},         {"lower_case_flat", "line", reg::PanelBorder::Flat},
-    {"unknown_flat", "SUNKEN", reg::PanelBorder::Flat}, {"blank_after_flat", "LINE ", reg::PanelBorder::Flat},
+    {"line", "LINE", shared::PanelBorder::Line},
+    {"three_d", "3D", shared::PanelBorder::Raised},
+    {"raised", "RAISED", shared::PanelBorder::Raised},
+    {"lowered", "LOWERED", shared::PanelBorder::Lowered},
+    {"empty_flat", "", shared::PanelBorder::Flat},
+    {"lower_case_flat", "line", shared::PanelBorder::Flat},
+    {"unknown_flat", "SUNKEN", shared::PanelBorder::Flat},
+    {"blank_after_flat", "LINE ", shared::PanelBorder::Flat},
 };
 
 class LayoutBorderWord : public ::testing::TestWithParam<LayoutBorderWordCase> {};
 
 TEST_P(LayoutBorderWord, NamesTheLook) {
     const LayoutBorderWordCase& c = GetParam();
-    EXPECT_EQ(reg::ParsePanelBorder(c.text), c.expected);
+    EXPECT_EQ(shared::ParsePanelBorder(c.text), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutBorderWord, ::testing::ValuesIn(kLayoutBorderWordCases),
