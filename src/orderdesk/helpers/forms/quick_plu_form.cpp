@@ -102,8 +102,14 @@ void QuickPluLookupCombo::focusOutEvent(QFocusEvent* event) {
 }
 
 void QuickPluLookupCombo::show_value(Field* field) {
-    if (!field) return setEditText(QString());
+    if (!field) {
+        setCurrentIndex(-1);
+        return setEditText(QString());
+    }
+    // The item shown is also the current one, so that Qt finds nothing to choose when the
+    // editing ends.
     const QString text = QString::fromStdString(field_text(*field, true));
+    setCurrentIndex(findText(text, Qt::MatchExactly));
     if (text != currentText()) setEditText(text);
 }
 
@@ -439,9 +445,9 @@ void TFrmQUKPLU_man::LookupGetText(QuickPluLookupCombo& combo, Field& field, std
 }
 
 void TFrmQUKPLU_man::LookupSetText(QuickPluLookupCombo& combo, Field& field, std::string_view text) {
-    if (const auto code = LookupCodeFromText(combo.Items, text))
-        field.SetAsString(*code);
-    else
+    if (const auto code = LookupCodeFromText(combo.Items, text)) {
+        if (field.IsNull() || field.AsString() != *code) field.SetAsString(*code); // no change, no entry
+    } else
         combo.Refused = true; // silently: the field keeps its value
 }
 
@@ -513,7 +519,9 @@ void TFrmQUKPLU_man::write_update_records(bool is_new, std::vector<std::string>&
         UpdateFields->WriteUpdateLine(record);
     } catch (const shared::FeedLineError& e) {
         // Refused before anything was written: neither the registers nor head office get it.
-        errors.push_back(std::string(e.what()) + " Item " + code +
+        std::string text = e.what();
+        if (!text.empty() && text.back() != '.') text += '.';
+        errors.push_back(text + " Item " + code +
                          " is saved, but the registers and head office did not get this change.");
         return;
     } catch (const std::exception& e) {
