@@ -469,6 +469,24 @@ TEST_F(QuickPluFormTest, AnExistingItemWithoutDepartmentCannotBeSaved) {
     EXPECT_EQ(rows("PLU.DBF", {"DESC"})[0].at("DESC"), "Old");
 }
 
+TEST_F(QuickPluFormTest, TheCloseBoxSavesAnEditAndDropsANewRecordWithoutCode) {
+    add_item("A1");
+    // Saved, but the form did not close with OK: the caller is not asked to copy the item.
+    EXPECT_FALSE(run("A1", [&](TFrmQUKPLU_man& f) {
+        ui::press_key(f, ui::vk::F3);
+        type_into(*f.DBEditDESC, "Closed");
+        EXPECT_TRUE(f.Close());
+        EXPECT_EQ(f.DialogResult, 0);
+    }));
+    EXPECT_EQ(rows("PLU.DBF", {"DESC"})[0].at("DESC"), "Closed");
+    EXPECT_FALSE(run("N1", [&](TFrmQUKPLU_man& f) {
+        f.Table1->FieldByName("CODE").SetAsString("");
+        EXPECT_TRUE(f.Close());
+    }));
+    EXPECT_EQ(rows("PLU.DBF", {"CODE"}).size(), 1u);
+    EXPECT_TRUE(errors().empty()) << scripted.transcript();
+}
+
 // ---- update records ----
 
 TEST_F(QuickPluFormTest, APriceChangeReachesEveryTerminalAndHeadOfficeOnlyWhenForwarded) {
