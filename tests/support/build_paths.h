@@ -16,6 +16,7 @@ std::string gift_fakes();           // the variants of the stand-in gift host li
 std::string gcs_fakes();            // the variants of the stand-in cheque library
 std::string barcode_test_drivers(); // the variants of the stand-in barcode library (full, no_size, none)
 std::string record_holder();        // holds one record lock of a table (the table layer tests helper)
+std::string feed_holder();          // holds a terminal's change-feed lock (the update writer tests' helper)
 std::string storedesk_program();    // the back office program
 std::string sales_appender();       // appends sales to SALES.DAT through add_sales_dat (register core tests)
 } // namespace build_paths
