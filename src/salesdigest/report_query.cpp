@@ -110,7 +110,7 @@ bool BuildSQLScript(ReportSettings& settings, platform::data::Query& Query1, con
     platform::data::SqlLines& sql = Query1.SQL();
     sql.Clear();
     sql.Add("SELECT *");
-    sql.Add("FROM " + QuotedWorkTablePath(settings) + " M ");
+    sql.Add("FROM " + QuotedWorkPath(settings, "tmpSinv.DBF") + " M ");
     if (settings.Environment().greywold_parks) {
         sql.Add("LEFT OUTER JOIN \"SHIFT.DBF\" SHIFT ON ");
         sql.Add("(M.JDATE = SHIFT.JDATE and M.CLERK_ = SHIFT.CLERK_) ");

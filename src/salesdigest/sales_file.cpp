@@ -121,11 +121,14 @@ void run_statement(const ReportSettings& settings, const std::string& sql) {
     query.ExecSQL();
 }
 
-// Drops any earlier work table and creates it anew, without indexes.
+// Removes any earlier work table (also a damaged one, with whatever index or memo file it
+// had) and creates it anew, without indexes.
 void create_work_table(const ReportSettings& settings) {
-    const std::string table = QuotedWorkTablePath(settings);
-    if (platform::fs::file_exists(settings.WorkPath(kWorkTable)))
-        run_statement(settings, "DROP TABLE " + table);
+    const std::string table = QuotedWorkPath(settings, kWorkTable);
+    for (const char* name : {"TmpSINV.DBF", "TmpSINV.CDX", "TmpSINV.FPT", "TmpSINV.DBT", "TmpSINV.MDX"}) {
+        const std::string path = settings.WorkPath(name);
+        if (platform::fs::file_exists(path)) platform::fs::remove_file(path, platform::fs::OnFailure::Throw);
+    }
     run_statement(settings, "CREATE TABLE " + table + " (" + kWorkTableColumns + ")");
 }
 
@@ -142,13 +145,13 @@ void report(const RunFeedback& feedback, const std::string& text) {
 
 } // namespace
 
-std::string QuotedWorkTablePath(const ReportSettings& settings) {
+std::string QuotedWorkPath(const ReportSettings& settings, const std::string& name) {
     const std::string& directory = settings.Environment().WorkDir;
     if (directory.find('"') != std::string::npos)
         throw WorkDirectoryError("The work directory " + directory +
                                  " holds a double quote, which the report's SQL cannot name; choose "
                                  "another alternate data directory.");
-    return "\"" + settings.WorkPath(kWorkTable) + "\"";
+    return "\"" + settings.WorkPath(name) + "\"";
 }
 
 bool IsBlankDateText(const std::string& text) {

@@ -54,9 +54,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The work table's full path in double quotes, for the SQL of a run; WorkDirectoryError
-// naming the directory when it holds a double quote.
-std::string QuotedWorkTablePath(const ReportSettings& settings);
+// The full path of a file of the work directory in double quotes, for the SQL of a run;
+// WorkDirectoryError naming the directory when it holds a double quote.
+std::string QuotedWorkPath(const ReportSettings& settings, const std::string& name);
 
 // A date field that shows only its separators (a masked field left blank), or nothing.
 bool IsBlankDateText(const std::string& text);
