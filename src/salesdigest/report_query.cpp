@@ -44,6 +44,13 @@ ParamType param_type(std::uint8_t code) {
     }
 }
 
+// Only fields of the master list reach the SQL: a group without an alias (its field is not
+// a master field) is left out.
+bool names_a_master_field(const ReportSettings& settings, const FilterGroup& group) {
+    return !group.Alias.empty() && group.MasterIndex >= 0 &&
+           group.MasterIndex < settings.MasterFieldsList.Count();
+}
+
 // "%s and %s."%s" <op> :<prefix>%s" of the group.
 std::string filter_condition(const FilterGroup& group, const char* op, const char* prefix) {
     return " and " + group.Alias + ".\"" + group.FieldName + "\" " + op + " :" + prefix + group.FieldName;
@@ -120,7 +127,7 @@ bool BuildSQLScript(ReportSettings& settings, platform::data::Query& Query1, con
     const bool any_filter = settings.FilterGroupListChecked();
     if (any_filter) {
         for (FilterGroup& group : settings.FilterGroupList) {
-            if (!group.Checked || group.Alias.empty()) continue;
+            if (!group.Checked || !names_a_master_field(settings, group)) continue;
             group.LoText = rtrim(group.LoText);
             group.HiText = rtrim(group.HiText);
             if (!group.LoText.empty()) condition += filter_condition(group, ">=", "LO");
@@ -167,7 +174,7 @@ bool BuildSQLScript(ReportSettings& settings, platform::data::Query& Query1, con
         const platform::TDateTime today = platform::date_of(settings.Environment().clock->now());
         const platform::TDateTime first_day = platform::encode_date(1980, 1, 1);
         for (const FilterGroup& group : settings.FilterGroupList) {
-            if (!group.Checked || group.Alias.empty()) continue;
+            if (!group.Checked || !names_a_master_field(settings, group)) continue;
             if (!group.LoText.empty())
                 ok = bind_filter_value(settings, Query1.ParamByName("LO" + group.FieldName), group,
                                        group.LoText, first_day, feedback) &&

@@ -519,6 +519,11 @@ TEST_F(WindowTest, ARunBuildsTheWorkTableAndTheQueryThroughTheWindow) {
     EXPECT_EQ(progress, 2);                                // three rows scanned from -1
     EXPECT_EQ(shown_clerk, "2");
     EXPECT_TRUE(errors().empty());
+    w.ProgressBar1->setValue(97);
+    w.ProgressStep();
+    EXPECT_EQ(w.ProgressBar1->value(), 98);
+    w.ProgressStep();
+    EXPECT_EQ(w.ProgressBar1->value(), 0); // above 98 the bar starts again
 
     w.FilterGroup(0)->writeLoText("02/30/2024");
     rows.clear();
