@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "backoffice/reporting/qr_common.h"
+#include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
@@ -329,6 +330,9 @@ void TForm1::FormCreate() {
         bind(TableUser, user_table_.c_str(), user_index_);
         bind(TableSTORE, "STORES.DBF", "STORE#");
         bind(TableZONE, "TERRITRY.DBF", "COMPCODE");
+        bind(TableTmpSales, "", "");
+        Query1 = std::make_unique<platform::data::Query>(&services_.clock);
+        Query1->SetDatabaseName(setup.DataDir);
 
         const std::string alternate = strip_separator(setup.DosData);
         if (!alternate.empty() && alternate.find("..") == std::string::npos &&
@@ -735,7 +739,9 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::FormClose(ui::CloseAction&) {
     shared::SysFormClose(this);
     if (TableCustomer && TableCustomer->Active()) TableCustomer->Close();
-    for (platform::data::Table* table : {Query2.get(), TableUser.get(), TableSTORE.get(), TableZONE.get()})
+    if (Query1 && Query1->Active()) Query1->Close();
+    for (platform::data::Table* table :
+         {Query2.get(), TableUser.get(), TableSTORE.get(), TableZONE.get(), TableTmpSales.get()})
         if (table && table->Active()) table->Close();
 }
 
@@ -746,8 +752,27 @@ void TForm1::FormDestroy() {
     settings_.reset();
     store_tag_.reset();
     TableCustomer.reset();
-    for (auto* table : {&Query2, &Table1, &TableUser, &TableSTORE, &TableZONE})
+    Query1.reset();
+    for (auto* table : {&Query2, &Table1, &TableUser, &TableSTORE, &TableZONE, &TableTmpSales})
         table->reset();
+}
+
+// --- the parts of a report run ---
+
+SalesFileTables TForm1::SalesTables() {
+    return SalesFileTables{*Query2, *TableSTORE, *TableTmpSales, TableCustomer.get(),
+                           store_tag_ ? store_tag_->readstaffsale_category() : std::string()};
+}
+
+RunFeedback TForm1::Feedback() {
+    return RunFeedback{[this] { ProgressStep(); }, [this](const std::string& text) { show_error(text); }};
+}
+
+void TForm1::ProgressStep() {
+    const int next = ProgressBar1->value() + 1;
+    ProgressBar1->setValue(next > 98 ? 0 : next);
+    ProgressBar1->repaint();
+    services_.ui.pump_events(0);
 }
 
 } // namespace salesdigest

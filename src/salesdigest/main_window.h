@@ -11,6 +11,7 @@
 #include "platform/ui/form.h"
 #include "salesdigest/param_dates.h"
 #include "salesdigest/report_settings.h"
+#include "salesdigest/sales_file.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,8 +40,9 @@ struct SetupContext;
 class TStoreTag;
 } // namespace shared
 namespace platform::data {
+class Query;
 class Table;
-}
+} // namespace platform::data
 namespace bo {
 class TFilterGroupInfo;
 class TTableCustomer;
@@ -148,6 +150,17 @@ public:
 
     DigestServices& Services() { return services_; }
 
+    // --- the parts of a report run ---
+    // The invoice, store, work and customer tables of BuildSalesFile, with the store's
+    // staff-sale category.
+    SalesFileTables SalesTables();
+    // The progress step of the "QViewPage" page and the error box.
+    RunFeedback Feedback();
+    // The report query (BuildSQLScript), over the data directory.
+    platform::data::Query& ReportQuery() const { return *Query1; }
+    // One step of ProgressBar1 (back to 0 above 98), repainted, with events pumped.
+    void ProgressStep();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -170,6 +183,8 @@ private:
     std::unique_ptr<bo::TTableCustomer> TableCustomer;
     // The data components bound to the data directory (the report run opens them).
     std::unique_ptr<platform::data::Table> Query2, Table1, TableUser, TableSTORE, TableZONE;
+    std::unique_ptr<platform::data::Table> TableTmpSales; // the work table, bound per run
+    std::unique_ptr<platform::data::Query> Query1;
     std::vector<std::unique_ptr<bo::TFilterGroupInfo>> filter_groups_;
     std::string work_dir_;
     std::string rep_ini_file_;

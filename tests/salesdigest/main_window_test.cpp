@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <filesystem>
@@ -18,12 +19,17 @@
 
 #include "backoffice/reporting/qr_common.h"
 #include "digest_store.h"
+#include "platform/data/field.h"
+#include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/edit_mask.h"
 #include "platform/ui/form_driver.h"
+#include "salesdigest/report_query.h"
+#include "salesdigest/sales_file.h"
 #include "shared/settings/lruntag.h"
+#include "shared/settings/storetag.h"
 #include "shared/setup/test_setup.h"
 
 namespace salesdigest_test {
@@ -451,6 +457,79 @@ TEST_F(WindowTest, AReportRunSavesTheChoicesThatANewStartRestores) {
     EXPECT_TRUE(w.TransCheckBox[3]->isChecked());
     EXPECT_TRUE(w.chkbxTenderType[3]->isChecked());
     EXPECT_FALSE(w.chkbxTenderType[2]->isChecked());
+}
+
+// The View button's run builds the work table and the report query through the window's
+// tables, progress bar and error box.
+TEST_F(WindowTest, ARunBuildsTheWorkTableAndTheQueryThroughTheWindow) {
+    {
+        shared::TStoreTag store(data, "StoreTag.Dat");
+        store.writestaffsale_category("STAFF");
+        ASSERT_TRUE(store.Post());
+    }
+    const auto append = [&](const char* table_name, const std::vector<std::vector<std::string>>& rows,
+                            const std::vector<std::string>& fields) {
+        platform::data::Table table(&clock);
+        table.SetDatabaseName(data);
+        table.SetTableName(table_name);
+        table.Open();
+        for (const auto& row : rows) {
+            table.Append();
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                table.FieldByName(fields[i]).SetAsString(row[i]);
+            table.Post();
+        }
+        table.Close();
+    };
+    append("customer.dbf", {{"EMP", "STAFF"}}, {"CODE", "CATEGORY"});
+    append("salesdigest.DBF",
+           {{"3", "03/01/2024", "4", ""},
+            {"1", "03/01/2024", "2", ""},
+            {"2", "03/01/2024", "2", "EMP"},
+            {"4", "03/02/2024", "1", ""}},
+           {"POSNUM", "JDATE", "CLERK_", "CUSTCODE"});
+
+    std::vector<std::string> rows;
+    int progress = -1;
+    std::string shown_clerk;
+    TForm1& w = make();
+    w.Services().run_report = [&](TForm1& form, ReportOutput, const std::string&) {
+        if (salesdigest::BuildSalesFile(form.Settings(), form.SalesTables(), form.Feedback()) != 1)
+            return false;
+        progress = form.ProgressBar1->value();
+        salesdigest::BuildSQLScript(form.Settings(), form.ReportQuery(), form.Feedback());
+        form.ShowSettings();
+        shown_clerk = form.FilterGroup(2)->readLoText();
+        form.ReportQuery().Open();
+        for (form.ReportQuery().First(); !form.ReportQuery().Eof(); form.ReportQuery().Next())
+            rows.push_back(form.ReportQuery().FieldByName("POSNUM").AsString());
+        form.ReportQuery().Close();
+        return true;
+    };
+    w.Show();
+    w.FilterGroup(0)->writeChecked(true);
+    w.FilterGroup(0)->writeLoText("03/01/2024");
+    w.FilterGroup(0)->writeHiText("03/01/2024");
+    w.FilterGroup(2)->writeChecked(true);
+    w.FilterGroup(2)->writeLoText("2   ");
+    w.chkbxExcludeStaffPurchases->setChecked(true);
+    ui::click(*w.chkbxAllTenderTypes);
+    ui::click(*w.Panel2Button1);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1", "3"})); // by store, clerk, receipt
+    EXPECT_EQ(progress, 2);                                // three rows scanned from -1
+    EXPECT_EQ(shown_clerk, "2");
+    EXPECT_TRUE(errors().empty());
+    w.ProgressBar1->setValue(97);
+    w.ProgressStep();
+    EXPECT_EQ(w.ProgressBar1->value(), 98);
+    w.ProgressStep();
+    EXPECT_EQ(w.ProgressBar1->value(), 0); // above 98 the bar starts again
+
+    w.FilterGroup(0)->writeLoText("02/30/2024");
+    rows.clear();
+    ui::click(*w.Panel2Button1);
+    EXPECT_EQ(errors(), (std::vector<std::string>{"Invalid Date: 02/30/2024"}));
+    EXPECT_TRUE(rows.empty());
 }
 
 } // namespace
