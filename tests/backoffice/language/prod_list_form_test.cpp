@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/language/scanner_input.h"
 #include "platform/core/error.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
@@ -391,6 +392,80 @@ TEST_F(ProdListTest, SelectProductExPositionsFiltersAndClosesTheTable) {
     ui.expect_dialog([](QDialog&) -> ModalResult { throw platform::Error("broken run"); });
     EXPECT_THROW(form.SelectProductEx("", "", false, "CODE"), platform::Error);
     EXPECT_FALSE(form.TablePLU->Active());
+}
+
+// ---- a filter that cannot be set ----
+
+TEST_F(ProdListTest, FilterFailureIsShownAndTheListGoesOnUnfiltered) {
+    platform::fs::remove_file(dir.file("PLU.DBF"));
+    platform::fs::remove_file(dir.file("PLU.CDX"));
+    make_custom_table("PLU", {{"CODE", 'C', 16, 0}, {"DESC", 'C', 30, 0}, {"VENDOR", 'C', 10, 0}},
+                      {{"CODE", "CODE"}});
+    {
+        platform::data::Table plu;
+        plu.SetDatabaseName(dir.path());
+        plu.SetTableName("PLU");
+        plu.Open();
+        for (const char* code : {"K1", "K2"}) {
+            plu.Append();
+            plu.FieldByName("CODE").SetAsString(code);
+            plu.FieldByName("VENDOR").SetAsString(code[1] == '1' ? "V1" : "V2");
+            plu.Post();
+        }
+    }
+    TFormProdList form(env, TFormProdList::Variant::Order);
+    std::vector<std::string> codes;
+    answer([&](TFormProdList& f) { codes = listed(f); });
+    form.SelectProduct("V1");
+    EXPECT_EQ(codes, (std::vector<std::string>{"K1", "K2"}));
+    bool shown = false;
+    for (const auto& call : ui.calls())
+        shown = shown || call.text.rfind("Filter except: ", 0) == 0;
+    EXPECT_TRUE(shown) << ui.transcript();
+}
+
+// ---- scanner input ----
+
+class FakeScanSink : public bo::ScanFocusSink {
+public:
+    explicit FakeScanSink(std::vector<std::string>& log) : log_(log) {}
+    void focus_entered(int) override { log_.push_back("entered"); }
+    void focus_left() override { log_.push_back("left"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(ProdListTest, SearchBoxFollowsTheScannerInputAcrossActivation) {
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        std::vector<std::string> log;
+        bo::ScanInputSlot slot;
+        bo::TCommObj2 scanner(
+            slot, 7, enabled, [&](const bo::ScanBoxRegistry&) { return std::make_unique<FakeScanSink>(log); },
+            [](int) {});
+        env.scanner = &scanner;
+        TFormProdList form(env, TFormProdList::Variant::Order);
+        std::vector<std::string> seen; // the last news after focusing, deactivating, activating
+        answer([&](TFormProdList& f) {
+            auto last = [&] { seen.push_back(log.empty() ? "" : log.back()); };
+            platform::ui::set_focus(*f.EditSearch);
+            QApplication::processEvents();
+            last();
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(&f, &deactivate);
+            last();
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(&f, &activate);
+            last();
+        });
+        form.SelectProduct("");
+        if (enabled)
+            EXPECT_EQ(seen, (std::vector<std::string>{"entered", "left", "entered"}));
+        else
+            EXPECT_TRUE(log.empty());
+        env.scanner = nullptr;
+    }
 }
 
 // ---- the other programs' forms ----
