@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -680,6 +682,17 @@ void TFormProdList::take_alternate_directory() {
     SetCaption("PLU Alternate Path: " + dir);
 }
 
+void TFormProdList::centre_on_owner() {
+    if (!CentreOnOwner) return;
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    QRect area;
+    if (owner && owner != this)
+        area = owner->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) move(area.center() - rect().center());
+}
+
 std::string TFormProdList::run_modal_look_up() {
     updating_ = true;
     EditSearch->clear();
@@ -688,6 +701,7 @@ std::string TFormProdList::run_modal_look_up() {
     selected_codes_.clear();
     chosen_rows_.clear();
     accepted_ = false;
+    centre_on_owner();
     ShowModal(*env_.ui);
     if (!accepted_) return {};
     if (!selected_codes_.empty()) return selected_codes_.front();
@@ -784,6 +798,7 @@ std::string TFormProdList::positioned_look_up(const std::string& search, const s
     chosen_rows_.clear();
     accepted_ = false;
     wait.restore();
+    centre_on_owner();
     ShowModal(*env_.ui);
     if (!accepted_) return {};
     if (!selected_codes_.empty()) return selected_codes_.front();

@@ -197,6 +197,11 @@ protected:
     int index_column_ = -1; // position of the index column among the grid's columns
     std::vector<platform::ui::DBGrid::Column> base_columns_; // the columns before the index column
 
+    // Centres the form on the window that owns it (the active window, else the screen)
+    // before each look-up.
+    void centre_on_owner();
+    bool CentreOnOwner = true;
+
     bool event(QEvent* event) override;
 
 private:

@@ -42,6 +42,7 @@ std::string name_of(platform::data::Table* table, const platform::data::FieldVal
 TFormProdList::TFormProdList(const bo::ProdListEnv& env, QWidget* parent)
     // Not read-only, no relabelling and no money or cost display; columns and index saved.
     : bo::TFormProdList(env, Variant::Order, Behaviour{false, false, false, true, true}, parent) {
+    CentreOnOwner = false; // placed on the screen instead
     resize(830, 285);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
