@@ -212,6 +212,33 @@ TEST_F(ProdListTest, CancelAndEscReturnNothing) {
     EXPECT_FALSE(form.Accepted());
 }
 
+TEST_F(ProdListTest, EnterAndDoubleClickPressOk) {
+    TFormProdList form(env, TFormProdList::Variant::Order);
+    ui.expect_dialog([](QDialog& shown) {
+        auto& f = static_cast<TFormProdList&>(shown);
+        f.show();
+        EXPECT_TRUE(go_to(f, "AC30"));
+        platform::ui::set_focus(*f.EditSearch);
+        platform::ui::press_key(f, platform::ui::vk::Return);
+        f.hide();
+        return f.GetModalResult();
+    });
+    EXPECT_EQ(form.SelectProduct(""), "AC30");
+    ui.expect_dialog([](QDialog& shown) {
+        auto& f = static_cast<TFormProdList&>(shown);
+        f.show();
+        f.DBGrid1->SetVisibleRows(8);
+        QApplication::processEvents();
+        EXPECT_TRUE(go_to(f, "A100"));
+        platform::ui::click_cell(*f.DBGrid1, 1, 0); // the press of a double click moves there
+        Q_EMIT f.DBGrid1->cellDoubleClicked(1, 0);
+        f.hide();
+        return f.GetModalResult();
+    });
+    EXPECT_EQ(form.SelectProduct(""), "AB20");
+    EXPECT_TRUE(form.Accepted());
+}
+
 // ---- columns from I_PLUMN.INI ----
 
 TEST_F(ProdListTest, DefaultColumnsFollowTheSettingsEntriesWhenFewerThanTwo) {
