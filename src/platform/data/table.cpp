@@ -469,6 +469,14 @@ std::vector<std::string> Table::IndexNames() const {
     return out;
 }
 
+std::string Table::IndexExpression(std::string_view name) const {
+    if (Active() && rows().index_)
+        for (const xbase::TagInfo& t : rows().index_->tags())
+            if (t.problem.empty() && upper_text(t.name) == upper_text(std::string(name)))
+                return t.key_expression;
+    return {};
+}
+
 int Table::IndexFieldCount() const {
     return Active() ? static_cast<int>(rows().key_fields_.size()) : 0;
 }

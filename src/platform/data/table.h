@@ -63,6 +63,8 @@ public:
     std::string IndexFieldNames() const;
     void SetIndexFieldNames(std::string_view names);
     std::vector<std::string> IndexNames() const; // usable tags of the production index
+    // The key expression of a usable tag (names without regard to case); "" when none.
+    std::string IndexExpression(std::string_view name) const;
     int IndexFieldCount() const;
     Field& IndexFields(int index) const;
 

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -172,9 +173,10 @@ void DBGrid::build_columns() {
                     shown_columns_.push_back({ds->Fields(i).FieldName(), {}, 0, false});
         } else {
             for (const Column& c : columns_)
-                if (ds->FindField(c.field_name)) shown_columns_.push_back(c);
+                if (c.field_name.empty() || ds->FindField(c.field_name)) shown_columns_.push_back(c);
         }
         for (Column& c : shown_columns_) {
+            if (c.field_name.empty()) continue; // a blank column
             data::Field& f = ds->FieldByName(c.field_name);
             if (c.title.empty()) c.title = f.DisplayLabel();
             if (c.width <= 0) c.width = f.DisplayWidth();
@@ -186,7 +188,9 @@ void DBGrid::build_columns() {
     const int char_width = std::max(1, fontMetrics().averageCharWidth());
     for (int c = 0; c < columnCount(); ++c) {
         const Column& col = shown_columns_[static_cast<std::size_t>(c)];
-        setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromStdString(col.title)));
+        auto* title = new QTableWidgetItem(QString::fromStdString(col.title));
+        if (col.alignment) title->setTextAlignment(qt_alignment(*col.alignment));
+        setHorizontalHeaderItem(c, title);
         const int title_width = fontMetrics().horizontalAdvance(QString::fromStdString(col.title));
         setColumnWidth(c, std::max(col.width * char_width, title_width) + 8);
     }
@@ -196,6 +200,7 @@ void DBGrid::build_columns() {
 data::Field* DBGrid::ColumnField(int col) const {
     data::DataSet* ds = dataset();
     if (!ds || col < 0 || col >= static_cast<int>(shown_columns_.size())) return nullptr;
+    if (shown_columns_[static_cast<std::size_t>(col)].field_name.empty()) return nullptr;
     return ds->FindField(shown_columns_[static_cast<std::size_t>(col)].field_name);
 }
 
@@ -303,6 +308,7 @@ void DBGrid::show_rows() {
     const bool blocked = blockSignals(true);
     setRowCount(static_cast<int>(rows_.size()));
     for (int r = 0; r < rowCount(); ++r) {
+        const bool marked = multi_select_ && RowSelected(rows_[static_cast<std::size_t>(r)].bookmark);
         for (int c = 0; c < columnCount(); ++c) {
             QTableWidgetItem* it = item(r, c);
             if (!it) {
@@ -310,7 +316,13 @@ void DBGrid::show_rows() {
                 setItem(r, c, it);
             }
             it->setText(QString::fromStdString(CellText(r, c)));
-            if (data::Field* f = ColumnField(c)) it->setTextAlignment(qt_alignment(f->GetAlignment()));
+            const Column& column = shown_columns_[static_cast<std::size_t>(c)];
+            if (column.alignment)
+                it->setTextAlignment(qt_alignment(*column.alignment));
+            else if (data::Field* f = ColumnField(c))
+                it->setTextAlignment(qt_alignment(f->GetAlignment()));
+            it->setBackground(marked ? palette().highlight() : QBrush());
+            it->setForeground(marked ? palette().highlightedText() : QBrush());
             const bool locked = read_only_ || shown_columns_[static_cast<std::size_t>(c)].read_only;
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                          (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
@@ -394,6 +406,92 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
     QTableWidget::keyPressEvent(event);
 }
 
+void DBGrid::SetMultiSelect(bool on) {
+    multi_select_ = on;
+    if (!on) ClearSelectedRows();
+}
+
+void DBGrid::ClearSelectedRows() {
+    selected_.clear();
+    show_rows();
+}
+
+bool DBGrid::RowSelected(const data::Bookmark& bookmark) const {
+    return bookmark && std::find(selected_.begin(), selected_.end(), bookmark) != selected_.end();
+}
+
+void DBGrid::SelectCurrentRow(bool on) {
+    data::DataSet* ds = dataset();
+    if (!ds || ds->IsEmpty()) return;
+    const data::Bookmark current = ds->GetBookmark();
+    auto found = std::find(selected_.begin(), selected_.end(), current);
+    if (on && found == selected_.end()) selected_.push_back(current);
+    if (!on && found != selected_.end()) selected_.erase(found);
+    show_rows();
+}
+
+// Selects the rows from the anchor to the current record, walking the data set from the
+// anchor towards it (forwards first).
+void DBGrid::select_range_to_current() {
+    data::DataSet* ds = dataset();
+    if (!ds || ds->IsEmpty()) return;
+    const data::Bookmark current = ds->GetBookmark();
+    const bool at_bof = ds->Bof(), at_eof = ds->Eof();
+    std::vector<data::Bookmark> range;
+    if (anchor_ && ds->BookmarkValid(anchor_)) {
+        filling_ = true;
+        try {
+            QuietWalk quiet(*ds);
+            for (int step : {1, -1}) {
+                ds->GotoBookmark(anchor_);
+                range.assign(1, anchor_);
+                while (range.back() != current && ds->MoveBy(step) != 0)
+                    range.push_back(ds->GetBookmark());
+                if (range.back() == current) break;
+                range.clear();
+            }
+            ds->ReturnTo(current, at_bof, at_eof);
+        } catch (...) {
+            filling_ = false;
+            throw;
+        }
+        filling_ = false;
+    }
+    if (range.empty()) range.push_back(current);
+    selected_ = std::move(range);
+    show_rows();
+}
+
+void DBGrid::mousePressEvent(QMouseEvent* event) {
+    const int row = rowAt(event->position().toPoint().y());
+    if (!multi_select_ || event->button() != Qt::LeftButton || row < 0 || !dataset())
+        return QTableWidget::mousePressEvent(event);
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int col = columnAt(event->position().toPoint().x());
+    if (!ctrl && !shift) {
+        selected_.clear();
+        QTableWidget::mousePressEvent(event);
+        if (dataset() && !dataset()->IsEmpty()) anchor_ = dataset()->GetBookmark();
+        return show_rows();
+    }
+    if (row != active_) move_by(row - active_);
+    if (col >= 0 && !rows_.empty()) {
+        const bool blocked = blockSignals(true);
+        setCurrentCell(active_, col);
+        blockSignals(blocked);
+    }
+    data::DataSet* ds = dataset();
+    if (!ds || ds->IsEmpty()) return;
+    if (shift) {
+        act([this](data::DataSet&) { select_range_to_current(); });
+    } else {
+        SelectCurrentRow(!RowSelected(ds->GetBookmark()));
+        anchor_ = ds->GetBookmark();
+    }
+    event->accept();
+}
+
 void DBGrid::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
     if (visible_rows_ == 0 && static_cast<int>(rows_.size()) != VisibleRows()) fill_window();
@@ -401,6 +499,8 @@ void DBGrid::resizeEvent(QResizeEvent* event) {
 
 void DBGrid::active_changed(bool active) {
     text_error_reported_ = false;
+    selected_.clear(); // bookmarks belong to one open
+    anchor_.reset();
     RefreshRows();
 }
 

@@ -5,6 +5,7 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ namespace platform::ui {
 // A committed cell puts the data set into edit (AutoEdit) and writes the field; moving to
 // another record posts, as the data set does.
 //
+// Multiple selection (SetMultiSelect): rows are kept by bookmark in the order they were
+// selected (SelectedRows). A Ctrl+click moves to the row and selects it, or unselects it
+// when it was selected; a Shift+click moves there and selects the rows from the last
+// plainly or Ctrl-clicked row (the anchor) to it, in that order, in place of the selection;
+// a plain click clears the selection and makes the row the anchor. Selected rows are drawn
+// in the highlight colours.
+//
+// A column without a field name is a blank column (title as given).
+//
 // Cells show the field's DisplayText (the grid's own OnGetText wins where a form sets it),
 // placed by the field's alignment; the in-cell editor starts from the field's Text with the
 // field's edit mask and writes through SetText (an emptied masked cell clears the field).
@@ -40,6 +50,7 @@ public:
         std::string title{}; // empty: the field's display label
         int width = 0;       // characters; 0: the field's display width
         bool read_only = false;
+        std::optional<data::Alignment> alignment{}; // of cells and title; unset: the field's
     };
 
     explicit DBGrid(QWidget* parent = nullptr, const std::string& name = {});
@@ -62,12 +73,22 @@ public:
     // Reads the window again.
     void RefreshRows();
 
+    bool MultiSelect() const { return multi_select_; }
+    void SetMultiSelect(bool on);
+    // The selected rows in selection order, and clearing them.
+    const std::vector<data::Bookmark>& SelectedRows() const { return selected_; }
+    void ClearSelectedRows();
+    bool RowSelected(const data::Bookmark& bookmark) const;
+    // Selects (on) or unselects the current record.
+    void SelectCurrentRow(bool on);
+
     // The text of a cell from its field (a form's field text handlers); unset: AsString.
     std::function<std::string(const data::Field&)> OnGetText;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     struct Row {
@@ -89,6 +110,7 @@ private:
     void row_clicked(int row);
     void move_by(int distance);
     template <class F> void act(F&& action);
+    void select_range_to_current();
 
     data::DataSource* source_ = nullptr;
     std::vector<Column> columns_;       // as given
@@ -99,6 +121,9 @@ private:
     int direction_ = 0; // sign of the grid's own move under way
     bool read_only_ = false;
     bool filling_ = false;
+    bool multi_select_ = false;
+    std::vector<data::Bookmark> selected_;
+    data::Bookmark anchor_;
     mutable bool text_error_reported_ = false; // since the last data change
 };
 

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTableView>
 
 namespace platform::ui {
 
@@ -26,6 +28,21 @@ void set_focus(QWidget& target) {
     if (!window->isVisible()) window->show();
     QApplication::setActiveWindow(window);
     target.setFocus(Qt::OtherFocusReason);
+}
+
+void click_cell(QTableView& view, int row, int col, ShiftState shift) {
+    if (!view.window()->isVisible()) view.window()->show();
+    const QModelIndex index = view.model() ? view.model()->index(row, col) : QModelIndex();
+    if (!index.isValid()) return;
+    const QRect rect = view.visualRect(index);
+    if (!rect.isValid()) return;
+    const QPointF local = rect.center();
+    const QPointF global = view.viewport()->mapToGlobal(local);
+    const Qt::KeyboardModifiers modifiers = qt_from_shift(shift);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(view.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(view.viewport(), &release);
 }
 
 QWidget& key_receiver(QWidget& target) {

@@ -10,6 +10,7 @@
 #include "platform/ui/keys.h"
 
 class QAbstractButton;
+class QTableView;
 
 namespace platform::ui {
 
@@ -40,6 +41,11 @@ bool press_key(QWidget& target, int vk_key, ShiftState shift = shift::None);
 void type_text(QWidget& target, const std::string& text);
 // Clicks a button as the mouse does (nothing when it is disabled or hidden).
 void click(QAbstractButton& button);
+
+// Clicks the cell (row, col) of a table view with the left mouse button, holding the shift
+// state's modifiers (Ctrl and Shift pick rows of a multiple selection). The view is shown
+// first when it is hidden; nothing happens for a cell outside the view.
+void click_cell(QTableView& view, int row, int col, ShiftState shift = shift::None);
 
 // What a control shows: an edit's or memo's text, a label's text, a combo box's shown text,
 // a button's or check box's caption, a group box's title; "" for others.

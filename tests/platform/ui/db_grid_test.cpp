@@ -478,5 +478,89 @@ TEST_F(DbGridFieldTextTest, FailingGetTextShowsTheStoredTextAndReportsOnceAfterT
     EXPECT_EQ(scripted.calls_of(CallKind::Error).size(), 2u);
 }
 
+// ---- multiple selection ----
+
+class MultiSelectGridTest : public DbGridTest {
+protected:
+    MultiSelectGridTest() { grid.SetMultiSelect(true); }
+    // The codes of the selected rows, in selection order.
+    std::vector<std::string> selected_codes() {
+        std::vector<std::string> out;
+        const data::Bookmark here = ds->GetBookmark();
+        for (const data::Bookmark& b : grid.SelectedRows()) {
+            ds->GotoBookmark(b);
+            out.push_back(ds->FieldByName("CODE").AsString());
+        }
+        ds->GotoBookmark(here);
+        return out;
+    }
+    bool row_highlighted(int row) const {
+        return grid.item(row, 0)->background() == grid.palette().highlight();
+    }
+};
+
+TEST_F(MultiSelectGridTest, CtrlClicksSelectAndUnselectRowsInTheOrderPicked) {
+    click_cell(grid, 3, 0, shift::Ctrl);
+    click_cell(grid, 1, 1, shift::Ctrl);
+    click_cell(grid, 5, 0, shift::Ctrl);
+    EXPECT_EQ(selected_codes(), (std::vector<std::string>{"00004", "00002", "00006"}));
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00006"); // the click moved there
+    EXPECT_TRUE(row_highlighted(1));
+    EXPECT_FALSE(row_highlighted(2));
+
+    click_cell(grid, 1, 0, shift::Ctrl); // again: unselected
+    EXPECT_EQ(selected_codes(), (std::vector<std::string>{"00004", "00006"}));
+    EXPECT_FALSE(row_highlighted(1));
+
+    click_cell(grid, 7, 0); // a plain click clears the selection
+    EXPECT_TRUE(grid.SelectedRows().empty());
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00008");
+}
+
+TEST_F(MultiSelectGridTest, ShiftClickSelectsFromTheAnchorInEitherDirection) {
+    click_cell(grid, 2, 0);
+    click_cell(grid, 5, 0, shift::Shift);
+    EXPECT_EQ(selected_codes(), (std::vector<std::string>{"00003", "00004", "00005", "00006"}));
+    click_cell(grid, 0, 0, shift::Shift); // replaces the range, walking backwards from the anchor
+    EXPECT_EQ(selected_codes(), (std::vector<std::string>{"00003", "00002", "00001"}));
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00001");
+}
+
+TEST_F(MultiSelectGridTest, SelectionIsKeptByBookmarkWhileScrollingAndClearedOnClose) {
+    click_cell(grid, 1, 0, shift::Ctrl);
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_FALSE(row_highlighted(0)); // the window shows other rows now
+    grid.SelectCurrentRow(true);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(row_highlighted(1));
+    EXPECT_EQ(selected_codes(), (std::vector<std::string>{"00002", "10000"}));
+    grid.ClearSelectedRows();
+    EXPECT_TRUE(grid.SelectedRows().empty());
+    grid.SelectCurrentRow(true);
+    ds->Close();
+    ds->Open();
+    EXPECT_TRUE(grid.SelectedRows().empty());
+}
+
+TEST_F(DbGridTest, WithoutMultipleSelectionModifiedClicksOnlyMove) {
+    click_cell(grid, 4, 0, shift::Ctrl);
+    EXPECT_TRUE(grid.SelectedRows().empty());
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), "00005");
+}
+
+TEST_F(DbGridTest, BlankColumnsAndColumnAlignment) {
+    DBGrid::Column code{"CODE"};
+    code.alignment = data::Alignment::Right;
+    DBGrid::Column blank{};
+    blank.title = "Index";
+    grid.SetColumns({code, blank});
+    ASSERT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.CellText(0, 1), "");
+    EXPECT_EQ(grid.ColumnField(1), nullptr);
+    EXPECT_EQ(grid.horizontalHeaderItem(1)->text().toStdString(), "Index");
+    EXPECT_TRUE(grid.item(0, 0)->textAlignment() & Qt::AlignRight);
+    EXPECT_TRUE(grid.horizontalHeaderItem(0)->textAlignment() & Qt::AlignRight);
+}
+
 } // namespace
 } // namespace platform::ui
