@@ -53,7 +53,9 @@ TEST_P(ParseDateTimeTextTest, ReadsTheFixedFormOnly) {
     const ParseCase& c = GetParam();
     const auto got = scheduler::ParseDateTimeText(c.text, clock);
     ASSERT_EQ(got.has_value(), c.expected.has_value());
-    if (got) EXPECT_NEAR(*got, *c.expected, 1e-9);
+    if (got) {
+        EXPECT_NEAR(*got, *c.expected, 1e-9);
+    }
     // The reader's default stands in for every unreadable text.
     EXPECT_NEAR(scheduler::DateTimeOrDefault(c.text, clock),
                 c.expected.value_or(scheduler::default_date_time()), 1e-9);

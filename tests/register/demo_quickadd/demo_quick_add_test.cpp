@@ -109,14 +109,12 @@ protected:
         return found;
     }
 
-    // What the log names as not available, but the posting of the sales into the store's data,
-    // which a later change builds, and the notice that this machine has no desktop printer for
-    // the printer slots, which print to their files instead.
+    // What the log names as not available, but the notice that this machine has no desktop
+    // printer for the printer slots, which print to their files instead.
     std::vector<std::string> unavailable() {
         std::vector<std::string> lines;
         for (const std::string& line : log_lines_with("not available"))
-            if (line.find("Windows printer output not available") == std::string::npos &&
-                line.find("PostSales not available") == std::string::npos)
+            if (line.find("Windows printer output not available") == std::string::npos)
                 lines.push_back(line);
         return lines;
     }

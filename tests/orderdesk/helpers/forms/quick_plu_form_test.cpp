@@ -398,9 +398,10 @@ TEST_P(QuickPluSaveTest, ChecksAndDefaults) {
         EXPECT_TRUE(errors().empty()) << scripted.transcript();
     const auto items = rows("PLU.DBF", {"CODE", "NON_DISC", "ENFORCED", "KITPRINT", "TYPE", "DISCABLE"});
     ASSERT_EQ(items.size(), (c.items_present ? 1u : 0u) + (c.saved ? 1u : 0u));
-    if (c.saved)
+    if (c.saved) {
         for (const auto& [name, value] : c.expected)
             EXPECT_EQ(items.back().at(name), value) << name;
+    }
 }
 
 Options with(std::function<void(Options&)> change) {
