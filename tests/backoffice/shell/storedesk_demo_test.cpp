@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/single_copy.h"
 #include "build_paths.h"
 #include "child_process.h"
@@ -15,6 +16,16 @@
 namespace shell_test {
 namespace {
 
+// A demo store made by the builder program in `store`.
+void build_demo_store(const std::string& store) {
+    testsupport::ChildProcess builder;
+    builder.start(build_paths::demostore_program(), {store});
+    builder.close_stdin();
+    while (builder.read_line(60000)) {
+    }
+    ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << store;
+}
+
 bool still_running(pid_t pid) {
     int status = 0;
     return ::waitpid(pid, &status, WNOHANG) == 0;
@@ -23,14 +34,7 @@ bool still_running(pid_t pid) {
 TEST(StoreDeskDemoStore, TheProgramWaitsAtItsLoginAndASecondStartEndsAtOnce) {
     testsupport::TempDir tmp;
     const std::string store = tmp.file("ds");
-    {
-        testsupport::ChildProcess builder;
-        builder.start(build_paths::demostore_program(), {store});
-        builder.close_stdin();
-        while (builder.read_line(60000)) {
-        }
-        ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << store;
-    }
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
     const std::string office = store + "/office";
     // The single-copy socket lives in this test's own temporary folder, apart from other tests.
     const std::string sockets = tmp.file("s");
@@ -63,6 +67,33 @@ TEST(StoreDeskDemoStore, TheProgramWaitsAtItsLoginAndASecondStartEndsAtOnce) {
     EXPECT_LT(second_run.elapsed(), 3000);
     EXPECT_TRUE(still_running(first.pid()));
     EXPECT_TRUE(platform::fs::file_exists(office + "/storedesk_app_state.ini"));
+}
+
+TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    bo::TMenuUtil menus(nullptr);
+    menus.LoadMenus(store + "/data", "Rarevova.ini");
+    // The demo users' levels: MANAGER 9, CASHIER 5 (README).
+    std::vector<std::string> manager, cashier;
+    for (int position = 0; position < menus.Count(); ++position) {
+        const bo::TMenuInfo& entry = menus.Entry(position);
+        if (entry.Key.rfind("M|", 0) != 0) continue;
+        if (entry.SecurityLevel <= 9) manager.push_back(entry.Caption);
+        // An entry is reached when it and every menu above it are.
+        bool reached = true;
+        for (std::string key = entry.Key; key != "M"; key = key.substr(0, key.rfind('|')))
+            if (menus.Entry(menus.Find(key)).SecurityLevel > 5) reached = false;
+        if (reached) cashier.push_back(entry.Caption);
+    }
+    EXPECT_EQ(manager, (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal",
+                                                 "System", "Users", "Manager Terminal", "Stores",
+                                                 "Territories", "Reports", "Store Summary"}));
+    EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
+    const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
+    EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
+    EXPECT_EQ(summary.Path, "storetally");
 }
 
 } // namespace
