@@ -198,21 +198,23 @@ TEST_F(MenuTest, ModeOneTakesTheMainWindowsPartWholeAndMinusOneTheRest) {
 // The program's hooks: the login, the menu loader and the Main Menu window.
 class MainMenuWindowTest : public MenuTest {
 protected:
+    static inline const std::string kRecords = "2=M,1Main,3MainMenu,42\r\n"
+                                               "32=M,1System,3SubMenu,41\r\n"
+                                               "1024=M,1Quit,24,321\r\n"
+                                               "33=M,1Tools,3SubMenu,45\r\n"
+                                               "1056=M,1Leave A,22,321\r\n"
+                                               "1057=M,1Leave B,24,321\r\n"
+                                               "1058=M,1Leave C,26,321\r\n"
+                                               "1059=M,1Store,322\r\n"
+                                               "1060=M,1Summary,3Exe,5storetally\r\n";
     void SetUp() override {
         MenuTest::SetUp();
         setup.current_directory = run();
         setup.program_file = prog() + "/storedesk";
     }
-    void start(int level) {
-        write_system_ini("BACKGROUND=1\r\n", "2=M,1Main,3MainMenu,42\r\n"
-                                             "32=M,1System,3SubMenu,41\r\n"
-                                             "1024=M,1Quit,24,321\r\n"
-                                             "33=M,1Tools,3SubMenu,45\r\n"
-                                             "1056=M,1Leave A,22,321\r\n"
-                                             "1057=M,1Leave B,24,321\r\n"
-                                             "1058=M,1Leave C,26,321\r\n"
-                                             "1059=M,1Store,322\r\n"
-                                             "1060=M,1Summary,3Exe,5storetally\r\n");
+    void start(int level, const std::string& records = kRecords) {
+        write_system_ini("BACKGROUND=1\r\n", records);
+
         platform::data::Table t;
         t.SetDatabaseName(data());
         t.SetTableName("USER");
@@ -301,6 +303,19 @@ TEST_F(MainMenuWindowTest, TheManagerLevelEnablesEveryStoredLevelButNotUnsupport
     EXPECT_TRUE(find_item(form->MainMenu1->actions(), "Quit")->isEnabled());
     EXPECT_TRUE(find_item(window->MainMenu1->actions(), "Leave C")->isEnabled());
     EXPECT_FALSE(find_item(window->MainMenu1->actions(), "Store")->isEnabled());
+}
+
+TEST_F(MainMenuWindowTest, WithoutAnExitEntryTheWindowAddsExitUnderItsFirstMenu) {
+    start(2, "2=M,1Main,3MainMenu,41\r\n32=M,1Tools,3SubMenu,41\r\n1024=M,1Store,322\r\n");
+    // The main window's part is empty: its bar gets "System".
+    EXPECT_EQ(captions(form->MainMenu1->actions()), (std::vector<std::string>{"System"}));
+    EXPECT_EQ(form->MainMenu1->actions()[0]->property("Tag").toInt(), -1);
+    QAction* exit = window->ExitItem();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(captions(window->MainMenu1->actions()[0]->menu()->actions()),
+              (std::vector<std::string>{"Store", "E&xit"}));
+    exit->trigger();
+    EXPECT_TRUE(form->Timer1().isActive());
 }
 
 TEST(MainMenuColours, BackgroundValues) {
