@@ -1,16 +1,29 @@
 // The real storedesk program on a demo store: it reaches its login window and stays there,
 // and a second start on the same store ends at once, answered by the first.
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <sys/wait.h>
 
 #include <thread>
 
+#include "backoffice/language/session.h"
+#include "backoffice/shell/login_form.h"
+#include "backoffice/shell/main_form.h"
+#include "backoffice/shell/main_menu_form.h"
 #include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/single_copy.h"
+#include "backoffice/shell/storedesk_entry.h"
 #include "build_paths.h"
 #include "child_process.h"
 #include "platform/fs/files.h"
+#include "platform/time/clock.h"
+#include "platform/ui/scripted_ui.h"
+#include "shared/settings/setup_context.h"
 #include "temp_dir.h"
 
 namespace shell_test {
@@ -94,6 +107,44 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
     EXPECT_EQ(summary.Path, "storetally");
+}
+
+TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi scoped(ui);
+    platform::SystemClock clock;
+    shared::SetupContext setup;
+    setup.current_directory = store + "/office";
+    setup.program_file = store + "/programs/storedesk";
+    bo::Session session;
+    const bo::ShellHooks hooks = bo::StoreDeskHooks();
+    ui.expect_dialog([](QDialog& d) {
+        auto& login = static_cast<bo::TForm_Login&>(d);
+        login.Edit1->setText(QStringLiteral("2"));
+        login.Edit2->setText(QStringLiteral("cashier2"));
+        login.Button1Click();
+        return login.GetModalResult();
+    });
+    auto form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
+    ASSERT_TRUE(form->FormCreate()) << ui.transcript();
+    EXPECT_TRUE(form->SecureMode());
+    EXPECT_EQ(session.UserName, "CASHIER");
+    EXPECT_EQ(session.SecurityLevel, 5);
+    hooks.create_main_menu(*form);
+    auto* window = qobject_cast<bo::TMDIChildCountForm*>(form->MdiArea().subWindowList().front()->widget());
+    ASSERT_NE(window, nullptr);
+    const QList<QAction*> main_items = form->MainMenu1->actions();
+    ASSERT_EQ(main_items.size(), 1);
+    EXPECT_EQ(main_items[0]->text().toStdString(), "System");
+    EXPECT_FALSE(main_items[0]->isEnabled());
+    std::vector<std::pair<std::string, bool>> window_items;
+    for (const QAction* a : window->MainMenu1->actions())
+        window_items.emplace_back(a->text().toStdString(), a->isEnabled());
+    EXPECT_EQ(window_items, (std::vector<std::pair<std::string, bool>>{{"Setup", false}, {"Reports", true}}));
+    form.reset();
 }
 
 } // namespace
