@@ -580,6 +580,63 @@ void fill_invoice_summaries(const std::string& data, platform::Clock& clock) {
     }
 }
 
+// The back-office station's menu records (section MMENU of the system INI): the main-menu
+// root "2" with three menus at keys 32, 33 and 34, their entries at 32 x key + i. Setup and
+// System ask for level 6 (the demo manager has 9), Reports for level 1 (every demo user).
+const std::pair<const char*, const char*> kMenuRecords[] = {
+    {"1", "S,1Speed Buttons,3SpeedButtons,40"},
+    {"2", "M,1Main Menu,3MainMenu,43"},
+    {"32", "M,1System,26,3SubMenu,42"},
+    {"1024", "M,1About,26,319"},
+    {"1025", "M,1Exit,26,321"},
+    {"33", "M,1Setup,26,3SubMenu,47"},
+    {"1056", "M,1Store,26,322"},
+    {"1057", "M,1Terminal,26,323"},
+    {"1058", "M,1System,26,325"},
+    {"1059", "M,1Users,26,338"},
+    {"1060", "M,1Manager Terminal,26,350"},
+    {"1061", "M,1Stores,26,352"},
+    {"1062", "M,1Territories,26,353"},
+    {"34", "M,1Reports,21,3SubMenu,41"},
+    {"1088", "M,1Store Summary,21,3Exe,5storetally"},
+};
+
+// The system INI of the data directory: the program's name, the login window's title and
+// the menu records.
+void write_system_ini(const std::string& data) {
+    platform::IniFile ini(join(data, kSystemIniName));
+    ini.WriteString("String", "ProgName", "Orvanta POS");
+    ini.WriteString("String", "LoginName", "Orvanta POS Login");
+    for (const auto& [key, record] : kMenuRecords)
+        ini.WriteString("MMENU", key, record);
+}
+
+// The back-office station: its start directory with the system record naming the program and
+// data directories and the station's terminal record (language, no card reader), and the
+// back office's options in the program directory, where it reads them.
+void write_back_office_station(const std::string& office, const std::string& data,
+                               const std::string& programs) {
+    platform::fs::make_directory(office, platform::fs::OnFailure::Throw);
+    shared::TSysTag sys(office, "SysTag.Dat");
+    sys.writecompany_name("DEMO STORE");
+    sys.writeaddress1("1 MAIN STREET");
+    sys.writeaddress2("SPRINGFIELD");
+    sys.writeprogram_directory(programs);
+    sys.writestandard_program_directory(programs);
+    sys.writewindows_program_directory(programs);
+    sys.writedata_directory(data);
+    sys.writestandard_data_directory(data);
+    sys.writealternate_data_directory(data);
+    sys.writemulti_user("Y");
+    if (!sys.Post()) throw platform::Error("cannot write " + office + "/SysTag.Dat");
+    shared::TTermTag station(office, "Terminal.sys");
+    station.writelanguage_descriptor("ENG");
+    if (!station.Post()) throw platform::Error("cannot write " + office + "/Terminal.sys");
+    platform::IniFile options(join(programs, "storedesk.INI"));
+    options.WriteString("CLIENT", "NAME", "Demo Store");
+    options.WriteString("DIAGNOSTIC", "LOGFILE", "no");
+}
+
 // Whether a folder can be written: a probe file made and removed.
 bool writable(const std::string& directory) {
     const std::string probe = join(directory, ".demostore-probe");
@@ -669,6 +726,8 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_sales_summary_layout(data);
         write_language_blocks(data);
         write_register_number(data);
+        write_system_ini(data);
+        write_back_office_station(join(directory, kOfficeFolderName), data, programs);
 
         for (std::size_t n = 0; n < terminals.size(); ++n) {
             const std::string& term = terminals[n];

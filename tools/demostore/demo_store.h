@@ -7,6 +7,11 @@
 //                           the register language blocks I_REG.ENG and I_CUSMAN.ENG and the
 //                           next register number POSNUM.DAT
 //   DIR/programs            the program directories named by the system records
+//   DIR/office              the back office's start directory: SysTag.Dat naming the program
+//                           and data directories, Terminal.sys (the station's language);
+//                           the back office's storedesk.INI is in DIR/programs and its system
+//                           INI Rarevova.ini (program name, login title, menu records) in
+//                           DIR/data
 //   DIR/term1, DIR/term2    the terminals' working directories, which are also their entries
 //                           of the store record: systag.dat, termtag.dat, printers.dat
 //                           (receipt and other printers set to files there), tillpoint.INI,
@@ -26,6 +31,9 @@ namespace demostore {
 
 // The name of the marker file in a folder the builder made.
 inline constexpr const char* kMarkerName = ".demostore";
+// The back office's start directory and the system INI of the data directory.
+inline constexpr const char* kOfficeFolderName = "office";
+inline constexpr const char* kSystemIniName = "Rarevova.ini";
 
 // The department under which the bottle deposits of the items are summed and posted.
 inline constexpr int kDepositDepartment = 6;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include "backoffice/language/session.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/login_form.h"
+#include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/work_lock.h"
 #include "platform/core/error.h"
 #include "platform/fs/paths.h"
@@ -60,6 +63,9 @@ TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui
       hooks_(std::move(hooks)), services_(setup, clock, ui) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    layout->setMenuBar(MainMenu1);
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
     layout->addWidget(mdi_, 1);
@@ -185,6 +191,7 @@ bool TForm1::FormCreate() {
 
 void TForm1::read_system_ini() {
     const std::string name = xml_language_->ConvertOldIniFileFormat(setup_.CompFile);
+    system_ini_name_ = name;
     shared::TSysFile sys(name, setup_.DataDir);
     login_name_ = sys.RString("LoginName");
     const std::string graphic = sys.RString("GraphicName");
@@ -284,6 +291,37 @@ void TForm1::Timer1Timer() {
 
 void TForm1::Exit1Click() {
     Close();
+}
+
+void TForm1::BuildMenusAfterLogin() {
+    window_menu_ = nullptr;
+    if (menu_util_) {
+        menu_util_->LoadMenus(setup_.DataDir, system_ini_name_);
+        menu_util_->BuildMenu(*MainMenu1, 1);
+        BindMenuItems();
+    }
+    hooks_.check_update_package(*this);
+}
+
+void TForm1::BindMenuItems() {
+    if (!menu_util_) return;
+    window_menu_ = BindMenuBar(
+        *menu_util_, *MainMenu1, [this](int position) { opt01Click(position); },
+        [this](int code) { return IsMenuCodeSupported(code); });
+    if (MainMenu1->actions().isEmpty()) {
+        QMenu* system = MainMenu1->addMenu(QStringLiteral("System"));
+        system->menuAction()->setProperty("Tag", -1);
+    }
+}
+
+void TForm1::opt01Click(int position) {
+    if (!menu_util_ || position < 0 || position >= menu_util_->Count()) return;
+    const int code = menu_util_->Entry(position).Kind;
+    if (code == kMenuCodeExit) Exit1Click();
+}
+
+bool TForm1::IsMenuCodeSupported(int code) const {
+    return code == kMenuCodeExit;
 }
 
 void TForm1::LogUserIn(int user, const std::string& name) {

@@ -25,9 +25,12 @@
 #include "backoffice/shell/shell_hooks.h"
 #include "platform/fs/files.h"
 #include "platform/ui/form.h"
+#include "shared/tables/user_table.h"
 
 class QLabel;
 class QMdiArea;
+class QMenu;
+class QMenuBar;
 class QTimer;
 
 namespace platform {
@@ -46,6 +49,7 @@ struct SetupContext;
 namespace bo {
 
 class TForm_Login;
+class TMenuUtil;
 class TOrvantaUtils;
 struct ReportingContext;
 struct Session;
@@ -90,6 +94,25 @@ public:
     // Menu code 21: closes the main window.
     void Exit1Click();
 
+    // The menus after a sign-in: the window-list menu forgotten, the records loaded, the main
+    // window's part built and bound, then the update-package check.
+    void BuildMenusAfterLogin();
+    // Connects the main window's built items to the dispatcher; an empty bar gets "System".
+    void BindMenuItems();
+    // The dispatcher of the menu items: the entry at that position of the menu loader. Until
+    // the other windows exist only the exit code acts.
+    void opt01Click(int position);
+    bool IsMenuCodeSupported(int code) const;
+    // The menu loader (made by the create_menu_loader hook; owned by this window).
+    void SetMenuUtil(TMenuUtil* menus) { menu_util_ = menus; }
+    TMenuUtil* MenuUtil() const { return menu_util_; }
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* WindowMenu() const { return window_menu_; }
+    // The system INI of the current language (in the data directory).
+    const std::string& SystemIniName() const { return system_ini_name_; }
+    // How stored passwords are hashed (tests lower the limits before FormCreate).
+    PasswordSettings Passwords;
+
     // Log-in and log-out records of loginout.dbf (origin "QVM", station 0); failures ignored.
     void LogUserIn(int user, const std::string& name);
     void LogUserOut(int user, const std::string& name);
@@ -111,6 +134,9 @@ public:
     TForm_Login* Login() { return login_; }
     QTimer& Timer1() { return *timer1_; }
     Session& CurrentSession() { return session_; }
+    platform::Clock& GetClock() { return clock_; }
+    platform::ui::UiService& Ui() { return ui_; }
+    const ShellHooks& Hooks() const { return hooks_; }
     shared::SetupContext& Setup() { return setup_; }
     ReportingContext& Reporting() { return *reporting_; }
     std::string StatusText() const;
@@ -149,6 +175,9 @@ private:
     QLabel* status_ = nullptr;
     QTimer* timer1_ = nullptr;
     QWidget* paste_target_ = nullptr;
+    TMenuUtil* menu_util_ = nullptr;
+    QMenu* window_menu_ = nullptr;
+    std::string system_ini_name_;
     platform::fs::File work_lock_;
     std::string start_directory_;
     std::string login_name_;

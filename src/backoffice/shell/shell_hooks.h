@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
+
+#include "platform/ui/ui_service.h"
 
 namespace bo {
 
@@ -16,6 +19,14 @@ struct ShellHooks {
     // the login is built: nobody signs in, and the program ends after its start.
     std::function<bool(TForm1& main, TForm_Login& login, Session& session)> login =
         [](TForm1&, TForm_Login&, Session&) { return false; };
+    // The new-password dialog of a password older than 90 days (user number, data folder):
+    // OK with the new password in `password`; anything else leaves the login open. Until the
+    // dialog is built: Cancel.
+    std::function<platform::ui::ModalResult(int user, const std::string& data_dir, std::string& password)>
+        new_password_entry =
+            [](int, const std::string&, std::string&) { return platform::ui::ModalResult::Cancel; };
+    // The check for an update package after the menus are built: none until it is built.
+    std::function<void(TForm1& main)> check_update_package = [](TForm1&) {};
     // The initial set-up check: false ends the program.
     std::function<bool(TForm1& main)> initial_setup_check = [](TForm1&) { return true; };
     // Creates the menu loader, and the main menu window (at start and after each log-on).

@@ -6,7 +6,10 @@
 #include <QEvent>
 
 #include "backoffice/language/session.h"
+#include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
+#include "backoffice/shell/main_menu_form.h"
+#include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/single_copy.h"
 #include "platform/time/clock.h"
 #include "platform/ui/desktop_ui.h"
@@ -14,6 +17,16 @@
 #include "shared/settings/setup_context.h"
 
 namespace bo {
+
+ShellHooks StoreDeskHooks() {
+    ShellHooks hooks;
+    hooks.login = [](TForm1& main, TForm_Login& login, Session& session) {
+        return login.ShowLogin(main, session);
+    };
+    hooks.create_menu_loader = [](TForm1& main) { main.SetMenuUtil(new TMenuUtil(&main)); };
+    hooks.create_main_menu = [](TForm1& main) { OpenMainMenuWindow(main); };
+    return hooks;
+}
 
 int RunStoreDesk(StoreDeskRun& run) {
     const long long own_id =

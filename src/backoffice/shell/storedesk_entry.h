@@ -18,10 +18,14 @@ namespace bo {
 
 class TForm1;
 
+// The program's wiring of the shell hooks: the login window's ShowLogin, the menu loader
+// TMenuUtil and the Main Menu window; the other hooks keep their answers.
+ShellHooks StoreDeskHooks();
+
 struct StoreDeskRun {
     platform::Clock* clock = nullptr;
     platform::ui::UiService* ui = nullptr;
-    ShellHooks hooks;
+    ShellHooks hooks = StoreDeskHooks();
     // Where the set-up loader looks (empty: the process's own current directory and file).
     std::string current_directory;
     std::string program_file;

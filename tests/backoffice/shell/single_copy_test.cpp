@@ -74,17 +74,21 @@ TEST_F(SingleCopyTest, ACopyUnderAnotherLoginTitleIsNotFound) {
     EXPECT_EQ(restore_requests(), 0);
 }
 
-TEST_F(SingleCopyTest, TheProgramWithoutALoginEndsAfterItsStartAndCleansUp) {
+TEST_F(SingleCopyTest, TheProgramWithoutAMainMenuRecordEndsAfterItsStartAndCleansUp) {
+    // An empty user table opens without the login window; with no main-menu record the
+    // program then ends at once.
+    write_system_ini("LoginName=" + unique_title() + "\r\n", "3=Other\r\n");
     testsupport::ChildProcess program;
-    program.start("/usr/bin/env",
-                  {"-C", run(), "QT_QPA_PLATFORM=offscreen", build_paths::storedesk_program()});
+    program.start("/usr/bin/env", {"-C", run(), "TMPDIR=" + dir.path(), "QT_QPA_PLATFORM=offscreen",
+                                   build_paths::storedesk_program()});
     program.close_stdin();
     while (program.read_line(20000)) {
     }
     EXPECT_EQ(program.wait(), 0);
     EXPECT_TRUE(platform::fs::file_exists(run() + "/CURRENT.DAT"));
     EXPECT_FALSE(platform::fs::file_exists(run() + "/storedesk_app_state.ini"));
-    EXPECT_FALSE(platform::fs::file_exists(run() + "/UserInfo.dat"));
+    // Nobody signed in: user 0 without a name.
+    EXPECT_EQ(testsupport::read_whole_file(run() + "/UserInfo.dat"), "0\r\n\r\n");
 }
 
 TEST(SingleCopyHandshake, IdentifiersBelow33AreIgnored) {

@@ -355,3 +355,27 @@ TEST_F(DemoStoreTest, CommandLineAnswersItsExitCodes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DemoStoreTest, TheBackOfficeStationNamesTheStoreAndItsMenuRecords) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const std::string office = store + "/" + demostore::kOfficeFolderName;
+    shared::TSysTag sys(office, "SysTag.Dat");
+    EXPECT_TRUE(sys.Valid());
+    EXPECT_EQ(sys.readwindows_program_directory(), store + "/programs");
+    EXPECT_EQ(sys.readprogram_directory(), store + "/programs");
+    EXPECT_EQ(sys.readdata_directory(), data);
+    const shared::TTermTag station(office, "Terminal.sys");
+    EXPECT_EQ(station.readlanguage_descriptor(), "ENG");
+    EXPECT_EQ(station.readmsr_User_Track(), 0);
+    EXPECT_TRUE(platform::fs::file_exists(store + "/programs/storedesk.INI"));
+
+    const platform::IniFile ini(data + "/" + demostore::kSystemIniName);
+    EXPECT_EQ(ini.ReadString("String", "LoginName", ""), "Orvanta POS Login");
+    EXPECT_FALSE(ini.ReadString("String", "ProgName", "").empty());
+    EXPECT_EQ(ini.ReadString("MMENU", "2", ""), "M,1Main Menu,3MainMenu,43");
+    EXPECT_EQ(ini.ReadString("MMENU", "1088", ""), "M,1Store Summary,21,3Exe,5storetally");
+}
+
+} // namespace

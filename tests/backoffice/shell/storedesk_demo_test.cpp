@@ -1,0 +1,151 @@
+// The real storedesk program on a demo store: it reaches its login window and stays there,
+// and a second start on the same store ends at once, answered by the first.
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <sys/wait.h>
+
+#include <thread>
+
+#include "backoffice/language/session.h"
+#include "backoffice/shell/login_form.h"
+#include "backoffice/shell/main_form.h"
+#include "backoffice/shell/main_menu_form.h"
+#include "backoffice/shell/menu_util.h"
+#include "backoffice/shell/single_copy.h"
+#include "backoffice/shell/storedesk_entry.h"
+#include "build_paths.h"
+#include "child_process.h"
+#include "platform/fs/files.h"
+#include "platform/time/clock.h"
+#include "platform/ui/scripted_ui.h"
+#include "shared/settings/setup_context.h"
+#include "temp_dir.h"
+
+namespace shell_test {
+namespace {
+
+// A demo store made by the builder program in `store`.
+void build_demo_store(const std::string& store) {
+    testsupport::ChildProcess builder;
+    builder.start(build_paths::demostore_program(), {store});
+    builder.close_stdin();
+    while (builder.read_line(60000)) {
+    }
+    ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << store;
+}
+
+bool still_running(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+TEST(StoreDeskDemoStore, TheProgramWaitsAtItsLoginAndASecondStartEndsAtOnce) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    const std::string office = store + "/office";
+    // The single-copy socket lives in this test's own temporary folder, apart from other tests.
+    const std::string sockets = tmp.file("s");
+    testsupport::make_dirs(sockets);
+    const std::vector<std::string> command = {"-C", office, "TMPDIR=" + sockets, "QT_QPA_PLATFORM=offscreen",
+                                              build_paths::storedesk_program()};
+
+    testsupport::ChildProcess first;
+    first.start("/usr/bin/env", command);
+    const std::string socket = sockets + "/" + bo::single_copy_server_name(bo::kDefaultLoginTitle);
+    QElapsedTimer waited;
+    waited.start();
+    while (!platform::fs::file_exists(socket) && waited.elapsed() < 30000 && still_running(first.pid()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(platform::fs::file_exists(socket)) << "the back office never showed its login window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(still_running(first.pid()));
+    EXPECT_TRUE(platform::fs::file_exists(office + "/storedesk_app_state.ini"));
+    EXPECT_FALSE(platform::fs::file_exists(office + "/UserInfo.dat")); // nobody signed in yet
+
+    testsupport::ChildProcess second;
+    QElapsedTimer second_run;
+    second_run.start();
+    second.start("/usr/bin/env", command);
+    second.close_stdin();
+    while (second.read_line(20000)) {
+    }
+    EXPECT_EQ(second.wait(), 0);
+    // It waits at most a second for the answer; starting a Qt program takes its share too.
+    EXPECT_LT(second_run.elapsed(), 3000);
+    EXPECT_TRUE(still_running(first.pid()));
+    EXPECT_TRUE(platform::fs::file_exists(office + "/storedesk_app_state.ini"));
+}
+
+TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    bo::TMenuUtil menus(nullptr);
+    menus.LoadMenus(store + "/data", "Rarevova.ini");
+    // The demo users' levels: MANAGER 9, CASHIER 5 (README).
+    std::vector<std::string> manager, cashier;
+    for (int position = 0; position < menus.Count(); ++position) {
+        const bo::TMenuInfo& entry = menus.Entry(position);
+        if (entry.Key.rfind("M|", 0) != 0) continue;
+        if (entry.SecurityLevel <= 9) manager.push_back(entry.Caption);
+        // An entry is reached when it and every menu above it are.
+        bool reached = true;
+        for (std::string key = entry.Key; key != "M"; key = key.substr(0, key.rfind('|')))
+            if (menus.Entry(menus.Find(key)).SecurityLevel > 5) reached = false;
+        if (reached) cashier.push_back(entry.Caption);
+    }
+    EXPECT_EQ(manager, (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal",
+                                                 "System", "Users", "Manager Terminal", "Stores",
+                                                 "Territories", "Reports", "Store Summary"}));
+    EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
+    const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
+    EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
+    EXPECT_EQ(summary.Path, "storetally");
+}
+
+TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi scoped(ui);
+    platform::SystemClock clock;
+    shared::SetupContext setup;
+    setup.current_directory = store + "/office";
+    setup.program_file = store + "/programs/storedesk";
+    bo::Session session;
+    const bo::ShellHooks hooks = bo::StoreDeskHooks();
+    ui.expect_dialog([](QDialog& d) {
+        auto& login = static_cast<bo::TForm_Login&>(d);
+        login.Edit1->setText(QStringLiteral("2"));
+        login.Edit2->setText(QStringLiteral("cashier2"));
+        login.Button1Click();
+        return login.GetModalResult();
+    });
+    auto form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
+    ASSERT_TRUE(form->FormCreate()) << ui.transcript();
+    EXPECT_TRUE(form->SecureMode());
+    EXPECT_EQ(session.UserName, "CASHIER");
+    EXPECT_EQ(session.SecurityLevel, 5);
+    hooks.create_main_menu(*form);
+    auto* window = qobject_cast<bo::TMDIChildCountForm*>(form->MdiArea().subWindowList().front()->widget());
+    ASSERT_NE(window, nullptr);
+    const QList<QAction*> main_items = form->MainMenu1->actions();
+    ASSERT_EQ(main_items.size(), 1);
+    EXPECT_EQ(main_items[0]->text().toStdString(), "System");
+    EXPECT_FALSE(main_items[0]->isEnabled());
+    std::vector<std::pair<std::string, bool>> window_items;
+    for (const QAction* a : window->MainMenu1->actions())
+        window_items.emplace_back(a->text().toStdString(), a->isEnabled());
+    EXPECT_EQ(window_items, (std::vector<std::pair<std::string, bool>>{{"Setup", false}, {"Reports", true}}));
+    form.reset();
+}
+
+} // namespace
+} // namespace shell_test
