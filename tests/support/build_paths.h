@@ -18,4 +18,5 @@ std::string barcode_test_drivers(); // the variants of the stand-in barcode libr
 std::string record_holder();        // holds one record lock of a table (the table layer tests helper)
 std::string storedesk_program();    // the back office program
 std::string sales_appender();       // appends sales to SALES.DAT through add_sales_dat (register core tests)
+std::string feed_appender(); // appends back-office lines to a terminal's change feed (register sync tests)
 } // namespace build_paths
