@@ -4,19 +4,14 @@
 // feed and terminal 2's feed pass (another process) applies it to terminal 2's own tables.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "build_paths.h"
 #include "child_process.h"
 #include "demo_register.h"
 #include "demo_store.h"
-#include "platform/binary/record_image.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
@@ -26,8 +21,6 @@
 #include "register/sync/sync_engine.h"
 #include "shared/feed/feed_files.h"
 #include "shared/sale/transaction_buffer.h"
-#include "shared/settings/storetag_layout.h"
-#include "shared/settings/systag.h"
 #include "temp_dir.h"
 
 namespace {
@@ -60,26 +53,9 @@ std::optional<double> stock_of(const std::string& directory, const std::string& 
     return found->second;
 }
 
-// Changes the bytes of a settings record file in place.
-void edit_record(const std::string& path, const std::function<void(std::vector<std::uint8_t>&)>& edit) {
-    const std::string text = fs::read_file(path);
-    std::vector<std::uint8_t> record(text.begin(), text.end());
-    edit(record);
-    testsupport::write_binary_file(path, record);
-}
-
 class DemoSyncTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Link mode 2: the posting pass takes the stock off the store's table itself; stock
-        // changes are relayed; one feed pass applies everything waiting.
-        edit_record(data + "/storetag.dat", [](std::vector<std::uint8_t>& record) {
-            for (const auto& [field, value] :
-                 {std::pair{shared::StoreTagField::support_network_offline, reg::link_mode::DirectStock},
-                  std::pair{shared::StoreTagField::offline_update_onhands, 1},
-                  std::pair{shared::StoreTagField::offline_update_iterations, 1000}})
-                platform::write_int(record, shared::storetag_field(field), value);
-        });
         {
             platform::data::Table t;
             t.SetDatabaseName(data);
@@ -92,14 +68,9 @@ protected:
                     t.Post();
                 }
         }
-        // Each register's own tables: a copy of the store's, named by its system record.
-        for (int terminal = 1; terminal <= 2; ++terminal) {
-            const std::string own = own_data(terminal);
-            std::filesystem::copy(data, own, std::filesystem::copy_options::recursive);
-            shared::TSysTag sys(demo.term(terminal), "systag.dat");
-            sys.writealternate_data_directory(own);
-            ASSERT_TRUE(sys.Post());
-        }
+        // Link mode 2: the posting pass takes the stock off the store's table itself; each
+        // register has its own copy of the tables.
+        testsupport::make_demo_store_synchronise(demo.store(), reg::link_mode::DirectStock);
     }
 
     std::string own_data(int terminal) const { return demo.store() + "/own" + std::to_string(terminal); }
