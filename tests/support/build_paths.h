@@ -19,4 +19,5 @@ std::string record_holder();        // holds one record lock of a table (the tab
 std::string feed_holder();          // holds a terminal's change-feed lock (the update writer tests' helper)
 std::string storedesk_program();    // the back office program
 std::string sales_appender();       // appends sales to SALES.DAT through add_sales_dat (register core tests)
+std::string feed_appender(); // appends back-office lines to a terminal's change feed (register sync tests)
 } // namespace build_paths

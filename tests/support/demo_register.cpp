@@ -1,9 +1,14 @@
 // A register over a demo store (see demo_register.h).
 #include "demo_register.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "demo_store.h"
+#include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
@@ -13,8 +18,31 @@
 #include "register/signin/enter_exit_dlg.h"
 #include "shared/security/password_check.h"
 #include "shared/security/password_digest.h"
+#include "shared/settings/storetag_layout.h"
+#include "shared/settings/systag.h"
 
 namespace testsupport {
+
+void make_demo_store_synchronise(const std::string& store, int link_mode) {
+    const std::string data = store + "/data";
+    const std::string path = data + "/storetag.dat";
+    const std::string text = platform::fs::read_file(path);
+    std::vector<std::uint8_t> record(text.begin(), text.end());
+    for (const auto& [field, value] : {std::pair{shared::StoreTagField::support_network_offline, link_mode},
+                                       std::pair{shared::StoreTagField::offline_update_onhands, 1},
+                                       std::pair{shared::StoreTagField::offline_update_iterations, 1000}})
+        platform::write_int(record, shared::storetag_field(field), value);
+    platform::fs::write_file(path, std::string(record.begin(), record.end()));
+    for (int terminal = 1; terminal <= 2; ++terminal) {
+        const std::string own = store + "/own" + std::to_string(terminal);
+        std::filesystem::copy(data, own, std::filesystem::copy_options::recursive);
+        shared::TSysTag sys(store + "/term" + std::to_string(terminal), "systag.dat");
+        sys.writealternate_data_directory(own);
+        if (!sys.Post())
+            throw std::runtime_error("cannot write the system record of terminal " +
+                                     std::to_string(terminal));
+    }
+}
 
 DemoRegister::DemoRegister(const std::string& term, platform::TDateTime now)
     : clock(now), data(clock, ui, term), settings(data), layer(settings), recordFiles(data), totals(settings),

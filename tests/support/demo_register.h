@@ -45,6 +45,11 @@ struct DemoRegister {
     reg::RegisterContext context;
 };
 
+// Makes the demo store in `store` synchronise: the store record's link mode `link_mode`, stock
+// changes relayed and feed passes of up to 1000 lines; each terminal gets its own tables in a
+// copy of the store's data directory (<store>/own<n>), named as its alternate_data_directory.
+void make_demo_store_synchronise(const std::string& store, int link_mode);
+
 // The records of a record file (SALES.DAT, CURRENT.DAT, ONHOLD.DAT, ...) in file order, read
 // through the register's record layer; freed blocks are passed over. Empty when the file is
 // missing or cannot be opened.

@@ -78,6 +78,11 @@ void ScriptedUi::expect_input(std::string text, bool ok) {
     queue_.push_back(std::move(a));
 }
 
+void ScriptedUi::expect(std::function<void()> while_open, ModalResult answer) {
+    expect(answer);
+    queue_.back().whileOpen = std::move(while_open);
+}
+
 void ScriptedUi::expect_input(std::function<void()> while_open, std::string text, bool ok) {
     expect_input(std::move(text), ok);
     queue_.back().whileOpen = std::move(while_open);
@@ -165,6 +170,7 @@ ModalResult ScriptedUi::show_box(const MessageBoxRequest& request) {
         return ModalResult::OK;
     }
     Answer answer = take(call, AnswerKind::Button);
+    if (answer.whileOpen) answer.whileOpen();
     if (!request.buttons.has(answer.result))
         fail(call,
              std::string("the queued answer ") + to_string(answer.result) + " is not one of its buttons");

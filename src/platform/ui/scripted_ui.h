@@ -67,6 +67,8 @@ public:
 
     // Queue answers.
     void expect(ModalResult answer);
+    // A box answered after while_open ran, as if in the box's modal loop.
+    void expect(std::function<void()> while_open, ModalResult answer);
     void expect_input(std::string text, bool ok = true);
     // An input query answered after while_open ran, as if in the question's modal loop (events
     // a device posts meanwhile may be pumped there).

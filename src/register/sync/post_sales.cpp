@@ -290,6 +290,7 @@ void PostingPass::post_allocations() {
         }
         layer.bp_close(handle);
     }
+    if (engine_.hooks().allocations_read) engine_.hooks().allocations_read();
     delete_table_files(settings, kAllocationTable, kAllocationTable);
 }
 

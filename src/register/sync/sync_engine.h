@@ -92,6 +92,9 @@ struct SyncEngineHooks {
     // Called by the posting pass after the stock of line `line` (0-based) of the sale at
     // `position` in the local SALES.DAT was posted; tests stop the program there.
     std::function<void(std::int64_t position, int line)> stock_line_posted;
+    // Called by the posting pass once the allocation file is read and closed, before its files
+    // are deleted.
+    std::function<void()> allocations_read;
 };
 
 class SyncEngine {

@@ -13,15 +13,19 @@
 
 #include "demo_register.h"
 #include "demo_store.h"
+#include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/app/main_form.h"
 #include "register/core/register_context.h"
 #include "register/data/log_files.h"
+#include "register/keys/escape_exit.h"
 #include "register/sale/receipt_list.h"
 #include "register/sync/part_sync_dialog.h"
+#include "register/sync/sync_engine.h"
 #include "shared/sale/transaction_buffer.h"
 #include "temp_dir.h"
 
@@ -53,7 +57,11 @@ std::set<std::string> road_missing_members(const std::string& log) {
 
 class DemoProgramHostsTest : public ::testing::Test {
 protected:
+    // What a variant changes in the store before the register opens.
+    virtual void BeforeOpen() {}
+
     void SetUp() override {
+        BeforeOpen();
         term1 = demo.term(1);
         platform::IniFile ini(term1 + "/tillpoint.INI");
         ini.WriteString("Diagnostic", "LogFile", "YES");
@@ -76,6 +84,17 @@ protected:
         for (int i = 0; i < sale().line_count(); ++i)
             if (sale().line(i).integer("type") != kRoadTextLine) out.push_back(i);
         return out;
+    }
+
+    // The "not available" notes of the road that are not the expected printer notice.
+    std::string unexpected_missing_members() const {
+        const std::set<std::string> later = {
+            "Windows printer output not available",
+        };
+        std::string unexpected;
+        for (const std::string& line : road_missing_members(diagnostic_log()))
+            if (!later.count(line)) unexpected += line + "\n";
+        return unexpected;
     }
 
     // The diagnostic log of the day the register runs on.
@@ -151,14 +170,47 @@ TEST_F(DemoProgramHostsTest, TheRoadReachesTheBuiltRoutines) {
 
     // What is left unavailable on this road: the notice that this machine has no desktop
     // printer for the printer slots, which print to their files instead.
-    const std::set<std::string> later = {
-        "Windows printer output not available",
-    };
-    const std::set<std::string> missing = road_missing_members(diagnostic_log());
-    std::string unexpected;
-    for (const std::string& line : missing)
-        if (!later.count(line)) unexpected += line + "\n";
-    EXPECT_EQ(unexpected, "");
+    EXPECT_EQ(unexpected_missing_members(), "");
+}
+
+// The same store synchronising in link mode 2, each terminal with its own tables: the posting
+// pass the main form asks for after a sale takes its stock off the store's item table.
+class DemoProgramHostsPostingTest : public DemoProgramHostsTest {
+protected:
+    void BeforeOpen() override {
+        testsupport::make_demo_store_synchronise(demo.store(), reg::link_mode::DirectStock);
+    }
+    double store_stock(const std::string& code) const {
+        platform::data::Table t;
+        t.SetDatabaseName(demo.store() + "/data");
+        t.SetTableName("PLU.DBF");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            if (platform::trim(t.FieldByName("CODE").AsString()) == code)
+                return t.FieldByName("OH_QTY").AsFloat();
+        ADD_FAILURE() << "no item " << code;
+        return 0;
+    }
+};
+
+TEST_F(DemoProgramHostsPostingTest, ThePostingPassReachesTheBuiltRoutines) {
+    const double bread = store_stock("1001");
+    const double chocolate = store_stock("1003");
+    key("1001");
+    key("1003");
+    key("1003");
+    ASSERT_EQ(item_lines().size(), 3u) << till->ui.transcript();
+    key("20.00", kRoadTenderKeyBase + demostore::kCashTender);
+    ASSERT_EQ(testsupport::record_file_records(term1 + "/SALES.DAT").size(), 1u) << till->ui.transcript();
+
+    form->RunPartSync(0, reg::sync_mode::PostSales);
+    EXPECT_DOUBLE_EQ(store_stock("1001"), bread - 1);
+    EXPECT_DOUBLE_EQ(store_stock("1003"), chocolate - 2);
+    const std::string sync_log = till->context.settings().terminal_directory(1) + "/UPDATES/UPDATES.LOG";
+    ASSERT_TRUE(platform::fs::file_exists(sync_log));
+    EXPECT_NE(platform::fs::read_file(sync_log).find("partsync 2"), std::string::npos);
+    EXPECT_EQ(till->ui.pending_answers(), 0u);
+    EXPECT_EQ(unexpected_missing_members(), "");
 }
 
 } // namespace

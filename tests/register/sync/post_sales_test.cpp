@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,17 +20,20 @@
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/datetime.h"
+#include "platform/ui/scripted_ui.h"
 #include "register/core/register_context.h"
 #include "register/core/sales_file.h"
 #include "register/data/record_file.h"
 #include "register/data/record_layer.h"
 #include "register/data/record_view.h"
+#include "register/sync/customer_totals.h"
 #include "register/sync/day_close_handover.h"
 #include "register/sync/part_sync_dialog.h"
 #include "register/sync/post_sales.h"
 #include "register/sync/sync_engine.h"
 #include "register_fixture.h"
 #include "shared/feed/feed_files.h"
+#include "shared/layouts/tablesmith.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/systag_layout.h"
@@ -64,6 +68,7 @@ struct Sale {
     std::vector<std::pair<int, double>> tenders{}; // pay type (1..12), amount
     int flags_uploaded = 0;
     int flags_inv_upd = 0;
+    int member_upd = 0;
 };
 
 // Thrown by the stock hook to stop the pass where a killed register would stop.
@@ -90,7 +95,11 @@ protected:
         add_item("A1", 10);
         add_item("B2", 10);
     }
-    void TearDown() override { close_local(); }
+    void TearDown() override {
+        close_local();
+        if (context.Handles.customer.open()) context.layer().bp_close(context.Handles.customer.handle);
+        context.Handles.customer.handle = -1;
+    }
 
     void add_item(const std::string& code, double on_hand, int type = 0, int kit = 0) {
         fx.add_row(fx.sharedData, "plu.dbf", [&](Table& t) {
@@ -136,6 +145,7 @@ protected:
         h.set_real("change", s.change);
         h.set_integer("uploaded", s.flags_uploaded);
         h.set_integer("inv_upd", s.flags_inv_upd);
+        h.set_integer("member_upd", s.member_upd);
         for (const auto& [type, amount] : s.tenders)
             h.set_real("payamoun", amount, static_cast<std::size_t>(type - 1));
         for (std::size_t n = 0; n < s.lines.size(); ++n) {
@@ -203,6 +213,39 @@ protected:
     std::string feed_of(int terminal) const {
         const std::string path = shared::FeedFiles(terminals[terminal - 1], shared::kItemFeedExtension).feed;
         return fs::file_exists(path) ? fs::read_file(path) : std::string();
+    }
+
+    // The register's own customer file with customer C1, opened as the main form opens it; in
+    // the store's layout or with one field fewer.
+    void make_own_customers(bool store_layout) {
+        reg::RecordHandle& own = context.Handles.customer;
+        if (own.open()) context.layer().bp_close(own.handle);
+        own.handle = -1;
+        for (const std::string& name : fs::list_directory(fx.own))
+            if (name.rfind("customer.", 0) == 0 || name.rfind("CUSTOMER.", 0) == 0)
+                fs::remove_file(fx.own + "/" + name);
+        std::string def = fs::read_file(testsupport::schema_dir() + "/CUSTOMER.DEF");
+        if (!store_layout) {
+            const std::size_t fax = def.find("\nFAX ");
+            ASSERT_NE(fax, std::string::npos);
+            def.erase(fax + 1, def.find('\n', fax + 1) - fax);
+            const std::size_t count = def.find("#68");
+            ASSERT_NE(count, std::string::npos);
+            def.replace(count, 3, "#67");
+        }
+        fs::write_file(fx.own + "/CUSTOMER.DEF", def);
+        shared::TablesmithOptions options;
+        options.marker_directory = fx.own;
+        options.clock = &fx.clock;
+        const shared::BuildReport report = shared::build_table("CUSTOMER", fx.own, options);
+        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
+        fx.add_row(fx.own, "customer.dbf", [](Table& t) {
+            t.FieldByName("CODE").SetAsString("C1");
+            t.FieldByName("LASTNAME").SetAsString("SMITH");
+        });
+        own.handle = context.layer().bp_open("CUSTOMER");
+        ASSERT_GE(own.handle, 0);
+        own.buffer = context.layer().bp_alloc_record(own.handle);
     }
 
     std::vector<std::string> terminals;
@@ -557,6 +600,131 @@ TEST_F(PostSalesTest, ARegisterKilledInsideASaleGoesOnWithTheNextLineAfterItStar
     // The store's stock is exactly one sale lower.
     for (const char* code : {"A1", "B2", "C3", "D4"})
         EXPECT_DOUBLE_EQ(on_hand_in(code), 9) << code;
+}
+
+TEST_F(PostSalesTest, AnRLineAlwaysRecordsARedemption) {
+    fx.set_store_number(StoreTagField::support_serialized_inventory, 1);
+    context.LoadSettingsRecords();
+    fx.make_table("SNMASTER", fx.sharedData);
+    fx.make_table("SNREDEEM", fx.sharedData);
+    write_sales({Sale{.posnum = "000020",
+                      .lines = {{"A1", 1, 9.0},
+                                {"", 1, 0.0, 5, "R", "PASS:R7(Q1 R0)"},
+                                {"", 1, 0.0, 5, "K", "PASS:K7(Q1 R0)"}}}});
+    run_pass();
+
+    // The unknown serial gets its quantity record; only the "R" line is redeemed.
+    Table master(&fx.clock);
+    master.SetDatabaseName(fx.sharedData);
+    master.SetTableName("snmaster.dbf");
+    master.Open();
+    std::map<std::string, int> types;
+    for (master.First(); !master.Eof(); master.Next())
+        types[master.FieldByName("ESN").AsString()] =
+            static_cast<int>(master.FieldByName("TYPE").AsInteger());
+    EXPECT_EQ(types, (std::map<std::string, int>{{"K7", 4}, {"R7", 4}}));
+    Table redeemed(&fx.clock);
+    redeemed.SetDatabaseName(fx.sharedData);
+    redeemed.SetTableName("snredeem.dbf");
+    redeemed.Open();
+    redeemed.First();
+    ASSERT_FALSE(redeemed.Eof());
+    EXPECT_EQ(redeemed.FieldByName("ESN").AsString(), "R7");
+    EXPECT_EQ(redeemed.FieldByName("POSNUM").AsString(), "000020");
+    EXPECT_DOUBLE_EQ(redeemed.FieldByName("QTY_REDM").AsFloat(), 1);
+    redeemed.Next();
+    EXPECT_TRUE(redeemed.Eof());
+
+    // A second pass redeems nothing again.
+    run_pass();
+    EXPECT_EQ(rows_of(fx.sharedData, "snredeem.dbf"), 1u);
+}
+
+TEST_F(PostSalesTest, ABusyAllocationFileIsAskedAboutAndDeletedOnYes) {
+    fx.make_table("ALLOCATE");
+    fx.add_row(fx.own, "allocate.dbf", [](Table& t) {
+        t.FieldByName("CODE").SetAsString("A1");
+        t.FieldByName("QTY").SetAsFloat(2);
+    });
+    // Another program holds the file (a folder of its name cannot be deleted as a file) until
+    // the user has been asked once; the second question finds it free.
+    const std::string table = fx.own + "/allocate.dbf";
+    const std::string moved = fx.own + "/allocate.keep";
+    reg::SyncEngineHooks hooks;
+    hooks.allocations_read = [&] {
+        ASSERT_TRUE(fs::rename_file(table, moved));
+        testsupport::make_dirs(table + "/held");
+    };
+    fx.ui.require_answers_for_all(true);
+    fx.ui.expect(platform::ui::ModalResult::OK); // asked while held: try again
+    fx.ui.expect([&] { std::filesystem::remove_all(table); }, platform::ui::ModalResult::OK);
+    run_pass(hooks);
+
+    std::vector<std::string> asked;
+    for (const auto& call : fx.ui.calls())
+        asked.push_back(call.text);
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"This facility requires exclusive access to the ALLOCATE file.",
+                                        "This facility requires exclusive access to the ALLOCATE file."}));
+    EXPECT_EQ(fx.ui.pending_answers(), 0u);
+    EXPECT_FALSE(fs::file_exists(table));
+    EXPECT_FALSE(std::filesystem::exists(table));
+    EXPECT_FALSE(fs::file_exists(fx.own + "/allocate.cdx"));
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 2);
+}
+
+TEST_F(PostSalesTest, ACustomerStepThatRaisesHoldsBackTheLaterCopiesUntilTheNextPass) {
+    fx.set_store_number(StoreTagField::support_network_offline, reg::link_mode::DirectStockAndCustomers);
+    context.LoadSettingsRecords();
+    // The register's customer file in a layout that is not the store's: copying the new
+    // customer raises.
+    make_own_customers(false);
+    write_sales({Sale{.posnum = "000001",
+                      .lines = {{"A1", 1, 1.0}},
+                      .custcode = "C1",
+                      .member_upd = reg::customer_update::NewCustomer | reg::customer_update::Balance},
+                 Sale{.posnum = "000002", .lines = {{"B2", 1, 1.0}}}});
+    run_pass();
+    // Stock went on for both; neither was copied.
+    EXPECT_DOUBLE_EQ(on_hand("A1"), 9);
+    EXPECT_DOUBLE_EQ(on_hand("B2"), 9);
+    EXPECT_TRUE(records(store_copy()).empty());
+    bool logged = false;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        logged |= line.find("customer of sale 000001 not posted") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(rows_of(fx.sharedData, "customer.dbf"), 0u);
+
+    // With the layouts alike the next pass copies the customer and both sales, stock once.
+    make_own_customers(true);
+    run_pass();
+    EXPECT_DOUBLE_EQ(on_hand("A1"), 9);
+    EXPECT_DOUBLE_EQ(on_hand("B2"), 9);
+    const std::vector<Record> copied = records(store_copy());
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(loaded(copied[0]).header().text("posnum"), "000001");
+    EXPECT_EQ(loaded(copied[1]).header().text("posnum"), "000002");
+    EXPECT_EQ(rows_of(fx.sharedData, "customer.dbf"), 1u);
+    EXPECT_EQ(loaded(records(local_path())[0]).header().integer("member_upd") &
+                  reg::customer_update::NewCustomer,
+              0);
+}
+
+TEST_F(PostSalesTest, LinkModeThreeWithoutAStoreCustomerFileSaysSoAndPostsNothing) {
+    fx.set_store_number(StoreTagField::support_network_offline, reg::link_mode::DirectStockAndCustomers);
+    context.LoadSettingsRecords();
+    // CUSTOMER.DBF is there (the store is online) but is no table.
+    for (const char* ext : {".dbf", ".DBF", ".cdx", ".CDX"})
+        fs::remove_file(fx.sharedData + "/customer" + ext);
+    fs::write_file(fx.sharedData + "/CUSTOMER.DBF", "not a table");
+    write_sales({Sale{.lines = {{"A1", 1, 1.0}}}});
+    run_pass();
+    bool told = false;
+    for (const auto& call : fx.ui.calls())
+        told |= call.text.find("CUSTOMER") != std::string::npos;
+    EXPECT_TRUE(told) << fx.ui.transcript();
+    EXPECT_DOUBLE_EQ(on_hand("A1"), 10);
+    EXPECT_EQ(loaded(records(local_path())[0]).header().integer("inv_upd"), 0);
 }
 
 // --- the day-close spill and the merge ---

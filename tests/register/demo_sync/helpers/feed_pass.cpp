@@ -1,0 +1,50 @@
+// Test helper: terminal 2's feed pass on a demo store built before, run by the program's
+// synchronisation dialog as its feed timer runs it.
+// Usage: feed_pass <store folder>
+// Prints "ready" once the dialog is prepared; then each line "pass" on stdin runs one feed
+// pass and prints "PASSED". Prints "failed: <why>" and exits 1 on a failure. The end of input
+// ends the process.
+#include <QApplication>
+#include <QtGlobal>
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "demo_register.h"
+#include "platform/time/datetime.h"
+#include "register/sync/part_sync_dialog.h"
+#include "register/sync/sync_engine.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: feed_pass <store>\n";
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        const std::string term = std::string(argv[1]) + "/term2";
+        if (::chdir(term.c_str()) != 0) throw std::runtime_error("no folder " + term);
+        testsupport::DemoRegister till(term,
+                                       platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0));
+        till.context.LoadSettingsRecords();
+        const auto dialog =
+            std::dynamic_pointer_cast<reg::TPartSyncDlg>(reg::MakePartSyncDialog(till.context));
+        if (!dialog || dialog->Prepare(till.context) != 0)
+            throw std::runtime_error("the dialog is not prepared");
+        std::cout << "ready" << std::endl;
+        for (std::string line; std::getline(std::cin, line);) {
+            if (line != "pass") continue;
+            dialog->Engine().TimerLocalDBTimer();
+            std::cout << "PASSED" << std::endl;
+        }
+    } catch (const std::exception& e) {
+        std::cout << "failed: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
