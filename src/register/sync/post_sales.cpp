@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/error.h"
@@ -263,35 +264,43 @@ void PostingPass::close_store_copy() {
 
 void PostingPass::post_allocations() {
     RegisterSettings& settings = context_.settings();
-    if (!fs::file_exists(settings.data_path(kAllocationTable) + ".dbf")) return;
+    const std::string table = settings.data_path(kAllocationTable) + ".dbf";
+    if (!fs::file_exists(table)) return;
+    // The allocations are read first and posted only once their file is gone: a file the user
+    // chose to keep is posted by a later pass, so no allocation is ever added twice.
+    std::vector<std::pair<std::string, double>> allocations;
     BpLayer& layer = context_.layer();
     const int handle = layer.bp_open(kAllocationTable);
     if (handle >= 0) {
         BpRecord rec = layer.bp_alloc_record(handle);
         layer.bp_select_tag(handle, "ORDER");
         const RecordView view = layer.view(handle, rec);
-        TTableNetPlu& items = engine_.NetPlu();
         // bp_next answers the last record again at the end of the order.
         for (int read = layer.bp_first(handle, rec); read == 1;
              read = layer.bp_next(handle, rec) == 1 && layer.bp_last_status() != kBpAtEnd ? 1 : 0) {
             const std::string code = platform::trim(view.text("CODE"));
-            try {
-                if (code.empty() || !items.FindCode(code)) continue;
-                const double quantity = view.number("QTY");
-                edit_and_post(items, [&] {
-                    Field& allocated = items.FieldByName("ALLOC_QTY");
-                    allocated.SetAsFloat(
-                        round_decimals_n(allocated.AsFloat() + quantity, item_decimals(items)));
-                });
-                relay(relay_kind::Stock);
-            } catch (const std::exception& e) {
-                context_.LogDiagnostic("allocation of " + code + " not posted: " + e.what());
-            }
+            if (!code.empty()) allocations.emplace_back(code, view.number("QTY"));
         }
         layer.bp_close(handle);
     }
     if (engine_.hooks().allocations_read) engine_.hooks().allocations_read();
-    delete_table_files(settings, kAllocationTable, kAllocationTable);
+    if (delete_table_files(settings, kAllocationTable, kAllocationTable) != 0 && reg::file_exists(table)) {
+        context_.LogDiagnostic("allocations kept for the next pass: ALLOCATE could not be deleted");
+        return;
+    }
+    TTableNetPlu& items = engine_.NetPlu();
+    for (const auto& [code, quantity] : allocations) {
+        try {
+            if (!items.FindCode(code)) continue;
+            edit_and_post(items, [&, quantity = quantity] {
+                Field& allocated = items.FieldByName("ALLOC_QTY");
+                allocated.SetAsFloat(round_decimals_n(allocated.AsFloat() + quantity, item_decimals(items)));
+            });
+            relay(relay_kind::Stock);
+        } catch (const std::exception& e) {
+            context_.LogDiagnostic("allocation of " + code + " not posted: " + e.what());
+        }
+    }
 }
 
 void PostingPass::post_sale(std::int64_t position, const std::vector<std::uint8_t>& record) {

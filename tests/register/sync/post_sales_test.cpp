@@ -673,6 +673,35 @@ TEST_F(PostSalesTest, ABusyAllocationFileIsAskedAboutAndDeletedOnYes) {
     EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 2);
 }
 
+TEST_F(PostSalesTest, AnAllocationFileTheUserKeepsIsPostedOnceByALaterPass) {
+    fx.make_table("ALLOCATE");
+    fx.add_row(fx.own, "allocate.dbf", [](Table& t) {
+        t.FieldByName("CODE").SetAsString("A1");
+        t.FieldByName("QTY").SetAsFloat(2);
+    });
+    const std::string table = fx.own + "/allocate.dbf";
+    const std::string moved = fx.own + "/allocate.keep";
+    // Held by another program, and the user gives up: nothing is added and the file stays.
+    reg::SyncEngineHooks hold;
+    hold.allocations_read = [&] {
+        ASSERT_TRUE(fs::rename_file(table, moved));
+        testsupport::make_dirs(table + "/held");
+    };
+    fx.ui.require_answers_for_all(true);
+    fx.ui.expect(platform::ui::ModalResult::Cancel);
+    run_pass(hold);
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 0);
+    std::filesystem::remove_all(table);
+    ASSERT_TRUE(fs::rename_file(moved, table));
+
+    // The next pass finds it free: the allocation is added once and the file goes.
+    run_pass();
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 2);
+    EXPECT_FALSE(fs::file_exists(table));
+    run_pass();
+    EXPECT_DOUBLE_EQ(field_of("A1", "ALLOC_QTY"), 2);
+}
+
 TEST_F(PostSalesTest, ACustomerStepThatRaisesHoldsBackTheLaterCopiesUntilTheNextPass) {
     fx.set_store_number(StoreTagField::support_network_offline, reg::link_mode::DirectStockAndCustomers);
     context.LoadSettingsRecords();
