@@ -316,6 +316,26 @@ TEST_F(StyleMemberItemsTest, ANewMemberIsCreatedFromTheStyleAndAnnouncedToEveryT
     EXPECT_FALSE(platform::fs::file_exists(dir.file("RECEIPTS.DAT")));
 }
 
+TEST_F(StyleMemberItemsTest, EachColumnOfTheLineIsWrittenInItsFormInTheTablesOrder) {
+    change("STYLE.DBF", "AB",
+           {{"TAGALONG", "T1"},
+            {"DISCABLE", "2"},
+            {"A_PRICE", "5"},
+            {"B_PRICE", "0.004"}, // 0.00 once formatted: left out
+            {"NON_DISC", "True"},
+            {"TAX_CODE", "3"},
+            {"NOREMOTE", "True"},
+            {"REORD_LVL", "2.504"},
+            {"REORD_QTY", "10"},
+            {"FAMILY", "F1"},
+            {"SUB_DEPT", "4"}});
+    ASSERT_EQ(unit().CreateMemberItem(cell), kCode) << scripted.transcript();
+    EXPECT_EQ(read_or_empty(feed(1)),
+              line_of({"183", "2",     kCode,  "2" + kCode, "412", "519.99", "68.50", "7T1",
+                       "E1",  "F5.00", "N1",   "a3",        "n7",  "o1",     "pV1",   "q2.5",
+                       "r10", "sF1",   "t0:S", "t1:RED",    "tAB", "u4",     "3Tee"}));
+}
+
 TEST_F(StyleMemberItemsTest, ForwardedToHeadOfficeRECEIPTSGetsTheSameLine) {
     store_settings(true, 0);
     ASSERT_EQ(unit().CreateMemberItem(cell), kCode) << scripted.transcript();
