@@ -141,7 +141,7 @@ private:
     std::string style_code();
     int matrix_length(int axis_or_base);
     std::string kind_letters();
-    // Steps 1 to 6 of a new member; false when the record could not be appended.
+    // Steps 1 to 6 of a new member; raises an error when the record cannot be appended.
     void create_new_item(const StyleMemberCell& cell, const std::string& code, const StyleMemberKinds& kinds);
     void take_over_item(const std::string& code, const StyleMemberKinds& kinds);
     void set_components(const StyleMemberKinds& kinds);
