@@ -16,6 +16,7 @@
 #include "register/core/option_objects.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/remote_items.h"
 #include "register/core/setting_numbers.h"
 #include "register/data/rounding.h"
 #include "register/print/code_template.h"
@@ -387,21 +388,10 @@ int print_code_template(RegisterContext& context, std::FILE* stream, std::string
     return 0;
 }
 
-bool RemotePrintNeeded(RegisterContext& context) {
-    if (!context.Transaction) return false;
-    const shared::TransactionBuffer& sale = std::as_const(*context.Transaction);
-    for (int i = 0; i < sale.line_count(); ++i) {
-        const shared::ConstSaleFields line = sale.line(i);
-        if (copy_is_item_kind(line.integer("type")) && LookUpKitchenItem(context, line.text("code")).sent())
-            return true;
-    }
-    return false;
-}
-
 void PrintKitchenCopies(RegisterContext& context) {
     switch (TerminalNumber(context, TermTagField::remote_printer)) {
     case 1:
-        if (RemotePrintNeeded(context)) print_kitchen_copy(context);
+        if (SaleHasRemoteItems(context)) print_kitchen_copy(context);
         break;
     case 4:
         if (ItemTableHasField(context, kSaleLocationField))
