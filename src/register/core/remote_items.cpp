@@ -24,19 +24,17 @@ bool IsNonItemTag(std::string_view tag) {
     return tag == "X" || tag == "C" || tag == "T";
 }
 
-bool SaleHasRemoteItems(RegisterContext& context) {
+bool SaleHasRemoteItems(RegisterContext& context, const NoRemoteLookup& lookup) {
     if (!context.Transaction) return false;
     try {
-        TTablePlu items(context.settings());
         const shared::TransactionBuffer& sale = std::as_const(*context.Transaction);
         for (int i = 0; i < sale.line_count(); ++i) {
             const shared::ConstSaleFields line = sale.line(i);
             if (line.integer("type") == kTextLineType) continue;
             const std::string code = platform::trim(line.text("code"));
             if (code.empty() || IsNonItemTag(platform::trim(line.text("dept")))) continue;
-            if (!items.FindCode(code)) continue;
-            if (items.FieldByName("noremote").AsBoolean()) continue;
-            return true;
+            const std::optional<bool> no_remote = lookup(code);
+            if (no_remote && !*no_remote) return true;
         }
     } catch (const platform::FatalExitRequested&) {
         throw;
@@ -44,6 +42,20 @@ bool SaleHasRemoteItems(RegisterContext& context) {
         // A missing table or field answers false, as any other error does.
     }
     return false;
+}
+
+bool SaleHasRemoteItems(RegisterContext& context) {
+    try {
+        TTablePlu items(context.settings());
+        return SaleHasRemoteItems(context, [&](std::string_view code) -> std::optional<bool> {
+            if (!items.FindCode(code)) return std::nullopt;
+            return items.FieldByName("noremote").AsBoolean();
+        });
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace reg

@@ -86,7 +86,13 @@ void RepeatOrderMessage(RegisterContext& context) {
 }
 
 void ItemNotesKey(RegisterContext& context, FunctionCall&) {
-    if (ItemTableHasNotes(context)) ShowItemNotes(context);
+    try {
+        if (ItemTableHasNotes(context)) ShowItemNotes(context);
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic(std::string("item notes except: ") + e.what());
+    }
 }
 
 } // namespace reg

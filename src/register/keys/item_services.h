@@ -28,7 +28,8 @@ void RepeatLastOrder(RegisterContext& context);
 // "repeat order except: " with its message.
 void RepeatOrderMessage(RegisterContext& context);
 
-// Register function NOTES (207): ShowItemNotes when the item table has notes fields.
+// Register function NOTES (207): ShowItemNotes when the item table has notes fields; an error
+// (no item table, for one) is logged as "item notes except: " with its message.
 void ItemNotesKey(RegisterContext& context, FunctionCall& call);
 
 } // namespace reg

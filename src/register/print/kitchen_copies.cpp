@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -388,10 +389,18 @@ int print_code_template(RegisterContext& context, std::FILE* stream, std::string
     return 0;
 }
 
+bool RemotePrintNeeded(RegisterContext& context) {
+    return SaleHasRemoteItems(context, [&](std::string_view code) -> std::optional<bool> {
+        const KitchenItem item = LookUpKitchenItem(context, code);
+        if (!item.found) return std::nullopt;
+        return item.noRemote;
+    });
+}
+
 void PrintKitchenCopies(RegisterContext& context) {
     switch (TerminalNumber(context, TermTagField::remote_printer)) {
     case 1:
-        if (SaleHasRemoteItems(context)) print_kitchen_copy(context);
+        if (RemotePrintNeeded(context)) print_kitchen_copy(context);
         break;
     case 4:
         if (ItemTableHasField(context, kSaleLocationField))

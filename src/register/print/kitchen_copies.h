@@ -57,8 +57,12 @@ int print_double_width_colour_line(RegisterContext& context, std::string_view te
 int print_code_template(RegisterContext& context, std::FILE* stream, std::string_view template_name,
                         std::string_view code);
 
+// TForm1::SaleHasRemoteItems on the register's own item file (its record layer): some line
+// of the sale is an item that is on file and not marked noremote (remote_items.h).
+bool RemotePrintNeeded(RegisterContext& context);
+
 // The kitchen copies of a finished or held sale by the terminal's remote_printer: buffered (1)
-// print_kitchen_copy when SaleHasRemoteItems (register/core/remote_items.h); buffered-2 (4)
+// print_kitchen_copy when RemotePrintNeeded; buffered-2 (4)
 // print_remote_by_location by "SaPrintLoc" when the item file has that field; other types nothing.
 void PrintKitchenCopies(RegisterContext& context);
 
