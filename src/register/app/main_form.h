@@ -287,7 +287,7 @@ public:
     //   kitchenLinkConnect the eNet kitchen display link with the station's number, port,
     //                      address and status text (none: ConnectKitchenDisplay);
     //   kitchenLinkSend    one text to that link's status line (none: SendKitchenDisplayText);
-    //   repeatOrder        the repeat order of message 1133 (none: not available);
+    //   repeatOrder        the repeat order of message 1133 (none: RepeatOrderMessage);
     //   onPhase            called with each phase's number right after its log line.
     std::function<int(int slot, int level)> startUpSignIn;
     std::function<void()> closeMainForm;

@@ -41,6 +41,7 @@
 #include "register/core/register_options.h"
 #include "register/core/screen_options.h"
 #include "register/core/setting_numbers.h"
+#include "register/core/special_barcodes.h"
 #include "register/core/survey.h"
 #include "register/core/table_fields.h"
 #include "register/core/tender_facts.h"
@@ -213,9 +214,12 @@ void TForm1::Construct(const std::vector<std::string>& arguments) {
                  kSurchargeCodeBytes - 1);
 
     // The barcode readers of the switches that are on.
+    context.PrescriptionBarcode.reset();
     if (TerminalNumber(context, shared::TermTagField::support_prescription_barcode) != 0)
-        not_available(context, "TPrescriptionBarcode");
-    if (context.Options.SupportLottery) not_available(context, "TLotteryBarcode");
+        context.PrescriptionBarcode =
+            std::make_shared<TPrescriptionBarcode>(context.settings().terminal_block());
+    context.LotteryBarcode.reset();
+    if (context.Options.SupportLottery) context.LotteryBarcode = std::make_shared<TLotteryBarcode>();
 
     // The reward set-up and the age of majority.
     context.Reward.ready = CheckRewardSetup(context, true);

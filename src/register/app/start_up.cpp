@@ -73,6 +73,7 @@
 #include "register/devices/serial_devices.h"
 #include "register/devices/softpay_terminal.h"
 #include "register/devices/telium_terminal.h"
+#include "register/keys/item_services.h"
 #include "register/keys/select_operation.h"
 #include "register/keys/sign_in.h"
 #include "register/print/held_sales.h"
@@ -1053,12 +1054,10 @@ bool TForm1::event(QEvent* event) {
         return true;
     }
     if (type == ui::window_message_type(ui::WM_REGISTER_REPEAT_ORDER)) {
-        if (context_.RepeatOrder.made()) {
-            if (repeatOrder)
-                repeatOrder();
-            else
-                LogNotAvailable(context_, "repeat order");
-        }
+        if (repeatOrder)
+            repeatOrder();
+        else
+            RepeatOrderMessage(context_);
         return true;
     }
     for (int message : {ui::WM_DEVICE_KEY, ui::WM_CARD_DATA, ui::WM_SCANNER_DATA}) {

@@ -58,6 +58,10 @@ bool IsCashRoundingItem(const RegisterContext& context, std::string_view code) {
     return platform::trim(code) == platform::trim(CashRoundingProductCode(context));
 }
 
+bool IsCashRoundingProduct(const RegisterContext& context, std::string_view code) {
+    return !platform::trim(code).empty() && IsCashRoundingItem(context, code);
+}
+
 double AmountToRound(const RegisterContext& context) {
     const WorkingTotals& totals = context.Sale.totals;
     return totals.total < 0.0 ? -std::fabs(totals.balanceDue) : totals.balanceDue;

@@ -38,6 +38,9 @@ bool IsCashRoundingConfigured(RegisterContext& context);
 void TakeCashRoundingActive(RegisterContext& context);
 // The code, trimmed, is the store's rounding item (trimmed).
 bool IsCashRoundingItem(const RegisterContext& context, std::string_view code);
+// A code that is not empty and is the store's rounding item (both trimmed): the rows a
+// repeated order skips.
+bool IsCashRoundingProduct(const RegisterContext& context, std::string_view code);
 // The store's rounding item code as stored.
 std::string CashRoundingProductCode(const RegisterContext& context);
 

@@ -83,6 +83,8 @@ class TMagCardEnabled;
 class TUnifiedPOSDataModule;
 class TFormLs6;
 class TLogUserInOut;
+class TLotteryBarcode;
+class TPrescriptionBarcode;
 class TOrvantaLogFile;
 class TScaleEnabled;
 class ScaleStandIn;
@@ -678,6 +680,10 @@ public:
     // barcode): the flag and the prescription number the "Rx" line carries.
     bool PrescriptionLine = false;
     std::string PrescriptionNumber;
+    // The prescription barcode reader (made at construction when terminal byte 1335 is set)
+    // and the lottery barcode reader (made exactly when SupportLottery is on); none otherwise.
+    std::shared_ptr<TPrescriptionBarcode> PrescriptionBarcode;
+    std::shared_ptr<TLotteryBarcode> LotteryBarcode;
     // The code and serial number of the last line of a sale of type 1, 26 or 28, kept for
     // the receipt.
     std::string ReceiptLineCode;

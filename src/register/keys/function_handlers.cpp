@@ -7,6 +7,7 @@
 #include "register/keys/entry_line_keys.h"
 #include "register/keys/entry_modifier_keys.h"
 #include "register/keys/function_dispatch.h"
+#include "register/keys/item_services.h"
 #include "register/keys/park_subtotal_keys.h"
 #include "register/keys/quick_add_keys.h"
 #include "register/keys/sale_mode_keys.h"
@@ -206,6 +207,8 @@ FunctionHandler FunctionHandlerOf(int slot) {
         return PostalCodeKey;
     case 218:
         return CustomerNotesKey;
+    case 207:
+        return ItemNotesKey;
     case 209:
         return LoyaltyBalanceKey;
     case 210:

@@ -261,6 +261,7 @@ void KeysHost::PontelAwardPoints(RegisterContext& context, std::string_view tran
 }
 
 void KeysHost::ValidateTransaction(RegisterContext& context) {
+    if (!TFormValidateTransaction::TransNumTableExists(context)) return;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         LogNotAvailable(context, "TFormValidateTransaction");
         return;

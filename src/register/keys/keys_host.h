@@ -176,7 +176,8 @@ public:
     // The points partner's award form (TFormPontelPoints) with the transaction number and an
     // amount (by default register/features' dialog hook, which beeps until the dialog exists).
     virtual void PontelAwardPoints(RegisterContext& context, std::string_view transaction, double amount);
-    // The transaction validation form (register/sale's TFormValidateTransaction).
+    // The transaction validation form (register/sale's TFormValidateTransaction); returns at
+    // once without TRANSNUM.DBF in the store's shared data directory.
     virtual void ValidateTransaction(RegisterContext& context);
     // The balance of a gift card and the loyalty points balance of a card (register/cards).
     virtual int GiftCardBalance(RegisterContext& context, std::string& card);

@@ -19,13 +19,14 @@
 #include "register/core/register_context.h"
 #include "register/core/sale_text.h"
 #include "register/core/setting_numbers.h"
+#include "register/core/special_barcodes.h"
+#include "register/customers/customer_info.h"
+#include "register/customers/sale_customer.h"
 #include "register/data/data_context.h"
 #include "register/data/messages.h"
 #include "register/data/record_view.h"
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
-#include "register/customers/customer_info.h"
-#include "register/customers/sale_customer.h"
 #include "register/keys/keys_host.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/item_weighing.h"
@@ -34,6 +35,7 @@
 #include "register/sale/sale_posting.h"
 #include "register/sale/sale_routines.h"
 #include "register/sale/sale_transaction.h"
+#include "register/sale/text_lines.h"
 #include "register/sale/weight_tare.h"
 #include "register/signin/jinput.h"
 #include "register/signin/register_services.h"
@@ -94,12 +96,17 @@ double item_number(RegisterContext& context, const char* field) {
     return view->number(field);
 }
 
-shared::SaleFields line(RegisterContext& context) { return context.CurrentLine.fields(); }
+shared::SaleFields line(RegisterContext& context) {
+    return context.CurrentLine.fields();
+}
 
-std::string line_code(RegisterContext& context) { return platform::trim(line(context).text("code")); }
+std::string line_code(RegisterContext& context) {
+    return platform::trim(line(context).text("code"));
+}
 
 void show_mode_caption(RegisterContext& context, bool on, LanguageBlock::Position text) {
-    context.form().SetStatusPanelText(kStatusPanelMode, on ? context.LanguageTexts.Text(text) : std::string());
+    context.form().SetStatusPanelText(kStatusPanelMode,
+                                      on ? context.LanguageTexts.Text(text) : std::string());
 }
 
 // A customer asked for: the touch timer's work for CUSTOMER_DATA, run at once by the main form.
@@ -123,7 +130,9 @@ std::vector<std::pair<std::string, double>> entered_serials(RegisterContext& con
     return serials;
 }
 
-bool serial_entered(RegisterContext& context) { return context.Sale.serialSource == "FILE"; }
+bool serial_entered(RegisterContext& context) {
+    return context.Sale.serialSource == "FILE";
+}
 
 // Step e for a membership line with a customer loaded: the customer (re)loaded when the
 // customer files were closed, the membership information applied and the customer file's
@@ -141,7 +150,8 @@ void membership_customer(RegisterContext& context, bool positive_line) {
     if (context.CustomerBpOpen) {
         ApplyCustomerInfo(context, positive_line);
         RecordHandle& customers = context.Handles.customer;
-        if (customers.open() && !customers.buffer.empty()) context.layer().bp_recno(customers.handle, customers.buffer);
+        if (customers.open() && !customers.buffer.empty())
+            context.layer().bp_recno(customers.handle, customers.buffer);
     }
     if (!were_open && StoreNumber(context, shared::StoreTagField::support_network_offline) != 0 &&
         context.CustomerBpOpen)
@@ -242,8 +252,8 @@ bool gift_card_step(RegisterContext& context, std::vector<std::string>& kept) {
         kept = {"Card #  : " + result.cardNumber, "Auth #  : " + result.authorization,
                 std::string("Redeemed: ") + added, ""};
     } else {
-        kept = {"Card #: " + result.cardNumber, "Auth #: " + result.authorization, std::string("Added : ") + added,
-                ""};
+        kept = {"Card #: " + result.cardNumber, "Auth #: " + result.authorization,
+                std::string("Added : ") + added, ""};
     }
     return true;
 }
@@ -289,7 +299,7 @@ bool add_ready_line(RegisterContext& context, std::string& code, const std::stri
     // h. The line, its prescription number, and the kept lines printed after it.
     add_detail(context);
     if (context.PrescriptionLine) {
-        BuildDetailLine(context, "Rx: " + context.PrescriptionNumber, 0.0, "Rx");
+        AddPrescriptionNumberLine(context, context.PrescriptionNumber);
         context.PrescriptionLine = false;
     }
     for (const std::string& text : kept)
@@ -309,7 +319,8 @@ bool add_ready_line(RegisterContext& context, std::string& code, const std::stri
     if (!trimmed_entry.empty()) add_desc2_line(context);
     if (StoreNumber(context, shared::StoreTagField::GC_host) != 0 && !context.GiftCardNumbers.empty()) {
         context.LogDiagnostic("MenuPtr L");
-        const double share = line(context).real("amount") / static_cast<double>(context.GiftCardNumbers.size());
+        const double share =
+            line(context).real("amount") / static_cast<double>(context.GiftCardNumbers.size());
         for (const std::string& number : context.GiftCardNumbers)
             BuildDetailLine(context, "#: " + number, share, "GC");
         context.GiftCardNumbers.clear();
@@ -419,18 +430,22 @@ void AccumulateLinePoints(RegisterContext& context) {
 bool CountRefundLine(RegisterContext& context) {
     if (context.Cashier == 99) return true;
     const int kind = static_cast<int>(line(context).integer("type"));
-    if (kind < 2) return count_line(context, shared::TotalsField::refund_count, shared::TotalsField::refund_amount);
+    if (kind < 2)
+        return count_line(context, shared::TotalsField::refund_count, shared::TotalsField::refund_amount);
     if (kind < 4)
-        return count_line(context, shared::TotalsField::refund_hash_count, shared::TotalsField::refund_hash_amount);
+        return count_line(context, shared::TotalsField::refund_hash_count,
+                          shared::TotalsField::refund_hash_amount);
     return true;
 }
 
 bool CountVoidLine(RegisterContext& context) {
     if (context.Cashier == 99) return true;
     const int kind = static_cast<int>(line(context).integer("type"));
-    if (kind < 2) return count_line(context, shared::TotalsField::void_count, shared::TotalsField::void_amount);
+    if (kind < 2)
+        return count_line(context, shared::TotalsField::void_count, shared::TotalsField::void_amount);
     if (kind < 4)
-        return count_line(context, shared::TotalsField::void_hash_count, shared::TotalsField::void_hash_amount);
+        return count_line(context, shared::TotalsField::void_hash_count,
+                          shared::TotalsField::void_hash_amount);
     return true;
 }
 
@@ -440,9 +455,8 @@ int ReturnKeyOperation(RegisterContext& context, bool& refused) {
     const std::string trimmed = platform::trim(entry);
 
     // 1. Held-order recall by an "OH" code.
-    if (entry.size() >= 4 && std::toupper(static_cast<unsigned char>(entry[0])) == 'O' &&
-        std::toupper(static_cast<unsigned char>(entry[1])) == 'H' && !context.Sale.open) {
-        host.RecallHeldOrder(context, std::string_view(entry).substr(2));
+    if (IsHeldOrderBarcode(entry) && !context.Sale.open) {
+        host.RecallHeldOrder(context, HeldOrderNumber(entry));
         return 0;
     }
 
@@ -450,7 +464,8 @@ int ReturnKeyOperation(RegisterContext& context, bool& refused) {
     if (!context.Sale.open && trimmed.empty()) ResetHeaderDefault(context, 0);
     if (context.Sale.open && context.Transaction) {
         context.LogDiagnostic("order is active");
-        if (IsItemForbiddingType(static_cast<int>(context.Transaction->header().integer("type")))) refused = true;
+        if (IsItemForbiddingType(static_cast<int>(context.Transaction->header().integer("type"))))
+            refused = true;
     }
 
     // 4. Nothing to add.
@@ -480,7 +495,8 @@ int ReturnKeyOperation(RegisterContext& context, bool& refused) {
     context.LogDiagnostic("valid product code: " + code);
 
     // 7. Returns and voids take a negative quantity.
-    if ((context.RefundMode || context.VoidMode) && context.Quantity > 0.0) context.Quantity = -context.Quantity;
+    if ((context.RefundMode || context.VoidMode) && context.Quantity > 0.0)
+        context.Quantity = -context.Quantity;
 
     // 8. Shift-scan digits.
     context.LogDiagnostic("begin shift scan");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "register/core/option_objects.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/remote_items.h"
 #include "register/core/setting_numbers.h"
 #include "register/data/rounding.h"
 #include "register/print/code_template.h"
@@ -388,14 +390,11 @@ int print_code_template(RegisterContext& context, std::FILE* stream, std::string
 }
 
 bool RemotePrintNeeded(RegisterContext& context) {
-    if (!context.Transaction) return false;
-    const shared::TransactionBuffer& sale = std::as_const(*context.Transaction);
-    for (int i = 0; i < sale.line_count(); ++i) {
-        const shared::ConstSaleFields line = sale.line(i);
-        if (copy_is_item_kind(line.integer("type")) && LookUpKitchenItem(context, line.text("code")).sent())
-            return true;
-    }
-    return false;
+    return SaleHasRemoteItems(context, [&](std::string_view code) -> std::optional<bool> {
+        const KitchenItem item = LookUpKitchenItem(context, code);
+        if (!item.found) return std::nullopt;
+        return item.noRemote;
+    });
 }
 
 void PrintKitchenCopies(RegisterContext& context) {

@@ -57,12 +57,13 @@ int print_double_width_colour_line(RegisterContext& context, std::string_view te
 int print_code_template(RegisterContext& context, std::FILE* stream, std::string_view template_name,
                         std::string_view code);
 
-// Some item line of the sale has an item in the item file that is not marked noremote.
+// TForm1::SaleHasRemoteItems on the register's own item file (its record layer): some line
+// of the sale is an item that is on file and not marked noremote (remote_items.h).
 bool RemotePrintNeeded(RegisterContext& context);
 
 // The kitchen copies of a finished or held sale by the terminal's remote_printer: buffered (1)
-// print_kitchen_copy when RemotePrintNeeded; buffered-2 (4) print_remote_by_location by
-// "SaPrintLoc" when the item file has that field; other types nothing.
+// print_kitchen_copy when RemotePrintNeeded; buffered-2 (4)
+// print_remote_by_location by "SaPrintLoc" when the item file has that field; other types nothing.
 void PrintKitchenCopies(RegisterContext& context);
 
 // The kitchen copy of a saved special order: by "default_loc" for the Quillan edition, by

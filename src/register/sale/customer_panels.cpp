@@ -307,9 +307,14 @@ void TFormValidateTransaction::bbtnOkClick() {
     edValidateTransaction->setFocus(Qt::OtherFocusReason);
 }
 
+bool TFormValidateTransaction::TransNumTableExists(RegisterContext& context) {
+    const SharedDirectoryMode mode(context.data());
+    return platform::fs::file_exists(context.settings().data_path(kTransNumFile));
+}
+
 void TFormValidateTransaction::Execute() {
+    if (!TransNumTableExists(context_)) return;
     const SharedDirectoryMode mode(context_.data());
-    if (!platform::fs::file_exists(context_.settings().data_path(kTransNumFile))) return;
     table_ = std::make_unique<TTableTransNum>(context_.settings());
     try {
         table_->Open();

@@ -105,6 +105,8 @@ public:
     explicit TFormValidateTransaction(RegisterContext& context, QWidget* parent = nullptr);
     ~TFormValidateTransaction() override;
 
+    // TRANSNUM.DBF is in the store's shared data directory (the form shows only then).
+    static bool TransNumTableExists(RegisterContext& context);
     // Shows the form modally when TRANSNUM.DBF is in the store's shared data directory; the
     // record layer's directory mode is back on the register's own directory on every way out.
     void Execute();

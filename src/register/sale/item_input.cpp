@@ -12,6 +12,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/client_switches.h"
+#include "register/core/dialog_look.h"
 #include "register/core/file_bindings.h"
 #include "register/core/form_predicates.h"
 #include "register/core/main_form_services.h"
@@ -33,10 +34,10 @@
 #include "register/sale/item_line.h"
 #include "register/sale/price_entry.h"
 #include "register/sale/product_lookup.h"
-#include "register/core/dialog_look.h"
 #include "register/sale/sale_hosts.h"
 #include "register/sale/sale_lines.h"
 #include "register/sale/serial_pick.h"
+#include "register/sale/special_barcode_entry.h"
 #include "register/signin/jenter.h"
 #include "register/tables/ohqty_plu.h"
 #include "shared/sale/transaction_buffer.h"
@@ -354,17 +355,19 @@ int input_detail(RegisterContext& context, std::string& code, std::string_view d
     input.randomWeightLine = false;
     if (TerminalNumber(context, TermTagField::support_prescription_barcode) != 0) {
         double amount = 0.0;
-        if (features.DecodePrescriptionBarcode(context, resolved, amount) && !request.reentry) {
+        if (features.DecodePrescriptionBarcode(context, resolved, request.reentry, amount) &&
+            !request.reentry) {
             input.prescriptionLine = true;
             input.prescriptionAmount = amount;
-            resolved = store_text(context, StoreTagField::prescription_product_code);
+            resolved = PrescriptionProductCode(context);
             price = amount;
         }
     }
     if (context.Options.SupportLottery) {
         std::string lottery_code;
         double amount = 0.0;
-        if (features.DecodeLotteryBarcode(context, resolved, lottery_code, amount) && !request.reentry) {
+        if (features.DecodeLotteryBarcode(context, resolved, request.reentry, lottery_code, amount) &&
+            !request.reentry) {
             input.lotteryLine = true;
             input.lotteryCode = lottery_code;
             input.lotteryAmount = amount;

@@ -37,6 +37,7 @@
 #include "register/sale/price_levels.h"
 #include "register/sale/second_panels.h"
 #include "register/sale/serial_pick.h"
+#include "register/sale/special_barcode_entry.h"
 #include "register/sale/subtotal.h"
 #include "register/sale/tender_checks.h"
 #include "register/sale/totals_display.h"
@@ -334,12 +335,14 @@ bool SaleFeatures::DepartmentAutoPrice(RegisterContext&, double&, std::string_vi
     return false;
 }
 
-bool SaleFeatures::DecodePrescriptionBarcode(RegisterContext&, std::string_view, double&) {
-    return false;
+bool SaleFeatures::DecodePrescriptionBarcode(RegisterContext& context, std::string_view code, bool reentry,
+                                             double& amount) {
+    return ParsePrescriptionBarcode(context, code, reentry, amount) == 1;
 }
 
-bool SaleFeatures::DecodeLotteryBarcode(RegisterContext&, std::string_view, std::string&, double&) {
-    return false;
+bool SaleFeatures::DecodeLotteryBarcode(RegisterContext& context, std::string_view code, bool reentry,
+                                        std::string& item_code, double& amount) {
+    return ParseLotteryBarcode(context, code, reentry, item_code, amount) == 1;
 }
 
 void SaleFeatures::ScannerSend(RegisterContext& context, std::string_view bytes) {

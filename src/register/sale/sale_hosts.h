@@ -199,11 +199,13 @@ public:
     // answers whether it did. The neutral answer leaves it (false); register/app answers
     // with the percentage price levels (ApplyLevelPercent).
     virtual bool DepartmentAutoPrice(RegisterContext& context, double& total, std::string_view department);
-    // The prescription and lottery barcode decoders: true when the code is one, with its
-    // amount (and the lottery item's code). The neutral answers are false.
-    virtual bool DecodePrescriptionBarcode(RegisterContext& context, std::string_view code, double& amount);
-    virtual bool DecodeLotteryBarcode(RegisterContext& context, std::string_view code, std::string& item_code,
-                                      double& amount);
+    // The prescription and lottery barcode decoders: true when the code is one (never on
+    // re-entry), with its amount (and the lottery item's code). The neutral ones read it
+    // through the register's readers (special_barcode_entry.h).
+    virtual bool DecodePrescriptionBarcode(RegisterContext& context, std::string_view code, bool reentry,
+                                           double& amount);
+    virtual bool DecodeLotteryBarcode(RegisterContext& context, std::string_view code, bool reentry,
+                                      std::string& item_code, double& amount);
     // The serial barcode scanner: bytes written to it (nothing when its port is closed), its
     // port closed and opened again. The neutral ones drive the register's scanner.
     virtual void ScannerSend(RegisterContext& context, std::string_view bytes);

@@ -15,6 +15,10 @@ void AddTaggedTextLine(RegisterContext& context, std::string_view description, s
     BuildDetailLine(context, description, 0.0, tag);
 }
 
+void AddPrescriptionNumberLine(RegisterContext& context, std::string_view number) {
+    AddTaggedTextLine(context, "Rx: " + std::string(number), "Rx");
+}
+
 void AddMemoLine(RegisterContext& context, std::string_view text) {
     AddTaggedTextLine(context, text, kMemoLineTag);
 }

@@ -20,6 +20,9 @@ inline constexpr const char* kMemoLineTag = "MMO";
 void AddTextLineOf(RegisterContext& context, std::string_view text);
 // A text line with a tag and no amount.
 void AddTaggedTextLine(RegisterContext& context, std::string_view description, std::string_view tag);
+// The prescription number's line after a prescription item: "Rx: " and the number, tagged
+// "Rx".
+void AddPrescriptionNumberLine(RegisterContext& context, std::string_view number);
 // A text line tagged "MMO".
 void AddMemoLine(RegisterContext& context, std::string_view text);
 // One plain text line per text, in order; nothing without a list. Returns 0.

@@ -58,7 +58,7 @@ public:
     void ScannerSend(reg::RegisterContext&, std::string_view bytes) override { scannerBytes += bytes; }
     void ScannerClose(reg::RegisterContext&) override { scannerEvents.emplace_back("close"); }
     void ScannerOpen(reg::RegisterContext&) override { scannerEvents.emplace_back("open"); }
-    bool DecodePrescriptionBarcode(reg::RegisterContext&, std::string_view, double& amount) override {
+    bool DecodePrescriptionBarcode(reg::RegisterContext&, std::string_view, bool, double& amount) override {
         amount = prescriptionAmount;
         return prescription;
     }

@@ -43,6 +43,11 @@ TEST_F(textlines_Test, BuildersAddTextLinesWithTheirTagsInOrder) {
                        }));
 }
 
+TEST_F(textlines_Test, ThePrescriptionNumberLineIsTaggedRx) {
+    reg::AddPrescriptionNumberLine(context, "123456");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"5|Rx|Rx: 123456||0.000000|0.000000"}));
+}
+
 TEST_F(textlines_Test, ListBuildersWithoutAListAddNothing) {
     EXPECT_EQ(reg::AddTextLines(context, nullptr), 0);
     EXPECT_EQ(reg::AddMemoLines(context, nullptr), 0);
