@@ -299,6 +299,22 @@ void apply_write(Document& doc, const std::string& path, const IniWrite& write) 
     }
 }
 
+// Removes every line of the key in the first section of its name (duplicates included, so
+// the key is gone afterwards); false when there was none.
+bool remove_key(Document& doc, std::string_view section, std::string_view key) {
+    const auto range = find_section(doc, disk_name(section));
+    if (!range) return false;
+    const std::string key_name = disk_name(key);
+    bool changed = false;
+    for (std::size_t i = range->end; i-- > range->header + 1;) {
+        if (doc.lines[i].kind == LineKind::Key && same_name(doc.lines[i].name, key_name)) {
+            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -306,12 +322,19 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 }
 
 void IniFile::WriteStrings(const std::vector<IniWrite>& writes) {
-    if (writes.empty()) return;
+    WriteStrings(writes, {});
+}
+
+void IniFile::WriteStrings(const std::vector<IniWrite>& writes, const std::vector<IniKey>& removes) {
+    if (writes.empty() && removes.empty()) return;
     const std::string native = fs::resolve(path_);
     Document doc = load_for_write(native);
+    bool changed = !writes.empty();
     for (const IniWrite& write : writes)
         apply_write(doc, path_, write);
-    save(path_, native, doc);
+    for (const IniKey& remove : removes)
+        changed = remove_key(doc, remove.section, remove.key) || changed;
+    if (changed) save(path_, native, doc);
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
@@ -327,17 +350,7 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
     const std::string native = fs::resolve(path_);
     Document doc = load_for_write(native);
-    const auto range = find_section(doc, disk_name(section));
-    if (!range) return;
-    const std::string key_name = disk_name(key);
-    bool changed = false;
-    for (std::size_t i = range->end; i-- > range->header + 1;) {
-        if (doc.lines[i].kind == LineKind::Key && same_name(doc.lines[i].name, key_name)) {
-            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(i));
-            changed = true;
-        }
-    }
-    if (changed) save(path_, native, doc);
+    if (remove_key(doc, section, key)) save(path_, native, doc);
 }
 
 // Removes each section of the name: its header and every line up to the next header.

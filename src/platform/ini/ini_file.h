@@ -20,6 +20,12 @@ struct IniWrite {
     std::string value;
 };
 
+// One key to remove: section and key (UTF-8).
+struct IniKey {
+    std::string section;
+    std::string key;
+};
+
 class IniFile {
 public:
     // `path` is a suite path (resolved through platform/fs on every call; an unmapped drive
@@ -48,6 +54,9 @@ public:
     // Several writes applied in order, as WriteString applies each, and stored in one atomic
     // replacement: after an error the file is as it was. An empty list writes nothing.
     void WriteStrings(const std::vector<IniWrite>& writes);
+    // The same, then every line of each key of `removes` goes (as DeleteKey), all in the one
+    // replacement. Nothing to write or remove: no write.
+    void WriteStrings(const std::vector<IniWrite>& writes, const std::vector<IniKey>& removes);
     void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 

@@ -174,17 +174,28 @@ std::string TouchKeyName(int number) {
 
 // ---- Key lines ----
 
+int TouchGridUnit(std::string_view text, TouchReading reading) {
+    const double value = TouchNumber(text);
+    return static_cast<int>(reading == TouchReading::Editor ? std::nearbyint(value) : std::trunc(value));
+}
+
 TouchKeyRect TouchKeyGeometry(const std::vector<std::string>& fields, int cell_width, int cell_height,
-                              int margin) {
+                              int margin, TouchReading reading) {
     auto scaled = [](std::string_view text, int cell) {
         return static_cast<int>(std::trunc(TouchNumber(text) * cell));
+    };
+    // The key's size: truncated for the register, rounded (halves to even) for the editor.
+    auto sized = [reading](std::string_view text, int cell) {
+        const double product = TouchNumber(text) * cell;
+        return static_cast<int>(reading == TouchReading::Editor ? std::nearbyint(product)
+                                                                : std::trunc(product));
     };
     TouchKeyRect r;
     r.left = scaled(TouchField(fields, 0), cell_width) + margin;
     r.top = scaled(TouchField(fields, 1), cell_height) + margin;
-    r.width = scaled(TouchField(fields, 5), cell_width) - 5;
+    r.width = sized(TouchField(fields, 5), cell_width) - 5;
     if (r.width < 5) r.width = cell_width - 5;
-    r.height = scaled(TouchField(fields, 6), cell_height) - 5;
+    r.height = sized(TouchField(fields, 6), cell_height) - 5;
     if (r.height < 5) r.height = cell_height - 5;
     return r;
 }
@@ -236,8 +247,7 @@ std::string TouchShortcutField(const std::vector<std::string>& fields) {
     return {};
 }
 
-TouchAction ParseTouchAction(std::string_view action_text, const TouchKeyCodes& codes) {
-    TouchAction result;
+std::string StripTouchModifiers(std::string_view action_text, int& modifiers) {
     std::string action = platform::trim_left(action_text);
     static constexpr std::pair<std::string_view, int> kMarkers[] = {
         {"[SHIFT]", touch_tag::Shift}, {"[CTRL]", touch_tag::Ctrl}, {"[ALT]", touch_tag::Alt}};
@@ -245,9 +255,17 @@ TouchAction ParseTouchAction(std::string_view action_text, const TouchKeyCodes& 
         const std::size_t at = upper_ascii(action).find(marker);
         if (at != std::string::npos && action.size() > marker.size()) {
             action.erase(at, marker.size());
-            result.tag |= bit;
+            modifiers |= bit;
         }
     }
+    return action;
+}
+
+TouchAction ParseTouchAction(std::string_view action_text, const TouchKeyCodes& codes, TouchReading reading) {
+    TouchAction result;
+    const bool editor = reading == TouchReading::Editor;
+    std::string action = StripTouchModifiers(action_text, result.tag);
+    result.action = action;
     if (action.empty()) {
         result.tag = 0;
         return result;
@@ -278,7 +296,8 @@ TouchAction ParseTouchAction(std::string_view action_text, const TouchKeyCodes& 
     const std::string upper = upper_ascii(action);
     for (const TagWord& w : kWords) {
         const std::size_t at = upper.find(w.word);
-        if (at == std::string::npos || (w.needs_text && at == 0)) continue;
+        const bool needs_text = w.needs_text || (editor && w.word == "[PROGRAM]");
+        if (at == std::string::npos || (needs_text && at == 0)) continue;
         result.tag_word = std::string(w.word);
         result.kind = w.kind;
         result.tag |= w.flag;
@@ -294,8 +313,13 @@ TouchAction ParseTouchAction(std::string_view action_text, const TouchKeyCodes& 
         } else if (w.word == "[CLERK_AUTO_LOGIN]") {
             result.text = "8"; // its text is not kept; the entry reads "8"
         }
-        if ((w.word == "[PLU]" || w.word == "[DEPT]" || w.word == "[MOD]") && result.text == "KEYBDTAG")
+        if (editor) {
+            for (const std::string_view placeholder : {"KEYBDTAG[PLU]", "KEYBDTAG[DEPT]", "KEYBDTAG[MOD]"})
+                if (upper.find(placeholder) == 0) result.keyboard_tag = true;
+        } else if ((w.word == "[PLU]" || w.word == "[DEPT]" || w.word == "[MOD]") &&
+                   result.text == "KEYBDTAG") {
             result.keyboard_tag = true;
+        }
         return result;
     }
     result.tag |= (codes.by_name ? codes.by_name(action) : 0) & 0xFFFF;

@@ -98,6 +98,20 @@ int TouchKeyCountOr(const std::vector<std::string>& lines, int def);
 // The name of key `number` of a section: "KEY" and the number of at least two digits.
 std::string TouchKeyName(int number);
 
+// The register and the screen set-up program's key editor read a few things of the file
+// differently; the readers follow the register and take the editor's reading as a flag:
+//   grid unit   register: SIZE and MARGIN truncated; editor: rounded (halves to even)
+//   key size    register: trunc(width x unit) - 5; editor: the product rounded (halves to
+//               even), minus 5
+//   [PROGRAM]   register: a program key even without text before the tag; editor: only with
+//               text before it
+//   KEYBDTAG    register: exactly "KEYBDTAG" before the deciding tag [PLU], [DEPT] or [MOD];
+//               editor: "KEYBDTAG" in any case before any of the three tags
+enum class TouchReading { Register, Editor };
+
+// A grid value of SIZE or MARGIN in whole pixels (unreadable reads 0).
+int TouchGridUnit(std::string_view text, TouchReading reading = TouchReading::Register);
+
 // A key's place and size in pixels.
 struct TouchKeyRect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -106,8 +120,9 @@ struct TouchKeyRect {
 // left = trunc(column x cell width) + margin, top likewise with the row and cell height;
 // width = trunc(width x cell width) - 5, or cell width - 5 when that is below 5; height
 // likewise.
+// With the editor's reading the width and height products are rounded instead.
 TouchKeyRect TouchKeyGeometry(const std::vector<std::string>& fields, int cell_width, int cell_height,
-                              int margin);
+                              int margin, TouchReading reading = TouchReading::Register);
 
 // The fields of a key line: split on commas (consecutive commas give empty fields), at most
 // 99 read.
@@ -131,7 +146,13 @@ struct TouchAction {
     std::string text;            // the text before the tag, as written
     bool keyboard_tag = false;   // KEYBDTAG placeholder before [PLU], [DEPT] or [MOD]
     std::string tag_word;        // the action word that decided the key ("[FUNC]", "[PLU]"...), or ""
+    std::string action;          // the action without leading blanks and modifier markers
 };
+
+// The action without leading blanks, with the markers [SHIFT], [CTRL] and [ALT] (any case,
+// searched in that order, each once) cut out while the action is longer than the marker; each
+// cut marker adds its bit (touch_tag::Shift, Ctrl, Alt) to `modifiers`.
+std::string StripTouchModifiers(std::string_view action, int& modifiers);
 
 // The program's key codes that an action names: a character's key, a key name's key and a
 // function's number by name (0 when unknown).
@@ -146,7 +167,9 @@ struct TouchKeyCodes {
 // by character, or the first of [MENU], [PREVMENU], [FUNC], [TRANS_DAT], [PLU], [DEPT], [MOD],
 // [PROGRAM], [FRONT_SCREEN], [CLERK_AUTO_LOGIN] found in the upper-cased text ([FUNC],
 // [TRANS_DAT], [PLU], [DEPT] and [MOD] only with text before them), or else a key name.
-TouchAction ParseTouchAction(std::string_view action, const TouchKeyCodes& codes);
+// The editor's reading differs for [PROGRAM] and KEYBDTAG (see TouchReading).
+TouchAction ParseTouchAction(std::string_view action, const TouchKeyCodes& codes,
+                             TouchReading reading = TouchReading::Register);
 
 // A transaction-menu key ([TRANS_DAT] after at least one character of action, leading blanks
 // ignored): the numbers in characters 21-22 and 24-25 of the text before the tag (0 when too

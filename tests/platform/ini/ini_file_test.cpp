@@ -296,6 +296,19 @@ TEST_F(IniFileTest, BatchWritesApplyInOrderInOneReplacement) {
     EXPECT_EQ(read_whole_file(path()), before);
 }
 
+TEST_F(IniFileTest, BatchRemovalsGoInTheSameReplacement) {
+    write_text_file(path(), "[A]\r\nx=1\r\nold=1\r\nOLD=2\r\nkeep=3\r\n[B]\r\nold=4\r\n");
+    ini().WriteStrings({{"A", "x", "2"}}, {{"a", "old"}, {"A", "missing"}, {"C", "old"}});
+    EXPECT_EQ(read_whole_file(path()), "[A]\r\nx=2\r\nkeep=3\r\n[B]\r\nold=4\r\n");
+
+    // Removals alone write; nothing to remove and nothing to write leaves the file untouched.
+    ini().WriteStrings({}, {{"B", "old"}});
+    EXPECT_EQ(read_whole_file(path()), "[A]\r\nx=2\r\nkeep=3\r\n[B]\r\n");
+    const auto stamp = std::filesystem::last_write_time(path());
+    ini().WriteStrings({}, {{"B", "old"}});
+    EXPECT_EQ(std::filesystem::last_write_time(path()), stamp);
+}
+
 TEST_F(IniFileTest, AFailedBatchLeavesTheFileAsItWas) {
     write_text_file(path(), "[A]\r\nx=1\r\n");
     // An empty key name in the middle of the batch: nothing of it is stored.

@@ -81,6 +81,38 @@ TEST(TouchKeyGeometry, PlacesKeysOnTheGrid) {
     EXPECT_EQ(rect({"0", "0", "a", "", "", "2", "0.1"}).height, 35); // 4 - 5 is below 5
 }
 
+TEST(TouchEditorReading, RoundsWhereTheRegisterTruncates) {
+    using shared::TouchReading;
+    const std::vector<std::string> fields{"0.5", "0", "x", "", "", "1.33", "0.99"};
+    const shared::TouchKeyRect reg = shared::TouchKeyGeometry(fields, 60, 40, 2);
+    const shared::TouchKeyRect ed = shared::TouchKeyGeometry(fields, 60, 40, 2, TouchReading::Editor);
+    EXPECT_EQ(reg.left, 32);
+    EXPECT_EQ(ed.left, 32); // places are truncated in both
+    EXPECT_EQ(reg.width, 74);
+    EXPECT_EQ(ed.width, 75);
+    EXPECT_EQ(reg.height, 34);
+    EXPECT_EQ(ed.height, 35);
+    EXPECT_EQ(shared::TouchGridUnit("50.7"), 50);
+    EXPECT_EQ(shared::TouchGridUnit("50.7", TouchReading::Editor), 51);
+    EXPECT_EQ(shared::TouchGridUnit("50.5", TouchReading::Editor), 50); // halves to even
+    EXPECT_EQ(shared::TouchGridUnit("51.5", TouchReading::Editor), 52);
+    EXPECT_EQ(shared::TouchGridUnit("x", TouchReading::Editor), 0);
+}
+
+TEST(TouchEditorReading, ProgramKeysNeedTextAndKeyboardTagsMatchInAnyCase) {
+    using shared::TouchReading;
+    EXPECT_EQ(shared::ParseTouchAction("[PROGRAM]", {}).tag_word, "[PROGRAM]");
+    EXPECT_EQ(shared::ParseTouchAction("[PROGRAM]", {}, TouchReading::Editor).tag_word, "");
+    EXPECT_EQ(shared::ParseTouchAction("a.exe[PROGRAM]", {}, TouchReading::Editor).tag_word, "[PROGRAM]");
+    EXPECT_FALSE(shared::ParseTouchAction("keybdtag[PLU]", {}).keyboard_tag);
+    EXPECT_TRUE(shared::ParseTouchAction("keybdtag[PLU]", {}, TouchReading::Editor).keyboard_tag);
+    EXPECT_TRUE(shared::ParseTouchAction("KEYBDTAG[MOD]x", {}).keyboard_tag);
+    EXPECT_FALSE(shared::ParseTouchAction("X KEYBDTAG[MOD]", {}, TouchReading::Editor).keyboard_tag);
+    // The action without its modifier markers.
+    EXPECT_EQ(shared::ParseTouchAction("  [shift][CTRL]F5", {}).action, "F5");
+    EXPECT_EQ(shared::ParseTouchAction("[ALT]", {}).action, "[ALT]");
+}
+
 TEST(TouchKeyLine, SplitsFieldsAndFindsPictureAndShortcut) {
     EXPECT_EQ(shared::SplitTouchKeyLine("1,,x,"), (std::vector<std::string>{"1", "", "x", ""}));
     std::string many;
