@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include "backoffice/language/lang_records.h"
+#include "backoffice/reporting/reporting_context.h"
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
@@ -17,6 +18,7 @@
 #include "platform/text/format.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 
 namespace bo {
@@ -363,8 +365,26 @@ void PrintBanking(PrinterCanvas& canvas, platform::Clock& clock, const BankingRe
 
 void PrintBanking(const platform::report::TPrinter& printer, platform::Clock& clock,
                   const BankingReportInput& input, TSummary_Record& summary, const TBankTenderRows& rows) {
-    const std::unique_ptr<PrinterCanvas> canvas = platform::report::make_qt_printer_canvas(printer.open());
+    std::unique_ptr<QPrinter> page_printer = printer.open();
+    page_printer->setPageOrientation(QPageLayout::Portrait);
+    const std::unique_ptr<PrinterCanvas> canvas =
+        platform::report::make_qt_printer_canvas(std::move(page_printer));
     PrintBanking(*canvas, clock, input, summary, rows);
+}
+
+void PrintBanking(const ReportingContext& reporting, platform::Clock& clock, const BankingReportTexts& texts,
+                  const BankingReportChoice& choice, TSummary_Record& summary, const TBankTenderRows& rows) {
+    BankingReportInput input;
+    input.data_directory = reporting.setup.DataDir;
+    input.company_name = reporting.setup.SysCompanyName;
+    input.texts = texts;
+    input.choice = choice;
+    if (reporting.printer != nullptr) {
+        PrintBanking(*reporting.printer, clock, input, summary, rows);
+        return;
+    }
+    const platform::report::TPrinter system_printers;
+    PrintBanking(system_printers, clock, input, summary, rows);
 }
 
 } // namespace bo

@@ -40,6 +40,7 @@ class TStoreTag;
 namespace bo {
 
 class TI_BANKlangtype;
+struct ReportingContext;
 
 inline constexpr const char* kJournalFile = "Journal.Dat";
 inline constexpr const char* kBankingReportFont = "MS Sans Serif";
@@ -120,6 +121,12 @@ void PrintBanking(platform::report::PrinterCanvas& canvas, platform::Clock& cloc
 // platform::report::ReportError "No printer is installed" when there is none.
 void PrintBanking(const platform::report::TPrinter& printer, platform::Clock& clock,
                   const BankingReportInput& input, TSummary_Record& summary, const TBankTenderRows& rows);
+
+// The banking window's print within the program: the data directory and company name of the
+// program's set-up, on the program's current printer (reporting.printer; the system's
+// printers when it has none).
+void PrintBanking(const ReportingContext& reporting, platform::Clock& clock, const BankingReportTexts& texts,
+                  const BankingReportChoice& choice, TSummary_Record& summary, const TBankTenderRows& rows);
 
 // The journal lines of one print (without line ends), for a report time `now`.
 std::vector<std::string> BankingJournalLines(const BankingReportInput& input, const TSummary_Record& summary,
