@@ -113,7 +113,7 @@ struct BankingReportInput {
 // printed; every page of a later print shows "Copy". Journal.Dat is opened before the job
 // starts: when it cannot be, platform::FileError naming it is thrown and nothing is printed.
 // A printer error aborts the job and is thrown; the summary then keeps the mark it had and
-// the journal is left as it was.
+// nothing is appended to the journal.
 void PrintBanking(platform::report::PrinterCanvas& canvas, platform::Clock& clock,
                   const BankingReportInput& input, TSummary_Record& summary, const TBankTenderRows& rows);
 

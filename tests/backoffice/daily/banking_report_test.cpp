@@ -334,6 +334,19 @@ TEST_F(BankingReportTest, WithoutAnyPrinterTheErrorSaysSoAndNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("Journal.Dat")));
 }
 
+TEST_F(BankingReportTest, APrinterThatCannotStartTheJobLeavesTheSummaryAndJournalUnwritten) {
+    add_tenders(2);
+    const auto pdf = platform::report::make_pdf_printer_canvas(dir.file("no such folder/banking.pdf"));
+    try {
+        bo::PrintBanking(*pdf, clock, input, *summary, rows);
+        FAIL() << "printed on a printer that cannot start";
+    } catch (const platform::report::ReportError& e) {
+        EXPECT_STREQ(e.what(), "The printer could not start the print job");
+    }
+    EXPECT_FALSE(summary->printed);
+    EXPECT_EQ(journal(), "");
+}
+
 // ---- Texts ----
 
 TEST_F(BankingReportTest, TextsComeFromTheBankingRecordAndTheStoreTaxNames) {
