@@ -173,6 +173,20 @@ class TI_BANKlangtype : public LangStandardRecord {
 public:
     TI_BANKlangtype(shared::SetupContext& ctx, std::string_view directory, std::string_view name)
         : LangStandardRecord(lang_member::I_BANK(), ctx, directory, name) {}
+    // The texts of the banking form, its report and its cash calculator, by offset (each slot
+    // runs to the next offset).
+    static constexpr std::size_t kTitle = 0, kStoreLabel = 21, kDateLabel = 32, kCashierLabel = 43,
+                                 kTimeLabel = 54, kFromLabel = 65, kToLabel = 72, kTenderHeading = 79,
+                                 kCountedHeading = 88, kExpectedHeading = 97, kOverShortHeading = 106,
+                                 kTotalsCaption = 117, kFloatIn = 125, kFloatOut = 142, kTaxable = 159,
+                                 kSalesTotal = 176, kOnAccount = 193, kPaidOut1 = 210,
+                                 kSpecialOrderPayment = 227, kLayawayPayment = 244, kLayaway = 261,
+                                 kLayawayComplete = 287, kLayawayCancel = 313, kSpecialOrder = 339,
+                                 kCloseQuestion = 472, kLabel5 = 494, kCloseCaption = 498,
+                                 kCalculatorCloseCaption = 509, kReportTitle = 685,
+                                 kReportSummaryHeading = 789, kDeptPLines = 1030, kExchangeLabel = 1048,
+                                 kSpecialOrderComplete = 1059, kCalculatorCaption = 1085,
+                                 kTerminalLabel = 1117, kGift = 1128;
 };
 
 // L_ABOUT: the about box.

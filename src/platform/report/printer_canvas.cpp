@@ -25,8 +25,21 @@ bool gui_available() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+QFont::StyleHint style_hint_of(const std::string& family) {
+    const QString name = QString::fromStdString(family);
+    if (name.contains("Courier", Qt::CaseInsensitive) || name.contains("Mono", Qt::CaseInsensitive))
+        return QFont::TypeWriter;
+    if (name.contains("Sans", Qt::CaseInsensitive)) return QFont::SansSerif;
+    if (name.contains("Serif", Qt::CaseInsensitive) || name.contains("Roman", Qt::CaseInsensitive))
+        return QFont::Serif;
+    return QFont::SansSerif;
+}
+
 class QtPrinterCanvas final : public PrinterCanvas {
 public:
+    QtPrinterCanvas() = default;
+    explicit QtPrinterCanvas(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+
     std::vector<std::string> printers() override {
         std::vector<std::string> names;
         if (QCoreApplication::instance() == nullptr) return names;
@@ -95,6 +108,10 @@ public:
         painter_->setFont(f);
         painter_->drawText(x, y + QFontMetrics(f, &printer()).ascent(), from_cp1252(text));
     }
+    void draw_rule(int x1, int x2, int y) override {
+        if (!printing()) return;
+        painter_->drawLine(x1, y, x2, y);
+    }
     std::optional<int> draw_picture(int x, int y, const std::string& path) override {
         if (!printing()) return std::nullopt;
         const QImage picture(QString::fromStdString(path));
@@ -115,6 +132,7 @@ private:
     }
     QFont font() const {
         QFont f(QString::fromStdString(name_));
+        f.setStyleHint(style_hint_of(name_));
         if (size_ > 0) f.setPointSize(size_);
         f.setBold(bold_);
         return f;
@@ -131,6 +149,18 @@ private:
 
 std::unique_ptr<PrinterCanvas> make_qt_printer_canvas() {
     return std::make_unique<QtPrinterCanvas>();
+}
+
+std::unique_ptr<PrinterCanvas> make_qt_printer_canvas(std::unique_ptr<QPrinter> printer) {
+    if (!printer) return std::make_unique<QtPrinterCanvas>();
+    return std::make_unique<QtPrinterCanvas>(std::move(printer));
+}
+
+std::unique_ptr<PrinterCanvas> make_pdf_printer_canvas(const std::string& path) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(path));
+    return std::make_unique<QtPrinterCanvas>(std::move(printer));
 }
 
 // ---- The recording canvas ----
@@ -185,6 +215,11 @@ void RecordingPrinterCanvas::abort_job() {
 
 void RecordingPrinterCanvas::draw_text(int x, int y, std::string_view text) {
     record("text", x, y, std::string(text));
+}
+
+void RecordingPrinterCanvas::draw_rule(int x1, int x2, int y) {
+    record("rule", x1, y);
+    steps.back().x_end = x2;
 }
 
 std::optional<int> RecordingPrinterCanvas::draw_picture(int x, int y, const std::string& path) {

@@ -5,6 +5,8 @@
 // every step for tests, with fixed measures.
 #pragma once
 
+class QPrinter;
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +46,8 @@ public:
     virtual void abort_job() = 0;
     // Draws text (cp1252 bytes) with its top left corner at x, y.
     virtual void draw_text(int x, int y, std::string_view text) = 0;
+    // Draws a thin horizontal line from x1 to x2 at height y.
+    virtual void draw_rule(int x1, int x2, int y) = 0;
     // Draws the picture file at its own size with its top left corner at x, y: its height, or
     // none when the file cannot be loaded or drawn.
     virtual std::optional<int> draw_picture(int x, int y, const std::string& path) = 0;
@@ -52,19 +56,28 @@ public:
 // The system's printers through Qt. Without an application object it lists no printers and
 // no fonts; without a GUI application it measures nothing (0).
 std::unique_ptr<PrinterCanvas> make_qt_printer_canvas();
+// The same on a given page printer (such as TPrinter::open's, the program's current printer).
+std::unique_ptr<PrinterCanvas> make_qt_printer_canvas(std::unique_ptr<QPrinter> printer);
+// A Qt canvas whose jobs write the PDF file at `path` (native), replaced by each job.
+std::unique_ptr<PrinterCanvas> make_pdf_printer_canvas(const std::string& path);
+
+// A family that the font database lacks is matched by its kind: a name holding "Courier" or
+// "Mono" asks for a fixed-pitch family, "Sans" (or none of these) for a sans-serif one, "Serif"
+// or "Roman" for a serif one. Qt takes every measure from the family actually used.
 
 // Records every step; fixed measures: a text is 2 x the font size high and its length x the
 // font size wide; pictures are loaded (as images) to know their size.
 class RecordingPrinterCanvas final : public PrinterCanvas {
 public:
     struct Step {
-        std::string kind; // "select", "begin", "text", "picture", "page", "end", "abort"
+        std::string kind; // "select", "begin", "text", "rule", "picture", "page", "end", "abort"
         int x = 0;
         int y = 0;
         std::string text; // the text, the picture's path, or the printer's index
         std::string font;
         int size = 0;
         bool bold = false;
+        int x_end = 0; // a rule's end
         bool operator==(const Step&) const = default;
     };
 
@@ -97,6 +110,7 @@ public:
     void end_job() override;
     void abort_job() override;
     void draw_text(int x, int y, std::string_view text) override;
+    void draw_rule(int x1, int x2, int y) override;
     std::optional<int> draw_picture(int x, int y, const std::string& path) override;
 
 private:

@@ -101,6 +101,17 @@ void Form::SetActiveControl(QWidget* control) {
     if (control && isAncestorOf(control)) control->setFocus(Qt::OtherFocusReason);
 }
 
+void Form::SelectNext(QWidget& from, bool forward) {
+    QWidget* next = forward ? from.nextInFocusChain() : from.previousInFocusChain();
+    while (next && next != &from) {
+        if (isAncestorOf(next) && next->isEnabled() && next->isVisibleTo(this) &&
+            (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !next->focusProxy())
+            break;
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    }
+    if (next && next != &from) next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 QMdiSubWindow* Form::MdiWindow() const {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
 }

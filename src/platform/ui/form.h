@@ -70,6 +70,9 @@ public:
     // moves the focus there.
     QWidget* ActiveControl() const { return focusWidget(); }
     void SetActiveControl(QWidget* control);
+    // The class library's SelectNext: moves the focus from `from` to the next (or previous)
+    // enabled, visible control of this form that takes the focus by Tab, wrapping around.
+    void SelectNext(QWidget& from, bool forward);
 
     // The MDI sub-window holding the form, or null.
     QMdiSubWindow* MdiWindow() const;

@@ -507,14 +507,7 @@ int TFormQuickAdd::Prepare(int mode, const std::string& code) {
 }
 
 void TFormQuickAdd::move_focus(QWidget& from, bool forward) {
-    QWidget* next = forward ? from.nextInFocusChain() : from.previousInFocusChain();
-    while (next && next != &from) {
-        if (isAncestorOf(next) && next->isEnabled() && next->isVisibleTo(this) &&
-            (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !next->focusProxy())
-            break;
-        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
-    }
-    if (next && next != &from) next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    SelectNext(from, forward);
 }
 
 void TFormQuickAdd::DBedtQuickAdd1KeyDown(QWidget& sender, int& key, ui::ShiftState) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "backoffice/daily/banking_report.h"
 #include "backoffice/language/session.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/login_form.h"
@@ -18,6 +19,7 @@
 #include "backoffice/shell/work_lock.h"
 #include "platform/data/table.h"
 #include "platform/ini/ini_file.h"
+#include "platform/report/printer.h"
 #include "platform/text/strings.h"
 #include "shared/settings/log_file.h"
 #include "shared/settings/setup_context.h"
@@ -311,6 +313,30 @@ TEST_F(MainFormTest, TheMarineEditionIsNotedInTheDiagnosticLog) {
         run() + "/" + shared::TOrvantaLogFile::dated_name("storedesk.txt", clock.now()));
     EXPECT_NE(log.find("Tidemoor edition: the marine categories are not available"), std::string::npos)
         << log;
+}
+
+TEST_F(MainFormTest, BankingPrintsOnTheProgramsPrinterWithItsCompanyAndDataDirectory) {
+    logins = {true};
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.FormCreate()) << ui.transcript();
+    auto installed = std::make_shared<platform::report::FakeInstalledPrinters>(
+        std::vector<std::string>{"Office"}, "Office", dir.path());
+    platform::report::TPrinter office(installed);
+    platform::report::TPrinter* const own = f.Reporting().printer;
+    f.Reporting().printer = &office;
+    bo::TSummary_Record summary(f.Setup(), clock);
+    bo::TBankTenderRows rows;
+    rows.rows = {{"CASH", 1}};
+    summary.counted[0] = 12.5;
+    bo::BankingReportTexts texts;
+    texts.report_title = "BANKING";
+    bo::PrintBanking(f.Reporting(), clock, texts, {}, summary, rows);
+    f.Reporting().printer = own;
+    EXPECT_TRUE(summary.printed);
+    const std::string journal = testsupport::read_whole_file(data() + "/Journal.Dat");
+    EXPECT_EQ(journal.rfind("\r\n\r\nCorner Store\t\r\nBANKING  0\t\r\n", 0), 0u) << journal;
+    EXPECT_NE(journal.find("\tCASH\t\t12.50\t0.00\t12.50\t\r\n"), std::string::npos) << journal;
+    EXPECT_GT(std::filesystem::file_size(installed->pdf_file("Office")), 0u);
 }
 
 TEST_F(MainFormTest, ShellHostMembers) {
