@@ -267,6 +267,23 @@ TEST_F(SerialEntryTest, AControlQuantityOfTwoHidesAddRangeAndNoneShowsNone) {
     }
 }
 
+TEST_F(SerialEntryTest, EnterInTheGridAddsARowAndEscCancels) {
+    const auto result = run_order_form([&](TFrm_StrcptESN& form) {
+        auto& list = *form.TextDataESN;
+        EXPECT_EQ(list.State(), platform::data::DataSetState::Insert);
+        list.FieldByName("ESN").SetAsString("K1");
+        pui::set_focus(*form.DBGrid1);
+        pui::press_key(*form.DBGrid1, pui::vk::Return);
+        EXPECT_EQ(form.Serials(), std::vector<std::string>{}); // the new row is being inserted
+        EXPECT_EQ(list.State(), platform::data::DataSetState::Insert);
+        EXPECT_EQ(list.RecordCount(), 1);
+        EXPECT_EQ(form.TextDataItem->FieldByName("QTY").AsInteger(), 1);
+        pui::press_key(*form.DBGrid1, pui::vk::Escape);
+    });
+    EXPECT_EQ(result, pui::ModalResult::Cancel);
+    EXPECT_TRUE(stored_serials().empty());
+}
+
 class ReceivingSerialTest : public SerialEntryTest {
 protected:
     std::optional<std::vector<std::string>>
