@@ -32,6 +32,9 @@ public:
     SerialRefused() : platform::Error("the serial number was refused") {}
 };
 
+// The width of esn in POrderSerialNumbers.dbf.
+constexpr std::size_t kOrderSerialWidth = 15;
+
 bool editing(const pd::DataSet& set) {
     return set.State() == pd::DataSetState::Edit || set.State() == pd::DataSetState::Insert;
 }
@@ -394,6 +397,11 @@ bool TFrm_StrcptESN::CheckSerial(const std::string& item_code, const std::string
         return false;
     }
     if (purchase_order()) {
+        // The order's serial table keeps 15 characters; a longer number would be cut there.
+        if (candidate.size() > kOrderSerialWidth) {
+            warn(label() + " is longer than " + std::to_string(kOrderSerialWidth) + " characters");
+            return false;
+        }
         const bool deleted_here =
             std::find(pending_deletes_.begin(), pending_deletes_.end(), candidate) != pending_deletes_.end();
         if (Workbench && !deleted_here &&

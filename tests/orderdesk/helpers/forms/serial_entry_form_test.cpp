@@ -209,17 +209,24 @@ TEST_F(SerialEntryTest, OrderChecksRefuseDuplicatesStoredAndMasterNumbers) {
     add_master("SN1", "MST1", 0);
     run_order_form([&](TFrm_StrcptESN& form) {
         EXPECT_EQ(form.Serials(), std::vector<std::string>{"OLD1"});
+        // Stored by another workstation after the list was loaded.
+        workbench->SerialNumbers().InsertSerial("PO-0001", "SN1", "LATE1");
+        add_number(form, "LATE1");
+        form.TextDataESN->Cancel();
         add_number(form, "OLD1");
         add_number(form, "NEW1");
         add_number(form, "NEW1");
         add_number(form, "MST1");
+        add_number(form, "ABCDEFGHIJKLMNOP"); // wider than the order's serial column
         form.TextDataESN->Cancel();
         EXPECT_EQ(form.Serials(), (std::vector<std::string>{"OLD1", "NEW1"}));
         pui::click(*form.ButtonP8B12);
     });
-    EXPECT_EQ(warnings(), (std::vector<std::string>{"S/N Already Exists", "S/N Already Exists",
-                                                    "S/N Exists in S/N Master"}));
-    EXPECT_EQ(stored_serials(), std::vector<std::string>{"OLD1"});
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"S/N Already Exists in Current Purchase Order",
+                                                    "S/N Already Exists", "S/N Already Exists",
+                                                    "S/N Exists in S/N Master",
+                                                    "S/N is longer than 15 characters"}));
+    EXPECT_EQ(stored_serials(), (std::vector<std::string>{"LATE1", "OLD1"}));
 }
 
 TEST_F(SerialEntryTest, DelOfAStoredNumberTakesEffectOnlyAtDone) {
