@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,10 +223,10 @@ TEST_F(SerialEntryTest, OrderChecksRefuseDuplicatesStoredAndMasterNumbers) {
         EXPECT_EQ(form.Serials(), (std::vector<std::string>{"OLD1", "NEW1"}));
         pui::click(*form.ButtonP8B12);
     });
-    EXPECT_EQ(warnings(), (std::vector<std::string>{"S/N Already Exists in Current Purchase Order",
-                                                    "S/N Already Exists", "S/N Already Exists",
-                                                    "S/N Exists in S/N Master",
-                                                    "S/N is longer than 15 characters"}));
+    EXPECT_EQ(warnings(),
+              (std::vector<std::string>{"S/N Already Exists in Current Purchase Order", "S/N Already Exists",
+                                        "S/N Already Exists", "S/N Exists in S/N Master",
+                                        "S/N is longer than 15 characters"}));
     EXPECT_EQ(stored_serials(), (std::vector<std::string>{"LATE1", "OLD1"}));
 }
 
@@ -252,6 +253,27 @@ TEST_F(SerialEntryTest, DelOfAStoredNumberTakesEffectOnlyAtDone) {
               pui::ModalResult::OK);
     EXPECT_EQ(stored_serials(), std::vector<std::string>{"OLD2"});
     EXPECT_DOUBLE_EQ(workbench->WorkingLines().UNP_RCPT().AsFloat(), 1);
+}
+
+TEST_F(SerialEntryTest, AFailedDeletionAtDoneKeepsTheNumberAndTheFormOpen) {
+    workbench->SerialNumbers().InsertSerial("PO-0001", "SN1", "OLD1");
+    const auto result = run_order_form([&](TFrm_StrcptESN& form) {
+        form.TextDataESN->First();
+        pui::click(*form.ButtonP8B10);
+        EXPECT_TRUE(form.Serials().empty());
+        std::filesystem::remove(dir.file("POrderSerialNumbers.dbf"));
+        scripted.expect(pui::ModalResult::OK); // 0 of 5
+        pui::click(*form.ButtonP8B11);
+        EXPECT_EQ(form.GetModalResult(), pui::ModalResult::None);
+        EXPECT_EQ(form.Serials(), std::vector<std::string>{"OLD1"});
+        EXPECT_EQ(form.TextDataItem->FieldByName("QTY").AsInteger(), 1);
+        pui::click(*form.ButtonP8B12);
+    });
+    EXPECT_EQ(result, pui::ModalResult::Cancel);
+    const auto errors = scripted.calls_of(pui::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << scripted.transcript();
+    EXPECT_NE(errors[0].text.find("unable to delete record in"), std::string::npos) << errors[0].text;
+    EXPECT_DOUBLE_EQ(workbench->WorkingLines().UNP_RCPT().AsFloat(), 5);
 }
 
 TEST_F(SerialEntryTest, AControlQuantityOfTwoHidesAddRangeAndNoneShowsNone) {
