@@ -366,6 +366,7 @@ TEST_F(ReceivingSerialTest, TypeZeroNeedsTheMasterUnlessHeadOfficeAccepts) {
 
 TEST_F(ReceivingSerialTest, HooksFillTheListAndRefuseNumbersOfTheReceipt) {
     add_master("SN1", "TAKEN", 0);
+    add_master("SN1", "R1", 0); // the filled numbers are not checked
     const std::vector<std::string> saved = {"R1", "R2"};
     std::size_t next = 0;
     request.fill = [&](bo::TTextDataSet& list, const std::string& code, bool first) {
