@@ -3,6 +3,7 @@
 // comma-separated and PDF files over a small invoice-summary store on the fixed clock.
 #include "salesdigest/report_run.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "digest_store.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/report/preview_window.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "salesdigest/main_window.h"
@@ -308,6 +310,26 @@ TEST_F(ReportRunTest, PdfCarriesTheReportAsText) {
     const std::string text = pdftotext.readAllStandardOutput().toStdString();
     EXPECT_NE(text.find("Sales Summary Report] by Store and Clerk"), std::string::npos) << text;
     EXPECT_NE(text.find("Grand Total:"), std::string::npos) << text;
+}
+
+// View shows the pages in the preview window while the "QViewPage" page is up; the call
+// returns when the window closes.
+TEST_F(ReportRunTest, ViewShowsThePreviewUntilItCloses) {
+    TForm1& w = make();
+    bool on_view_page = false;
+    int pages = 0;
+    scripted.expect_dialog([&](QDialog& dialog) {
+        on_view_page = w.PageControl1->currentWidget() == w.QViewPage;
+        if (auto* preview = dynamic_cast<platform::report::ReportPreviewWindow*>(&dialog))
+            pages = preview->page_count();
+        return ui::ModalResult::Cancel;
+    });
+    ui::click(*w.Panel2Button1);
+    EXPECT_TRUE(on_view_page);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.Default);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_FALSE(platform::fs::file_exists(work + "/TmpSINV.DBF"));
 }
 
 TEST_F(ReportRunTest, AnUnwritableFileIsAnErrorNamingIt) {
