@@ -39,29 +39,35 @@ using platform::data::Field;
 
 namespace {
 
-double column(const DataSet& rows, const std::string& name) {
-    const Field* field = rows.FindField(name);
-    return field && !field->IsNull() ? field->AsFloat() : 0.0;
-}
-
 std::string two_digits(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
 } // namespace
 
-SaleAmounts ReadSaleAmounts(const DataSet& rows) {
-    SaleAmounts sale;
-    sale.type = static_cast<int>(rows.FieldByName("TYPE").AsInteger());
-    sale.taxable = rows.FieldByName("TAXABLE").AsFloat();
-    sale.tax[0] = rows.FieldByName("TAX1").AsFloat();
-    sale.tax[1] = rows.FieldByName("TAX2").AsFloat();
-    sale.tax[2] = column(rows, "TAX3");
-    sale.tax[3] = column(rows, "TAX4");
-    sale.total = rows.FieldByName("TOTAL").AsFloat();
+SaleColumns::SaleColumns(const DataSet& r)
+    : rows(&r), type(&r.FieldByName("TYPE")), taxable(&r.FieldByName("TAXABLE")),
+      total(&r.FieldByName("TOTAL")) {
+    tax = {&r.FieldByName("TAX1"), &r.FieldByName("TAX2"), r.FindField("TAX3"), r.FindField("TAX4")};
     for (int i = 0; i < 12; ++i)
-        sale.pay[static_cast<std::size_t>(i)] = rows.FieldByName("PAYAMOUN" + two_digits(i)).AsFloat();
+        pay[static_cast<std::size_t>(i)] = &r.FieldByName("PAYAMOUN" + two_digits(i));
+}
+
+SaleAmounts ReadSaleAmounts(const SaleColumns& columns) {
+    const auto value = [](const Field* field) { return field && !field->IsNull() ? field->AsFloat() : 0.0; };
+    SaleAmounts sale;
+    sale.type = static_cast<int>(columns.type->AsInteger());
+    sale.taxable = value(columns.taxable);
+    for (std::size_t t = 0; t < 4; ++t)
+        sale.tax[t] = value(columns.tax[t]);
+    sale.total = value(columns.total);
+    for (std::size_t i = 0; i < 12; ++i)
+        sale.pay[i] = value(columns.pay[i]);
     return sale;
+}
+
+SaleAmounts ReadSaleAmounts(const DataSet& rows) {
+    return ReadSaleAmounts(SaleColumns(rows));
 }
 
 void AddToTotals(const bo::TTransTypeList& types, const SaleAmounts& sale, bo::TCombobox3Info& order) {
@@ -514,6 +520,7 @@ void TQuickRep1::build() {
 
 void TQuickRep1::QuickRep1BeforePrint() {
     ReportSettings& s = context.settings;
+    columns_.reset(); // the result's columns are found again for this run
     QRLabelTitle->caption = QuickRep1.title;
     QRLabelCompany->caption = context.company_name;
     QRLabelProduct->caption = s.TitleLabel;
@@ -654,7 +661,9 @@ void TQuickRep1::QuickRep1AdjustHeaderBand(int n) {
 }
 
 void TQuickRep1::DetailBand1BeforePrint() {
-    AddToTotals(context.settings.TransTypeInfoList, ReadSaleAmounts(*QuickRep1.data_set()), Order());
+    const DataSet& rows = *QuickRep1.data_set();
+    if (!columns_ || columns_->rows != &rows) columns_ = std::make_unique<SaleColumns>(rows);
+    AddToTotals(context.settings.TransTypeInfoList, ReadSaleAmounts(*columns_), Order());
 }
 
 bool TQuickRep1::QRGroup1BeforePrint(int n) {

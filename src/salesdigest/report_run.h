@@ -19,6 +19,7 @@ class Clock;
 }
 namespace platform::data {
 class DataSet;
+class Field;
 class Table;
 } // namespace platform::data
 
@@ -42,7 +43,16 @@ struct SaleAmounts {
     double total = 0;
     std::array<double, 12> pay{};
 };
+// The columns of those amounts in a result, found once per run (TAX3 and TAX4 may be absent).
+struct SaleColumns {
+    explicit SaleColumns(const platform::data::DataSet& rows);
+    const platform::data::DataSet* rows;
+    platform::data::Field *type, *taxable, *total;
+    std::array<platform::data::Field*, 4> tax{};
+    std::array<platform::data::Field*, 12> pay{};
+};
 // The current row's TYPE, TAXABLE, TAX1 to TAX4, TOTAL and PAYAMOUN00 to PAYAMOUN11.
+SaleAmounts ReadSaleAmounts(const SaleColumns& columns);
 SaleAmounts ReadSaleAmounts(const platform::data::DataSet& rows);
 // Adds the row into all six entries of order: a sale marked Add adds, a sale without Add
 // subtracts (and still counts), type 6 goes into RA_TTL, paid-outs into PO_TTL.
@@ -186,6 +196,7 @@ private:
     TotalsLabels add_totals(platform::report::Band& band);
     void fill_totals(const TotalsLabels& labels, const bo::TCombobox3DetailInfo& entry);
     int innermost_ = 0;
+    std::unique_ptr<SaleColumns> columns_;
 };
 
 // --- the run ---
