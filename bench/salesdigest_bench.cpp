@@ -1,7 +1,9 @@
 // Benchmark of the sales summary's run steps over a year of sales (by default 200,000 invoice
 // summaries of 5 stores): BuildSalesFile for one day of one store and for the whole year, and
-// the report query over the year's work table. Prints rows per second for each. Optional
-// argument: the number of invoice summaries.
+// the report query over the year's work table, and the whole report (levels Store and Clerk)
+// to a PDF file and to a text file. Prints rows per second for each step and pages per second
+// for the outputs. Optional argument: the number of invoice summaries.
+#include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "salesdigest/report_query.h"
+#include "salesdigest/report_run.h"
 #include "salesdigest/report_settings.h"
 #include "salesdigest/sales_file.h"
 #include "shared/layouts/tablesmith.h"
@@ -37,6 +40,8 @@ void report(const char* what, long rows, double seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const long sales = argc > 1 ? std::atol(argv[1]) : 200000;
     const int kStores = 5;
     const std::string root = (std::filesystem::temp_directory_path() / "salesdigest_bench").string();
@@ -134,6 +139,30 @@ int main(int argc, char** argv) {
         ++rows;
     query.Close();
     report("report query over the year", rows, seconds_since(start));
+
+    // The whole report over the year's rows, once to PDF and once to the text file.
+    settings.ComboBox3Index = 0;
+    settings.PrintTotal[0] = settings.PrintTotal[1] = true;
+    for (const bool pdf : {true, false}) {
+        salesdigest::TQuickRep1 digest(
+            salesdigest::ReportContext{settings, clock, "Bench Store", true, false});
+        digest.lookups.OpenFiles(digest.Order());
+        digest.QuickRep1.title = settings.ReportTitlePrefix + "Store and Clerk";
+        start = Steady::now();
+        BuildSQLScript(settings, query, feedback);
+        query.Open();
+        digest.QuickRep1.set_data_set(&query);
+        if (pdf)
+            digest.QuickRep1.export_pdf(root + "/digest.pdf");
+        else
+            digest.QuickRep1.export_text(root + "/digest.txt");
+        const double seconds = seconds_since(start);
+        const long pages = static_cast<long>(digest.QuickRep1.prepared()->pages.size());
+        query.Close();
+        std::printf("%-36s %8ld pages %8.3f s  %12.1f pages/s\n",
+                    pdf ? "whole report to PDF" : "whole report to text", pages, seconds,
+                    seconds > 0 ? pages / seconds : 0.0);
+    }
     std::filesystem::remove_all(root);
     return 0;
 }

@@ -50,10 +50,6 @@ const char* to_string(ReportOutput output) {
     return "";
 }
 
-bool run_report(TForm1&, ReportOutput, const std::string&) {
-    return true;
-}
-
 SignInAnswer companion_sign_in_not_available(shared::SetupContext&) {
     return {};
 }

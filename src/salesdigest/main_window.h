@@ -59,7 +59,7 @@ const char* to_string(ReportOutput output);
 // The report run for one output (file: the PDF named on the command line, else empty):
 // true when the output was completed.
 using RunReport = std::function<bool(TForm1& form, ReportOutput output, const std::string& file)>;
-// The report run until it is built: does nothing and answers true.
+// The report run of the button (report_run.cpp): false when its output failed.
 bool run_report(TForm1& form, ReportOutput output, const std::string& file);
 
 // What the start's sign-in answered.

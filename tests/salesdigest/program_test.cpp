@@ -1,6 +1,6 @@
 // The built program started offscreen in a back-office start directory of a demo store: an
-// unattended run that prints and ends by itself, a missing report definition that ends it
-// with the error, and the sign-in that a run nobody watches cannot answer.
+// unattended run that prints and ends by itself, one that writes its PDF, a missing report definition that
+// ends it with the error, and the sign-in that a run nobody watches cannot answer.
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <string>
@@ -84,10 +84,32 @@ protected:
 TEST_F(ProgramTest, AnUnattendedPrintRunEndsByItself) {
     sign_launch();
     const Finished finished = start({"daily", "/d", "today", "print"});
-    EXPECT_EQ(finished.code, 0) << finished.errors;
+    // The run prints on the current printer; where none is installed that output fails, ends
+    // the run with code 1 and says why.
+    if (finished.errors.find("No printer is installed") != std::string::npos)
+        EXPECT_EQ(finished.code, 1) << finished.errors;
+    else
+        EXPECT_EQ(finished.code, 0) << finished.errors;
     // The run saved its choices in the work directory (the start directory here).
     EXPECT_NE(testsupport::read_whole_file(office + "/DEFAULT.EXQ").find("[salesdigest01]"),
               std::string::npos);
+}
+
+TEST_F(ProgramTest, AnUnattendedPdfRunWritesTheReport) {
+    sign_launch();
+    const Finished finished = start({"daily", "/d", "today", "Weekly"});
+    EXPECT_EQ(finished.code, 0) << finished.errors;
+    const std::string pdf = office + "/Weekly.pdf";
+    ASSERT_TRUE(platform::fs::file_exists(pdf)) << finished.errors;
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    if (!pdftotext.waitForFinished(30000)) GTEST_SKIP() << "pdftotext is not installed";
+    const std::string text = pdftotext.readAllStandardOutput().toStdString();
+    EXPECT_NE(text.find("Sales Summary Report] by Store and Clerk"), std::string::npos) << text;
+    // The store footers, in the demo language's own case of the total-for text.
+    const std::string lower = QString::fromStdString(text).toLower().toStdString();
+    EXPECT_NE(lower.find("total for store 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Grand Total:"), std::string::npos) << text;
 }
 
 TEST_F(ProgramTest, AMissingDefinitionEndsWithTheErrorOnStandardError) {

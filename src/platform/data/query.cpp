@@ -2,6 +2,7 @@
 // source that holds a select's rows, and ExecSQL.
 #include "platform/data/query.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -328,10 +329,12 @@ public:
     bool last() override { return set(static_cast<long>(rows_.size()) - 1); }
     bool next() override { return pos_ + 1 < static_cast<long>(rows_.size()) && set(pos_ + 1); }
     bool prior() override { return pos_ > 0 && set(pos_ - 1); }
+    // Row ids ascend in result order (deleting keeps the order), so a move is a binary search.
     bool go_to(RowId id) override {
-        for (std::size_t k = 0; k < rows_.size(); ++k)
-            if (rows_[k].id == id) return set(static_cast<long>(k));
-        return false;
+        const auto it = std::lower_bound(rows_.begin(), rows_.end(), id,
+                                         [](const Row& row, RowId key) { return row.id < key; });
+        if (it == rows_.end() || it->id != id) return false;
+        return set(static_cast<long>(it - rows_.begin()));
     }
     RowId current_id() const override { return pos_ < 0 ? 0 : rows_[static_cast<std::size_t>(pos_)].id; }
     void read(std::vector<FieldValue>& out) override {

@@ -228,6 +228,28 @@ TEST_F(QueryTest, RegisterWorkTableCycleThroughExecSql) {
     EXPECT_EQ(index->tags().at(0).name, "POSNUM");
 }
 
+// Bookmarks find their rows in the result, also after a delete left a gap, and a deleted
+// row's bookmark is refused.
+TEST_F(QueryTest, BookmarksFindTheirRowsAfterADelete) {
+    q.SQL().Add("select * from TRANHIST order by transdate, transtime");
+    q.Open();
+    std::vector<std::pair<platform::data::Bookmark, std::string>> marks;
+    for (q.First(); !q.Eof(); q.Next())
+        marks.emplace_back(q.GetBookmark(),
+                           q.FieldByName("code").AsString() + "@" + q.FieldByName("transtime").AsString());
+    ASSERT_EQ(marks.size(), 4u);
+    q.GotoBookmark(marks[1].first);
+    q.Delete(); // K2@1000
+    for (std::size_t i : {3u, 0u, 2u}) {
+        q.GotoBookmark(marks[i].first);
+        EXPECT_EQ(q.FieldByName("code").AsString() + "@" + q.FieldByName("transtime").AsString(),
+                  marks[i].second);
+    }
+    q.Prior();
+    EXPECT_EQ(q.FieldByName("transtime").AsString(), "0900"); // the neighbour across the gap
+    EXPECT_THROW(q.GotoBookmark(marks[1].first), DataError);
+}
+
 TEST_F(QueryTest, DeleteThroughAOneTableResultDeletesTheRecord) {
     q.SQL().Add("select * from TRANHIST where code = 'K1' order by transtime");
     q.Open();
