@@ -83,10 +83,6 @@ std::string own_data_directory(const RegisterContext& context) {
                                    shared::systag_field(shared::SysTagField::alternate_data_directory));
 }
 
-void not_available(RegisterContext& context, std::string_view name) {
-    LogNotAvailable(context, name);
-}
-
 // A code of tillpoint.INI that does not fit its place in the store record is cut there; the
 // cut is logged.
 void log_cut_code(RegisterContext& context, std::string_view option, const std::string& code,
