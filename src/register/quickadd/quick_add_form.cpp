@@ -305,17 +305,17 @@ void TFormQuickAdd::SetUpRows() {
     TablePLU->SetIndexName("code");
     CharWidth = fontMetrics().horizontalAdvance(QStringLiteral("_")) + 1;
     QuickAddCount = static_cast<int>(ini.ReadInteger(kQuickAddSection, kQuickAddCountKey, 0));
-    QuickAddRowSpec spec;
+    QuickAddRowSpec parsed;
     for (int row = 1; row <= QuickAddCount && row <= kQuickAddRows; ++row) {
         const std::string text = ini.ReadString(kQuickAddSection, kQuickAddRowKey + std::to_string(row), "");
         if (text.empty()) continue;
-        ParseRowSpec(text, spec);
-        Field* field = TablePLU->FindField(spec.field);
+        ParseRowSpec(text, parsed);
+        Field* field = TablePLU->FindField(parsed.field);
         if (!field) continue;
         const int i = row - 1;
         pnlQuickAdd[i]->show();
         lblQuickAdd[i]->setText(QString::fromStdString(
-            LabelCaption(spec.caption.empty() ? field->DisplayLabel() : spec.caption)));
+            LabelCaption(parsed.caption.empty() ? field->DisplayLabel() : parsed.caption)));
         lblQuickAdd[i]->show();
         if (FillChoiceList(field->FieldName(), *DBcbQuickAdd[i])) {
             DBcbQuickAdd[i]->move(DBedtQuickAdd[i]->x(), DBcbQuickAdd[i]->y());
@@ -327,7 +327,7 @@ void TFormQuickAdd::SetUpRows() {
             QuickAddEntry& entry = *DBedtQuickAdd[i];
             entry.SetDataSource(DataSourcePLU.get());
             entry.SetDataField(field->FieldName());
-            const QuickAddEntrySize size = EntrySize(field->DisplayWidth(), spec.width, CharWidth);
+            const QuickAddEntrySize size = EntrySize(field->DisplayWidth(), parsed.width, CharWidth);
             entry.resize(size.width, entry.height());
             entry.SetMaxLength(size.max_length);
             entry.show();
@@ -429,13 +429,13 @@ void TFormQuickAdd::LoadChoiceRows() {
 void TFormQuickAdd::ApplyDefaults() {
     const platform::IniFile ini(ini_path());
     DefaultsCount = static_cast<int>(ini.ReadInteger(kQuickAddDefaultsSection, kQuickAddDefaultsCountKey, 0));
-    QuickAddDefaultSpec spec;
+    QuickAddDefaultSpec parsed;
     for (int i = 1; i <= DefaultsCount; ++i) {
         const std::string text =
             ini.ReadString(kQuickAddDefaultsSection, kQuickAddDefaultKey + std::to_string(i), "");
         if (text.empty()) continue;
-        ParseDefaultSpec(text, spec);
-        if (Field* field = TablePLU->FindField(spec.field)) StoreDefault(*field, spec);
+        ParseDefaultSpec(text, parsed);
+        if (Field* field = TablePLU->FindField(parsed.field)) StoreDefault(*field, parsed);
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 using platform::data::Field;
 using platform::data::FieldType;
 
-// Items of a specification: split at every comma, kept as they are.
+// Items of a line: split at every comma, kept as they are.
 TStringObj comma_items(std::string_view text) {
     TStringObj items;
     items.SetSeparator(',');
@@ -75,12 +75,12 @@ const std::map<std::string, LookupSource, std::less<>>& lookup_sources() {
 
 } // namespace
 
-bool ParseRowSpec(std::string_view text, QuickAddRowSpec& spec) {
+bool ParseRowSpec(std::string_view text, QuickAddRowSpec& parsed) {
     const TStringObj items = comma_items(text);
     if (items.Count() < 4) return false;
-    spec.caption = platform::trim(items.Item(0));
-    spec.field = items.Item(1);
-    spec.width = platform::whole_number_or_zero(items.Item(2));
+    parsed.caption = platform::trim(items.Item(0));
+    parsed.field = items.Item(1);
+    parsed.width = platform::whole_number_or_zero(items.Item(2));
     return true;
 }
 
@@ -89,12 +89,12 @@ std::string LabelCaption(std::string text) {
     return text;
 }
 
-bool ParseDefaultSpec(std::string_view text, QuickAddDefaultSpec& spec) {
+bool ParseDefaultSpec(std::string_view text, QuickAddDefaultSpec& parsed) {
     const TStringObj items = comma_items(text);
     if (items.Count() < 3) return false;
-    spec.field = items.Item(0);
-    spec.value = items.Item(1);
-    spec.type = items.Item(2);
+    parsed.field = items.Item(0);
+    parsed.value = items.Item(1);
+    parsed.type = items.Item(2);
     return true;
 }
 
@@ -108,13 +108,13 @@ long long LeadingWholeNumber(std::string_view text) {
     return result.ec == std::errc() ? value : 0;
 }
 
-bool StoreDefault(Field& field, const QuickAddDefaultSpec& spec) {
-    if (platform::same_text(spec.type, "ALPHA")) {
-        field.SetAsString(spec.value);
-    } else if (platform::same_text(spec.type, "INTEGER")) {
-        field.SetAsInteger(LeadingWholeNumber(spec.value));
-    } else if (platform::same_text(spec.type, "FLOAT")) {
-        field.SetAsFloat(platform::leading_number(spec.value));
+bool StoreDefault(Field& field, const QuickAddDefaultSpec& parsed) {
+    if (platform::same_text(parsed.type, "ALPHA")) {
+        field.SetAsString(parsed.value);
+    } else if (platform::same_text(parsed.type, "INTEGER")) {
+        field.SetAsInteger(LeadingWholeNumber(parsed.value));
+    } else if (platform::same_text(parsed.type, "FLOAT")) {
+        field.SetAsFloat(platform::leading_number(parsed.value));
     } else {
         return false;
     }

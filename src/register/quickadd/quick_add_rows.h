@@ -1,5 +1,5 @@
 // The logic of the item quick add and edit form without its window: the row and default
-// specifications of I_PLUMN.INI, the captions and entry widths, the form's geometry, the key
+// lines of I_PLUMN.INI, the captions and entry widths, the form's geometry, the key
 // rules of its entries, and the choice fields (which fields get a choice box, their item lists,
 // how a box's selection is shown and stored). The form (quick_add_form.h) forwards to these.
 #pragma once
@@ -36,7 +36,7 @@ inline constexpr const char* kUnableToEditPrefix = "Unable to edit PLU record: "
 inline constexpr const char* kCantEditPrefix = "Can't place PLU database into Edit mode: ";
 inline constexpr const char* kCantInsertPrefix = "Can't place PLU database into Insert mode: ";
 
-// One row's specification: caption, field name and width (the first three of four or more
+// One row's line: caption, field name and width (the first three of four or more
 // items).
 struct QuickAddRowSpec {
     std::string caption;
@@ -44,11 +44,11 @@ struct QuickAddRowSpec {
     int width = 0;
 };
 
-// Splits a row specification at every comma. With four or more items, spec takes items 1 to
+// Splits a row line at every comma. With four or more items, parsed takes items 1 to
 // 3 (the caption trimmed, the field name as it is, the width as a whole number with leading
-// blanks, 0 when it is none) and the answer is true; with fewer, spec keeps what it held (the
+// blanks, 0 when it is none) and the answer is true; with fewer, parsed keeps what it held (the
 // previous row's) and the answer is false.
-bool ParseRowSpec(std::string_view text, QuickAddRowSpec& spec);
+bool ParseRowSpec(std::string_view text, QuickAddRowSpec& parsed);
 
 // ":" appended unless the text is empty or ends in one already.
 std::string LabelCaption(std::string text);
@@ -60,14 +60,14 @@ struct QuickAddDefaultSpec {
     std::string type;
 };
 
-// Splits a default specification at every comma: three or more items give field, value and
-// type (as they are); with fewer, spec keeps the previous entry's. Answers whether it took them.
-bool ParseDefaultSpec(std::string_view text, QuickAddDefaultSpec& spec);
+// Splits a default line at every comma: three or more items give field, value and
+// type (as they are); with fewer, parsed keeps the previous entry's. Answers whether it took them.
+bool ParseDefaultSpec(std::string_view text, QuickAddDefaultSpec& parsed);
 
 // Stores a default's value into the field by its type ("ALPHA" text, "INTEGER" the whole
 // number the value starts with, "FLOAT" the number it starts with; 0 when it starts with
 // none; the type in any case). Answers false, storing nothing, for any other type.
-bool StoreDefault(platform::data::Field& field, const QuickAddDefaultSpec& spec);
+bool StoreDefault(platform::data::Field& field, const QuickAddDefaultSpec& parsed);
 
 // The whole number a text starts with (leading blanks, an optional sign, digits), 0 when none.
 long long LeadingWholeNumber(std::string_view text);

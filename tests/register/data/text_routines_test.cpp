@@ -41,13 +41,13 @@ TEST(TStringObjTest, SeparatorIsChosenAtTheFirstSplit) {
 }
 
 TEST(TStringObjTest, APresetSeparatorIsKeptEvenWhenTheTextHoldsByte0xBA) {
-    reg::TStringObj spec;
-    spec.SetSeparator(',');
-    spec.SetText("Size \xBA"
-                 ",SIZE,6,x");
-    ASSERT_EQ(spec.Count(), 4);
-    EXPECT_EQ(spec.Item(0), "Size \xBA");
-    EXPECT_EQ(spec.Item(1), "SIZE");
+    reg::TStringObj parsed;
+    parsed.SetSeparator(',');
+    parsed.SetText("Size \xBA"
+                   ",SIZE,6,x");
+    ASSERT_EQ(parsed.Count(), 4);
+    EXPECT_EQ(parsed.Item(0), "Size \xBA");
+    EXPECT_EQ(parsed.Item(1), "SIZE");
 }
 
 TEST(TStringObjTest, SplitStopsAtTheLimit) {

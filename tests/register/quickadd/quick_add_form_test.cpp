@@ -113,7 +113,7 @@ TEST_F(QuickAddFormTest, WithoutTheIniFileTheFormOpensWithItsButtonsOnly) {
     EXPECT_EQ(form.GetModalResult(), ModalResult::Cancel);
 }
 
-TEST_F(QuickAddFormTest, CaptionsChoiceBoxesAndEntryWidthsFollowTheSpecifications) {
+TEST_F(QuickAddFormTest, CaptionsChoiceBoxesAndEntryWidthsFollowTheLines) {
     add_department(12, "GROCERY");
     add_department(7, "");
     plumn("[I_PLUMN]\nQuickAddCount=7\n"

@@ -1,4 +1,4 @@
-// Tests of the quick form's logic without a window: row and default specifications, captions,
+// Tests of the quick form's logic without a window: row and default lines, captions,
 // entry sizes, the form's geometry, the key rules and the choice fields' lists and texts.
 #include "register/quickadd/quick_add_rows.h"
 
@@ -10,25 +10,25 @@
 namespace quick_add_rows_test {
 
 TEST(QuickAddRowSpecTest, FourItemsSetTheRowAndFewerKeepThePreviousOne) {
-    reg::QuickAddRowSpec spec;
-    EXPECT_TRUE(reg::ParseRowSpec("  Department ,DEPT,  6,x", spec));
-    EXPECT_EQ(spec.caption, "Department"); // only the caption is trimmed
-    EXPECT_EQ(spec.field, "DEPT");
-    EXPECT_EQ(spec.width, 6);
+    reg::QuickAddRowSpec parsed;
+    EXPECT_TRUE(reg::ParseRowSpec("  Department ,DEPT,  6,x", parsed));
+    EXPECT_EQ(parsed.caption, "Department"); // only the caption is trimmed
+    EXPECT_EQ(parsed.field, "DEPT");
+    EXPECT_EQ(parsed.width, 6);
 
-    EXPECT_FALSE(reg::ParseRowSpec("Price,PRICE,9", spec)); // three items: the previous row's
-    EXPECT_EQ(spec.field, "DEPT");
-    EXPECT_EQ(spec.width, 6);
+    EXPECT_FALSE(reg::ParseRowSpec("Price,PRICE,9", parsed)); // three items: the previous row's
+    EXPECT_EQ(parsed.field, "DEPT");
+    EXPECT_EQ(parsed.width, 6);
 
-    EXPECT_TRUE(reg::ParseRowSpec(", DESC,abc,", spec)); // a trailing comma makes the fourth item
-    EXPECT_EQ(spec.caption, "");
-    EXPECT_EQ(spec.field, " DESC"); // blanks around the field name stay
-    EXPECT_EQ(spec.width, 0);       // not a number
+    EXPECT_TRUE(reg::ParseRowSpec(", DESC,abc,", parsed)); // a trailing comma makes the fourth item
+    EXPECT_EQ(parsed.caption, "");
+    EXPECT_EQ(parsed.field, " DESC"); // blanks around the field name stay
+    EXPECT_EQ(parsed.width, 0);       // not a number
 
     // Byte 0xBA is no separator here: the items are cut at commas only.
-    EXPECT_TRUE(reg::ParseRowSpec("N\xBA,CODE,16 ,x", spec));
-    EXPECT_EQ(spec.caption, "N\xBA");
-    EXPECT_EQ(spec.width, 0); // a trailing blank makes no number
+    EXPECT_TRUE(reg::ParseRowSpec("N\xBA,CODE,16 ,x", parsed));
+    EXPECT_EQ(parsed.caption, "N\xBA");
+    EXPECT_EQ(parsed.width, 0); // a trailing blank makes no number
 }
 
 TEST(QuickAddRowSpecTest, CaptionsGetOneColon) {
@@ -47,15 +47,15 @@ TEST(QuickAddRowSpecTest, EntriesTakeTheLargerOfTheFieldAndTheRowWidth) {
 }
 
 TEST(QuickAddDefaultSpecTest, ThreeItemsSetTheDefaultAndFewerKeepThePreviousOne) {
-    reg::QuickAddDefaultSpec spec;
-    EXPECT_TRUE(reg::ParseDefaultSpec("DESC, NEW ITEM ,ALPHA", spec));
-    EXPECT_EQ(spec.field, "DESC");
-    EXPECT_EQ(spec.value, " NEW ITEM "); // kept as it is
-    EXPECT_EQ(spec.type, "ALPHA");
-    EXPECT_FALSE(reg::ParseDefaultSpec("PRICE,2", spec));
-    EXPECT_EQ(spec.field, "DESC");
-    EXPECT_TRUE(reg::ParseDefaultSpec("TYPE,3,integer,extra", spec));
-    EXPECT_EQ(spec.type, "integer");
+    reg::QuickAddDefaultSpec parsed;
+    EXPECT_TRUE(reg::ParseDefaultSpec("DESC, NEW ITEM ,ALPHA", parsed));
+    EXPECT_EQ(parsed.field, "DESC");
+    EXPECT_EQ(parsed.value, " NEW ITEM "); // kept as it is
+    EXPECT_EQ(parsed.type, "ALPHA");
+    EXPECT_FALSE(reg::ParseDefaultSpec("PRICE,2", parsed));
+    EXPECT_EQ(parsed.field, "DESC");
+    EXPECT_TRUE(reg::ParseDefaultSpec("TYPE,3,integer,extra", parsed));
+    EXPECT_EQ(parsed.type, "integer");
 }
 
 TEST(QuickAddDefaultSpecTest, WholeNumbersAreReadFromTheStartOfTheValue) {
