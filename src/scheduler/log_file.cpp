@@ -6,6 +6,8 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/time/clock.h"
+#include "scheduler/file_tests.h"
+#include "scheduler/preferences.h"
 #include "scheduler/text_forms.h"
 
 namespace scheduler {
@@ -104,6 +106,20 @@ std::string instance_tag(const LogSettings& settings) {
 }
 
 } // namespace
+
+LogSettings LogSettingsFrom(const Preferences& preferences, std::string instance_name, bool service_mode) {
+    LogSettings settings;
+    if (preferences.log_file && !preferences.log_file_name.empty()) {
+        const std::string& name = preferences.log_file_name;
+        const std::string folder = fs::ExtractFilePath(name);
+        settings.path = ShortPath(folder) + name.substr(folder.size());
+    }
+    settings.size_limit_k = preferences.log_file_size_k.value_or(0);
+    settings.events_only = preferences.log_events_only;
+    settings.instance_name = std::move(instance_name);
+    settings.service_mode = service_mode;
+    return settings;
+}
 
 bool EventsOnlyFrom(std::string_view log_events_only) {
     return log_events_only != "false";

@@ -39,6 +39,12 @@ struct LogSettings {
     std::string result_text;    // outcome of the last action, for LogEvent
 };
 
+struct Preferences;
+
+// The settings from the preferences: the log path is LogFileName while LogFile is on, a
+// missing or unreadable size limit never trims.
+LogSettings LogSettingsFrom(const Preferences& preferences, std::string instance_name, bool service_mode);
+
 // Events-only is on unless the LogEventsOnly value is exactly "false".
 bool EventsOnlyFrom(std::string_view log_events_only);
 
