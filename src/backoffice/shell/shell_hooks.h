@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/native/desktop_open.h"
 #include "platform/ui/ui_service.h"
 
 namespace bo {
@@ -39,6 +40,13 @@ struct ShellHooks {
     std::function<void(TForm1& main)> enable_sales_update_timer = [](TForm1&) {};
     std::function<void(TForm1& main)> start_inactivity_timeout = [](TForm1&) {};
     std::function<void(TForm1& main)> stop_inactivity_timeout = [](TForm1&) {};
+    // Registers the back-office windows the menus open (codes 19, 22 to 61); each later
+    // window adds itself here. Until then no window code is registered: its item is disabled.
+    std::function<void(TForm1& main)> register_windows = [](TForm1&) {};
+    // Hands a document (the manual) to the desktop's handler; true when handed over.
+    std::function<bool(const std::string& file)> open_document = [](const std::string& file) {
+        return platform::native::open_document(file);
+    };
 };
 
 } // namespace bo
