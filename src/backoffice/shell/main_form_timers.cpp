@@ -136,7 +136,7 @@ void TForm1::Timer_SP_checkTimer() {
     }
     // The back office ends without the log-off cycle and its log-out record.
     close_for_update_ = true;
-    close();
+    Close();
 }
 
 void TForm1::StartInactivityTimer() {
@@ -175,11 +175,14 @@ void TForm1::tmTimeOutTimer() {
         QWidget* form = forms.Items(0);
         forms.RemoveForm(form);
         try {
-            form->close();
+            if (auto* listed = qobject_cast<platform::ui::Form*>(form))
+                listed->Close();
+            else
+                form->close();
         } catch (const std::exception&) {
         }
     }
-    close();
+    Close();
 }
 
 void TForm1::StartScanner() {

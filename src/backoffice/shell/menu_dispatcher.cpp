@@ -92,10 +92,10 @@ bool WriteLaunchRecord(TForm1& main, const TMenuInfo& entry) {
 
 void StartMenuProgram(TForm1& main, const TMenuInfo& entry) {
     const std::string command_line = MenuCommandLine(entry.Path, main.Setup().winprog);
-    const std::string start = main.StartDirectory();
-    if (!start.empty() && platform::upper_text(QDir::currentPath().toStdString()) !=
-                              platform::upper_text(platform::fs::to_native(start)))
-        QDir::setCurrent(QString::fromStdString(platform::fs::to_native(start)));
+    const std::string start = platform::fs::resolve(main.StartDirectory());
+    if (!main.StartDirectory().empty() &&
+        platform::upper_text(QDir::currentPath().toStdString()) != platform::upper_text(start))
+        QDir::setCurrent(QString::fromStdString(start));
     try {
         // A bare name is found in the program directory by the launcher's resolver; a name
         // with a path only through its [Programs] map.

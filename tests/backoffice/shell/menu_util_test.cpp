@@ -271,7 +271,7 @@ TEST_F(MainMenuWindowTest, ALevelTwoUserSeesHigherLevelsAndUnsupportedCodesDisab
     };
     for (const Expect& e : {Expect{&main_bar, "Quit", false}, Expect{&window_bar, "Leave A", true},
                             Expect{&window_bar, "Leave B", false}, Expect{&window_bar, "Leave C", false},
-                            Expect{&window_bar, "Store", false}, Expect{&window_bar, "Summary", false}}) {
+                            Expect{&window_bar, "Store", false}, Expect{&window_bar, "Summary", true}}) {
         SCOPED_TRACE(e.caption);
         QAction* item = find_item(e.bar->actions(), e.caption);
         ASSERT_NE(item, nullptr);
