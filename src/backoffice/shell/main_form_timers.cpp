@@ -190,6 +190,12 @@ void TForm1::StartScanner() {
     if (!platform::fs::file_exists(platform::fs::to_native(platform::fs::join(current, "Terminal.sys"))))
         return;
     shared::TTermTag term(current, "Terminal.sys");
+    try {
+        shared::TInventTag appl(setup_.DataDir, shared::kApplTagFileName);
+        shared::set_keep_leading_zeros(appl.readallow_leading_zeroes());
+    } catch (const std::exception&) {
+        shared::set_keep_leading_zeros(false);
+    }
     const int port = term.readbc_reader_port();
     if (port == 0) return;
     strip_lead_ = term.readbc_strip_lead();
@@ -220,6 +226,7 @@ void TForm1::PasteScannedCode() {
     const std::string code = StripScannedCode(scanner_->last_scan(), strip_lead_, strip_trail_);
     QApplication::clipboard()->setText(QString::fromStdString(code));
     QCoreApplication::processEvents();
+    if (scan_pasted_) scan_pasted_(code);
     QWidget* target = paste_target_;
     if (!target) return;
     if (auto* line = qobject_cast<QLineEdit*>(target))
@@ -228,7 +235,6 @@ void TForm1::PasteScannedCode() {
         text->insertPlainText(QString::fromStdString(code));
     else if (auto* rich = qobject_cast<QTextEdit*>(target))
         rich->insertPlainText(QString::fromStdString(code));
-    if (scan_pasted_) scan_pasted_(code);
     QCoreApplication::processEvents();
 }
 

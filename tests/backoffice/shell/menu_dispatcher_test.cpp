@@ -4,13 +4,16 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "backoffice/language/session.h"
 #include "backoffice/shell/main_form.h"
@@ -18,12 +21,18 @@
 #include "backoffice/shell/storedesk_entry.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/io/port_names.h"
 #include "platform/native/process_launcher.h"
 #include "platform/time/clock.h"
+#include "platform/ui/window_messages.h"
+#include "pty_pair.h"
+#include "shared/devices/scanner.h"
+#include "shared/devices/scanner_thread.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/systag.h"
+#include "shared/settings/termtag.h"
 #include "shell_fixture.h"
 
 namespace shell_test {
@@ -377,6 +386,79 @@ TEST(ScannedCode, LeadAndTrailAreCut) {
     EXPECT_EQ(bo::StripScannedCode("AB", 1, 1), "");
     EXPECT_EQ(bo::StripScannedCode("A", 0, 2), "");
     EXPECT_EQ(bo::StripScannedCode("12345", 0, 0), "12345");
+}
+
+} // namespace
+} // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+// COM1 is the near end of a pseudo-terminal pair; Terminal.sys names it with the cut counts
+// 1 and 1.
+class ScannerPasteTest : public DispatcherTest {
+protected:
+    void SetUp() override {
+        DispatcherTest::SetUp();
+        platform::io::PortMap map;
+        map.set_device(1, pair.near_path());
+        shared::set_comm_port_map(map);
+        shared::TTermTag term(run(), "Terminal.sys");
+        term.writebc_reader_port(1);
+        term.writebc_baud(9600);
+        term.writebc_data_bits(8);
+        term.writebc_stop_bits(1);
+        term.writebc_strip_lead(1);
+        term.writebc_strip_trail(1);
+        ASSERT_TRUE(term.Post());
+    }
+    void TearDown() override {
+        DispatcherTest::TearDown();
+        shared::CloseCommPort(-1);
+        shared::set_comm_port_map({});
+    }
+    static bool pump_until(const std::function<bool()>& done, int ms = 5000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    void send(bo::TForm1& f, int number, qintptr wparam = 0) {
+        platform::ui::WindowMessageEvent message(number, wparam);
+        QCoreApplication::sendEvent(&f, &message);
+    }
+    // Sends a scan and waits until the main window has taken it.
+    void scan(bo::TForm1& f, const std::string& bytes) {
+        ASSERT_TRUE(pump_until([&] { return f.Scanner() && f.Scanner()->Waiting(); }));
+        const int before = pastes;
+        pair.far_write(bytes);
+        ASSERT_TRUE(pump_until([&] { return pastes > before; })) << bytes;
+    }
+
+    testsupport::PtyPair pair;
+    int pastes = 0;
+};
+
+TEST_F(ScannerPasteTest, ACodeIsCutAndPastedIntoTheBoxThatAskedForIt) {
+    bo::TForm1& f = make_form();
+    f.SetScanPasted([this](const std::string&) { ++pastes; });
+    QLineEdit edit;
+    edit.setText("[]");
+    edit.setCursorPosition(1);
+    send(f, platform::ui::WM_SCAN_FOCUS_ENTERED, reinterpret_cast<qintptr>(&edit));
+    ASSERT_NE(f.Scanner(), nullptr) << "the first 1043 starts the scanner";
+    EXPECT_EQ(f.ScannerPasteTarget(), &edit);
+    scan(f, "ABC");
+    EXPECT_EQ(edit.text().toStdString(), "[B]");
+    scan(f, "AB");
+    EXPECT_EQ(edit.text().toStdString(), "[B]");
+    send(f, platform::ui::WM_SCAN_FOCUS_LEFT);
+    EXPECT_EQ(f.ScannerPasteTarget(), nullptr);
+    scan(f, "XYZ");
+    EXPECT_EQ(edit.text().toStdString(), "[B]");
 }
 
 } // namespace
