@@ -18,6 +18,7 @@
 #include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/menu_util.h"
+#include "backoffice/shell/scan_relay.h"
 #include "backoffice/shell/work_lock.h"
 #include "platform/core/error.h"
 #include "platform/fs/paths.h"
@@ -492,6 +493,7 @@ void TForm1::FormDestroy() {
     } catch (const std::exception&) {
     }
     StopScanner();
+    relay_.reset();
     StopInactivityTimer();
     shared::CloseCommPort(-1);
     if (state_written_)

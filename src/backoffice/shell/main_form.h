@@ -58,6 +58,7 @@ struct SetupContext;
 namespace bo {
 
 class TForm_Login;
+class ScanRelay;
 class TMenuUtil;
 class TOrvantaUtils;
 struct ReportingContext;
@@ -162,8 +163,12 @@ public:
     // started, posting to this window; 1043 makes the edit box in its first parameter the
     // paste target (starting the scanner when none runs), 1044 clears it, 1046 pastes the
     // cut code at the target's cursor (through the clipboard).
-    void StartScanner();
+    void StartScanner() override;
+    bool ScannerRunning() const override { return scanner_ != nullptr; }
     void StopScanner();
+    // The relay for companion programs (scan_relay.h), under the window id of LRUN.SYS.
+    void StartScanRelay();
+    ScanRelay* Relay() const { return relay_.get(); }
     shared::TScannerThread* Scanner() const { return scanner_.get(); }
     // Called with every pasted code (also with no target): the companions' relay listens here.
     void SetScanPasted(std::function<void(const std::string&)> pasted) { scan_pasted_ = std::move(pasted); }
@@ -259,6 +264,7 @@ private:
     int strip_lead_ = 0;
     int strip_trail_ = 0;
     std::function<void(const std::string&)> scan_pasted_;
+    std::unique_ptr<ScanRelay> relay_;
     QWidget* paste_target_ = nullptr;
     TMenuUtil* menu_util_ = nullptr;
     QMenu* window_menu_ = nullptr;

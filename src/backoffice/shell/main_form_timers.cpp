@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "backoffice/shell/main_form.h"
+#include "backoffice/shell/scan_relay.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/native/process_launcher.h"
@@ -208,6 +209,14 @@ void TForm1::StartScanner() {
     scanner_->Resume();
 }
 
+void TForm1::StartScanRelay() {
+    if (relay_) return;
+    relay_ = std::make_unique<ScanRelay>(ScanRelayName(static_cast<std::uint64_t>(Handle())), [this] {
+        if (!scanner_) StartScanner();
+        paste_target_ = nullptr;
+    });
+}
+
 void TForm1::StopScanner() {
     scanner_.reset();
     if (scanner_port_ >= 0) shared::CloseCommPort(scanner_port_);
@@ -227,6 +236,7 @@ void TForm1::PasteScannedCode() {
     QApplication::clipboard()->setText(QString::fromStdString(code));
     QCoreApplication::processEvents();
     if (scan_pasted_) scan_pasted_(code);
+    if (relay_) relay_->Deliver(code);
     QWidget* target = paste_target_;
     if (!target) return;
     if (auto* line = qobject_cast<QLineEdit*>(target))
@@ -245,7 +255,10 @@ bool TForm1::event(QEvent* e) {
         auto* message = static_cast<WindowMessageEvent*>(e);
         if (type == WM_SCAN_FOCUS_ENTERED) {
             if (!scanner_) StartScanner();
-            if (scanner_) paste_target_ = reinterpret_cast<QWidget*>(message->wparam());
+            if (scanner_) {
+                paste_target_ = reinterpret_cast<QWidget*>(message->wparam());
+                if (relay_) relay_->ClearTarget();
+            }
         } else if (type == WM_SCAN_FOCUS_LEFT) {
             if (scanner_) paste_target_ = nullptr;
         } else if (scanner_ && message->wparam() == 1) {

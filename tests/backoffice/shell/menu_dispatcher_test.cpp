@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include "backoffice/language/session.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
+#include "backoffice/shell/scan_relay.h"
 #include "backoffice/shell/storedesk_entry.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -459,6 +461,46 @@ TEST_F(ScannerPasteTest, ACodeIsCutAndPastedIntoTheBoxThatAskedForIt) {
     EXPECT_EQ(f.ScannerPasteTarget(), nullptr);
     scan(f, "XYZ");
     EXPECT_EQ(edit.text().toStdString(), "[B]");
+}
+
+TEST_F(ScannerPasteTest, ACompanionBoxGetsTheCodeThroughTheRelay) {
+    bo::TForm1& f = make_form();
+    f.SetScanPasted([this](const std::string&) { ++pastes; });
+    f.StartScanRelay();
+    ASSERT_TRUE(f.Relay()->Listening());
+    QLineEdit own;
+    send(f, platform::ui::WM_SCAN_FOCUS_ENTERED, reinterpret_cast<qintptr>(&own));
+
+    auto connect_client = [&](QLocalSocket& client) {
+        client.connectToServer(
+            QString::fromStdString(bo::ScanRelayName(static_cast<std::uint64_t>(f.Handle()))));
+        ASSERT_TRUE(client.waitForConnected(2000));
+    };
+    QLocalSocket client;
+    connect_client(client);
+    client.write("hello\n1043\n1043 7\n");
+    client.flush();
+    ASSERT_TRUE(pump_until([&] { return f.Relay()->HasTarget(); }));
+    EXPECT_EQ(f.ScannerPasteTarget(), nullptr) << "the companion's box takes the codes";
+    scan(f, "ABC");
+    ASSERT_TRUE(pump_until([&] { return client.canReadLine() || (client.waitForReadyRead(5), false); }));
+    EXPECT_EQ(client.readLine().toStdString(), "PASTE 7 B\n");
+    EXPECT_TRUE(own.text().isEmpty());
+
+    client.write("1044\n");
+    client.flush();
+    ASSERT_TRUE(pump_until([&] { return !f.Relay()->HasTarget(); }));
+    scan(f, "XYZ");
+    pump_until([] { return false; }, 100);
+    EXPECT_EQ(client.bytesAvailable(), 0);
+
+    QLocalSocket second;
+    connect_client(second);
+    second.write("1043 9\n");
+    second.flush();
+    ASSERT_TRUE(pump_until([&] { return f.Relay()->HasTarget(); }));
+    second.disconnectFromServer();
+    ASSERT_TRUE(pump_until([&] { return !f.Relay()->HasTarget(); }));
 }
 
 } // namespace
