@@ -35,6 +35,7 @@
 #include "shared/settings/setup_context.h"
 #include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
+#include "shared/signin/companion_sign_in.h"
 #include "shell_fixture.h"
 
 namespace shell_test {
@@ -136,6 +137,39 @@ TEST_F(DispatcherTest, TheLaunchRecordKeepsUnwrittenBytesAndIsSigned) {
     edited[122] = '1';
     testsupport::write_binary_file(path, std::vector<unsigned char>(edited.begin(), edited.end()));
     EXPECT_EQ(shared::check_launch_record_file(path, prog(), clock), shared::LaunchCheck::BadSignature);
+}
+
+// A companion's users: user 5 is accepted, nobody's password is right.
+class FiveOnly : public shared::CompanionUsers {
+public:
+    shared::CompanionRefusal accepts(int user) override {
+        return user == 5 ? shared::CompanionRefusal::None : shared::CompanionRefusal::Unknown;
+    }
+    bool check_password(int, const std::string&) override { return false; }
+};
+
+TEST_F(DispatcherTest, ACompanionAcceptsTheUserOnlyFromTheRecordTheDispatcherWrote) {
+    bo::TForm1& f = make_form();
+    f.Dispatch(entry(bo::kMenuCodeNothing));
+    FiveOnly users;
+    shared::CompanionSignInRequest request;
+    request.record_path = run() + "/LRUN.SYS";
+    request.program_directory = prog();
+    request.clock = &clock;
+    request.users = &users;
+    request.ui = &ui;
+    request.unattended = true;
+    const shared::CompanionSignInResult signed_in = shared::companion_sign_in(request);
+    EXPECT_EQ(signed_in.user, 5);
+    EXPECT_TRUE(signed_in.from_launch_record);
+
+    std::string bytes = testsupport::read_whole_file(request.record_path);
+    bytes[202] = 'X'; // another name, same user
+    testsupport::write_binary_file(request.record_path,
+                                   std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    const shared::CompanionSignInResult edited = shared::companion_sign_in(request);
+    EXPECT_EQ(edited.user, 0);
+    EXPECT_TRUE(edited.unattended_refusal) << "a hand-edited record needs the dialog";
 }
 
 struct StartCase {
