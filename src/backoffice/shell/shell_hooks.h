@@ -26,15 +26,16 @@ struct ShellHooks {
     std::function<platform::ui::ModalResult(int user, const std::string& data_dir, std::string& password)>
         new_password_entry =
             [](int, const std::string&, std::string&) { return platform::ui::ModalResult::Cancel; };
-    // The check for an update package after the menus are built: none until it is built.
+    // The check for an update package after the menus are built (the program starts the
+    // main window's Timer_SP_check).
     std::function<void(TForm1& main)> check_update_package = [](TForm1&) {};
     // The initial set-up check: false ends the program.
     std::function<bool(TForm1& main)> initial_setup_check = [](TForm1&) { return true; };
     // Creates the menu loader, and the main menu window (at start and after each log-on).
     std::function<void(TForm1& main)> create_menu_loader = [](TForm1&) {};
     std::function<void(TForm1& main)> create_main_menu = [](TForm1&) {};
-    // Scanner start (with the main window's message hook) and stop, the sales-update timer
-    // and the inactivity time-out.
+    // Scanner start (with the companions' relay) and stop, the sales-update timer and the
+    // inactivity time-out: the program wires them to the main window's own members.
     std::function<void(TForm1& main)> start_scanner = [](TForm1&) {};
     std::function<void(TForm1& main)> stop_scanner = [](TForm1&) {};
     std::function<void(TForm1& main)> enable_sales_update_timer = [](TForm1&) {};
