@@ -35,6 +35,12 @@ public:
                         (target ? target->objectName().toStdString() : std::string("-")));
         paste_target = target;
     }
+    void StartScanner() override {
+        calls.push_back("StartScanner");
+        scanner_running = true;
+    }
+    bool ScannerRunning() const override { return scanner_running; }
+    bool scanner_running = false;
 };
 
 } // namespace testsupport

@@ -18,6 +18,11 @@ public:
     virtual void SetStatusText(const std::string& text) = 0;
     // The edit box that scanned codes are pasted into (null: none).
     virtual void SetScannerPasteTarget(QWidget* target) = 0;
+    // Starts the scanner of Terminal.sys anew (after its settings changed): the old port
+    // closed, the new one opened with its reader. Nothing when no scanner is set.
+    virtual void StartScanner() = 0;
+    // Whether a scanner reader runs.
+    virtual bool ScannerRunning() const = 0;
 };
 
 } // namespace bo

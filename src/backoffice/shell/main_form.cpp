@@ -18,10 +18,12 @@
 #include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/menu_util.h"
+#include "backoffice/shell/scan_relay.h"
 #include "backoffice/shell/work_lock.h"
 #include "platform/core/error.h"
 #include "platform/fs/paths.h"
 #include "platform/ini/ini_file.h"
+#include "platform/native/process_launcher.h"
 #include "platform/report/printer.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/format.h"
@@ -29,6 +31,7 @@
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "shared/devices/scanner.h"
+#include "shared/devices/scanner_thread.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/sys_file.h"
@@ -76,8 +79,21 @@ TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(100);
     connect(timer1_, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    auto make_timer = [this](const char* name, int interval) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(interval);
+        return timer;
+    };
+    timer_yakfrm_ = make_timer("TimerI_Yakfrm", 100);
+    connect(timer_yakfrm_, &QTimer::timeout, this, &TForm1::TimerI_YakfrmTimer);
+    timer_sp_check_ = make_timer("Timer_SP_check", 300);
+    connect(timer_sp_check_, &QTimer::timeout, this, &TForm1::Timer_SP_checkTimer);
+    tm_time_out_ = make_timer("tmTimeOut", 1000);
+    connect(tm_time_out_, &QTimer::timeout, this, &TForm1::CheckInactivity);
     OnClose = [this](platform::ui::CloseAction& action) { FormClose(action); };
     resize(1024, 700);
+    hooks_.register_windows(*this);
 }
 
 TForm1::~TForm1() {
@@ -253,6 +269,12 @@ int TForm1::OpenChildCount() const {
 
 void TForm1::FormClose(platform::ui::CloseAction& action) {
     hooks_.stop_inactivity_timeout(*this);
+    if (close_for_update_) {
+        // The update package runs: the program ends without logging off.
+        action = platform::ui::CloseAction::Hide;
+        end_program();
+        return;
+    }
     if (OpenChildCount() > 0 || timer1_->isActive()) {
         timer1_->start();
         action = platform::ui::CloseAction::None;
@@ -316,12 +338,88 @@ void TForm1::BindMenuItems() {
 
 void TForm1::opt01Click(int position) {
     if (!menu_util_ || position < 0 || position >= menu_util_->Count()) return;
-    const int code = menu_util_->Entry(position).Kind;
-    if (code == kMenuCodeExit) Exit1Click();
+    Dispatch(menu_util_->Entry(position));
+}
+
+platform::ui::Form* TForm1::Dispatch(const TMenuInfo& entry) {
+    // Items above the user's level are disabled already; this refuses a stray activation.
+    if (entry.SecurityLevel > session_.SecurityLevel) return nullptr;
+    WriteLaunchRecord(*this, entry);
+    TimerI_YakfrmTimer();
+    platform::ui::Form* created = nullptr;
+    switch (const int code = entry.Kind) {
+    case kMenuKindExe:
+        StartMenuProgram(*this, entry);
+        break;
+    case kMenuCodeCascade:
+        mdi_->cascadeSubWindows();
+        break;
+    case kMenuCodeTile:
+        mdi_->tileSubWindows();
+        break;
+    case kMenuCodeArrangeIcons:
+        for (QMdiSubWindow* sub : mdi_->subWindowList())
+            if (sub->isMinimized()) sub->showMinimized();
+        break;
+    case kMenuCodeManual:
+        OpenManual(*this, entry);
+        break;
+    case kMenuCodeExit:
+        Exit1Click();
+        break;
+    case kMenuCodeNothing:
+        break;
+    default: {
+        const WindowClass* window = windows_.Find(code);
+        if (!window || BringOpenFormToFront(code)) break;
+        if (window->special) {
+            created = window->special(*this, entry);
+        } else if (window->create) {
+            created = window->create(*this, true);
+            if (created) {
+                created->setProperty("HelpContext", entry.HelpContext);
+                platform::ui::add_mdi_child(*mdi_, *created);
+            }
+        }
+        break;
+    }
+    }
+    if (created) services_.ListForms().AddForm(created);
+    return created;
 }
 
 bool TForm1::IsMenuCodeSupported(int code) const {
-    return code == kMenuCodeExit;
+    switch (code) {
+    case kMenuKindExe:
+    case kMenuCodeCascade:
+    case kMenuCodeTile:
+    case kMenuCodeArrangeIcons:
+    case kMenuCodeExit:
+    case kMenuCodeNothing:
+        return true;
+    case kMenuCodeManual:
+        return ManualAvailable(const_cast<TForm1&>(*this));
+    default:
+        return windows_.Contains(code);
+    }
+}
+
+platform::ui::Form* TForm1::BringOpenFormToFront(int code) {
+    const WindowClass* window = windows_.Find(code);
+    if (!window) return nullptr;
+    return platform::ui::bring_open_form_to_front(*mdi_, window->is_of_class, window->limit);
+}
+
+platform::native::ProcessLauncher& TForm1::Launcher() {
+    if (launcher_) return *launcher_;
+    if (!own_launcher_) {
+        // Names with a path are started only through the [Programs] map of storedesk.INI.
+        const platform::IniFile ini(services_.MainIniPath());
+        own_launcher_ = std::make_unique<platform::native::QtProcessLauncher>(
+            platform::native::ProgramResolver::from_ini(platform::fs::to_native(setup_.winprog), ini), clock_,
+            ui_);
+    }
+    return *own_launcher_;
 }
 
 void TForm1::LogUserIn(int user, const std::string& name) {
@@ -360,11 +458,17 @@ void TForm1::WriteUserInfo(int user, const std::string& name) {
 }
 
 bool TForm1::OpenWindowByMenuCode(int menu_code) {
-    if (menu_code == 21) {
+    if (menu_code == kMenuCodeExit) {
         Exit1Click();
         return true;
     }
-    return false; // the menu dispatcher opens the other windows
+    const WindowClass* window = windows_.Find(menu_code);
+    if (!window) return false;
+    if (BringOpenFormToFront(menu_code)) return true;
+    TMenuInfo entry;
+    entry.Kind = menu_code;
+    entry.SecurityLevel = 0;
+    return Dispatch(entry) != nullptr;
 }
 
 void TForm1::SetStatusText(const std::string& text) {
@@ -388,6 +492,9 @@ void TForm1::FormDestroy() {
         hooks_.stop_scanner(*this);
     } catch (const std::exception&) {
     }
+    StopScanner();
+    relay_.reset();
+    StopInactivityTimer();
     shared::CloseCommPort(-1);
     if (state_written_)
         platform::fs::remove_file(current_file(kAppStateFileName), platform::fs::OnFailure::Report);

@@ -17,11 +17,14 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "backoffice/language/main_services.h"
 #include "backoffice/language/shell_host.h"
+#include "backoffice/shell/menu_dispatcher.h"
 #include "backoffice/shell/shell_hooks.h"
 #include "platform/fs/files.h"
 #include "platform/ui/form.h"
@@ -36,6 +39,12 @@ class QTimer;
 namespace platform {
 class Clock;
 }
+namespace platform::native {
+class ProcessLauncher;
+}
+namespace shared {
+class TScannerThread;
+}
 namespace platform::report {
 class TPrinter;
 }
@@ -49,6 +58,7 @@ struct SetupContext;
 namespace bo {
 
 class TForm_Login;
+class ScanRelay;
 class TMenuUtil;
 class TOrvantaUtils;
 struct ReportingContext;
@@ -67,6 +77,13 @@ QPoint PlaceLoginWindow(const QRect& main_frame, bool main_maximised_or_minimise
 
 // The number of the window message "wm_request_application_restore", registered once.
 int RestoreRequestMessage();
+
+// The inactivity time-out of a TimeoutSeconds value: that many seconds from 1 to 900000,
+// otherwise 15 minutes.
+std::int64_t InactivityIntervalMs(int timeout_seconds);
+// A scanned code cut by `trail` characters at its end, then `lead` at its start; a code
+// shorter than either count becomes empty.
+std::string StripScannedCode(const std::string& code, int lead, int trail);
 
 class TForm1 : public platform::ui::Form, public ShellHost {
     Q_OBJECT
@@ -99,10 +116,62 @@ public:
     void BuildMenusAfterLogin();
     // Connects the main window's built items to the dispatcher; an empty bar gets "System".
     void BindMenuItems();
-    // The dispatcher of the menu items: the entry at that position of the menu loader. Until
-    // the other windows exist only the exit code acts.
+    // The dispatcher of the menu items: the entry at that position of the menu loader
+    // (negative positions do nothing).
     void opt01Click(int position);
+    // The dispatcher's steps for one entry: nothing when the signed-in user's level is below
+    // the entry's; otherwise LRUN.SYS written, the sales-update check, the entry's action and
+    // a created window added to the open-forms list. Answers the window created (or null).
+    platform::ui::Form* Dispatch(const TMenuInfo& entry);
+    // True for 3, 16 to 18, 21, 999, 20 while the manual is available, and the registered
+    // window codes.
     bool IsMenuCodeSupported(int code) const;
+    // The one-window rule for a registered code: when as many windows of its class as its
+    // limit are open, the last of them counted is restored, brought forward and answered;
+    // otherwise null.
+    platform::ui::Form* BringOpenFormToFront(int code);
+    // The windows the menus open (registered through the register_windows hook).
+    WindowRegistry& Windows() { return windows_; }
+    // The launcher of code-3 programs: by default the program directory's, started from the
+    // current directory; tests put a recording one in place (not owned).
+    platform::native::ProcessLauncher& Launcher();
+    void SetLauncher(platform::native::ProcessLauncher* launcher) { launcher_ = launcher; }
+
+    // The sales-update check (one shot after the first login, and before every menu
+    // action): I_YAKFRM.PRN of the data directory held by another program shows "Sales
+    // Update in Progress".
+    void TimerI_YakfrmTimer();
+    // The update-package check (one shot after every login): NEW_SP.UPD of the data
+    // directory, or of "DATA" beside the current directory, read as a system record; its
+    // program (alternate_data_directory, a name inside the package's parent folder; other
+    // names are refused and logged) is offered with its message (alternate_program_directory,
+    // "|" for line breaks); OK starts it and closes the back office without the log-off cycle.
+    void Timer_SP_checkTimer();
+    QTimer& TimerI_Yakfrm() { return *timer_yakfrm_; }
+    QTimer& Timer_SP_check() { return *timer_sp_check_; }
+    // The inactivity time-out (secure mode only). Input anywhere in the application restarts
+    // it; its end closes every listed window and the main window (which logs off). The
+    // deadline runs on the program's clock; tmTimeOut polls it each second.
+    void StartInactivityTimer();
+    void StopInactivityTimer();
+    void RestartInactivityTimer();
+    void CheckInactivity();
+    void tmTimeOutTimer();
+    bool InactivityRunning() const { return inactivity_running_; }
+    std::int64_t InactivityInterval() const { return inactivity_interval_ms_; }
+    // The scanner of Terminal.sys (current directory): its port opened and the reader
+    // started, posting to this window; 1043 makes the edit box in its first parameter the
+    // paste target (starting the scanner when none runs), 1044 clears it, 1046 pastes the
+    // cut code at the target's cursor (through the clipboard).
+    void StartScanner() override;
+    bool ScannerRunning() const override { return scanner_ != nullptr; }
+    void StopScanner();
+    // The relay for companion programs (scan_relay.h), under the window id of LRUN.SYS.
+    void StartScanRelay();
+    ScanRelay* Relay() const { return relay_.get(); }
+    shared::TScannerThread* Scanner() const { return scanner_.get(); }
+    // Called with every pasted code (also with no target): the companions' relay listens here.
+    void SetScanPasted(std::function<void(const std::string&)> pasted) { scan_pasted_ = std::move(pasted); }
     // The menu loader (made by the create_menu_loader hook; owned by this window).
     void SetMenuUtil(TMenuUtil* menus) { menu_util_ = menus; }
     TMenuUtil* MenuUtil() const { return menu_util_; }
@@ -149,7 +218,12 @@ public:
     int RestoreRequests() const;
     bool SecureMode() const { return secure_mode_; }
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
+    class InputActivity;
+    void PasteScannedCode();
     void write_app_state();
     void read_system_ini();
     void restore_from_request();
@@ -169,11 +243,28 @@ private:
     std::unique_ptr<shared::TStoreTag> storetag_;
     std::unique_ptr<platform::report::TPrinter> printer_;
     std::unique_ptr<ReportingContext> reporting_;
+    WindowRegistry windows_;
+    std::unique_ptr<platform::native::ProcessLauncher> own_launcher_;
+    platform::native::ProcessLauncher* launcher_ = nullptr;
     shared::TXMLLanguage* xml_language_ = nullptr;
     TForm_Login* login_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QLabel* status_ = nullptr;
     QTimer* timer1_ = nullptr;
+    QTimer* timer_yakfrm_ = nullptr;
+    QTimer* timer_sp_check_ = nullptr;
+    QTimer* tm_time_out_ = nullptr;
+    std::unique_ptr<QObject> input_activity_;
+    bool inactivity_running_ = false;
+    std::int64_t inactivity_interval_ms_ = 0;
+    double inactivity_deadline_ = 0;
+    bool close_for_update_ = false;
+    std::unique_ptr<shared::TScannerThread> scanner_;
+    int scanner_port_ = -1;
+    int strip_lead_ = 0;
+    int strip_trail_ = 0;
+    std::function<void(const std::string&)> scan_pasted_;
+    std::unique_ptr<ScanRelay> relay_;
     QWidget* paste_target_ = nullptr;
     TMenuUtil* menu_util_ = nullptr;
     QMenu* window_menu_ = nullptr;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/native/desktop_open.h"
 #include "platform/ui/ui_service.h"
 
 namespace bo {
@@ -25,20 +26,28 @@ struct ShellHooks {
     std::function<platform::ui::ModalResult(int user, const std::string& data_dir, std::string& password)>
         new_password_entry =
             [](int, const std::string&, std::string&) { return platform::ui::ModalResult::Cancel; };
-    // The check for an update package after the menus are built: none until it is built.
+    // The check for an update package after the menus are built (the program starts the
+    // main window's Timer_SP_check).
     std::function<void(TForm1& main)> check_update_package = [](TForm1&) {};
     // The initial set-up check: false ends the program.
     std::function<bool(TForm1& main)> initial_setup_check = [](TForm1&) { return true; };
     // Creates the menu loader, and the main menu window (at start and after each log-on).
     std::function<void(TForm1& main)> create_menu_loader = [](TForm1&) {};
     std::function<void(TForm1& main)> create_main_menu = [](TForm1&) {};
-    // Scanner start (with the main window's message hook) and stop, the sales-update timer
-    // and the inactivity time-out.
+    // Scanner start (with the companions' relay) and stop, the sales-update timer and the
+    // inactivity time-out: the program wires them to the main window's own members.
     std::function<void(TForm1& main)> start_scanner = [](TForm1&) {};
     std::function<void(TForm1& main)> stop_scanner = [](TForm1&) {};
     std::function<void(TForm1& main)> enable_sales_update_timer = [](TForm1&) {};
     std::function<void(TForm1& main)> start_inactivity_timeout = [](TForm1&) {};
     std::function<void(TForm1& main)> stop_inactivity_timeout = [](TForm1&) {};
+    // Registers the back-office windows the menus open (codes 19, 22 to 61); each later
+    // window adds itself here. Until then no window code is registered: its item is disabled.
+    std::function<void(TForm1& main)> register_windows = [](TForm1&) {};
+    // Hands a document (the manual) to the desktop's handler; true when handed over.
+    std::function<bool(const std::string& file)> open_document = [](const std::string& file) {
+        return platform::native::open_document(file);
+    };
 };
 
 } // namespace bo

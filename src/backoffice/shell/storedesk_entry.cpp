@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
@@ -25,6 +26,15 @@ ShellHooks StoreDeskHooks() {
     };
     hooks.create_menu_loader = [](TForm1& main) { main.SetMenuUtil(new TMenuUtil(&main)); };
     hooks.create_main_menu = [](TForm1& main) { OpenMainMenuWindow(main); };
+    hooks.check_update_package = [](TForm1& main) { main.Timer_SP_check().start(); };
+    hooks.start_scanner = [](TForm1& main) {
+        main.StartScanRelay();
+        main.StartScanner();
+    };
+    hooks.stop_scanner = [](TForm1& main) { main.StopScanner(); };
+    hooks.enable_sales_update_timer = [](TForm1& main) { main.TimerI_Yakfrm().start(); };
+    hooks.start_inactivity_timeout = [](TForm1& main) { main.StartInactivityTimer(); };
+    hooks.stop_inactivity_timeout = [](TForm1& main) { main.StopInactivityTimer(); };
     return hooks;
 }
 

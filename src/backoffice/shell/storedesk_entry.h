@@ -19,7 +19,8 @@ namespace bo {
 class TForm1;
 
 // The program's wiring of the shell hooks: the login window's ShowLogin, the menu loader
-// TMenuUtil and the Main Menu window; the other hooks keep their answers.
+// TMenuUtil, the Main Menu window, the scanner, the sales-update and update-package timers
+// and the inactivity time-out; window registration keeps its answer until the windows exist.
 ShellHooks StoreDeskHooks();
 
 struct StoreDeskRun {

@@ -17,6 +17,8 @@
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/main_menu_form.h"
 #include "backoffice/shell/storedesk_entry.h"
+#include "platform/native/process_launcher.h"
+#include "shared/settings/lruntag.h"
 #include "shared/settings/setup_context.h"
 #include "shell_fixture.h"
 
@@ -271,7 +273,7 @@ TEST_F(MainMenuWindowTest, ALevelTwoUserSeesHigherLevelsAndUnsupportedCodesDisab
     };
     for (const Expect& e : {Expect{&main_bar, "Quit", false}, Expect{&window_bar, "Leave A", true},
                             Expect{&window_bar, "Leave B", false}, Expect{&window_bar, "Leave C", false},
-                            Expect{&window_bar, "Store", false}, Expect{&window_bar, "Summary", false}}) {
+                            Expect{&window_bar, "Store", false}, Expect{&window_bar, "Summary", true}}) {
         SCOPED_TRACE(e.caption);
         QAction* item = find_item(e.bar->actions(), e.caption);
         ASSERT_NE(item, nullptr);
@@ -296,6 +298,21 @@ TEST_F(MainMenuWindowTest, ALevelTwoUserSeesHigherLevelsAndUnsupportedCodesDisab
     EXPECT_EQ(form->OpenChildCount(), 0);
     form->Timer1Timer();
     EXPECT_TRUE(form->ProgramEnded());
+}
+
+TEST_F(MainMenuWindowTest, AProgramEntryOfTheWindowStartsItsProgramWithTheLaunchRecord) {
+    start(2);
+    platform::native::RecordingLauncher launcher;
+    form->SetLauncher(&launcher);
+    QAction* item = find_item(window->MainMenu1->actions(), "Summary");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_EQ(launcher.calls().size(), 1u);
+    EXPECT_EQ(launcher.calls()[0].program, "storetally");
+    EXPECT_TRUE(launcher.calls()[0].arguments.empty());
+    shared::TLRUNTag record(run(), shared::kLRUNFileName);
+    EXPECT_EQ(shared::launch_user(record).number, 4);
+    EXPECT_EQ(shared::launch_user(record).name, "Lee");
 }
 
 TEST_F(MainMenuWindowTest, TheManagerLevelEnablesEveryStoredLevelButNotUnsupportedCodes) {

@@ -1,0 +1,541 @@
+// The back office's menu dispatcher: the launch record, starting programs, the window
+// registry and its one-window rule, the manual, and the main window's timers.
+#include "backoffice/shell/menu_dispatcher.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QThread>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "backoffice/language/session.h"
+#include "backoffice/shell/main_form.h"
+#include "backoffice/shell/menu_util.h"
+#include "backoffice/shell/scan_relay.h"
+#include "backoffice/shell/storedesk_entry.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/io/port_names.h"
+#include "platform/native/process_launcher.h"
+#include "platform/time/clock.h"
+#include "platform/ui/window_messages.h"
+#include "pty_pair.h"
+#include "shared/devices/scanner.h"
+#include "shared/devices/scanner_thread.h"
+#include "shared/security/launch_signature.h"
+#include "shared/settings/lruntag.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/systag.h"
+#include "shared/settings/termtag.h"
+#include "shared/signin/companion_sign_in.h"
+#include "shell_fixture.h"
+
+namespace shell_test {
+namespace {
+
+using platform::ui::CallKind;
+
+class DispatcherTest : public Installation {
+protected:
+    void SetUp() override {
+        Installation::SetUp();
+        previous_dir_ = QDir::currentPath();
+        setup.current_directory = run();
+        setup.program_file = prog() + "/storedesk";
+        shared::ensure_launch_key(prog());
+    }
+    void TearDown() override {
+        form.reset();
+        QDir::setCurrent(previous_dir_);
+    }
+
+    // The program's hooks, with a login that signs user 5 "Mary" in at level 3 once.
+    bo::TForm1& make_form(bo::ShellHooks hooks = bo::StoreDeskHooks()) {
+        hooks.login = [this](bo::TForm1&, bo::TForm_Login&, bo::Session& s) {
+            if (logins == 0) return false;
+            --logins;
+            s.SignIn(5, "Mary", 3);
+            return true;
+        };
+        hooks.create_main_menu = [](bo::TForm1&) {};
+        hooks.open_document = [this](const std::string& file) {
+            opened.push_back(file);
+            return open_answer;
+        };
+        form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
+        form->Passwords.limits = shared::PasswordHashLimits::minimum();
+        EXPECT_TRUE(form->FormCreate()) << ui.transcript();
+        return *form;
+    }
+    static bo::TMenuInfo entry(int kind, std::string caption = "Entry", std::string path = {}) {
+        bo::TMenuInfo e;
+        e.Kind = kind;
+        e.Caption = std::move(caption);
+        e.Path = std::move(path);
+        return e;
+    }
+    // An executable shell script in the program folder that notes its arguments and folder.
+    void write_program(const std::string& name) {
+        const std::string path = prog() + "/" + name;
+        testsupport::write_text_file(path, "#!/bin/sh\npwd > \"" + dir.file("ran") + "\"\necho \"$@\" >> \"" +
+                                               dir.file("ran") + "\"\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    int logouts() {
+        platform::data::Table t;
+        t.SetDatabaseName(data());
+        t.SetTableName("LOGINOUT");
+        t.Open();
+        int count = 0;
+        for (t.First(); !t.Eof(); t.Next())
+            if (t.FieldByName("INOUT").AsString() == "0") ++count;
+        return count;
+    }
+
+    shared::SetupContext setup;
+    bo::Session session;
+    int logins = 1;
+    std::vector<std::string> opened;
+    bool open_answer = true;
+    std::unique_ptr<bo::TForm1> form;
+    QString previous_dir_;
+};
+
+TEST_F(DispatcherTest, TheLaunchRecordKeepsUnwrittenBytesAndIsSigned) {
+    const std::string path = run() + "/LRUN.SYS";
+    testsupport::write_binary_file(path, std::vector<unsigned char>(200, 0xAA)); // short: padded to 274
+    bo::TForm1& f = make_form();
+    f.setGeometry(0, 30, 800, 600);
+    bo::TMenuInfo e = entry(bo::kMenuCodeNothing);
+    e.HelpContext = 77;
+    f.Dispatch(e);
+
+    const std::string bytes = testsupport::read_whole_file(path);
+    ASSERT_EQ(bytes.size(), shared::kLRUNTagSize);
+    EXPECT_EQ(bytes[0], 26);
+    EXPECT_EQ(bytes[2], 0) << "no help file: name[0] empty";
+    EXPECT_EQ(bytes.substr(22, 6), std::string("LUSER\0", 6));
+    EXPECT_EQ(bytes.substr(42, 80), std::string(80, '\xAA')) << "data[0] keeps its bytes";
+    EXPECT_EQ(bytes.substr(122, 2), std::string("5\0", 2));
+    EXPECT_EQ(bytes.substr(124, 4), std::string(4, '\xAA'));
+    EXPECT_EQ(bytes.substr(128, 2), std::string(".\0", 2));
+    EXPECT_EQ(bytes.substr(202, 5), std::string("Mary\0", 5));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[262]), 77);
+    EXPECT_EQ(bytes.substr(268, 2), std::string("\x01\0", 2)) << "left 0 is written as 1";
+    EXPECT_EQ(shared::check_launch_record_file(path, prog(), clock), shared::LaunchCheck::Accepted);
+
+    // A hand edit breaks the signature.
+    std::string edited = bytes;
+    edited[122] = '1';
+    testsupport::write_binary_file(path, std::vector<unsigned char>(edited.begin(), edited.end()));
+    EXPECT_EQ(shared::check_launch_record_file(path, prog(), clock), shared::LaunchCheck::BadSignature);
+}
+
+// A companion's users: user 5 is accepted, nobody's password is right.
+class FiveOnly : public shared::CompanionUsers {
+public:
+    shared::CompanionRefusal accepts(int user) override {
+        return user == 5 ? shared::CompanionRefusal::None : shared::CompanionRefusal::Unknown;
+    }
+    bool check_password(int, const std::string&) override { return false; }
+};
+
+TEST_F(DispatcherTest, ACompanionAcceptsTheUserOnlyFromTheRecordTheDispatcherWrote) {
+    bo::TForm1& f = make_form();
+    f.Dispatch(entry(bo::kMenuCodeNothing));
+    FiveOnly users;
+    shared::CompanionSignInRequest request;
+    request.record_path = run() + "/LRUN.SYS";
+    request.program_directory = prog();
+    request.clock = &clock;
+    request.users = &users;
+    request.ui = &ui;
+    request.unattended = true;
+    const shared::CompanionSignInResult signed_in = shared::companion_sign_in(request);
+    EXPECT_EQ(signed_in.user, 5);
+    EXPECT_TRUE(signed_in.from_launch_record);
+
+    std::string bytes = testsupport::read_whole_file(request.record_path);
+    bytes[202] = 'X'; // another name, same user
+    testsupport::write_binary_file(request.record_path,
+                                   std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    const shared::CompanionSignInResult edited = shared::companion_sign_in(request);
+    EXPECT_EQ(edited.user, 0);
+    EXPECT_TRUE(edited.unattended_refusal) << "a hand-edited record needs the dialog";
+}
+
+struct StartCase {
+    const char* name;
+    const char* path;
+    std::map<std::string, std::string> programs;
+    const char* arguments; // what the program noted; null: not started
+    const char* warning;   // a part of the warning; null: none
+};
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramStart : public DispatcherTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ProgramStart, ProgramsStartFromTheProgramFolderOrTheMapWithAnArgumentList) {
+    const StartCase& c = GetParam();
+    write_program("storetally");
+    std::map<std::string, std::string> programs;
+    for (const auto& [key, value] : c.programs)
+        programs[key] = prog() + "/" + value;
+    QDir::setCurrent(QString::fromStdString(dir.path()));
+    bo::TForm1& f = make_form();
+    platform::native::QtProcessLauncher launcher(platform::native::ProgramResolver(prog(), programs), clock,
+                                                 ui);
+    f.SetLauncher(&launcher);
+    f.Dispatch(entry(bo::kMenuKindExe, "Tally", c.path));
+
+    EXPECT_EQ(QDir::currentPath().toStdString(), std::filesystem::canonical(run()).string());
+    if (c.arguments) {
+        for (int i = 0; i < 200 && testsupport::read_whole_file(dir.file("ran")).find('\n') ==
+                                       testsupport::read_whole_file(dir.file("ran")).rfind('\n');
+             ++i)
+            QThread::msleep(10);
+        const std::string ran = testsupport::read_whole_file(dir.file("ran"));
+        EXPECT_EQ(ran, std::filesystem::canonical(run()).string() + "\n" + c.arguments + "\n");
+    }
+    const std::string transcript = ui.transcript();
+    if (c.warning) {
+        EXPECT_NE(transcript.find(c.warning), std::string::npos) << transcript;
+        EXPECT_NE(transcript.find("Tally has not been activated"), std::string::npos) << transcript;
+    } else {
+        EXPECT_EQ(transcript.find("has not been activated"), std::string::npos) << transcript;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatcher, ProgramStart,
+    ::testing::Values(
+        StartCase{"bare_name_with_argument", "STORETALLY.EXE /X", {}, "/X", nullptr},
+        StartCase{"mapped_path", "F:\\TOOLS\\A.EXE -q", {{"F:\\TOOLS\\A.EXE", "storetally"}}, "-q", nullptr},
+        StartCase{"unmapped_path", "F:\\TOOLS\\A.EXE", {}, nullptr, "F:\\TOOLS\\A.EXE"},
+        StartCase{"missing_program", "NOTHERE.EXE; rm -rf x", {}, nullptr, "NOTHERE.EXE"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuCommandLine, ABareNameGetsTheProgramFolder) {
+    EXPECT_EQ(bo::MenuCommandLine("A.EXE /X", "C:\\PROG"), "C:\\PROG\\A.EXE /X");
+    EXPECT_EQ(bo::MenuCommandLine("C:A.EXE", "C:\\PROG"), "C:A.EXE");
+    EXPECT_EQ(bo::MenuCommandLine("TOOLS\\A.EXE", "C:\\PROG\\"), "TOOLS\\A.EXE");
+}
+
+class WindowRuleTest : public DispatcherTest {
+protected:
+    // Registers a code whose windows are plain forms named after their class.
+    void add(bo::TForm1& f, int code, const char* class_name, int limit) {
+        bo::WindowClass w;
+        w.class_name = class_name;
+        w.limit = limit;
+        w.create = [class_name, this](bo::TForm1&, bool from_menu) {
+            from_menu_flags.push_back(from_menu);
+            auto* form = new platform::ui::Form(nullptr, class_name);
+            form->OnClose = [](platform::ui::CloseAction& a) { a = platform::ui::CloseAction::Free; };
+            return form;
+        };
+        f.Windows().Register(code, w);
+    }
+    std::vector<bool> from_menu_flags;
+};
+
+TEST_F(WindowRuleTest, TheOneWindowRuleOpensUpToTheLimitThenBringsTheLastForward) {
+    bo::TForm1& f = make_form();
+    add(f, 38, "TFrmUserman", 2);
+    add(f, 22, "TStor_frm", 1);
+    EXPECT_TRUE(f.IsMenuCodeSupported(38));
+    EXPECT_FALSE(f.IsMenuCodeSupported(30));
+
+    platform::ui::Form* first = f.Dispatch(entry(38));
+    platform::ui::Form* second = f.Dispatch(entry(38));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    f.MdiArea().setActiveSubWindow(f.MdiArea().subWindowList().front());
+    EXPECT_EQ(f.Dispatch(entry(38)), nullptr);
+    EXPECT_EQ(f.OpenChildCount(), 2);
+    EXPECT_EQ(f.MdiArea().activeSubWindow()->widget(), second);
+    EXPECT_EQ(from_menu_flags, (std::vector<bool>{true, true}));
+    EXPECT_EQ(f.Services().ListForms().Count(), 2);
+
+    platform::ui::Form* store = f.Dispatch(entry(22));
+    ASSERT_NE(store, nullptr);
+    QMdiSubWindow* sub = f.MdiArea().subWindowList().back();
+    sub->showMinimized();
+    EXPECT_EQ(f.Dispatch(entry(22)), nullptr);
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_EQ(f.OpenChildCount(), 3);
+
+    // An unregistered code and an entry above the user's level do nothing.
+    EXPECT_EQ(f.Dispatch(entry(30)), nullptr);
+    bo::TMenuInfo high = entry(38);
+    high.SecurityLevel = 7;
+    f.MdiArea().subWindowList().front()->close();
+    EXPECT_EQ(f.Dispatch(high), nullptr);
+    EXPECT_EQ(from_menu_flags.size(), 3u);
+    EXPECT_FALSE(platform::fs::file_exists(run() + "/LRUN.SYS.none"));
+}
+
+TEST_F(WindowRuleTest, ListWindowsOfOneClassShareTheRule) {
+    bo::TForm1& f = make_form();
+    for (const int code : {58, 59}) {
+        bo::WindowClass w;
+        w.class_name = "TFrmMatrix_Listman";
+        w.limit = 1;
+        w.special = [code](bo::TForm1& main, const bo::TMenuInfo&) {
+            auto* form = new platform::ui::Form(nullptr, "TFrmMatrix_Listman");
+            form->setProperty("table", code == 58 ? "SIZE" : "COLOUR");
+            platform::ui::add_mdi_child(main.MdiArea(), *form);
+            return form;
+        };
+        f.Windows().Register(code, w);
+    }
+    platform::ui::Form* sizes = f.Dispatch(entry(58));
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(f.Dispatch(entry(59)), nullptr);
+    EXPECT_EQ(f.OpenChildCount(), 1);
+    EXPECT_EQ(f.MdiArea().activeSubWindow()->widget(), sizes);
+}
+
+TEST_F(DispatcherTest, TheManualOpensFromTheManualFolderBesideTheData) {
+    bo::TForm1& f = make_form();
+    f.Setup().SysProgramManual = "guide.htm";
+    EXPECT_FALSE(f.IsMenuCodeSupported(bo::kMenuCodeManual));
+    f.Dispatch(entry(bo::kMenuCodeManual, "Manual"));
+    EXPECT_TRUE(opened.empty());
+
+    testsupport::make_dirs(dir.file("manual"));
+    EXPECT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeManual));
+    f.Dispatch(entry(bo::kMenuCodeManual, "Manual"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], dir.file("manual") + "/guide.htm");
+    EXPECT_EQ(ui.transcript().find("has not been activated"), std::string::npos);
+
+    open_answer = false;
+    f.Dispatch(entry(bo::kMenuCodeManual, "Manual"));
+    EXPECT_NE(ui.transcript().find("Manual has not been activated"), std::string::npos) << ui.transcript();
+}
+
+TEST_F(DispatcherTest, ASalesUpdateHoldingItsFileIsWarnedOf) {
+    bo::TForm1& f = make_form();
+    const std::string path = data() + "/I_YAKFRM.PRN";
+    testsupport::write_text_file(path, "x");
+    f.TimerI_YakfrmTimer();
+    EXPECT_EQ(ui.transcript().find("Sales Update in Progress"), std::string::npos);
+    platform::fs::File holder(path, platform::fs::OpenMode::ReadWrite);
+    ASSERT_TRUE(holder.try_lock(0, 0));
+    f.Dispatch(entry(bo::kMenuCodeNothing)); // the dispatcher checks before every action
+    EXPECT_NE(ui.transcript().find("Sales Update in Progress"), std::string::npos) << ui.transcript();
+}
+
+struct PackageCase {
+    const char* name;
+    const char* program;
+    bool asked;
+};
+void PrintTo(const PackageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+class UpdatePackage : public DispatcherTest, public ::testing::WithParamInterface<PackageCase> {};
+
+TEST_P(UpdatePackage, OnlyAProgramBesideThePackageIsOffered) {
+    const PackageCase& c = GetParam();
+    testsupport::write_text_file(dir.file("upd"), "#!/bin/sh\n");
+    testsupport::write_text_file(dir.file("x"), "#!/bin/sh\n");
+    {
+        shared::TSysTag package(data(), "NEW_SP.UPD");
+        package.writealternate_data_directory(c.program);
+        package.writealternate_program_directory("New version|Install now?");
+        ASSERT_TRUE(package.Post());
+    }
+    platform::native::RecordingLauncher launcher;
+    if (c.asked) ui.expect(platform::ui::ModalResult::OK);
+    bo::TForm1& f = make_form();
+    f.SetLauncher(&launcher);
+    f.Timer_SP_checkTimer();
+    const std::string transcript = ui.transcript();
+    EXPECT_EQ(transcript.find("New version\nInstall now?") != std::string::npos, c.asked) << transcript;
+    EXPECT_EQ(launcher.calls().size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+        EXPECT_EQ(launcher.calls()[0].program, dir.file("upd"));
+        EXPECT_TRUE(f.ProgramEnded());
+        EXPECT_EQ(logouts(), 0) << "no log-out record";
+    } else {
+        EXPECT_FALSE(f.ProgramEnded());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dispatcher, UpdatePackage,
+                         ::testing::Values(PackageCase{"valid", "upd", true},
+                                           PackageCase{"missing_program", "absent", false},
+                                           PackageCase{"parent_folder", "..\\x", false},
+                                           PackageCase{"absolute_path", "/bin/sh", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InactivityInterval, OutOfRangeValuesGiveFifteenMinutes) {
+    for (const int seconds : {0, -5, 900001})
+        EXPECT_EQ(bo::InactivityIntervalMs(seconds), 900000) << seconds;
+    EXPECT_EQ(bo::InactivityIntervalMs(60), 60000);
+    EXPECT_EQ(bo::InactivityIntervalMs(900000), 900000000LL);
+}
+
+TEST_F(DispatcherTest, InputKeepsTheUserSignedInAndSilenceLogsOff) {
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.SecureMode());
+    ASSERT_TRUE(f.InactivityRunning());
+    EXPECT_EQ(f.InactivityInterval(), 900000);
+    auto* listed = new platform::ui::Form(nullptr, "Listed");
+    listed->OnClose = [](platform::ui::CloseAction& a) { a = platform::ui::CloseAction::Free; };
+    platform::ui::add_mdi_child(f.MdiArea(), *listed);
+    f.Services().ListForms().AddForm(listed);
+    for (int i = 0; i < 3; ++i) {
+        clock.advance_ms(14 * 60 * 1000);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        QCoreApplication::sendEvent(&f, &press);
+        f.CheckInactivity();
+        EXPECT_TRUE(f.InactivityRunning()) << i;
+    }
+    clock.advance_ms(15 * 60 * 1000);
+    f.CheckInactivity();
+    EXPECT_FALSE(f.InactivityRunning());
+    EXPECT_EQ(f.Services().ListForms().Count(), 0);
+    // The listed window closed, then the main window logs off (no second sign-in: the end).
+    for (int i = 0; i < 20 && !f.ProgramEnded(); ++i)
+        f.Timer1Timer();
+    EXPECT_EQ(f.OpenChildCount(), 0);
+    EXPECT_TRUE(f.ProgramEnded());
+    EXPECT_EQ(logouts(), 1);
+}
+
+TEST(ScannedCode, LeadAndTrailAreCut) {
+    EXPECT_EQ(bo::StripScannedCode("ABC", 1, 1), "B");
+    EXPECT_EQ(bo::StripScannedCode("AB", 1, 1), "");
+    EXPECT_EQ(bo::StripScannedCode("A", 0, 2), "");
+    EXPECT_EQ(bo::StripScannedCode("12345", 0, 0), "12345");
+}
+
+} // namespace
+} // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+// COM1 is the near end of a pseudo-terminal pair; Terminal.sys names it with the cut counts
+// 1 and 1.
+class ScannerPasteTest : public DispatcherTest {
+protected:
+    void SetUp() override {
+        DispatcherTest::SetUp();
+        platform::io::PortMap map;
+        map.set_device(1, pair.near_path());
+        shared::set_comm_port_map(map);
+        shared::TTermTag term(run(), "Terminal.sys");
+        term.writebc_reader_port(1);
+        term.writebc_baud(9600);
+        term.writebc_data_bits(8);
+        term.writebc_stop_bits(1);
+        term.writebc_strip_lead(1);
+        term.writebc_strip_trail(1);
+        ASSERT_TRUE(term.Post());
+    }
+    void TearDown() override {
+        DispatcherTest::TearDown();
+        shared::CloseCommPort(-1);
+        shared::set_comm_port_map({});
+    }
+    static bool pump_until(const std::function<bool()>& done, int ms = 5000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    void send(bo::TForm1& f, int number, qintptr wparam = 0) {
+        platform::ui::WindowMessageEvent message(number, wparam);
+        QCoreApplication::sendEvent(&f, &message);
+    }
+    // Sends a scan and waits until the main window has taken it.
+    void scan(bo::TForm1& f, const std::string& bytes) {
+        ASSERT_TRUE(pump_until([&] { return f.Scanner() && f.Scanner()->Waiting(); }));
+        const int before = pastes;
+        pair.far_write(bytes);
+        ASSERT_TRUE(pump_until([&] { return pastes > before; })) << bytes;
+    }
+
+    testsupport::PtyPair pair;
+    int pastes = 0;
+};
+
+TEST_F(ScannerPasteTest, ACodeIsCutAndPastedIntoTheBoxThatAskedForIt) {
+    bo::TForm1& f = make_form();
+    f.SetScanPasted([this](const std::string&) { ++pastes; });
+    QLineEdit edit;
+    edit.setText("[]");
+    edit.setCursorPosition(1);
+    send(f, platform::ui::WM_SCAN_FOCUS_ENTERED, reinterpret_cast<qintptr>(&edit));
+    ASSERT_NE(f.Scanner(), nullptr) << "the first 1043 starts the scanner";
+    EXPECT_EQ(f.ScannerPasteTarget(), &edit);
+    scan(f, "ABC");
+    EXPECT_EQ(edit.text().toStdString(), "[B]");
+    scan(f, "AB");
+    EXPECT_EQ(edit.text().toStdString(), "[B]");
+    send(f, platform::ui::WM_SCAN_FOCUS_LEFT);
+    EXPECT_EQ(f.ScannerPasteTarget(), nullptr);
+    scan(f, "XYZ");
+    EXPECT_EQ(edit.text().toStdString(), "[B]");
+}
+
+TEST_F(ScannerPasteTest, ACompanionBoxGetsTheCodeThroughTheRelay) {
+    bo::TForm1& f = make_form();
+    f.SetScanPasted([this](const std::string&) { ++pastes; });
+    f.StartScanRelay();
+    ASSERT_TRUE(f.Relay()->Listening());
+    QLineEdit own;
+    send(f, platform::ui::WM_SCAN_FOCUS_ENTERED, reinterpret_cast<qintptr>(&own));
+
+    auto connect_client = [&](QLocalSocket& client) {
+        client.connectToServer(
+            QString::fromStdString(bo::ScanRelayName(static_cast<std::uint64_t>(f.Handle()))));
+        ASSERT_TRUE(client.waitForConnected(2000));
+    };
+    QLocalSocket client;
+    connect_client(client);
+    client.write("hello\n1043\n1043 7\n");
+    client.flush();
+    ASSERT_TRUE(pump_until([&] { return f.Relay()->HasTarget(); }));
+    EXPECT_EQ(f.ScannerPasteTarget(), nullptr) << "the companion's box takes the codes";
+    scan(f, "ABC");
+    ASSERT_TRUE(pump_until([&] { return client.canReadLine() || (client.waitForReadyRead(5), false); }));
+    EXPECT_EQ(client.readLine().toStdString(), "PASTE 7 B\n");
+    EXPECT_TRUE(own.text().isEmpty());
+
+    client.write("1044\n");
+    client.flush();
+    ASSERT_TRUE(pump_until([&] { return !f.Relay()->HasTarget(); }));
+    scan(f, "XYZ");
+    pump_until([] { return false; }, 100);
+    EXPECT_EQ(client.bytesAvailable(), 0);
+
+    QLocalSocket second;
+    connect_client(second);
+    second.write("1043 9\n");
+    second.flush();
+    ASSERT_TRUE(pump_until([&] { return f.Relay()->HasTarget(); }));
+    second.disconnectFromServer();
+    ASSERT_TRUE(pump_until([&] { return !f.Relay()->HasTarget(); }));
+}
+
+} // namespace
+} // namespace shell_test
