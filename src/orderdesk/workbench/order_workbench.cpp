@@ -42,7 +42,7 @@ void OrderWorkbench::Load(const std::string& product_title) {
         }
     }
 
-    shared::TmyIniFile desk(platform::fs::join(dirs_.current_dir, "storedesk.INI"));
+    shared::TmyIniFile desk(platform::fs::join(dirs_.program_dir, "storedesk.INI"));
     client_ = platform::trim(desk.ReadString("CLIENT", "NAME", ""));
     const std::string upper = platform::upper_cp1252(client_);
     brantel_ = upper == "BRANTEL";
