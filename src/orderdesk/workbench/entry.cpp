@@ -26,11 +26,11 @@ namespace orderdesk {
 
 namespace ui = platform::ui;
 
-OrderDeskProgram::OrderDeskProgram(platform::Clock& clock, ui::UiService& desktop, shared::SetupContext& setup,
-                                   bool unattended)
+OrderDeskProgram::OrderDeskProgram(platform::Clock& clock, ui::UiService& desktop,
+                                   shared::SetupContext& setup, bool unattended)
     : clock_(clock), desktop_(desktop), setup_(setup), unattended_(unattended) {
-    log_ = std::make_unique<shared::TOrvantaLogFile>(shared::SysAddBackSlash(setup_.current_dir()) + "orderdesk.txt",
-                                                     clock_);
+    log_ = std::make_unique<shared::TOrvantaLogFile>(
+        shared::SysAddBackSlash(setup_.current_dir()) + "orderdesk.txt", clock_);
 }
 
 OrderDeskProgram::~OrderDeskProgram() = default;

@@ -142,7 +142,8 @@ void TForm1::FormCreate() {
         }
         WorkbenchDirs dirs;
         dirs.data_dir = setup.DataDir;
-        dirs.current_dir = services_.current_directory.empty() ? setup.current_dir() : services_.current_directory;
+        dirs.current_dir =
+            services_.current_directory.empty() ? setup.current_dir() : services_.current_directory;
         dirs.program_dir = setup.winprog;
         dirs.system_ini = setup.CompFile;
         dirs.head_office = setup.SysHeadOffice;
@@ -217,8 +218,8 @@ void TForm1::FillOptions(TPO_OptionDlg& d) {
     shown_po_number_ = stored ? stored->number : workbench_->StartNumber();
     d.AddrMaintEdit1->SetText(shown_po_number_);
     d.AddrMaintMemo2->setPlainText(q(join_lines(p.BILLTO)));
-    const auto fill = [](TPO_OptionDlg::Interface& iface, bool on, const std::string& dir, const std::string& in,
-                         const std::string& out) {
+    const auto fill = [](TPO_OptionDlg::Interface& iface, bool on, const std::string& dir,
+                         const std::string& in, const std::string& out) {
         set_check(iface.check, on);
         const std::string values[] = {dir, in, out};
         for (std::size_t i = 0; i < iface.edits.size() && i < 3; ++i)
@@ -266,13 +267,15 @@ void TForm1::FillOptions(TPO_OptionDlg& d) {
 bool TForm1::SaveDefaults(TPO_OptionDlg& d) {
     const std::string entered = platform::trim(d.AddrMaintEdit1->Text());
     if (!workbench_->StoreLastPoNumber(shown_po_number_, entered)) {
-        services_.ui.error(kOrderTitle, "\"" + entered + "\" does not end in a number; the options were not saved.");
+        services_.ui.error(kOrderTitle,
+                           "\"" + entered + "\" does not end in a number; the options were not saved.");
         return false;
     }
     OrderSettings& s = workbench_->Settings();
     PordersSettings& p = s.porders;
     p.BILLTO = memo_lines(d.AddrMaintMemo2);
-    const auto take = [](const TPO_OptionDlg::Interface& iface, std::string& dir, std::string& in, std::string& out) {
+    const auto take = [](const TPO_OptionDlg::Interface& iface, std::string& dir, std::string& in,
+                         std::string& out) {
         std::string* values[] = {&dir, &in, &out};
         for (std::size_t i = 0; i < iface.edits.size() && i < 3; ++i)
             *values[i] = iface.edits[i]->Text();
