@@ -8,6 +8,8 @@
 
 #include "build_paths.h"
 #include "demo_store.h"
+#include "orderdesk/workbench/order_settings.h"
+#include "platform/data/table.h"
 #include "platform/time/clock.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
@@ -75,6 +77,25 @@ TEST_F(ProgramTest, SignedLaunchShowsTheWindowAndEndsOnSigterm) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(process.readAllStandardError().toStdString().find("sign-in is needed"), std::string::npos);
+}
+
+TEST_F(ProgramTest, DemoStoreHoldsVendorsOrdersAndSettings) {
+    platform::SystemClock clock;
+    const auto count = [&](const char* name) {
+        platform::data::Table table(&clock);
+        table.SetDatabaseName(data);
+        table.SetTableName(name);
+        table.Open();
+        const std::int64_t n = table.RecordCount();
+        table.Close();
+        return n;
+    };
+    EXPECT_EQ(count("VENDOR.DBF"), 2);
+    EXPECT_EQ(count("PORDERS.DBF"), 2);
+    EXPECT_EQ(count("PDETAILS.DBF"), 4);
+    const OrderSettings settings = LoadOrderSettings({data, "Rarevova.ini", office});
+    EXPECT_EQ(settings.porders.BILLTO[0], "Demo Store");
+    EXPECT_TRUE(settings.Visible("OH_QTY"));
 }
 
 TEST_F(ProgramTest, WithoutALaunchRecordNobodyCanSignIn) {
