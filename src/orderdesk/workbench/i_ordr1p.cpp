@@ -217,6 +217,7 @@ void TForm1::FillOptions(TPO_OptionDlg& d) {
     const auto stored = workbench_->Numbers().Read();
     shown_po_number_ = stored ? stored->number : workbench_->StartNumber();
     d.AddrMaintEdit1->SetText(shown_po_number_);
+    d.AddrMaintMemo1->setPlainText(q(join_lines(s.shipping)));
     d.AddrMaintMemo2->setPlainText(q(join_lines(p.BILLTO)));
     const auto fill = [](TPO_OptionDlg::Interface& iface, bool on, const std::string& dir,
                          const std::string& in, const std::string& out) {
@@ -273,6 +274,7 @@ bool TForm1::SaveDefaults(TPO_OptionDlg& d) {
     }
     OrderSettings& s = workbench_->Settings();
     PordersSettings& p = s.porders;
+    s.shipping = memo_lines(d.AddrMaintMemo1);
     p.BILLTO = memo_lines(d.AddrMaintMemo2);
     const auto take = [](const TPO_OptionDlg::Interface& iface, std::string& dir, std::string& in,
                          std::string& out) {
@@ -313,7 +315,11 @@ bool TForm1::SaveDefaults(TPO_OptionDlg& d) {
     for (const auto& [field, box] : d.ViewCheckBoxes)
         s.visible[field] = checked(box);
     const WorkbenchDirs& dirs = workbench_->Dirs();
-    for (const std::string& file : SaveOrderSettings(s, {dirs.data_dir, dirs.system_ini, dirs.current_dir}))
+    const OrderSettingsSources sources{dirs.data_dir, dirs.system_ini, dirs.current_dir, dirs.head_office};
+    if (!SaveShippingAddress(s, sources))
+        services_.ui.error(kOrderTitle, "The shipping address could not be written to " +
+                                            platform::fs::join(dirs.data_dir, "ApplTag.Dat") + ".");
+    for (const std::string& file : SaveOrderSettings(s, sources))
         services_.ui.error(kOrderTitle, "The settings could not be written to " + file + ".");
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
+#include "shared/settings/appltag.h"
 #include "shared/settings/lruntag.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/sys_file.h"
@@ -106,6 +107,20 @@ bool SummarizeByStyle(const OrderSettingsSources& src) {
     return Flag(ini, "SUMMARIZE_BY_STYLE", true);
 }
 
+constexpr const char* kApplTagName = "ApplTag.Dat";
+
+void LoadApplicationRecord(OrderSettings& s, const OrderSettingsSources& src) {
+    shared::TInventTag appl(src.data_dir, kApplTagName);
+    for (std::size_t i = 0; i < s.shipping.size(); ++i)
+        s.shipping[i] = appl.readorder_address(static_cast<int>(i));
+    s.order_file_dir.clear();
+    if (src.head_office) {
+        const std::string path = platform::trim(appl.readplu_transfer_file());
+        if (!path.empty()) s.order_file_dir = platform::fs::AddBackSlash(platform::fs::ExtractFilePath(path));
+    }
+    s.allow_leading_zeroes = appl.readallow_leading_zeroes();
+}
+
 void LoadPordersIni(OrderSettings& s, const OrderSettingsSources& src) {
     shared::TSysFile ini(kPordersIniName, src.data_dir);
     ini.SSectName(3, "PORDERS");
@@ -167,9 +182,17 @@ OrderSettings LoadOrderSettings(const OrderSettingsSources& sources) {
     LoadStoreValues(s, sources.data_dir);
     LoadSystemIni(s, sources);
     s.SUMMARIZE_BY_STYLE = SummarizeByStyle(sources);
+    LoadApplicationRecord(s, sources);
     LoadPordersIni(s, sources);
     LoadLaunchAndTerminal(s, sources);
     return s;
+}
+
+bool SaveShippingAddress(const OrderSettings& s, const OrderSettingsSources& sources) {
+    shared::TInventTag appl(sources.data_dir, kApplTagName);
+    for (std::size_t i = 0; i < s.shipping.size(); ++i)
+        appl.writeorder_address(static_cast<int>(i), s.shipping[i].substr(0, 76));
+    return appl.Post();
 }
 
 std::vector<std::string> SaveOrderSettings(const OrderSettings& s, const OrderSettingsSources& sources) {

@@ -4,6 +4,7 @@
 // the options dialog.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ struct OrderSettings {
     double purch_exchange_rate = 0;
     std::string purch_exchange_desc;
     std::vector<std::string> terminal_dirs;
+    // ApplTag.Dat: the four shipping lines, the directory of the head office's store order
+    // files (head-office mode; empty otherwise) and the item-code flag.
+    std::array<std::string, 4> shipping;
+    std::string order_file_dir;
+    bool allow_leading_zeroes = false;
     // Launch record and terminal.
     bool caller_window = false;
     bool edit_hook = false;
@@ -58,11 +64,16 @@ struct OrderSettingsSources {
     std::string data_dir;    // the system INI, PORDERS.INI, StoreTag.Dat
     std::string system_ini;  // the system INI's file name
     std::string current_dir; // LRUN.SYS and Terminal.sys
+    bool head_office = false;
 };
 
 // Loads the settings in the program's order: store values, tax table and terminal
 // directories; the system INI; PORDERS.INI; LRUN.SYS; Terminal.sys and the edit hook.
 OrderSettings LoadOrderSettings(const OrderSettingsSources& sources);
+
+// Writes the shipping lines into ApplTag.Dat (each cut to 76 characters); false when the
+// record could not be saved.
+bool SaveShippingAddress(const OrderSettings& settings, const OrderSettingsSources& sources);
 
 // Writes what the options dialog stores: PORDERS.INI (section PORDERS, then VisibleFields)
 // and the system INI's section PORDERS, each in its fixed key order. Answers the name of

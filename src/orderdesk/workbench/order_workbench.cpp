@@ -23,7 +23,7 @@ OrderWorkbench::OrderWorkbench(WorkbenchDirs dirs)
     : dirs_(std::move(dirs)), numbers_(platform::fs::join(dirs_.current_dir, kPoNumberFileName)) {}
 
 void OrderWorkbench::Load(const std::string& product_title) {
-    settings_ = LoadOrderSettings({dirs_.data_dir, dirs_.system_ini, dirs_.current_dir});
+    settings_ = LoadOrderSettings({dirs_.data_dir, dirs_.system_ini, dirs_.current_dir, dirs_.head_office});
 
     shared::TmyIniFile local(platform::fs::join(dirs_.current_dir, "orderdesk_local.ini"));
     file_path_ = local.ReadString("orderdesk", "FILE_PATH", "");

@@ -2,6 +2,7 @@
 // stored only as confirmed, the mode switches, the close rules and the later commands' answer.
 #include <QAction>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -61,6 +62,23 @@ TEST_F(MainWindowTest, UnchangedNumberKeepsTheOrderNumberFile) {
     // The rest of the options were stored.
     EXPECT_NE(testsupport::read_whole_file(dir.file("Rarevova.ini")).find("NARROW_RECEIPT=1"),
               std::string::npos);
+}
+
+TEST_F(MainWindowTest, ShippingLinesGoToTheApplicationRecordCut) {
+    auto form = Make();
+    const std::string long_line(90, 'x');
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TPO_OptionDlg&>(d);
+        dlg.AddrMaintMemo1->setPlainText(QString::fromStdString("Demo Store\n" + long_line));
+        dlg.show();
+        pui::click(*dlg.OKBtn);
+        return dlg.GetModalResult();
+    });
+    form->Options1Click();
+    const OrderSettings back = LoadOrderSettings({dir.path(), "Rarevova.ini", dir.path()});
+    EXPECT_EQ(back.shipping[0], "Demo Store");
+    EXPECT_EQ(back.shipping[1], std::string(76, 'x'));
+    EXPECT_EQ(back.shipping[2], "");
 }
 
 TEST_F(MainWindowTest, ChangedNumberWritesItsSuccessor) {
