@@ -14,11 +14,13 @@
 #include <sstream>
 
 #include "orderdesk/helpers/forms/po_option_dlg.h"
+#include "platform/data/table.h"
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
+#include "shared/tables/table_creation.h"
 
 namespace orderdesk {
 
@@ -112,6 +114,9 @@ void TForm1::build_controls() {
     btnCreateMultiStorePO = new QPushButton("Create", grpCreateMultiStorePO);
     btnCreateMultiStorePO->setObjectName("btnCreateMultiStorePO");
     (new QVBoxLayout(grpCreateMultiStorePO))->addWidget(btnCreateMultiStorePO);
+    TermsLine2 = new ui::Edit(Viewing, "TermsLine2");
+    NoPrintCost = new QCheckBox("Print Without Costs", Viewing);
+    NoPrintCost->setObjectName("NoPrintCost");
     mmoLegend = new QPlainTextEdit(Opening);
     mmoLegend->setObjectName("mmoLegend");
     mmoLegend->setReadOnly(true);
@@ -149,6 +154,7 @@ void TForm1::FormCreate() {
         dirs.head_office = setup.SysHeadOffice;
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->Load(shared::APPTitle);
+        OpenOrderTable();
         SetCaption(workbench_->Title());
         mmoLegend->setPlainText(q(workbench_->Legend()));
         ImportTextFile1->setEnabled(workbench_->Settings().import_text_file);
@@ -159,6 +165,26 @@ void TForm1::FormCreate() {
         services_.ui.error(kOrderTitle, error.what());
         end_program();
     }
+}
+
+void TForm1::OpenOrderTable() {
+    shared::SetupContext& setup = services_.setup;
+    TablePORDERS = std::make_unique<platform::data::Table>(&services_.clock);
+    TablePORDERS->SetDatabaseName(setup.DataDir);
+    TablePORDERS->SetTableName("PORDERS.DBF");
+    bo::TableCreationContext context{services_.clock, services_.ui, workbench_->Dirs().current_dir};
+    bo::CheckTableAvailable(TablePORDERS.get(), false, setup.winprog, context);
+    try {
+        TablePORDERS->Open();
+    } catch (const std::exception&) {
+        // A busy table stays closed; otherwise the second failure reaches the user.
+        if (!bo::CheckTableAvailable(TablePORDERS.get(), true, setup.winprog, context)) return;
+        TablePORDERS->Open();
+    }
+    workbench_->SetOptional(DetectOptionalFields(
+        [this](std::string_view name) { return TablePORDERS->FindField(name) != nullptr; }));
+    TermsLine2->setEnabled(workbench_->Optional().VendTerms2);
+    NoPrintCost->setVisible(workbench_->Optional().NoPrntCost);
 }
 
 void TForm1::FormCloseQuery(bool& can_close) {
@@ -180,6 +206,8 @@ void TForm1::FormClose(ui::CloseAction& action) {
 }
 
 void TForm1::FormDestroy() {
+    if (TablePORDERS) TablePORDERS->Close();
+    TablePORDERS.reset();
     workbench_.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/form.h"
 
 class QAction;
+class QCheckBox;
 class QGroupBox;
 class QMenuBar;
 class QPlainTextEdit;
@@ -20,12 +21,16 @@ class QTabWidget;
 namespace platform {
 class Clock;
 }
+namespace platform::data {
+class Table;
+}
 namespace platform::report {
 class TPrinter;
 }
 namespace platform::ui {
+class Edit;
 class UiService;
-}
+} // namespace platform::ui
 namespace shared {
 struct SetupContext;
 }
@@ -94,9 +99,14 @@ public:
     QGroupBox* grpCreateMultiStorePO = nullptr;
     QPushButton* btnCreateMultiStorePO = nullptr;
     QPlainTextEdit* mmoLegend = nullptr;
+    platform::ui::Edit* TermsLine2 = nullptr;
+    QCheckBox* NoPrintCost = nullptr;
+    // PORDERS.DBF, opened with the guarded open; closed when busy.
+    std::unique_ptr<platform::data::Table> TablePORDERS;
 
 private:
     void build_controls();
+    void OpenOrderTable();
     void not_available(const char* command);
     void end_program();
 

@@ -19,6 +19,16 @@ std::string WorkbenchTitle(const std::string& product_title) {
     return buffer;
 }
 
+OptionalOrderFields DetectOptionalFields(const std::function<bool(std::string_view)>& has_field) {
+    OptionalOrderFields fields;
+    fields.VendAddr03 = has_field("VendAddr03");
+    fields.VendTerms2 = has_field("VendTerms2");
+    fields.memo00 = has_field("memo00");
+    fields.memo02 = has_field("memo02");
+    fields.NoPrntCost = has_field("NoPrntCost");
+    return fields;
+}
+
 OrderWorkbench::OrderWorkbench(WorkbenchDirs dirs)
     : dirs_(std::move(dirs)), numbers_(platform::fs::join(dirs_.current_dir, kPoNumberFileName)) {}
 

@@ -3,7 +3,9 @@
 // columns. The Qt window (i_ordr1p.h) sits over it; tests run it without widgets.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orderdesk/workbench/order_settings.h"
@@ -22,6 +24,17 @@ struct WorkbenchDirs {
     std::string system_ini;
     bool head_office = false;
 };
+
+// The optional fields of PORDERS.DBF: each one missing hides or disables its controls.
+struct OptionalOrderFields {
+    bool VendAddr03 = false;
+    bool VendTerms2 = false;
+    bool memo00 = false;
+    bool memo02 = false;
+    bool NoPrntCost = false;
+};
+// Which optional fields the table has, asked by name.
+OptionalOrderFields DetectOptionalFields(const std::function<bool(std::string_view)>& has_field);
 
 // The pages of the window.
 enum class WorkbenchPage { Opening, Viewing, AutoGenerate };
@@ -70,6 +83,11 @@ public:
     bool SendToStoreShown() const { return dirs_.head_office; }
     bool MultiStoreShown() const { return dirs_.head_office && settings_.SupportMultiStorePo; }
 
+    const OptionalOrderFields& Optional() const { return optional_; }
+    void SetOptional(const OptionalOrderFields& fields) { optional_ = fields; }
+    // Note lines 3 and 4: the Brantel edition with memo02 only.
+    bool NoteLines34Shown() const { return brantel_ && optional_.memo02; }
+
     // The order-number file and the number the list is positioned on at start ("" when none).
     PoNumberFile& Numbers() { return numbers_; }
     const std::string& StartNumber() const { return start_number_; }
@@ -95,6 +113,7 @@ private:
     PoNumberFile numbers_;
     std::string client_, file_path_, alt_plu_path_, legend_, pdf_dir_, title_, start_number_;
     bool brantel_ = false, casavel_ = false;
+    OptionalOrderFields optional_;
     WorkbenchPage page_ = WorkbenchPage::Opening;
     bool busy_ = false;
 };

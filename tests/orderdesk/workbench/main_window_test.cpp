@@ -7,9 +7,13 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include "build_paths.h"
+#include "demo_store.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "orderdesk/workbench/i_ordr1p.h"
+#include "platform/data/table.h"
 #include "platform/time/clock.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/setup_context.h"
@@ -27,12 +31,19 @@ protected:
     platform::SystemClock clock;
     shared::SetupContext setup;
 
+    std::string data = dir.file("store/data");
+
     void SetUp() override {
-        setup.DataDir = dir.path();
+        demostore::BuildOptions options;
+        options.schema_directory = build_paths::schema_dir();
+        options.minimum_hash_limits = true;
+        const demostore::BuildResult built = demostore::build_demo_store(dir.file("store"), options);
+        ASSERT_TRUE(built.ok) << built.message;
+        setup.DataDir = data;
         setup.winprog = dir.path();
         setup.current_directory = dir.path();
         setup.CompFile = "Rarevova.ini";
-        testsupport::write_text_file(dir.file("Rarevova.ini"), "[PORDERS]\r\nSupportMultiStorePo=1\r\n");
+        testsupport::write_text_file(data + "/Rarevova.ini", "[PORDERS]\r\nSupportMultiStorePo=1\r\n");
         testsupport::write_text_file(dir.file("ponum.dat"), "PO-00123, 123\r\n");
     }
     std::unique_ptr<TForm1> Make() {
@@ -60,7 +71,7 @@ TEST_F(MainWindowTest, UnchangedNumberKeepsTheOrderNumberFile) {
     ConfirmOptions(*form, "");
     EXPECT_EQ(PoNumberFileText(), "PO-00123, 123\r\n");
     // The rest of the options were stored.
-    EXPECT_NE(testsupport::read_whole_file(dir.file("Rarevova.ini")).find("NARROW_RECEIPT=1"),
+    EXPECT_NE(testsupport::read_whole_file(data + "/Rarevova.ini").find("NARROW_RECEIPT=1"),
               std::string::npos);
 }
 
@@ -75,7 +86,7 @@ TEST_F(MainWindowTest, ShippingLinesGoToTheApplicationRecordCut) {
         return dlg.GetModalResult();
     });
     form->Options1Click();
-    const OrderSettings back = LoadOrderSettings({dir.path(), "Rarevova.ini", dir.path()});
+    const OrderSettings back = LoadOrderSettings({data, "Rarevova.ini", dir.path()});
     EXPECT_EQ(back.shipping[0], "Demo Store");
     EXPECT_EQ(back.shipping[1], std::string(76, 'x'));
     EXPECT_EQ(back.shipping[2], "");
@@ -89,10 +100,10 @@ TEST_F(MainWindowTest, ChangedNumberWritesItsSuccessor) {
 
 TEST_F(MainWindowTest, NumberWithoutDigitsIsRefusedAndNothingStored) {
     auto form = Make();
-    const std::string before = testsupport::read_whole_file(dir.file("Rarevova.ini"));
+    const std::string before = testsupport::read_whole_file(data + "/Rarevova.ini");
     ConfirmOptions(*form, "PO-ABC");
     EXPECT_EQ(PoNumberFileText(), "PO-00123, 123\r\n");
-    EXPECT_EQ(testsupport::read_whole_file(dir.file("Rarevova.ini")), before);
+    EXPECT_EQ(testsupport::read_whole_file(data + "/Rarevova.ini"), before);
     ASSERT_EQ(scripted.calls_of(pui::CallKind::Error).size(), 1u) << scripted.transcript();
 }
 
@@ -107,6 +118,26 @@ TEST_F(MainWindowTest, StoreModeHidesHeadOfficeCommands) {
     auto office = Make();
     EXPECT_TRUE(office->btnSendToStore->isVisibleTo(office.get()));
     EXPECT_TRUE(office->grpCreateMultiStorePO->isVisibleTo(office.get()));
+}
+
+TEST_F(MainWindowTest, TheOrderTableOpensAndItsOptionalFieldsBindTheirControls) {
+    auto form = Make();
+    ASSERT_TRUE(form->TablePORDERS && form->TablePORDERS->Active());
+    const OptionalOrderFields& fields = form->Workbench()->Optional();
+    EXPECT_TRUE(fields.VendAddr03 && fields.VendTerms2 && fields.memo00 && fields.memo02 &&
+                fields.NoPrntCost);
+    EXPECT_TRUE(form->TermsLine2->isEnabled());
+    EXPECT_FALSE(form->Workbench()->NoteLines34Shown()); // not the Brantel edition
+}
+
+TEST(OptionalOrderFieldsTest, MissingFieldsAreOff) {
+    const OptionalOrderFields fields =
+        DetectOptionalFields([](std::string_view name) { return name == "memo00" || name == "VendTerms2"; });
+    EXPECT_FALSE(fields.VendAddr03);
+    EXPECT_TRUE(fields.VendTerms2);
+    EXPECT_TRUE(fields.memo00);
+    EXPECT_FALSE(fields.memo02);
+    EXPECT_FALSE(fields.NoPrntCost);
 }
 
 TEST_F(MainWindowTest, ClosingOnTheOrderScreenReturnsToTheOpeningScreen) {
