@@ -580,6 +580,79 @@ void fill_invoice_summaries(const std::string& data, platform::Clock& clock) {
     }
 }
 
+// Two vendors (the second billed in the alternate currency), an open and a printed purchase
+// order with two lines each, and the purchase-order program's PORDERS.INI.
+void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
+    {
+        DemoTable vendors(data, "VENDOR", &clock);
+        const struct {
+            const char* code;
+            const char* name;
+            bool alternate;
+        } rows[] = {{"V100", "Acme Foods", false}, {"V200", "Northern Imports", true}};
+        for (const auto& v : rows) {
+            vendors.append();
+            vendors.field("CODE").SetAsString(v.code);
+            vendors.field("NAME").SetAsString(v.name);
+            vendors.field("ADDRESS1").SetAsString("1 Market Street");
+            vendors.field("TERMS").SetAsString("Net 30");
+            vendors.field("ALT_FLAG").SetAsBoolean(v.alternate);
+            vendors.post();
+        }
+    }
+    const platform::TDateTime today = platform::date_of(clock.now());
+    const struct {
+        const char* ponum;
+        const char* vendor;
+        int status; // 0 open, 1 printed
+    } orders[] = {{"PO-00001", "V100", 0}, {"PO-00002", "V200", 1}};
+    {
+        DemoTable headers(data, "PORDERS", &clock);
+        for (const auto& o : orders) {
+            headers.append();
+            headers.field("PONUM").SetAsString(o.ponum);
+            headers.field("SOURCE").SetAsInteger(1);
+            headers.field("STATUS").SetAsInteger(o.status);
+            headers.field("EMPLOYEE#").SetAsInteger(1);
+            headers.field("VENDOR").SetAsString(o.vendor);
+            headers.field("DATE").SetAsDate(today - 1);
+            headers.field("STORE#").SetAsInteger(1);
+            headers.field("TTL_COST").SetAsFloat(2 * 12 * 1.10 + 6 * 0.75);
+            headers.field("ORDER_TTL").SetAsFloat(2 * 12 * 1.10 + 6 * 0.75);
+            headers.post();
+        }
+    }
+    {
+        DemoTable lines(data, "PDETAILS", &clock);
+        int sequence = 0;
+        for (const auto& o : orders) {
+            const struct {
+                const DemoItem& item;
+                double quantity, cost;
+            } rows[] = {{kItems[0], 24, 1.10}, {kItems[1], 6, 0.75}};
+            for (const auto& r : rows) {
+                lines.append();
+                lines.field("PONUM").SetAsString(o.ponum);
+                lines.field("CODE").SetAsString(r.item.code);
+                lines.field("DESC").SetAsString(r.item.description);
+                lines.field("ORDERED").SetAsFloat(r.quantity);
+                lines.field("UNIT_COST").SetAsFloat(r.cost);
+                lines.field("DEPT").SetAsInteger(r.item.department);
+                lines.field("TAX_CODE").SetAsString(r.item.tax_code);
+                lines.field("NEXT_REC#").SetAsInteger(++sequence);
+                lines.post();
+            }
+        }
+    }
+    platform::IniFile ini(join(data, "PORDERS.INI"));
+    ini.WriteString("PORDERS", "BILLTO_1", "Demo Store");
+    ini.WriteString("PORDERS", "BILLTO_2", "1 Demo Street");
+    ini.WriteString("VisibleFields", "CODE", "1");
+    ini.WriteString("VisibleFields", "DESC", "1");
+    ini.WriteString("VisibleFields", "UNIT_COST", "1");
+    ini.WriteString("VisibleFields", "OH_QTY", "1");
+}
+
 // The back-office station's menu records (section MMENU of the system INI): the main-menu
 // root "2" with three menus at keys 32, 33 and 34, their entries at 32 x key + i. Setup and
 // System ask for level 6 (the demo manager has 9), Reports for level 1 (every demo user).
@@ -724,6 +797,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_tables(data, *clock, options);
         fill_invoice_summaries(data, *clock);
         write_sales_summary_layout(data);
+        fill_purchase_orders(data, *clock);
         write_language_blocks(data);
         write_register_number(data);
         write_system_ini(data);

@@ -1,0 +1,135 @@
+#include "orderdesk/workbench/entry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+#include <csignal>
+#include <iostream>
+
+#include "backoffice/reporting/report_preview.h"
+#include "backoffice/reporting/reporting_context.h"
+#include "platform/data/field.h"
+#include "platform/report/printer.h"
+#include "platform/time/clock.h"
+#include "platform/ui/desktop_ui.h"
+#include "shared/settings/log_file.h"
+#include "shared/settings/lruntag.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/sys_text.h"
+#include "shared/setup/test_setup.h"
+#include "shared/signin/companion_sign_in.h"
+#include "shared/tables/companion_users.h"
+#include "shared/tables/user_table.h"
+
+namespace orderdesk {
+
+namespace ui = platform::ui;
+
+OrderDeskProgram::OrderDeskProgram(platform::Clock& clock, ui::UiService& desktop,
+                                   shared::SetupContext& setup, bool unattended)
+    : clock_(clock), desktop_(desktop), setup_(setup), unattended_(unattended) {
+    log_ = std::make_unique<shared::TOrvantaLogFile>(
+        shared::SysAddBackSlash(setup_.current_dir()) + "orderdesk.txt", clock_);
+}
+
+OrderDeskProgram::~OrderDeskProgram() = default;
+
+void OrderDeskProgram::Report(const std::string& text) {
+    std::cerr << text << std::endl;
+    log_->WriteLine(text);
+}
+
+SignInAnswer OrderDeskProgram::SignIn(shared::SetupContext& setup) {
+    bo::TTableUser users(setup, clock_);
+    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
+    shared::CompanionSignInRequest request;
+    request.record_path = shared::SysAddBackSlash(setup.current_dir()) + shared::kLRUNFileName;
+    request.program_directory = setup.winprog;
+    request.clock = &clock_;
+    request.users = &companion;
+    request.ui = &desktop_;
+    request.title = kOrderTitle;
+    request.unattended = unattended_;
+    request.report = [this](const std::string& text) { Report(text); };
+    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    SignInAnswer answer;
+    answer.user = result.user;
+    if (result.unattended_refusal)
+        answer.kind = SignInAnswer::Kind::Refused;
+    else if (result.cancelled || result.user == 0)
+        answer.kind = SignInAnswer::Kind::Cancelled;
+    return answer;
+}
+
+TForm1* OrderDeskProgram::CreateMainWindow() {
+    OrderDeskServices services{setup_, desktop_, clock_};
+    services.current_directory = setup_.current_dir();
+    services.setup_check = [](shared::SetupContext& setup, ui::UiService& service) {
+        shared::TestSetup(setup, service);
+        platform::data::set_field_date_format(shared::widen_short_date_format(setup.ShortDateFormat));
+    };
+    services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
+    if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
+    services.printer = printer_.get();
+    auto* window = new TForm1(std::move(services));
+    window->setAttribute(Qt::WA_QuitOnClose, true);
+    return window;
+}
+
+namespace {
+
+// The desktop's close request (SIGTERM) closes the window as its Close button does.
+QPointer<TForm1> g_window;
+volatile std::sig_atomic_t g_terminate = 0;
+
+void on_terminate(int) {
+    g_terminate = 1;
+}
+
+} // namespace
+
+int OrderDeskMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(kOrderTitle);
+    QApplication::setApplicationDisplayName(kOrderTitle);
+    platform::SystemClock clock;
+    ui::DesktopUi desktop;
+    ui::ScopedUi scoped(desktop);
+    try {
+        shared::SetupContext setup;
+        setup.current_directory = QDir::currentPath().toStdString();
+        bo::ReportingContext reporting(setup);
+        bo::register_report_preview(reporting);
+        OrderDeskProgram program(clock, desktop, setup, shared::running_unattended());
+        g_window = program.CreateMainWindow();
+        reporting.main_window = g_window.data();
+        int code = 0;
+        if (g_window->EndRequested()) {
+            code = 1;
+        } else {
+            std::signal(SIGTERM, on_terminate);
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [] {
+                if (!g_terminate) return;
+                g_terminate = 0;
+                if (!g_window) return;
+                // Back to the opening page first, so the close ends the program.
+                g_window->Workbench()->SetPage(WorkbenchPage::Opening);
+                g_window->Workbench()->SetBusy(false);
+                g_window->Close();
+            });
+            watch.start(100);
+            g_window->Show();
+            app.exec();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete g_window.data();
+        return code;
+    } catch (const std::exception& error) {
+        ui::report_error(error);
+    }
+    return 1;
+}
+
+} // namespace orderdesk

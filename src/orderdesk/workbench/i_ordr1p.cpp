@@ -1,0 +1,355 @@
+#include "orderdesk/workbench/i_ordr1p.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <sstream>
+
+#include "orderdesk/helpers/forms/po_option_dlg.h"
+#include "platform/data/table.h"
+#include "platform/fs/paths.h"
+#include "platform/text/strings.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ui_service.h"
+#include "shared/settings/setup_context.h"
+#include "shared/tables/table_creation.h"
+
+namespace orderdesk {
+
+namespace ui = platform::ui;
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void set_check(QCheckBox* box, bool on) {
+    if (box) box->setChecked(on);
+}
+bool checked(const QCheckBox* box) {
+    return box && box->isChecked();
+}
+
+std::array<std::string, 4> memo_lines(const QPlainTextEdit* memo) {
+    std::array<std::string, 4> lines;
+    std::istringstream in(memo ? memo->toPlainText().toStdString() : std::string());
+    std::string line;
+    for (std::size_t i = 0; i < lines.size() && std::getline(in, line); ++i)
+        lines[i] = line;
+    return lines;
+}
+
+std::string join_lines(const std::array<std::string, 4>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? "\n" : "") + lines[i];
+    return text;
+}
+
+} // namespace
+
+TForm1::TForm1(OrderDeskServices services, QWidget* parent)
+    : ui::Form(parent, "Form1"), services_(std::move(services)) {
+    build_controls();
+    OnClose = [this](ui::CloseAction& action) { FormClose(action); };
+    OnCloseQuery = [this](bool& can_close) { FormCloseQuery(can_close); };
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+void TForm1::build_controls() {
+    resize(800, 560);
+    auto* layout = new QVBoxLayout(this);
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName("MainMenu1");
+    layout->setMenuBar(MainMenu1);
+    QMenu* file = MainMenu1->addMenu("&File");
+    New1 = file->addAction("&New");
+    New1->setObjectName("New1");
+    Open1 = file->addAction("&Open");
+    Open1->setObjectName("Open1");
+    ImportTextFile1 = file->addAction("Import Text File");
+    ImportTextFile1->setObjectName("ImportTextFile1");
+    Options1 = file->addAction("Options");
+    Options1->setObjectName("Options1");
+    file->addSeparator();
+    Exit1 = file->addAction("E&xit");
+    Exit1->setObjectName("Exit1");
+    connect(New1, &QAction::triggered, this, [this] { New1Click(); });
+    connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
+    connect(ImportTextFile1, &QAction::triggered, this, [this] { ImportTextFile1Click(); });
+    connect(Options1, &QAction::triggered, this, [this] { Options1Click(); });
+    connect(Exit1, &QAction::triggered, this, [this] { Close(); });
+
+    PageControl3 = new QTabWidget(this);
+    PageControl3->setObjectName("PageControl3");
+    PageControl3->tabBar()->hide();
+    Opening = new QWidget;
+    Opening->setObjectName("Opening");
+    Viewing = new QWidget;
+    Viewing->setObjectName("Viewing");
+    PageControl3->addTab(Opening, "Opening");
+    PageControl3->addTab(Viewing, "Viewing");
+    layout->addWidget(PageControl3);
+
+    auto* opening = new QVBoxLayout(Opening);
+    btnOptions = new QPushButton("Options", Opening);
+    btnOptions->setObjectName("btnOptions");
+    btnSendToStore = new QPushButton("Send To Store", Opening);
+    btnSendToStore->setObjectName("btnSendToStore");
+    grpCreateMultiStorePO = new QGroupBox("Create Multi Store P/O", Opening);
+    grpCreateMultiStorePO->setObjectName("grpCreateMultiStorePO");
+    btnCreateMultiStorePO = new QPushButton("Create", grpCreateMultiStorePO);
+    btnCreateMultiStorePO->setObjectName("btnCreateMultiStorePO");
+    (new QVBoxLayout(grpCreateMultiStorePO))->addWidget(btnCreateMultiStorePO);
+    TermsLine2 = new ui::Edit(Viewing, "TermsLine2");
+    NoPrintCost = new QCheckBox("Print Without Costs", Viewing);
+    NoPrintCost->setObjectName("NoPrintCost");
+    mmoLegend = new QPlainTextEdit(Opening);
+    mmoLegend->setObjectName("mmoLegend");
+    mmoLegend->setReadOnly(true);
+    opening->addWidget(btnOptions);
+    opening->addWidget(btnSendToStore);
+    opening->addWidget(grpCreateMultiStorePO);
+    opening->addWidget(mmoLegend);
+    connect(btnOptions, &QPushButton::clicked, this, [this] { Options1Click(); });
+    connect(btnSendToStore, &QPushButton::clicked, this, [this] { SendToStoreClick(); });
+    connect(btnCreateMultiStorePO, &QPushButton::clicked, this, [this] { CreateMultiStorePOClick(); });
+}
+
+void TForm1::end_program() {
+    end_requested_ = true;
+}
+
+void TForm1::FormCreate() {
+    shared::SetupContext& setup = services_.setup;
+    try {
+        if (services_.setup_check) services_.setup_check(setup, services_.ui);
+        if (services_.companion_sign_in) {
+            const SignInAnswer answer = services_.companion_sign_in(setup);
+            if (answer.kind != SignInAnswer::Kind::SignedIn) {
+                end_program();
+                return;
+            }
+            user_ = answer.user;
+        }
+        WorkbenchDirs dirs;
+        dirs.data_dir = setup.DataDir;
+        dirs.current_dir =
+            services_.current_directory.empty() ? setup.current_dir() : services_.current_directory;
+        dirs.program_dir = setup.winprog;
+        dirs.system_ini = setup.CompFile;
+        dirs.head_office = setup.SysHeadOffice;
+        workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
+        workbench_->Load(shared::APPTitle);
+        OpenOrderTable();
+        SetCaption(workbench_->Title());
+        mmoLegend->setPlainText(q(workbench_->Legend()));
+        ImportTextFile1->setEnabled(workbench_->Settings().import_text_file);
+        btnSendToStore->setVisible(workbench_->SendToStoreShown());
+        grpCreateMultiStorePO->setVisible(workbench_->MultiStoreShown());
+        PageControl3->setCurrentWidget(Opening);
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+        end_program();
+    }
+}
+
+void TForm1::OpenOrderTable() {
+    shared::SetupContext& setup = services_.setup;
+    TablePORDERS = std::make_unique<platform::data::Table>(&services_.clock);
+    TablePORDERS->SetDatabaseName(setup.DataDir);
+    TablePORDERS->SetTableName("PORDERS.DBF");
+    bo::TableCreationContext context{services_.clock, services_.ui, workbench_->Dirs().current_dir};
+    bo::CheckTableAvailable(TablePORDERS.get(), false, setup.winprog, context);
+    try {
+        TablePORDERS->Open();
+    } catch (const std::exception&) {
+        // A busy table stays closed; otherwise the second failure reaches the user.
+        if (!bo::CheckTableAvailable(TablePORDERS.get(), true, setup.winprog, context)) return;
+        TablePORDERS->Open();
+    }
+    workbench_->SetOptional(DetectOptionalFields(
+        [this](std::string_view name) { return TablePORDERS->FindField(name) != nullptr; }));
+    TermsLine2->setEnabled(workbench_->Optional().VendTerms2);
+    NoPrintCost->setVisible(workbench_->Optional().NoPrntCost);
+}
+
+void TForm1::FormCloseQuery(bool& can_close) {
+    can_close = !workbench_ || workbench_->CanClose();
+}
+
+void TForm1::FormClose(ui::CloseAction& action) {
+    if (!workbench_) return;
+    switch (workbench_->Close()) {
+    case CloseOutcome::ToOpening:
+    case CloseOutcome::ToList:
+        PageControl3->setCurrentWidget(Opening);
+        action = ui::CloseAction::None;
+        return;
+    case CloseOutcome::End:
+        action = ui::CloseAction::Hide;
+        return;
+    }
+}
+
+void TForm1::FormDestroy() {
+    if (TablePORDERS) TablePORDERS->Close();
+    TablePORDERS.reset();
+    workbench_.reset();
+}
+
+void TForm1::not_available(const char* command) {
+    services_.ui.information(command, kNotAvailable);
+}
+
+void TForm1::New1Click() {
+    not_available("New");
+}
+void TForm1::Open1Click() {
+    not_available("Open");
+}
+void TForm1::ImportTextFile1Click() {
+    not_available("Import Text File");
+}
+void TForm1::SendToStoreClick() {
+    not_available("Send To Store");
+}
+void TForm1::CreateMultiStorePOClick() {
+    not_available("Create Multi Store P/O");
+}
+
+void TForm1::Options1Click() {
+    if (!workbench_) return;
+    TPO_OptionDlg dialog(services_.ui, this);
+    FillOptions(dialog);
+    dialog.Execute([this](QObject*, TPO_OptionDlg& confirmed) { SaveDefaults(confirmed); }, this);
+    grpCreateMultiStorePO->setVisible(workbench_->MultiStoreShown());
+}
+
+void TForm1::FillOptions(TPO_OptionDlg& d) {
+    const OrderSettings& s = workbench_->Settings();
+    const PordersSettings& p = s.porders;
+    const auto stored = workbench_->Numbers().Read();
+    shown_po_number_ = stored ? stored->number : workbench_->StartNumber();
+    d.AddrMaintEdit1->SetText(shown_po_number_);
+    d.AddrMaintMemo1->setPlainText(q(join_lines(s.shipping)));
+    d.AddrMaintMemo2->setPlainText(q(join_lines(p.BILLTO)));
+    const auto fill = [](TPO_OptionDlg::Interface& iface, bool on, const std::string& dir,
+                         const std::string& in, const std::string& out) {
+        set_check(iface.check, on);
+        const std::string values[] = {dir, in, out};
+        for (std::size_t i = 0; i < iface.edits.size() && i < 3; ++i)
+            iface.edits[i]->SetText(on ? values[i] : std::string());
+    };
+    fill(d.EOD, p.EODEnable, s.File4, s.File1, s.File2);
+    fill(d.LCD, p.LCDEnable, s.LCDFile4, s.LCDFile1, s.LCDFile2);
+    fill(d.BDL, p.BDLEnable, s.BDLFile4, s.BDLFile1, s.BDLFile2);
+    d.ShowInterfaceRows(d.EOD);
+    d.ShowInterfaceRows(d.LCD);
+    d.ShowInterfaceRows(d.BDL);
+    set_check(d.AddrMaintCheckBox4, s.NBLEnable);
+    set_check(d.AddrMaintCheckBoxPharmaClick, s.PharmaClickEnable);
+    set_check(d.BottleDepCheckBox1, p.bottle_deposit);
+    d.AddrMaintLabelE8->setText(q(s.tax_name[0]));
+    d.AddrMaintLabelE9->setText(q(s.tax_name[1]));
+    d.AddrMaintEdit8->SetText(p.TAX1EXEMPT);
+    d.AddrMaintEdit9->SetText(p.TAX2EXEMPT);
+    if (!s.tax_name[0].empty()) d.chkbxCostIncludeTax1->setText(q("Include " + s.tax_name[0]));
+    set_check(d.chkbxCostIncludeTax1, s.COST__TAX);
+    d.ComboBoxPOFormat->setCurrentIndex(p.POFORMAT);
+    d.ComboBoxLookupFormat->setCurrentIndex(s.LOOKUPFORMAT);
+    set_check(d.AutoPLUCreateCheckBox2, s.AUTOPLUCREATE);
+    set_check(d.Narrow_ReceiptCheckBox, p.NARROW_RECEIPT);
+    set_check(d.chkbxPrintRequisitionBy, p.PrintRequisitionBy);
+    set_check(d.chkbxPrintFaxNumber, p.PrintFaxNumber);
+    set_check(d.chkbxAccumulateDetails, s.AccumulateDetails);
+    set_check(d.chkbxSummarizeByStyle, s.SUMMARIZE_BY_STYLE);
+    d.cmbxVendorSelectionBy->setCurrentIndex(s.VENDOR_SELECTION_BY);
+    d.cmbxPrintedTotalBy->setCurrentIndex(p.PRINTED_TOTAL_BY ? 1 : 0);
+    set_check(d.chkbxUseActualCost, p.USE_ACTUAL_COST);
+    set_check(d.chkbxSupportMultiStorePo, s.SupportMultiStorePo);
+    d.edNumOfStores->SetText(std::to_string(s.NumOfStores));
+    set_check(d.chkbxReord_Qty_ForceMultiple, s.ReOrdQtyForceMultiple);
+    set_check(d.chkbxUseReserveQty, s.UseReserveQty);
+    set_check(d.chkbxShowShipDate, p.ShowShipDate);
+    for (const auto& [field, box] : d.ViewCheckBoxes)
+        set_check(box, s.Visible(field));
+    if (QCheckBox* alt = d.ViewCheckBox("ALT_COST"); alt && s.purch_exchange_rate == 0) {
+        alt->setChecked(false);
+        alt->hide();
+    }
+}
+
+bool TForm1::SaveDefaults(TPO_OptionDlg& d) {
+    const std::string entered = platform::trim(d.AddrMaintEdit1->Text());
+    if (!workbench_->StoreLastPoNumber(shown_po_number_, entered)) {
+        services_.ui.error(kOrderTitle,
+                           "\"" + entered + "\" does not end in a number; the options were not saved.");
+        return false;
+    }
+    OrderSettings& s = workbench_->Settings();
+    PordersSettings& p = s.porders;
+    s.shipping = memo_lines(d.AddrMaintMemo1);
+    p.BILLTO = memo_lines(d.AddrMaintMemo2);
+    const auto take = [](const TPO_OptionDlg::Interface& iface, std::string& dir, std::string& in,
+                         std::string& out) {
+        std::string* values[] = {&dir, &in, &out};
+        for (std::size_t i = 0; i < iface.edits.size() && i < 3; ++i)
+            *values[i] = iface.edits[i]->Text();
+        return checked(iface.check);
+    };
+    p.EODEnable = take(d.EOD, s.File4, s.File1, s.File2);
+    p.LCDEnable = take(d.LCD, s.LCDFile4, s.LCDFile1, s.LCDFile2);
+    p.BDLEnable = take(d.BDL, s.BDLFile4, s.BDLFile1, s.BDLFile2);
+    s.NBLEnable = checked(d.AddrMaintCheckBox4);
+    s.PharmaClickEnable = checked(d.AddrMaintCheckBoxPharmaClick);
+    p.bottle_deposit = checked(d.BottleDepCheckBox1);
+    p.TAX1EXEMPT = d.AddrMaintEdit8->Text();
+    p.TAX2EXEMPT = d.AddrMaintEdit9->Text();
+    s.COST__TAX = checked(d.chkbxCostIncludeTax1);
+    p.POFORMAT = std::max(0, d.ComboBoxPOFormat->currentIndex());
+    s.LOOKUPFORMAT = std::max(0, d.ComboBoxLookupFormat->currentIndex());
+    s.AUTOPLUCREATE = checked(d.AutoPLUCreateCheckBox2);
+    p.NARROW_RECEIPT = checked(d.Narrow_ReceiptCheckBox);
+    p.PrintRequisitionBy = checked(d.chkbxPrintRequisitionBy);
+    p.PrintFaxNumber = checked(d.chkbxPrintFaxNumber);
+    s.AccumulateDetails = checked(d.chkbxAccumulateDetails);
+    s.SUMMARIZE_BY_STYLE = checked(d.chkbxSummarizeByStyle);
+    s.VENDOR_SELECTION_BY = std::max(0, d.cmbxVendorSelectionBy->currentIndex());
+    p.PRINTED_TOTAL_BY = d.cmbxPrintedTotalBy->currentIndex() == 1;
+    p.USE_ACTUAL_COST = checked(d.chkbxUseActualCost);
+    s.SupportMultiStorePo = checked(d.chkbxSupportMultiStorePo);
+    try {
+        s.NumOfStores = std::stol(d.edNumOfStores->Text());
+    } catch (const std::exception&) {
+        s.NumOfStores = 0;
+    }
+    s.ReOrdQtyForceMultiple = checked(d.chkbxReord_Qty_ForceMultiple);
+    s.UseReserveQty = checked(d.chkbxUseReserveQty);
+    p.ShowShipDate = checked(d.chkbxShowShipDate);
+    for (const auto& [field, box] : d.ViewCheckBoxes)
+        s.visible[field] = checked(box);
+    const WorkbenchDirs& dirs = workbench_->Dirs();
+    const OrderSettingsSources sources{dirs.data_dir, dirs.system_ini, dirs.current_dir, dirs.head_office};
+    if (!SaveShippingAddress(s, sources))
+        services_.ui.error(kOrderTitle, "The shipping address could not be written to " +
+                                            platform::fs::join(dirs.data_dir, "ApplTag.Dat") + ".");
+    for (const std::string& file : SaveOrderSettings(s, sources))
+        services_.ui.error(kOrderTitle, "The settings could not be written to " + file + ".");
+    return true;
+}
+
+} // namespace orderdesk

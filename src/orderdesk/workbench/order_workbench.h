@@ -1,0 +1,121 @@
+// The headless state of the purchase-order window: its directories and launch context, the
+// client and editions, the settings, the order-number source, the pages and the list's
+// columns. The Qt window (i_ordr1p.h) sits over it; tests run it without widgets.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orderdesk/workbench/order_settings.h"
+#include "orderdesk/workbench/po_number_file.h"
+
+namespace orderdesk {
+
+inline constexpr const char* kOrderTitle = "Purchase Orders";
+
+// Where the window starts: the data directory of the set-up, the current directory (ponum.dat,
+// LRUN.SYS, Terminal.sys, orderdesk_local.ini, storedesk.INI) and the program directory.
+struct WorkbenchDirs {
+    std::string data_dir;
+    std::string current_dir;
+    std::string program_dir;
+    std::string system_ini;
+    bool head_office = false;
+};
+
+// The optional fields of PORDERS.DBF: each one missing hides or disables its controls.
+struct OptionalOrderFields {
+    bool VendAddr03 = false;
+    bool VendTerms2 = false;
+    bool memo00 = false;
+    bool memo02 = false;
+    bool NoPrntCost = false;
+};
+// Which optional fields the table has, asked by name.
+OptionalOrderFields DetectOptionalFields(const std::function<bool(std::string_view)>& has_field);
+
+// The pages of the window.
+enum class WorkbenchPage { Opening, Viewing, AutoGenerate };
+// What closing the window does on a page.
+enum class CloseOutcome { ToOpening, ToList, End };
+
+// A later command's answer until it is built.
+inline constexpr const char* kNotAvailable = "not available";
+
+// The alternate data directory is used only when it exists and holds no "..".
+bool UsableAlternateDir(const std::string& dir);
+
+// The window title: "%-45s %s" of the product title and "Purchase Orders".
+std::string WorkbenchTitle(const std::string& product_title);
+
+class OrderWorkbench {
+public:
+    explicit OrderWorkbench(WorkbenchDirs dirs);
+
+    // The construction's steps that need no widgets: settings, client and editions, the local
+    // INI, the legend, the PDF folder and the order-number position.
+    void Load(const std::string& product_title);
+
+    const WorkbenchDirs& Dirs() const { return dirs_; }
+    OrderSettings& Settings() { return settings_; }
+    const OrderSettings& Settings() const { return settings_; }
+
+    // storedesk.INI's CLIENT and NAME.
+    const std::string& ClientName() const { return client_; }
+    bool isClientBrantel() const { return brantel_; }
+    bool isClientCasavelPO() const { return casavel_; }
+    // orderdesk_local.ini.
+    const std::string& FilePath() const { return file_path_; }
+    const std::string& AlternatePluSearchPath() const { return alt_plu_path_; }
+    const std::string& Legend() const { return legend_; }
+    const std::string& PdfDir() const { return pdf_dir_; }
+    const std::string& Title() const { return title_; }
+
+    // LOOKUPFORMAT 0: the product list, 1: the style list, 2: both.
+    bool HasProductList() const { return settings_.LOOKUPFORMAT != 1; }
+    bool HasStyleList() const { return settings_.LOOKUPFORMAT == 1 || settings_.LOOKUPFORMAT == 2; }
+
+    // The order list's columns in the current mode.
+    std::vector<std::string> OrderListColumns() const;
+    // Store mode hides "Send To Store" and "Create Multi Store P/O".
+    bool SendToStoreShown() const { return dirs_.head_office; }
+    bool MultiStoreShown() const { return dirs_.head_office && settings_.SupportMultiStorePo; }
+
+    const OptionalOrderFields& Optional() const { return optional_; }
+    void SetOptional(const OptionalOrderFields& fields) { optional_ = fields; }
+    // Note lines 3 and 4: the Brantel edition with memo02 only.
+    bool NoteLines34Shown() const { return brantel_ && optional_.memo02; }
+
+    // The order-number file and the number the list is positioned on at start ("" when none).
+    PoNumberFile& Numbers() { return numbers_; }
+    const std::string& StartNumber() const { return start_number_; }
+
+    // "Last P/O Number" as confirmed in the options dialog, stored only when the user changed
+    // it: the order-number file gets the number after it. Returns false (and stores nothing)
+    // when a changed text has no trailing digits.
+    bool StoreLastPoNumber(const std::string& shown, const std::string& entered);
+
+    WorkbenchPage Page() const { return page_; }
+    void SetPage(WorkbenchPage page) { page_ = page; }
+    bool Busy() const { return busy_; }
+    void SetBusy(bool busy) { busy_ = busy; }
+    // Closing: the order screen returns to the opening screen, the AutoGenerate page to the
+    // list, anything else ends the program. The page moves accordingly.
+    CloseOutcome Close();
+    // Refused while busy.
+    bool CanClose() const { return !busy_; }
+
+private:
+    WorkbenchDirs dirs_;
+    OrderSettings settings_;
+    PoNumberFile numbers_;
+    std::string client_, file_path_, alt_plu_path_, legend_, pdf_dir_, title_, start_number_;
+    bool brantel_ = false, casavel_ = false;
+    OptionalOrderFields optional_;
+    WorkbenchPage page_ = WorkbenchPage::Opening;
+    bool busy_ = false;
+};
+
+} // namespace orderdesk

@@ -1,0 +1,168 @@
+// The main window over a data directory: the options dialog filled from the settings and
+// stored only as confirmed, the mode switches, the close rules and the later commands' answer.
+#include <QAction>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "build_paths.h"
+#include "demo_store.h"
+#include "orderdesk/helpers/forms/po_option_dlg.h"
+#include "orderdesk/workbench/i_ordr1p.h"
+#include "platform/data/table.h"
+#include "platform/time/clock.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
+#include "platform/ui/scripted_ui.h"
+#include "shared/settings/setup_context.h"
+#include "temp_dir.h"
+
+namespace orderdesk {
+namespace {
+
+namespace pui = platform::ui;
+
+class MainWindowTest : public testsupport::DataDirTest {
+protected:
+    pui::ScriptedUi scripted;
+    pui::ScopedUi scoped{scripted};
+    platform::SystemClock clock;
+    shared::SetupContext setup;
+
+    std::string data = dir.file("store/data");
+
+    void SetUp() override {
+        demostore::BuildOptions options;
+        options.schema_directory = build_paths::schema_dir();
+        options.minimum_hash_limits = true;
+        const demostore::BuildResult built = demostore::build_demo_store(dir.file("store"), options);
+        ASSERT_TRUE(built.ok) << built.message;
+        setup.DataDir = data;
+        setup.winprog = dir.path();
+        setup.current_directory = dir.path();
+        setup.CompFile = "Rarevova.ini";
+        testsupport::write_text_file(data + "/Rarevova.ini", "[PORDERS]\r\nSupportMultiStorePo=1\r\n");
+        testsupport::write_text_file(dir.file("ponum.dat"), "PO-00123, 123\r\n");
+    }
+    std::unique_ptr<TForm1> Make() {
+        OrderDeskServices services{setup, scripted, clock};
+        services.current_directory = dir.path();
+        return std::make_unique<TForm1>(std::move(services));
+    }
+    // Confirms the options dialog after typing the number (empty: left as shown).
+    void ConfirmOptions(TForm1& form, const std::string& number) {
+        scripted.expect_dialog([&](QDialog& d) {
+            auto& dlg = dynamic_cast<TPO_OptionDlg&>(d);
+            EXPECT_EQ(dlg.AddrMaintEdit1->Text(), "PO-00123");
+            if (!number.empty()) dlg.AddrMaintEdit1->SetText(number);
+            dlg.show();
+            pui::click(*dlg.OKBtn);
+            return dlg.GetModalResult();
+        });
+        form.Options1Click();
+    }
+    std::string PoNumberFileText() const { return testsupport::read_whole_file(dir.file("ponum.dat")); }
+};
+
+TEST_F(MainWindowTest, UnchangedNumberKeepsTheOrderNumberFile) {
+    auto form = Make();
+    ConfirmOptions(*form, "");
+    EXPECT_EQ(PoNumberFileText(), "PO-00123, 123\r\n");
+    // The rest of the options were stored.
+    EXPECT_NE(testsupport::read_whole_file(data + "/Rarevova.ini").find("NARROW_RECEIPT=1"),
+              std::string::npos);
+}
+
+TEST_F(MainWindowTest, ShippingLinesGoToTheApplicationRecordCut) {
+    auto form = Make();
+    const std::string long_line(90, 'x');
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TPO_OptionDlg&>(d);
+        dlg.AddrMaintMemo1->setPlainText(QString::fromStdString("Demo Store\n" + long_line));
+        dlg.show();
+        pui::click(*dlg.OKBtn);
+        return dlg.GetModalResult();
+    });
+    form->Options1Click();
+    const OrderSettings back = LoadOrderSettings({data, "Rarevova.ini", dir.path()});
+    EXPECT_EQ(back.shipping[0], "Demo Store");
+    EXPECT_EQ(back.shipping[1], std::string(76, 'x'));
+    EXPECT_EQ(back.shipping[2], "");
+}
+
+TEST_F(MainWindowTest, ChangedNumberWritesItsSuccessor) {
+    auto form = Make();
+    ConfirmOptions(*form, "PO-00200");
+    EXPECT_EQ(PoNumberFileText(), "PO-00201, 201\r\n");
+}
+
+TEST_F(MainWindowTest, NumberWithoutDigitsIsRefusedAndNothingStored) {
+    auto form = Make();
+    const std::string before = testsupport::read_whole_file(data + "/Rarevova.ini");
+    ConfirmOptions(*form, "PO-ABC");
+    EXPECT_EQ(PoNumberFileText(), "PO-00123, 123\r\n");
+    EXPECT_EQ(testsupport::read_whole_file(data + "/Rarevova.ini"), before);
+    ASSERT_EQ(scripted.calls_of(pui::CallKind::Error).size(), 1u) << scripted.transcript();
+}
+
+TEST_F(MainWindowTest, StoreModeHidesHeadOfficeCommands) {
+    auto form = Make();
+    EXPECT_FALSE(form->btnSendToStore->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->grpCreateMultiStorePO->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->ImportTextFile1->isEnabled()); // no Terminal.sys
+    EXPECT_EQ(form->Caption().substr(45), " Purchase Orders");
+
+    setup.SysHeadOffice = true;
+    auto office = Make();
+    EXPECT_TRUE(office->btnSendToStore->isVisibleTo(office.get()));
+    EXPECT_TRUE(office->grpCreateMultiStorePO->isVisibleTo(office.get()));
+}
+
+TEST_F(MainWindowTest, TheOrderTableOpensAndItsOptionalFieldsBindTheirControls) {
+    auto form = Make();
+    ASSERT_TRUE(form->TablePORDERS && form->TablePORDERS->Active());
+    const OptionalOrderFields& fields = form->Workbench()->Optional();
+    EXPECT_TRUE(fields.VendAddr03 && fields.VendTerms2 && fields.memo00 && fields.memo02 &&
+                fields.NoPrntCost);
+    EXPECT_TRUE(form->TermsLine2->isEnabled());
+    EXPECT_FALSE(form->Workbench()->NoteLines34Shown()); // not the Brantel edition
+}
+
+TEST(OptionalOrderFieldsTest, MissingFieldsAreOff) {
+    const OptionalOrderFields fields =
+        DetectOptionalFields([](std::string_view name) { return name == "memo00" || name == "VendTerms2"; });
+    EXPECT_FALSE(fields.VendAddr03);
+    EXPECT_TRUE(fields.VendTerms2);
+    EXPECT_TRUE(fields.memo00);
+    EXPECT_FALSE(fields.memo02);
+    EXPECT_FALSE(fields.NoPrntCost);
+}
+
+TEST_F(MainWindowTest, ClosingOnTheOrderScreenReturnsToTheOpeningScreen) {
+    auto form = Make();
+    form->Show();
+    form->Workbench()->SetPage(WorkbenchPage::Viewing);
+    form->PageControl3->setCurrentWidget(form->Viewing);
+    form->Close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->PageControl3->currentWidget(), form->Opening);
+    form->Workbench()->SetBusy(true);
+    EXPECT_FALSE(form->Close());
+    form->Workbench()->SetBusy(false);
+    EXPECT_TRUE(form->Close());
+}
+
+TEST_F(MainWindowTest, LaterCommandsAnswerNotAvailable) {
+    auto form = Make();
+    form->New1Click();
+    form->SendToStoreClick();
+    const auto notes = scripted.calls_of(pui::CallKind::Information);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].text, kNotAvailable);
+    EXPECT_EQ(notes[1].caption, "Send To Store");
+}
+
+} // namespace
+} // namespace orderdesk
