@@ -274,5 +274,65 @@ TEST_F(StyleMatrixFormTest, TheReceiptBindingWritesTheTransferredQuantity) {
     EXPECT_DOUBLE_EQ(working_table->FieldByName("XFER_QTY").AsFloat(), 7);
 }
 
+// Matrices of other shapes: M2's components and Z3COMPDESC are set by each case.
+struct GridCase {
+    const char* name;
+    std::vector<std::pair<int, std::string>> components; // BASETYPE, COMPCODE
+    const char* kinds;                                   // Z3COMPDESC
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> rows;
+};
+
+void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<std::pair<int, std::string>> many_colours() {
+    std::vector<std::pair<int, std::string>> out{{100, "S"}};
+    for (int n = 1; n <= 26; ++n)
+        out.emplace_back(200, platform::format_c("C%02d", n));
+    return out;
+}
+
+class StyleMatrixShapeTest : public StyleMatrixFormTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(StyleMatrixShapeTest, BuildsTheRowsAndColumnsOfTheMatrix) {
+    const GridCase& c = GetParam();
+    add("STYLE.DBF", {{"CODE", "CD"}, {"DESC", "Cap"}, {"MATRX_CODE", "M2"}});
+    add("MATRIX.DBF", {{"CODE", "M2"}, {"XCOMPLEN", "1"}, {"XCOMPDESC", "Size"}, {"Z3COMPDESC", c.kinds}});
+    for (const auto& [type, code] : c.components) {
+        add("MATRIX2.DBF", {{"CODE", "M2"}, {"BASETYPE", std::to_string(type)}, {"COMPCODE", code}});
+        if (code[0] == 'C') add("COLOUR.DBF", {{"CODE", code}, {"DESC", code}});
+    }
+    add("PLU.DBF", {{"CODE", "CDS1"}, {"STYLE_", "CD"}, {"COMPCODE00", "S"}, {"COMPCODE01", "RED"}});
+    add("PLU.DBF", {{"CODE", "CDS2"}, {"STYLE_", "CD"}, {"COMPCODE00", "S"}, {"COMPCODE01", "C26"}});
+    add("PDETAILS.DBF", {{"PONUM", "PO1"}, {"STYLE_", "CD"}, {"CODE", "CDS1"}, {"ORDERED", "2"}});
+    add("PDETAILS.DBF", {{"PONUM", "PO1"}, {"STYLE_", "CD"}, {"CODE", "CDS2"}, {"ORDERED", "5"}});
+    run(order_binding(), "CD", 0, [&](TFrmSTYLEmatrix& form) {
+        std::vector<std::string> shown = titles(form);
+        if (shown.size() > 4) shown.erase(shown.begin() + 2, shown.end() - 2); // the first and last two
+        EXPECT_EQ(shown, c.titles);
+        auto rows = grid_texts(form);
+        for (auto& row : rows)
+            if (row.size() > 4) row.erase(row.begin() + 2, row.end() - 2);
+        EXPECT_EQ(rows, c.rows);
+        pui::click(*form.BitBtn2);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, StyleMatrixShapeTest,
+    ::testing::Values(
+        GridCase{"NoXComponentsNoRows", {{200, "RED"}}, "SCW", {"Size", "Red"}, {}},
+        // One unnamed column: the row's last member read fills it.
+        GridCase{"NoYComponentsOneUnnamedColumn", {{100, "S"}}, "SCW", {"Size", " "}, {{"Small", "5"}}},
+        GridCase{"TwentySixthColourHasNoColumn",
+                 many_colours(),
+                 "SCW",
+                 {"Size", "C01", "C24", "C25"},
+                 {{"Small", "", "", ""}}},
+        GridCase{"ShortKindsPlaceNoMember", {{100, "S"}, {200, "RED"}}, "SC", {"Size", " "}, {{"", ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace orderdesk
