@@ -214,6 +214,18 @@ TEST_F(StyleMatrixFormTest, OkWritesTypedClearedAndNewQuantitiesOfTheOrder) {
     EXPECT_DOUBLE_EQ(style_line("ORDERED"), 6);
 }
 
+// A quantity typed into a cell without a member creates the member from the style first.
+TEST_F(StyleMatrixFormTest, TypingIntoAnEmptyCellCreatesTheMember) {
+    run(order_binding(), "AB", 0, [&](TFrmSTYLEmatrix& form) {
+        type_cell(form, "L", 1, "2");
+        EXPECT_EQ(form.TextDataSet1->FieldByName("COMPCODE01").AsString(), "ABLBLUN\t2");
+        pui::click(*form.BitBtn1);
+    });
+    EXPECT_EQ(saved_value("PLU.DBF", "ABLBLUN", "STYLE_"), "AB") << scripted.transcript();
+    EXPECT_EQ(saved_value("PDETAILS.DBF", "ABLBLUN", "ORDERED"), "2");
+    EXPECT_DOUBLE_EQ(style_line("ORDERED"), 12);
+}
+
 TEST_F(StyleMatrixFormTest, ViewOnlyModesHaveNoOkAndAZ1ChangeWritesNothing) {
     for (int mode : {2, 9}) {
         run(order_binding(), "AB", mode, [&](TFrmSTYLEmatrix& form) {
