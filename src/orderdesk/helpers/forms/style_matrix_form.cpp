@@ -125,6 +125,9 @@ TFrmSTYLEmatrix::TFrmSTYLEmatrix(StyleMemberContext& context, QWidget* owner)
         }
     });
     OnKeyDown = [this](int& key, pui::ShiftState shift) { FormKeyDown(key, shift); };
+    connect(DBGrid3, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
+        if (column != previous) DBGrid3ColEnter();
+    });
 
     // The grid: the row's X code, its description and the 25 cells.
     std::vector<pd::FieldDef> defs{{"COMPCODE", pd::FieldType::String, 4},
@@ -186,7 +189,10 @@ void TFrmSTYLEmatrix::FormCreate(bool load_setup) {
     bo::TOrvantaTable& matrix = open_table("MATRIX.DBF", "CODE", "MATRIX");
     bo::TOrvantaTable& matrix2 = open_table("MATRIX2.DBF", "CODE", "MATRIX2");
     bo::TOrvantaTable* zones = nullptr;
-    if (context_.setup.SysHeadOffice) zones = &open_table("PLUZONE.DBF", "CODE", "PLUZONE");
+    if (context_.setup.SysHeadOffice) {
+        open_table("TERMHIST.DBF", "", "TERMHIST").Close(); // only made sure to exist
+        zones = &open_table("PLUZONE.DBF", "CODE", "PLUZONE");
+    }
     bo::TOrvantaTable& stores = open_table("PLUSTORE.DBF", "CODE", "PLUStore");
     bo::TOrvantaTable& plu = open_table("PLU.DBF", "CODE", "PLU");
     bo::TOrvantaTable& style = open_table("STYLE.DBF", "CODE", "STYLE");
@@ -201,6 +207,14 @@ void TFrmSTYLEmatrix::FormCreate(bool load_setup) {
     if (zones) {
         zones_ = std::make_unique<bo::TPLUZONETablefields>(zones, zones, context_.wait);
         items_->PluZoneFields = zones_.get();
+    }
+    try {
+        bo::TOrvantaTable sysvars(context_.setup, context_.clock);
+        sysvars.SetTableName("SYSVARS.DBF");
+        bo::TableCreationContext creation{context_.clock, context_.ui, {}};
+        bo::CheckTableAvailable(&sysvars, false, context_.setup.winprog, creation);
+    } catch (const std::exception&) {
+        // The member numbers fall back on the item code without the counter table.
     }
     members_ = std::make_unique<StyleMemberItems>(context_, *style_, *matrix_, *items_);
     members_->LoadStoreSettings(shared::TStoreTag(context_.setup.DataDir, "StoreTag.Dat"));
@@ -476,8 +490,8 @@ void TFrmSTYLEmatrix::show_header() {
         }
     }
     LabelProduct->setText(QString::fromStdString(product));
-    LabelCost->setText(QString::fromStdString(StyleCostText(style_->COST().AsFloat())));
-    LabelPrice->setText(QString::fromStdString(StyleCostText(style_->PRICE().AsFloat())));
+    LabelCost->setText(QString::fromStdString(TablePOTTL_COSTGetText(style_->COST())));
+    LabelPrice->setText(QString::fromStdString(TablePOTTL_COSTGetText(style_->PRICE())));
     LabelVendor->setText(QString::fromStdString(LookupText(VendorList, style_->VENDOR().AsString())));
     LabelDept->setText(QString::fromStdString(LookupText(DeptList, style_->DEPT().AsString())));
     LabelCategory->setText(QString::fromStdString(LookupText(CategoryList, style_->CATEGORY().AsString())));
@@ -487,6 +501,20 @@ std::string TFrmSTYLEmatrix::LookupText(const std::map<std::string, std::string>
                                         const std::string& code) {
     const auto it = list.find(code);
     return it != list.end() && !it->second.empty() ? it->second : code;
+}
+
+std::string TFrmSTYLEmatrix::TablePOTTL_COSTGetText(pd::Field& field) {
+    return StyleCostText(field.AsFloat());
+}
+
+void TFrmSTYLEmatrix::DBGrid3ColEnter() {
+    if (building_ || !style_) return;
+    // The row header takes no entry: the focus goes on to the first cell.
+    pd::Field* field =
+        DBGrid3->currentColumn() >= 0 ? DBGrid3->ColumnField(DBGrid3->currentColumn()) : nullptr;
+    if (field && field->FieldName() == "COMPCODE00" && DBGrid3->Columns().size() > 1)
+        DBGrid3->setCurrentCell(DBGrid3->currentRow(), 1);
+    show_header();
 }
 
 void TFrmSTYLEmatrix::TextDataSet1AfterScroll() {

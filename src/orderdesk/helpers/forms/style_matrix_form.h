@@ -60,6 +60,10 @@ public:
     std::string ItemQuantityText(const std::string& code);
     void TextDataSet1COMPCODE00GetText(platform::data::Field& field, std::string& text, bool display);
     void TextDataSet1COMPCODE00SetText(platform::data::Field& field, std::string_view text);
+    // Entering the row header moves on to the first cell; the header shows the cell's item.
+    void DBGrid3ColEnter();
+    // A cost or price of the style as the header shows it (StyleCostText).
+    std::string TablePOTTL_COSTGetText(platform::data::Field& field);
     void TextDataSet1AfterScroll();
     void TextDataSet1BeforeInsert();
     void BitBtn1Click();

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         TablesTest::SetUp();
         make_tables({"PORDERS", "PLU", "PLUSTORE", "STYLE", "MATRIX", "MATRIX2", "SIZE", "COLOUR", "WIDTH",
-                     "VENDOR", "PDETAILS", "RECDET"});
+                     "VENDOR", "PDETAILS", "RECDET", "SYSVARS"});
         orderdesk_test::create_working_copy(dir.file(orderdesk_test::kWorkingCopy));
         add("STYLE.DBF", {{"CODE", "AB"},
                           {"DESC", "Tee"},
