@@ -181,6 +181,14 @@ TEST_F(StyleMatrixFormTest, BuildsTheGridAndHeaderOfTheStyle) {
         EXPECT_EQ(grid_texts(form), (std::vector<std::vector<std::string>>{
                                         {"Large", "", ""}, {"Medium", "", ""}, {"Small", "", "4"}}));
         EXPECT_EQ(form.BitBtn1->text().toStdString(), "OK");
+        // A cell with an existing member shows it in the header; the row header passes on.
+        pui::click_cell(*form.DBGrid3, 2, 2);
+        EXPECT_EQ(form.LabelProduct->text().toStdString(), "ABSRED");
+        pui::click_cell(*form.DBGrid3, 1, 0);
+        EXPECT_EQ(form.DBGrid3->currentColumn(), 1);
+        EXPECT_EQ(form.LabelProduct->text().toStdString(), "ABMBLU"); // a member without quantity
+        pui::click_cell(*form.DBGrid3, 0, 1);
+        EXPECT_EQ(form.LabelProduct->text().toStdString(), ""); // no member
         EXPECT_TRUE(form.BitBtn1->isVisibleTo(&form));
         // The member of width W shows once that choice is selected.
         form.ComboBoxP6LZ1->SetItemIndex(1);
