@@ -422,30 +422,34 @@ platform::native::ProcessLauncher& TForm1::Launcher() {
     return *own_launcher_;
 }
 
-void TForm1::LogUserIn(int user, const std::string& name) {
+namespace {
+
+// Writes the sign-in log record of the user; a missing or busy log does not stop the program.
+void write_user_log(const shared::SetupContext& setup, platform::Clock& clock, int user,
+                    const std::string& name, bool log_in) {
     try {
-        TLogUserInOut log(setup_, clock_);
+        TLogUserInOut log(setup, clock);
         log.User = user;
         log.Name = name;
         log.Orig = "QVM";
         log.Station = 0;
-        log.LogIn();
+        if (log_in) {
+            log.LogIn();
+        } else {
+            log.LogOut();
+        }
     } catch (const std::exception&) {
-        // A missing or busy sign-in log does not stop the program.
     }
 }
 
+} // namespace
+
+void TForm1::LogUserIn(int user, const std::string& name) {
+    write_user_log(setup_, clock_, user, name, true);
+}
+
 void TForm1::LogUserOut(int user, const std::string& name) {
-    try {
-        TLogUserInOut log(setup_, clock_);
-        log.User = user;
-        log.Name = name;
-        log.Orig = "QVM";
-        log.Station = 0;
-        log.LogOut();
-    } catch (const std::exception&) {
-        // As for the log-in record.
-    }
+    write_user_log(setup_, clock_, user, name, false);
 }
 
 void TForm1::WriteUserInfo(int user, const std::string& name) {
