@@ -192,7 +192,8 @@ void DBGrid::build_columns() {
         if (col.alignment) title->setTextAlignment(qt_alignment(*col.alignment));
         setHorizontalHeaderItem(c, title);
         const int title_width = fontMetrics().horizontalAdvance(QString::fromStdString(col.title));
-        setColumnWidth(c, std::max(col.width * char_width, title_width) + 8);
+        setColumnWidth(c, col.pixel_width > 0 ? col.pixel_width
+                                              : std::max(col.width * char_width, title_width) + 8);
     }
     blockSignals(blocked);
 }
@@ -321,7 +322,9 @@ void DBGrid::show_rows() {
                 it->setTextAlignment(qt_alignment(*column.alignment));
             else if (data::Field* f = ColumnField(c))
                 it->setTextAlignment(qt_alignment(f->GetAlignment()));
-            it->setBackground(marked ? palette().highlight() : QBrush());
+            it->setBackground(marked         ? palette().highlight()
+                              : column.color ? QBrush(*column.color)
+                                             : QBrush());
             it->setForeground(marked ? palette().highlightedText() : QBrush());
             const bool locked = read_only_ || shown_columns_[static_cast<std::size_t>(c)].read_only;
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |

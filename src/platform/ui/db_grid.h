@@ -2,6 +2,7 @@
 // columns from the fields, keyboard navigation that moves the data set, and in-cell editing.
 #pragma once
 
+#include <QColor>
 #include <QTableWidget>
 
 #include <functional>
@@ -19,8 +20,9 @@ namespace platform::ui {
 // table of any size scrolls at the cost of one window of rows.
 //
 // Columns: the given ones, else one per visible field with the field's display label as
-// title and its display width (in characters) as width. A column is read-only when it says
-// so, when its field is, or when the grid is.
+// title and its display width (in characters) as width; a column may give its width in pixels
+// and its cells' colour instead. A column is read-only when it says so, when its field is, or
+// when the grid is.
 //
 // Keys: Up/Down move one record, PgUp/PgDn one window, Ctrl+Home/Ctrl+End to the first and
 // last record, Insert inserts, Esc cancels an edit; a click on another row moves there.
@@ -51,6 +53,8 @@ public:
         int width = 0;       // characters; 0: the field's display width
         bool read_only = false;
         std::optional<data::Alignment> alignment{}; // of cells and title; unset: the field's
+        int pixel_width = 0;                        // pixels, in place of width when positive
+        std::optional<QColor> color{};              // of the cells; unset: the grid's
     };
 
     explicit DBGrid(QWidget* parent = nullptr, const std::string& name = {});

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -81,25 +82,56 @@ TFrmSTYLEmatrix::TFrmSTYLEmatrix(StyleMemberContext& context, QWidget* owner)
     LabelHeader = label("LabelHeader");
     layout->addWidget(LabelHeader);
     auto* header = new QHBoxLayout;
-    const std::pair<const char*, QLabel**> boxes[] = {
-        {"Product Code:", &LabelProduct}, {"Cost:", &LabelCost},       {"Price:", &LabelPrice},
-        {"Vendor:", &LabelVendor},        {"Department:", &LabelDept}, {"Category:", &LabelCategory}};
-    const char* names[] = {"LabelProduct", "LabelCost", "LabelPrice",
-                           "LabelVendor",  "LabelDept", "LabelCategory"};
+    header->addWidget(new QLabel("Product Code:", this));
+    LabelProduct = label("LabelProduct");
+    header->addWidget(LabelProduct);
+    // The style's fields, shown through their text handlers (set in FormCreate).
+    const std::pair<const char*, pui::DBText**> boxes[] = {{"Cost:", &LabelCost},
+                                                           {"Price:", &LabelPrice},
+                                                           {"Vendor:", &LabelVendor},
+                                                           {"Department:", &LabelDept},
+                                                           {"Category:", &LabelCategory}};
+    const char* names[] = {"LabelCost", "LabelPrice", "LabelVendor", "LabelDept", "LabelCategory"};
+    const char* fields[] = {"COST", "PRICE", "VENDOR", "DEPT", "CATEGORY"};
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
         header->addWidget(new QLabel(boxes[i].first, this));
-        *boxes[i].second = label(names[i]);
+        *boxes[i].second = new pui::DBText(this, names[i]);
+        (*boxes[i].second)->SetDataField(fields[i]);
         header->addWidget(*boxes[i].second);
     }
     layout->addLayout(header);
-    PanelZ1 = new QWidget(this);
-    PanelZ1->setObjectName("PanelZ1");
-    auto* z1 = new QHBoxLayout(PanelZ1);
-    LabelZ1 = label("LabelZ1");
-    z1->addWidget(LabelZ1);
-    ComboBoxP6LZ1 = new pui::ComboBox(PanelZ1, "ComboBoxP6LZ1");
-    z1->addWidget(ComboBoxP6LZ1);
-    layout->addWidget(PanelZ1);
+    PanelDisplayType = new pui::Panel(this, "PanelDisplayType");
+    ComboBoxDisplayType = new pui::ComboBox(PanelDisplayType, "ComboBoxDisplayType");
+    PanelStore = new pui::Panel(this, "PanelStore");
+    layout->addWidget(PanelDisplayType);
+    layout->addWidget(PanelStore);
+    auto choice_panel = [&](const char* panel_name, const char* list_name, QLabel** caption,
+                            pui::ComboBox*& list) {
+        auto* panel = new QWidget(this);
+        panel->setObjectName(panel_name);
+        auto* row = new QHBoxLayout(panel);
+        if (caption) {
+            *caption = label("LabelZ1");
+            row->addWidget(*caption);
+        }
+        list = new pui::ComboBox(panel, list_name);
+        row->addWidget(list);
+        layout->addWidget(panel);
+        list->OnDrawItem = [this, list](QPainter& painter, int index, const QRect& rect, bool selected) {
+            DBComboBoxP1E2DrawItem(*list, painter, index, rect, selected);
+        };
+        connect(list, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) {
+            try {
+                ComboBoxP6LZ1Change();
+            } catch (const std::exception& e) {
+                pui::report_error(e);
+            }
+        });
+        return panel;
+    };
+    PanelZ1 = choice_panel("PanelZ1", "ComboBoxP6LZ1", &LabelZ1, ComboBoxP6LZ1);
+    PanelZ2 = choice_panel("PanelZ2", "ComboBoxP6LZ2", nullptr, ComboBoxP6LZ2);
+    PanelZ3 = choice_panel("PanelZ3", "ComboBoxP6LZ3", nullptr, ComboBoxP6LZ3);
     LabelYTitle = label("LabelYTitle");
     layout->addWidget(LabelYTitle);
     DBGrid3 = new pui::DBGrid(this, "DBGrid3");
@@ -117,14 +149,8 @@ TFrmSTYLEmatrix::TFrmSTYLEmatrix(StyleMemberContext& context, QWidget* owner)
             pui::report_error(e);
         }
     });
-    connect(ComboBoxP6LZ1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) {
-        try {
-            ComboBoxP6LZ1Change();
-        } catch (const std::exception& e) {
-            pui::report_error(e);
-        }
-    });
     OnKeyDown = [this](int& key, pui::ShiftState shift) { FormKeyDown(key, shift); };
+    OnClose = [this](pui::CloseAction& action) { FormClose(action); };
     connect(DBGrid3, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
         if (column != previous) DBGrid3ColEnter();
     });
@@ -141,10 +167,27 @@ TFrmSTYLEmatrix::TFrmSTYLEmatrix(StyleMemberContext& context, QWidget* owner)
 }
 
 TFrmSTYLEmatrix::~TFrmSTYLEmatrix() {
+    FormDestroy();
+}
+
+void TFrmSTYLEmatrix::FormDestroy() {
     DBGrid3->SetDataSource(nullptr);
+    for (pui::DBText* text : {LabelCost, LabelPrice, LabelVendor, LabelDept, LabelCategory})
+        text->SetDataSource(nullptr);
+    for (auto* list : {&DeptList, &CategoryList, &VendorList})
+        list->clear();
+    if (members_) {
+        members_->SizeList.clear();
+        members_->ColourList.clear();
+        members_->WidthList.clear();
+    }
     members_.reset();
     for (auto& table : tables_)
         if (table->Active()) table->Close();
+}
+
+void TFrmSTYLEmatrix::FormClose(pui::CloseAction& /*action*/) {
+    if (TextDataSet1->Active() && TextDataSet1->State() != pd::DataSetState::Browse) TextDataSet1->Cancel();
 }
 
 bo::TOrvantaTable& TFrmSTYLEmatrix::open_table(const char* file, const char* index, const char* layout) {
@@ -162,26 +205,77 @@ bo::TOrvantaTable& TFrmSTYLEmatrix::open_table(const char* file, const char* ind
     return *tables_.back();
 }
 
-void TFrmSTYLEmatrix::load_list(std::map<std::string, std::string>& list, const char* file,
-                                const char* name_column, bool with_key) {
+void TFrmSTYLEmatrix::FillLookupCombo(std::map<std::string, std::string>& list, const char* file,
+                                      const char* name_column, const char* key_column) {
     list.clear();
     try {
         bo::TOrvantaTable table(context_.setup, context_.clock);
         table.SetTableName(file);
         table.SetIndexName("CODE");
-        table.Open();
+        bo::TableCreationContext creation{context_.clock, context_.ui, {}};
+        bo::CheckTableAvailable(&table, false, context_.setup.winprog, creation);
+        if (!table.Active()) table.Open();
+        list[""] = "";
         for (table.First(); !table.Eof(); table.Next()) {
-            const std::string code = table.FieldByName("CODE").AsString();
-            pd::Field& name = table.FieldByName(name_column);
-            if (with_key)
-                list[code] = code + "  " + name.AsString();
-            else
-                list[code] = name.IsNull() ? code : name.AsString();
+            const std::string key = table.FieldByName(key_column).AsString();
+            list[key] = key + "  " + table.FieldByName(name_column).AsString();
         }
         table.Close();
     } catch (const std::exception&) {
         // A look-up table that cannot be opened leaves its list empty.
+        list.clear();
     }
+}
+
+void TFrmSTYLEmatrix::LoadComponentList(std::map<std::string, std::string>& list, const char* file) {
+    list.clear();
+    try {
+        bo::TOrvantaTable table(context_.setup, context_.clock);
+        table.SetTableName(file);
+        table.SetIndexName("CODE");
+        bo::TableCreationContext creation{context_.clock, context_.ui, {}};
+        bo::CheckTableAvailable(&table, false, context_.setup.winprog, creation);
+        if (!table.Active()) table.Open();
+        for (table.First(); !table.Eof(); table.Next()) {
+            const std::string code = table.FieldByName("CODE").AsString();
+            pd::Field& name = table.FieldByName("DESC");
+            list[code] = name.IsNull() ? code : name.AsString();
+        }
+        table.Close();
+    } catch (const std::exception&) {
+        list.clear();
+    }
+}
+
+// The style fields' labels, and their texts through the header's handlers.
+void TFrmSTYLEmatrix::set_style_fields() {
+    pd::DataSet& style = *style_->Table;
+    const std::pair<const char*, const char*> labels[] = {{"CODE", "Style Code"},
+                                                          {"DESC", "Style Name"},
+                                                          {"DEPT", "Department"},
+                                                          {"CATEGORY", "Category"},
+                                                          {"MATRX_CODE", "Matrix Code"},
+                                                          {"VENDOR", "Vendor"},
+                                                          {"COST", "Cost"},
+                                                          {"PRICE", "Price"}};
+    for (const auto& [name, text] : labels)
+        if (pd::Field* field = style.FindField(name)) field->SetDisplayLabel(text);
+    auto handle = [&](const char* name, void (TFrmSTYLEmatrix::*handler)(pd::Field&, std::string&, bool)) {
+        if (pd::Field* field = style.FindField(name))
+            field->OnGetText = [this, handler](pd::Field& f, std::string& text, bool display) {
+                (this->*handler)(f, text, display);
+            };
+    };
+    handle("DEPT", &TFrmSTYLEmatrix::TablePluRefDEPTGetText);
+    handle("CATEGORY", &TFrmSTYLEmatrix::TablePluRefCATEGORYGetText);
+    handle("VENDOR", &TFrmSTYLEmatrix::TablePluRefVENDORGetText);
+    for (const char* name : {"COST", "PRICE", "FREIGHT"})
+        handle(name, &TFrmSTYLEmatrix::TablePOTTL_COSTGetText);
+    for (char level = 'A'; level <= 'J'; ++level)
+        handle((std::string(1, level) + "_PRICE").c_str(), &TFrmSTYLEmatrix::TablePOTTL_COSTGetText);
+    DataSourceStyle = std::make_unique<pd::DataSource>(&style);
+    for (pui::DBText* text : {LabelCost, LabelPrice, LabelVendor, LabelDept, LabelCategory})
+        text->SetDataSource(DataSourceStyle.get());
 }
 
 void TFrmSTYLEmatrix::FormCreate(bool load_setup) {
@@ -218,12 +312,13 @@ void TFrmSTYLEmatrix::FormCreate(bool load_setup) {
     }
     members_ = std::make_unique<StyleMemberItems>(context_, *style_, *matrix_, *items_);
     members_->LoadStoreSettings(shared::TStoreTag(context_.setup.DataDir, "StoreTag.Dat"));
-    load_list(DeptList, "DEPT.DBF", "NAME", true);
-    load_list(CategoryList, "CATEGORY.DBF", "DESC", true);
-    load_list(VendorList, "VENDOR.DBF", "NAME", true);
-    load_list(members_->SizeList, "SIZE.DBF", "DESC", false);
-    load_list(members_->ColourList, "COLOUR.DBF", "DESC", false);
-    load_list(members_->WidthList, "WIDTH.DBF", "DESC", false);
+    FillLookupCombo(DeptList, "DEPT.DBF", "NAME", "CODE");
+    FillLookupCombo(CategoryList, "CATEGORY.DBF", "DESC", "CODE");
+    FillLookupCombo(VendorList, "VENDOR.DBF", "NAME", "CODE");
+    LoadComponentList(members_->SizeList, "SIZE.DBF");
+    LoadComponentList(members_->ColourList, "COLOUR.DBF");
+    LoadComponentList(members_->WidthList, "WIDTH.DBF");
+    set_style_fields();
     TextDataSet1->BeforeInsert = [this](pd::DataSet&) { TextDataSet1BeforeInsert(); };
     TextDataSet1->AfterScroll = [this](pd::DataSet&) { TextDataSet1AfterScroll(); };
     TextDataSet1->Open();
@@ -274,6 +369,12 @@ void TFrmSTYLEmatrix::Execute(StyleLineBinding& binding, const std::string& styl
     binding_ = &binding;
     style_code_ = style_->CODE().AsString();
     mode_ = mode;
+    ComboBoxDisplayType->Clear();
+    ComboBoxDisplayType->AddItem("Order Qty");
+    ComboBoxDisplayType->SetItemIndex(0);
+    ComboBoxDisplayType->setEnabled(false);
+    PanelDisplayType->setVisible(false);
+    PanelStore->setVisible(false);
     LabelHeader->setText(QString::fromStdString(
         platform::format_c("%s %s  %s", "Style", style_code_.c_str(), style_->DESC().AsString().c_str())));
     FormActivate();
@@ -311,15 +412,26 @@ void TFrmSTYLEmatrix::BuildGrid() {
     DBGrid3->SetDataSource(nullptr);
     TextDataSet1->Clear();
     std::vector<pui::DBGrid::Column> columns;
+    // Widths in multiples of the pixel width of "_" in the form's font.
+    const QFontMetrics metrics = fontMetrics();
+    const int w = metrics.horizontalAdvance(QLatin1Char('_'));
     const bool x_shown = as_int(matrix_->XCOMPLEN()) > 0;
-    if (x_shown) columns.push_back({"COMPCODE00", matrix_->XCOMPDESC().AsString(), 8, true});
+    if (x_shown) {
+        pui::DBGrid::Column header{"COMPCODE00", matrix_->XCOMPDESC().AsString(), 8, true};
+        header.pixel_width = w * TextDataSet1->FieldByName("COMPCODE00").DisplayWidth();
+        header.color = pui::button_face_color();
+        columns.push_back(header);
+    }
     LabelYTitle->setVisible(as_int(matrix_->YCOMPLEN()) > 0);
     LabelYTitle->setText(QString::fromStdString(matrix_->YCOMPDESC().AsString()));
     PanelZ1->setVisible(as_int(matrix_->Z1COMPLEN()) > 0);
     LabelZ1->setText(QString::fromStdString(matrix_->Z1COMPDESC().AsString()));
-    const QSignalBlocker quiet(ComboBoxP6LZ1);
-    ComboBoxP6LZ1->Clear();
-    std::vector<std::string> z_lists[3];
+    PanelZ2->setVisible(false);
+    PanelZ3->setVisible(false);
+    const QSignalBlocker quiet1(ComboBoxP6LZ1), quiet2(ComboBoxP6LZ2), quiet3(ComboBoxP6LZ3);
+    pui::ComboBox* z_lists[3] = {ComboBoxP6LZ1, ComboBoxP6LZ2, ComboBoxP6LZ3};
+    for (pui::ComboBox* list : z_lists)
+        list->Clear();
     members_->ComponentCounts = {};
     cells_used_ = 0;
     for (int n = 1; n <= kStyleMatrixCells; ++n)
@@ -345,20 +457,21 @@ void TFrmSTYLEmatrix::BuildGrid() {
             ++cells_used_;
             cell_field(cells_used_).SetDisplayLabel(code);
             const std::string title = ComponentDescription(base_type, code);
-            columns.push_back({cell_name(cells_used_), title.empty() ? " " : title,
-                               std::max(5, static_cast<int>(title.size()) + 1)});
+            pui::DBGrid::Column cell{cell_name(cells_used_), title.empty() ? " " : title};
+            cell.pixel_width = std::max(5 * w, metrics.horizontalAdvance(QString::fromStdString(title)) + 4);
+            cell.color = pui::window_color();
+            columns.push_back(cell);
             ++members_->ComponentCounts[AxisY];
         } else if (axis >= AxisZ1) {
-            auto& list = z_lists[axis - AxisZ1];
-            if (std::find(list.begin(), list.end(), code) == list.end()) list.push_back(code);
-            if (axis == AxisZ1 && ComboBoxP6LZ1->IndexOf(code) < 0) {
+            pui::ComboBox& list = *z_lists[axis - AxisZ1];
+            if (list.IndexOf(code) < 0) {
                 struct Shown : pui::ItemObject {
                     std::string text;
                     std::string shown_text() const override { return text; }
                 };
                 auto shown = std::make_unique<Shown>();
                 shown->text = ComponentDescription(base_type, code);
-                ComboBoxP6LZ1->AddItem(code, std::move(shown));
+                list.AddItem(code, std::move(shown));
             }
             ++members_->ComponentCounts[static_cast<std::size_t>(axis)];
         }
@@ -366,12 +479,16 @@ void TFrmSTYLEmatrix::BuildGrid() {
     unnamed_column_ = cells_used_ == 0;
     if (unnamed_column_) {
         cell_field(1).SetDisplayLabel("");
-        columns.push_back({"COMPCODE01", " ", 7});
+        pui::DBGrid::Column cell{"COMPCODE01", " "};
+        cell.pixel_width = static_cast<int>(std::lround(6.5 * w));
+        cell.color = pui::window_color();
+        columns.push_back(cell);
     }
     DBGrid3->SetColumns(columns);
     DBGrid3->SetDataSource(DataSource1.get());
     TextDataSet1->First();
-    if (ComboBoxP6LZ1->ItemCount() > 0) ComboBoxP6LZ1->SetItemIndex(0);
+    for (pui::ComboBox* list : z_lists)
+        if (list->ItemCount() > 0) list->SetItemIndex(0);
     building_ = false;
     ComboBoxP6LZ1Change();
 }
@@ -490,11 +607,6 @@ void TFrmSTYLEmatrix::show_header() {
         }
     }
     LabelProduct->setText(QString::fromStdString(product));
-    LabelCost->setText(QString::fromStdString(TablePOTTL_COSTGetText(style_->COST())));
-    LabelPrice->setText(QString::fromStdString(TablePOTTL_COSTGetText(style_->PRICE())));
-    LabelVendor->setText(QString::fromStdString(LookupText(VendorList, style_->VENDOR().AsString())));
-    LabelDept->setText(QString::fromStdString(LookupText(DeptList, style_->DEPT().AsString())));
-    LabelCategory->setText(QString::fromStdString(LookupText(CategoryList, style_->CATEGORY().AsString())));
 }
 
 std::string TFrmSTYLEmatrix::LookupText(const std::map<std::string, std::string>& list,
@@ -503,8 +615,29 @@ std::string TFrmSTYLEmatrix::LookupText(const std::map<std::string, std::string>
     return it != list.end() && !it->second.empty() ? it->second : code;
 }
 
-std::string TFrmSTYLEmatrix::TablePOTTL_COSTGetText(pd::Field& field) {
-    return StyleCostText(field.AsFloat());
+void TFrmSTYLEmatrix::TablePOTTL_COSTGetText(pd::Field& field, std::string& text, bool /*display*/) {
+    text = field.IsNull() ? std::string() : StyleCostText(field.AsFloat());
+}
+
+void TFrmSTYLEmatrix::TablePluRefDEPTGetText(pd::Field& field, std::string& text, bool /*display*/) {
+    text = LookupText(DeptList, field.AsString());
+}
+
+void TFrmSTYLEmatrix::TablePluRefCATEGORYGetText(pd::Field& field, std::string& text, bool /*display*/) {
+    text = LookupText(CategoryList, field.AsString());
+}
+
+void TFrmSTYLEmatrix::TablePluRefVENDORGetText(pd::Field& field, std::string& text, bool /*display*/) {
+    text = LookupText(VendorList, field.AsString());
+}
+
+void TFrmSTYLEmatrix::DBComboBoxP1E2DrawItem(pui::ComboBox& list, QPainter& painter, int index,
+                                             const QRect& rect, bool selected) {
+    const QPalette& colours = list.palette();
+    painter.fillRect(rect, selected ? colours.highlight() : colours.base());
+    painter.setPen(selected ? colours.highlightedText().color() : colours.text().color());
+    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QString::fromStdString(list.ShownText(index)));
 }
 
 void TFrmSTYLEmatrix::DBGrid3ColEnter() {

@@ -15,11 +15,14 @@
 #include "orderdesk/helpers/forms/style_member_items.h"
 #include "platform/data/data_source.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "shared/tables/text_dataset.h"
 
 class QLabel;
+class QPainter;
+class QRect;
 
 namespace bo {
 class TOrvantaTable;
@@ -49,6 +52,10 @@ public:
     void FormCreate(bool load_setup = true);
     // The store and zone lists of new members.
     void FormActivate();
+    // Closing drops a cell entry not yet posted: only OK writes quantities.
+    void FormClose(platform::ui::CloseAction& action);
+    // Empties the lists and closes every table the form opened.
+    void FormDestroy();
     // Shows the style's grid modally over the binding's lines in the mode; a style code not in
     // STYLE.DBF shows nothing.
     void Execute(StyleLineBinding& binding, const std::string& style_code, int mode);
@@ -63,7 +70,14 @@ public:
     // Entering the row header moves on to the first cell; the header shows the cell's item.
     void DBGrid3ColEnter();
     // A cost or price of the style as the header shows it (StyleCostText).
-    std::string TablePOTTL_COSTGetText(platform::data::Field& field);
+    void TablePOTTL_COSTGetText(platform::data::Field& field, std::string& text, bool display);
+    // The style's department, category and vendor as the header shows them (LookupText).
+    void TablePluRefDEPTGetText(platform::data::Field& field, std::string& text, bool display);
+    void TablePluRefCATEGORYGetText(platform::data::Field& field, std::string& text, bool display);
+    void TablePluRefVENDORGetText(platform::data::Field& field, std::string& text, bool display);
+    // The choice lists draw each entry as its component's description.
+    void DBComboBoxP1E2DrawItem(platform::ui::ComboBox& list, QPainter& painter, int index, const QRect& rect,
+                                bool selected);
     void TextDataSet1AfterScroll();
     void TextDataSet1BeforeInsert();
     void BitBtn1Click();
@@ -72,23 +86,40 @@ public:
     void WriteQuantities();
     // The header's look-up text: the code, or the list's "code  name" when it has one.
     static std::string LookupText(const std::map<std::string, std::string>& list, const std::string& code);
+    // A look-up list from a table on index "CODE": an empty entry first, then each row's key
+    // as "key  name". A table that cannot be opened leaves the list empty.
+    void FillLookupCombo(std::map<std::string, std::string>& list, const char* file, const char* name_column,
+                         const char* key_column);
+    // A component list: each code's DESC, or the code when DESC is null.
+    void LoadComponentList(std::map<std::string, std::string>& list, const char* file);
 
     // ---- state ----
     std::unique_ptr<bo::TTextDataSet> TextDataSet1;
     std::unique_ptr<platform::data::DataSource> DataSource1;
+    std::unique_ptr<platform::data::DataSource> DataSourceStyle; // the header's style fields
     std::map<std::string, std::string> DeptList, CategoryList, VendorList;
 
-    QLabel* LabelHeader = nullptr;   // "Style <code>  <desc>"
-    QLabel* LabelYTitle = nullptr;   // YCOMPDESC above the grid
-    QLabel* LabelProduct = nullptr;  // "Product Code:" value
-    QLabel* LabelCost = nullptr;     // "Cost:" value
-    QLabel* LabelPrice = nullptr;    // "Price:" value
-    QLabel* LabelVendor = nullptr;   // "Vendor:" value
-    QLabel* LabelDept = nullptr;     // "Department:" value
-    QLabel* LabelCategory = nullptr; // "Category:" value
+    QLabel* LabelHeader = nullptr;                 // "Style <code>  <desc>"
+    QLabel* LabelYTitle = nullptr;                 // YCOMPDESC above the grid
+    QLabel* LabelProduct = nullptr;                // "Product Code:" value
+    platform::ui::DBText* LabelCost = nullptr;     // "Cost:": the style's COST
+    platform::ui::DBText* LabelPrice = nullptr;    // "Price:": PRICE
+    platform::ui::DBText* LabelVendor = nullptr;   // "Vendor:": VENDOR
+    platform::ui::DBText* LabelDept = nullptr;     // "Department:": DEPT
+    platform::ui::DBText* LabelCategory = nullptr; // "Category:": CATEGORY
+    // The display-type panel: its list holds only "Order Qty", selected and disabled, and the
+    // panel is hidden, as is the store panel: the cells always show and take quantities.
+    platform::ui::Panel* PanelDisplayType = nullptr;
+    platform::ui::ComboBox* ComboBoxDisplayType = nullptr;
+    platform::ui::Panel* PanelStore = nullptr;
     QWidget* PanelZ1 = nullptr;
     QLabel* LabelZ1 = nullptr;
     platform::ui::ComboBox* ComboBoxP6LZ1 = nullptr;
+    // The Z2 and Z3 choice lists stay hidden on their first entry.
+    QWidget* PanelZ2 = nullptr;
+    QWidget* PanelZ3 = nullptr;
+    platform::ui::ComboBox* ComboBoxP6LZ2 = nullptr;
+    platform::ui::ComboBox* ComboBoxP6LZ3 = nullptr;
     platform::ui::DBGrid* DBGrid3 = nullptr;
     platform::ui::Button* BitBtn1 = nullptr; // OK
     platform::ui::Button* BitBtn2 = nullptr; // Cancel
@@ -97,8 +128,9 @@ public:
 
 private:
     bo::TOrvantaTable& open_table(const char* file, const char* index, const char* layout);
-    void load_list(std::map<std::string, std::string>& list, const char* file, const char* name_column,
-                   bool with_key);
+    void set_style_fields();
+    void fill_choice_list(platform::ui::ComboBox& list,
+                          const std::vector<std::pair<std::string, std::string>>& items);
     platform::data::Field& cell_field(int n);
     bool find_row(const std::string& x_code);
     std::string selected_z1() const;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,15 +38,18 @@ protected:
     void SetUp() override {
         TablesTest::SetUp();
         make_tables({"PORDERS", "PLU", "PLUSTORE", "STYLE", "MATRIX", "MATRIX2", "SIZE", "COLOUR", "WIDTH",
-                     "VENDOR", "PDETAILS", "RECDET", "SYSVARS"});
+                     "VENDOR", "DEPT", "CATEGORY", "PDETAILS", "RECDET", "SYSVARS"});
         orderdesk_test::create_working_copy(dir.file(orderdesk_test::kWorkingCopy));
         add("STYLE.DBF", {{"CODE", "AB"},
                           {"DESC", "Tee"},
                           {"MATRX_CODE", "M1"},
                           {"COST", "0.004"},
                           {"PRICE", "12.5"},
-                          {"VENDOR", "V1"}});
+                          {"VENDOR", "V1"},
+                          {"DEPT", "3"},
+                          {"CATEGORY", "9"}});
         add("VENDOR.DBF", {{"CODE", "V1"}, {"NAME", "Acme"}});
+        add("DEPT.DBF", {{"CODE", "3"}, {"NAME", "Knitwear"}});
         add("MATRIX.DBF", {{"CODE", "M1"},
                            {"XCOMPLEN", "1"},
                            {"XCOMPDESC", "Size"},
@@ -176,6 +180,27 @@ TEST_F(StyleMatrixFormTest, BuildsTheGridAndHeaderOfTheStyle) {
         EXPECT_EQ(form.LabelCost->text().toStdString(), "");
         EXPECT_EQ(form.LabelPrice->text().toStdString(), "12.50");
         EXPECT_EQ(form.LabelVendor->text().toStdString(), "V1  Acme");
+        EXPECT_EQ(form.LabelDept->text().toStdString(), "3  Knitwear");
+        EXPECT_EQ(form.LabelCategory->text().toStdString(), "9"); // not in the list: the code
+        EXPECT_EQ(form.Style().CODE().DisplayLabel(), "Style Code");
+        EXPECT_EQ(form.Style().MATRX_CODE().DisplayLabel(), "Matrix Code");
+        // The display type is fixed on the ordered quantities; it and the store panel stay hidden.
+        EXPECT_EQ(form.ComboBoxDisplayType->ItemCount(), 1);
+        EXPECT_EQ(form.ComboBoxDisplayType->Items(0), "Order Qty");
+        EXPECT_EQ(form.ComboBoxDisplayType->ItemIndex(), 0);
+        EXPECT_FALSE(form.ComboBoxDisplayType->isEnabled());
+        EXPECT_FALSE(form.PanelDisplayType->isVisibleTo(&form));
+        EXPECT_FALSE(form.PanelStore->isVisibleTo(&form));
+        EXPECT_FALSE(form.PanelZ2->isVisibleTo(&form));
+        // Widths in multiples of the width of "_": the row header 8, a cell at least 5 and
+        // its title's width and 4 more; the row header is button-face coloured.
+        const int w = form.fontMetrics().horizontalAdvance(QLatin1Char('_'));
+        EXPECT_EQ(form.DBGrid3->columnWidth(0), 8 * w);
+        EXPECT_EQ(form.DBGrid3->columnWidth(1),
+                  std::max(5 * w, form.fontMetrics().horizontalAdvance(QStringLiteral("Blue")) + 4));
+        EXPECT_EQ(form.DBGrid3->item(0, 0)->background().color(), pui::button_face_color());
+        EXPECT_EQ(form.DBGrid3->item(0, 1)->background().color(), pui::window_color());
+        EXPECT_EQ(form.ComboBoxP6LZ1->ShownText(1), "Wide");
         // Rows and columns in the order of the matrix's components.
         EXPECT_EQ(titles(form), (std::vector<std::string>{"Size", "Blue", "Red"}));
         EXPECT_EQ(grid_texts(form), (std::vector<std::vector<std::string>>{
@@ -253,8 +278,13 @@ TEST_F(StyleMatrixFormTest, ViewOnlyModesHaveNoOkAndAZ1ChangeWritesNothing) {
 TEST_F(StyleMatrixFormTest, EscAndAnUnknownStyleChangeNothing) {
     run(order_binding(), "AB", 0, [&](TFrmSTYLEmatrix& form) {
         type_cell(form, "S", 2, "9");
+        // An entry not yet posted is dropped by the closing.
+        form.TextDataSet1->First();
+        form.TextDataSet1->Edit();
+        form.TextDataSet1->FieldByName("COMPCODE02").SetText("5");
         pui::press_key(*form.DBGrid3, pui::vk::Escape);
         EXPECT_EQ(form.GetModalResult(), pui::ModalResult::Cancel);
+        EXPECT_EQ(form.TextDataSet1->State(), platform::data::DataSetState::Browse);
     });
     EXPECT_EQ(saved_value("PDETAILS.DBF", "ABSRED", "ORDERED"), "4");
     const std::size_t calls = scripted.calls().size();
@@ -301,6 +331,7 @@ struct GridCase {
     const char* kinds;                                   // Z3COMPDESC
     std::vector<std::string> titles;
     std::vector<std::vector<std::string>> rows;
+    bool unnamed = false; // the one cell column is unnamed: 6.5 times the width of "_"
 };
 
 void PrintTo(const GridCase& c, std::ostream* os) {
@@ -336,6 +367,10 @@ TEST_P(StyleMatrixShapeTest, BuildsTheRowsAndColumnsOfTheMatrix) {
         for (auto& row : rows)
             if (row.size() > 4) row.erase(row.begin() + 2, row.end() - 2);
         EXPECT_EQ(rows, c.rows);
+        if (c.unnamed) {
+            const int w = form.fontMetrics().horizontalAdvance(QLatin1Char('_'));
+            EXPECT_EQ(form.DBGrid3->columnWidth(1), static_cast<int>(std::lround(6.5 * w)));
+        }
         pui::click(*form.BitBtn2);
     });
 }
@@ -345,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GridCase{"NoXComponentsNoRows", {{200, "RED"}}, "SCW", {"Size", "Red"}, {}},
         // One unnamed column: the row's last member read fills it.
-        GridCase{"NoYComponentsOneUnnamedColumn", {{100, "S"}}, "SCW", {"Size", " "}, {{"Small", "5"}}},
+        GridCase{"NoYComponentsOneUnnamedColumn", {{100, "S"}}, "SCW", {"Size", " "}, {{"Small", "5"}}, true},
         GridCase{"TwentySixthColourHasNoColumn",
                  many_colours(),
                  "SCW",
