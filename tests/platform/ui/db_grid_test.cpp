@@ -562,5 +562,19 @@ TEST_F(DbGridTest, BlankColumnsAndColumnAlignment) {
     EXPECT_TRUE(grid.horizontalHeaderItem(0)->textAlignment() & Qt::AlignRight);
 }
 
+TEST_F(DbGridTest, ColumnsInPixelsWithTheirCellColour) {
+    DBGrid::Column code{"CODE"};
+    code.pixel_width = 37;
+    code.color = QColor(Qt::yellow);
+    grid.SetColumns({code, DBGrid::Column{"NAME"}});
+    EXPECT_EQ(grid.columnWidth(0), 37);
+    EXPECT_EQ(grid.item(0, 0)->background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(grid.item(0, 1)->background().style(), Qt::NoBrush); // the grid's own
+    // A selected row keeps the highlight over the column's colour.
+    grid.SetMultiSelect(true);
+    grid.SelectCurrentRow(true);
+    EXPECT_EQ(grid.item(grid.ActiveRow(), 0)->background(), grid.palette().highlight());
+}
+
 } // namespace
 } // namespace platform::ui
