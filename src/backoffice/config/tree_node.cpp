@@ -43,7 +43,10 @@ TTreeNodeData::~TTreeNodeData() {
             if (data && data->owner_ == this) mine.push_back(item);
         }
         for (QTreeWidgetItem* item : mine) {
-            delete DataOf(item);
+            TTreeNodeData* data = DataOf(item);
+            // Cleared first: deleting the current node reports it as the previous one.
+            item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(nullptr)));
+            delete data;
             delete item;
         }
     }
