@@ -146,7 +146,10 @@ void TSysTag_Frm::Button1Click() {
 }
 
 bool TSysTag_Frm::SaveRecord() {
-    auto box = [this](int i) { return platform::utf8_prefix(platform::trim(Edit[i]->Text()), 70); };
+    auto box = [this](int i) {
+        const std::string trimmed = platform::trim(Edit[i]->Text());
+        return std::string(platform::utf8_prefix(trimmed, 70));
+    };
     systag_->writeprogram_directory(std::string(box(0)));
     systag_->writedata_directory(std::string(box(1)));
     systag_->writewindows_program_directory(std::string(box(2)));
