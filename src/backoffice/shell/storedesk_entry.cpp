@@ -1,6 +1,8 @@
 // The program entry of the back office (see storedesk_entry.h).
 #include "backoffice/shell/storedesk_entry.h"
 
+#include "backoffice/shell/config_windows.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -35,6 +37,7 @@ ShellHooks StoreDeskHooks() {
     hooks.enable_sales_update_timer = [](TForm1& main) { main.TimerI_Yakfrm().start(); };
     hooks.start_inactivity_timeout = [](TForm1& main) { main.StartInactivityTimer(); };
     hooks.stop_inactivity_timeout = [](TForm1& main) { main.StopInactivityTimer(); };
+    hooks.register_windows = [](TForm1& main) { RegisterConfigWindows(main); };
     return hooks;
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <thread>
 
+#include "backoffice/config/systag_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
@@ -26,6 +27,7 @@
 #include "platform/io/port_names.h"
 #include "platform/native/process_launcher.h"
 #include "platform/time/clock.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/window_messages.h"
 #include "pty_pair.h"
 #include "shared/devices/scanner.h"
@@ -535,6 +537,23 @@ TEST_F(ScannerPasteTest, ACompanionBoxGetsTheCodeThroughTheRelay) {
     ASSERT_TRUE(pump_until([&] { return f.Relay()->HasTarget(); }));
     second.disconnectFromServer();
     ASSERT_TRUE(pump_until([&] { return !f.Relay()->HasTarget(); }));
+}
+
+TEST_F(DispatcherTest, MenuCode25OpensTheSystemSettingsEditorWhoseSaveReachesTheRunningProgram) {
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeSystemSettings));
+    auto* editor = dynamic_cast<bo::TSysTag_Frm*>(f.Dispatch(entry(bo::kMenuCodeSystemSettings)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(bo::TSysTag_Frm::CalledFromMenu());
+    EXPECT_EQ(editor->Edit[1]->Text(), data());
+    EXPECT_TRUE(editor->Locked());
+    editor->Button1Click();
+    editor->Edit[1]->SetText("  " + dir.file("newdata") + "  ");
+    editor->Button1Click();
+    EXPECT_TRUE(editor->Locked());
+    EXPECT_EQ(f.Setup().DataDir, dir.file("newdata"));
+    EXPECT_EQ(shared::TSysTag(run(), "SysTag.Dat").readstandard_data_directory(), dir.file("newdata"));
+    EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodeSystemSettings)), nullptr); // one window at a time
 }
 
 } // namespace

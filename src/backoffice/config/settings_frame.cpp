@@ -1,0 +1,82 @@
+// The frame wiring of the set-up editors.
+#include "backoffice/config/settings_frame.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include "backoffice/config/split_control.h"
+#include "backoffice/config/tree_node.h"
+
+namespace bo {
+
+SettingsFrameWiring::SettingsFrameWiring(QWidget* form, QTreeWidget* tree, QMenu* popup, QWidget* splitter,
+                                         QWidget* tree_panel, TSplitControl* split,
+                                         std::vector<QWidget*> popup_widgets)
+    : QObject(form), tree_(tree), popup_(popup), splitter_(splitter), tree_panel_(tree_panel), split_(split),
+      popup_widgets_(std::move(popup_widgets)) {
+    OpenPopup = [](QMenu& menu, const QPoint& at) { menu.popup(at); };
+    if (tree_) {
+        QObject::connect(tree_, &QTreeWidget::currentItemChanged, this,
+                         [](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                             if (auto* old = TTreeNodeData::DataOf(previous)) old->HidePage();
+                             if (auto* now = TTreeNodeData::DataOf(current)) now->ShowPage();
+                         });
+        QObject::connect(tree_, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) {
+            if (auto* data = TTreeNodeData::DataOf(item)) data->NodeCollapsed();
+        });
+        QObject::connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+            if (tree_->currentItem() != item) tree_->setCurrentItem(item);
+            if (auto* data = TTreeNodeData::DataOf(item)) data->NodeExpanding();
+        });
+        tree_->viewport()->installEventFilter(this);
+    }
+    if (splitter_) splitter_->installEventFilter(this);
+    for (QWidget* w : popup_widgets_)
+        w->installEventFilter(this);
+}
+
+bool SettingsFrameWiring::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const QPoint pos = mouse->position().toPoint();
+
+    if (watched == splitter_ && split_) {
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+            mouse->buttons() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier) {
+            split_->BeginSplit(splitter_, tree_panel_);
+            return true;
+        }
+        if (type == QEvent::MouseMove && split_->IsSplitting()) {
+            split_->MoveSplit(pos.x(), pos.y());
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease && split_->IsSplitting()) {
+            split_->EndSplit();
+            return true;
+        }
+        return false;
+    }
+
+    const bool on_tree = tree_ && watched == tree_->viewport();
+    const bool on_other =
+        std::find(popup_widgets_.begin(), popup_widgets_.end(), widget) != popup_widgets_.end();
+    if ((on_tree || on_other) && type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+        if (on_tree) {
+            if (QTreeWidgetItem* item = tree_->itemAt(pos)) tree_->setCurrentItem(item);
+        }
+        if (popup_) {
+            last_popup_ = widget->mapToGlobal(pos);
+            OpenPopup(*popup_, last_popup_);
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace bo

@@ -1,0 +1,52 @@
+// The wiring every set-up editor gives its frame: tree view events to the node data objects,
+// the right-button popup, and the splitter panel's mouse rules.
+//   - current node changes: the old node's HidePage, then the new node's ShowPage;
+//   - a collapsed node: NodeCollapsed; an expanded node is made current first when it is
+//     not, then NodeExpanding;
+//   - right button on the tree: the node under the mouse becomes current and the popup opens
+//     at the mouse; the same popup opens on a right press on each of `popup_widgets`;
+//   - splitter: a left press with no other key or button starts a drag of the tree panel,
+//     moves follow it and the release ends it.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+
+#include <vector>
+
+class QMenu;
+class QTreeWidget;
+class QWidget;
+
+namespace bo {
+
+class TSplitControl;
+
+class SettingsFrameWiring : public QObject {
+    Q_OBJECT
+public:
+    // Not owned: all outlive the wiring (make it a child of the form).
+    SettingsFrameWiring(QWidget* form, QTreeWidget* tree, QMenu* popup, QWidget* splitter,
+                        QWidget* tree_panel, TSplitControl* split, std::vector<QWidget*> popup_widgets = {});
+
+    // Where the popup was last opened (global coordinates); tests read it.
+    QPoint LastPopupAt() const { return last_popup_; }
+    // Opens the popup at a global point (the desktop shows the menu; tests may replace it).
+    std::function<void(QMenu&, const QPoint&)> OpenPopup;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTreeWidget* tree_;
+    QMenu* popup_;
+    QWidget* splitter_;
+    QWidget* tree_panel_;
+    TSplitControl* split_;
+    std::vector<QWidget*> popup_widgets_;
+    QPoint last_popup_;
+};
+
+} // namespace bo

@@ -1,0 +1,11 @@
+// The set-up editors the back-office menus open, registered with the main window's window
+// registry: menu code 25, the system settings editor TSysTag_Frm.
+#pragma once
+
+namespace bo {
+
+class TForm1;
+
+void RegisterConfigWindows(TForm1& main);
+
+} // namespace bo
