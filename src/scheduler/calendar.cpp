@@ -25,8 +25,9 @@ std::int64_t whole_ms(platform::TDateTime value) {
     return std::llround(value * platform::kMsPerDay);
 }
 
-// The entries of a list that are numbers below `limit`, at most `max_entries` taken.
-std::vector<int> listed_numbers(std::string_view list, int max_entries, int limit) {
+} // namespace
+
+std::vector<int> ListedNumbers(std::string_view list, int max_entries, int limit) {
     std::vector<int> numbers;
     for (int i = 1; i <= max_entries; ++i) {
         const std::string entry = ListValue(list, i);
@@ -37,8 +38,6 @@ std::vector<int> listed_numbers(std::string_view list, int max_entries, int limi
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
 }
-
-} // namespace
 
 bool ValidMoment(platform::TDateTime value) {
     return std::isfinite(value) && value > -693594.0 && value < 2958466.0;
@@ -155,7 +154,7 @@ int DayOfMonthFor(int year, int month, int selector, int occurrence, const WorkC
 }
 
 ListedTimes ReadListedTimes(std::string_view hours, std::string_view minutes) {
-    return {listed_numbers(hours, kMaxHourEntries, 24), listed_numbers(minutes, kMaxMinuteEntries, 60)};
+    return {ListedNumbers(hours, kMaxHourEntries, 24), ListedNumbers(minutes, kMaxMinuteEntries, 60)};
 }
 
 std::optional<platform::TDateTime> FirstListedTime(const ListedTimes& times, platform::TDateTime after,

@@ -54,6 +54,10 @@ int DayOfMonthFor(int year, int month, int selector, int occurrence, const WorkC
 // Whether a value is a moment of the years 1..9999 (the range the date-time texts hold).
 bool ValidMoment(platform::TDateTime value);
 
+// The entries of a comma list (by ListValue, at most `max_entries` up to the first empty one)
+// that are numbers from 0 to limit - 1; ascending, each once.
+std::vector<int> ListedNumbers(std::string_view list, int max_entries, int limit);
+
 // The hours and minutes of two comma lists as NextSelectedTime takes them: at most 24 hour
 // and 60 minute entries up to the first empty one, those that are no hour (0..23) or minute
 // (0..59) left out; ascending, each once.
