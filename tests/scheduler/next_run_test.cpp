@@ -234,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "RepeatType=1\nBetweenTime=1\nBetweenStartTime=" + time_serial(22, 0) +
                                   "\nBetweenEndTime=" + time_serial(6, 0),
                               at(2026, 3, 6, 10), ">1 Year"},
+                      RunCase{"run_now_rule_outside_its_window_ends_by_the_pass_limit",
+                              "RepeatType=9" + kNineToFive, at(2026, 3, 6, 18), ">1 Year"},
                       RunCase{"time_window_unreadable_bound",
                               "RepeatType=1\nBetweenTime=1\nBetweenStartTime=nine\nBetweenEndTime=0.7",
                               at(2026, 3, 6, 10), ""},
