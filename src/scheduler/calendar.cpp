@@ -1,5 +1,6 @@
 #include "scheduler/calendar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -24,11 +25,23 @@ std::int64_t whole_ms(platform::TDateTime value) {
     return std::llround(value * platform::kMsPerDay);
 }
 
-bool valid_moment(platform::TDateTime value) {
-    return std::isfinite(value) && value > -693594.0 && value < 2958466.0;
+} // namespace
+
+std::vector<int> ListedNumbers(std::string_view list, int max_entries, int limit) {
+    std::vector<int> numbers;
+    for (int i = 1; i <= max_entries; ++i) {
+        const std::string entry = ListValue(list, i);
+        if (entry.empty()) break;
+        if (const auto n = entry_number(entry, limit)) numbers.push_back(*n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }
 
-} // namespace
+bool ValidMoment(platform::TDateTime value) {
+    return std::isfinite(value) && value > -693594.0 && value < 2958466.0;
+}
 
 std::string TwoDigits(std::string_view text) {
     if (text.size() == 1) return "0" + std::string(text);
@@ -59,7 +72,7 @@ int MonthDays(int year, int month) {
 }
 
 int IsoWeekday(platform::TDateTime date) {
-    if (!valid_moment(date)) return 0;
+    if (!ValidMoment(date)) return 0;
     // day_of_week counts 1 = Sunday .. 7 = Saturday.
     return (platform::day_of_week(date) + 5) % 7 + 1;
 }
@@ -74,11 +87,11 @@ bool MonthInSet(int month, int month_set) {
 }
 
 platform::TDateTime DateOnly(platform::TDateTime value) {
-    return valid_moment(value) ? platform::date_of(value) : value;
+    return ValidMoment(value) ? platform::date_of(value) : value;
 }
 
 platform::TDateTime HourMinuteOnly(platform::TDateTime value) {
-    if (!valid_moment(value)) return 0.0;
+    if (!ValidMoment(value)) return 0.0;
     const platform::TimeParts t = platform::decode_time(value);
     return platform::encode_time(t.hour, t.minute, 0);
 }
@@ -86,7 +99,7 @@ platform::TDateTime HourMinuteOnly(platform::TDateTime value) {
 bool IsHoliday(platform::TDateTime date, const WorkCalendar& calendar) {
     const platform::TDateTime day = DateOnly(date);
     for (platform::TDateTime holiday : calendar.holidays)
-        if (valid_moment(holiday) && DateOnly(holiday) == day) return true;
+        if (ValidMoment(holiday) && DateOnly(holiday) == day) return true;
     return false;
 }
 
@@ -140,25 +153,27 @@ int DayOfMonthFor(int year, int month, int selector, int occurrence, const WorkC
     return 0;
 }
 
-std::string NextSelectedTime(std::string_view hours, std::string_view minutes, platform::TDateTime after,
-                             platform::TDateTime day) {
-    if (!valid_moment(day) || !valid_moment(after)) return {};
+ListedTimes ReadListedTimes(std::string_view hours, std::string_view minutes) {
+    return {ListedNumbers(hours, kMaxHourEntries, 24), ListedNumbers(minutes, kMaxMinuteEntries, 60)};
+}
+
+std::optional<platform::TDateTime> FirstListedTime(const ListedTimes& times, platform::TDateTime after,
+                                                   platform::TDateTime day) {
+    if (!ValidMoment(day) || !ValidMoment(after)) return std::nullopt;
     const platform::TDateTime date = DateOnly(day);
     const std::int64_t after_ms = whole_ms(after);
-    std::optional<platform::TDateTime> best;
-    for (int hi = 1; hi <= kMaxHourEntries; ++hi) {
-        const std::string h = ListValue(hours, hi);
-        if (h.empty()) break;
-        const auto hour = entry_number(h, 24);
-        for (int mi = 1; mi <= kMaxMinuteEntries; ++mi) {
-            const std::string m = ListValue(minutes, mi);
-            if (m.empty()) break;
-            const auto minute = entry_number(m, 60);
-            if (!hour || !minute) continue;
-            const platform::TDateTime candidate = date + platform::encode_time(*hour, *minute, 0);
-            if (whole_ms(candidate) > after_ms && (!best || candidate < *best)) best = candidate;
+    // Both lists ascend, so the first time after `after` is the earliest.
+    for (int hour : times.hours)
+        for (int minute : times.minutes) {
+            const platform::TDateTime candidate = date + platform::encode_time(hour, minute, 0);
+            if (whole_ms(candidate) > after_ms) return candidate;
         }
-    }
+    return std::nullopt;
+}
+
+std::string NextSelectedTime(std::string_view hours, std::string_view minutes, platform::TDateTime after,
+                             platform::TDateTime day) {
+    const auto best = FirstListedTime(ReadListedTimes(hours, minutes), after, day);
     return best ? DateTimeText(*best) : std::string{};
 }
 

@@ -10,6 +10,7 @@
 // holiday, 9 a non-work day or a holiday.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,24 @@ bool IsHoliday(platform::TDateTime date, const WorkCalendar& calendar);
 bool DayQualifies(int kind, platform::TDateTime date, const WorkCalendar& calendar);
 // The day (1..31) of the selected day in the month, or 0 when there is none.
 int DayOfMonthFor(int year, int month, int selector, int occurrence, const WorkCalendar& calendar);
+
+// Whether a value is a moment of the years 1..9999 (the range the date-time texts hold).
+bool ValidMoment(platform::TDateTime value);
+
+// The entries of a comma list (by ListValue, at most `max_entries` up to the first empty one)
+// that are numbers from 0 to limit - 1; ascending, each once.
+std::vector<int> ListedNumbers(std::string_view list, int max_entries, int limit);
+
+// The hours and minutes of two comma lists as NextSelectedTime takes them: at most 24 hour
+// and 60 minute entries up to the first empty one, those that are no hour (0..23) or minute
+// (0..59) left out; ascending, each once.
+struct ListedTimes {
+    std::vector<int> hours, minutes;
+};
+ListedTimes ReadListedTimes(std::string_view hours, std::string_view minutes);
+// The earliest moment of `day` at a listed hour and minute that lies after `after`.
+std::optional<platform::TDateTime> FirstListedTime(const ListedTimes& times, platform::TDateTime after,
+                                                   platform::TDateTime day);
 
 // The date-time text of the earliest moment of `day` at one of the listed hours and minutes
 // (at most 24 hours and 60 minutes are taken) that lies after `after`; empty when there is

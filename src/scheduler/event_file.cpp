@@ -10,28 +10,42 @@ namespace scheduler {
 
 namespace {
 
-// Reads EventInfo keys of one file; every read is guarded so a reader never throws.
+// Reads EventInfo keys of one file, read once; never throws.
 class EventKeys {
 public:
-    explicit EventKeys(std::string_view path) : ini_(std::string(path)) {}
+    explicit EventKeys(std::string_view path) : values_(path) {}
 
-    std::string text(std::string_view key, std::string_view def = "") const {
-        try {
-            return ini_.ReadString(kEventInfoSection, key, def);
-        } catch (const platform::Error&) {
-            return std::string(def);
-        }
-    }
+    std::string text(std::string_view key, std::string_view def = "") const { return values_.text(key, def); }
     bool flag(std::string_view key, std::string_view def) const { return FlagSet(text(key, def)); }
     int integer(std::string_view key, int def) const { return IntegerOr(text(key), def); }
 
-    const platform::IniFile& ini() const { return ini_; }
-
 private:
-    platform::IniFile ini_;
+    EventInfoValues values_;
 };
 
 } // namespace
+
+EventInfoValues::EventInfoValues(std::string_view event_path) {
+    try {
+        const platform::IniFile ini{std::string(event_path)};
+        for (const std::string& line : ini.ReadSectionValues(kEventInfoSection)) {
+            const std::size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            values_.emplace(platform::upper_text(std::string_view(line).substr(0, eq)), line.substr(eq + 1));
+        }
+    } catch (const platform::Error&) {
+        values_.clear();
+    }
+}
+
+bool EventInfoValues::has(std::string_view key) const {
+    return values_.contains(platform::upper_text(key));
+}
+
+std::string EventInfoValues::text(std::string_view key, std::string_view def) const {
+    const auto it = values_.find(platform::upper_text(key));
+    return it == values_.end() ? std::string(def) : it->second;
+}
 
 std::string CronTypeLogName(int cron_type) {
     switch (cron_type) {
@@ -100,9 +114,12 @@ EventState ReadEventState(std::string_view event_path, const platform::Clock& cl
 }
 
 ScheduleKeys ReadScheduleKeys(std::string_view event_path) {
+    return ReadScheduleKeys(EventInfoValues(event_path));
+}
+
+ScheduleKeys ReadScheduleKeys(const EventInfoValues& k) {
     ScheduleKeys s;
-    try {
-        const EventKeys k(event_path);
+    {
         s.repeat_type = k.text("RepeatType", s.repeat_type);
         s.date = k.text("Date", s.date);
         s.time_hh = k.text("TimeHH", s.time_hh);
@@ -135,7 +152,6 @@ ScheduleKeys ReadScheduleKeys(std::string_view event_path) {
             s.between_end_time = k.text("BetweenEndTime");
         }
         s.idle_mins = k.text("IdleMins", s.idle_mins);
-    } catch (const platform::Error&) {
     }
     return s;
 }

@@ -25,6 +25,7 @@
 // date-time of its claim) and LastRunBy (instance name + session tag of the last runner).
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -159,9 +160,24 @@ struct ExecutionRecord {
     std::string last_run_by;
 };
 
+// Every EventInfo key of one event file with its value, read in one go (the first of
+// duplicate keys; names compared without regard to case). A missing or unreadable file or
+// section gives no keys.
+class EventInfoValues {
+public:
+    explicit EventInfoValues(std::string_view event_path);
+    bool has(std::string_view key) const;
+    // The key's value, or def when the key is missing.
+    std::string text(std::string_view key, std::string_view def = "") const;
+
+private:
+    std::map<std::string, std::string> values_; // upper-case name -> value
+};
+
 // Readers over one event file's path; a missing file, section or key gives the defaults.
 EventState ReadEventState(std::string_view event_path, const platform::Clock& clock);
 ScheduleKeys ReadScheduleKeys(std::string_view event_path);
+ScheduleKeys ReadScheduleKeys(const EventInfoValues& values);
 RunPermissions ReadRunPermissions(std::string_view event_path);
 RunTaskKeys ReadRunTaskKeys(std::string_view event_path);
 WindowWatcherKeys ReadWindowWatcherKeys(std::string_view event_path);
