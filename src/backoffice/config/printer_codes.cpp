@@ -16,7 +16,7 @@ const std::array<const char*, kPrinterFunctionCount> kPrinterFunctionNames = {
     "Validate CLOSE"};
 
 std::string CodeFieldName(int row) {
-    char buf[16];
+    char buf[24];
     std::snprintf(buf, sizeof buf, "CODES%.2d", row + 1);
     return buf;
 }
