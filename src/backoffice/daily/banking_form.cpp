@@ -531,7 +531,7 @@ void TFrmBankman::ReadTerminalSales(int number, bool clerk) {
         try {
             BF_Table1.Open();
             BF_Table1.First();
-            while (!BF_Table1.Eof() && BF_Table1.RecordKind() != 0) {
+            while (!BF_Table1.Eof()) {
                 if (BF_Table1.RecordKind() == 1) {
                     const double day = std::floor(BF_Table1.SaleDate());
                     const int minute = minutes(BF_Table1.SaleTime());

@@ -279,6 +279,21 @@ TEST_F(BankingFormTest, BadTimeBoxesStopTheSecondContinue) {
     EXPECT_EQ(form->MaskEdit4->Text(), "23:59");
 }
 
+TEST_F(BankingFormTest, AReaderErrorNamesTheFileAndGoesBackToTheTimePage) {
+    write_store();
+    open();
+    platform::fs::remove_file(t2 + "/SALES.DAT");
+    ui::click(*form->RadioGroup1->Button(kTerminal));
+    form->ComboBox1->SetItemIndex(1);
+    ui::click(*form->Button1);
+    ui::click(*form->Button2);
+    EXPECT_EQ(form->ActivePage(), bo::kTimePage);
+    ASSERT_EQ(script.calls_of(ui::CallKind::Error).size(), 1u) << script.transcript();
+    const std::string text = script.calls_of(ui::CallKind::Error)[0].text;
+    EXPECT_EQ(text.rfind("Error Opening BF_Table: ", 0), 0u) << text;
+    EXPECT_NE(text.find("T2"), std::string::npos) << text;
+}
+
 TEST_F(BankingFormTest, CashierBankingReadsOnlyItsTerminalAndMatchesTheCashier) {
     write_store();
     sale(1, 100, 10, 0, 5, 0);
