@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "backoffice/language/session.h"
+#include "backoffice/shell/daily_windows.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/main_menu_form.h"
@@ -37,7 +38,10 @@ ShellHooks StoreDeskHooks() {
     hooks.enable_sales_update_timer = [](TForm1& main) { main.TimerI_Yakfrm().start(); };
     hooks.start_inactivity_timeout = [](TForm1& main) { main.StartInactivityTimer(); };
     hooks.stop_inactivity_timeout = [](TForm1& main) { main.StopInactivityTimer(); };
-    hooks.register_windows = [](TForm1& main) { RegisterConfigWindows(main); };
+    hooks.register_windows = [](TForm1& main) {
+        RegisterConfigWindows(main);
+        RegisterDailyWindows(main);
+    };
     return hooks;
 }
 
