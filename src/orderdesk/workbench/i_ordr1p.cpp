@@ -253,7 +253,7 @@ void TForm1::BuildOrderList() {
     for (const std::string& name : workbench_->OrderListColumns()) {
         platform::data::Field* field = TablePORDERS->FindField(name);
         if (!field) continue;
-        ui::DBGrid::Column column{name};
+        ui::DBGrid::Column column{field->FieldName()};
         if (name == "TYPE") {
             column.alignment = platform::data::Alignment::Center;
             column.width = field->DisplayWidth() + 5;

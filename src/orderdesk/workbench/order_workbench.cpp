@@ -5,6 +5,7 @@
 
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/po_queries.h"
+#include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
@@ -369,7 +370,7 @@ void OrderWorkbench::Load(const std::string& product_title) {
 
 std::vector<std::string> OrderWorkbench::OrderListColumns() const {
     std::vector<std::string> columns = {
-        "PONUM",    dirs_.head_office ? "STORE_" : "SOURCE", "STATUS", "VENDOR", "INVOICE#", "DATE", "DDATE",
+        "PONUM",    dirs_.head_office ? "STORE_" : "SOURCE", "STATUS", "VENDOR", "INVOICE_", "DATE", "DDATE",
         "STORENAME"};
     if (dirs_.head_office) columns.push_back("TYPE");
     return columns;
