@@ -61,6 +61,7 @@ struct OrderWorkbench::Tables {
     bo::TPLU_Tablefields items;
     bo::TStyle_Tablefields style_fields;
     bo::TVendor_Tablefields vendor_fields;
+    bool cases_added = false;
 };
 
 OrderWorkbench::OrderWorkbench(WorkbenchDirs dirs)
@@ -123,6 +124,8 @@ platform::data::Table* OrderWorkbench::Table(WorkbenchTable which) {
         return &t.second_plu;
     case WorkbenchTable::Styles:
         return &t.styles;
+    case WorkbenchTable::Working:
+        return &t.working;
     }
     return nullptr;
 }
@@ -130,6 +133,34 @@ platform::data::Table* OrderWorkbench::Table(WorkbenchTable which) {
 bool OrderWorkbench::TableOpen(WorkbenchTable which) {
     platform::data::Table* table = Table(which);
     return table && table->Active();
+}
+
+void OrderWorkbench::PrepareWorkingTable() {
+    bo::TOrvantaTable& working = tables().working;
+    if (!tables_->cases_added && !working.Active()) {
+        working.AddCalculatedField({"CASES", platform::data::FieldType::String, 5});
+        tables_->cases_added = true;
+    }
+    working.OnCalcFields = [](platform::data::DataSet& lines) { TablePWdetCalcFields(lines); };
+}
+
+void OrderWorkbench::BindWorkingFields() {
+    bo::TOrvantaTable& working = tables().working;
+    if (!working.Active()) return;
+    for (const char* name : {"VEND_CODE", "VENDCODE2", "VENDCODE3"})
+        if (platform::data::Field* f = working.FindField(name)) f->SetDisplayWidth(12);
+    if (platform::data::Field* f = working.FindField("COMMENTS")) f->SetDisplayWidth(16);
+    if (platform::data::Field* f = working.FindField("COSTCHANGE")) {
+        f->SetDisplayLabel(" ");
+        f->SetDisplayWidth(1);
+    }
+}
+
+void OrderWorkbench::TablePWdetCalcFields(platform::data::DataSet& lines) {
+    platform::data::Field* cases = lines.FindField("CASES");
+    if (!cases) return;
+    platform::data::Field* in_cases = lines.FindField("O_CASES");
+    cases->SetAsString(in_cases && in_cases->AsBoolean() ? "C" : "");
 }
 
 std::string OrderWorkbench::CounterNumber() {

@@ -17,8 +17,9 @@ namespace platform {
 class Clock;
 }
 namespace platform::data {
+class DataSet;
 class Table;
-}
+} // namespace platform::data
 namespace shared {
 struct SetupContext;
 }
@@ -63,7 +64,18 @@ bool UsableAlternateDir(const std::string& dir);
 std::string WorkbenchTitle(const std::string& product_title);
 
 // The window's tables as the workbench opens them, in the order they are opened.
-enum class WorkbenchTable { Orders, OrderSearch, SavedLines, Counters, Vendors, Items, SecondItems, Styles };
+// Working: the working copy of the order's lines, which the order screen creates and opens.
+enum class WorkbenchTable {
+    Orders,
+    OrderSearch,
+    SavedLines,
+    Counters,
+    Vendors,
+    Items,
+    SecondItems,
+    Styles,
+    Working
+};
 
 // The helpers' view of the workbench (WorkbenchHost). Members whose data the later work on
 // the order screen brings (the working lines' table, language texts, totals, the list's
@@ -126,6 +138,13 @@ public:
     platform::data::Table* Table(WorkbenchTable which);
     // Which tables are open.
     bool TableOpen(WorkbenchTable which);
+
+    // The working lines' field events: before the working table opens, the calculated field
+    // CASES and its calculation; once open, the display widths and labels of its columns.
+    void PrepareWorkingTable();
+    void BindWorkingFields();
+    // The calculation: CASES is "C" for a line ordered in cases, else empty.
+    static void TablePWdetCalcFields(platform::data::DataSet& lines);
 
     // The SYSVARS counter PORDERS, used when ponum.dat is not: its next order number (empty
     // when the counter table is not open) and the store of a typed number (its successor is

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "../support/fake_workbench.h"
 #include "build_paths.h"
 #include "demo_store.h"
 #include "orderdesk/helpers/data/order_fields.h"
@@ -246,6 +247,38 @@ TEST_F(MainWindowTest, DetailGridColumnWidthsRoundTrip) {
     const auto widths = form->Workbench()->DetailGridColumnWidths();
     EXPECT_EQ(widths.at("CODE"), 120);
     EXPECT_EQ(widths.count("DESC"), 0u); // 0 keeps the column's own width
+}
+
+TEST_F(MainWindowTest, WorkingLinesShowCasesAndTheirColumnWidths) {
+    orderdesk_test::create_working_copy(data + "/PWDET.DBF");
+    auto form = Make();
+    OrderWorkbench& bench = *form->Workbench();
+    platform::data::Table& working = *bench.Table(WorkbenchTable::Working);
+    working.SetDatabaseName(data);
+    working.SetTableName("PWDET.DBF");
+    bench.PrepareWorkingTable();
+    working.Open();
+    bench.BindWorkingFields();
+    working.Append();
+    working.FieldByName("O_CASES").SetAsBoolean(true);
+    working.Post();
+    EXPECT_EQ(working.FieldByName("CASES").AsString(), "C");
+    working.Edit();
+    working.FieldByName("O_CASES").SetAsBoolean(false);
+    working.Post();
+    EXPECT_EQ(working.FieldByName("CASES").AsString(), "");
+    EXPECT_EQ(working.FieldByName("VEND_CODE").DisplayWidth(), 12);
+    EXPECT_EQ(working.FieldByName("COMMENTS").DisplayWidth(), 16);
+    EXPECT_EQ(working.FieldByName("COSTCHANGE").DisplayLabel(), " ");
+    // The helpers' line rules now read the working line.
+    working.Edit();
+    working.FieldByName("UNIT_COST").SetAsFloat(2.5);
+    working.FieldByName("ACTUALCOST").SetAsFloat(2.25);
+    working.FieldByName("ORDERED").SetAsFloat(4);
+    working.Post();
+    EXPECT_DOUBLE_EQ(bench.LineOrderCost(), 2.25); // the actual cost is used by default
+    EXPECT_DOUBLE_EQ(bench.LineQuantity(), 4);
+    EXPECT_DOUBLE_EQ(bench.LineActualCost(), 9);
 }
 
 TEST_F(MainWindowTest, LaterCommandsAnswerNotAvailable) {
