@@ -25,6 +25,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
+#include "shared/tables/orvanta_utils.h"
 #include "shared/tables/table_creation.h"
 
 namespace orderdesk {
@@ -179,9 +180,11 @@ void TForm1::FormCreate() {
         dirs.program_dir = setup.winprog;
         dirs.system_ini = setup.CompFile;
         dirs.head_office = setup.SysHeadOffice;
+        dirs.base_dir = bo::TOrvantaUtils(setup, services_.clock).GetBaseDir();
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->Load(shared::APPTitle);
         mmoLegend->setPlainText(q(workbench_->Legend()));
+        mmoLegend->setVisible(!platform::trim(workbench_->Legend()).empty());
         try {
             LangTexts = std::make_unique<bo::TI_L_PORDERlangtype>(
                 setup, setup.DataDir, bo::lang_file_name(bo::PorderFileBase, setup.Lang_Ext));
@@ -313,7 +316,8 @@ void TForm1::FormDestroy() {
     if (DBGrid1) DBGrid1->SetDataSource(nullptr);
     DataSourcePO.reset();
     TablePORDERS = nullptr;
-    workbench_.reset(); // closes its tables
+    if (workbench_) workbench_->CloseTables();
+    workbench_.reset();
     LangTexts.reset();
 }
 

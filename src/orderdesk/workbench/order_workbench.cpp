@@ -84,6 +84,13 @@ void OrderWorkbench::OpenTables(const shared::SetupContext& setup, platform::Clo
         table.SetTableName(name);
         table.SetIndexName(index);
     };
+    if (!platform::fs::file_exists(platform::fs::join(dirs_.data_dir, "POrderSerialNumbers.dbf"))) {
+        try {
+            t.serials.CreateTable();
+        } catch (const std::exception&) {
+            // Receiving serial numbers then reports the missing table itself.
+        }
+    }
     place(t.orders, "PORDERS.DBF", "PONUM");
     place(t.order_search, "PORDERS.DBF", "PONUM");
     place(t.details, "PDetails.dbf", "CODE");
@@ -102,6 +109,28 @@ void OrderWorkbench::OpenTables(const shared::SetupContext& setup, platform::Clo
         // Opened without the check; the look-ups that need it fail on their own terms.
     }
     open(t.styles);
+}
+
+void OrderWorkbench::CloseTables() {
+    if (!tables_) return;
+    Tables& t = *tables_;
+    platform::data::Table* const open_tables[] = {&t.orders,  &t.order_search, &t.details,    &t.sysvars,
+                                                  &t.vendors, &t.plu,          &t.second_plu, &t.styles};
+    for (platform::data::Table* table : open_tables) {
+        try {
+            table->Close();
+        } catch (const std::exception&) {
+            // Closing goes on with the next table.
+        }
+    }
+    if (!t.working.Active()) return;
+    const std::string path = platform::fs::join(t.working.DatabaseName(), t.working.TableName());
+    try {
+        t.working.Close();
+    } catch (const std::exception&) {
+    }
+    platform::fs::remove_file(path, platform::fs::OnFailure::Report);
+    platform::fs::remove_file(platform::fs::ChangeFileExt(path, ".CDX"), platform::fs::OnFailure::Report);
 }
 
 platform::data::Table* OrderWorkbench::Table(WorkbenchTable which) {
@@ -376,10 +405,11 @@ void OrderWorkbench::Load(const std::string& product_title) {
     const std::string alt = platform::trim(local.ReadString("orderdesk", "AlternatePluSearchPath", ""));
     alt_plu_path_ = UsableAlternateDir(alt) ? alt : std::string();
 
-    const std::string legend_path = platform::fs::join(dirs_.current_dir, "legend_PO.txt");
+    const std::string legend_path = platform::fs::join(dirs_.data_dir, "legend_PO.txt");
     legend_ = platform::fs::file_exists(legend_path) ? platform::fs::read_file(legend_path) : std::string();
 
-    pdf_dir_ = platform::fs::join(dirs_.current_dir, "Purchase Orders");
+    pdf_dir_ =
+        platform::fs::join(dirs_.base_dir.empty() ? dirs_.current_dir : dirs_.base_dir, "Purchase Orders");
     if (!platform::fs::directory_exists(pdf_dir_)) {
         try {
             platform::fs::make_directory(pdf_dir_, platform::fs::OnFailure::Throw);

@@ -36,6 +36,9 @@ struct WorkbenchDirs {
     std::string program_dir;
     std::string system_ini;
     bool head_office = false;
+    // The parent of the program directory: the PDF folder goes under it (the current
+    // directory when empty).
+    std::string base_dir{};
 };
 
 // The optional fields of PORDERS.DBF: each one missing hides or disables its controls.
@@ -134,6 +137,9 @@ public:
     // opened directly. The members answering from tables throw std::logic_error before this.
     void OpenTables(const shared::SetupContext& setup, platform::Clock& clock,
                     const std::function<bool(platform::data::Table&)>& open);
+    // Closes the tables; the working table's file (and its index file) is deleted, as it
+    // belongs to this run only.
+    void CloseTables();
     // The table object, or nullptr before OpenTables.
     platform::data::Table* Table(WorkbenchTable which);
     // Which tables are open.

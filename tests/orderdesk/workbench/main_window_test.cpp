@@ -162,6 +162,7 @@ TEST_F(MainWindowTest, ClosingOnTheOrderScreenReturnsToTheOpeningScreen) {
 
 TEST_F(MainWindowTest, TheListStandsOnTheOrderBeforeTheStoredNumber) {
     testsupport::write_text_file(dir.file("ponum.dat"), "PO-00002, 2\r\n");
+    std::remove((data + "/POrderSerialNumbers.dbf").c_str());
     auto form = Make();
     WorkbenchHost& host = *form->Workbench();
     EXPECT_EQ(host.OrderHeader().PONUM().AsString(), "PO-00001");
@@ -174,6 +175,7 @@ TEST_F(MainWindowTest, TheListStandsOnTheOrderBeforeTheStoredNumber) {
           WorkbenchTable::Items, WorkbenchTable::SecondItems, WorkbenchTable::Styles})
         EXPECT_TRUE(form->Workbench()->TableOpen(table)) << static_cast<int>(table);
     EXPECT_DOUBLE_EQ(host.LineOrderCost(), 0); // no working lines yet
+    EXPECT_TRUE(platform::fs::file_exists(data + "/POrderSerialNumbers.dbf"));
 }
 
 TEST_F(MainWindowTest, WithoutTheNumberFileTheCounterHoldsTheNumber) {
@@ -279,6 +281,10 @@ TEST_F(MainWindowTest, WorkingLinesShowCasesAndTheirColumnWidths) {
     EXPECT_DOUBLE_EQ(bench.LineOrderCost(), 2.25); // the actual cost is used by default
     EXPECT_DOUBLE_EQ(bench.LineQuantity(), 4);
     EXPECT_DOUBLE_EQ(bench.LineActualCost(), 9);
+    // The working table belongs to this run: closing the window deletes it.
+    form.reset();
+    EXPECT_FALSE(platform::fs::file_exists(data + "/PWDET.DBF"));
+    EXPECT_TRUE(platform::fs::file_exists(data + "/PORDERS.DBF"));
 }
 
 TEST_F(MainWindowTest, LaterCommandsAnswerNotAvailable) {
