@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <sstream>
+#include <tuple>
 
 #include "backoffice/language/language_code.h"
 #include "backoffice/language/porder_lang.h"
@@ -103,7 +105,7 @@ void TForm1::build_controls() {
     connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
     connect(ImportTextFile1, &QAction::triggered, this, [this] { ImportTextFile1Click(); });
     connect(Options1, &QAction::triggered, this, [this] { Options1Click(); });
-    connect(Exit1, &QAction::triggered, this, [this] { Close(); });
+    connect(Exit1, &QAction::triggered, this, [this] { MMClose1Click(); });
     MainMenu2View = new QMenu("&View", this);
     MainMenu2View->setObjectName("MainMenu2View");
     const std::pair<const char*, void (TForm1::*)()> views[] = {
@@ -147,6 +149,30 @@ void TForm1::build_controls() {
     mmoLegend = new QPlainTextEdit(Opening);
     mmoLegend->setObjectName("mmoLegend");
     mmoLegend->setReadOnly(true);
+    const std::tuple<QPushButton**, const char*, const char*, void (TForm1::*)()> commands[] = {
+        {&BitBtn3, "BitBtn3", "Create New", &TForm1::MMNewOrder1Click},
+        {&AutoGenerate1, "AutoGenerate1", "Auto Generate", &TForm1::AutoGenerate1Click},
+        {&ButtonP8B4, "ButtonP8B4", "Next", &TForm1::ButtonP8B4Click},
+        {&ButtonP8B5, "ButtonP8B5", "Prev", &TForm1::ButtonP8B4Click},
+        {&ButtonP8B6, "ButtonP8B6", "First", &TForm1::ButtonP8B4Click},
+        {&ButtonP8B7, "ButtonP8B7", "Last", &TForm1::ButtonP8B4Click},
+        {&ButtonP8B8, "ButtonP8B8", "Edit", &TForm1::MMOrderDetails1Click},
+        {&ButtonP8B9, "ButtonP8B9", "Add", &TForm1::MMNewOrder1Click},
+        {&ButtonP8B10, "ButtonP8B10", "Del", &TForm1::MMDeleteOrder1Click},
+        {&Button3, "Button3", "Clone", &TForm1::MMCopyOrder1Click},
+        {&BitBtn2, "BitBtn2", "&Close", &TForm1::MMClose1Click}};
+    auto* buttons = new QHBoxLayout;
+    for (const auto& [member, name, caption, handler] : commands) {
+        *member = new QPushButton(caption, Opening);
+        (*member)->setObjectName(name);
+        buttons->addWidget(*member);
+        connect(*member, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    }
+    CheckBox1 = new QCheckBox("View All", Opening);
+    CheckBox1->setObjectName("CheckBox1");
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    buttons->addWidget(CheckBox1);
+    opening->addLayout(buttons);
     opening->addWidget(btnOptions);
     opening->addWidget(btnSendToStore);
     opening->addWidget(grpCreateMultiStorePO);
@@ -319,6 +345,10 @@ void TForm1::FormDestroy() {
     if (workbench_) workbench_->CloseTables();
     workbench_.reset();
     LangTexts.reset();
+}
+
+void TForm1::MMClose1Click() {
+    Close();
 }
 
 void TForm1::not_available(const char* command) {

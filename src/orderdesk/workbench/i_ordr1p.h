@@ -85,6 +85,17 @@ public:
     void ImportTextFile1Click();
     void SendToStoreClick();
     void CreateMultiStorePOClick();
+    // The opening screen's commands whose work arrives with the order list, header and
+    // lifecycle (each does nothing until then).
+    void MMNewOrder1Click() {}
+    void AutoGenerate1Click() {}
+    void ButtonP8B4Click() {}
+    void MMOrderDetails1Click() {}
+    void MMDeleteOrder1Click() {}
+    void MMCopyOrder1Click() {}
+    void CheckBox1Click() {}
+    // "&Close" and File "Exit": closes the window.
+    void MMClose1Click();
     // The View menu's order views (they arrive with the list views; until then nothing).
     void MMHeadOffice1Click() {}
     void MMStoreOrders1Click() {}
@@ -117,6 +128,19 @@ public:
     QAction* Exit1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;
+    // The list page's commands under their design names.
+    QPushButton* BitBtn3 = nullptr; // "Create New"
+    QPushButton* AutoGenerate1 = nullptr;
+    QPushButton* ButtonP8B4 = nullptr;  // "Next"
+    QPushButton* ButtonP8B5 = nullptr;  // "Prev"
+    QPushButton* ButtonP8B6 = nullptr;  // "First"
+    QPushButton* ButtonP8B7 = nullptr;  // "Last"
+    QPushButton* ButtonP8B8 = nullptr;  // "Edit"
+    QPushButton* ButtonP8B9 = nullptr;  // "Add"
+    QPushButton* ButtonP8B10 = nullptr; // "Del"
+    QPushButton* Button3 = nullptr;     // "Clone"
+    QPushButton* BitBtn2 = nullptr;     // "&Close"
+    QCheckBox* CheckBox1 = nullptr;     // "View All"
     QPushButton* btnOptions = nullptr;
     QPushButton* btnSendToStore = nullptr;
     QGroupBox* grpCreateMultiStorePO = nullptr;

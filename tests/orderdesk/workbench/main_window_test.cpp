@@ -157,7 +157,8 @@ TEST_F(MainWindowTest, ClosingOnTheOrderScreenReturnsToTheOpeningScreen) {
     form->Workbench()->SetBusy(true);
     EXPECT_FALSE(form->Close());
     form->Workbench()->SetBusy(false);
-    EXPECT_TRUE(form->Close());
+    pui::click(*form->BitBtn2); // "&Close" on the opening screen ends the program
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(MainWindowTest, TheListStandsOnTheOrderBeforeTheStoredNumber) {
