@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -12,14 +13,21 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <sstream>
+#include <tuple>
 
+#include "backoffice/language/language_code.h"
+#include "backoffice/language/porder_lang.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
+#include "platform/data/data_source.h"
+#include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
+#include "shared/tables/orvanta_utils.h"
 #include "shared/tables/table_creation.h"
 
 namespace orderdesk {
@@ -27,6 +35,9 @@ namespace orderdesk {
 namespace ui = platform::ui;
 
 namespace {
+
+constexpr const char* kProgramName = "orderdesk";
+constexpr const char* kDateEditMask = "99/99/9999";
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
@@ -62,6 +73,8 @@ TForm1::TForm1(OrderDeskServices services, QWidget* parent)
     build_controls();
     OnClose = [this](ui::CloseAction& action) { FormClose(action); };
     OnCloseQuery = [this](bool& can_close) { FormCloseQuery(can_close); };
+    OnActivate = [this] { FormActivate(); };
+    OnDeactivate = [this] { FormDeactivate(); };
     FormCreate();
 }
 
@@ -75,23 +88,37 @@ void TForm1::build_controls() {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName("MainMenu1");
     layout->setMenuBar(MainMenu1);
-    QMenu* file = MainMenu1->addMenu("&File");
-    New1 = file->addAction("&New");
+    MainMenu2File = new QMenu("&File", this);
+    MainMenu2File->setObjectName("MainMenu2File");
+    New1 = MainMenu2File->addAction("&New");
     New1->setObjectName("New1");
-    Open1 = file->addAction("&Open");
+    Open1 = MainMenu2File->addAction("&Open");
     Open1->setObjectName("Open1");
-    ImportTextFile1 = file->addAction("Import Text File");
+    ImportTextFile1 = MainMenu2File->addAction("Import Text File");
     ImportTextFile1->setObjectName("ImportTextFile1");
-    Options1 = file->addAction("Options");
+    Options1 = MainMenu2File->addAction("Options");
     Options1->setObjectName("Options1");
-    file->addSeparator();
-    Exit1 = file->addAction("E&xit");
+    MainMenu2File->addSeparator();
+    Exit1 = MainMenu2File->addAction("E&xit");
     Exit1->setObjectName("Exit1");
     connect(New1, &QAction::triggered, this, [this] { New1Click(); });
     connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
     connect(ImportTextFile1, &QAction::triggered, this, [this] { ImportTextFile1Click(); });
     connect(Options1, &QAction::triggered, this, [this] { Options1Click(); });
-    connect(Exit1, &QAction::triggered, this, [this] { Close(); });
+    connect(Exit1, &QAction::triggered, this, [this] { MMClose1Click(); });
+    MainMenu2View = new QMenu("&View", this);
+    MainMenu2View->setObjectName("MainMenu2View");
+    const std::pair<const char*, void (TForm1::*)()> views[] = {
+        {"MMHeadOffice1", &TForm1::MMHeadOffice1Click},
+        {"MMStoreOrders1", &TForm1::MMStoreOrders1Click},
+        {"MMHeadOffice2", &TForm1::MMHeadOffice2Click},
+        {"MMStoreOrders2", &TForm1::MMStoreOrders2Click},
+        {"MMAllOrders1", &TForm1::MMAllOrders1Click}};
+    for (const auto& [name, handler] : views) {
+        QAction* entry = MainMenu2View->addAction(name);
+        entry->setObjectName(name);
+        connect(entry, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    }
 
     PageControl3 = new QTabWidget(this);
     PageControl3->setObjectName("PageControl3");
@@ -117,12 +144,39 @@ void TForm1::build_controls() {
     TermsLine2 = new ui::Edit(Viewing, "TermsLine2");
     NoPrintCost = new QCheckBox("Print Without Costs", Viewing);
     NoPrintCost->setObjectName("NoPrintCost");
+    DBGrid1 = new ui::DBGrid(Opening, "DBGrid1");
+    DBGrid1->SetReadOnly(true);
     mmoLegend = new QPlainTextEdit(Opening);
     mmoLegend->setObjectName("mmoLegend");
     mmoLegend->setReadOnly(true);
+    const std::tuple<QPushButton**, const char*, const char*, void (TForm1::*)()> commands[] = {
+        {&BitBtn3, "BitBtn3", "Create New", &TForm1::MMNewOrder1Click},
+        {&AutoGenerate1, "AutoGenerate1", "Auto Generate", &TForm1::AutoGenerate1Click},
+        {&ButtonP8B4, "ButtonP8B4", "Next", &TForm1::ButtonP8B4Click},
+        {&ButtonP8B5, "ButtonP8B5", "Prev", &TForm1::ButtonP8B4Click},
+        {&ButtonP8B6, "ButtonP8B6", "First", &TForm1::ButtonP8B4Click},
+        {&ButtonP8B7, "ButtonP8B7", "Last", &TForm1::ButtonP8B4Click},
+        {&ButtonP8B8, "ButtonP8B8", "Edit", &TForm1::MMOrderDetails1Click},
+        {&ButtonP8B9, "ButtonP8B9", "Add", &TForm1::MMNewOrder1Click},
+        {&ButtonP8B10, "ButtonP8B10", "Del", &TForm1::MMDeleteOrder1Click},
+        {&Button3, "Button3", "Clone", &TForm1::MMCopyOrder1Click},
+        {&BitBtn2, "BitBtn2", "&Close", &TForm1::MMClose1Click}};
+    auto* buttons = new QHBoxLayout;
+    for (const auto& [member, name, caption, handler] : commands) {
+        *member = new QPushButton(caption, Opening);
+        (*member)->setObjectName(name);
+        buttons->addWidget(*member);
+        connect(*member, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    }
+    CheckBox1 = new QCheckBox("View All", Opening);
+    CheckBox1->setObjectName("CheckBox1");
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    buttons->addWidget(CheckBox1);
+    opening->addLayout(buttons);
     opening->addWidget(btnOptions);
     opening->addWidget(btnSendToStore);
     opening->addWidget(grpCreateMultiStorePO);
+    opening->addWidget(DBGrid1);
     opening->addWidget(mmoLegend);
     connect(btnOptions, &QPushButton::clicked, this, [this] { Options1Click(); });
     connect(btnSendToStore, &QPushButton::clicked, this, [this] { SendToStoreClick(); });
@@ -152,39 +206,116 @@ void TForm1::FormCreate() {
         dirs.program_dir = setup.winprog;
         dirs.system_ini = setup.CompFile;
         dirs.head_office = setup.SysHeadOffice;
+        dirs.base_dir = bo::TOrvantaUtils(setup, services_.clock).GetBaseDir();
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->Load(shared::APPTitle);
+        mmoLegend->setPlainText(q(workbench_->Legend()));
+        mmoLegend->setVisible(!platform::trim(workbench_->Legend()).empty());
+        try {
+            LangTexts = std::make_unique<bo::TI_L_PORDERlangtype>(
+                setup, setup.DataDir, bo::lang_file_name(bo::PorderFileBase, setup.Lang_Ext));
+        } catch (const std::exception&) {
+            LangTexts.reset(); // the English texts stay
+        }
+        btnSendToStore->setVisible(workbench_->SendToStoreShown());
+        PageControl3->setCurrentWidget(Opening);
+        MergeMainMenu2();
+        SystemName = std::string(shared::APPTitle) + "     (" + kProgramName + ")";
+        grpCreateMultiStorePO->setVisible(workbench_->MultiStoreShown());
+        ImportTextFile1->setEnabled(workbench_->Options().import_text_file);
         OpenOrderTable();
         SetCaption(workbench_->Title());
-        mmoLegend->setPlainText(q(workbench_->Legend()));
-        ImportTextFile1->setEnabled(workbench_->Settings().import_text_file);
-        btnSendToStore->setVisible(workbench_->SendToStoreShown());
-        grpCreateMultiStorePO->setVisible(workbench_->MultiStoreShown());
-        PageControl3->setCurrentWidget(Opening);
     } catch (const std::exception& error) {
         services_.ui.error(kOrderTitle, error.what());
         end_program();
     }
 }
 
-void TForm1::OpenOrderTable() {
+bool TForm1::GuardedOpen(platform::data::Table& table) {
     shared::SetupContext& setup = services_.setup;
-    TablePORDERS = std::make_unique<platform::data::Table>(&services_.clock);
-    TablePORDERS->SetDatabaseName(setup.DataDir);
-    TablePORDERS->SetTableName("PORDERS.DBF");
     bo::TableCreationContext context{services_.clock, services_.ui, workbench_->Dirs().current_dir};
-    bo::CheckTableAvailable(TablePORDERS.get(), false, setup.winprog, context);
     try {
-        TablePORDERS->Open();
-    } catch (const std::exception&) {
-        // A busy table stays closed; otherwise the second failure reaches the user.
-        if (!bo::CheckTableAvailable(TablePORDERS.get(), true, setup.winprog, context)) return;
-        TablePORDERS->Open();
+        if (!bo::CheckTableAvailable(&table, false, setup.winprog, context)) return false;
+        try {
+            table.Open();
+        } catch (const std::exception&) {
+            // A busy table stays closed; otherwise the second failure reaches the user.
+            if (!bo::CheckTableAvailable(&table, true, setup.winprog, context)) return false;
+            table.Open();
+        }
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
     }
-    workbench_->SetOptional(DetectOptionalFields(
-        [this](std::string_view name) { return TablePORDERS->FindField(name) != nullptr; }));
+    return table.Active();
+}
+
+void TForm1::OpenOrderTable() {
+    workbench_->OpenTables(services_.setup, services_.clock,
+                           [this](platform::data::Table& table) { return GuardedOpen(table); });
+    TablePORDERS = workbench_->Table(WorkbenchTable::Orders);
+    if (!TablePORDERS || !TablePORDERS->Active()) {
+        workbench_->SetOptional({});
+    } else {
+        workbench_->SetOptional(DetectOptionalFields(
+            [this](std::string_view name) { return TablePORDERS->FindField(name) != nullptr; }));
+        BindOrderFields();
+        BuildOrderList();
+        workbench_->PositionOrderList();
+    }
     TermsLine2->setEnabled(workbench_->Optional().VendTerms2);
+    NoPrintCost->setEnabled(workbench_->Optional().NoPrntCost);
     NoPrintCost->setVisible(workbench_->Optional().NoPrntCost);
+}
+
+void TForm1::BindOrderFields() {
+    const auto field = [this](const char* name) { return TablePORDERS->FindField(name); };
+    for (const char* name : {"STORE_", "STATUS"})
+        if (auto* f = field(name)) f->SetAlignment(platform::data::Alignment::Left);
+    if (auto* f = field("VENDOR")) f->SetDisplayWidth(15);
+    if (auto* f = field("STORENAME")) f->SetDisplayWidth(27);
+    for (const char* name : {"DATE", "DDATE"})
+        if (auto* f = field(name)) f->SetEditMask(kDateEditMask);
+}
+
+void TForm1::BuildOrderList() {
+    std::vector<ui::DBGrid::Column> columns;
+    for (const std::string& name : workbench_->OrderListColumns()) {
+        platform::data::Field* field = TablePORDERS->FindField(name);
+        if (!field) continue;
+        ui::DBGrid::Column column{field->FieldName()};
+        if (name == "TYPE") {
+            column.alignment = platform::data::Alignment::Center;
+            column.width = field->DisplayWidth() + 5;
+            if (LangTexts) column.title = platform::trim(LangTexts->OrderTypeLabelText());
+        }
+        columns.push_back(std::move(column));
+    }
+    DataSourcePO = std::make_unique<platform::data::DataSource>(TablePORDERS);
+    DBGrid1->SetDataSource(DataSourcePO.get());
+    DBGrid1->SetColumns(std::move(columns));
+}
+
+void TForm1::MergeMainMenu2() {
+    if (MainMenu2Merged()) return;
+    MainMenu1->addMenu(MainMenu2File);
+    MainMenu1->addMenu(MainMenu2View);
+}
+
+void TForm1::UnmergeMainMenu2() {
+    MainMenu1->removeAction(MainMenu2File->menuAction());
+    MainMenu1->removeAction(MainMenu2View->menuAction());
+}
+
+bool TForm1::MainMenu2Merged() const {
+    return MainMenu1->actions().contains(MainMenu2File->menuAction());
+}
+
+void TForm1::FormActivate() {
+    if (auto* edit = dynamic_cast<ui::Edit*>(ActiveControl()); edit && edit->OnEnter) edit->OnEnter();
+}
+
+void TForm1::FormDeactivate() {
+    if (auto* edit = dynamic_cast<ui::Edit*>(ActiveControl()); edit && edit->OnExit) edit->OnExit();
 }
 
 void TForm1::FormCloseQuery(bool& can_close) {
@@ -197,6 +328,8 @@ void TForm1::FormClose(ui::CloseAction& action) {
     case CloseOutcome::ToOpening:
     case CloseOutcome::ToList:
         PageControl3->setCurrentWidget(Opening);
+        MergeMainMenu2();
+        SetCaption(workbench_->Title());
         action = ui::CloseAction::None;
         return;
     case CloseOutcome::End:
@@ -206,9 +339,16 @@ void TForm1::FormClose(ui::CloseAction& action) {
 }
 
 void TForm1::FormDestroy() {
-    if (TablePORDERS) TablePORDERS->Close();
-    TablePORDERS.reset();
+    if (DBGrid1) DBGrid1->SetDataSource(nullptr);
+    DataSourcePO.reset();
+    TablePORDERS = nullptr;
+    if (workbench_) workbench_->CloseTables();
     workbench_.reset();
+    LangTexts.reset();
+}
+
+void TForm1::MMClose1Click() {
+    Close();
 }
 
 void TForm1::not_available(const char* command) {
@@ -240,10 +380,9 @@ void TForm1::Options1Click() {
 }
 
 void TForm1::FillOptions(TPO_OptionDlg& d) {
-    const OrderSettings& s = workbench_->Settings();
+    const OrderSettings& s = workbench_->Options();
     const PordersSettings& p = s.porders;
-    const auto stored = workbench_->Numbers().Read();
-    shown_po_number_ = stored ? stored->number : workbench_->StartNumber();
+    shown_po_number_ = workbench_->LastPoNumber();
     d.AddrMaintEdit1->SetText(shown_po_number_);
     d.AddrMaintMemo1->setPlainText(q(join_lines(s.shipping)));
     d.AddrMaintMemo2->setPlainText(q(join_lines(p.BILLTO)));
@@ -267,7 +406,12 @@ void TForm1::FillOptions(TPO_OptionDlg& d) {
     d.AddrMaintLabelE9->setText(q(s.tax_name[1]));
     d.AddrMaintEdit8->SetText(p.TAX1EXEMPT);
     d.AddrMaintEdit9->SetText(p.TAX2EXEMPT);
-    if (!s.tax_name[0].empty()) d.chkbxCostIncludeTax1->setText(q("Include " + s.tax_name[0]));
+    if (LangTexts) {
+        const std::string cost = LangTexts->CostText();
+        if (!cost.empty() && cost.size() <= 255) d.gbxCost->setTitle(q(cost));
+    }
+    if (!s.tax_name[0].empty() && s.tax_name[0].size() <= 255)
+        d.chkbxCostIncludeTax1->setText(q("Include " + s.tax_name[0]));
     set_check(d.chkbxCostIncludeTax1, s.COST__TAX);
     d.ComboBoxPOFormat->setCurrentIndex(p.POFORMAT);
     d.ComboBoxLookupFormat->setCurrentIndex(s.LOOKUPFORMAT);
@@ -287,7 +431,10 @@ void TForm1::FillOptions(TPO_OptionDlg& d) {
     set_check(d.chkbxShowShipDate, p.ShowShipDate);
     for (const auto& [field, box] : d.ViewCheckBoxes)
         set_check(box, s.Visible(field));
-    if (QCheckBox* alt = d.ViewCheckBox("ALT_COST"); alt && s.purch_exchange_rate == 0) {
+    platform::data::Table* saved = workbench_->Table(WorkbenchTable::SavedLines);
+    const bool lines_have_alt_cost = saved && saved->Active() && saved->FindField("ALT_COST");
+    if (QCheckBox* alt = d.ViewCheckBox("ALT_COST");
+        alt && (s.purch_exchange_rate == 0 || !lines_have_alt_cost)) {
         alt->setChecked(false);
         alt->hide();
     }
@@ -300,7 +447,7 @@ bool TForm1::SaveDefaults(TPO_OptionDlg& d) {
                            "\"" + entered + "\" does not end in a number; the options were not saved.");
         return false;
     }
-    OrderSettings& s = workbench_->Settings();
+    OrderSettings& s = workbench_->Options();
     PordersSettings& p = s.porders;
     s.shipping = memo_lines(d.AddrMaintMemo1);
     p.BILLTO = memo_lines(d.AddrMaintMemo2);

@@ -13,6 +13,7 @@
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,12 +23,17 @@ namespace platform {
 class Clock;
 }
 namespace platform::data {
+class DataSource;
 class Table;
+} // namespace platform::data
+namespace bo {
+class TI_L_PORDERlangtype;
 }
 namespace platform::report {
 class TPrinter;
 }
 namespace platform::ui {
+class DBGrid;
 class Edit;
 class UiService;
 } // namespace platform::ui
@@ -65,6 +71,10 @@ public:
 
     // --- the design's handlers ---
     void FormCreate();
+    // The focused plain edit's enter handler (activate) or exit handler (deactivate), so the
+    // edit hook announces the focused edit again.
+    void FormActivate();
+    void FormDeactivate();
     void FormClose(platform::ui::CloseAction& action);
     void FormCloseQuery(bool& can_close);
     void FormDestroy();
@@ -75,6 +85,27 @@ public:
     void ImportTextFile1Click();
     void SendToStoreClick();
     void CreateMultiStorePOClick();
+    // The opening screen's commands whose work arrives with the order list, header and
+    // lifecycle (each does nothing until then).
+    void MMNewOrder1Click() {}
+    void AutoGenerate1Click() {}
+    void ButtonP8B4Click() {}
+    void MMOrderDetails1Click() {}
+    void MMDeleteOrder1Click() {}
+    void MMCopyOrder1Click() {}
+    void CheckBox1Click() {}
+    // "&Close" and File "Exit": closes the window.
+    void MMClose1Click();
+    // The View menu's order views (they arrive with the list views; until then nothing).
+    void MMHeadOffice1Click() {}
+    void MMStoreOrders1Click() {}
+    void MMHeadOffice2Click() {}
+    void MMStoreOrders2Click() {}
+    void MMAllOrders1Click() {}
+    // MainMenu2 (File and View) merged into MainMenu1, or taken out of it.
+    void MergeMainMenu2();
+    void UnmergeMainMenu2();
+    bool MainMenu2Merged() const;
 
     // Fills the options dialog from the settings and, confirmed, stores it (false: an error
     // was shown and nothing stored).
@@ -89,11 +120,27 @@ public:
     QWidget* Opening = nullptr;
     QWidget* Viewing = nullptr;
     QMenuBar* MainMenu1 = nullptr;
+    // MainMenu2: its File and View menus.
+    QMenu* MainMenu2File = nullptr;
+    QMenu* MainMenu2View = nullptr;
     QAction* Options1 = nullptr;
     QAction* ImportTextFile1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;
+    // The list page's commands under their design names.
+    QPushButton* BitBtn3 = nullptr; // "Create New"
+    QPushButton* AutoGenerate1 = nullptr;
+    QPushButton* ButtonP8B4 = nullptr;  // "Next"
+    QPushButton* ButtonP8B5 = nullptr;  // "Prev"
+    QPushButton* ButtonP8B6 = nullptr;  // "First"
+    QPushButton* ButtonP8B7 = nullptr;  // "Last"
+    QPushButton* ButtonP8B8 = nullptr;  // "Edit"
+    QPushButton* ButtonP8B9 = nullptr;  // "Add"
+    QPushButton* ButtonP8B10 = nullptr; // "Del"
+    QPushButton* Button3 = nullptr;     // "Clone"
+    QPushButton* BitBtn2 = nullptr;     // "&Close"
+    QCheckBox* CheckBox1 = nullptr;     // "View All"
     QPushButton* btnOptions = nullptr;
     QPushButton* btnSendToStore = nullptr;
     QGroupBox* grpCreateMultiStorePO = nullptr;
@@ -101,12 +148,22 @@ public:
     QPlainTextEdit* mmoLegend = nullptr;
     platform::ui::Edit* TermsLine2 = nullptr;
     QCheckBox* NoPrintCost = nullptr;
-    // PORDERS.DBF, opened with the guarded open; closed when busy.
-    std::unique_ptr<platform::data::Table> TablePORDERS;
+    // The order list over PORDERS.DBF.
+    platform::ui::DBGrid* DBGrid1 = nullptr;
+    // PORDERS.DBF (the workbench's), opened with the guarded open; closed when busy.
+    platform::data::Table* TablePORDERS = nullptr;
+    std::unique_ptr<platform::data::DataSource> DataSourcePO;
+    // The purchase-order language record (null when it could not be read).
+    std::unique_ptr<bo::TI_L_PORDERlangtype> LangTexts;
+    // The system name text of the print headers.
+    std::string SystemName;
 
 private:
     void build_controls();
     void OpenOrderTable();
+    bool GuardedOpen(platform::data::Table& table);
+    void BindOrderFields();
+    void BuildOrderList();
     void not_available(const char* command);
     void end_program();
 

@@ -1,5 +1,6 @@
 #include "orderdesk/workbench/order_settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/fs/files.h"
@@ -148,6 +149,9 @@ void LoadPordersIni(OrderSettings& s, const OrderSettingsSources& src) {
     s.porders.PrintFaxNumber = Flag(ini, "PrintFaxNumber", false);
 }
 
+// Where the terminal record holds io_location's bytes.
+constexpr std::size_t kIoLocationOffset = 364;
+
 void LoadLaunchAndTerminal(OrderSettings& s, const OrderSettingsSources& src) {
     shared::TLRUNTag lrun(src.current_dir, shared::kLRUNFileName);
     s.caller_window = platform::trim(lrun.readname(1)) == "LUSER" && lrun.readWINHandle() != 0;
@@ -158,6 +162,16 @@ void LoadLaunchAndTerminal(OrderSettings& s, const OrderSettingsSources& src) {
     shared::TTermTag term(src.current_dir, "Terminal.sys");
     s.edit_hook = s.caller_window && term.readbc_reader_port() > 0;
     s.import_text_file = !platform::trim(term.readio_setup2(0)).empty();
+    s.import_device = {};
+    if (!s.import_text_file) return;
+    ImportDevice& device = s.import_device;
+    device.io_setup2 = term.readio_setup2(0);
+    device.cc_auxinfo = term.readcc_auxinfo(0);
+    device.io_port = term.readio_port();
+    const std::uint8_t* location = term.BuffPtr() + kIoLocationOffset;
+    std::copy(location, location + device.io_location.size(), device.io_location.begin());
+    device.io_data_bits = term.readio_data_bits();
+    device.io_stop_bits = term.readio_stop_bits();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,16 @@ inline constexpr const char* kPordersIniName = "PORDERS.INI";
 // The working-table fields whose columns PORDERS.INI's VisibleFields can show, in the order
 // the keys are written.
 const std::vector<std::string>& VisibleFieldWriteOrder();
+
+// The terminal's import device, remembered when Terminal.sys names one (io_setup2 entry 0).
+struct ImportDevice {
+    std::string io_setup2;  // entry 0
+    std::string cc_auxinfo; // entry 0
+    int io_port = 0;
+    std::array<std::uint8_t, 9> io_location{}; // the first nine bytes
+    int io_data_bits = 0;
+    int io_stop_bits = 0;
+};
 
 struct OrderSettings {
     // System INI, section String.
@@ -56,6 +67,7 @@ struct OrderSettings {
     bool caller_window = false;
     bool edit_hook = false;
     bool import_text_file = false;
+    ImportDevice import_device; // empty unless import_text_file
 
     bool Visible(const std::string& field) const;
 };

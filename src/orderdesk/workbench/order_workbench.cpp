@@ -1,11 +1,22 @@
 #include "orderdesk/workbench/order_workbench.h"
 
 #include <cstdio>
+#include <stdexcept>
 
+#include "orderdesk/helpers/data/order_fields.h"
+#include "orderdesk/helpers/data/po_queries.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
+#include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
 #include "shared/settings/sys_file.h"
+#include "shared/tables/group_fields.h"
+#include "shared/tables/history_fields.h"
+#include "shared/tables/item_fields.h"
+#include "shared/tables/orvanta_table.h"
+#include "shared/tables/table_classes.h"
 
 namespace orderdesk {
 
@@ -29,8 +40,362 @@ OptionalOrderFields DetectOptionalFields(const std::function<bool(std::string_vi
     return fields;
 }
 
+// The table objects and the named-field objects over them.
+struct OrderWorkbench::Tables {
+    Tables(const shared::SetupContext& setup, platform::Clock& clock)
+        : orders(setup, clock), order_search(setup, clock), details(setup, clock), working(setup, clock),
+          sysvars(setup, clock), vendors(setup, clock), plu(setup, clock), styles(setup, clock),
+          second_plu(setup, clock), serials(setup, clock), header(&orders, &order_search),
+          saved(&details, &details), lines(&working, &working), counters(&sysvars, &sysvars),
+          items(&plu, &second_plu), style_fields(&styles, &styles), vendor_fields(&vendors, &vendors) {
+        header.DetailFields = &saved;
+        lines.Partner = &saved;
+    }
+    bo::TOrvantaTable orders, order_search, details, working, sysvars, vendors, plu, styles;
+    bo::TTablePlu second_plu;
+    TQryPOrderSerialNumbers serials;
+    TPOrdersTablefields header;
+    TPDetailsTablefields saved;
+    TPWDet_Tablefields lines;
+    bo::TSysVars_Tablefields counters;
+    bo::TPLU_Tablefields items;
+    bo::TStyle_Tablefields style_fields;
+    bo::TVendor_Tablefields vendor_fields;
+    bool cases_added = false;
+};
+
 OrderWorkbench::OrderWorkbench(WorkbenchDirs dirs)
     : dirs_(std::move(dirs)), numbers_(platform::fs::join(dirs_.current_dir, kPoNumberFileName)) {}
+OrderWorkbench::~OrderWorkbench() = default;
+OrderWorkbench::OrderWorkbench(OrderWorkbench&&) noexcept = default;
+OrderWorkbench& OrderWorkbench::operator=(OrderWorkbench&&) noexcept = default;
+
+OrderWorkbench::Tables& OrderWorkbench::tables() {
+    if (!tables_) throw std::logic_error("The order tables are not open.");
+    return *tables_;
+}
+
+void OrderWorkbench::OpenTables(const shared::SetupContext& setup, platform::Clock& clock,
+                                const std::function<bool(platform::data::Table&)>& open) {
+    tables_ = std::make_unique<Tables>(setup, clock);
+    Tables& t = *tables_;
+    const auto place = [&](platform::data::Table& table, const char* name, const char* index) {
+        table.SetDatabaseName(dirs_.data_dir);
+        table.SetTableName(name);
+        table.SetIndexName(index);
+    };
+    if (!platform::fs::file_exists(platform::fs::join(dirs_.data_dir, "POrderSerialNumbers.dbf"))) {
+        try {
+            t.serials.CreateTable();
+        } catch (const std::exception&) {
+            // Receiving serial numbers then reports the missing table itself.
+        }
+    }
+    place(t.orders, "PORDERS.DBF", "PONUM");
+    place(t.order_search, "PORDERS.DBF", "PONUM");
+    place(t.details, "PDetails.dbf", "CODE");
+    place(t.sysvars, "SYSVARS.DBF", "VARCODE");
+    place(t.vendors, "VENDOR.DBF", "CODE");
+    place(t.plu, "PLU.DBF", "CODE");
+    place(t.second_plu, "PLU.DBF", "PLU_NUM");
+    place(t.styles, "STYLE.DBF", "CODE");
+    if (!open(t.orders)) return;
+    for (WorkbenchTable which : {WorkbenchTable::OrderSearch, WorkbenchTable::SavedLines,
+                                 WorkbenchTable::Counters, WorkbenchTable::Vendors, WorkbenchTable::Items})
+        open(*Table(which));
+    try {
+        t.second_plu.Open();
+    } catch (const std::exception&) {
+        // Opened without the check; the look-ups that need it fail on their own terms.
+    }
+    open(t.styles);
+}
+
+void OrderWorkbench::CloseTables() {
+    if (!tables_) return;
+    Tables& t = *tables_;
+    platform::data::Table* const open_tables[] = {&t.orders,  &t.order_search, &t.details,    &t.sysvars,
+                                                  &t.vendors, &t.plu,          &t.second_plu, &t.styles};
+    for (platform::data::Table* table : open_tables) {
+        try {
+            table->Close();
+        } catch (const std::exception&) {
+            // Closing goes on with the next table.
+        }
+    }
+    if (!t.working.Active()) return;
+    const std::string path = platform::fs::join(t.working.DatabaseName(), t.working.TableName());
+    try {
+        t.working.Close();
+    } catch (const std::exception&) {
+    }
+    platform::fs::remove_file(path, platform::fs::OnFailure::Report);
+    platform::fs::remove_file(platform::fs::ChangeFileExt(path, ".CDX"), platform::fs::OnFailure::Report);
+}
+
+platform::data::Table* OrderWorkbench::Table(WorkbenchTable which) {
+    if (!tables_) return nullptr;
+    Tables& t = *tables_;
+    switch (which) {
+    case WorkbenchTable::Orders:
+        return &t.orders;
+    case WorkbenchTable::OrderSearch:
+        return &t.order_search;
+    case WorkbenchTable::SavedLines:
+        return &t.details;
+    case WorkbenchTable::Counters:
+        return &t.sysvars;
+    case WorkbenchTable::Vendors:
+        return &t.vendors;
+    case WorkbenchTable::Items:
+        return &t.plu;
+    case WorkbenchTable::SecondItems:
+        return &t.second_plu;
+    case WorkbenchTable::Styles:
+        return &t.styles;
+    case WorkbenchTable::Working:
+        return &t.working;
+    }
+    return nullptr;
+}
+
+bool OrderWorkbench::TableOpen(WorkbenchTable which) {
+    platform::data::Table* table = Table(which);
+    return table && table->Active();
+}
+
+void OrderWorkbench::PrepareWorkingTable() {
+    bo::TOrvantaTable& working = tables().working;
+    if (!tables_->cases_added && !working.Active()) {
+        working.AddCalculatedField({"CASES", platform::data::FieldType::String, 5});
+        tables_->cases_added = true;
+    }
+    working.OnCalcFields = [](platform::data::DataSet& lines) { TablePWdetCalcFields(lines); };
+}
+
+void OrderWorkbench::BindWorkingFields() {
+    bo::TOrvantaTable& working = tables().working;
+    if (!working.Active()) return;
+    for (const char* name : {"VEND_CODE", "VENDCODE2", "VENDCODE3"})
+        if (platform::data::Field* f = working.FindField(name)) f->SetDisplayWidth(12);
+    if (platform::data::Field* f = working.FindField("COMMENTS")) f->SetDisplayWidth(16);
+    if (platform::data::Field* f = working.FindField("COSTCHANGE")) {
+        f->SetDisplayLabel(" ");
+        f->SetDisplayWidth(1);
+    }
+}
+
+void OrderWorkbench::TablePWdetCalcFields(platform::data::DataSet& lines) {
+    platform::data::Field* cases = lines.FindField("CASES");
+    if (!cases) return;
+    platform::data::Field* in_cases = lines.FindField("O_CASES");
+    cases->SetAsString(in_cases && in_cases->AsBoolean() ? "C" : "");
+}
+
+std::string OrderWorkbench::CounterNumber() {
+    if (!TableOpen(WorkbenchTable::Counters)) return {};
+    platform::data::Field* ponum =
+        TableOpen(WorkbenchTable::Orders) ? tables_->orders.FindField("PONUM") : nullptr;
+    try {
+        return tables_->counters.GetNextCode("PORDERS", ponum);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool OrderWorkbench::StoreCounter(const std::string& entered) {
+    if (!TableOpen(WorkbenchTable::Counters)) return false;
+    try {
+        return tables_->counters.SetVar("PORDERS", entered);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string OrderWorkbench::LastPoNumber() {
+    if (const auto stored = numbers_.Read()) return stored->number;
+    return CounterNumber();
+}
+
+void OrderWorkbench::PositionOrderList() {
+    if (!TableOpen(WorkbenchTable::Orders)) return;
+    platform::data::Table& orders = tables_->orders;
+    try {
+        orders.First();
+        if (const auto stored = numbers_.Read()) {
+            if (const auto n = PoNumericSuffix(stored->number); n && *n > 0)
+                orders.FindKey({platform::data::FieldValue{PoNumberOf(*n - 1)}});
+            return;
+        }
+        const std::string next = CounterNumber();
+        if (next.empty() || !PoNumericSuffix(next)) return;
+        orders.FindNearest({platform::data::FieldValue{next}});
+        if (orders.Eof())
+            orders.Last();
+        else
+            orders.Prior();
+    } catch (const std::exception&) {
+        // The list stays where it is.
+    }
+}
+
+namespace {
+constexpr const char* kColumnWidthSection = "DetailGridColumnWidth";
+}
+
+std::map<std::string, int> OrderWorkbench::DetailGridColumnWidths() const {
+    std::map<std::string, int> widths;
+    try {
+        platform::IniFile ini(platform::fs::join(dirs_.data_dir, kPordersIniName));
+        for (const std::string& key : ini.ReadSection(kColumnWidthSection)) {
+            const auto width = ini.ReadInteger(kColumnWidthSection, key, 0);
+            if (width > 0) widths[key] = static_cast<int>(width);
+        }
+    } catch (const std::exception&) {
+        // No widths: every column keeps its own.
+    }
+    return widths;
+}
+
+bool OrderWorkbench::SaveDetailGridColumnWidths(
+    const std::vector<std::pair<std::string, int>>& widths) const {
+    std::vector<platform::IniWrite> writes;
+    for (const auto& [field, width] : widths)
+        writes.push_back({kColumnWidthSection, field, std::to_string(width)});
+    try {
+        platform::IniFile(platform::fs::join(dirs_.data_dir, kPordersIniName)).WriteStrings(writes);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---- WorkbenchHost ----
+
+TPOrdersTablefields& OrderWorkbench::OrderHeader() {
+    return tables().header;
+}
+bool OrderWorkbench::OrderAltCurrency() {
+    if (!TableOpen(WorkbenchTable::Vendors)) return false;
+    platform::data::Field* flag = tables_->vendors.FindField("ALT_FLAG");
+    try {
+        return flag && flag->AsBoolean();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+TPWDet_Tablefields& OrderWorkbench::WorkingLines() {
+    return tables().lines;
+}
+TPDetailsTablefields& OrderWorkbench::SavedLines() {
+    return tables().saved;
+}
+bo::TPLU_Tablefields& OrderWorkbench::Items() {
+    return tables().items;
+}
+bo::TTablePlu& OrderWorkbench::SecondItems() {
+    return tables().second_plu;
+}
+bo::TStyle_Tablefields& OrderWorkbench::Styles() {
+    return tables().style_fields;
+}
+bo::TVendor_Tablefields& OrderWorkbench::Vendors() {
+    return tables().vendor_fields;
+}
+TQryPOrderSerialNumbers& OrderWorkbench::SerialNumbers() {
+    return tables().serials;
+}
+
+int OrderWorkbench::POStatusKind() {
+    if (!TableOpen(WorkbenchTable::Orders) || tables_->orders.IsEmpty()) return 1;
+    try {
+        const auto status = tables_->header.STATUS().AsInteger();
+        if (status == 2) return 3;
+        if (status == 1) return tables_->header.POSTED_().AsBoolean() ? 4 : 2;
+    } catch (const std::exception&) {
+    }
+    return 1;
+}
+
+std::string OrderWorkbench::HeaderDisplayText(std::string_view field) {
+    if (!TableOpen(WorkbenchTable::Orders)) return {};
+    platform::data::Field* stored = tables_->orders.FindField(field);
+    try {
+        return stored ? stored->DisplayText() : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string OrderWorkbench::TablePOSTORE_GetText() {
+    // The store list arrives with the list views; until then the store's number.
+    return HeaderDisplayText("STORE_");
+}
+
+bool OrderWorkbench::HasVendorAddress() {
+    if (!TableOpen(WorkbenchTable::Orders)) return false;
+    for (const char* name : {"VendAddr00", "VendAddr01", "VendAddr02", "VendAddr03"})
+        if (platform::data::Field* f = tables_->orders.FindField(name);
+            f && !platform::trim(f->AsString()).empty())
+            return true;
+    return false;
+}
+
+double OrderWorkbench::working_column(const char* name) {
+    if (!tables_ || !tables_->working.Active()) return 0;
+    platform::data::Field* field = tables_->working.FindField(name);
+    return field ? field->AsFloat() : 0;
+}
+
+double OrderWorkbench::LineOrderCost() {
+    if (!tables_ || !tables_->working.Active()) return 0;
+    try {
+        LineCostInputs in;
+        in.head_office_type2 =
+            tables_->header.SOURCE().AsInteger() != 1 && tables_->header.TYPE().AsInteger() == 2;
+        in.in_cases = tables_->lines.O_CASES().AsBoolean();
+        in.use_actual_cost = settings_.porders.USE_ACTUAL_COST;
+        in.ORD_COST = working_column("ORD_COST");
+        in.O_COST = working_column("O_COST");
+        in.ACTUALCOST = working_column("ACTUALCOST");
+        in.UNIT_COST = working_column("UNIT_COST");
+        return orderdesk::LineOrderCost(in);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+double OrderWorkbench::LineQuantity(LineQuantityMode mode) {
+    if (!tables_ || !tables_->working.Active()) return 0;
+    try {
+        LineQuantityInputs in;
+        in.status = static_cast<int>(tables_->header.STATUS().AsInteger());
+        in.status_kind = POStatusKind();
+        in.printed_total_by = settings_.porders.PRINTED_TOTAL_BY;
+        in.mode = mode;
+        in.ORDERED = working_column("ORDERED");
+        in.RECEIVED = working_column("RECEIVED");
+        in.UNP_RCPT = working_column("UNP_RCPT");
+        return orderdesk::LineQuantity(in);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+double OrderWorkbench::LineActualCost() {
+    return orderdesk::LineActualCost(working_column("ACTUALCOST"), LineQuantity(LineQuantityMode::Normal));
+}
+
+std::string OrderWorkbench::TaxName(int tax) {
+    return tax == 1 || tax == 2 ? settings_.tax_name[tax - 1] : std::string();
+}
+
+AltCurrencyMarks OrderWorkbench::AltCurrency() {
+    // The marks are shown by the order screen; here their caption.
+    AltCurrencyMarks marks;
+    marks.gross_caption = marks.total_caption = settings_.purch_exchange_desc;
+    return marks;
+}
 
 void OrderWorkbench::Load(const std::string& product_title) {
     settings_ = LoadOrderSettings({dirs_.data_dir, dirs_.system_ini, dirs_.current_dir, dirs_.head_office});
@@ -40,10 +405,11 @@ void OrderWorkbench::Load(const std::string& product_title) {
     const std::string alt = platform::trim(local.ReadString("orderdesk", "AlternatePluSearchPath", ""));
     alt_plu_path_ = UsableAlternateDir(alt) ? alt : std::string();
 
-    const std::string legend_path = platform::fs::join(dirs_.current_dir, "legend_PO.txt");
+    const std::string legend_path = platform::fs::join(dirs_.data_dir, "legend_PO.txt");
     legend_ = platform::fs::file_exists(legend_path) ? platform::fs::read_file(legend_path) : std::string();
 
-    pdf_dir_ = platform::fs::join(dirs_.current_dir, "Purchase Orders");
+    pdf_dir_ =
+        platform::fs::join(dirs_.base_dir.empty() ? dirs_.current_dir : dirs_.base_dir, "Purchase Orders");
     if (!platform::fs::directory_exists(pdf_dir_)) {
         try {
             platform::fs::make_directory(pdf_dir_, platform::fs::OnFailure::Throw);
@@ -64,21 +430,18 @@ void OrderWorkbench::Load(const std::string& product_title) {
 }
 
 std::vector<std::string> OrderWorkbench::OrderListColumns() const {
-    std::vector<std::string> columns = {"PONUM", "VENDOR", "DATE", "STATUS"};
-    if (dirs_.head_office) {
-        columns.push_back("STORE_");
-        columns.push_back("TYPE");
-    } else {
-        columns.push_back("SOURCE");
-    }
+    std::vector<std::string> columns = {
+        "PONUM",    dirs_.head_office ? "STORE_" : "SOURCE", "STATUS", "VENDOR", "INVOICE_", "DATE", "DDATE",
+        "STORENAME"};
+    if (dirs_.head_office) columns.push_back("TYPE");
     return columns;
 }
 
 bool OrderWorkbench::StoreLastPoNumber(const std::string& shown, const std::string& entered) {
     if (platform::trim(entered) == platform::trim(shown)) return true;
     if (!PoNumericSuffix(entered)) return false;
-    if (numbers_.InUse()) numbers_.WriteAfter(entered);
-    return true;
+    if (numbers_.InUse()) return numbers_.WriteAfter(entered);
+    return StoreCounter(platform::trim(entered));
 }
 
 CloseOutcome OrderWorkbench::Close() {

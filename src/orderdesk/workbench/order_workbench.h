@@ -4,12 +4,25 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "orderdesk/workbench/order_settings.h"
 #include "orderdesk/workbench/po_number_file.h"
+
+namespace platform {
+class Clock;
+}
+namespace platform::data {
+class DataSet;
+class Table;
+} // namespace platform::data
+namespace shared {
+struct SetupContext;
+}
 
 namespace orderdesk {
 
@@ -23,6 +36,9 @@ struct WorkbenchDirs {
     std::string program_dir;
     std::string system_ini;
     bool head_office = false;
+    // The parent of the program directory: the PDF folder goes under it (the current
+    // directory when empty).
+    std::string base_dir{};
 };
 
 // The optional fields of PORDERS.DBF: each one missing hides or disables its controls.
@@ -50,22 +66,41 @@ bool UsableAlternateDir(const std::string& dir);
 // The window title: "%-45s %s" of the product title and "Purchase Orders".
 std::string WorkbenchTitle(const std::string& product_title);
 
-class OrderWorkbench {
+// The window's tables as the workbench opens them, in the order they are opened.
+// Working: the working copy of the order's lines, which the order screen creates and opens.
+enum class WorkbenchTable {
+    Orders,
+    OrderSearch,
+    SavedLines,
+    Counters,
+    Vendors,
+    Items,
+    SecondItems,
+    Styles,
+    Working
+};
+
+// The helpers' view of the workbench (WorkbenchHost). Members whose data the later work on
+// the order screen brings (the working lines' table, language texts, totals, the list's
+// display handlers) answer empty values until then.
+class OrderWorkbench : public WorkbenchHost {
 public:
     explicit OrderWorkbench(WorkbenchDirs dirs);
+    ~OrderWorkbench() override;
+    OrderWorkbench(OrderWorkbench&&) noexcept;
+    OrderWorkbench& operator=(OrderWorkbench&&) noexcept;
 
     // The construction's steps that need no widgets: settings, client and editions, the local
     // INI, the legend, the PDF folder and the order-number position.
     void Load(const std::string& product_title);
 
     const WorkbenchDirs& Dirs() const { return dirs_; }
-    OrderSettings& Settings() { return settings_; }
-    const OrderSettings& Settings() const { return settings_; }
+    OrderSettings& Options() { return settings_; }
+    const OrderSettings& Options() const { return settings_; }
 
     // storedesk.INI's CLIENT and NAME.
     const std::string& ClientName() const { return client_; }
     bool isClientBrantel() const { return brantel_; }
-    bool isClientCasavelPO() const { return casavel_; }
     // orderdesk_local.ini.
     const std::string& FilePath() const { return file_path_; }
     const std::string& AlternatePluSearchPath() const { return alt_plu_path_; }
@@ -97,6 +132,77 @@ public:
     // when a changed text has no trailing digits.
     bool StoreLastPoNumber(const std::string& shown, const std::string& entered);
 
+    // Creates the table objects over the data directory and opens each through `open` (the
+    // window's guarded open; it answers whether the table is open). The second item table is
+    // opened directly. The members answering from tables throw std::logic_error before this.
+    void OpenTables(const shared::SetupContext& setup, platform::Clock& clock,
+                    const std::function<bool(platform::data::Table&)>& open);
+    // Closes the tables; the working table's file (and its index file) is deleted, as it
+    // belongs to this run only.
+    void CloseTables();
+    // The table object, or nullptr before OpenTables.
+    platform::data::Table* Table(WorkbenchTable which);
+    // Which tables are open.
+    bool TableOpen(WorkbenchTable which);
+
+    // The working lines' field events: before the working table opens, the calculated field
+    // CASES and its calculation; once open, the display widths and labels of its columns.
+    void PrepareWorkingTable();
+    void BindWorkingFields();
+    // The calculation: CASES is "C" for a line ordered in cases, else empty.
+    static void TablePWdetCalcFields(platform::data::DataSet& lines);
+
+    // The SYSVARS counter PORDERS, used when ponum.dat is not: its next order number (empty
+    // when the counter table is not open) and the store of a typed number (its successor is
+    // kept; false when the text does not end in a number or could not be stored).
+    std::string CounterNumber();
+    bool StoreCounter(const std::string& entered);
+    // "Last P/O Number" as the options dialog shows it: ponum.dat's number, else the counter.
+    std::string LastPoNumber();
+
+    // Positions the order table at start: on "PO-" + (ponum.dat's number - 1) when the file
+    // is in use, else on the order before the counter's number (nearest key). A number
+    // without trailing digits leaves the table on its first order.
+    void PositionOrderList();
+
+    // PORDERS.INI's DetailGridColumnWidth.
+    std::map<std::string, int> DetailGridColumnWidths() const;
+    // Writes every column's width; false when the file could not be written.
+    bool SaveDetailGridColumnWidths(const std::vector<std::pair<std::string, int>>& widths) const;
+
+    // ---- WorkbenchHost ----
+    TPOrdersTablefields& OrderHeader() override;
+    bool OrderAltCurrency() override;
+    TPWDet_Tablefields& WorkingLines() override;
+    TPDetailsTablefields& SavedLines() override;
+    bo::TPLU_Tablefields& Items() override;
+    bo::TTablePlu& SecondItems() override;
+    bo::TStyle_Tablefields& Styles() override;
+    bo::TVendor_Tablefields& Vendors() override;
+    TQryPOrderSerialNumbers& SerialNumbers() override;
+    int POStatusKind() override;
+    std::string HeaderDisplayText(std::string_view field) override;
+    std::string TablePOSTORE_GetText() override;
+    bool isClientCasavelPO() override { return casavel_; }
+    bool HasVendorAddress() override;
+    double LineOrderCost() override;
+    double LineQuantity(LineQuantityMode mode = LineQuantityMode::Normal) override;
+    double LineActualCost() override;
+    const PordersSettings& Settings() override { return settings_.porders; }
+    const TaxCodeList& TaxCodes() override { return settings_.tax_codes; }
+    std::string TaxName(int tax) override;
+    AltCurrencyMarks AltCurrency() override;
+    TotalsPanel Totals() override { return TotalsPanel{}; }
+    std::string TermsCaption() override { return "Terms"; }
+    bool GridShowsVendCode() override { return settings_.Visible("VEND_CODE"); }
+    std::string VendorSelectorText() override { return {}; }
+    std::string StoreCaption() override { return "Store"; }
+    int StoreNumber() override { return settings_.store_num; }
+    bool DirectPrint() override { return false; }
+    void TranslatePrintCaptions(platform::report::Report&, std::string_view) override {}
+    QtySoldPeriod& QtySold() override { return qty_sold_; }
+    std::array<std::string, 9> SerialFormTexts() override { return {}; }
+
     WorkbenchPage Page() const { return page_; }
     void SetPage(WorkbenchPage page) { page_ = page; }
     bool Busy() const { return busy_; }
@@ -108,6 +214,12 @@ public:
     bool CanClose() const { return !busy_; }
 
 private:
+    struct Tables;
+    Tables& tables();
+    double working_column(const char* name);
+
+    std::unique_ptr<Tables> tables_;
+    QtySoldPeriod qty_sold_;
     WorkbenchDirs dirs_;
     OrderSettings settings_;
     PoNumberFile numbers_;

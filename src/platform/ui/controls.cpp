@@ -192,6 +192,17 @@ bool Edit::event(QEvent* event) {
     return handled;
 }
 
+void Edit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (!OnEnter || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    try {
+        OnEnter();
+    } catch (const std::exception& e) {
+        report_error(e);
+    }
+}
+
 void Edit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();

@@ -66,7 +66,8 @@ enum class CharCase { Normal, Upper, Lower };
 // not consumed that way); OnKeyPress then sees the character as its cp1252 byte, the suite's
 // 8-bit text, and drops it with 0 or types another byte instead. While OnKeyPress is set, a
 // character that cp1252 cannot hold never reaches the edit. OnExit runs when the focus moves
-// to another control (not when the window itself loses it), OnDblClick on a double click. An
+// to another control (not when the window itself loses it), OnEnter when the focus comes
+// from another control (not when the window itself gets it back), OnDblClick on a double click. An
 // error thrown by a key handler goes to report_error and consumes the key.
 class Edit : public QLineEdit {
     Q_OBJECT
@@ -85,12 +86,14 @@ public:
 
     KeyEvent OnKeyDown;
     KeyPressEvent OnKeyPress;
+    NotifyEvent OnEnter;
     NotifyEvent OnExit;
     NotifyEvent OnDblClick;
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

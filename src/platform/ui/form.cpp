@@ -185,6 +185,7 @@ void Form::showEvent(QShowEvent* event) {
 
 bool Form::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && OnActivate) OnActivate();
+    if (event->type() == QEvent::WindowDeactivate && OnDeactivate) OnDeactivate();
     return QDialog::event(event);
 }
 

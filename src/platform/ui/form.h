@@ -77,7 +77,8 @@ public:
     // The MDI sub-window holding the form, or null.
     QMdiSubWindow* MdiWindow() const;
 
-    NotifyEvent OnShow, OnActivate, OnDestroy;
+    // OnActivate when the window becomes the active window, OnDeactivate when it stops being it.
+    NotifyEvent OnShow, OnActivate, OnDeactivate, OnDestroy;
     CloseEvent OnClose;
     CloseQueryEvent OnCloseQuery;
     KeyEvent OnKeyDown;

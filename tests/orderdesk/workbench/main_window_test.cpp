@@ -5,15 +5,21 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <cstdio>
 #include <gtest/gtest.h>
 
+#include "../support/fake_workbench.h"
 #include "build_paths.h"
 #include "demo_store.h"
+#include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "orderdesk/workbench/i_ordr1p.h"
+#include "platform/data/field.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/setup_context.h"
@@ -151,7 +157,135 @@ TEST_F(MainWindowTest, ClosingOnTheOrderScreenReturnsToTheOpeningScreen) {
     form->Workbench()->SetBusy(true);
     EXPECT_FALSE(form->Close());
     form->Workbench()->SetBusy(false);
-    EXPECT_TRUE(form->Close());
+    pui::click(*form->BitBtn2); // "&Close" on the opening screen ends the program
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainWindowTest, TheListStandsOnTheOrderBeforeTheStoredNumber) {
+    testsupport::write_text_file(dir.file("ponum.dat"), "PO-00002, 2\r\n");
+    std::remove((data + "/POrderSerialNumbers.dbf").c_str());
+    auto form = Make();
+    WorkbenchHost& host = *form->Workbench();
+    EXPECT_EQ(host.OrderHeader().PONUM().AsString(), "PO-00001");
+    // The helpers' view over the same tables and settings.
+    EXPECT_EQ(host.Settings().BILLTO[0], "Demo Store");
+    EXPECT_EQ(host.StoreNumber(), form->Workbench()->Options().store_num);
+    EXPECT_EQ(host.POStatusKind(), 1);
+    for (WorkbenchTable table :
+         {WorkbenchTable::OrderSearch, WorkbenchTable::SavedLines, WorkbenchTable::Vendors,
+          WorkbenchTable::Items, WorkbenchTable::SecondItems, WorkbenchTable::Styles})
+        EXPECT_TRUE(form->Workbench()->TableOpen(table)) << static_cast<int>(table);
+    EXPECT_DOUBLE_EQ(host.LineOrderCost(), 0); // no working lines yet
+    EXPECT_TRUE(platform::fs::file_exists(data + "/POrderSerialNumbers.dbf"));
+}
+
+TEST_F(MainWindowTest, WithoutTheNumberFileTheCounterHoldsTheNumber) {
+    std::remove(dir.file("ponum.dat").c_str());
+    auto form = Make();
+    // No counter row yet: the number after the highest order; the list on the last order.
+    EXPECT_EQ(form->Workbench()->LastPoNumber(), "PO-00003");
+    EXPECT_EQ(form->Workbench()->OrderHeader().PONUM().AsString(), "PO-00002");
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TPO_OptionDlg&>(d);
+        EXPECT_EQ(dlg.AddrMaintEdit1->Text(), "PO-00003");
+        dlg.show();
+        pui::click(*dlg.OKBtn);
+        return dlg.GetModalResult();
+    });
+    form->Options1Click();
+    EXPECT_EQ(form->Workbench()->CounterNumber(), "PO-00003"); // unchanged: nothing stored
+    scripted.expect_dialog([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TPO_OptionDlg&>(d);
+        dlg.AddrMaintEdit1->SetText("PO-00200");
+        dlg.show();
+        pui::click(*dlg.OKBtn);
+        return dlg.GetModalResult();
+    });
+    form->Options1Click();
+    EXPECT_EQ(form->Workbench()->CounterNumber(), "PO-00201");
+    EXPECT_FALSE(platform::fs::file_exists(dir.file("ponum.dat")));
+}
+
+TEST_F(MainWindowTest, OrderListColumnsMenusAndFieldBindings) {
+    auto form = Make();
+    std::vector<std::string> names;
+    for (const auto& column : form->DBGrid1->Columns())
+        names.push_back(column.field_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"PONUM", "SOURCE", "STATUS", "VENDOR", "INVOICE_", "DATE",
+                                               "DDATE", "STORENAME"}));
+    EXPECT_EQ(form->TablePORDERS->FieldByName("DATE").EditMask(), "99/99/9999");
+    EXPECT_EQ(form->TablePORDERS->FieldByName("VENDOR").DisplayWidth(), 15);
+    EXPECT_EQ(form->TablePORDERS->FieldByName("STATUS").GetAlignment(), platform::data::Alignment::Left);
+    EXPECT_TRUE(form->MainMenu2Merged());
+    form->UnmergeMainMenu2();
+    EXPECT_FALSE(form->MainMenu2Merged());
+
+    setup.SysHeadOffice = true;
+    auto office = Make();
+    const auto& columns = office->DBGrid1->Columns();
+    ASSERT_EQ(columns.size(), 9u);
+    EXPECT_EQ(columns[1].field_name, "STORE_");
+    EXPECT_EQ(columns.back().field_name, "TYPE");
+    EXPECT_EQ(columns.back().alignment, platform::data::Alignment::Center);
+    EXPECT_EQ(columns.back().width, office->TablePORDERS->FieldByName("TYPE").DisplayWidth() + 5);
+}
+
+TEST_F(MainWindowTest, ActivationRunsTheFocusedEditsHandlers) {
+    auto form = Make();
+    form->Show();
+    int entered = 0, left = 0;
+    form->TermsLine2->OnEnter = [&] { ++entered; };
+    form->TermsLine2->OnExit = [&] { ++left; };
+    form->SetActiveControl(form->TermsLine2);
+    const int before = entered;
+    form->FormActivate();
+    form->FormDeactivate();
+    EXPECT_EQ(entered, before + 1);
+    EXPECT_EQ(left, 1);
+}
+
+TEST_F(MainWindowTest, DetailGridColumnWidthsRoundTrip) {
+    auto form = Make();
+    ASSERT_TRUE(form->Workbench()->SaveDetailGridColumnWidths({{"CODE", 120}, {"DESC", 0}}));
+    const auto widths = form->Workbench()->DetailGridColumnWidths();
+    EXPECT_EQ(widths.at("CODE"), 120);
+    EXPECT_EQ(widths.count("DESC"), 0u); // 0 keeps the column's own width
+}
+
+TEST_F(MainWindowTest, WorkingLinesShowCasesAndTheirColumnWidths) {
+    orderdesk_test::create_working_copy(data + "/PWDET.DBF");
+    auto form = Make();
+    OrderWorkbench& bench = *form->Workbench();
+    platform::data::Table& working = *bench.Table(WorkbenchTable::Working);
+    working.SetDatabaseName(data);
+    working.SetTableName("PWDET.DBF");
+    bench.PrepareWorkingTable();
+    working.Open();
+    bench.BindWorkingFields();
+    working.Append();
+    working.FieldByName("O_CASES").SetAsBoolean(true);
+    working.Post();
+    EXPECT_EQ(working.FieldByName("CASES").AsString(), "C");
+    working.Edit();
+    working.FieldByName("O_CASES").SetAsBoolean(false);
+    working.Post();
+    EXPECT_EQ(working.FieldByName("CASES").AsString(), "");
+    EXPECT_EQ(working.FieldByName("VEND_CODE").DisplayWidth(), 12);
+    EXPECT_EQ(working.FieldByName("COMMENTS").DisplayWidth(), 16);
+    EXPECT_EQ(working.FieldByName("COSTCHANGE").DisplayLabel(), " ");
+    // The helpers' line rules now read the working line.
+    working.Edit();
+    working.FieldByName("UNIT_COST").SetAsFloat(2.5);
+    working.FieldByName("ACTUALCOST").SetAsFloat(2.25);
+    working.FieldByName("ORDERED").SetAsFloat(4);
+    working.Post();
+    EXPECT_DOUBLE_EQ(bench.LineOrderCost(), 2.25); // the actual cost is used by default
+    EXPECT_DOUBLE_EQ(bench.LineQuantity(), 4);
+    EXPECT_DOUBLE_EQ(bench.LineActualCost(), 9);
+    // The working table belongs to this run: closing the window deletes it.
+    form.reset();
+    EXPECT_FALSE(platform::fs::file_exists(data + "/PWDET.DBF"));
+    EXPECT_TRUE(platform::fs::file_exists(data + "/PORDERS.DBF"));
 }
 
 TEST_F(MainWindowTest, LaterCommandsAnswerNotAvailable) {

@@ -2,6 +2,7 @@
 
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/fs/files.h"
+#include "shared/settings/termtag.h"
 #include "temp_dir.h"
 #include <algorithm>
 
@@ -104,6 +105,31 @@ TEST_F(OrderSettingsFiles, TerminalImportAndEditHook) {
     const OrderSettings s = LoadOrderSettings({dir.path(), kSystemIni, dir.path()});
     EXPECT_FALSE(s.import_text_file);
     EXPECT_FALSE(s.edit_hook); // no caller window
+}
+
+TEST_F(OrderSettingsFiles, TerminalImportDeviceIsRemembered) {
+    {
+        shared::TTermTag term(dir.path(), "Terminal.sys");
+        term.writeio_setup2(0, "9600,n,8,1");
+        term.writecc_auxinfo(0, "AUX");
+        term.writeio_port(3);
+        term.writeio_data_bits(8);
+        term.writeio_stop_bits(1);
+        for (int i = 0; i < 12; ++i)
+            term.BuffPtr()[364 + i] = static_cast<std::uint8_t>(i + 1);
+        term.writebc_reader_port(2);
+        ASSERT_TRUE(term.Post());
+    }
+    const OrderSettings s = LoadOrderSettings({dir.path(), kSystemIni, dir.path()});
+    ASSERT_TRUE(s.import_text_file);
+    EXPECT_EQ(s.import_device.io_setup2, "9600,n,8,1");
+    EXPECT_EQ(s.import_device.cc_auxinfo, "AUX");
+    EXPECT_EQ(s.import_device.io_port, 3);
+    EXPECT_EQ(s.import_device.io_data_bits, 8);
+    EXPECT_EQ(s.import_device.io_stop_bits, 1);
+    EXPECT_EQ(s.import_device.io_location[0], 1);
+    EXPECT_EQ(s.import_device.io_location[8], 9); // nine bytes, the rest not taken
+    EXPECT_FALSE(s.edit_hook);                    // a reader port, but no caller window
 }
 
 class WorkbenchTest : public testsupport::DataDirTest {

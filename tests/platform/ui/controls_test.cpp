@@ -253,17 +253,20 @@ TEST(ControlsTest, EditWithoutKeyPressHandlerTakesAnyCharacter) {
 TEST(ControlsTest, EditExitAndDoubleClickEvents) {
     Edit edit;
     std::vector<std::string> log;
+    edit.OnEnter = [&] { log.push_back("enter"); };
     edit.OnExit = [&] { log.push_back("exit"); };
     edit.OnDblClick = [&] { log.push_back("double click"); };
     for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::TabFocusReason}) {
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QCoreApplication::sendEvent(&edit, &in);
         QFocusEvent out(QEvent::FocusOut, reason);
         QCoreApplication::sendEvent(&edit, &out);
     }
     QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&edit, &twice);
-    EXPECT_EQ(log, (std::vector<std::string>{"exit", "double click"}))
-        << "only a move to another control is an exit, not the window losing the focus";
+    EXPECT_EQ(log, (std::vector<std::string>{"enter", "exit", "double click"}))
+        << "only a move between controls is an enter or exit, not the window losing or getting the focus";
 }
 
 TEST(ControlsTest, EditKeyHandlerErrorIsReportedAndConsumesTheKey) {
