@@ -32,6 +32,7 @@
 #include "register/core/sale_lookups.h"
 #include "register/core/terminal_kinds.h"
 #include "register/customers/customer_entry.h"
+#include "register/customers/customer_statement_run.h"
 #include "register/customers/inventory_check.h"
 #include "register/customers/product_inquiry.h"
 #include "register/customers/rentals.h"
@@ -233,6 +234,19 @@ int KeysHost::InputCustomer(RegisterContext& context, const std::string& text, i
 // The order functions need the main form's customer table set: register/app's host runs them.
 void KeysHost::SearchTransactions(RegisterContext& context, int, std::string_view) {
     LogNotAvailable(context, "SearchTransactions");
+}
+
+void KeysHost::CustomerStatement(RegisterContext& context) {
+    if (!statement) statement = std::make_shared<CustomerStatementState>();
+    reg::CustomerStatement(context, *statement);
+}
+
+void KeysHost::LayawaySpecialMenu(RegisterContext& context, bool, std::string_view) {
+    LogNotAvailable(context, "LayawaySpecialMenu");
+}
+
+TOrvantaTable* KeysHost::BookingsTable(RegisterContext&) {
+    return nullptr;
 }
 
 bool KeysHost::RunProgramWait(RegisterContext& context, const std::string& program,
