@@ -10,6 +10,7 @@
 #include "register/keys/item_services.h"
 #include "register/keys/order_rental_keys.h"
 #include "register/keys/park_subtotal_keys.h"
+#include "register/keys/program_label_keys.h"
 #include "register/keys/quick_add_keys.h"
 #include "register/keys/sale_mode_keys.h"
 #include "register/keys/search_recall_keys.h"
@@ -270,6 +271,20 @@ FunctionHandler FunctionHandlerOf(int slot) {
         return ReserveRentalKey;
     case 233:
         return AppointmentsKey;
+    case 171:
+        return ClerkSoftLockKey;
+    case 197:
+        return SystemSpecsKey;
+    case 202:
+        return ProgramKey;
+    case 203:
+        return FrontScreenKey;
+    case 206:
+        return BarcodeReprintKey;
+    case 226:
+        return ClerkKey;
+    case 229:
+        return PrintLabelKey;
     default:
         return FunctionNotBuilt;
     }

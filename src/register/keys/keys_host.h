@@ -64,6 +64,8 @@ struct FunctionMarks {
     // The authorization-pending flag: set while a tender key asks for an authorization number.
     bool authorizationPending = false;
     bool clerkChange = false;
+    // The clerk-key mark: set while a clerk key (CLERK_1 to CLERK_20) signs its clerk in.
+    bool clerkKey = false;
     bool cashierChange = false;
     bool reprint = false;
     std::shared_ptr<TPaidOut> paidOut;

@@ -3,6 +3,7 @@
 
 #include "register/core/register_context.h"
 #include "register/keys/function_dispatch.h"
+#include "register/keys/function_patterns.h"
 #include "register/keys/keys_host.h"
 
 namespace reg {
@@ -23,7 +24,7 @@ void QuickAddKey(RegisterContext& context, FunctionCall&) {
 
 void QuickEditKey(RegisterContext& context, FunctionCall&) {
     if (!quick_add_allowed(context)) return;
-    if (context.Sale.open) {
+    if (RefreshHeaderSaleOpen(context)) {
         keys_host(context).QuickEditSaleLine(context);
     } else {
         RefuseFunction(context);
