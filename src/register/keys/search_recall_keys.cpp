@@ -78,13 +78,6 @@ void redraw_totals(RegisterContext& context) {
     ShowTotals(context);
 }
 
-// The primary printer as the current printer (its open port as the current output).
-void select_primary_printer(RegisterContext& context) {
-    context.CurrentPrinterSlot = context.PrinterSlotPrimary;
-    if (context.PrinterSlots)
-        context.CurrentPrinterStream = context.PrinterSlots->SlotStream(context.PrinterSlotPrimary);
-}
-
 // The customer-entry mark of the sale, cleared when the entry ends, also by an exception.
 class CustomerEntryMark {
 public:
@@ -202,7 +195,7 @@ void CustomerHistoryKey(RegisterContext& context, FunctionCall&) {
     }
     const std::string code = header_customer_code(context);
     if (code.empty()) return;
-    select_primary_printer(context);
+    SelectPrimaryPrinter(context);
     profile_check(context, code);
 }
 
@@ -210,6 +203,12 @@ void CustomerVerificationKey(RegisterContext& context, FunctionCall&) {
     WithCustomerFiles(context, [&] {
         ShowMembershipStatus(context, context.Sale.open ? header_customer_code(context) : std::string());
     });
+}
+
+void SelectPrimaryPrinter(RegisterContext& context) {
+    context.CurrentPrinterSlot = context.PrinterSlotPrimary;
+    if (context.PrinterSlots)
+        context.CurrentPrinterStream = context.PrinterSlots->SlotStream(context.PrinterSlotPrimary);
 }
 
 bool ShowMembershipStatus(RegisterContext& context, const std::string& code) {
@@ -340,7 +339,7 @@ void ReprintKey(RegisterContext& context, FunctionCall& call) {
     }
     default: {
         context.LogDiagnostic("Reprint Primary");
-        select_primary_printer(context);
+        SelectPrimaryPrinter(context);
         host.marks.reprint = true;
         if (IsClientQuillan(context) && !IsSaleClosed(context)) context.PrintMark = 1;
         host.PrintTransaction(context, kCopyReprint);

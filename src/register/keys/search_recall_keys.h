@@ -50,6 +50,9 @@ void CustomerStatementKey(RegisterContext& context, FunctionCall& call);
 // touch keypad "SEARCH_CUSTOMER_CODE" when the register has touch keys. False when the window
 // showed nothing (code not found or no customer file).
 bool ShowMembershipStatus(RegisterContext& context, const std::string& code);
+inline constexpr int kMembershipStatusFunction = 172;
+// The primary printer as the current printer (its open port as the current output).
+void SelectPrimaryPrinter(RegisterContext& context);
 
 // SEARCH_ORDER_NUM: with special orders supported, refused offline; the search of the stored
 // transactions and special orders by order number. No job.
