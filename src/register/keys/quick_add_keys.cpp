@@ -1,6 +1,7 @@
 // The quick add and quick edit register functions.
 #include "register/keys/quick_add_keys.h"
 
+#include "register/core/language_block.h"
 #include "register/core/register_context.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/function_patterns.h"
@@ -11,6 +12,7 @@ namespace reg {
 namespace {
 
 bool quick_add_allowed(RegisterContext& context) {
+    context.SignInPromptCaption = context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) + " :";
     return keys_host(context).SupervisorApproval(context, kQuickAddSecurityPosition, kQuickAddSecurityLevel,
                                                  false) > 0;
 }
