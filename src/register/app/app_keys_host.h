@@ -21,6 +21,12 @@ public:
     // The cash drawer close watch with the window's drawer-warning looks (ShowDrawerState of
     // register/features; nothing once the window is gone).
     void ShowDrawerState(RegisterContext& context) override;
+    // The layaway and special-order search menus over the window's customer table set.
+    void LayawaySpecialMenu(RegisterContext& context, bool layaway, std::string_view entry) override;
+    // The window's bookings table while it is open.
+    TOrvantaTable* BookingsTable(RegisterContext& context) override;
+    // The customer statement over the window's statement state.
+    void CustomerStatement(RegisterContext& context) override;
 
 private:
     QPointer<TForm1> form_;

@@ -10,6 +10,8 @@
 #include "register/core/client_switches.h"
 #include "register/core/dvr_link.h"
 #include "register/core/form_predicates.h"
+#include "register/core/language_block.h"
+#include "register/core/main_form_services.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
@@ -17,6 +19,7 @@
 #include "register/data/rounding.h"
 #include "register/data/settings_files.h"
 #include "register/devices/cash_drawer.h"
+#include "register/keys/form_soft_lock.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/function_patterns.h"
 #include "register/keys/keys_host.h"
@@ -33,6 +36,8 @@
 #include "register/sale/subtotal.h"
 #include "register/sale/tender_checks.h"
 #include "register/sale/totals_display.h"
+#include "register/signin/jenter.h"
+#include "register/signin/jinput.h"
 #include "shared/sale/totals_records.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
@@ -86,29 +91,100 @@ void start_transaction(RegisterContext& context) {
 
 } // namespace
 
-void ChangeClerkKey(RegisterContext& context, FunctionCall&) {
-    KeysHost& host = keys_host(context);
+namespace {
+
+// The clerk sign-in of CHANGE_CLERK (prompted, preset 0) and of the clerk keys (preset clerk):
+// the DVR sign-out line of the leaving clerk, the sign-in under its mark, and on an open sale
+// being rung up whose clerk changed the new clerk in the header and a comment line of
+// `line_format` ("%s %i" with the clerk text and number, "%s %i-%s" also with the name).
+// Answers whether the sale's clerk changed.
+bool sign_in_clerk(RegisterContext& context, int preset, bool& mark, const char* line_format) {
     const std::int32_t previous = context.Clerk;
     DvrShowText(context, SendLoginLine(context, kDvrLogoutLine, previous));
 
-    host.marks.clerkChange = true;
-    SignInPersonPrompt(context, kSignInClerk, 3, false);
-    host.marks.clerkChange = false;
+    mark = true;
+    SignInPerson(context, kSignInClerk, 3, false, preset);
+    mark = false;
 
     if (!context.Sale.open) {
         ResetHeaderDefault(context, 0);
-    } else if (context.Transaction && context.Clerk != previous) {
-        const std::int64_t status = header(context).integer("status");
-        if (status != 1 && status != 2) {
-            header(context).set_integer("clerk", context.Clerk);
-            const std::string line =
-                platform::format_c("%s %i-%s", context.LanguageTexts.TextAt(kClerkTextPosition).c_str(),
-                                   static_cast<int>(context.Clerk), context.ClerkName.c_str());
-            AddSaleTextLine(context, line, "");
-        }
+        return false;
     }
+    if (!context.Transaction || context.Clerk == previous) return false;
+    const std::int64_t status = header(context).integer("status");
+    if (status == 1 || status == 2) return false;
+    header(context).set_integer("clerk", context.Clerk);
+    const std::string line =
+        platform::format_c(line_format, context.LanguageTexts.TextAt(kClerkTextPosition).c_str(),
+                           static_cast<int>(context.Clerk), context.ClerkName.c_str());
+    AddSaleTextLine(context, line, "");
+    return true;
+}
+
+std::string caption_or(const RegisterContext& context, LanguageBlock::Position position,
+                       const char* fallback) {
+    std::string text = platform::trim(context.LanguageTexts.Text(position));
+    return text.empty() ? fallback : text;
+}
+
+} // namespace
+
+void ChangeClerkKey(RegisterContext& context, FunctionCall&) {
+    KeysHost& host = keys_host(context);
+    sign_in_clerk(context, 0, host.marks.clerkChange, "%s %i-%s");
     ShowTransactionInfoLine(context);
     RunFunctionJob(context, kChangeClerkFunction);
+}
+
+int ClerkKeyNumber(int function) {
+    if (function >= kClerkKeyFirst && function < kClerkKeyFirst + 3) return function - kClerkKeyFirst + 1;
+    if (function >= kClerkKeyFourth && function <= kClerkKeyLast) return function - kClerkKeyFourth + 4;
+    return 0;
+}
+
+void ClerkKey(RegisterContext& context, FunctionCall& call) {
+    const int clerk = ClerkKeyNumber(call.function);
+    if (clerk == 0) return;
+    if (sign_in_clerk(context, clerk, keys_host(context).marks.clerkKey, "%s %i"))
+        ShowTransactionInfoLine(context);
+}
+
+void ClerkSoftLockKey(RegisterContext& context, FunctionCall& call) {
+    KeysHost& host = keys_host(context);
+    Jenter& jenter = context.jenter();
+    const bool opened = jenter.user_file() < 0;
+    if (!opened || jenter.user_file_open() >= 0) {
+        const int file = jenter.user_file();
+        BpRecord record = context.layer().bp_alloc_record(file);
+        TFormSoftLock lock(context, context.prompts().host().MainForm());
+        lock.DigestMode = context.SecurePasswordMode;
+        const bool touch = context.form().HasTouchPanel();
+        if (StoreNumber(context, shared::StoreTagField::security_setting) == 1) {
+            lock.setWindowTitle(QStringLiteral("Clerk Softlock"));
+            context.Clerk = lock.LockClerk(context.Clerk, file, touch, &record);
+            if (context.Clerk != 0) {
+                context.ClerkName = lock.ResultName;
+                const std::string caption = caption_or(context, LanguageBlock::ClerkListShortTitle, "Clerk");
+                const bool shown = TerminalNumber(context, shared::TermTagField::clerk_format) < 2;
+                host.SetInfoCell(context, 3, shown ? caption : "", shown ? context.ClerkName : "");
+            }
+        } else {
+            JournalSignLine(context, true);
+            lock.setWindowTitle(QStringLiteral("Cashier Softlock"));
+            context.Cashier = lock.LockCashier(context.Cashier, file, touch, &record);
+            if (context.Cashier != 0) {
+                context.CashierName = lock.ResultName;
+                context.CashierDrawer = lock.ResultDrawer;
+                const std::string caption =
+                    caption_or(context, LanguageBlock::CashierListShortTitle, "Cashier");
+                const bool shown = TerminalNumber(context, shared::TermTagField::cashier_format) < 2;
+                host.SetInfoCell(context, 2, shown ? caption : "", shown ? context.CashierName : "");
+                JournalSignLine(context, false);
+            }
+        }
+        if (opened) jenter.user_file_close();
+    }
+    RunFunctionJob(context, call.function);
 }
 
 void ChangeCashierKey(RegisterContext& context, FunctionCall&) {

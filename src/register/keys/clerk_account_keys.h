@@ -19,6 +19,22 @@ inline constexpr int kNoSaleTextPosition = 1149;
 // being rung up (status neither 1 nor 2) whose clerk changed the new clerk in the header and
 // the comment line "<clerk text> <number>-<name>"; the info line; job 4.
 void ChangeClerkKey(RegisterContext& context, FunctionCall& call);
+// The clerk keys CLERK_1 to CLERK_3 (226 to 228) and CLERK_4 to CLERK_20 (237 to 253).
+inline constexpr int kClerkKeyFirst = 226;
+inline constexpr int kClerkKeyFourth = 237;
+inline constexpr int kClerkKeyLast = 253;
+// The preset clerk of a clerk key (1 to 20); 0 for any other function.
+int ClerkKeyNumber(int function);
+// CLERK_n: the DVR sign-out line of the clerk, the preset clerk n signed in under the clerk-key
+// mark; with no sale open the header reset; on an open sale being rung up (status neither 1 nor
+// 2) whose clerk changed, the new clerk in the header, the text line "<clerk text> <n>" and the
+// info line.
+void ClerkKey(RegisterContext& context, FunctionCall& call);
+// CLERK_SOFTLOCK (171): the soft-lock screen for the signed-in clerk ("Clerk Softlock", with
+// security_setting 1) or cashier ("Cashier Softlock", with the journal's LOGOUT line before and,
+// when somebody unlocked it, the LOGIN line after); the one who unlocks it is signed in and shown
+// in the screen's cell (3 clerk, 2 cashier). The sign-in's digest mode is handed over. Job 171.
+void ClerkSoftLockKey(RegisterContext& context, FunctionCall& call);
 // CHANGE_CASHIER: refused while a sale is open. Otherwise the electronic journal's LOGOUT line
 // of the leaving cashier, the header reset, the DVR sign-out line, the cashier sign-in, the new
 // cashier in the header, the info line and the journal's LOGIN line; job 32. A refused change

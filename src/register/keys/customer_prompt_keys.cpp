@@ -7,6 +7,7 @@
 #include "register/features/age_verification.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/function_patterns.h"
+#include "register/keys/search_recall_keys.h"
 #include "register/sale/customer_prompts.h"
 #include "shared/sale/transaction_buffer.h"
 
@@ -32,6 +33,7 @@ void PostalCodeKey(RegisterContext& context, FunctionCall&) {
 }
 
 void CustomerNotesKey(RegisterContext& context, FunctionCall&) {
+    SelectPrimaryPrinter(context);
     if (!SaleHasCustomer(context)) return;
     WithCustomerFiles(context, [&] { ShowCustomerNotes(context); });
 }

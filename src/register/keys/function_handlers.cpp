@@ -8,7 +8,9 @@
 #include "register/keys/entry_modifier_keys.h"
 #include "register/keys/function_dispatch.h"
 #include "register/keys/item_services.h"
+#include "register/keys/order_rental_keys.h"
 #include "register/keys/park_subtotal_keys.h"
+#include "register/keys/program_label_keys.h"
 #include "register/keys/quick_add_keys.h"
 #include "register/keys/sale_mode_keys.h"
 #include "register/keys/search_recall_keys.h"
@@ -229,6 +231,60 @@ FunctionHandler FunctionHandlerOf(int slot) {
         return QuickPointsKey;
     case 255:
         return AwardPointsKey;
+    case 157:
+        return AirMilesKey;
+    case 160:
+        return CustomerHistoryKey;
+    case 172:
+        return CustomerVerificationKey;
+    case 180:
+    case 223:
+        return CustomerLookupKey;
+    case 205:
+        return PackingSlipKey;
+    case 208:
+        return CustomerEditKey;
+    case 216:
+        return CustomerStatementKey;
+    case 156:
+    case 163:
+    case 164:
+    case 165:
+    case 182:
+    case 183:
+    case 213:
+        return ProductSearchKey;
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+    case 72:
+        return OrderFunctionKey;
+    case 80:
+    case 81:
+        return OrderMenuKey;
+    case 184:
+        return CurrentRentalsKey;
+    case 185:
+        return RentalReturnKey;
+    case 232:
+        return ReserveRentalKey;
+    case 233:
+        return AppointmentsKey;
+    case 171:
+        return ClerkSoftLockKey;
+    case 197:
+        return SystemSpecsKey;
+    case 202:
+        return ProgramKey;
+    case 203:
+        return FrontScreenKey;
+    case 206:
+        return BarcodeReprintKey;
+    case 226:
+        return ClerkKey;
+    case 229:
+        return PrintLabelKey;
     default:
         return FunctionNotBuilt;
     }

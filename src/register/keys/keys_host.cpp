@@ -19,11 +19,13 @@
 #include "register/cards/gift_line_void.h"
 #include "register/cards/gift_void_reversal.h"
 #include "register/core/cash_rounding.h"
+#include "register/core/customer_files.h"
 #include "register/core/dvr_link.h"
 #include "register/core/external_programs.h"
 #include "register/core/gift_host_state.h"
 #include "register/core/journal_files.h"
 #include "register/core/key_data.h"
+#include "register/core/keyboard_mapping.h"
 #include "register/core/line_tags.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/memberships.h"
@@ -32,6 +34,7 @@
 #include "register/core/sale_lookups.h"
 #include "register/core/terminal_kinds.h"
 #include "register/customers/customer_entry.h"
+#include "register/customers/customer_statement_run.h"
 #include "register/customers/inventory_check.h"
 #include "register/customers/product_inquiry.h"
 #include "register/customers/rentals.h"
@@ -44,6 +47,7 @@
 #include "register/keys/escape_exit.h"
 #include "register/keys/function_prompt.h"
 #include "register/keys/modifier_keypad.h"
+#include "register/keys/search_recall_keys.h"
 #include "register/keys/small_operations.h"
 #include "register/print/graphics_invoice.h"
 #include "register/print/held_sales.h"
@@ -235,6 +239,19 @@ void KeysHost::SearchTransactions(RegisterContext& context, int, std::string_vie
     LogNotAvailable(context, "SearchTransactions");
 }
 
+void KeysHost::CustomerStatement(RegisterContext& context) {
+    if (!statement) statement = std::make_shared<CustomerStatementState>();
+    reg::CustomerStatement(context, *statement);
+}
+
+void KeysHost::LayawaySpecialMenu(RegisterContext& context, bool, std::string_view) {
+    LogNotAvailable(context, "LayawaySpecialMenu");
+}
+
+TOrvantaTable* KeysHost::BookingsTable(RegisterContext&) {
+    return nullptr;
+}
+
 bool KeysHost::RunProgramWait(RegisterContext& context, const std::string& program,
                               const std::vector<std::string>& arguments) {
     return reg::RunProgramWait(context, program, arguments, 1, false);
@@ -375,8 +392,19 @@ void KeysHost::StartFloatOut(RegisterContext& context) {
     FloatInOut(context, "", 1, true);
 }
 
-bool KeysHost::MembershipStatus(RegisterContext&) {
-    return false; // no membership-status key without the customer-information window
+bool KeysHost::MembershipStatus(RegisterContext& context) {
+    // Only a key the keyboard layout itself gives the function counts (not a code handed out
+    // for the run).
+    const std::size_t position = FunctionKeySlot(kMembershipStatusFunction);
+    if (position == 0) return false;
+    const std::int32_t code = context.KeyboardLayout.U16At(position);
+    if (code == 0 || code >= kFirstSyntheticKeyCode) return false;
+    if (OpenCustomerFiles(context) == -1) return false;
+    std::string customer;
+    if (context.Sale.open && context.Transaction)
+        customer = platform::trim(std::as_const(*context.Transaction).header().text("custcode"));
+    ShowMembershipStatus(context, customer);
+    return true;
 }
 
 void KeysHost::CloseCustomerTables(RegisterContext& context) {

@@ -18,6 +18,8 @@
 
 namespace reg {
 
+struct CustomerStatementState;
+class TOrvantaTable;
 class PartSyncDialog;
 struct FunctionPrompt;
 class RegisterContext;
@@ -62,6 +64,8 @@ struct FunctionMarks {
     // The authorization-pending flag: set while a tender key asks for an authorization number.
     bool authorizationPending = false;
     bool clerkChange = false;
+    // The clerk-key mark: set while a clerk key (CLERK_1 to CLERK_20) signs its clerk in.
+    bool clerkKey = false;
     bool cashierChange = false;
     bool reprint = false;
     std::shared_ptr<TPaidOut> paidOut;
@@ -75,6 +79,8 @@ public:
     FunctionMarks marks;
     // AUTHORIZE's saved-card list (saved_cards.h), wiped with the host at the register's close.
     SavedCardList savedCards;
+    // The statement state of CustomerStatement, made on first use.
+    std::shared_ptr<CustomerStatementState> statement;
 
     // ---- Not built here (neutral answer in brackets) ----
     // The tender step (-1: nothing tendered).
@@ -200,6 +206,15 @@ public:
     // key code the text counts as ended with): 1 when a customer was chosen (by default the
     // customers' own entry).
     virtual int InputCustomer(RegisterContext& context, const std::string& text, int key);
+    // The customer statement of the sale's customer (customer_statement_run.h's
+    // CustomerStatement, over a statement state the host keeps).
+    virtual void CustomerStatement(RegisterContext& context);
+    // The layaway menu (layaway set) or the special-order menu with the entry text (the
+    // window's customer table set: nothing here, register/app's host runs it).
+    virtual void LayawaySpecialMenu(RegisterContext& context, bool layaway, std::string_view entry);
+    // The bookings table when it is open (null: not open; register/app's host answers the
+    // window's table).
+    virtual TOrvantaTable* BookingsTable(RegisterContext& context);
     // A program of the register's program directory started with its arguments through the
     // process launcher and waited for, the register minimized meanwhile (false: it could not be
     // started; by default register/core's RunProgramWait).

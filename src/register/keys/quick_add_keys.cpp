@@ -1,8 +1,10 @@
 // The quick add and quick edit register functions.
 #include "register/keys/quick_add_keys.h"
 
+#include "register/core/language_block.h"
 #include "register/core/register_context.h"
 #include "register/keys/function_dispatch.h"
+#include "register/keys/function_patterns.h"
 #include "register/keys/keys_host.h"
 
 namespace reg {
@@ -10,6 +12,7 @@ namespace reg {
 namespace {
 
 bool quick_add_allowed(RegisterContext& context) {
+    context.SignInPromptCaption = context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) + " :";
     return keys_host(context).SupervisorApproval(context, kQuickAddSecurityPosition, kQuickAddSecurityLevel,
                                                  false) > 0;
 }
@@ -23,7 +26,7 @@ void QuickAddKey(RegisterContext& context, FunctionCall&) {
 
 void QuickEditKey(RegisterContext& context, FunctionCall&) {
     if (!quick_add_allowed(context)) return;
-    if (context.Sale.open) {
+    if (RefreshHeaderSaleOpen(context)) {
         keys_host(context).QuickEditSaleLine(context);
     } else {
         RefuseFunction(context);

@@ -1,14 +1,29 @@
 // Customer, search, recall and reprint keys (search_recall_keys.h).
 #include "register/keys/search_recall_keys.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/text/strings.h"
+#include "platform/ui/controls.h"
 #include "register/core/client_switches.h"
 #include "register/core/customer_files.h"
+#include "register/core/form_predicates.h"
+#include "register/core/main_form_services.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/touch_layout.h"
+#include "register/customers/air_miles.h"
+#include "register/customers/customer_edit.h"
+#include "register/customers/customer_panel.h"
+#include "register/customers/profile_check.h"
 #include "register/customers/sale_customer.h"
 #include "register/data/settings_files.h"
 #include "register/keys/function_dispatch.h"
@@ -17,9 +32,12 @@
 #include "register/keys/sale_state_keys.h"
 #include "register/keys/small_operations.h"
 #include "register/print/held_sales.h"
+#include "register/print/packing_slips.h"
 #include "register/print/receipt_print.h"
+#include "register/sale/customer_info_form.h"
 #include "register/sale/subtotal.h"
 #include "register/sale/totals_display.h"
+#include "register/signin/jinput.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
@@ -60,13 +78,6 @@ void redraw_totals(RegisterContext& context) {
     ShowTotals(context);
 }
 
-// The primary printer as the current printer (its open port as the current output).
-void select_primary_printer(RegisterContext& context) {
-    context.CurrentPrinterSlot = context.PrinterSlotPrimary;
-    if (context.PrinterSlots)
-        context.CurrentPrinterStream = context.PrinterSlots->SlotStream(context.PrinterSlotPrimary);
-}
-
 // The customer-entry mark of the sale, cleared when the entry ends, also by an exception.
 class CustomerEntryMark {
 public:
@@ -100,27 +111,11 @@ void CustomerDataKey(RegisterContext& context, FunctionCall&) {
     if (chosen == 1) RunFunctionJob(context, kCustomerDataFunctionJob);
 }
 
-void CustomerSearchKey(RegisterContext& context, FunctionCall& call) {
-    if (!customers_reachable(context)) {
-        RefuseFunction(context);
-        return;
-    }
-    int chosen = 0;
-    bool sale_shown = false;
-    const bool opened = WithCustomerFiles(context, [&] {
-        if (IsSaleClosed(context) && context.Transaction) {
-            shared::SaleFields header = context.Transaction->header();
-            header.set_text("custcode", "");
-            header.set_text("custname", "");
-        }
-        sale_shown = context.Sale.open;
-        if (sale_shown)
-            chosen = RunCustomerSearch(context, call.function);
-        else
-            keys_host(context).SearchTransactions(context, call.function, context.EntryText());
-    });
-    if (!opened || !sale_shown || chosen != 1) return;
+namespace {
 
+// After a customer search that chose a customer: a finished sale's customer starts a new sale
+// that carries it; then the totals and job 7.
+void finish_customer_search(RegisterContext& context) {
     if (IsSaleClosed(context) && context.Transaction) {
         const shared::SaleFields header = context.Transaction->header();
         const std::string code = header.text("custcode");
@@ -139,6 +134,122 @@ void CustomerSearchKey(RegisterContext& context, FunctionCall& call) {
     RunFunctionJob(context, kCustomerDataFunctionJob);
 }
 
+// A finished sale's customer is not carried over into the search.
+void forget_finished_sale_customer(RegisterContext& context) {
+    if (IsSaleClosed(context) && context.Transaction) {
+        shared::SaleFields header = context.Transaction->header();
+        header.set_text("custcode", "");
+        header.set_text("custname", "");
+    }
+}
+
+std::string header_customer_code(const RegisterContext& context) {
+    if (!context.Transaction) return "";
+    return platform::trim(std::as_const(*context.Transaction).header().text("custcode"));
+}
+
+} // namespace
+
+void CustomerSearchKey(RegisterContext& context, FunctionCall& call) {
+    if (!customers_reachable(context)) {
+        RefuseFunction(context);
+        return;
+    }
+    int chosen = 0;
+    bool sale_shown = false;
+    const bool opened = WithCustomerFiles(context, [&] {
+        forget_finished_sale_customer(context);
+        sale_shown = context.Sale.open;
+        if (sale_shown)
+            chosen = RunCustomerSearch(context, call.function);
+        else
+            keys_host(context).SearchTransactions(context, call.function, context.EntryText());
+    });
+    if (!opened || !sale_shown || chosen != 1) return;
+    finish_customer_search(context);
+}
+
+void CustomerLookupKey(RegisterContext& context, FunctionCall& call) {
+    if (!customers_reachable(context)) {
+        RefuseFunction(context);
+        return;
+    }
+    int chosen = 0;
+    const bool opened = WithCustomerFiles(context, [&] {
+        forget_finished_sale_customer(context);
+        chosen = RunCustomerSearch(context, call.function);
+    });
+    if (!opened || chosen != 1) return;
+    finish_customer_search(context);
+}
+
+void AirMilesKey(RegisterContext& context, FunctionCall& call) {
+    InputAirMiles(context, "");
+    RunFunctionJob(context, call.function);
+}
+
+void CustomerHistoryKey(RegisterContext& context, FunctionCall&) {
+    if (context.OfflineFlag != 0) {
+        RefuseFunction(context);
+        return;
+    }
+    const std::string code = header_customer_code(context);
+    if (code.empty()) return;
+    SelectPrimaryPrinter(context);
+    profile_check(context, code);
+}
+
+void CustomerVerificationKey(RegisterContext& context, FunctionCall&) {
+    WithCustomerFiles(context, [&] {
+        ShowMembershipStatus(context, context.Sale.open ? header_customer_code(context) : std::string());
+    });
+}
+
+void SelectPrimaryPrinter(RegisterContext& context) {
+    context.CurrentPrinterSlot = context.PrinterSlotPrimary;
+    if (context.PrinterSlots)
+        context.CurrentPrinterStream = context.PrinterSlots->SlotStream(context.PrinterSlotPrimary);
+}
+
+bool ShowMembershipStatus(RegisterContext& context, const std::string& code) {
+    QWidget* main_form = context.prompts().host().MainForm();
+    TCust_InfoForm form(context, main_form);
+    if (main_form) form.SetColor(main_form->palette().color(QPalette::Window));
+    form.setWindowTitle(QStringLiteral("Membership Status"));
+    if (context.form().HasTouchPanel() && form.PanelTouchScr) {
+        TouchKeyHandlers handlers;
+        handlers.click = [&form](QAbstractButton&, int tag) { form.SpeedButton0Click(tag); };
+        platform::ui::Panel& touch = *form.PanelTouchScr;
+        if (BuildTouchKeypad(context, touch, kCustomerInfoTouchSection, handlers) > 0) {
+            form.resize(std::max(form.width(), touch.width()), form.height() + touch.height());
+            touch.show();
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                const int bottom = screen->geometry().height();
+                if (form.y() + form.height() > bottom - 20) form.move(form.x(), 0);
+            }
+        } else {
+            touch.hide();
+        }
+    }
+    RecordHandle& customers = context.Handles.customer;
+    return form.ShowCustomer(customers.handle, customers.buffer, code);
+}
+
+void PackingSlipKey(RegisterContext& context, FunctionCall&) {
+    context.LogDiagnostic("begin key print packing slip");
+    PrintPackingSlip(context);
+}
+
+void CustomerEditKey(RegisterContext& context, FunctionCall&) {
+    if (!context.Sale.open || IsSaleClosed(context) || !SaleHasCustomer(context)) return;
+    if (EditCustomer(context, header_customer_code(context)) == 1) ShowCustomerPanel(context);
+}
+
+void CustomerStatementKey(RegisterContext& context, FunctionCall&) {
+    if (!SaleHasCustomer(context)) return;
+    keys_host(context).CustomerStatement(context);
+}
+
 void OrderNumberSearchKey(RegisterContext& context, FunctionCall&) {
     RegisterSettings& settings = context.settings();
     if (settings.number(settings.store_block(),
@@ -154,9 +265,25 @@ void OrderNumberSearchKey(RegisterContext& context, FunctionCall&) {
 }
 
 void ProductSearchKey(RegisterContext& context, FunctionCall& call) {
+    const ProductSearchFunction* search = FindProductSearchFunction(call.function);
     RefreshSaleHeader(context);
+    if (search) {
+        RunProductSearch(context, search->field, call.keyCode);
+        RunFunctionJob(context, search->job);
+        return;
+    }
     RunProductSearch(context, call.function == kSearchDescriptionFunction ? "DESC" : "CODE", call.keyCode);
     RunFunctionJob(context, call.function);
+}
+
+const ProductSearchFunction* FindProductSearchFunction(int function) {
+    static constexpr ProductSearchFunction kSearches[] = {
+        {156, "DESC", 156},  {163, "DEPT", 163},     {164, "CATEGORY", 164}, {165, "STYLE#", 165},
+        {182, "DESC2", 182}, {183, "COMMENTS", 182}, {213, "VENDOR", 163},
+    };
+    for (const ProductSearchFunction& search : kSearches)
+        if (search.function == function) return &search;
+    return nullptr;
 }
 
 void PreviousSaleKey(RegisterContext& context, FunctionCall&) {
@@ -212,7 +339,7 @@ void ReprintKey(RegisterContext& context, FunctionCall& call) {
     }
     default: {
         context.LogDiagnostic("Reprint Primary");
-        select_primary_printer(context);
+        SelectPrimaryPrinter(context);
         host.marks.reprint = true;
         if (IsClientQuillan(context) && !IsSaleClosed(context)) context.PrintMark = 1;
         host.PrintTransaction(context, kCopyReprint);

@@ -10,6 +10,7 @@
 
 #include "keys_fixture.h"
 #include "platform/core/error.h"
+#include "register/keys/clerk_account_keys.h"
 #include "register/keys/function_dispatch.h"
 
 namespace {
@@ -95,11 +96,12 @@ TEST_F(DispatchTest, SharedGroupsReachOneHandlerThatSeesItsNumber) {
 
 TEST_F(DispatchTest, TheResultIsZeroForEveryNumber) {
     context.EntryCopy = "saved";
-    // The functions that sign a person in, ask for a customer, a comment or a postal code, or
-    // close the register are run by their own tests.
-    const std::set<int> asks_or_closes = {4, 7, 29, 32, 39, 40, 61, 217, 219};
+    // The functions that sign a person in, ask for a customer, a comment or a postal code, open
+    // a window of their own or close the register are run by their own tests.
+    const std::set<int> asks_or_closes = {4,   7,   29,  32,  39,  40,  61,  157,
+                                          171, 172, 180, 185, 197, 217, 219, 223};
     for (int f = -1; f <= 256; ++f) {
-        if (asks_or_closes.count(f) != 0) continue;
+        if (asks_or_closes.count(f) != 0 || reg::ClerkKeyNumber(f) != 0) continue;
         if (f == 27 || f == 28) fx.ui.expect_input("", false); // the coupon keys' prompt, cancelled
         if (f == 196) fx.ui.expect_input("", false);           // the tare entry, cancelled
         if (f == 30 || f == 58 || f == 59 || (f >= 191 && f <= 194))

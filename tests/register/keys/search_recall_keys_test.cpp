@@ -226,4 +226,110 @@ TEST_F(searchrecall_Test, ReprintPrimaryWithoutLoggedReprintsRecordsNothing) {
     EXPECT_TRUE(keys->logged.empty());
 }
 
+struct searchrecall_FieldCase {
+    const char* name;
+    int function;
+    const char* field;
+    int job;
+};
+
+void PrintTo(const searchrecall_FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class searchrecall_FieldSearch : public searchrecall_Test,
+                                 public testing::WithParamInterface<searchrecall_FieldCase> {};
+
+TEST_P(searchrecall_FieldSearch, SearchesItsFieldAndRunsItsJob) {
+    const searchrecall_FieldCase& c = GetParam();
+    keys->productChoice = "300";
+    EXPECT_EQ(press(c.function, "AB"), 13);
+    EXPECT_EQ(context.EntryText(), "300");
+    EXPECT_EQ(keys->count(std::string("ProductSearch ") + c.field + " AB"), 1);
+    EXPECT_EQ(jobs(c.job), 1);
+    EXPECT_EQ(all_jobs(), 1);
+
+    keys->productChoice.clear();
+    EXPECT_EQ(press(c.function, "12"), 0);
+    EXPECT_EQ(context.EntryText(), "") << "escaping the search empties the entry line";
+}
+
+const searchrecall_FieldCase kSearchrecallFieldCases[] = {
+    {"ComplexSearch", 156, "DESC", 156}, {"Department", 163, "DEPT", 163},
+    {"Category", 164, "CATEGORY", 164},  {"Style", 165, "STYLE#", 165},
+    {"Comment", 182, "DESC2", 182},      {"Comments183", 183, "COMMENTS", 182},
+    {"Vendor", 213, "VENDOR", 163},
+};
+
+INSTANTIATE_TEST_SUITE_P(Functions, searchrecall_FieldSearch, testing::ValuesIn(kSearchrecallFieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(searchrecall_Test, SearchDesc2DoesNothing) {
+    keys->productChoice = "300";
+    EXPECT_EQ(press(181, "AB"), 0);
+    EXPECT_EQ(keys->count("ProductSearch DESC2 AB"), 0);
+    EXPECT_EQ(all_jobs(), 0);
+}
+
+TEST_F(searchrecall_Test, PhoneSearchOnTheIdleScreenStartsASaleForTheCustomer) {
+    keys->customerAnswer = 1;
+    keys->customerCode = "C55";
+    keys->customerName = "JONES";
+    for (int f : {180, 223}) {
+        if (context.Sale.open) context.Transaction->header().set_integer("status", 1);
+        context.Sale.open = false;
+        press(f, "555");
+        EXPECT_EQ(keys->count("InputCustomer 555 " + std::to_string(reg::KeyCodeForFunction(context, f))), 1)
+            << f;
+        EXPECT_EQ(keys->count("SearchTransactions " + std::to_string(f) + " 555"), 0);
+        EXPECT_TRUE(context.Sale.open) << f;
+        EXPECT_EQ(header().text("custcode"), "C55");
+        EXPECT_EQ(header().text("custname"), "JONES");
+    }
+    EXPECT_EQ(jobs(7), 2);
+}
+
+TEST_F(searchrecall_Test, PhoneSearchOfflineRunsOnlyInTheLocalCustomerMode) {
+    context.OfflineFlag = 1;
+    store(StoreTagField::support_network_offline, 1);
+    int before = beeps();
+    press(180, "555");
+    EXPECT_GT(beeps(), before);
+    EXPECT_EQ(keys->count("InputCustomer 555 " + std::to_string(reg::KeyCodeForFunction(context, 180))), 0);
+
+    store(StoreTagField::support_network_offline, 3);
+    context.CustomerBpOpen = true; // the local customer file stays open in this mode
+    before = beeps();
+    press(180, "555");
+    EXPECT_EQ(beeps(), before);
+    EXPECT_EQ(keys->count("InputCustomer 555 " + std::to_string(reg::KeyCodeForFunction(context, 180))), 1);
+    EXPECT_EQ(jobs(7), 0) << "nothing found: no job";
+}
+
+TEST_F(searchrecall_Test, CustomerHistoryNeedsACustomerAndRefusesOffline) {
+    open_sale(3);
+    const int before = beeps();
+    press(160);
+    EXPECT_EQ(beeps(), before) << "no customer: nothing";
+    header().set_text("custcode", "C1");
+    context.OfflineFlag = 1;
+    press(160);
+    EXPECT_GT(beeps(), before);
+}
+
+TEST_F(searchrecall_Test, CustomerEditOnAFinishedSaleDoesNothing) {
+    open_sale(1);
+    header().set_text("custcode", "C1");
+    const int before = beeps();
+    press(208);
+    EXPECT_EQ(beeps(), before);
+    EXPECT_FALSE(logged("EditCustomer"));
+}
+
+TEST_F(searchrecall_Test, PackingSlipIsLogged) {
+    open_sale(3);
+    press(205);
+    EXPECT_TRUE(logged("begin key print packing slip"));
+}
+
 } // namespace

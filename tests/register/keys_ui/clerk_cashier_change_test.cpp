@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <string>
 
 #include "platform/fs/files.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
+#include "register/keys/form_soft_lock.h"
 #include "register/keys/function_dispatch.h"
 #include "sign_in_fixture.h"
 
@@ -106,6 +111,83 @@ TEST_F(change_Test, ClerkChangeOnAFinishedSaleAddsNoLine) {
     EXPECT_EQ(context.Transaction->line_count(), 0);
     EXPECT_EQ(context.Transaction->header().integer("clerk"), 12);
     EXPECT_EQ(jobs(4), 1);
+}
+
+TEST_F(change_Test, ClerkFourKeyOnASaleBeingRungUpSignsInClerkFourWithAShortLine) {
+    make_users(false, {{4, "Four", ""}});
+    open_sale(3);
+    context.Transaction->header().set_integer("clerk", 12);
+    press(237);
+    EXPECT_EQ(context.Clerk, 4);
+    EXPECT_EQ(context.ClerkName, "Four");
+    EXPECT_EQ(context.Transaction->header().integer("clerk"), 4);
+    ASSERT_EQ(context.Transaction->line_count(), 1);
+    EXPECT_EQ(std::as_const(*context.Transaction).line(0).text("desc"), "Clerk 4");
+    EXPECT_FALSE(keys->marks.clerkKey);
+    EXPECT_TRUE(fx.ui.calls_of(ui::CallKind::Dialog).empty()) << "the preset clerk needs no prompt";
+    EXPECT_EQ(jobs(226), 0);
+    EXPECT_EQ(jobs(237), 0);
+}
+
+TEST_F(change_Test, ClerkKeyOnAFinishedSaleKeepsTheSalesClerk) {
+    make_users(false, {{2, "Two", ""}});
+    open_sale(2);
+    context.Transaction->header().set_integer("clerk", 12);
+    press(227);
+    EXPECT_EQ(context.Clerk, 2);
+    EXPECT_EQ(context.Transaction->header().integer("clerk"), 12);
+    EXPECT_EQ(context.Transaction->line_count(), 0);
+}
+
+TEST_F(change_Test, FunctionsBetweenTheClerkKeysSignNobodyIn) {
+    make_users(false, {{4, "Four", ""}});
+    press(230);
+    press(234);
+    EXPECT_EQ(context.Clerk, 12);
+}
+
+TEST_F(change_Test, ClerkSoftLockWritesNoJournalLines) {
+    store(shared::StoreTagField::security_setting, 1);
+    terminal(shared::TermTagField::electronic_journal, 1);
+    make_users(false, {{12, "TWELVE", ""}});
+    std::string caption;
+    fx.ui.expect_dialog([&caption](QDialog& d) {
+        auto& lock = dynamic_cast<reg::TFormSoftLock&>(d);
+        caption = lock.windowTitle().toStdString();
+        lock.edUserNumber->setText("12");
+        lock.btnOK->click();
+        return lock.GetModalResult();
+    });
+    press(171);
+    EXPECT_EQ(caption, "Clerk Softlock");
+    EXPECT_EQ(context.Clerk, 12);
+    EXPECT_EQ(journal(), "");
+    EXPECT_EQ(jobs(171), 1);
+}
+
+TEST_F(change_Test, CashierSoftLockWritesTheLogoutAndTheLoginOfWhoUnlocked) {
+    store(shared::StoreTagField::security_setting, 0);
+    terminal(shared::TermTagField::electronic_journal, 1);
+    make_users(false, {{5, "FIVE", "", 1, 1, 1, 3}});
+    std::string caption;
+    fx.ui.expect_dialog([&caption](QDialog& d) {
+        auto& lock = dynamic_cast<reg::TFormSoftLock&>(d);
+        caption = lock.windowTitle().toStdString();
+        lock.edUserNumber->setText("5");
+        lock.btnOK->click();
+        return lock.GetModalResult();
+    });
+    press(171);
+    EXPECT_EQ(caption, "Cashier Softlock");
+    EXPECT_EQ(context.Cashier, 5);
+    EXPECT_EQ(context.CashierDrawer, 3);
+    const std::string text = journal();
+    const std::size_t logout = text.find("LOGOUT: ");
+    const std::size_t login = text.find("LOGIN: ");
+    ASSERT_NE(logout, std::string::npos) << text;
+    ASSERT_NE(login, std::string::npos) << text;
+    EXPECT_LT(logout, login);
+    EXPECT_EQ(jobs(171), 1);
 }
 
 } // namespace
