@@ -646,25 +646,12 @@ bool TFrmBankman::complete_pending() {
     if (pending_row_ < 0) return true;
     const double second =
         AmountFromText(StringGrid1->Cells(1, current_row_ > 0 ? current_row_ : pending_row_));
-    double result = 0;
-    switch (operator_) {
-    case '*':
-        result = memory_ * second;
-        break;
-    case '+':
-        result = memory_ + second;
-        break;
-    case '-':
-        result = memory_ - second;
-        break;
-    default:
-        if (second == 0) {
-            ui_.error("Error", "Division by zero");
-            return false;
-        }
-        result = memory_ / second;
-        break;
+    const std::optional<double> computed = ApplyCalcOperator(operator_, memory_, second);
+    if (!computed) {
+        ui_.error("Error", "Division by zero");
+        return false;
     }
+    const double result = *computed;
     StringGrid1->SetCells(1, pending_row_, money(result));
     pending_row_ = -1;
     operator_ = 0;

@@ -125,30 +125,29 @@ void TFormCashCalc::Edit1KeyPress(ui::Edit& sender, char& key) {
     key = 0;
 }
 
+std::optional<double> ApplyCalcOperator(char op, double memory, double second) {
+    switch (op) {
+    case '*':
+        return memory * second;
+    case '+':
+        return memory + second;
+    case '-':
+        return memory - second;
+    default:
+        if (second == 0) return std::nullopt;
+        return memory / second;
+    }
+}
+
 bool TFormCashCalc::complete_pending(ui::Edit& sender) {
     if (pending_ == nullptr) return true;
     const double second = number_of(sender);
-    double result = 0;
-    switch (operator_) {
-    case '*':
-        result = memory_ * second;
-        break;
-    case '+':
-        result = memory_ + second;
-        break;
-    case '-':
-        result = memory_ - second;
-        break;
-    default:
-        // A double would give an infinity here; the count is refused instead and the box keeps
-        // what was typed, the operation still waiting.
-        if (second == 0) {
-            ui_.error("Error", "Division by zero");
-            return false;
-        }
-        result = memory_ / second;
-        break;
+    const std::optional<double> computed = ApplyCalcOperator(operator_, memory_, second);
+    if (!computed) {
+        ui_.error("Error", "Division by zero");
+        return false;
     }
+    const double result = *computed;
     pending_->SetText(platform::float_to_str(result));
     pending_ = nullptr;
     operator_ = 0;

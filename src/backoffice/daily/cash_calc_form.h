@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "backoffice/daily/banking_files.h"
 #include "platform/ui/form.h"
@@ -23,6 +24,11 @@ inline constexpr int kCashCalcBoxes = 13;
 // The denominations of the boxes from top to bottom.
 inline constexpr std::array<double, kCashCalcBoxes> kCashCalcDenominations = {
     1000, 500, 100, 50, 20, 10, 5, 2, 1, 0.25, 0.10, 0.05, 0.01};
+
+// One step of the counting calculators: `memory` combined with `second` by `op` ('*', '+', '-',
+// anything else divides). A division by zero gives no value: a double would give an infinity,
+// so the calculators refuse the count instead.
+std::optional<double> ApplyCalcOperator(char op, double memory, double second);
 
 class TFormCashCalc : public platform::ui::Form {
     Q_OBJECT

@@ -1,4 +1,4 @@
-// The register functions that reach outside the sale: the system specifications (197), an
+// The register functions that reach outside the sale: the system details window (197), an
 // outside program named on the entry line (202), the touch main menu (203), the graphic invoice
 // on the barcode printer (206) and the shelf label of the selected sale line (229).
 #pragma once
@@ -26,7 +26,7 @@ std::vector<std::string> ProgramEntryWords(std::string_view entry);
 // digits. Empty for a code of 6 or more characters.
 std::string LabelCode(std::string_view code, double amount);
 
-// DISPLAY_SYSTEM_SPECS: the system specifications window, modally.
+// DISPLAY_SYSTEM_SPECS: the system details window, modally.
 void SystemSpecsKey(RegisterContext& context, FunctionCall& call);
 // PROGRAM: the program named by the entry line's first word, with the other words as its
 // arguments, through the process launcher (a bare name from the program directory), waited for.
