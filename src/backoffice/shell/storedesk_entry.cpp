@@ -10,6 +10,7 @@
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/main_menu_form.h"
+#include "backoffice/shell/maintenance_windows.h"
 #include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/single_copy.h"
 #include "platform/time/clock.h"
@@ -35,6 +36,7 @@ ShellHooks StoreDeskHooks() {
     hooks.enable_sales_update_timer = [](TForm1& main) { main.TimerI_Yakfrm().start(); };
     hooks.start_inactivity_timeout = [](TForm1& main) { main.StartInactivityTimer(); };
     hooks.stop_inactivity_timeout = [](TForm1& main) { main.StopInactivityTimer(); };
+    hooks.register_windows = [](TForm1& main) { RegisterMaintenanceWindows(main); };
     return hooks;
 }
 

@@ -20,7 +20,7 @@ class TForm1;
 
 // The program's wiring of the shell hooks: the login window's ShowLogin, the menu loader
 // TMenuUtil, the Main Menu window, the scanner, the sales-update and update-package timers
-// and the inactivity time-out; window registration keeps its answer until the windows exist.
+// and the inactivity time-out, and the maintenance windows (RegisterMaintenanceWindows).
 ShellHooks StoreDeskHooks();
 
 struct StoreDeskRun {
