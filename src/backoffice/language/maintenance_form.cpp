@@ -42,7 +42,7 @@ MaintenanceForm::MaintenanceForm(const MaintenanceEnv& env, const std::string& n
     layout->addWidget(Panel1);
 
     PanelSearch = new pu::Panel(this, "PanelSearch");
-    auto* search = new QHBoxLayout(PanelSearch);
+    auto* search = static_cast<QHBoxLayout*>(PanelSearch->layout());
     Label9 = new QLabel("Active index", PanelSearch);
     Label9->setObjectName("Label9");
     ComboBox2 = new pu::ComboBox(PanelSearch, "ComboBox2");

@@ -22,6 +22,9 @@ ConfigWindowEnv config_env(TForm1& main) {
 void RegisterMaintenanceWindows(TForm1& main) {
     WindowClass users;
     users.class_name = "TFrmUserman";
+    users.is_of_class = [](const platform::ui::Form& f) {
+        return dynamic_cast<const TFrmUserman*>(&f) != nullptr;
+    };
     users.limit = 2;
     users.create = [](TForm1& m, bool from_menu) -> platform::ui::Form* {
         TFrmUserman::SetCalledFromMenu(from_menu);
@@ -31,6 +34,9 @@ void RegisterMaintenanceWindows(TForm1& main) {
 
     WindowClass stores;
     stores.class_name = "TFrmStoreman";
+    stores.is_of_class = [](const platform::ui::Form& f) {
+        return dynamic_cast<const TFrmStoreman*>(&f) != nullptr;
+    };
     stores.create = [](TForm1& m, bool from_menu) -> platform::ui::Form* {
         TFrmStoreman::SetCalledFromMenu(from_menu);
         return new TFrmStoreman(config_env(m));
@@ -39,6 +45,9 @@ void RegisterMaintenanceWindows(TForm1& main) {
 
     WindowClass territories;
     territories.class_name = "TFrmTerritoryman";
+    territories.is_of_class = [](const platform::ui::Form& f) {
+        return dynamic_cast<const TFrmTerritoryman*>(&f) != nullptr;
+    };
     territories.create = [](TForm1& m, bool from_menu) -> platform::ui::Form* {
         TFrmTerritoryman::SetCalledFromMenu(from_menu);
         return new TFrmTerritoryman(config_env(m));

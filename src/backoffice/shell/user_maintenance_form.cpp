@@ -344,12 +344,12 @@ void TFrmUserman::write_history(bool deleted) {
     hist_table_->EnsureActive();
     if (hist_fields_->Rec_Exists(kUserHistoryKind, code)) {
         hist_table_->Edit();
-        hist_table_->FieldByName("DELETE").SetAsBoolean(false);
     } else {
         hist_table_->Append();
         hist_table_->FieldByName("REC_ID").SetAsString(kUserHistoryKind);
         hist_table_->FieldByName("CODE").SetAsString(code);
     }
+    hist_table_->FieldByName("DELETE").SetAsBoolean(false);
     if (deleted) {
         hist_table_->FieldByName("CHANGES").Clear();
         hist_table_->FieldByName("DELETE").SetAsBoolean(true);
