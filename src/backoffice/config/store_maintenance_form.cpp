@@ -100,7 +100,7 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
     layout->addWidget(PanelPoll);
     layout->addStretch(1);
 
-    for (auto [control, field] : {std::pair{DBEdit1, "STORE#"},
+    for (auto [control, field] : {std::pair{DBEdit1, "STORE_"},
                                   {DBEdit2, "NAME"},
                                   {DBEdit3, "PHONE"},
                                   {DBEdit4, "ADDRESS00"},
@@ -111,7 +111,7 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
         control->SetDataField(field);
         AddEditControl(control);
     }
-    SetCodeControl(DBEdit1, "STORE#");
+    SetCodeControl(DBEdit1, "STORE_");
     DBComboBox1->AddItem(setup.Bool_Lang[0]);
     DBComboBox1->AddItem(setup.Bool_Lang[1]);
 
@@ -139,7 +139,7 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
         DBLookupComboBox1->SetDataSource(&DataSource1);
         DBLookupComboBox1->SetDataField("COMPCODE");
         DBComboBox1->SetDataSource(&DataSource1);
-        DBComboBox1->SetDataField("POLL?");
+        DBComboBox1->SetDataField("POLL_");
         AddEditControl(DBLookupComboBox1);
         AddEditControl(DBComboBox1);
         open_history();
@@ -158,7 +158,7 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
     table_->EnableControls();
 
     // 7. The poll texts.
-    if (pd::Field* poll_field = table_->FindField("POLL?")) {
+    if (pd::Field* poll_field = table_->FindField("POLL_")) {
         const std::string no = setup.Bool_Lang[0];
         const std::string yes = setup.Bool_Lang[1];
         poll_field->OnGetText = [no, yes](pd::Field& field, std::string& text, bool) {
@@ -196,7 +196,7 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
     OnClose = [this](pu::CloseAction& action) { FormClose(action); };
 
     // 10. The index list.
-    AddIndex("STORE#", "Store #", "STORE#");
+    AddIndex("STORE#", "Store #", "STORE_");
     AddIndex("NAME", "Name", "NAME");
     SelectFirstIndex();
 }
@@ -235,10 +235,10 @@ void TFrmStoreman::open_history() {
 void TFrmStoreman::add_own_store(int number, const std::string& comments) {
     if (number <= 0) return;
     table_->SetKey();
-    table_->FieldByName("STORE#").SetAsInteger(number);
+    table_->FieldByName("STORE_").SetAsInteger(number);
     if (table_->GotoKey()) return;
     table_->Append();
-    table_->FieldByName("STORE#").SetAsInteger(number);
+    table_->FieldByName("STORE_").SetAsInteger(number);
     table_->FieldByName("NAME").SetAsString(comments);
     table_->pd::Table::Post();
 }
@@ -247,18 +247,18 @@ void TFrmStoreman::post_history(const std::string& number, const char* flag) {
     if (!head_office_) return;
     if (!history_error_.empty()) throw pd::DataError(history_error_);
     shared::FeedRecord record(183, 45);
-    record.add_key("STORE#", number);
+    record.add_key("STORE_", number);
     hist_fields_->PostUpdate(kStoreHistoryKind, record, false, flag);
 }
 
 void TFrmStoreman::CheckRecord() {
-    const std::string number = platform::trim(table_->FieldByName("STORE#").AsString());
+    const std::string number = platform::trim(table_->FieldByName("STORE_").AsString());
     CheckCode(number, two_part(TextCodeInvalid, kStoreCodeName), two_part(TextAlreadyExists, kStoreCodeName),
               [this](const std::string& n) {
                   const bool was_open = check_table_->Active();
                   if (!was_open) check_table_->Open();
                   check_table_->SetKey();
-                  check_table_->FieldByName("STORE#").SetAsString(n);
+                  check_table_->FieldByName("STORE_").SetAsString(n);
                   const bool found = check_table_->GotoKey();
                   if (!was_open) check_table_->Close();
                   return found;
@@ -274,7 +274,7 @@ void TFrmStoreman::Table1AfterInsert() {
 }
 
 void TFrmStoreman::Table1BeforeDelete() {
-    post_history(platform::trim(table_->FieldByName("STORE#").AsString()), "~");
+    post_history(platform::trim(table_->FieldByName("STORE_").AsString()), "~");
     changed_ = true;
 }
 
