@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/config/store_maintenance_form.h"
+#include "backoffice/config/territory_maintenance_form.h"
 #include "backoffice/language/session.h"
+#include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/storedesk_entry.h"
@@ -337,6 +340,56 @@ TEST_F(UserMaintenanceTest, PlainModeStoresATypedPasswordInTheModernForm) {
     w.Table1().FieldByName("PASSWORD").SetText("   ");
     key(pu::vk::F2);
     EXPECT_EQ(field_of(8, "PASSWORD"), "");
+}
+
+TEST_F(UserMaintenanceTest, APasswordTypedHereSignsInAtTheBackOfficeAndTheRegisterCheck) {
+    use_plain_table();
+    add_user(3, "CLERK", 3);
+    bo::TFrmUserman& w = open(9);
+    key(pu::vk::F2);
+    w.Table1().FieldByName("USER").SetAsInteger(8);
+    w.Table1().FieldByName("NAME").SetAsString("NEWBIE");
+    w.Table1().FieldByName("PASSWORD").SetText("Secret9");
+    key(pu::vk::F2);
+    ASSERT_EQ(state(), pd::DataSetState::Browse) << ui.transcript();
+
+    // The register family's check of the stored value (the one every program calls).
+    shared::StoredPassword stored;
+    stored.password = field_of(8, "PASSWORD");
+    const shared::PasswordCheckRules rules(form->Passwords.scrambler_base, form->Passwords.limits,
+                                           shared::EmptyPassword::AcceptsAny);
+    EXPECT_EQ(shared::check_password(stored, "Secret9", rules).match, shared::PasswordMatch::Current);
+    EXPECT_EQ(shared::check_password(stored, "Secret8", rules).match, shared::PasswordMatch::None);
+
+    // The back office's login.
+    ui.expect_dialog([](QDialog& d) {
+        auto& login = static_cast<bo::TForm_Login&>(d);
+        login.Edit1->setText("8");
+        login.Edit2->setText("Secret9");
+        login.Button1Click();
+        return login.GetModalResult();
+    });
+    bo::Session signed_in;
+    EXPECT_TRUE(form->Login()->ShowLogin(*form, signed_in)) << ui.transcript();
+    EXPECT_EQ(signed_in.UserNumber, 8);
+    EXPECT_EQ(signed_in.UserName, "NEWBIE");
+}
+
+TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresAndTerritoryWindows) {
+    build("STORES");
+    build("TERRITRY");
+    open(9);
+    for (int code : {bo::kMenuCodeStoresList, bo::kMenuCodeTerritoryMaintenance}) {
+        bo::TMenuInfo entry;
+        entry.Kind = code;
+        pu::Form* created = form->Dispatch(entry);
+        ASSERT_NE(created, nullptr) << ui.transcript();
+        if (code == bo::kMenuCodeStoresList)
+            EXPECT_NE(dynamic_cast<bo::TFrmStoreman*>(created), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<bo::TFrmTerritoryman*>(created), nullptr);
+        EXPECT_EQ(form->BringOpenFormToFront(code), created);
+    }
 }
 
 } // namespace
