@@ -18,6 +18,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/termtag.h"
 #include "shared/setup/test_setup.h"
 #include "shared/tables/table_creation.h"
 #include "shared/tables/updates_tablefields.h"
@@ -74,6 +75,9 @@ TFrmUserman::TFrmUserman(TForm1& main, QWidget* parent)
     build_controls();
     BindTable(*table_);
 
+    // 2. The card settings.
+    card_.ReadSettings(shared::TTermTag(setup.current_dir(), shared::TerminalSysFile));
+
     // 4. The set-up loader when not opened from the menu.
     if (!called_from_menu) shared::TestSetup(setup, ui());
     head_office_ = setup.SysHeadOffice;
@@ -121,6 +125,16 @@ TFrmUserman::TFrmUserman(TForm1& main, QWidget* parent)
     table_->AfterPost = [this](pd::DataSet&) { Table1AfterPost(); };
     table_->BeforeDelete = [this](pd::DataSet&) { Table1BeforeDelete(); };
     OnClose = [this](pu::CloseAction& action) { FormClose(action); };
+    // The characters typed into the number, search and password boxes.
+    OnKeyPress = [this](char& key) {
+        QWidget* focus = focusWidget();
+        if (focus == DBEdit1)
+            DBEdit1KeyPress(key);
+        else if (focus == Edit2)
+            Edit2KeyPress(key);
+        else if (focus == DBEdit3)
+            DBEdit3KeyPress(key);
+    };
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 
     // 11. The single index.
@@ -403,6 +417,46 @@ void TFrmUserman::BitBtn2Click() {
     if (!secure_ || !(Inserting() || Editing())) return;
     table_->ClearLockout(0);
     gbxLockout->setVisible(false);
+}
+
+void TFrmUserman::DBEdit1KeyPress(char& key) {
+    if (!(Inserting() || Editing()) || static_cast<unsigned char>(key) < ' ') return;
+    if (card_.Key(key)) {
+        key = 0;
+        const UserSwipe swipe = card_.Take();
+        if (!swipe.valid) {
+            table_->FieldByName("USER").Clear();
+            return;
+        }
+        table_->FieldByName("USER").SetAsInteger(swipe.number);
+        if (swipe.has_password) table_->FieldByName("PASSWORD").SetText(swipe.password);
+        SelectNext(*DBEdit1, true);
+        return;
+    }
+    if (key < '0' || key > '9') key = 0;
+}
+
+void TFrmUserman::Edit2KeyPress(char& key) {
+    if (key == '\r' || static_cast<unsigned char>(key) < ' ') return;
+    if (!card_.Key(key)) {
+        // The characters of a swipe in progress stay out of the search text.
+        const std::string& swiped = card_.Buffer();
+        if (swiped.find('%') != std::string::npos || swiped.find(';') != std::string::npos) key = 0;
+        return;
+    }
+    key = 0;
+    const UserSwipe swipe = card_.Take();
+    if (swipe.valid)
+        Edit2->SetText(std::to_string(swipe.number));
+    else
+        Edit2->clear();
+    Edit2Change();
+}
+
+void TFrmUserman::DBEdit3KeyPress(char& key) {
+    if (key != '\r') return;
+    key = 0;
+    SelectNext(*DBEdit3, true);
 }
 
 void TFrmUserman::FormClose(pu::CloseAction& action) {

@@ -21,12 +21,16 @@
 // copies every field it shares with the user record except the password fields. In
 // head-office mode termhist.dbf keeps the row REC_ID "108,1", CODE the user number: CHANGES
 // "*" after a post, DELETE true and CHANGES empty after a delete.
+//
+// The user card (Terminal.sys of the current directory, see user_card.h) can be swiped into
+// the user number and the search box.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "backoffice/language/maintenance_form.h"
+#include "backoffice/shell/user_card.h"
 
 class QGroupBox;
 class QLabel;
@@ -86,6 +90,13 @@ public:
     void Table1BeforeDelete();
     // "Release": clears the lock-out of the record (secure mode, edit or insert state).
     void BitBtn2Click();
+    // Keys typed into the user number (edit or insert state only: digits, and a card swipe
+    // that writes the number and, when the card carries one, the password), the search box
+    // (a swipe writes the number into the search text) and the password box (Enter moves on).
+    // An invalid swipe empties the number or the search text.
+    void DBEdit1KeyPress(char& key);
+    void Edit2KeyPress(char& key);
+    void DBEdit3KeyPress(char& key);
     // Appends the record to the user log with the kind (a failure is shown and ignored).
     void WriteAuditLog(const platform::data::DataSet& record, const std::string& kind);
 
@@ -113,6 +124,7 @@ private:
     bool head_office_ = false;
     bool was_insert_ = false;
     std::string none_text_ = "None";
+    UserCardReader card_;
 };
 
 } // namespace bo

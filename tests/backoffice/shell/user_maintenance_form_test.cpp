@@ -28,6 +28,7 @@
 #include "platform/ui/keys.h"
 #include "shared/security/launch_signature.h"
 #include "shared/security/password_check.h"
+#include "shared/settings/termtag.h"
 #include "shared/tables/user_table.h"
 #include "shell_fixture.h"
 
@@ -373,6 +374,41 @@ TEST_F(UserMaintenanceTest, APasswordTypedHereSignsInAtTheBackOfficeAndTheRegist
     EXPECT_TRUE(form->Login()->ShowLogin(*form, signed_in)) << ui.transcript();
     EXPECT_EQ(signed_in.UserNumber, 8);
     EXPECT_EQ(signed_in.UserName, "NEWBIE");
+}
+
+TEST_F(UserMaintenanceTest, CardSwipesFillTheNumberThePasswordAndTheSearch) {
+    use_plain_table();
+    add_user(3, "CLERK", 3);
+    {
+        shared::TTermTag tag(run(), "Terminal.sys");
+        tag.writemsr_User_Track(1);
+        tag.writemsr_User_Sentinel("");
+        tag.writemsr_User_ID_Start(1);
+        tag.writemsr_User_ID_Length(4);
+        tag.writemsr_User_PWRD_Start(5);
+        tag.writemsr_User_PWRD_Length(6);
+        ASSERT_TRUE(tag.Post());
+    }
+    bo::TFrmUserman& w = open(9);
+    w.Show();
+    key(pu::vk::F2);
+    pu::set_focus(*w.DBEdit1);
+    pu::type_text(*w.DBEdit1, "%0042abc123?");
+    EXPECT_EQ(w.Table1().FieldByName("USER").AsString(), "42");
+    EXPECT_NE(w.focusWidget(), w.DBEdit1);
+    w.Table1().FieldByName("NAME").SetAsString("CARD");
+    key(pu::vk::F2);
+    ASSERT_EQ(state(), pd::DataSetState::Browse) << ui.transcript();
+    bo::TTableUser users(setup, clock, form->Passwords);
+    EXPECT_EQ(users.CheckPassword(42, "abc123"), 1);
+
+    pu::set_focus(*w.Edit2);
+    w.Edit2->clear();
+    pu::type_text(*w.Edit2, "%0003zzzzzz?");
+    EXPECT_EQ(pu::shown_text(*w.Edit2), "3");
+    EXPECT_EQ(w.Table1().FieldByName("USER").AsString(), "3");
+    pu::type_text(*w.Edit2, ";0042?"); // track 2 data where track 1 is read: invalid
+    EXPECT_EQ(pu::shown_text(*w.Edit2), "");
 }
 
 TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresAndTerritoryWindows) {
