@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <tuple>
 
 #include "backoffice/config/territory_maintenance_form.h"
 #include "backoffice/language/lang_records.h"
@@ -69,11 +70,15 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
     DBEdit1 = new pu::DBEdit(FieldsPanel, "DBEdit1");
     DBEdit2 = new pu::DBEdit(FieldsPanel, "DBEdit2");
     DBEdit3 = new pu::DBEdit(FieldsPanel, "DBEdit3");
-    form->addRow(new QLabel("Store #:", FieldsPanel), DBEdit1);
-    form->addRow(new QLabel("Store Name:", FieldsPanel), DBEdit2);
-    form->addRow(new QLabel("Phone #:", FieldsPanel), DBEdit3);
+    LabelStore = new QLabel("Store #:", FieldsPanel);
+    LabelName = new QLabel("Store Name:", FieldsPanel);
+    LabelPhone = new QLabel("Phone #:", FieldsPanel);
+    form->addRow(LabelStore, DBEdit1);
+    form->addRow(LabelName, DBEdit2);
+    form->addRow(LabelPhone, DBEdit3);
     auto* address = new QGroupBox("Address", FieldsPanel);
     address->setObjectName("GroupBoxAddress");
+    GroupBoxAddress = address;
     auto* lines = new QVBoxLayout(address);
     DBEdit4 = new pu::DBEdit(address, "DBEdit4");
     DBEdit5 = new pu::DBEdit(address, "DBEdit5");
@@ -89,7 +94,8 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
     PanelPoll->setObjectName("PanelPoll");
     auto* poll = new QFormLayout(PanelPoll);
     DBComboBox1 = new pu::DBComboBox(PanelPoll, "DBComboBox1");
-    poll->addRow(new QLabel("Poll ?:", PanelPoll), DBComboBox1);
+    LabelPoll = new QLabel("Poll ?:", PanelPoll);
+    poll->addRow(LabelPoll, DBComboBox1);
     auto* file_row = new QHBoxLayout;
     DBEdit8 = new pu::DBEdit(PanelPoll, "DBEdit8");
     SpeedButton1 = new pu::Button(PanelPoll, "SpeedButton1", "...");
@@ -191,6 +197,9 @@ TFrmStoreman::TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent)
         });
     }
 
+    // 9. Field labels and widths.
+    LoadFieldLabels();
+
     table_->AfterInsert = [this](pd::DataSet&) { Table1AfterInsert(); };
     table_->BeforeDelete = [this](pd::DataSet&) { Table1BeforeDelete(); };
     OnClose = [this](pu::CloseAction& action) { FormClose(action); };
@@ -211,6 +220,27 @@ void TFrmStoreman::LoadLanguageTexts() {
     if (!texts.Valid() || texts.text(0).empty()) return;
     SetWindowCaption(texts.text(0));
     ApplyStandardTexts(texts);
+}
+
+void TFrmStoreman::LoadFieldLabels() {
+    shared::SetupContext& setup = *env_.setup;
+    TI_STRTAGtype texts(setup, setup.DataDir, "L_STRMAN." + setup.Lang_Ext);
+    if (!texts.Valid() || texts.text(0).empty()) return;
+    for (auto [control, label, n] :
+         {std::tuple{DBEdit1, LabelStore, 1}, {DBEdit2, LabelName, 2}, {DBEdit3, LabelPhone, 3}})
+        if (const std::string text = texts.text(static_cast<std::size_t>(n)); !text.empty())
+            SetupDBControlField(control, label, text);
+    const auto set = [](QWidget* control, const std::string& text) {
+        if (text.empty()) return;
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(QString::fromStdString(text));
+        else if (auto* group = qobject_cast<QGroupBox*>(control))
+            group->setTitle(QString::fromStdString(text));
+    };
+    set(LabelTerritory, texts.text(4).empty() ? std::string() : texts.text(4) + ":");
+    set(GroupBoxAddress, texts.text(5));
+    set(LabelPoll, texts.text(6).empty() ? std::string() : texts.text(6) + ":");
+    set(LabelFileName, texts.text(7));
 }
 
 void TFrmStoreman::open_history() {

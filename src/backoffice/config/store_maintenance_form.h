@@ -49,6 +49,11 @@ public:
     explicit TFrmStoreman(const ConfigWindowEnv& env, QWidget* parent = nullptr);
     ~TFrmStoreman() override;
 
+    QLabel* LabelStore;
+    QLabel* LabelName;
+    QLabel* LabelPhone;
+    QWidget* GroupBoxAddress;
+    QLabel* LabelPoll;
     platform::ui::DBEdit* DBEdit1; // STORE#
     platform::ui::DBEdit* DBEdit2; // NAME
     platform::ui::DBEdit* DBEdit3; // PHONE
@@ -79,6 +84,9 @@ protected:
 
 private:
     void LoadLanguageTexts();
+    // The store texts of the language file: the labels of number, name and phone (with the
+    // fields' display labels and widths), territory, address group, poll and file name.
+    void LoadFieldLabels();
     void open_history();
     void add_own_store(int number, const std::string& comments);
     void post_history(const std::string& number, const char* flag);

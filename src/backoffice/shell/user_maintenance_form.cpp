@@ -170,15 +170,10 @@ void TFrmUserman::build_controls() {
     DBComboBox6 = new pu::DBComboBox(FieldsPanel, "DBComboBox6");
     DBComboBox1 = new pu::DBComboBox(FieldsPanel, "DBComboBox1");
     DBComboBox2 = new pu::DBComboBox(FieldsPanel, "DBComboBox2");
-    add("User ID#:", DBEdit1);
-    add("User Name:", DBEdit2);
-    add("PassWord:", DBEdit3);
-    add("Clerk", DBComboBox3);
-    add("Cashier", DBComboBox4);
-    add("Manager", DBComboBox5);
-    add("Sub-manager", DBComboBox6);
-    add("Security Level", DBComboBox1);
-    add("Cash Drawer", DBComboBox2);
+    FieldLabels = {
+        add("User ID#:", DBEdit1),       add("User Name:", DBEdit2),         add("PassWord:", DBEdit3),
+        add("Clerk", DBComboBox3),       add("Cashier", DBComboBox4),        add("Manager", DBComboBox5),
+        add("Sub-manager", DBComboBox6), add("Security Level", DBComboBox1), add("Cash Drawer", DBComboBox2)};
     bind(DBEdit1, "USER");
     bind(DBEdit2, "NAME");
     bind(DBEdit3, "PASSWORD");
@@ -224,6 +219,10 @@ void TFrmUserman::LoadLanguageTexts() {
         SetWindowCaption(texts.text(0));
         ApplyStandardTexts(texts);
         if (!texts.text(10).empty()) none_text_ = texts.text(10);
+        // The field labels (LoadFieldLabels): texts 1 to 9.
+        for (std::size_t i = 0; i < FieldLabels.size(); ++i)
+            if (const std::string label = texts.text(i + 1); !label.empty())
+                FieldLabels[i]->setText(QString::fromStdString(label));
     }
     const std::string& no = setup.Bool_Lang[0];
     const std::string& yes = setup.Bool_Lang[1];

@@ -26,6 +26,7 @@
 // the user number and the search box.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,8 @@ public:
     QLabel* LabelLockout;          // "User is currently locked out"
     platform::ui::Button* BitBtn2; // "Release"
     QLabel* LabelIdName;
+    // The labels of user number, name, password, the four roles, level and drawer.
+    std::array<QLabel*, 9> FieldLabels{};
     platform::ui::DBEdit* dbedId_Name;
 
     TTableUser& Table1() { return *table_; }

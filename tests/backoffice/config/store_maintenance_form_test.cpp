@@ -9,6 +9,7 @@
 
 #include "config_fixture.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_navigator.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "shared/settings/storetag.h"
@@ -144,6 +145,26 @@ TEST_F(StoresTest, AHistoryTableThatCannotBeOpenedIsKeptAndRefusesAdds) {
     key(pu::vk::Escape);
     EXPECT_EQ(testsupport::read_whole_file(dir.file("TERMHIST.DBF")), "not a table");
     EXPECT_EQ(rows("STORES", {"STORE_"}), std::vector<std::string>{"7"});
+}
+
+TEST_F(StoresTest, TheLanguageFileRelabelsTheWindow) {
+    setup.SysHeadOffice = true;
+    std::string image(259, '\0');
+    const auto put = [&](std::size_t offset, const std::string& text) {
+        image.replace(offset, text.size(), text);
+    };
+    put(0, "Magasins");
+    put(31, "Magasin #");
+    put(161, "Sonder");
+    testsupport::write_binary_file(dir.file("L_STRMAN.ENG"),
+                                   std::vector<std::uint8_t>(image.begin(), image.end()));
+    bo::TFrmStoreman& w = open();
+    EXPECT_EQ(w.Caption(), "Magasins");
+    EXPECT_EQ(w.Panel1->Caption(), "Magasins");
+    EXPECT_EQ(w.LabelStore->text().toStdString(), "Magasin #:");
+    EXPECT_EQ(w.LabelName->text().toStdString(), "Store Name:");
+    EXPECT_EQ(w.LabelPoll->text().toStdString(), "Sonder:");
+    EXPECT_EQ(w.DBNavigator1->Hint(pu::NavigateButton::First), "First");
 }
 
 } // namespace

@@ -177,6 +177,23 @@ TEST_F(UserMaintenanceTest, MenuCodeOpensTheWindowOnThePattern) {
     EXPECT_EQ(form->BringOpenFormToFront(bo::kMenuCodeUserMaintenance), second);
 }
 
+TEST_F(UserMaintenanceTest, TheLanguageFileRelabelsTheWindow) {
+    std::vector<std::uint8_t> image(273, 0);
+    const auto put = [&](std::size_t offset, const std::string& text) {
+        std::copy(text.begin(), text.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+    };
+    put(0, "Usagers");
+    put(31, "Numero:");
+    put(265, "Aucun");
+    testsupport::write_binary_file(data() + "/L_USRMAN.ENG", image);
+    bo::TFrmUserman& w = open(9);
+    EXPECT_EQ(w.Caption(), "Usagers");
+    EXPECT_EQ(w.FieldLabels[0]->text().toStdString(), "Numero:");
+    EXPECT_EQ(w.FieldLabels[1]->text().toStdString(), "User Name:");
+    EXPECT_EQ(w.NoneText(), "Aucun");
+    EXPECT_EQ(w.DBComboBox2->ShownText(0), "Aucun");
+}
+
 TEST_F(UserMaintenanceTest, LevelsCapEditsRaisesAndDeletes) {
     add_user(3, "CLERK", 3);
     add_user(7, "OWNER", 7);
