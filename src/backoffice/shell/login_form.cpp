@@ -112,13 +112,7 @@ void TForm_Login::SetLoginTitle(const std::string& title) {
 void TForm_Login::read_terminal_settings(const std::string& current_directory) {
     const shared::TTermTag terminal(current_directory, shared::TerminalSysFile);
     language_ = platform::upper_text(platform::trim(terminal.readlanguage_descriptor()));
-    track_ = terminal.readmsr_User_Track();
-    sentinel_ = terminal.readmsr_User_Sentinel();
-    id_start_ = terminal.readmsr_User_ID_Start();
-    id_length_ = terminal.readmsr_User_ID_Length();
-    password_start_ = terminal.readmsr_User_PWRD_Start();
-    password_length_ = terminal.readmsr_User_PWRD_Length();
-    card_buffer_.clear();
+    card_.ReadSettings(terminal);
 }
 
 bool TForm_Login::load_users() {
@@ -185,7 +179,7 @@ bool TForm_Login::ShowLogin(TForm1& main, Session& session) {
     result_ = false;
     Edit1->clear();
     Edit2->clear();
-    card_buffer_.clear();
+    card_.Clear();
 
     bool result = false;
     if (loaded && !users_.empty()) {
@@ -324,28 +318,13 @@ void TForm_Login::finish(bool result) {
 }
 
 void TForm_Login::end_swipe() {
-    std::string data;
-    bool valid = false;
-    if (const auto at = card_buffer_.find('%'); at != std::string::npos) {
-        data = card_buffer_.substr(at + 1);
-        valid = track_ == 1;
-    } else if (const auto semi = card_buffer_.find(';'); semi != std::string::npos) {
-        data = card_buffer_.substr(semi + 1);
-        valid = track_ == 2;
-    }
-    valid = valid && id_length_ > 0 && (sentinel_.empty() || (!data.empty() && data[0] == sentinel_[0]));
-    card_buffer_.clear();
-    if (!valid) {
+    const UserSwipe swipe = card_.Take();
+    if (!swipe.valid) {
         Edit1->clear();
         return;
     }
-    const auto part = [&](int start, int length) {
-        const std::size_t from = start > 0 ? static_cast<std::size_t>(start - 1) : 0;
-        return from < data.size() ? data.substr(from, static_cast<std::size_t>(length)) : std::string();
-    };
-    const long number = text_to_integer(part(id_start_, id_length_), 0);
-    Edit1->setText(QString::number(number));
-    if (password_length_ > 0) Edit2->setText(QString::fromStdString(part(password_start_, password_length_)));
+    Edit1->setText(QString::number(swipe.number));
+    if (swipe.has_password) Edit2->setText(QString::fromStdString(swipe.password));
     Button1Click();
 }
 
@@ -357,16 +336,10 @@ void TForm_Login::Edit1KeyPress(char& key) {
     }
     const auto c = static_cast<unsigned char>(key);
     if (c < ' ') return;
-    if (track_ > 0) {
-        if (key == '?' && !card_buffer_.empty()) {
-            if (card_buffer_.find('%') != std::string::npos || card_buffer_.find(';') != std::string::npos) {
-                key = 0;
-                end_swipe();
-                return;
-            }
-        } else {
-            card_buffer_ += key;
-        }
+    if (card_.Key(key)) {
+        key = 0;
+        end_swipe();
+        return;
     }
     if (key < '0' || key > '9') key = 0;
 }

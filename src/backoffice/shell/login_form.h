@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/shell/user_card.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/form.h"
 
@@ -61,8 +62,8 @@ public:
     void Button1Click();
     void Button3Click();
     void Edit1KeyPress(char& key);
-    void Edit1Enter() { card_buffer_.clear(); }
-    void Edit1Exit() { card_buffer_.clear(); }
+    void Edit1Enter() { card_.Clear(); }
+    void Edit1Exit() { card_.Clear(); }
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -76,7 +77,7 @@ public:
     bool Result() const { return result_; }
     int Failures() const { return failures_; }
     const std::vector<PUserInfo>& Users() const { return users_; }
-    const std::string& CardBuffer() const { return card_buffer_; }
+    const std::string& CardBuffer() const { return card_.Buffer(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,11 +101,8 @@ private:
     int failures_ = 0;
     bool result_ = false;
     bool created_ = false;
-    std::string card_buffer_;
+    UserCardReader card_;
     std::string language_;
-    int track_ = 0;
-    std::string sentinel_;
-    int id_start_ = 0, id_length_ = 0, password_start_ = 0, password_length_ = 0;
 };
 
 } // namespace bo

@@ -26,6 +26,15 @@ struct ShellHooks {
     std::function<platform::ui::ModalResult(int user, const std::string& data_dir, std::string& password)>
         new_password_entry =
             [](int, const std::string&, std::string&) { return platform::ui::ModalResult::Cancel; };
+    // The user-maintenance variant of the new-password dialog (secure mode): user number and
+    // the typed text; OK with the accepted password in `password`. Until the dialog is built:
+    // Cancel, and the stored password stays.
+    std::function<platform::ui::ModalResult(int user, const std::string& typed, std::string& password)>
+        new_password_entry_user_maint =
+            [](int, const std::string&, std::string&) { return platform::ui::ModalResult::Cancel; };
+    // The inventory synchronisation dialog shown when the stores or territories windows close
+    // after a store or territory was added or deleted. Until it is built: shows nothing.
+    std::function<void(TForm1& main)> inventory_sync = [](TForm1&) {};
     // The check for an update package after the menus are built (the program starts the
     // main window's Timer_SP_check).
     std::function<void(TForm1& main)> check_update_package = [](TForm1&) {};

@@ -13,6 +13,7 @@
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/main_menu_form.h"
+#include "backoffice/shell/maintenance_windows.h"
 #include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/single_copy.h"
 #include "platform/time/clock.h"
@@ -41,6 +42,7 @@ ShellHooks StoreDeskHooks() {
     hooks.register_windows = [](TForm1& main) {
         RegisterConfigWindows(main);
         RegisterDailyWindows(main);
+        RegisterMaintenanceWindows(main);
     };
     return hooks;
 }

@@ -20,7 +20,8 @@ class TForm1;
 
 // The program's wiring of the shell hooks: the login window's ShowLogin, the menu loader
 // TMenuUtil, the Main Menu window, the scanner, the sales-update and update-package timers
-// and the inactivity time-out; the windows the menus open (daily_windows.h).
+// and the inactivity time-out; the windows the menus open (config_windows.h, daily_windows.h,
+// RegisterMaintenanceWindows).
 ShellHooks StoreDeskHooks();
 
 struct StoreDeskRun {

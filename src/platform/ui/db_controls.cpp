@@ -362,7 +362,7 @@ void DBLookupComboBox::RefreshList() {
     ds->DisableControls();
     try {
         for (ds->First(); !ds->Eof(); ds->Next())
-            addItem(QString::fromStdString(shown->AsString()), QString::fromStdString(key->AsString()));
+            addItem(QString::fromStdString(shown->DisplayText()), QString::fromStdString(key->AsString()));
         if (back) ds->GotoBookmark(back);
     } catch (...) {
         ds->EnableControls();

@@ -179,9 +179,9 @@ private:
     int pending_ = -1;
 };
 
-// A drop-down list of the rows of another data source (ListSource): shows ListField, stores
-// KeyField in the bound field. The list is read when the bound field is first shown and
-// again on RefreshList().
+// A drop-down list of the rows of another data source (ListSource): shows the DisplayText of ListField,
+// stores KeyField in the bound field. The list is read when the bound field is first shown and again on
+// RefreshList().
 class DBLookupComboBox : public QComboBox, public DataControl {
     Q_OBJECT
 public:
