@@ -184,7 +184,9 @@ TLang_frm::TLang_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, QWi
 TLang_frm::~TLang_frm() {
     DropOpenFile();
     current_ = nullptr;
-    root_.reset(); // the modules, before the tree view
+    // The modules go before the tree view, which must not show another one meanwhile.
+    TreeView->blockSignals(true);
+    root_.reset();
 }
 
 std::vector<TLangRootData*> TLang_frm::Modules() const {
