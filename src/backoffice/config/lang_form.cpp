@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -83,7 +84,10 @@ TLang_frm::TLang_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, QWi
     : platform::ui::Form(parent, "TLang_frm"), ctx_(ctx), ui_(ui), called_from_menu_(called_from_menu) {
     SetCaption("Language Maintenance");
     KeyPreview = true;
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // A maximised child of the main window.
+    OnShow = [this] {
+        if (QMdiSubWindow* sub = MdiWindow(); sub && !sub->isMaximized()) sub->showMaximized();
+    };
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
