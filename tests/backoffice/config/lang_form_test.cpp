@@ -4,13 +4,15 @@
 // the running program, a file that cannot be written, and the layout order.
 #include "backoffice/config/lang_form.h"
 
-#include <QPointer>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "shared/settings/lang_layout.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_file.h"
+#include "shared/settings/termtag.h"
 #include "temp_dir.h"
 
 namespace {
@@ -325,6 +328,24 @@ TEST_F(LangEditorTest, ASlotPastTheRecordIsReportedAndCutAtItsEnd) {
     EXPECT_EQ(saved.substr(8), std::string("Zwe\0", 4));
 }
 
+TEST_F(LangEditorTest, TheTerminalsLanguageIsChosenAndAltLFocusesTheList) {
+    shared::TTermTag tag(dir.path(), shared::kTermTagFileName);
+    tag.AllocBuf(2048);
+    const std::size_t at = shared::termtag_field(shared::TermTagField::language_descriptor).offset;
+    const std::string code = "fra";
+    std::copy(code.begin(), code.end(), tag.GetBuf() + at);
+    ASSERT_TRUE(tag.Post());
+    auto& f = open();
+    EXPECT_EQ(f.LanguageCode(), "FRA");
+    EXPECT_EQ(f.ComboBox1->ItemIndex(), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("L_ONE.FRA")));
+    f.show();
+    f.StringGrid1->setFocus();
+    QKeyEvent alt_l(QEvent::KeyPress, Qt::Key_L, Qt::AltModifier);
+    QCoreApplication::sendEvent(f.StringGrid1, &alt_l);
+    EXPECT_EQ(f.focusWidget(), f.ComboBox1);
+}
+
 TEST_F(LangEditorTest, ALangtagWithoutModulesShowsTheErrorAndCloses) {
     testsupport::write_text_file(dir.file("LANGTAG.INI"), "[modules]\r\ncount=0\r\n");
     ui.expect(ModalResult::Cancel);
@@ -333,5 +354,60 @@ TEST_F(LangEditorTest, ALangtagWithoutModulesShowsTheErrorAndCloses) {
     EXPECT_EQ(boxes("Error Reading Language INI File"), 1u);
     EXPECT_TRUE(f.Modules().empty());
 }
+
+} // namespace
+
+namespace {
+
+struct ReportValueCase {
+    const char* name;
+    int part;
+    std::string read;    // the part as the file gave it
+    std::string typed;   // the text in the grid (the read text cut to 79 when not edited)
+    std::string current; // the value in the file when saving
+    std::string saved;
+};
+
+void PrintTo(const ReportValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReportValueTest : public ::testing::TestWithParam<ReportValueCase> {};
+
+TEST_P(ReportValueTest, WritesThePartOverTheCurrentValue) {
+    const ReportValueCase& c = GetParam();
+    bo::TTempListObj entry;
+    entry.Report = true;
+    entry.Width = bo::kReportEntryWidth;
+    entry.Position = 1;
+    entry.PartIndex = c.part;
+    entry.Read = c.read;
+    entry.SetText(c.typed);
+    EXPECT_EQ(bo::ReportEntryValue(entry, c.current), c.saved);
+}
+
+const std::string kLong = std::string(85, 'x');
+std::string many_parts() {
+    std::string value = "First";
+    for (int i = 2; i <= 120; ++i)
+        value += "," + std::to_string(i);
+    return value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportValueTest,
+    ::testing::Values(
+        ReportValueCase{"WholeValueLosesTrailingBlanks", 0, "Sales", "Ventes  ", "Sales", "Ventes"},
+        ReportValueCase{"FirstPartCommasBecomeBlanks", 1, "Store", "Shop, main", "Store,STORE_,3,NUM",
+                        "Shop  main,STORE_,3,NUM"},
+        ReportValueCase{"EmptyFirstPartKeepsTheComma", 1, "Store", "", "Store,STORE_,3,NUM", ",STORE_,3,NUM"},
+        ReportValueCase{"EmptyPartsStayInPlace", 1, "A", "B", "A,,x,", "B,,x,"},
+        ReportValueCase{"AnEmptyValueStaysEmpty", 1, "", "Shop", "", ""},
+        ReportValueCase{"PartsBeyondTheNinetyNinthAreKept", 1, "First", "Erste", many_parts(),
+                        "Erste" + many_parts().substr(5)},
+        ReportValueCase{"AnUneditedLongTextIsKeptWhole", 0, kLong, kLong.substr(0, 79), kLong, kLong},
+        ReportValueCase{"AnEditedLongTextIsCut", 0, kLong, std::string(90, 'y'), kLong,
+                        std::string(79, 'y')}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
