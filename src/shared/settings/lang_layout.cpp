@@ -47,7 +47,8 @@ std::vector<LangSlot> lang_layout(const std::vector<LangLayoutEntry>& entries) {
     slots.reserve(kept.size());
     std::size_t offset = 0;
     for (const Keyed& k : kept) {
-        slots.push_back({offset, k.entry->width, k.entry->text, k.entry->position});
+        slots.push_back({offset, k.entry->width, k.entry->text, k.entry->position,
+                         static_cast<std::size_t>(k.entry - entries.data())});
         if (k.entry->width > 0) offset += static_cast<std::size_t>(k.entry->width);
     }
     return slots;

@@ -31,6 +31,7 @@ struct LangSlot {
     long width = 0;
     std::string text;
     long position = 0;
+    std::size_t entry = 0; // index of the entry in the list laid out
 };
 
 // A form's section: "File" = "<BASE>,<N>", "count" and the entries 1 ... count.

@@ -49,6 +49,8 @@ struct SetupContext {
     std::array<std::string, 2> Bool_Lang{"No", "Yes"}; // [0] no, [1] yes
     std::array<std::string, 3> Message_Lang{"Task is Busy!", "",
                                             "Close"}; // [0] busy, [1] reserved, [2] close
+    // The "has not been activated" words of the messages about programs not yet activated.
+    std::string NotActivated_Lang = "has not been activated";
     bool SysAutoEdit = false;
     bool SysHeadOffice = false;
 

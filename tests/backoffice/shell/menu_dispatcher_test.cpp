@@ -16,6 +16,8 @@
 #include <memory>
 #include <thread>
 
+#include "backoffice/config/lang_form.h"
+#include "backoffice/config/lang_root_data.h"
 #include "backoffice/config/systag_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/main_form.h"
@@ -554,6 +556,27 @@ TEST_F(DispatcherTest, MenuCode25OpensTheSystemSettingsEditorWhoseSaveReachesThe
     EXPECT_EQ(f.Setup().DataDir, dir.file("newdata"));
     EXPECT_EQ(shared::TSysTag(run(), "SysTag.Dat").readstandard_data_directory(), dir.file("newdata"));
     EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodeSystemSettings)), nullptr); // one window at a time
+}
+
+TEST_F(DispatcherTest, MenuCode26OpensTheLanguageEditorOnceOverTheDataDirectory) {
+    testsupport::write_text_file(data() + "/LANGTAG.INI",
+                                 "[modules]\r\ncount=2\r\n1=ONE\r\n2=TWO\r\n"
+                                 "[ONE]\r\nFile=L_ONE,16\r\ncount=1\r\n1=Name,1,8\r\n"
+                                 "[TWO]\r\nFile=L_TWO,16\r\ncount=1\r\n1=Town,1,8\r\n");
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeLanguageEditor));
+    auto* editor = dynamic_cast<bo::TLang_frm*>(f.Dispatch(entry(bo::kMenuCodeLanguageEditor)));
+    ASSERT_NE(editor, nullptr) << ui.transcript();
+    EXPECT_TRUE(bo::TLang_frm::CalledFromMenu());
+    ASSERT_NE(editor->CurrentModule(), nullptr);
+    EXPECT_EQ(editor->CurrentModule()->GetCaption(), "ONE");
+    EXPECT_EQ(testsupport::read_whole_file(data() + "/L_ONE.ENG").substr(0, 5), std::string("Name\0", 5));
+    EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodeLanguageEditor)), nullptr); // brought forward, not made again
+    EXPECT_EQ(platform::ui::mdi_child_count(f.MdiArea(),
+                                            [](const platform::ui::Form& w) {
+                                                return dynamic_cast<const bo::TLang_frm*>(&w) != nullptr;
+                                            }),
+              1);
 }
 
 } // namespace
