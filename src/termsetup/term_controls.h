@@ -19,6 +19,7 @@ namespace termsetup {
 // number), each item carrying its colour. Pages whose panel has no font keep the panel's
 // colour with the list itself (HeldColor).
 class TColorList : public QComboBox {
+    Q_OBJECT
 public:
     TColorList(QWidget* parent, const QString& name);
     // Selects the colour's entry (ColorIndexOf).
@@ -32,6 +33,7 @@ int ColorIndexOf(shared::ScreenColor color);
 // A read-only edit showing a font: its text the font's name, its font the font and its
 // background the panel's colour. It keeps the font as given, so the font comes back unchanged.
 class TFontField : public QLineEdit {
+    Q_OBJECT
 public:
     TFontField(QWidget* parent, const QString& name);
     void SetFieldFont(const shared::LayoutFont& font);
@@ -52,6 +54,7 @@ QFont ToQFont(const shared::LayoutFont& font);
 
 // The multi-monitor frame of a panel page, captioned "Multi-Monitor".
 class TGenericMultiMonitor : public QGroupBox {
+    Q_OBJECT
 public:
     TGenericMultiMonitor(QWidget* parent, const QString& name);
     QCheckBox* CreateSecondaryInstance;

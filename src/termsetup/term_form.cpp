@@ -62,7 +62,10 @@ std::string ImagesDirFor(const std::string& current_directory) {
             break;
         }
     }
-    return platform::fs::AddBackSlash(dir) + "images";
+    // The folder's own separator: a Windows-style path keeps its backslashes.
+    const char separator = current_directory.find('\\') != std::string::npos ? '\\' : '/';
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += separator;
+    return dir + "images";
 }
 
 bool IsVariantArgument(const std::string& argument) {
@@ -90,7 +93,7 @@ TMan_Term_frm::TMan_Term_frm(TermSetupServices services, QWidget* parent)
     RootNodeData = std::make_unique<bo::TTreeNodeData>("Root", TreePanel);
     RootNodeData->TreeView = TreeView1;
     Wiring = new bo::SettingsFrameWiring(this, TreeView1, PagePopup, Splitter1, TreePanel, SplitControl.get(),
-                                         {TreePanel, PageHeader, Notebook1});
+                                         {TerminalsHeader, PageHeader, Notebook1});
     for (bool& slot : paste_slots_)
         slot = false;
 
@@ -164,13 +167,15 @@ void TMan_Term_frm::build_frame() {
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    TreePanel = new ui::Panel(this, "TreePanel");
+    TreePanel = new QFrame(this);
+    TreePanel->setObjectName(QStringLiteral("TreePanel"));
     TreePanel->setFixedWidth(165);
     auto* left = new QVBoxLayout(TreePanel);
     left->setContentsMargins(0, 0, 0, 0);
-    auto* terminals = new QLabel(QStringLiteral("Terminals"), TreePanel);
-    terminals->setObjectName(QStringLiteral("TerminalsHeader"));
-    left->addWidget(terminals);
+    TerminalsHeader = new ui::Panel(TreePanel, "TerminalsHeader");
+    TerminalsHeader->SetCaption("Terminals");
+    TerminalsHeader->setFixedHeight(24);
+    left->addWidget(TerminalsHeader);
     TreeView1 = new QTreeWidget(TreePanel);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);

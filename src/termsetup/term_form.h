@@ -17,6 +17,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -121,7 +122,8 @@ public:
 
     // Frame.
     platform::ui::Panel* TitlePanel = nullptr;
-    platform::ui::Panel* TreePanel = nullptr; // "Terminals"
+    QFrame* TreePanel = nullptr; // the header "Terminals" and the tree
+    platform::ui::Panel* TerminalsHeader = nullptr;
     QTreeWidget* TreeView1 = nullptr;
     platform::ui::Panel* Splitter1 = nullptr;
     platform::ui::Panel* PageHeader = nullptr;
