@@ -662,7 +662,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"32", "M,1System,26,3SubMenu,42"},
     {"1024", "M,1About,26,319"},
     {"1025", "M,1Exit,26,321"},
-    {"33", "M,1Setup,26,3SubMenu,48"},
+    {"33", "M,1Setup,26,3SubMenu,49"},
     {"1056", "M,1Store,26,322"},
     {"1057", "M,1Terminal,26,323"},
     {"1058", "M,1System,26,325"},
@@ -671,6 +671,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1061", "M,1Stores,26,352"},
     {"1062", "M,1Territories,26,353"},
     {"1063", "M,1Daily Banking,26,327"},
+    {"1064", "M,1Screen Setup,26,3Exe,5termsetup"},
     {"34", "M,1Reports,21,3SubMenu,41"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
 };
@@ -687,9 +688,10 @@ void write_system_ini(const std::string& data) {
 
 // The back-office station: its start directory with the system record naming the program and
 // data directories and the station's terminal record (language, no card reader), and the
-// back office's options in the program directory, where it reads them.
+// back office's options in the program directory, where it reads them. The record's alternate
+// program directory is the first register's folder, whose screen layout termsetup edits.
 void write_back_office_station(const std::string& office, const std::string& data,
-                               const std::string& programs) {
+                               const std::string& programs, const std::string& register_folder) {
     platform::fs::make_directory(office, platform::fs::OnFailure::Throw);
     shared::TSysTag sys(office, "SysTag.Dat");
     sys.writecompany_name("DEMO STORE");
@@ -698,6 +700,7 @@ void write_back_office_station(const std::string& office, const std::string& dat
     sys.writeprogram_directory(programs);
     sys.writestandard_program_directory(programs);
     sys.writewindows_program_directory(programs);
+    sys.writealternate_program_directory(register_folder);
     sys.writedata_directory(data);
     sys.writestandard_data_directory(data);
     sys.writealternate_data_directory(data);
@@ -802,7 +805,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_language_blocks(data);
         write_register_number(data);
         write_system_ini(data);
-        write_back_office_station(join(directory, kOfficeFolderName), data, programs);
+        write_back_office_station(join(directory, kOfficeFolderName), data, programs, terminals.front());
 
         for (std::size_t n = 0; n < terminals.size(); ++n) {
             const std::string& term = terminals[n];

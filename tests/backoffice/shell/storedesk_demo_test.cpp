@@ -103,11 +103,14 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
     EXPECT_EQ(manager,
               (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal", "System",
                                         "Users", "Manager Terminal", "Stores", "Territories", "Daily Banking",
-                                        "Reports", "Store Summary"}));
+                                        "Screen Setup", "Reports", "Store Summary"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
     EXPECT_EQ(summary.Path, "storetally");
+    const bo::TMenuInfo& screen_setup = menus.Entry(menus.Find("M|SETUP|TERMSETUP*"));
+    EXPECT_EQ(screen_setup.Kind, bo::kMenuKindExe);
+    EXPECT_EQ(screen_setup.Path, "termsetup");
 }
 
 TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {

@@ -1,0 +1,94 @@
+// termsetup's start and entry.
+#include "termsetup/entry.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <iostream>
+
+#include "backoffice/config/tree_node.h"
+#include "platform/time/clock.h"
+#include "platform/ui/desktop_ui.h"
+#include "platform/ui/terminate_close.h"
+#include "shared/screen/screen_info.h"
+#include "shared/settings/lruntag.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/sys_text.h"
+#include "shared/setup/test_setup.h"
+#include "shared/signin/companion_sign_in.h"
+#include "shared/tables/companion_users.h"
+#include "shared/tables/user_table.h"
+
+namespace termsetup {
+
+namespace ui = platform::ui;
+
+TermSetupProgram::TermSetupProgram(platform::Clock& clock, ui::UiService& ui, shared::SetupContext& setup,
+                                   const shared::ScreenInfo& screen, std::vector<std::string> arguments,
+                                   bool unattended)
+    : clock_(clock), ui_(ui), setup_(setup), screen_(screen), arguments_(std::move(arguments)),
+      unattended_(unattended) {}
+
+void TermSetupProgram::Report(const std::string& text) {
+    std::cerr << text << std::endl;
+}
+
+bool TermSetupProgram::sign_in() {
+    bo::TTableUser users(setup_, clock_);
+    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
+    shared::CompanionSignInRequest request;
+    request.record_path = shared::SysAddBackSlash(setup_.current_dir()) + shared::kLRUNFileName;
+    request.program_directory = setup_.winprog;
+    request.clock = &clock_;
+    request.users = &companion;
+    request.ui = &ui_;
+    request.title = kTermSetupTitle;
+    request.unattended = unattended_;
+    request.report = &Report;
+    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    if (result.unattended_refusal) exit_code_ = 1;
+    return result.user != 0 && !result.cancelled && !result.unattended_refusal;
+}
+
+std::unique_ptr<TMan_Term_frm> TermSetupProgram::Start() {
+    TermSetupServices services{setup_, ui_, screen_, arguments_, {}, {}};
+    services.setup_check = [](shared::SetupContext& setup, ui::UiService& service) {
+        shared::TestSetup(setup, service);
+    };
+    auto form = std::make_unique<TMan_Term_frm>(std::move(services));
+    if (!sign_in()) return nullptr;
+    return form;
+}
+
+int TermSetupMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(kTermSetupTitle);
+    QApplication::setApplicationDisplayName(kTermSetupTitle);
+    platform::SystemClock clock;
+    ui::DesktopUi desktop;
+    ui::ScopedUi scoped(desktop);
+    try {
+        shared::SetupContext setup;
+        setup.current_directory = QDir::currentPath().toStdString();
+        const shared::DesktopScreenInfo screen;
+        std::vector<std::string> arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.emplace_back(argv[i]);
+        TermSetupProgram program(clock, desktop, setup, screen, std::move(arguments),
+                                 shared::running_unattended());
+        std::unique_ptr<TMan_Term_frm> form = program.Start();
+        if (!form) return program.ExitCode();
+        bo::TTreeNodeData::SetApplicationMainForm(form.get());
+        form->setAttribute(Qt::WA_QuitOnClose, true);
+        ui::CloseOnTerminate terminate(*form);
+        form->showMaximized();
+        app.exec();
+        bo::TTreeNodeData::SetApplicationMainForm(nullptr);
+        return 0;
+    } catch (const std::exception& error) {
+        ui::report_error(error);
+    }
+    return 1;
+}
+
+} // namespace termsetup
