@@ -255,7 +255,9 @@ TEST_P(PageRoundTripTest, WrittenThenReadGivesTheModelBackAndUnforcedWritesDoNot
     const std::string height = form->ControlsOf(c.page).Height->text().toStdString();
     (source.*c.panel).Height = 999;
     p.WriteControls(&source, false);
-    if (p.PageNumber > 2) EXPECT_EQ(form->ControlsOf(c.page).Height->text().toStdString(), height);
+    if (p.PageNumber > 2) {
+        EXPECT_EQ(form->ControlsOf(c.page).Height->text().toStdString(), height);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
