@@ -520,10 +520,13 @@ void TForm_Sched1::Button2Click() {
 void TForm_Sched1::FormClose(platform::ui::CloseAction& action) {
     using platform::ui::DialogType;
     namespace buttons = platform::ui::buttons;
-    if (!saved_ && ui_.message_dlg(text(kSaveAsDefault), DialogType::Confirmation, buttons::YesNo) ==
-                       platform::ui::ModalResult::Yes)
-        WriteSection(kEndOfDayDefaultSection);
     action = platform::ui::CloseAction::Free;
+    // Defaults that could not be written keep the form open, so the choices are not lost.
+    if (!saved_ &&
+        ui_.message_dlg(text(kSaveAsDefault), DialogType::Confirmation, buttons::YesNo) ==
+            platform::ui::ModalResult::Yes &&
+        !WriteSection(kEndOfDayDefaultSection))
+        action = platform::ui::CloseAction::None;
 }
 
 } // namespace bo

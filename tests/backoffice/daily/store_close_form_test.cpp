@@ -315,6 +315,15 @@ TEST_F(StoreCloseFormTest, AnIniFileThatCannotBeWrittenShowsTheFailedSaveError) 
     EXPECT_FALSE(f.WriteSection(bo::kEndOfDayDefaultSection));
     EXPECT_FALSE(f.Saved());
     EXPECT_EQ(texts_of(CallKind::Error), std::vector<std::string>{bo::SaveFailedText(f.IniPath())});
+    // Closing with Yes and a failed write keeps the form open; No then closes it.
+    ui.expect(ModalResult::Yes);
+    f.Button2Click();
+    flush_deletes();
+    ASSERT_FALSE(form.isNull());
+    ui.expect(ModalResult::No);
+    form->Button2Click();
+    flush_deletes();
+    EXPECT_TRUE(form.isNull());
 }
 
 TEST_F(StoreCloseFormTest, BrowsingStoresTheBareNameInTheStartingFolder) {
