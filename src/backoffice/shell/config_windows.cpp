@@ -1,10 +1,16 @@
-// Registration of the set-up editors with the menus.
+// Registration of the set-up and store-close windows with the menus.
 #include "backoffice/shell/config_windows.h"
+
+#include <QDir>
 
 #include "backoffice/config/lang_form.h"
 #include "backoffice/config/systag_form.h"
+#include "backoffice/daily/poll_file_form.h"
+#include "backoffice/daily/store_close_form.h"
 #include "backoffice/shell/main_form.h"
+#include "backoffice/shell/menu_util.h"
 #include "platform/core/error.h"
+#include "platform/fs/paths.h"
 #include "platform/ui/ui_service.h"
 
 namespace bo {
@@ -37,6 +43,39 @@ void RegisterConfigWindows(TForm1& main) {
         return nullptr;
     };
     main.Windows().Register(kMenuCodeLanguageEditor, std::move(language));
+
+    WindowClass store_close;
+    store_close.class_name = "TForm_Sched1";
+    store_close.create = [](TForm1& owner, bool called_from_menu) -> platform::ui::Form* {
+        TForm_Sched1::SetCalledFromMenu(called_from_menu);
+        return new TForm_Sched1(owner.Setup(), owner.Ui(), owner.GetClock(), owner.Launcher(), &owner,
+                                called_from_menu);
+    };
+    // The back office's start directory is made current again before the form is made (the
+    // form remembers the current directory and starts the end-of-day program from it).
+    store_close.special = [](TForm1& owner, const TMenuInfo& entry) -> platform::ui::Form* {
+        try {
+            QDir::setCurrent(QString::fromStdString(platform::fs::resolve(owner.StartDirectory())));
+        } catch (const platform::Error&) {
+            // A start directory that no longer maps stays as it is; the form shows the rest.
+        }
+        TForm_Sched1::SetCalledFromMenu(true);
+        auto* form =
+            new TForm_Sched1(owner.Setup(), owner.Ui(), owner.GetClock(), owner.Launcher(), &owner, true);
+        form->setProperty("HelpContext", entry.HelpContext);
+        platform::ui::add_mdi_child(owner.MdiArea(), *form);
+        return form;
+    };
+    main.Windows().Register(kMenuCodeStoreClose, std::move(store_close));
+
+    WindowClass poll_files;
+    poll_files.class_name = "TForm_PollfileDef";
+    poll_files.limit = 2;
+    poll_files.create = [](TForm1& owner, bool called_from_menu) -> platform::ui::Form* {
+        TForm_PollfileDef::SetCalledFromMenu(called_from_menu);
+        return new TForm_PollfileDef(owner.Setup(), owner.Ui(), owner.GetClock(), &owner, called_from_menu);
+    };
+    main.Windows().Register(kMenuCodePollFileDefinition, std::move(poll_files));
 }
 
 } // namespace bo

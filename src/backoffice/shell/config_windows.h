@@ -1,6 +1,7 @@
-// The set-up editors the back-office menus open, registered with the main window's window
-// registry: menu code 25, the system settings editor TSysTag_Frm; menu code 26, the language
-// editor TLang_frm.
+// The set-up and store-close windows the back-office menus open, registered with the main
+// window's window registry: menu code 25, the system settings editor TSysTag_Frm; 26, the
+// language editor TLang_frm; 28, the store close schedule TForm_Sched1 (the start directory
+// made current first); 29, the poll file definitions TForm_PollfileDef (two at a time).
 #pragma once
 
 namespace bo {

@@ -24,11 +24,25 @@ class UiService;
 
 namespace platform::native {
 
+// Why a program did not start, as far as the caller words its warning by it.
+enum class LaunchFailure {
+    Other,         // refused, crashed, ended abnormally, or no more precise reason
+    NotFound,      // no program of that name
+    FolderMissing, // the start directory or the program's folder does not exist
+    NotExecutable, // the file is there but cannot be run (no execute permission, a folder,
+                   // or no program format the system loads)
+};
+
 // A program could not be found, refused, failed to start or ended abnormally. The message
-// names the program.
+// names the program; the kind says why.
 class LaunchError : public Error {
 public:
-    using Error::Error;
+    explicit LaunchError(const std::string& message, LaunchFailure kind = LaunchFailure::Other)
+        : Error(message), kind_(kind) {}
+    LaunchFailure kind() const { return kind_; }
+
+private:
+    LaunchFailure kind_;
 };
 
 // A program was still running when its time-out ran out (it has been killed).
@@ -72,7 +86,10 @@ public:
     const std::string& program_dir() const { return program_dir_; }
 
     // The path of the executable; throws LaunchError naming the program (and the folder
-    // searched, when it is missing).
+    // searched, when it is missing): NotFound when nothing carries the name, FolderMissing
+    // when the program directory (or a mapped program's folder) does not exist,
+    // NotExecutable when the name is there but is a folder or a file without execute
+    // permission.
     std::string resolve(std::string_view name) const;
 
 private:
@@ -120,6 +137,9 @@ public:
     void set_started_hook(std::function<void()> hook) { started_ = std::move(hook); }
 
 private:
+    // FolderMissing when the start folder (the set one, else the current one) is gone.
+    void check_working_directory(const std::string& program) const;
+
     ProgramResolver resolver_;
     Clock& clock_;
     ui::EventPump pump_;
@@ -129,7 +149,8 @@ private:
 };
 
 // Test double: records every call and answers scripted exit codes (in order; 0 once they
-// run out). Starts nothing.
+// run out). Starts nothing. Scripted failures are thrown, in order, by the next calls (the
+// call is recorded first).
 class RecordingLauncher final : public ProcessLauncher {
 public:
     struct Call {
@@ -144,12 +165,18 @@ public:
                      int timeout_ms) override;
 
     void script_exit_code(int code) { exit_codes_.push_back(code); }
+    // The next call throws a LaunchError of this kind (message naming the program).
+    void script_failure(LaunchFailure kind) { failures_.push_back(kind); }
     const std::vector<Call>& calls() const { return calls_; }
 
 private:
+    void fail_if_scripted(const std::string& program);
+
     std::vector<Call> calls_;
     std::vector<int> exit_codes_;
     std::size_t next_code_ = 0;
+    std::vector<LaunchFailure> failures_;
+    std::size_t next_failure_ = 0;
 };
 
 } // namespace platform::native

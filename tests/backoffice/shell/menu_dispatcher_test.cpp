@@ -19,6 +19,8 @@
 #include "backoffice/config/lang_form.h"
 #include "backoffice/config/lang_root_data.h"
 #include "backoffice/config/systag_form.h"
+#include "backoffice/daily/poll_file_form.h"
+#include "backoffice/daily/store_close_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
@@ -26,6 +28,8 @@
 #include "backoffice/shell/storedesk_entry.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+#include "platform/ini/ini_file.h"
 #include "platform/io/port_names.h"
 #include "platform/native/process_launcher.h"
 #include "platform/time/clock.h"
@@ -577,6 +581,42 @@ TEST_F(DispatcherTest, MenuCode26OpensTheLanguageEditorOnceOverTheDataDirectory)
                                                 return dynamic_cast<const bo::TLang_frm*>(&w) != nullptr;
                                             }),
               1);
+}
+
+TEST_F(DispatcherTest, MenuCode28OpensTheStoreCloseFromTheStartDirectoryAndItsRunStartsTheEndOfDayProgram) {
+    bo::TForm1& f = make_form();
+    platform::native::RecordingLauncher launcher;
+    f.SetLauncher(&launcher);
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeStoreClose));
+    QDir::setCurrent(QString::fromStdString(prog()));
+    bo::TMenuInfo e = entry(bo::kMenuCodeStoreClose, "Store Close");
+    e.HelpContext = 28;
+    auto* store_close = dynamic_cast<bo::TForm_Sched1*>(f.Dispatch(e));
+    ASSERT_NE(store_close, nullptr);
+    EXPECT_EQ(QDir::currentPath().toStdString(), platform::fs::resolve(run())) << "the start directory first";
+    EXPECT_TRUE(bo::TForm_Sched1::CalledFromMenu());
+    EXPECT_EQ(store_close->property("HelpContext").toInt(), 28);
+    EXPECT_NE(store_close->MdiWindow(), nullptr);
+    EXPECT_EQ(f.Dispatch(e), nullptr) << "one store close at a time";
+
+    QDir::setCurrent(QString::fromStdString(prog()));
+    store_close->Button1Click();
+    ASSERT_EQ(launcher.calls().size(), 1u);
+    EXPECT_EQ(launcher.calls()[0].program, "nightwork2");
+    EXPECT_EQ(launcher.calls()[0].arguments, std::vector<std::string>{"/B"});
+    EXPECT_EQ(QDir::currentPath().toStdString(), platform::fs::resolve(run()));
+    EXPECT_EQ(platform::IniFile(data() + "/TEODSYS.INI").ReadString("EndOfDayBatch", "count", ""), "20");
+}
+
+TEST_F(DispatcherTest, MenuCode29OpensUpToTwoPollFileDefinitionWindows) {
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodePollFileDefinition));
+    auto* first = dynamic_cast<bo::TForm_PollfileDef*>(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(bo::TForm_PollfileDef::CalledFromMenu());
+    EXPECT_EQ(first->FilePath(), data() + "\\Daily.PFD");
+    EXPECT_NE(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr);
+    EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr) << "two at most";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 namespace {
 
 using platform::native::LaunchError;
+using platform::native::LaunchFailure;
 using platform::native::LaunchTimeout;
 using platform::native::ProgramResolver;
 using platform::native::QtProcessLauncher;
@@ -35,12 +37,13 @@ struct LauncherSplitCase {
     std::vector<std::string> words;
 };
 
-void PrintTo(const LauncherSplitCase& c, std::ostream* os) { *os << "[" << c.text << "]"; }
+void PrintTo(const LauncherSplitCase& c, std::ostream* os) {
+    *os << "[" << c.text << "]";
+}
 
 class LauncherSplitTest : public ::testing::TestWithParam<LauncherSplitCase> {};
 
-TEST_P(LauncherSplitTest, SplitsTheWindowsWay)
-{
+TEST_P(LauncherSplitTest, SplitsTheWindowsWay) {
     EXPECT_EQ(split_command_line(GetParam().text), GetParam().words);
 }
 
@@ -60,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 // sleeper), and the file the helper writes its arguments to.
 class LauncherProgramsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         programs = dir.file("programs");
         testsupport::make_dirs(programs);
         args_helper = helper_path("ARGS");
@@ -75,8 +77,7 @@ protected:
     }
     void TearDown() override { unsetenv("NATIVE_ARGS_FILE"); }
 
-    std::string written_args() const
-    {
+    std::string written_args() const {
         return std::filesystem::exists(args_file) ? read_whole_file(args_file) : std::string("<not written>");
     }
 
@@ -87,8 +88,7 @@ protected:
     std::string args_file;
 };
 
-TEST_F(LauncherProgramsTest, RunsAWindowsNamedProgramAndAnswersItsExitCodeWhilePumping)
-{
+TEST_F(LauncherProgramsTest, RunsAWindowsNamedProgramAndAnswersItsExitCodeWhilePumping) {
     platform::ui::ScriptedUi ui;
     int pumps = 0;
     ui.set_pump([&](int) { ++pumps; });
@@ -111,10 +111,10 @@ TEST_F(LauncherProgramsTest, RunsAWindowsNamedProgramAndAnswersItsExitCodeWhileP
     }
 }
 
-TEST_F(LauncherProgramsTest, ProgramsSectionOfTheIniFileMapsNames)
-{
+TEST_F(LauncherProgramsTest, ProgramsSectionOfTheIniFileMapsNames) {
     const std::string ini_path = dir.file("suite.ini");
-    write_text_file(ini_path, "[Programs]\nLABELS=" + args_helper + "\nGONE=" + dir.file("nowhere/gone") + "\n");
+    write_text_file(ini_path,
+                    "[Programs]\nLABELS=" + args_helper + "\nGONE=" + dir.file("nowhere/gone") + "\n");
     platform::IniFile ini(ini_path);
     QtProcessLauncher launcher(ProgramResolver::from_ini(dir.file("empty"), ini), platform::system_clock());
 
@@ -130,8 +130,7 @@ TEST_F(LauncherProgramsTest, ProgramsSectionOfTheIniFileMapsNames)
     }
 }
 
-TEST_F(LauncherProgramsTest, ArgumentsHoldingBlanksAndQuotesArriveUnchanged)
-{
+TEST_F(LauncherProgramsTest, ArgumentsHoldingBlanksAndQuotesArriveUnchanged) {
     int pumps = 0;
     QtProcessLauncher launcher(ProgramResolver(programs), platform::system_clock(), [&](int) { ++pumps; });
 
@@ -143,8 +142,7 @@ TEST_F(LauncherProgramsTest, ArgumentsHoldingBlanksAndQuotesArriveUnchanged)
     EXPECT_EQ(written_args(), "two words\nsay \"hi\"\n$HOME\n--exit=2\n");
 }
 
-TEST_F(LauncherProgramsTest, ProgramOutlivingItsTimeOutIsReportedAndEnded)
-{
+TEST_F(LauncherProgramsTest, ProgramOutlivingItsTimeOutIsReportedAndEnded) {
     platform::FixedClock clock;
     int pumps = 0;
     QtProcessLauncher launcher(ProgramResolver(programs), clock, [&](int) { ++pumps; });
@@ -168,8 +166,7 @@ TEST_F(LauncherProgramsTest, ProgramOutlivingItsTimeOutIsReportedAndEnded)
     EXPECT_EQ(real.run_command("slow.exe 10", 10000), 0);
 }
 
-TEST_F(LauncherProgramsTest, MissingOrRefusedProgramsAreReportedByName)
-{
+TEST_F(LauncherProgramsTest, MissingOrRefusedProgramsAreReportedByName) {
     write_text_file(programs + "/notes", "not a program");
     ProgramResolver resolver(programs);
     struct Case {
@@ -178,7 +175,7 @@ TEST_F(LauncherProgramsTest, MissingOrRefusedProgramsAreReportedByName)
     };
     const std::vector<Case> cases = {
         {"nothere.exe", "not found in " + programs},
-        {"NOTES.TXT", "not found in " + programs}, // present but not executable
+        {"NOTES.TXT", "cannot be run"}, // present but not executable
         {"../dayseal", "refused"},
         {"sub/dayseal.exe", "refused"},
         {"sub\\dayseal.exe", "refused"},
@@ -200,8 +197,7 @@ TEST_F(LauncherProgramsTest, MissingOrRefusedProgramsAreReportedByName)
     EXPECT_THROW(launcher.run_command("  ", 1000), LaunchError);
 }
 
-TEST_F(LauncherProgramsTest, DetachedProgramRunsOnItsOwn)
-{
+TEST_F(LauncherProgramsTest, DetachedProgramRunsOnItsOwn) {
     QtProcessLauncher launcher(ProgramResolver(programs), platform::system_clock(), [](int) {});
     launcher.start_detached_command("DAYSEAL.EXE detached \"a b\"");
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -210,8 +206,74 @@ TEST_F(LauncherProgramsTest, DetachedProgramRunsOnItsOwn)
     EXPECT_EQ(written_args(), "detached\na b\n");
 }
 
-TEST(LauncherProcessTest, ProcessRunningKnowsThisProcessAndNoImpossibleOne)
-{
+const char* launch_failure_name(LaunchFailure kind) {
+    switch (kind) {
+    case LaunchFailure::NotFound:
+        return "NotFound";
+    case LaunchFailure::FolderMissing:
+        return "FolderMissing";
+    case LaunchFailure::NotExecutable:
+        return "NotExecutable";
+    case LaunchFailure::Other:
+        break;
+    }
+    return "Other";
+}
+
+// The kind of the LaunchError a start throws (Other with a failure note when none is thrown).
+LaunchFailure launch_failure_of(const std::function<void()>& start) {
+    try {
+        start();
+    } catch (const LaunchError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "the program started";
+    return LaunchFailure::Other;
+}
+
+TEST_F(LauncherProgramsTest, FailedStartsTellWhyByTheirKind) {
+    // A folder named like the program, and a file that may be executed but is no program.
+    testsupport::make_dirs(programs + "/nightwork2");
+    write_text_file(programs + "/garbled", "\x01\x02\x03 no program format");
+    std::filesystem::permissions(programs + "/garbled", std::filesystem::perms::owner_all);
+    const std::string missing_folder = dir.file("no such folder");
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        LaunchFailure kind;
+    };
+    QtProcessLauncher launcher(ProgramResolver(programs), platform::system_clock(), [](int) {});
+    QtProcessLauncher in_missing_folder(ProgramResolver(missing_folder), platform::system_clock(),
+                                        [](int) {});
+    QtProcessLauncher from_missing_start(ProgramResolver(programs), platform::system_clock(), [](int) {});
+    from_missing_start.set_working_directory(missing_folder);
+    const std::vector<Case> cases = {
+        {"missing name", [&] { launcher.start_detached("nothere.exe", {}); }, LaunchFailure::NotFound},
+        {"missing name, waited", [&] { launcher.run_and_wait("nothere", {}, 1000); },
+         LaunchFailure::NotFound},
+        {"program folder missing", [&] { in_missing_folder.start_detached("dayseal.exe", {}); },
+         LaunchFailure::FolderMissing},
+        {"start folder missing", [&] { from_missing_start.start_detached("dayseal.exe", {}); },
+         LaunchFailure::FolderMissing},
+        {"start folder missing, waited", [&] { from_missing_start.run_and_wait("dayseal", {}, 1000); },
+         LaunchFailure::FolderMissing},
+        {"a folder named as the program", [&] { launcher.start_detached("nightwork2.Exe", {"/B"}); },
+         LaunchFailure::NotExecutable},
+        {"no program format", [&] { launcher.start_detached("garbled", {}); }, LaunchFailure::NotExecutable},
+        {"no program format, waited", [&] { launcher.run_and_wait("garbled", {}, 1000); },
+         LaunchFailure::NotExecutable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(launch_failure_name(launch_failure_of(c.start)), launch_failure_name(c.kind));
+    }
+    // Refused names and a crash are no particular kind.
+    EXPECT_EQ(launch_failure_of([&] { launcher.start_detached("../dayseal", {}); }), LaunchFailure::Other);
+    EXPECT_EQ(launch_failure_of([&] { launcher.run_and_wait("dayseal", {"--crash"}, 10000); }),
+              LaunchFailure::Other);
+}
+
+TEST(LauncherProcessTest, ProcessRunningKnowsThisProcessAndNoImpossibleOne) {
     EXPECT_TRUE(platform::native::process_running(::getpid()));
     EXPECT_FALSE(platform::native::process_running(0));
     EXPECT_FALSE(platform::native::process_running(-4));
@@ -220,8 +282,7 @@ TEST(LauncherProcessTest, ProcessRunningKnowsThisProcessAndNoImpossibleOne)
     EXPECT_FALSE(platform::native::process_running(std::int64_t{1} << 40));
 }
 
-TEST(LauncherRecordingTest, RecordsCallsAndAnswersScriptedExitCodes)
-{
+TEST(LauncherRecordingTest, RecordsCallsAndAnswersScriptedExitCodes) {
     RecordingLauncher launcher;
     launcher.script_exit_code(4);
     launcher.script_exit_code(9);
@@ -241,6 +302,20 @@ TEST(LauncherRecordingTest, RecordsCallsAndAnswersScriptedExitCodes)
     EXPECT_EQ(calls[1].arguments, std::vector<std::string>{"two words"});
     EXPECT_EQ(calls[2].program, "QFEPOS.EXE");
     EXPECT_EQ(calls[2].arguments, std::vector<std::string>{"/LRUN"});
+}
+
+TEST(LauncherRecordingTest, ScriptedFailuresAreThrownInOrderWithTheirKind) {
+    RecordingLauncher launcher;
+    launcher.script_failure(LaunchFailure::NotFound);
+    launcher.script_failure(LaunchFailure::FolderMissing);
+    launcher.script_failure(LaunchFailure::NotExecutable);
+    for (LaunchFailure kind :
+         {LaunchFailure::NotFound, LaunchFailure::FolderMissing, LaunchFailure::NotExecutable}) {
+        SCOPED_TRACE(launch_failure_name(kind));
+        EXPECT_EQ(launch_failure_of([&] { launcher.start_detached("nightwork2", {"/B"}); }), kind);
+    }
+    launcher.start_detached("nightwork2", {"/B"});
+    EXPECT_EQ(launcher.calls().size(), 4u) << "failed calls are recorded too";
 }
 
 } // namespace
