@@ -662,7 +662,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"32", "M,1System,26,3SubMenu,42"},
     {"1024", "M,1About,26,319"},
     {"1025", "M,1Exit,26,321"},
-    {"33", "M,1Setup,26,3SubMenu,48"},
+    {"33", "M,1Setup,26,3SubMenu,49"},
     {"1056", "M,1Store,26,322"},
     {"1057", "M,1Terminal,26,323"},
     {"1058", "M,1System,26,325"},
@@ -671,6 +671,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1061", "M,1Stores,26,352"},
     {"1062", "M,1Territories,26,353"},
     {"1063", "M,1Daily Banking,26,327"},
+    {"1064", "M,1Electronic Journal,26,340"},
     {"34", "M,1Reports,21,3SubMenu,41"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
 };

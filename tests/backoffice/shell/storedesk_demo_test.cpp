@@ -103,7 +103,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
     EXPECT_EQ(manager,
               (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal", "System",
                                         "Users", "Manager Terminal", "Stores", "Territories", "Daily Banking",
-                                        "Reports", "Store Summary"}));
+                                        "Electronic Journal", "Reports", "Store Summary"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
