@@ -210,8 +210,8 @@ void TJrnl_frm::build_controls() {
     GroupBox2 = nav_group(Panel4, "GroupBox2", "Transactions", BitBtn3, BitBtn4);
     GroupBox3 = nav_group(Panel4, "GroupBox3", "Exceptions", BitBtn5, BitBtn6);
     GroupBox4 = nav_group(Panel4, "GroupBox4", "Find Text", ComboBox1, BitBtn8);
-    for (QWidget* w : std::initializer_list<QWidget*>{CopyButton, PrintButton, ToolButton5, GroupBox1, GroupBox2,
-                                                      GroupBox3, GroupBox4})
+    for (QWidget* w : std::initializer_list<QWidget*>{CopyButton, PrintButton, ToolButton5, GroupBox1,
+                                                      GroupBox2, GroupBox3, GroupBox4})
         tools->addWidget(w);
     tools->addStretch(1);
     view->addLayout(tools);
@@ -289,7 +289,8 @@ void TJrnl_frm::FormCreate(bool called_from_menu) {
     // 4. The options.
     {
         shared::TmyIniFile ini(platform::fs::join(setup_.current_dir(), kJournalIniFile));
-        std::string directory = shared::SysRemoveBackSlash(ini.ReadString(kJournalIniSection, "Directory", ""));
+        std::string directory =
+            shared::SysRemoveBackSlash(ini.ReadString(kJournalIniSection, "Directory", ""));
         if (directory.empty()) directory = shared::SysRemoveBackSlash(first_terminal_dir_);
         Edit1->SetText(directory);
         RadioGroup1->SetItemIndex(ini.ReadInteger(kJournalIniSection, "SortType", 0) != 0 ? 1 : 0);
@@ -322,8 +323,8 @@ void TJrnl_frm::FormCreate(bool called_from_menu) {
 }
 
 void TJrnl_frm::apply_language() {
-    for (QObject* control : std::initializer_list<QObject*>{ToolButton5, GroupBox1, GroupBox2, GroupBox3, GroupBox4,
-                                                            Label1, RadioGroup1, Button1})
+    for (QObject* control : std::initializer_list<QObject*>{ToolButton5, GroupBox1, GroupBox2, GroupBox3,
+                                                            GroupBox4, Label1, RadioGroup1, Button1})
         language_->Load(control);
 }
 
@@ -374,7 +375,8 @@ void TJrnl_frm::LoadJournalFile(const std::string& path, std::int64_t size) {
     if (!self || serial != load_serial_) return;
     view_ = std::move(read);
     if (!view_.plain)
-        for (const auto& [line, row] : tags) signatures_->ProcessJournalLine(line, row);
+        for (const auto& [line, row] : tags)
+            signatures_->ProcessJournalLine(line, row);
     DrawGrid1->setRowCount(static_cast<int>(view_.lines.size()));
     DrawGrid1->setVisible(!view_.lines.empty());
     signatures_->ResizeRowHeights([this](int row, int height) { DrawGrid1->setRowHeight(row, height); });
@@ -475,10 +477,11 @@ void TJrnl_frm::BitBtn8Click() {
         }
     if (found > 0) {
         ComboBox1->removeItem(found);
-        ComboBox1->insertItem(0, QString::fromStdString(text));
+        ComboBox1->insertItem(0, QString::fromStdString(text), QString::fromStdString(text));
     } else if (found < 0) {
-        while (ComboBox1->ItemCount() >= kJournalFindHistory) ComboBox1->removeItem(ComboBox1->ItemCount() - 1);
-        ComboBox1->insertItem(0, QString::fromStdString(text));
+        while (ComboBox1->ItemCount() >= kJournalFindHistory)
+            ComboBox1->removeItem(ComboBox1->ItemCount() - 1);
+        ComboBox1->insertItem(0, QString::fromStdString(text), QString::fromStdString(text));
     }
     ComboBox1->SetItemIndex(0);
 
@@ -486,7 +489,8 @@ void TJrnl_frm::BitBtn8Click() {
     if (rows == 0) return;
     const std::string wanted = platform::upper_text(text);
     auto holds = [&](int row) {
-        return platform::upper_text(view_.lines[static_cast<std::size_t>(row)].text).find(wanted) != std::string::npos;
+        return platform::upper_text(view_.lines[static_cast<std::size_t>(row)].text).find(wanted) !=
+               std::string::npos;
     };
     const int current = std::max(0, CurrentRow());
     for (int row = std::min(current + 1, rows - 1); row < rows; ++row)
@@ -527,7 +531,8 @@ std::vector<std::string> TJrnl_frm::SelectedOutputLines() const {
         top = 0;
         bottom = rows - 1;
     }
-    for (int row = top; row <= bottom; ++row) out.push_back(view_.lines[static_cast<std::size_t>(row)].text);
+    for (int row = top; row <= bottom; ++row)
+        out.push_back(view_.lines[static_cast<std::size_t>(row)].text);
     return out;
 }
 
@@ -635,28 +640,60 @@ void TJrnl_frm::FormKeyDown(int& key, ui::ShiftState shift) {
     bool done = true;
     if (shift == ui::shift::Alt) {
         switch (upper) {
-        case 'A': BitBtn1Click(); break;
-        case 'S': BitBtn2Click(); break;
-        case 'R': BitBtn3Click(); break;
-        case 'T': BitBtn4Click(); break;
-        case 'W': BitBtn5Click(); break;
-        case 'E': BitBtn6Click(); break;
-        case 'F': BitBtn8Click(); break;
-        case 'O': ToolButton5Click(); break;
-        case 'P': FilePrint(); break;
-        default: done = false;
+        case 'A':
+            BitBtn1Click();
+            break;
+        case 'S':
+            BitBtn2Click();
+            break;
+        case 'R':
+            BitBtn3Click();
+            break;
+        case 'T':
+            BitBtn4Click();
+            break;
+        case 'W':
+            BitBtn5Click();
+            break;
+        case 'E':
+            BitBtn6Click();
+            break;
+        case 'F':
+            BitBtn8Click();
+            break;
+        case 'O':
+            ToolButton5Click();
+            break;
+        case 'P':
+            FilePrint();
+            break;
+        default:
+            done = false;
         }
     } else if (shift == ui::shift::Ctrl) {
         switch (upper) {
-        case 'O': ToolButton5Click(); break;
-        case 'P': FilePrint(); break;
+        case 'O':
+            ToolButton5Click();
+            break;
+        case 'P':
+            FilePrint();
+            break;
         case ui::vk::Down:
-        case ui::vk::Next: BitBtn4Click(); break;
+        case ui::vk::Next:
+            BitBtn4Click();
+            break;
         case ui::vk::Up:
-        case ui::vk::Prior: BitBtn3Click(); break;
-        case 'C': EditCopy(); break;
-        case 'F': ComboBox1->setFocus(); break;
-        default: done = false;
+        case ui::vk::Prior:
+            BitBtn3Click();
+            break;
+        case 'C':
+            EditCopy();
+            break;
+        case 'F':
+            ComboBox1->setFocus();
+            break;
+        default:
+            done = false;
         }
     } else {
         done = false;

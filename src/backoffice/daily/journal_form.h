@@ -66,7 +66,8 @@ namespace jrnl {
 // The journal's file node: one listed file, shown when its node becomes current.
 class TLangRootData : public TTreeNodeData {
 public:
-    TLangRootData(TJrnl_frm& form, QWidget* page_control, const journal::JournalFile& file, std::string caption);
+    TLangRootData(TJrnl_frm& form, QWidget* page_control, const journal::JournalFile& file,
+                  std::string caption);
     ~TLangRootData() override = default;
     void ShowPage() override;
     void HidePage() override {}

@@ -91,13 +91,14 @@ std::vector<std::string_view> split_lines(std::string_view bytes) {
 // One journal read through: the lines in order and the classifier's state.
 class Classifier {
 public:
-    Classifier(const std::vector<std::string_view>& lines, std::string invoice, const JournalReadOptions& options,
-               JournalView& view)
+    Classifier(const std::vector<std::string_view>& lines, std::string invoice,
+               const JournalReadOptions& options, JournalView& view)
         : lines_(lines), invoice_(std::move(invoice)), options_(options), view_(view) {}
 
     void run() {
         std::string_view line;
-        while (read(line)) main_line(line);
+        while (read(line))
+            main_line(line);
     }
 
 private:
@@ -158,7 +159,8 @@ private:
     }
 
     void finish(std::string_view line) {
-        if (options_.on_line) options_.on_line(platform::cp1252_to_utf8(line), static_cast<int>(view_.lines.size()) - 1);
+        if (options_.on_line)
+            options_.on_line(platform::cp1252_to_utf8(line), static_cast<int>(view_.lines.size()) - 1);
     }
 
     void summary_block(std::string_view line) {
@@ -313,7 +315,8 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
     return mask_match(name, mask);
 }
 
-std::vector<JournalFile> ListJournalFiles(const std::string& directory, std::string_view mask, SortOrder order) {
+std::vector<JournalFile> ListJournalFiles(const std::string& directory, std::string_view mask,
+                                          SortOrder order) {
     struct Keyed {
         std::string key;
         JournalFile file;
@@ -323,25 +326,32 @@ std::vector<JournalFile> ListJournalFiles(const std::string& directory, std::str
         if (!MatchesMask(name, mask)) continue;
         const std::string path = platform::fs::join(directory, name);
         if (!platform::fs::file_exists(path) || !IsJournalName(name)) continue;
-        keyed.push_back(
-            {JournalSortKey(name, order), {name, path, platform::fs::file_size(path), JournalStoreNumber(name)}});
+        keyed.push_back({JournalSortKey(name, order),
+                         {name, path, platform::fs::file_size(path), JournalStoreNumber(name)}});
     }
     std::sort(keyed.begin(), keyed.end(),
               [](const Keyed& a, const Keyed& b) { return platform::compare_text(a.key, b.key) < 0; });
     std::vector<JournalFile> files;
     files.reserve(keyed.size());
-    for (auto it = keyed.rbegin(); it != keyed.rend(); ++it) files.push_back(std::move(it->file));
+    for (auto it = keyed.rbegin(); it != keyed.rend(); ++it)
+        files.push_back(std::move(it->file));
     return files;
 }
 
 LineStyle StyleOf(LineClass cls) {
     switch (cls) {
-    case LineClass::Summary: return {0x0000FF, false};
-    case LineClass::Header: return {0x008000, true};
-    case LineClass::Body: return {0x000000, true};
-    case LineClass::Exception: return {0xFF0000, true};
-    case LineClass::Other: return {0x808080, false};
-    case LineClass::Plain: break;
+    case LineClass::Summary:
+        return {0x0000FF, false};
+    case LineClass::Header:
+        return {0x008000, true};
+    case LineClass::Body:
+        return {0x000000, true};
+    case LineClass::Exception:
+        return {0xFF0000, true};
+    case LineClass::Other:
+        return {0x808080, false};
+    case LineClass::Plain:
+        break;
     }
     return {0x000000, false};
 }
@@ -367,7 +377,8 @@ JournalView ClassifyJournal(std::string_view bytes, std::int64_t size, const Jou
     if (ShowsPlain(lines.front(), size, memory)) {
         view.plain = true;
         view.lines.reserve(lines.size());
-        for (std::string_view line : lines) view.lines.push_back({platform::cp1252_to_utf8(line), LineClass::Plain});
+        for (std::string_view line : lines)
+            view.lines.push_back({platform::cp1252_to_utf8(line), LineClass::Plain});
         return view;
     }
     view.lines.reserve(lines.size());

@@ -64,7 +64,8 @@ struct JournalFile {
 bool MatchesMask(std::string_view name, std::string_view mask);
 // The journal files of `directory` matching `mask` (folders left out), in the order the tree
 // lists them: the sorted keys from the greatest to the least. A missing folder gives none.
-std::vector<JournalFile> ListJournalFiles(const std::string& directory, std::string_view mask, SortOrder order);
+std::vector<JournalFile> ListJournalFiles(const std::string& directory, std::string_view mask,
+                                          SortOrder order);
 
 // ---- Reading one journal ----
 

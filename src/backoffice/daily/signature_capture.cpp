@@ -60,7 +60,8 @@ void TSignatureImage::ProcessJournalLine(std::string_view line, int last_row) {
 }
 
 void TSignatureImage::ResizeRowHeights(const std::function<void(int row, int height)>& set_row_height) const {
-    for (const auto& [row, height] : heights_) set_row_height(std::stoi(row), std::stoi(height));
+    for (const auto& [row, height] : heights_)
+        set_row_height(std::stoi(row), std::stoi(height));
 }
 
 QImage TSignatureImage::MergeCopy(const QImage& image, const QColor& fill) {
@@ -68,14 +69,17 @@ QImage TSignatureImage::MergeCopy(const QImage& image, const QColor& fill) {
     const QRgb mask = fill.rgb() | 0xFF000000u;
     for (int y = 0; y < merged.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(merged.scanLine(y));
-        for (int x = 0; x < merged.width(); ++x) line[x] &= mask;
+        for (int x = 0; x < merged.width(); ++x)
+            line[x] &= mask;
     }
     return merged;
 }
 
-void TSignatureImage::DisplaySignatureImage(int row, QPainter& canvas, const QRect& cell, const QColor& fill) const {
+void TSignatureImage::DisplaySignatureImage(int row, QPainter& canvas, const QRect& cell,
+                                            const QColor& fill) const {
     const std::string key = std::to_string(row);
-    const auto at = std::find_if(images_.begin(), images_.end(), [&](const auto& entry) { return entry.first == key; });
+    const auto at =
+        std::find_if(images_.begin(), images_.end(), [&](const auto& entry) { return entry.first == key; });
     if (at == images_.end()) return;
     const QImage image = load_image(at->second);
     if (image.isNull()) return;
