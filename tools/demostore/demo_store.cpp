@@ -662,7 +662,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"32", "M,1System,26,3SubMenu,42"},
     {"1024", "M,1About,26,319"},
     {"1025", "M,1Exit,26,321"},
-    {"33", "M,1Setup,26,3SubMenu,411"},
+    {"33", "M,1Setup,26,3SubMenu,412"},
     {"1056", "M,1Store,26,322"},
     {"1057", "M,1Terminal,26,323"},
     {"1058", "M,1System,26,325"},
@@ -674,6 +674,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1064", "M,1Screen Setup,26,3Exe,5termsetup"},
     {"1065", "M,1Store Close,26,328"},
     {"1066", "M,1Poll File Definition,26,329"},
+    {"1067", "M,1Electronic Journal,26,340"},
     {"34", "M,1Reports,21,3SubMenu,41"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
 };

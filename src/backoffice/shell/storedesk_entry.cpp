@@ -10,6 +10,7 @@
 
 #include "backoffice/language/session.h"
 #include "backoffice/shell/daily_windows.h"
+#include "backoffice/shell/journal_windows.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/main_menu_form.h"
@@ -43,6 +44,7 @@ ShellHooks StoreDeskHooks() {
         RegisterConfigWindows(main);
         RegisterDailyWindows(main);
         RegisterMaintenanceWindows(main);
+        RegisterJournalWindows(main);
     };
     return hooks;
 }

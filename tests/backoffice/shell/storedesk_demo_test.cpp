@@ -100,10 +100,11 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
             if (menus.Entry(menus.Find(key)).SecurityLevel > 5) reached = false;
         if (reached) cashier.push_back(entry.Caption);
     }
-    EXPECT_EQ(manager, (std::vector<std::string>{
-                           "System", "About", "Exit", "Setup", "Store", "Terminal", "System", "Users",
-                           "Manager Terminal", "Stores", "Territories", "Daily Banking", "Screen Setup",
-                           "Store Close", "Poll File Definition", "Reports", "Store Summary"}));
+    EXPECT_EQ(manager,
+              (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal", "System",
+                                        "Users", "Manager Terminal", "Stores", "Territories", "Daily Banking",
+                                        "Screen Setup", "Store Close", "Poll File Definition",
+                                        "Electronic Journal", "Reports", "Store Summary"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
