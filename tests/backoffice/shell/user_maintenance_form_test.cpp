@@ -28,6 +28,7 @@
 #include "platform/ui/keys.h"
 #include "shared/security/launch_signature.h"
 #include "shared/security/password_check.h"
+#include "shared/settings/setup_context.h"
 #include "shared/settings/termtag.h"
 #include "shared/tables/user_table.h"
 #include "shell_fixture.h"
