@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orderdesk/workbench/order_list.h"
 #include "orderdesk/workbench/order_settings.h"
 #include "orderdesk/workbench/po_number_file.h"
 
@@ -193,15 +194,56 @@ public:
     std::string TaxName(int tax) override;
     AltCurrencyMarks AltCurrency() override;
     TotalsPanel Totals() override { return TotalsPanel{}; }
-    std::string TermsCaption() override { return "Terms"; }
+    std::string TermsCaption() override;
     bool GridShowsVendCode() override { return settings_.Visible("VEND_CODE"); }
-    std::string VendorSelectorText() override { return {}; }
-    std::string StoreCaption() override { return "Store"; }
+    std::string VendorSelectorText() override;
+    std::string StoreCaption() override { return texts_.Text("Store"); }
     int StoreNumber() override { return settings_.store_num; }
-    bool DirectPrint() override { return false; }
-    void TranslatePrintCaptions(platform::report::Report&, std::string_view) override {}
+    bool DirectPrint() override { return direct_print_; }
+    void SetDirectPrint(bool on) { direct_print_ = on; }
+    void TranslatePrintCaptions(platform::report::Report& form, std::string_view form_name) override;
     QtySoldPeriod& QtySold() override { return qty_sold_; }
-    std::array<std::string, 9> SerialFormTexts() override { return {}; }
+    std::array<std::string, 9> SerialFormTexts() override { return SerialEntryTexts(texts_); }
+
+    // ---- the order list, its pick lists and texts ----
+    // The language record (null or not applying: the English texts); the record outlives the
+    // workbench's use of it.
+    void SetLanguage(const bo::TI_L_PORDERlangtype* lang);
+    const bo::TI_L_PORDERlangtype* Language() const { return lang_; }
+    const WindowTexts& Texts() const { return texts_; }
+    // Loads every pick list through `open` (the window's guarded open) over a temporary table
+    // closed again after each list; in store mode the store lists get this store's entry.
+    void LoadPickLists(const shared::SetupContext& setup, platform::Clock& clock,
+                       const std::function<bool(platform::data::Table&)>& open);
+    // The vendor list (also after the options dialog): VENDOR.DBF by NAME when
+    // VENDOR_SELECTION_BY is 1, else by CODE; copied to the AutoGenerate vendor list.
+    void LoadVendorList(const shared::SetupContext& setup, platform::Clock& clock,
+                        const std::function<bool(platform::data::Table&)>& open);
+    const PickList& Users() const { return users_; }
+    const PickList& VendorList() const { return vendors_; }
+    const PickList& AutoGenVendors() const { return autogen_vendors_; }
+    const PickList& StoreList() const { return stores_; }
+    const PickList& AutoGenStores() const { return autogen_stores_; }
+    const PickList& Departments() const { return departments_; }
+    const PickList& Units() const { return units_; }
+    void SetPickLists(PickList users, PickList vendors, PickList stores, PickList autogen_stores);
+    // The index list of the order table.
+    PickList OrderIndexes();
+    // The current order as the display texts read it.
+    OrderRow CurrentOrder();
+    // The vendor list entry of a code has the alternate-currency flag "1".
+    bool VendorAltCurrency(std::string_view code) const;
+    // The display handlers of the order fields, the vendors' and users' NAME.
+    void BindOrderDisplayTexts();
+    std::string TablePOSOURCEGetText();
+    std::string TablePOTYPEGetText();
+    std::string TablePOSTATUSGetText();
+    std::string TablePOVENDORGetText();
+    std::string TablePOEMPLOYEE_GetText();
+    // The working lines' display handlers; o_cost_shown: the O_COST column is shown.
+    void BindLineDisplayTexts(std::function<bool()> o_cost_shown);
+    // The header and status change marks (issue of the store order file resets them).
+    HeaderChangeMarks& ChangeMarks() { return marks_; }
 
     WorkbenchPage Page() const { return page_; }
     void SetPage(WorkbenchPage page) { page_ = page; }
@@ -223,11 +265,16 @@ private:
     WorkbenchDirs dirs_;
     OrderSettings settings_;
     PoNumberFile numbers_;
-    std::string client_, file_path_, alt_plu_path_, legend_, pdf_dir_, title_, start_number_;
+    std::string product_title_, client_, file_path_, alt_plu_path_, legend_, pdf_dir_, title_, start_number_;
     bool brantel_ = false, casavel_ = false;
     OptionalOrderFields optional_;
     WorkbenchPage page_ = WorkbenchPage::Opening;
     bool busy_ = false;
+    bool direct_print_ = false;
+    const bo::TI_L_PORDERlangtype* lang_ = nullptr;
+    WindowTexts texts_;
+    PickList users_, vendors_, autogen_vendors_, stores_, autogen_stores_, departments_, units_;
+    HeaderChangeMarks marks_;
 };
 
 } // namespace orderdesk
