@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -187,6 +189,9 @@ void TForm1::build_controls() {
     for (QWidget* w : std::initializer_list<QWidget*>{Label9, ComboBox2, Label10, Edit2})
         search->addWidget(w);
     opening->addLayout(search);
+    ComboBox2->OnDrawItem = [this](QPainter& painter, int index, const QRect& rect, bool selected) {
+        ComboBox2DrawItem(painter, index, rect, selected);
+    };
     connect(ComboBox2, qOverload<int>(&QComboBox::activated), this, [this] { ComboBox2Change(ComboBox2); });
     connect(Edit2, &QLineEdit::textEdited, this, [this] { Edit2Change(Edit2); });
     StatusBar1 = new ui::StatusBar(this, "StatusBar1");
@@ -243,8 +248,8 @@ void TForm1::FormCreate() {
         grpCreateMultiStorePO->setVisible(workbench_->MultiStoreShown());
         ImportTextFile1->setEnabled(workbench_->Options().import_text_file);
         workbench_->SetLanguage(LangTexts.get());
-        OpenOrderTable();
         SetWindowTexts();
+        OpenOrderTable();
         SetCaption(workbench_->Title());
     } catch (const std::exception& error) {
         services_.ui.error(kOrderTitle, error.what());
@@ -572,6 +577,20 @@ void TForm1::BuildIndexList() {
         ComboBox2->AddItem(text, std::make_unique<IndexItem>(std::move(entry)));
     }
     ComboBox2Change(nullptr);
+}
+
+std::string TForm1::ComboBox2ItemText(int index) const {
+    const IndexItem* item = index_item(*ComboBox2, index);
+    return item ? ComboDrawText(item->entry())
+                : (index >= 0 && index < ComboBox2->ItemCount() ? ComboBox2->Items(index) : std::string());
+}
+
+void TForm1::ComboBox2DrawItem(QPainter& painter, int index, const QRect& rect, bool selected) {
+    const QPalette& palette = ComboBox2->palette();
+    painter.fillRect(rect, selected ? palette.highlight() : palette.base());
+    painter.setPen(selected ? palette.highlightedText().color() : palette.text().color());
+    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     q(ComboBox2ItemText(index)));
 }
 
 void TForm1::ComboBox2Change(QObject* sender) {

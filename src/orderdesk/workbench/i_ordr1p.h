@@ -16,7 +16,9 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPainter;
 class QPlainTextEdit;
+class QRect;
 class QPushButton;
 class QTabWidget;
 
@@ -114,6 +116,9 @@ public:
     void Edit2Change(QObject* sender);
     // The record moved or a field changed (field null: the record).
     void DataSourcePODataChange(platform::data::Field* field);
+    // The owner drawing of the index list: the entry's caption (ComboBox2DrawItem).
+    std::string ComboBox2ItemText(int index) const;
+    void ComboBox2DrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
     // The hourglass cursor on or off.
     void SetHourglass(bool on);
     // MainMenu2 (File and View) merged into MainMenu1, or taken out of it.

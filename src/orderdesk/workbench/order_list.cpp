@@ -18,9 +18,9 @@ namespace data = platform::data;
 
 const OrderViewInfo& ViewInfo(OrderView view) {
     static const OrderViewInfo infos[] = {
-        {"MMHeadOffice1", "Active HeadOffice P/O's", "SOURCE <> 1 and STATUS <= 1"},
+        {"MMHeadOffice1", "Active HeadOffice P/O's", "SOURCE <> 1 .AND. STATUS <= 1"},
         {"MMStoreOrders1", "Active Store P/O's", "STATUS <= 1"},
-        {"MMHeadOffice2", "Closed HeadOffice P/O's", "SOURCE <> 1 and STATUS > 1"},
+        {"MMHeadOffice2", "Closed HeadOffice P/O's", "SOURCE <> 1 .AND. STATUS > 1"},
         {"MMStoreOrders2", "Closed Store P/O's", "STATUS > 1"},
         {"MMAllOrders1", "All P/O's", ""}};
     return infos[static_cast<int>(view)];
@@ -92,9 +92,11 @@ std::string ListBox2DrawText(const PickEntry& entry) {
 
 PickList OrderIndexList(const std::vector<std::string>& index_names, const std::string& status_caption) {
     PickList list = {{"PONUM", IndexEntry{"P/O #", "PONUM"}}, {"VENDOR", IndexEntry{"Vendor", "VENDOR"}}};
+    // The tag is stored as INVOICE_ by the table tool ('#' is not a tag character there).
     for (const std::string& name : index_names)
-        if (platform::upper_cp1252(name) == "INVOICE#") {
-            list.push_back({"INVOICE#", IndexEntry{"Invoice num", "INVOICE_"}});
+        if (const std::string upper = platform::upper_cp1252(name);
+            upper == "INVOICE#" || upper == "INVOICE_") {
+            list.push_back({name, IndexEntry{"Invoice num", "INVOICE_"}});
             break;
         }
     list.push_back({"DDATE", IndexEntry{"Delivery Date", "DDATE"}});
