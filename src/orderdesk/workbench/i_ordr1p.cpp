@@ -300,6 +300,7 @@ void TForm1::OpenOrderTable() {
 
 void TForm1::BindOrderFields() {
     const auto field = [this](const char* name) { return TablePORDERS->FindField(name); };
+    workbench_->ApplyFieldTitles(*TablePORDERS, OrderFieldTitles());
     for (const char* name : {"STORE_", "STATUS"})
         if (auto* f = field(name)) f->SetAlignment(platform::data::Alignment::Left);
     if (auto* f = field("VENDOR")) f->SetDisplayWidth(15);

@@ -1,6 +1,7 @@
 #include "orderdesk/workbench/order_workbench.h"
 
 #include <cstdio>
+#include <span>
 #include <stdexcept>
 
 #include "backoffice/language/porder_lang.h"
@@ -29,6 +30,51 @@ std::string WorkbenchTitle(const std::string& product_title) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "%-45s %s", product_title.c_str(), kOrderTitle);
     return buffer;
+}
+
+std::span<const FieldTitle> OrderFieldTitles() {
+    static constexpr FieldTitle titles[] = {{"PONUM", "P/O #"},           {"DATE", "P/O Date"},
+                                            {"DDATE", "Delivery Date"},   {"STATUS", "Status"},
+                                            {"VENDOR", "Vendor"},         {"INVOICE_", "Invoice#"},
+                                            {"STORENAME", "Description"}, {"SOURCE", "Source"},
+                                            {"STORE_", "Store", 5},       {"EMPLOYEE_", "Employee", 20},
+                                            {"ORDER_TTL", "P/O Total"}};
+    return titles;
+}
+
+std::span<const FieldTitle> LineFieldTitles() {
+    static constexpr FieldTitle titles[] = {{"CODE", "Product Code"},
+                                            {"VEND_CODE", "Vendor 1 Item#"},
+                                            {"VENDCODE2", "Vendor 2 Item#"},
+                                            {"VENDCODE3", "Vendor 3 Item#"},
+                                            {"OH_QTY", "On Hand Qty"},
+                                            {"QTY_SOLD", "Qty Sold"},
+                                            {"LS_DATE", "Last Sold Date"},
+                                            {"KEEP_PACK", " "},
+                                            {"DESC", "Description", 20},
+                                            {"ORDERED", "P/O Qty"},
+                                            {"UNIT_COST", "Cost"},
+                                            {"BOTTLE_DEP", "Bottle Deposit", 6},
+                                            {"CASE_DESC", "UOM"},
+                                            {"RECEIVED", "Posted Qty"},
+                                            {"UNP_RCPT", "Received"},
+                                            {"DISPCOST", "TTL Cost"},
+                                            {"ORD_BDEP", "Total Deposit"},
+                                            {"ORD_COST", "Total Cost"},
+                                            {"NET_COST", "Net Cost"},
+                                            {"COMMENTS", "Comments"},
+                                            {"PRICE", "Price"},
+                                            {"O_COST", "Case Cost"},
+                                            {"O_UNITS", "Case Size"},
+                                            {"O_CASES", "Order in Cases"},
+                                            {"STYLE_", "Style Code"},
+                                            {"FREIGHT", "Freight"},
+                                            {"TAX_CODE", "Tax Code"},
+                                            {"PLU_NUM", "UPC/PLU#"},
+                                            {"DISC_PERC", "% Disc"},
+                                            {"DISCOUNT", "Discount"},
+                                            {"ACTUALCOST", "Actual Cost"}};
+    return titles;
 }
 
 OptionalOrderFields DetectOptionalFields(const std::function<bool(std::string_view)>& has_field) {
@@ -183,6 +229,21 @@ void OrderWorkbench::BindWorkingFields() {
     if (platform::data::Field* f = working.FindField("COSTCHANGE")) {
         f->SetDisplayLabel(" ");
         f->SetDisplayWidth(1);
+    }
+    ApplyFieldTitles(working, LineFieldTitles());
+    if (platform::data::Field* f = working.FindField("CONFIRMED")) f->SetVisible(false);
+    if (platform::data::Field* f = working.FindField("ALT_COST"))
+        f->SetDisplayLabel(platform::trim(settings_.purch_exchange_desc + " Cost"));
+    BindLineDisplayTexts([this] { return settings_.Visible("O_COST"); });
+}
+
+void OrderWorkbench::ApplyFieldTitles(platform::data::Table& table, std::span<const FieldTitle> titles) {
+    for (const FieldTitle& title : titles) {
+        platform::data::Field* f = table.FindField(title.field);
+        if (!f) continue;
+        const std::string translated = texts_.LanguageText(title.title);
+        f->SetDisplayLabel(translated.empty() ? title.title : translated);
+        if (title.width > 0) f->SetDisplayWidth(title.width);
     }
 }
 

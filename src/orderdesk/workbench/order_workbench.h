@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,16 @@ enum class WorkbenchTable {
     Working
 };
 
+// A field's title (before the language rule) and display width (0: its own).
+struct FieldTitle {
+    const char* field;
+    const char* title;
+    int width = 0;
+};
+// The order fields' and the working lines' titles.
+std::span<const FieldTitle> OrderFieldTitles();
+std::span<const FieldTitle> LineFieldTitles();
+
 // The helpers' view of the workbench (WorkbenchHost). Members whose data the later work on
 // the order screen brings (the working lines' table, language texts, totals, the list's
 // display handlers) answer empty values until then.
@@ -147,7 +158,8 @@ public:
     bool TableOpen(WorkbenchTable which);
 
     // The working lines' field events: before the working table opens, the calculated field
-    // CASES and its calculation; once open, the display widths and labels of its columns.
+    // CASES and its calculation; once open, the display widths and titles of its columns and
+    // their display handlers (the order screen calls it when it opens the working table).
     void PrepareWorkingTable();
     void BindWorkingFields();
     // The calculation: CASES is "C" for a line ordered in cases, else empty.
@@ -242,7 +254,10 @@ public:
     std::string TablePOEMPLOYEE_GetText();
     // The working lines' display handlers; o_cost_shown: the O_COST column is shown.
     void BindLineDisplayTexts(std::function<bool()> o_cost_shown);
-    // The header and status change marks (issue of the store order file resets them).
+    // Titles (language text where one applies, else the title) and display widths.
+    void ApplyFieldTitles(platform::data::Table& table, std::span<const FieldTitle> titles);
+    // The header and status change marks; the store order file writer and the opening of an
+    // order reset them.
     HeaderChangeMarks& ChangeMarks() { return marks_; }
 
     WorkbenchPage Page() const { return page_; }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "../support/fake_workbench.h"
 #include "build_paths.h"
 #include "demo_store.h"
 #include "orderdesk/workbench/i_ordr1p.h"
@@ -387,6 +388,31 @@ TEST_F(OrderListWindowTest, PickListsDisplayTextsAndChangeMarks) {
     orders.FieldByName("STATUS").SetAsInteger(1);
     EXPECT_TRUE(bench.ChangeMarks().status_changed);
     orders.Cancel();
+}
+
+TEST_F(OrderListWindowTest, WorkingLinesShowTheirCostsAndTitles) {
+    orderdesk_test::create_working_copy(data + "/PWDET.DBF");
+    auto form = Make();
+    OrderWorkbench& bench = *form->Workbench();
+    platform::data::Table& working = *bench.Table(WorkbenchTable::Working);
+    working.SetDatabaseName(data);
+    working.SetTableName("PWDET.DBF");
+    bench.PrepareWorkingTable();
+    working.Open();
+    bench.BindWorkingFields();
+    working.Append();
+    working.FieldByName("UNIT_COST").SetAsFloat(1.5);
+    working.FieldByName("PRICE").SetAsFloat(0.004);
+    working.FieldByName("ORD_COST").SetAsFloat(12.345);
+    working.Post();
+    EXPECT_EQ(working.FieldByName("UNIT_COST").DisplayText(), "1.50");
+    EXPECT_EQ(working.FieldByName("PRICE").DisplayText(), "");
+    EXPECT_EQ(working.FieldByName("ORD_COST").DisplayText(), "12.35"); // the order's vendor is not alternate
+    EXPECT_EQ(working.FieldByName("DESC").DisplayLabel(), "Description");
+    EXPECT_EQ(working.FieldByName("DESC").DisplayWidth(), 20);
+    EXPECT_EQ(working.FieldByName("O_COST").DisplayLabel(), "Case Cost");
+    EXPECT_EQ(form->TablePORDERS->FieldByName("EMPLOYEE_").DisplayLabel(), "Employee");
+    EXPECT_EQ(form->TablePORDERS->FieldByName("EMPLOYEE_").DisplayWidth(), 20);
 }
 
 TEST_F(OrderListWindowTest, ShortLanguageFileLeavesTheEnglishTexts) {
