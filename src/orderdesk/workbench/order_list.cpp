@@ -321,6 +321,32 @@ void BindLineDisplayTexts(data::Table& working, std::function<bool()> alt_vendor
     bind("ALT_COST", [](const LineRow& l) { return LineFillerText(l.value); });
 }
 
+namespace {
+void bind_code_and_name(data::Table& table, std::function<const data::Field*()> code) {
+    data::Field* name = table.FindField("NAME");
+    if (!name) return;
+    name->OnGetText = [code](data::Field& field, std::string& text, bool display) {
+        const data::Field* c = display ? code() : nullptr;
+        text =
+            c ? platform::trim(c->AsString()) + " - " + platform::trim(field.AsString()) : field.AsString();
+    };
+}
+} // namespace
+
+void BindVendorNameText(data::Table& vendors) {
+    data::Table* table = &vendors;
+    bind_code_and_name(vendors, [table] { return table->FindField("CODE"); });
+}
+
+void BindUserNameText(data::Table& users) {
+    data::Table* table = &users;
+    bind_code_and_name(users, [table]() -> const data::Field* {
+        for (int i = 1; i < table->FieldCount(); ++i)
+            if (platform::upper_cp1252(table->Fields(i).FieldName()) == "NAME") return &table->Fields(i - 1);
+        return nullptr;
+    });
+}
+
 // ---- change marks ----
 
 void NoteOrderChange(HeaderChangeMarks& marks, data::DataSetState state, std::string_view field) {

@@ -150,6 +150,11 @@ std::string LineFillerText(double value);
 void BindLineDisplayTexts(platform::data::Table& working, std::function<bool()> alt_vendor,
                           std::function<bool()> o_cost_shown);
 
+// TableVendorNAMEGetText and TableUserNAMEGetText: NAME shows "%s - %s" of the vendor's CODE,
+// or of the user table's field before NAME (the user number), and the name.
+void BindVendorNameText(platform::data::Table& vendors);
+void BindUserNameText(platform::data::Table& users);
+
 // ---- header change marks ----
 
 struct HeaderChangeMarks {

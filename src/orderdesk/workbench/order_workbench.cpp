@@ -463,16 +463,7 @@ void OrderWorkbench::BindOrderDisplayTexts() {
                                                      bool display) {
                 text = display ? (this->*handler)() : field.AsString();
             };
-    // TableVendorNAMEGetText: "%s - %s" of the vendor's code and name.
-    platform::data::Table& vendors = tables_->vendors;
-    if (vendors.Active())
-        if (platform::data::Field* name = vendors.FindField("NAME"))
-            name->OnGetText = [&vendors](platform::data::Field& field, std::string& text, bool display) {
-                const platform::data::Field* code = vendors.FindField("CODE");
-                text = display && code
-                           ? platform::trim(code->AsString()) + " - " + platform::trim(field.AsString())
-                           : field.AsString();
-            };
+    if (tables_->vendors.Active()) BindVendorNameText(tables_->vendors);
 }
 
 void OrderWorkbench::BindLineDisplayTexts(std::function<bool()> o_cost_shown) {

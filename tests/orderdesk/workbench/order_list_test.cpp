@@ -379,6 +379,19 @@ TEST_F(OrderListWindowTest, PickListsDisplayTextsAndChangeMarks) {
     EXPECT_EQ(orders.FieldByName("STATUS").DisplayText(), "OPEN");
     EXPECT_EQ(orders.FieldByName("VENDOR").DisplayText(), "Warehouse");
     EXPECT_EQ(orders.FieldByName("STATUS").Text(), "0"); // the edit text stays the value
+    EXPECT_EQ(orders.FieldByName("EMPLOYEE_").DisplayText().rfind("1 - ", 0), 0u)
+        << orders.FieldByName("EMPLOYEE_").DisplayText();
+    platform::data::Table& vendor_table = *bench.Table(WorkbenchTable::Vendors);
+    vendor_table.First();
+    EXPECT_EQ(vendor_table.FieldByName("NAME").DisplayText(), "V100 - Acme Foods");
+    bo::TOrvantaTable users(setup, clock);
+    users.SetDatabaseName(data);
+    users.SetTableName("USER.DBF");
+    users.Open();
+    BindUserNameText(users);
+    users.First();
+    EXPECT_EQ(users.FieldByName("NAME").DisplayText(),
+              CodeAndName(users.FieldByName("USER").AsString(), users.FieldByName("NAME").AsString()));
     EXPECT_EQ(bench.SerialFormTexts()[1], "Quantity: ");
 
     orders.Edit();
