@@ -1,12 +1,16 @@
 #include "orderdesk/workbench/i_ordr1p.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -23,6 +27,7 @@
 #include "platform/data/table.h"
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
+#include "platform/time/short_date.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
@@ -117,6 +122,7 @@ void TForm1::build_controls() {
     for (const auto& [name, handler] : views) {
         QAction* entry = MainMenu2View->addAction(name);
         entry->setObjectName(name);
+        entry->setCheckable(true);
         connect(entry, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
     }
 
@@ -173,6 +179,24 @@ void TForm1::build_controls() {
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     buttons->addWidget(CheckBox1);
     opening->addLayout(buttons);
+    auto* search = new QHBoxLayout;
+    Label9 = new QLabel("Active index", Opening);
+    Label9->setObjectName("Label9");
+    ComboBox2 = new ui::ComboBox(Opening, "ComboBox2");
+    Label10 = new QLabel("Active Search", Opening);
+    Label10->setObjectName("Label10");
+    Edit2 = new ui::Edit(Opening, "Edit2");
+    for (QWidget* w : std::initializer_list<QWidget*>{Label9, ComboBox2, Label10, Edit2})
+        search->addWidget(w);
+    opening->addLayout(search);
+    ComboBox2->OnDrawItem = [this](QPainter& painter, int index, const QRect& rect, bool selected) {
+        ComboBox2DrawItem(painter, index, rect, selected);
+    };
+    connect(ComboBox2, qOverload<int>(&QComboBox::activated), this, [this] { ComboBox2Change(ComboBox2); });
+    connect(Edit2, &QLineEdit::textEdited, this, [this] { Edit2Change(Edit2); });
+    StatusBar1 = new ui::StatusBar(this, "StatusBar1");
+    StatusBar1->AddPanel(200);
+    StatusBar1->hide();
     opening->addWidget(btnOptions);
     opening->addWidget(btnSendToStore);
     opening->addWidget(grpCreateMultiStorePO);
@@ -223,6 +247,8 @@ void TForm1::FormCreate() {
         SystemName = std::string(shared::APPTitle) + "     (" + kProgramName + ")";
         grpCreateMultiStorePO->setVisible(workbench_->MultiStoreShown());
         ImportTextFile1->setEnabled(workbench_->Options().import_text_file);
+        workbench_->SetLanguage(LangTexts.get());
+        SetWindowTexts();
         OpenOrderTable();
         SetCaption(workbench_->Title());
     } catch (const std::exception& error) {
@@ -258,8 +284,13 @@ void TForm1::OpenOrderTable() {
     } else {
         workbench_->SetOptional(DetectOptionalFields(
             [this](std::string_view name) { return TablePORDERS->FindField(name) != nullptr; }));
+        workbench_->LoadPickLists(services_.setup, services_.clock,
+                                  [this](platform::data::Table& table) { return GuardedOpen(table); });
+        workbench_->BindOrderDisplayTexts();
         BindOrderFields();
         BuildOrderList();
+        BuildIndexList();
+        MMStoreOrders1Click(); // the start view
         workbench_->PositionOrderList();
     }
     TermsLine2->setEnabled(workbench_->Optional().VendTerms2);
@@ -269,6 +300,7 @@ void TForm1::OpenOrderTable() {
 
 void TForm1::BindOrderFields() {
     const auto field = [this](const char* name) { return TablePORDERS->FindField(name); };
+    workbench_->ApplyFieldTitles(*TablePORDERS, OrderFieldTitles());
     for (const char* name : {"STORE_", "STATUS"})
         if (auto* f = field(name)) f->SetAlignment(platform::data::Alignment::Left);
     if (auto* f = field("VENDOR")) f->SetDisplayWidth(15);
@@ -291,6 +323,9 @@ void TForm1::BuildOrderList() {
         columns.push_back(std::move(column));
     }
     DataSourcePO = std::make_unique<platform::data::DataSource>(TablePORDERS);
+    DataSourcePO->OnDataChange = [this](platform::data::DataSource&, platform::data::Field* field) {
+        DataSourcePODataChange(field);
+    };
     DBGrid1->SetDataSource(DataSourcePO.get());
     DBGrid1->SetColumns(std::move(columns));
 }
@@ -496,7 +531,194 @@ bool TForm1::SaveDefaults(TPO_OptionDlg& d) {
                                             platform::fs::join(dirs.data_dir, "ApplTag.Dat") + ".");
     for (const std::string& file : SaveOrderSettings(s, sources))
         services_.ui.error(kOrderTitle, "The settings could not be written to " + file + ".");
+    if (TablePORDERS && TablePORDERS->Active())
+        workbench_->LoadVendorList(services_.setup, services_.clock,
+                                   [this](platform::data::Table& table) { return GuardedOpen(table); });
     return true;
+}
+
+namespace {
+
+// An index list entry as the combo box holds it.
+class IndexItem final : public ui::ItemObject {
+public:
+    explicit IndexItem(PickEntry entry) : entry_(std::move(entry)) {}
+    std::string shown_text() const override { return ComboDrawText(entry_); }
+    const PickEntry& entry() const { return entry_; }
+
+private:
+    PickEntry entry_;
+};
+
+const IndexItem* index_item(const ui::ComboBox& box, int index) {
+    return index < 0 ? nullptr : dynamic_cast<const IndexItem*>(box.Objects(index));
+}
+
+std::string key_field_of(const ui::ComboBox& box) {
+    const IndexItem* item = index_item(box, box.ItemIndex());
+    if (!item) return {};
+    const auto* index = std::get_if<IndexEntry>(&item->entry().object);
+    return index ? index->key_field : std::string();
+}
+
+// A date typed whole: three numbers and a valid date.
+bool complete_date(const std::string& text, const std::string& pattern, const platform::Clock& clock,
+                   platform::TDateTime& out) {
+    const char separator = platform::read_short_date_pattern(pattern).separator;
+    if (std::count(text.begin(), text.end(), separator) != 2 || text.back() == separator) return false;
+    return platform::read_short_date(text, pattern, clock, out);
+}
+
+} // namespace
+
+void TForm1::BuildIndexList() {
+    ComboBox2->Clear();
+    for (PickEntry& entry : workbench_->OrderIndexes()) {
+        const std::string text = entry.text;
+        ComboBox2->AddItem(text, std::make_unique<IndexItem>(std::move(entry)));
+    }
+    ComboBox2Change(nullptr);
+}
+
+std::string TForm1::ComboBox2ItemText(int index) const {
+    const IndexItem* item = index_item(*ComboBox2, index);
+    return item ? ComboDrawText(item->entry())
+                : (index >= 0 && index < ComboBox2->ItemCount() ? ComboBox2->Items(index) : std::string());
+}
+
+void TForm1::ComboBox2DrawItem(QPainter& painter, int index, const QRect& rect, bool selected) {
+    const QPalette& palette = ComboBox2->palette();
+    painter.fillRect(rect, selected ? palette.highlight() : palette.base());
+    painter.setPen(selected ? palette.highlightedText().color() : palette.text().color());
+    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     q(ComboBox2ItemText(index)));
+}
+
+void TForm1::ComboBox2Change(QObject* sender) {
+    if (!TablePORDERS || !TablePORDERS->Active()) return;
+    if (!sender) {
+        refreshing_ = true;
+        const std::string current = platform::upper_cp1252(TablePORDERS->IndexName());
+        for (int i = 0; i < ComboBox2->ItemCount(); ++i)
+            if (platform::upper_cp1252(ComboBox2->Items(i)) == current) {
+                ComboBox2->SetItemIndex(i);
+                break;
+            }
+        refreshing_ = false;
+        return;
+    }
+    if (refreshing_ || ComboBox2->ItemIndex() < 0) return;
+    const std::string chosen = ComboBox2->Items(ComboBox2->ItemIndex());
+    if (platform::upper_cp1252(chosen) == platform::upper_cp1252(TablePORDERS->IndexName())) return;
+    TablePORDERS->DisableControls();
+    try {
+        TablePORDERS->SetIndexName(chosen);
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
+    TablePORDERS->EnableControls();
+    Edit2Change(nullptr);
+}
+
+void TForm1::Edit2Change(QObject* sender) {
+    if (!TablePORDERS || !TablePORDERS->Active()) return;
+    const std::string key = key_field_of(*ComboBox2);
+    platform::data::Field* field = key.empty() ? nullptr : TablePORDERS->FindField(key);
+    if (!field) return;
+    if (!sender) {
+        if (!Edit2->hasFocus()) Edit2->SetText(TablePORDERS->IsEmpty() ? std::string() : field->AsString());
+        return;
+    }
+    const std::string text = Edit2->Text();
+    searching_ = true;
+    try {
+        const bool is_date = field->DataType() == platform::data::FieldType::Date ||
+                             field->DataType() == platform::data::FieldType::DateTime;
+        platform::TDateTime date{};
+        if (!is_date || complete_date(text, services_.setup.ShortDateFormat, services_.clock, date)) {
+            TablePORDERS->SetKey();
+            if (is_date)
+                TablePORDERS->FieldByName(key).SetAsDate(date);
+            else
+                TablePORDERS->FieldByName(key).SetAsString(text);
+            TablePORDERS->GotoNearest();
+        }
+    } catch (const std::exception&) {
+        // A text the key cannot take leaves the list where it is.
+        if (TablePORDERS->State() == platform::data::DataSetState::SetKey) TablePORDERS->Cancel();
+    }
+    searching_ = false;
+}
+
+void TForm1::DataSourcePODataChange(platform::data::Field* field) {
+    if (!TablePORDERS || !workbench_) return;
+    const auto state = TablePORDERS->State();
+    if (state == platform::data::DataSetState::Browse && !searching_) {
+        ComboBox2Change(nullptr);
+        Edit2Change(nullptr);
+    }
+    if (field) NoteOrderChange(workbench_->ChangeMarks(), state, field->FieldName());
+}
+
+QAction* TForm1::ViewEntry(OrderView view) const {
+    return MainMenu2View->findChild<QAction*>(ViewInfo(view).menu_name);
+}
+
+void TForm1::ApplyView(OrderView view) {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active()) return;
+    CheckBox1->setChecked(view == OrderView::All); // "clicked" is not raised
+    try {
+        ApplyOrderView(*TablePORDERS, view);
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
+    for (OrderView each : kOrderViews)
+        if (QAction* entry = ViewEntry(each)) entry->setChecked(each == view);
+    if (QAction* entry = ViewEntry(view)) StatusBar1->SetPanelText(0, entry->text().toStdString());
+    SetCaption(workbench_->Title());
+}
+
+void TForm1::CheckBox1Click() {
+    ApplyView(ViewOfViewAll(CheckBox1->isChecked()));
+}
+
+void TForm1::SetHourglass(bool on) {
+    if (on)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TForm1::SetWindowTexts() {
+    for (OrderView view : kOrderViews)
+        if (QAction* entry = ViewEntry(view)) entry->setText(q(ViewInfo(view).caption));
+    Button3->setText("Clone");
+    const bo::TI_L_PORDERlangtype* lang = workbench_->Language();
+    if (!LanguageApplies(lang)) return;
+    using Lang = bo::TI_L_PORDERlangtype;
+    const std::pair<QAction*, std::string (Lang::*)() const> actions[] = {
+        {ViewEntry(OrderView::ActiveHeadOffice), &Lang::ActiveHeadOfficeOrdersText},
+        {ViewEntry(OrderView::ActiveStore), &Lang::ActiveStoreOrdersText},
+        {ViewEntry(OrderView::ClosedHeadOffice), &Lang::ClosedHeadOfficeOrdersText},
+        {ViewEntry(OrderView::ClosedStore), &Lang::ClosedStoreOrdersText},
+        {ViewEntry(OrderView::All), &Lang::AllOrdersText},
+        {Options1, &Lang::OptionsText},
+        {ImportTextFile1, &Lang::ImportTextFileText},
+        {Exit1, &Lang::close},
+        {MainMenu2File->menuAction(), &Lang::FileText},
+        {MainMenu2View->menuAction(), &Lang::ViewText}};
+    for (const auto& [action, slot] : actions)
+        if (action) bo::TOrvantaUtils::SetCaption(action, platform::trim((lang->*slot)()));
+    const std::pair<QWidget*, std::string (Lang::*)() const> widgets[] = {
+        {BitBtn3, &Lang::CreateNewText}, {AutoGenerate1, &Lang::AutoGenerateText},
+        {ButtonP8B4, &Lang::next},       {ButtonP8B5, &Lang::prev},
+        {ButtonP8B6, &Lang::first},      {ButtonP8B7, &Lang::last},
+        {ButtonP8B9, &Lang::add},        {ButtonP8B10, &Lang::Del},
+        {Button3, &Lang::CloneText},     {BitBtn2, &Lang::close},
+        {CheckBox1, &Lang::ViewAllText}, {Label9, &Lang::active_index},
+        {Label10, &Lang::active_search}};
+    for (const auto& [widget, slot] : widgets)
+        bo::TOrvantaUtils::SetCaption(widget, platform::trim((lang->*slot)()));
 }
 
 } // namespace orderdesk

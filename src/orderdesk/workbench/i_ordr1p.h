@@ -13,9 +13,12 @@
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QMenu;
 class QMenuBar;
+class QPainter;
 class QPlainTextEdit;
+class QRect;
 class QPushButton;
 class QTabWidget;
 
@@ -24,6 +27,7 @@ class Clock;
 }
 namespace platform::data {
 class DataSource;
+class Field;
 class Table;
 } // namespace platform::data
 namespace bo {
@@ -33,7 +37,9 @@ namespace platform::report {
 class TPrinter;
 }
 namespace platform::ui {
+class ComboBox;
 class DBGrid;
+class StatusBar;
 class Edit;
 class UiService;
 } // namespace platform::ui
@@ -93,15 +99,28 @@ public:
     void MMOrderDetails1Click() {}
     void MMDeleteOrder1Click() {}
     void MMCopyOrder1Click() {}
-    void CheckBox1Click() {}
+    // "View All" clicked: checked gives all orders, unchecked the active store orders.
+    void CheckBox1Click();
     // "&Close" and File "Exit": closes the window.
     void MMClose1Click();
-    // The View menu's order views (they arrive with the list views; until then nothing).
-    void MMHeadOffice1Click() {}
-    void MMStoreOrders1Click() {}
-    void MMHeadOffice2Click() {}
-    void MMStoreOrders2Click() {}
-    void MMAllOrders1Click() {}
+    // The View menu's order views.
+    void MMHeadOffice1Click() { ApplyView(OrderView::ActiveHeadOffice); }
+    void MMStoreOrders1Click() { ApplyView(OrderView::ActiveStore); }
+    void MMHeadOffice2Click() { ApplyView(OrderView::ClosedHeadOffice); }
+    void MMStoreOrders2Click() { ApplyView(OrderView::ClosedStore); }
+    void MMAllOrders1Click() { ApplyView(OrderView::All); }
+    void ApplyView(OrderView view);
+    QAction* ViewEntry(OrderView view) const;
+    // Index choice and incremental search; sender null: the refresh.
+    void ComboBox2Change(QObject* sender);
+    void Edit2Change(QObject* sender);
+    // The record moved or a field changed (field null: the record).
+    void DataSourcePODataChange(platform::data::Field* field);
+    // The owner drawing of the index list: the entry's caption (ComboBox2DrawItem).
+    std::string ComboBox2ItemText(int index) const;
+    void ComboBox2DrawItem(QPainter& painter, int index, const QRect& rect, bool selected);
+    // The hourglass cursor on or off.
+    void SetHourglass(bool on);
     // MainMenu2 (File and View) merged into MainMenu1, or taken out of it.
     void MergeMainMenu2();
     void UnmergeMainMenu2();
@@ -141,6 +160,13 @@ public:
     QPushButton* Button3 = nullptr;     // "Clone"
     QPushButton* BitBtn2 = nullptr;     // "&Close"
     QCheckBox* CheckBox1 = nullptr;     // "View All"
+    // The active index and the incremental search box, with their labels.
+    platform::ui::ComboBox* ComboBox2 = nullptr;
+    platform::ui::Edit* Edit2 = nullptr;
+    QLabel* Label9 = nullptr;  // "Active index"
+    QLabel* Label10 = nullptr; // "Active Search"
+    // The hidden status bar: its first panel shows the view.
+    platform::ui::StatusBar* StatusBar1 = nullptr;
     QPushButton* btnOptions = nullptr;
     QPushButton* btnSendToStore = nullptr;
     QGroupBox* grpCreateMultiStorePO = nullptr;
@@ -164,6 +190,8 @@ private:
     bool GuardedOpen(platform::data::Table& table);
     void BindOrderFields();
     void BuildOrderList();
+    void BuildIndexList();
+    void SetWindowTexts();
     void not_available(const char* command);
     void end_program();
 
@@ -172,6 +200,8 @@ private:
     int user_ = 0;
     bool end_requested_ = false;
     std::string shown_po_number_;
+    bool searching_ = false;
+    bool refreshing_ = false;
 };
 
 } // namespace orderdesk

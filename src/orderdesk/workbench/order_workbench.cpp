@@ -1,8 +1,10 @@
 #include "orderdesk/workbench/order_workbench.h"
 
 #include <cstdio>
+#include <span>
 #include <stdexcept>
 
+#include "backoffice/language/porder_lang.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/po_queries.h"
 #include "platform/data/dataset.h"
@@ -28,6 +30,51 @@ std::string WorkbenchTitle(const std::string& product_title) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, "%-45s %s", product_title.c_str(), kOrderTitle);
     return buffer;
+}
+
+std::span<const FieldTitle> OrderFieldTitles() {
+    static constexpr FieldTitle titles[] = {{"PONUM", "P/O #"},           {"DATE", "P/O Date"},
+                                            {"DDATE", "Delivery Date"},   {"STATUS", "Status"},
+                                            {"VENDOR", "Vendor"},         {"INVOICE_", "Invoice#"},
+                                            {"STORENAME", "Description"}, {"SOURCE", "Source"},
+                                            {"STORE_", "Store", 5},       {"EMPLOYEE_", "Employee", 20},
+                                            {"ORDER_TTL", "P/O Total"}};
+    return titles;
+}
+
+std::span<const FieldTitle> LineFieldTitles() {
+    static constexpr FieldTitle titles[] = {{"CODE", "Product Code"},
+                                            {"VEND_CODE", "Vendor 1 Item#"},
+                                            {"VENDCODE2", "Vendor 2 Item#"},
+                                            {"VENDCODE3", "Vendor 3 Item#"},
+                                            {"OH_QTY", "On Hand Qty"},
+                                            {"QTY_SOLD", "Qty Sold"},
+                                            {"LS_DATE", "Last Sold Date"},
+                                            {"KEEP_PACK", " "},
+                                            {"DESC", "Description", 20},
+                                            {"ORDERED", "P/O Qty"},
+                                            {"UNIT_COST", "Cost"},
+                                            {"BOTTLE_DEP", "Bottle Deposit", 6},
+                                            {"CASE_DESC", "UOM"},
+                                            {"RECEIVED", "Posted Qty"},
+                                            {"UNP_RCPT", "Received"},
+                                            {"DISPCOST", "TTL Cost"},
+                                            {"ORD_BDEP", "Total Deposit"},
+                                            {"ORD_COST", "Total Cost"},
+                                            {"NET_COST", "Net Cost"},
+                                            {"COMMENTS", "Comments"},
+                                            {"PRICE", "Price"},
+                                            {"O_COST", "Case Cost"},
+                                            {"O_UNITS", "Case Size"},
+                                            {"O_CASES", "Order in Cases"},
+                                            {"STYLE_", "Style Code"},
+                                            {"FREIGHT", "Freight"},
+                                            {"TAX_CODE", "Tax Code"},
+                                            {"PLU_NUM", "UPC/PLU#"},
+                                            {"DISC_PERC", "% Disc"},
+                                            {"DISCOUNT", "Discount"},
+                                            {"ACTUALCOST", "Actual Cost"}};
+    return titles;
 }
 
 OptionalOrderFields DetectOptionalFields(const std::function<bool(std::string_view)>& has_field) {
@@ -183,6 +230,21 @@ void OrderWorkbench::BindWorkingFields() {
         f->SetDisplayLabel(" ");
         f->SetDisplayWidth(1);
     }
+    ApplyFieldTitles(working, LineFieldTitles());
+    if (platform::data::Field* f = working.FindField("CONFIRMED")) f->SetVisible(false);
+    if (platform::data::Field* f = working.FindField("ALT_COST"))
+        f->SetDisplayLabel(platform::trim(settings_.purch_exchange_desc + " Cost"));
+    BindLineDisplayTexts([this] { return settings_.Visible("O_COST"); });
+}
+
+void OrderWorkbench::ApplyFieldTitles(platform::data::Table& table, std::span<const FieldTitle> titles) {
+    for (const FieldTitle& title : titles) {
+        platform::data::Field* f = table.FindField(title.field);
+        if (!f) continue;
+        const std::string translated = texts_.LanguageText(title.title);
+        f->SetDisplayLabel(translated.empty() ? title.title : translated);
+        if (title.width > 0) f->SetDisplayWidth(title.width);
+    }
 }
 
 void OrderWorkbench::TablePWdetCalcFields(platform::data::DataSet& lines) {
@@ -328,8 +390,183 @@ std::string OrderWorkbench::HeaderDisplayText(std::string_view field) {
 }
 
 std::string OrderWorkbench::TablePOSTORE_GetText() {
-    // The store list arrives with the list views; until then the store's number.
-    return HeaderDisplayText("STORE_");
+    return StoreText(CurrentOrder(), stores_);
+}
+
+std::string OrderWorkbench::TablePOSOURCEGetText() {
+    return SourceText(CurrentOrder(), !dirs_.head_office, texts_.Order());
+}
+std::string OrderWorkbench::TablePOTYPEGetText() {
+    return TypeText(CurrentOrder(), dirs_.head_office, texts_.Order());
+}
+std::string OrderWorkbench::TablePOSTATUSGetText() {
+    return StatusText(CurrentOrder(), texts_.Order());
+}
+std::string OrderWorkbench::TablePOVENDORGetText() {
+    return VendorText(CurrentOrder(), vendors_, texts_.Order());
+}
+std::string OrderWorkbench::TablePOEMPLOYEE_GetText() {
+    return EmployeeText(CurrentOrder(), users_);
+}
+
+OrderRow OrderWorkbench::CurrentOrder() {
+    OrderRow row;
+    if (!TableOpen(WorkbenchTable::Orders) || tables_->orders.IsEmpty()) return row;
+    const platform::data::Table& orders = tables_->orders;
+    const auto text = [&](const char* name) {
+        const platform::data::Field* f = orders.FindField(name);
+        return f ? platform::trim(f->AsString()) : std::string();
+    };
+    const auto number = [&](const char* name) -> long {
+        const platform::data::Field* f = orders.FindField(name);
+        try {
+            return f && !f->IsNull() ? static_cast<long>(f->AsInteger()) : 0;
+        } catch (const std::exception&) {
+            return 0;
+        }
+    };
+    row.ponum = text("PONUM");
+    row.source = number("SOURCE");
+    row.type = number("TYPE");
+    row.status = number("STATUS");
+    if (const platform::data::Field* posted = orders.FindField("POSTED_")) {
+        try {
+            row.posted = posted->AsBoolean();
+        } catch (const std::exception&) {
+        }
+    }
+    row.vendor = text("VENDOR");
+    row.employee = text("EMPLOYEE_");
+    row.store = text("STORE_");
+    return row;
+}
+
+bool OrderWorkbench::VendorAltCurrency(std::string_view code) const {
+    const int at = FindCodeEntry(vendors_, code);
+    if (at < 0) return false;
+    const auto* vendor = std::get_if<VendorEntry>(&vendors_[static_cast<std::size_t>(at)].object);
+    return vendor && vendor->alt_flag == "1";
+}
+
+void OrderWorkbench::BindOrderDisplayTexts() {
+    if (!TableOpen(WorkbenchTable::Orders)) return;
+    const std::pair<const char*, std::string (OrderWorkbench::*)()> handlers[] = {
+        {"SOURCE", &OrderWorkbench::TablePOSOURCEGetText},
+        {"TYPE", &OrderWorkbench::TablePOTYPEGetText},
+        {"STATUS", &OrderWorkbench::TablePOSTATUSGetText},
+        {"VENDOR", &OrderWorkbench::TablePOVENDORGetText},
+        {"EMPLOYEE_", &OrderWorkbench::TablePOEMPLOYEE_GetText},
+        {"STORE_", &OrderWorkbench::TablePOSTORE_GetText}};
+    for (const auto& [name, handler] : handlers)
+        if (platform::data::Field* f = tables_->orders.FindField(name))
+            f->OnGetText = [this, handler = handler](platform::data::Field& field, std::string& text,
+                                                     bool display) {
+                text = display ? (this->*handler)() : field.AsString();
+            };
+    if (tables_->vendors.Active()) BindVendorNameText(tables_->vendors);
+}
+
+void OrderWorkbench::BindLineDisplayTexts(std::function<bool()> o_cost_shown) {
+    bo::TOrvantaTable& working = tables().working;
+    if (!working.Active()) return;
+    orderdesk::BindLineDisplayTexts(
+        working, [this] { return VendorAltCurrency(CurrentOrder().vendor); }, std::move(o_cost_shown));
+}
+
+void OrderWorkbench::SetLanguage(const bo::TI_L_PORDERlangtype* lang) {
+    lang_ = lang;
+    texts_.ApplyLanguage(lang);
+    title_ = WorkbenchTitle(product_title_);
+    if (!LanguageApplies(lang)) return;
+    if (const std::string text = platform::trim(lang->WindowTitleText());
+        !text.empty() && text.size() <= 255) {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, "%-45s %s", product_title_.c_str(), text.c_str());
+        title_ = buffer;
+    }
+}
+
+std::string OrderWorkbench::TermsCaption() {
+    const std::string text = texts_.LanguageText("Terms");
+    return text.empty() ? "Terms" : text;
+}
+
+std::string OrderWorkbench::VendorSelectorText() {
+    const int at = FindCodeEntry(vendors_, CurrentOrder().vendor);
+    return at < 0 ? std::string() : vendors_[static_cast<std::size_t>(at)].text;
+}
+
+void OrderWorkbench::TranslatePrintCaptions(platform::report::Report& form, std::string_view) {
+    TranslateReportCaptions(form, texts_);
+}
+
+namespace {
+// One pick list read through the temporary table: opened, read and closed again.
+PickList load_through(bo::TOrvantaTable& temp, const std::string& dir, const char* name, const char* index,
+                      const std::function<bool(platform::data::Table&)>& open,
+                      PickList (*loader)(platform::data::Table&)) {
+    try {
+        if (temp.Active()) temp.Close();
+        temp.SetDatabaseName(dir);
+        temp.SetTableName(name);
+        temp.SetIndexName(index);
+    } catch (const std::exception&) {
+        return PickList(1);
+    }
+    if (!open(temp)) return PickList(1);
+    PickList list = loader(temp);
+    try {
+        temp.Close();
+    } catch (const std::exception&) {
+    }
+    return list;
+}
+} // namespace
+
+void OrderWorkbench::LoadPickLists(const shared::SetupContext& setup, platform::Clock& clock,
+                                   const std::function<bool(platform::data::Table&)>& open) {
+    bo::TOrvantaTable temp(setup, clock);
+    users_ = load_through(temp, dirs_.data_dir, "USER.DBF", "USER", open, &LoadUserList);
+    stores_ = load_through(temp, dirs_.data_dir, "STORES.DBF", "STORE#", open, &LoadStoreList);
+    autogen_stores_ = load_through(temp, dirs_.data_dir, "STORES.DBF", "STORE#", open, &LoadAutoGenStoreList);
+    departments_ = load_through(temp, dirs_.data_dir, "DEPT.DBF", "CODE", open, &LoadDepartmentList);
+    units_ = load_through(temp, dirs_.data_dir, "UOM.DBF", "CODE", open, &LoadUnitList);
+    if (!dirs_.head_office) AddThisStore(stores_, settings_.store_num, settings_.shipping);
+    LoadVendorList(setup, clock, open);
+}
+
+void OrderWorkbench::LoadVendorList(const shared::SetupContext& setup, platform::Clock& clock,
+                                    const std::function<bool(platform::data::Table&)>& open) {
+    const char* index = settings_.VENDOR_SELECTION_BY == 1 ? "NAME" : "CODE";
+    bo::TOrvantaTable temp(setup, clock);
+    vendors_ = load_through(temp, dirs_.data_dir, "VENDOR.DBF", index, open, &orderdesk::LoadVendorList);
+    autogen_vendors_ = vendors_;
+    if (TableOpen(WorkbenchTable::Vendors)) {
+        try {
+            tables_->vendors.SetIndexName(index);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void OrderWorkbench::SetPickLists(PickList users, PickList vendors, PickList stores,
+                                  PickList autogen_stores) {
+    users_ = std::move(users);
+    vendors_ = std::move(vendors);
+    autogen_vendors_ = vendors_;
+    stores_ = std::move(stores);
+    autogen_stores_ = std::move(autogen_stores);
+}
+
+PickList OrderWorkbench::OrderIndexes() {
+    std::vector<std::string> names;
+    if (TableOpen(WorkbenchTable::Orders)) {
+        try {
+            names = tables_->orders.IndexNames();
+        } catch (const std::exception&) {
+        }
+    }
+    return OrderIndexList(names, lang_ ? platform::trim(lang_->StatusText()) : std::string());
 }
 
 bool OrderWorkbench::HasVendorAddress() {
@@ -424,6 +661,7 @@ void OrderWorkbench::Load(const std::string& product_title) {
     brantel_ = upper == "BRANTEL";
     casavel_ = upper == "CASAVEL";
 
+    product_title_ = product_title;
     title_ = WorkbenchTitle(product_title);
 
     if (const auto stored = numbers_.Read()) start_number_ = stored->number;

@@ -6,10 +6,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "orderdesk/workbench/order_list.h"
 #include "orderdesk/workbench/order_settings.h"
 #include "orderdesk/workbench/po_number_file.h"
 
@@ -80,6 +82,16 @@ enum class WorkbenchTable {
     Working
 };
 
+// A field's title (before the language rule) and display width (0: its own).
+struct FieldTitle {
+    const char* field;
+    const char* title;
+    int width = 0;
+};
+// The order fields' and the working lines' titles.
+std::span<const FieldTitle> OrderFieldTitles();
+std::span<const FieldTitle> LineFieldTitles();
+
 // The helpers' view of the workbench (WorkbenchHost). Members whose data the later work on
 // the order screen brings (the working lines' table, language texts, totals, the list's
 // display handlers) answer empty values until then.
@@ -146,7 +158,8 @@ public:
     bool TableOpen(WorkbenchTable which);
 
     // The working lines' field events: before the working table opens, the calculated field
-    // CASES and its calculation; once open, the display widths and labels of its columns.
+    // CASES and its calculation; once open, the display widths and titles of its columns and
+    // their display handlers (the order screen calls it when it opens the working table).
     void PrepareWorkingTable();
     void BindWorkingFields();
     // The calculation: CASES is "C" for a line ordered in cases, else empty.
@@ -193,15 +206,59 @@ public:
     std::string TaxName(int tax) override;
     AltCurrencyMarks AltCurrency() override;
     TotalsPanel Totals() override { return TotalsPanel{}; }
-    std::string TermsCaption() override { return "Terms"; }
+    std::string TermsCaption() override;
     bool GridShowsVendCode() override { return settings_.Visible("VEND_CODE"); }
-    std::string VendorSelectorText() override { return {}; }
-    std::string StoreCaption() override { return "Store"; }
+    std::string VendorSelectorText() override;
+    std::string StoreCaption() override { return texts_.Text("Store"); }
     int StoreNumber() override { return settings_.store_num; }
-    bool DirectPrint() override { return false; }
-    void TranslatePrintCaptions(platform::report::Report&, std::string_view) override {}
+    bool DirectPrint() override { return direct_print_; }
+    void SetDirectPrint(bool on) { direct_print_ = on; }
+    void TranslatePrintCaptions(platform::report::Report& form, std::string_view form_name) override;
     QtySoldPeriod& QtySold() override { return qty_sold_; }
-    std::array<std::string, 9> SerialFormTexts() override { return {}; }
+    std::array<std::string, 9> SerialFormTexts() override { return SerialEntryTexts(texts_); }
+
+    // ---- the order list, its pick lists and texts ----
+    // The language record (null or not applying: the English texts); the record outlives the
+    // workbench's use of it.
+    void SetLanguage(const bo::TI_L_PORDERlangtype* lang);
+    const bo::TI_L_PORDERlangtype* Language() const { return lang_; }
+    const WindowTexts& Texts() const { return texts_; }
+    // Loads every pick list through `open` (the window's guarded open) over a temporary table
+    // closed again after each list; in store mode the store lists get this store's entry.
+    void LoadPickLists(const shared::SetupContext& setup, platform::Clock& clock,
+                       const std::function<bool(platform::data::Table&)>& open);
+    // The vendor list (also after the options dialog): VENDOR.DBF by NAME when
+    // VENDOR_SELECTION_BY is 1, else by CODE; copied to the AutoGenerate vendor list.
+    void LoadVendorList(const shared::SetupContext& setup, platform::Clock& clock,
+                        const std::function<bool(platform::data::Table&)>& open);
+    const PickList& Users() const { return users_; }
+    const PickList& VendorList() const { return vendors_; }
+    const PickList& AutoGenVendors() const { return autogen_vendors_; }
+    const PickList& StoreList() const { return stores_; }
+    const PickList& AutoGenStores() const { return autogen_stores_; }
+    const PickList& Departments() const { return departments_; }
+    const PickList& Units() const { return units_; }
+    void SetPickLists(PickList users, PickList vendors, PickList stores, PickList autogen_stores);
+    // The index list of the order table.
+    PickList OrderIndexes();
+    // The current order as the display texts read it.
+    OrderRow CurrentOrder();
+    // The vendor list entry of a code has the alternate-currency flag "1".
+    bool VendorAltCurrency(std::string_view code) const;
+    // The display handlers of the order fields, the vendors' and users' NAME.
+    void BindOrderDisplayTexts();
+    std::string TablePOSOURCEGetText();
+    std::string TablePOTYPEGetText();
+    std::string TablePOSTATUSGetText();
+    std::string TablePOVENDORGetText();
+    std::string TablePOEMPLOYEE_GetText();
+    // The working lines' display handlers; o_cost_shown: the O_COST column is shown.
+    void BindLineDisplayTexts(std::function<bool()> o_cost_shown);
+    // Titles (language text where one applies, else the title) and display widths.
+    void ApplyFieldTitles(platform::data::Table& table, std::span<const FieldTitle> titles);
+    // The header and status change marks; the store order file writer and the opening of an
+    // order reset them.
+    HeaderChangeMarks& ChangeMarks() { return marks_; }
 
     WorkbenchPage Page() const { return page_; }
     void SetPage(WorkbenchPage page) { page_ = page; }
@@ -223,11 +280,16 @@ private:
     WorkbenchDirs dirs_;
     OrderSettings settings_;
     PoNumberFile numbers_;
-    std::string client_, file_path_, alt_plu_path_, legend_, pdf_dir_, title_, start_number_;
+    std::string product_title_, client_, file_path_, alt_plu_path_, legend_, pdf_dir_, title_, start_number_;
     bool brantel_ = false, casavel_ = false;
     OptionalOrderFields optional_;
     WorkbenchPage page_ = WorkbenchPage::Opening;
     bool busy_ = false;
+    bool direct_print_ = false;
+    const bo::TI_L_PORDERlangtype* lang_ = nullptr;
+    WindowTexts texts_;
+    PickList users_, vendors_, autogen_vendors_, stores_, autogen_stores_, departments_, units_;
+    HeaderChangeMarks marks_;
 };
 
 } // namespace orderdesk
