@@ -622,6 +622,10 @@ void MaintenanceForm::LoadLanguageTexts() {
     ApplyMemberTexts(*texts);
 }
 
+void MaintenanceForm::WriteDiagnosticLog(std::string_view line) {
+    if (env_.services) env_.services->WriteDiagnosticLog(line);
+}
+
 void MaintenanceForm::FormClose(pu::CloseAction& action) {
     if (Table1 && Table1->Active()) {
         if ((Inserting() || Editing()) && Table1->FieldCount() > 0 && Table1->Fields(0).AsString().empty())

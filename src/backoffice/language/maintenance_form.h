@@ -39,6 +39,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -293,6 +294,9 @@ protected:
     bool Inserting() const;
     bool Editing() const;
     bool Browsing() const;
+
+    // A line of the program's diagnostic log (nothing without the program's services).
+    void WriteDiagnosticLog(std::string_view line);
 
     MaintenanceEnv env_;
     platform::ui::UiService& ui() const { return *env_.ui; }

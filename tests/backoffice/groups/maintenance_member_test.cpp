@@ -18,6 +18,7 @@
 #include "backoffice/language/lang_records.h"
 #include "backoffice/language/maintenance_form.h"
 #include "build_paths.h"
+#include "platform/data/data_errors.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
@@ -98,6 +99,8 @@ public:
     pu::DBEdit* DBEdit1;
     pu::DBEdit* DBEdit2;
     pu::DBComboBox* DBComboBox1;
+    // Makes the next post fail after its change record was noted (a write that fails).
+    bool FailAfterNote = false;
 
 protected:
     void CreateFieldAccessors() override {
@@ -134,6 +137,7 @@ protected:
             bo::TUpdatesTablefields::AddChangedValue(record, "NAME", "1", 's', name);
             bo::TUpdatesTablefields::AddChangedValue(record, "TYPE", "2", 'b', type);
         });
+        if (FailAfterNote) throw pd::DataError("The write failed");
     }
     void WriteChangeRecord() override { recorder_->Write(); }
     void DropChangeRecord() override { recorder_->Drop(); }
@@ -435,6 +439,13 @@ TEST_P(ChangeRecordTest, WrittenAfterTheWrite) {
     set("CODE", "7");
     set("NAME", "SEVEN");
     set("TYPE", "1");
+    // A post that fails after its change record was noted writes nothing either.
+    window->FailAfterNote = true;
+    key(F2);
+    ASSERT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_EQ(update_file(), "");
+    EXPECT_TRUE(history_rows().empty());
+    window->FailAfterNote = false;
     key(F2);
     ASSERT_EQ(state(), pd::DataSetState::Browse);
     EXPECT_EQ(update_file(), c.line);
