@@ -20,10 +20,12 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/record_lock_window.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/standard_language.h"
 #include "shared/setup/test_setup.h"
 #include "shared/tables/orvanta_table.h"
+#include "shared/tables/record_lock_wait.h"
 #include "shared/tables/table_creation.h"
 #include "shared/tables/tablefields_routines.h"
 
@@ -47,6 +49,12 @@ MaintenanceForm::MaintenanceForm(const MaintenanceEnv& env, const std::string& n
     KeyPreview = true;
     setWindowState(Qt::WindowMaximized);
     auto_edit_ = env_.setup && env_.setup->SysAutoEdit;
+
+    if (env_.clock && env_.ui) {
+        lock_notice_ = std::make_unique<pu::RecordLockNotice>();
+        lock_wait_ = std::make_unique<RecordLockWait>(
+            *env_.clock, [this](int max_ms) { ui().pump_events(max_ms); }, *lock_notice_);
+    }
 
     auto* layout = new QVBoxLayout(this);
     Panel1 = new pu::Panel(this, "Panel1");
@@ -141,6 +149,9 @@ void MaintenanceForm::BindTable(TOrvantaTable& table) {
     DataSource1.SetDataSet(&table);
     DBNavigator1->SetDataSource(&DataSource1);
     table.BeforeInsert = [this](pd::DataSet& set) { empty_before_insert_ = set.IsEmpty(); };
+    table.BeforeEdit = [this](pd::DataSet& set) {
+        if (lock_wait_) lock_wait_->Table_RecLocked(set);
+    };
     table.AfterInsert = [this](pd::DataSet&) { Table1AfterInsert(); };
     table.BeforePost = [this](pd::DataSet&) { Table1BeforePost(); };
     table.AfterPost = [this](pd::DataSet&) { Table1AfterPost(); };

@@ -10,9 +10,10 @@
 //   - FieldsPanel, where a window puts its own data-aware controls;
 //   - the bottom panel Panel2 with the navigator DBNavigator1 (hints "First" .. "Refresh",
 //     captions of MainServices::SetNavigatorCaptions) and the close button BitBtn1.
-// Tables: Table1 (the window's table), TempTable (the same file: code look-ups that must not
-// move Table1) and UpdatesTable (TERMHIST.DBF, head-office change rows); DataSource1 feeds
-// the data controls.
+// Before a record is edited, a lock another program holds on it is waited for at most 30 s
+// on the clock (RecordLockWait). Tables: Table1 (the window's table), TempTable (the same file: code look-ups
+// that must not move Table1) and UpdatesTable (TERMHIST.DBF, head-office change rows); DataSource1 feeds the
+// data controls.
 //
 // Keys (the window sees them first):
 //   Esc                 browse: close; edit/insert: cancel
@@ -61,6 +62,7 @@ class Clock;
 namespace platform::ui {
 class DataControl;
 class DBNavigator;
+class RecordLockNotice;
 class UiService;
 } // namespace platform::ui
 namespace shared {
@@ -70,6 +72,7 @@ struct SetupContext;
 namespace bo {
 
 class MainServices;
+class RecordLockWait;
 
 // What a maintenance window needs from its program (all kept by reference by the window).
 struct MaintenanceEnv {
@@ -315,6 +318,9 @@ private:
     bool internal_update_ = false;
     bool searching_ = false;
     std::vector<std::unique_ptr<TOrvantaTable>> owned_tables_;
+    // Waits for a record another program holds before it is edited (30 s on the clock).
+    std::unique_ptr<platform::ui::RecordLockNotice> lock_notice_;
+    std::unique_ptr<RecordLockWait> lock_wait_;
     std::vector<std::string> hints_ = MaintenanceNavigatorHints();
 };
 

@@ -18,6 +18,7 @@
 #include "backoffice/language/lang_records.h"
 #include "backoffice/language/maintenance_form.h"
 #include "build_paths.h"
+#include "child_process.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -487,6 +488,40 @@ TEST_F(MaintenanceMemberTest, AnUnwritableUpdateFileIsReportedAndTheRecordKept) 
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("PLUUPD.DAT"), std::string::npos) << shown[0];
     EXPECT_EQ(log, shown);
+}
+
+TEST_F(MaintenanceMemberTest, AnEditWaitsForAnotherProgramsRecordLock) {
+    add({{"BRA", "BRAVO"}, {"BRE", "BREAD"}});
+    testsupport::ChildProcess holder;
+    holder.start(build_paths::record_holder(), {dir.path(), "GRPTEST"});
+    ASSERT_EQ(holder.read_line(), "ready");
+    holder.write_line("lock BRA");
+    ASSERT_EQ(holder.read_line(), "ok");
+    open();
+    // Released while the window waits: the edit goes ahead.
+    int pumps = 0;
+    ui.set_pump([&](int) {
+        if (++pumps == 3) {
+            holder.write_line("release");
+            EXPECT_EQ(holder.read_line(), "ok");
+        }
+    });
+    key(F3);
+    EXPECT_GE(pumps, 3);
+    EXPECT_EQ(state(), pd::DataSetState::Edit);
+    key(Escape);
+
+    // Held for the whole wait: 30 s on the clock, then the edit is refused.
+    holder.write_line("lock BRA");
+    ASSERT_EQ(holder.read_line(), "ok");
+    ui.set_pump([](int) {});
+    const std::int64_t before = clock.ticks_ms();
+    key(F3);
+    EXPECT_GE(clock.ticks_ms() - before, 30000);
+    EXPECT_EQ(state(), pd::DataSetState::Browse);
+    EXPECT_FALSE(errors().empty());
+    holder.write_line("quit");
+    holder.wait();
 }
 
 TEST_F(MaintenanceMemberTest, OutsideTheMenuTheSetupLoaderRuns) {
