@@ -80,6 +80,8 @@ public:
     void Table1BeforeDelete();
 
 protected:
+    // Alt+F2 does nothing in this window.
+    CopyKeyRule CopyKey() const override { return CopyKeyRule::None; }
     void CheckRecord() override;
 
 private:

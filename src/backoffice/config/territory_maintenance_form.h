@@ -43,6 +43,8 @@ public:
     void Table1BeforeDelete();
 
 protected:
+    // Alt+F2 does nothing in this window.
+    CopyKeyRule CopyKey() const override { return CopyKeyRule::None; }
     void CheckRecord() override;
     std::string DeleteQuestion() const override { return "Delete record?"; }
 

@@ -12,7 +12,7 @@ namespace {
 
 ConfigWindowEnv config_env(TForm1& main) {
     ConfigWindowEnv env;
-    env.maintenance = MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui()};
+    env.maintenance = MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui(), &main.Services()};
     env.inventory_sync = [&main] { main.Hooks().inventory_sync(main); };
     return env;
 }
@@ -20,39 +20,24 @@ ConfigWindowEnv config_env(TForm1& main) {
 } // namespace
 
 void RegisterMaintenanceWindows(TForm1& main) {
-    WindowClass users;
-    users.class_name = "TFrmUserman";
-    users.is_of_class = [](const platform::ui::Form& f) {
-        return dynamic_cast<const TFrmUserman*>(&f) != nullptr;
-    };
-    users.limit = 2;
-    users.create = [](TForm1& m, bool from_menu) -> platform::ui::Form* {
-        TFrmUserman::SetCalledFromMenu(from_menu);
-        return new TFrmUserman(m);
-    };
-    main.Windows().Register(kMenuCodeUserMaintenance, users);
-
-    WindowClass stores;
-    stores.class_name = "TFrmStoreman";
-    stores.is_of_class = [](const platform::ui::Form& f) {
-        return dynamic_cast<const TFrmStoreman*>(&f) != nullptr;
-    };
-    stores.create = [](TForm1& m, bool from_menu) -> platform::ui::Form* {
-        TFrmStoreman::SetCalledFromMenu(from_menu);
-        return new TFrmStoreman(config_env(m));
-    };
-    main.Windows().Register(kMenuCodeStoresList, stores);
-
-    WindowClass territories;
-    territories.class_name = "TFrmTerritoryman";
-    territories.is_of_class = [](const platform::ui::Form& f) {
-        return dynamic_cast<const TFrmTerritoryman*>(&f) != nullptr;
-    };
-    territories.create = [](TForm1& m, bool from_menu) -> platform::ui::Form* {
-        TFrmTerritoryman::SetCalledFromMenu(from_menu);
-        return new TFrmTerritoryman(config_env(m));
-    };
-    main.Windows().Register(kMenuCodeTerritoryMaintenance, territories);
+    main.Windows().Register(kMenuCodeUserMaintenance,
+                            MaintenanceWindowClass<TFrmUserman>(
+                                "TFrmUserman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmUserman::SetCalledFromMenu(from_menu);
+                                    return new TFrmUserman(m);
+                                }));
+    main.Windows().Register(kMenuCodeStoresList,
+                            MaintenanceWindowClass<TFrmStoreman>(
+                                "TFrmStoreman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmStoreman::SetCalledFromMenu(from_menu);
+                                    return new TFrmStoreman(config_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeTerritoryMaintenance,
+                            MaintenanceWindowClass<TFrmTerritoryman>(
+                                "TFrmTerritoryman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmTerritoryman::SetCalledFromMenu(from_menu);
+                                    return new TFrmTerritoryman(config_env(m));
+                                }));
 }
 
 } // namespace bo

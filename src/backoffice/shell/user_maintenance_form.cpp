@@ -57,8 +57,8 @@ void TFrmUserman::SetCalledFromMenu(bool on) {
 }
 
 TFrmUserman::TFrmUserman(TForm1& main, QWidget* parent)
-    : MaintenanceForm(MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui()}, "FrmUserman",
-                      "User Maintenance", parent),
+    : MaintenanceForm(MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui(), &main.Services()},
+                      "FrmUserman", "User Maintenance", parent),
       main_(main) {
     // 1. Mode, tables and the navigator (captions given by the pattern).
     secure_ = main.Services().IsSecureLogin();

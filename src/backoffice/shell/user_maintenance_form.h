@@ -104,6 +104,8 @@ public:
     void WriteAuditLog(const platform::data::DataSet& record, const std::string& kind);
 
 protected:
+    // Alt+F2 does nothing in this window.
+    CopyKeyRule CopyKey() const override { return CopyKeyRule::None; }
     bool MayEdit() override;
     bool MayDelete() override;
     void CheckRecord() override;

@@ -31,13 +31,14 @@ std::string update_file_path(std::string_view data_dir, std::string_view name) {
     return fs::AddBackSlash(data_dir) + std::string(name);
 }
 
-bool append_update_lines(std::string_view path, const std::vector<std::string>& lines) {
+bool append_update_lines(std::string_view path, const std::vector<std::string>& lines, std::string* failure) {
     const std::string bytes = join_feed_lines(lines);
     for (int attempt = 0; attempt < kUpdateFileOpenTries; ++attempt) {
         try {
             append_locked(path, bytes);
             return true;
-        } catch (const platform::FileError&) {
+        } catch (const platform::FileError& e) {
+            if (failure) *failure = e.what();
         }
     }
     return false;

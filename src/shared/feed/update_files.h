@@ -20,8 +20,9 @@ std::string update_file_path(std::string_view data_dir, std::string_view name);
 // PostUpdate outside head-office mode: appends the lines (encode_update_line, each followed
 // by CR LF) to the update file at `path`, creating it when missing; a failed open is tried
 // again, up to 100 opens in all. Answers false when every try failed: the lines are then
-// dropped, as the forms expect.
-bool append_update_lines(std::string_view path, const std::vector<std::string>& lines);
+// dropped, as the forms expect, and `failure` (when given) gets the last error's text.
+bool append_update_lines(std::string_view path, const std::vector<std::string>& lines,
+                         std::string* failure = nullptr);
 
 // WriteReceiptsRecord: appends the lines to DataDir\receipts.dat (the same file as
 // RECEIPTS.DAT on the store's case-insensitive drive), creating it when missing, under an

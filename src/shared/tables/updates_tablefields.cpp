@@ -142,7 +142,8 @@ bool TUpdatesTablefields::PostUpdate(std::string_view target, const shared::Feed
         mark(target, head.empty() ? std::string_view() : std::string_view(head.back().text), flag);
         return true;
     }
-    return shared::append_update_lines(target, {shared::encode_update_line(record)});
+    last_post_failure_.clear();
+    return shared::append_update_lines(target, {shared::encode_update_line(record)}, &last_post_failure_);
 }
 
 std::string TUpdatesTablefields::UpdateFilePath(std::string_view name) const {

@@ -82,6 +82,8 @@ public:
     // separator raises FeedLineError naming the field before anything is written.
     bool PostUpdate(std::string_view target, const shared::FeedRecord& record, bool force = false,
                     std::string_view flag = "*");
+    // Why the last PostUpdate to an update file dropped its line (empty after a success).
+    const std::string& LastPostFailure() const { return last_post_failure_; }
     // DataDir\name (name: shared::kPluUpdateFileName or kReceiptsFileName).
     std::string UpdateFilePath(std::string_view name) const;
 
@@ -121,6 +123,7 @@ private:
     platform::Clock& clock_;
     platform::ui::UiService& ui_;
     shared::FeedWriter writer_;
+    std::string last_post_failure_;
 };
 
 } // namespace bo

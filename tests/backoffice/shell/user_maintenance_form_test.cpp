@@ -163,8 +163,8 @@ TEST_F(UserMaintenanceTest, MenuCodeOpensTheWindowOnThePattern) {
     EXPECT_EQ(w.Caption(), "User Maintenance");
     EXPECT_EQ(w.Panel1->Caption(), "User Maintenance");
     EXPECT_TRUE(w.KeyPreview);
-    EXPECT_FALSE(w.LabelDate->isVisible());
-    EXPECT_EQ(w.LabelDate->text().toStdString(), "Tue 03/10/26");
+    EXPECT_FALSE(w.LabelHdrDate->isVisible());
+    EXPECT_EQ(w.LabelHdrDate->text().toStdString(), "Tue 03/10/26");
     EXPECT_EQ(w.DBNavigator1->Hint(pu::NavigateButton::Insert), "F2 Add");
     EXPECT_EQ(w.DBNavigator1->Hint(pu::NavigateButton::Refresh), "Refresh");
     EXPECT_EQ(w.ComboBox2->ShownText(0), "User ID");
