@@ -8,8 +8,8 @@
 
 #include "demo_register.h"
 #include "demo_store.h"
-#include "platform/data/query.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
@@ -64,9 +64,8 @@ TEST_F(DemoPrePromptHostsTest, TheZididedeEditionTakesTheSearchedCustomer) {
 
     // The front end's pre-entry details name the customer it searched.
     const std::string path = reg::TTablePreEntryDetails(till->context.settings()).FullPathToTable();
-    platform::data::Query q(&till->clock);
-    q.SQL().Add("create table '" + path + "' (directive varchar(30), descript varchar(50))");
-    q.ExecSQL();
+    // The store's tables come from their layouts.
+    ASSERT_TRUE(platform::fs::file_exists(path));
     platform::data::Table t(&till->clock);
     t.SetDatabaseName(path.substr(0, path.find_last_of("/\\")));
     t.SetTableName(path.substr(path.find_last_of("/\\") + 1));
