@@ -43,6 +43,12 @@ void AppKeysHost::CustomerStatement(RegisterContext& context) {
     reg::CustomerStatement(context, *form_->Objects().CustomerStatement);
 }
 
+void AppKeysHost::RedrawMainPanels(RegisterContext&) {
+    if (!form_) return;
+    form_->ApplyDocking();
+    form_->update();
+}
+
 void InstallAppKeysHost(TForm1& form) {
     form.Context().KeyFunctionHost = std::make_shared<AppKeysHost>(form);
 }

@@ -27,6 +27,9 @@ public:
     TOrvantaTable* BookingsTable(RegisterContext& context) override;
     // The customer statement over the window's statement state.
     void CustomerStatement(RegisterContext& context) override;
+    // The window's areas laid out again from the layout read at start-up (the docked touch
+    // menu and receipt) and repainted (nothing once the window is gone).
+    void RedrawMainPanels(RegisterContext& context) override;
 
 private:
     QPointer<TForm1> form_;

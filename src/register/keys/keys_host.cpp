@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/core/error.h"
+#include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "register/cards/customer_reward_step.h"
 #include "register/cards/gift_card_dialog.h"
@@ -84,6 +85,7 @@
 #include "register/sale/totals_display.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
+#include "register/tables/table_classes.h"
 #include "register/tender/mercury_flows.h"
 #include "register/tender/moneris_ipp320_config.h"
 #include "register/tender/tender_features.h"
@@ -411,14 +413,26 @@ void KeysHost::CloseCustomerTables(RegisterContext& context) {
     context.CustomerOpeners.CloseCustomerTables(0);
 }
 
-bool KeysHost::CustomerSearchResult(RegisterContext&, std::string&) {
-    return false;
+bool KeysHost::CustomerSearchResult(RegisterContext& context, std::string& code) {
+    // The front end that searched the customer leaves it in the pre-entry details: the row of
+    // directive "custcode" carries the code in its description.
+    try {
+        TTablePreEntryDetails details(context.settings());
+        if (!platform::fs::file_exists(details.FullPathToTable())) return false;
+        if (!details.HasDirective("custcode")) return false;
+        code = platform::trim(details.FieldByName("descript").AsString());
+        return true;
+    } catch (const std::exception& error) {
+        context.LogDiagnostic(std::string("pre-entry details: ") + error.what());
+        return false;
+    }
 }
 
 void KeysHost::RedrawMainPanels(RegisterContext&) {}
 
-int KeysHost::PendingMemberLogin(RegisterContext&) {
-    return 0;
+int KeysHost::PendingMemberLogin(RegisterContext& context) {
+    const std::int32_t user = CurrentUserNumber(context);
+    return user > 0 ? user : 0;
 }
 
 std::shared_ptr<PartSyncDialog> KeysHost::CreatePartSyncDialog(RegisterContext& context) {

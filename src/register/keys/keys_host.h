@@ -239,12 +239,15 @@ public:
     virtual bool MembershipStatus(RegisterContext& context);
     // The customer tables closed again in offline network mode (context.CustomerOpeners).
     virtual void CloseCustomerTables(RegisterContext& context);
-    // The customer chosen in the customer search: true with its code (false: none chosen).
+    // The customer chosen in the customer search: the row of directive "custcode" in the
+    // pre-entry details (PreEntryDetails.dbf), true with its trimmed "descript" as the code
+    // (false: no such table or row, or the table failed, which is logged).
     virtual bool CustomerSearchResult(RegisterContext& context, std::string& code);
-    // The main panels drawn again from the screen layout (nothing).
+    // The main panels drawn again from the screen layout (nothing; the window's host lays the
+    // docked areas out again and repaints them).
     virtual void RedrawMainPanels(RegisterContext& context);
-    // A member attached to the sale whose video-recorder log-in line was not sent yet: its
-    // number (0: none).
+    // The user whose video-recorder log-in line a sign-in sends when neither the cashier nor
+    // the clerk is to be shown: CurrentUserNumber when above 0 (0: none).
     virtual int PendingMemberLogin(RegisterContext& context);
     // The synchronisation dialog, made by the context's PartSyncFactory (null: none is wired,
     // which the synchronisation trigger takes as a failed preparation).

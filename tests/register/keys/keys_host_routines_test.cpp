@@ -6,10 +6,12 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/sale_item_tables.h"
 #include "fake_main_form.h"
+#include "platform/data/query.h"
 #include "register/core/main_form_tables.h"
 #include "register/core/register_context.h"
 #include "register/keys/keys_host.h"
@@ -213,5 +215,87 @@ TEST_F(hostrt_Test, ReceiptSelectionWithoutAListDoesNothing) {
     host().MoveReceiptSelection(context, 1);
     EXPECT_FALSE(logged_not_available());
 }
+
+// ---- The searched customer and the sign-in's video-recorder user ----
+
+class hostrt_PreEntryTest : public hostrt_Test {
+protected:
+    // PreEntryDetails.dbf in the register's data directory with the given columns and rows
+    // (directive, description).
+    void make_details(const std::string& columns,
+                      const std::vector<std::pair<std::string, std::string>>& rows) {
+        platform::data::Query q(&fx.clock);
+        q.SQL().Add("create table '" + fx.own + "/PreEntryDetails.dbf' (" + columns + ")");
+        q.ExecSQL();
+        for (const auto& [directive, description] : rows)
+            fx.add_row(fx.own, "PreEntryDetails.dbf", [&](Table& t) {
+                t.FieldByName("directive").SetAsString(directive);
+                if (t.FindField("descript") != nullptr) t.FieldByName("descript").SetAsString(description);
+            });
+    }
+    bool logged(const std::string& text) const {
+        for (const std::string& line : fx.diagnostic_log_texts())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(hostrt_PreEntryTest, TheCustcodeRowGivesTheSearchedCustomer) {
+    make_details("directive varchar(30), descript varchar(50)",
+                 {{"ask phone", "yes"}, {"CustCode", "  C1001  "}, {"note", "C9"}});
+    std::string code = "left over";
+    ASSERT_TRUE(host().CustomerSearchResult(context, code));
+    EXPECT_EQ(code, "C1001");
+}
+
+TEST_F(hostrt_PreEntryTest, NoTableOrNoCustcodeRowIsNoCustomer) {
+    std::string code;
+    EXPECT_FALSE(host().CustomerSearchResult(context, code));
+    EXPECT_FALSE(logged("pre-entry details"));
+    make_details("directive varchar(30), descript varchar(50)", {{"ask phone", "C1001"}});
+    EXPECT_FALSE(host().CustomerSearchResult(context, code));
+    EXPECT_EQ(code, "");
+}
+
+TEST_F(hostrt_PreEntryTest, ATableWithoutTheDescriptionIsLoggedAndNoCustomer) {
+    make_details("directive varchar(30)", {{"custcode", ""}});
+    std::string code;
+    EXPECT_FALSE(host().CustomerSearchResult(context, code));
+    EXPECT_TRUE(logged("pre-entry details: "));
+}
+
+struct hostrt_LoginCase {
+    const char* name;
+    int security;
+    int clerk;
+    int cashier;
+    int user;
+};
+
+void PrintTo(const hostrt_LoginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class hostrt_LoginUser : public hostrt_Test, public ::testing::WithParamInterface<hostrt_LoginCase> {};
+
+TEST_P(hostrt_LoginUser, TheSignInsRecorderLineIsForTheCurrentUser) {
+    const hostrt_LoginCase& c = GetParam();
+    fx.set_store_number(StoreTagField::security_setting, c.security);
+    context.LoadSettingsRecords();
+    context.Clerk = c.clerk;
+    context.Cashier = c.cashier;
+    EXPECT_EQ(host().PendingMemberLogin(context), c.user);
+}
+
+const hostrt_LoginCase kLoginCases[] = {
+    {"cashier_security", 0, 4, 9, 9},
+    {"clerk_security", 1, 4, 9, 4},
+    {"other_security_names_nobody", 2, 4, 9, 0},
+    {"nobody_signed_in", 1, 0, 9, 0},
+    {"negative_number_is_nobody", 0, 4, -3, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Users, hostrt_LoginUser, ::testing::ValuesIn(kLoginCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,16 +5,19 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "sign_in_fixture.h"
+#include "../../platform/io/scripted_tcp_server.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp1252.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/window_messages.h"
+#include "register/core/dvr_link.h"
 #include "register/core/keyboard_record.h"
 #include "register/data/dates.h"
 #include "register/data/password_digest.h"
@@ -27,6 +30,7 @@
 #include "shared/sale/totals_records.h"
 #include "shared/security/password_check.h"
 #include "shared/security/password_digest.h"
+#include "sign_in_fixture.h"
 
 namespace {
 
@@ -239,11 +243,51 @@ TEST_F(signin_Test, AutomaticFloatOutTakesTheDrawersCashInWholeCents) {
     fx.set_terminal_number(shared::TermTagField::auto_float_out, 1);
     context.LoadSettingsRecords();
     context.totals().totals_block().assign(shared::kTerminalTotalsSize, 0);
-    shared::TerminalTotals(context.totals().totals_block()).set_amount(shared::TotalsField::cash_in_drawer, 123.456);
+    shared::TerminalTotals(context.totals().totals_block())
+        .set_amount(shared::TotalsField::cash_in_drawer, 123.456);
     make_users(false, {{4, "Four", ""}});
     type("4");
     reg::SignInPersonPrompt(context, reg::kSignInCashier, 3, false);
     EXPECT_EQ(keys->count("FloatOut 12346"), 1) << testing::PrintToString(keys->calls);
+}
+
+// The video-recorder link shows who signed in: the current user of security_setting (the clerk
+// with 1), nobody with a setting that names no one.
+TEST_F(signin_Test, TheRecorderGetsTheLoginLineOfTheCurrentUser) {
+    make_users(false, {{6, "Six", ""}});
+    for (const int security : {1, 2}) {
+        SCOPED_TRACE(security);
+        testsupport::ScriptedTcpServer recorder({});
+        context.DvrConnectWaitMs = 5000;
+        context.DvrSendWaitMs = 5000;
+        fx.set_terminal_number(shared::TermTagField::dvr_device, 1);
+        fx.set_terminal_text(shared::TermTagField::dvr_address, "127.0.0.1");
+        fx.set_terminal_number(shared::TermTagField::dvr_port, recorder.port());
+        fx.set_terminal_number(shared::TermTagField::dvr_camera, 7);
+        fx.set_store_number(shared::StoreTagField::security_setting, security);
+        context.LoadSettingsRecords();
+        reg::OpenDvrLink(context);
+        reg::SignInPerson(context, reg::kSignInClerk, 1, true, 6);
+        const std::string start = "showtext,07,";
+        const std::string login = start + "LOGIN : ";
+        // The name comes from the USER table of the data directory, which this store lacks.
+        const std::string user = " USER ID: 6 (  )";
+        const std::size_t size =
+            security == 1 ? start.size() + login.size() + 20 + user.size() : start.size();
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (recorder.received().size() < size && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const std::string got = recorder.received();
+        if (security == 1) {
+            ASSERT_EQ(got.size(), size) << got;
+            EXPECT_EQ(got.substr(0, start.size() + login.size()), start + login);
+            EXPECT_EQ(got.substr(got.size() - user.size()), user);
+        } else {
+            EXPECT_EQ(got, start);
+        }
+        context.DvrSocket.reset();
+    }
 }
 
 } // namespace
