@@ -1,6 +1,8 @@
 // Benchmark of the next-run evaluation as a list rebuild runs it: 1,000 event files of mixed
 // rules (among them date and time windows and day kinds that force restarts, and filters that
-// never pass) evaluated from one moment. Prints the time per event and for the whole set.
+// never pass) evaluated from one moment. Prints the time per event and for the whole set, then
+// the time of a whole rebuild of the daily event list over the same folder (every file read,
+// evaluated and offered to the list, the list log written).
 // Optional arguments: the number of event files (default 1000) and of timed rounds (default 3).
 #include <chrono>
 #include <cstdio>
@@ -8,11 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "scheduler/calendar.h"
+#include "scheduler/engine.h"
+#include "scheduler/engine_host.h"
 #include "scheduler/next_run.h"
 #include "scheduler/text_forms.h"
 
@@ -79,14 +84,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: scheduler_bench [events] [rounds]\n");
         return 2;
     }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scheduler_bench_events";
-    std::filesystem::remove_all(folder);
+    const std::filesystem::path program = std::filesystem::temp_directory_path() / "scheduler_bench";
+    const std::filesystem::path folder = program / "Events";
+    std::filesystem::remove_all(program);
     std::filesystem::create_directories(folder);
     std::vector<std::string> paths;
     for (int i = 0; i < events; ++i) {
         const std::string path = (folder / (std::to_string(2026000000 + i) + ".INI")).string();
         std::ofstream out(path, std::ios::binary);
-        out << "[EventInfo]\r\nCronType=1\r\nTaskName=Event " << i << "\r\n";
+        out << "[EventInfo]\r\nCronID="
+            << scheduler::DateTimeText(platform::encode_date(2026, 1, 1) + platform::encode_time(8, 0, 0) +
+                                       i / 86400.0)
+            << "\r\nCronType=1\r\nTaskName=Event " << i << "\r\n";
         const std::string keys = event_keys(i);
         for (char c : keys)
             out << (c == '\n' ? std::string("\r\n") : std::string(1, c));
@@ -113,6 +122,29 @@ int main(int argc, char** argv) {
     }
     std::printf("%d events, best of %d rounds: %.3f ms for the set, %.1f us per event (%zu without a time)\n",
                 events, rounds, best * 1e3, best * 1e6 / events, markers);
-    std::filesystem::remove_all(folder);
+
+    // The whole rebuild, with the detail log on (the list log is part of every rebuild then).
+    {
+        std::ofstream prefs(program / "Preferences.ini", std::ios::binary);
+        prefs << "[Preferences]\r\nPDT=1\r\nLogFile=true\r\nLogFileName=" << (program / "tw.log").string()
+              << "\r\nLogEventsOnly=false\r\nHolidays=46090,46381\r\n";
+    }
+    scheduler::NullEngineHost host;
+    scheduler::EngineSetup setup;
+    setup.user_name = "bench";
+    setup.program_folder = program.string();
+    setup.drivers_folder = (program / "no_drivers").string();
+    scheduler::Engine engine(std::move(setup), clock, host);
+    engine.ReadPreferences();
+    double best_rebuild = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const auto t0 = Steady::now();
+        engine.RebuildList(1);
+        const double seconds = std::chrono::duration<double>(Steady::now() - t0).count();
+        if (r == 0 || seconds < best_rebuild) best_rebuild = seconds;
+    }
+    std::printf("rebuild of %d event files, best of %d rounds: %.3f ms per rebuild (%zu entries)\n", events,
+                rounds, best_rebuild * 1e3, engine.list().size());
+    std::filesystem::remove_all(program);
     return 0;
 }

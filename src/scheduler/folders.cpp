@@ -72,4 +72,29 @@ bool prepare_engine_files(const SchedulerFolders& folders) {
     return events;
 }
 
+bool IsBareFileName(std::string_view name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string_view::npos && name != "." &&
+           name != "..";
+}
+
+bool CreateFlag(const SchedulerFolders& folders, std::string_view name) {
+    if (!IsBareFileName(name)) return false;
+    const std::string path = fs::join(folders.events_folder, name);
+    try {
+        if (!create_private_file(path)) return false;
+        fs::File file(path, fs::OpenMode::Create);
+        return true;
+    } catch (const platform::Error&) {
+        return fs::file_exists(path);
+    }
+}
+
+bool FlagExists(const SchedulerFolders& folders, std::string_view name) {
+    try {
+        return fs::file_exists(fs::join(folders.events_folder, name));
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
 } // namespace scheduler

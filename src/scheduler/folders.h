@@ -43,4 +43,15 @@ bool create_private_file(std::string_view path);
 // (credentials.h) when they are missing. Never throws; false when either is missing after.
 bool prepare_engine_files(const SchedulerFolders& folders);
 
+// A bare file name of the events folder: not empty, no folder part, not "." or "..".
+bool IsBareFileName(std::string_view name);
+
+// Flag files: empty files in the events folder whose presence is the signal.
+inline constexpr const char* kUpdateFlagName = "update.flg"; // every instance reloads its list
+
+// Creates (or empties) events folder\name, mode 0660. Never throws; answers whether it exists.
+bool CreateFlag(const SchedulerFolders& folders, std::string_view name);
+// Whether events folder\name exists; false on any error.
+bool FlagExists(const SchedulerFolders& folders, std::string_view name);
+
 } // namespace scheduler
