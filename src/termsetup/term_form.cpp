@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -618,7 +619,12 @@ void TMan_Term_frm::OpenTouchEditor() {
                                  number(Page13Edit4, 50), alignment);
     }
     const QString text = P13bComboBox1->currentText();
-    if (!text.isEmpty() && P13bComboBox1->findText(text, Qt::MatchExactly) < 0) P13bComboBox1->addItem(text);
+    if (!text.isEmpty() && P13bComboBox1->findText(text, Qt::MatchExactly) < 0) {
+        // Adding the entry is no edit of the layout.
+        const QSignalBlocker quiet(P13bComboBox1);
+        P13bComboBox1->addItem(text);
+        P13bComboBox1->setCurrentIndex(P13bComboBox1->count() - 1);
+    }
     touch_editor_.reset();
 }
 
