@@ -18,11 +18,6 @@ namespace termsetup {
 
 namespace {
 
-QColor qcolor_of(shared::ScreenColor color) {
-    if (color == shared::kSystemTextColor) return QColor(Qt::black);
-    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
-}
-
 bool is_enter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
@@ -111,9 +106,14 @@ void TFontField::SetBackground(shared::ScreenColor color) {
 void TFontField::restyle() {
     setFont(ToQFont(font_));
     QPalette look = palette();
-    look.setColor(QPalette::Base, qcolor_of(background_));
-    look.setColor(QPalette::Text, qcolor_of(font_.color));
+    look.setColor(QPalette::Base, ToQColor(background_));
+    look.setColor(QPalette::Text, ToQColor(font_.color));
     setPalette(look);
+}
+
+QColor ToQColor(shared::ScreenColor color) {
+    if (color == shared::kSystemTextColor) return QColor(Qt::black);
+    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
 
 QFont ToQFont(const shared::LayoutFont& font) {

@@ -12,6 +12,7 @@
 #include "shared/screen/layout_font.h"
 
 class QCheckBox;
+class QColor;
 class QFont;
 class QToolButton;
 
@@ -74,6 +75,8 @@ private:
     shared::ScreenColor background_ = shared::kWhite;
 };
 
+// The widget colour of a layout colour; black for the system's text colour.
+QColor ToQColor(shared::ScreenColor color);
 // The widget font of a layout font (family, point size, styles).
 QFont ToQFont(const shared::LayoutFont& font);
 

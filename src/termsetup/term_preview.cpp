@@ -52,15 +52,10 @@ constexpr const char* kReceiptRows[] = {
     "      information regarding your store!",
 };
 
-QColor qcolor_of(shared::ScreenColor color) {
-    if (color == shared::kSystemTextColor) return QColor(Qt::black);
-    return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
-}
-
 void set_background(QWidget& widget, shared::ScreenColor color) {
     QPalette look = widget.palette();
-    look.setColor(QPalette::Window, qcolor_of(color));
-    look.setColor(QPalette::Base, qcolor_of(color));
+    look.setColor(QPalette::Window, ToQColor(color));
+    look.setColor(QPalette::Base, ToQColor(color));
     widget.setPalette(look);
     widget.setAutoFillBackground(true);
 }
@@ -68,8 +63,8 @@ void set_background(QWidget& widget, shared::ScreenColor color) {
 void set_font(QWidget& widget, const shared::LayoutFont& font) {
     widget.setFont(ToQFont(font));
     QPalette look = widget.palette();
-    look.setColor(QPalette::WindowText, qcolor_of(font.color));
-    look.setColor(QPalette::Text, qcolor_of(font.color));
+    look.setColor(QPalette::WindowText, ToQColor(font.color));
+    look.setColor(QPalette::Text, ToQColor(font.color));
     widget.setPalette(look);
 }
 
@@ -330,8 +325,8 @@ void TFormTillpoint::LayoutPanels() {
     DrawGrid_RCPT->verticalHeader()->setMinimumSectionSize(1);
     DrawGrid_RCPT->verticalHeader()->setDefaultSectionSize(receipt_row);
     QPalette grid_look = DrawGrid_RCPT->palette();
-    grid_look.setColor(QPalette::Base, qcolor_of(r.Color));
-    grid_look.setColor(QPalette::Text, qcolor_of(r.Font.color));
+    grid_look.setColor(QPalette::Base, ToQColor(r.Color));
+    grid_look.setColor(QPalette::Text, ToQColor(r.Font.color));
     DrawGrid_RCPT->setPalette(grid_look);
 
     // 11. Entry line.
