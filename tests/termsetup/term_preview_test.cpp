@@ -66,6 +66,50 @@ TEST_F(TermPreviewTest, AReceiptAlignedLeftWithATopOf40ShowsOnlyTheTopBarAndLies
     EXPECT_EQ(picture.pixelColor(0, 100), QColor(Qt::black)) << "the receipt's border at the left edge";
 }
 
+// Docked panels, on a 1024 x 768 client with the status bar below 749.
+struct DockCase {
+    const char* name;
+    int receipt_alignment, receipt_left, receipt_top, receipt_height, receipt_width;
+    int menu_alignment;
+    QRect receipt, strip, menu;
+};
+void PrintTo(const DockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PreviewDockTest : public TermPreviewTest, public ::testing::WithParamInterface<DockCase> {};
+
+TEST_P(PreviewDockTest, TheTouchPanelDocksFirstThenTheReceiptsBarsAndTheReceipt) {
+    const DockCase& c = GetParam();
+    DataFileBaseInfo model = blank();
+    rect(model.Receipt, c.receipt_left, c.receipt_top, c.receipt_width, c.receipt_height, shared::kWhite);
+    model.Receipt.Alignment = c.receipt_alignment;
+    rect(model.Entry, 300, 0, 300, 60, shared::kGray);
+    rect(model.MainMenu, 10, 10, 200, 100, shared::kSilver);
+    model.MainMenu.Visible = true;
+    model.MainMenu.Alignment = c.menu_alignment;
+    const auto preview = laid_out(model);
+    ASSERT_EQ(preview->size(), QSize(1024, 768));
+    EXPECT_EQ(preview->sDrawbox_0_0->geometry(), c.receipt);
+    if (c.strip.isNull())
+        EXPECT_TRUE(preview->sDrawbox_0_0s->isHidden());
+    else
+        EXPECT_EQ(preview->sDrawbox_0_0s->geometry(), c.strip);
+    EXPECT_EQ(preview->sDrawbox_0_0M->geometry(), c.menu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Docking, PreviewDockTest,
+    ::testing::Values(DockCase{"RightWithStripAndBottomBar", 2, 20, 0, 30, 300, 0, QRect(704, 0, 300, 719),
+                               QRect(1004, 0, 20, 719), QRect(10, 10, 200, 100)},
+                      DockCase{"LeftUnderATopMenu", 1, 0, 0, 0, 300, 3, QRect(0, 100, 300, 649), QRect(),
+                               QRect(0, 0, 1024, 100)},
+                      DockCase{"NotAlignedBesideALeftMenu", 0, 500, 100, 200, 300, 1,
+                               QRect(500, 100, 300, 200), QRect(), QRect(0, 0, 200, 749)},
+                      DockCase{"BottomMenuUnderTheReceipt", 1, 0, 0, 0, 300, 4, QRect(0, 0, 300, 649),
+                               QRect(), QRect(0, 649, 1024, 100)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TermPreviewTest, APanelWithAFontTallerThanItsHeightGrowsToShowItsRows) {
     DataFileBaseInfo model = blank();
     rect(model.TransInfo, 500, 300, 300, 10, shared::kSilver);
