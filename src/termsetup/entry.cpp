@@ -18,6 +18,7 @@
 #include "shared/signin/companion_sign_in.h"
 #include "shared/tables/companion_users.h"
 #include "shared/tables/user_table.h"
+#include "termsetup/term_preview.h"
 
 namespace termsetup {
 
@@ -54,6 +55,10 @@ std::unique_ptr<TMan_Term_frm> TermSetupProgram::Start() {
     TermSetupServices services{setup_, ui_, screen_, arguments_, {}, {}};
     services.setup_check = [](shared::SetupContext& setup, ui::UiService& service) {
         shared::TestSetup(setup, service);
+    };
+    services.show_preview = [](TMan_Term_frm& form, DataFileBaseInfo& layout) {
+        TFormTillpoint preview(form.Ui(), form.Screen(), &form);
+        preview.ShowPreview(&layout);
     };
     auto form = std::make_unique<TMan_Term_frm>(std::move(services));
     if (!sign_in()) return nullptr;

@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,9 +26,12 @@
 #include "platform/fs/paths.h"
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/ui_service.h"
 #include "shared/screen/screen_info.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/systag.h"
+#include "termsetup/data_file_base_info.h"
+#include "termsetup/term_dialogs.h"
 #include "termsetup/term_pages.h"
 
 namespace termsetup {
@@ -241,14 +247,13 @@ void TMan_Term_frm::build_root_page() {
     Label4 = new QLabel(GroupBox1);
     Label4->setObjectName(QStringLiteral("Label4"));
     form->addRow(add_label(GroupBox1, "System Screen Area:"), Label4);
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    form->addRow(add_label(GroupBox1, "Screen Area:"), Edit1);
+    Edit1 = new TBrowseField(GroupBox1, QStringLiteral("Edit1"));
+    form->addRow(add_label(GroupBox1, "Screen Area:"), WithBrowseButton(GroupBox1, Edit1, Edit1Button));
     ComboBox2 = new TColorList(GroupBox1, QStringLiteral("ComboBox2"));
     form->addRow(add_label(GroupBox1, "Color:"), ComboBox2);
     Edit3 = new TFontField(GroupBox1, QStringLiteral("Edit3"));
-    form->addRow(add_label(GroupBox1, "Font:"), Edit3);
+    QToolButton* font_button = nullptr;
+    form->addRow(add_label(GroupBox1, "Font:"), WithBrowseButton(GroupBox1, Edit3, font_button));
     auto* multi = new QGroupBox(QStringLiteral("Multi-Monitor"), GroupBox1);
     multi->setObjectName(QStringLiteral("RootMultiMonitor"));
     auto* multi_layout = new QVBoxLayout(multi);
@@ -258,6 +263,7 @@ void TMan_Term_frm::build_root_page() {
     MonitorResolution->setObjectName(QStringLiteral("MonitorResolution"));
     for (const char* r : {"800x600", "1024x768", "1152x864", "1280x1024", "1600x1200"})
         MonitorResolution->addItem(QString::fromLatin1(r));
+    MonitorResolution->setEnabled(false);
     LockPanels = new QCheckBox(QStringLiteral("Lock Panels"), multi);
     LockPanels->setObjectName(QStringLiteral("LockPanels"));
     multi_layout->addWidget(EnableMultiMonitor);
@@ -317,7 +323,8 @@ void TMan_Term_frm::build_panel_pages() {
         form->addRow(add_label(box, "Color:"), c.Colors);
         if (k.font) {
             c.FontBox = new TFontField(box, p + QStringLiteral("Edit2"));
-            form->addRow(add_label(box, "Font:"), c.FontBox);
+            QToolButton* button = nullptr;
+            form->addRow(add_label(box, "Font:"), WithBrowseButton(box, c.FontBox, button));
         }
         if (k.alignment) {
             c.Alignment = new QComboBox(box);
@@ -428,6 +435,9 @@ void TMan_Term_frm::build_panel_pages() {
     P13bComboBox1->setObjectName(QStringLiteral("P13bComboBox1"));
     P13bComboBox1->setEditable(true);
     touch_layout->addRow(add_label(touch_row, "Touch Panels:"), P13bComboBox1);
+    EditPanelButton = new QPushButton(QStringLiteral("Edit Panel"), touch_row);
+    EditPanelButton->setObjectName(QStringLiteral("EditPanelButton"));
+    touch_layout->addRow(EditPanelButton);
     static_cast<QVBoxLayout*>(touch->layout())->insertWidget(2, touch_row);
 
     // The drawer picture of the drawer open warning page.
@@ -440,6 +450,18 @@ void TMan_Term_frm::build_panel_pages() {
     DrawerImage->setGeometry(16, 22, 219, 165);
     DrawerImage->setScaledContents(true);
     static_cast<QVBoxLayout*>(drawer->layout())->insertWidget(2, Page14GroupBox1);
+    auto* picture_buttons = new QWidget(drawer);
+    auto* picture_row = new QHBoxLayout(picture_buttons);
+    Page14OpenButton = new QToolButton(picture_buttons);
+    Page14OpenButton->setObjectName(QStringLiteral("Page14OpenButton"));
+    Page14OpenButton->setText(QStringLiteral("..."));
+    Page14ClearButton = new QToolButton(picture_buttons);
+    Page14ClearButton->setObjectName(QStringLiteral("Page14ClearButton"));
+    Page14ClearButton->setText(QStringLiteral("Clear"));
+    picture_row->addWidget(Page14OpenButton);
+    picture_row->addWidget(Page14ClearButton);
+    picture_row->addStretch(1);
+    static_cast<QVBoxLayout*>(drawer->layout())->insertWidget(3, picture_buttons);
 }
 
 PanelPageControls TMan_Term_frm::ControlsOf(const std::string& page) const {
@@ -479,6 +501,131 @@ void TMan_Term_frm::connect_changes() {
     }
     for (TFontField* f : Notebook1->findChildren<TFontField*>())
         f->OnChange = changed;
+    connect_pickers();
+}
+
+void TMan_Term_frm::connect_pickers() {
+    connect(ComboBox2, &QComboBox::activated, this,
+            [this](int index) { ColorPicked(ComboBox2, Edit3, index); });
+    for (const char* name : kPageNames) {
+        const PanelPageControls c = ControlsOf(name);
+        connect(c.Colors, &QComboBox::activated, this,
+                [this, c](int index) { ColorPicked(c.Colors, c.FontBox, index); });
+    }
+    for (TFontField* f : Notebook1->findChildren<TFontField*>())
+        if (f->BrowseButton)
+            connect(f->BrowseButton, &QToolButton::clicked, this, [this, f] { EditFont(f); });
+    connect(Edit1Button, &QToolButton::clicked, this, [this] { EditScreenArea(); });
+    connect(EnableMultiMonitor, &QCheckBox::toggled, MonitorResolution, &QComboBox::setEnabled);
+    connect(Page14OpenButton, &QToolButton::clicked, this, [this] { OpenDrawerPicture(); });
+    connect(Page14ClearButton, &QToolButton::clicked, this, [this] { ClearDrawerPicture(); });
+    connect(EditPanelButton, &QPushButton::clicked, this, [this] { OpenTouchEditor(); });
+}
+
+void TMan_Term_frm::ColorPicked(TColorList* list, TFontField* field, int index) {
+    const shared::ScreenColor color = list->ColorAt(index);
+    if (field)
+        field->SetBackground(color);
+    else
+        list->HeldColor = color;
+    ControlChanged();
+}
+
+void TMan_Term_frm::EditFont(TFontField* field) {
+    TForm_FontQuery dialog(this);
+    shared::LayoutFont font = field->FieldFont();
+    if (!dialog.Ask(services_.ui, font)) return;
+    field->SetFieldFont(font);
+    ControlChanged();
+}
+
+void TMan_Term_frm::EditScreenArea() {
+    if (!CurrentRoot || !CurrentRoot->Layout) return;
+    DataFileBaseInfo& layout = *CurrentRoot->Layout;
+    const int screen_width = services_.screen.Width();
+    const int screen_height = services_.screen.Height();
+    if (layout.AreaWidth != screen_width || layout.AreaHeight != screen_height) {
+        const std::string question =
+            "Change Screen Area to " + std::to_string(screen_width) + " X " + std::to_string(screen_height);
+        if (services_.ui.message_dlg(question, ui::DialogType::Confirmation, ui::buttons::YesNo) ==
+            ui::ModalResult::Yes) {
+            CurrentRoot->ScaleArea(screen_width, screen_height);
+            return;
+        }
+    }
+    TForm_Area_Query query(this);
+    int width = layout.AreaWidth;
+    int height = layout.AreaHeight;
+    if (query.Ask(services_.ui, width, height)) CurrentRoot->ScaleArea(width, height);
+}
+
+void TMan_Term_frm::OpenDrawerPicture() {
+    ui::FileDialogRequest request;
+    request.mode = ui::FileDialogMode::Open;
+    request.must_exist = true;
+    request.filter = "Pictures|*.bmp;*.jpg;*.jpeg;*.png;*.gif|All Files|*.*";
+    try {
+        request.initial_dir = platform::fs::resolve(ImagesDir);
+    } catch (const platform::Error&) {
+        request.initial_dir = ImagesDir;
+    }
+    const std::optional<std::string> chosen = services_.ui.file_dialog(request);
+    if (!chosen) return;
+    const std::size_t slash = chosen->find_last_of("/\\");
+    DrawerImageName = slash == std::string::npos ? *chosen : chosen->substr(slash + 1);
+    if (DrawerImageName.empty()) return;
+    Page14GroupBox1->setTitle(QStringLiteral("Image: ") + QString::fromStdString(DrawerImageName));
+    const std::string path = platform::fs::AddBackSlash(ImagesDir) + DrawerImageName;
+    QPixmap picture;
+    bool loaded = false;
+    try {
+        loaded = picture.load(QString::fromStdString(platform::fs::resolve(path)));
+    } catch (const platform::Error&) {
+        loaded = false;
+    }
+    if (loaded)
+        DrawerImage->setPixmap(picture);
+    else
+        services_.ui.error("Error", "The picture " + path + " cannot be loaded.");
+    ControlChanged();
+}
+
+void TMan_Term_frm::ClearDrawerPicture() {
+    DrawerImageName.clear();
+    Page14GroupBox1->setTitle(QStringLiteral("Image: "));
+    DrawerImage->setPixmap(QPixmap());
+    ControlChanged();
+}
+
+void TMan_Term_frm::OpenTouchEditor() {
+    if (!CurrentRoot) return;
+    if (!layout_saved_ && services_.ui.message_dlg("Save Changes?", ui::DialogType::Confirmation,
+                                                   ui::buttons::OKCancel) == ui::ModalResult::OK)
+        SaveLayout();
+    if (services_.touch_editor) touch_editor_ = services_.touch_editor(*this);
+    if (touch_editor_) {
+        const auto number = [](const QLineEdit* edit, int fallback) {
+            bool ok = false;
+            const int value = edit->text().toInt(&ok);
+            return ok ? value : fallback;
+        };
+        if (Page13CheckBox1->isChecked()) touch_editor_->SetPanelShown(true);
+        touch_editor_->SetPanelLook(number(Page13Edit4, 215), number(Page13Edit7, 530),
+                                    Page13Edit2->FieldFont(), Page13Edit2->Background());
+        const int at = Page13ComboBox2->currentIndex();
+        const int alignment = at == 1 || at == 2 ? 4 : at == 3 || at == 4 ? 2 : 0;
+        touch_editor_->EditPanel(platform::fs::AddBackSlash(CurrentRoot->Directory) + TouchIniName,
+                                 P13bComboBox1->currentText().toStdString(), number(Page13Edit7, 50),
+                                 number(Page13Edit4, 50), alignment);
+    }
+    const QString text = P13bComboBox1->currentText();
+    if (!text.isEmpty() && P13bComboBox1->findText(text, Qt::MatchExactly) < 0) {
+        // Adding the entry is no edit of the layout.
+        const QSignalBlocker quiet(P13bComboBox1);
+        P13bComboBox1->addItem(text);
+        P13bComboBox1->setCurrentIndex(P13bComboBox1->count() - 1);
+    }
+    touch_editor_.reset();
 }
 
 void TMan_Term_frm::ControlChanged() {

@@ -20,7 +20,9 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QStackedWidget;
+class QToolButton;
 class QTreeWidget;
 
 namespace platform::ui {
@@ -46,6 +48,24 @@ class TTermRootData;
 inline constexpr const char* kTermSetupTitle = "POS Screen Configuration";
 inline constexpr const char* kVariantWord = "ov_main";
 
+// The touch-key editor that "Edit Panel" opens, as the settings pages use it.
+class TouchPanelEditor {
+public:
+    virtual ~TouchPanelEditor() = default;
+    // The touch panel is shown on the register's screen ("Visible" checked).
+    virtual void SetPanelShown(bool shown) = 0;
+    virtual void SetPanelLook(int height, int width, const shared::LayoutFont& font,
+                              shared::ScreenColor color) = 0;
+    // Edits one panel (section) of the touch layout file; returns when the editor closes.
+    // Alignment: 4 left or right, 2 top or bottom, 0 none.
+    virtual void EditPanel(const std::string& file, const std::string& section, int width, int height,
+                           int alignment) = 0;
+};
+
+// Makes the touch-key editor, owned by the main form; empty (or answering null): no editor is
+// available and "Edit Panel" only saves and keeps a new panel name.
+using TouchEditorFactory = std::function<std::unique_ptr<TouchPanelEditor>(TMan_Term_frm&)>;
+
 // What the form works with.
 struct TermSetupServices {
     shared::SetupContext& setup;
@@ -56,6 +76,7 @@ struct TermSetupServices {
     std::function<void(shared::SetupContext&, platform::ui::UiService&)> setup_check;
     // The register screen preview, shown modally with the model; empty: nothing is shown.
     std::function<void(TMan_Term_frm&, DataFileBaseInfo&)> show_preview;
+    TouchEditorFactory touch_editor;
 };
 
 // The controls of one panel page; null where the page has none.
@@ -98,9 +119,24 @@ public:
     // The one change handler of every page control.
     void ControlChanged();
 
-    // The register screen preview of the root's model (issue of the preview form); shows
-    // nothing until it is given.
+    // The register screen preview of the root's model, when the program gives one.
     void ShowScreenPreview(DataFileBaseInfo& layout);
+
+    // The pickers.
+    // A colour chosen in a list: the background of the page's font field, or the colour kept
+    // with the list on pages without a font; reported as a change.
+    void ColorPicked(TColorList* list, TFontField* field, int index);
+    // The font dialog for a font field; on OK the field takes the font and the change is reported.
+    void EditFont(TFontField* field);
+    // The root page's "..." beside "Screen Area:".
+    void EditScreenArea();
+    // The drawer picture's "..." and clear buttons.
+    void OpenDrawerPicture();
+    void ClearDrawerPicture();
+    // "Edit Panel" on the touch screen page.
+    void OpenTouchEditor();
+    // The editor of the last "Edit Panel" while it runs (null otherwise).
+    TouchPanelEditor* TouchEditor() const { return touch_editor_.get(); }
 
     // The controls of a panel page ("Page2" ... "Page14", "Page7b").
     PanelPageControls ControlsOf(const std::string& page) const;
@@ -143,6 +179,7 @@ public:
     QLabel* Label2 = nullptr;       // version
     QLabel* Label4 = nullptr;       // the system screen area
     QLineEdit* Edit1 = nullptr;     // the layout's area
+    QToolButton* Edit1Button = nullptr;
     TColorList* ComboBox2 = nullptr;
     TFontField* Edit3 = nullptr;
     QCheckBox* EnableMultiMonitor = nullptr; // "Enable Multi-Monitor Support"
@@ -228,12 +265,15 @@ public:
     TFontField* Page13Edit2 = nullptr;
     TColorList* Page13ComboBox1 = nullptr;
     QComboBox* Page13ComboBox2 = nullptr;
-    QComboBox* P13bComboBox1 = nullptr; // "Touch Panels"
+    QComboBox* P13bComboBox1 = nullptr;     // "Touch Panels"
+    QPushButton* EditPanelButton = nullptr; // "Edit Panel"
     // Drawer open warning.
     QLineEdit *Page14Edit4 = nullptr, *Page14Edit5 = nullptr, *Page14Edit6 = nullptr, *Page14Edit7 = nullptr;
     TFontField* Page14Edit2 = nullptr;
     TColorList* Page14ComboBox1 = nullptr;
     QGroupBox* Page14GroupBox1 = nullptr; // "Image: " and the picture name
+    QToolButton* Page14OpenButton = nullptr;
+    QToolButton* Page14ClearButton = nullptr;
 
 private:
     void build_frame();
@@ -241,10 +281,12 @@ private:
     void build_panel_pages();
     void connect_changes();
     void close_query(bool& can_close);
+    void connect_pickers();
 
     TermSetupServices services_;
     bool layout_saved_ = true;
     bool paste_slots_[3] = {false, false, false};
+    std::unique_ptr<TouchPanelEditor> touch_editor_;
 };
 
 // The picture folder of the drawer-open warning for a current directory: cut at "\term1" or
