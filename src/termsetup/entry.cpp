@@ -52,7 +52,7 @@ bool TermSetupProgram::sign_in() {
 }
 
 std::unique_ptr<TMan_Term_frm> TermSetupProgram::Start() {
-    TermSetupServices services{setup_, ui_, screen_, arguments_, {}, {}};
+    TermSetupServices services{setup_, ui_, screen_, arguments_, {}, {}, {}};
     services.setup_check = [](shared::SetupContext& setup, ui::UiService& service) {
         shared::TestSetup(setup, service);
     };
