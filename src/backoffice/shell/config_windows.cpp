@@ -2,6 +2,7 @@
 #include "backoffice/shell/config_windows.h"
 
 #include "backoffice/config/systag_form.h"
+#include "backoffice/shell/about_box.h"
 #include "backoffice/shell/main_form.h"
 #include "platform/core/error.h"
 #include "platform/ui/ui_service.h"
@@ -21,6 +22,14 @@ void RegisterConfigWindows(TForm1& main) {
         }
     };
     main.Windows().Register(kMenuCodeSystemSettings, std::move(systag));
+
+    WindowClass about;
+    about.class_name = "TAboutBox";
+    about.limit = 2;
+    about.create = [](TForm1& owner, bool called_from_menu) -> platform::ui::Form* {
+        return new TAboutBox(owner.Setup(), &owner, called_from_menu);
+    };
+    main.Windows().Register(kMenuCodeAbout, std::move(about));
 }
 
 } // namespace bo

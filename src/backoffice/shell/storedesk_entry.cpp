@@ -2,6 +2,7 @@
 #include "backoffice/shell/storedesk_entry.h"
 
 #include "backoffice/shell/config_windows.h"
+#include "backoffice/shell/initial_setup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ ShellHooks StoreDeskHooks() {
     hooks.start_inactivity_timeout = [](TForm1& main) { main.StartInactivityTimer(); };
     hooks.stop_inactivity_timeout = [](TForm1& main) { main.StopInactivityTimer(); };
     hooks.register_windows = [](TForm1& main) { RegisterConfigWindows(main); };
+    hooks.initial_setup_check = [](TForm1& main) { return CheckInitialSetup(main); };
     return hooks;
 }
 

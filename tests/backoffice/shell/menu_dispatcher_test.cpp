@@ -18,6 +18,8 @@
 
 #include "backoffice/config/systag_form.h"
 #include "backoffice/language/session.h"
+#include "backoffice/shell/about_box.h"
+#include "backoffice/shell/initial_setup.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/scan_relay.h"
@@ -554,6 +556,37 @@ TEST_F(DispatcherTest, MenuCode25OpensTheSystemSettingsEditorWhoseSaveReachesThe
     EXPECT_EQ(f.Setup().DataDir, dir.file("newdata"));
     EXPECT_EQ(shared::TSysTag(run(), "SysTag.Dat").readstandard_data_directory(), dir.file("newdata"));
     EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodeSystemSettings)), nullptr); // one window at a time
+}
+
+} // namespace
+} // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+TEST_F(DispatcherTest, MenuCode19OpensTheAboutBoxTwoAtATime) {
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeAbout));
+    auto* first = dynamic_cast<bo::TAboutBox*>(f.Dispatch(entry(bo::kMenuCodeAbout)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ProductName->text().toStdString(), "Store Desk");
+    EXPECT_NE(f.Dispatch(entry(bo::kMenuCodeAbout)), nullptr);
+    EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodeAbout)), nullptr) << "a third is not made";
+}
+
+TEST_F(DispatcherTest, TheMarkerShowsTheInitialSetupWhoseCancelEndsTheStart) {
+    shared::TSysTag tag(run(), "SysTag.Dat");
+    tag.writewindows_program_directory("<storedesk4p>");
+    ASSERT_TRUE(tag.Post());
+    ui.expect_dialog([](QDialog& d) {
+        EXPECT_EQ(static_cast<bo::Tstoredesk4pForm&>(d).Caption(), "Initial Setup");
+        return platform::ui::ModalResult::Cancel;
+    });
+    form = std::make_unique<bo::TForm1>(setup, clock, ui, session, bo::StoreDeskHooks());
+    EXPECT_FALSE(form->FormCreate());
+    EXPECT_TRUE(form->ProgramEnded());
+    EXPECT_EQ(ui.pending_answers(), 0u);
+    EXPECT_EQ(shared::TSysTag(run(), "SysTag.Dat").readwindows_program_directory(), "<storedesk4p>");
 }
 
 } // namespace
