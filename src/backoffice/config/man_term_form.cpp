@@ -873,6 +873,7 @@ void TMan_Term_frm::ScannerTestEnter() {
     scanner_test_active_ = ComboPort->currentIndex() > 0 && shell_;
     if (!scanner_test_active_) return;
     RestartScannerTest();
+    if (!scanner_test_active_) return; // the port did not open: the scanner stays off
     if (QObject* window = shell_->ScannerMessageWindow()) {
         platform::ui::WindowMessageEvent message(platform::ui::WM_SCAN_FOCUS_ENTERED,
                                                  reinterpret_cast<qintptr>(EditScannerTest));

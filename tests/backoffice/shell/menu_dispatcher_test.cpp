@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QThread>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <thread>
 
+#include "backoffice/config/man_term_form.h"
 #include "backoffice/config/systag_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/about_box.h"
@@ -587,6 +589,53 @@ TEST_F(DispatcherTest, TheMarkerShowsTheInitialSetupWhoseCancelEndsTheStart) {
     EXPECT_TRUE(form->ProgramEnded());
     EXPECT_EQ(ui.pending_answers(), 0u);
     EXPECT_EQ(shared::TSysTag(run(), "SysTag.Dat").readwindows_program_directory(), "<storedesk4p>");
+}
+
+} // namespace
+} // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+TEST_F(ScannerPasteTest, MenuCode50sScannerTestShowsScansInItsBoxAndAltSThePortsStatus) {
+    bo::TForm1& f = make_form();
+    f.SetScanPasted([this](const std::string&) { ++pastes; });
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeManagerTerminal));
+    auto* editor = dynamic_cast<bo::TMan_Term_frm*>(f.Dispatch(entry(bo::kMenuCodeManagerTerminal)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(bo::TMan_Term_frm::CalledFromMenu());
+    EXPECT_EQ(editor->ComboPort->currentText().toStdString(), "COM1");
+    editor->ScannerTestEnter();
+    ASSERT_TRUE(editor->ScannerTestActive());
+    ASSERT_NE(f.Scanner(), nullptr);
+    EXPECT_EQ(f.ScannerPasteTarget(), editor->EditScannerTest);
+    scan(f, "ABC");
+    EXPECT_EQ(editor->EditScannerTest->Text(), "B");
+
+    std::string status;
+    editor->OnStatusShown = [&](bo::TMan_Term_Statusfrm& shown) {
+        status = shown.Memo1->toPlainText().toStdString();
+    };
+    ui.expect_dialog([](QDialog&) { return platform::ui::ModalResult::OK; });
+    QKeyEvent alt_s(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    QCoreApplication::sendEvent(editor->EditScannerTest, &alt_s);
+    EXPECT_EQ(status.rfind("RS-232 serial port\n", 0), 0u) << status;
+
+    editor->ScannerTestExit();
+    EXPECT_EQ(f.ScannerPasteTarget(), nullptr);
+    EXPECT_TRUE(editor->EditScannerTest->Text().empty());
+    EXPECT_NE(f.Scanner(), nullptr) << "the main window keeps the test's port";
+}
+
+TEST_F(ScannerPasteTest, APortThatCannotOpenLeavesTheTestInactiveAndTheScannerOff) {
+    bo::TForm1& f = make_form();
+    auto* editor = dynamic_cast<bo::TMan_Term_frm*>(f.Dispatch(entry(bo::kMenuCodeManagerTerminal)));
+    ASSERT_NE(editor, nullptr);
+    editor->ComboPort->setCurrentIndex(4); // COM4: nothing there
+    editor->ScannerTestEnter();
+    EXPECT_FALSE(editor->ScannerTestActive());
+    EXPECT_EQ(f.Scanner(), nullptr);
+    EXPECT_EQ(f.ScannerPortHandle(), -1);
 }
 
 } // namespace
