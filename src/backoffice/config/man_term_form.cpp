@@ -414,6 +414,8 @@ TMan_Term_frm::TMan_Term_frm(shared::SetupContext& ctx, platform::ui::UiService&
 }
 
 TMan_Term_frm::~TMan_Term_frm() {
+    // The main window must not paste into the test box once it is gone.
+    if (scanner_test_active_) ScannerTestExit();
     root_data_.reset();
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "backoffice/language/lang_members.h"
 #include "platform/ui/controls.h"
 #include "shared/settings/setup_context.h"
@@ -54,5 +57,30 @@ TEST_F(AboutBoxTest, ShowsTheNameMemoryAndVersionLine) {
 TEST_F(AboutBoxTest, WithoutVersionDatTheLineIsHidden) {
     bo::TAboutBox box(ctx, nullptr, false, memory);
     EXPECT_TRUE(box.Label6->isHidden());
+}
+} // namespace
+
+namespace {
+TEST_F(AboutBoxTest, TextsOfAValidLanguageRecordReplaceTheEnglishOnes) {
+    std::string record(112, '\0');
+    auto put = [&](std::size_t at, const std::string& text) { record.replace(at, text.size(), text); };
+    put(0, "Info");
+    put(20, "RAM");
+    put(60, "Charge");
+    put(86, "Droits");
+    testsupport::write_binary_file(dir.file("L_ABOUT.FRA"),
+                                   std::vector<std::uint8_t>(record.begin(), record.end()));
+    ctx.Lang_Ext = "FRA";
+    bo::TAboutBox box(ctx, nullptr, false, memory);
+    EXPECT_EQ(box.Caption(), "Info");
+    EXPECT_EQ(box.Label3->text().toStdString(), "RAM:");
+    EXPECT_EQ(box.Label4->text().toStdString(), "Charge:");
+    EXPECT_EQ(box.Label2->text().toStdString(), "Droits (c) Orvanta");
+
+    testsupport::write_binary_file(dir.file("L_ABOUT.FRA"),
+                                   std::vector<std::uint8_t>(10, 'x')); // too short: not valid
+    bo::TAboutBox plain(ctx, nullptr, false, memory);
+    EXPECT_EQ(plain.Caption(), "About");
+    EXPECT_EQ(plain.Label3->text().toStdString(), "Physical Memory:");
 }
 } // namespace

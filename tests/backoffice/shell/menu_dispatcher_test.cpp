@@ -640,3 +640,19 @@ TEST_F(ScannerPasteTest, APortThatCannotOpenLeavesTheTestInactiveAndTheScannerOf
 
 } // namespace
 } // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+TEST_F(ScannerPasteTest, ClosingTheManagerFormDuringTheTestReleasesTheTestBox) {
+    bo::TForm1& f = make_form();
+    auto* editor = dynamic_cast<bo::TMan_Term_frm*>(f.Dispatch(entry(bo::kMenuCodeManagerTerminal)));
+    ASSERT_NE(editor, nullptr);
+    editor->ScannerTestEnter();
+    ASSERT_EQ(f.ScannerPasteTarget(), editor->EditScannerTest);
+    delete editor;
+    EXPECT_EQ(f.ScannerPasteTarget(), nullptr);
+}
+
+} // namespace
+} // namespace shell_test
