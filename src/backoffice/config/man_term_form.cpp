@@ -26,6 +26,7 @@
 #include "backoffice/config/split_control.h"
 #include "backoffice/language/import_file_form.h"
 #include "backoffice/language/shell_host.h"
+#include "platform/data/table.h"
 #include "platform/fs/paths.h"
 #include "platform/io/serial_port.h"
 #include "platform/report/printer.h"
@@ -42,6 +43,7 @@
 #include "shared/settings/sys_file.h"
 #include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
+#include "shared/tables/table_creation.h"
 
 namespace bo {
 
@@ -358,6 +360,19 @@ TMan_Term_frm::TMan_Term_frm(shared::SetupContext& ctx, platform::ui::UiService&
     SetCaption("Manager Terminal Configuration");
     build_controls();
     clip_term_ = std::make_unique<shared::TTermTag>("", "");
+    // 3. The printer definitions, rebuilt from their layout when they cannot be opened.
+    if (!ctx_.SysHeadOffice) {
+        printers_table_ = std::make_unique<platform::data::Table>();
+        printers_table_->SetDatabaseName(ctx_.DataDir);
+        printers_table_->SetTableName("Printers");
+        try {
+            printers_table_->Open();
+        } catch (const std::exception&) {
+            TableCreationContext creation{platform::system_clock(), ui_, ctx_.current_dir()};
+            CreateTableFromDef("Printers", ctx_.DataDir, ctx_.winprog, creation);
+            printers_table_->Open(); // a second failure ends the opening
+        }
+    }
     // 4. The report header.
     report_header_ = ctx_.SysCompanyName + "     Date: " +
                      platform::format_date_time(ctx_.ShortDateFormat, platform::system_clock().now());
@@ -417,6 +432,7 @@ TMan_Term_frm::~TMan_Term_frm() {
     // The main window must not paste into the test box once it is gone.
     if (scanner_test_active_) ScannerTestExit();
     root_data_.reset();
+    if (printers_table_) printers_table_->Close();
 }
 
 void TMan_Term_frm::build_controls() {

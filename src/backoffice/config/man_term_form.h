@@ -35,6 +35,9 @@ class Edit;
 class Panel;
 class UiService;
 } // namespace platform::ui
+namespace platform::data {
+class Table;
+}
 namespace shared {
 class TTermTag;
 class TPRINTRS;
@@ -133,6 +136,8 @@ class TMan_Term_frm : public platform::ui::Form {
 public:
     // The set-up context, the UI service and the shell outlive the form (shell may be null:
     // no scanner test then). called_from_menu: a child of the main window, freed on close.
+    // Outside head-office mode Printers.DBF of the data directory is opened, rebuilt from its
+    // layout when that fails; a second failure reaches the caller.
     TMan_Term_frm(shared::SetupContext& ctx, platform::ui::UiService& ui, ShellHost* shell, QWidget* parent,
                   bool called_from_menu);
     ~TMan_Term_frm() override;
@@ -259,6 +264,7 @@ private:
     std::unique_ptr<shared::TPRINTRS> printers_;
     std::unique_ptr<shared::TSysTag> systag_;
     std::unique_ptr<shared::TTermTag> clip_term_;
+    std::unique_ptr<platform::data::Table> printers_table_; // Printers.DBF, not in head-office mode
     std::array<bool, 3> clean_{true, true, true};
     std::array<int, 3> page_flags_{};
     bool loading_ = false;

@@ -15,10 +15,14 @@
 
 #include "backoffice/config/language_list.h"
 #include "backoffice/language/import_file_form.h"
+#include "build_paths.h"
 #include "fake_shell_host.h"
+#include "platform/core/error.h"
+#include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
+#include "shared/layouts/tablesmith.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/termtag.h"
 #include "temp_dir.h"
@@ -40,6 +44,11 @@ protected:
              {"I_CUSMAN.FRA", "I_REG.SPA", "I_REG.FRA", "I_X.DAT", "I_NOEXT", "L_ABOUT.GER"})
             testsupport::write_text_file(data() + "/" + name, "x");
         testsupport::write_text_file(data() + "/Rarevova.ini", "[String]\r\nProgName=Store Desk\r\n");
+        ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/PRINTERS.DEF",
+                                            data() + "/PRINTERS.DEF", true));
+        shared::TablesmithOptions options;
+        options.marker_directory = data();
+        ASSERT_EQ(shared::build_table("PRINTERS", data(), options).status, shared::BuildStatus::Built);
     }
     std::string run() const { return dir.file("run"); }
     std::string data() const { return dir.file("data"); }
@@ -300,6 +309,17 @@ TEST_F(ManTermFormTest, WithThePortNoneTheScannerTestDoesNothing) {
     f.ScannerTestExit();
     EXPECT_TRUE(f.EditScannerTest->Text().empty());
     EXPECT_TRUE(shell.calls.empty());
+}
+
+TEST_F(ManTermFormTest, PrintersDbfIsNeededOutsideHeadOfficeMode) {
+    platform::fs::remove_file(data() + "/PRINTERS.DBF");
+    platform::fs::remove_file(data() + "/PRINTERS.DEF");
+    EXPECT_THROW(open(), platform::Error) << "no table and nothing to rebuild it from";
+    const auto errors = ui.calls_of(CallKind::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].text.rfind("File Doesn't Exist: ", 0), 0u) << errors[0].text;
+    ctx.SysHeadOffice = true;
+    EXPECT_NO_THROW(open());
 }
 
 TEST(ManTermStatus, ProviderSubtypes) {

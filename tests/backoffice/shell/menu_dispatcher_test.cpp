@@ -598,6 +598,7 @@ namespace shell_test {
 namespace {
 
 TEST_F(ScannerPasteTest, MenuCode50sScannerTestShowsScansInItsBoxAndAltSThePortsStatus) {
+    build("PRINTERS");
     bo::TForm1& f = make_form();
     f.SetScanPasted([this](const std::string&) { ++pastes; });
     ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeManagerTerminal));
@@ -628,6 +629,7 @@ TEST_F(ScannerPasteTest, MenuCode50sScannerTestShowsScansInItsBoxAndAltSThePorts
 }
 
 TEST_F(ScannerPasteTest, APortThatCannotOpenLeavesTheTestInactiveAndTheScannerOff) {
+    build("PRINTERS");
     bo::TForm1& f = make_form();
     auto* editor = dynamic_cast<bo::TMan_Term_frm*>(f.Dispatch(entry(bo::kMenuCodeManagerTerminal)));
     ASSERT_NE(editor, nullptr);
@@ -645,6 +647,7 @@ namespace shell_test {
 namespace {
 
 TEST_F(ScannerPasteTest, ClosingTheManagerFormDuringTheTestReleasesTheTestBox) {
+    build("PRINTERS");
     bo::TForm1& f = make_form();
     auto* editor = dynamic_cast<bo::TMan_Term_frm*>(f.Dispatch(entry(bo::kMenuCodeManagerTerminal)));
     ASSERT_NE(editor, nullptr);
