@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(tag.Post());
     }
     TMan_Term_frm& open(std::vector<std::string> arguments = {}) {
-        TermSetupServices services{setup, scripted, screen, std::move(arguments), {}, {}};
+        TermSetupServices services{setup, scripted, screen, std::move(arguments), {}, {}, {}};
         services.show_preview = [this](TMan_Term_frm&, DataFileBaseInfo&) { ++previews; };
         if (adjust) adjust(services);
         form = std::make_unique<TMan_Term_frm>(std::move(services));

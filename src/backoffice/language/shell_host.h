@@ -4,9 +4,21 @@
 
 #include <string>
 
+class QObject;
 class QWidget;
 
 namespace bo {
+
+// The scanner port settings a form hands the main window (the manager terminal's test).
+struct ScannerPortSettings {
+    int port_index = -1; // 0 for COM1
+    int baud = 0;
+    int parity = 0; // 0 none, 1 odd, 2 even
+    int data_bits = 8;
+    int stop_bits = 1;
+    int strip_lead = 0;
+    int strip_trail = 0;
+};
 
 class ShellHost {
 public:
@@ -23,6 +35,15 @@ public:
     virtual void StartScanner() = 0;
     // Whether a scanner reader runs.
     virtual bool ScannerRunning() const = 0;
+    // Restarts the scanner on these settings: the cut counts taken, the reader stopped
+    // (suspended and ended) before the old port closes, the new port opened and a new reader
+    // started on it. The main window keeps them afterwards. True when the port opened; false
+    // leaves the scanner off. Not available where the host has no scanner.
+    virtual bool RestartScanner(const ScannerPortSettings&) { return false; }
+    // The handle of the scanner's open port (shared/devices), or -1.
+    virtual int ScannerPortHandle() const { return -1; }
+    // The window that takes the scanner's window messages (1043, 1044), or null.
+    virtual QObject* ScannerMessageWindow() { return nullptr; }
 };
 
 } // namespace bo

@@ -4,9 +4,11 @@
 #include <QDir>
 
 #include "backoffice/config/lang_form.h"
+#include "backoffice/config/man_term_form.h"
 #include "backoffice/config/systag_form.h"
 #include "backoffice/daily/poll_file_form.h"
 #include "backoffice/daily/store_close_form.h"
+#include "backoffice/shell/about_box.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
 #include "platform/core/error.h"
@@ -76,6 +78,27 @@ void RegisterConfigWindows(TForm1& main) {
         return new TForm_PollfileDef(owner.Setup(), owner.Ui(), owner.GetClock(), &owner, called_from_menu);
     };
     main.Windows().Register(kMenuCodePollFileDefinition, std::move(poll_files));
+
+    WindowClass about;
+    about.class_name = "TAboutBox";
+    about.limit = 2;
+    about.create = [](TForm1& owner, bool called_from_menu) -> platform::ui::Form* {
+        return new TAboutBox(owner.Setup(), &owner, called_from_menu);
+    };
+    main.Windows().Register(kMenuCodeAbout, std::move(about));
+
+    WindowClass manager;
+    manager.class_name = "TMan_Term_frm";
+    manager.create = [](TForm1& owner, bool called_from_menu) -> platform::ui::Form* {
+        TMan_Term_frm::SetCalledFromMenu(called_from_menu);
+        try {
+            return new TMan_Term_frm(owner.Setup(), owner.Ui(), &owner, &owner, called_from_menu);
+        } catch (const platform::Error& e) {
+            owner.Ui().error("Error", e.what());
+            return nullptr;
+        }
+    };
+    main.Windows().Register(kMenuCodeManagerTerminal, std::move(manager));
 }
 
 } // namespace bo

@@ -192,6 +192,9 @@ public:
     bool OpenWindowByMenuCode(int menu_code) override;
     void SetStatusText(const std::string& text) override;
     void SetScannerPasteTarget(QWidget* target) override;
+    bool RestartScanner(const ScannerPortSettings& settings) override;
+    int ScannerPortHandle() const override { return scanner_ ? scanner_port_ : -1; }
+    QObject* ScannerMessageWindow() override { return this; }
 
     // The main window's handle as the state file and window messages carry it.
     long long Handle() const;

@@ -209,6 +209,22 @@ void TForm1::StartScanner() {
     scanner_->Resume();
 }
 
+bool TForm1::RestartScanner(const ScannerPortSettings& settings) {
+    strip_lead_ = settings.strip_lead;
+    strip_trail_ = settings.strip_trail;
+    // The reader ends before its port closes.
+    if (scanner_) scanner_->Terminate();
+    StopScanner();
+    paste_target_ = nullptr;
+    if (settings.port_index < 0) return false;
+    scanner_port_ = shared::OpenCommPort(settings.port_index, settings.parity, settings.data_bits,
+                                         settings.baud, settings.stop_bits);
+    if (scanner_port_ < 0) return false;
+    scanner_ = std::make_unique<shared::TScannerThread>(scanner_port_, this);
+    scanner_->Resume();
+    return true;
+}
+
 void TForm1::StartScanRelay() {
     if (relay_) return;
     relay_ = std::make_unique<ScanRelay>(ScanRelayName(static_cast<std::uint64_t>(Handle())), [this] {

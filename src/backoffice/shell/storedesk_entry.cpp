@@ -2,6 +2,7 @@
 #include "backoffice/shell/storedesk_entry.h"
 
 #include "backoffice/shell/config_windows.h"
+#include "backoffice/shell/initial_setup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -46,6 +47,7 @@ ShellHooks StoreDeskHooks() {
         RegisterMaintenanceWindows(main);
         RegisterJournalWindows(main);
     };
+    hooks.initial_setup_check = [](TForm1& main) { return CheckInitialSetup(main); };
     return hooks;
 }
 

@@ -20,12 +20,16 @@ namespace platform::io {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower_ascii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool all_digits(std::string_view s) {
     if (s.empty()) return false;
@@ -36,20 +40,28 @@ bool all_digits(std::string_view s) {
 
 QSerialPort::Parity qt_parity(Parity parity) {
     switch (parity) {
-    case Parity::None: return QSerialPort::NoParity;
-    case Parity::Odd: return QSerialPort::OddParity;
-    case Parity::Even: return QSerialPort::EvenParity;
-    case Parity::Mark: return QSerialPort::MarkParity;
-    case Parity::Space: return QSerialPort::SpaceParity;
+    case Parity::None:
+        return QSerialPort::NoParity;
+    case Parity::Odd:
+        return QSerialPort::OddParity;
+    case Parity::Even:
+        return QSerialPort::EvenParity;
+    case Parity::Mark:
+        return QSerialPort::MarkParity;
+    case Parity::Space:
+        return QSerialPort::SpaceParity;
     }
     return QSerialPort::NoParity;
 }
 
 QSerialPort::FlowControl qt_flow(Handshake handshake) {
     switch (handshake) {
-    case Handshake::None: return QSerialPort::NoFlowControl;
-    case Handshake::Hardware: return QSerialPort::HardwareControl;
-    case Handshake::XonXoff: return QSerialPort::SoftwareControl;
+    case Handshake::None:
+        return QSerialPort::NoFlowControl;
+    case Handshake::Hardware:
+        return QSerialPort::HardwareControl;
+    case Handshake::XonXoff:
+        return QSerialPort::SoftwareControl;
     }
     return QSerialPort::NoFlowControl;
 }
@@ -69,6 +81,7 @@ public:
     bool cts() override { return signal(QSerialPort::ClearToSendSignal, "CTS"); }
     bool dsr() override { return signal(QSerialPort::DataSetReadySignal, "DSR"); }
     bool dcd() override { return signal(QSerialPort::DataCarrierDetectSignal, "DCD"); }
+    bool ring() override { return signal(QSerialPort::RingIndicatorSignal, "RI"); }
     void set_break(bool on) override {
         if (!port_.setBreakEnabled(on)) fail_("cannot set break: " + error());
     }
@@ -78,7 +91,8 @@ private:
     bool signal(QSerialPort::PinoutSignal which, const char* label) {
         port_.clearError();
         const QSerialPort::PinoutSignals signals_now = port_.pinoutSignals();
-        if (port_.error() != QSerialPort::NoError) fail_(std::string("cannot read ") + label + ": " + error());
+        if (port_.error() != QSerialPort::NoError)
+            fail_(std::string("cannot read ") + label + ": " + error());
         return signals_now.testFlag(which);
     }
 
@@ -118,12 +132,23 @@ ModeText parse_mode_text(std::string_view text) {
 
     if (fields[1].size() != 1) throw bad("bad parity");
     switch (lower_ascii(fields[1][0])) {
-    case 'n': s.parity = Parity::None; break;
-    case 'o': s.parity = Parity::Odd; break;
-    case 'e': s.parity = Parity::Even; break;
-    case 'm': s.parity = Parity::Mark; break;
-    case 's': s.parity = Parity::Space; break;
-    default: throw bad("bad parity");
+    case 'n':
+        s.parity = Parity::None;
+        break;
+    case 'o':
+        s.parity = Parity::Odd;
+        break;
+    case 'e':
+        s.parity = Parity::Even;
+        break;
+    case 'm':
+        s.parity = Parity::Mark;
+        break;
+    case 's':
+        s.parity = Parity::Space;
+        break;
+    default:
+        throw bad("bad parity");
     }
 
     if (fields[2].size() != 1 || fields[2][0] < '5' || fields[2][0] > '8') throw bad("bad data bits");
@@ -142,9 +167,14 @@ ModeText parse_mode_text(std::string_view text) {
     if (fields.size() == 5 && !fields[4].empty()) {
         if (fields[4].size() != 1) throw bad("bad handshake");
         switch (lower_ascii(fields[4][0])) {
-        case 'p': s.handshake = Handshake::Hardware; break;
-        case 'x': s.handshake = Handshake::XonXoff; break;
-        default: throw bad("bad handshake");
+        case 'p':
+            s.handshake = Handshake::Hardware;
+            break;
+        case 'x':
+            s.handshake = Handshake::XonXoff;
+            break;
+        default:
+            throw bad("bad handshake");
         }
     }
     return mode;
@@ -171,9 +201,13 @@ void SerialPort::require_open(const char* what) const {
     if (!is_open()) fail(std::string(what) + ": the port is not open");
 }
 
-bool SerialPort::is_open() const { return port_ && port_->isOpen(); }
+bool SerialPort::is_open() const {
+    return port_ && port_->isOpen();
+}
 
-int SerialPort::descriptor() const { return is_open() ? static_cast<int>(port_->handle()) : -1; }
+int SerialPort::descriptor() const {
+    return is_open() ? static_cast<int>(port_->handle()) : -1;
+}
 
 void SerialPort::open(const LineSettings& settings) {
     if (is_open()) fail("already open");
@@ -219,8 +253,9 @@ void SerialPort::apply(const LineSettings& s) {
     check(port_->setDataBits(static_cast<QSerialPort::DataBits>(s.data_bits)), "data bits");
     check(port_->setParity(qt_parity(s.parity)), "parity");
     if (s.stop_bits == StopBits::OneAndHalf) {
-        termios tio {};
-        if (::tcgetattr(descriptor(), &tio) != 0) fail(std::string("cannot read line settings: ") + std::strerror(errno));
+        termios tio{};
+        if (::tcgetattr(descriptor(), &tio) != 0)
+            fail(std::string("cannot read line settings: ") + std::strerror(errno));
         tio.c_cflag |= CSTOPB;
         if (::tcsetattr(descriptor(), TCSANOW, &tio) != 0)
             fail(std::string("cannot set stop bits: ") + std::strerror(errno));
@@ -236,8 +271,9 @@ void SerialPort::apply(const LineSettings& s) {
 // them. The limits are only kept (see XonXoff).
 void SerialPort::set_xon_xoff(const XonXoff& x) {
     if (is_open()) {
-        termios tio {};
-        if (::tcgetattr(descriptor(), &tio) != 0) fail(std::string("cannot read line settings: ") + std::strerror(errno));
+        termios tio{};
+        if (::tcgetattr(descriptor(), &tio) != 0)
+            fail(std::string("cannot read line settings: ") + std::strerror(errno));
         tio.c_cc[VSTART] = static_cast<cc_t>(x.xon_char);
         tio.c_cc[VSTOP] = static_cast<cc_t>(x.xoff_char);
         if (::tcsetattr(descriptor(), TCSANOW, &tio) != 0)
@@ -248,7 +284,7 @@ void SerialPort::set_xon_xoff(const XonXoff& x) {
 
 // Whether the descriptor has bytes now; when it has none, waits wait_ms on the clock.
 bool SerialPort::wait_readable(std::int64_t wait_ms) {
-    pollfd pfd {descriptor(), POLLIN, 0};
+    pollfd pfd{descriptor(), POLLIN, 0};
     if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN)) return true;
     clock_.sleep_ms(static_cast<int>(wait_ms));
     return false;
@@ -261,16 +297,19 @@ std::string SerialPort::read(std::size_t count) {
     if (receiving()) fail("read: the receive thread owns the port's input");
     const Timeouts& t = timeouts_;
     constexpr std::uint32_t kMax = Timeouts::kMaxTimeout;
-    const bool at_once = t.read_interval == kMax && t.read_total_multiplier == 0 && t.read_total_constant == 0;
+    const bool at_once =
+        t.read_interval == kMax && t.read_total_multiplier == 0 && t.read_total_constant == 0;
     const bool first_byte = t.read_interval == kMax && t.read_total_multiplier == kMax &&
                             t.read_total_constant > 0 && t.read_total_constant < kMax;
-    const bool use_total = !at_once && !first_byte && (t.read_total_multiplier != 0 || t.read_total_constant != 0);
+    const bool use_total =
+        !at_once && !first_byte && (t.read_total_multiplier != 0 || t.read_total_constant != 0);
     const bool use_interval = !at_once && !first_byte && t.read_interval != 0;
     const std::int64_t start = clock_.ticks_ms();
     const std::int64_t deadline =
-        first_byte ? start + t.read_total_constant
-                   : start + static_cast<std::int64_t>(t.read_total_multiplier) * static_cast<std::int64_t>(count) +
-                         t.read_total_constant;
+        first_byte
+            ? start + t.read_total_constant
+            : start + static_cast<std::int64_t>(t.read_total_multiplier) * static_cast<std::int64_t>(count) +
+                  t.read_total_constant;
     std::int64_t last_byte = -1;
     std::string out;
     char chunk[4096];
@@ -282,7 +321,8 @@ std::string SerialPort::read(std::size_t count) {
             if (first_byte) break;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) fail(std::string("read failed: ") + std::strerror(errno));
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            fail(std::string("read failed: ") + std::strerror(errno));
         if (at_once) break;
         const std::int64_t now = clock_.ticks_ms();
         if ((use_total || first_byte) && now >= deadline) break;
@@ -296,9 +336,10 @@ std::size_t SerialPort::write(std::string_view bytes) {
     require_open("write");
     const Timeouts& t = timeouts_;
     const bool timed = t.write_total_multiplier != 0 || t.write_total_constant != 0;
-    const std::int64_t deadline = clock_.ticks_ms() +
-                                  static_cast<std::int64_t>(t.write_total_multiplier) * static_cast<std::int64_t>(bytes.size()) +
-                                  t.write_total_constant;
+    const std::int64_t deadline =
+        clock_.ticks_ms() +
+        static_cast<std::int64_t>(t.write_total_multiplier) * static_cast<std::int64_t>(bytes.size()) +
+        t.write_total_constant;
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(descriptor(), bytes.data() + written, bytes.size() - written);
@@ -306,9 +347,10 @@ std::size_t SerialPort::write(std::string_view bytes) {
             written += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) fail(std::string("write failed: ") + std::strerror(errno));
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            fail(std::string("write failed: ") + std::strerror(errno));
         if (timed && clock_.ticks_ms() >= deadline) break;
-        pollfd pfd {descriptor(), POLLOUT, 0};
+        pollfd pfd{descriptor(), POLLOUT, 0};
         if (::poll(&pfd, 1, 0) <= 0) clock_.sleep_ms(1);
     }
     return written;
@@ -323,10 +365,13 @@ void SerialPort::purge_input() {
 
 void SerialPort::purge_output() {
     require_open("purge output");
-    if (!port_->clear(QSerialPort::Output)) fail("cannot purge output: " + port_->errorString().toStdString());
+    if (!port_->clear(QSerialPort::Output))
+        fail("cannot purge output: " + port_->errorString().toStdString());
 }
 
-void SerialPort::set_modem_lines(std::unique_ptr<ModemLines> lines) { replacement_lines_ = std::move(lines); }
+void SerialPort::set_modem_lines(std::unique_ptr<ModemLines> lines) {
+    replacement_lines_ = std::move(lines);
+}
 
 ModemLines& SerialPort::modem_lines() {
     if (replacement_lines_) return *replacement_lines_;
@@ -341,7 +386,8 @@ void SerialPort::start_receiving(ReceiveOptions options) {
     require_open("start receiving");
     if (receiving()) fail("start receiving: already receiving");
     if (options.capacity == 0) fail("start receiving: the buffer capacity is 0");
-    if (::pipe2(wake_pipe_, O_CLOEXEC) != 0) fail(std::string("cannot make the wake-up pipe: ") + std::strerror(errno));
+    if (::pipe2(wake_pipe_, O_CLOEXEC) != 0)
+        fail(std::string("cannot make the wake-up pipe: ") + std::strerror(errno));
     receive_ = std::move(options);
     {
         std::lock_guard lock(buffer_mutex_);
@@ -394,7 +440,7 @@ void SerialPort::receive_loop() {
                 trouble = true;
         }
         if (trouble) {
-            pollfd wake {wake_pipe_[0], POLLIN, 0};
+            pollfd wake{wake_pipe_[0], POLLIN, 0};
             if (::poll(&wake, 1, 20) > 0) return;
         }
     }

@@ -81,6 +81,8 @@ public:
     virtual bool cts() = 0;
     virtual bool dsr() = 0;
     virtual bool dcd() = 0;
+    // The ring indicator; lines without one answer false.
+    virtual bool ring() { return false; }
     virtual void set_break(bool on) = 0;
 };
 
@@ -151,6 +153,7 @@ public:
     bool cts() { return modem_lines().cts(); }
     bool dsr() { return modem_lines().dsr(); }
     bool dcd() { return modem_lines().dcd(); }
+    bool ring() { return modem_lines().ring(); }
     void set_break(bool on) { modem_lines().set_break(on); }
 
     // Starts the receive thread (the port must be open; one thread at a time).

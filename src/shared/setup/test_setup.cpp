@@ -69,6 +69,11 @@ void TestSetup(SetupContext& ctx, platform::ui::UiService& ui) {
     TSysTag systag(ctx.current_dir(), TermFile);
     if (systag.Valid()) {
         ctx.winprog = systag.readwindows_program_directory();
+        // A freshly installed record holds the initial set-up's marker instead of the program
+        // directory: this run uses the program file's folder and the record keeps the marker
+        // for the back office's initial set-up.
+        if (platform::upper_text(platform::trim(ctx.winprog)) == kInstallationMarker)
+            ctx.winprog = SysAddBackSlash(fs::ExtractFilePath(ctx.program_path()));
         ctx.Dosprog = systag.readprogram_directory();
         ctx.DataDir = systag.readdata_directory();
         ctx.DosData = systag.readalternate_data_directory();

@@ -31,7 +31,12 @@ struct SetupContext;
 //    VERSION.DAT in the program directory, when present, the version.
 // Cancel in the dialog ends the program at once through platform::fatal_exit (code 0).
 // Throws platform::FileError when the DEFS copy, a key file or VERSION.DAT fails.
+// A record whose windows_program_directory is kInstallationMarker (any case) runs with the
+// program file's folder as the program directory and keeps the marker.
 void TestSetup(SetupContext& ctx, platform::ui::UiService& ui);
+
+// windows_program_directory of a freshly installed system record.
+inline constexpr const char* kInstallationMarker = "<STOREDESK4P>";
 
 // "Rarevova." + the terminal's language code when that file exists in ctx.DataDir, else
 // "Rarevova.ini".

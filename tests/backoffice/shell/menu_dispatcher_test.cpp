@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QThread>
 
 #include <chrono>
@@ -18,10 +19,13 @@
 
 #include "backoffice/config/lang_form.h"
 #include "backoffice/config/lang_root_data.h"
+#include "backoffice/config/man_term_form.h"
 #include "backoffice/config/systag_form.h"
 #include "backoffice/daily/poll_file_form.h"
 #include "backoffice/daily/store_close_form.h"
 #include "backoffice/language/session.h"
+#include "backoffice/shell/about_box.h"
+#include "backoffice/shell/initial_setup.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/scan_relay.h"
@@ -617,6 +621,103 @@ TEST_F(DispatcherTest, MenuCode29OpensUpToTwoPollFileDefinitionWindows) {
     EXPECT_EQ(first->FilePath(), data() + "\\Daily.PFD");
     EXPECT_NE(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr);
     EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr) << "two at most";
+}
+
+} // namespace
+} // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+TEST_F(DispatcherTest, MenuCode19OpensTheAboutBoxTwoAtATime) {
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeAbout));
+    auto* first = dynamic_cast<bo::TAboutBox*>(f.Dispatch(entry(bo::kMenuCodeAbout)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ProductName->text().toStdString(), "Store Desk");
+    EXPECT_NE(f.Dispatch(entry(bo::kMenuCodeAbout)), nullptr);
+    EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodeAbout)), nullptr) << "a third is not made";
+}
+
+TEST_F(DispatcherTest, TheMarkerShowsTheInitialSetupWhoseCancelEndsTheStart) {
+    shared::TSysTag tag(run(), "SysTag.Dat");
+    tag.writewindows_program_directory("<storedesk4p>");
+    ASSERT_TRUE(tag.Post());
+    ui.expect_dialog([](QDialog& d) {
+        EXPECT_EQ(static_cast<bo::Tstoredesk4pForm&>(d).Caption(), "Initial Setup");
+        return platform::ui::ModalResult::Cancel;
+    });
+    form = std::make_unique<bo::TForm1>(setup, clock, ui, session, bo::StoreDeskHooks());
+    EXPECT_FALSE(form->FormCreate());
+    EXPECT_TRUE(form->ProgramEnded());
+    EXPECT_EQ(ui.pending_answers(), 0u);
+    EXPECT_EQ(shared::TSysTag(run(), "SysTag.Dat").readwindows_program_directory(), "<storedesk4p>");
+}
+
+} // namespace
+} // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+TEST_F(ScannerPasteTest, MenuCode50sScannerTestShowsScansInItsBoxAndAltSThePortsStatus) {
+    build("PRINTERS");
+    bo::TForm1& f = make_form();
+    f.SetScanPasted([this](const std::string&) { ++pastes; });
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeManagerTerminal));
+    auto* editor = dynamic_cast<bo::TMan_Term_frm*>(f.Dispatch(entry(bo::kMenuCodeManagerTerminal)));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(bo::TMan_Term_frm::CalledFromMenu());
+    EXPECT_EQ(editor->ComboPort->currentText().toStdString(), "COM1");
+    editor->ScannerTestEnter();
+    ASSERT_TRUE(editor->ScannerTestActive());
+    ASSERT_NE(f.Scanner(), nullptr);
+    EXPECT_EQ(f.ScannerPasteTarget(), editor->EditScannerTest);
+    scan(f, "ABC");
+    EXPECT_EQ(editor->EditScannerTest->Text(), "B");
+
+    std::string status;
+    editor->OnStatusShown = [&](bo::TMan_Term_Statusfrm& shown) {
+        status = shown.Memo1->toPlainText().toStdString();
+    };
+    ui.expect_dialog([](QDialog&) { return platform::ui::ModalResult::OK; });
+    QKeyEvent alt_s(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    QCoreApplication::sendEvent(editor->EditScannerTest, &alt_s);
+    EXPECT_EQ(status.rfind("RS-232 serial port\n", 0), 0u) << status;
+
+    editor->ScannerTestExit();
+    EXPECT_EQ(f.ScannerPasteTarget(), nullptr);
+    EXPECT_TRUE(editor->EditScannerTest->Text().empty());
+    EXPECT_NE(f.Scanner(), nullptr) << "the main window keeps the test's port";
+}
+
+TEST_F(ScannerPasteTest, APortThatCannotOpenLeavesTheTestInactiveAndTheScannerOff) {
+    build("PRINTERS");
+    bo::TForm1& f = make_form();
+    auto* editor = dynamic_cast<bo::TMan_Term_frm*>(f.Dispatch(entry(bo::kMenuCodeManagerTerminal)));
+    ASSERT_NE(editor, nullptr);
+    editor->ComboPort->setCurrentIndex(4); // COM4: nothing there
+    editor->ScannerTestEnter();
+    EXPECT_FALSE(editor->ScannerTestActive());
+    EXPECT_EQ(f.Scanner(), nullptr);
+    EXPECT_EQ(f.ScannerPortHandle(), -1);
+}
+
+} // namespace
+} // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+TEST_F(ScannerPasteTest, ClosingTheManagerFormDuringTheTestReleasesTheTestBox) {
+    build("PRINTERS");
+    bo::TForm1& f = make_form();
+    auto* editor = dynamic_cast<bo::TMan_Term_frm*>(f.Dispatch(entry(bo::kMenuCodeManagerTerminal)));
+    ASSERT_NE(editor, nullptr);
+    editor->ScannerTestEnter();
+    ASSERT_EQ(f.ScannerPasteTarget(), editor->EditScannerTest);
+    delete editor;
+    EXPECT_EQ(f.ScannerPasteTarget(), nullptr);
 }
 
 } // namespace

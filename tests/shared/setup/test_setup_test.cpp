@@ -297,3 +297,14 @@ TEST_F(TestSetupTest, AScriptedCancelAnswerEndsTheProgramToo) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(TestSetupTest, TheInstallationMarkerRunsFromTheProgramFolderAndStays) {
+    make_installation();
+    write_systag("<storedesk4p>", dir.file("QVM/DATA"));
+    shared::TestSetup(ctx, ui);
+    EXPECT_TRUE(ui.calls().empty()) << ui.transcript();
+    EXPECT_EQ(ctx.winprog, dir.file("QVM/WINPROG/"));
+    EXPECT_EQ(saved_systag().readwindows_program_directory(), "<storedesk4p>");
+}
+} // namespace
