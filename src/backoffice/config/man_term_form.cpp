@@ -31,6 +31,7 @@
 #include "platform/io/serial_port.h"
 #include "platform/report/printer.h"
 #include "platform/text/format.h"
+#include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
