@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "backoffice/config/inventory_sync_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/daily_windows.h"
 #include "backoffice/shell/login_form.h"
@@ -43,6 +44,9 @@ ShellHooks StoreDeskHooks() {
         RegisterConfigWindows(main);
         RegisterDailyWindows(main);
         RegisterMaintenanceWindows(main);
+    };
+    hooks.inventory_sync = [](TForm1& main, QWidget& owner) {
+        ShowInventorySync(MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui()}, owner);
     };
     return hooks;
 }
