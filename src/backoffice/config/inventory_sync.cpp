@@ -2,6 +2,7 @@
 #include "backoffice/config/inventory_sync.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/error.h"
 #include "platform/data/data_errors.h"
@@ -316,7 +317,11 @@ void TInvFixRun::begin_store_rows() {
     rows.First();
     show("Verifying Store Inventory Counts");
     step_ = Step::StoreRows;
-    if (static_cast<std::int64_t>(stores_.size()) * items_ >= rows.RecordCount()) rows.Last();
+    last_only_ = false;
+    if (static_cast<std::int64_t>(stores_.size()) * items_ >= rows.RecordCount() && !rows.IsEmpty()) {
+        rows.Last();
+        last_only_ = true;
+    }
 }
 
 void TInvFixRun::begin_territory_rows() {
@@ -329,7 +334,11 @@ void TInvFixRun::begin_territory_rows() {
     zones.First();
     show("Verifying Territory Inventory Counts");
     step_ = Step::TerritoryRows;
-    if (static_cast<std::int64_t>(territories_.size()) * items_ >= zones.RecordCount()) zones.Last();
+    last_only_ = false;
+    if (static_cast<std::int64_t>(territories_.size()) * items_ >= zones.RecordCount() && !zones.IsEmpty()) {
+        zones.Last();
+        last_only_ = true;
+    }
 }
 
 void TInvFixRun::CheckStoreRow() {
@@ -401,6 +410,11 @@ bool TInvFixRun::Batch() {
                 break;
             }
             case Step::StoreRows:
+                if (std::exchange(last_only_, false)) {
+                    CheckStoreRow(); // the last row only
+                    begin_territory_rows();
+                    return true;
+                }
                 if (plu_store_->Eof()) {
                     begin_territory_rows();
                     return true;
@@ -408,6 +422,11 @@ bool TInvFixRun::Batch() {
                 CheckStoreRow();
                 break;
             case Step::TerritoryRows:
+                if (std::exchange(last_only_, false)) {
+                    CheckTerritoryRow(); // the last row only
+                    step_ = Step::Finish;
+                    return true;
+                }
                 if (plu_zone_->Eof()) {
                     step_ = Step::Finish;
                     return true;

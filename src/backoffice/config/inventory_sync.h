@@ -123,6 +123,7 @@ private:
     int items_ = 0;
     bool rows_deleted_ = false;
     bool in_progress_ = false;
+    bool last_only_ = false; // a row step jumped to its last row: that row is still checked
 };
 
 } // namespace bo
