@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/config/inventory_sync.h"
 #include "backoffice/config/inventory_sync_form.h"
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
@@ -451,7 +452,7 @@ TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresAndTerritoryWindows) {
 // inventory synchronisation window modally, and the new store gets its item rows.
 TEST_F(UserMaintenanceTest, ClosingTheStoresWindowAfterAnAdditionSynchronisesInventory) {
     for (const char* table : {"STORES", "TERRITRY", "TERMHIST", "PLU", "PLUSTORE", "PLUZONE"})
-        build(table);
+        if (!platform::fs::file_exists(data() + "/" + table + ".DBF")) build(table);
     {
         pd::Table plu;
         plu.SetDatabaseName(data());
