@@ -78,8 +78,9 @@ public:
     // Packs the open table; it stays open at the same settings. A closed table raises
     // EPackError "Table must be opened to be packed" and nothing is touched.
     void PackTable();
-    // "DBASE" for every table of the engine.
-    std::string ReadTableType() const;
+    // "DBASE" for every table of the engine; a table of another type would raise
+    // EPack_IncorrectTblType "Incorrect table type: " + its name in PackTable.
+    virtual std::string ReadTableType() const;
     // 0 for result 0; any other result beeps and raises the family's class of the result
     // (EPackError when it has none) with "Table Pack Error: %d.  %s".
     virtual int CheckEngineResult(int result, const PackEngineError& error);

@@ -112,6 +112,24 @@ TEST_F(TablePackTest, MissingTableIsNoSuchTable) {
     EXPECT_EQ(beeps(), 1);
 }
 
+TEST_F(TablePackTest, OnlyDbaseTablesArePacked) {
+    struct AsciiTable : bo::TTablePack {
+        using bo::TTablePack::TTablePack;
+        std::string ReadTableType() const override { return "ASCIIDRV"; }
+    } t(setup, clock, ui);
+    EXPECT_EQ(pack_table()->ReadTableType(), "DBASE");
+    t.SetTableName("PLUSTORE.DBF");
+    t.SetExclusive(true);
+    t.Open();
+    try {
+        t.PackTable();
+        FAIL() << "packed a table of another type";
+    } catch (const bo::EPack_IncorrectTblType& e) {
+        EXPECT_STREQ(e.what(), "Incorrect table type: ASCIIDRV");
+    }
+    EXPECT_TRUE(t.Active());
+}
+
 // The engine's message and code: a result without a class of its own, and an error whose
 // context texts are all empty.
 TEST_F(TablePackTest, CheckEngineResultTexts) {
