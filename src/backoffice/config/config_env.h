@@ -5,15 +5,17 @@
 
 #include <functional>
 
+class QWidget;
+
 #include "backoffice/language/maintenance_form.h"
 
 namespace bo {
 
 struct ConfigWindowEnv {
     MaintenanceEnv maintenance;
-    // The inventory synchronisation dialog (shown modally and freed). Until it is built the
-    // program's hook shows nothing.
-    std::function<void()> inventory_sync = [] {};
+    // The inventory synchronisation dialog (TFormInvFix), owned by the closing window, shown
+    // modally and freed; the program's wiring sets it.
+    std::function<void(QWidget& owner)> inventory_sync = [](QWidget&) {};
 };
 
 } // namespace bo

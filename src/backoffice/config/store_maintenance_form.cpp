@@ -310,7 +310,7 @@ void TFrmStoreman::Table1BeforeDelete() {
 
 void TFrmStoreman::FormClose(pu::CloseAction& action) {
     FinishEditAtClose();
-    if (property("Tag").toInt() >= 0 && changed_) config_.inventory_sync();
+    if (property("Tag").toInt() >= 0 && changed_) config_.inventory_sync(*this);
     action = pu::CloseAction::Free;
 }
 

@@ -111,7 +111,7 @@ void TFrmTerritoryman::Table1BeforeDelete() {
 
 void TFrmTerritoryman::FormClose(pu::CloseAction& action) {
     FinishEditAtClose();
-    if (property("Tag").toInt() >= 0 && (changed_ || deleted_)) config_.inventory_sync();
+    if (property("Tag").toInt() >= 0 && (changed_ || deleted_)) config_.inventory_sync(*this);
     changed_ = false;
     deleted_ = false;
     action = pu::CloseAction::Free;

@@ -13,7 +13,7 @@ namespace {
 ConfigWindowEnv config_env(TForm1& main) {
     ConfigWindowEnv env;
     env.maintenance = MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui(), &main.Services()};
-    env.inventory_sync = [&main] { main.Hooks().inventory_sync(main); };
+    env.inventory_sync = [&main](QWidget& owner) { main.Hooks().inventory_sync(main, owner); };
     return env;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/native/desktop_open.h"
 #include "platform/ui/ui_service.h"
 
+class QWidget;
+
 namespace bo {
 
 class TForm1;
@@ -33,8 +35,9 @@ struct ShellHooks {
         new_password_entry_user_maint =
             [](int, const std::string&, std::string&) { return platform::ui::ModalResult::Cancel; };
     // The inventory synchronisation dialog shown when the stores or territories windows close
-    // after a store or territory was added or deleted. Until it is built: shows nothing.
-    std::function<void(TForm1& main)> inventory_sync = [](TForm1&) {};
+    // after a store or territory was added or deleted, owned by that window (storedesk shows
+    // TFormInvFix). Without it: shows nothing.
+    std::function<void(TForm1& main, QWidget& owner)> inventory_sync = [](TForm1&, QWidget&) {};
     // The check for an update package after the menus are built (the program starts the
     // main window's Timer_SP_check).
     std::function<void(TForm1& main)> check_update_package = [](TForm1&) {};

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "backoffice/config/inventory_sync_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/daily_windows.h"
 #include "backoffice/shell/journal_windows.h"
@@ -48,6 +49,10 @@ ShellHooks StoreDeskHooks() {
         RegisterJournalWindows(main);
     };
     hooks.initial_setup_check = [](TForm1& main) { return CheckInitialSetup(main); };
+    hooks.inventory_sync = [](TForm1& main, QWidget& owner) {
+        ShowInventorySync(MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui(), &main.Services()},
+                          owner);
+    };
     return hooks;
 }
 

@@ -43,4 +43,10 @@ public:
     using DataError::DataError;
 };
 
+// The engine cannot do what was asked for this table (an index key it cannot rebuild).
+class UnsupportedError : public DataError {
+public:
+    using DataError::DataError;
+};
+
 } // namespace platform::data

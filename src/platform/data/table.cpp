@@ -677,6 +677,20 @@ void Table::EmptyTable() {
     reposition_first();
 }
 
+void Table::Pack() {
+    check_active();
+    CheckBrowseMode();
+    if (!exclusive_) throw DataError(describe() + ": Pack needs the table opened exclusively");
+    if (!CanModify()) throw DataError(describe() + ": cannot modify a read-only dataset");
+    try {
+        engine_step([&] { rows().table_->pack(); });
+    } catch (const xbase::ExpressionError& e) {
+        reposition_first();
+        throw UnsupportedError(describe() + ": " + e.what());
+    }
+    reposition_first();
+}
+
 Table::LockState Table::RecordLockState() {
     check_active();
     Bookmark here = GetBookmark();

@@ -87,6 +87,12 @@ public:
     // exclusively for it; an open shared table raises DataError.
     void EmptyTable();
 
+    // Removes the deleted records for good and rebuilds the production index (the memo file
+    // keeps every live record's memo); the table then stands on its first row. Needs the
+    // table open exclusively (DataError otherwise). An index whose key the engine cannot
+    // evaluate any more raises UnsupportedError; a pack that fails leaves the old files.
+    void Pack();
+
     // Who holds the current record's lock ("locked by this program" covers this open too).
     enum class LockState { Free, ByThisProgram, ByAnother };
     LockState RecordLockState();

@@ -29,7 +29,6 @@ bool CdxCursor::select_tag(std::string_view name) {
         if (t < 0 || !index->tag(t).problem.empty()) continue;
         index_ = index.get();
         tag_ = t;
-        tree_ = &index->tree(t);
         descending_ = index->tag(t).descending;
         clear_range();
         return true;
@@ -40,9 +39,12 @@ bool CdxCursor::select_tag(std::string_view name) {
 void CdxCursor::select_natural() {
     index_ = nullptr;
     tag_ = -1;
-    tree_ = nullptr;
     descending_ = false;
     clear_range();
+}
+
+cdx::CdxTree* CdxCursor::tree() const {
+    return &index_->tree(tag_);
 }
 
 const TagInfo* CdxCursor::tag() const {
@@ -82,24 +84,24 @@ bool CdxCursor::position_valid() {
 }
 
 CdxTree::Pos CdxCursor::physical_first() {
-    return range_start_.empty() ? tree_->first() : tree_->lower_bound(Probe{range_start_, 0, false});
+    return range_start_.empty() ? tree()->first() : tree()->lower_bound(Probe{range_start_, 0, false});
 }
 
 CdxTree::Pos CdxCursor::physical_last() {
-    if (range_end_.empty()) return tree_->last();
-    CdxTree::Pos p = tree_->lower_bound(Probe{range_end_, 0, true});
-    return p.valid() ? tree_->prev(p) : tree_->last();
+    if (range_end_.empty()) return tree()->last();
+    CdxTree::Pos p = tree()->lower_bound(Probe{range_end_, 0, true});
+    return p.valid() ? tree()->prev(p) : tree()->last();
 }
 
 CdxTree::Pos CdxCursor::physical_step(bool forward) {
-    if (position_valid()) return forward ? tree_->next(pos_) : tree_->prev(pos_);
-    CdxTree::Pos q = tree_->lower_bound(Probe{key_, recno_, false});
+    if (position_valid()) return forward ? tree()->next(pos_) : tree()->prev(pos_);
+    CdxTree::Pos q = tree()->lower_bound(Probe{key_, recno_, false});
     if (q.valid()) {
-        cdx::Entry e = tree_->entry(q);
-        if (e.recno == recno_ && e.key == key_) return forward ? tree_->next(q) : tree_->prev(q);
-        return forward ? q : tree_->prev(q);
+        cdx::Entry e = tree()->entry(q);
+        if (e.recno == recno_ && e.key == key_) return forward ? tree()->next(q) : tree()->prev(q);
+        return forward ? q : tree()->prev(q);
     }
-    return forward ? q : tree_->last();
+    return forward ? q : tree()->last();
 }
 
 void CdxCursor::check_entry_in_table(std::uint32_t recno) {
@@ -115,7 +117,7 @@ void CdxCursor::check_entry_in_table(std::uint32_t recno) {
 
 bool CdxCursor::settle(CdxTree::Pos pos, Where otherwise) {
     if (pos.valid()) {
-        cdx::Entry e = tree_->entry(pos);
+        cdx::Entry e = tree()->entry(pos);
         if (in_range(e.key)) {
             check_entry_in_table(e.recno);
             key_ = std::move(e.key);
@@ -221,18 +223,18 @@ CdxCursor::SeekResult CdxCursor::seek(std::string_view key, bool partial) {
     cdx::ReadScope scope(index_->file());
     CdxTree::Pos p;
     if (!descending_) {
-        p = tree_->lower_bound(Probe{probe, 0, false});
+        p = tree()->lower_bound(Probe{probe, 0, false});
         if (p.valid() && !range_start_.empty()) {
-            cdx::Entry e = tree_->entry(p);
+            cdx::Entry e = tree()->entry(p);
             if (std::memcmp(e.key.data(), range_start_.data(), std::min(e.key.size(), range_start_.size())) <
                 0)
                 p = physical_first();
         }
     } else {
-        p = tree_->lower_bound(Probe{probe, 0, true});
-        p = p.valid() ? tree_->prev(p) : tree_->last();
+        p = tree()->lower_bound(Probe{probe, 0, true});
+        p = p.valid() ? tree()->prev(p) : tree()->last();
         if (p.valid() && !range_end_.empty()) {
-            cdx::Entry e = tree_->entry(p);
+            cdx::Entry e = tree()->entry(p);
             if (std::memcmp(e.key.data(), range_end_.data(), std::min(e.key.size(), range_end_.size())) > 0)
                 p = physical_last();
         }

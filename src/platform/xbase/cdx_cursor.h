@@ -89,7 +89,9 @@ private:
     std::vector<std::shared_ptr<CdxIndex>> indexes_;
     CdxIndex* index_ = nullptr;
     int tag_ = -1;
-    cdx::CdxTree* tree_ = nullptr;
+    // The selected tag's tree, asked of the index each time: a reindex (a pack or zap of
+    // the table) replaces the trees of every tag.
+    cdx::CdxTree* tree() const;
     bool descending_ = false;
     std::string range_start_, range_end_;
 

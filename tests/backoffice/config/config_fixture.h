@@ -45,7 +45,7 @@ protected:
     bo::ConfigWindowEnv env() {
         bo::ConfigWindowEnv e;
         e.maintenance = bo::MaintenanceEnv{&setup, &clock, &ui};
-        e.inventory_sync = [this] { ++inventory_syncs; };
+        e.inventory_sync = [this](QWidget&) { ++inventory_syncs; };
         return e;
     }
 

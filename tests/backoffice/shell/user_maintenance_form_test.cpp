@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "backoffice/config/inventory_sync.h"
+#include "backoffice/config/inventory_sync_form.h"
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
 #include "backoffice/language/session.h"
@@ -444,6 +447,48 @@ TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresAndTerritoryWindows) {
             EXPECT_NE(dynamic_cast<bo::TFrmTerritoryman*>(created), nullptr);
         EXPECT_EQ(form->BringOpenFormToFront(code), created);
     }
+}
+
+// Through storedesk's wiring: closing the stores window after a store was added runs the
+// inventory synchronisation window modally, and the new store gets its item rows.
+TEST_F(UserMaintenanceTest, ClosingTheStoresWindowAfterAnAdditionSynchronisesInventory) {
+    for (const char* table : {"STORES", "TERRITRY", "TERMHIST", "PLU", "PLUSTORE", "PLUZONE"})
+        if (!platform::fs::file_exists(data() + "/" + table + ".DBF")) build(table);
+    {
+        pd::Table plu;
+        plu.SetDatabaseName(data());
+        plu.SetTableName("PLU.DBF");
+        plu.Open();
+        plu.Append();
+        plu.FieldByName("CODE").SetAsString("A");
+        plu.Post();
+    }
+    open(9);
+    bo::TMenuInfo entry;
+    entry.Kind = bo::kMenuCodeStoresList;
+    auto* stores = dynamic_cast<bo::TFrmStoreman*>(form->Dispatch(entry));
+    ASSERT_NE(stores, nullptr) << ui.transcript();
+    pu::press_key(*stores, pu::vk::F2);
+    stores->Table1().FieldByName("STORE_").SetAsInteger(3);
+    pu::press_key(*stores, pu::vk::F2);
+    ASSERT_EQ(stores->Table1().State(), pd::DataSetState::Browse) << ui.transcript();
+    std::string caption;
+    QObject* owner = nullptr;
+    ui.expect_dialog([&](QDialog& d) {
+        auto& sync = dynamic_cast<bo::TFormInvFix&>(d);
+        caption = sync.Caption();
+        owner = sync.parent();
+        sync.FormActivate();
+        for (int ticks = 0; sync.Run().InProgress() && ticks < 100; ++ticks)
+            sync.Timer1Timer();
+        return sync.GetModalResult();
+    });
+    stores->Close();
+    EXPECT_EQ(ui.pending_answers(), 0u) << ui.transcript();
+    EXPECT_EQ(caption, "Force Inventory Syncronization");
+    EXPECT_EQ(owner, stores);
+    const auto store_rows = rows("PLUSTORE.DBF", {"CODE", "STORE_"});
+    EXPECT_NE(std::find(store_rows.begin(), store_rows.end(), "A|3"), store_rows.end()) << ui.transcript();
 }
 
 } // namespace

@@ -72,6 +72,23 @@ TEST_F(CdxCursorTest, EndsOfTheOrder) {
     EXPECT_THROW(c.seek("B"), XbaseError);
 }
 
+// A pack or zap rebuilds every tag: a cursor on a tag walks the rebuilt order afterwards.
+TEST_F(CdxCursorTest, CursorOnATagFollowsPackAndZap) {
+    make({"D", "B", "F", "D"});
+    CdxCursor c(*table);
+    c.add_index(index);
+    ASSERT_TRUE(c.select_tag("code"));
+    ASSERT_EQ(walk(c), (std::vector<std::uint32_t>{2, 1, 4, 3}));
+    table->go_to(1);
+    table->mark_deleted();
+    table->pack();
+    EXPECT_EQ(walk(c), (std::vector<std::uint32_t>{1, 3, 2})); // B, D, F
+    ASSERT_TRUE(c.seek_exact("F     "));
+    EXPECT_EQ(c.recno(), 2u);
+    table->zap();
+    EXPECT_TRUE(walk(c).empty());
+}
+
 TEST_F(CdxCursorTest, SeekTable) {
     make({"D", "B", "F", "D", "BA"});
     CdxCursor c(*table);
