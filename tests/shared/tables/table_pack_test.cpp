@@ -71,7 +71,9 @@ TEST_F(TablePackTest, PackRemovesDeletedRecordsAndEveryIndexFindsTheRest) {
         const std::string code = "ITEM" + std::to_string(i);
         const bool kept = i != 2 && i != 5 && i != 9;
         EXPECT_EQ(check->FindKey({code}), kept) << code;
-        if (kept) EXPECT_DOUBLE_EQ(check->FieldByName("OH_QTY").AsFloat(), i);
+        if (kept) {
+            EXPECT_DOUBLE_EQ(check->FieldByName("OH_QTY").AsFloat(), i);
+        }
     }
     EXPECT_EQ(check->engine()->record_count(), 7u);
 }
