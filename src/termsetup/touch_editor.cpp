@@ -42,7 +42,8 @@ QLineEdit* grid_edit(QWidget* parent, const char* name, int top, const char* lab
     return edit;
 }
 
-template <class Control> Control* property_control(QWidget* parent, const char* name, int top, const char* label) {
+template <class Control>
+Control* property_control(QWidget* parent, const char* name, int top, const char* label) {
     if (label) {
         auto* caption = new QLabel(QString::fromLatin1(label), parent);
         caption->setGeometry(8, top + 3, 70, 17);
@@ -187,11 +188,16 @@ void TForm_TouchScreen::place_area(int width, int height) {
     const int left = kPanelWidth + 1;
     const QSize client = body_->size();
     switch (dock_) {
-    case 4: sDrawbox_0_0M->setGeometry(std::max(left, client.width() - width), 0, width, client.height()); break;
-    case 2:
-        sDrawbox_0_0M->setGeometry(left, std::max(0, client.height() - height), client.width() - left, height);
+    case 4:
+        sDrawbox_0_0M->setGeometry(std::max(left, client.width() - width), 0, width, client.height());
         break;
-    default: sDrawbox_0_0M->setGeometry(left, 0, width, height); break;
+    case 2:
+        sDrawbox_0_0M->setGeometry(left, std::max(0, client.height() - height), client.width() - left,
+                                   height);
+        break;
+    default:
+        sDrawbox_0_0M->setGeometry(left, 0, width, height);
+        break;
     }
 }
 
@@ -299,7 +305,8 @@ void TForm_TouchScreen::BuildKeys() {
         button->setAutoRaise(true);
         button->setFont(Scroller->font());
         ApplyKeyFields(button, *placed.Line, 0, placed.Number, true, &placed);
-        connect(button, &QToolButton::clicked, this, [this, button] { KeyClicked(button->property("tag").toInt()); });
+        connect(button, &QToolButton::clicked, this,
+                [this, button] { KeyClicked(button->property("tag").toInt()); });
         holder->show();
         right = std::max(right, holder->geometry().right() + 1 + Margin);
         bottom = std::max(bottom, holder->geometry().bottom() + 1 + Margin);
@@ -341,8 +348,8 @@ void TForm_TouchScreen::draw_face(QToolButton* button, const TouchKeyLine& line)
     button->setProperty("face", face);
 }
 
-void TForm_TouchScreen::ApplyKeyFields(QToolButton* button, const TouchKeyLine& line, int part, int key_number,
-                                       bool create, const TouchKeyPlacement* placed) {
+void TForm_TouchScreen::ApplyKeyFields(QToolButton* button, const TouchKeyLine& line, int part,
+                                       int key_number, bool create, const TouchKeyPlacement* placed) {
     if (part == 3 || part == 12 || part == 13 || part == 14) return;
     if (part == 0 || part == 1 || part == 2 || part == 6 || part == 7) place_button(button, line, part);
     const bool appearance = part == 0 || (part >= 4 && part <= 11);
@@ -356,8 +363,9 @@ void TForm_TouchScreen::ApplyKeyFields(QToolButton* button, const TouchKeyLine& 
     if (appearance) draw_face(button, line);
 }
 
-void TForm_TouchScreen::DrawKeyFace(QPainter& canvas, int width, int height, char justification, const QFont& font,
-                                    const QColor& font_color, const QColor& color, const std::string& caption) {
+void TForm_TouchScreen::DrawKeyFace(QPainter& canvas, int width, int height, char justification,
+                                    const QFont& font, const QColor& font_color, const QColor& color,
+                                    const std::string& caption) {
     canvas.fillRect(QRect(QPoint(1, 1), QPoint(width - 3 - 1, height - 3 - 1)), color);
     canvas.setFont(font);
     canvas.setPen(font_color);

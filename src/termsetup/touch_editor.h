@@ -39,12 +39,14 @@ public:
     static constexpr int kPanelWidth = 185;
     static constexpr int kLayoutEditDelayMs = 700;
 
-    TForm_TouchScreen(platform::ui::UiService& ui, const shared::ScreenInfo& screen, QWidget* parent = nullptr);
+    TForm_TouchScreen(platform::ui::UiService& ui, const shared::ScreenInfo& screen,
+                      QWidget* parent = nullptr);
     ~TForm_TouchScreen() override;
 
     // TouchPanelEditor: the "Edit Panel" calls, in this order.
     void SetPanelShown(bool shown) override;
-    void SetPanelLook(int height, int width, const shared::LayoutFont& font, shared::ScreenColor color) override;
+    void SetPanelLook(int height, int width, const shared::LayoutFont& font,
+                      shared::ScreenColor color) override;
     void EditPanel(const std::string& file, const std::string& section, int width, int height,
                    int alignment) override;
 

@@ -56,11 +56,11 @@ TEST_F(TouchLayoutTest, AKeyOnTheGridGetsItsRectangleFromColumnRowAndUnits) {
 TEST_F(TouchLayoutTest, NumbersCountLinesOfThreeFieldsAndTagsCarryEntryModifiersAndHome) {
     const TouchMenu menu = read("[SALES]\nSIZE=60,40\nMARGIN=5\nKEYCOUNT=6\n"
                                 "KEY01=0,0,A,First\n"
-                                "KEY02=1,0\n"                     // too short: no number
+                                "KEY02=1,0\n" // too short: no number
                                 "KEY03=1,0,[CTRL]F5,Second,,1,1,,,,,HOME\n"
-                                "KEY04=2,0,[SHIFT]\n"             // exactly a modifier word: a key press
-                                "KEY05=3,0,KEYBDTAG[PLU],Tag\n"   // keyboard tag: a number, no button
-                                "KEY06=4,0,,Bare\n"); // no action: a button, no entry
+                                "KEY04=2,0,[SHIFT]\n"           // exactly a modifier word: a key press
+                                "KEY05=3,0,KEYBDTAG[PLU],Tag\n" // keyboard tag: a number, no button
+                                "KEY06=4,0,,Bare\n");           // no action: a button, no entry
     const std::vector<TouchKeyPlacement> keys = PlaceTouchKeys(menu, menu.Grid());
     ASSERT_EQ(keys.size(), 5u);
     std::vector<int> numbers, positions;
@@ -108,13 +108,15 @@ TEST_P(FileMenuFieldsTest, CommentMarginAndSizeSplitAtItsComma) {
     EXPECT_EQ(FileMenuFields(lines), GetParam().fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sections, FileMenuFieldsTest,
-    ::testing::Values(FieldsCase{"Full", "COMMENT=Drinks\nMARGIN=5\nSIZE=60,40\n", {"Drinks", "40", "60", "5"}},
-                      FieldsCase{"NoComma", "MARGIN=3\nSIZE=60\n", {"", "", "", "3"}},
-                      FieldsCase{"LongHeight", "SIZE=6,123456789\n", {"", "123456", "6", ""}},
-                      FieldsCase{"Empty", "KEYCOUNT=0\n", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sections, FileMenuFieldsTest,
+                         ::testing::Values(FieldsCase{"Full",
+                                                      "COMMENT=Drinks\nMARGIN=5\nSIZE=60,40\n",
+                                                      {"Drinks", "40", "60", "5"}},
+                                           FieldsCase{"NoComma", "MARGIN=3\nSIZE=60\n", {"", "", "", "3"}},
+                                           FieldsCase{
+                                               "LongHeight", "SIZE=6,123456789\n", {"", "123456", "6", ""}},
+                                           FieldsCase{"Empty", "KEYCOUNT=0\n", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TouchGridFieldsTest, ANewMenuTakesItsGridFromTheFontAndFieldsReadRounded) {
     EXPECT_EQ(NewMenuFields(7, 15), (TouchGridFields{"New Panel", "38", "35", "7"}));
