@@ -19,6 +19,7 @@
 #include "shared/tables/companion_users.h"
 #include "shared/tables/user_table.h"
 #include "termsetup/term_preview.h"
+#include "termsetup/touch_editor.h"
 
 namespace termsetup {
 
@@ -59,6 +60,9 @@ std::unique_ptr<TMan_Term_frm> TermSetupProgram::Start() {
     services.show_preview = [](TMan_Term_frm& form, DataFileBaseInfo& layout) {
         TFormTillpoint preview(form.Ui(), form.Screen(), &form);
         preview.ShowPreview(&layout);
+    };
+    services.touch_editor = [](TMan_Term_frm& form) -> std::unique_ptr<TouchPanelEditor> {
+        return std::make_unique<TForm_TouchScreen>(form.Ui(), form.Screen(), &form);
     };
     auto form = std::make_unique<TMan_Term_frm>(std::move(services));
     if (!sign_in()) return nullptr;

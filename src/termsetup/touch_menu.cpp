@@ -2,6 +2,7 @@
 // line fields, the action kinds and the menu writer.
 #include "termsetup/touch_menu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -531,7 +532,9 @@ TouchMenu ReadTouchMenu(const std::string& file, std::string_view name) {
     menu.Margin = shared::TouchGridUnit(TouchIniFile::ReadSectionValue(lines, "MARGIN", ""),
                                         shared::TouchReading::Editor);
     menu.Comment = TouchIniFile::ReadSectionValue(lines, "COMMENT", "");
-    const int count = shared::TouchKeyCountOr(lines, 0);
+    menu.Lines = lines;
+    // A key's entry position must fit the 12 bits of its button's tag.
+    const int count = std::min(shared::TouchKeyCountOr(lines, 0), kMaxTouchKeys);
     for (int number = 1; number <= count; ++number) {
         const std::string line = TouchIniFile::ReadSectionValue(lines, shared::TouchKeyName(number), "");
         if (shared::SplitTouchKeyLine(line).size() < static_cast<std::size_t>(kMinimumFields)) continue;

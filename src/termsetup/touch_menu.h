@@ -168,6 +168,9 @@ private:
     std::vector<std::string> fields_;
 };
 
+// The most keys a menu is read with: a KEYCOUNT above it reads as this many.
+inline constexpr int kMaxTouchKeys = 4095;
+
 // A menu read from the file.
 struct TouchMenu {
     std::string Name;    // as asked for
@@ -179,6 +182,8 @@ struct TouchMenu {
     // Every key line of the section in key-number order, the keys the editor does not show
     // (IsHiddenKey) included, so that a save writes them back.
     std::vector<TouchKeyLine> Keys;
+    // The section's key=value lines as read (empty when the section is missing).
+    std::vector<std::string> Lines;
 
     // The grid: the unit sizes rounded to whole pixels (halves to even).
     TouchGrid Grid() const;
