@@ -48,7 +48,7 @@ constexpr char kSep = '\xBA';
 // targetgm and scale.
 std::string reduced_dept_layout(const std::string& full) {
     const std::vector<std::string> dropped{"DISCABLE", "IMAGE",    "MIN_AGE", "ACCUM_SR",
-                                           "COGSPERC", "targetgm", "SCALE"};
+                                           "COGSPERC", "TARGETGM", "SCALE"};
     std::string out;
     int removed = 0;
     std::size_t start = 0;
