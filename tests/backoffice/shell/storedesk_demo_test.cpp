@@ -100,11 +100,27 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
             if (menus.Entry(menus.Find(key)).SecurityLevel > 5) reached = false;
         if (reached) cashier.push_back(entry.Caption);
     }
-    EXPECT_EQ(manager,
-              (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal", "System",
-                                        "Users", "Manager Terminal", "Stores", "Territories", "Daily Banking",
-                                        "Screen Setup", "Store Close", "Poll File Definition",
-                                        "Electronic Journal", "Reports", "Store Summary"}));
+    EXPECT_EQ(manager, (std::vector<std::string>{"System",
+                                                 "About",
+                                                 "Exit",
+                                                 "Setup",
+                                                 "Store",
+                                                 "Terminal",
+                                                 "System",
+                                                 "Users",
+                                                 "Manager Terminal",
+                                                 "Stores",
+                                                 "Territories",
+                                                 "Daily Banking",
+                                                 "Screen Setup",
+                                                 "Store Close",
+                                                 "Poll File Definition",
+                                                 "Electronic Journal",
+                                                 "Reports",
+                                                 "Store Summary",
+                                                 "Groups",
+                                                 "Departments",
+                                                 "Sub-Departments"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
@@ -148,7 +164,8 @@ TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {
     std::vector<std::pair<std::string, bool>> window_items;
     for (const QAction* a : window->MainMenu1->actions())
         window_items.emplace_back(a->text().toStdString(), a->isEnabled());
-    EXPECT_EQ(window_items, (std::vector<std::pair<std::string, bool>>{{"Setup", false}, {"Reports", true}}));
+    EXPECT_EQ(window_items, (std::vector<std::pair<std::string, bool>>{
+                                {"Setup", false}, {"Reports", true}, {"Groups", false}}));
     form.reset();
 }
 

@@ -18,6 +18,8 @@
 #include "backoffice/config/inventory_sync_form.h"
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/groups/dept_maintenance_form.h"
+#include "backoffice/groups/subdept_maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
@@ -432,21 +434,37 @@ TEST_F(UserMaintenanceTest, CardSwipesFillTheNumberThePasswordAndTheSearch) {
     EXPECT_EQ(pu::shown_text(*w.Edit2), "");
 }
 
-TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresAndTerritoryWindows) {
+TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresTerritoryAndGroupWindows) {
     build("STORES");
     build("TERRITRY");
+    build("SUBDEPT"); // DEPT is built by the installation
     open(9);
-    for (int code : {bo::kMenuCodeStoresList, bo::kMenuCodeTerritoryMaintenance}) {
+    for (int code : {bo::kMenuCodeStoresList, bo::kMenuCodeTerritoryMaintenance, bo::kMenuCodeDepartments,
+                     bo::kMenuCodeSubDepartments}) {
         bo::TMenuInfo entry;
         entry.Kind = code;
         pu::Form* created = form->Dispatch(entry);
         ASSERT_NE(created, nullptr) << ui.transcript();
         if (code == bo::kMenuCodeStoresList)
             EXPECT_NE(dynamic_cast<bo::TFrmStoreman*>(created), nullptr);
-        else
+        else if (code == bo::kMenuCodeTerritoryMaintenance)
             EXPECT_NE(dynamic_cast<bo::TFrmTerritoryman*>(created), nullptr);
+        else if (code == bo::kMenuCodeDepartments)
+            EXPECT_NE(dynamic_cast<bo::TFrmDeptman*>(created), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<bo::TFrmSUBDman*>(created), nullptr);
+        // Two department windows may be open at once, one of each other class.
+        if (code == bo::kMenuCodeDepartments) {
+            pu::Form* second = form->Dispatch(entry);
+            ASSERT_NE(second, nullptr);
+            EXPECT_NE(second, created);
+            EXPECT_NE(form->BringOpenFormToFront(code), nullptr);
+            continue;
+        }
         EXPECT_EQ(form->BringOpenFormToFront(code), created);
     }
+    EXPECT_TRUE(bo::TFrmDeptman::CalledFromMenu());
+    EXPECT_TRUE(platform::fs::directory_exists(dir.file("IMAGES")));
 }
 
 // Through storedesk's wiring: closing the stores window after a store was added runs the
