@@ -1,5 +1,7 @@
 #include "receivedesk/app/receive_form.h"
 
+#include "receivedesk/app/quillan_items.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -625,6 +627,25 @@ void TForm1::FillStoreCombo(QComboBox* box, const std::string& table_name, const
         box->addItem(q(shown), q(value));
     }
     work.Close();
+}
+
+bool TForm1::CheckQuillanItemInfo(const std::string& code, std::vector<std::string>& missing) {
+    try {
+        return receivedesk::CheckQuillanItemInfo(services_.setup, services_.clock, code, store_num_, missing);
+    } catch (const std::exception& error) {
+        WriteLog(std::string("except: ") + error.what());
+        services_.ui.error(kReceiveTitle, error.what());
+        return false;
+    }
+}
+
+void TForm1::WriteQuillanItemChanges(data::DataSet& item) {
+    try {
+        receivedesk::WriteQuillanItemChanges(services_.setup, services_.clock, services_.ui, item);
+    } catch (const std::exception& error) {
+        WriteLog(std::string("except: ") + error.what());
+        services_.ui.error(kReceiveTitle, error.what());
+    }
 }
 
 } // namespace receivedesk

@@ -121,6 +121,11 @@ public:
     void FillStoreCombo(QComboBox* box, const std::string& table_name, const std::string& name_field,
                         const std::string& key_field, const std::string& index_name);
 
+    // The Quillan item checks (quillan_items.h) for this store; failures are logged ("except: ")
+    // and shown, and answer false / write nothing.
+    bool CheckQuillanItemInfo(const std::string& code, std::vector<std::string>& missing);
+    void WriteQuillanItemChanges(platform::data::DataSet& item);
+
     // Shows the receipt page (the receipt opening work calls it).
     void ShowReceiptPage();
     bool ReceiptPageShown() const;

@@ -104,11 +104,14 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
               (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal", "System",
                                         "Users", "Manager Terminal", "Stores", "Territories", "Daily Banking",
                                         "Screen Setup", "Store Close", "Poll File Definition",
-                                        "Electronic Journal", "Reports", "Store Summary"}));
+                                        "Electronic Journal", "Stock Receipts", "Reports", "Store Summary"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
     EXPECT_EQ(summary.Path, "storetally");
+    const bo::TMenuInfo& receipts = menus.Entry(menus.Find("M|SETUP|RECEIVEDESK*"));
+    EXPECT_EQ(receipts.Kind, bo::kMenuKindExe);
+    EXPECT_EQ(receipts.Path, "receivedesk");
     const bo::TMenuInfo& screen_setup = menus.Entry(menus.Find("M|SETUP|TERMSETUP*"));
     EXPECT_EQ(screen_setup.Kind, bo::kMenuKindExe);
     EXPECT_EQ(screen_setup.Path, "termsetup");

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "build_paths.h"
-#include "platform/fs/files.h"
 #include "demo_store.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "receivedesk/app/receive_settings.h"
 #include "shared/security/launch_signature.h"
@@ -87,6 +88,26 @@ TEST_F(ProgramTest, SignedLaunchShowsTheFormAndEndsOnSigterm) {
     EXPECT_NE(log.find("<< start >>"), std::string::npos);
     EXPECT_NE(log.find("<< end >>"), std::string::npos);
     EXPECT_EQ(testsupport::read_whole_file(data + "/RECHEAD.DBF"), heads);
+}
+
+TEST_F(ProgramTest, DemoStoreHoldsStoresAndReceipts) {
+    platform::SystemClock clock;
+    const auto count = [&](const char* name) {
+        platform::data::Table table(&clock);
+        table.SetDatabaseName(data);
+        table.SetTableName(name);
+        table.Open();
+        const std::int64_t n = table.RecordCount();
+        table.Close();
+        return n;
+    };
+    EXPECT_EQ(count("STORES.DBF"), 2);
+    EXPECT_EQ(count("RECHEAD.DBF"), 2);
+    EXPECT_EQ(count("RECDET.DBF"), 4);
+    EXPECT_EQ(count("SYSVARS.DBF"), 1);
+    EXPECT_TRUE(platform::fs::file_exists(data + "/SHIPDATE.DBF") ||
+                platform::fs::file_exists(data + "/ShipDate.dbf"));
+    EXPECT_TRUE(platform::fs::file_exists(data + "/TRANDET.DBF"));
 }
 
 TEST_F(ProgramTest, WithoutALaunchRecordNobodyCanSignIn) {

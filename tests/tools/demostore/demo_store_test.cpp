@@ -376,6 +376,7 @@ TEST_F(DemoStoreTest, TheBackOfficeStationNamesTheStoreAndItsMenuRecords) {
     EXPECT_FALSE(ini.ReadString("String", "ProgName", "").empty());
     EXPECT_EQ(ini.ReadString("MMENU", "2", ""), "M,1Main Menu,3MainMenu,43");
     EXPECT_EQ(ini.ReadString("MMENU", "1088", ""), "M,1Store Summary,21,3Exe,5storetally");
+    EXPECT_EQ(ini.ReadString("MMENU", "1068", ""), "M,1Stock Receipts,26,3Exe,5receivedesk");
 }
 
 } // namespace
