@@ -726,7 +726,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"32", "M,1System,26,3SubMenu,42"},
     {"1024", "M,1About,26,319"},
     {"1025", "M,1Exit,26,321"},
-    {"33", "M,1Setup,26,3SubMenu,412"},
+    {"33", "M,1Setup,26,3SubMenu,413"},
     {"1056", "M,1Store,26,322"},
     {"1057", "M,1Terminal,26,323"},
     {"1058", "M,1System,26,325"},
