@@ -653,6 +653,70 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     ini.WriteString("VisibleFields", "OH_QTY", "1");
 }
 
+// The receiving program's tables: two stores, the "RECEIPTS" counter, an open purchase-order
+// receipt of three lines and a posted one of one line.
+void fill_receipts(const std::string& data, platform::Clock& clock) {
+    {
+        DemoTable stores(data, "STORES", &clock);
+        const std::pair<int, const char*> rows[] = {{1, "Demo Store"}, {2, "Demo North"}};
+        for (const auto& [number, name] : rows) {
+            stores.append();
+            stores.field("STORE#").SetAsInteger(number);
+            stores.field("NAME").SetAsString(name);
+            stores.post();
+        }
+    }
+    {
+        DemoTable vars(data, "SYSVARS", &clock);
+        vars.append();
+        vars.field("VARCODE").SetAsString("RECEIPTS");
+        vars.field("STRING").SetAsString("000003");
+        vars.field("INTEGER").SetAsInteger(3);
+        vars.post();
+    }
+    const platform::TDateTime today = platform::date_of(clock.now());
+    const struct {
+        const char* idnum;
+        int status; // 0 open, 1 posted
+        int lines;
+    } receipts[] = {{"000001", 0, 3}, {"000002", 1, 1}};
+    {
+        DemoTable headers(data, "RECHEAD", &clock);
+        for (const auto& r : receipts) {
+            headers.append();
+            headers.field("IDNUM").SetAsString(r.idnum);
+            headers.field("STORE#").SetAsInteger(1);
+            headers.field("FSTORE#").SetAsInteger(0);
+            headers.field("JDATE").SetAsDate(today - 1);
+            headers.field("POSTED#").SetAsBoolean(r.status == 1);
+            headers.field("SOURCE").SetAsInteger(0);
+            headers.field("TYPE").SetAsInteger(1);
+            headers.field("STATUS").SetAsInteger(r.status);
+            headers.field("RCPT_TYPE").SetAsInteger(1);
+            headers.field("INVOICE#").SetAsString("PO-00001");
+            headers.field("DESC").SetAsString(r.status == 1 ? "Posted delivery" : "Acme delivery");
+            headers.post();
+        }
+    }
+    {
+        DemoTable lines(data, "RECDET", &clock);
+        for (const auto& r : receipts) {
+            for (int i = 0; i < r.lines; ++i) {
+                const DemoItem& item = kItems[static_cast<std::size_t>(i)];
+                lines.append();
+                lines.field("IDNUM").SetAsString(r.idnum);
+                lines.field("CODE").SetAsString(item.code);
+                lines.field("XFER_QTY").SetAsFloat(12);
+                lines.field("RECEIVED").SetAsFloat(r.status == 1 ? 12 : 0);
+                lines.field("UNIT_COST").SetAsFloat(1.10);
+                lines.field("POSTED#").SetAsBoolean(r.status == 1);
+                lines.field("DESC").SetAsString(item.description);
+                lines.post();
+            }
+        }
+    }
+}
+
 // The back-office station's menu records (section MMENU of the system INI): the main-menu
 // root "2" with four menus at keys 32 to 35, their entries at 32 x key + i. Setup, System and
 // Groups ask for level 6 (the demo manager has 9), Reports for level 1 (every demo user).
@@ -662,7 +726,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"32", "M,1System,26,3SubMenu,42"},
     {"1024", "M,1About,26,319"},
     {"1025", "M,1Exit,26,321"},
-    {"33", "M,1Setup,26,3SubMenu,412"},
+    {"33", "M,1Setup,26,3SubMenu,413"},
     {"1056", "M,1Store,26,322"},
     {"1057", "M,1Terminal,26,323"},
     {"1058", "M,1System,26,325"},
@@ -675,6 +739,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1065", "M,1Store Close,26,328"},
     {"1066", "M,1Poll File Definition,26,329"},
     {"1067", "M,1Electronic Journal,26,340"},
+    {"1068", "M,1Stock Receipts,26,3Exe,5receivedesk"},
     {"34", "M,1Reports,21,3SubMenu,41"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
     {"35", "M,1Groups,26,3SubMenu,42"},
@@ -808,6 +873,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_invoice_summaries(data, *clock);
         write_sales_summary_layout(data);
         fill_purchase_orders(data, *clock);
+        fill_receipts(data, *clock);
         write_language_blocks(data);
         write_register_number(data);
         write_system_ini(data);

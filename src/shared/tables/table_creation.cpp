@@ -147,4 +147,20 @@ bool CheckTableAvailable(platform::data::Table* table, bool repair, std::string_
     return true;
 }
 
+bool TryOpenTable(platform::data::Table* table, std::string_view tool_dir, TableCreationContext& context) {
+    if (!table) return false;
+    try {
+        if (!CheckTableAvailable(table, false, tool_dir, context)) return false;
+        try {
+            table->Open();
+        } catch (const std::exception&) {
+            if (!CheckTableAvailable(table, true, tool_dir, context)) return false;
+            table->Open();
+        }
+    } catch (const std::exception&) {
+        if (table->Active()) table->Close();
+    }
+    return table->Active();
+}
+
 } // namespace bo

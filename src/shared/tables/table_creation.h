@@ -59,4 +59,9 @@ void CreateTableFromDef(std::string_view table, std::string_view table_dir, std:
 bool CheckTableAvailable(platform::data::Table* table, bool repair, std::string_view tool_dir,
                          TableCreationContext& context);
 
+// Opens the table when CheckTableAvailable allows it; an open that fails gets the repair test
+// and one more try. Any failure leaves the table closed and is not reported. Whether the table
+// is open afterwards.
+bool TryOpenTable(platform::data::Table* table, std::string_view tool_dir, TableCreationContext& context);
+
 } // namespace bo

@@ -116,6 +116,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Store Close",
                                                  "Poll File Definition",
                                                  "Electronic Journal",
+                                                 "Stock Receipts",
                                                  "Reports",
                                                  "Store Summary",
                                                  "Groups",
@@ -125,6 +126,9 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
     EXPECT_EQ(summary.Path, "storetally");
+    const bo::TMenuInfo& receipts = menus.Entry(menus.Find("M|SETUP|RECEIVEDESK*"));
+    EXPECT_EQ(receipts.Kind, bo::kMenuKindExe);
+    EXPECT_EQ(receipts.Path, "receivedesk");
     const bo::TMenuInfo& screen_setup = menus.Entry(menus.Find("M|SETUP|TERMSETUP*"));
     EXPECT_EQ(screen_setup.Kind, bo::kMenuKindExe);
     EXPECT_EQ(screen_setup.Path, "termsetup");

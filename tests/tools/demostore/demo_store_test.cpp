@@ -377,6 +377,7 @@ TEST_F(DemoStoreTest, TheBackOfficeStationNamesTheStoreAndItsMenuRecords) {
     EXPECT_EQ(ini.ReadString("MMENU", "2", ""), "M,1Main Menu,3MainMenu,44");
     EXPECT_EQ(ini.ReadString("MMENU", "1120", ""), "M,1Departments,26,331");
     EXPECT_EQ(ini.ReadString("MMENU", "1088", ""), "M,1Store Summary,21,3Exe,5storetally");
+    EXPECT_EQ(ini.ReadString("MMENU", "1068", ""), "M,1Stock Receipts,26,3Exe,5receivedesk");
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+#include "receivedesk/app/entry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <iostream>
+
+#include "backoffice/reporting/report_preview.h"
+#include "backoffice/reporting/reporting_context.h"
+#include "platform/time/clock.h"
+#include "platform/ui/desktop_ui.h"
+#include "platform/ui/terminate_close.h"
+#include "shared/settings/lruntag.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/sys_text.h"
+#include "shared/setup/test_setup.h"
+#include "shared/signin/companion_sign_in.h"
+#include "shared/tables/companion_users.h"
+#include "shared/tables/user_table.h"
+
+namespace receivedesk {
+
+namespace ui = platform::ui;
+
+ReceiveDeskProgram::ReceiveDeskProgram(platform::Clock& clock, ui::UiService& desktop,
+                                       shared::SetupContext& setup, bool unattended)
+    : clock_(clock), desktop_(desktop), setup_(setup), unattended_(unattended) {}
+
+ReceiveDeskProgram::~ReceiveDeskProgram() = default;
+
+void ReceiveDeskProgram::Report(const std::string& text) {
+    std::cerr << text << std::endl;
+}
+
+SignInAnswer ReceiveDeskProgram::SignIn(shared::SetupContext& setup) {
+    bo::TTableUser users(setup, clock_);
+    bo::BackOfficeCompanionUsers companion(users, kSignInPosition, kSignInLevel);
+    shared::CompanionSignInRequest request;
+    request.record_path = shared::SysAddBackSlash(setup.current_dir()) + shared::kLRUNFileName;
+    request.program_directory = setup.winprog;
+    request.clock = &clock_;
+    request.users = &companion;
+    request.ui = &desktop_;
+    request.title = kReceiveTitle;
+    request.unattended = unattended_;
+    request.report = [this](const std::string& text) { Report(text); };
+    const shared::CompanionSignInResult result = shared::companion_sign_in(request);
+    SignInAnswer answer;
+    answer.user = result.user;
+    if (result.unattended_refusal)
+        answer.kind = SignInAnswer::Kind::Refused;
+    else if (result.cancelled || result.user == 0)
+        answer.kind = SignInAnswer::Kind::Cancelled;
+    return answer;
+}
+
+TForm1* ReceiveDeskProgram::CreateMainWindow() {
+    ReceiveDeskServices services{setup_, desktop_, clock_};
+    services.current_directory = setup_.current_dir();
+    services.setup_check = [](shared::SetupContext& setup, ui::UiService& service) {
+        shared::TestSetup(setup, service);
+    };
+    services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
+    auto* window = new TForm1(std::move(services));
+    window->setAttribute(Qt::WA_QuitOnClose, true);
+    return window;
+}
+
+int ReceiveDeskMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(kReceiveTitle);
+    QApplication::setApplicationDisplayName(kReceiveTitle);
+    platform::SystemClock clock;
+    ui::DesktopUi desktop;
+    ui::ScopedUi scoped(desktop);
+    try {
+        shared::SetupContext setup;
+        setup.current_directory = QDir::currentPath().toStdString();
+        bo::ReportingContext reporting(setup);
+        bo::register_report_preview(reporting);
+        ReceiveDeskProgram program(clock, desktop, setup, shared::running_unattended());
+        std::unique_ptr<TForm1> window(program.CreateMainWindow());
+        reporting.main_window = window.get();
+        int code = 0;
+        if (window->EndRequested()) {
+            code = window->EndCode();
+        } else {
+            ui::CloseOnTerminate terminate(*window);
+            window->Show();
+            app.exec();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window.reset();
+        return code;
+    } catch (const std::exception& error) {
+        ui::report_error(error);
+    }
+    return 1;
+}
+
+} // namespace receivedesk

@@ -1,0 +1,651 @@
+#include "receivedesk/app/receive_form.h"
+
+#include "receivedesk/app/quillan_items.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <tuple>
+
+#include "backoffice/language/language_code.h"
+#include "platform/data/data_source.h"
+#include "platform/data/field.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+#include "platform/text/strings.h"
+#include "platform/time/short_date.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/ui_service.h"
+#include "receivedesk/data/receipt_fields.h"
+#include "receivedesk/data/receiving_queries.h"
+#include "receivedesk/data/xfer_lang.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/storetag.h"
+#include "shared/setup/xml_language.h"
+#include "shared/tables/orvanta_table.h"
+#include "shared/tables/table_creation.h"
+
+namespace receivedesk {
+
+namespace ui = platform::ui;
+namespace data = platform::data;
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+constexpr const char* kGiftCardTable = "GiftCard.dbf";
+
+} // namespace
+
+TForm1::TForm1(ReceiveDeskServices services, QWidget* parent)
+    : ui::Form(parent, "Form1"), services_(std::move(services)) {
+    build_controls();
+    OnClose = [this](ui::CloseAction& action) { FormClose(action); };
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+void TForm1::build_controls() {
+    resize(900, 600);
+    auto* layout = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->tabBar()->hide();
+    ListPage = new QWidget;
+    ListPage->setObjectName("ListPage");
+    ReceiptPage = new QWidget;
+    ReceiptPage->setObjectName("ReceiptPage");
+    PageControl1->addTab(ListPage, "List");
+    PageControl1->addTab(ReceiptPage, "Receipt");
+    layout->addWidget(PageControl1);
+    StatusPanel = new QLabel(this);
+    StatusPanel->setObjectName("StatusPanel");
+    layout->addWidget(StatusPanel);
+
+    auto* list = new QVBoxLayout(ListPage);
+    PageControl2 = new QTabWidget(ListPage);
+    PageControl2->setObjectName("PageControl2");
+    TabList = new QWidget;
+    TabList->setObjectName("TabList");
+    TabDetails = new QWidget;
+    TabDetails->setObjectName("TabDetails");
+    TabAutoGenerate = new QWidget;
+    TabAutoGenerate->setObjectName("TabAutoGenerate");
+    PageControl2->addTab(TabList, "List");
+    PageControl2->addTab(TabDetails, "Details");
+    PageControl2->addTab(TabAutoGenerate, "Auto Generate");
+    PageControl2->setTabVisible(1, false);
+    PageControl2->setTabVisible(2, false);
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this] { refresh_tab_states(); });
+    list->addWidget(PageControl2);
+
+    auto* tab = new QVBoxLayout(TabList);
+    auto* views = new QHBoxLayout;
+    const std::tuple<QRadioButton**, const char*, ReceiptView> radios[] = {
+        {&RadioAll, "RadioAll", ReceiptView::All},
+        {&RadioOpen, "RadioOpen", ReceiptView::Open},
+        {&RadioPosted, "RadioPosted", ReceiptView::Posted},
+        {&RadioClosed, "RadioClosed", ReceiptView::Closed}};
+    for (const auto& [member, name, view] : radios) {
+        *member = new QRadioButton(kReceiptViewCaptions[static_cast<int>(view)], TabList);
+        (*member)->setObjectName(name);
+        views->addWidget(*member);
+        connect(*member, &QRadioButton::clicked, this, [this, view = view] { CheckBox1Click(view); });
+    }
+    RadioClosed->hide();
+    ComboBox2 = new QComboBox(TabList);
+    ComboBox2->setObjectName("ComboBox2");
+    connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
+    Edit2 = new ui::Edit(TabList, "Edit2");
+    connect(Edit2, &QLineEdit::textEdited, this, [this] { Edit2Change(); });
+    views->addWidget(ComboBox2);
+    views->addWidget(Edit2);
+    tab->addLayout(views);
+    DBGrid1 = new ui::DBGrid(TabList, "DBGrid1");
+    DBGrid1->SetReadOnly(true);
+    tab->addWidget(DBGrid1);
+
+    auto* details = new QVBoxLayout(TabDetails);
+    EditLISTNUM = new ui::Edit(TabDetails, "EditLISTNUM");
+    EditCtrlQty = new ui::Edit(TabDetails, "EditCtrlQty");
+    ComboFromStore = new QComboBox(TabDetails);
+    ComboFromStore->setObjectName("ComboFromStore");
+    ComboToStore = new QComboBox(TabDetails);
+    ComboToStore->setObjectName("ComboToStore");
+    ButtonContinue = new QPushButton("Continue", TabDetails);
+    ButtonContinue->setObjectName("ButtonContinue");
+    ButtonClone = new QPushButton("Copy Receipt", TabDetails);
+    ButtonClone->setObjectName("ButtonClone");
+    for (QWidget* w : std::initializer_list<QWidget*>{EditLISTNUM, EditCtrlQty, ComboFromStore, ComboToStore,
+                                                      ButtonContinue, ButtonClone})
+        details->addWidget(w);
+
+    const std::tuple<QPushButton**, const char*, const char*, int> commands[] = {
+        {&ButtonP8B4, "ButtonP8B4", "Next", 1},    {&ButtonP8B5, "ButtonP8B5", "Prev", -1},
+        {&ButtonP8B6, "ButtonP8B6", "First", -9},  {&ButtonP8B7, "ButtonP8B7", "Last", 9},
+        {&ButtonP8B8, "ButtonP8B8", "Edit", 0},    {&ButtonP8B9, "ButtonP8B9", "Add", 0},
+        {&ButtonP8B10, "ButtonP8B10", "Del", 0},   {&ButtonP8B12, "ButtonP8B12", "Options", 0},
+        {&ButtonP8B11, "ButtonP8B11", "Close", 0}, {&BitBtnCreateNew, "BitBtnCreateNew", "Create New", 0}};
+    auto* buttons = new QHBoxLayout;
+    for (const auto& [member, name, caption, tag] : commands) {
+        *member = new QPushButton(caption, ListPage);
+        (*member)->setObjectName(name);
+        buttons->addWidget(*member);
+        if (tag != 0)
+            connect(*member, &QPushButton::clicked, this, [this, tag = tag] { ButtonP8B4Click(tag); });
+    }
+    connect(ButtonP8B8, &QPushButton::clicked, this, [this] { EditClick(); });
+    connect(ButtonP8B9, &QPushButton::clicked, this, [this] { not_available("Add"); });
+    connect(ButtonP8B10, &QPushButton::clicked, this, [this] { not_available("Del"); });
+    connect(ButtonP8B12, &QPushButton::clicked, this, [this] { not_available("Options"); });
+    connect(BitBtnCreateNew, &QPushButton::clicked, this, [this] { not_available("Create New"); });
+    connect(ButtonP8B11, &QPushButton::clicked, this, [this] { ButtonP8B11Click(); });
+    list->addLayout(buttons);
+
+    auto* receipt = new QVBoxLayout(ReceiptPage);
+    EditRcptType = new ui::Edit(ReceiptPage, "EditRcptType");
+    EditRcptType->setReadOnly(true);
+    LabelInvoice = new QLabel("PO Number", ReceiptPage);
+    LabelInvoice->setObjectName("LabelInvoice");
+    EditInvoice = new ui::Edit(ReceiptPage, "EditInvoice");
+    EditDesc = new ui::Edit(ReceiptPage, "EditDesc");
+    GroupNotes = new QGroupBox("Notes", ReceiptPage);
+    GroupNotes->setObjectName("GroupNotes");
+    auto* notes = new QVBoxLayout(GroupNotes);
+    for (int i = 0; i < 3; ++i) {
+        EditNotes[i] = new ui::Edit(GroupNotes, "EditNotes" + std::to_string(i));
+        notes->addWidget(EditNotes[i]);
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{EditRcptType, LabelInvoice, EditInvoice, EditDesc, GroupNotes})
+        receipt->addWidget(w);
+    LabelInvoice->hide();
+    EditInvoice->hide();
+}
+
+std::string TForm1::Translate(std::string_view english) {
+    return language_ ? language_->Load(english) : std::string(english);
+}
+
+void TForm1::end_program(int code) {
+    end_requested_ = true;
+    end_code_ = code;
+}
+
+void TForm1::ReadClientSettings() {
+    client_ = receivedesk::ReadClientSettings(services_.setup.winprog);
+}
+
+void TForm1::ReadLogSetting() {
+    if (!log_) log_ = std::make_unique<ReceiveLog>(services_.setup.DataDir, services_.clock);
+    log_->SetOn(receivedesk::ReadLogSetting(services_.setup.DataDir));
+}
+
+void TForm1::WriteLog(const std::string& text) {
+    if (log_) log_->WriteLog(text);
+}
+
+void TForm1::FormCreate() {
+    shared::SetupContext& setup = services_.setup;
+    try {
+        // Steps 1 to 4: the edition, then the set-up loader and the sign-in.
+        if (services_.setup_check) services_.setup_check(setup, services_.ui);
+        ReadClientSettings();
+        if (services_.companion_sign_in) {
+            const SignInAnswer answer = services_.companion_sign_in(setup);
+            if (answer.kind != SignInAnswer::Kind::SignedIn) {
+                end_program(answer.kind == SignInAnswer::Kind::Refused ? 1 : 0);
+                return;
+            }
+            user_ = answer.user;
+        }
+        created_ = true;
+        {
+            shared::TStoreTag store(setup.DataDir, "STORETAG.DAT");
+            store_num_ = store.readstore_num();
+        }
+        // Step 5: the log.
+        ReadLogSetting();
+        WriteLog("<< start >>");
+        // Step 6: the receiving language record.
+        try {
+            XferLang = std::make_unique<TL_XferLangtype>(setup, setup.DataDir,
+                                                         bo::lang_file_name(XferFileBase, setup.Lang_Ext));
+        } catch (const std::exception&) {
+            XferLang.reset(); // the English texts stay
+        }
+        // Step 7: four-digit years.
+        setup.ShortDateFormat = shared::widen_short_date_format(setup.ShortDateFormat);
+        data::set_field_date_format(setup.ShortDateFormat);
+        // Step 8: the form's texts.
+        language_ = std::make_unique<shared::TXMLLanguage>(setup, kReceiveTitle, this);
+        SetCaption(Translate(kReceiveTitle));
+        QApplication::setApplicationDisplayName(q(Translate(kReceiveTitle)));
+        // Step 9: the settings and options.
+        if (services_.load_settings) services_.load_settings(options_);
+        // Step 10: the gift-card table from its layout when missing.
+        const std::string gift = platform::fs::join(setup.DataDir, kGiftCardTable);
+        if (!platform::fs::file_exists(gift) &&
+            platform::fs::file_exists(platform::fs::join(setup.DataDir, "GiftCard.def"))) {
+            bo::TableCreationContext context{services_.clock, services_.ui, setup.current_dir()};
+            bo::CreateTableFromDef(kGiftCardTable, setup.DataDir, setup.winprog, context);
+        }
+        // Steps 12 to 16: the tables.
+        open_tables();
+        // Step 17: columns and captions; the auto-generate page.
+        setup_columns();
+        const bool auto_generate = services_.prepare_auto_generate && services_.prepare_auto_generate();
+        PageControl2->setTabVisible(2, auto_generate);
+        // Step 18: the index choice.
+        ComboBox2->clear();
+        Edit2->clear();
+        if (TableMaster && TableMaster->Active()) {
+            data::Field* idnum = TableMaster->FindField("IDNUM");
+            ComboBox2->addItem(q(idnum ? idnum->DisplayLabel() : std::string("IDNUM")), q("IDNUM"));
+            ComboBox2->setCurrentIndex(0);
+        }
+        // Step 19: the store drop-downs.
+        FillStoreCombo(ComboFromStore, "STORES.DBF", "NAME", "STORE_", "STORE_");
+        FillStoreCombo(ComboToStore, "STORES.DBF", "NAME", "STORE_", "STORE_");
+        ComboFromStore->setFixedWidth(200);
+        ComboToStore->setFixedWidth(200);
+        ComboToStore->setEnabled(setup.SysHeadOffice);
+        // Step 20: the list on "Open Orders" at the last receipt.
+        PageControl1->setCurrentWidget(ListPage);
+        PageControl2->setCurrentWidget(TabList);
+        RadioOpen->setChecked(true);
+        CheckBox1Click(ReceiptView::Open);
+        if (TableMaster && TableMaster->Active()) TableMaster->Last();
+        DBGrid1->setFocus();
+        // Step 21: the captions of the controls.
+        language_->Load(static_cast<QObject*>(PageControl1));
+        // Step 22: the Casavel changes.
+        if (IsCasavelEdition() && !setup.SysHeadOffice) {
+            ButtonP8B9->hide();
+            std::string caption = XferLang ? XferLang->CustomerTransferButtonText() : std::string();
+            BitBtnCreateNew->setText(q(caption.empty() ? Translate("Customer Transfer") : caption));
+        }
+        // Step 23.
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } catch (const std::exception& error) {
+        WriteLog(std::string("except: ") + error.what());
+        services_.ui.error(kReceiveTitle, error.what());
+        end_program(1);
+    }
+}
+
+bool TForm1::TryOpen(data::Table& table) {
+    bo::TableCreationContext context{services_.clock, services_.ui, services_.setup.current_dir()};
+    return bo::TryOpenTable(&table, services_.setup.winprog, context);
+}
+
+void TForm1::open_tables() {
+    shared::SetupContext& setup = services_.setup;
+    try {
+        TQryRecHead query(setup, services_.clock);
+        has_desc_ = query.FieldExists("DESC");
+    } catch (const std::exception&) {
+        has_desc_ = false;
+    }
+    TableMaster = std::make_unique<bo::TOrvantaTable>(setup, services_.clock);
+    TableMaster->SetTableName("RECHEAD.DBF");
+    TableMaster->SetIndexName("IDNUM");
+    TableMasterSearch = std::make_unique<bo::TOrvantaTable>(setup, services_.clock);
+    TableMasterSearch->SetTableName("RECHEAD.DBF");
+    TableMasterSearch->SetIndexName("IDNUM");
+    TableMaster->OnFilterRecord = [this](data::DataSet& table, bool& accept) {
+        TableMasterFilterRecord(table, accept);
+    };
+    TableMaster->AfterScroll = [this](data::DataSet&) { TableMasterAfterScroll(); };
+    if (TryOpen(*TableMaster)) {
+        TryOpen(*TableMasterSearch);
+        has_rcpt_type_ = TableMaster->FindField("RCPT_TYPE") != nullptr;
+        RecHead = std::make_unique<TREC_HeadTablefields>(TableMaster.get(), TableMasterSearch.get(), setup,
+                                                         services_.clock);
+        if (services_.list_display_texts) services_.list_display_texts(*TableMaster);
+    }
+    if (services_.open_working_lines) services_.open_working_lines();
+}
+
+void TForm1::apply_caption(data::Field* field, const std::string& text, QWidget* box, QLabel* label) {
+    if (!field) return;
+    if (!text.empty()) field->SetDisplayLabel(text);
+    const int width = field->DisplayWidth() * QFontMetrics(font()).horizontalAdvance('X') + 10;
+    if (box) box->setFixedWidth(width);
+    if (auto* edit = dynamic_cast<ui::Edit*>(box)) edit->setMaxLength(field->DisplayWidth());
+    if (label) label->setText(q(field->DisplayLabel() + ":"));
+}
+
+void TForm1::setup_columns() {
+    const bool open = TableMaster && TableMaster->Active();
+    // Layout names spell a trailing "_" as "#"; either is taken.
+    const auto field = [&](const char* name) -> data::Field* {
+        if (!open) return nullptr;
+        if (data::Field* f = TableMaster->FindField(name)) return f;
+        std::string other(name);
+        if (!other.empty() && other.back() == '_') other.back() = '#';
+        return TableMaster->FindField(other);
+    };
+    std::vector<ui::DBGrid::Column> columns;
+    const auto add = [&](const char* name) {
+        if (data::Field* f = field(name)) columns.push_back(ui::DBGrid::Column{f->FieldName()});
+    };
+    apply_caption(field("IDNUM"), Translate("Receipt #"), EditLISTNUM, nullptr);
+    apply_caption(field("STORE_"), Translate("To Store"), nullptr, nullptr);
+    apply_caption(field("FSTORE_"), Translate("From Store"), nullptr, nullptr);
+    if (data::Field* date = field("JDATE")) {
+        apply_caption(date, Translate("Date"), nullptr, nullptr);
+        date->SetEditMask("99/99/9999");
+    }
+    apply_caption(field("STATUS"), Translate("Status"), nullptr, nullptr);
+    apply_caption(field("CTRL_QTY"), Translate("Control Quantity"), EditCtrlQty, nullptr);
+    for (const char* name : {"IDNUM", "SOURCE", "FSTORE_", "STORE_", "JDATE"})
+        add(name);
+    if (IsCasavelEdition()) {
+        add("ship_date");
+        add("delv_date");
+    }
+    if (data::Field* status = field("STATUS")) {
+        status->OnGetText = [this](data::Field& f, std::string& text, bool) {
+            text = TableMASTERSTATUSGetText(f);
+        };
+        add("STATUS");
+    }
+    if (data::Field* type = field("RCPT_TYPE")) {
+        type->SetDisplayLabel(Translate("Receipt Type"));
+        type->OnGetText = [this](data::Field& f, std::string& text, bool) {
+            text = TableMASTERRCPT_TYPEGetText(f);
+        };
+        ui::DBGrid::Column column{type->FieldName()};
+        column.width = 22;
+        column.read_only = true;
+        column.alignment = data::Alignment::Left;
+        columns.push_back(std::move(column));
+    }
+    EditRcptType->setVisible(has_rcpt_type_);
+    if (data::Field* desc = has_desc_ ? field("DESC") : nullptr) {
+        desc->SetDisplayLabel(Translate("Description"));
+        ui::DBGrid::Column column{desc->FieldName()};
+        column.read_only = true;
+        column.pixel_width = 300;
+        columns.push_back(std::move(column));
+    }
+    if (field("INVOICE_") && !services_.setup.SysHeadOffice) {
+        LabelInvoice->setText(q(Translate("PO Number")));
+        LabelInvoice->show();
+        EditInvoice->show();
+    } else {
+        options_.mandatory_po = false; // until the program ends
+    }
+    EditDesc->setEnabled(has_desc_ && field("DESC"));
+    const bool notes = field("notes00") != nullptr;
+    for (ui::Edit* note : EditNotes)
+        note->setEnabled(notes);
+    if (XferLang && !XferLang->NotesText().empty()) GroupNotes->setTitle(q(XferLang->NotesText()));
+    types_ = BuildReceiptTypes(
+        options_.mandatory_po, IsCasavelEdition(), [this](std::string_view text) { return Translate(text); },
+        XferLang.get());
+    if (!open) return;
+    DataSourceMaster = std::make_unique<data::DataSource>(TableMaster.get());
+    DBGrid1->SetDataSource(DataSourceMaster.get());
+    DBGrid1->SetColumns(std::move(columns));
+}
+
+std::string TForm1::record_number() const {
+    if (!TableMaster || !TableMaster->Active() || TableMaster->IsEmpty()) return {};
+    data::Field* idnum = TableMaster->FindField("IDNUM");
+    return idnum ? platform::trim(idnum->AsString()) : std::string();
+}
+
+void TForm1::CheckBox1Click(ReceiptView view) {
+    view_ = view;
+    const std::string caption = Translate(kReceiptViewCaptions[static_cast<int>(view)]);
+    StatusPanel->setText(view == ReceiptView::All ? q(caption) : QString());
+    SetCaption(ReceiptListCaption(Translate(kReceiveTitle), view, caption));
+    filter_ = ReceiptFilter::For(view);
+    if (!TableMaster || !TableMaster->Active()) return;
+    const std::string current = record_number();
+    TableMaster->SetFiltered(false);
+    bool passes = false;
+    if (!current.empty() && TableMaster->Locate("IDNUM", {data::FieldValue(current)})) {
+        bool accept = true;
+        TableMasterFilterRecord(*TableMaster, accept);
+        passes = accept;
+    }
+    TableMaster->SetFiltered(true);
+    if (passes) TableMaster->Locate("IDNUM", {data::FieldValue(current)});
+    DBGrid1->RefreshRows();
+}
+
+void TForm1::TableMasterFilterRecord(data::DataSet& table, bool& accept) {
+    data::Field* type = table.FindField("TYPE");
+    data::Field* status = table.FindField("STATUS");
+    accept = filter_.Accepts(type ? static_cast<int>(type->AsInteger()) : 0,
+                             status ? static_cast<int>(status->AsInteger()) : 0);
+}
+
+void TForm1::TableMasterAfterScroll() {
+    if (!TableMaster || !TableMaster->Active()) return;
+    const std::string index = TableMaster->IndexName();
+    for (int i = 0; i < ComboBox2->count(); ++i)
+        if (platform::upper_cp1252(ComboBox2->itemData(i).toString().toStdString()) ==
+            platform::upper_cp1252(index))
+            ComboBox2->setCurrentIndex(i);
+    if (!Edit2->hasFocus() && ComboBox2->currentIndex() >= 0) {
+        data::Field* key = TableMaster->FindField(ComboBox2->currentData().toString().toStdString());
+        Edit2->SetText(key && !TableMaster->IsEmpty() ? platform::trim(key->AsString()) : std::string());
+    }
+    refresh_tab_states();
+}
+
+void TForm1::refresh_tab_states() {
+    const bool inserting = TableMaster && TableMaster->State() == data::DataSetState::Insert;
+    for (ui::Edit* box : {EditLISTNUM, EditCtrlQty}) {
+        box->setReadOnly(!inserting);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, inserting ? Qt::white : palette.color(QPalette::Button));
+        box->setPalette(palette);
+    }
+    ButtonContinue->setVisible(inserting);
+    ButtonClone->setVisible(!inserting);
+}
+
+void TForm1::ComboBox2Change() {
+    if (!TableMaster || !TableMaster->Active() || ComboBox2->currentIndex() < 0) return;
+    TableMaster->SetIndexName(ComboBox2->currentData().toString().toStdString());
+    DBGrid1->RefreshRows();
+}
+
+void TForm1::Edit2Change() {
+    if (!TableMaster || !TableMaster->Active() || ComboBox2->currentIndex() < 0) return;
+    try {
+        data::Field* key = TableMaster->FindField(ComboBox2->currentData().toString().toStdString());
+        if (!key) return;
+        const std::string text = Edit2->Text();
+        if (key->DataType() == data::FieldType::Date) {
+            platform::TDateTime date = 0;
+            if (!platform::read_short_date(text, services_.setup.ShortDateFormat, services_.clock, date))
+                return;
+        }
+        TableMaster->FindNearest({data::FieldValue(text)});
+    } catch (const std::exception&) {
+        // a text that is no key of the index leaves the position
+    }
+}
+
+void TForm1::ButtonP8B4Click(int tag) {
+    if (!TableMaster || !TableMaster->Active()) return;
+    switch (tag) {
+    case 1:
+        TableMaster->Next();
+        break;
+    case -1:
+        TableMaster->Prior();
+        break;
+    case -9:
+        TableMaster->First();
+        break;
+    case 9:
+        TableMaster->Last();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::ButtonP11B4Click(int) {
+    // The line table arrives with the working lines; until then there is nothing to move.
+}
+
+void TForm1::ButtonP8B11Click() {
+    Close();
+}
+
+void TForm1::EditClick() {
+    const std::string idnum = record_number();
+    if (services_.open_receipt) {
+        if (!idnum.empty()) services_.open_receipt(idnum);
+        return;
+    }
+    not_available("Edit");
+}
+
+void TForm1::ShowReceiptPage() {
+    PageControl1->setCurrentWidget(ReceiptPage);
+}
+
+bool TForm1::ReceiptPageShown() const {
+    return PageControl1->currentWidget() == ReceiptPage;
+}
+
+void TForm1::DMOpeningScreen1Click() {
+    if (TableMaster && TableMaster->Active() &&
+        (TableMaster->State() == data::DataSetState::Edit ||
+         TableMaster->State() == data::DataSetState::Insert))
+        TableMaster->Post();
+    PageControl1->setCurrentWidget(ListPage);
+}
+
+void TForm1::FormClose(ui::CloseAction& action) {
+    if (ReceiptPageShown()) {
+        DMOpeningScreen1Click();
+        action = ui::CloseAction::None;
+        return;
+    }
+    action = ui::CloseAction::Hide;
+}
+
+void TForm1::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    ComboFromStore->clear();
+    ComboToStore->clear();
+    DBGrid1->SetDataSource(nullptr);
+    DataSourceMaster.reset();
+    RecHead.reset();
+    if (TableMaster) {
+        TableMaster->SetFiltered(false);
+        TableMaster->Close();
+    }
+    if (TableMasterSearch) TableMasterSearch->Close();
+    TableMaster.reset();
+    TableMasterSearch.reset();
+    if (created_) WriteLog("<< end >>");
+    log_.reset();
+    XferLang.reset();
+    language_.reset();
+}
+
+void TForm1::not_available(const char* command) {
+    services_.ui.information(command, kNotAvailable);
+}
+
+std::string TForm1::TableMASTERSTATUSGetText(data::Field& field) {
+    data::DataSet* table = &field.dataset();
+    data::Field* idnum = table ? table->FindField("IDNUM") : nullptr;
+    const bool has_number = idnum && !platform::trim(idnum->AsString()).empty();
+    return ReceiptStatusText(
+        field.IsNull(), static_cast<int>(field.AsInteger()), has_number,
+        [this](std::string_view text) { return Translate(text); }, XferLang.get());
+}
+
+std::string TForm1::TableMASTERRCPT_TYPEGetText(data::Field& field) {
+    if (field.IsNull()) return {};
+    return types_.TypeText(static_cast<int>(field.AsInteger()));
+}
+
+std::string TForm1::TableMASTERINVOICE_GetText(int type_code, const std::string& text) {
+    if (type_code == 1) return Translate("PO Number:");
+    if (type_code == 2) return Translate("Reference #:");
+    return text;
+}
+
+std::string TForm1::TableMASTERDOLLARVALUEGetText(const data::Field& field) {
+    return DollarValueText(field.AsFloat());
+}
+
+std::string TForm1::QtyAsIntegerBlankZero(const data::Field& field) {
+    return receivedesk::QtyAsIntegerBlankZero(field.AsFloat());
+}
+
+void TForm1::FillStoreCombo(QComboBox* box, const std::string& table_name, const std::string& name_field,
+                            const std::string& key_field, const std::string& index_name) {
+    if (!box) return;
+    box->clear(); // the entries' texts belong to the drop-down
+    if (table_name.empty()) return;
+    bo::TOrvantaTable work(services_.setup, services_.clock);
+    work.SetTableName(table_name);
+    work.SetIndexName(index_name);
+    try {
+        work.Open();
+    } catch (const std::exception&) {
+        return;
+    }
+    box->addItem(QString(), QString());
+    data::Field* key = work.FindField(key_field);
+    data::Field* name = work.FindField(name_field);
+    for (work.First(); key && !work.Eof(); work.Next()) {
+        const std::string value = platform::trim(key->AsString());
+        const std::string shown =
+            name && !name->IsNull() ? value + " - " + platform::trim(name->AsString()) : value;
+        box->addItem(q(shown), q(value));
+    }
+    work.Close();
+}
+
+bool TForm1::CheckQuillanItemInfo(const std::string& code, std::vector<std::string>& missing) {
+    try {
+        return receivedesk::CheckQuillanItemInfo(services_.setup, services_.clock, code, store_num_, missing);
+    } catch (const std::exception& error) {
+        WriteLog(std::string("except: ") + error.what());
+        services_.ui.error(kReceiveTitle, error.what());
+        return false;
+    }
+}
+
+void TForm1::WriteQuillanItemChanges(data::DataSet& item) {
+    try {
+        receivedesk::WriteQuillanItemChanges(services_.setup, services_.clock, services_.ui, item);
+    } catch (const std::exception& error) {
+        WriteLog(std::string("except: ") + error.what());
+        services_.ui.error(kReceiveTitle, error.what());
+    }
+}
+
+} // namespace receivedesk

@@ -1,0 +1,221 @@
+// The receiving program's main form: the receipt list page (filter, index choice and active
+// search, navigation, store drop-downs) and the receipt page that later work fills, with the
+// start-up, the editions, the diagnostic log and the Quillan item checks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/form.h"
+#include "receivedesk/app/receipt_model.h"
+#include "receivedesk/app/receive_settings.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace platform {
+class Clock;
+}
+namespace platform::data {
+class DataSource;
+class DataSet;
+class Field;
+class Table;
+} // namespace platform::data
+namespace platform::ui {
+class DBGrid;
+class Edit;
+class UiService;
+} // namespace platform::ui
+namespace shared {
+struct SetupContext;
+class TXMLLanguage;
+} // namespace shared
+namespace bo {
+class TOrvantaTable;
+}
+
+namespace receivedesk {
+
+class TL_XferLangtype;
+class TREC_HeadTablefields;
+
+inline constexpr const char* kReceiveTitle = "Stock Receipts";
+inline constexpr const char* kNotAvailable = "This command is not available yet.";
+
+// What the start's sign-in answered.
+struct SignInAnswer {
+    enum class Kind { SignedIn, Cancelled, Refused };
+    Kind kind = Kind::SignedIn;
+    int user = 0;
+};
+
+// The options the form keeps (their settings file arrives with the receiving settings).
+struct ReceiveOptions {
+    bool mandatory_po = false;
+};
+
+// What the form works with; the program entry fills it with its real parts. The hooks are
+// the start-up steps that later work fills; unset, each keeps its default.
+struct ReceiveDeskServices {
+    shared::SetupContext& setup;
+    platform::ui::UiService& ui;
+    platform::Clock& clock;
+    std::string current_directory{};
+    std::function<void(shared::SetupContext&, platform::ui::UiService&)> setup_check{};
+    std::function<SignInAnswer(shared::SetupContext&)> companion_sign_in{};
+    std::function<void(ReceiveOptions&)> load_settings{};             // step 9
+    std::function<void(platform::data::Table&)> list_display_texts{}; // step 13
+    std::function<void()> open_working_lines{};                       // step 15
+    std::function<bool()> prepare_auto_generate{};                    // step 17: shows the tab
+    std::function<bool(const std::string& idnum)> open_receipt{};     // "Edit"
+};
+
+class TForm1 : public platform::ui::Form {
+    Q_OBJECT
+public:
+    explicit TForm1(ReceiveDeskServices services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- the design's handlers ---
+    void FormCreate();
+    void FormClose(platform::ui::CloseAction& action);
+    void FormDestroy();
+    void PageControl1Change() {}
+    void CheckBox1Click(ReceiptView view);
+    void TableMasterFilterRecord(platform::data::DataSet& table, bool& accept);
+    void TableMasterAfterScroll();
+    void ComboBox2Change();
+    void Edit2Change();
+    // List navigation by the button's tag: 1 next, -1 previous, -9 first, 9 last.
+    void ButtonP8B4Click(int tag);
+    void ButtonP11B4Click(int tag);
+    void ButtonP8B11Click();
+    // Back to the list from the receipt page.
+    void DMOpeningScreen1Click();
+    void EditClick();
+    void EditLISTNUMKeyDown() {}
+    std::string TableMASTERSTATUSGetText(platform::data::Field& field);
+    std::string TableMASTERRCPT_TYPEGetText(platform::data::Field& field);
+    // 1 "PO Number:", 2 "Reference #:", else the text passed in.
+    std::string TableMASTERINVOICE_GetText(int type_code, const std::string& text);
+    std::string TableMASTERDOLLARVALUEGetText(const platform::data::Field& field);
+    std::string QtyAsIntegerBlankZero(const platform::data::Field& field);
+
+    // --- settings, editions, log ---
+    void ReadClientSettings();
+    bool IsCasavelEdition() const { return client_.IsCasavelEdition(); }
+    bool IsQuillanEdition() const { return client_.IsQuillanEdition(); }
+    int TransferHub() const { return client_.transfer_hub; }
+    void ReadLogSetting();
+    void WriteLog(const std::string& text);
+    ReceiveLog* Log() { return log_.get(); }
+    // A drop-down from a table: an empty entry, then "<key> - <name>" (the key alone without a
+    // name) per row in index order; each entry's data is the key text.
+    void FillStoreCombo(QComboBox* box, const std::string& table_name, const std::string& name_field,
+                        const std::string& key_field, const std::string& index_name);
+
+    // The Quillan item checks (quillan_items.h) for this store; failures are logged ("except: ")
+    // and shown, and answer false / write nothing.
+    bool CheckQuillanItemInfo(const std::string& code, std::vector<std::string>& missing);
+    void WriteQuillanItemChanges(platform::data::DataSet& item);
+
+    // Shows the receipt page (the receipt opening work calls it).
+    void ShowReceiptPage();
+    bool ReceiptPageShown() const;
+
+    bool EndRequested() const { return end_requested_; }
+    // The exit code of a start that ended before the form showed: 0 for a cancelled sign-in,
+    // 1 for a refused one or a failed start.
+    int EndCode() const { return end_code_; }
+    int SignedInUser() const { return user_; }
+    const ReceiptTypes& Types() const { return types_; }
+    ReceiptTypes& Types() { return types_; }
+    const ReceiveOptions& Options() const { return options_; }
+    ReceiptView View() const { return view_; }
+    bool HasDesc() const { return has_desc_; }
+    int StoreNum() const { return store_num_; }
+    std::string Translate(std::string_view english);
+
+    // --- controls under their design names ---
+    QTabWidget* PageControl1 = nullptr; // the list page and the receipt page (no tab row)
+    QWidget* ListPage = nullptr;
+    QWidget* ReceiptPage = nullptr;
+    QTabWidget* PageControl2 = nullptr; // "List", "Details", "Auto Generate"
+    QWidget* TabList = nullptr;
+    QWidget* TabDetails = nullptr;
+    QWidget* TabAutoGenerate = nullptr;
+    platform::ui::DBGrid* DBGrid1 = nullptr;
+    QRadioButton* RadioAll = nullptr;
+    QRadioButton* RadioOpen = nullptr;
+    QRadioButton* RadioPosted = nullptr;
+    QRadioButton* RadioClosed = nullptr; // hidden
+    QLabel* StatusPanel = nullptr;       // the status bar's first panel
+    QComboBox* ComboBox2 = nullptr;      // the index choice
+    platform::ui::Edit* Edit2 = nullptr; // the active search
+    QComboBox* ComboFromStore = nullptr;
+    QComboBox* ComboToStore = nullptr;
+    QPushButton* ButtonP8B4 = nullptr;  // "Next" (tag 1)
+    QPushButton* ButtonP8B5 = nullptr;  // "Prev" (tag -1)
+    QPushButton* ButtonP8B6 = nullptr;  // "First" (tag -9)
+    QPushButton* ButtonP8B7 = nullptr;  // "Last" (tag 9)
+    QPushButton* ButtonP8B8 = nullptr;  // "Edit"
+    QPushButton* ButtonP8B9 = nullptr;  // "Add"
+    QPushButton* ButtonP8B10 = nullptr; // "Del"
+    QPushButton* ButtonP8B12 = nullptr; // "Options"
+    QPushButton* ButtonP8B11 = nullptr; // "Close"
+    QPushButton* BitBtnCreateNew = nullptr;
+    QPushButton* ButtonContinue = nullptr;
+    QPushButton* ButtonClone = nullptr;
+    // The receipt page's header boxes.
+    platform::ui::Edit* EditLISTNUM = nullptr;
+    platform::ui::Edit* EditCtrlQty = nullptr;
+    platform::ui::Edit* EditRcptType = nullptr;
+    platform::ui::Edit* EditInvoice = nullptr;
+    QLabel* LabelInvoice = nullptr;
+    platform::ui::Edit* EditDesc = nullptr;
+    QGroupBox* GroupNotes = nullptr;
+    platform::ui::Edit* EditNotes[3] = {nullptr, nullptr, nullptr};
+    // RECHEAD.DBF: the list table and its search copy.
+    std::unique_ptr<bo::TOrvantaTable> TableMaster;
+    std::unique_ptr<bo::TOrvantaTable> TableMasterSearch;
+    std::unique_ptr<platform::data::DataSource> DataSourceMaster;
+    std::unique_ptr<TREC_HeadTablefields> RecHead;
+    std::unique_ptr<TL_XferLangtype> XferLang;
+
+private:
+    void build_controls();
+    void end_program(int code);
+    void open_tables();
+    bool TryOpen(platform::data::Table& table);
+    void setup_columns();
+    void apply_caption(platform::data::Field* field, const std::string& text, QWidget* box, QLabel* label);
+    void refresh_tab_states();
+    void not_available(const char* command);
+    std::string record_number() const;
+
+    ReceiveDeskServices services_;
+    std::unique_ptr<shared::TXMLLanguage> language_;
+    std::unique_ptr<ReceiveLog> log_;
+    ClientSettings client_;
+    ReceiptTypes types_;
+    ReceiveOptions options_;
+    ReceiptView view_ = ReceiptView::Open;
+    ReceiptFilter filter_ = ReceiptFilter::For(ReceiptView::Open);
+    bool has_desc_ = false;
+    bool has_rcpt_type_ = false;
+    int store_num_ = 0;
+    int user_ = 0;
+    bool end_requested_ = false;
+    int end_code_ = 0;
+    bool created_ = false;
+    bool destroyed_ = false;
+};
+
+} // namespace receivedesk
