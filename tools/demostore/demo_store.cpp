@@ -654,11 +654,11 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
 }
 
 // The back-office station's menu records (section MMENU of the system INI): the main-menu
-// root "2" with three menus at keys 32, 33 and 34, their entries at 32 x key + i. Setup and
-// System ask for level 6 (the demo manager has 9), Reports for level 1 (every demo user).
+// root "2" with four menus at keys 32, 33, 34 and 35, their entries at 32 x key + i. Setup,
+// Items and System ask for level 6 (the demo manager has 9), Reports for level 1 (every demo user).
 const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1", "S,1Speed Buttons,3SpeedButtons,40"},
-    {"2", "M,1Main Menu,3MainMenu,43"},
+    {"2", "M,1Main Menu,3MainMenu,44"},
     {"32", "M,1System,26,3SubMenu,42"},
     {"1024", "M,1About,26,319"},
     {"1025", "M,1Exit,26,321"},
@@ -677,6 +677,8 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1067", "M,1Electronic Journal,26,340"},
     {"34", "M,1Reports,21,3SubMenu,41"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
+    {"35", "M,1Items,26,3SubMenu,41"},
+    {"1120", "M,1PLU Maintenance,26,330"},
 };
 
 // The system INI of the data directory: the program's name, the login window's title and

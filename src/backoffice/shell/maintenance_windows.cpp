@@ -3,8 +3,16 @@
 
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/shell/main_form.h"
+#include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/user_maintenance_form.h"
+#include "platform/ui/form.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <memory>
 
 namespace bo {
 
@@ -15,6 +23,46 @@ ConfigWindowEnv config_env(TForm1& main) {
     env.maintenance = MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui(), &main.Services()};
     env.inventory_sync = [&main] { main.Hooks().inventory_sync(main); };
     return env;
+}
+
+MaintenanceEnv maintenance_env(TForm1& main) {
+    return MaintenanceEnv{&main.Setup(), &main.GetClock(), &main.Ui(), &main.Services()};
+}
+
+// Item maintenance (30): one window. The menu probes the item table's optional fields before
+// it makes the window and keeps the open window (cleared when the window is destroyed); a
+// second request fits the open window to the main window's area and maximises it.
+WindowClass ItemMaintenanceWindow() {
+    auto open = std::make_shared<QPointer<TFrmPLUman>>();
+    WindowClass window = MaintenanceWindowClass<TFrmPLUman>(
+        "TFrmPLUman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+            TFrmPLUman::SetCalledFromMenu(from_menu);
+            return new TFrmPLUman(maintenance_env(m));
+        });
+    window.special = [open](TForm1& main, const TMenuInfo& entry) -> platform::ui::Form* {
+        try {
+            main.Services().ProbePluFields();
+            TFrmPLUman::SetCalledFromMenu(true);
+            auto* form = new TFrmPLUman(maintenance_env(main));
+            *open = form;
+            form->setProperty("HelpContext", entry.HelpContext);
+            platform::ui::add_mdi_child(main.MdiArea(), *form);
+            return form;
+        } catch (const std::exception& e) {
+            main.Ui().show_message(std::string("PLU Maintenance error: ") + e.what());
+            return nullptr;
+        }
+    };
+    window.brought_forward = [](TForm1& main, platform::ui::Form& form) {
+        auto* item = dynamic_cast<TFrmPLUman*>(&form);
+        if (!item) return;
+        item->FitToForm(main);
+        if (QMdiSubWindow* sub = item->MdiWindow()) {
+            sub->showMaximized();
+            sub->raise();
+        }
+    };
+    return window;
 }
 
 } // namespace
@@ -38,6 +86,7 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                     TFrmTerritoryman::SetCalledFromMenu(from_menu);
                                     return new TFrmTerritoryman(config_env(m));
                                 }));
+    main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
 }
 
 } // namespace bo

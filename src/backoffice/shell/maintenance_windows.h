@@ -1,5 +1,5 @@
-// The registration of the maintenance windows the menus open: user maintenance (38, at
-// most two), the stores list (52) and territories (53).
+// The registration of the maintenance windows the menus open: item maintenance (30, one),
+// user maintenance (38, at most two), the stores list (52) and territories (53).
 #pragma once
 
 #include <utility>

@@ -104,7 +104,8 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
               (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal", "System",
                                         "Users", "Manager Terminal", "Stores", "Territories", "Daily Banking",
                                         "Screen Setup", "Store Close", "Poll File Definition",
-                                        "Electronic Journal", "Reports", "Store Summary"}));
+                                        "Electronic Journal", "Reports", "Store Summary", "Items",
+                                        "PLU Maintenance"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
@@ -148,7 +149,7 @@ TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {
     std::vector<std::pair<std::string, bool>> window_items;
     for (const QAction* a : window->MainMenu1->actions())
         window_items.emplace_back(a->text().toStdString(), a->isEnabled());
-    EXPECT_EQ(window_items, (std::vector<std::pair<std::string, bool>>{{"Setup", false}, {"Reports", true}}));
+    EXPECT_EQ(window_items, (std::vector<std::pair<std::string, bool>>{{"Setup", false}, {"Reports", true}, {"Items", false}}));
     form.reset();
 }
 
