@@ -372,6 +372,11 @@ void TFrmPLUman::open_available(TOrvantaTable& table) {
     if (CheckTableAvailable(&table, false, setup().winprog, context)) table.Open();
 }
 
+void TFrmPLUman::read_data_directory(TOrvantaTable& table) {
+    // A table opened by an earlier step keeps its directory.
+    if (!table.Active()) table.SetDatabaseName(setup().DataDir);
+}
+
 void TFrmPLUman::open_ignoring(TOrvantaTable& table) {
     try {
         open_available(table);
@@ -670,8 +675,8 @@ void TFrmPLUman::Step24FixedLists() {
 }
 
 void TFrmPLUman::Step25Departments() {
-    Table1b->SetDatabaseName(setup().DataDir);
-    TableDept->SetDatabaseName(setup().DataDir);
+    read_data_directory(*Table1b);
+    read_data_directory(*TableDept);
     // No control refresh until step 43.
     Table1->DisableControls();
     guarded("Validation Info error: ", [this] { open_available(*TableDept); });
@@ -679,7 +684,7 @@ void TFrmPLUman::Step25Departments() {
 
 void TFrmPLUman::Step26LookupCombos() {
     guarded("Temporary Work Area error: ", [this] {
-        TempTable->SetDatabaseName(setup().DataDir);
+        read_data_directory(*TempTable);
         const std::string category_sort = services().GetCategorySortBy();
         LoadLookupCombo(*DBComboBoxP1E5E, "CATEGORY.DBF", "DESC", "CODE", category_sort);
         LoadLookupCombo(*SheetVerdellCategory, "CATEGORY.DBF", "DESC", "CODE", category_sort);
@@ -711,14 +716,14 @@ void TFrmPLUman::Step28CodeLists() {
 
 void TFrmPLUman::Step29TermHist() {
     if (!setup().SysHeadOffice && !services().TermHistExists()) return;
-    TableTERMHIST->SetDatabaseName(setup().DataDir);
+    read_data_directory(*TableTERMHIST);
     guarded("TermHist Validation error: ", [this] { open_available(*TableTERMHIST); });
 }
 
 void TFrmPLUman::Step30HistoryTables() {
     guarded("Monthly Sales init error: ", [this] {
-        TableMonthly->SetDatabaseName(setup().DataDir);
-        TableWeekly->SetDatabaseName(setup().DataDir);
+        read_data_directory(*TableMonthly);
+        read_data_directory(*TableWeekly);
         if (!fs::file_exists(fs::join(setup().DataDir, "Monthly.dbf"))) {
             TableMonthly->SetIndexName("");
             TableMonthly->SetTableName("SALES.DBF");
@@ -747,7 +752,7 @@ void TFrmPLUman::Step31HistoryListBoxes() {
 }
 
 void TFrmPLUman::Step32OpenItemTable() {
-    Table1->SetDatabaseName(setup().DataDir);
+    read_data_directory(*Table1);
     try {
         TableCreationContext context{*env_.clock, ui(), {}};
         if (!CheckTableAvailable(Table1, false, setup().winprog, context)) return;
@@ -792,13 +797,13 @@ void TFrmPLUman::Step35ControlsByFields() {
 }
 
 void TFrmPLUman::Step36Stores() {
-    TableStore->SetDatabaseName(setup().DataDir);
+    read_data_directory(*TableStore);
     open_ignoring(*TableStore);
     FillStoreList();
 }
 
 void TFrmPLUman::Step37StoreRows() {
-    TablePLUStore->SetDatabaseName(setup().DataDir);
+    read_data_directory(*TablePLUStore);
     open_ignoring(*TablePLUStore);
     column_kinds_ = "123";
     SetupStoreGrid();
@@ -816,8 +821,8 @@ void TFrmPLUman::Step38ListBoxColumns() {
 void TFrmPLUman::Step39Zones() {
     DBGrid2->setVisible(setup().SysHeadOffice);
     if (!setup().SysHeadOffice) return;
-    TableZone->SetDatabaseName(setup().DataDir);
-    TablePLUZONE->SetDatabaseName(setup().DataDir);
+    read_data_directory(*TableZone);
+    read_data_directory(*TablePLUZONE);
     open_ignoring(*TableZone);
     open_ignoring(*TablePLUZONE);
     FillZoneList();
@@ -826,11 +831,11 @@ void TFrmPLUman::Step39Zones() {
 
 void TFrmPLUman::Step40RangeRowsAndCounters() {
     RangeStoreAndZoneRows();
-    Table1b->SetDatabaseName(setup().DataDir);
-    TableSysVars->SetDatabaseName(setup().DataDir);
+    read_data_directory(*Table1b);
+    read_data_directory(*TableSysVars);
     TableCreationContext context{*env_.clock, ui(), {}};
     CheckTableAvailable(TableSysVars, false, setup().winprog, context);
-    TableKitdets->SetDatabaseName(setup().DataDir);
+    read_data_directory(*TableKitdets);
     open_ignoring(*TableKitdets);
 }
 

@@ -340,6 +340,8 @@ private:
     template <class Fn> void guarded(const char* text, Fn&& fn);
     // Opens a table after making sure it exists (CheckTableAvailable without the busy test).
     void open_available(TOrvantaTable& table);
+    // The data directory for a table not yet open.
+    void read_data_directory(TOrvantaTable& table);
     // Opens a table, ignoring any failure.
     void open_ignoring(TOrvantaTable& table);
     std::unique_ptr<TOrvantaTable> make_table(const char* name, const char* index);
