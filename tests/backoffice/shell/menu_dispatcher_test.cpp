@@ -21,6 +21,7 @@
 #include "backoffice/config/systag_form.h"
 #include "backoffice/daily/poll_file_form.h"
 #include "backoffice/daily/store_close_form.h"
+#include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
@@ -617,6 +618,24 @@ TEST_F(DispatcherTest, MenuCode29OpensUpToTwoPollFileDefinitionWindows) {
     EXPECT_EQ(first->FilePath(), data() + "\\Daily.PFD");
     EXPECT_NE(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr);
     EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr) << "two at most";
+}
+
+TEST_F(DispatcherTest, MenuCode30KeepsOneItemWindowAndMaximisesItOnTheSecondRequest) {
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodePluMaintenance));
+    auto* item = dynamic_cast<bo::TFrmPLUman*>(f.Dispatch(entry(bo::kMenuCodePluMaintenance)));
+    ASSERT_NE(item, nullptr) << ui.transcript();
+    EXPECT_TRUE(bo::TFrmPLUman::CalledFromMenu());
+    EXPECT_EQ(item->LastOpeningStep(), 49) << ui.transcript();
+    ASSERT_NE(item->MdiWindow(), nullptr);
+    item->MdiWindow()->showNormal();
+    EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodePluMaintenance)), nullptr) << "no second window";
+    int windows = 0;
+    for (QMdiSubWindow* sub : f.MdiArea().subWindowList())
+        if (dynamic_cast<bo::TFrmPLUman*>(sub->widget())) ++windows;
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(item->MdiWindow()->isMaximized());
+    EXPECT_EQ(f.MdiArea().activeSubWindow(), item->MdiWindow());
 }
 
 } // namespace
