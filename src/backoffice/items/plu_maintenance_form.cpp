@@ -251,7 +251,6 @@ void TFrmPLUman::build_controls() {
     }
     PanelBitMap = child<QWidget>(p4, "PanelBitMap");
     DBGrid1 = new pu::DBGrid(TabSheet(6), "DBGrid1");
-    new QVBoxLayout(TabSheet(6));
     TabSheet(6)->layout()->addWidget(DBGrid1);
     DBGrid1->SetDataSource(&DataSourcePLUStore);
     DBGrid2 = new pu::DBGrid(TabSheet5(), "DBGrid2");
