@@ -718,11 +718,11 @@ void fill_receipts(const std::string& data, platform::Clock& clock) {
 }
 
 // The back-office station's menu records (section MMENU of the system INI): the main-menu
-// root "2" with four menus at keys 32 to 35, their entries at 32 x key + i. Setup, System and
-// Groups ask for level 6 (the demo manager has 9), Reports for level 1 (every demo user).
+// root "2" with five menus at keys 32 to 36, their entries at 32 x key + i. Setup, System,
+// Groups and Items ask for level 6 (the demo manager has 9), Reports for level 1 (every demo user).
 const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1", "S,1Speed Buttons,3SpeedButtons,40"},
-    {"2", "M,1Main Menu,3MainMenu,44"},
+    {"2", "M,1Main Menu,3MainMenu,45"},
     {"32", "M,1System,26,3SubMenu,42"},
     {"1024", "M,1About,26,319"},
     {"1025", "M,1Exit,26,321"},
@@ -745,6 +745,8 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"35", "M,1Groups,26,3SubMenu,42"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
+    {"36", "M,1Items,26,3SubMenu,41"},
+    {"1152", "M,1PLU Maintenance,26,330"},
 };
 
 // The system INI of the data directory: the program's name, the login window's title and

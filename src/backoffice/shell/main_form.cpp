@@ -371,7 +371,11 @@ platform::ui::Form* TForm1::Dispatch(const TMenuInfo& entry) {
         break;
     default: {
         const WindowClass* window = windows_.Find(code);
-        if (!window || BringOpenFormToFront(code)) break;
+        if (!window) break;
+        if (platform::ui::Form* open = BringOpenFormToFront(code)) {
+            if (window->brought_forward) window->brought_forward(*this, *open);
+            break;
+        }
         if (window->special) {
             created = window->special(*this, entry);
         } else if (window->create) {

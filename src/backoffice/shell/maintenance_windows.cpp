@@ -5,8 +5,13 @@
 #include "backoffice/config/territory_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
+#include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/shell/main_form.h"
+#include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/user_maintenance_form.h"
+#include "platform/ui/form.h"
+
+#include <QMdiSubWindow>
 
 namespace bo {
 
@@ -21,6 +26,40 @@ ConfigWindowEnv config_env(TForm1& main) {
 
 MaintenanceEnv maintenance_env(TForm1& main) {
     return config_env(main).maintenance;
+}
+
+// Item maintenance (30): one window. The menu probes the item table's optional fields before
+// it makes the window; a second request fits the open window to the main window's area and
+// maximises it.
+WindowClass ItemMaintenanceWindow() {
+    WindowClass window = MaintenanceWindowClass<TFrmPLUman>(
+        "TFrmPLUman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+            TFrmPLUman::SetCalledFromMenu(from_menu);
+            return new TFrmPLUman(maintenance_env(m));
+        });
+    window.special = [](TForm1& main, const TMenuInfo& entry) -> platform::ui::Form* {
+        try {
+            main.Services().ProbePluFields();
+            TFrmPLUman::SetCalledFromMenu(true);
+            auto* form = new TFrmPLUman(maintenance_env(main));
+            form->setProperty("HelpContext", entry.HelpContext);
+            platform::ui::add_mdi_child(main.MdiArea(), *form);
+            return form;
+        } catch (const std::exception& e) {
+            main.Ui().show_message(std::string("PLU Maintenance error: ") + e.what());
+            return nullptr;
+        }
+    };
+    window.brought_forward = [](TForm1& main, platform::ui::Form& form) {
+        auto* item = dynamic_cast<TFrmPLUman*>(&form);
+        if (!item) return;
+        item->FitToForm(main);
+        if (QMdiSubWindow* sub = item->MdiWindow()) {
+            sub->showMaximized();
+            sub->raise();
+        }
+    };
+    return window;
 }
 
 } // namespace
@@ -56,6 +95,7 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                     TFrmSUBDman::SetCalledFromMenu(from_menu);
                                     return new TFrmSUBDman(maintenance_env(m));
                                 }));
+    main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
 }
 
 } // namespace bo

@@ -1,6 +1,6 @@
-// The registration of the maintenance windows the menus open: user maintenance (38, at
-// most two), the stores list (52), territories (53), departments (31, at most two) and
-// sub-departments (49).
+// The registration of the maintenance windows the menus open: item maintenance (30, one),
+// user maintenance (38, at most two), the stores list (52), territories (53), departments (31,
+// at most two) and sub-departments (49).
 #pragma once
 
 #include <utility>

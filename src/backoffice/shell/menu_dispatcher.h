@@ -39,6 +39,9 @@ struct WindowClass {
     // journal on "L*.*", item maintenance): runs after the one-window rule found no window
     // to bring forward and answers the window shown (or null).
     std::function<platform::ui::Form*(TForm1& main, const TMenuInfo& entry)> special;
+    // Runs when the one-window rule brought an open window forward instead (item
+    // maintenance: fitted to the main window's area and maximised).
+    std::function<void(TForm1& main, platform::ui::Form& open)> brought_forward;
 };
 
 class WindowRegistry {

@@ -23,6 +23,7 @@
 #include "backoffice/config/systag_form.h"
 #include "backoffice/daily/poll_file_form.h"
 #include "backoffice/daily/store_close_form.h"
+#include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/about_box.h"
 #include "backoffice/shell/initial_setup.h"
@@ -266,7 +267,7 @@ TEST_F(WindowRuleTest, TheOneWindowRuleOpensUpToTheLimitThenBringsTheLastForward
     add(f, 38, "TFrmUserman", 2);
     add(f, 22, "TStor_frm", 1);
     EXPECT_TRUE(f.IsMenuCodeSupported(38));
-    EXPECT_FALSE(f.IsMenuCodeSupported(30));
+    EXPECT_FALSE(f.IsMenuCodeSupported(37));
 
     platform::ui::Form* first = f.Dispatch(entry(38));
     platform::ui::Form* second = f.Dispatch(entry(38));
@@ -289,7 +290,7 @@ TEST_F(WindowRuleTest, TheOneWindowRuleOpensUpToTheLimitThenBringsTheLastForward
     EXPECT_EQ(f.OpenChildCount(), 3);
 
     // An unregistered code and an entry above the user's level do nothing.
-    EXPECT_EQ(f.Dispatch(entry(30)), nullptr);
+    EXPECT_EQ(f.Dispatch(entry(37)), nullptr);
     bo::TMenuInfo high = entry(38);
     high.SecurityLevel = 7;
     f.MdiArea().subWindowList().front()->close();
@@ -621,6 +622,24 @@ TEST_F(DispatcherTest, MenuCode29OpensUpToTwoPollFileDefinitionWindows) {
     EXPECT_EQ(first->FilePath(), data() + "\\Daily.PFD");
     EXPECT_NE(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr);
     EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodePollFileDefinition)), nullptr) << "two at most";
+}
+
+TEST_F(DispatcherTest, MenuCode30KeepsOneItemWindowAndMaximisesItOnTheSecondRequest) {
+    bo::TForm1& f = make_form();
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodePluMaintenance));
+    auto* item = dynamic_cast<bo::TFrmPLUman*>(f.Dispatch(entry(bo::kMenuCodePluMaintenance)));
+    ASSERT_NE(item, nullptr) << ui.transcript();
+    EXPECT_TRUE(bo::TFrmPLUman::CalledFromMenu());
+    EXPECT_EQ(item->LastOpeningStep(), 49) << ui.transcript();
+    ASSERT_NE(item->MdiWindow(), nullptr);
+    item->MdiWindow()->showNormal();
+    EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodePluMaintenance)), nullptr) << "no second window";
+    int windows = 0;
+    for (QMdiSubWindow* sub : f.MdiArea().subWindowList())
+        if (dynamic_cast<bo::TFrmPLUman*>(sub->widget())) ++windows;
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(item->MdiWindow()->isMaximized());
+    EXPECT_EQ(f.MdiArea().activeSubWindow(), item->MdiWindow());
 }
 
 } // namespace

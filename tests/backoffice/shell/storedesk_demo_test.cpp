@@ -121,7 +121,9 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Store Summary",
                                                  "Groups",
                                                  "Departments",
-                                                 "Sub-Departments"}));
+                                                 "Sub-Departments",
+                                                 "Items",
+                                                 "PLU Maintenance"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
@@ -169,7 +171,7 @@ TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {
     for (const QAction* a : window->MainMenu1->actions())
         window_items.emplace_back(a->text().toStdString(), a->isEnabled());
     EXPECT_EQ(window_items, (std::vector<std::pair<std::string, bool>>{
-                                {"Setup", false}, {"Reports", true}, {"Groups", false}}));
+                                {"Setup", false}, {"Reports", true}, {"Groups", false}, {"Items", false}}));
     form.reset();
 }
 

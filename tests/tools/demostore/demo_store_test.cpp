@@ -374,8 +374,9 @@ TEST_F(DemoStoreTest, TheBackOfficeStationNamesTheStoreAndItsMenuRecords) {
     const platform::IniFile ini(data + "/" + demostore::kSystemIniName);
     EXPECT_EQ(ini.ReadString("String", "LoginName", ""), "Orvanta POS Login");
     EXPECT_FALSE(ini.ReadString("String", "ProgName", "").empty());
-    EXPECT_EQ(ini.ReadString("MMENU", "2", ""), "M,1Main Menu,3MainMenu,44");
+    EXPECT_EQ(ini.ReadString("MMENU", "2", ""), "M,1Main Menu,3MainMenu,45");
     EXPECT_EQ(ini.ReadString("MMENU", "1120", ""), "M,1Departments,26,331");
+    EXPECT_EQ(ini.ReadString("MMENU", "1152", ""), "M,1PLU Maintenance,26,330");
     EXPECT_EQ(ini.ReadString("MMENU", "1088", ""), "M,1Store Summary,21,3Exe,5storetally");
     EXPECT_EQ(ini.ReadString("MMENU", "1068", ""), "M,1Stock Receipts,26,3Exe,5receivedesk");
 }

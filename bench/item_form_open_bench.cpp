@@ -1,0 +1,93 @@
+// Benchmark of opening the item maintenance window, from construction to the ready state,
+// over an item table of the suite's PLU layout with 50 stores, offscreen. Prints the time.
+// Optional argument: the number of items (default 100,000).
+#include <stdlib.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "backoffice/items/plu_maintenance_form.h"
+#include "backoffice/language/main_services.h"
+#include "platform/data/field.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/time/clock.h"
+#include "platform/ui/scripted_ui.h"
+#include "shared/layouts/tablesmith.h"
+#include "shared/settings/setup_context.h"
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const long item_count = argc > 1 ? std::atol(argv[1]) : 100'000L;
+
+    char root_template[] = "/tmp/item_form_bench_XXXXXX";
+    if (mkdtemp(root_template) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string root = root_template;
+    platform::SystemClock clock;
+    for (const char* table : {"PLU", "DEPT", "STORES", "PLUSTORE", "SALES", "WEEKLY", "KITDETS", "SYSVARS"}) {
+        const std::string def = std::string(table) + ".DEF";
+        platform::fs::copy_file(std::string(SUITE_SCHEMA_DIR) + "/" + def, root + "/" + def, true);
+        shared::TablesmithOptions options;
+        options.marker_directory = root;
+        options.clock = &clock;
+        const shared::BuildReport report = shared::build_table(table, root, options);
+        if (report.status != shared::BuildStatus::Built) {
+            std::fprintf(stderr, "%s: %s\n", table, report.message.c_str());
+            return 1;
+        }
+    }
+    {
+        platform::data::Table plu;
+        plu.SetDatabaseName(root);
+        plu.SetTableName("PLU");
+        plu.Open();
+        for (long i = 0; i < item_count; ++i) {
+            char code[16];
+            std::snprintf(code, sizeof code, "I%07ld", i);
+            plu.Append();
+            plu.FieldByName("CODE").SetAsString(code);
+            plu.FieldByName("DESC").SetAsString(code);
+            plu.Post();
+        }
+        platform::data::Table stores;
+        stores.SetDatabaseName(root);
+        stores.SetTableName("STORES");
+        stores.Open();
+        for (int s = 1; s <= 50; ++s) {
+            stores.Append();
+            stores.FieldByName("STORE_").SetAsInteger(s);
+            stores.FieldByName("NAME").SetAsString("Store " + std::to_string(s));
+            stores.Post();
+        }
+    }
+    shared::SetupContext setup;
+    setup.DataDir = root;
+    setup.winprog = root;
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi scoped(ui);
+    bo::MainServices services(setup, clock, ui);
+    services.ReadMainIniOptions();
+    bo::TFrmPLUman::SetCalledFromMenu(true);
+
+    const auto start = std::chrono::steady_clock::now();
+    int steps = 0;
+    {
+        bo::TFrmPLUman form(bo::MaintenanceEnv{&setup, &clock, &ui, &services});
+        steps = form.LastOpeningStep();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("item window opened over %ld items and 50 stores in %.1f ms (%d steps)\n", item_count, ms,
+                    steps);
+    }
+    std::filesystem::remove_all(root);
+    return steps == 49 ? 0 : 1;
+}

@@ -1,0 +1,450 @@
+// TFrmPLUman "PLU Maintenance" (menu code 30): the item maintenance window over PLU.DBF, a
+// member of the maintenance pattern (MaintenanceForm). This file holds the window's skeleton:
+// its pages, its tables and owned objects, the 49 opening steps of FormCreate, the look-up
+// and fixed lists, the options read at opening, closing and tear-down. The work of the later
+// item parts (field bindings, store and zone grids, captions, the record life cycle ...) is
+// reached through the named virtual hooks below, which do nothing until those parts fill them.
+//
+// Opening (FormCreate) runs the steps in order. A guarded step runs in its own guard: a
+// failure shows the step's text followed by the error's message ("Tax Info error: " ...) and
+// the opening goes on. An error outside the guards ends the sequence; the window then opens
+// with what was set up (the menu's creation shows the error).
+//
+// Tables (all in the data directory):
+//   Table1 / Table1b   PLU.DBF on CODE (the edited table, and the item accessor's cursor)
+//   TableDept          DEPT.DBF on CODE        TempTable    the look-up work table
+//   TablePLUStore      PLUSTORE.DBF on CODE    TableStore   STORES.DBF on STORE#
+//   TableTERMHIST      TERMHIST.DBF on REC_ID  (head-office mode or when termhist.dbf exists)
+//   TablePLUZONE       PLUZONE.DBF on CODE     TableZone    TERRITRY.DBF on COMPCODE
+//   TableMonthly       MONTHLY.DBF on C/D/S, or SALES.DBF on S/C/D when MONTHLY.DBF is
+//                      missing (then serving the weekly history too)
+//   TableWeekly        WEEKLY.DBF on C/D/S     TableKitdets KITDETS.DBF on KITCODE
+//   TableSysVars       SYSVARS.DBF on VARCODE (made sure of, not opened)
+#pragma once
+
+#include <QTabWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "backoffice/language/maintenance_form.h"
+#include "platform/data/data_source.h"
+#include "shared/tables/item_fields.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QTimer;
+
+namespace platform::ui {
+class DBGrid;
+}
+namespace shared {
+class TStore;
+}
+
+namespace bo {
+
+class TI_PLUMANlangtype;
+class TMonthly_DataTablefields;
+class TOrvantaTable;
+class TPLUStoreTablefields;
+class TPLU_Tablefields;
+class TQrySalesLite;
+class TQryTranHist;
+class TStringObj;
+class TSysVars_Tablefields;
+class TTableBmPluEx;
+class TTablePDetails;
+class TTablePOrders;
+class TTablePlu;
+class TTablePluStore;
+class TTablePriceChg;
+class TTableSpecDets;
+class TTableSpecial;
+class TTableVendor;
+class TTextDataSet;
+class TUpdatesTablefields;
+class TWeekly_DataTablefields;
+
+inline constexpr int kMenuCodePluMaintenance = 30;
+inline constexpr const char* kPluMaintenanceCaption = "PLU Maintenance";
+inline constexpr int kPluSearchTimerMs = 700;
+
+// The form options read at opening (storedesk.INI of the program folder, i_plumn.ini of the
+// data directory).
+struct PluFormOptions {
+    // storedesk.INI; a missing file: both switches off, both precisions 0, no client name.
+    bool QuickEditPrintLabel = false; // [PLU_MAINTENANCE] QUICK_EDIT_PRINT_LABEL, "YES"
+    bool PriceChangeHistory = false;  // [PLU_MAINTENANCE] PriceChangeHistory, "YES"
+    std::string ClientName;           // [CLIENT] NAME
+    int PricePrecision = 0;           // [PRECISION] PRICE
+    int CostPrecision = 0;            // [PRECISION] COST
+    // i_plumn.ini.
+    bool PriceChangeLabelBatch = false;                     // [Labels] PriceChangeLabelBatch "1"
+    bool EditAllocQty = false;                              // [EDIT] EditAlloc_Qty "1" (default "0")
+    int ReturnToTableViewOptions = 0;                       // [General], 0 or 1
+    bool LoadMemo = true;                                   // [memo] load "yes"
+    std::array<bool, 4> LoadImages{true, true, true, true}; // [images] image1..image4 "yes"
+    // [revenue_code]: each entry's text after its first "="; a missing section: none.
+    std::vector<std::string> RevenueCodes;
+};
+
+// Reads the options above: storedesk.INI at `main_ini`, i_plumn.ini in `data_dir`.
+PluFormOptions ReadPluFormOptions(const std::string& main_ini, const std::string& data_dir);
+
+// The folder beside the data directory named IMAGES (C:\SHOP\DATA\ gives C:\SHOP\IMAGES).
+std::string ItemImageDirectory(const std::string& data_dir);
+
+// The text of a look-up combo item: "code - description"; a category under the sort "desc"
+// "description - code"; a mix and match group "%s - %d/$%.2f - %s"; the code alone without a
+// description field.
+enum class LookupKind { Plain, CategoryByDescription, MixMatch, CodeOnly };
+std::string LookupItemText(LookupKind kind, const std::string& code, const std::string& desc,
+                           int base_qty = 0, double base_price = 0);
+
+class TFrmPLUman : public MaintenanceForm {
+    Q_OBJECT
+public:
+    static void SetCalledFromMenu(bool on);
+    static bool CalledFromMenu();
+
+    // Builds the window and runs FormCreate; env.services is required (options, edition
+    // switches, sort names, log, open windows).
+    explicit TFrmPLUman(const MaintenanceEnv& env, QWidget* parent = nullptr);
+    ~TFrmPLUman() override;
+
+    // --- Pages ---
+    QTabWidget* PageControl2; // tabs hidden
+    QWidget* TabSheet10;      // record view (holds PageControl1)
+    QWidget* TabSheet11;      // product list
+    QWidget* TabSheet12;      // quick add
+    QTabWidget* PageControl1;
+    std::vector<QWidget*> TabSheets; // TabSheet1 ("Page 1") .. TabSheet9
+    QWidget* SummarySheet;
+    QWidget* BoatSheet;
+    QWidget* BrantelSheet;
+    QWidget* NotesSheet;
+    QWidget* IngredientsSheet;
+    QWidget* TabSheet(int n) const { return TabSheets.at(static_cast<std::size_t>(n - 1)); }
+    QWidget* TabSheet5() const { return TabSheet(5); }
+
+    // --- Controls the opening sets ---
+    platform::ui::Button* bitbtnPrintLabelQuickAdd;
+    platform::ui::Button* bbtnSendToStores; // "Send to Stores"
+    platform::ui::Button* bbtnTable;        // "Table" (product list)
+    QLabel* LabelP1L13;
+    QWidget* DBEditP1E13;
+    QLabel* lblAdditionalMessages;
+    QCheckBox* dbchkbxPrintMess;
+    QLabel* Label129;
+    QWidget* dbedCaliber;
+    QListWidget* ListBox1;
+    QListWidget* ListBox1Edit;
+    QListWidget* ListBox2;
+    QListWidget* ListBox2Edit;
+    platform::ui::DBGrid* DBGrid1; // per-store rows
+    platform::ui::DBGrid* DBGrid2; // per-zone rows
+    QWidget* PanelBitMap;
+    QLabel* Label25; // inventory type
+    QLabel* GroupBoxLabelP2L3;
+    QLabel* LabelDBEditP2L3E1b;
+    QWidget* GroupBoxVendor2;
+    QWidget* GroupBoxVendor3;
+    platform::ui::StringGrid* StringGridStep;     // stepwise price levels
+    std::vector<QWidget*> SummaryHistoryControls; // hidden without ShowGrid
+    QWidget* SheetVerdellInventoryHistory;
+    QLabel* Label81;
+    platform::ui::ComboBox* dbcmbxQuillanRevenueLetter;
+
+    // Look-up combos.
+    platform::ui::ComboBox* DBComboBoxP1E5E; // CATEGORY
+    platform::ui::ComboBox* SheetVerdellCategory;
+    platform::ui::ComboBox* DBComboBoxP1E2; // DEPT
+    platform::ui::ComboBox* SheetVerdellDept;
+    platform::ui::ComboBox* DBComboBoxP1E32; // SUB_DEPT
+    platform::ui::ComboBox* SheetVerdellSubDept;
+    platform::ui::ComboBox* DBComboBoxP1E33E;   // FAMILY
+    platform::ui::ComboBox* DBComboBoxP2E7;     // TARE_TABLE
+    platform::ui::ComboBox* DBComboBoxP2E7E;    // CASE_DESC
+    platform::ui::ComboBox* Grp4DBComboBox1;    // volume discount group
+    platform::ui::ComboBox* DBComboBoxMixMatch; // GROUP
+    // Vendor combos, in fill order.
+    platform::ui::ComboBox* DBComboBoxP1E12;
+    platform::ui::ComboBox* DBComboBoxP1E13;
+    platform::ui::ComboBox* DBComboBoxP1E14;
+    platform::ui::ComboBox* DBComboBoxP2E12;
+    platform::ui::ComboBox* DBComboBoxP2E13;
+    platform::ui::ComboBox* DBComboBoxP2E14;
+    platform::ui::ComboBox* SheetVerdellVendor;
+    std::vector<platform::ui::ComboBox*> VendorCombos() const;
+    // Fixed lists.
+    platform::ui::ComboBox* DBComboBoxP1E21; // TYPE
+    platform::ui::ComboBox* DBComboBoxP2E6;  // TARE_TYPE
+    platform::ui::ComboBox* DBComboBoxP1C32; // ITEM_PTS
+    platform::ui::ComboBox* DBComboBoxP2E8E; // UOM_CONV
+    platform::ui::ComboBox* DBComboBoxLabelType;
+    platform::ui::ComboBox* DBComboBox3; // INV_TYPE
+    // Yes/no combos (DBComboBoxP1C31 ... dbcmbxPrintLabel) and the two "NO"-first ones.
+    std::vector<platform::ui::ComboBox*> YesNoCombos;
+    platform::ui::ComboBox* DBComboBox5;
+    platform::ui::ComboBox* DBComboBoxQTY_REQ;
+
+    // --- Tables and data sets (design names; TempTable and Table1 are the pattern's) ---
+    TOrvantaTable* Table1b;
+    TOrvantaTable* TableDept;
+    TOrvantaTable* TablePLUStore;
+    TOrvantaTable* TableStore;
+    TOrvantaTable* TableTERMHIST;
+    TOrvantaTable* TablePLUZONE;
+    TOrvantaTable* TableZone;
+    TOrvantaTable* TableMonthly;
+    TOrvantaTable* TableWeekly;
+    TOrvantaTable* TableKitdets;
+    TOrvantaTable* TableSysVars;
+    TTextDataSet* TextDataSetMonthly;
+    TTextDataSet* TextDataSetWeekly;
+    TTextDataSet* TextDataKitdets;
+    // The table the weekly history reads (TableMonthly when MONTHLY.DBF is missing).
+    TOrvantaTable* WeeklyTable() const { return weekly_table_; }
+    QTimer* TimerEdit2Change; // incremental search, disabled, 700 ms
+    platform::data::DataSource DataSourcePLUStore;
+    platform::data::DataSource DataSourcePLUZONE;
+    platform::data::DataSource DatasourcePriceChg;
+    platform::data::DataSource DataSourceSales;
+    platform::data::DataSource DataSourceTranHist;
+    platform::data::DataSource DataSourceBmPluEx;
+
+    // --- Owned objects ---
+    TPLU_Tablefields* PluFields() const { return plu_fields_.get(); }
+    TPLUStoreTablefields* PluStoreFields() const { return plu_store_fields_.get(); }
+    TUpdatesTablefields* UpdatesFields() const { return updates_fields_.get(); }
+    TSysVars_Tablefields* SysVarsFields() const { return sysvars_fields_.get(); }
+    shared::TStore* Store() const { return store_.get(); }
+    TI_PLUMANlangtype* LangTexts() const { return lang_.get(); }
+
+    // --- Values the opening keeps ---
+    const PluFormOptions& FormOptions() const { return options_; }
+    struct StoreFlags {
+        bool TaxIncludedPricing = false;
+        bool DefaultDeptDiscountable = false;
+        bool UpdateHoPlu = false;
+        bool SupportKitHandling = false;
+        bool PrintKitDefault = false;
+        bool TwoDecimalPlacesImplied = false;
+        int DefaultUomPrice = 0; // low four bits
+        int DefaultUomMix = 0;   // high four bits
+        bool UniqueUpc1 = false;
+        int StoreNum = 0;
+    };
+    const StoreFlags& Flags() const { return flags_; }
+    double PurchExchangeRate() const { return exchange_rate_; }
+    const std::string& PurchExchangeDesc() const { return exchange_desc_; }
+    bool LeadingZeros() const { return leading_zeros_; }
+    bool ScannerPresent() const { return scanner_present_; }
+    int FirstWeekDay() const { return first_week_day_; }
+    bool MultiVendor() const { return multi_vendor_; }
+    const std::string& ImageDirectory() const { return image_dir_; }
+    const std::string& LastPictureFolder() const { return last_picture_folder_; }
+    const std::string& NotesDirectory() const { return notes_dir_; }
+    const std::vector<std::string>& StoreDirectories() const { return store_dirs_; }
+    // Tax codes "0" to "10" with their rates and minimums.
+    const std::vector<std::pair<std::string, TTaxInfo>>& TaxList() const;
+    // Size, colour and width lists: code and description (the code when it has none).
+    using CodeList = std::vector<std::pair<std::string, std::string>>;
+    const CodeList& SizeList() const { return size_list_; }
+    const CodeList& ColourList() const { return colour_list_; }
+    const CodeList& WidthList() const { return width_list_; }
+    const std::string& ColumnKinds() const { return column_kinds_; }
+    // The fixed texts of the window (language texts replace them).
+    struct FixedTexts {
+        std::string None = "None", ReordLevel = "Reord Level", ReordQty = "Reord Qty";
+        std::string Territory = "Territory", Add = "Add", Abort = "Abort", Rate = "Rate";
+        std::string AllStores = "All Stores", LB = "LB", KG = "KG";
+    };
+    const FixedTexts& Texts() const { return texts_; }
+
+    // --- Handlers and methods under their design names ---
+    // The opening sequence (the pattern's steps are replaced by the item window's own).
+    void FormCreate(bool called_from_menu);
+    void FormClose(platform::ui::CloseAction& action) override;
+    void FormDestroy();
+    // Gives this window the place and size of `other`.
+    void FitToForm(const QWidget& other);
+    void ReadFormOptions();
+    // Fills the combo from a look-up table (see LookupItemText); nothing without the table's
+    // layout file; an index the table lacks reads the natural order.
+    void LoadLookupCombo(platform::ui::ComboBox& combo, const std::string& table_name,
+                         const std::string& desc_field, const std::string& code_field,
+                         const std::string& index_name);
+    void LoadVendorCombos(TOrvantaTable& work);
+    void LoadCodeDescriptions(CodeList& list, const std::string& table_name);
+    void InitFixedLists();
+
+    // Where the opening stopped: the number of the last step that ran (49 when complete).
+    int LastOpeningStep() const { return last_step_; }
+
+protected:
+    // --- Hooks the later item parts fill (each does nothing here) ---
+    // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
+    virtual void CreateMemoObjects() {}
+    // Step 5: the Tidemoor boat sheet's set-up.
+    virtual void SetupBoatSheet() {}
+    // Step 22: the change recorders of the item.
+    virtual void CreateChangeRecorders() {}
+    // Step 23: scanner input handed to the main window when a reader is present.
+    virtual void InstallScannerHooks() {}
+    // Step 32: the related-product display handlers.
+    virtual void BindRelatedProductFields() {}
+    // Step 33: the change handler of every field by type.
+    virtual void BindFieldChangeHandlers() {}
+    // Step 34: the field handlers (three groups, each its own guard).
+    virtual void BindDisplayConfiguration() {}
+    virtual void BindComboboxHandlers() {}
+    virtual void BindEventAssignments() {}
+    // Step 35: the serial kind, inventory type and status controls, then the data controls by
+    // the fields PLU.DBF has.
+    virtual void HideKindControls() {}
+    virtual void BindControlsByFields() {}
+    // Steps 36 to 40: the store and zone lists and grids.
+    virtual void FillStoreList() {}
+    virtual void SetupStoreGrid() {}
+    virtual void FillZoneList() {}
+    virtual void SetupZoneGrid() {}
+    virtual void RangeStoreAndZoneRows() {}
+    // Step 41.
+    virtual void ApplyFieldTexts() {}
+    // Step 42 and the end of 48: the Quillan edition's layout.
+    virtual void ApplyQuillanLayout() {}
+    // Step 43: the after-scroll work, the index list and the store lines.
+    virtual void Table1AfterScroll() {}
+    virtual void BuildIndexList() {}
+    virtual void BuildStoreLines() {}
+    // Step 44: the index combo follows the table; the data-change work.
+    virtual void SelectCurrentIndex() {}
+    virtual void Table1DataChange() {}
+    // Step 48: the "Table" button (product list), the caption lists and page settings, the
+    // tab headings and the controls by fields.
+    virtual void bbtnTableClick() {}
+    virtual void BuildCaptionLists() {}
+    virtual void ApplyTabHeadings() {}
+    virtual void EnableControlsByFieldsExist() {}
+    // Step 45 end / 49: nothing more here.
+
+private:
+    using Step = void (TFrmPLUman::*)();
+    // Runs one guarded piece: a failure shows text + message and the opening goes on.
+    template <class Fn> void guarded(const char* text, Fn&& fn);
+    // Opens a table after making sure it exists (CheckTableAvailable without the busy test).
+    void open_available(TOrvantaTable& table);
+    // The data directory for a table not yet open.
+    void read_data_directory(TOrvantaTable& table);
+    // Opens a table, ignoring any failure.
+    void open_ignoring(TOrvantaTable& table);
+    std::unique_ptr<TOrvantaTable> make_table(const char* name, const char* index);
+    void build_controls();
+    MainServices& services() const { return *env_.services; }
+    const shared::SetupContext& setup() const { return *env_.setup; }
+
+    // The opening steps, in order.
+    void Step01CreateObjects();
+    void Step02ShowFirstPageAndOptions();
+    void Step03QueriesAndNavigator();
+    void Step04RecordViewAndSearchPanel();
+    void Step05EditionSheets();
+    void Step06CreateLists();
+    void Step07CreateFieldObjects();
+    void Step08Header();
+    void Step09SetupWhenNotFromMenu();
+    void Step10MemoObjects();
+    void Step11LanguageTexts();
+    void Step12SendToStores();
+    void Step13ChangeListsAndImageDir();
+    void Step14StoreSettings();
+    void Step15ScaleTable();
+    void Step16AdditionalMessages();
+    void Step17StoreDirectories();
+    void Step18TaxList();
+    void Step19StoreFlags();
+    void Step20ExchangeRate();
+    void Step21LeadingZeros();
+    void Step22UpdateWriter();
+    void Step23Scanner();
+    void Step24FixedLists();
+    void Step25Departments();
+    void Step26LookupCombos();
+    void Step27VendorCombos();
+    void Step28CodeLists();
+    void Step29TermHist();
+    void Step30HistoryTables();
+    void Step31HistoryListBoxes();
+    void Step32OpenItemTable();
+    void Step33FieldChangeHandlers();
+    void Step34FieldHandlers();
+    void Step35ControlsByFields();
+    void Step36Stores();
+    void Step37StoreRows();
+    void Step38ListBoxColumns();
+    void Step39Zones();
+    void Step40RangeRowsAndCounters();
+    void Step41FieldTexts();
+    void Step42QuillanCategory();
+    void Step43RefreshAndLists();
+    void Step44IndexCombo();
+    void Step45Sheets();
+    void Step46SkipEmptyCodes();
+    void Step47InventoryHistory();
+    void Step48CaptionAndPages();
+    void Step49SearchPanelPlace();
+
+    std::vector<std::unique_ptr<TOrvantaTable>> tables_;
+    std::unique_ptr<TTextDataSet> text_monthly_, text_weekly_, text_kitdets_;
+    TOrvantaTable* weekly_table_ = nullptr;
+    std::unique_ptr<TTablePluStore> quillan_store_table_;
+    std::unique_ptr<TTablePriceChg> price_chg_;
+    std::unique_ptr<TTableVendor> vendor_table_;
+    std::unique_ptr<TTableSpecial> special_;
+    std::unique_ptr<TTableSpecDets> spec_dets_;
+    std::unique_ptr<TTablePOrders> porders_;
+    std::unique_ptr<TTablePDetails> pdetails_;
+    std::unique_ptr<TTablePlu> plu_read_only_;
+    std::unique_ptr<TQrySalesLite> sales_query_;
+    std::unique_ptr<TQryTranHist> tran_hist_query_;
+    std::unique_ptr<TTableBmPluEx> bm_plu_ex_;
+    std::unique_ptr<TPLU_Tablefields> plu_fields_;
+    std::unique_ptr<TPLUStoreTablefields> plu_store_fields_;
+    std::unique_ptr<TMonthly_DataTablefields> monthly_fields_;
+    std::unique_ptr<TWeekly_DataTablefields> weekly_fields_;
+    std::unique_ptr<TUpdatesTablefields> updates_fields_;
+    std::unique_ptr<TSysVars_Tablefields> sysvars_fields_;
+    std::unique_ptr<TStringObj> line_splitter_;
+    std::unique_ptr<TI_PLUMANlangtype> lang_;
+    std::unique_ptr<shared::TStore> store_;
+
+    std::vector<std::string> filter_defs_, filter_values_;
+    std::vector<std::string> change_list_, change_list_full_, change_keys_, change_keys_full_;
+    std::vector<std::string> store_lines_;
+    std::vector<std::string> store_dirs_;
+    CodeList size_list_, colour_list_, width_list_;
+    std::string column_kinds_;
+    PluFormOptions options_;
+    StoreFlags flags_;
+    FixedTexts texts_;
+    double exchange_rate_ = 0;
+    std::string exchange_desc_;
+    bool leading_zeros_ = false;
+    bool scanner_present_ = false;
+    int first_week_day_ = 1;
+    bool multi_vendor_ = false;
+    std::string image_dir_;
+    std::string last_picture_folder_;
+    std::string notes_dir_;
+    int last_step_ = 0;
+    bool building_ = false;
+    bool destroyed_ = false;
+};
+
+} // namespace bo
