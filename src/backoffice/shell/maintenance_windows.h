@@ -1,5 +1,6 @@
 // The registration of the maintenance windows the menus open: user maintenance (38, at
-// most two), the stores list (52) and territories (53).
+// most two), the stores list (52), territories (53) and the size, colour and width lists
+// (58 to 60) and the style matrices (55).
 #pragma once
 
 #include <utility>
