@@ -104,7 +104,8 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
               (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal", "System",
                                         "Users", "Manager Terminal", "Stores", "Territories", "Daily Banking",
                                         "Screen Setup", "Store Close", "Poll File Definition",
-                                        "Electronic Journal", "Reports", "Store Summary"}));
+                                        "Electronic Journal", "Style Matrices", "Sizes", "Colours", "Widths",
+                                        "Reports", "Store Summary"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
