@@ -11,6 +11,8 @@
 
 #include <thread>
 
+#include "backoffice/groups/matrix_list_form.h"
+#include "backoffice/groups/matrix_maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
@@ -100,12 +102,28 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
             if (menus.Entry(menus.Find(key)).SecurityLevel > 5) reached = false;
         if (reached) cashier.push_back(entry.Caption);
     }
-    EXPECT_EQ(manager,
-              (std::vector<std::string>{"System", "About", "Exit", "Setup", "Store", "Terminal", "System",
-                                        "Users", "Manager Terminal", "Stores", "Territories", "Daily Banking",
-                                        "Screen Setup", "Store Close", "Poll File Definition",
-                                        "Electronic Journal", "Style Matrices", "Sizes", "Colours", "Widths",
-                                        "Reports", "Store Summary"}));
+    EXPECT_EQ(manager, (std::vector<std::string>{"System",
+                                                 "About",
+                                                 "Exit",
+                                                 "Setup",
+                                                 "Store",
+                                                 "Terminal",
+                                                 "System",
+                                                 "Users",
+                                                 "Manager Terminal",
+                                                 "Stores",
+                                                 "Territories",
+                                                 "Daily Banking",
+                                                 "Screen Setup",
+                                                 "Store Close",
+                                                 "Poll File Definition",
+                                                 "Electronic Journal",
+                                                 "Style Matrices",
+                                                 "Sizes",
+                                                 "Colours",
+                                                 "Widths",
+                                                 "Reports",
+                                                 "Store Summary"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
@@ -150,6 +168,47 @@ TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {
     for (const QAction* a : window->MainMenu1->actions())
         window_items.emplace_back(a->text().toStdString(), a->isEnabled());
     EXPECT_EQ(window_items, (std::vector<std::pair<std::string, bool>>{{"Setup", false}, {"Reports", true}}));
+    form.reset();
+}
+
+TEST(StoreDeskDemoStore, TheManagerOpensTheColourListAndTheStyleMatrices) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi scoped(ui);
+    platform::SystemClock clock;
+    shared::SetupContext setup;
+    setup.current_directory = store + "/office";
+    setup.program_file = store + "/programs/storedesk";
+    bo::Session session;
+    const bo::ShellHooks hooks = bo::StoreDeskHooks();
+    ui.expect_dialog([](QDialog& d) {
+        auto& login = static_cast<bo::TForm_Login&>(d);
+        login.Edit1->setText(QStringLiteral("1"));
+        login.Edit2->setText(QStringLiteral("manager1"));
+        login.Button1Click();
+        return login.GetModalResult();
+    });
+    auto form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
+    ASSERT_TRUE(form->FormCreate()) << ui.transcript();
+    bo::TMenuInfo colours;
+    colours.Kind = bo::kMenuCodeColourList;
+    auto* list = dynamic_cast<bo::TFrmMatrix_Listman*>(form->Dispatch(colours));
+    ASSERT_NE(list, nullptr) << ui.transcript();
+    EXPECT_EQ(list->Caption(), "Colour List Maintenance");
+    EXPECT_EQ(list->TableBaseName(), "COLOUR");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->Table1->Active());
+    // One colour list at a time: the open one is brought forward.
+    EXPECT_EQ(form->Dispatch(colours), nullptr);
+    bo::TMenuInfo matrices;
+    matrices.Kind = bo::kMenuCodeStyleMatrix;
+    auto* matrix = dynamic_cast<bo::TFrmMatrixman*>(form->Dispatch(matrices));
+    ASSERT_NE(matrix, nullptr) << ui.transcript();
+    EXPECT_EQ(matrix->Caption(), "Style Matrix Maintenance");
+    EXPECT_TRUE(matrix->Table2->Active());
+    list->Close();
     form.reset();
 }
 
