@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -140,6 +143,10 @@ TFrmMatrixman::TFrmMatrixman(const MaintenanceEnv& env, MatrixListTexts& list_te
         axes->addWidget(c.group);
         connect(c.type, &QComboBox::activated, this, [this] { ComboBox_XAxisChange(); });
         pu::DrawGrid* grid = c.grid;
+        grid->OnDrawCell = [this, grid](QPainter& painter, int col, int row, const QRect& rect,
+                                        bool selected) {
+            DrawGrid_X_AxisDrawCell(*grid, painter, col, row, rect, selected);
+        };
         connect(grid, &QTableWidget::cellDoubleClicked, this,
                 [this, grid] { DrawGrid_X_AxisDblClick(*grid); });
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -174,6 +181,10 @@ TFrmMatrixman::TFrmMatrixman(const MaintenanceEnv& env, MatrixListTexts& list_te
     Panel8->resize(320, 200);
     Panel8->setVisible(false);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+    // Leaving the pick list hides it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old == StringGrid1 && now && !Panel8->isAncestorOf(now)) HidePickList();
+    });
 
     Button1 = new pu::Button(Panel2, "Button1", "List Maintenance");
     Panel2->layout()->addWidget(Button1);
@@ -470,6 +481,32 @@ void TFrmMatrixman::refresh_grid(int axis) {
     }
     cell(static_cast<int>(list.size()) + 1, 0, pending_[axis - 1]);
     cell(static_cast<int>(list.size()) + 1, 1, {});
+}
+
+std::string TFrmMatrixman::DrawGrid_X_AxisGetEditText(const pu::DrawGrid& grid, int col, int row) const {
+    const int axis = axis_of(grid);
+    const std::vector<AxisCode>& list = axes_[axis - 1];
+    if (row == 0) return col == 0 ? short_[kCodeText] : short_[kDescriptionText];
+    if (row >= 1 && row <= static_cast<int>(list.size()))
+        return col == 0 ? list[row - 1].code : list[row - 1].description;
+    return col == 0 ? pending_[axis - 1] : std::string();
+}
+
+void TFrmMatrixman::DrawGrid_X_AxisDrawCell(pu::DrawGrid& grid, QPainter& painter, int col, int row,
+                                            const QRect& rect, bool selected) {
+    const QPalette& colours = grid.palette();
+    const bool fixed = row == 0;
+    const bool focused = selected && grid.hasFocus();
+    painter.fillRect(rect, focused ? colours.color(QPalette::Highlight)
+                                   : colours.color(fixed ? QPalette::Button : QPalette::Base));
+    painter.setPen(focused ? colours.color(QPalette::HighlightedText) : colours.color(QPalette::Text));
+    painter.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                     QString::fromStdString(DrawGrid_X_AxisGetEditText(grid, col, row)));
+    if (focused) {
+        QStyleOptionFocusRect option;
+        option.rect = rect;
+        grid.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, &grid);
+    }
 }
 
 void TFrmMatrixman::DrawGrid_X_AxisKeyPress(pu::DrawGrid& grid, char& key) {

@@ -32,6 +32,8 @@
 
 class QGroupBox;
 class QMenu;
+class QPainter;
+class QRect;
 
 namespace platform::ui {
 class DBEdit;
@@ -101,6 +103,10 @@ public:
 
     void ComboBox_XAxisChange();
     // The grid handlers, the axis taken from the grid's tag.
+    void DrawGrid_X_AxisDrawCell(platform::ui::DrawGrid& grid, QPainter& painter, int col, int row,
+                                 const QRect& rect, bool selected);
+    // The text of a cell: heading, code and description, or the pending code of the entry row.
+    std::string DrawGrid_X_AxisGetEditText(const platform::ui::DrawGrid& grid, int col, int row) const;
     void DrawGrid_X_AxisKeyPress(platform::ui::DrawGrid& grid, char& key);
     void DrawGrid_X_AxisSetEditText(platform::ui::DrawGrid& grid, int col, int row, const std::string& text);
     void DrawGrid_X_AxisKeyDown(platform::ui::DrawGrid& grid, int& key);

@@ -450,6 +450,25 @@ TEST_F(MatrixFormsTest, MatrixHeadOfficeWritesOnlyTheHistoryRowAndBothOffNothing
     EXPECT_EQ(update_file(), "");
 }
 
+TEST_F(MatrixFormsTest, AnAxisHoldsAtMostOneHundredCodes) {
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 101; ++i)
+        many.emplace_back("C" + std::to_string(i), "");
+    add("COLOUR", many);
+    bo::TFrmMatrixman& w = open_matrix();
+    w.Table1->Insert();
+    w.Table1->FieldByName("CODE").SetAsString("M8");
+    choose(1, "Colour");
+    for (int i = 0; i < 101; ++i)
+        type_code(1, "C" + std::to_string(i));
+    EXPECT_EQ(codes(1).size(), 100u);
+    EXPECT_EQ(errors(), (std::vector<std::string>{bo::kMatrixAxisFull}));
+    w.Table1->Post();
+    const std::vector<std::string> rows = axis_rows("M8");
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows.back(), "199:C99");
+}
+
 TEST_F(MatrixFormsTest, DeletingAMatrixRemovesItsAxisRows) {
     add_matrix("M7", "C00");
     add_axis_row("M7", 100, "RED");
