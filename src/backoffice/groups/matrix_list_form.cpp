@@ -211,4 +211,17 @@ void TFrmMatrix_Listman::DropChangeRecord() {
     if (recorder_) recorder_->Drop();
 }
 
+std::unique_ptr<TFrmMatrix_Listman> CreateCustomerSearchList(const MaintenanceEnv& env,
+                                                             MatrixListTexts& texts, int list,
+                                                             std::string entry_caption, QWidget* owner) {
+    if (list < 0 || list > 9) return nullptr;
+    texts.TableName = "SEARCH0" + std::to_string(list);
+    texts.IndexName = "CODE";
+    auto form = std::make_unique<TFrmMatrix_Listman>(env, texts, owner);
+    if (!entry_caption.empty() && entry_caption.back() == ':') entry_caption.pop_back();
+    form->Panel1->SetCaption(entry_caption);
+    form->SetCaption(entry_caption + " Maintenance");
+    return form;
+}
+
 } // namespace bo

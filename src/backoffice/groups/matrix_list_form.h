@@ -142,4 +142,11 @@ private:
     std::unique_ptr<MasterChangeRecorder> recorder_;
 };
 
+// The customer form's search list n (0 to 9): the list window on "SEARCH0<n>", owned by
+// `owner`, its header the entry's caption without one trailing ":" and its caption that text
+// and " Maintenance". The caller shows it (modally) and frees it.
+std::unique_ptr<TFrmMatrix_Listman> CreateCustomerSearchList(const MaintenanceEnv& env,
+                                                             MatrixListTexts& texts, int list,
+                                                             std::string entry_caption, QWidget* owner);
+
 } // namespace bo

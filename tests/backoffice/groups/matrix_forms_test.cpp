@@ -65,6 +65,11 @@ protected:
         list.reset();
     }
 
+    void build_search(const char* table) {
+        ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/" + table + ".DEF",
+                                            data + "/" + table + ".DEF", true));
+        build(table);
+    }
     void head_office(bool on) {
         testsupport::write_text_file(data + "/Rarevova.ini",
                                      std::string("[String]\r\nProgName=Store Desk\r\nHeadOffice=") +
@@ -279,6 +284,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, MatrixListKindTest,
                                            ListCase{"WidthStore", "WIDTH", false, "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MatrixFormsTest, CustomerSearchListsOpenOnTheirTableWithTheEntryCaption) {
+    build_search("SEARCH03");
+    std::unique_ptr<bo::TFrmMatrix_Listman> w =
+        bo::CreateCustomerSearchList(bo::MaintenanceEnv{&setup, &clock, &ui}, texts, 3, "Region:", nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->TableBaseName(), "SEARCH03");
+    EXPECT_EQ(w->Caption(), "Region Maintenance");
+    EXPECT_EQ(w->Panel1->Caption(), "Region");
+    EXPECT_TRUE(w->Table1->Active());
+    EXPECT_EQ(bo::CreateCustomerSearchList(bo::MaintenanceEnv{&setup, &clock, &ui}, texts, 10, "X", nullptr),
+              nullptr);
+}
+
 TEST_F(MatrixFormsTest, ListRefusesAnExistingNewCodeAndAnEmptyCode) {
     bo::TFrmMatrix_Listman& w = open_list("COLOUR");
     w.Table1->Insert();
@@ -376,8 +394,16 @@ TEST_F(MatrixFormsTest, MatrixAddRuleRefusesDuplicatesAndUnknownCodes) {
     w.StringGrid1KeyDown(enter);
     EXPECT_FALSE(w.Panel8->isVisible());
     EXPECT_EQ(codes(1), (std::vector<std::string>{"RED", "GRN"}));
+    // Typed into the focused grid through the window's keys.
+    pu::DrawGrid& x = *w.Axis(1).grid;
+    pu::set_focus(x);
+    x.setCurrentCell(x.rowCount() - 1, 0);
+    pu::type_text(x, "BLU");
+    EXPECT_EQ(w.PendingCode(1), "BLU");
+    pu::press_key(x, pu::vk::Return);
+    EXPECT_EQ(codes(1), (std::vector<std::string>{"RED", "GRN", "BLU"}));
     w.Table1->Post();
-    EXPECT_EQ(axis_rows("M2"), (std::vector<std::string>{"100:RED", "101:GRN"}));
+    EXPECT_EQ(axis_rows("M2"), (std::vector<std::string>{"100:RED", "101:GRN", "102:BLU"}));
 }
 
 TEST_F(MatrixFormsTest, MatrixSaveRewritesPositionsAndDropsStrayRows) {
