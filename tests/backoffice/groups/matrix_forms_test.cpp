@@ -476,6 +476,23 @@ TEST_F(MatrixFormsTest, MatrixHeadOfficeWritesOnlyTheHistoryRowAndBothOffNothing
     EXPECT_EQ(update_file(), "");
 }
 
+TEST_F(MatrixFormsTest, MatrixOpensTheListWindowModallyWithItsTitle) {
+    bo::TFrmMatrixman& w = open_matrix();
+    std::string caption, table;
+    bool owned = false;
+    ui.expect_dialog([&](QDialog& d) {
+        auto& opened = dynamic_cast<bo::TFrmMatrix_Listman&>(d);
+        caption = opened.Caption();
+        table = opened.TableBaseName();
+        owned = opened.parentWidget() == &w;
+        return ModalResult::Cancel;
+    });
+    w.OpenListMaintenance("S");
+    EXPECT_EQ(caption, "Size List Maintenance");
+    EXPECT_EQ(table, "SIZE");
+    EXPECT_TRUE(owned);
+}
+
 TEST_F(MatrixFormsTest, AnAxisHoldsAtMostOneHundredCodes) {
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i < 101; ++i)
