@@ -133,11 +133,16 @@ TFrmMatrixman::TFrmMatrixman(const MaintenanceEnv& env, MatrixListTexts& list_te
         c.grid->horizontalHeader()->setVisible(false);
         c.grid->verticalHeader()->setVisible(false);
         c.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        box->addWidget(new QLabel("Type", c.group), 0, 0);
+        auto label = [&c](const char* text, const char* kind) {
+            auto* l = new QLabel(text, c.group);
+            l->setObjectName(QString::fromLatin1(kind));
+            return l;
+        };
+        box->addWidget(label("Type", "TypeLabel"), 0, 0);
         box->addWidget(c.type, 0, 1);
-        box->addWidget(new QLabel("Desc", c.group), 1, 0);
+        box->addWidget(label("Desc", "DescLabel"), 1, 0);
         box->addWidget(c.description, 1, 1);
-        box->addWidget(new QLabel("Code Length", c.group), 2, 0);
+        box->addWidget(label("Code Length", "LengthLabel"), 2, 0);
         box->addWidget(c.length, 2, 1);
         box->addWidget(c.grid, 3, 0, 1, 2);
         axes->addWidget(c.group);
@@ -291,9 +296,15 @@ void TFrmMatrixman::LoadLanguageTexts() {
         label("Label2", stxman::kMatrixName);
         label("Label3", stxman::kBaseCodeLength);
         const std::size_t groups[3] = {stxman::kXAxis, stxman::kYAxis, stxman::kZAxis};
-        for (int a = 0; a < 3; ++a)
+        for (int a = 0; a < 3; ++a) {
             if (const std::string caption = texts.text(groups[a]); !caption.empty())
                 controls_[a].group->setTitle(QString::fromStdString(caption));
+            for (auto [name, slot] : {std::pair{"TypeLabel", stxman::kType},
+                                      {"DescLabel", stxman::kDescription},
+                                      {"LengthLabel", stxman::kCodeLength}})
+                if (auto* l = controls_[a].group->findChild<QLabel*>(name); l && !texts.text(slot).empty())
+                    l->setText(QString::fromStdString(texts.text(slot)));
+        }
     }
     refill_type_combos(true);
     for (int a = 1; a <= 3; ++a)

@@ -3,6 +3,8 @@
 // of both modes, the code checks, the language texts, the axis types, the add rule, saving
 // the axes to MATRIX2 and deleting a matrix.
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -361,6 +363,31 @@ TEST_F(MatrixFormsTest, MatrixAxisTypesFollowTheRules) {
     EXPECT_EQ(shown_type(3), "Disabled");
     EXPECT_EQ(offered(1), (std::vector<std::string>{"Disabled", "Colour", "Size", "Width"}));
     w.Table1->Cancel();
+}
+
+TEST_F(MatrixFormsTest, MatrixLanguageTextsReplaceCaptionsAndTypeNames) {
+    std::vector<std::uint8_t> image(479, 0);
+    const auto put = [&image](std::size_t offset, const std::string& text) {
+        std::copy(text.begin(), text.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+    };
+    put(0, "Matrices");
+    put(31, "Code matrice:");
+    put(124, "Inactif");
+    put(145, "Couleur");
+    put(250, "Axe X");
+    put(344, "Couleurs");
+    put(458, "Genre");
+    testsupport::write_binary_file(data + "/L_STXMAN.ENG", image);
+    add_matrix("M9", "C00");
+    bo::TFrmMatrixman& w = open_matrix();
+    EXPECT_EQ(w.Caption(), "Matrices");
+    EXPECT_EQ(w.GroupBox3->title().toStdString(), "Axe X");
+    EXPECT_EQ(w.GroupBox5->title().toStdString(), "Y-Axis");
+    EXPECT_EQ(w.GroupBox3->findChild<QLabel*>("TypeLabel")->text().toStdString(), "Genre");
+    EXPECT_EQ(w.findChild<QLabel*>("Label1")->text().toStdString(), "Code matrice:");
+    EXPECT_EQ(shown_type(1), "Couleur");
+    EXPECT_EQ(shown_type(2), "Inactif");
+    EXPECT_EQ(w.ShortTexts()[2], "Size");
 }
 
 TEST_F(MatrixFormsTest, MatrixAddRuleRefusesDuplicatesAndUnknownCodes) {
