@@ -4,6 +4,8 @@
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
+#include "backoffice/groups/matrix_list_form.h"
+#include "backoffice/groups/matrix_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/shell/main_form.h"
@@ -12,6 +14,8 @@
 #include "platform/ui/form.h"
 
 #include <QMdiSubWindow>
+
+#include <memory>
 
 namespace bo {
 
@@ -62,6 +66,34 @@ WindowClass ItemMaintenanceWindow() {
     return window;
 }
 
+// Codes 58 to 60: the list window on SIZE, COLOUR or WIDTH, a plain window owned by the main
+// window, titled in the current language and shown without waiting. The shared texts live
+// as long as the registry.
+void register_list_window(TForm1& main, int code, const char* table, const char* kind,
+                          const std::shared_ptr<MatrixListTexts>& texts) {
+    WindowClass window = MaintenanceWindowClass<TFrmMatrix_Listman>(
+        "TFrmMatrix_Listman", 1, [](TForm1&, bool) -> platform::ui::Form* { return nullptr; });
+    window.special = [texts, table, kind](TForm1& m, const TMenuInfo& entry) -> platform::ui::Form* {
+        // One window per list: an open one is brought forward.
+        for (auto* open : m.findChildren<TFrmMatrix_Listman*>(Qt::FindDirectChildrenOnly))
+            if (open->TableBaseName() == table && open->isVisible()) {
+                open->raise();
+                open->activateWindow();
+                return nullptr;
+            }
+        texts->TableName = table;
+        texts->IndexName = "CODE";
+        auto* form = new TFrmMatrix_Listman(maintenance_env(m), *texts, &m);
+        const std::string title = TFrmMatrix_Listman::LoadLanguageTexts(*texts, m.Setup(), kind);
+        form->SetCaption(title);
+        form->Panel1->SetCaption(title);
+        form->setProperty("HelpContext", entry.HelpContext);
+        form->Show();
+        return form;
+    };
+    main.Windows().Register(code, std::move(window));
+}
+
 } // namespace
 
 void RegisterMaintenanceWindows(TForm1& main) {
@@ -96,6 +128,17 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                     return new TFrmSUBDman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
+    auto list_texts = std::make_shared<MatrixListTexts>();
+    main.Windows().Register(
+        kMenuCodeStyleMatrix,
+        MaintenanceWindowClass<TFrmMatrixman>("TFrmMatrixman", 1,
+                                              [list_texts](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                                  TFrmMatrixman::SetCalledFromMenu(from_menu);
+                                                  return new TFrmMatrixman(maintenance_env(m), *list_texts);
+                                              }));
+    register_list_window(main, kMenuCodeSizeList, "SIZE", "S", list_texts);
+    register_list_window(main, kMenuCodeColourList, "COLOUR", "C", list_texts);
+    register_list_window(main, kMenuCodeWidthList, "WIDTH", "W", list_texts);
 }
 
 } // namespace bo

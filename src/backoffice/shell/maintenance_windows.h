@@ -1,6 +1,7 @@
 // The registration of the maintenance windows the menus open: item maintenance (30, one),
 // user maintenance (38, at most two), the stores list (52), territories (53), departments (31,
-// at most two) and sub-departments (49).
+// at most two), sub-departments (49), the style matrices (55) and the size, colour and width
+// lists (58 to 60).
 #pragma once
 
 #include <utility>

@@ -11,6 +11,8 @@
 
 #include <thread>
 
+#include "backoffice/groups/matrix_list_form.h"
+#include "backoffice/groups/matrix_maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
@@ -117,6 +119,10 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Poll File Definition",
                                                  "Electronic Journal",
                                                  "Stock Receipts",
+                                                 "Style Matrices",
+                                                 "Sizes",
+                                                 "Colours",
+                                                 "Widths",
                                                  "Reports",
                                                  "Store Summary",
                                                  "Groups",
@@ -172,6 +178,47 @@ TEST(StoreDeskDemoStore, TheDemoCashierSignsInAndReachesOnlyReports) {
         window_items.emplace_back(a->text().toStdString(), a->isEnabled());
     EXPECT_EQ(window_items, (std::vector<std::pair<std::string, bool>>{
                                 {"Setup", false}, {"Reports", true}, {"Groups", false}, {"Items", false}}));
+    form.reset();
+}
+
+TEST(StoreDeskDemoStore, TheManagerOpensTheColourListAndTheStyleMatrices) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi scoped(ui);
+    platform::SystemClock clock;
+    shared::SetupContext setup;
+    setup.current_directory = store + "/office";
+    setup.program_file = store + "/programs/storedesk";
+    bo::Session session;
+    const bo::ShellHooks hooks = bo::StoreDeskHooks();
+    ui.expect_dialog([](QDialog& d) {
+        auto& login = static_cast<bo::TForm_Login&>(d);
+        login.Edit1->setText(QStringLiteral("1"));
+        login.Edit2->setText(QStringLiteral("manager1"));
+        login.Button1Click();
+        return login.GetModalResult();
+    });
+    auto form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
+    ASSERT_TRUE(form->FormCreate()) << ui.transcript();
+    bo::TMenuInfo colours;
+    colours.Kind = bo::kMenuCodeColourList;
+    auto* list = dynamic_cast<bo::TFrmMatrix_Listman*>(form->Dispatch(colours));
+    ASSERT_NE(list, nullptr) << ui.transcript();
+    EXPECT_EQ(list->Caption(), "Colour List Maintenance");
+    EXPECT_EQ(list->TableBaseName(), "COLOUR");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->Table1->Active());
+    // One colour list at a time: the open one is brought forward.
+    EXPECT_EQ(form->Dispatch(colours), nullptr);
+    bo::TMenuInfo matrices;
+    matrices.Kind = bo::kMenuCodeStyleMatrix;
+    auto* matrix = dynamic_cast<bo::TFrmMatrixman*>(form->Dispatch(matrices));
+    ASSERT_NE(matrix, nullptr) << ui.transcript();
+    EXPECT_EQ(matrix->Caption(), "Style Matrix Maintenance");
+    EXPECT_TRUE(matrix->Table2->Active());
+    list->Close();
     form.reset();
 }
 
