@@ -35,7 +35,7 @@ namespace pd = platform::data;
 namespace pu = platform::ui;
 using pu::ModalResult;
 
-const std::string kSep = "\xBA";
+const std::string kMatrixSep = "\xBA";
 
 class MatrixFormsTest : public testsupport::DataDirTest {
 protected:
@@ -227,7 +227,8 @@ TEST_F(MatrixFormsTest, ListPostsWriteTheStoreLineEveryTimeAndDeletesWriteNothin
     w.Table1->FieldByName("CODE").SetAsString("PNK");
     w.Table1->FieldByName("DESC").SetAsString("Pink");
     w.Table1->Post();
-    const std::string line = "107" + kSep + "40" + kSep + "5" + kSep + "PNK" + kSep + "Pink\r\n";
+    const std::string line =
+        "107" + kMatrixSep + "40" + kMatrixSep + "5" + kMatrixSep + "PNK" + kMatrixSep + "Pink\r\n";
     EXPECT_EQ(update_file(), line);
     // Unchanged, posted again: the line again. The code stays read-only in edit.
     w.Table1->Edit();
@@ -239,7 +240,8 @@ TEST_F(MatrixFormsTest, ListPostsWriteTheStoreLineEveryTimeAndDeletesWriteNothin
     EXPECT_FALSE(w.Table1->FieldByName("CODE").ReadOnly());
     w.Table1->FieldByName("CODE").SetAsString("TAN");
     w.Table1->Post();
-    EXPECT_EQ(update_file(), line + line + "107" + kSep + "40" + kSep + "5" + kSep + "TAN" + kSep + "\r\n");
+    EXPECT_EQ(update_file(), line + line + "107" + kMatrixSep + "40" + kMatrixSep + "5" + kMatrixSep + "TAN" +
+                                 kMatrixSep + "\r\n");
     const std::string before = update_file();
     ui.expect(ModalResult::Yes);
     pu::press_key(w, pu::vk::F4, pu::shift::Ctrl);
@@ -476,10 +478,11 @@ TEST_F(MatrixFormsTest, MatrixStoreLinesHeaderAndOneLinePerAxis) {
     for (const char* s : {"S", "M", "L"})
         type_code(2, s);
     w.Table1->Post();
-    const std::string head = "183" + kSep + "53" + kSep + "M5";
-    EXPECT_EQ(update_file(), head + kSep + "16" + kSep + "43" + kSep + "5Colour" + kSep + "7Size" + kSep +
-                                 "ACS0" + kSep + "3Tees\r\n" + head + kSep + "X1:RED" + kSep + "X2:BLU\r\n" +
-                                 head + kSep + "Y1:S" + kSep + "Y2:M" + kSep + "Y3:L\r\n");
+    const std::string head = "183" + kMatrixSep + "53" + kMatrixSep + "M5";
+    EXPECT_EQ(update_file(), head + kMatrixSep + "16" + kMatrixSep + "43" + kMatrixSep + "5Colour" +
+                                 kMatrixSep + "7Size" + kMatrixSep + "ACS0" + kMatrixSep + "3Tees\r\n" +
+                                 head + kMatrixSep + "X1:RED" + kMatrixSep + "X2:BLU\r\n" + head +
+                                 kMatrixSep + "Y1:S" + kMatrixSep + "Y2:M" + kMatrixSep + "Y3:L\r\n");
     EXPECT_TRUE(history_rows().empty());
 }
 
