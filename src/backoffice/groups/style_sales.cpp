@@ -131,10 +131,13 @@ StyleSalesFigures BucketStyleSales(const std::vector<StyleSalesRow>& rows, TDate
 }
 
 std::string StyleSalesSql(std::string_view data_dir, bool head_office) {
+    // The style's items are chosen once and the sales scanned once: SALES has no index on
+    // CODE alone, so a row-by-row join would read the sales table once per item.
     std::string sql = "select s.jdate, sum(s.qty) as qty, sum(s.value) as val";
     if (head_office) sql += ", s.store_";
-    sql += " from " + quoted_table(data_dir, "SALES.DBF") + " s, " + quoted_table(data_dir, "PLU.DBF") + " p";
-    sql += " where s.code = p.code and p.style_ = :stylecode and s.jdate >= :beginmonth";
+    sql += " from " + quoted_table(data_dir, "SALES.DBF") + " s";
+    sql += " where s.code in (select p.code from " + quoted_table(data_dir, "PLU.DBF") +
+           " p where p.style_ = :stylecode) and s.jdate >= :beginmonth";
     sql += head_office ? " group by s.jdate, s.store_ order by s.jdate, s.store_"
                        : " group by s.jdate order by s.jdate";
     return sql;
