@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -194,5 +195,33 @@ TEST_F(StyleSalesWindowTest, MissingItemTableLeavesEmptyGridsAndCloseHides) {
     w.bitbtnCloseClick();
     EXPECT_FALSE(w.isVisible());
 }
+
+struct WeekDayCase {
+    const char* name;
+    const char* ini_value;
+    platform::TDateTime first_week; // of Friday 15 March 2024
+};
+
+void PrintTo(const WeekDayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StyleSalesWeekStartTest : public StyleSalesWindowTest,
+                                public ::testing::WithParamInterface<WeekDayCase> {};
+
+TEST_P(StyleSalesWeekStartTest, FirstWeekDayOfTheSystemIni) {
+    testsupport::write_text_file(data + "/Rarevova.ini",
+                                 std::string("[String]\r\nFirstWeekDay=") + GetParam().ini_value + "\r\n");
+    bo::TFormStyleMonthlyWeekly& w = open();
+    EXPECT_EQ(w.TextDataSetWeekly->RecordCount(), 9 + 30); // back to the week of 20 June 2023
+    w.TextDataSetWeekly->First();
+    EXPECT_EQ(w.TextDataSetWeekly->FieldByName("StartDate").AsDateTime(), GetParam().first_week);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, StyleSalesWeekStartTest,
+                         ::testing::Values(WeekDayCase{"Monday", "2", encode_date(2024, 3, 11)},
+                                           WeekDayCase{"OutOfRange", "9", encode_date(2024, 3, 10)},
+                                           WeekDayCase{"NotANumber", "x", encode_date(2024, 3, 10)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
