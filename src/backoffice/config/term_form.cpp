@@ -205,7 +205,8 @@ bool TTermRootData::accepts(shared::TTess_Conf_readwrite& record) const {
     default:
         // The kitchen video and DVR pages keep their settings in the terminal record; the
         // UnifiedPOS page's document is not a record.
-        return dynamic_cast<shared::TTermTag*>(&record) != nullptr && !dynamic_cast<const TUnifiedPOSData*>(this);
+        return dynamic_cast<shared::TTermTag*>(&record) != nullptr &&
+               !dynamic_cast<const TUnifiedPOSData*>(this);
     }
 }
 
@@ -519,6 +520,9 @@ TTerm_frm::TTerm_frm(shared::SetupContext& ctx, platform::ui::UiService& ui,
 }
 
 TTerm_frm::~TTerm_frm() {
+    // No node is current while the tree empties: no terminal is switched to on the way out.
+    TreeView1->setCurrentItem(nullptr);
+    current_ = nullptr;
     root_data_.reset();
     if (printers_table_ && printers_open_) printers_table_->Close();
 }
@@ -910,7 +914,11 @@ void TTerm_frm::Mnu1Delete1Click() {
     posnum_.reset();
     current_ = nullptr;
     MarkAllClean();
+    // Nothing stays selected, so no page of the removed terminal is shown or hidden while
+    // its nodes go.
+    TreeView1->setCurrentItem(nullptr);
     QTreeWidgetItem* node = doomed->Node;
+    node->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(nullptr)));
     delete doomed;
     delete node;
     if (Terminals().empty()) {
