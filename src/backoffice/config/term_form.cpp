@@ -470,6 +470,7 @@ TTerm_frm::TTerm_frm(shared::SetupContext& ctx, platform::ui::UiService& ui,
     printers_table_ = std::make_unique<platform::data::Table>();
     printers_table_->SetDatabaseName(ctx_.DataDir);
     printers_table_->SetTableName("Printers");
+    printers_table_->SetIndexName("NAME");
     try {
         printers_table_->Open();
         printers_open_ = true;

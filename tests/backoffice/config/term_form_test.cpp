@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/config/printer_form.h"
 #include "build_paths.h"
+#include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/report/printer.h"
 #include "platform/ui/controls.h"
@@ -366,6 +368,67 @@ TEST_F(TermFormTest, BindingRowsKeepRawValuesAndPasteFollowsTheFlags) {
     EXPECT_EQ(box.text().toStdString(), "9");
     EXPECT_FALSE(f.TermClean()) << "a paste counts as a change";
     misc->Bindings.clear();
+}
+
+TEST_F(TermFormTest, PrinterConfigurationReloadsTheNameListInIndexOrderAndMarksThePrinters) {
+    make_terminal(2);
+    auto& f = open();
+    EXPECT_EQ(f.PrinterNameList->count(), 0);
+    bool shown = false;
+    f.RunPrinterForm = [&](bo::TTerm_FrmPrn&) {
+        shown = true;
+        platform::data::Table t;
+        t.SetDatabaseName(data());
+        t.SetTableName("PRINTERS");
+        t.Open();
+        for (const char* name : {"Zebra", "Epson"}) {
+            t.Append();
+            t.FieldByName("NAME").SetAsString(name);
+            t.FieldByName("IBM").SetAsString(std::string(name) == "Epson" ? "Y" : "N");
+            t.FieldByName("CODES01").SetAsString("\x1b@");
+            t.Post();
+        }
+        t.Close();
+    };
+    f.Mnu1PrinterConfiguration1Click();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(f.PrinterNameList->count(), 2);
+    EXPECT_EQ(f.PrinterNameList->itemText(0).toStdString(), "Epson");
+    ASSERT_EQ(f.PrinterCodes().size(), 2u);
+    EXPECT_EQ(f.PrinterCodes()[0].ibm, 1);
+    EXPECT_EQ(f.PrinterCodes()[1].ibm, 0);
+    EXPECT_STREQ(f.PrinterCodes()[0].codes[1].data(), "\x1b@");
+    EXPECT_FALSE(f.PrintersClean());
+    EXPECT_TRUE(f.Mnu1Save1->isEnabled());
+}
+
+TEST_F(TermFormTest, CloseAsksForEachChangedPartAndSavesWhatIsAccepted) {
+    make_terminal(2);
+    auto& f = open();
+    f.AAControlChange();
+    f.Edit10Change();
+    f.EditReceiptNum->SetText("555");
+    ui.expect(ModalResult::Cancel);
+    ui.expect(ModalResult::OK);
+    f.Close();
+    EXPECT_EQ(confirmations(), (std::vector<std::string>{"Save Terminal #:2", "Save Next Receipt Number"}));
+    EXPECT_EQ(shared::TPOSNUMtype(term_dir(2)).readPosNum(), 555);
+}
+
+TEST_F(TermFormTest, RefreshReloadsFromDiskAndMarksThreePartsClean) {
+    make_terminal(2);
+    auto& f = open();
+    f.AAControlChange();
+    f.Edit10Change();
+    {
+        shared::TTermTag t(term_dir(2), "Termtag.dat");
+        t.writecomments("changed on disk");
+        ASSERT_TRUE(t.Post());
+    }
+    f.DisplayTerminal();
+    EXPECT_EQ(f.Term()->readcomments(), "changed on disk");
+    EXPECT_TRUE(f.TermClean());
+    EXPECT_FALSE(f.ReceiptClean()) << "the receipt number is not reloaded";
 }
 
 struct PlaceCase {
