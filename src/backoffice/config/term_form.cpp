@@ -429,10 +429,10 @@ bool TTerm_frmAdd1::OkChecks() {
 }
 
 void TTerm_frmAdd1::DirectoryDblClick(platform::ui::Edit& box) {
+    // A folder is chosen: the folder mode of the file dialog.
     platform::ui::FileDialogRequest request;
-    request.filter = "PARTIAL|.|ALL FILES|*.*";
+    request.mode = platform::ui::FileDialogMode::Folder;
     request.initial_dir = box.Text();
-    request.file_name = ".";
     if (const auto chosen = ui_.file_dialog(request)) {
         std::string path = *chosen;
         while (!path.empty() && path.back() == '.')
@@ -1045,10 +1045,10 @@ void TTerm_frm::PasteAllPagesClick() {
 void TTerm_frm::DirectoryBoxDblClick(platform::ui::Edit& box) {
     if (box.isReadOnly()) return;
     platform::ui::FileDialogRequest request;
-    request.filter = "*.|*.|*.*|*.*";
+    request.mode = platform::ui::FileDialogMode::Folder;
     request.initial_dir = box.Text();
     if (const auto chosen = ui_.file_dialog(request)) {
-        box.SetText(platform::upper_text(without_trailing_backslash(platform::fs::ExtractFilePath(*chosen))));
+        box.SetText(platform::upper_text(without_trailing_backslash(*chosen)));
         Edit5Change(&box);
     }
 }

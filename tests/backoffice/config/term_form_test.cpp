@@ -431,6 +431,21 @@ TEST_F(TermFormTest, RefreshReloadsFromDiskAndMarksThreePartsClean) {
     EXPECT_FALSE(f.ReceiptClean()) << "the receipt number is not reloaded";
 }
 
+TEST_F(TermFormTest, TheDirectoryPickersChooseAFolder) {
+    make_terminal(2);
+    auto& f = open();
+    platform::ui::Edit& box = *f.DirectoryBoxes[0];
+    ui.expect_file(std::string("/srv/sales/"));
+    f.DirectoryBoxDblClick(box);
+    EXPECT_EQ(box.Text(), "/SRV/SALES");
+    EXPECT_EQ(ui.calls_of(CallKind::FileDialog).back().file.mode, platform::ui::FileDialogMode::Folder);
+    EXPECT_FALSE(f.SystemClean());
+    bo::TTerm_frmAdd1 d(ui);
+    ui.expect_file(std::string("/srv/t9\\."));
+    d.DirectoryDblClick(*d.Edit1);
+    EXPECT_EQ(d.Edit1->Text(), "/srv/t9");
+}
+
 struct PlaceCase {
     const char* name;
     bo::PrintScale scale;
