@@ -40,6 +40,7 @@
 #include "shared/settings/storetag.h"
 #include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
+#include "shared/setup/test_setup.h"
 #include "shared/tables/table_creation.h"
 
 namespace bo {
@@ -456,6 +457,8 @@ TTerm_frm::TTerm_frm(shared::SetupContext& ctx, platform::ui::UiService& ui,
     : platform::ui::Form(parent, "TTerm_frm"), ctx_(ctx), ui_(ui), printer_(printer),
       split_(std::make_unique<TSplitControl>(this)) {
     if (called_from_menu) setAttribute(Qt::WA_DeleteOnClose);
+    // 1. Opened other than by the menu: the set-up check first.
+    if (!CalledFromMenu()) shared::TestSetup(ctx_, ui_);
     SetCaption("TERMINAL Configuration");
     build_controls();
     // 2. The clipboard records, empty and without files.

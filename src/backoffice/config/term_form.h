@@ -225,6 +225,8 @@ public:
               QWidget* parent, bool called_from_menu);
     ~TTerm_frm() override;
 
+    // Set by the menu before it makes the form; when it is clear the form runs the set-up
+    // check (shared::TestSetup) on the context first.
     static void SetCalledFromMenu(bool value);
     static bool CalledFromMenu();
 

@@ -32,6 +32,7 @@ TEST(TermFormDemoStore, SavedCommentsAndUploadCountReachTheRegistersReader) {
     ctx.winprog = store + "/programs";
     ctx.current_directory = ctx.DataDir;
     platform::ui::ScriptedUi ui;
+    bo::TTerm_frm::SetCalledFromMenu(true); // the context is set up by the test
     bo::TTerm_frm form(ctx, ui, nullptr, nullptr, false);
     const auto terminals = form.Terminals();
     ASSERT_EQ(terminals.size(), 2u);

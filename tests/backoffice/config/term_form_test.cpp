@@ -41,6 +41,7 @@ using platform::ui::ModalResult;
 class TermFormTest : public testsupport::DataDirTest {
 protected:
     void SetUp() override {
+        bo::TTerm_frm::SetCalledFromMenu(true); // the context is set up by the test
         testsupport::make_dirs(data());
         ctx.DataDir = data();
         ctx.winprog = data();
@@ -444,6 +445,29 @@ TEST_F(TermFormTest, TheDirectoryPickersChooseAFolder) {
     ui.expect_file(std::string("/srv/t9\\."));
     d.DirectoryDblClick(*d.Edit1);
     EXPECT_EQ(d.Edit1->Text(), "/srv/t9");
+}
+
+TEST_F(TermFormTest, OpenedOutsideTheMenuTheSetUpCheckLoadsTheContextFirst) {
+    const std::string run = dir.file("run");
+    testsupport::make_dirs(run);
+    testsupport::write_text_file(data() + "/Rarevova.ini", "[String]\r\nProgName=Store Desk\r\n");
+    {
+        shared::TSysTag tag(run, "SysTag.Dat");
+        tag.writewindows_program_directory(data());
+        tag.writedata_directory(data());
+        tag.writecompany_name("Harbour Goods");
+        ASSERT_TRUE(tag.Post());
+    }
+    make_terminal(2);
+    shared::SetupContext fresh;
+    fresh.current_directory = run;
+    fresh.program_file = data() + "/storedesk";
+    bo::TTerm_frm::SetCalledFromMenu(false);
+    bo::TTerm_frm f(fresh, ui, nullptr, nullptr, false);
+    bo::TTerm_frm::SetCalledFromMenu(true);
+    EXPECT_EQ(fresh.DataDir, data());
+    EXPECT_EQ(f.ReportHeader().rfind("Harbour Goods     Date: ", 0), 0u) << f.ReportHeader();
+    ASSERT_EQ(f.Terminals().size(), 1u);
 }
 
 struct PlaceCase {
