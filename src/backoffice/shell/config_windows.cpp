@@ -6,8 +6,10 @@
 #include "backoffice/config/lang_form.h"
 #include "backoffice/config/man_term_form.h"
 #include "backoffice/config/systag_form.h"
+#include "backoffice/config/term_form.h"
 #include "backoffice/daily/poll_file_form.h"
 #include "backoffice/daily/store_close_form.h"
+#include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/about_box.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
@@ -99,6 +101,22 @@ void RegisterConfigWindows(TForm1& main) {
         }
     };
     main.Windows().Register(kMenuCodeManagerTerminal, std::move(manager));
+
+    WindowClass terminal;
+    terminal.class_name = "TTerm_frm";
+    terminal.limit = 1;
+    terminal.create = [](TForm1& owner, bool called_from_menu) -> platform::ui::Form* {
+        TTerm_frm::SetCalledFromMenu(called_from_menu);
+        try {
+            // Print goes to the program's current printer.
+            return new TTerm_frm(owner.Setup(), owner.Ui(), owner.Reporting().printer, &owner,
+                                 called_from_menu);
+        } catch (const platform::Error& e) {
+            owner.Ui().error("Error", e.what());
+            return nullptr;
+        }
+    };
+    main.Windows().Register(kMenuCodeTerminal, std::move(terminal));
 }
 
 } // namespace bo

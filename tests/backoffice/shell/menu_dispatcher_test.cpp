@@ -21,10 +21,12 @@
 #include "backoffice/config/lang_root_data.h"
 #include "backoffice/config/man_term_form.h"
 #include "backoffice/config/systag_form.h"
+#include "backoffice/config/term_form.h"
 #include "backoffice/daily/poll_file_form.h"
 #include "backoffice/daily/store_close_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/session.h"
+#include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/about_box.h"
 #include "backoffice/shell/initial_setup.h"
 #include "backoffice/shell/main_form.h"
@@ -37,6 +39,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/io/port_names.h"
 #include "platform/native/process_launcher.h"
+#include "platform/report/printer.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/window_messages.h"
@@ -46,6 +49,7 @@
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/storetag.h"
 #include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
 #include "shared/signin/companion_sign_in.h"
@@ -565,6 +569,39 @@ TEST_F(DispatcherTest, MenuCode25OpensTheSystemSettingsEditorWhoseSaveReachesThe
     EXPECT_EQ(f.Setup().DataDir, dir.file("newdata"));
     EXPECT_EQ(shared::TSysTag(run(), "SysTag.Dat").readstandard_data_directory(), dir.file("newdata"));
     EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodeSystemSettings)), nullptr); // one window at a time
+}
+
+TEST_F(DispatcherTest, MenuCode23OpensTheTerminalFormOnceAndPrintsOnTheProgramsPrinter) {
+    build("PRINTERS");
+    const std::string term = dir.file("term1");
+    testsupport::make_dirs(term);
+    {
+        shared::TStoreTag store(data(), "StoreTag.Dat");
+        store.writeTerminalDirs(1, term + "\\");
+        ASSERT_TRUE(store.Post());
+    }
+    bo::TForm1& f = make_form();
+    const std::string out = dir.file("pdf");
+    testsupport::make_dirs(out);
+    auto installed = std::make_shared<platform::report::FakeInstalledPrinters>(
+        std::vector<std::string>{"Desk", "Till"}, "Desk", out);
+    platform::report::TPrinter printer(installed);
+    ASSERT_TRUE(printer.choose("Till"));
+    f.Reporting().printer = &printer;
+    ASSERT_TRUE(f.IsMenuCodeSupported(bo::kMenuCodeTerminal));
+    auto* editor = dynamic_cast<bo::TTerm_frm*>(f.Dispatch(entry(bo::kMenuCodeTerminal)));
+    ASSERT_NE(editor, nullptr) << ui.transcript();
+    EXPECT_TRUE(bo::TTerm_frm::CalledFromMenu());
+    EXPECT_EQ(f.Dispatch(entry(bo::kMenuCodeTerminal)), nullptr); // brought forward, not made again
+    ASSERT_EQ(editor->Terminals().size(), 1u);
+    EXPECT_EQ(editor->Terminals()[0]->Directory, term);
+    EXPECT_EQ(shared::TTermTag(term, "Termtag.dat").readterminal_num(), 1)
+        << "the number check posts at once";
+    ui.expect(platform::ui::ModalResult::OK);
+    editor->PrintTerminal();
+    EXPECT_TRUE(platform::fs::file_exists(installed->pdf_file("Till")));
+    EXPECT_FALSE(platform::fs::file_exists(installed->pdf_file("Desk")));
+    editor->close();
 }
 
 TEST_F(DispatcherTest, MenuCode26OpensTheLanguageEditorOnceOverTheDataDirectory) {

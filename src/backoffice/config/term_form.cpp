@@ -1,0 +1,1059 @@
+// The terminal configuration form, its terminal nodes and pages, and the add dialog.
+#include "backoffice/config/term_form.h"
+
+#include <QComboBox>
+#include <QDomDocument>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "backoffice/config/control_values.h"
+#include "backoffice/config/language_list.h"
+#include "backoffice/config/printer_form.h"
+#include "backoffice/config/save_failure.h"
+#include "backoffice/config/settings_frame.h"
+#include "backoffice/config/split_control.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/fs/paths.h"
+#include "platform/report/printer.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ui_service.h"
+#include "shared/settings/holders.h"
+#include "shared/settings/printers.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/storetag.h"
+#include "shared/settings/systag.h"
+#include "shared/settings/termtag.h"
+#include "shared/setup/test_setup.h"
+#include "shared/tables/table_creation.h"
+
+namespace bo {
+
+namespace {
+
+bool called_from_menu_flag = false;
+
+std::string without_trailing_backslash(std::string dir) {
+    while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/'))
+        dir.pop_back();
+    return dir;
+}
+std::string directory_key(const std::string& dir) {
+    return platform::upper_text(without_trailing_backslash(platform::trim(dir)));
+}
+std::string number_key(int number) {
+    return platform::format_bo("%2d", {std::int64_t{number}});
+}
+bool exists(const std::string& dir, const char* file) {
+    return platform::fs::file_exists(platform::fs::join(dir, file));
+}
+
+} // namespace
+
+PagePlacement PlacePageImage(int image_width, int image_height, int page_width, int page_height, int& line,
+                             int& page, PrintScale scale, int screen_dpi, int printer_dpi) {
+    PagePlacement out;
+    switch (scale) {
+    case PrintScale::Proportional:
+        out.width = screen_dpi > 0 ? image_width * printer_dpi / screen_dpi : image_width;
+        out.height = screen_dpi > 0 ? image_height * printer_dpi / screen_dpi : image_height;
+        break;
+    case PrintScale::FitToPage:
+        out.width = image_height > 0 ? image_width * page_height / image_height : page_width;
+        if (out.width < page_width) {
+            out.height = page_height;
+        } else {
+            out.width = page_width;
+            out.height = image_width > 0 ? image_height * page_width / image_width : 0;
+        }
+        break;
+    case PrintScale::None:
+        out.width = image_width;
+        out.height = image_height;
+        break;
+    }
+    if (page_height < line + out.height) {
+        ++page;
+        line = 0;
+    }
+    out.page = page;
+    out.y = line;
+    line += out.height;
+    return out;
+}
+
+// --- the node classes ---
+
+namespace term {
+
+TTermRootData::TTermRootData(const std::string& caption, QWidget* page_control, TTerm_frm& form)
+    : TTreeNodeData(caption, page_control), form_(form) {
+    PageName = "Root Page";
+    TerminalRoot = this;
+    XmlDocument = std::make_unique<QDomDocument>();
+}
+
+TTermRootData::~TTermRootData() = default;
+
+std::vector<TTermRootData*> TTermRootData::pages() const {
+    std::vector<TTermRootData*> list;
+    if (!Node) return list;
+    for (int i = 0; i < Node->childCount(); ++i)
+        if (auto* page = dynamic_cast<TTermRootData*>(DataOf(Node->child(i)))) list.push_back(page);
+    return list;
+}
+
+void TTermRootData::Populate() {
+    if (TerminalRoot != this) return;
+    struct Page {
+        TTermRootData* data;
+        const char* name;
+    };
+    QWidget* book = PageControl;
+    const Page list[] = {{new TPage1bData("Miscellaneous", book, form_), "Page1b"},
+                         {new TPage2Data("Receipt Configuration", book, form_), "Page2"},
+                         {new TPage7Data("Credit/Debit", book, form_), "Page7"},
+                         {new TPage4Data("Cash Drawer", book, form_), "Page4"},
+                         {new TPage5Data("Scanner", book, form_), "Page5"},
+                         {new TPage5bData("Card Reader - MSR", book, form_), "Page5b"},
+                         {new TPage5cData("Check Reader - MICR", book, form_), "Page5c"},
+                         {new TPage6Data("Customer Display", book, form_), "Page6"},
+                         {new TPage3Data("Handheld", book, form_), "Page3"},
+                         {new TPage8Data("Scale", book, form_), "Page8"},
+                         {new TTermSys1Data("Local Directories", book, form_), "SystagP1"},
+                         {new TTermPrn2Data("Primary Printer", book, form_), "PrinterP1"},
+                         {new TTermPrn1Data("Secondary Printer", book, form_), "PrinterP1"},
+                         {new TTermPrn3Data("Remote Printer", book, form_), "PrinterP1"},
+                         {new TTermPrn4Data("Barcode Printer", book, form_), "PrinterP1"},
+                         {new TUnifiedPOSData("UnifiedPOS", book, form_), "UnifiedPOSPage"},
+                         {new TKitchenVideoData("Kitchen Video", book, form_), "KitchenVideoPage"},
+                         {new TDVRData("DVR", book, form_), "DVRPage"}};
+    for (const Page& page : list) {
+        page.data->PageName = page.name;
+        page.data->TerminalRoot = this;
+        page.data->TerminalNumber = TerminalNumber;
+        AddChild(page.data);
+    }
+}
+
+#define BO_PAGE_POPULATE(Name, copy_index, kind)                                                             \
+    void Name::Populate() {                                                                                  \
+        CopyIndex = copy_index;                                                                              \
+        RecordKind = kind;                                                                                   \
+    }
+BO_PAGE_POPULATE(TPage1bData, 2, 0)
+BO_PAGE_POPULATE(TPage2Data, 9, 0)
+BO_PAGE_POPULATE(TPage7Data, 7, 0)
+BO_PAGE_POPULATE(TPage4Data, 4, 0)
+BO_PAGE_POPULATE(TPage5Data, 5, 0)
+BO_PAGE_POPULATE(TPage5bData, 0, 0)
+BO_PAGE_POPULATE(TPage5cData, 0, 0)
+BO_PAGE_POPULATE(TPage6Data, 6, 0)
+BO_PAGE_POPULATE(TPage3Data, 3, 0)
+BO_PAGE_POPULATE(TPage8Data, 8, 0)
+BO_PAGE_POPULATE(TTermSys1Data, 11, 2)
+BO_PAGE_POPULATE(TUnifiedPOSData, 15, 3)
+BO_PAGE_POPULATE(TKitchenVideoData, 16, 3)
+BO_PAGE_POPULATE(TDVRData, 17, 3)
+#undef BO_PAGE_POPULATE
+
+void TTermPrnData::Populate() {
+    RecordKind = 1;
+    if (dynamic_cast<TTermPrn2Data*>(this)) {
+        CopyIndex = 11;
+        PrinterIndex = 1;
+    } else if (dynamic_cast<TTermPrn1Data*>(this)) {
+        CopyIndex = 10;
+        PrinterIndex = 0;
+    } else if (dynamic_cast<TTermPrn3Data*>(this)) {
+        CopyIndex = 12;
+        PrinterIndex = 2;
+    } else {
+        CopyIndex = 13;
+        PrinterIndex = 3;
+    }
+}
+
+void TTermRootData::ShowPage() {
+    form_.SwitchTo(*TerminalRoot);
+    TTreeNodeData::ShowPage();
+}
+
+bool TTermRootData::accepts(shared::TTess_Conf_readwrite& record) const {
+    switch (RecordKind) {
+    case 0:
+        return dynamic_cast<shared::TTermTag*>(&record) != nullptr;
+    case 1:
+        return dynamic_cast<shared::TPRINTRS*>(&record) != nullptr;
+    case 2:
+        return dynamic_cast<shared::TSysTag*>(&record) != nullptr;
+    default:
+        // The kitchen video and DVR pages keep their settings in the terminal record; the
+        // UnifiedPOS page's document is not a record.
+        return dynamic_cast<shared::TTermTag*>(&record) != nullptr &&
+               !dynamic_cast<const TUnifiedPOSData*>(this);
+    }
+}
+
+shared::TTess_Conf_readwrite* TTermRootData::working_record() {
+    switch (RecordKind) {
+    case 1:
+        return form_.Printers();
+    case 2:
+        return form_.SysTag();
+    default:
+        return form_.Term();
+    }
+}
+
+void TTermRootData::StoreToRecord(shared::TTess_Conf_readwrite& record, int full) {
+    if (!accepts(record)) return;
+    const std::span<std::uint8_t> image = record.image();
+    for (TermBinding& row : Bindings) {
+        if (!full && !row.copy) continue;
+        if (row.offset + row.size > image.size()) continue;
+        std::uint8_t* bytes = image.data() + row.offset;
+        if (row.changed || row.raw.size() != row.size) {
+            if (row.take) row.take(bytes);
+        } else {
+            std::memcpy(bytes, row.raw.data(), row.size);
+        }
+    }
+    if (!full) form_.SetPageFlag(CopyIndex);
+}
+
+void TTermRootData::LoadFromRecord(shared::TTess_Conf_readwrite& record, int full) {
+    if (!accepts(record)) return;
+    if (!full && !form_.PageFlag(CopyIndex)) return;
+    const bool was_loading = form_.Loading();
+    form_.SetLoading(true);
+    const std::span<std::uint8_t> image = record.image();
+    for (TermBinding& row : Bindings) {
+        if (!full && !row.copy) continue;
+        if (row.offset + row.size > image.size()) continue;
+        const std::uint8_t* bytes = image.data() + row.offset;
+        row.raw.assign(bytes, bytes + row.size);
+        if (row.show) row.show(bytes);
+        row.changed = !full; // a pasted value counts as a change
+    }
+    form_.SetLoading(was_loading);
+}
+
+void TTermRootData::ControlChanged(QWidget* control) {
+    for (TermBinding& row : Bindings)
+        if (row.control == control) row.changed = true;
+}
+
+void TTermRootData::LoadPages() {
+    if (TerminalRoot != this) {
+        if (shared::TTess_Conf_readwrite* record = working_record()) LoadFromRecord(*record, 1);
+        return;
+    }
+    if (form_.Term()) LoadFromRecord(*form_.Term(), 1);
+    for (TTermRootData* page : pages())
+        page->LoadPages();
+}
+
+void TTermRootData::SavePages() {
+    if (TerminalRoot != this) {
+        if (shared::TTess_Conf_readwrite* record = working_record()) StoreToRecord(*record, 1);
+        return;
+    }
+    if (!form_.Term()) return;
+    StoreToRecord(*form_.Term(), 1);
+    for (TTermRootData* page : pages())
+        if (page->RecordKind == 0 || page->RecordKind == 3) page->SavePages();
+}
+
+void TTermRootData::SavePrinterPages() {
+    for (TTermRootData* page : pages())
+        if (page->RecordKind == 1) page->SavePages();
+}
+
+void TTermRootData::SaveSystemPages() {
+    for (TTermRootData* page : pages())
+        if (page->RecordKind == 2) page->SavePages();
+}
+
+void TTermRootData::SaveReceiptNumber() {
+    if (!form_.PosNum()) return;
+    form_.PosNum()->writePosNum(GetEditInt(*form_.EditReceiptNum));
+}
+
+void TTermRootData::CopyAllPages() {
+    StoreToRecord(form_.ClipTerm(), 0);
+    for (TTermRootData* page : pages()) {
+        if (page->RecordKind == 0) page->StoreToRecord(form_.ClipTerm(), 0);
+        if (page->RecordKind == 1) page->StoreToRecord(form_.ClipPrinters(), 0);
+        if (page->RecordKind == 2) page->StoreToRecord(form_.ClipSys(), 0);
+    }
+}
+
+void TTermRootData::PasteAllPages() {
+    LoadFromRecord(form_.ClipTerm(), 0);
+    for (TTermRootData* page : pages()) {
+        if (page->RecordKind == 0) page->LoadFromRecord(form_.ClipTerm(), 0);
+        if (page->RecordKind == 1) page->LoadFromRecord(form_.ClipPrinters(), 0);
+        if (page->RecordKind == 2) page->LoadFromRecord(form_.ClipSys(), 0);
+    }
+}
+
+void TTermRootData::PaintPageToPrinter(int& line, QPrinter& printer, QPainter& canvas, int& page) {
+    QWidget* book = PageControl;
+    if (!book) return;
+    const QImage image = book->grab().toImage();
+    const QRect area = canvas.viewport();
+    const int before = page;
+    const PagePlacement at = PlacePageImage(image.width(), image.height(), area.width(), area.height(), line,
+                                            page, form_.Scale, book->logicalDpiY(), printer.resolution());
+    if (at.page != before) printer.newPage();
+    canvas.drawImage(QRect(0, at.y, at.width, at.height), image);
+}
+
+void TTermRootData::PrintPages(int& line, QPrinter& printer, QPainter& canvas, int& page) {
+    if (TerminalRoot != this) {
+        if (dynamic_cast<TTermSys1Data*>(this)) return; // the Local Directories page prints nothing
+        if (dynamic_cast<TTermPrnData*>(this)) ShowPage();
+        TTreeNodeData::ShowPage();
+        PaintPageToPrinter(line, printer, canvas, page);
+        return;
+    }
+    QTreeWidgetItem* selected = TreeView ? TreeView->currentItem() : nullptr;
+    TTreeNodeData::ShowPage();
+    line = 0;
+    PaintPageToPrinter(line, printer, canvas, page);
+    for (TTermRootData* child : pages())
+        child->PrintPages(line, printer, canvas, page);
+    if (TreeView && selected) {
+        TreeView->setCurrentItem(selected);
+        if (TTreeNodeData* data = DataOf(selected)) data->ShowPage();
+    }
+}
+
+} // namespace term
+
+// --- the add dialog ---
+
+TTerm_frmAdd1::TTerm_frmAdd1(platform::ui::UiService& ui, QWidget* parent)
+    : platform::ui::Form(parent, "TTerm_frmAdd1"), ui_(ui) {
+    SetCaption("Add Terminal #:");
+    auto* layout = new QFormLayout(this);
+    CountPanel = new platform::ui::Panel(this, "CountPanel");
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    Edit1 = new platform::ui::Edit(this, "Edit1");
+    Edit2 = new platform::ui::Edit(this, "Edit2");
+    layout->addRow(QStringLiteral("Current #:"), CountPanel);
+    layout->addRow(QStringLiteral("Terminal #"), ComboBox1);
+    layout->addRow(QStringLiteral("Networks Sales Directory:"), Edit1);
+    layout->addRow(QStringLiteral("Local Sales Directory:"), Edit2);
+    auto* ok = new platform::ui::Button(this, "BitBtn1", "Ok");
+    auto* cancel = new platform::ui::Button(this, "BitBtn2", "Cancel");
+    layout->addRow(ok, cancel);
+    QObject::connect(ok, &QPushButton::clicked, this, [this] {
+        if (OkChecks()) SetModalResult(platform::ui::ModalResult::OK);
+    });
+    QObject::connect(cancel, &QPushButton::clicked, this,
+                     [this] { SetModalResult(platform::ui::ModalResult::Cancel); });
+    Edit1->OnDblClick = [this] { DirectoryDblClick(*Edit1); };
+    Edit2->OnDblClick = [this] { DirectoryDblClick(*Edit2); };
+}
+
+void TTerm_frmAdd1::Prepare(std::vector<Existing> existing) {
+    existing_ = std::move(existing);
+    CountPanel->SetCaption(std::to_string(existing_.size()));
+    Edit1->SetText("");
+    Edit2->SetText("");
+    ComboBox1->clear();
+    for (int n = 1; n <= kTerminalCount; ++n) {
+        const std::string key = number_key(n);
+        if (std::none_of(existing_.begin(), existing_.end(), [&](const Existing& e) { return e.key == key; }))
+            ComboBox1->addItem(QString::fromStdString(key));
+    }
+    if (ComboBox1->count() > 0)
+        ComboBox1->setCurrentIndex(0);
+    else
+        ComboBox1->setEditText(QString());
+    Focused = ComboBox1;
+}
+
+bool TTerm_frmAdd1::OkChecks() {
+    const QString typed = ComboBox1->currentText();
+    if (ComboBox1->currentIndex() < 0 || ComboBox1->itemText(ComboBox1->currentIndex()) != typed) {
+        const int number = TryStrToInt(platform::trim(typed.toStdString())).value_or(0);
+        const int found = ComboBox1->findText(QString::fromStdString(number_key(number)));
+        if (found < 0) {
+            ui_.warning("Warning", "Invalid or Duplicate Terminal #");
+            Focused = ComboBox1;
+            if (ComboBox1->count() > 0) ComboBox1->setCurrentIndex(0);
+            return false;
+        }
+        ComboBox1->setCurrentIndex(found);
+    }
+    const std::string network = directory_key(Edit1->Text());
+    if (!network.empty()) {
+        for (const Existing& e : existing_) {
+            if (e.directory == network) {
+                ui_.warning("Warning", "Directory Already Assigned to a Terminal");
+                Focused = Edit1;
+                return false;
+            }
+        }
+    } else {
+        if (!Edit2->Text().empty()) Edit1->SetText(Edit2->Text());
+        Focused = Edit1;
+        return false;
+    }
+    if (Edit2->Text().empty()) {
+        Edit2->SetText(Edit1->Text());
+        Focused = Edit2;
+        return false;
+    }
+    return true;
+}
+
+void TTerm_frmAdd1::DirectoryDblClick(platform::ui::Edit& box) {
+    // A folder is chosen: the folder mode of the file dialog.
+    platform::ui::FileDialogRequest request;
+    request.mode = platform::ui::FileDialogMode::Folder;
+    request.initial_dir = box.Text();
+    if (const auto chosen = ui_.file_dialog(request)) {
+        std::string path = *chosen;
+        while (!path.empty() && path.back() == '.')
+            path.pop_back();
+        if (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+        box.SetText(path);
+    }
+}
+
+// --- the form ---
+
+void TTerm_frm::SetCalledFromMenu(bool value) {
+    called_from_menu_flag = value;
+}
+bool TTerm_frm::CalledFromMenu() {
+    return called_from_menu_flag;
+}
+
+TTerm_frm::TTerm_frm(shared::SetupContext& ctx, platform::ui::UiService& ui,
+                     platform::report::TPrinter* printer, QWidget* parent, bool called_from_menu)
+    : platform::ui::Form(parent, "TTerm_frm"), ctx_(ctx), ui_(ui), printer_(printer),
+      split_(std::make_unique<TSplitControl>(this)) {
+    if (called_from_menu) setAttribute(Qt::WA_DeleteOnClose);
+    // 1. Opened other than by the menu: the set-up check first.
+    if (!CalledFromMenu()) shared::TestSetup(ctx_, ui_);
+    SetCaption("TERMINAL Configuration");
+    build_controls();
+    // 2. The clipboard records, empty and without files.
+    clip_term_ = std::make_unique<shared::TTermTag>("", "");
+    clip_printers_ = std::make_unique<shared::TPRINTRS>("", "");
+    clip_sys_ = std::make_unique<shared::TSysTag>("", "");
+    page_flags_.fill(0);
+    // 3, 4.
+    TitlePanel->SetCaption(Caption());
+    system_ = std::make_unique<shared::TSystem>(ctx_.DataDir);
+    // 5. The printer definitions, rebuilt from their layout once when they cannot be opened.
+    printers_table_ = std::make_unique<platform::data::Table>();
+    printers_table_->SetDatabaseName(ctx_.DataDir);
+    printers_table_->SetTableName("Printers");
+    printers_table_->SetIndexName("NAME");
+    try {
+        printers_table_->Open();
+        printers_open_ = true;
+    } catch (const std::exception&) {
+        try {
+            TableCreationContext creation{platform::system_clock(), ui_, ctx_.current_dir()};
+            CreateTableFromDef("Printers", ctx_.DataDir, ctx_.winprog, creation);
+            printers_table_->Open();
+            printers_open_ = true;
+        } catch (const std::exception&) {
+            printers_open_ = false; // the printer list stays empty
+        }
+    }
+    // 6.
+    report_header_ = ctx_.SysCompanyName + "     Date: " +
+                     platform::format_date_time(ctx_.ShortDateFormat, platform::system_clock().now());
+    // 7, 8.
+    store_ = std::make_unique<shared::TStore>(ctx_.winprog, ctx_.DataDir);
+    FillLanguageList(*LanguageList, ctx_.DataDir);
+    PrinterNameList->clear();
+    // 9. The terminals, each directory once.
+    root_data_ = std::make_unique<TTreeNodeData>("Root", TreePanel);
+    root_data_->TreeView = TreeView1;
+    std::vector<std::string> seen;
+    shared::TStoreTag& record = store_->StoreTag();
+    for (int n = 1; n <= kTerminalCount; ++n) {
+        const std::string stored = n <= 15 ? record.readTerminalDirs(n) : record.readTerminalDirsMore(n - 16);
+        if (platform::trim(stored).empty()) continue;
+        const std::string key = directory_key(stored);
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(key);
+        add_terminal_node(n, n <= 15 ? without_trailing_backslash(stored) : stored);
+    }
+    // 10.
+    const std::vector<term::TTermRootData*> terminals = Terminals();
+    if (terminals.size() == 1) terminals.front()->Node->setExpanded(true);
+    if (terminals.empty()) {
+        Mnu1Refresh1->setEnabled(false);
+        Mnu1Print1->setEnabled(false);
+        Mnu1Delete1->setEnabled(false);
+    } else {
+        TreeView1->setCurrentItem(terminals.front()->Node);
+        if (!current_) terminals.front()->ShowPage();
+    }
+    // 11.
+    loading_ = false;
+    OnCloseQuery = [this](bool& can_close) { can_close = query_close(); };
+}
+
+TTerm_frm::~TTerm_frm() {
+    // No node is current while the tree empties: no terminal is switched to on the way out.
+    TreeView1->setCurrentItem(nullptr);
+    current_ = nullptr;
+    root_data_.reset();
+    if (printers_table_ && printers_open_) printers_table_->Close();
+}
+
+term::TTermRootData* TTerm_frm::add_terminal_node(int number, const std::string& directory) {
+    auto* node =
+        new term::TTermRootData(platform::format_bo("Terminal %d", {std::int64_t{number}}), Notebook1, *this);
+    node->TerminalNumber = number;
+    node->Directory = directory;
+    root_data_->AddChild(node);
+    Mnu1Refresh1->setEnabled(true);
+    Mnu1Print1->setEnabled(true);
+    Mnu1Delete1->setEnabled(true);
+    return node;
+}
+
+void TTerm_frm::build_controls() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    MainMenu1 = new QMenuBar(this);
+    outer->setMenuBar(MainMenu1);
+    auto action = [this](QMenu* menu, const char* caption, auto handler) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        QObject::connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
+    Mnu1Add1 = action(file, "New", [this] { Mnu1Add1Click(); });
+    Mnu1Refresh1 = action(file, "Refresh", [this] { DisplayTerminal(); });
+    Mnu1Save1 = action(file, "Save", [this] { SaveTerminal(); });
+    Mnu1Print1 = action(file, "Print", [this] { PrintTerminal(); });
+    Mnu1Delete1 = action(file, "Delete", [this] { Mnu1Delete1Click(); });
+    Mnu1PrinterConfiguration1 =
+        action(file, "Printer Configuration", [this] { Mnu1PrinterConfiguration1Click(); });
+    file->addSeparator();
+    Mnu1Exit1 = action(file, "Close", [this] { Close(); });
+    QMenu* edit = MainMenu1->addMenu(QStringLiteral("&Edit"));
+    Mnu1Copy1 = action(edit, "Copy", [this] { Copy1Click(); });
+    QMenu* paste = edit->addMenu(QStringLiteral("Paste"));
+    Mnu1Paste1 = paste->menuAction();
+    Mnu1PasteCurr1 = action(paste, "Paste This Page", [this] { PasteThisPageClick(); });
+    Mnu1PasteAll1 = action(paste, "Paste All Pages", [this] { PasteAllPagesClick(); });
+    PopupMenu1 = new QMenu(this);
+    Pop1Copy1 = action(PopupMenu1, "Copy", [this] { Copy1Click(); });
+    QMenu* popup_paste = PopupMenu1->addMenu(QStringLiteral("Paste"));
+    Pop1Paste1 = popup_paste->menuAction();
+    Pop1PastePage1 = action(popup_paste, "Paste Page", [this] { PasteThisPageClick(); });
+    Pop1PasteAll1 = action(popup_paste, "Paste All", [this] { PasteAllPagesClick(); });
+    Mnu1Save1->setEnabled(false);
+    Mnu1Paste1->setEnabled(false);
+    Pop1Paste1->setEnabled(false);
+
+    auto* body = new QHBoxLayout;
+    TreePanel = new QWidget(this);
+    TreePanel->setObjectName(QStringLiteral("TreePanel"));
+    auto* tree_layout = new QVBoxLayout(TreePanel);
+    TreeView1 = new QTreeWidget(TreePanel);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    tree_layout->addWidget(TreeView1);
+    TreePanel->setFixedWidth(200);
+    SplitPanel = new QWidget(this);
+    SplitPanel->setObjectName(QStringLiteral("SplitPanel"));
+    SplitPanel->setFixedWidth(4);
+    auto* right = new QVBoxLayout;
+    TitlePanel = new platform::ui::Panel(this, "TitlePanel");
+    PageCaption = new platform::ui::Panel(this, "PageCaption");
+    Notebook1 = new QStackedWidget(this);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    right->addWidget(TitlePanel);
+    right->addWidget(PageCaption);
+    right->addWidget(Notebook1, 1);
+    body->addWidget(TreePanel);
+    body->addWidget(SplitPanel);
+    body->addLayout(right, 1);
+    outer->addLayout(body, 1);
+
+    auto page = [this](const char* name) {
+        auto* w = new QWidget(Notebook1);
+        w->setObjectName(QString::fromLatin1(name));
+        Notebook1->addWidget(w);
+        return w;
+    };
+    page("Blank Page");
+    page("Root Page");
+    QWidget* misc = page("Page1b");
+    auto* misc_layout = new QFormLayout(misc);
+    LanguageList = new QComboBox(misc);
+    LanguageList->setObjectName(QStringLiteral("LanguageList"));
+    LanguageList->setEditable(true);
+    misc_layout->addRow(QStringLiteral("Language:"), LanguageList);
+    EditReceiptNum = new platform::ui::Edit(misc, "EditReceiptNum");
+    misc_layout->addRow(QStringLiteral("Next Receipt #:"), EditReceiptNum);
+    QObject::connect(EditReceiptNum, &QLineEdit::textEdited, this, [this] { Edit10Change(EditReceiptNum); });
+    for (const char* name :
+         {"Page2", "Page7", "Page4", "Page5", "Page5b", "Page5c", "Page6", "Page3", "Page8"})
+        page(name);
+    QWidget* dirs = page("SystagP1");
+    auto* dirs_layout = new QFormLayout(dirs);
+    for (std::size_t i = 0; i < DirectoryBoxes.size(); ++i) {
+        auto* box = new platform::ui::Edit(dirs, "EditDir" + std::to_string(i + 1));
+        DirectoryBoxes[i] = box;
+        dirs_layout->addRow(QString(), box);
+        QObject::connect(box, &QLineEdit::textEdited, this, [this, box] { Edit5Change(box); });
+        box->OnDblClick = [this, box] { DirectoryBoxDblClick(*box); };
+    }
+    QWidget* printers = page("PrinterP1");
+    auto* printer_layout = new QFormLayout(printers);
+    PrinterNameList = new QComboBox(printers);
+    PrinterNameList->setObjectName(QStringLiteral("PrinterNameList"));
+    printer_layout->addRow(QStringLiteral("Printer:"), PrinterNameList);
+    QObject::connect(PrinterNameList, QOverload<int>::of(&QComboBox::activated), this,
+                     [this] { Edit1Change(PrinterNameList); });
+    auto* reactivate = new platform::ui::Button(printers, "ReActivate", "Re-activate");
+    printer_layout->addRow(reactivate);
+    QObject::connect(reactivate, &QPushButton::clicked, this, [this] { ReActivate(); });
+    for (const char* name : {"UnifiedPOSPage", "KitchenVideoPage", "DVRPage"})
+        page(name);
+
+    wiring_ = new SettingsFrameWiring(this, TreeView1, PopupMenu1, SplitPanel, TreePanel, split_.get(),
+                                      {Notebook1, TitlePanel, PageCaption});
+}
+
+std::vector<term::TTermRootData*> TTerm_frm::Terminals() const {
+    std::vector<term::TTermRootData*> list;
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        if (auto* node =
+                dynamic_cast<term::TTermRootData*>(TTreeNodeData::DataOf(TreeView1->topLevelItem(i))))
+            list.push_back(node);
+    return list;
+}
+
+shared::TTermTag* TTerm_frm::Term() {
+    return terminal_ ? &terminal_->TermTag() : nullptr;
+}
+shared::TPRINTRS* TTerm_frm::Printers() {
+    return printers_ ? &printers_->Printers() : nullptr;
+}
+
+bool TTerm_frm::ask(const std::string& text) {
+    return ui_.confirm("Confirm", text, {platform::ui::ModalResult::OK, platform::ui::ModalResult::Cancel}) ==
+           platform::ui::ModalResult::OK;
+}
+
+// --- change tracking ---
+
+void TTerm_frm::update_save() {
+    Mnu1Save1->setEnabled(!(clean_[0] && clean_[1] && clean_[2] && clean_[3]));
+}
+void TTerm_frm::set_clean(int part, bool clean) {
+    clean_[static_cast<std::size_t>(part)] = clean;
+    update_save();
+}
+void TTerm_frm::MarkAllClean() {
+    clean_.fill(true);
+    update_save();
+}
+
+namespace {
+void note_change(term::TTermRootData* terminal, QWidget* control) {
+    if (!terminal || !control) return;
+    terminal->ControlChanged(control);
+    for (term::TTermRootData* page : terminal->pages())
+        page->ControlChanged(control);
+}
+} // namespace
+
+void TTerm_frm::AAControlChange(QWidget* control) {
+    if (loading_) return;
+    note_change(current_, control);
+    set_clean(0, false);
+}
+void TTerm_frm::Edit1Change(QWidget* control) {
+    if (loading_) return;
+    note_change(current_, control);
+    set_clean(1, false);
+}
+void TTerm_frm::Edit5Change(QWidget* control) {
+    if (loading_) return;
+    note_change(current_, control);
+    set_clean(2, false);
+}
+void TTerm_frm::Edit10Change(QWidget* control) {
+    if (loading_) return;
+    note_change(current_, control);
+    set_clean(3, false);
+}
+
+int TTerm_frm::PageFlag(int index) const {
+    return index >= 0 && index < kPageFlagCount ? page_flags_[static_cast<std::size_t>(index)] : 0;
+}
+
+void TTerm_frm::SetPageFlag(int index, int value) {
+    if (index < 0 || index >= kPageFlagCount) return;
+    page_flags_[static_cast<std::size_t>(index)] = value;
+    if (value != 0) {
+        Mnu1Paste1->setEnabled(true);
+        Pop1Paste1->setEnabled(true);
+        Mnu1PasteCurr1->setEnabled(true);
+        Mnu1PasteAll1->setEnabled(true);
+    }
+}
+
+// --- switching terminals ---
+
+void TTerm_frm::leave_current() {
+    term::TTermRootData* old = current_;
+    if (!old) return;
+    const std::int64_t number = old->TerminalNumber;
+    if (!clean_[0] && ask(platform::format_bo("Save Terminal #:%d", {number}))) {
+        old->SavePages();
+        PostSettingsRecord(*Term(), ui_);
+    }
+    terminal_.reset();
+    if (!clean_[2] && ask(platform::format_bo("Save Terminal #:%d System Directories", {number}))) {
+        old->SaveSystemPages();
+        PostSettingsRecord(*systag_, ui_);
+    }
+    systag_.reset();
+    if (!clean_[1] && ask(platform::format_bo("Save Terminal #:%d Printers", {number}))) {
+        old->SavePrinterPages();
+        PostSettingsRecord(*Printers(), ui_);
+    }
+    printers_.reset();
+    if (!clean_[3] && ask("Save Next Receipt Number")) {
+        old->SaveReceiptNumber();
+        PostSettingsRecord(*posnum_, ui_);
+    }
+    posnum_.reset();
+    current_ = nullptr;
+}
+
+void TTerm_frm::open_records(term::TTermRootData& terminal, bool create_missing) {
+    const std::string& dir = terminal.Directory;
+    const std::int64_t number = terminal.TerminalNumber;
+    bool dir_ok = platform::fs::directory_exists(dir);
+    if (create_missing) {
+        if (!dir_ok) dir_ok = platform::fs::make_directory(dir, platform::fs::OnFailure::Report);
+        if (dir_ok && !exists(dir, "Termtag.dat")) {
+            shared::TTermTag fresh(dir, "Termtag.dat");
+            fresh.writecomments(platform::format_bo("Terminal #%d", {number}));
+            fresh.writeterminal_num(static_cast<std::int16_t>(number));
+            fresh.writecurrent_sale_directory(dir);
+            PostSettingsRecord(fresh, ui_);
+        }
+    }
+    terminal_ = std::make_unique<shared::TTerminal>(ctx_.winprog, dir);
+    shared::TTermTag& record = terminal_->TermTag();
+    record.writeio_port(0);
+    if (record.readterminal_num() != number) {
+        record.writeterminal_num(static_cast<std::int16_t>(number));
+        PostSettingsRecord(record, ui_);
+    }
+    if (create_missing && dir_ok && !exists(dir, shared::kPrintrsFileName)) {
+        shared::TPRINTRS fresh(dir, shared::kPrintrsFileName);
+        fresh.writeOutputTo(0, "");
+        PostSettingsRecord(fresh, ui_);
+    }
+    printers_ = std::make_unique<shared::TPOSPrinters>(ctx_.winprog, dir);
+    if (create_missing && dir_ok && !exists(dir, shared::kPosNumFileName)) {
+        shared::TPOSNUMtype fresh(dir, shared::kPosNumFileName);
+        fresh.writePosNum(static_cast<std::int32_t>(number * 100000 + 1));
+        PostSettingsRecord(fresh, ui_);
+    }
+    posnum_ = std::make_unique<shared::TPOSNUMtype>(dir, shared::kPosNumFileName);
+    if (create_missing && dir_ok && !exists(dir, "Systag.dat")) {
+        shared::TSysTag fresh(dir, "Systag.dat");
+        PostSettingsRecord(fresh, ui_);
+    }
+    systag_ = std::make_unique<shared::TSysTag>(dir, "Systag.dat");
+}
+
+void TTerm_frm::SwitchTo(term::TTermRootData& terminal) {
+    if (current_ == &terminal) return;
+    const bool first = current_ == nullptr;
+    leave_current();
+    current_ = &terminal;
+    open_records(terminal, !first);
+    // The after-open steps.
+    load_printer_codes();
+    const bool was_loading = loading_;
+    loading_ = true;
+    terminal.LoadPages();
+    EditReceiptNum->SetText(std::to_string(posnum_->readPosNum()));
+    loading_ = was_loading;
+    MarkAllClean();
+}
+
+// --- menus ---
+
+void TTerm_frm::SaveTerminal() {
+    if (!current_) return;
+    if (!clean_[0]) {
+        current_->SavePages();
+        if (PostSettingsRecord(*Term(), ui_)) set_clean(0, true);
+    }
+    if (!clean_[1]) {
+        current_->SavePrinterPages();
+        if (PostSettingsRecord(*Printers(), ui_)) set_clean(1, true);
+    }
+    if (!clean_[2]) {
+        current_->SaveSystemPages();
+        if (PostSettingsRecord(*systag_, ui_)) set_clean(2, true);
+    }
+    if (!clean_[3]) {
+        current_->SaveReceiptNumber();
+        if (PostSettingsRecord(*posnum_, ui_)) set_clean(3, true);
+    }
+}
+
+void TTerm_frm::DisplayTerminal() {
+    if (!current_) return;
+    Term()->Refresh();
+    Printers()->Refresh();
+    systag_->Refresh();
+    loading_ = true;
+    current_->LoadPages();
+    loading_ = false;
+    set_clean(0, true);
+    set_clean(1, true);
+    set_clean(2, true);
+}
+
+bool TTerm_frm::query_close() {
+    if (property("Tag").toInt() < 0 || !current_) return true;
+    const std::int64_t number = current_->TerminalNumber;
+    if (!clean_[0] && ask(platform::format_bo("Save Terminal #:%d", {number}))) SaveTerminal();
+    if (!clean_[2] && ask(platform::format_bo("Save Terminal #:%d System Directories", {number}))) {
+        current_->SaveSystemPages();
+        if (PostSettingsRecord(*systag_, ui_)) set_clean(2, true);
+    }
+    if (!clean_[1] && ask(platform::format_bo("Save Terminal #:%d Printers", {number}))) {
+        current_->SavePrinterPages();
+        if (PostSettingsRecord(*Printers(), ui_)) set_clean(1, true);
+    }
+    if (!clean_[3] && ask("Save Next Receipt Number")) {
+        current_->SaveReceiptNumber();
+        if (PostSettingsRecord(*posnum_, ui_)) set_clean(3, true);
+    }
+    return true;
+}
+
+void TTerm_frm::PrintTerminal() {
+    if (!ask("Print Terminal Configuration?")) return;
+    const std::string title =
+        current_ ? platform::format_bo("POS Terminal # %d - %s",
+                                       {std::int64_t{current_->TerminalNumber}, current_->Directory})
+                 : std::string("POS Terminal");
+    std::unique_ptr<platform::report::TPrinter> desktop;
+    platform::report::TPrinter* printer = printer_;
+    if (!printer) {
+        desktop = std::make_unique<platform::report::TPrinter>();
+        printer = desktop.get();
+    }
+    std::unique_ptr<QPrinter> page;
+    try {
+        page = printer->open();
+    } catch (const std::exception& e) {
+        ui_.error("Error", e.what());
+        return;
+    }
+    page->setDocName(QString::fromStdString(title));
+    page->setPageOrientation(QPageLayout::Portrait);
+    QPainter canvas(page.get());
+    QFont font(QStringLiteral("System"), 10);
+    font.setFixedPitch(true);
+    canvas.setFont(font);
+    int line = 0;
+    int sheet = 0;
+    if (current_) current_->PrintPages(line, *page, canvas, sheet);
+    canvas.end();
+}
+
+void TTerm_frm::Mnu1Delete1Click() {
+    if (!current_) return;
+    term::TTermRootData* doomed = current_;
+    if (!ask(platform::format_bo("Delete Terminal #:%d", {std::int64_t{doomed->TerminalNumber}}))) return;
+    shared::TStoreTag& record = store_->StoreTag();
+    record.Refresh();
+    const int n = doomed->TerminalNumber;
+    if (n <= 15)
+        record.writeTerminalDirs(n, "");
+    else
+        record.writeTerminalDirsMore(n - 16, "");
+    PostSettingsRecord(record, ui_);
+    terminal_.reset();
+    printers_.reset();
+    systag_.reset();
+    posnum_.reset();
+    current_ = nullptr;
+    MarkAllClean();
+    // Nothing stays selected, so no page of the removed terminal is shown or hidden while
+    // its nodes go.
+    TreeView1->setCurrentItem(nullptr);
+    QTreeWidgetItem* node = doomed->Node;
+    node->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(nullptr)));
+    delete doomed;
+    delete node;
+    if (Terminals().empty()) {
+        if (auto* blank = Notebook1->findChild<QWidget*>(QStringLiteral("Blank Page")))
+            Notebook1->setCurrentWidget(blank);
+        PageCaption->SetCaption("");
+        Mnu1Refresh1->setEnabled(false);
+        Mnu1Print1->setEnabled(false);
+        Mnu1Delete1->setEnabled(false);
+    }
+}
+
+std::optional<AddedTerminal> TTerm_frm::ExecuteAddTerminal() {
+    TTerm_frmAdd1 dialog(ui_, this);
+    std::vector<TTerm_frmAdd1::Existing> existing;
+    for (term::TTermRootData* t : Terminals())
+        existing.push_back({number_key(t->TerminalNumber), directory_key(t->Directory)});
+    dialog.Prepare(std::move(existing));
+    if (RunAddDialog) return RunAddDialog(dialog);
+    dialog.ComboBox1->setFocus();
+    if (dialog.ShowModal(ui_) != platform::ui::ModalResult::OK) return std::nullopt;
+    AddedTerminal out;
+    out.number = TryStrToInt(platform::trim(dialog.ComboBox1->currentText().toStdString())).value_or(0);
+    out.network_dir = dialog.Edit1->Text();
+    out.local_dir = dialog.Edit2->Text();
+    return out;
+}
+
+void TTerm_frm::Mnu1Add1Click() {
+    const std::optional<AddedTerminal> added = ExecuteAddTerminal();
+    if (!added || added->number < 1 || added->number > kTerminalCount) return;
+    const std::string dir = added->network_dir;
+    if (!platform::fs::directory_exists(dir))
+        platform::fs::make_directory(dir, platform::fs::OnFailure::Report);
+    const std::string updates = platform::fs::join(dir, "Updates");
+    if (platform::fs::directory_exists(dir) && !platform::fs::directory_exists(updates))
+        platform::fs::make_directory(updates, platform::fs::OnFailure::Report);
+    if (!platform::fs::directory_exists(dir)) return;
+    const std::int64_t number = added->number;
+    shared::TTermTag record(dir, "Termtag.dat");
+    record.writecomments(platform::format_bo("Terminal #%d", {number}));
+    record.writeterminal_num(static_cast<std::int16_t>(number));
+    record.writecurrent_sale_directory(added->local_dir);
+    PostSettingsRecord(record, ui_);
+    shared::TStoreTag& store = store_->StoreTag();
+    store.Refresh();
+    if (number <= 15)
+        store.writeTerminalDirs(static_cast<int>(number), dir.substr(0, 50));
+    else
+        store.writeTerminalDirsMore(static_cast<int>(number - 16), dir.substr(0, 30));
+    PostSettingsRecord(store, ui_);
+    add_terminal_node(added->number, without_trailing_backslash(dir));
+}
+
+void TTerm_frm::Mnu1PrinterConfiguration1Click() {
+    if (!printers_open_) return;
+    printers_table_->First();
+    TTerm_FrmPrn form(*printers_table_, ui_, this);
+    if (RunPrinterForm)
+        RunPrinterForm(form);
+    else
+        form.Execute();
+    ReActivate();
+}
+
+void TTerm_frm::load_printer_codes() {
+    const QString selected = PrinterNameList->currentText();
+    printer_codes_.clear();
+    PrinterNameList->clear();
+    if (!printers_open_) return;
+    for (printers_table_->First(); !printers_table_->Eof(); printers_table_->Next()) {
+        TPrinterCodeObj entry;
+        entry.ibm =
+            platform::upper_text(platform::trim(printers_table_->FieldByName("IBM").AsString())) == "Y";
+        for (int i = 0; i < 30; ++i) {
+            const std::string code =
+                printers_table_->FieldByName(platform::format_bo("CODES%2.2d", {std::int64_t{i}})).AsString();
+            std::strncpy(entry.codes[static_cast<std::size_t>(i)].data(), code.c_str(), 10);
+        }
+        printer_codes_.push_back(entry);
+        PrinterNameList->addItem(
+            QString::fromStdString(platform::trim(printers_table_->FieldByName("NAME").AsString())));
+    }
+    PrinterNameList->setCurrentIndex(PrinterNameList->findText(selected));
+}
+
+void TTerm_frm::ReActivate() {
+    load_printer_codes();
+    Edit1Change();
+}
+
+void TTerm_frm::Copy1Click() {
+    if (current_) current_->CopyAllPages();
+}
+
+void TTerm_frm::mark_pasted(int kind) {
+    if (kind == 0) AAControlChange();
+    if (kind == 1) Edit1Change();
+    if (kind == 2) Edit5Change();
+}
+
+void TTerm_frm::PasteThisPageClick() {
+    auto* page = dynamic_cast<term::TTermRootData*>(TTreeNodeData::DataOf(TreeView1->currentItem()));
+    if (!page || !current_ || page->RecordKind == 3 || !PageFlag(page->CopyIndex)) return;
+    shared::TTess_Conf_readwrite* clip =
+        page->RecordKind == 1   ? static_cast<shared::TTess_Conf_readwrite*>(clip_printers_.get())
+        : page->RecordKind == 2 ? static_cast<shared::TTess_Conf_readwrite*>(clip_sys_.get())
+                                : clip_term_.get();
+    page->LoadFromRecord(*clip, 0);
+    mark_pasted(page->RecordKind);
+}
+
+void TTerm_frm::PasteAllPagesClick() {
+    if (!current_) return;
+    current_->PasteAllPages();
+    bool kinds[3] = {PageFlag(current_->CopyIndex) != 0, false, false};
+    for (term::TTermRootData* page : current_->pages())
+        if (page->RecordKind < 3 && PageFlag(page->CopyIndex)) kinds[page->RecordKind] = true;
+    for (int kind = 0; kind < 3; ++kind)
+        if (kinds[kind]) mark_pasted(kind);
+}
+
+void TTerm_frm::DirectoryBoxDblClick(platform::ui::Edit& box) {
+    if (box.isReadOnly()) return;
+    platform::ui::FileDialogRequest request;
+    request.mode = platform::ui::FileDialogMode::Folder;
+    request.initial_dir = box.Text();
+    if (const auto chosen = ui_.file_dialog(request)) {
+        box.SetText(platform::upper_text(without_trailing_backslash(*chosen)));
+        Edit5Change(&box);
+    }
+}
+
+} // namespace bo
