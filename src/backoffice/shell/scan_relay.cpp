@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "platform/native/peer_channel.h"
+
 namespace bo {
 namespace {
 
@@ -29,12 +31,9 @@ std::string ScanRelayName(std::uint64_t window_handle) {
 ScanRelay::ScanRelay(const std::string& name, std::function<void()> on_target, QObject* parent)
     : QObject(parent), server_(new QLocalServer(this)), on_target_(std::move(on_target)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString server_name = QString::fromStdString(name);
-    if (!server_->listen(server_name)) {
-        // A name left behind by a copy that crashed.
-        QLocalServer::removeServer(server_name);
-        server_->listen(server_name);
-    }
+    // A name held by a live copy is left to it; one left behind by a copy that crashed is
+    // replaced.
+    platform::native::listen_unless_live(*server_, QString::fromStdString(name));
     connect(server_, &QLocalServer::newConnection, this, &ScanRelay::accept);
 }
 
@@ -46,6 +45,12 @@ bool ScanRelay::Listening() const {
 
 void ScanRelay::accept() {
     while (QLocalSocket* client = server_->nextPendingConnection()) {
+        // Only programs of this user may name a paste target.
+        if (!platform::native::peer_is_this_user(*client)) {
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
         connect(client, &QLocalSocket::readyRead, this, [this, client] { read(client); });
         connect(client, &QLocalSocket::disconnected, this, [this, client] { dropped(client); });
     }

@@ -27,16 +27,6 @@ std::uint64_t fnv1a64(std::string_view bytes) {
     return hash;
 }
 
-// Whether the process at the other end of a connected socket runs as this user.
-bool peer_is_this_user(const QLocalSocket& socket) {
-    const qintptr fd = socket.socketDescriptor();
-    if (fd < 0) return false;
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
-    return credentials.uid == ::getuid();
-}
-
 // A connected socket to this user's listener of the name, or null.
 std::unique_ptr<QLocalSocket> connect_to(std::string_view name) {
     auto socket = std::make_unique<QLocalSocket>();
@@ -57,6 +47,26 @@ bool read_int(std::string_view text, std::int64_t& value) {
 }
 
 } // namespace
+
+bool peer_is_this_user(const QLocalSocket& socket) {
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0) return false;
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return false;
+    return credentials.uid == ::getuid();
+}
+
+bool listen_unless_live(QLocalServer& server, const QString& socket_name) {
+    QLocalSocket probe;
+    probe.connectToServer(socket_name);
+    if (probe.waitForConnected(kConnectMs)) {
+        probe.abort();
+        return false;
+    }
+    QLocalServer::removeServer(socket_name);
+    return server.listen(socket_name);
+}
 
 std::string peer_socket_name(std::string_view name) {
     char hash[17];
@@ -106,17 +116,7 @@ PeerListener::PeerListener(std::string_view name, Handler handler, QObject* pare
     : QObject(parent), socket_name_(peer_socket_name(name)), handler_(std::move(handler)),
       server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString server_name = QString::fromStdString(socket_name_);
-    // With its access option Qt moves the new socket over whatever has the name, so a live
-    // listener is asked first; a socket nobody answers on was left behind and is replaced.
-    QLocalSocket probe;
-    probe.connectToServer(server_name);
-    if (probe.waitForConnected(kConnectMs)) {
-        probe.abort();
-    } else {
-        QLocalServer::removeServer(server_name);
-        server_->listen(server_name);
-    }
+    listen_unless_live(*server_, QString::fromStdString(socket_name_));
     connect(server_, &QLocalServer::newConnection, this, &PeerListener::accept);
 }
 

@@ -27,6 +27,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QString;
 
 namespace platform::native {
 
@@ -42,6 +43,14 @@ std::string peer_socket_name(std::string_view name);
 // The line of a message, without its "\n"; and a line read back (nothing when malformed).
 std::string peer_line(const PeerMessage& message);
 std::optional<PeerMessage> parse_peer_line(std::string_view line);
+
+// Whether the process at the other end of a connected local socket runs as this user
+// (SO_PEERCRED); false when it cannot be told.
+bool peer_is_this_user(const QLocalSocket& socket);
+// Listens on the server under the socket name unless a live listener answers there: with its
+// access option Qt moves a new socket over whatever has the name, so a live listener is asked
+// first; a socket nobody answers on was left behind and is replaced. False when not listening.
+bool listen_unless_live(QLocalServer& server, const QString& socket_name);
 
 class PeerChannel {
 public:
