@@ -33,6 +33,7 @@
 
 #include "backoffice/items/plu_change_records.h"
 #include "backoffice/language/maintenance_form.h"
+#include "backoffice/language/session.h"
 #include "platform/data/data_source.h"
 #include "shared/tables/item_fields.h"
 
@@ -308,6 +309,11 @@ public:
     void SendAllItems();
     std::function<void(int done, int total)> SendAllProgress;
     const ItemChangeLists& ChangeLists() const { return change_lists_; }
+    // The signed-in user the price-change rows name (none: number 0, no name).
+    const Session* SignedInUser = nullptr;
+    // The price-change history row of a post (pricechg.dbf present, PriceChangeHistory on,
+    // and a new item or a changed price or cost).
+    void AppendPriceChange(double posted_price, double posted_cost);
 
     // Where the opening stopped: the number of the last step that ran (49 when complete).
     int LastOpeningStep() const { return last_step_; }
@@ -362,6 +368,8 @@ protected:
     // The change records of a post (the item's line, receipts line, TERMHIST row) and the
     // deletion record.
     void NoteChangeRecord(bool deleting) override;
+    // New-record defaults (the inserting flag, costs, switches, zeros); the lists are cleared.
+    void Table1AfterInsert() override;
     ItemChangeTargets ChangeTargets();
 
 private:
@@ -456,6 +464,8 @@ private:
 
     std::vector<std::string> filter_defs_, filter_values_;
     ItemChangeLists change_lists_;
+    bool inserting_ = false;
+    double remembered_price_ = 0, remembered_cost_ = 0;
     std::vector<std::string> store_lines_;
     std::vector<std::string> store_dirs_;
     CodeList size_list_, colour_list_, width_list_;

@@ -15,6 +15,7 @@
 #include "backoffice/items/plu_change_records.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/main_services.h"
+#include "backoffice/language/session.h"
 #include "build_paths.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -317,6 +318,59 @@ TEST_F(PluChangeTest, SendAllItemsWritesOneWholeLinePerItemAndStepsTheProgress) 
     ASSERT_EQ(lines.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(lines[i][2], std::to_string(i + 1));
+}
+
+TEST_F(PluChangeTest, PriceHistoryRowsAndAverageCost) {
+    build("PRICECHG");
+    testsupport::write_text_file(prog() + "/storedesk.INI",
+                                 "[PLU_MAINTENANCE]\r\nPriceChangeHistory=yes\r\n");
+    store();
+    bo::TFrmPLUman& w = open();
+    bo::Session user;
+    user.SignIn(4, "Dana", 1);
+    w.SignedInUser = &user;
+    w.Table1->Append();
+    w.Table1->FieldByName("CODE").SetAsString("123");
+    w.Table1->FieldByName("PRICE").SetAsFloat(1.25);
+    w.Table1->FieldByName("COST").SetAsFloat(0.504);
+    w.Table1->Post();
+    EXPECT_DOUBLE_EQ(w.Table1->FieldByName("AVG_COST").AsFloat(), 0.5);
+    // An edit that changes neither price nor cost adds no row; a price change adds one.
+    w.Table1->Edit();
+    w.Table1->FieldByName("DESC").SetAsString("Apple");
+    w.Table1->Post();
+    w.Table1->Edit();
+    w.Table1->FieldByName("PRICE").SetAsFloat(2.49);
+    w.Table1->Post();
+
+    pd::Table h;
+    h.SetDatabaseName(data());
+    h.SetTableName("PRICECHG");
+    h.Open();
+    ASSERT_EQ(h.RecordCount(), 2);
+    struct Row {
+        double old_price, new_price;
+        int source;
+    };
+    std::vector<Row> rows;
+    for (h.First(); !h.Eof(); h.Next()) {
+        EXPECT_EQ(h.FieldByName("CODE").AsString(), "123");
+        const std::string time = h.FieldByName("TIME").AsString();
+        EXPECT_EQ(time.size(), 8u) << time; // hh:nn:ss in an 8-character field
+        EXPECT_EQ(time.substr(0, 3), "09:");
+        EXPECT_EQ(h.FieldByName("CLERK_").AsInteger(), 4);
+        EXPECT_EQ(h.FieldByName("NAME").AsString(), "Dana");
+        EXPECT_EQ(h.FieldByName("STORE_").AsInteger(), 1);
+        rows.push_back({h.FieldByName("OLDPRICE").AsFloat(), h.FieldByName("NEWPRICE").AsFloat(),
+                        static_cast<int>(h.FieldByName("SOURCE").AsInteger())});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.source > b.source; });
+    EXPECT_EQ(rows[0].source, 101);
+    EXPECT_DOUBLE_EQ(rows[0].old_price, 0);
+    EXPECT_DOUBLE_EQ(rows[0].new_price, 1.25);
+    EXPECT_EQ(rows[1].source, 1);
+    EXPECT_DOUBLE_EQ(rows[1].old_price, 1.25);
+    EXPECT_DOUBLE_EQ(rows[1].new_price, 2.49);
 }
 
 } // namespace
