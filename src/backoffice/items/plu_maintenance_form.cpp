@@ -571,10 +571,7 @@ void TFrmPLUman::Step12SendToStores() {
 
 void TFrmPLUman::Step13ChangeListsAndImageDir() {
     guarded("Batch List Creation error: ", [this] {
-        change_list_.clear();
-        change_list_full_.clear();
-        change_keys_.clear();
-        change_keys_full_.clear();
+        change_lists_.Clear();
         image_dir_ = ItemImageDirectory(setup().DataDir);
         if (!fs::directory_exists(image_dir_)) fs::make_directory(image_dir_);
     });
@@ -934,10 +931,7 @@ void TFrmPLUman::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     // 1. Change lists and store directories.
-    change_list_.clear();
-    change_list_full_.clear();
-    change_keys_.clear();
-    change_keys_full_.clear();
+    change_lists_.Clear();
     store_dirs_.clear();
     pu::unbind_data_controls(*this);
     DataSource1.SetDataSet(nullptr);

@@ -25,12 +25,15 @@
 #include <QTabWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "backoffice/items/plu_change_records.h"
 #include "backoffice/language/maintenance_form.h"
+#include "backoffice/language/session.h"
 #include "platform/data/data_source.h"
 #include "shared/tables/item_fields.h"
 
@@ -284,6 +287,34 @@ public:
     void LoadCodeDescriptions(CodeList& list, const std::string& table_name);
     void InitFixedLists();
 
+    // --- Change records of the item (the register and full change lists) ---
+    // The recorders bound to the fields by type (step 33).
+    void Table1BooleanChange(platform::data::Field& field);
+    void Table1DollarChange(platform::data::Field& field);
+    void Table1DATETIMEChange(platform::data::Field& field);
+    void Table1StdChange(platform::data::Field& field);
+    // TYPE as its register pricing type, then the follow-up fields of the new type.
+    void Table1TYPEChange(platform::data::Field& field);
+    void Table1STATUSChange(platform::data::Field& field);
+    void Table1ITEM_PTSChange(platform::data::Field& field);
+    void Table1KIT_Change(platform::data::Field& field);
+    void MandateUpdateFields();
+    static std::string FieldChangeText(const platform::data::Field& field) {
+        return bo::FieldChangeText(field);
+    }
+    // Whole-record lines of the current record of `table`.
+    void SendItemRecord(platform::data::DataSet& table);
+    // Whole-record lines of every item (a separate PLU.DBF cursor); SendAllProgress, when
+    // set, runs with (done, total) before the first and after every item.
+    void SendAllItems();
+    std::function<void(int done, int total)> SendAllProgress;
+    const ItemChangeLists& ChangeLists() const { return change_lists_; }
+    // The signed-in user the price-change rows name (none: number 0, no name).
+    const Session* SignedInUser = nullptr;
+    // The price-change history row of a post (pricechg.dbf present, PriceChangeHistory on,
+    // and a new item or a changed price or cost).
+    void AppendPriceChange(double posted_price, double posted_cost);
+
     // Where the opening stopped: the number of the last step that ran (49 when complete).
     int LastOpeningStep() const { return last_step_; }
 
@@ -300,7 +331,7 @@ protected:
     // Step 32: the related-product display handlers.
     virtual void BindRelatedProductFields() {}
     // Step 33: the change handler of every field by type.
-    virtual void BindFieldChangeHandlers() {}
+    virtual void BindFieldChangeHandlers();
     // Step 34: the field handlers (three groups, each its own guard).
     virtual void BindDisplayConfiguration() {}
     virtual void BindComboboxHandlers() {}
@@ -333,6 +364,13 @@ protected:
     virtual void ApplyTabHeadings() {}
     virtual void EnableControlsByFieldsExist() {}
     // Step 45 end / 49: nothing more here.
+
+    // The change records of a post (the item's line, receipts line, TERMHIST row) and the
+    // deletion record.
+    void NoteChangeRecord(bool deleting) override;
+    // New-record defaults (the inserting flag, costs, switches, zeros); the lists are cleared.
+    void Table1AfterInsert() override;
+    ItemChangeTargets ChangeTargets();
 
 private:
     using Step = void (TFrmPLUman::*)();
@@ -425,7 +463,9 @@ private:
     std::unique_ptr<shared::TStore> store_;
 
     std::vector<std::string> filter_defs_, filter_values_;
-    std::vector<std::string> change_list_, change_list_full_, change_keys_, change_keys_full_;
+    ItemChangeLists change_lists_;
+    bool inserting_ = false;
+    double remembered_price_ = 0, remembered_cost_ = 0;
     std::vector<std::string> store_lines_;
     std::vector<std::string> store_dirs_;
     CodeList size_list_, colour_list_, width_list_;

@@ -1,7 +1,9 @@
 // Item field-change codes (see change_codes.h).
 #include "shared/tables/change_codes.h"
 
+#include <algorithm>
 #include <cctype>
+#include <numeric>
 
 #include "shared/feed/feed_line.h"
 
@@ -241,6 +243,30 @@ void AddItemChange(std::string_view field_name, std::string_view value, TItemCha
 void AddItemChangeFull(std::string_view field_name, std::string_view value, TItemChangeList& list) {
     const std::string code = ItemChangeCodeFull(field_name);
     if (!code.empty()) AddChangeEntry(code, value, list, field_name);
+}
+
+namespace {
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+} // namespace
+
+TItemChangeList SortedItemChanges(const TItemChangeList& list) {
+    std::vector<std::size_t> order(list.values.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return ascii_lower(list.values[a]) < ascii_lower(list.values[b]);
+    });
+    TItemChangeList sorted;
+    for (std::size_t i : order) {
+        sorted.values.push_back(list.values[i]);
+        sorted.keys.push_back(i < list.keys.size() ? list.keys[i] : std::string());
+        sorted.fields.push_back(i < list.fields.size() ? list.fields[i] : std::string());
+    }
+    return sorted;
 }
 
 shared::FeedRecord ItemChangeRecord(int sub_code, std::string_view item_code, const TItemChangeList& list) {

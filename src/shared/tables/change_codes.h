@@ -39,6 +39,10 @@ void AddChangeEntry(std::string_view code, std::string_view value, TItemChangeLi
 void AddItemChange(std::string_view field_name, std::string_view value, TItemChangeList& list);
 void AddItemChangeFull(std::string_view field_name, std::string_view value, TItemChangeList& list);
 
+// The list sorted by its entries as text without regard to case, keys and field names moved
+// along with their entries (the order of an edited item's line).
+TItemChangeList SortedItemChanges(const TItemChangeList& list);
+
 // The item record 183 / sub-code (1 from the item form, 2 for an item of a family or style),
 // the item code as key and one item per non-empty entry, in the list's order.
 shared::FeedRecord ItemChangeRecord(int sub_code, std::string_view item_code, const TItemChangeList& list);

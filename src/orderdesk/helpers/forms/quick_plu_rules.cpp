@@ -18,14 +18,6 @@ std::string_view code_part(std::string_view item) {
     return at == std::string_view::npos ? item : item.substr(0, at);
 }
 
-std::string lower_text(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return out;
-}
-
 } // namespace
 
 std::optional<std::string> LookupItemCode(std::string_view item) {
@@ -66,18 +58,7 @@ std::string WholeCentsText(std::optional<double> value) {
 }
 
 bo::TItemChangeList SortedChanges(const bo::TItemChangeList& list) {
-    std::vector<std::size_t> order(list.values.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return lower_text(list.values[a]) < lower_text(list.values[b]);
-    });
-    bo::TItemChangeList sorted;
-    for (std::size_t i : order) {
-        sorted.values.push_back(list.values[i]);
-        sorted.keys.push_back(i < list.keys.size() ? list.keys[i] : std::string());
-        sorted.fields.push_back(i < list.fields.size() ? list.fields[i] : std::string());
-    }
-    return sorted;
+    return bo::SortedItemChanges(list);
 }
 
 std::string HeadOfficeChangeMark(const bo::TItemChangeList& sorted, bool is_new) {
