@@ -3,6 +3,7 @@
 
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
@@ -94,6 +95,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 "TFrmSUBDman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmSUBDman::SetCalledFromMenu(from_menu);
                                     return new TFrmSUBDman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeCategories,
+                            MaintenanceWindowClass<TFrmCateman>(
+                                "TFrmCateman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmCateman::SetCalledFromMenu(from_menu);
+                                    return new TFrmCateman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
 }
