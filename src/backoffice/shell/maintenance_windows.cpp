@@ -3,6 +3,7 @@
 
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/groups/airmiles_maintenance_form.h"
 #include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
@@ -101,6 +102,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 "TFrmCateman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmCateman::SetCalledFromMenu(from_menu);
                                     return new TFrmCateman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeAirMiles,
+                            MaintenanceWindowClass<TFrmAirMilesman>(
+                                "TFrmAirMilesman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmAirMilesman::SetCalledFromMenu(from_menu);
+                                    return new TFrmAirMilesman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
 }

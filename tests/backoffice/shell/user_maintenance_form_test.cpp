@@ -18,6 +18,7 @@
 #include "backoffice/config/inventory_sync_form.h"
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/groups/airmiles_maintenance_form.h"
 #include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
@@ -481,6 +482,18 @@ TEST_F(UserMaintenanceTest, MenuCode32OpensTheCategoryWindow) {
     pu::Form* second = form->Dispatch(entry);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
+}
+
+// Menu code 57 opens the air-miles window; a second request brings the same one forward.
+TEST_F(UserMaintenanceTest, MenuCode57OpensTheAirMilesWindow) {
+    for (const char* table : {"BONUSAIR", "TERMHIST"})
+        if (!platform::fs::file_exists(data() + "/" + table + ".DBF")) build(table);
+    open(9);
+    bo::TMenuInfo entry;
+    entry.Kind = bo::kMenuCodeAirMiles;
+    pu::Form* created = form->Dispatch(entry);
+    ASSERT_NE(dynamic_cast<bo::TFrmAirMilesman*>(created), nullptr) << ui.transcript();
+    EXPECT_EQ(form->BringOpenFormToFront(bo::kMenuCodeAirMiles), created);
 }
 
 // Through storedesk's wiring: closing the stores window after a store was added runs the

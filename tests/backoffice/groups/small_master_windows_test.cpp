@@ -1,6 +1,6 @@
-// The category window over CATEGORY.DBF built by the table tool from the full layout and from
-// one without the colour columns: the colour lists, the change records of both modes and the
-// header and close texts of the language step.
+// The category and air-miles windows over tables built by the table tool from the full
+// layouts and from reduced ones: the category colour lists, change records of both modes and
+// header and close texts; the air-miles optional group, new codes, code checks and delete.
 #include <QGroupBox>
 #include <QLabel>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/groups/airmiles_maintenance_form.h"
 #include "backoffice/groups/category_maintenance_form.h"
 #include "build_paths.h"
 #include "platform/data/table.h"
@@ -33,18 +34,20 @@ using pu::ModalResult;
 
 constexpr char kCategorySep = '\xBA';
 
-// CATEGORY.DEF without the two colour columns.
-std::string without_colours(std::string def) {
-    for (const char* name : {"KdsColorFc", "KdsColorBg"}) {
-        const std::size_t at = def.find(std::string("\n") + name);
+// A layout without the named columns of its first section.
+std::string without_columns(std::string def, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const std::size_t at = def.find("\n" + name + " ");
         def.erase(at + 1, def.find('\n', at + 1) - at);
     }
-    const std::size_t count = def.find("#4");
-    def.replace(count, 2, "#2");
+    const std::size_t count = def.find('#') + 1;
+    const std::size_t count_end = def.find_first_of("\r\n", count);
+    const int fields = std::stoi(def.substr(count, count_end - count)) - static_cast<int>(names.size());
+    def.replace(count, count_end - count, std::to_string(fields));
     return def;
 }
 
-class CategoryWindowTest : public testsupport::DataDirTest {
+template <class Window> class SmallMasterTest : public testsupport::DataDirTest {
 protected:
     void SetUp() override {
         testsupport::make_dirs(data);
@@ -52,13 +55,14 @@ protected:
         setup.winprog = data;
         setup.Lang_Ext = "ENG";
         build("TERMHIST");
-        bo::TFrmCateman::SetCalledFromMenu(true);
+        Window::SetCalledFromMenu(true);
     }
 
-    void build(const char* table, bool reduced = false) {
+    void build(const char* table, const std::vector<std::string>& dropped = {}) {
         const std::string def = std::string(table) + ".DEF";
         const std::string text = testsupport::read_whole_file(build_paths::schema_dir() + "/" + def);
-        testsupport::write_text_file(data + "/" + def, reduced ? without_colours(text) : text);
+        testsupport::write_text_file(data + "/" + def,
+                                     dropped.empty() ? text : without_columns(text, dropped));
         shared::TablesmithOptions options;
         options.marker_directory = data;
         options.clock = &clock;
@@ -66,9 +70,9 @@ protected:
         ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
     }
 
-    bo::TFrmCateman& open() {
+    Window& open() {
         window.reset();
-        window = std::make_unique<bo::TFrmCateman>(bo::MaintenanceEnv{&setup, &clock, &ui});
+        window = std::make_unique<Window>(bo::MaintenanceEnv{&setup, &clock, &ui});
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->Show();
         return *window;
@@ -91,12 +95,18 @@ protected:
                           t.FieldByName("CHANGES").AsString());
         return out;
     }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& call : ui.calls())
+            out.push_back(call.text);
+        return out;
+    }
     void store_setting(bool on) {
         shared::TStoreTag store(data, "StoreTag.Dat");
         store.writeupdateho_category(on);
         ASSERT_TRUE(store.Post());
     }
-    void post_category(const char* code, const char* name) {
+    void post_code(const char* code, const char* name) {
         key(pu::vk::F2);
         field("CODE").SetAsString(code);
         field("DESC").SetAsString(name);
@@ -109,15 +119,18 @@ protected:
     platform::FixedClock clock{platform::encode_date(2026, 3, 10) + platform::encode_time(9, 0, 0)};
     pu::ScriptedUi ui;
     pu::ScopedUi scoped{ui};
-    std::unique_ptr<bo::TFrmCateman> window;
+    std::unique_ptr<Window> window;
 };
 
+using CategoryWindowTest = SmallMasterTest<bo::TFrmCateman>;
+using AirMilesWindowTest = SmallMasterTest<bo::TFrmAirMilesman>;
+
 TEST_F(CategoryWindowTest, WithoutBothColourColumnsNoColourGroupIsShown) {
-    build("CATEGORY", true);
+    build("CATEGORY", {"KdsColorFc", "KdsColorBg"});
     bo::TFrmCateman& w = open();
     EXPECT_FALSE(w.HasKdsColours());
     EXPECT_FALSE(w.GroupBoxColours->isVisibleTo(&w));
-    post_category("1", "Bakery");
+    post_code("1", "Bakery");
     EXPECT_EQ(field("DESC").AsString(), "Bakery");
 }
 
@@ -128,7 +141,7 @@ TEST_F(CategoryWindowTest, AColourChosenWhileBrowsingStartsAnEditAndIsStoredWith
     EXPECT_TRUE(w.GroupBoxColours->isVisibleTo(&w));
     ASSERT_EQ(w.dbcbxFcColor->Items(0), "Blue ");
     ASSERT_EQ(w.dbcbxBgColor->Items(13), "Yellow ");
-    post_category("3", "Deli");
+    post_code("3", "Deli");
     // The code and name edits are locked while browsing; the colour lists are not.
     EXPECT_TRUE(w.DBEdit1->isReadOnly());
     Q_EMIT w.dbcbxFcColor->activated(0);
@@ -154,12 +167,12 @@ TEST_F(CategoryWindowTest, StoreModeAppendsTheCodeAndNameAndNothingForADelete) {
     build("CATEGORY");
     store_setting(true);
     open();
-    post_category("12", "Produce");
+    post_code("12", "Produce");
     const std::string produce = std::string("107") + kCategorySep + "40" + kCategorySep + "1" + kCategorySep +
                                 "12" + kCategorySep + "Produce\r\n";
     EXPECT_EQ(update_file(), produce);
     // An empty name still leaves its separator.
-    post_category("13", "");
+    post_code("13", "");
     const std::string empty = std::string("107") + kCategorySep + "40" + kCategorySep + "1" + kCategorySep +
                               "13" + kCategorySep + "\r\n";
     EXPECT_EQ(update_file(), produce + empty);
@@ -191,7 +204,7 @@ TEST_F(CategoryWindowTest, HeadOfficeModeMarksTheHistoryRow) {
     store_setting(true);
     setup.SysHeadOffice = true;
     open();
-    post_category("12", "Produce");
+    post_code("12", "Produce");
     EXPECT_EQ(history_rows(), std::vector<std::string>{"107,401|12|*"});
     ui.expect(ModalResult::Yes);
     key(pu::vk::F4);
@@ -227,6 +240,56 @@ TEST_F(CategoryWindowTest, TheLanguageStepNamesTheProgramAndTheCloseWord) {
     bo::TFrmCateman& english = open();
     EXPECT_EQ(english.Caption(), "Category Maintenance");
     EXPECT_EQ(english.LabelCode->text().toStdString(), "Category Code:");
+}
+
+TEST_F(AirMilesWindowTest, WithoutStartDatesTheOptionalGroupStaysHidden) {
+    build("BONUSAIR", {"MAX_MILES", "MIN_SALE", "SS_DATE", "SE_DATE"});
+    bo::TFrmAirMilesman& w = open();
+    for (QWidget* hidden : std::initializer_list<QWidget*>{w.DBEdit2, w.DBEdit3, w.DBEdit4, w.DBEdit5,
+                                                           w.LabelMaxMiles, w.LabelEnd})
+        EXPECT_FALSE(hidden->isVisibleTo(&w)) << hidden->objectName().toStdString();
+    EXPECT_TRUE(w.EditMILES->isVisibleTo(&w));
+}
+
+TEST_F(AirMilesWindowTest, ANewCodeIsANotActiveBonusAndTheEndDateShows) {
+    build("BONUSAIR");
+    bo::TFrmAirMilesman& w = open();
+    EXPECT_TRUE(w.DBEdit5->isVisibleTo(&w));
+    EXPECT_EQ(field("SS_DATE").EditMask(), bo::kAirMilesDateMask);
+    key(pu::vk::F2);
+    EXPECT_EQ(field("TYPE").AsInteger(), 0);
+    EXPECT_FALSE(field("ACTIVE").AsBoolean());
+    EXPECT_EQ(w.DBComboBox1->currentIndex(), 0);
+    EXPECT_FALSE(w.CheckBoxACTIVE->isChecked());
+    field("CODE").SetAsString("A1");
+    field("DESC").SetAsString("Spring");
+    field("SE_DATE").SetAsDateTime(platform::encode_date(2026, 4, 30));
+    key(pu::vk::F2);
+    ASSERT_EQ(state(), pd::DataSetState::Browse) << ui.transcript();
+    EXPECT_EQ(pu::shown_text(*w.DBEdit5), field("SE_DATE").DisplayText());
+    EXPECT_FALSE(pu::shown_text(*w.DBEdit5).empty());
+}
+
+TEST_F(AirMilesWindowTest, TheCodeChecksAndTheDeleteQuestionUseTheFixedTexts) {
+    build("BONUSAIR");
+    open();
+    post_code("A1", "Spring");
+    // An empty code.
+    key(pu::vk::F2);
+    key(pu::vk::F2);
+    EXPECT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_EQ(messages().back(), " Code # is Invalid ");
+    // A code already in the table.
+    field("CODE").SetAsString("A1");
+    key(pu::vk::F2);
+    EXPECT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_EQ(messages().back(), " Code # Already Exists ");
+    key(pu::vk::Escape);
+    // F4 with Ctrl held still asks.
+    ui.expect(ModalResult::Yes);
+    key(pu::vk::F4, pu::shift::Ctrl);
+    EXPECT_EQ(messages().back(), "Delete record?");
+    EXPECT_TRUE(window->Table1->IsEmpty());
 }
 
 } // namespace
