@@ -126,7 +126,7 @@ using CategoryWindowTest = SmallMasterTest<bo::TFrmCateman>;
 using AirMilesWindowTest = SmallMasterTest<bo::TFrmAirMilesman>;
 
 TEST_F(CategoryWindowTest, WithoutBothColourColumnsNoColourGroupIsShown) {
-    build("CATEGORY", {"KdsColorFc", "KdsColorBg"});
+    build("CATEGORY", {"KDSCOLORFC", "KDSCOLORBG"});
     bo::TFrmCateman& w = open();
     EXPECT_FALSE(w.HasKdsColours());
     EXPECT_FALSE(w.GroupBoxColours->isVisibleTo(&w));
