@@ -746,9 +746,11 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1072", "M,1Widths,26,360"},
     {"34", "M,1Reports,21,3SubMenu,41"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
-    {"35", "M,1Groups,26,3SubMenu,42"},
+    {"35", "M,1Groups,26,3SubMenu,44"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
+    {"1122", "M,1Categories,26,332"},
+    {"1123", "M,1Air Miles,26,357"},
     {"36", "M,1Items,26,3SubMenu,41"},
     {"1152", "M,1PLU Maintenance,26,330"},
 };

@@ -3,6 +3,8 @@
 
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/groups/airmiles_maintenance_form.h"
+#include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
@@ -126,6 +128,18 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 "TFrmSUBDman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmSUBDman::SetCalledFromMenu(from_menu);
                                     return new TFrmSUBDman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeCategories,
+                            MaintenanceWindowClass<TFrmCateman>(
+                                "TFrmCateman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmCateman::SetCalledFromMenu(from_menu);
+                                    return new TFrmCateman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeAirMiles,
+                            MaintenanceWindowClass<TFrmAirMilesman>(
+                                "TFrmAirMilesman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmAirMilesman::SetCalledFromMenu(from_menu);
+                                    return new TFrmAirMilesman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
     auto list_texts = std::make_shared<MatrixListTexts>();

@@ -128,6 +128,8 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Groups",
                                                  "Departments",
                                                  "Sub-Departments",
+                                                 "Categories",
+                                                 "Air Miles",
                                                  "Items",
                                                  "PLU Maintenance"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));

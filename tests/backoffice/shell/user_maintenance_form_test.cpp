@@ -18,6 +18,8 @@
 #include "backoffice/config/inventory_sync_form.h"
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/groups/airmiles_maintenance_form.h"
+#include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
 #include "backoffice/language/session.h"
@@ -465,6 +467,33 @@ TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresTerritoryAndGroupWindows) {
     }
     EXPECT_TRUE(bo::TFrmDeptman::CalledFromMenu());
     EXPECT_TRUE(platform::fs::directory_exists(dir.file("IMAGES")));
+}
+
+// Through storedesk's wiring: menu code 32 opens the category window, at most two at once.
+TEST_F(UserMaintenanceTest, MenuCode32OpensTheCategoryWindow) {
+    for (const char* table : {"CATEGORY", "TERMHIST"})
+        if (!platform::fs::file_exists(data() + "/" + table + ".DBF")) build(table);
+    open(9);
+    bo::TMenuInfo entry;
+    entry.Kind = bo::kMenuCodeCategories;
+    pu::Form* first = form->Dispatch(entry);
+    ASSERT_NE(dynamic_cast<bo::TFrmCateman*>(first), nullptr) << ui.transcript();
+    EXPECT_TRUE(first->findChild<QGroupBox*>("GroupBoxColours")->isVisibleTo(first));
+    pu::Form* second = form->Dispatch(entry);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+}
+
+// Menu code 57 opens the air-miles window; a second request brings the same one forward.
+TEST_F(UserMaintenanceTest, MenuCode57OpensTheAirMilesWindow) {
+    for (const char* table : {"BONUSAIR", "TERMHIST"})
+        if (!platform::fs::file_exists(data() + "/" + table + ".DBF")) build(table);
+    open(9);
+    bo::TMenuInfo entry;
+    entry.Kind = bo::kMenuCodeAirMiles;
+    pu::Form* created = form->Dispatch(entry);
+    ASSERT_NE(dynamic_cast<bo::TFrmAirMilesman*>(created), nullptr) << ui.transcript();
+    EXPECT_EQ(form->BringOpenFormToFront(bo::kMenuCodeAirMiles), created);
 }
 
 // Through storedesk's wiring: closing the stores window after a store was added runs the
