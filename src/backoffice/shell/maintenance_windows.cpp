@@ -3,6 +3,7 @@
 
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/daily/key_data_jobs_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
@@ -96,6 +97,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                     return new TFrmSUBDman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
+    main.Windows().Register(kMenuCodeKeyDataJobs,
+                            MaintenanceWindowClass<TFrm_KeyData>(
+                                "TFrm_KeyData", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrm_KeyData::SetCalledFromMenu(from_menu);
+                                    return new TFrm_KeyData(maintenance_env(m));
+                                }));
 }
 
 } // namespace bo
