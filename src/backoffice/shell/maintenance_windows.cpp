@@ -4,6 +4,7 @@
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
 #include "backoffice/daily/key_data_jobs_form.h"
+#include "backoffice/daily/small_table_forms.h"
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
@@ -102,6 +103,18 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 "TFrm_KeyData", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrm_KeyData::SetCalledFromMenu(from_menu);
                                     return new TFrm_KeyData(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeTareTable,
+                            MaintenanceWindowClass<TFrmtareman>(
+                                "TFrmtareman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmtareman::SetCalledFromMenu(from_menu);
+                                    return new TFrmtareman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeNegativeCheckFile,
+                            MaintenanceWindowClass<TFrmnegaman>(
+                                "TFrmnegaman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmnegaman::SetCalledFromMenu(from_menu);
+                                    return new TFrmnegaman(maintenance_env(m));
                                 }));
 }
 

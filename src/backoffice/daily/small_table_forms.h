@@ -1,0 +1,82 @@
+// Small master tables of the data directory on the maintenance pattern; none writes change
+// records (the register reads the tables directly) and none prints.
+//
+// TFrmtareman "Tare Table Maintenance" (menu code 36, two open): TARE.DBF by TARE_NUM;
+// DBEdit1 TARE_NUM ("tare num"), DBEdit2 WEIGHT ("weight": no sign, at most two decimals, put
+// right while typed). Texts from I_TARMAN.<language> when valid. The navigator's add, delete,
+// edit and post buttons read "Add", "Del", "Edit", "Sav".
+//
+// TFrmnegaman "Negative Check File Maintenance" (menu code 41, two open): NEGATIVE.DBF in file
+// order (no search panel; TempTable on CODE for the duplicate test); DBEdit1 CODE ("Code:"),
+// DBEdit2 NAME ("Name:"). Texts from I_NEGMAN.<language> when valid. The navigator keeps its
+// glyphs.
+//
+// Both refuse an empty key with " Code # is Invalid " unless the table is empty, and a key
+// already there while adding with " Code # Already Exists ", the focus on DBEdit1.
+#pragma once
+
+#include <string>
+
+#include "backoffice/language/maintenance_form.h"
+
+class QLabel;
+
+namespace platform::ui {
+class DBEdit;
+}
+
+namespace bo {
+
+inline constexpr int kMenuCodeTareTable = 36;
+inline constexpr int kMenuCodeNegativeCheckFile = 41;
+inline constexpr const char* kTextCodeNumberInvalid = " Code # is Invalid ";
+inline constexpr const char* kTextCodeNumberExists = " Code # Already Exists ";
+
+// The weight as typed, put right: the first "-" removed and the text cut two digits after
+// its ".".
+std::string TareWeightText(const std::string& typed);
+
+class TFrmtareman : public MaintenanceForm {
+    Q_OBJECT
+public:
+    static void SetCalledFromMenu(bool on);
+
+    explicit TFrmtareman(const MaintenanceEnv& env, QWidget* parent = nullptr);
+    ~TFrmtareman() override;
+
+    QLabel* Label1; // "tare num"
+    QLabel* Label2; // "weight"
+    platform::ui::DBEdit* DBEdit1;
+    platform::ui::DBEdit* DBEdit2;
+
+    void Table1AfterInsert() override;
+    void DBEdit2Change();
+    void LoadLanguageTexts() override;
+
+protected:
+    std::vector<MaintenanceIndexEntry> IndexEntries() const override;
+    void CheckRecord() override;
+};
+
+class TFrmnegaman : public MaintenanceForm {
+    Q_OBJECT
+public:
+    static void SetCalledFromMenu(bool on);
+
+    explicit TFrmnegaman(const MaintenanceEnv& env, QWidget* parent = nullptr);
+    ~TFrmnegaman() override;
+
+    QLabel* Label1; // "Code:"
+    QLabel* Label2; // "Name:"
+    platform::ui::DBEdit* DBEdit1;
+    platform::ui::DBEdit* DBEdit2;
+
+    void Table1AfterInsert() override;
+    void LoadLanguageTexts() override;
+
+protected:
+    std::vector<MaintenanceIndexEntry> IndexEntries() const override { return {}; }
+    void CheckRecord() override;
+};
+
+} // namespace bo
