@@ -742,9 +742,12 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1068", "M,1Stock Receipts,26,3Exe,5receivedesk"},
     {"34", "M,1Reports,21,3SubMenu,41"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
-    {"35", "M,1Groups,26,3SubMenu,42"},
+    {"35", "M,1Groups,26,3SubMenu,45"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
+    {"1122", "M,1Tare Table,26,336"},
+    {"1123", "M,1Negative Check File,26,341"},
+    {"1124", "M,1Key Data Jobs,26,342"},
     {"36", "M,1Items,26,3SubMenu,41"},
     {"1152", "M,1PLU Maintenance,26,330"},
 };

@@ -122,6 +122,9 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Groups",
                                                  "Departments",
                                                  "Sub-Departments",
+                                                 "Tare Table",
+                                                 "Negative Check File",
+                                                 "Key Data Jobs",
                                                  "Items",
                                                  "PLU Maintenance"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
