@@ -3,12 +3,15 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <exception>
 #include <memory>
 
 #include "backoffice/language/lang_records.h"
+#include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
@@ -22,6 +25,7 @@ namespace {
 
 bool tare_from_menu = false;
 bool negative_from_menu = false;
+bool uom_from_menu = false;
 
 std::unique_ptr<TOrvantaTable> make_table(const MaintenanceEnv& env, const char* name, const char* index) {
     auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
@@ -179,6 +183,70 @@ void TFrmnegaman::CheckRecord() {
 
 void TFrmnegaman::Table1AfterInsert() {
     DBEdit1->setFocus();
+}
+
+void TFrmUOMman::SetCalledFromMenu(bool on) {
+    uom_from_menu = on;
+}
+
+TFrmUOMman::TFrmUOMman(const MaintenanceEnv& env, QWidget* parent)
+    : MaintenanceForm(env, "FrmUOMman", "Unit of Measure Table Maintenance", parent) {
+    auto* layout = new QVBoxLayout(FieldsPanel);
+    DBGrid1 = new pu::DBGrid(FieldsPanel, "DBGrid1");
+    DBGrid1->SetDataSource(&DataSource1);
+    DBGrid1->SetColumns({{"CODE", "Code"}, {"DESC", "Description"}, {"BASE_FIELD"}, {"PLUSMINUS"}});
+    layout->addWidget(DBGrid1);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this,
+            [this](int, int column) { DBGrid1DblClick(column); });
+    AdoptTables(make_table(env, "UOM.DBF", "CODE"), make_table(env, "UOM.DBF", "CODE"), nullptr);
+    // CODE follows the state after the pattern's own handling.
+    DataSource1.OnStateChange = [this](platform::data::DataSource&) {
+        DataSource1StateChange();
+        code_writable();
+    };
+    run_creation(*this, ui(), uom_from_menu);
+    code_writable();
+}
+
+TFrmUOMman::~TFrmUOMman() {
+    pu::unbind_data_controls(*this);
+}
+
+void TFrmUOMman::code_writable() {
+    if (!Table1 || !Table1->Active()) return;
+    if (platform::data::Field* code = Table1->FindField("CODE")) code->SetReadOnly(!Inserting());
+}
+
+void TFrmUOMman::Table1AfterInsert() {
+    code_writable();
+    DBGrid1->setFocus();
+    DBGrid1->setCurrentCell(DBGrid1->currentRow() < 0 ? 0 : DBGrid1->currentRow(), 0);
+}
+
+void TFrmUOMman::DBGrid1DblClick(int column) {
+    if (!Table1 || !Table1->Active() || Table1->IsEmpty() || (column != 2 && column != 3)) return;
+    if (Browsing()) Table1->Edit();
+    if (column == 2) {
+        platform::data::Field& base = Table1->FieldByName("BASE_FIELD");
+        const int next = base.AsInteger() + 1;
+        base.SetAsInteger(next > 4 || next < 0 ? 0 : next);
+    } else {
+        platform::data::Field& sign = Table1->FieldByName("PLUSMINUS");
+        sign.SetAsInteger(sign.AsInteger() == 0 ? 1 : 0);
+    }
+}
+
+void TFrmUOMman::CheckRecord() {
+    CheckCode(Table1->FieldByName("CODE").AsString(), kTextCodeNumberInvalid, kTextCodeNumberExists,
+              [this](const std::string& code) {
+                  const bool was_open = TempTable->Active();
+                  if (!was_open) TempTable->Open();
+                  TempTable->SetKey();
+                  TempTable->FieldByName("CODE").SetAsString(code);
+                  const bool found = TempTable->GotoKey();
+                  if (!was_open) TempTable->Close();
+                  return found;
+              });
 }
 
 } // namespace bo

@@ -11,7 +11,13 @@
 // DBEdit2 NAME ("Name:"). Texts from I_NEGMAN.<language> when valid. The navigator keeps its
 // glyphs.
 //
-// Both refuse an empty key with " Code # is Invalid " unless the table is empty, and a key
+// TFrmUOMman "Unit of Measure Table Maintenance" (menu code 51, one open): UOM.DBF by CODE in
+// an editing grid (CODE "Code", DESC "Description", BASE_FIELD, PLUSMINUS); CODE is writable
+// only while adding; a double click on the third column steps BASE_FIELD 0 to 4 and back to
+// 0, on the fourth toggles PLUSMINUS; the search is typed in capitals; the key checks leave
+// the focus where it is. No language record.
+//
+// All three refuse an empty key with " Code # is Invalid " unless the table is empty, and a key
 // already there while adding with " Code # Already Exists ", the focus on DBEdit1.
 #pragma once
 
@@ -23,12 +29,14 @@ class QLabel;
 
 namespace platform::ui {
 class DBEdit;
-}
+class DBGrid;
+} // namespace platform::ui
 
 namespace bo {
 
 inline constexpr int kMenuCodeTareTable = 36;
 inline constexpr int kMenuCodeNegativeCheckFile = 41;
+inline constexpr int kMenuCodeUnitsOfMeasure = 51;
 inline constexpr const char* kTextCodeNumberInvalid = " Code # is Invalid ";
 inline constexpr const char* kTextCodeNumberExists = " Code # Already Exists ";
 
@@ -77,6 +85,30 @@ public:
 protected:
     std::vector<MaintenanceIndexEntry> IndexEntries() const override { return {}; }
     void CheckRecord() override;
+};
+
+class TFrmUOMman : public MaintenanceForm {
+    Q_OBJECT
+public:
+    static void SetCalledFromMenu(bool on);
+
+    explicit TFrmUOMman(const MaintenanceEnv& env, QWidget* parent = nullptr);
+    ~TFrmUOMman() override;
+
+    platform::ui::DBGrid* DBGrid1;
+
+    void Table1AfterInsert() override;
+    // A double click on grid column `column` (from 0).
+    void DBGrid1DblClick(int column);
+
+protected:
+    std::vector<MaintenanceIndexEntry> IndexEntries() const override { return {{"CODE", "Code", "CODE"}}; }
+    void CheckRecord() override;
+    QWidget* CheckFocusControl() const override { return nullptr; }
+    bool SearchInCapitals() const override { return true; }
+
+private:
+    void code_writable();
 };
 
 } // namespace bo

@@ -116,6 +116,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                     TFrmnegaman::SetCalledFromMenu(from_menu);
                                     return new TFrmnegaman(maintenance_env(m));
                                 }));
+    main.Windows().Register(kMenuCodeUnitsOfMeasure,
+                            MaintenanceWindowClass<TFrmUOMman>(
+                                "TFrmUOMman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmUOMman::SetCalledFromMenu(from_menu);
+                                    return new TFrmUOMman(maintenance_env(m));
+                                }));
 }
 
 } // namespace bo

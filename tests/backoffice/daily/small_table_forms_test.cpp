@@ -37,7 +37,7 @@ protected:
         setup.DataDir = dir.path();
         setup.winprog = dir.path();
         setup.Lang_Ext = "ENG";
-        for (const char* table : {"TARE", "NEGATIVE"}) {
+        for (const char* table : {"TARE", "NEGATIVE", "UOM"}) {
             ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/" + table + ".DEF",
                                                 dir.file(std::string(table) + ".DEF"), true));
             shared::TablesmithOptions options;
@@ -183,6 +183,49 @@ TEST_F(SmallTableTest, NegativeFileHasNoSearchKeepsFileOrderAndRefusesDuplicates
     EXPECT_EQ(w.focusWidget(), w.DBEdit1);
     EXPECT_EQ(errors(), std::vector<std::string>{" Code # Already Exists "});
     EXPECT_EQ(count("NEGATIVE"), 2);
+}
+
+TEST_F(SmallTableTest, UnitGridStepsTheBaseFieldTogglesTheSignAndSearchesInCapitals) {
+    {
+        pd::Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("UOM");
+        t.Open();
+        t.Append();
+        t.FieldByName("CODE").SetAsString("KG");
+        t.FieldByName("BASE_FIELD").SetAsInteger(4);
+        t.FieldByName("PLUSMINUS").SetAsInteger(0);
+        t.Post();
+    }
+    auto& w = open<bo::TFrmUOMman>();
+    EXPECT_TRUE(w.Table1->FieldByName("CODE").ReadOnly());
+    w.DBGrid1DblClick(2);
+    w.DBGrid1DblClick(3);
+    w.Table1->Post();
+    EXPECT_EQ(w.Table1->FieldByName("BASE_FIELD").AsInteger(), 0);
+    EXPECT_EQ(w.Table1->FieldByName("PLUSMINUS").AsInteger(), 1);
+    w.DBGrid1DblClick(2);
+    w.DBGrid1DblClick(3);
+    w.Table1->Post();
+    EXPECT_EQ(w.Table1->FieldByName("BASE_FIELD").AsInteger(), 1);
+    EXPECT_EQ(w.Table1->FieldByName("PLUSMINUS").AsInteger(), 0);
+    EXPECT_TRUE(w.Table1->FieldByName("CODE").ReadOnly());
+
+    pu::set_focus(*w.Edit2);
+    w.Edit2->clear(); // it showed the current record's code
+    pu::type_text(*w.Edit2, "kg");
+    EXPECT_EQ(w.Edit2->text().toStdString(), "KG");
+
+    // Adding: CODE writable; a duplicate is refused with the focus left where it is.
+    key(pu::vk::F2);
+    EXPECT_FALSE(w.Table1->FieldByName("CODE").ReadOnly());
+    set("CODE", "KG");
+    pu::set_focus(*w.Edit2);
+    key(pu::vk::F2);
+    EXPECT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_EQ(errors(), std::vector<std::string>{" Code # Already Exists "});
+    EXPECT_EQ(w.focusWidget(), w.Edit2);
+    EXPECT_EQ(count("UOM"), 1);
 }
 
 TEST_F(SmallTableTest, ValidLanguageRecordsRelabelAndShortOnesLeaveTheEnglishTexts) {

@@ -125,6 +125,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Tare Table",
                                                  "Negative Check File",
                                                  "Key Data Jobs",
+                                                 "Units of Measure",
                                                  "Items",
                                                  "PLU Maintenance"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
