@@ -6,7 +6,7 @@
 // right while typed). Texts from I_TARMAN.<language> when valid. The navigator's add, delete,
 // edit and post buttons read "Add", "Del", "Edit", "Sav".
 //
-// TFrmnegaman "Negative Check File Maintenance" (menu code 41, two open): NEGATIVE.DBF in file
+// TFrmnegaman "Negative Check File Maintenance" (menu code 41, one open): NEGATIVE.DBF in file
 // order (no search panel; TempTable on CODE for the duplicate test); DBEdit1 CODE ("Code:"),
 // DBEdit2 NAME ("Name:"). Texts from I_NEGMAN.<language> when valid. The navigator keeps its
 // glyphs.

@@ -112,7 +112,7 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 }));
     main.Windows().Register(kMenuCodeNegativeCheckFile,
                             MaintenanceWindowClass<TFrmnegaman>(
-                                "TFrmnegaman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                "TFrmnegaman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmnegaman::SetCalledFromMenu(from_menu);
                                     return new TFrmnegaman(maintenance_env(m));
                                 }));

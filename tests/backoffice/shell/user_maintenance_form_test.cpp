@@ -466,9 +466,8 @@ TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresTerritoryAndGroupWindows) {
             EXPECT_NE(dynamic_cast<bo::TFrmUOMman*>(created), nullptr);
         else
             EXPECT_NE(dynamic_cast<bo::TFrm_KeyData*>(created), nullptr);
-        // Two department, tare or negative check windows may be open at once, one of each other class.
-        if (code == bo::kMenuCodeDepartments || code == bo::kMenuCodeTareTable ||
-            code == bo::kMenuCodeNegativeCheckFile) {
+        // Two department or tare windows may be open at once, one of each other class.
+        if (code == bo::kMenuCodeDepartments || code == bo::kMenuCodeTareTable) {
             pu::Form* second = form->Dispatch(entry);
             ASSERT_NE(second, nullptr);
             EXPECT_NE(second, created);
