@@ -26,6 +26,7 @@ namespace {
 bool tare_from_menu = false;
 bool negative_from_menu = false;
 bool uom_from_menu = false;
+bool commission_from_menu = false;
 
 std::unique_ptr<TOrvantaTable> make_table(const MaintenanceEnv& env, const char* name, const char* index) {
     auto table = std::make_unique<TOrvantaTable>(*env.setup, *env.clock);
@@ -247,6 +248,66 @@ void TFrmUOMman::CheckRecord() {
                   if (!was_open) TempTable->Close();
                   return found;
               });
+}
+
+void TFrmCCOMMman::SetCalledFromMenu(bool on) {
+    commission_from_menu = on;
+}
+
+TFrmCCOMMman::TFrmCCOMMman(const MaintenanceEnv& env, QWidget* parent)
+    : MaintenanceForm(env, "FrmCCOMMman", "Clerk Commision Table Maintenance", parent) {
+    auto* layout = new QVBoxLayout(FieldsPanel);
+    DBGrid1 = new pu::DBGrid(FieldsPanel, "DBGrid1");
+    DBGrid1->SetDataSource(&DataSource1);
+    DBGrid1->SetColumns(
+        {{"CLERK_", "Clerk"}, {"DEPT", "Department"}, {"PERCENT", "Percent"}, {"FILLER", "Name", 25, true}});
+    DBGrid1->OnGetText = [this](const platform::data::Field& field) {
+        return field.FieldName() == "FILLER" ? ClerkName() : field.AsString();
+    };
+    layout->addWidget(DBGrid1);
+    user_table_ = make_table(env, "USER.DBF", "USER");
+    user_table_->SetDatabaseName(env.setup->DataDir);
+    UserTable = user_table_.get();
+    AdoptTables(make_table(env, "CLRKCOMM.DBF", "CLERK#"), make_table(env, "CLRKCOMM.DBF", "CLERK#"),
+                nullptr);
+    run_creation(*this, ui(), commission_from_menu);
+}
+
+TFrmCCOMMman::~TFrmCCOMMman() {
+    pu::unbind_data_controls(*this);
+    if (user_table_) user_table_->Close();
+}
+
+std::string TFrmCCOMMman::ClerkName() {
+    try {
+        const std::string clerk = Table1->FieldByName("CLERK_").AsString();
+        if (clerk.empty())
+            return Inserting() && Table1->FieldByName("DEPT").AsString().empty() ? std::string() : "Default";
+        if (!UserTable->Active()) UserTable->Open();
+        UserTable->SetKey();
+        UserTable->FieldByName("USER").SetAsString(clerk);
+        return UserTable->GotoKey() ? UserTable->FieldByName("NAME").AsString() : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void TFrmCCOMMman::CheckRecord() {
+    if (Table1->FieldByName("PERCENT").AsString().empty()) {
+        if (!TableWasEmpty()) RefusePost("Employee Commission is Invalid ");
+        return;
+    }
+    if (!Inserting()) return;
+    const std::string clerk = Table1->FieldByName("CLERK_").AsString();
+    const std::string dept = Table1->FieldByName("DEPT").AsString();
+    const bool was_open = TempTable->Active();
+    if (!was_open) TempTable->Open();
+    bool found = false;
+    for (TempTable->First(); !TempTable->Eof() && !found; TempTable->Next())
+        found = TempTable->FieldByName("CLERK_").AsString() == clerk &&
+                TempTable->FieldByName("DEPT").AsString() == dept;
+    if (!was_open) TempTable->Close();
+    if (found) RefusePost(" Employee Commission Already Exists ");
 }
 
 } // namespace bo

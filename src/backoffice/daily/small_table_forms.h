@@ -17,8 +17,15 @@
 // 0, on the fourth toggles PLUSMINUS; the search is typed in capitals; the key checks leave
 // the focus where it is. No language record.
 //
-// All three refuse an empty key with " Code # is Invalid " unless the table is empty, and a key
-// already there while adding with " Code # Already Exists ", the focus on DBEdit1.
+// TFrmCCOMMman "Clerk Commision Table Maintenance" (menu code 54, one open): CLRKCOMM by
+// CLERK# in an editing grid titled "Clerk", "Department", "Percent", "Name"; the name column
+// shows the clerk's NAME from USER.DBF ("Default" for an empty clerk, except while adding a
+// record whose department is also empty; empty when the clerk is unknown). An empty PERCENT is
+// refused with "Employee Commission is Invalid " (unless the table is empty), a clerk and
+// department pair already there while adding with " Employee Commission Already Exists ".
+//
+// The tare, negative and unit forms refuse an empty key with " Code # is Invalid " unless the table is empty,
+// and a key already there while adding with " Code # Already Exists ", the focus on DBEdit1.
 #pragma once
 
 #include <string>
@@ -37,6 +44,7 @@ namespace bo {
 inline constexpr int kMenuCodeTareTable = 36;
 inline constexpr int kMenuCodeNegativeCheckFile = 41;
 inline constexpr int kMenuCodeUnitsOfMeasure = 51;
+inline constexpr int kMenuCodeClerkCommissions = 54;
 inline constexpr const char* kTextCodeNumberInvalid = " Code # is Invalid ";
 inline constexpr const char* kTextCodeNumberExists = " Code # Already Exists ";
 
@@ -109,6 +117,32 @@ protected:
 
 private:
     void code_writable();
+};
+
+class TFrmCCOMMman : public MaintenanceForm {
+    Q_OBJECT
+public:
+    static void SetCalledFromMenu(bool on);
+
+    explicit TFrmCCOMMman(const MaintenanceEnv& env, QWidget* parent = nullptr);
+    ~TFrmCCOMMman() override;
+
+    platform::ui::DBGrid* DBGrid1;
+    TOrvantaTable* UserTable = nullptr;
+
+    // The text the name column shows for the current record.
+    std::string ClerkName();
+
+protected:
+    std::vector<MaintenanceIndexEntry> IndexEntries() const override {
+        return {{"CLERK#", "Clerk", "CLERK_"}};
+    }
+    void CheckRecord() override;
+    QWidget* CheckFocusControl() const override { return nullptr; }
+    bool SearchInCapitals() const override { return true; }
+
+private:
+    std::unique_ptr<TOrvantaTable> user_table_;
 };
 
 } // namespace bo

@@ -122,6 +122,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                     TFrmUOMman::SetCalledFromMenu(from_menu);
                                     return new TFrmUOMman(maintenance_env(m));
                                 }));
+    main.Windows().Register(kMenuCodeClerkCommissions,
+                            MaintenanceWindowClass<TFrmCCOMMman>(
+                                "TFrmCCOMMman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmCCOMMman::SetCalledFromMenu(from_menu);
+                                    return new TFrmCCOMMman(maintenance_env(m));
+                                }));
 }
 
 } // namespace bo

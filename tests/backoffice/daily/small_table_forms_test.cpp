@@ -37,7 +37,7 @@ protected:
         setup.DataDir = dir.path();
         setup.winprog = dir.path();
         setup.Lang_Ext = "ENG";
-        for (const char* table : {"TARE", "NEGATIVE", "UOM"}) {
+        for (const char* table : {"TARE", "NEGATIVE", "UOM", "CLRKCOMM", "USER"}) {
             ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/" + table + ".DEF",
                                                 dir.file(std::string(table) + ".DEF"), true));
             shared::TablesmithOptions options;
@@ -226,6 +226,51 @@ TEST_F(SmallTableTest, UnitGridStepsTheBaseFieldTogglesTheSignAndSearchesInCapit
     EXPECT_EQ(errors(), std::vector<std::string>{" Code # Already Exists "});
     EXPECT_EQ(w.focusWidget(), w.Edit2);
     EXPECT_EQ(count("UOM"), 1);
+}
+
+TEST_F(SmallTableTest, CommissionNamesTheClerkAndRefusesAPairAlreadyThere) {
+    {
+        pd::Table users;
+        users.SetDatabaseName(dir.path());
+        users.SetTableName("USER");
+        users.Open();
+        users.Append();
+        users.FieldByName("USER").SetAsInteger(5);
+        users.FieldByName("NAME").SetAsString("Mary");
+        users.Post();
+        pd::Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("CLRKCOMM");
+        t.Open();
+        for (const char* clerk : {"", "5", "8"}) {
+            t.Append();
+            t.FieldByName("CLERK_").SetAsString(clerk);
+            t.FieldByName("DEPT").SetAsInteger(1);
+            t.FieldByName("PERCENT").SetAsString("2.5");
+            t.Post();
+        }
+    }
+    auto& w = open<bo::TFrmCCOMMman>();
+    std::vector<std::string> names;
+    for (w.Table1->First(); !w.Table1->Eof(); w.Table1->Next())
+        names.push_back(w.ClerkName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Default", "Mary", ""}));
+
+    key(pu::vk::F2);
+    EXPECT_EQ(w.ClerkName(), "") << "adding with an empty department";
+    set("CLERK_", "5");
+    set("DEPT", "1");
+    key(pu::vk::F2);
+    EXPECT_EQ(errors(), std::vector<std::string>{"Employee Commission is Invalid "});
+    set("PERCENT", "3");
+    key(pu::vk::F2);
+    EXPECT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_EQ(errors(), (std::vector<std::string>{"Employee Commission is Invalid ",
+                                                  " Employee Commission Already Exists "}));
+    set("DEPT", "2");
+    key(pu::vk::F2);
+    EXPECT_EQ(state(), pd::DataSetState::Browse);
+    EXPECT_EQ(count("CLRKCOMM"), 4);
 }
 
 TEST_F(SmallTableTest, ValidLanguageRecordsRelabelAndShortOnesLeaveTheEnglishTexts) {

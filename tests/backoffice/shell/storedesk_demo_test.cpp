@@ -126,6 +126,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Negative Check File",
                                                  "Key Data Jobs",
                                                  "Units of Measure",
+                                                 "Clerk Commissions",
                                                  "Items",
                                                  "PLU Maintenance"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));

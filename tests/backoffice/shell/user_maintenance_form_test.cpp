@@ -440,12 +440,12 @@ TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresTerritoryAndGroupWindows) {
     build("STORES");
     build("TERRITRY");
     build("SUBDEPT"); // DEPT is built by the installation
-    for (const char* table : {"TARE", "NEGATIVE", "KEYDATA", "UOM"})
+    for (const char* table : {"TARE", "NEGATIVE", "KEYDATA", "UOM", "CLRKCOMM"})
         build(table);
     open(9);
     for (int code : {bo::kMenuCodeStoresList, bo::kMenuCodeTerritoryMaintenance, bo::kMenuCodeDepartments,
                      bo::kMenuCodeSubDepartments, bo::kMenuCodeTareTable, bo::kMenuCodeNegativeCheckFile,
-                     bo::kMenuCodeKeyDataJobs, bo::kMenuCodeUnitsOfMeasure}) {
+                     bo::kMenuCodeKeyDataJobs, bo::kMenuCodeUnitsOfMeasure, bo::kMenuCodeClerkCommissions}) {
         bo::TMenuInfo entry;
         entry.Kind = code;
         pu::Form* created = form->Dispatch(entry);
@@ -464,6 +464,8 @@ TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresTerritoryAndGroupWindows) {
             EXPECT_NE(dynamic_cast<bo::TFrmnegaman*>(created), nullptr);
         else if (code == bo::kMenuCodeUnitsOfMeasure)
             EXPECT_NE(dynamic_cast<bo::TFrmUOMman*>(created), nullptr);
+        else if (code == bo::kMenuCodeClerkCommissions)
+            EXPECT_NE(dynamic_cast<bo::TFrmCCOMMman*>(created), nullptr);
         else
             EXPECT_NE(dynamic_cast<bo::TFrm_KeyData*>(created), nullptr);
         // Two department or tare windows may be open at once, one of each other class.
