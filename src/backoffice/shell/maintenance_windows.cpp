@@ -3,6 +3,8 @@
 
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/daily/key_data_jobs_form.h"
+#include "backoffice/daily/small_table_forms.h"
 #include "backoffice/groups/airmiles_maintenance_form.h"
 #include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
@@ -153,6 +155,36 @@ void RegisterMaintenanceWindows(TForm1& main) {
     register_list_window(main, kMenuCodeSizeList, "SIZE", "S", list_texts);
     register_list_window(main, kMenuCodeColourList, "COLOUR", "C", list_texts);
     register_list_window(main, kMenuCodeWidthList, "WIDTH", "W", list_texts);
+    main.Windows().Register(kMenuCodeKeyDataJobs,
+                            MaintenanceWindowClass<TFrm_KeyData>(
+                                "TFrm_KeyData", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrm_KeyData::SetCalledFromMenu(from_menu);
+                                    return new TFrm_KeyData(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeTareTable,
+                            MaintenanceWindowClass<TFrmtareman>(
+                                "TFrmtareman", 2, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmtareman::SetCalledFromMenu(from_menu);
+                                    return new TFrmtareman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeNegativeCheckFile,
+                            MaintenanceWindowClass<TFrmnegaman>(
+                                "TFrmnegaman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmnegaman::SetCalledFromMenu(from_menu);
+                                    return new TFrmnegaman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeUnitsOfMeasure,
+                            MaintenanceWindowClass<TFrmUOMman>(
+                                "TFrmUOMman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmUOMman::SetCalledFromMenu(from_menu);
+                                    return new TFrmUOMman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeClerkCommissions,
+                            MaintenanceWindowClass<TFrmCCOMMman>(
+                                "TFrmCCOMMman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmCCOMMman::SetCalledFromMenu(from_menu);
+                                    return new TFrmCCOMMman(maintenance_env(m));
+                                }));
 }
 
 } // namespace bo

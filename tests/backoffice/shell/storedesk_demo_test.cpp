@@ -130,6 +130,11 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Sub-Departments",
                                                  "Categories",
                                                  "Air Miles",
+                                                 "Tare Table",
+                                                 "Negative Check File",
+                                                 "Key Data Jobs",
+                                                 "Units of Measure",
+                                                 "Clerk Commissions",
                                                  "Items",
                                                  "PLU Maintenance"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));

@@ -18,6 +18,8 @@
 #include "backoffice/config/inventory_sync_form.h"
 #include "backoffice/config/store_maintenance_form.h"
 #include "backoffice/config/territory_maintenance_form.h"
+#include "backoffice/daily/key_data_jobs_form.h"
+#include "backoffice/daily/small_table_forms.h"
 #include "backoffice/groups/airmiles_maintenance_form.h"
 #include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
@@ -440,9 +442,12 @@ TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresTerritoryAndGroupWindows) {
     build("STORES");
     build("TERRITRY");
     build("SUBDEPT"); // DEPT is built by the installation
+    for (const char* table : {"TARE", "NEGATIVE", "KEYDATA", "UOM", "CLRKCOMM"})
+        build(table);
     open(9);
     for (int code : {bo::kMenuCodeStoresList, bo::kMenuCodeTerritoryMaintenance, bo::kMenuCodeDepartments,
-                     bo::kMenuCodeSubDepartments}) {
+                     bo::kMenuCodeSubDepartments, bo::kMenuCodeTareTable, bo::kMenuCodeNegativeCheckFile,
+                     bo::kMenuCodeKeyDataJobs, bo::kMenuCodeUnitsOfMeasure, bo::kMenuCodeClerkCommissions}) {
         bo::TMenuInfo entry;
         entry.Kind = code;
         pu::Form* created = form->Dispatch(entry);
@@ -453,10 +458,20 @@ TEST_F(UserMaintenanceTest, MenuCodesOpenTheStoresTerritoryAndGroupWindows) {
             EXPECT_NE(dynamic_cast<bo::TFrmTerritoryman*>(created), nullptr);
         else if (code == bo::kMenuCodeDepartments)
             EXPECT_NE(dynamic_cast<bo::TFrmDeptman*>(created), nullptr);
-        else
+        else if (code == bo::kMenuCodeSubDepartments)
             EXPECT_NE(dynamic_cast<bo::TFrmSUBDman*>(created), nullptr);
-        // Two department windows may be open at once, one of each other class.
-        if (code == bo::kMenuCodeDepartments) {
+        else if (code == bo::kMenuCodeTareTable)
+            EXPECT_NE(dynamic_cast<bo::TFrmtareman*>(created), nullptr);
+        else if (code == bo::kMenuCodeNegativeCheckFile)
+            EXPECT_NE(dynamic_cast<bo::TFrmnegaman*>(created), nullptr);
+        else if (code == bo::kMenuCodeUnitsOfMeasure)
+            EXPECT_NE(dynamic_cast<bo::TFrmUOMman*>(created), nullptr);
+        else if (code == bo::kMenuCodeClerkCommissions)
+            EXPECT_NE(dynamic_cast<bo::TFrmCCOMMman*>(created), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<bo::TFrm_KeyData*>(created), nullptr);
+        // Two department or tare windows may be open at once, one of each other class.
+        if (code == bo::kMenuCodeDepartments || code == bo::kMenuCodeTareTable) {
             pu::Form* second = form->Dispatch(entry);
             ASSERT_NE(second, nullptr);
             EXPECT_NE(second, created);
