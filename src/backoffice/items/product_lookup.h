@@ -46,7 +46,7 @@ class TTableDept;
 class TTableVendor;
 
 struct ProductLookupEnv {
-    shared::SetupContext* setup = nullptr;
+    const shared::SetupContext* setup = nullptr;
     platform::Clock* clock = nullptr;
     platform::ui::UiService* ui = nullptr;
     ShellHost* shell = nullptr; // the scanner link (null: none)
