@@ -204,7 +204,7 @@ ProductLookupForm::~ProductLookupForm() {
     DBGrid1->OnRowTextColor = nullptr;
     DBGrid1->OnGetText = nullptr;
     OnClose = nullptr;
-    Edit2->removeEventFilter(this);
+    scanner_hooked_ = false;
     ComboBox2->Clear();
     DBGrid1->SetDataSource(nullptr);
     PLUfields.reset();
@@ -226,7 +226,7 @@ void ProductLookupForm::FormCreate() {
     PrepareTable();
     if (RegistersScanner() && env_.shell && env_.shell->ScannerRunning() &&
         env_.shell->ScannerMessageWindow())
-        Edit2->installEventFilter(this);
+        scanner_hooked_ = true; // the form's application-wide event filter sees Edit2's focus
     BuildFirstColumns();
 }
 
@@ -487,7 +487,7 @@ void ProductLookupForm::SaveIndexName() {
 }
 
 bool ProductLookupForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit2 && env_.shell) {
+    if (scanner_hooked_ && watched == Edit2 && env_.shell) {
         QObject* window = env_.shell->ScannerMessageWindow();
         if (window && event->type() == QEvent::FocusIn) {
             platform::ui::WindowMessageEvent message(platform::ui::WM_SCAN_FOCUS_ENTERED,

@@ -134,6 +134,7 @@ protected:
     bool updating_ = false;
     bool searching_ = false;
     bool accepted_ = false;
+    bool scanner_hooked_ = false; // Edit2's focus changes go to the scanner link
 
 private:
     std::unique_ptr<platform::data::Table> table_;

@@ -3,6 +3,7 @@
 #include "backoffice/items/product_lookup.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -15,9 +16,11 @@
 
 #include "backoffice/items/casavel_prompt.h"
 #include "backoffice/language/lang_records.h"
+#include "backoffice/language/shell_host.h"
 #include "platform/data/table.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
+#include "platform/ui/window_messages.h"
 #include "table_classes_fixture.h"
 
 namespace {
@@ -259,6 +262,47 @@ TEST_F(LookupTest, DepartmentVendorAndPriceTexts) {
     go_to(form, "B200");
     EXPECT_EQ(form.Table1DEPTGetText(form.Table1->FieldByName("DEPT")), "7");
     EXPECT_EQ(form.Table1VENDORGetText(form.Table1->FieldByName("VENDOR")), "V9");
+}
+
+// ---- the scanner link ----
+
+// A shell whose scanner runs, recording the scanner messages its window receives.
+class ScannerShell : public QObject, public bo::ShellHost {
+public:
+    bool OpenWindowByMenuCode(int) override { return false; }
+    void SetStatusText(const std::string&) override {}
+    void SetScannerPasteTarget(QWidget*) override {}
+    void StartScanner() override {}
+    bool ScannerRunning() const override { return true; }
+    QObject* ScannerMessageWindow() override { return this; }
+    bool event(QEvent* e) override {
+        if (e->type() == platform::ui::window_message_type(platform::ui::WM_SCAN_FOCUS_ENTERED))
+            received.push_back(1043);
+        if (e->type() == platform::ui::window_message_type(platform::ui::WM_SCAN_FOCUS_LEFT))
+            received.push_back(1044);
+        return QObject::event(e);
+    }
+    std::vector<int> received;
+};
+
+TEST_F(LookupTest, TheSearchBoxIsTheScanTargetOfTheProductListOnly) {
+    ScannerShell shell;
+    env.shell = &shell;
+    auto focus = [](QWidget* edit) {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(edit, &in);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &out);
+    };
+    {
+        bo::TFormProductList form(env);
+        focus(form.Edit2);
+        EXPECT_EQ(shell.received, (std::vector<int>{1043, 1044}));
+    }
+    shell.received.clear();
+    bo::TFormProdListBrant brant(env);
+    focus(brant.Edit2);
+    EXPECT_TRUE(shell.received.empty());
 }
 
 // ---- the Brantel look-up ----
