@@ -2,6 +2,9 @@
 // plu_maintenance_form.h). The look-up and fixed lists are in plu_lookup_lists.cpp.
 #include "backoffice/items/plu_maintenance_form.h"
 
+#include "backoffice/items/casavel_prompt.h"
+#include "backoffice/items/product_lookup.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -999,6 +1002,40 @@ void TFrmPLUman::FormDestroy() {
 void TFrmPLUman::FitToForm(const QWidget& other) {
     QWidget* frame = MdiWindow() ? static_cast<QWidget*>(MdiWindow()) : this;
     frame->setGeometry(other.geometry());
+}
+
+// ---- the edition helpers ----
+
+std::string TFrmPLUman::LookUpRelatedProduct(const std::string& field_name) {
+    if (!services().isClientBrantel()) return {};
+    std::vector<std::string> choice;
+    std::string code;
+    {
+        TFormProdListBrant look_up(ProductLookupEnv{&setup(), env_.clock, &ui(), nullptr});
+        look_up.ResultList = &choice;
+        code = look_up.SelectProduct();
+    }
+    const auto state = Table1->State();
+    if (!code.empty() && (state == pd::DataSetState::Edit || state == pd::DataSetState::Insert))
+        if (pd::Field* f = Table1->FindField(field_name)) f->SetAsString(code);
+    return code;
+}
+
+void TFrmPLUman::PromptNewItemDetails() {
+    TFormCasavelInitCreatePrompt prompt(*Table1, LangTexts(), ui());
+    auto text = [this](const char* name) {
+        pd::Field* f = Table1->FindField(name);
+        return f ? f->AsString() : std::string();
+    };
+    prompt.edName->SetText(text("name"));
+    prompt.edModel->SetText(text("model"));
+    prompt.edSize->SetText(text("size"));
+    prompt.edColor->SetText(text("color"));
+    prompt.Execute();
+}
+
+void TFrmPLUman::Table1AfterInsert() {
+    if (services().isClientCasavel()) PromptNewItemDetails();
 }
 
 } // namespace bo

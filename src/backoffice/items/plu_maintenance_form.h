@@ -318,7 +318,17 @@ public:
     // Where the opening stopped: the number of the last step that ran (49 when complete).
     int LastOpeningStep() const { return last_step_; }
 
+    // The Brantel edition's look-up of a related-product field: a chosen code goes into the
+    // field while the item is edited or inserted. Answers the code ("" when none was chosen, or
+    // outside the Brantel edition).
+    std::string LookUpRelatedProduct(const std::string& field_name);
+    // The Casavel edition's new-item prompt: name, model, size and colour of the item being
+    // inserted, and the description built from them.
+    void PromptNewItemDetails();
+
 protected:
+    // A new item: the Casavel edition asks for its description parts.
+    void Table1AfterInsert() override;
     // --- Hooks the later item parts fill (each does nothing here) ---
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
     virtual void CreateMemoObjects() {}

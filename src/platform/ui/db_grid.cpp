@@ -205,6 +205,11 @@ data::Field* DBGrid::ColumnField(int col) const {
     return ds->FindField(shown_columns_[static_cast<std::size_t>(col)].field_name);
 }
 
+std::optional<QColor> DBGrid::row_color() const {
+    if (!OnRowTextColor || !dataset()) return std::nullopt;
+    return OnRowTextColor(*dataset());
+}
+
 std::vector<std::string> DBGrid::read_texts() const {
     std::vector<std::string> texts;
     data::DataSet* ds = dataset();
@@ -264,17 +269,17 @@ void DBGrid::fill_window() {
         QuietWalk quiet(*ds);
         std::vector<Row> before;
         for (int i = 0; i < anchor && ds->MoveBy(-1) != 0; ++i)
-            before.push_back({ds->GetBookmark(), read_texts()});
+            before.push_back({ds->GetBookmark(), read_texts(), row_color()});
         const bool at_beginning = static_cast<int>(before.size()) < anchor;
         ds->GotoBookmark(current);
         window.assign(before.rbegin(), before.rend());
-        window.push_back({current, read_texts()});
+        window.push_back({current, read_texts(), row_color()});
         while (static_cast<int>(window.size()) < n && ds->MoveBy(1) != 0)
-            window.push_back({ds->GetBookmark(), read_texts()});
+            window.push_back({ds->GetBookmark(), read_texts(), row_color()});
         if (static_cast<int>(window.size()) < n && !at_beginning) {
             ds->GotoBookmark(window.front().bookmark);
             while (static_cast<int>(window.size()) < n && ds->MoveBy(-1) != 0)
-                window.insert(window.begin(), Row{ds->GetBookmark(), read_texts()});
+                window.insert(window.begin(), Row{ds->GetBookmark(), read_texts(), row_color()});
         }
         ds->ReturnTo(current, at_bof, at_eof);
     } catch (...) {
@@ -302,6 +307,7 @@ void DBGrid::show_current_row() {
     }
     if (rows_.empty()) return;
     rows_[static_cast<std::size_t>(active_)].texts = read_texts();
+    rows_[static_cast<std::size_t>(active_)].text_color = row_color();
     show_rows();
 }
 
@@ -325,7 +331,10 @@ void DBGrid::show_rows() {
             it->setBackground(marked         ? palette().highlight()
                               : column.color ? QBrush(*column.color)
                                              : QBrush());
-            it->setForeground(marked ? palette().highlightedText() : QBrush());
+            const std::optional<QColor>& text_color = rows_[static_cast<std::size_t>(r)].text_color;
+            it->setForeground(marked       ? palette().highlightedText()
+                              : text_color ? QBrush(*text_color)
+                                           : QBrush());
             const bool locked = read_only_ || shown_columns_[static_cast<std::size_t>(c)].read_only;
             it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                          (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));

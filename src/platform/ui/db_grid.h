@@ -88,6 +88,8 @@ public:
 
     // The text of a cell from its field (a form's field text handlers); unset: AsString.
     std::function<std::string(const data::Field&)> OnGetText;
+    // The text colour of the current record's row (a form's cell drawing); unset: the grid's.
+    std::function<std::optional<QColor>(const data::DataSet&)> OnRowTextColor;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -98,6 +100,7 @@ private:
     struct Row {
         data::Bookmark bookmark; // empty for a record being inserted
         std::vector<std::string> texts;
+        std::optional<QColor> text_color{};
     };
     void active_changed(bool active) override;
     void editing_changed(bool editing) override;
@@ -107,6 +110,7 @@ private:
     data::DataSet* dataset() const;
     void build_columns();
     std::vector<std::string> read_texts() const;
+    std::optional<QColor> row_color() const;
     void fill_window();
     void show_current_row();
     void show_rows();

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/items/casavel_prompt.h"
 #include "backoffice/items/plu_maintenance_form.h"
+#include "backoffice/items/product_lookup.h"
 #include "backoffice/language/main_services.h"
 #include "build_paths.h"
 #include "platform/data/table.h"
@@ -331,6 +333,44 @@ TEST_F(PluFormCloseTest, EditPostsWithoutAsking) {
     t.Open();
     ASSERT_TRUE(t.FindKey({pd::FieldValue(std::string("1001"))}));
     EXPECT_EQ(t.FieldByName("DESC").AsString(), "Changed");
+}
+
+} // namespace
+
+namespace {
+
+// The edition helpers reached through the item window.
+TEST_F(PluFormTest, CasavelAsksForTheNewItemsDescriptionParts) {
+    main_ini("[CLIENT]\r\nNAME=Casavel\r\n");
+    bo::TFrmPLUman& w = open();
+    ui.expect_dialog([](QDialog& shown) {
+        auto& prompt = static_cast<bo::TFormCasavelInitCreatePrompt&>(shown);
+        prompt.edName->SetText("Sofa");
+        prompt.edModel->SetText("Luna");
+        prompt.edSize->SetText("3");
+        prompt.edColor->SetText("Grey");
+        prompt.btnOK->click();
+        return prompt.GetModalResult();
+    });
+    w.Table1->Append();
+    EXPECT_EQ(w.Table1->FieldByName("DESC").AsString(), "Sofa Luna 3 Grey");
+    EXPECT_EQ(w.Table1->FieldByName("MODEL").AsString(), "Luna");
+    w.Table1->Cancel();
+}
+
+TEST_F(PluFormTest, BrantelRelatedProductLookUpFillsTheField) {
+    main_ini("[CLIENT]\r\nNAME=Brantel\r\n");
+    bo::TFrmPLUman& w = open();
+    ui.expect_dialog([](QDialog& shown) {
+        auto& look_up = static_cast<bo::TFormProdListBrant&>(shown);
+        EXPECT_TRUE(look_up.Table1->Locate("CODE", {std::string("1002")}));
+        look_up.Button1->click();
+        return look_up.GetModalResult();
+    });
+    w.Table1->Edit();
+    EXPECT_EQ(w.LookUpRelatedProduct("RELATEDPC1"), "1002");
+    EXPECT_EQ(w.Table1->FieldByName("RELATEDPC1").AsString(), "1002");
+    w.Table1->Cancel();
 }
 
 } // namespace
