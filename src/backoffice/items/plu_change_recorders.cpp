@@ -192,6 +192,7 @@ void TFrmPLUman::Table1AfterInsert() {
     set_flag(t, "BOTDEP_PTS", false);
     set_flag(t, "O_CASES", false);
     set_flag(t, "KITPRINT", flags_.SupportKitHandling && flags_.PrintKitDefault);
+    if (services().isClientCasavel()) PromptNewItemDetails();
     // The defaults are not changes of the record.
     change_lists_.Clear();
     WriteDiagnosticLog("After insert Enable Controls done");

@@ -1034,8 +1034,4 @@ void TFrmPLUman::PromptNewItemDetails() {
     prompt.Execute();
 }
 
-void TFrmPLUman::Table1AfterInsert() {
-    if (services().isClientCasavel()) PromptNewItemDetails();
-}
-
 } // namespace bo

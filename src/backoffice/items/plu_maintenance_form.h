@@ -327,8 +327,6 @@ public:
     void PromptNewItemDetails();
 
 protected:
-    // A new item: the Casavel edition asks for its description parts.
-    void Table1AfterInsert() override;
     // --- Hooks the later item parts fill (each does nothing here) ---
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
     virtual void CreateMemoObjects() {}
@@ -378,7 +376,8 @@ protected:
     // The change records of a post (the item's line, receipts line, TERMHIST row) and the
     // deletion record.
     void NoteChangeRecord(bool deleting) override;
-    // New-record defaults (the inserting flag, costs, switches, zeros); the lists are cleared.
+    // New-record defaults (the inserting flag, costs, switches, zeros), the Casavel edition's
+    // description prompt; the lists are cleared.
     void Table1AfterInsert() override;
     ItemChangeTargets ChangeTargets();
 
