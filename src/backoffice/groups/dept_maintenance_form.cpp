@@ -121,6 +121,16 @@ std::string ColumnHundredths(const pd::DataSet& table, const char* name) {
     return f ? Hundredths(f->AsFloat()) : std::string("0");
 }
 
+void AddGroupChangeValues(shared::FeedRecord& record, const pd::DataSet& t) {
+    TUpdatesTablefields::AddChangedValue(record, "TYPE", "1", 's', ColumnInteger(t, "TYPE"));
+    TUpdatesTablefields::AddChangedValue(record, "TAXCODE", "3", 'd', ColumnInteger(t, "TAXCODE"));
+    TUpdatesTablefields::AddChangedValue(record, "DISCOUNT_", "4", 'd', ColumnHundredths(t, "DISCOUNT_"));
+    TUpdatesTablefields::AddChangedValue(record, "AUTOTYPE", "5", 'd', ColumnInteger(t, "AUTOTYPE"));
+    TUpdatesTablefields::AddChangedValue(record, "AUTO_", "6", 'd', ColumnHundredths(t, "AUTO_"));
+    TUpdatesTablefields::AddChangedValue(record, "STAMP", "7", 'd', ColumnInteger(t, "STAMP"));
+    TUpdatesTablefields::AddChangedValue(record, "REGMULT", "8", 'd', ColumnHundredths(t, "REGMULT"));
+}
+
 std::string ColumnFlag(const pd::DataSet& table, const char* name) {
     const pd::Field* f = table.FindField(name);
     return f && FlagValue(*f) ? "1" : "0";
@@ -545,13 +555,7 @@ void TFrmDeptman::NoteChangeRecord(bool deleting) {
     StoreTransMin();
     const pd::DataSet& t = *Table1;
     recorder_->NotePost(code, [&t](shared::FeedRecord& record) {
-        TUpdatesTablefields::AddChangedValue(record, "TYPE", "1", 's', ColumnInteger(t, "TYPE"));
-        TUpdatesTablefields::AddChangedValue(record, "TAXCODE", "3", 'd', ColumnInteger(t, "TAXCODE"));
-        TUpdatesTablefields::AddChangedValue(record, "DISCOUNT_", "4", 'd', ColumnHundredths(t, "DISCOUNT_"));
-        TUpdatesTablefields::AddChangedValue(record, "AUTOTYPE", "5", 'd', ColumnInteger(t, "AUTOTYPE"));
-        TUpdatesTablefields::AddChangedValue(record, "AUTO_", "6", 'd', ColumnHundredths(t, "AUTO_"));
-        TUpdatesTablefields::AddChangedValue(record, "STAMP", "7", 'd', ColumnInteger(t, "STAMP"));
-        TUpdatesTablefields::AddChangedValue(record, "REGMULT", "8", 'd', ColumnHundredths(t, "REGMULT"));
+        AddGroupChangeValues(record, t);
         TUpdatesTablefields::AddChangedValue(record, "DISCABLE", "9", 'd', ColumnFlag(t, "DISCABLE"));
         TUpdatesTablefields::AddChangedValue(record, "IMAGE", "A", 's', ColumnText(t, "IMAGE"));
         TUpdatesTablefields::AddChangedValue(record, "NAME", "2", 's', ColumnText(t, "NAME"));

@@ -29,6 +29,10 @@ class QCheckBox;
 class QLabel;
 class QTabWidget;
 
+namespace shared {
+class FeedRecord;
+}
+
 namespace platform::ui {
 class Button;
 class DBComboBox;
@@ -54,6 +58,9 @@ std::string ColumnInteger(const platform::data::DataSet& table, const char* name
 std::string ColumnHundredths(const platform::data::DataSet& table, const char* name);
 std::string ColumnFlag(const platform::data::DataSet& table, const char* name);
 std::string ColumnText(const platform::data::DataSet& table, const char* name);
+// The change values departments and sub-departments share: TYPE (1), TAXCODE (3), DISCOUNT_
+// (4), AUTOTYPE (5), AUTO_ (6), STAMP (7) and REGMULT (8).
+void AddGroupChangeValues(shared::FeedRecord& record, const platform::data::DataSet& table);
 // Whether a column exists and holds no value.
 bool ColumnEmpty(const platform::data::DataSet& table, const char* name);
 // Each named column that is empty becomes 0.

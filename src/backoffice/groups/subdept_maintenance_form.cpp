@@ -217,13 +217,7 @@ void TFrmSUBDman::NoteChangeRecord(bool deleting) {
     if (deleting) return recorder_->NoteDelete(code);
     const pd::DataSet& t = *Table1;
     recorder_->NotePost(code, [&t](shared::FeedRecord& record) {
-        TUpdatesTablefields::AddChangedValue(record, "TYPE", "1", 's', ColumnInteger(t, "TYPE"));
-        TUpdatesTablefields::AddChangedValue(record, "TAXCODE", "3", 'd', ColumnInteger(t, "TAXCODE"));
-        TUpdatesTablefields::AddChangedValue(record, "DISCOUNT_", "4", 'd', ColumnHundredths(t, "DISCOUNT_"));
-        TUpdatesTablefields::AddChangedValue(record, "AUTOTYPE", "5", 'd', ColumnInteger(t, "AUTOTYPE"));
-        TUpdatesTablefields::AddChangedValue(record, "AUTO_", "6", 'd', ColumnHundredths(t, "AUTO_"));
-        TUpdatesTablefields::AddChangedValue(record, "STAMP", "7", 'd', ColumnInteger(t, "STAMP"));
-        TUpdatesTablefields::AddChangedValue(record, "REGMULT", "8", 'd', ColumnHundredths(t, "REGMULT"));
+        AddGroupChangeValues(record, t);
         TUpdatesTablefields::AddChangedValue(record, "DEPT", "D", 'd', ColumnInteger(t, "DEPT"));
         TUpdatesTablefields::AddChangedValue(record, "NAME", "2", 's', ColumnText(t, "NAME"));
     });
