@@ -13,6 +13,7 @@
 
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/main_services.h"
+#include "bench_tables.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
@@ -33,25 +34,17 @@ int main(int argc, char** argv) {
     }
     const std::string root = root_template;
     platform::SystemClock clock;
-    for (const char* table : {"PLU", "DEPT", "STORES", "PLUSTORE", "SALES", "WEEKLY", "KITDETS", "SYSVARS"}) {
-        const std::string def = std::string(table) + ".DEF";
-        platform::fs::copy_file(std::string(SUITE_SCHEMA_DIR) + "/" + def, root + "/" + def, true);
-        shared::TablesmithOptions options;
-        options.marker_directory = root;
-        options.clock = &clock;
-        const shared::BuildReport report = shared::build_table(table, root, options);
-        if (report.status != shared::BuildStatus::Built) {
-            std::fprintf(stderr, "%s: %s\n", table, report.message.c_str());
-            return 1;
-        }
-    }
+    if (!bench::BuildTablesFromLayouts(
+            SUITE_SCHEMA_DIR, root,
+            {"PLU", "DEPT", "STORES", "PLUSTORE", "SALES", "WEEKLY", "KITDETS", "SYSVARS"}, clock))
+        return 1;
     {
         platform::data::Table plu;
         plu.SetDatabaseName(root);
         plu.SetTableName("PLU");
         plu.Open();
         for (long i = 0; i < item_count; ++i) {
-            char code[16];
+            char code[24];
             std::snprintf(code, sizeof code, "I%07ld", i);
             plu.Append();
             plu.FieldByName("CODE").SetAsString(code);

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -11,6 +12,22 @@
 #include "backoffice/config/tree_node.h"
 
 namespace bo {
+
+SettingsTreeWidgets MakeSettingsTree(QWidget* owner) {
+    SettingsTreeWidgets w;
+    w.tree_panel = new QWidget(owner);
+    w.tree_panel->setObjectName(QStringLiteral("TreePanel"));
+    auto* tree_layout = new QVBoxLayout(w.tree_panel);
+    w.tree = new QTreeWidget(w.tree_panel);
+    w.tree->setObjectName(QStringLiteral("TreeView1"));
+    w.tree->setHeaderHidden(true);
+    tree_layout->addWidget(w.tree);
+    w.tree_panel->setFixedWidth(200);
+    w.split_panel = new QWidget(owner);
+    w.split_panel->setObjectName(QStringLiteral("SplitPanel"));
+    w.split_panel->setFixedWidth(4);
+    return w;
+}
 
 SettingsFrameWiring::SettingsFrameWiring(QWidget* form, QTreeWidget* tree, QMenu* popup, QWidget* splitter,
                                          QWidget* tree_panel, TSplitControl* split,

@@ -24,6 +24,15 @@ namespace bo {
 
 class TSplitControl;
 
+// The left side of a settings frame: the tree panel (200 wide) holding the header-less tree
+// view, and the 4-wide splitter panel beside it; all children of `owner`.
+struct SettingsTreeWidgets {
+    QWidget* tree_panel = nullptr;
+    QTreeWidget* tree = nullptr;
+    QWidget* split_panel = nullptr;
+};
+SettingsTreeWidgets MakeSettingsTree(QWidget* owner);
+
 class SettingsFrameWiring : public QObject {
     Q_OBJECT
 public:

@@ -580,17 +580,10 @@ void TTerm_frm::build_controls() {
     Pop1Paste1->setEnabled(false);
 
     auto* body = new QHBoxLayout;
-    TreePanel = new QWidget(this);
-    TreePanel->setObjectName(QStringLiteral("TreePanel"));
-    auto* tree_layout = new QVBoxLayout(TreePanel);
-    TreeView1 = new QTreeWidget(TreePanel);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    tree_layout->addWidget(TreeView1);
-    TreePanel->setFixedWidth(200);
-    SplitPanel = new QWidget(this);
-    SplitPanel->setObjectName(QStringLiteral("SplitPanel"));
-    SplitPanel->setFixedWidth(4);
+    const SettingsTreeWidgets side = MakeSettingsTree(this);
+    TreePanel = side.tree_panel;
+    TreeView1 = side.tree;
+    SplitPanel = side.split_panel;
     auto* right = new QVBoxLayout;
     TitlePanel = new platform::ui::Panel(this, "TitlePanel");
     PageCaption = new platform::ui::Panel(this, "PageCaption");

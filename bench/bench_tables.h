@@ -1,0 +1,33 @@
+// Benchmark set-up: empty tables built from the suite's layouts in a scratch data directory.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "platform/fs/files.h"
+#include "platform/time/clock.h"
+#include "shared/layouts/tablesmith.h"
+
+namespace bench {
+
+// Copies each table's layout from `schema_dir` into `root` and builds the table there. False
+// (the failure printed) when one cannot be built.
+inline bool BuildTablesFromLayouts(const std::string& schema_dir, const std::string& root,
+                                   std::initializer_list<const char*> tables, platform::Clock& clock) {
+    for (const char* table : tables) {
+        const std::string def = std::string(table) + ".DEF";
+        platform::fs::copy_file(schema_dir + "/" + def, root + "/" + def, true);
+        shared::TablesmithOptions options;
+        options.marker_directory = root;
+        options.clock = &clock;
+        const shared::BuildReport report = shared::build_table(table, root, options);
+        if (report.status != shared::BuildStatus::Built) {
+            std::fprintf(stderr, "%s: %s\n", table, report.message.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace bench
