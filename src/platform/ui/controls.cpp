@@ -158,16 +158,19 @@ bool Edit::run_key_handlers(QKeyEvent& event, QString& replaced) {
         OnKeyDown(key, shift_of(event));
         if (key == 0 && vk != 0) return true;
     }
-    if (OnKeyPress && !text.isEmpty()) {
-        const int byte = stored_byte(text);
-        if (byte < 0) return true; // nothing the suite's text can hold
-        char ch = static_cast<char>(byte);
-        OnKeyPress(ch);
-        if (ch == 0) return true;
-        if (ch != static_cast<char>(byte))
-            replaced =
-                QChar(static_cast<char16_t>(platform::cp1252_code_point(static_cast<unsigned char>(ch))));
-    }
+    return RunKeyPress(OnKeyPress, event, replaced);
+}
+
+bool RunKeyPress(const std::function<void(char& key)>& handler, const QKeyEvent& event, QString& replaced) {
+    const QString text = event.text();
+    if (!handler || text.isEmpty()) return false;
+    const int byte = stored_byte(text);
+    if (byte < 0) return true; // nothing the suite's text can hold
+    char ch = static_cast<char>(byte);
+    handler(ch);
+    if (ch == 0) return true;
+    if (ch != static_cast<char>(byte))
+        replaced = QChar(static_cast<char16_t>(platform::cp1252_code_point(static_cast<unsigned char>(ch))));
     return false;
 }
 

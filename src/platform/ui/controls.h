@@ -26,6 +26,7 @@
 #include "platform/ui/ui_service.h"
 
 class QButtonGroup;
+class QKeyEvent;
 class QColor;
 class QLabel;
 class QPainter;
@@ -57,6 +58,12 @@ private:
 };
 
 enum class CharCase { Normal, Upper, Lower };
+
+// Runs a key-press handler (unset: nothing) on a key event that types a character: the
+// handler sees the character as its cp1252 byte and drops it with 0 or types another byte
+// instead. True when the key is consumed (dropped, or a character cp1252 cannot hold);
+// replaced receives the substitute character (empty when the key goes on unchanged).
+bool RunKeyPress(const std::function<void(char& key)>& handler, const QKeyEvent& event, QString& replaced);
 
 // A one-line edit: max length, read-only, character case and a password character, and the
 // edit's own events.

@@ -2,6 +2,7 @@
 // moving the data set from the keyboard and writing edited cells.
 #include "platform/ui/db_grid.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -59,6 +60,18 @@ Qt::Alignment qt_alignment(data::Alignment a) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+} // namespace
+
+// The cell editor's way to the grid's key-press handling.
+class GridKeys {
+public:
+    static bool pressed(DBGrid& grid, const QKeyEvent& event, QString& replaced) {
+        return grid.key_pressed(event, replaced);
+    }
+};
+
+namespace {
+
 // The in-cell editor: a masked edit with the field's mask, starting from the field's Text on
 // the current record.
 class CellEditor : public QStyledItemDelegate {
@@ -90,8 +103,26 @@ public:
         model->setData(index, QString::fromStdString(text));
     }
 
+    // Characters typed into the editor go through the grid's key-press handler first.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !forwarding_) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            QString replaced;
+            if (GridKeys::pressed(grid_, *key, replaced)) return true;
+            if (!replaced.isEmpty()) {
+                QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), replaced);
+                forwarding_ = true;
+                QCoreApplication::sendEvent(object, &changed);
+                forwarding_ = false;
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     DBGrid& grid_;
+    bool forwarding_ = false;
 };
 
 } // namespace
@@ -388,7 +419,33 @@ template <class F> void DBGrid::act(F&& action) {
     }
 }
 
+bool DBGrid::key_pressed(const QKeyEvent& event, QString& replaced) {
+    if (&event == passed_key_) return false; // the grid's own key, handled, going on to a new editor
+    try {
+        return RunKeyPress(OnKeyPress, event, replaced);
+    } catch (const std::exception& e) {
+        report_error(e);
+        return true;
+    }
+}
+
 void DBGrid::keyPressEvent(QKeyEvent* event) {
+    QString replaced;
+    if (key_pressed(*event, replaced)) return event->accept();
+    // A key that opens a cell's editor is handed on to it: not handled a second time there.
+    if (replaced.isEmpty()) {
+        passed_key_ = event;
+        grid_key(event);
+    } else {
+        QKeyEvent changed(QEvent::KeyPress, event->key(), event->modifiers(), replaced);
+        passed_key_ = &changed;
+        grid_key(&changed);
+        event->setAccepted(changed.isAccepted());
+    }
+    passed_key_ = nullptr;
+}
+
+void DBGrid::grid_key(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int page = std::max(1, VisibleRows() - 1);
     switch (event->key()) {

@@ -86,6 +86,13 @@ public:
     // Selects (on) or unselects the current record.
     void SelectCurrentRow(bool on);
 
+    // The column of the current cell (its index in Columns), -1 when none.
+    int SelectedIndex() const { return currentColumn(); }
+
+    // A character typed on the grid or into a cell's editor, as its cp1252 byte, before the
+    // grid or the editor takes it: 0 drops it, another byte types that instead. An error it
+    // throws is reported and the key dropped.
+    std::function<void(char& key)> OnKeyPress;
     // The text of a cell from its field (a form's field text handlers); unset: AsString.
     std::function<std::string(const data::Field&)> OnGetText;
     // The text colour of the current record's row (a form's cell drawing); unset: the grid's.
@@ -97,6 +104,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    friend class GridKeys;
+    // Runs OnKeyPress on a key event: true when the key is consumed; replaced as RunKeyPress.
+    bool key_pressed(const QKeyEvent& event, QString& replaced);
+    void grid_key(QKeyEvent* event); // the grid's keys after OnKeyPress
     struct Row {
         data::Bookmark bookmark; // empty for a record being inserted
         std::vector<std::string> texts;
@@ -133,6 +144,7 @@ private:
     std::vector<data::Bookmark> selected_;
     data::Bookmark anchor_;
     mutable bool text_error_reported_ = false; // since the last data change
+    const QKeyEvent* passed_key_ = nullptr;    // the key being handed on after OnKeyPress
 };
 
 } // namespace platform::ui

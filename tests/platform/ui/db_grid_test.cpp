@@ -442,6 +442,32 @@ TEST_F(DbGridFieldTextTest, CellEditorStartsFromTheEditTextAndWritesThroughSetTe
     EXPECT_EQ(grid.CellText(0, 1), "CLOSED");
 }
 
+TEST_F(DbGridFieldTextTest, KeyPressHandlerSeesEachTypedCharacterOnceAndMayDropOrReplaceIt) {
+    std::string seen;
+    grid.OnKeyPress = [&](char& c) {
+        seen += c;
+        if (c == 'x') c = 0;
+        if (c == 'a') c = 'A';
+    };
+    grid.setCurrentCell(0, 0);
+    EXPECT_EQ(grid.SelectedIndex(), 0);
+    type_text(grid, "x"); // dropped: no editor opens
+    EXPECT_EQ(grid.findChild<MaskEdit*>(), nullptr);
+    type_text(grid, "a"); // opens the editor, which receives the replacement
+    auto* editor = grid.findChild<MaskEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->text().endsWith("A")) << editor->text().toStdString();
+    type_text(*editor, "xb");
+    EXPECT_TRUE(editor->text().endsWith("Ab")) << editor->text().toStdString();
+    EXPECT_EQ(seen, "xaxb"); // the key that opened the editor was handled once
+    // Keys without text still move the grid.
+    press_key(*editor, vk::Escape);
+    QCoreApplication::processEvents();
+    key(Qt::Key_Down);
+    EXPECT_EQ(ds->FieldByName("CODE").AsString(), code_of(2));
+    EXPECT_EQ(seen, "xaxb\x1b");
+}
+
 TEST_F(DbGridFieldTextTest, MaskedCellEditorAndAnEmptiedCellClearsTheField) {
     ds->FieldByName("CODE").SetEditMask("99999;1;_");
     grid.setCurrentCell(0, 0);
