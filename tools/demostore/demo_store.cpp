@@ -746,7 +746,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1072", "M,1Widths,26,360"},
     {"34", "M,1Reports,21,3SubMenu,41"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
-    {"35", "M,1Groups,26,3SubMenu,49"},
+    {"35", "M,1Groups,26,3SubMenu,410"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
     {"1122", "M,1Categories,26,332"},
@@ -756,6 +756,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1126", "M,1Key Data Jobs,26,342"},
     {"1127", "M,1Units of Measure,26,351"},
     {"1128", "M,1Clerk Commissions,26,354"},
+    {"1129", "M,1Discount Tables,26,346"},
     {"36", "M,1Items,26,3SubMenu,41"},
     {"1152", "M,1PLU Maintenance,26,330"},
 };

@@ -264,6 +264,7 @@ TFrmCCOMMman::TFrmCCOMMman(const MaintenanceEnv& env, QWidget* parent)
     DBGrid1->OnGetText = [this](const platform::data::Field& field) {
         return field.FieldName() == "FILLER" ? ClerkName() : field.AsString();
     };
+    DBGrid1->OnKeyPress = [this](char& key) { DBGrid1KeyPress(key); };
     layout->addWidget(DBGrid1);
     user_table_ = make_table(env, "USER.DBF", "USER");
     user_table_->SetDatabaseName(env.setup->DataDir);
@@ -290,6 +291,21 @@ std::string TFrmCCOMMman::ClerkName() {
     } catch (const std::exception&) {
         return {};
     }
+}
+
+void TFrmCCOMMman::Table1AfterInsert() {
+    MoveInsertToEnd();
+}
+
+void TFrmCCOMMman::DBGrid1KeyPress(char& key) {
+    const int column = DBGrid1->SelectedIndex();
+    if (column == 0 && !Inserting()) {
+        key = 0;
+        return;
+    }
+    const auto c = static_cast<unsigned char>(key);
+    const bool printable_not_digit = (c >= 32 && c <= 47) || (c >= 58 && c <= 126);
+    if ((column == 0 || column == 1) && printable_not_digit) key = 0;
 }
 
 void TFrmCCOMMman::CheckRecord() {

@@ -23,6 +23,7 @@
 // record whose department is also empty; empty when the clerk is unknown). An empty PERCENT is
 // refused with "Employee Commission is Invalid " (unless the table is empty), a clerk and
 // department pair already there while adding with " Employee Commission Already Exists ".
+// New records always go at the end of the table; a failed search cancels the pending change.
 //
 // The tare, negative and unit forms refuse an empty key with " Code # is Invalid " unless the table is empty,
 // and a key already there while adding with " Code # Already Exists ", the focus on DBEdit1.
@@ -132,6 +133,11 @@ public:
 
     // The text the name column shows for the current record.
     std::string ClerkName();
+    // An insert in the middle of the table becomes an append after the last record.
+    void Table1AfterInsert() override;
+    // The first column takes keys only while adding; the first two take no printable
+    // character but digits.
+    void DBGrid1KeyPress(char& key);
 
 protected:
     std::vector<MaintenanceIndexEntry> IndexEntries() const override {
@@ -140,6 +146,7 @@ protected:
     void CheckRecord() override;
     QWidget* CheckFocusControl() const override { return nullptr; }
     bool SearchInCapitals() const override { return true; }
+    bool CancelOnSearchError() const override { return true; }
 
 private:
     std::unique_ptr<TOrvantaTable> user_table_;

@@ -465,10 +465,19 @@ void MaintenanceForm::Edit2Change() {
     } catch (...) {
         Table1->EnableControls();
         searching_ = saved;
-        throw;
+        if (!CancelOnSearchError()) throw;
+        Table1->Cancel();
+        return;
     }
     Table1->EnableControls();
     searching_ = saved;
+}
+
+void MaintenanceForm::MoveInsertToEnd() {
+    if (!Table1 || !Inserting() || Table1->Eof()) return; // appended
+    Table1->Cancel();
+    Table1->Last();
+    Table1->Append();
 }
 
 void MaintenanceForm::CopyCurrentRecord() {

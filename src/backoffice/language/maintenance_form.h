@@ -241,6 +241,9 @@ protected:
     void SetWindowCaption(const std::string& caption);
     // Finishes the edit of a record at close: an empty code cancels, anything else posts.
     void FinishEditAtClose();
+    // For an after-insert step: a record inserted in the middle of the table is cancelled and
+    // appended after the last record instead, so new records always go at the end.
+    void MoveInsertToEnd();
 
     // --- What a member does differently (each defaults to the department form's way) ---
     // Step 2: the field accessor and change writer over the tables.
@@ -287,6 +290,8 @@ protected:
     virtual bool DeleteNeedsNoModifier() const { return true; }
     // The search text in capitals.
     virtual bool SearchInCapitals() const { return false; }
+    // A search that fails cancels the table's pending change (false: the error is shown).
+    virtual bool CancelOnSearchError() const { return false; }
     // The change records: noted before the write, written after it, dropped when it failed.
     virtual void NoteChangeRecord(bool deleting) { (void)deleting; }
     virtual void WriteChangeRecord() {}

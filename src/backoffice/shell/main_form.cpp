@@ -21,6 +21,7 @@
 #include "backoffice/shell/scan_relay.h"
 #include "backoffice/shell/work_lock.h"
 #include "platform/core/error.h"
+#include "platform/data/field.h"
 #include "platform/fs/paths.h"
 #include "platform/ini/ini_file.h"
 #include "platform/native/process_launcher.h"
@@ -121,6 +122,8 @@ void TForm1::end_program() {
 bool TForm1::FormCreate() {
     // 1. Directories, names and the company from the set-up loader; level 9 until a login.
     shared::TestSetup(setup_, ui_);
+    // Dates in the data windows are shown and read in the set-up's short-date order.
+    platform::data::set_field_date_format(shared::widen_short_date_format(setup_.ShortDateFormat));
     session_.SecurityLevel = setup_.SecLevel;
 
     // 2. Shared utilities, secure mode, the open-forms list, the settings records.

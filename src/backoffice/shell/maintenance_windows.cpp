@@ -8,6 +8,7 @@
 #include "backoffice/groups/airmiles_maintenance_form.h"
 #include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
+#include "backoffice/groups/discount_maintenance_form.h"
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
@@ -142,6 +143,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                 "TFrmAirMilesman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
                                     TFrmAirMilesman::SetCalledFromMenu(from_menu);
                                     return new TFrmAirMilesman(maintenance_env(m));
+                                }));
+    main.Windows().Register(kMenuCodeDiscountTable,
+                            MaintenanceWindowClass<TFrmDiscman>(
+                                "TFrmDiscman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmDiscman::SetCalledFromMenu(from_menu);
+                                    return new TFrmDiscman(maintenance_env(m));
                                 }));
     main.Windows().Register(kMenuCodePluMaintenance, ItemMaintenanceWindow());
     auto list_texts = std::make_shared<MatrixListTexts>();

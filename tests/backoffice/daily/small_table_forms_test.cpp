@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
@@ -271,6 +273,66 @@ TEST_F(SmallTableTest, CommissionNamesTheClerkAndRefusesAPairAlreadyThere) {
     key(pu::vk::F2);
     EXPECT_EQ(state(), pd::DataSetState::Browse);
     EXPECT_EQ(count("CLRKCOMM"), 4);
+}
+
+struct GridKeyCase {
+    const char* name;
+    int column;
+    bool adding;
+    char key;
+    bool kept;
+};
+void PrintTo(const GridKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TEST_F(SmallTableTest, CommissionAppendsAtTheEndFiltersGridKeysAndCancelsOnAFailedSearch) {
+    {
+        pd::Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("CLRKCOMM");
+        t.Open();
+        for (int clerk : {3, 5, 8}) {
+            t.Append();
+            t.FieldByName("CLERK_").SetAsInteger(clerk);
+            t.FieldByName("DEPT").SetAsInteger(1);
+            t.FieldByName("PERCENT").SetAsString("2.5");
+            t.Post();
+        }
+    }
+    auto& w = open<bo::TFrmCCOMMman>();
+    w.Table1->First();
+    key(pu::vk::F2); // in the middle: becomes an append
+    EXPECT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_TRUE(w.Table1->Eof());
+
+    static const GridKeyCase kCases[] = {
+        {"clerk column while adding takes a digit", 0, true, '5', true},
+        {"clerk column while adding drops a letter", 0, true, 'a', false},
+        {"clerk column while adding takes a backspace", 0, true, '\b', true},
+        {"clerk column while browsing drops a digit", 0, false, '5', false},
+        {"department column drops a space", 1, false, ' ', false},
+        {"department column drops a tilde", 1, false, '~', false},
+        {"department column takes a digit", 1, false, '7', true},
+        {"percent column takes a point", 2, false, '.', true},
+        {"percent column takes a letter", 2, false, 'z', true},
+    };
+    for (const GridKeyCase& c : kCases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        if (c.adding != (state() == pd::DataSetState::Insert)) key(c.adding ? pu::vk::F2 : pu::vk::Escape);
+        ASSERT_EQ(state(), c.adding ? pd::DataSetState::Insert : pd::DataSetState::Browse);
+        w.DBGrid1->setCurrentCell(std::max(0, w.DBGrid1->ActiveRow()), c.column);
+        char typed = c.key;
+        w.DBGrid1KeyPress(typed);
+        EXPECT_EQ(typed != 0, c.kept);
+    }
+
+    // A search the key field refuses cancels quietly.
+    key(pu::vk::Escape);
+    w.Edit2->setFocus();
+    pu::type_text(*w.Edit2, "X");
+    EXPECT_EQ(state(), pd::DataSetState::Browse);
+    EXPECT_TRUE(errors().empty()) << ui.transcript();
 }
 
 TEST_F(SmallTableTest, ValidLanguageRecordsRelabelAndShortOnesLeaveTheEnglishTexts) {

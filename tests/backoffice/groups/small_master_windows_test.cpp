@@ -6,24 +6,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backoffice/groups/airmiles_maintenance_form.h"
 #include "backoffice/groups/category_maintenance_form.h"
+#include "backoffice/groups/discount_maintenance_form.h"
 #include "build_paths.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
+#include "shared/setup/xml_language.h"
 #include "temp_dir.h"
 
 namespace {
@@ -124,6 +128,7 @@ protected:
 
 using CategoryWindowTest = SmallMasterTest<bo::TFrmCateman>;
 using AirMilesWindowTest = SmallMasterTest<bo::TFrmAirMilesman>;
+using DiscountWindowTest = SmallMasterTest<bo::TFrmDiscman>;
 
 TEST_F(CategoryWindowTest, WithoutBothColourColumnsNoColourGroupIsShown) {
     build("CATEGORY", {"KDSCOLORFC", "KDSCOLORBG"});
@@ -290,6 +295,145 @@ TEST_F(AirMilesWindowTest, TheCodeChecksAndTheDeleteQuestionUseTheFixedTexts) {
     key(pu::vk::F4, pu::shift::Ctrl);
     EXPECT_EQ(messages().back(), "Delete record?");
     EXPECT_TRUE(window->Table1->IsEmpty());
+}
+
+// The shown texts of the coded columns, the level letter and the rounding value.
+TEST(DiscountTexts, CodedColumnsShowTheirNames) {
+    EXPECT_EQ(bo::DiscountBaseFieldText(1), "Price");
+    EXPECT_EQ(bo::DiscountBaseFieldText(5), "Landed Cost");
+    EXPECT_EQ(bo::DiscountBaseFieldText(9), "Global Stepwise");
+    EXPECT_EQ(bo::DiscountBaseFieldText(0), "Cost");
+    EXPECT_EQ(bo::DiscountBaseFieldText(12), "Cost");
+    EXPECT_EQ(bo::DiscountSignText(1), "+");
+    EXPECT_EQ(bo::DiscountSignText(0), "-");
+    EXPECT_EQ(bo::DiscountRoundingText(2), "Down");
+    EXPECT_EQ(bo::DiscountRoundingText(7), "None");
+    EXPECT_EQ(bo::DiscountTypeText("k"), "kk");
+    EXPECT_EQ(bo::DiscountTypeText("K"), "K");
+    EXPECT_EQ(bo::DiscountTypeText(""), "");
+}
+
+class DiscountRows : public DiscountWindowTest {
+protected:
+    void SetUp() override {
+        DiscountWindowTest::SetUp();
+        build("DISCTABL");
+        pd::Table t;
+        t.SetDatabaseName(data);
+        t.SetTableName("DISCTABL");
+        t.Open();
+        for (const auto& [type, dept] : {std::pair{"L", 1}, std::pair{"M", 1}, std::pair{"N", 2}}) {
+            t.Append();
+            t.FieldByName("TYPE").SetAsString(type);
+            t.FieldByName("DEPT").SetAsInteger(dept);
+            t.FieldByName("BASE_FIELD").SetAsInteger(0);
+            t.FieldByName("ROUNDVALUE").SetAsFloat(0.5);
+            t.Post();
+        }
+    }
+    std::string cell(const char* name) { return field(name).DisplayText(); }
+    void press(int column, char typed) {
+        window->DBGrid1->setCurrentCell(std::max(0, window->DBGrid1->ActiveRow()), column);
+        char key = typed;
+        window->DBGrid1KeyPress(key);
+        last_kept = key != 0;
+    }
+    bool last_kept = false;
+};
+
+TEST_F(DiscountRows, TheGridShowsTheTableColumnsWithTheirTitlesAndTexts) {
+    bo::TFrmDiscman& w = open();
+    std::vector<std::string> titles;
+    for (const auto& column : w.DBGrid1->Columns())
+        titles.push_back(column.title.empty() ? column.field_name : column.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Type K-Z, aa-zz", "Department", "Code", "Base Field", "Sign",
+                                                "Percent", "Rounding", "Rounding Value", "METHOD"}));
+    EXPECT_EQ(cell("BASE_FIELD"), "Cost");
+    EXPECT_EQ(cell("PLUSMINUS"), "-");
+    EXPECT_EQ(cell("ROUNDMETHD"), "None");
+    EXPECT_EQ(cell("ROUNDVALUE"), "0.50");
+    // Typed text does not change the coded columns.
+    key(pu::vk::F3);
+    field("BASE_FIELD").SetText("Price");
+    EXPECT_EQ(field("BASE_FIELD").AsInteger(), 0);
+    key(pu::vk::Escape);
+    // The titles were made known to the window's language file.
+    w.Language().SaveToFile();
+    const std::string file = testsupport::read_whole_file(data + "/Language/Discount Table Maintenance.ENG");
+    EXPECT_NE(file.find("<Cost>"), std::string::npos) << "display texts are looked up as they are shown";
+    EXPECT_NE(file.find("Rounding_x0020_Value"), std::string::npos) << file;
+}
+
+TEST_F(DiscountRows, KeysStepTheCodedColumnsAndFilterTheOthers) {
+    bo::TFrmDiscman& w = open();
+    press(3, '\b'); // backspace on 0 steps back to 9
+    EXPECT_FALSE(last_kept);
+    EXPECT_EQ(state(), pd::DataSetState::Edit);
+    EXPECT_EQ(cell("BASE_FIELD"), "Global Stepwise");
+    press(3, ' ');
+    EXPECT_EQ(cell("BASE_FIELD"), "Cost");
+    press(3, 'x');
+    EXPECT_FALSE(last_kept);
+    press(4, ' ');
+    EXPECT_EQ(cell("PLUSMINUS"), "+");
+    press(4, '-');
+    EXPECT_EQ(cell("PLUSMINUS"), "-");
+    press(6, '\b');
+    EXPECT_EQ(cell("ROUNDMETHD"), "Down");
+    press(6, ' ');
+    EXPECT_EQ(cell("ROUNDMETHD"), "None");
+    press(6, '+');
+    EXPECT_EQ(field("PLUSMINUS").AsInteger(), 1);
+    press(2, 'a');
+    EXPECT_FALSE(last_kept);
+    press(2, '7');
+    EXPECT_TRUE(last_kept);
+    press(5, 'a');
+    EXPECT_TRUE(last_kept);
+    press(0, 'K'); // a stored row's letter stays
+    EXPECT_FALSE(last_kept);
+    w.DBGrid1DblClick(3);
+    EXPECT_EQ(cell("BASE_FIELD"), "Price");
+    key(pu::vk::F2);
+    ASSERT_EQ(state(), pd::DataSetState::Browse) << ui.transcript();
+}
+
+TEST_F(DiscountRows, NewRowsGoAtTheEndTakeLevelLettersAndAreChecked) {
+    bo::TFrmDiscman& w = open();
+    w.Table1->First();
+    key(pu::vk::F2);
+    ASSERT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_TRUE(w.Table1->Eof()) << "appended after the last record";
+    struct Letter {
+        char key;
+        bool kept;
+    };
+    for (const Letter& l : {Letter{'k', true}, Letter{'B', false}, Letter{'J', false}, Letter{'Z', true},
+                            Letter{'[', false}, Letter{'~', false}, Letter{' ', false}, Letter{'\b', true}}) {
+        press(0, l.key);
+        EXPECT_EQ(last_kept, l.kept) << l.key;
+    }
+    field("TYPE").SetAsString("k");
+    EXPECT_EQ(cell("TYPE"), "kk");
+    // An empty type and a type and department already there are refused; the row stays new.
+    field("TYPE").SetAsString("");
+    key(pu::vk::F2);
+    EXPECT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_EQ(messages().back(), bo::kDiscTypeInvalid);
+    field("TYPE").SetAsString("M");
+    field("DEPT").SetAsInteger(1);
+    key(pu::vk::F2);
+    EXPECT_EQ(state(), pd::DataSetState::Insert);
+    EXPECT_EQ(messages().back(), bo::kDiscTypeExists);
+    field("DEPT").SetAsInteger(3);
+    key(pu::vk::F2);
+    ASSERT_EQ(state(), pd::DataSetState::Browse) << ui.transcript();
+    EXPECT_EQ(w.Table1->RecordCount(), 4);
+    // F4 with a modifier held still asks, with the window's text.
+    ui.expect(ModalResult::Yes);
+    key(pu::vk::F4, pu::shift::Shift);
+    EXPECT_EQ(messages().back(), "Delete record?");
+    EXPECT_EQ(w.Table1->RecordCount(), 3);
 }
 
 } // namespace

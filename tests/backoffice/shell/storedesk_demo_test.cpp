@@ -135,6 +135,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Key Data Jobs",
                                                  "Units of Measure",
                                                  "Clerk Commissions",
+                                                 "Discount Tables",
                                                  "Items",
                                                  "PLU Maintenance"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));

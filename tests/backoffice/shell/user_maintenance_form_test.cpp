@@ -23,12 +23,14 @@
 #include "backoffice/groups/airmiles_maintenance_form.h"
 #include "backoffice/groups/category_maintenance_form.h"
 #include "backoffice/groups/dept_maintenance_form.h"
+#include "backoffice/groups/discount_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
 #include "backoffice/shell/storedesk_entry.h"
+#include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ui/db_controls.h"
@@ -509,6 +511,21 @@ TEST_F(UserMaintenanceTest, MenuCode57OpensTheAirMilesWindow) {
     pu::Form* created = form->Dispatch(entry);
     ASSERT_NE(dynamic_cast<bo::TFrmAirMilesman*>(created), nullptr) << ui.transcript();
     EXPECT_EQ(form->BringOpenFormToFront(bo::kMenuCodeAirMiles), created);
+}
+
+// Menu code 46 opens the discount table window, one at a time; dates of the data windows
+// follow the set-up's short-date order.
+TEST_F(UserMaintenanceTest, MenuCode46OpensTheDiscountTableWindow) {
+    if (!platform::fs::file_exists(data() + "/DISCTABL.DBF")) build("DISCTABL");
+    setup.ShortDateFormat = "d/m/yy";
+    open(9);
+    EXPECT_EQ(platform::data::field_date_format(), "d/m/yyyy");
+    platform::data::set_field_date_format({});
+    bo::TMenuInfo entry;
+    entry.Kind = bo::kMenuCodeDiscountTable;
+    pu::Form* created = form->Dispatch(entry);
+    ASSERT_NE(dynamic_cast<bo::TFrmDiscman*>(created), nullptr) << ui.transcript();
+    EXPECT_EQ(form->BringOpenFormToFront(bo::kMenuCodeDiscountTable), created);
 }
 
 // Through storedesk's wiring: closing the stores window after a store was added runs the
