@@ -143,7 +143,7 @@ TEST_F(TermFormTest, SwitchingToAnEmptyDirectoryCreatesTheFourFilesBeforeTheLoad
     EXPECT_EQ(shared::TPOSNUMtype(term_dir(3)).readPosNum(), 300001);
     EXPECT_TRUE(platform::fs::file_exists(term_dir(3) + "/Systag.dat"));
     EXPECT_FALSE(platform::fs::file_exists(term_dir(3) + "/Terminal.xml"));
-    EXPECT_EQ(f.EditReceiptNum->Text(), "300001") << "the pages load from the new files";
+    EXPECT_EQ(f.RootPage.Edit10->Text(), "300001") << "the pages load from the new files";
     EXPECT_FALSE(f.Mnu1Save1->isEnabled());
 }
 
@@ -170,12 +170,12 @@ TEST_F(TermFormTest, LeavingATerminalAsksForItsChangedPartsInOrder) {
     auto& f = open();
     ASSERT_EQ(f.Current()->TerminalNumber, 2);
     // Pages of one terminal: nothing asked, nothing reloaded.
-    f.EditReceiptNum->SetText("777");
-    f.Edit10Change(f.EditReceiptNum);
+    f.RootPage.Edit10->SetText("777");
+    f.Edit10Change(f.RootPage.Edit10);
     select(f.Current()->pages()[3]->Node);
     select(f.Current()->pages()[0]->Node);
     EXPECT_TRUE(confirmations().empty());
-    EXPECT_EQ(f.EditReceiptNum->Text(), "777");
+    EXPECT_EQ(f.RootPage.Edit10->Text(), "777");
     f.Edit1Change();
     EXPECT_TRUE(f.Mnu1Save1->isEnabled());
     ui.expect(ModalResult::OK);
@@ -408,7 +408,7 @@ TEST_F(TermFormTest, CloseAsksForEachChangedPartAndSavesWhatIsAccepted) {
     auto& f = open();
     f.AAControlChange();
     f.Edit10Change();
-    f.EditReceiptNum->SetText("555");
+    f.RootPage.Edit10->SetText("555");
     ui.expect(ModalResult::Cancel);
     ui.expect(ModalResult::OK);
     f.Close();
