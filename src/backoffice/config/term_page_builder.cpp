@@ -29,12 +29,13 @@ TermPageBuilder::TermPageBuilder(TTerm_frm& form, QWidget* page, std::vector<Ter
     outer->addWidget(scroll);
     panel_ = new QWidget(scroll);
     column_ = new QVBoxLayout(panel_);
+    column_->addStretch(1); // rows and groups go above it, at their own height
     scroll->setWidget(panel_);
 }
 
 void TermPageBuilder::group(const char* title) {
     auto* box = new QGroupBox(QString::fromUtf8(title), panel_);
-    column_->addWidget(box);
+    column_->insertWidget(column_->count() - 1, box);
     group_ = box;
     form_layout_ = new QFormLayout(box);
     last_line_ = nullptr;
@@ -49,7 +50,7 @@ void TermPageBuilder::end_group() {
 QFormLayout& TermPageBuilder::target() {
     if (!form_layout_) {
         auto* layout = new QFormLayout;
-        column_->addLayout(layout);
+        column_->insertLayout(column_->count() - 1, layout);
         form_layout_ = layout;
     }
     return *form_layout_;
@@ -65,8 +66,9 @@ void TermPageBuilder::add(const char* caption, QWidget* control) {
         last_label_ = label;
     }
     if (beside_ && last_line_) {
-        if (label) last_line_->addWidget(label);
-        last_line_->addWidget(control);
+        // Before the line's closing stretch.
+        if (label) last_line_->insertWidget(last_line_->count() - 1, label);
+        last_line_->insertWidget(last_line_->count() - 1, control);
     } else {
         auto* line = new QHBoxLayout;
         line->addWidget(control);
