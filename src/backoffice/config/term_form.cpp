@@ -121,6 +121,7 @@ std::vector<TTermRootData*> TTermRootData::pages() const {
 
 void TTermRootData::Populate() {
     if (TerminalRoot != this) return;
+    Bindings = form_.PageRows(PageName);
     struct Page {
         TTermRootData* data;
         const char* name;
@@ -156,6 +157,7 @@ void TTermRootData::Populate() {
     void Name::Populate() {                                                                                  \
         CopyIndex = copy_index;                                                                              \
         RecordKind = kind;                                                                                   \
+        Bindings = form_.PageRows(PageName);                                                                 \
     }
 BO_PAGE_POPULATE(TPage1bData, 2, 0)
 BO_PAGE_POPULATE(TPage2Data, 9, 0)
@@ -235,6 +237,9 @@ void TTermRootData::StoreToRecord(shared::TTess_Conf_readwrite& record, int full
             std::memcpy(bytes, row.raw.data(), row.size);
         }
     }
+    // The terminal node stores its number on every store, the clipboard's included.
+    if (TerminalRoot == this)
+        dynamic_cast<shared::TTermTag&>(record).writeterminal_num(static_cast<std::int16_t>(TerminalNumber));
     if (!full) form_.SetPageFlag(CopyIndex);
 }
 
@@ -251,6 +256,15 @@ void TTermRootData::LoadFromRecord(shared::TTess_Conf_readwrite& record, int ful
         row.raw.assign(bytes, bytes + row.size);
         if (row.show) row.show(bytes);
         row.changed = !full; // a pasted value counts as a change
+    }
+    if (TerminalRoot == this) {
+        // The record's own number in the caption strip (a full load only), and this terminal's
+        // receipt number, whatever was pasted.
+        if (full)
+            form_.PageCaption->SetCaption(platform::format_bo(
+                "Terminal #: %d",
+                {std::int64_t{dynamic_cast<shared::TTermTag&>(record).readterminal_num()}}));
+        if (form_.PosNum()) SetEditInt(*form_.RootPage.Edit10, form_.PosNum()->readPosNum());
     }
     form_.SetLoading(was_loading);
 }
@@ -293,7 +307,7 @@ void TTermRootData::SaveSystemPages() {
 
 void TTermRootData::SaveReceiptNumber() {
     if (!form_.PosNum()) return;
-    form_.PosNum()->writePosNum(GetEditInt(*form_.EditReceiptNum));
+    form_.PosNum()->writePosNum(GetEditInt(*form_.RootPage.Edit10));
 }
 
 void TTermRootData::CopyAllPages() {
@@ -492,7 +506,10 @@ TTerm_frm::TTerm_frm(shared::SetupContext& ctx, platform::ui::UiService& ui,
                      platform::format_date_time(ctx_.ShortDateFormat, platform::system_clock().now());
     // 7, 8.
     store_ = std::make_unique<shared::TStore>(ctx_.winprog, ctx_.DataDir);
-    FillLanguageList(*LanguageList, ctx_.DataDir);
+    const bool terminal_numbers = store_->StoreTag().readtrans_num_location() == 1;
+    RootPage.Edit10->setVisible(terminal_numbers);
+    RootPage.Edit10Label->setVisible(terminal_numbers);
+    FillLanguageList(*RootPage.ComboBox2Pag1, ctx_.DataDir);
     PrinterNameList->clear();
     // 9. The terminals, each directory once.
     root_data_ = std::make_unique<TTreeNodeData>("Root", TreePanel);
@@ -604,18 +621,10 @@ void TTerm_frm::build_controls() {
         return w;
     };
     page("Blank Page");
-    page("Root Page");
-    QWidget* misc = page("Page1b");
-    auto* misc_layout = new QFormLayout(misc);
-    LanguageList = new QComboBox(misc);
-    LanguageList->setObjectName(QStringLiteral("LanguageList"));
-    LanguageList->setEditable(true);
-    misc_layout->addRow(QStringLiteral("Language:"), LanguageList);
-    EditReceiptNum = new platform::ui::Edit(misc, "EditReceiptNum");
-    misc_layout->addRow(QStringLiteral("Next Receipt #:"), EditReceiptNum);
-    QObject::connect(EditReceiptNum, &QLineEdit::textEdited, this, [this] { Edit10Change(EditReceiptNum); });
-    for (const char* name :
-         {"Page2", "Page7", "Page4", "Page5", "Page5b", "Page5c", "Page6", "Page3", "Page8"})
+    RootPage = BuildTermRootPage(*this, page("Root Page"), page_rows_["Root Page"]);
+    MiscPage = BuildTermMiscPage(*this, page("Page1b"), page_rows_["Page1b"]);
+    ReceiptPage = BuildTermReceiptPage(*this, page("Page2"), page_rows_["Page2"]);
+    for (const char* name : {"Page7", "Page4", "Page5", "Page5b", "Page5c", "Page6", "Page3", "Page8"})
         page(name);
     QWidget* dirs = page("SystagP1");
     auto* dirs_layout = new QFormLayout(dirs);
@@ -641,6 +650,12 @@ void TTerm_frm::build_controls() {
 
     wiring_ = new SettingsFrameWiring(this, TreeView1, PopupMenu1, SplitPanel, TreePanel, split_.get(),
                                       {Notebook1, TitlePanel, PageCaption});
+}
+
+const std::vector<TermBinding>& TTerm_frm::PageRows(const std::string& page_name) const {
+    static const std::vector<TermBinding> none;
+    const auto found = page_rows_.find(page_name);
+    return found == page_rows_.end() ? none : found->second;
 }
 
 std::vector<term::TTermRootData*> TTerm_frm::Terminals() const {
@@ -803,7 +818,6 @@ void TTerm_frm::SwitchTo(term::TTermRootData& terminal) {
     const bool was_loading = loading_;
     loading_ = true;
     terminal.LoadPages();
-    EditReceiptNum->SetText(std::to_string(posnum_->readPosNum()));
     loading_ = was_loading;
     MarkAllClean();
 }

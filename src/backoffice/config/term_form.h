@@ -12,11 +12,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "backoffice/config/term_general_pages.h"
 #include "backoffice/config/tree_node.h"
 #include "platform/ui/form.h"
 
@@ -107,6 +109,7 @@ public:
     virtual void LoadFromRecord(shared::TTess_Conf_readwrite& record, int full);
     virtual void SavePrinterPages();
     virtual void SaveSystemPages();
+    // Writes the "Next Receipt #:" box into the receipt number record.
     void SaveReceiptNumber();
     void CopyAllPages();
     void PasteAllPages();
@@ -298,10 +301,15 @@ public:
             *Mnu1Copy1 = nullptr, *Pop1Copy1 = nullptr, *Mnu1Paste1 = nullptr, *Pop1Paste1 = nullptr,
             *Mnu1PasteCurr1 = nullptr, *Pop1PastePage1 = nullptr, *Mnu1PasteAll1 = nullptr,
             *Pop1PasteAll1 = nullptr;
-    QComboBox* LanguageList = nullptr;                   // "Language:" (Miscellaneous page)
     QComboBox* PrinterNameList = nullptr;                // the printer pages' name list
-    platform::ui::Edit* EditReceiptNum = nullptr;        // "Next Receipt #:"
     std::array<platform::ui::Edit*, 5> DirectoryBoxes{}; // Local Directories
+    // The controls of the notebook pages "Root Page", "Page1b" and "Page2".
+    TermRootPage RootPage;
+    TermMiscPage MiscPage;
+    TermReceiptPage ReceiptPage;
+    // The binding rows of a notebook page's controls (empty for a page without any); each
+    // page object takes its own copy when it is made.
+    const std::vector<TermBinding>& PageRows(const std::string& page_name) const;
 
 private:
     void build_controls();
@@ -338,6 +346,7 @@ private:
     bool loading_ = true;
     std::string report_header_;
     std::vector<TPrinterCodeObj> printer_codes_;
+    std::map<std::string, std::vector<TermBinding>> page_rows_;
 };
 
 } // namespace bo

@@ -32,68 +32,14 @@
 #include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
 #include "temp_dir.h"
+#include "term_form_fixture.h"
 
 namespace {
 
 using platform::ui::CallKind;
 using platform::ui::ModalResult;
 
-class TermFormTest : public testsupport::DataDirTest {
-protected:
-    void SetUp() override {
-        bo::TTerm_frm::SetCalledFromMenu(true); // the context is set up by the test
-        testsupport::make_dirs(data());
-        ctx.DataDir = data();
-        ctx.winprog = data();
-        ctx.current_directory = data();
-        ctx.SysCompanyName = "Corner Store";
-        ASSERT_TRUE(platform::fs::copy_file(build_paths::schema_dir() + "/PRINTERS.DEF",
-                                            data() + "/PRINTERS.DEF", true));
-        shared::TablesmithOptions options;
-        options.marker_directory = data();
-        ASSERT_EQ(shared::build_table("PRINTERS", data(), options).status, shared::BuildStatus::Built);
-    }
-    std::string data() const { return dir.file("data"); }
-    std::string term_dir(int n) const { return dir.file("t" + std::to_string(n)); }
-    // Stores terminal n's directory in the store record.
-    void set_terminal(int n, const std::string& path) {
-        shared::TStoreTag store(data(), "StoreTag.Dat");
-        if (n <= 15)
-            store.writeTerminalDirs(n, path);
-        else
-            store.writeTerminalDirsMore(n - 16, path);
-        ASSERT_TRUE(store.Post());
-    }
-    void make_terminal(int n) {
-        testsupport::make_dirs(term_dir(n));
-        shared::TTermTag t(term_dir(n), "Termtag.dat");
-        t.writeterminal_num(static_cast<std::int16_t>(n));
-        t.writecomments("T" + std::to_string(n));
-        ASSERT_TRUE(t.Post());
-        set_terminal(n, term_dir(n));
-    }
-    bo::TTerm_frm& open() {
-        form = std::make_unique<bo::TTerm_frm>(ctx, ui, printer.get(), nullptr, false);
-        return *form;
-    }
-    QTreeWidgetItem* node_of(int terminal) {
-        for (bo::term::TTermRootData* t : form->Terminals())
-            if (t->TerminalNumber == terminal) return t->Node;
-        return nullptr;
-    }
-    void select(QTreeWidgetItem* item) { form->TreeView1->setCurrentItem(item); }
-    std::vector<std::string> confirmations() const {
-        std::vector<std::string> out;
-        for (const auto& c : ui.calls_of(CallKind::Confirmation))
-            out.push_back(c.text);
-        return out;
-    }
-
-    shared::SetupContext ctx;
-    platform::ui::ScriptedUi ui;
-    std::unique_ptr<platform::report::TPrinter> printer;
-    std::unique_ptr<bo::TTerm_frm> form;
-};
+using TermFormTest = term_test::TermFormFixture;
 
 TEST_F(TermFormTest, ATwiceNamedDirectoryShowsOnceUnderItsFirstNumberWithEighteenPages) {
     make_terminal(2);
@@ -143,7 +89,7 @@ TEST_F(TermFormTest, SwitchingToAnEmptyDirectoryCreatesTheFourFilesBeforeTheLoad
     EXPECT_EQ(shared::TPOSNUMtype(term_dir(3)).readPosNum(), 300001);
     EXPECT_TRUE(platform::fs::file_exists(term_dir(3) + "/Systag.dat"));
     EXPECT_FALSE(platform::fs::file_exists(term_dir(3) + "/Terminal.xml"));
-    EXPECT_EQ(f.EditReceiptNum->Text(), "300001") << "the pages load from the new files";
+    EXPECT_EQ(f.RootPage.Edit10->Text(), "300001") << "the pages load from the new files";
     EXPECT_FALSE(f.Mnu1Save1->isEnabled());
 }
 
@@ -170,12 +116,12 @@ TEST_F(TermFormTest, LeavingATerminalAsksForItsChangedPartsInOrder) {
     auto& f = open();
     ASSERT_EQ(f.Current()->TerminalNumber, 2);
     // Pages of one terminal: nothing asked, nothing reloaded.
-    f.EditReceiptNum->SetText("777");
-    f.Edit10Change(f.EditReceiptNum);
+    f.RootPage.Edit10->SetText("777");
+    f.Edit10Change(f.RootPage.Edit10);
     select(f.Current()->pages()[3]->Node);
     select(f.Current()->pages()[0]->Node);
     EXPECT_TRUE(confirmations().empty());
-    EXPECT_EQ(f.EditReceiptNum->Text(), "777");
+    EXPECT_EQ(f.RootPage.Edit10->Text(), "777");
     f.Edit1Change();
     EXPECT_TRUE(f.Mnu1Save1->isEnabled());
     ui.expect(ModalResult::OK);
@@ -408,7 +354,7 @@ TEST_F(TermFormTest, CloseAsksForEachChangedPartAndSavesWhatIsAccepted) {
     auto& f = open();
     f.AAControlChange();
     f.Edit10Change();
-    f.EditReceiptNum->SetText("555");
+    f.RootPage.Edit10->SetText("555");
     ui.expect(ModalResult::Cancel);
     ui.expect(ModalResult::OK);
     f.Close();

@@ -2,6 +2,7 @@
 // registry and its one-window rule, the manual, and the main window's timers.
 #include "backoffice/shell/menu_dispatcher.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,10 +13,12 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "backoffice/config/lang_form.h"
 #include "backoffice/config/lang_root_data.h"
@@ -601,6 +604,43 @@ TEST_F(DispatcherTest, MenuCode23OpensTheTerminalFormOnceAndPrintsOnTheProgramsP
     editor->PrintTerminal();
     EXPECT_TRUE(platform::fs::file_exists(installed->pdf_file("Till")));
     EXPECT_FALSE(platform::fs::file_exists(installed->pdf_file("Desk")));
+    editor->close();
+}
+
+// The general, Miscellaneous and Receipt Configuration pages of the menu's terminal form: what
+// is edited lands in exactly its bytes of Termtag.dat.
+TEST_F(DispatcherTest, MenuCode23TerminalPagesSaveTheirFieldsIntoTheTerminalRecord) {
+    build("PRINTERS");
+    const std::string term = dir.file("term1");
+    testsupport::make_dirs(term);
+    std::vector<std::uint8_t> image(shared::kTermTagSize);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    image[51] = 1; // terminal_num 1
+    image[52] = 0;
+    image[356] = 0; // io_port, which opening clears
+    image[671] = 0; // electronic_journal
+    testsupport::write_binary_file(term + "/Termtag.dat", image);
+    {
+        shared::TStoreTag store(data(), "StoreTag.Dat");
+        store.writeTerminalDirs(1, term);
+        ASSERT_TRUE(store.Post());
+    }
+    bo::TForm1& f = make_form();
+    auto* editor = dynamic_cast<bo::TTerm_frm*>(f.Dispatch(entry(bo::kMenuCodeTerminal)));
+    ASSERT_NE(editor, nullptr) << ui.transcript();
+    EXPECT_FALSE(editor->RootPage.CheckBox4Pag1->isChecked());
+    editor->RootPage.CheckBox4Pag1->setChecked(true);
+    editor->MiscPage.Edit3page2->SetText("42");
+    editor->ReceiptPage.edRemoteCaption->SetText("KITCHEN-01");
+    editor->SaveTerminal();
+    EXPECT_TRUE(editor->TermClean()) << ui.transcript();
+    image[671] = 1;
+    image[1021] = 42; // auto_upload_count
+    image[1022] = 0;
+    std::memcpy(image.data() + 1312, "KITCHEN-0", 10); // remote_caption, zero-terminated
+    EXPECT_EQ(testsupport::read_whole_file(term + "/Termtag.dat"),
+              std::string(reinterpret_cast<const char*>(image.data()), image.size()));
     editor->close();
 }
 

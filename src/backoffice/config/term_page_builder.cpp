@@ -1,0 +1,192 @@
+// The layout and binding rows of the terminal settings pages.
+#include "backoffice/config/term_page_builder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <span>
+
+#include "backoffice/config/control_values.h"
+#include "backoffice/config/term_form.h"
+#include "platform/binary/record_image.h"
+#include "platform/text/fixed_text.h"
+#include "platform/ui/controls.h"
+
+namespace bo {
+
+TermPageBuilder::TermPageBuilder(TTerm_frm& form, QWidget* page, std::vector<TermBinding>& rows)
+    : form_(form), rows_(rows) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    panel_ = new QWidget(scroll);
+    column_ = new QVBoxLayout(panel_);
+    column_->addStretch(1); // rows and groups go above it, at their own height
+    scroll->setWidget(panel_);
+}
+
+void TermPageBuilder::group(const char* title) {
+    auto* box = new QGroupBox(QString::fromUtf8(title), panel_);
+    column_->insertWidget(column_->count() - 1, box);
+    group_ = box;
+    form_layout_ = new QFormLayout(box);
+    last_line_ = nullptr;
+}
+
+void TermPageBuilder::end_group() {
+    group_ = nullptr;
+    form_layout_ = nullptr;
+    last_line_ = nullptr;
+}
+
+QFormLayout& TermPageBuilder::target() {
+    if (!form_layout_) {
+        auto* layout = new QFormLayout;
+        column_->insertLayout(column_->count() - 1, layout);
+        form_layout_ = layout;
+    }
+    return *form_layout_;
+}
+
+void TermPageBuilder::add(const char* caption, QWidget* control) {
+    QWidget* owner = group_ ? group_ : panel_;
+    control->setParent(owner);
+    QLabel* label = nullptr;
+    if (caption && *caption) {
+        label = new QLabel(QString::fromUtf8(caption), owner);
+        label->setBuddy(control);
+        last_label_ = label;
+    }
+    if (beside_ && last_line_) {
+        // Before the line's closing stretch.
+        if (label) last_line_->insertWidget(last_line_->count() - 1, label);
+        last_line_->insertWidget(last_line_->count() - 1, control);
+    } else {
+        auto* line = new QHBoxLayout;
+        line->addWidget(control);
+        line->addStretch(1);
+        if (label)
+            target().addRow(label, line);
+        else
+            target().addRow(line);
+        last_line_ = line;
+    }
+    beside_ = false;
+}
+
+void TermPageBuilder::place(const char* caption, QWidget* control) {
+    add(caption, control);
+}
+
+QCheckBox* TermPageBuilder::check(const char* name, const char* caption) {
+    auto* box = new QCheckBox(QString::fromUtf8(caption));
+    box->setObjectName(QString::fromLatin1(name));
+    add(nullptr, box);
+    QObject::connect(box, &QCheckBox::toggled, &form_, [form = &form_, box] { form->AAControlChange(box); });
+    return box;
+}
+
+QComboBox* TermPageBuilder::choice(const char* name, const char* caption,
+                                   std::initializer_list<const char*> items) {
+    auto* box = new platform::ui::ComboBox(nullptr, name);
+    for (const char* item : items)
+        box->addItem(QString::fromUtf8(item));
+    add(caption, box);
+    QObject::connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), &form_,
+                     [form = &form_, box] { form->AAControlChange(box); });
+    return box;
+}
+
+platform::ui::Edit* TermPageBuilder::edit(const char* name, const char* caption, int max_length) {
+    auto* box = new platform::ui::Edit(nullptr, name);
+    if (max_length > 0) box->setMaxLength(max_length);
+    add(caption, box);
+    QObject::connect(box, &QLineEdit::textChanged, &form_,
+                     [form = &form_, box] { form->AAControlChange(box); });
+    return box;
+}
+
+TermBinding& TermPageBuilder::row(QWidget* control, shared::TermTagField field,
+                                  std::function<void(const std::uint8_t*)> show,
+                                  std::function<void(std::uint8_t*)> take) {
+    const platform::BinaryField& f = shared::termtag_field(field);
+    TermBinding binding;
+    binding.control = control;
+    binding.offset = f.offset;
+    binding.size = f.size();
+    binding.show = std::move(show);
+    binding.take = std::move(take);
+    rows_.push_back(std::move(binding));
+    return rows_.back();
+}
+
+void TermPageBuilder::watch(QWidget* control, QWidget* row_control) {
+    if (auto* box = qobject_cast<QCheckBox*>(control))
+        QObject::connect(box, &QCheckBox::toggled, &form_,
+                         [form = &form_, row_control] { form->AAControlChange(row_control); });
+    else if (auto* list = qobject_cast<QComboBox*>(control))
+        QObject::connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), &form_,
+                         [form = &form_, row_control] { form->AAControlChange(row_control); });
+}
+
+QCheckBox* TermPageBuilder::check(const char* name, const char* caption, shared::TermTagField field) {
+    QCheckBox* box = check(name, caption);
+    row(
+        box, field, [box](const std::uint8_t* b) { SetCheck(*box, b[0]); },
+        [box](std::uint8_t* b) { b[0] = GetCheck(*box); });
+    return box;
+}
+
+QComboBox* TermPageBuilder::choice(const char* name, const char* caption, shared::TermTagField field,
+                                   std::initializer_list<const char*> items, std::uint8_t none) {
+    QComboBox* box = choice(name, caption, items);
+    row(
+        box, field, [box](const std::uint8_t* b) { box->setCurrentIndex(b[0] < box->count() ? b[0] : -1); },
+        [box, none](std::uint8_t* b) {
+            const int index = box->currentIndex();
+            b[0] = index < 0 ? none : static_cast<std::uint8_t>(index);
+        });
+    return box;
+}
+
+platform::ui::Edit* TermPageBuilder::number(const char* name, const char* caption, shared::TermTagField field,
+                                            int max_length) {
+    platform::ui::Edit* box = edit(name, caption, max_length);
+    if (shared::termtag_field(field).width == 2)
+        row(
+            box, field,
+            [box](const std::uint8_t* b) {
+                SetEditInt(*box, static_cast<std::int16_t>(platform::get_u16le(b)));
+            },
+            [box](std::uint8_t* b) { platform::put_u16le(b, static_cast<std::uint16_t>(GetEditInt(*box))); });
+    else
+        row(
+            box, field, [box](const std::uint8_t* b) { SetEditShortInt(*box, b[0]); },
+            [box](std::uint8_t* b) { b[0] = GetEditByte(*box); });
+    return box;
+}
+
+platform::ui::Edit* TermPageBuilder::text(const char* name, const char* caption, shared::TermTagField field,
+                                          int max_length) {
+    platform::ui::Edit* box = edit(name, caption, max_length);
+    const std::size_t size = shared::termtag_field(field).size();
+    row(
+        box, field,
+        [box, size](const std::uint8_t* b) {
+            box->SetText(platform::read_fixed_text(std::span<const std::uint8_t>(b, size)));
+        },
+        [box, size](std::uint8_t* b) {
+            platform::write_fixed_text(std::span<std::uint8_t>(b, size), box->Text());
+        });
+    return box;
+}
+
+} // namespace bo

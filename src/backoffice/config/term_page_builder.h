@@ -1,0 +1,85 @@
+// Lays out the controls of one terminal settings page (caption and control rows, titled groups,
+// controls side by side) and makes the binding row of each control that moves a field of the
+// terminal record. Every control it makes reports its changes to the form (AAControlChange).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "shared/settings/termtag_layout.h"
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace platform::ui {
+class Edit;
+}
+
+namespace bo {
+
+class TTerm_frm;
+struct TermBinding;
+
+class TermPageBuilder {
+public:
+    // The controls go into a scrolling panel on `page`; the rows are appended to `rows`.
+    TermPageBuilder(TTerm_frm& form, QWidget* page, std::vector<TermBinding>& rows);
+
+    // The rows that follow go into a group box with this title, until end_group.
+    void group(const char* title);
+    void end_group();
+    // The next control stands beside the previous one, on its line.
+    void beside() { beside_ = true; }
+
+    // Check box: 1 checked, 0 not; a non-zero byte checks it.
+    QCheckBox* check(const char* name, const char* caption, shared::TermTagField field);
+    // Choice list: the item's index in a byte; no selection stores `none`. A stored value
+    // beyond the list loads as no selection.
+    QComboBox* choice(const char* name, const char* caption, shared::TermTagField field,
+                      std::initializer_list<const char*> items, std::uint8_t none = 255);
+    // Number box: a 16-bit field with GetEditInt / SetEditInt, a byte field with GetEditByte /
+    // SetEditShortInt (0 shows an empty box).
+    platform::ui::Edit* number(const char* name, const char* caption, shared::TermTagField field,
+                               int max_length = 0);
+    // Text box: the text cut to the field's width less one, zero-terminated.
+    platform::ui::Edit* text(const char* name, const char* caption, shared::TermTagField field,
+                             int max_length = 0);
+
+    // Controls without a row of their own (bound elsewhere, or by a custom row).
+    QCheckBox* check(const char* name, const char* caption);
+    QComboBox* choice(const char* name, const char* caption, std::initializer_list<const char*> items);
+    platform::ui::Edit* edit(const char* name, const char* caption, int max_length = 0);
+    // A control made by the caller, with its caption (no change reporting).
+    void place(const char* caption, QWidget* control);
+    // The caption label of the last captioned control.
+    QLabel* last_label() const { return last_label_; }
+
+    // A row with its own conversions over the field's bytes.
+    TermBinding& row(QWidget* control, shared::TermTagField field,
+                     std::function<void(const std::uint8_t*)> show, std::function<void(std::uint8_t*)> take);
+    // Changes of `control` count as changes of the row whose control is `row_control`.
+    void watch(QWidget* control, QWidget* row_control);
+
+private:
+    QFormLayout& target();
+    void add(const char* caption, QWidget* control);
+
+    TTerm_frm& form_;
+    std::vector<TermBinding>& rows_;
+    QWidget* panel_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    QFormLayout* form_layout_ = nullptr;
+    QWidget* group_ = nullptr;
+    QHBoxLayout* last_line_ = nullptr;
+    QLabel* last_label_ = nullptr;
+    bool beside_ = false;
+};
+
+} // namespace bo
