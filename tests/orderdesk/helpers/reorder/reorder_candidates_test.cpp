@@ -185,6 +185,23 @@ TEST_F(ReorderCandidatesTest, BySalesTheQuantitySoldIsTheLevel) {
     EXPECT_DOUBLE_EQ(engine->QtySoldInPeriod(-1, "S1", "bad", "03/05/2026"), 104);
 }
 
+TEST_F(ReorderCandidatesTest, ByStoreLevelsTheStoreRowGivesLevelAndMultiple) {
+    add_item("A", {{"REORD_LVL", 100.0}, {"REORD_QTY", 50.0}, {"OH_QTY", 1.0}});
+    add_item("B", {{"REORD_LVL", 5.0}, {"OH_QTY", 1.0}}); // no row for the store: the item's level
+    append("PLUSTORE.DBF",
+           {{"CODE", std::string("A")}, {"STORE_", std::int64_t{2}}, {"REORD_LVL", 8.0}, {"REORD_QTY", 4.0}});
+    append("PLUSTORE.DBF", {{"CODE", std::string("B")}, {"STORE_", std::int64_t{3}}, {"REORD_LVL", 40.0}});
+    const auto engine = engine_collecting();
+    engine->Inputs.CheckBoxByItem = false;
+    engine->Inputs.CheckBoxByStr = true;
+    engine->Inputs.Store = 2;
+    run(*engine);
+    EXPECT_EQ(handed, (Handed{{"A", "8"}, {"B", "4"}})); // A: shortfall 7 raised to 8
+    const auto rows = working_rows();
+    EXPECT_DOUBLE_EQ(rows.at("A").level, 8);
+    EXPECT_DOUBLE_EQ(rows.at("A").multiple, 4);
+}
+
 TEST_F(ReorderCandidatesTest, IgnoringOnHandSuggestsTheWholeLevel) {
     add_item("A", {{"REORD_LVL", 10.0}, {"OH_QTY", 50.0}, {"REORD_QTY", 6.0}});
     add_item("B", {{"REORD_LVL", 4.0}, {"OH_QTY", 1.0}});
