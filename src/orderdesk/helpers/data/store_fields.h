@@ -14,7 +14,7 @@ namespace orderdesk {
     S(CONTACT) S(POLL_) S(INVOICE_) S(COS_ACC00) S(COS_ACC01) S(DISCOUNT) S(TAX_REG_) S(COMPCODE) \
     S(GROUPIND) S(PRICEZONE) S(FILLER2)
 #define ORDERDESK_IMPORTPO_FIELDS(A, S) \
-    A(JDATE) A(CODE) S(QTY) A(VENDOR) A(DEPT) A(SUBDEPT) A(CATEGORY) A(FAMILY) A(STYLE)
+    A(JDATE) A(CODE) A(QTY) A(VENDOR) A(DEPT) A(SUBDEPT) A(CATEGORY) A(FAMILY) A(STYLE)
 // clang-format on
 
 class TStores_Tablefields : public bo::TBaseTablefields {

@@ -381,7 +381,7 @@ std::string reason_text(const std::string& text) {
 } // namespace
 
 bool BindFilterParameters(platform::data::Query& query, const std::vector<bo::TFilterGroupInfo*>& groups,
-                          const FilterDateRules& rules) {
+                          const FilterDateRules& rules, const FilterBindOptions& options) {
     bool valid = true;
     const platform::TDateTime low_default = platform::encode_date(1980, 1, 1);
     const platform::TDateTime high_default = std::floor(rules.clock.now());
@@ -393,11 +393,17 @@ bool BindFilterParameters(platform::data::Query& query, const std::vector<bo::TF
             const int type = group->myDataType;
             if (type >= 2 && type <= 4) {
                 long value = 0;
-                param.SetAsInteger(read_integer(text, value) ? value : 0);
+                if (!read_integer(text, value)) value = 0;
+                param.SetAsInteger(value);
+                if (options.on_integer) options.on_integer(*group, low, value);
             } else if (type == 6 || type == 7) {
                 param.SetAsFloat(shared::StrToFloatDef(text, 0));
             } else if (type == 9) {
                 param.SetAsDate(filter_date(text, low ? low_default : high_default, rules, valid));
+            } else if (options.candidate_texts) {
+                const bool marked = platform::same_text(group->myFieldName, "REASON") ||
+                                    platform::same_text(group->myFieldName, "CHANNEL");
+                param.SetAsString(!low && marked ? text + "~" : text);
             } else {
                 if (platform::same_text(group->myFieldName, "REASON")) {
                     text = reason_text(text);

@@ -186,8 +186,15 @@ bool IsBlankDateText(std::string_view text);
 // silently; unreadable: the same defaults after the box "Invalid Date: " + text), others text,
 // where a text of fewer than two characters on REASON becomes its number in two digits
 // (written back). False when a date was unreadable.
+// The candidate query binds the same parameters with other text rules (`candidate_texts`):
+// REASON texts are taken as typed and the high texts of REASON and CHANNEL get "~" appended;
+// each integer value is also told to `on_integer` (group, low or high, value).
+struct FilterBindOptions {
+    bool candidate_texts = false;
+    std::function<void(const bo::TFilterGroupInfo& group, bool low, long value)> on_integer;
+};
 bool BindFilterParameters(platform::data::Query& query, const std::vector<bo::TFilterGroupInfo*>& groups,
-                          const FilterDateRules& rules);
+                          const FilterDateRules& rules, const FilterBindOptions& options = {});
 
 // --- The working table of candidates ---
 

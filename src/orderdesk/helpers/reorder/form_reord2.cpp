@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/store_fields.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/query.h"
@@ -17,6 +18,7 @@
 #include "shared/settings/storetag.h"
 #include "shared/settings/sys_file.h"
 #include "shared/setup/test_setup.h"
+#include "shared/tables/history_fields.h"
 #include "shared/tables/item_fields.h"
 #include "shared/tables/orvanta_query.h"
 #include "shared/tables/orvanta_table.h"
@@ -35,6 +37,9 @@ TFormReOrd2::TFormReOrd2(shared::SetupContext& setup, platform::Clock& clock, pl
     stores_table_->SetTableName("STORES.DBF");
     store_fields_ = std::make_unique<TStores_Tablefields>(stores_table_.get(), stores_table_.get());
     working_table_ = std::make_unique<bo::TOrvantaTable>(setup_, clock_);
+    candidate_query_ = std::make_unique<bo::TOrvantaQuery>(setup_, clock_);
+    candidate_fields_ = std::make_unique<bo::TPLU_Tablefields>(candidate_query_.get(), item_table_.get());
+    import_fields_ = std::make_unique<TImportPO_Tablefields>(candidate_query_.get(), nullptr);
     shared::SysFormCreate(nullptr);
 
     // 2, 3. The set-up, with years of four digits.
@@ -72,6 +77,7 @@ TFormReOrd2::TFormReOrd2(shared::SetupContext& setup, platform::Clock& clock, pl
 
 TFormReOrd2::~TFormReOrd2() {
     shared::SysFormClose(nullptr);
+    close_candidate_tables();
     if (report_query_->Active()) report_query_->Close();
     for (bo::TOrvantaTable* table : {item_table_.get(), stores_table_.get(), working_table_.get()})
         if (table->Active()) table->Close();
@@ -240,19 +246,7 @@ bool TFormReOrd2::prepare_working_table(TDefinitionTable& table) {
         }
         working.SetExclusive(false);
     }
-    for (const char* extension : {".CDX", ".MDX"}) {
-        const std::string index = path.substr(0, path.size() - 4) + extension;
-        if (platform::fs::file_exists(index))
-            platform::fs::remove_file(index, platform::fs::OnFailure::Throw);
-    }
-    if (platform::fs::file_exists(path)) platform::fs::remove_file(path, platform::fs::OnFailure::Throw);
-    platform::data::Query ddl(&clock_);
-    ddl.SetDatabaseName(WorkingDir);
-    ddl.SQL().Add(WorkingTableCreateSql("\"" + path + "\""));
-    ddl.ExecSQL();
-    ddl.SQL().Clear();
-    ddl.SQL().Add(WorkingTableIndexSql("\"" + path + "\""));
-    ddl.ExecSQL();
+    create_working_table_file(false);
 
     bo::BuildMasterFieldList(MasterFieldList, working, table.FileName, table.Tag);
     try {

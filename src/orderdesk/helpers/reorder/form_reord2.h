@@ -14,8 +14,12 @@
 // "0", or "1" 0xBA low 0xBA high.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "backoffice/reporting/qr_common.h"
@@ -24,6 +28,10 @@
 namespace platform {
 class Clock;
 }
+namespace platform::data {
+class DataSet;
+class Table;
+} // namespace platform::data
 namespace platform::ui {
 class UiService;
 }
@@ -35,10 +43,14 @@ namespace bo {
 class TOrvantaQuery;
 class TOrvantaTable;
 class TPLU_Tablefields;
+class TMonthly_DataTablefields;
+class TPLUStoreTablefields;
 } // namespace bo
 
 namespace orderdesk {
 
+class TImportPO_Tablefields;
+class TPDetailsTablefields;
 class TStores_Tablefields;
 
 // What the workbench copies into the engine before a run. The filter groups stay the
@@ -99,6 +111,51 @@ public:
     // Only digits and control keys reach the delivery-before date.
     static void MaskEdit1Filter1KeyPress(char& key);
 
+    // One run: saves the settings, builds the report query and, when the definition names the
+    // working table, the candidates; opens the report query and hands the open query to
+    // ReportOutput with the mode (1 view, 0 print, -1 generate). Closes the report query and
+    // the working table after. False when the report query could not be built or opened.
+    bool RunReport(int mode);
+    // The listing, its preview or print and the hand-over lines; while none is set the run
+    // ends once the report query is open.
+    std::function<void(TFormReOrd2& engine, int mode)> ReportOutput;
+
+    // --- candidates ---
+
+    // Rebuilds the working table empty and writes into it every item the chosen method
+    // suggests, with its target level, order multiple, on-hand and committed quantities.
+    void BuildReorderCandidates();
+    // The candidate query's text and parameters (an invalid date shows its box and binds the
+    // default), the store range and the delivery-before date.
+    void BuildCandidateQuery();
+    // The open quantity on order of the item over the qualifying orders; 0 with the on-order
+    // option off.
+    double OnOrderQty(const std::string& code);
+    // The quantity sold from the low to the high date text (empty or unreadable: 01/01/1980
+    // and today); a store below 0 sums every store of the store list.
+    double QtySoldInPeriod(int store, const std::string& code, const std::string& low_text,
+                           const std::string& high_text);
+    // The quantity one store sold of the item in the period QtySoldInPeriod set.
+    double SumStoreSales(int store, const std::string& code);
+    // The current candidate row's QTY rounded to cents; 0 without that column.
+    double HandHeldQty();
+    // The row's case cost when ordered in cases, else its cost, less disc_perc percent; the
+    // item's COST when the row has no disc_perc field.
+    double NetCaseCost(platform::data::DataSet& row);
+    // The computed columns "(QTY)", "(CASES)", "(VALUE)", "(NET_COST)" and "(O_COST)" on the
+    // report query's current row; `level` picks the column's running total (1 to 5, 6 the
+    // grand total). "(QTY)" and "(CASES)" remember their columns once met.
+    double ComputedColumnValue(const std::string& name, TOutputFieldInfo* column, int level);
+    std::string ComputedColumnText(const std::string& name, TOutputFieldInfo* column, int level);
+    static std::int64_t RoundedRemainder(double quantity, double multiple);
+
+    // Working values of one run.
+    int LoStore = -1;
+    int HiStore = -1;
+    double DeliveryBefore = 0; // a date, 0 for none
+    std::vector<std::string> QualifyingOrders;
+    bo::TOrvantaQuery& CandidateQuery() { return *candidate_query_; }
+
     // Whether the definition was loaded and accepted; a refused engine runs no query.
     bool DefinitionUsable() const { return usable_; }
     // BYSTORE of the chosen method.
@@ -139,6 +196,19 @@ private:
     void open_definition_table(bo::TOrvantaTable& table);
     bool check_filters(shared::TSysFile& file);
     void build_store_numbers();
+    void create_working_table_file(bool index_failure_ignored);
+    void rebuild_working_table();
+    void collect_qualifying_orders();
+    void open_candidate_tables();
+    void close_candidate_tables();
+    void sum_hand_held_rows();
+    void consider_candidate();
+    bool store_row_exists(const std::string& code, int store);
+    void write_candidate(const std::string& code, double level, double multiple, double committed);
+    double store_on_hand(const std::string& code);
+    double row_quantity();
+    double level_total(const TOutputFieldInfo* column, int level) const;
+    bool open_sales();
     std::string quoted_table_path(const TDefinitionTable& table) const;
     // Selects the first breakout when the index selects none; null without breakouts.
     TCombobox3Info* selected_breakout();
@@ -153,6 +223,25 @@ private:
     std::unique_ptr<bo::TOrvantaTable> stores_table_;
     std::unique_ptr<TStores_Tablefields> store_fields_;
     std::unique_ptr<bo::TOrvantaTable> working_table_;
+
+    // The candidate step's query and tables, opened for one run.
+    std::unique_ptr<bo::TOrvantaQuery> candidate_query_;
+    std::unique_ptr<bo::TPLU_Tablefields> candidate_fields_;
+    std::unique_ptr<TImportPO_Tablefields> import_fields_;
+    std::unique_ptr<bo::TOrvantaTable> plu_store_table_;
+    std::unique_ptr<bo::TPLUStoreTablefields> plu_store_fields_;
+    std::unique_ptr<bo::TOrvantaTable> details_table_;
+    std::unique_ptr<TPDetailsTablefields> detail_fields_;
+    std::unique_ptr<bo::TOrvantaTable> sales_table_;
+    std::unique_ptr<bo::TMonthly_DataTablefields> sales_fields_;
+    std::unordered_set<std::string> qualifying_;
+    // Hand-held method: the summed QTY of each code, and the codes already taken.
+    std::unordered_map<std::string, double> hand_held_sums_;
+    std::unordered_set<std::string> hand_held_done_;
+    double sales_start_ = 0;
+    double sales_end_ = 0;
+    const TOutputFieldInfo* qty_column_ = nullptr;
+    const TOutputFieldInfo* cases_column_ = nullptr;
 };
 
 } // namespace orderdesk

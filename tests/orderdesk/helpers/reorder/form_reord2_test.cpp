@@ -18,13 +18,13 @@
 #include "platform/fs/files.h"
 #include "platform/ui/edit_mask.h"
 #include "platform/ui/scripted_ui.h"
+#include "reorder_test_fixture.h"
 #include "shared/settings/sys_text.h"
 #include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
 #include "shared/tables/item_fields.h"
 #include "shared/tables/orvanta_query.h"
 #include "shared/tables/orvanta_table.h"
-#include "table_classes_fixture.h"
 
 namespace orderdesk {
 namespace {
@@ -33,15 +33,6 @@ using platform::ui::CallKind;
 using testsupport::make_dirs;
 using testsupport::read_whole_file;
 using testsupport::write_text_file;
-
-// One filter row of the workbench: a check box on a panel and the low and high edits.
-struct FilterRow {
-    QWidget panel;
-    QCheckBox* box = new QCheckBox(&panel);
-    platform::ui::MaskEdit low;
-    platform::ui::MaskEdit high;
-    bo::TFilterGroupInfo group{box, &low, &high, nullptr};
-};
 
 // A two-table definition (items P, store rows Q), three filters and two breakouts.
 constexpr const char* kDefinition = "[i_reord2]\r\n"
@@ -72,18 +63,10 @@ constexpr const char* kDefinition = "[i_reord2]\r\n"
                                     "Field1=Colour,NO_SUCH\r\n"
                                     "TITLE=Unknown order\r\n";
 
-class FormReOrd2Test : public bo_test::TablesTest {
+class FormReOrd2Test : public ReorderEngineTest {
 protected:
     void SetUp() override {
-        TablesTest::SetUp();
-        make_dirs(dir.file("prog"));
-        make_dirs(dir.file("run"));
-        setup.current_directory = dir.file("run");
-        write_text_file(dir.file("Rarevova.ini"), "[String]\r\nProgName=Orders\r\n");
-        shared::TSysTag tag(setup.current_directory, "SysTag.Dat");
-        tag.writewindows_program_directory(dir.file("prog"));
-        tag.writedata_directory(dir.path());
-        ASSERT_TRUE(tag.Post());
+        ReorderEngineTest::SetUp();
         make_tables({"PLU", "PLUSTORE"});
     }
 
@@ -97,23 +80,6 @@ protected:
         EXPECT_NE(at, std::string::npos) << line;
         return text.replace(at, line.size(), replacement);
     }
-    std::unique_ptr<TFormReOrd2> make_engine() { return std::make_unique<TFormReOrd2>(setup, clock, ui); }
-
-    // A filter row built from a definition filter entry, as the workbench builds it.
-    FilterRow& add_row(const char* entry, bool checked, const char* low = "", const char* high = "") {
-        rows.push_back(std::make_unique<FilterRow>());
-        FilterRow& row = *rows.back();
-        ApplyFilterEntry(ParseFilterEntry(entry), row.group);
-        row.box->setChecked(checked);
-        row.low.SetText(low);
-        row.high.SetText(high);
-        return row;
-    }
-    void give_rows(TFormReOrd2& engine) {
-        for (auto& row : rows)
-            engine.Inputs.FilterGroups.push_back(&row->group);
-        engine.Inputs.AnyIncluded = true;
-    }
     void add_item(const char* code, int dept, const char* vendor, double price) {
         bo::TOrvantaTable t(setup, clock);
         t.SetTableName("PLU.DBF");
@@ -125,17 +91,6 @@ protected:
         t.FieldByName("PRICE").SetAsFloat(price);
         t.Post();
     }
-    std::string path_of(const char* file) const { return shared::SysAddBackSlash(dir.path()) + file; }
-    std::vector<std::string> error_texts() const {
-        std::vector<std::string> texts;
-        for (const auto& call : ui.calls_of(CallKind::Error))
-            texts.push_back(call.text);
-        return texts;
-    }
-
-    platform::ui::ScriptedUi ui;
-    platform::ui::ScopedUi scoped{ui};
-    std::vector<std::unique_ptr<FilterRow>> rows;
 };
 
 TEST_F(FormReOrd2Test, CreationLoadsTheDefinition) {

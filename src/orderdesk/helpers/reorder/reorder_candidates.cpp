@@ -1,0 +1,589 @@
+// The reorder engine's candidate step: the candidate query, the qualifying orders, the target
+// level and multiple of each item by the chosen method, the stock test, the rows of the
+// working table, the quantities on order and sold, and the computed report columns.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "orderdesk/helpers/data/order_fields.h"
+#include "orderdesk/helpers/data/store_fields.h"
+#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "orderdesk/helpers/reorder/reorder_quantities.h"
+#include "platform/data/field.h"
+#include "platform/data/query.h"
+#include "platform/fs/files.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
+#include "platform/text/utf8.h"
+#include "platform/time/clock.h"
+#include "platform/time/datetime.h"
+#include "platform/time/short_date.h"
+#include "platform/ui/ui_service.h"
+#include "shared/settings/setup_context.h"
+#include "shared/settings/sys_text.h"
+#include "shared/tables/history_fields.h"
+#include "shared/tables/item_fields.h"
+#include "shared/tables/orvanta_query.h"
+#include "shared/tables/orvanta_table.h"
+#include "shared/tables/rounding.h"
+#include "shared/tables/tablefields_routines.h"
+
+namespace orderdesk {
+
+namespace {
+
+using platform::data::Field;
+using platform::data::FieldType;
+
+// A field's number whatever its kind: 0 when empty, a text read as a number.
+double number_of(const Field& field) {
+    if (field.IsNull()) return 0;
+    switch (field.DataType()) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return shared::StrToFloatDef(platform::trim(field.AsString()), 0);
+    case FieldType::Boolean:
+        return field.AsBoolean() ? 1 : 0;
+    default:
+        return field.AsFloat();
+    }
+}
+
+// A field's flag whatever its kind: a number counts when it is not 0.
+bool flag_of(const Field& field) {
+    if (field.IsNull()) return false;
+    switch (field.DataType()) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Boolean:
+        return field.AsBoolean();
+    default:
+        return field.AsFloat() != 0;
+    }
+}
+
+// Copies a text, cut to the width of the working field.
+void set_text(Field& field, const std::string& text) {
+    field.SetAsString(field.Size() > 0 ? std::string(platform::utf8_prefix(text, field.Size())) : text);
+}
+
+bool method_is(const TFormReOrd2& engine, const char* code) {
+    return engine.MethodCode() == code;
+}
+
+} // namespace
+
+// --- candidate query ---
+
+void TFormReOrd2::BuildCandidateQuery() {
+    bo::TOrvantaQuery& query = *candidate_query_;
+    if (query.Active()) query.Close();
+    query.SetDatabaseName(DataDir);
+    const std::string data = shared::SysAddBackSlash(DataDir);
+    const std::string items = "\"" + data + "PLU.DBF\" P";
+    platform::data::SqlLines& sql = query.SQL();
+    sql.Clear();
+    if (method_is(*this, "3"))
+        sql.Add("SELECT * FROM \"" + data + "IMPORTPO.DBF\" O Left Join " + items + " ON O.CODE = P.CODE");
+    else
+        sql.Add("SELECT * FROM " + items);
+
+    // Only checked names reach the text.
+    std::vector<bo::TFilterGroupInfo*> groups =
+        ConditionGroups(Inputs.FilterGroups, Inputs.AnyIncluded, {"COMPCODE"});
+    std::erase_if(groups, [](const bo::TFilterGroupInfo* group) {
+        return !IsTableTag(group->myAlias) || !IsPlainFieldName(group->myFieldName);
+    });
+    if (const std::string conditions = ConditionText(groups); !conditions.empty())
+        sql.Add("WHERE" + conditions.substr(4));
+
+    LoStore = Inputs.Store;
+    HiStore = Inputs.Store;
+    DeliveryBefore = 0;
+    if (Inputs.CheckBox9 && !IsBlankDateText(Inputs.MaskEdit1)) {
+        platform::TDateTime date = 0;
+        if (platform::read_short_date(platform::trim(Inputs.MaskEdit1), setup_.ShortDateFormat, clock_, date))
+            DeliveryBefore = std::floor(date);
+    }
+
+    FilterBindOptions options;
+    options.candidate_texts = true;
+    options.on_integer = [this](const bo::TFilterGroupInfo& group, bool low, long value) {
+        if (!platform::same_text(group.myFieldName, "STORE_")) return;
+        (low ? LoStore : HiStore) = static_cast<int>(value);
+    };
+    BindFilterParameters(query, groups, FilterDateRules{setup_.ShortDateFormat, clock_, ui_}, options);
+}
+
+// --- the run's tables ---
+
+void TFormReOrd2::create_working_table_file(bool index_failure_ignored) {
+    const std::string path = working_table_->FullPathToTable();
+    for (const char* extension : {".CDX", ".MDX"}) {
+        const std::string index = path.substr(0, path.size() - 4) + extension;
+        if (platform::fs::file_exists(index))
+            platform::fs::remove_file(index, platform::fs::OnFailure::Throw);
+    }
+    if (platform::fs::file_exists(path)) platform::fs::remove_file(path, platform::fs::OnFailure::Throw);
+    platform::data::Query ddl(&clock_);
+    ddl.SetDatabaseName(WorkingDir);
+    ddl.SQL().Add(WorkingTableCreateSql("\"" + path + "\""));
+    ddl.ExecSQL();
+    ddl.SQL().Clear();
+    ddl.SQL().Add(WorkingTableIndexSql("\"" + path + "\""));
+    try {
+        ddl.ExecSQL();
+    } catch (const std::exception&) {
+        if (!index_failure_ignored) throw;
+    }
+}
+
+void TFormReOrd2::rebuild_working_table() {
+    bo::TOrvantaTable& working = *working_table_;
+    if (working.Active()) working.Close();
+    working.SetDatabaseName(WorkingDir);
+    working.SetTableName(std::string(kWorkingTableName));
+    create_working_table_file(true);
+    try {
+        working.SetIndexName("CODE");
+        working.Open();
+    } catch (const std::exception&) {
+        // Without its index the table is searched row by row.
+        if (working.Active()) working.Close();
+        working.SetIndexName("");
+        working.Open();
+    }
+}
+
+void TFormReOrd2::collect_qualifying_orders() {
+    QualifyingOrders.clear();
+    qualifying_.clear();
+    bo::TOrvantaTable orders(setup_, clock_);
+    orders.SetDatabaseName(DataDir);
+    orders.SetTableName("PORDERS.DBF");
+    TPOrdersTablefields header(&orders, &orders);
+    try {
+        orders.Open();
+        for (orders.First(); !orders.Eof(); orders.Next()) {
+            if (number_of(header.STATUS()) != 1) continue;
+            if (LoStore >= 0) {
+                const double store = number_of(header.STORE_());
+                if (store < LoStore || (HiStore >= 0 && store > HiStore)) continue;
+            }
+            if (DeliveryBefore != 0 && std::floor(header.DDATE().AsDateTime()) > DeliveryBefore) continue;
+            const std::string ponum = platform::trim(header.PONUM().AsString());
+            if (qualifying_.insert(ponum).second) QualifyingOrders.push_back(ponum);
+        }
+    } catch (const std::exception&) {
+        // What was collected counts.
+    }
+    if (orders.Active()) orders.Close();
+}
+
+void TFormReOrd2::open_candidate_tables() {
+    const auto open_on = [this](std::unique_ptr<bo::TOrvantaTable>& table, const char* name) {
+        if (!table) {
+            table = std::make_unique<bo::TOrvantaTable>(setup_, clock_);
+            table->SetDatabaseName(DataDir);
+            table->SetTableName(name);
+        }
+        if (table->Active()) table->Close();
+        try {
+            table->SetIndexName("CODE");
+            table->Open();
+        } catch (const std::exception&) {
+            if (table->Active()) table->Close(); // read as holding no rows
+        }
+    };
+    open_on(plu_store_table_, "PLUSTORE.DBF");
+    open_on(details_table_, "PDetails.dbf");
+    if (!plu_store_fields_)
+        plu_store_fields_ =
+            std::make_unique<bo::TPLUStoreTablefields>(plu_store_table_.get(), plu_store_table_.get());
+    if (!detail_fields_)
+        detail_fields_ = std::make_unique<TPDetailsTablefields>(details_table_.get(), details_table_.get());
+    plu_store_fields_->IndexChange();
+    detail_fields_->IndexChange();
+}
+
+void TFormReOrd2::close_candidate_tables() {
+    if (candidate_query_->Active()) candidate_query_->Close();
+    for (bo::TOrvantaTable* table : {plu_store_table_.get(), details_table_.get(), sales_table_.get()})
+        if (table && table->Active()) table->Close();
+}
+
+// --- candidates ---
+
+void TFormReOrd2::BuildReorderCandidates() {
+    BuildCandidateQuery();
+    try {
+        rebuild_working_table();
+    } catch (const std::exception& e) {
+        if (working_table_->Active()) working_table_->Close();
+        ui_.error("Error", "The working table " + working_table_->FullPathToTable() +
+                               " cannot be made; no candidates are listed.\r" + e.what());
+        return;
+    }
+    collect_qualifying_orders();
+    try {
+        candidate_query_->Open();
+    } catch (const std::exception&) {
+        working_table_->Close(); // the report reads an empty table
+        return;
+    }
+    candidate_fields_->IndexChange();
+    import_fields_->IndexChange();
+    open_candidate_tables();
+    hand_held_sums_.clear();
+    hand_held_done_.clear();
+    if (method_is(*this, "3")) sum_hand_held_rows();
+    for (candidate_query_->First(); !candidate_query_->Eof(); candidate_query_->Next())
+        consider_candidate();
+    close_candidate_tables();
+}
+
+void TFormReOrd2::sum_hand_held_rows() {
+    for (candidate_query_->First(); !candidate_query_->Eof(); candidate_query_->Next())
+        hand_held_sums_[platform::trim(import_fields_->CODE().AsString())] += HandHeldQty();
+    for (auto& [code, sum] : hand_held_sums_)
+        sum = bo::RoundToCents(sum);
+}
+
+bool TFormReOrd2::store_row_exists(const std::string& code, int store) {
+    if (!plu_store_table_->Active()) return false;
+    return plu_store_fields_->CODE_Exists(code, store);
+}
+
+void TFormReOrd2::consider_candidate() {
+    bo::TPLU_Tablefields& item = *candidate_fields_;
+    bo::TPLUStoreTablefields& store_row = *plu_store_fields_;
+    const bool hand_held = method_is(*this, "3");
+    const std::string code = platform::trim(item.CODE().AsString());
+    if (hand_held && !hand_held_done_.insert(code).second) {
+        ui_.pump_events(0); // a further row of a code already taken
+        return;
+    }
+
+    // Target level and order multiple.
+    double level = 0;
+    double multiple = 0;
+    bool multiple_empty = false;
+    bool level_empty = false;
+    if (method_is(*this, "1") && LoStore >= 0 && store_row.BasefieldIndex("REORD_LVL") >= 0 &&
+        store_row_exists(code, LoStore)) {
+        level = number_of(store_row.REORD_LVL());
+        level_empty = store_row.REORD_LVL().IsNull();
+        multiple = number_of(store_row.REORD_QTY());
+        multiple_empty = store_row.REORD_QTY().IsNull();
+    } else {
+        multiple = number_of(item.REORD_QTY());
+        multiple_empty = item.REORD_QTY().IsNull();
+        if (method_is(*this, "2") && Inputs.SalesPeriod) {
+            const Field& item_level = item.REORD_LVL();
+            if (item_level.IsNull() || bo::RoundToCents(number_of(item_level)) != 0)
+                level = QtySoldInPeriod(LoStore, code, Inputs.SalesPeriod->readLoText(),
+                                        Inputs.SalesPeriod->readHiText());
+        } else if (hand_held) {
+            level = multiple = hand_held_sums_[code];
+            multiple_empty = false;
+        } else {
+            level = number_of(item.REORD_LVL());
+            level_empty = item.REORD_LVL().IsNull();
+        }
+    }
+
+    // The candidate test.
+    double committed = 0;
+    bool candidate = false;
+    if (hand_held) {
+        candidate = PassesHandHeldTest(level);
+    } else {
+        const bool active = item.STATUS().IsNull() || number_of(item.STATUS()) < 1;
+        const bool store_test = active && HeadOffice && LoStore > 0;
+        if (!store_test || store_row_exists(code, LoStore)) {
+            const double on_order = OnOrderQty(code);
+            committed = Inputs.CheckBox3b ? -on_order : number_of(item.ALLOC_QTY()) - on_order;
+            StockCheck check;
+            check.level = level;
+            check.committed = committed;
+            check.ignore_on_hand = Inputs.CheckBox3c;
+            if (store_test && store_row_exists(code, LoStore)) {
+                check.on_hand = number_of(store_row.OH_QTY());
+                check.on_hand_empty = store_row.OH_QTY().IsNull();
+            } else {
+                check.on_hand = number_of(item.OH_QTY());
+                check.on_hand_empty = item.OH_QTY().IsNull();
+            }
+            candidate = PassesStockTest(check);
+        }
+    }
+    if (!candidate) {
+        ui_.pump_events(0);
+        return;
+    }
+    write_candidate(code, level_empty ? std::nan("") : level, multiple_empty ? std::nan("") : multiple,
+                    committed);
+}
+
+double TFormReOrd2::store_on_hand(const std::string& code) {
+    bo::TOrvantaTable& table = *plu_store_table_;
+    if (!table.Active()) return 0;
+    const int low = LoStore > 0 ? LoStore : INT_MIN;
+    const int high = HiStore > 0 ? HiStore : 999;
+    double sum = 0;
+    table.SetRange({code}, {code});
+    for (table.First(); !table.Eof(); table.Next()) {
+        const double store = number_of(plu_store_fields_->STORE_());
+        if (store >= low && store <= high) sum += number_of(plu_store_fields_->OH_QTY());
+    }
+    table.CancelRange();
+    return sum;
+}
+
+void TFormReOrd2::write_candidate(const std::string& code, double level, double multiple, double committed) {
+    bo::TPLU_Tablefields& item = *candidate_fields_;
+    bo::TOrvantaTable& working = *working_table_;
+    const bool found = working.IndexName().empty() ? working.Locate("CODE", {code}) : working.FindKey({code});
+    if (found) {
+        working.Edit();
+    } else {
+        working.Append();
+        const auto text = [&](const char* name, Field& from) {
+            set_text(working.FieldByName(name), from.AsString());
+        };
+        const auto number = [&](const char* name, Field& from) {
+            if (!from.IsNull()) working.FieldByName(name).SetAsFloat(number_of(from));
+        };
+        const auto flag = [&](const char* name, Field& from) {
+            working.FieldByName(name).SetAsBoolean(flag_of(from));
+        };
+        set_text(working.FieldByName("CODE"), code);
+        text("PLU_NUM", item.PLU_NUM());
+        text("DESC", item.DESC());
+        number("PRICE", item.PRICE());
+        double cost = 0;
+        try {
+            cost = NetCaseCost(*candidate_query_);
+        } catch (const std::exception&) {
+            cost = number_of(item.COST());
+        }
+        working.FieldByName("COST").SetAsFloat(cost);
+        number("AVG_COST", item.AVG_COST());
+        working.FieldByName("OH_QTY").SetAsFloat(0);
+        working.FieldByName("ALLOC_QTY").SetAsFloat(0);
+        text("TAGALONG", item.TAGALONG());
+        text("TAX_CODE", item.TAX_CODE());
+        text("CATEGORY", item.CATEGORY());
+        text("VENDOR", item.VENDOR());
+        if (!std::isnan(level)) working.FieldByName("REORD_LVL").SetAsFloat(level);
+        if (!std::isnan(multiple)) working.FieldByName("REORD_QTY").SetAsFloat(multiple);
+        text("FAMILY", item.FAMILY());
+        text("STYLE_", item.STYLE_());
+        flag("O_CASES", item.O_CASES());
+        text("CASE_DESC", item.CASE_DESC());
+        number("O_COST", item.O_COST());
+        text("VENDCODE1", item.VENDCODE1());
+        text("SIZE", item.SIZE());
+        number("DEPT", item.DEPT());
+        number("SUB_DEPT", item.SUB_DEPT());
+        flag("COST__TAX", item.COST__TAX());
+        flag("COST__BTTL", item.COST__BTTL());
+    }
+    if (!Inputs.CheckBox3c) {
+        const double on_hand = HeadOffice ? store_on_hand(code) : number_of(item.OH_QTY());
+        Field& field = working.FieldByName("OH_QTY");
+        field.SetAsFloat(number_of(field) + on_hand);
+    }
+    Field& allocated = working.FieldByName("ALLOC_QTY");
+    allocated.SetAsFloat(number_of(allocated) + committed);
+    if (item.O_UNITS().IsNull())
+        working.FieldByName("O_UNITS").Clear();
+    else
+        working.FieldByName("O_UNITS").SetAsFloat(number_of(item.O_UNITS()));
+    working.Post();
+}
+
+// --- quantities on order and sold ---
+
+double TFormReOrd2::OnOrderQty(const std::string& code) {
+    if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return 0;
+    bo::TOrvantaTable& lines = *details_table_;
+    TPDetailsTablefields& line = *detail_fields_;
+    std::string high;
+    bo::CollationMemory collation;
+    bo::GetHighSortValue(&lines, high, collation);
+    lines.SetFiltered(false);
+    lines.SetRange({code, std::string()}, {code, high});
+    const bool has_cases = line.BasefieldIndex("O_CASES") >= 0;
+    double sum = 0;
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        if (qualifying_.count(platform::trim(line.PONUM().AsString()))) {
+            const double ordered = number_of(line.ORDERED());
+            const double received = number_of(line.RECEIVED());
+            if (received < ordered) {
+                double open = ordered - received;
+                const double units = bo::RoundToCents(number_of(line.O_UNITS()));
+                if (has_cases && flag_of(line.O_CASES()) && units != 0) open *= units;
+                sum += open;
+            }
+        }
+        ui_.pump_events(0);
+    }
+    lines.CancelRange();
+    return sum;
+}
+
+bool TFormReOrd2::open_sales() {
+    if (!sales_table_) {
+        sales_table_ = std::make_unique<bo::TOrvantaTable>(setup_, clock_);
+        sales_table_->SetDatabaseName(DataDir);
+        sales_table_->SetTableName("Sales.dbf");
+        sales_fields_ =
+            std::make_unique<bo::TMonthly_DataTablefields>(sales_table_.get(), sales_table_.get());
+    }
+    if (sales_table_->Active()) return true;
+    try {
+        sales_table_->SetIndexName("S/C/D");
+        sales_table_->Open();
+    } catch (const std::exception&) {
+        if (sales_table_->Active()) sales_table_->Close();
+        return false;
+    }
+    sales_fields_->IndexChange();
+    return true;
+}
+
+double TFormReOrd2::QtySoldInPeriod(int store, const std::string& code, const std::string& low_text,
+                                    const std::string& high_text) {
+    if (!open_sales()) return 0;
+    const auto period_date = [this](const std::string& text, platform::TDateTime fallback) {
+        platform::TDateTime date = 0;
+        if (IsBlankDateText(text) ||
+            !platform::read_short_date(platform::trim(text), setup_.ShortDateFormat, clock_, date))
+            return fallback;
+        return std::floor(date);
+    };
+    sales_start_ = period_date(low_text, platform::encode_date(1980, 1, 1));
+    sales_end_ = period_date(high_text, std::floor(clock_.now()));
+    if (store >= 0) return SumStoreSales(store, code);
+    double sum = 0;
+    for (const int number : StoreNumbers)
+        sum += SumStoreSales(number, code);
+    return sum;
+}
+
+double TFormReOrd2::SumStoreSales(int store, const std::string& code) {
+    if (!open_sales()) return 0;
+    bo::TOrvantaTable& sales = *sales_table_;
+    bo::TMonthly_DataTablefields& row = *sales_fields_;
+    sales.FindNearest({static_cast<std::int64_t>(store), code, sales_start_});
+    double sum = 0;
+    for (; !sales.Eof(); sales.Next()) {
+        if (number_of(row.STORE_()) != store || platform::trim(row.CODE().AsString()) != code) break;
+        const double day = std::floor(row.JDATE().AsDateTime());
+        if (day > sales_end_) break; // the key follows the date
+        if (day >= sales_start_) sum += number_of(row.QTY());
+    }
+    return sum;
+}
+
+// --- row values ---
+
+double TFormReOrd2::HandHeldQty() {
+    if (import_fields_->BasefieldIndex("QTY") < 0) return 0;
+    return bo::RoundToCents(number_of(import_fields_->QTY()));
+}
+
+double TFormReOrd2::NetCaseCost(platform::data::DataSet& row) {
+    Field* in_cases = row.FindField("o_cases");
+    Field* case_cost = row.FindField("o_cost");
+    Field* cost = row.FindField("cost");
+    Field* discount = row.FindField("disc_perc");
+    if (!in_cases || !case_cost || !cost || !discount) return cost ? number_of(*cost) : 0;
+    const double base = flag_of(*in_cases) ? number_of(*case_cost) : number_of(*cost);
+    return base * (1 - number_of(*discount) / 100);
+}
+
+std::int64_t TFormReOrd2::RoundedRemainder(double quantity, double multiple) {
+    return RoundedRemainderOf(quantity, multiple);
+}
+
+double TFormReOrd2::row_quantity() {
+    bo::TPLU_Tablefields& row = *plu_fields_;
+    QuantityRow values;
+    values.level = number_of(row.REORD_LVL());
+    values.multiple = number_of(row.REORD_QTY());
+    values.multiple_empty = row.REORD_QTY().IsNull();
+    values.on_hand = number_of(row.OH_QTY());
+    values.committed = number_of(row.ALLOC_QTY());
+    return SuggestedQuantity(values, method_is(*this, "3"));
+}
+
+double TFormReOrd2::level_total(const TOutputFieldInfo* column, int level) const {
+    if (!column || level < 1 || level > static_cast<int>(column->Totals.size())) return 0;
+    return column->Totals[static_cast<std::size_t>(level - 1)];
+}
+
+double TFormReOrd2::ComputedColumnValue(const std::string& name, TOutputFieldInfo* column, int level) {
+    bo::TPLU_Tablefields& row = *plu_fields_;
+    if (platform::same_text(name, "(QTY)")) {
+        qty_column_ = column;
+        return row_quantity();
+    }
+    if (platform::same_text(name, "(CASES)")) {
+        cases_column_ = column;
+        if (!qty_column_) return 0;
+        return CasesOfQuantity(level_total(qty_column_, level), number_of(row.O_UNITS()),
+                               !row.O_UNITS().IsNull());
+    }
+    if (platform::same_text(name, "(VALUE)")) {
+        if (flag_of(row.O_CASES()) && cases_column_)
+            return CaseValue(row_quantity(), number_of(row.O_COST()), number_of(row.O_UNITS()));
+        return qty_column_ ? row_quantity() * row.GetCost(Inputs.CheckBox3, false) : 0;
+    }
+    return 0;
+}
+
+std::string TFormReOrd2::ComputedColumnText(const std::string& name, TOutputFieldInfo* column, int level) {
+    bo::TPLU_Tablefields& row = *plu_fields_;
+    if (platform::same_text(name, "(QTY)"))
+        return platform::format_bo("%g", {ComputedColumnValue(name, column, level)});
+    if (platform::same_text(name, "(CASES)")) {
+        const double cases = ComputedColumnValue(name, column, level);
+        const bool applies = qty_column_ && !row.O_UNITS().IsNull() && number_of(row.O_UNITS()) > 0;
+        return applies ? platform::format_bo("%g", {cases}) : std::string();
+    }
+    if (platform::same_text(name, "(NET_COST)"))
+        return platform::format_bo("%f", {row.GetCost(Inputs.CheckBox3, false)});
+    if (platform::same_text(name, "(O_COST)")) {
+        const Field& cost = row.O_COST();
+        return !cost.IsNull() && number_of(cost) != 0 ? platform::format_bo("%f", {number_of(cost)})
+                                                      : std::string();
+    }
+    if (platform::same_text(name, "(VALUE)")) return platform::format_bo("%f", {level_total(column, level)});
+    return {};
+}
+
+// --- the run ---
+
+bool TFormReOrd2::RunReport(int mode) {
+    SaveSettings();
+    selected_breakout();
+    bool ok = BuildReportQuery();
+    ui_.pump_events(0);
+    if (ok && UsesWorkingTable) BuildReorderCandidates();
+    if (ok) {
+        try {
+            report_query_->Open();
+            plu_fields_->IndexChange();
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    if (ok && ReportOutput) ReportOutput(*this, mode);
+    if (report_query_->Active()) report_query_->Close();
+    if (working_table_->Active()) working_table_->Close();
+    return ok;
+}
+
+} // namespace orderdesk

@@ -1,0 +1,442 @@
+// Tests of the reorder engine's candidate step over a temporary store: runs of the engine
+// (RunReport) by each method over real item, store, order, sales and hand-held tables, the
+// working table they leave, the suggested quantities and texts of the computed columns on the
+// report query, and the candidate query's text and parameters.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orderdesk/helpers/data/order_export_file.h"
+#include "orderdesk/helpers/reorder/form_reord2.h"
+#include "platform/time/datetime.h"
+#include "reorder_test_fixture.h"
+#include "shared/tables/item_fields.h"
+#include "shared/tables/orvanta_query.h"
+
+namespace orderdesk {
+namespace {
+
+using platform::encode_date;
+
+// The working table, one breakout by item, and the computed columns.
+constexpr const char* kWorkingTableDefinition = "[i_reord2]\r\n"
+                                                "TITLE=Reorder\r\n"
+                                                "FilterCount=2\r\n"
+                                                "Filter1=Department,DEPT,4,NUM\r\n"
+                                                "Filter2=Sales period,jdate,10,DATE\r\n"
+                                                "TableCount=1\r\n"
+                                                "Table1=P:TMPPLU\r\n"
+                                                "BreakoutCount=1\r\n"
+                                                "Breakout1=By Item\r\n"
+                                                "OutputCount=5\r\n"
+                                                "OUTPUT1=Code,P:CODE,12\r\n"
+                                                "OUTPUT2=Qty,(QTY),8,TOTAL\r\n"
+                                                "OUTPUT3=Cases,(CASES),6,TOTAL\r\n"
+                                                "OUTPUT4=Value,(VALUE),10,TOTAL\r\n"
+                                                "OUTPUT5=Case cost,(O_COST),8\r\n"
+                                                "[i_reord201]\r\n"
+                                                "FieldCount=1\r\n"
+                                                "Field1=Item,CODE\r\n"
+                                                "Detailed=1\r\n";
+
+// One row of the working table.
+struct WorkingRow {
+    double cost, level, multiple, on_hand, allocated, units;
+    bool multiple_empty;
+};
+
+class ReorderCandidatesTest : public ReorderEngineTest {
+protected:
+    void SetUp() override {
+        ReorderEngineTest::SetUp();
+        make_tables({"PLU", "PLUSTORE", "PORDERS", "PDETAILS", "SALES", "STORES"});
+        testsupport::write_text_file(dir.file("i_reord2.INI"), kWorkingTableDefinition);
+    }
+
+    // An engine whose run hands over, per report row, the code and the "(QTY)" text.
+    std::unique_ptr<TFormReOrd2> engine_collecting() {
+        auto engine = make_engine();
+        EXPECT_TRUE(engine->DefinitionUsable()) << ui.transcript();
+        engine->ReportOutput = [this](TFormReOrd2& e, int mode) {
+            EXPECT_EQ(mode, -1);
+            TOutputFieldInfo* qty = e.OutputFields[1].get();
+            bo::TOrvantaQuery& query = e.ReportQuery();
+            for (query.First(); !query.Eof(); query.Next())
+                handed[query.FieldByName("CODE").AsString()] = e.ComputedColumnText("(QTY)", qty, 1);
+        };
+        return engine;
+    }
+    // Runs the engine as the workbench's Generate command does.
+    void run(TFormReOrd2& engine) {
+        handed.clear();
+        ASSERT_TRUE(engine.RunReport(-1)) << ui.transcript();
+    }
+
+    std::map<std::string, WorkingRow> working_rows() {
+        bo::TOrvantaTable t(setup, clock);
+        t.SetDatabaseName(dir.file("run"));
+        t.SetTableName("TMPPLU.DBF");
+        t.Open();
+        std::map<std::string, WorkingRow> out;
+        for (t.First(); !t.Eof(); t.Next())
+            out[t.FieldByName("CODE").AsString()] = {
+                t.FieldByName("COST").AsFloat(),      t.FieldByName("REORD_LVL").AsFloat(),
+                t.FieldByName("REORD_QTY").AsFloat(), t.FieldByName("OH_QTY").AsFloat(),
+                t.FieldByName("ALLOC_QTY").AsFloat(), t.FieldByName("O_UNITS").AsFloat(),
+                t.FieldByName("REORD_QTY").IsNull()};
+        return out;
+    }
+
+    void add_item(const char* code, Values values) {
+        values.insert(values.begin(), {"CODE", std::string(code)});
+        append("PLU.DBF", values);
+    }
+
+    std::map<std::string, std::string> handed; // code and "(QTY)" text of each report row
+};
+
+using Handed = std::map<std::string, std::string>;
+
+TEST_F(ReorderCandidatesTest, ByItemLevelSuggestsTheShortfallRaisedToTheMultiple) {
+    add_item("A", {{"REORD_LVL", 10.0},
+                   {"OH_QTY", 3.0},
+                   {"ALLOC_QTY", 0.0},
+                   {"REORD_QTY", 6.0},
+                   {"COST", 1.5},
+                   {"O_UNITS", 12.0}});
+    add_item("B", {{"REORD_LVL", 10.0}, {"OH_QTY", 3.0}}); // no multiple
+    add_item("C", {{"REORD_LVL", 10.0}, {"OH_QTY", 3.0}, {"REORD_QTY", 0.0}});
+    add_item("D", {{"REORD_LVL", 10.4}, {"OH_QTY", 3.0}, {"REORD_QTY", 6.0}});
+    add_item("E", {{"REORD_LVL", 5.0}, {"OH_QTY", 8.0}, {"REORD_QTY", 6.0}}); // enough on hand
+    add_item("F", {{"OH_QTY", -2.0}});                                        // no level
+    const auto engine = engine_collecting();
+    run(*engine);
+    EXPECT_EQ(handed, (Handed{{"A", "12"}, {"B", "7"}, {"C", "0"}, {"D", "12.4"}}));
+    EXPECT_FALSE(engine->WorkingTable().Active()); // closed after the run
+
+    const auto rows = working_rows();
+    ASSERT_EQ(rows.size(), 4u);
+    const WorkingRow& a = rows.at("A");
+    EXPECT_DOUBLE_EQ(a.cost, 1.5); // PLU has no disc_perc: the item's COST
+    EXPECT_DOUBLE_EQ(a.level, 10);
+    EXPECT_DOUBLE_EQ(a.multiple, 6);
+    EXPECT_DOUBLE_EQ(a.on_hand, 3);
+    EXPECT_DOUBLE_EQ(a.allocated, 0);
+    EXPECT_DOUBLE_EQ(a.units, 12);
+    EXPECT_TRUE(rows.at("B").multiple_empty);
+    EXPECT_FALSE(rows.at("C").multiple_empty);
+
+    // A second run starts from an empty table.
+    {
+        bo::TOrvantaTable plu(setup, clock);
+        plu.SetTableName("PLU.DBF");
+        plu.Open();
+        ASSERT_TRUE(plu.Locate("CODE", {std::string("A")}));
+        plu.Edit();
+        plu.FieldByName("OH_QTY").SetAsFloat(20);
+        plu.Post();
+    }
+    run(*engine);
+    EXPECT_EQ(working_rows().size(), 3u);
+    EXPECT_EQ(handed.count("A"), 0u);
+}
+
+TEST_F(ReorderCandidatesTest, BySalesTheQuantitySoldIsTheLevel) {
+    add_item("S0", {{"REORD_LVL", 0.0}}); // never suggested by sales
+    add_item("S1", {});                   // empty level: by sales
+    add_item("S2", {{"REORD_LVL", 5.0}});
+    const auto sale = [&](const char* code, int store, double qty, platform::TDateTime day) {
+        append("SALES.DBF",
+               {{"CODE", std::string(code)}, {"STORE_", std::int64_t{store}}, {"QTY", qty}, {"JDATE", day}});
+    };
+    sale("S1", 1, 4, encode_date(2026, 3, 5));
+    sale("S1", 2, 6, encode_date(2026, 3, 31));
+    sale("S1", 2, 100, encode_date(2026, 2, 28)); // before the period
+    sale("S1", 2, 50, encode_date(2026, 4, 1));   // after it
+    sale("S2", 2, 3, encode_date(2026, 3, 1));
+    sale("S0", 2, 9, encode_date(2026, 3, 2));
+    FilterRow& period = add_row("Sales period,jdate,10,DATE", true, "03/01/2026", "03/31/2026");
+    {
+        const auto engine = engine_collecting();
+        give_rows(*engine);
+        engine->Inputs.SalesPeriod = &period.group;
+        engine->Inputs.CheckBoxByItem = false;
+        engine->Inputs.CheckBoxBySales = true;
+        engine->Inputs.Store = 2;
+        run(*engine);
+        EXPECT_EQ(handed, (Handed{{"S1", "6"}, {"S2", "3"}}));
+        EXPECT_DOUBLE_EQ(working_rows().at("S1").level, 6);
+    }
+    // Head office, no store: every store of the store list.
+    write_program_settings(true);
+    for (int store : {1, 2})
+        append("STORES.DBF", {{"STORE_", std::int64_t{store}}});
+    const auto engine = engine_collecting();
+    give_rows(*engine);
+    engine->Inputs.SalesPeriod = &period.group;
+    engine->Inputs.CheckBoxByItem = false;
+    engine->Inputs.CheckBoxBySales = true;
+    run(*engine);
+    EXPECT_EQ(handed, (Handed{{"S1", "10"}, {"S2", "3"}}));
+    EXPECT_DOUBLE_EQ(engine->QtySoldInPeriod(1, "S1", "", ""), 4); // the whole history of store 1
+    EXPECT_DOUBLE_EQ(engine->QtySoldInPeriod(-1, "S1", "bad", "03/05/2026"), 104);
+}
+
+TEST_F(ReorderCandidatesTest, ByStoreLevelsTheStoreRowGivesLevelAndMultiple) {
+    add_item("A", {{"REORD_LVL", 100.0}, {"REORD_QTY", 50.0}, {"OH_QTY", 1.0}});
+    add_item("B", {{"REORD_LVL", 5.0}, {"OH_QTY", 1.0}}); // no row for the store: the item's level
+    append("PLUSTORE.DBF",
+           {{"CODE", std::string("A")}, {"STORE_", std::int64_t{2}}, {"REORD_LVL", 8.0}, {"REORD_QTY", 4.0}});
+    append("PLUSTORE.DBF", {{"CODE", std::string("B")}, {"STORE_", std::int64_t{3}}, {"REORD_LVL", 40.0}});
+    const auto engine = engine_collecting();
+    engine->Inputs.CheckBoxByItem = false;
+    engine->Inputs.CheckBoxByStr = true;
+    engine->Inputs.Store = 2;
+    run(*engine);
+    EXPECT_EQ(handed, (Handed{{"A", "8"}, {"B", "4"}})); // A: shortfall 7 raised to 8
+    const auto rows = working_rows();
+    EXPECT_DOUBLE_EQ(rows.at("A").level, 8);
+    EXPECT_DOUBLE_EQ(rows.at("A").multiple, 4);
+}
+
+TEST_F(ReorderCandidatesTest, IgnoringOnHandSuggestsTheWholeLevel) {
+    add_item("A", {{"REORD_LVL", 10.0}, {"OH_QTY", 50.0}, {"REORD_QTY", 6.0}});
+    add_item("B", {{"REORD_LVL", 4.0}, {"OH_QTY", 1.0}});
+    add_item("Z", {{"REORD_LVL", 0.0}, {"OH_QTY", 50.0}});
+    const auto engine = engine_collecting();
+    engine->Inputs.CheckBox3c = true;
+    run(*engine);
+    EXPECT_EQ(handed, (Handed{{"A", "12"}, {"B", "4"}}));
+    EXPECT_DOUBLE_EQ(working_rows().at("A").on_hand, 0);
+}
+
+TEST_F(ReorderCandidatesTest, OnOrderCountsOpenLinesOfQualifyingOrders) {
+    const auto order = [&](const char* ponum, int status, platform::TDateTime due) {
+        append("PORDERS.DBF",
+               {{"PONUM", std::string(ponum)}, {"STATUS", std::int64_t{status}}, {"DDATE", due}});
+    };
+    order("PO1", 1, encode_date(2026, 3, 20));
+    order("PO0", 0, encode_date(2026, 3, 20));
+    order("PO2", 2, encode_date(2026, 3, 20));
+    order("PO3", 1, encode_date(2026, 4, 20)); // due after the delivery-before date
+    const auto line = [&](const char* ponum, const char* code, double ordered, double received) {
+        append("PDETAILS.DBF", {{"PONUM", std::string(ponum)},
+                                {"CODE", std::string(code)},
+                                {"ORDERED", ordered},
+                                {"RECEIVED", received},
+                                {"O_CASES", true},
+                                {"O_UNITS", 12.0}});
+    };
+    for (const char* ponum : {"PO1", "PO0", "PO2", "PO3"})
+        line(ponum, "X", 2, 1); // 2 cases of 12, 1 received
+    line("PO1", "XA", 5, 0);    // another item
+    line("PO1", "X", 3, 3);     // received in full
+    add_item("X", {{"REORD_LVL", 30.0}, {"OH_QTY", 3.0}});
+    add_item("XA", {});
+
+    const auto engine = engine_collecting();
+    engine->Inputs.CheckBox9 = true;
+    engine->Inputs.MaskEdit1 = "04/01/2026";
+    run(*engine);
+    EXPECT_EQ(engine->QualifyingOrders, (std::vector<std::string>{"PO1"}));
+    EXPECT_DOUBLE_EQ(working_rows().at("X").allocated, -12);
+    EXPECT_EQ(handed, (Handed{{"X", "15"}}));
+
+    // Without a date every open order counts; with the option off nothing is on order.
+    engine->Inputs.MaskEdit1 = "  /  /    ";
+    run(*engine);
+    EXPECT_EQ(engine->QualifyingOrders, (std::vector<std::string>{"PO1", "PO3"}));
+    EXPECT_DOUBLE_EQ(working_rows().at("X").allocated, -24);
+    engine->Inputs.CheckBox9 = false;
+    run(*engine);
+    EXPECT_DOUBLE_EQ(working_rows().at("X").allocated, 0);
+    EXPECT_DOUBLE_EQ(engine->OnOrderQty("X"), 0);
+    EXPECT_EQ(handed, (Handed{{"X", "27"}}));
+}
+
+TEST_F(ReorderCandidatesTest, HandHeldRowsHandOverTheirQuantity) {
+    // The layout's unique CODE tag keeps one row per code; an import written without it can
+    // hold a code twice.
+    make_table_without("IMPORTPO", {});
+    const auto scan = [&](const char* code, double qty) {
+        append("IMPORTPO.DBF", {{"CODE", std::string(code)}, {"QTY", qty}});
+    };
+    scan("H1", 5.004);
+    scan("H2", 0);
+    scan("H3", 3);
+    scan("H4", 2);
+    scan("H3", 4); // a second scan of one code
+    for (const char* code : {"H1", "H2", "H3"})
+        add_item(code, {{"OH_QTY", 40.0}, {"REORD_LVL", 1.0}});
+    const auto engine = engine_collecting();
+    engine->Inputs.CheckBoxByItem = false;
+    engine->Inputs.CheckBoxByHandHld = true;
+    run(*engine);
+    // H4 is no item: its row of the import still is a candidate.
+    EXPECT_EQ(handed, (Handed{{"H1", "5"}, {"H3", "7"}, {"H4", "2"}}));
+    const auto rows = working_rows();
+    EXPECT_DOUBLE_EQ(rows.at("H3").level, 7);
+    EXPECT_DOUBLE_EQ(rows.at("H3").multiple, 7);
+    EXPECT_DOUBLE_EQ(rows.at("H3").on_hand, 40); // added once
+    EXPECT_DOUBLE_EQ(rows.at("H3").allocated, 0);
+}
+
+TEST_F(ReorderCandidatesTest, HeadOfficeStoreRunUsesTheStoreRows) {
+    write_program_settings(true);
+    for (int store : {3, 4, 9})
+        append("STORES.DBF", {{"STORE_", std::int64_t{store}}});
+    add_item("S1", {{"REORD_LVL", 10.0}}); // STATUS empty, no row for store 3
+    add_item("S2", {{"REORD_LVL", 10.0}, {"OH_QTY", 50.0}});
+    const auto store_row = [&](const char* code, int store, double on_hand) {
+        append("PLUSTORE.DBF",
+               {{"CODE", std::string(code)}, {"STORE_", std::int64_t{store}}, {"OH_QTY", on_hand}});
+    };
+    store_row("S1", 4, 1);
+    store_row("S2", 3, 2);
+    store_row("S2", 4, 5);
+    store_row("S2", 9, 100);
+
+    const auto engine = engine_collecting();
+    engine->Inputs.Store = 3;
+    run(*engine);
+    EXPECT_EQ(handed, (Handed{{"S2", "8"}})); // the store's 2 on hand, not the item's 50
+    EXPECT_DOUBLE_EQ(working_rows().at("S2").on_hand, 2);
+
+    // No store: the central test on the item, on hand summed over every store row.
+    engine->Inputs.Store = -1;
+    run(*engine);
+    EXPECT_EQ(handed.count("S1"), 1u);
+    EXPECT_EQ(handed.count("S2"), 0u); // 50 on hand centrally
+    EXPECT_DOUBLE_EQ(working_rows().at("S1").on_hand, 1);
+}
+
+TEST_F(ReorderCandidatesTest, ComputedColumnsOnTheReportRow) {
+    add_item("K",
+             {{"REORD_LVL", 30.0}, {"O_CASES", 1.0}, {"O_UNITS", 12.0}, {"O_COST", 18.0}, {"COST", 1.5}});
+    add_item("L", {{"REORD_LVL", 24.0}, {"O_UNITS", 12.0}, {"COST", 2.0}});
+    add_item("M", {{"REORD_LVL", 5.0}, {"COST", 2.0}}); // no units
+    const auto engine = make_engine();
+    std::map<std::string, std::vector<std::string>> texts;
+    std::map<std::string, std::string> net_costs;
+    engine->ReportOutput = [&](TFormReOrd2& e, int) {
+        TOutputFieldInfo& qty = *e.OutputFields[1];
+        TOutputFieldInfo& cases = *e.OutputFields[2];
+        TOutputFieldInfo& value = *e.OutputFields[3];
+        bo::TOrvantaQuery& query = e.ReportQuery();
+        for (query.First(); !query.Eof(); query.Next()) {
+            qty.Totals[0] = e.ComputedColumnValue("(QTY)", &qty, 1);
+            e.ComputedColumnValue("(CASES)", &cases, 1); // known from here on
+            value.Totals[0] = e.ComputedColumnValue("(VALUE)", &value, 1);
+            const std::string code = query.FieldByName("CODE").AsString();
+            texts[code] = {e.ComputedColumnText("(QTY)", &qty, 1), e.ComputedColumnText("(CASES)", &cases, 1),
+                           e.ComputedColumnText("(VALUE)", &value, 1),
+                           e.ComputedColumnText("(O_COST)", nullptr, 1)};
+            net_costs[code] = e.ComputedColumnText("(NET_COST)", nullptr, 1);
+        }
+    };
+    ASSERT_TRUE(engine->RunReport(1)) << ui.transcript();
+    ASSERT_EQ(texts.size(), 3u);
+    // Code, cases, value and case cost; K is ordered in cases.
+    EXPECT_EQ(texts["K"], (std::vector<std::string>{"30", "3", "54.00", "18.00"}));
+    EXPECT_EQ(texts["L"], (std::vector<std::string>{"24", "2", "48.00", ""}));
+    EXPECT_EQ(texts["M"], (std::vector<std::string>{"5", "", "10.00", ""}));
+    EXPECT_EQ(net_costs["L"], "2.00");
+}
+
+TEST_F(ReorderCandidatesTest, CandidateQueryTextParametersAndStoreRange) {
+    const auto engine = make_engine();
+    add_row("Department,DEPT,4,NUM", true, "3", "5");
+    add_row("Colour,COMPCODE,5", true, "RED");
+    add_row("Channel,CHANNEL,2", true, "A", "B");
+    add_row("Store,STORE_,4,NUM", true, "2", "4");
+    add_row("Last sold,LS_DATE,10,DATE", true, "13/45/2026", "  /  /    ");
+    add_row("Sales period,jdate,10,DATE", true, "01/01/2026", "01/31/2026");
+    give_rows(*engine);
+    engine->Inputs.Store = 7;
+    engine->Inputs.CheckBox9 = true;
+    engine->Inputs.MaskEdit1 = "04/01/2026";
+
+    engine->BuildCandidateQuery();
+    bo::TOrvantaQuery& query = engine->CandidateQuery();
+    EXPECT_EQ(query.SQL().Text(), "SELECT * FROM \"" + path_of("PLU.DBF") +
+                                      "\" P\r\n"
+                                      "WHERE P.\"DEPT\" >= :LODEPT and P.\"DEPT\" <= :HIDEPT and "
+                                      "P.\"CHANNEL\" >= :LOCHANNEL and P.\"CHANNEL\" <= :HICHANNEL and "
+                                      "P.\"STORE_\" >= :LOSTORE_ and P.\"STORE_\" <= :HISTORE_ and "
+                                      "P.\"LS_DATE\" >= :LOLS_DATE and P.\"LS_DATE\" <= :HILS_DATE\r\n");
+    EXPECT_EQ(query.ParamByName("LODEPT").AsInteger(), 3);
+    EXPECT_EQ(query.ParamByName("LOCHANNEL").AsString(), "A");
+    EXPECT_EQ(query.ParamByName("HICHANNEL").AsString(), "B~");
+    EXPECT_EQ(engine->LoStore, 2);
+    EXPECT_EQ(engine->HiStore, 4);
+    EXPECT_EQ(query.ParamByName("LOLS_DATE").AsDateTime(), encode_date(1980, 1, 1));
+    EXPECT_EQ(query.ParamByName("HILS_DATE").AsDateTime(), encode_date(2026, 3, 10));
+    EXPECT_EQ(error_texts(), (std::vector<std::string>{"Invalid Date: 13/45/2026"}));
+    EXPECT_EQ(engine->DeliveryBefore, encode_date(2026, 4, 1));
+
+    // Hand-held: the import joined with the items; no groups, the workbench's store; a date
+    // that does not convert sets none.
+    engine->Inputs.AnyIncluded = false;
+    engine->Inputs.CheckBoxByItem = false;
+    engine->Inputs.CheckBoxByHandHld = true;
+    engine->Inputs.MaskEdit1 = "99/99/2026";
+    engine->BuildCandidateQuery();
+    EXPECT_EQ(query.SQL().Text(), "SELECT * FROM \"" + path_of("IMPORTPO.DBF") + "\" O Left Join \"" +
+                                      path_of("PLU.DBF") + "\" P ON O.CODE = P.CODE\r\n");
+    EXPECT_EQ(engine->LoStore, 7);
+    EXPECT_EQ(engine->HiStore, 7);
+    EXPECT_EQ(engine->DeliveryBefore, 0);
+}
+
+TEST_F(ReorderCandidatesTest, NetCaseCostOfARow) {
+    make_custom_table("COSTS",
+                      {{"CODE", 'C', 16, 0},
+                       {"O_CASES", 'L', 1, 0},
+                       {"O_COST", 'N', 9, 2},
+                       {"COST", 'N', 9, 2},
+                       {"DISC_PERC", 'N', 5, 2}},
+                      {});
+    make_custom_table("PLAIN", {{"CODE", 'C', 16, 0}, {"O_COST", 'N', 9, 2}, {"COST", 'N', 9, 2}}, {});
+    append("COSTS.DBF", {{"O_CASES", true}, {"O_COST", 24.0}, {"COST", 2.0}, {"DISC_PERC", 10.0}});
+    append("COSTS.DBF", {{"O_CASES", false}, {"O_COST", 24.0}, {"COST", 2.0}, {"DISC_PERC", 50.0}});
+    append("PLAIN.DBF", {{"O_COST", 24.0}, {"COST", 2.25}});
+    const auto engine = make_engine();
+    const auto costs = open("COSTS.DBF", "");
+    costs->First();
+    EXPECT_DOUBLE_EQ(engine->NetCaseCost(*costs), 21.6);
+    costs->Next();
+    EXPECT_DOUBLE_EQ(engine->NetCaseCost(*costs), 1);
+    const auto plain = open("PLAIN.DBF", "");
+    plain->First();
+    EXPECT_DOUBLE_EQ(engine->NetCaseCost(*plain), 2.25);
+}
+
+TEST_F(ReorderCandidatesTest, MissingTablesLeaveNoCandidates) {
+    add_item("A", {{"REORD_LVL", 10.0}});
+    {
+        // No hand-held import: the candidate query fails and the report reads an empty table.
+        const auto engine = engine_collecting();
+        engine->Inputs.CheckBoxByItem = false;
+        engine->Inputs.CheckBoxByHandHld = true;
+        run(*engine);
+        EXPECT_TRUE(handed.empty());
+        EXPECT_TRUE(working_rows().empty());
+    }
+    // No sales table: nothing was sold.
+    platform::fs::remove_file(dir.file("SALES.DBF"), platform::fs::OnFailure::Throw);
+    add_item("B", {});
+    FilterRow& period = add_row("Sales period,jdate,10,DATE", true);
+    const auto engine = engine_collecting();
+    engine->Inputs.SalesPeriod = &period.group;
+    engine->Inputs.CheckBoxByItem = false;
+    engine->Inputs.CheckBoxBySales = true;
+    run(*engine);
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(ui.calls_of(platform::ui::CallKind::Error).empty()) << ui.transcript();
+}
+
+} // namespace
+} // namespace orderdesk
