@@ -616,6 +616,9 @@ void TForm1::EditClick() {
 }
 
 void TForm1::ShowReceiptPage() {
+    // The style layout is chosen by the receipt opening work; the standard one until then.
+    LayoutDetailGrid();
+    ShowVendorName();
     PageControl1->setCurrentWidget(ReceiptPage);
 }
 

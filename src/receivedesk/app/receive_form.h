@@ -192,7 +192,8 @@ public:
     bool CheckQuillanItemInfo(const std::string& code, std::vector<std::string>& missing);
     void WriteQuillanItemChanges(platform::data::DataSet& item);
 
-    // Shows the receipt page (the receipt opening work calls it).
+    // Shows the receipt page laid out for the current receipt, with its vendor label (the
+    // receipt opening work calls it).
     void ShowReceiptPage();
     bool ReceiptPageShown() const;
 

@@ -28,10 +28,6 @@ namespace data = platform::data;
 
 namespace {
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // A caption replaces the field's label only when it has 1 to 255 characters.
 void set_caption(data::Field& field, const std::string& text) {
     bo::TOrvantaUtils::SetCaption(&field, text);
@@ -133,7 +129,7 @@ void TForm1::apply_layout(const DetailLayout& layout) {
             if (data::Field* field = TableMaster->FindField("RCPT_TYPE"))
                 type = static_cast<int>(field->AsInteger());
         const std::string caption = TableMASTERINVOICE_GetText(type, "");
-        LabelInvoice->setText(q(caption));
+        LabelInvoice->setText(QString::fromStdString(caption));
         LabelInvoice->setVisible(!caption.empty());
         EditInvoice->setVisible(!caption.empty());
     }
@@ -297,7 +293,8 @@ void TForm1::ShowVendorName() {
         const std::string code = trimmed(*vendor);
         if (!vendor_table_->FindRecordByCode(code)) return;
         data::Field* name = vendor_table_->FindField("NAME");
-        LabelVendor->setText(q(CodeNameText(code, name ? trimmed(*name) : std::string())));
+        LabelVendor->setText(
+            QString::fromStdString(CodeNameText(code, name ? trimmed(*name) : std::string())));
         LabelVendor->show();
     } catch (const std::exception&) {
         LabelVendor->hide(); // no vendor table: no name to show

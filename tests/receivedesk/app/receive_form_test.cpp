@@ -352,8 +352,8 @@ TEST_P(ReceiptPageStateTest, GridAndCommandsFollowTheStatus) {
     auto form = make_form();
     auto lines = open("RECDET.DBF", "CODE");
     form->SetWorkingLines(lines.get());
+    form->ShowReceiptPage(); // laid out for the open receipt
     set_status(*form, c.status);
-    form->ShowReceiptPage();
     form->EditCode->SetText("typed");
     if (c.style)
         form->LayoutStyleDetailGrid();
@@ -373,7 +373,7 @@ TEST_P(ReceiptPageStateTest, GridAndCommandsFollowTheStatus) {
     EXPECT_EQ(form->ButtonP11B4->isHidden(), c.open);
     EXPECT_EQ(form->ImportFile1->isEnabled(), c.open);
     EXPECT_TRUE(form->EditCode->Text().empty());
-    // The style layout leaves the "Close Receipt" entry as it was (hidden at start).
+    // The style layout leaves the "Close Receipt" entry as the open receipt's layout left it.
     EXPECT_EQ(form->CloseReceipt1->isVisible(), !c.style && !c.open);
     // The visible right-hand buttons, stacked from 2 pixels with 2-pixel gaps.
     int top = 2;
