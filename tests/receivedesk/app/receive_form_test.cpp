@@ -20,6 +20,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
+#include "receivedesk/data/receiving_tables.h"
 #include "receivedesk/forms/list_option_dlg.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
@@ -59,6 +60,16 @@ protected:
     }
     static std::string current(TForm1& form) {
         return platform::trim(form.TableMaster->FieldByName("IDNUM").AsString());
+    }
+    // RECHEAD.DBF with the layout's fields and these optional ones.
+    void make_header_with(const std::vector<platform::xbase::FieldSpec>& extra) {
+        shared::LayoutResult layout = shared::read_layout(build_paths::schema_dir() + "/RECHEAD.DEF");
+        ASSERT_TRUE(layout.ok());
+        std::vector<platform::xbase::FieldSpec> fields;
+        for (const shared::TableField& f : layout.layout().table_fields)
+            fields.push_back({f.name, f.type, f.width, f.decimals});
+        fields.insert(fields.end(), extra.begin(), extra.end());
+        make_custom_table("RECHEAD", fields, {{"IDNUM", "IDNUM"}});
     }
     static bool has_column(TForm1& form, const char* name) {
         for (const auto& column : form.DBGrid1->Columns())
@@ -305,6 +316,24 @@ TEST_F(ReceiveFormTest, HeadOfficeSavesMandatoryPoAsZero) {
               std::string::npos);
 }
 
+TEST_F(ReceiveFormTest, AFailedSaveIsLoggedAndTheOptionsStayInEffect) {
+    make_tables({"RECHEAD"});
+    testsupport::write_text_file(dir.file("receivedesk.ini"), "[diagnostic]\r\nlogfile=yes\r\n");
+    testsupport::make_dirs(dir.file("ITEMLIST.INI")); // cannot be written as a file
+    auto form = make_form();
+    ui.expect_dialog([](QDialog& d) {
+        auto& dialog = dynamic_cast<TList_OptionDlg&>(d);
+        dialog.show();
+        ui::click(*dialog.chkbxFashion);
+        ui::click(*dialog.OKBtn);
+        return dialog.GetModalResult();
+    });
+    form->Button1Click();
+    EXPECT_TRUE(form->Options().fashion);
+    EXPECT_TRUE(ui.calls_of(ui::CallKind::Error).empty()) << ui.transcript();
+    EXPECT_NE(platform::fs::read_file(form->Log()->FileName()).find("except: "), std::string::npos);
+}
+
 // ---- the receipt page ----
 
 class ReceiptPageTest : public ReceiveFormTest {
@@ -453,13 +482,7 @@ TEST_F(ReceiptPageTest, StoreTextsNameTheStoresThatExist) {
 }
 
 TEST_F(ReceiveFormTest, VendorLabelForVendorReceiptsOnly) {
-    shared::LayoutResult layout = shared::read_layout(build_paths::schema_dir() + "/RECHEAD.DEF");
-    ASSERT_TRUE(layout.ok());
-    std::vector<platform::xbase::FieldSpec> fields;
-    for (const shared::TableField& f : layout.layout().table_fields)
-        fields.push_back({f.name, f.type, f.width, f.decimals});
-    fields.push_back({"VENDOR", 'C', 10, 0});
-    make_custom_table("RECHEAD", fields, {{"IDNUM", "IDNUM"}});
+    make_header_with({{"VENDOR", 'C', 10, 0}});
     make_tables({"VENDOR"});
     {
         auto t = open("VENDOR.DBF", "CODE");
@@ -486,6 +509,41 @@ TEST_F(ReceiveFormTest, VendorLabelForVendorReceiptsOnly) {
         EXPECT_EQ(form->LabelVendor->isHidden(), c.shown == nullptr) << c.type << " " << c.vendor;
         if (c.shown) EXPECT_EQ(form->LabelVendor->text().toStdString(), c.shown);
     }
+}
+
+TEST_F(ReceiveFormTest, ListDatesAndApprovalTexts) {
+    make_header_with({{"SHIP_DATE", 'D', 8, 0}, {"APPROVE", 'L', 1, 0}});
+    const std::string local = dir.file("LOCAL");
+    testsupport::make_dirs(local);
+    setup.DosData = local;
+    ASSERT_TRUE(
+        platform::fs::copy_file(build_paths::schema_dir() + "/TRANDET.DEF", local + "/TRANDET.DEF", true));
+    shared::TablesmithOptions options;
+    options.marker_directory = local;
+    ASSERT_EQ(shared::build_table("TRANDET", local, options).status, shared::BuildStatus::Built);
+    {
+        TTableTranDet lines(setup, clock);
+        lines.Open();
+        lines.Append();
+        lines.FieldByName("idnum").SetAsString("000001");
+        lines.FieldByName("code").SetAsString("A1");
+        lines.FieldByName("approve").SetAsBoolean(true);
+        lines.Post();
+        lines.Close();
+    }
+    add_receipt("000001", 1, 0);
+    add_receipt("000002", 1, 0);
+    auto form = make_form();
+    auto& master = *form->TableMaster;
+    ASSERT_TRUE(master.Locate("IDNUM", {platform::data::FieldValue(std::string("000001"))}));
+    EXPECT_EQ(master.FieldByName("APPROVE").DisplayText(), "Yes");
+    EXPECT_EQ(master.FieldByName("SHIP_DATE").DisplayText(), "");
+    master.Edit();
+    master.FieldByName("SHIP_DATE").SetAsDateTime(platform::encode_date(2026, 3, 7));
+    master.Post();
+    EXPECT_EQ(master.FieldByName("SHIP_DATE").DisplayText(), "03/07/2026");
+    ASSERT_TRUE(master.Locate("IDNUM", {platform::data::FieldValue(std::string("000002"))}));
+    EXPECT_EQ(master.FieldByName("APPROVE").DisplayText(), "No");
 }
 
 // Records what the relay is told: "1043 <id>" or "1044".
