@@ -171,11 +171,11 @@ ScanInputSettings scan_input_settings(std::string_view launch_directory, std::st
 std::unique_ptr<TCommObj2> create_companion_scan_input(ScanInputSlot& slot, std::string_view launch_directory,
                                                        std::string_view program_directory,
                                                        std::string_view current_directory,
-                                                       const platform::Clock& clock) {
+                                                       const platform::Clock& clock,
+                                                       TCommObj2::SinkFactory make_sink) {
     const ScanInputSettings settings =
         scan_input_settings(launch_directory, program_directory, current_directory, clock);
-    TCommObj2::SinkFactory make_sink;
-    if (settings.window_handle != 0 && settings.enable) {
+    if (!make_sink && settings.window_handle != 0 && settings.enable) {
         const std::string name = scan_relay_name(settings.window_handle);
         make_sink = [name](const ScanBoxRegistry& boxes) {
             return std::make_unique<RelayScanSink>(name, boxes);

@@ -150,10 +150,12 @@ struct ScanInputSettings {
 ScanInputSettings scan_input_settings(std::string_view launch_directory, std::string_view program_directory,
                                       std::string_view current_directory, const platform::Clock& clock);
 
-// The companions' creation: the settings above and a relay sink named after the handle.
+// The companions' creation: the settings above and a relay sink named after the handle (or the
+// sink make_sink gives, when set).
 std::unique_ptr<TCommObj2> create_companion_scan_input(ScanInputSlot& slot, std::string_view launch_directory,
                                                        std::string_view program_directory,
                                                        std::string_view current_directory,
-                                                       const platform::Clock& clock);
+                                                       const platform::Clock& clock,
+                                                       TCommObj2::SinkFactory make_sink = {});
 
 } // namespace bo

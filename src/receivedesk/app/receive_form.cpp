@@ -2,14 +2,17 @@
 
 #include "receivedesk/app/quillan_items.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,11 +31,14 @@
 #include "platform/ui/ui_service.h"
 #include "receivedesk/data/receipt_fields.h"
 #include "receivedesk/data/receiving_queries.h"
+#include "receivedesk/data/receiving_tables.h"
 #include "receivedesk/data/xfer_lang.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/setup/xml_language.h"
+#include "shared/tables/item_fields.h"
 #include "shared/tables/orvanta_table.h"
+#include "shared/tables/table_classes.h"
 #include "shared/tables/table_creation.h"
 
 namespace receivedesk {
@@ -47,6 +53,41 @@ QString q(const std::string& text) {
 }
 
 constexpr const char* kGiftCardTable = "GiftCard.dbf";
+
+// The line grid's cell drawing: the grid's own, with the form's bold rule.
+class LineCellDelegate : public QStyledItemDelegate {
+public:
+    LineCellDelegate(const TForm1& form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        form_.DBGrid2DrawColumnCell(index.column(), option->font);
+    }
+
+private:
+    const TForm1& form_;
+};
+
+// Moves by a navigation button's tag: 1 next, -1 previous, -9 first, 9 last.
+void move_by_tag(data::DataSet& table, int tag) {
+    switch (tag) {
+    case 1:
+        table.Next();
+        break;
+    case -1:
+        table.Prior();
+        break;
+    case -9:
+        table.First();
+        break;
+    case 9:
+        table.Last();
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace
 
@@ -153,7 +194,7 @@ void TForm1::build_controls() {
     connect(ButtonP8B8, &QPushButton::clicked, this, [this] { EditClick(); });
     connect(ButtonP8B9, &QPushButton::clicked, this, [this] { not_available("Add"); });
     connect(ButtonP8B10, &QPushButton::clicked, this, [this] { not_available("Del"); });
-    connect(ButtonP8B12, &QPushButton::clicked, this, [this] { not_available("Options"); });
+    connect(ButtonP8B12, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(BitBtnCreateNew, &QPushButton::clicked, this, [this] { not_available("Create New"); });
     connect(ButtonP8B11, &QPushButton::clicked, this, [this] { ButtonP8B11Click(); });
     list->addLayout(buttons);
@@ -172,11 +213,78 @@ void TForm1::build_controls() {
         EditNotes[i] = new ui::Edit(GroupNotes, "EditNotes" + std::to_string(i));
         notes->addWidget(EditNotes[i]);
     }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{EditRcptType, LabelInvoice, EditInvoice, EditDesc, GroupNotes})
+    LabelVendor = new QLabel(ReceiptPage);
+    LabelVendor->setObjectName("LabelVendor");
+    LabelVendor->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{EditRcptType, LabelInvoice, EditInvoice, LabelVendor,
+                                                      EditDesc, GroupNotes})
         receipt->addWidget(w);
     LabelInvoice->hide();
     EditInvoice->hide();
+    for (ui::Edit* note : EditNotes)
+        note->OnKeyPress = [this, note](char& key) { dbedNotesKeyPress(note, key); };
+
+    auto* body = new QHBoxLayout;
+    auto* lines = new QVBoxLayout;
+    GroupCodeEntry = new QGroupBox("Enter New Product Codes", ReceiptPage);
+    GroupCodeEntry->setObjectName("GroupCodeEntry");
+    auto* entry = new QHBoxLayout(GroupCodeEntry);
+    auto* code_label = new QLabel("Product Code:", GroupCodeEntry);
+    code_label->setObjectName("LabelCode");
+    EditCode = new ui::Edit(GroupCodeEntry, "EditCode");
+    EditQty = new ui::Edit(GroupCodeEntry, "EditQty");
+    for (QWidget* w : std::initializer_list<QWidget*>{code_label, EditCode, EditQty})
+        entry->addWidget(w);
+    GroupSearch = new QGroupBox("Product Code Search", ReceiptPage);
+    GroupSearch->setObjectName("GroupSearch");
+    auto* search = new QHBoxLayout(GroupSearch);
+    EditSearch = new ui::Edit(GroupSearch, "EditSearch");
+    search->addWidget(EditSearch);
+    DBGrid2 = new ui::DBGrid(ReceiptPage, "DBGrid2");
+    DBGrid2->setItemDelegate(new LineCellDelegate(*this, DBGrid2));
+    for (QWidget* w : std::initializer_list<QWidget*>{GroupCodeEntry, GroupSearch, DBGrid2})
+        lines->addWidget(w);
+    body->addLayout(lines, 1);
+
+    PanelButtons = new QWidget(ReceiptPage);
+    PanelButtons->setObjectName("PanelButtons");
+    PanelButtons->setFixedWidth(130);
+    const std::tuple<QPushButton**, const char*, const char*, int> page_buttons[] = {
+        {&ButtonPost, "ButtonPost", "Post Receipt", 0},
+        {&ButtonEODOut, "ButtonEODOut", "EOD Out File", 0},
+        {&ButtonCloseOrder, "ButtonCloseOrder", "Close Order", 0},
+        {&ButtonPrint, "ButtonPrint", "Print", 0},
+        {&ButtonP11B4, "ButtonP11B4", "Next", 1},
+        {&ButtonP11B5, "ButtonP11B5", "Prev", -1},
+        {&ButtonP11B6, "ButtonP11B6", "First", -9},
+        {&ButtonP11B7, "ButtonP11B7", "Last", 9}};
+    for (const auto& [member, name, caption, tag] : page_buttons) {
+        *member = new QPushButton(caption, PanelButtons);
+        (*member)->setObjectName(name);
+        (*member)->resize(126, 26);
+        if (tag != 0)
+            connect(*member, &QPushButton::clicked, this, [this, tag = tag] { ButtonP11B4Click(tag); });
+    }
+    ButtonEODOut->hide();
+    ButtonCloseOrder->hide();
+    connect(ButtonPost, &QPushButton::clicked, this, [this] { not_available("Post Receipt"); });
+    connect(ButtonPrint, &QPushButton::clicked, this, [this] { not_available("Print"); });
+    body->addWidget(PanelButtons);
+    receipt->addLayout(body, 1);
+
+    MenuFile = new QMenu("File", this);
+    MenuFile->setObjectName("MenuFile");
+    ImportFile1 = MenuFile->addAction("Import File");
+    ImportFile1->setObjectName("ImportFile1");
+    PasteFromClipboard1 = MenuFile->addAction("Paste From Clipboard");
+    PasteFromClipboard1->setObjectName("PasteFromClipboard1");
+    MenuReceipt = new QMenu("Receipt", this);
+    MenuReceipt->setObjectName("MenuReceipt");
+    PostReceipt1 = MenuReceipt->addAction("Post Receipt");
+    PostReceipt1->setObjectName("PostReceipt1");
+    CloseReceipt1 = MenuReceipt->addAction("Close Receipt");
+    CloseReceipt1->setObjectName("CloseReceipt1");
+    CloseReceipt1->setVisible(false);
 }
 
 std::string TForm1::Translate(std::string_view english) {
@@ -238,7 +346,7 @@ void TForm1::FormCreate() {
         SetCaption(Translate(kReceiveTitle));
         QApplication::setApplicationDisplayName(q(Translate(kReceiveTitle)));
         // Step 9: the settings and options.
-        if (services_.load_settings) services_.load_settings(options_);
+        LoadReceivingSettings();
         // Step 10: the gift-card table from its layout when missing.
         const std::string gift = platform::fs::join(setup.DataDir, kGiftCardTable);
         if (!platform::fs::file_exists(gift) &&
@@ -318,7 +426,7 @@ void TForm1::open_tables() {
         has_rcpt_type_ = TableMaster->FindField("RCPT_TYPE") != nullptr;
         RecHead = std::make_unique<TREC_HeadTablefields>(TableMaster.get(), TableMasterSearch.get(), setup,
                                                          services_.clock);
-        if (services_.list_display_texts) services_.list_display_texts(*TableMaster);
+        SetupListDisplayTexts(*TableMaster);
     }
     if (services_.open_working_lines) services_.open_working_lines();
 }
@@ -336,11 +444,7 @@ void TForm1::setup_columns() {
     const bool open = TableMaster && TableMaster->Active();
     // Layout names spell a trailing "_" as "#"; either is taken.
     const auto field = [&](const char* name) -> data::Field* {
-        if (!open) return nullptr;
-        if (data::Field* f = TableMaster->FindField(name)) return f;
-        std::string other(name);
-        if (!other.empty() && other.back() == '_') other.back() = '#';
-        return TableMaster->FindField(other);
+        return open ? FindLayoutField(*TableMaster, name) : nullptr;
     };
     std::vector<ui::DBGrid::Column> columns;
     const auto add = [&](const char* name) {
@@ -392,6 +496,7 @@ void TForm1::setup_columns() {
         EditInvoice->show();
     } else {
         options_.mandatory_po = false; // until the program ends
+        mandatory_po_offered_ = false;
     }
     EditDesc->setEnabled(has_desc_ && field("DESC"));
     const bool notes = field("notes00") != nullptr;
@@ -490,27 +595,11 @@ void TForm1::Edit2Change() {
 }
 
 void TForm1::ButtonP8B4Click(int tag) {
-    if (!TableMaster || !TableMaster->Active()) return;
-    switch (tag) {
-    case 1:
-        TableMaster->Next();
-        break;
-    case -1:
-        TableMaster->Prior();
-        break;
-    case -9:
-        TableMaster->First();
-        break;
-    case 9:
-        TableMaster->Last();
-        break;
-    default:
-        break;
-    }
+    if (TableMaster && TableMaster->Active()) move_by_tag(*TableMaster, tag);
 }
 
-void TForm1::ButtonP11B4Click(int) {
-    // The line table arrives with the working lines; until then there is nothing to move.
+void TForm1::ButtonP11B4Click(int tag) {
+    if (work_lines_ && work_lines_->Active()) move_by_tag(*work_lines_, tag);
 }
 
 void TForm1::ButtonP8B11Click() {
@@ -527,6 +616,9 @@ void TForm1::EditClick() {
 }
 
 void TForm1::ShowReceiptPage() {
+    // The style layout is chosen by the receipt opening work; the standard one until then.
+    LayoutDetailGrid();
+    ShowVendorName();
     PageControl1->setCurrentWidget(ReceiptPage);
 }
 
@@ -557,6 +649,14 @@ void TForm1::FormDestroy() {
     ComboFromStore->clear();
     ComboToStore->clear();
     DBGrid1->SetDataSource(nullptr);
+    DBGrid2->SetDataSource(nullptr);
+    DataSourceDetail.reset();
+    work_lines_ = nullptr;
+    comm_obj_.reset();
+    for (bo::TOrvantaTable* table : std::initializer_list<bo::TOrvantaTable*>{
+             vendor_table_.get(), stores_table_.get(), tran_det_.get(), plu_table_.get(), plu_search_.get()})
+        if (table) table->Close();
+    plu_fields_.reset();
     DataSourceMaster.reset();
     RecHead.reset();
     if (TableMaster) {

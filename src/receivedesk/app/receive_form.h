@@ -5,16 +5,25 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "backoffice/language/scanner_input.h"
+#include "platform/data/field.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "receivedesk/app/receipt_model.h"
+#include "receivedesk/app/receipt_texts.h"
+#include "receivedesk/app/receive_options.h"
 #include "receivedesk/app/receive_settings.h"
 
+class QAction;
 class QComboBox;
+class QFont;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -29,7 +38,7 @@ class Field;
 class Table;
 } // namespace platform::data
 namespace platform::ui {
-class DBGrid;
+class DBLookupComboBox;
 class Edit;
 class UiService;
 } // namespace platform::ui
@@ -39,12 +48,17 @@ class TXMLLanguage;
 } // namespace shared
 namespace bo {
 class TOrvantaTable;
-}
+class TPLU_Tablefields;
+class TTablePlu;
+class TTableVendor;
+} // namespace bo
 
 namespace receivedesk {
 
 class TL_XferLangtype;
+class TList_OptionDlg;
 class TREC_HeadTablefields;
+class TTableTranDet;
 
 inline constexpr const char* kReceiveTitle = "Stock Receipts";
 inline constexpr const char* kNotAvailable = "This command is not available yet.";
@@ -56,11 +70,6 @@ struct SignInAnswer {
     int user = 0;
 };
 
-// The options the form keeps (their settings file arrives with the receiving settings).
-struct ReceiveOptions {
-    bool mandatory_po = false;
-};
-
 // What the form works with; the program entry fills it with its real parts. The hooks are
 // the start-up steps that later work fills; unset, each keeps its default.
 struct ReceiveDeskServices {
@@ -70,11 +79,18 @@ struct ReceiveDeskServices {
     std::string current_directory{};
     std::function<void(shared::SetupContext&, platform::ui::UiService&)> setup_check{};
     std::function<SignInAnswer(shared::SetupContext&)> companion_sign_in{};
-    std::function<void(ReceiveOptions&)> load_settings{};             // step 9
-    std::function<void(platform::data::Table&)> list_display_texts{}; // step 13
-    std::function<void()> open_working_lines{};                       // step 15
-    std::function<bool()> prepare_auto_generate{};                    // step 17: shows the tab
-    std::function<bool(const std::string& idnum)> open_receipt{};     // "Edit"
+    std::function<void()> open_working_lines{};                   // step 15
+    std::function<bool()> prepare_auto_generate{};                // step 17: shows the tab
+    std::function<bool(const std::string& idnum)> open_receipt{}; // "Edit"
+    // The receipt numbering: the next number proposed (empty until it is built) and the one
+    // the options dialog sets (nothing is stored until it is built).
+    std::function<std::string()> proposed_receipt_number{};
+    std::function<void(const std::string& number)> store_receipt_number{};
+    // The working lines' set-text handler (the line table work); unset, the typed text is
+    // stored as it is.
+    platform::data::Field::SetTextEvent line_set_text{};
+    // The scanner relay's sink; unset, the launcher's relay named after its window.
+    bo::TCommObj2::SinkFactory scan_sink{};
 };
 
 class TForm1 : public platform::ui::Form {
@@ -108,6 +124,56 @@ public:
     std::string TableMASTERDOLLARVALUEGetText(const platform::data::Field& field);
     std::string QtyAsIntegerBlankZero(const platform::data::Field& field);
 
+    // --- receiving settings and options ---
+    // Start-up step 9: the store, application and system settings, ITEMLIST.INI, the launch
+    // record; the receipt type list; the scanner relay on the code and search boxes.
+    void LoadReceivingSettings();
+    // "Options": the options dialog, saved on OK.
+    void Button1Click();
+    void SaveReceivingOptions(TList_OptionDlg& dialog);
+    // The numbering's next receipt number and the number the dialog sets (hooks).
+    std::string ProposedReceiptNumber();
+    void StoreReceiptNumber(const std::string& number);
+    // Start-up step 13: the list fields' captions and display texts (missing fields skipped).
+    void SetupListDisplayTexts(platform::data::Table& table);
+
+    // --- the receipt page ---
+    // The working line table the line grid shows (null: none); binds the line display texts.
+    void SetWorkingLines(platform::data::DataSet* lines);
+    platform::data::DataSet* WorkingLines() const { return work_lines_; }
+    // The line grid and the page commands for the current header's status.
+    void LayoutDetailGrid();
+    void LayoutStyleDetailGrid();
+    // Appends a column bound to the field (window colour, read-only as given, "DESC" 300
+    // pixels); null when the grid is missing or the name empty.
+    platform::ui::DBGrid::Column* AddGridColumn(std::vector<platform::ui::DBGrid::Column>& columns,
+                                                const platform::ui::DBGrid* grid,
+                                                const std::string& field_name, bool read_only);
+    // The cell font of a line grid column: bold for the columns the options mark.
+    void DBGrid2DrawColumnCell(int column, QFont& font) const;
+    bool LineColumnBold(const std::string& field_name) const;
+    std::string DollarGetText(const platform::data::Field& field);
+    std::string PercentageGetText(const platform::data::Field& field);
+    std::string SourceGetText(const platform::data::Field& field);
+    std::string StoreGetText(const platform::data::Field& field);
+    std::string DateGetText(const platform::data::Field& field);
+    std::string LineApproveGetText(const platform::data::Field& field);
+    std::string HeaderApproveGetText(const platform::data::Field& field);
+    // The vendor label: "<code> - <name>" for a vendor receipt (type 0 or 1) whose vendor is
+    // in VENDOR.DBF, hidden otherwise.
+    void ShowVendorName();
+    // Enter in a notes box moves on to the next control.
+    void dbedNotesKeyPress(QWidget* sender, char& key);
+    // The new-receipt dialog's helpers: the vendor name field shown as "<code> - <name>";
+    // Delete in a look-up box clears its field; Enter moves on and is swallowed.
+    std::string VendorNameGetText(const platform::data::Field& field);
+    void LookupKeyDown(platform::ui::DBLookupComboBox& box, int& key);
+    void EnterKeyPress(QWidget* sender, char& key);
+
+    const ReceivingSettings& Settings() const { return settings_; }
+    bo::TCommObj2* CommObj2() const { return comm_obj_.get(); }
+    bo::TPLU_Tablefields* PluFields() const { return plu_fields_.get(); }
+
     // --- settings, editions, log ---
     void ReadClientSettings();
     bool IsCasavelEdition() const { return client_.IsCasavelEdition(); }
@@ -126,7 +192,8 @@ public:
     bool CheckQuillanItemInfo(const std::string& code, std::vector<std::string>& missing);
     void WriteQuillanItemChanges(platform::data::DataSet& item);
 
-    // Shows the receipt page (the receipt opening work calls it).
+    // Shows the receipt page laid out for the current receipt, with its vendor label (the
+    // receipt opening work calls it).
     void ShowReceiptPage();
     bool ReceiptPageShown() const;
 
@@ -138,6 +205,7 @@ public:
     const ReceiptTypes& Types() const { return types_; }
     ReceiptTypes& Types() { return types_; }
     const ReceiveOptions& Options() const { return options_; }
+    ReceiveOptions& Options() { return options_; }
     ReceiptView View() const { return view_; }
     bool HasDesc() const { return has_desc_; }
     int StoreNum() const { return store_num_; }
@@ -182,6 +250,29 @@ public:
     platform::ui::Edit* EditDesc = nullptr;
     QGroupBox* GroupNotes = nullptr;
     platform::ui::Edit* EditNotes[3] = {nullptr, nullptr, nullptr};
+    QLabel* LabelVendor = nullptr;
+    // The receipt page's line grid, commands and entry boxes.
+    platform::ui::DBGrid* DBGrid2 = nullptr;
+    QWidget* PanelButtons = nullptr; // the right-hand buttons, stacked
+    QPushButton* ButtonPost = nullptr;
+    QPushButton* ButtonEODOut = nullptr;
+    QPushButton* ButtonCloseOrder = nullptr;
+    QPushButton* ButtonPrint = nullptr;
+    QPushButton* ButtonP11B4 = nullptr;  // lines: "Next" (tag 1)
+    QPushButton* ButtonP11B5 = nullptr;  // "Prev" (tag -1)
+    QPushButton* ButtonP11B6 = nullptr;  // "First" (tag -9)
+    QPushButton* ButtonP11B7 = nullptr;  // "Last" (tag 9)
+    QGroupBox* GroupCodeEntry = nullptr; // "Enter New Product Codes"
+    platform::ui::Edit* EditCode = nullptr;
+    platform::ui::Edit* EditQty = nullptr;
+    QGroupBox* GroupSearch = nullptr; // "Product Code Search"
+    platform::ui::Edit* EditSearch = nullptr;
+    QMenu* MenuFile = nullptr;
+    QMenu* MenuReceipt = nullptr;
+    QAction* ImportFile1 = nullptr;
+    QAction* PasteFromClipboard1 = nullptr;
+    QAction* PostReceipt1 = nullptr;
+    QAction* CloseReceipt1 = nullptr;
     // RECHEAD.DBF: the list table and its search copy.
     std::unique_ptr<bo::TOrvantaTable> TableMaster;
     std::unique_ptr<bo::TOrvantaTable> TableMasterSearch;
@@ -199,6 +290,11 @@ private:
     void refresh_tab_states();
     void not_available(const char* command);
     std::string record_number() const;
+    void create_scan_relay();
+    void apply_layout(const DetailLayout& layout);
+    void stack_buttons();
+    int header_status() const;
+    std::optional<std::string> store_name(int store);
 
     ReceiveDeskServices services_;
     std::unique_ptr<shared::TXMLLanguage> language_;
@@ -206,6 +302,18 @@ private:
     ClientSettings client_;
     ReceiptTypes types_;
     ReceiveOptions options_;
+    ReceivingSettings settings_;
+    bool mandatory_po_offered_ = true; // off in head-office mode or without INVOICE_
+    bo::ScanInputSlot scan_slot_;
+    std::unique_ptr<bo::TCommObj2> comm_obj_;
+    std::unique_ptr<bo::TTablePlu> plu_table_;
+    std::unique_ptr<bo::TTablePlu> plu_search_;
+    std::unique_ptr<bo::TPLU_Tablefields> plu_fields_;
+    std::unique_ptr<bo::TTableVendor> vendor_table_;
+    std::unique_ptr<bo::TOrvantaTable> stores_table_;
+    std::unique_ptr<TTableTranDet> tran_det_;
+    platform::data::DataSet* work_lines_ = nullptr;
+    std::unique_ptr<platform::data::DataSource> DataSourceDetail;
     ReceiptView view_ = ReceiptView::Open;
     ReceiptFilter filter_ = ReceiptFilter::For(ReceiptView::Open);
     bool has_desc_ = false;
