@@ -282,7 +282,7 @@ void TFrm_KeyData::open_or_build(TOrvantaTable& table, const std::string& layout
 void TFrm_KeyData::FormCreate(bool from_menu) {
     PageControl1->setCurrentWidget(TabSheet1);
     if (!from_menu) shared::TestSetup(*env_.setup, *env_.ui);
-    DBComboBox1->clear();
+    DBComboBox1->Clear();
     for (const auto& [code, text] : KeyDataPromptTypes())
         DBComboBox1->AddItem(code, std::make_unique<ValueListItem>(text));
     try {

@@ -148,6 +148,9 @@ TEST_F(KeyDataJobsTest, EditJobBuildsThePromptTableAndNumbersItsLines) {
         EXPECT_EQ(window->Table2.FieldByName("LINE_").AsInteger(), expected);
         EXPECT_EQ(window->Table2.FieldByName("PROMPT").AsString(), "Line " + std::to_string(expected));
         EXPECT_EQ(window->Table2.FieldByName("TYPE").AsInteger(), 10);
+        // The type list shows each code with its description.
+        EXPECT_EQ(window->DBComboBox1->currentText().toStdString(), "10: alphanumeric (case sensitive)");
+        EXPECT_EQ(window->DBComboBox1->ItemCount(), 9);
         EXPECT_EQ(window->Table2.FieldByName("LENGTH").AsInteger(), 10);
         EXPECT_EQ(window->Table2.FieldByName("PRINT").AsString(), "T");
         window->Table2.Post();

@@ -72,10 +72,14 @@ TEST_P(DetailLayoutTest, ColumnsAndCommandsFollowTheStatus) {
     EXPECT_EQ(layout.standard, !c.style);
     const LayoutColumn* qty = column(layout, "UNP_RCPT");
     ASSERT_EQ(qty != nullptr, c.editable_qty);
-    if (qty) EXPECT_FALSE(qty->read_only);
+    if (qty) {
+        EXPECT_FALSE(qty->read_only);
+    }
     const LayoutColumn* received = column(layout, "RECEIVED");
     ASSERT_EQ(received != nullptr, c.received_shown);
-    if (received) EXPECT_TRUE(received->read_only);
+    if (received) {
+        EXPECT_TRUE(received->read_only);
+    }
     const LayoutColumn* cost = column(layout, "UNIT_COST");
     ASSERT_NE(cost, nullptr);
     EXPECT_EQ(cost->read_only, !c.unit_cost_editable);

@@ -392,8 +392,12 @@ TEST_P(ReceiptPageStateTest, GridAndCommandsFollowTheStatus) {
     const auto* received = column(*form, "RECEIVED");
     EXPECT_EQ(qty != nullptr, c.open);
     EXPECT_EQ(received != nullptr, !c.open);
-    if (qty) EXPECT_FALSE(qty->read_only);
-    if (received) EXPECT_TRUE(received->read_only);
+    if (qty) {
+        EXPECT_FALSE(qty->read_only);
+    }
+    if (received) {
+        EXPECT_TRUE(received->read_only);
+    }
     ASSERT_NE(column(*form, "DESC"), nullptr);
     EXPECT_EQ(column(*form, "DESC")->pixel_width, 300);
     EXPECT_EQ(form->ButtonPost->isHidden(), !c.open);
@@ -507,7 +511,9 @@ TEST_F(ReceiveFormTest, VendorLabelForVendorReceiptsOnly) {
         form->TableMaster->Post();
         form->ShowVendorName();
         EXPECT_EQ(form->LabelVendor->isHidden(), c.shown == nullptr) << c.type << " " << c.vendor;
-        if (c.shown) EXPECT_EQ(form->LabelVendor->text().toStdString(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(form->LabelVendor->text().toStdString(), c.shown);
+        }
     }
 }
 
