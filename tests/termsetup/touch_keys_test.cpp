@@ -3,10 +3,14 @@
 // store record) with touch files written by the tests: the property panel, the change
 // handler with its look-ups, the key commands and saving the open menu.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -18,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/language/prod_list_form.h"
+#include "platform/data/table.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
@@ -259,6 +266,23 @@ TEST_F(TouchKeysTest, ThePopupFindsTheCellAndAddCopiesTheSelectedKeyThere) {
     form.MoveButton2->trigger();
     EXPECT_EQ(selected_line(), "5,2,B,Banana");
     EXPECT_EQ(holder_of(2).topLeft(), QPoint(5 + 300, 5 + 80));
+
+    // The mouse: a right button going up on a key, any button on the area, opens the popup.
+    auto release = [](QWidget& target, QPoint at, Qt::MouseButton button) {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(at), target.mapToGlobal(QPointF(at)), button,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &event);
+    };
+    release(*form.Entries[3].Info.Control, QPoint(3, 3), Qt::RightButton);
+    EXPECT_EQ(selected_line(), "3,0,C,Cherry,,,,,,,C");
+    EXPECT_TRUE(form.PopupMenu1->isVisible());
+    EXPECT_TRUE(form.DeleteButton2->isEnabled());
+    form.PopupMenu1->hide();
+    release(*form.Scroller->widget(), QPoint(5 + 60 + 1, 5 + 2 * 40 + 1), Qt::LeftButton);
+    EXPECT_EQ(form.ClickColumn, 1);
+    EXPECT_EQ(form.ClickRow, 2);
+    EXPECT_TRUE(form.AddButton2->isEnabled());
+    form.PopupMenu1->hide();
 }
 
 TEST_F(TouchKeysTest, DeletingTheFirstOfThreeKeysRenumbersAndSaveWritesTwoInOrder) {
@@ -382,6 +406,35 @@ TEST_F(TouchKeysTest, DepartmentsItemsAndModifiersTakeTheirCaptionsFromTheTables
     scripted.expect_file(std::string("/opt/tools/scale.sh"));
     form.bbtnOpenFileDialog->click();
     EXPECT_EQ(line_of(2), "2,0,/opt/tools/scale.sh[PROGRAM],Extra cheese");
+}
+
+TEST_F(TouchKeysTest, ADoubleClickOnTheCodePicksAnItemFromTheProductList) {
+    TForm_TouchScreen& form = edit(kThreeKeys);
+    ASSERT_TRUE(form.ProductList);
+    click_key(2);
+    form.ComboBox6->setCurrentIndex(static_cast<int>(TouchKeyKind::PresetPlu));
+    auto double_click = [&form] {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(2, 2), form.Edit8e->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.Edit8e, &event);
+    };
+    scripted.expect_dialog([](QDialog& shown) {
+        auto& list = dynamic_cast<bo::TFormProdList&>(shown);
+        EXPECT_TRUE(list.TablePLU->Locate("CODE", {std::string("A100")}));
+        list.BitBtnOk->click();
+        return list.GetModalResult();
+    });
+    double_click();
+    EXPECT_EQ(form.Edit8e->text().toStdString(), "A100");
+    EXPECT_EQ(line_of(2), "2,0,A100[PLU],Green apples");
+    // Cancel keeps the code.
+    scripted.expect_dialog([](QDialog& shown) {
+        auto& list = dynamic_cast<bo::TFormProdList&>(shown);
+        list.BitBtnCancel->click();
+        return list.GetModalResult();
+    });
+    double_click();
+    EXPECT_EQ(form.Edit8e->text().toStdString(), "A100");
 }
 
 TEST_F(TouchKeysTest, NumbersAreRoundedNudgedAndCaptionsLoseTheirCommas) {
