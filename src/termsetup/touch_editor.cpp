@@ -512,12 +512,6 @@ const char* const kKindNames[] = {
     "Preset Plu",     "Department",     "Modifier", "Program",  "Front End Screen",
     "Current Rental", "Rental History", "",         "",         ""};
 
-std::string g_text(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -795,8 +789,8 @@ void TForm_TouchScreen::SelectKey(TMenuList_info* entry) {
     filling_ = true;
     set_panel_enabled(true);
     Edit5->setText(q(line.Field(4)));
-    Edit6->setText(q(g_text(line.Column())));
-    Edit7->setText(q(g_text(line.Row())));
+    Edit6->setText(q(TouchNumberText(line.Column())));
+    Edit7->setText(q(TouchNumberText(line.Row())));
     KeyShortCut = line.ShortCut();
     edKeyCode->setText(line.ShortCutField().empty() ? QString() : q(short_cut_text(KeyShortCut)));
     const int number_at = ComboBox7->findText(QString::number(entry->KeyNumber));
@@ -863,11 +857,12 @@ void TForm_TouchScreen::SelectKey(TMenuList_info* entry) {
         break;
     }
 
-    Edit9->setText(q(g_text(line.Height())));
-    Edit10->setText(q(g_text(line.Width())));
+    Edit9->setText(q(TouchNumberText(line.Height())));
+    Edit10->setText(q(TouchNumberText(line.Width())));
     show_in_list(ComboBox2, line.Field(5).empty() ? std::string("SILVER") : line.Field(5));
     show_in_list(ComboBox3, line.Field(8));
-    Edit11->setText(line.Field(9).empty() ? QString() : q(g_text(shared::TouchNumber(line.Field(9)))));
+    Edit11->setText(line.Field(9).empty() ? QString()
+                                          : q(TouchNumberText(shared::TouchNumber(line.Field(9)))));
     const shared::LayoutFont font = line.Font(screen_, area_font_);
     if (ComboBox3->currentIndex() < 0) {
         show_in_list(ComboBox3, font.family);

@@ -71,6 +71,24 @@ protected:
         record.writedata(1, "1");
         ASSERT_TRUE(record.Post());
     }
+    // The program after a signed launch, on the scripted UI and a fixed screen.
+    struct SignedRun {
+        platform::SystemClock clock;
+        ui::ScriptedUi scripted;
+        ui::ScopedUi scoped{scripted};
+        shared::SetupContext setup;
+        shared::FixedScreenInfo screen{1024, 768, {"DejaVu Sans", 8}, {"DejaVu Sans"}};
+        std::unique_ptr<TermSetupProgram> program;
+    };
+    std::unique_ptr<SignedRun> run;
+    std::unique_ptr<TMan_Term_frm> start_signed() {
+        run = std::make_unique<SignedRun>();
+        sign_launch(run->clock);
+        run->setup.current_directory = office;
+        run->program = std::make_unique<TermSetupProgram>(run->clock, run->scripted, run->setup, run->screen,
+                                                          std::vector<std::string>{}, false);
+        return run->program->Start();
+    }
     void expect_layout_untouched() {
         EXPECT_EQ(testsupport::read_whole_file(term + "/tillpoint.INI"), layout_text);
         EXPECT_EQ(testsupport::read_whole_file(term + "/touch.ini"), touch_text);
@@ -78,15 +96,8 @@ protected:
 };
 
 TEST_F(ProgramTest, ASignedLaunchOpensTheFormOnTheRegistersLayoutWithoutADialog) {
-    platform::SystemClock clock;
-    sign_launch(clock);
-    ui::ScriptedUi scripted;
-    ui::ScopedUi scoped(scripted);
-    shared::SetupContext setup;
-    setup.current_directory = office;
-    const shared::FixedScreenInfo screen(1024, 768, {"DejaVu Sans", 8}, {"DejaVu Sans"});
-    TermSetupProgram program(clock, scripted, setup, screen, {}, false);
-    std::unique_ptr<TMan_Term_frm> form = program.Start();
+    std::unique_ptr<TMan_Term_frm> form = start_signed();
+    ui::ScriptedUi& scripted = run->scripted;
     ASSERT_TRUE(form) << scripted.transcript();
     EXPECT_TRUE(scripted.calls_of(ui::CallKind::Dialog).empty());
     EXPECT_EQ(form->CurrentRoot->Directory, term);
@@ -97,15 +108,8 @@ TEST_F(ProgramTest, ASignedLaunchOpensTheFormOnTheRegistersLayoutWithoutADialog)
 }
 
 TEST_F(ProgramTest, ThePreviewCommandShowsTheRegisterScreenAndEditPanelOpensTheTouchKeyEditor) {
-    platform::SystemClock clock;
-    sign_launch(clock);
-    ui::ScriptedUi scripted;
-    ui::ScopedUi scoped(scripted);
-    shared::SetupContext setup;
-    setup.current_directory = office;
-    const shared::FixedScreenInfo screen(1024, 768, {"DejaVu Sans", 8}, {"DejaVu Sans"});
-    TermSetupProgram program(clock, scripted, setup, screen, {}, false);
-    std::unique_ptr<TMan_Term_frm> form = program.Start();
+    std::unique_ptr<TMan_Term_frm> form = start_signed();
+    ui::ScriptedUi& scripted = run->scripted;
     ASSERT_TRUE(form) << scripted.transcript();
     const int receipt_width = form->CurrentRoot->Layout->Receipt.Width;
     std::string prompt;
@@ -160,15 +164,8 @@ TEST_F(ProgramTest, ThePreviewCommandShowsTheRegisterScreenAndEditPanelOpensTheT
 }
 
 TEST_F(ProgramTest, TheTouchKeyEditorOfEditPanelLooksUpTheRegistersTablesAndSavesTheMenu) {
-    platform::SystemClock clock;
-    sign_launch(clock);
-    ui::ScriptedUi scripted;
-    ui::ScopedUi scoped(scripted);
-    shared::SetupContext setup;
-    setup.current_directory = office;
-    const shared::FixedScreenInfo screen(1024, 768, {"DejaVu Sans", 8}, {"DejaVu Sans"});
-    TermSetupProgram program(clock, scripted, setup, screen, {}, false);
-    std::unique_ptr<TMan_Term_frm> form = program.Start();
+    std::unique_ptr<TMan_Term_frm> form = start_signed();
+    ui::ScriptedUi& scripted = run->scripted;
     ASSERT_TRUE(form) << scripted.transcript();
     form->Page13CheckBox1->setChecked(true);
     form->P13bComboBox1->setEditText("PANEL_MAINMENU");
