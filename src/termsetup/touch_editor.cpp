@@ -1,4 +1,5 @@
-// The touch key editor: opening a menu, its key buttons, the grid and its relayout.
+// The touch key editor: opening a menu, its key buttons, the grid and its relayout, the key
+// property panel with its one change handler, the key commands and saving the open menu.
 #include "termsetup/touch_editor.h"
 
 #include <QCheckBox>
@@ -162,6 +163,10 @@ TForm_TouchScreen::TForm_TouchScreen(platform::ui::UiService& ui, const shared::
 
 TForm_TouchScreen::~TForm_TouchScreen() {
     ClearKeys();
+    // Before the language record and the clock they use.
+    ProductList.reset();
+    ModifierTable.reset();
+    Table1.reset();
 }
 
 void TForm_TouchScreen::SetPanelShown(bool shown) {
