@@ -520,5 +520,21 @@ TEST_F(TouchKeysTest, NoToSaveChangesKeepsTheFileAndYesKeepsTheGridAsLaidOut) {
     EXPECT_EQ(testsupport::read_whole_file(file).substr(0, std::string(kThreeKeys).size()), kThreeKeys);
 }
 
+TEST_F(TouchKeysTest, AFileThatCannotBeWrittenIsReportedAndTheChangesStayUnsaved) {
+    // A folder where the file should be: it reads as empty and cannot be replaced.
+    file = dir.file("folder.ini");
+    testsupport::make_dirs(file);
+    editor = std::make_unique<TForm_TouchScreen>(scripted, screen, nullptr,
+                                                 TouchEditorSources{&setup, &clock, images});
+    editor->SetPanelShown(true);
+    scripted.expect_dialog([](QDialog&) { return ui::ModalResult::OK; });
+    editor->EditPanel(file, "SALES", 530, 215, 0);
+    editor->NewButton1->trigger();
+    save();
+    EXPECT_FALSE(editor->Saved);
+    ASSERT_EQ(scripted.calls_of(ui::CallKind::Error).size(), 1u) << scripted.transcript();
+    EXPECT_NE(scripted.calls_of(ui::CallKind::Error)[0].text.find("folder.ini"), std::string::npos);
+}
+
 } // namespace
 } // namespace termsetup
