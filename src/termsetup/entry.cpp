@@ -61,8 +61,9 @@ std::unique_ptr<TMan_Term_frm> TermSetupProgram::Start() {
         TFormTillpoint preview(form.Ui(), form.Screen(), &form);
         preview.ShowPreview(&layout);
     };
-    services.touch_editor = [](TMan_Term_frm& form) -> std::unique_ptr<TouchPanelEditor> {
-        return std::make_unique<TForm_TouchScreen>(form.Ui(), form.Screen(), &form);
+    services.touch_editor = [&clock = clock_](TMan_Term_frm& form) -> std::unique_ptr<TouchPanelEditor> {
+        return std::make_unique<TForm_TouchScreen>(form.Ui(), form.Screen(), &form,
+                                                   TouchEditorSources{&form.Setup(), &clock, form.ImagesDir});
     };
     auto form = std::make_unique<TMan_Term_frm>(std::move(services));
     if (!sign_in()) return nullptr;

@@ -141,6 +141,7 @@ public:
     // The controls of a panel page ("Page2" ... "Page14", "Page7b").
     PanelPageControls ControlsOf(const std::string& page) const;
     platform::ui::UiService& Ui() const { return services_.ui; }
+    shared::SetupContext& Setup() const { return services_.setup; }
     const shared::ScreenInfo& Screen() const { return services_.screen; }
     // The notebook page of a name (its caption panel shows the tree caption).
     QWidget* NotebookPage(const std::string& name) const;

@@ -3,7 +3,10 @@
 // with, and the vertical offset of a centred key caption. The editor only applies these.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "termsetup/touch_menu.h"
@@ -59,5 +62,56 @@ int GridFieldValue(const std::string& text);
 // high: (height - 9 - text_height) / 2 rounded, minus 1; 0 when the text is not lower than
 // height - 3.
 int CentredCaptionOffset(int height, int text_height);
+
+// ---- The key properties ----
+
+// The new text of a number field (column, row, width, height) for what its edit holds: the
+// edit's number rounded to three decimals in "%g" when it differs from the field's number
+// (text that is no number counts as 0); nothing when both are equal.
+std::optional<std::string> TouchNumberEdit(std::string_view field, std::string_view edit);
+
+// A nudge of a number edit by `delta` (0.1 or -0.1): the edit's number plus delta in "%g" of
+// three decimals; nothing for a nudge down or left when the number is not above 0.1.
+std::optional<std::string> TouchNudged(std::string_view edit, double delta);
+
+// The justification entries and the letter a text of the list gives: "L" for an empty text,
+// the first letter of the entry equal to it (any case), nothing when no entry is.
+const std::vector<std::string>& TouchJustifications();
+std::optional<std::string> TouchJustificationLetter(std::string_view text);
+
+// The 18 colour names of the key colour list and the 16 of the font colour list (without
+// LTGRAY and DKGRAY).
+std::vector<std::string> TouchKeyColorNames();
+std::vector<std::string> TouchFontColorNames();
+
+// The store's tender captions 1 to 12: the pay-type names, "Tender_<n>" where blank.
+using TouchTenderNames = std::array<std::string, 12>;
+TouchTenderNames TouchTenderCaptions(const std::array<std::string, 12>& pay_types);
+
+// The caption a function key gets: the tender name for TENDER_1 .. TENDER_12, else the name
+// with every "_" made a line break ("|").
+std::string TouchFunctionCaption(std::string_view name, const TouchTenderNames& tenders);
+
+// A department list entry ("12, Produce" or "12"): its code (the text before the first comma)
+// and, when a comma follows a code, the caption of at most 32 characters after the comma.
+struct TouchDepartmentChoice {
+    std::string Code;
+    std::optional<std::string> Caption;
+};
+TouchDepartmentChoice TouchDepartmentOf(std::string_view entry);
+// The entry a department record makes: the code alone, or "code, name".
+std::string TouchDepartmentEntry(std::string_view code, std::string_view name);
+
+// A short-cut code: the virtual key plus 8192 Shift, 16384 Ctrl, 32768 Alt.
+int TouchShortCutCode(int vk, bool shift, bool ctrl, bool alt);
+
+// The line of a key added at (column, row): the selected key's line (at least four fields)
+// with the column, row, "NEW" and "New", or "column,row,NEW,New" without a selected key.
+std::string TouchAddedKeyLine(const TouchKeyLine* selected, int column, int row);
+
+// The menu a save writes: the grid of the layout fields (each rounded to whole pixels, 0 when
+// it is no number), the comment and the key lines in save order, numbered from 1.
+TouchMenu TouchMenuForSave(const std::string& section, const TouchGridFields& fields,
+                           const std::vector<std::string>& key_lines);
 
 } // namespace termsetup

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,24 @@ protected:
         record.writedata(1, "1");
         ASSERT_TRUE(record.Post());
     }
+    // The program after a signed launch, on the scripted UI and a fixed screen.
+    struct SignedRun {
+        platform::SystemClock clock;
+        ui::ScriptedUi scripted;
+        ui::ScopedUi scoped{scripted};
+        shared::SetupContext setup;
+        shared::FixedScreenInfo screen{1024, 768, {"DejaVu Sans", 8}, {"DejaVu Sans"}};
+        std::unique_ptr<TermSetupProgram> program;
+    };
+    std::unique_ptr<SignedRun> run;
+    std::unique_ptr<TMan_Term_frm> start_signed() {
+        run = std::make_unique<SignedRun>();
+        sign_launch(run->clock);
+        run->setup.current_directory = office;
+        run->program = std::make_unique<TermSetupProgram>(run->clock, run->scripted, run->setup, run->screen,
+                                                          std::vector<std::string>{}, false);
+        return run->program->Start();
+    }
     void expect_layout_untouched() {
         EXPECT_EQ(testsupport::read_whole_file(term + "/tillpoint.INI"), layout_text);
         EXPECT_EQ(testsupport::read_whole_file(term + "/touch.ini"), touch_text);
@@ -77,15 +96,8 @@ protected:
 };
 
 TEST_F(ProgramTest, ASignedLaunchOpensTheFormOnTheRegistersLayoutWithoutADialog) {
-    platform::SystemClock clock;
-    sign_launch(clock);
-    ui::ScriptedUi scripted;
-    ui::ScopedUi scoped(scripted);
-    shared::SetupContext setup;
-    setup.current_directory = office;
-    const shared::FixedScreenInfo screen(1024, 768, {"DejaVu Sans", 8}, {"DejaVu Sans"});
-    TermSetupProgram program(clock, scripted, setup, screen, {}, false);
-    std::unique_ptr<TMan_Term_frm> form = program.Start();
+    std::unique_ptr<TMan_Term_frm> form = start_signed();
+    ui::ScriptedUi& scripted = run->scripted;
     ASSERT_TRUE(form) << scripted.transcript();
     EXPECT_TRUE(scripted.calls_of(ui::CallKind::Dialog).empty());
     EXPECT_EQ(form->CurrentRoot->Directory, term);
@@ -96,15 +108,8 @@ TEST_F(ProgramTest, ASignedLaunchOpensTheFormOnTheRegistersLayoutWithoutADialog)
 }
 
 TEST_F(ProgramTest, ThePreviewCommandShowsTheRegisterScreenAndEditPanelOpensTheTouchKeyEditor) {
-    platform::SystemClock clock;
-    sign_launch(clock);
-    ui::ScriptedUi scripted;
-    ui::ScopedUi scoped(scripted);
-    shared::SetupContext setup;
-    setup.current_directory = office;
-    const shared::FixedScreenInfo screen(1024, 768, {"DejaVu Sans", 8}, {"DejaVu Sans"});
-    TermSetupProgram program(clock, scripted, setup, screen, {}, false);
-    std::unique_ptr<TMan_Term_frm> form = program.Start();
+    std::unique_ptr<TMan_Term_frm> form = start_signed();
+    ui::ScriptedUi& scripted = run->scripted;
     ASSERT_TRUE(form) << scripted.transcript();
     const int receipt_width = form->CurrentRoot->Layout->Receipt.Width;
     std::string prompt;
@@ -156,6 +161,52 @@ TEST_F(ProgramTest, ThePreviewCommandShowsTheRegisterScreenAndEditPanelOpensTheT
     EXPECT_TRUE(form->Close());
     form.reset();
     expect_layout_untouched();
+}
+
+TEST_F(ProgramTest, TheTouchKeyEditorOfEditPanelLooksUpTheRegistersTablesAndSavesTheMenu) {
+    std::unique_ptr<TMan_Term_frm> form = start_signed();
+    ui::ScriptedUi& scripted = run->scripted;
+    ASSERT_TRUE(form) << scripted.transcript();
+    form->Page13CheckBox1->setChecked(true);
+    form->P13bComboBox1->setEditText("PANEL_MAINMENU");
+    struct Seen {
+        std::string tender2;
+        int departments = 0;
+        bool products = false;
+        std::string caption;
+        std::string images;
+    } seen;
+    if (!form->LayoutSaved()) scripted.expect(ui::ModalResult::Cancel); // "Save Changes?"
+    scripted.expect_dialog([&](QDialog& dialog) {
+        auto& editor = dynamic_cast<TForm_TouchScreen&>(dialog);
+        seen.tender2 = editor.TenderNames[1];
+        seen.departments = editor.ComboBox8f->count();
+        seen.products = editor.ProductList != nullptr;
+        seen.images = editor.ImagesDir;
+        // The last key (TENDER_3, "CARD") becomes the second tender.
+        static_cast<QToolButton*>(editor.Entries.back().Info.Control)->click();
+        editor.ComboBox8c->setCurrentIndex(editor.ComboBox8c->findText(QStringLiteral("TENDER_2")));
+        seen.caption = editor.Edit5->text().toStdString();
+        scripted.expect(ui::ModalResult::Yes); // "Save Changes"
+        editor.Save1->trigger();
+        return ui::ModalResult::OK;
+    });
+    form->EditPanelButton->click();
+    EXPECT_EQ(seen.tender2, "CHECK") << scripted.transcript();
+    EXPECT_GT(seen.departments, 0);
+    EXPECT_TRUE(seen.products);
+    EXPECT_EQ(seen.caption, "CHECK");
+    EXPECT_EQ(seen.images, form->ImagesDir);
+    const TouchMenu menu = ReadTouchMenu(term + "/touch.ini", "PANEL_MAINMENU");
+    ASSERT_EQ(menu.Keys.size(), 24u);
+    EXPECT_EQ(menu.Keys.back().Text(), "5,3,TENDER_2[FUNC],CHECK,LIME,1,1,DejaVu Sans,9,BLACK,C");
+    EXPECT_EQ(menu.Keys.front().Text(), "0,0,7,7,WHITE,1,1,DejaVu Sans,14,BLACK,C");
+    EXPECT_EQ(menu.UnitWidth, 74);
+    EXPECT_EQ(menu.Margin, 2);
+    scripted.expect(ui::ModalResult::Cancel);
+    EXPECT_TRUE(form->Close());
+    form.reset();
+    EXPECT_EQ(testsupport::read_whole_file(term + "/tillpoint.INI"), layout_text);
 }
 
 struct RecordCase {

@@ -260,6 +260,7 @@ TEST_F(TouchEditorTest, GridEditsWaitTheirDelayAndRelayoutTheKeys) {
     EXPECT_EQ(holder_of(2)->geometry(), QRect(5 + 140, 5 + 50, 100, 45));
 
     // An empty margin changes nothing; a value equal to the grid is no change either.
+    scripted.expect(ui::ModalResult::Yes); // "Save Changes"
     form.SaveOpenMenu();
     form.Edit4->setText(QString());
     form.ApplyPendingLayoutEdit();
@@ -282,6 +283,7 @@ TEST_F(TouchEditorTest, SwitchingMenusClearsTheOldKeysAndTheListKeepsItsIndexAcr
     form.ApplyPendingLayoutEdit();
     ASSERT_FALSE(form.Saved);
 
+    scripted.expect(ui::ModalResult::No); // "Save Changes": the edits are dropped
     form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("DRINKS")));
     EXPECT_EQ(form.LoadedSection, "DRINKS");
     EXPECT_EQ(form.SelectedKey, nullptr);
@@ -292,6 +294,7 @@ TEST_F(TouchEditorTest, SwitchingMenusClearsTheOldKeysAndTheListKeepsItsIndexAcr
     EXPECT_EQ(form.UnitWidth, 50);
     // Nothing was written.
     EXPECT_EQ(testsupport::read_whole_file(file), kTwoMenus);
+    EXPECT_EQ(scripted.calls_of(ui::CallKind::Confirmation).size(), 1u);
 
     const int index = form.ComboBox1->currentIndex();
     form.SetIniFile(std::make_unique<Tmy_IniFile>(file));
