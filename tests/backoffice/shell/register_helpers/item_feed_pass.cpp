@@ -1,0 +1,62 @@
+// Test helper: terminal 1's feed pass on a demo store built before, run by the register's
+// synchronisation dialog as its feed timer runs it, and the register's item look-up.
+// Usage: item_feed_pass <store folder>
+// Prints "ready" once the dialog is prepared. Then, per line on stdin: "pass" runs one feed
+// pass and prints "PASSED"; "price <code>" prints "PRICE <price>" from the register's item
+// table, or "MISSING". Prints "failed: <why>" and exits 1 on a failure; the end of input ends it.
+#include <QApplication>
+#include <QtGlobal>
+
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "demo_register.h"
+#include "platform/text/format.h"
+#include "platform/time/datetime.h"
+#include "register/sync/part_sync_dialog.h"
+#include "register/sync/sync_engine.h"
+#include "register/tables/table_classes.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: item_feed_pass <store>\n";
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        const std::string term = std::string(argv[1]) + "/term1";
+        if (::chdir(term.c_str()) != 0) throw std::runtime_error("no folder " + term);
+        testsupport::DemoRegister till(term,
+                                       platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0));
+        till.context.LoadSettingsRecords();
+        const auto dialog =
+            std::dynamic_pointer_cast<reg::TPartSyncDlg>(reg::MakePartSyncDialog(till.context));
+        if (!dialog || dialog->Prepare(till.context) != 0)
+            throw std::runtime_error("the dialog is not prepared");
+        std::cout << "ready" << std::endl;
+        for (std::string line; std::getline(std::cin, line);) {
+            if (line == "pass") {
+                dialog->Engine().TimerLocalDBTimer();
+                std::cout << "PASSED" << std::endl;
+            } else if (line.rfind("price ", 0) == 0) {
+                reg::TTablePlu items(till.settings);
+                items.Open();
+                if (items.FindCode(line.substr(6)))
+                    std::cout << "PRICE " << platform::float_to_str(items.FieldByName("PRICE").AsFloat())
+                              << std::endl;
+                else
+                    std::cout << "MISSING" << std::endl;
+                items.Close();
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cout << "failed: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
