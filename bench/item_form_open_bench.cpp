@@ -38,19 +38,8 @@ int main(int argc, char** argv) {
             SUITE_SCHEMA_DIR, root,
             {"PLU", "DEPT", "STORES", "PLUSTORE", "SALES", "WEEKLY", "KITDETS", "SYSVARS"}, clock))
         return 1;
+    bench::AppendBenchItems(root, item_count);
     {
-        platform::data::Table plu;
-        plu.SetDatabaseName(root);
-        plu.SetTableName("PLU");
-        plu.Open();
-        for (long i = 0; i < item_count; ++i) {
-            char code[24];
-            std::snprintf(code, sizeof code, "I%07ld", i);
-            plu.Append();
-            plu.FieldByName("CODE").SetAsString(code);
-            plu.FieldByName("DESC").SetAsString(code);
-            plu.Post();
-        }
         platform::data::Table stores;
         stores.SetDatabaseName(root);
         stores.SetTableName("STORES");
