@@ -2,6 +2,8 @@
 // items to fill the item table with.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -13,6 +15,16 @@
 #include "shared/layouts/tablesmith.h"
 
 namespace bench {
+
+// A new scratch folder /tmp/<prefix>_XXXXXX; empty (the failure printed) when none is made.
+inline std::string MakeScratchRoot(const std::string& prefix) {
+    std::string path = "/tmp/" + prefix + "_XXXXXX";
+    if (mkdtemp(path.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return {};
+    }
+    return path;
+}
 
 // Copies each table's layout from `schema_dir` into `root` and builds the table there. False
 // (the failure printed) when one cannot be built.

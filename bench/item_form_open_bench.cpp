@@ -27,12 +27,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const long item_count = argc > 1 ? std::atol(argv[1]) : 100'000L;
 
-    char root_template[] = "/tmp/item_form_bench_XXXXXX";
-    if (mkdtemp(root_template) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string root = root_template;
+    const std::string root = bench::MakeScratchRoot("item_form_bench");
+    if (root.empty()) return 1;
     platform::SystemClock clock;
     if (!bench::BuildTablesFromLayouts(
             SUITE_SCHEMA_DIR, root,

@@ -25,12 +25,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const long item_count = argc > 1 ? std::atol(argv[1]) : 100'000L;
 
-    char root_template[] = "/tmp/plu_send_all_bench_XXXXXX";
-    if (mkdtemp(root_template) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string root = root_template;
+    const std::string root = bench::MakeScratchRoot("plu_send_all_bench");
+    if (root.empty()) return 1;
     const std::string data = root + "/data";
     platform::fs::make_directory(data);
     platform::SystemClock clock;

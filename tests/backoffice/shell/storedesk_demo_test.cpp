@@ -51,6 +51,30 @@ void build_demo_store(const std::string& store) {
     ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << store;
 }
 
+// storedesk on a demo store, its login window answered with the demo manager's number and
+// password; FormCreate signs in.
+struct ManagerDesk {
+    explicit ManagerDesk(const std::string& store) {
+        setup.current_directory = store + "/office";
+        setup.program_file = store + "/programs/storedesk";
+        ui.expect_dialog([](QDialog& d) {
+            auto& login = static_cast<bo::TForm_Login&>(d);
+            login.Edit1->setText(QStringLiteral("1"));
+            login.Edit2->setText(QStringLiteral("manager1"));
+            login.Button1Click();
+            return login.GetModalResult();
+        });
+        form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
+    }
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi scoped{ui};
+    platform::SystemClock clock;
+    shared::SetupContext setup;
+    bo::Session session;
+    const bo::ShellHooks hooks = bo::StoreDeskHooks();
+    std::unique_ptr<bo::TForm1> form;
+};
+
 bool still_running(pid_t pid) {
     int status = 0;
     return ::waitpid(pid, &status, WNOHANG) == 0;
@@ -202,23 +226,10 @@ TEST(StoreDeskDemoStore, TheManagerOpensTheColourListAndTheStyleMatrices) {
     testsupport::TempDir tmp;
     const std::string store = tmp.file("ds");
     ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
-    platform::ui::ScriptedUi ui;
-    platform::ui::ScopedUi scoped(ui);
-    platform::SystemClock clock;
-    shared::SetupContext setup;
-    setup.current_directory = store + "/office";
-    setup.program_file = store + "/programs/storedesk";
-    bo::Session session;
-    const bo::ShellHooks hooks = bo::StoreDeskHooks();
-    ui.expect_dialog([](QDialog& d) {
-        auto& login = static_cast<bo::TForm_Login&>(d);
-        login.Edit1->setText(QStringLiteral("1"));
-        login.Edit2->setText(QStringLiteral("manager1"));
-        login.Button1Click();
-        return login.GetModalResult();
-    });
-    auto form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
-    ASSERT_TRUE(form->FormCreate()) << ui.transcript();
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    platform::ui::ScriptedUi& ui = desk.ui;
+    auto& form = desk.form;
     bo::TMenuInfo colours;
     colours.Kind = bo::kMenuCodeColourList;
     auto* list = dynamic_cast<bo::TFrmMatrix_Listman*>(form->Dispatch(colours));
@@ -246,7 +257,7 @@ TEST(StoreDeskDemoStore, AnItemSavedInTheItemWindowReachesTerminalOnesFeedPass) 
     // Each register applies its feed to its own copy of the tables.
     testsupport::make_demo_store_synchronise(store, reg::link_mode::DirectStock);
     testsupport::ChildProcess till;
-    till.start(build_paths::item_feed_pass(), {store});
+    till.start(build_paths::item_feed_pass(), {store, "1"});
     ASSERT_EQ(till.read_line(30000), "ready");
     auto pass = [&] {
         ASSERT_TRUE(till.write_line("pass"));
@@ -257,28 +268,15 @@ TEST(StoreDeskDemoStore, AnItemSavedInTheItemWindowReachesTerminalOnesFeedPass) 
         return till.read_line(30000).value_or("");
     };
 
-    platform::ui::ScriptedUi ui;
-    platform::ui::ScopedUi scoped(ui);
-    platform::SystemClock clock;
-    shared::SetupContext setup;
-    setup.current_directory = store + "/office";
-    setup.program_file = store + "/programs/storedesk";
-    bo::Session session;
-    const bo::ShellHooks hooks = bo::StoreDeskHooks();
-    ui.expect_dialog([](QDialog& d) {
-        auto& login = static_cast<bo::TForm_Login&>(d);
-        login.Edit1->setText(QStringLiteral("1"));
-        login.Edit2->setText(QStringLiteral("manager1"));
-        login.Button1Click();
-        return login.GetModalResult();
-    });
-    auto form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
-    ASSERT_TRUE(form->FormCreate()) << ui.transcript();
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    platform::ui::ScriptedUi& ui = desk.ui;
+    auto& form = desk.form;
     bo::TMenuInfo items;
     items.Kind = bo::kMenuCodePluMaintenance;
     auto* w = dynamic_cast<bo::TFrmPLUman*>(form->Dispatch(items));
     ASSERT_NE(w, nullptr) << ui.transcript();
-    EXPECT_EQ(w->SignedInUser, &session);
+    EXPECT_EQ(w->SignedInUser, &desk.session);
     auto save = [&](const std::string& code, const std::string& desc, double price) {
         w->Table1->Append();
         w->Table1->FieldByName("CODE").SetAsString(code);
