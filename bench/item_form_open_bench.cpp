@@ -12,15 +12,13 @@
 #include <string>
 
 #include "backoffice/items/plu_maintenance_form.h"
-#include "backoffice/language/main_services.h"
 #include "bench_tables.h"
+#include "item_window_bench.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
-#include "platform/ui/scripted_ui.h"
 #include "shared/layouts/tablesmith.h"
-#include "shared/settings/setup_context.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -47,19 +45,12 @@ int main(int argc, char** argv) {
             stores.Post();
         }
     }
-    shared::SetupContext setup;
-    setup.DataDir = root;
-    setup.winprog = root;
-    platform::ui::ScriptedUi ui;
-    platform::ui::ScopedUi scoped(ui);
-    bo::MainServices services(setup, clock, ui);
-    services.ReadMainIniOptions();
-    bo::TFrmPLUman::SetCalledFromMenu(true);
+    bench::ItemWindowEnv window(root, root, clock);
 
     const auto start = std::chrono::steady_clock::now();
     int steps = 0;
     {
-        bo::TFrmPLUman form(bo::MaintenanceEnv{&setup, &clock, &ui, &services});
+        bo::TFrmPLUman form(window.env());
         steps = form.LastOpeningStep();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -12,12 +12,10 @@
 #include <string>
 
 #include "backoffice/items/plu_maintenance_form.h"
-#include "backoffice/language/main_services.h"
 #include "bench_tables.h"
+#include "item_window_bench.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
-#include "platform/ui/scripted_ui.h"
-#include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 
 int main(int argc, char** argv) {
@@ -49,18 +47,11 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    shared::SetupContext setup;
-    setup.DataDir = data;
-    setup.winprog = root;
-    platform::ui::ScriptedUi ui;
-    platform::ui::ScopedUi scoped(ui);
-    bo::MainServices services(setup, clock, ui);
-    services.ReadMainIniOptions();
-    bo::TFrmPLUman::SetCalledFromMenu(true);
+    bench::ItemWindowEnv window(data, root, clock);
 
     int status = 0;
     {
-        bo::TFrmPLUman form(bo::MaintenanceEnv{&setup, &clock, &ui, &services});
+        bo::TFrmPLUman form(window.env());
         int sent = 0;
         form.SendAllProgress = [&](int done, int) { sent = done; };
         const auto start = std::chrono::steady_clock::now();
@@ -69,7 +60,7 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("send all items: %d of %ld items to 2 terminals in %.2f s, %.0f items/s\n", sent,
                     item_count, seconds, seconds > 0 ? sent / seconds : 0.0);
-        if (sent != item_count || !ui.calls_of(platform::ui::CallKind::Custom).empty()) status = 1;
+        if (sent != item_count || !window.ui.calls_of(platform::ui::CallKind::Custom).empty()) status = 1;
     }
     std::filesystem::remove_all(root);
     return status;
