@@ -25,6 +25,7 @@
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
+#include "shared/feed/feed_line.h"
 #include "shared/feed/feed_reader.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/settings/setup_context.h"
@@ -121,6 +122,17 @@ protected:
         w.Table1->FieldByName("DEPT").SetAsInteger(5);
         w.Table1->FieldByName("PRICE").SetAsFloat(1.25);
         w.Table1->Post();
+    }
+    // An item written to PLU.DBF without the window.
+    void add_row_directly(const std::string& code, const std::string& desc) {
+        pd::Table t;
+        t.SetDatabaseName(data());
+        t.SetTableName("PLU");
+        t.Open();
+        t.Append();
+        t.FieldByName("CODE").SetAsString(code);
+        t.FieldByName("DESC").SetAsString(desc);
+        t.Post();
     }
     // The lines of a terminal's feed, taken as the register's pass takes them, each split
     // into its fields.
@@ -320,6 +332,33 @@ TEST_F(PluChangeTest, SendAllItemsWritesOneWholeLinePerItemAndStepsTheProgress) 
     ASSERT_EQ(lines.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(lines[i][2], std::to_string(i + 1));
+}
+
+TEST_F(PluChangeTest, SendAllItemsStopsAtAValueThatCannotTravelAfterSendingTheItemsBefore) {
+    store();
+    bo::TFrmPLUman& w = open();
+    for (const char* code : {"1", "2", "3"}) {
+        w.Table1->Append();
+        w.Table1->FieldByName("CODE").SetAsString(code);
+        w.Table1->FieldByName("DESC").SetAsString(std::string(code) == "2" ? "SAKE 15\xC2\xBA" : "RICE");
+        try {
+            w.Table1->Post();
+        } catch (const shared::FeedLineError&) {
+            // item 2 cannot be sent as it is typed: saved here without its line
+            w.Table1->Cancel();
+            add_row_directly(code, "SAKE 15\xC2\xBA");
+        }
+    }
+    take(t1());
+    try {
+        w.SendAllItems();
+        ADD_FAILURE() << "item 2 was sent";
+    } catch (const shared::FeedLineError& e) {
+        EXPECT_EQ(e.field(), "DESC");
+    }
+    const auto lines = take(t1());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][2], "1");
 }
 
 TEST_F(PluChangeTest, PriceHistoryRowsAndAverageCost) {
