@@ -12,45 +12,28 @@
 #include <string>
 
 #include "backoffice/items/plu_maintenance_form.h"
-#include "backoffice/language/main_services.h"
 #include "bench_tables.h"
+#include "item_window_bench.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
-#include "platform/ui/scripted_ui.h"
 #include "shared/layouts/tablesmith.h"
-#include "shared/settings/setup_context.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     const long item_count = argc > 1 ? std::atol(argv[1]) : 100'000L;
 
-    char root_template[] = "/tmp/item_form_bench_XXXXXX";
-    if (mkdtemp(root_template) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string root = root_template;
+    const std::string root = bench::MakeScratchRoot("item_form_bench");
+    if (root.empty()) return 1;
     platform::SystemClock clock;
     if (!bench::BuildTablesFromLayouts(
             SUITE_SCHEMA_DIR, root,
             {"PLU", "DEPT", "STORES", "PLUSTORE", "SALES", "WEEKLY", "KITDETS", "SYSVARS"}, clock))
         return 1;
+    bench::AppendBenchItems(root, item_count);
     {
-        platform::data::Table plu;
-        plu.SetDatabaseName(root);
-        plu.SetTableName("PLU");
-        plu.Open();
-        for (long i = 0; i < item_count; ++i) {
-            char code[24];
-            std::snprintf(code, sizeof code, "I%07ld", i);
-            plu.Append();
-            plu.FieldByName("CODE").SetAsString(code);
-            plu.FieldByName("DESC").SetAsString(code);
-            plu.Post();
-        }
         platform::data::Table stores;
         stores.SetDatabaseName(root);
         stores.SetTableName("STORES");
@@ -62,19 +45,12 @@ int main(int argc, char** argv) {
             stores.Post();
         }
     }
-    shared::SetupContext setup;
-    setup.DataDir = root;
-    setup.winprog = root;
-    platform::ui::ScriptedUi ui;
-    platform::ui::ScopedUi scoped(ui);
-    bo::MainServices services(setup, clock, ui);
-    services.ReadMainIniOptions();
-    bo::TFrmPLUman::SetCalledFromMenu(true);
+    bench::ItemWindowEnv window(root, root, clock);
 
     const auto start = std::chrono::steady_clock::now();
     int steps = 0;
     {
-        bo::TFrmPLUman form(bo::MaintenanceEnv{&setup, &clock, &ui, &services});
+        bo::TFrmPLUman form(window.env());
         steps = form.LastOpeningStep();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

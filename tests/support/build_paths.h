@@ -19,6 +19,7 @@ std::string record_holder();        // holds one record lock of a table (the tab
 std::string feed_holder();          // holds a terminal's change-feed lock (the update writer tests' helper)
 std::string storedesk_program();    // the back office program
 std::string sales_appender();       // appends sales to SALES.DAT through add_sales_dat (register core tests)
-std::string feed_appender(); // appends back-office lines to a terminal's change feed (register sync tests)
-std::string idle_fakes(); // the variants of the stand-in idle-hook library (full, no_last_error)
+std::string feed_appender();  // appends back-office lines to a terminal's change feed (register sync tests)
+std::string item_feed_pass(); // a terminal's feed pass and item look-up (demo sync tests' helper)
+std::string idle_fakes();     // the variants of the stand-in idle-hook library (full, no_last_error)
 } // namespace build_paths

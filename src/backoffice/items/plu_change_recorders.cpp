@@ -105,12 +105,6 @@ void TFrmPLUman::Table1KIT_Change(pd::Field& field) {
 }
 
 void TFrmPLUman::BindFieldChangeHandlers() {
-    // The price and cost as shown when an edit begins (the price-change row's old values).
-    Table1->BeforeEdit = [this, before = std::move(Table1->BeforeEdit)](pd::DataSet& set) {
-        if (before) before(set);
-        remembered_price_ = value_of(set, "PRICE");
-        remembered_cost_ = value_of(set, "COST");
-    };
     for (int i = 0; i < Table1->FieldCount(); ++i) {
         pd::Field& field = Table1->Fields(i);
         const std::string name = platform::upper_text(field.FieldName());
@@ -192,18 +186,41 @@ void TFrmPLUman::Table1AfterInsert() {
     set_flag(t, "BOTDEP_PTS", false);
     set_flag(t, "O_CASES", false);
     set_flag(t, "KITPRINT", flags_.SupportKitHandling && flags_.PrintKitDefault);
+    if (t.FindField("IMAGE")) RefreshPictures();
+    WriteDiagnosticLog("Open SysVars");
+    bool counters = false;
+    try {
+        if (!TableSysVars->Active()) TableSysVars->Open();
+        counters = true;
+    } catch (const std::exception& e) {
+        WriteDiagnosticLog(std::string("Open SysVars except: ") + e.what());
+        if (TableSysVars->Active()) TableSysVars->Close();
+    }
+    WriteDiagnosticLog("Open SysVars done");
+    if (counters) {
+        AssignAutomaticCodes();
+        TableSysVars->Close();
+        WriteDiagnosticLog("Closed  SysVars");
+    }
+    WriteDiagnosticLog("Set Extended Default Values");
+    ApplyExtendedDefaults();
+    WriteDiagnosticLog("Set Extended Default Values done");
     if (services().isClientCasavel()) PromptNewItemDetails();
     // The defaults are not changes of the record.
     change_lists_.Clear();
+    RefreshStepwisePricing();
+    WriteDiagnosticLog("After Scroll manual by after insert");
+    Table1AfterScroll();
     WriteDiagnosticLog("After insert Enable Controls done");
+    if (services().isClientQuillan()) BindQuillanRevenueFields();
 }
 
-void TFrmPLUman::AppendPriceChange(double posted_price, double posted_cost) {
+bool TFrmPLUman::AppendPriceChange(double posted_price, double posted_cost) {
     const std::string path = setup().DataDir + "/pricechg.dbf";
     if (!platform::fs::file_exists(path) && !platform::fs::file_exists(setup().DataDir + "/PRICECHG.DBF"))
-        return;
-    if (!options_.PriceChangeHistory) return;
-    if (!inserting_ && posted_price == remembered_price_ && posted_cost == remembered_cost_) return;
+        return false;
+    if (!options_.PriceChangeHistory) return false;
+    if (!inserting_ && posted_price == remembered_price_ && posted_cost == remembered_cost_) return false;
     TTablePriceChg& h = *price_chg_;
     try {
         if (!h.Active()) {
@@ -217,7 +234,7 @@ void TFrmPLUman::AppendPriceChange(double posted_price, double posted_cost) {
         WriteDiagnosticLog("pricechg append success");
     } catch (const std::exception& e) {
         WriteDiagnosticLog(std::string("pricechg append except: ") + e.what());
-        return;
+        return false;
     }
     try {
         h.Edit();
@@ -244,6 +261,7 @@ void TFrmPLUman::AppendPriceChange(double posted_price, double posted_cost) {
         }
         WriteDiagnosticLog(std::string("Append PriceChg except: ") + e.what());
     }
+    return true;
 }
 
 void TFrmPLUman::MandateUpdateFields() {
@@ -301,13 +319,19 @@ void TFrmPLUman::NoteChangeRecord(bool deleting) {
         }
         return;
     }
-    if (pd::Field* type = Table1->FindField("TYPE");
-        type && type->IsNull() && Table1->State() == pd::DataSetState::Insert)
-        type->SetAsInteger(0);
     const bool is_new = Table1->State() == pd::DataSetState::Insert;
+    CheckAutomaticCode();
     WriteDiagnosticLog("Before post begin");
     const double posted_price = value_of(*Table1, "PRICE"), posted_cost = value_of(*Table1, "COST");
-    AppendPriceChange(posted_price, posted_cost);
+    if (AppendPriceChange(posted_price, posted_cost) && PageControl1->currentWidget() == SummarySheet) {
+        Table1->DisableControls();
+        try {
+            RefreshPriceChangeGrid();
+        } catch (const std::exception& e) {
+            WriteDiagnosticLog(std::string("before post exept 1: ") + e.what());
+        }
+        Table1->EnableControls();
+    }
     try {
         pd::Field* avg = Table1->FindField("AVG_COST");
         pd::Field* cost = Table1->FindField("COST");
@@ -319,6 +343,7 @@ void TFrmPLUman::NoteChangeRecord(bool deleting) {
     } catch (const std::exception& e) {
         WriteDiagnosticLog(std::string("code index and cost except: ") + e.what());
     }
+    if (pd::Field* type = Table1->FindField("TYPE"); type && type->IsNull() && is_new) type->SetAsInteger(0);
     std::vector<std::string> errors;
     try {
         errors = PostItemChangeRecords(*Table1, is_new, change_lists_, ChangeTargets());
@@ -327,13 +352,15 @@ void TFrmPLUman::NoteChangeRecord(bool deleting) {
     } catch (const std::exception& e) {
         errors.push_back(e.what());
     }
-    remembered_price_ = posted_price;
-    remembered_cost_ = posted_cost;
-    inserting_ = false;
-    if (errors.empty()) return;
-    // The item is saved; the lists keep their entries for the next post.
-    WriteDiagnosticLog("compose update file exception: " + joined(errors));
-    ui().show_message("The item is saved, but its change did not reach every register:\r" + joined(errors));
+    if (!errors.empty()) {
+        // The item is saved; the lists keep their entries for the next post.
+        WriteDiagnosticLog("compose update file exception: " + joined(errors));
+        ui().show_message("The item is saved, but its change did not reach every register:\r" +
+                          joined(errors));
+    }
+    if (services().isClientQuillan()) CopyQuillanValuesToStoreRow();
+    if (Table1->Modified()) WriteItemChangeLog();
+    WriteDiagnosticLog("Before post done");
 }
 
 } // namespace bo

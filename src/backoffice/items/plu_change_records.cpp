@@ -42,6 +42,9 @@ shared::FeedRecord history_key(const std::string& code) {
     return record;
 }
 
+// Register lines written at once by SendAllItemLines.
+constexpr std::size_t kSendAllBatchLines = 500;
+
 // Runs one write; a failure other than a refused value is collected.
 template <class Fn> void collect(std::vector<std::string>& errors, Fn&& fn) {
     try {
@@ -142,13 +145,17 @@ void AddMandatoryUpdateFields(const pd::DataSet& plu, ItemChangeLists& lists) {
         if (const pd::Field* field = plu.FindField(name)) lists.Add(name, RecorderChangeText(*field));
 }
 
-void SendItemRecordLines(const pd::DataSet& plu, ItemChangeLists& lists, const ItemChangeTargets& to,
-                         std::vector<std::string>& errors) {
+void FillWholeRecordLists(const pd::DataSet& plu, ItemChangeLists& lists) {
     lists.Clear();
     for (int i = 0; i < plu.FieldCount(); ++i) {
         const pd::Field& field = plu.Fields(i);
         lists.Add(field.FieldName(), FieldChangeText(field));
     }
+}
+
+void SendItemRecordLines(const pd::DataSet& plu, ItemChangeLists& lists, const ItemChangeTargets& to,
+                         std::vector<std::string>& errors) {
+    FillWholeRecordLists(plu, lists);
     const std::string code = code_of(plu);
     if (!lists.reg.empty()) {
         const shared::FeedRecord line = ItemChangeRecord(1, code, lists.reg);
@@ -195,11 +202,41 @@ int SendAllItemLines(pd::DataSet& plu, const ItemChangeTargets& to, std::vector<
                      const std::function<void()>& step) {
     ItemChangeLists lists;
     int sent = 0;
+    // The register lines go in batches: each terminal's feed is taken once per batch.
+    std::vector<std::string> batch;
+    auto note = [&](const std::string& error) {
+        if (errors.empty() || errors.back() != error) errors.push_back(error);
+    };
+    auto flush = [&] {
+        std::vector<std::string> failed;
+        if (!batch.empty()) collect(failed, [&] { to.writer->WriteUpdateLines(batch); });
+        batch.clear();
+        for (const std::string& e : failed)
+            note(e);
+    };
     for (plu.First(); !plu.Eof(); plu.Next()) {
-        SendItemRecordLines(plu, lists, to, errors);
+        FillWholeRecordLists(plu, lists);
+        const std::string code = code_of(plu);
+        if (!lists.reg.empty()) {
+            try {
+                for (std::string& line : shared::encode_feed_lines(ItemChangeRecord(1, code, lists.reg)))
+                    batch.push_back(std::move(line));
+            } catch (const shared::FeedLineError&) {
+                flush(); // the items before it are sent
+                throw;
+            }
+        }
+        if (to.updateho_plu && !lists.full.empty()) {
+            std::vector<std::string> failed;
+            append_receipts(ItemChangeRecord(1, code, lists.full), to, failed);
+            for (const std::string& e : failed)
+                note(e);
+        }
         ++sent;
+        if (batch.size() >= kSendAllBatchLines) flush();
         if (step) step();
     }
+    flush();
     return sent;
 }
 

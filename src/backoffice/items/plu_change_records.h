@@ -56,6 +56,9 @@ struct ItemChangeTargets {
     bool updateho_plu = false;
 };
 
+// Both lists rebuilt from every field of the current record, in field order.
+void FillWholeRecordLists(const platform::data::DataSet& plu, ItemChangeLists& lists);
+
 // The whole-record lines of the current record: both lists rebuilt in field order, the
 // register line written to every terminal and, with updateho_plu, the full line appended to
 // RECEIPTS.DAT. Failures of single files are collected into `errors` (FeedLineError raises).
@@ -73,8 +76,10 @@ std::vector<std::string> PostItemChangeRecords(const platform::data::DataSet& pl
 // The deletion record: in head-office mode the code marked "~" in TERMHIST.DBF; nothing else.
 void PostItemDeletion(const std::string& code, const ItemChangeTargets& to);
 
-// Whole-record lines of every record of the (open) table, first to last; `step` runs after
-// each. Answers the number of records sent; failures are collected into `errors`.
+// Whole-record lines of every record of the (open) table, first to last, the register lines
+// written in batches; `step` runs after each record. Answers the number of records sent;
+// failures are collected into `errors` (a failure repeated batch after batch once). A value
+// that cannot travel raises FeedLineError after the records before it were written.
 int SendAllItemLines(platform::data::DataSet& plu, const ItemChangeTargets& to,
                      std::vector<std::string>& errors, const std::function<void()>& step = {});
 

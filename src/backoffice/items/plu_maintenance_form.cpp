@@ -347,6 +347,7 @@ void TFrmPLUman::build_controls() {
     DataSourcePLUStore.SetDataSet(TablePLUStore);
     DataSourcePLUZONE.SetDataSet(TablePLUZONE);
     BindTable(*plu);
+    bind_record_events();
     DataSource1.AutoEdit = false;
 }
 

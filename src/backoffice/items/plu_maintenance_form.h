@@ -35,6 +35,7 @@
 #include "backoffice/language/maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "platform/data/data_source.h"
+#include "platform/ui/db_navigator.h"
 #include "shared/tables/item_fields.h"
 
 class QCheckBox;
@@ -312,8 +313,38 @@ public:
     // The signed-in user the price-change rows name (none: number 0, no name).
     const Session* SignedInUser = nullptr;
     // The price-change history row of a post (pricechg.dbf present, PriceChangeHistory on,
-    // and a new item or a changed price or cost).
-    void AppendPriceChange(double posted_price, double posted_cost);
+    // and a new item or a changed price or cost); true when the row was appended.
+    bool AppendPriceChange(double posted_price, double posted_cost);
+
+    // --- The record life cycle (events of Table1, DataSource1 and DBNavigator1) ---
+    void Table1BeforeOpen();
+    void Table1BeforeInsert();
+    // Reactions to the changed field (none: the record moved); never runs inside itself.
+    void DataSource1DataChange(platform::data::Field* field);
+    // Before every post: the code checks, then the item's store rows (and zone rows in
+    // head-office mode).
+    void DataSource1UpdateData();
+    void Table1AfterPost();
+    void Table1BeforeCancel();
+    void Table1AfterCancel();
+    // The question before deleting an item with stock on hand; false: the action is dropped.
+    bool DBNavigator1BeforeAction(platform::ui::NavigateButton button);
+    // Store rows (and zone rows, and the deletion record in head-office mode) go with the item.
+    void Table1BeforeDelete();
+    void Table1AfterDelete();
+    // The shown record's refresh: current code, remembered price and cost, page contents.
+    virtual void Table1AfterScroll();
+    // The store and zone grids follow the current item.
+    void FollowStoreAndZoneRows();
+    bool InsertingItem() const { return inserting_; }
+    bool PriceChanged() const { return price_changed_; }
+    const std::string& CurrentCode() const { return current_code_; }
+    double RememberedPrice() const { return remembered_price_; }
+    double RememberedCost() const { return remembered_cost_; }
+    // ORIGPRICE ("0.00") and DATE1RCPT ("mm/dd/yyyy") of the shown record, empty when absent,
+    // null or 0.
+    const std::string& OriginalPriceText() const { return orig_price_text_; }
+    const std::string& FirstReceiptText() const { return first_receipt_text_; }
 
     // Where the opening stopped: the number of the last step that ran (49 when complete).
     int LastOpeningStep() const { return last_step_; }
@@ -348,23 +379,22 @@ protected:
     // the fields PLU.DBF has.
     virtual void HideKindControls() {}
     virtual void BindControlsByFields() {}
-    // Steps 36 to 40: the store and zone lists and grids.
+    // Steps 36 to 40: the store and zone lists and grids (step 40: FollowStoreAndZoneRows).
     virtual void FillStoreList() {}
     virtual void SetupStoreGrid() {}
     virtual void FillZoneList() {}
     virtual void SetupZoneGrid() {}
-    virtual void RangeStoreAndZoneRows() {}
+    virtual void RangeStoreAndZoneRows() { FollowStoreAndZoneRows(); }
     // Step 41.
     virtual void ApplyFieldTexts() {}
     // Step 42 and the end of 48: the Quillan edition's layout.
     virtual void ApplyQuillanLayout() {}
-    // Step 43: the after-scroll work, the index list and the store lines.
-    virtual void Table1AfterScroll() {}
+    // Step 43: the index list and the store lines (after Table1AfterScroll).
     virtual void BuildIndexList() {}
     virtual void BuildStoreLines() {}
     // Step 44: the index combo follows the table; the data-change work.
     virtual void SelectCurrentIndex() {}
-    virtual void Table1DataChange() {}
+    virtual void Table1DataChange() { DataSource1DataChange(nullptr); }
     // Step 48: the "Table" button (product list), the caption lists and page settings, the
     // tab headings and the controls by fields.
     virtual void bbtnTableClick() {}
@@ -372,6 +402,69 @@ protected:
     virtual void ApplyTabHeadings() {}
     virtual void EnableControlsByFieldsExist() {}
     // Step 45 end / 49: nothing more here.
+
+    // --- Hooks of the record life cycle that the later item parts fill ---
+    // Cost and price rules while fields are typed: the rules of the changed field, the
+    // alternate-unit price after a PRICE change, the landed-cost, case-cost and alternate-unit
+    // rules of any other field.
+    virtual void ApplyCostRules(platform::data::Field&) {}
+    virtual void ApplyAlternateUnitPrice() {}
+    virtual void ApplyOtherFieldCostRules(platform::data::Field&) {}
+    // Sale-date pickers of the shown record.
+    virtual void SetSaleDatePickers() {}
+    // Label colours: the sale price (edition colours) and the price group.
+    virtual void ColourSalePriceLabel() {}
+    virtual void ColourPriceGroupLabel() {}
+    // Control states while browsing and while editing.
+    virtual void SetBrowseControlStates() {}
+    virtual void SetEditControlStates() {}
+    // The stepwise pricing grid and the pricing displays; the grid stored into the record.
+    virtual void RefreshStepwisePricing() {}
+    virtual void StoreStepwiseGrid() {}
+    // The store grid's own filter (not in the Quillan edition); the page refresh.
+    virtual void FilterStoreRows() {}
+    virtual void PageControl1Change() {}
+    // Page contents of the shown record: order figures (Page 1), the Summary sheet's grids,
+    // the inventory grid (Page 2), the Tidemoor boat sheet, the pictures, the Quillan edition
+    // fields, and the ORIGPRICE and DATE1RCPT texts.
+    virtual void RefreshOrderFigures() {}
+    virtual void RefreshSummaryGrids() {}
+    virtual void RefreshInventoryGrid() {}
+    virtual void RefreshBoatSheet() {}
+    virtual void RefreshPictures() {}
+    virtual void RefreshQuillanFields() {}
+    virtual void ShowInitialValues(const std::string& orig_price, const std::string& first_receipt) {
+        (void)orig_price;
+        (void)first_receipt;
+    }
+    // New-record work: the automatic CODE and PLU_NUM from SYSVARS.DBF (open while it runs),
+    // the extended defaults of i_plumn.ini, the Quillan edition's revenue and ledger fields.
+    virtual void AssignAutomaticCodes() {}
+    virtual void ApplyExtendedDefaults() {}
+    virtual void BindQuillanRevenueFields() {}
+    // Automatic product codes: checked before a post, rolled back by a cancel.
+    virtual void CheckAutomaticCode() {}
+    virtual void RollBackAutomaticCode() {}
+    // The Summary sheet's price-change grid after a history row.
+    virtual void RefreshPriceChangeGrid() {}
+    // The Quillan edition's item values copied into the own store row before a post.
+    virtual void CopyQuillanValuesToStoreRow() {}
+    // The item change log entry of a modified record; the scale update record after a post.
+    virtual void WriteItemChangeLog() {}
+    virtual void WriteScaleUpdate() {}
+    // After a post: serial-number master rows of status 0 take the new price; the item goes
+    // into the label batch (quantity 1); the zone price overrides are cleared.
+    virtual void UpdateSerialMasterPrice() {}
+    virtual void AddToLabelBatch() {}
+    virtual void ApplyDefaultsToPluZone() {}
+    // The item's notes file, removed with the item.
+    virtual void DeleteItemNotes() {}
+
+    // The code checks of a post: an empty code ("Code Invalid" unless the table is empty), a
+    // new record's code another item has ("Already Exists").
+    void CheckRecord() override;
+    // The stock question before the delete question.
+    bool MayAskDelete() override { return DBNavigator1BeforeAction(platform::ui::NavigateButton::Delete); }
 
     // The change records of a post (the item's line, receipts line, TERMHIST row) and the
     // deletion record.
@@ -393,6 +486,12 @@ private:
     void open_ignoring(TOrvantaTable& table);
     std::unique_ptr<TOrvantaTable> make_table(const char* name, const char* index);
     void build_controls();
+    // Replaces the pattern's table and data-source events with the item window's own.
+    void bind_record_events();
+    // The item's store rows (every store of STORES.DBF) and, in head-office mode, zone rows.
+    void make_store_rows(const std::string& code, bool is_new);
+    void make_zone_rows(const std::string& code);
+    void remove_store_and_zone_rows(const std::string& code);
     MainServices& services() const { return *env_.services; }
     const shared::SetupContext& setup() const { return *env_.setup; }
 
@@ -474,7 +573,11 @@ private:
     std::vector<std::string> filter_defs_, filter_values_;
     ItemChangeLists change_lists_;
     bool inserting_ = false;
+    bool price_changed_ = false;
+    bool in_data_change_ = false;
     double remembered_price_ = 0, remembered_cost_ = 0;
+    std::string current_code_;
+    std::string orig_price_text_, first_receipt_text_;
     std::vector<std::string> store_lines_;
     std::vector<std::string> store_dirs_;
     CodeList size_list_, colour_list_, width_list_;

@@ -512,6 +512,7 @@ void MaintenanceForm::CopyCurrentRecord() {
 
 void MaintenanceForm::AskDelete() {
     if (!Table1 || !Browsing() || Table1->IsEmpty()) return;
+    if (!MayAskDelete()) return;
     if (ui().confirm("Confirm", DeleteQuestion(), pu::buttons::YesNo) != pu::ModalResult::Yes) return;
     if (!MayDelete()) return;
     Table1->Delete();

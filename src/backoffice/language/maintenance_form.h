@@ -272,6 +272,8 @@ protected:
     virtual void FormCreated() {}
     // Whether the record may enter edit or insert state (false: cancelled at once, silently).
     virtual bool MayEdit() { return true; }
+    // Whether the delete question is asked at all (false: abandoned silently, no question).
+    virtual bool MayAskDelete() { return true; }
     // Whether the current record may be deleted (false: abandoned silently).
     virtual bool MayDelete() { return true; }
     // The code checks: by default the code rule with the three messages (CodeExists).

@@ -44,13 +44,16 @@ WindowClass ItemMaintenanceWindow() {
     WindowClass window = MaintenanceWindowClass<TFrmPLUman>(
         "TFrmPLUman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
             TFrmPLUman::SetCalledFromMenu(from_menu);
-            return new TFrmPLUman(maintenance_env(m));
+            auto* form = new TFrmPLUman(maintenance_env(m));
+            form->SignedInUser = &m.CurrentSession();
+            return form;
         });
     window.special = [](TForm1& main, const TMenuInfo& entry) -> platform::ui::Form* {
         try {
             main.Services().ProbePluFields();
             TFrmPLUman::SetCalledFromMenu(true);
             auto* form = new TFrmPLUman(maintenance_env(main));
+            form->SignedInUser = &main.CurrentSession();
             form->setProperty("HelpContext", entry.HelpContext);
             platform::ui::add_mdi_child(main.MdiArea(), *form);
             return form;

@@ -2,8 +2,9 @@
 #include "shared/tables/change_codes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 
 #include "shared/feed/feed_line.h"
 
@@ -189,28 +190,37 @@ const CodeEntry kFullCodes[] = {
     {"MEMBERTYPE", "X2:"},
 };
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+std::string ascii_upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
 }
 
-template <std::size_t N> std::string find_code(const CodeEntry (&table)[N], std::string_view field_name) {
+// A code table by field name in capitals; the first entry of a name is the one found.
+using CodeMap = std::unordered_map<std::string, std::string>;
+template <std::size_t N> CodeMap code_map(const CodeEntry (&table)[N]) {
+    CodeMap map;
     for (const CodeEntry& e : table)
-        if (same_name(e.field, field_name)) return e.code;
-    return {};
+        map.emplace(ascii_upper(e.field), e.code);
+    return map;
+}
+
+std::string find_code(const CodeMap& map, std::string_view field_name) {
+    const auto found = map.find(ascii_upper(field_name));
+    return found == map.end() ? std::string() : found->second;
 }
 
 } // namespace
 
 std::string ItemChangeCode(std::string_view field_name) {
-    return find_code(kShortCodes, field_name);
+    static const CodeMap codes = code_map(kShortCodes);
+    return find_code(codes, field_name);
 }
 
 std::string ItemChangeCodeFull(std::string_view field_name) {
-    return find_code(kFullCodes, field_name);
+    static const CodeMap codes = code_map(kFullCodes);
+    return find_code(codes, field_name);
 }
 
 void TItemChangeList::Clear() {

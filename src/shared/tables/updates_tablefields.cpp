@@ -163,6 +163,11 @@ void TUpdatesTablefields::WriteUpdateLine(const shared::FeedRecord& record) {
     writer_.write(record);
 }
 
+void TUpdatesTablefields::WriteUpdateLines(const std::vector<std::string>& lines) {
+    if (writer_.directories().empty()) return;
+    writer_.write_lines(lines);
+}
+
 void TUpdatesTablefields::WriteReceiptsRecord(const shared::FeedRecord& record) {
     shared::write_receipts_record(setup_.DataDir, {shared::encode_update_line(record)});
 }

@@ -104,6 +104,9 @@ public:
     // were). A terminal that could not be written is named in one FileError after all were
     // tried. Nothing without a directory list.
     void WriteUpdateLine(const shared::FeedRecord& record);
+    // WriteUpdateLines: lines already encoded (encode_feed_lines) appended in order, each
+    // terminal's feed taken once for all of them, as WriteUpdateLine does for one record.
+    void WriteUpdateLines(const std::vector<std::string>& lines);
     // WriteReceiptsRecord: the record as one line appended to DataDir\receipts.dat; raises
     // FileError naming the file on failure.
     void WriteReceiptsRecord(const shared::FeedRecord& record);

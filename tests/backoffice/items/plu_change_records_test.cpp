@@ -17,12 +17,15 @@
 #include "backoffice/language/main_services.h"
 #include "backoffice/language/session.h"
 #include "build_paths.h"
+#include "platform/data/data_errors.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
+#include "shared/feed/feed_line.h"
 #include "shared/feed/feed_reader.h"
 #include "shared/layouts/tablesmith.h"
 #include "shared/settings/setup_context.h"
@@ -119,6 +122,17 @@ protected:
         w.Table1->FieldByName("DEPT").SetAsInteger(5);
         w.Table1->FieldByName("PRICE").SetAsFloat(1.25);
         w.Table1->Post();
+    }
+    // An item written to PLU.DBF without the window.
+    void add_row_directly(const std::string& code, const std::string& desc) {
+        pd::Table t;
+        t.SetDatabaseName(data());
+        t.SetTableName("PLU");
+        t.Open();
+        t.Append();
+        t.FieldByName("CODE").SetAsString(code);
+        t.FieldByName("DESC").SetAsString(desc);
+        t.Post();
     }
     // The lines of a terminal's feed, taken as the register's pass takes them, each split
     // into its fields.
@@ -320,6 +334,33 @@ TEST_F(PluChangeTest, SendAllItemsWritesOneWholeLinePerItemAndStepsTheProgress) 
         EXPECT_EQ(lines[i][2], std::to_string(i + 1));
 }
 
+TEST_F(PluChangeTest, SendAllItemsStopsAtAValueThatCannotTravelAfterSendingTheItemsBefore) {
+    store();
+    bo::TFrmPLUman& w = open();
+    for (const char* code : {"1", "2", "3"}) {
+        w.Table1->Append();
+        w.Table1->FieldByName("CODE").SetAsString(code);
+        w.Table1->FieldByName("DESC").SetAsString(std::string(code) == "2" ? "SAKE 15\xC2\xBA" : "RICE");
+        try {
+            w.Table1->Post();
+        } catch (const shared::FeedLineError&) {
+            // item 2 cannot be sent as it is typed: saved here without its line
+            w.Table1->Cancel();
+            add_row_directly(code, "SAKE 15\xC2\xBA");
+        }
+    }
+    take(t1());
+    try {
+        w.SendAllItems();
+        ADD_FAILURE() << "item 2 was sent";
+    } catch (const shared::FeedLineError& e) {
+        EXPECT_EQ(e.field(), "DESC");
+    }
+    const auto lines = take(t1());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][2], "1");
+}
+
 TEST_F(PluChangeTest, PriceHistoryRowsAndAverageCost) {
     build("PRICECHG");
     testsupport::write_text_file(prog() + "/storedesk.INI",
@@ -371,6 +412,226 @@ TEST_F(PluChangeTest, PriceHistoryRowsAndAverageCost) {
     EXPECT_EQ(rows[1].source, 1);
     EXPECT_DOUBLE_EQ(rows[1].old_price, 1.25);
     EXPECT_DOUBLE_EQ(rows[1].new_price, 2.49);
+}
+
+// --- The record life cycle: store and zone rows, the code checks, delete and cancel ---
+
+class PluLifeCycleTest : public PluChangeTest {
+protected:
+    void SetUp() override {
+        PluChangeTest::SetUp();
+        for (const char* t : {"PLUZONE", "TERRITRY"})
+            build(t);
+    }
+    void stores(const std::vector<int>& numbers) {
+        for (int n : numbers)
+            add_row("STORES", [&](pd::Table& t) {
+                t.FieldByName("STORE_").SetAsInteger(n);
+                t.FieldByName("NAME").SetAsString("Store " + std::to_string(n));
+            });
+    }
+    void store_row(const std::string& code, int store, double on_hand) {
+        add_row("PLUSTORE", [&](pd::Table& t) {
+            t.FieldByName("CODE").SetAsString(code);
+            t.FieldByName("STORE_").SetAsInteger(store);
+            t.FieldByName("OH_QTY").SetAsFloat(on_hand);
+        });
+    }
+    template <class Fill> void add_row(const char* table, Fill&& fill) {
+        pd::Table t;
+        t.SetDatabaseName(data());
+        t.SetTableName(table);
+        t.Open();
+        t.Append();
+        fill(t);
+        t.Post();
+    }
+    // Store rows by code: "code|store|on hand" ("-" for an empty on-hand quantity).
+    std::vector<std::string> store_rows() {
+        pd::Table t;
+        t.SetDatabaseName(data());
+        t.SetTableName("PLUSTORE");
+        t.Open();
+        std::vector<std::string> out;
+        for (t.First(); !t.Eof(); t.Next()) {
+            const pd::Field& q = t.FieldByName("OH_QTY");
+            out.push_back(platform::trim(t.FieldByName("CODE").AsString()) + "|" +
+                          std::to_string(t.FieldByName("STORE_").AsInteger()) + "|" +
+                          (q.IsNull() ? std::string("-") : platform::float_to_str(q.AsFloat())));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> out;
+        for (const auto& call : ui.calls_of(pu::CallKind::Warning))
+            out.push_back(call.text);
+        return out;
+    }
+};
+
+TEST_F(PluLifeCycleTest, ANewItemGetsARowForEveryStoreAndLeftoverRowsLoseTheirStock) {
+    store();
+    stores({1, 2, 3});
+    store_row("123", 2, 7);
+    store_row("999", 1, 4);
+    bo::TFrmPLUman& w = open();
+    add_apple(w);
+    EXPECT_EQ(store_rows(), (std::vector<std::string>{"123|1|-", "123|2|-", "123|3|-", "999|1|4"}));
+    // An edit keeps the stock of the item's rows.
+    {
+        pd::Table t;
+        t.SetDatabaseName(data());
+        t.SetTableName("PLUSTORE");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next()) {
+            t.Edit();
+            t.FieldByName("OH_QTY").SetAsFloat(3);
+            t.Post();
+        }
+    }
+    w.Table1->Edit();
+    w.Table1->FieldByName("DESC").SetAsString("Green apple");
+    w.Table1->Post();
+    EXPECT_EQ(store_rows(), (std::vector<std::string>{"123|1|3", "123|2|3", "123|3|3", "999|1|3"}));
+    // The store grid follows the item.
+    EXPECT_EQ(w.TablePLUStore->RecordCount(), 3);
+}
+
+TEST_F(PluLifeCycleTest, CodeChecksOfANewItem) {
+    store();
+    bo::TFrmPLUman& w = open();
+    add_apple(w);
+    // Typing the code of another item is refused at once; the typed value stays.
+    w.Table1->Append();
+    EXPECT_THROW(w.Table1->FieldByName("CODE").SetAsString("123"), pd::DataError);
+    EXPECT_EQ(w.Table1->FieldByName("CODE").AsString(), "123");
+    try {
+        w.Table1->Post();
+        ADD_FAILURE() << "a second item 123 was posted";
+    } catch (const pd::DataError& e) {
+        EXPECT_STREQ(e.what(), "Already Exists");
+    }
+    // A new code gives an empty PLU_NUM the code.
+    w.Table1->FieldByName("CODE").SetAsString("124");
+    EXPECT_EQ(w.Table1->FieldByName("PLU_NUM").AsString(), "124");
+    // No code while the table holds items.
+    w.Table1->FieldByName("CODE").SetAsString("");
+    try {
+        w.Table1->Post();
+        ADD_FAILURE() << "an item without a code was posted";
+    } catch (const pd::DataError& e) {
+        EXPECT_STREQ(e.what(), "Code Invalid");
+    }
+    // Cancel: nothing kept of the new record.
+    w.Table1->FieldByName("DESC").SetAsString("Pear");
+    EXPECT_TRUE(w.InsertingItem());
+    EXPECT_FALSE(w.ChangeLists().empty());
+    w.Table1->Cancel();
+    EXPECT_FALSE(w.InsertingItem());
+    EXPECT_TRUE(w.ChangeLists().empty());
+    EXPECT_EQ(w.Table1->RecordCount(), 1);
+    EXPECT_EQ(w.CurrentCode(), "123");
+    EXPECT_DOUBLE_EQ(w.RememberedPrice(), 1.25);
+}
+
+TEST_F(PluLifeCycleTest, AUsedNumberIsRefusedWithUniqueUpc1) {
+    store();
+    {
+        shared::TStoreTag s(data(), "StoreTag.Dat");
+        s.writeunique_upc1(true);
+        ASSERT_TRUE(s.Post());
+    }
+    bo::TFrmPLUman& w = open();
+    add_apple(w);
+    w.Table1->Append();
+    w.Table1->FieldByName("CODE").SetAsString("200");
+    ui.expect(pu::ModalResult::Abort);
+    w.Table1->FieldByName("PLU_NUM").SetAsString("123");
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"UPC#1: 123\rAlready Exists"})) << ui.transcript();
+    EXPECT_EQ(w.Table1->FieldByName("PLU_NUM").AsString(), "");
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Insert);
+}
+
+TEST_F(PluLifeCycleTest, DeletingAnItemWithStockAsksFirstAndTakesItsStoreRows) {
+    store();
+    bo::TFrmPLUman& w = open();
+    add_apple(w);
+    store_row("123", 1500, 1);
+    store_row("999", 1, 4);
+    w.Table1->Edit();
+    w.Table1->FieldByName("OH_QTY").SetAsFloat(2.5);
+    w.Table1->Post();
+    // Abort: no delete, and no second question.
+    ui.expect(pu::ModalResult::Abort);
+    w.AskDelete();
+    ASSERT_EQ(warnings(), (std::vector<std::string>{"Confirm Delete Item 123\rWith On Hand Qty: 2.5"}))
+        << ui.transcript();
+    const auto question = ui.calls_of(pu::CallKind::Warning).back();
+    EXPECT_EQ(question.default_button, pu::ModalResult::Abort);
+    EXPECT_TRUE(question.buttons.has(pu::ModalResult::OK));
+    EXPECT_EQ(w.Table1->RecordCount(), 1);
+    EXPECT_TRUE(ui.calls_of(pu::CallKind::Confirmation).empty());
+    // OK, then the window's own question: the item goes with its rows up to store 9999.
+    ui.expect(pu::ModalResult::OK);
+    ui.expect(pu::ModalResult::Yes);
+    w.AskDelete();
+    EXPECT_EQ(w.Table1->RecordCount(), 0) << ui.transcript();
+    EXPECT_EQ(store_rows(), (std::vector<std::string>{"999|1|4"}));
+    // Store mode: no deletion line.
+    take(t1());
+    EXPECT_TRUE(take(t1()).empty());
+    EXPECT_FALSE(w.InsertingItem());
+}
+
+TEST_F(PluLifeCycleTest, HeadOfficeMakesDisabledZoneRowsAndDeletesThem) {
+    store();
+    setup.SysHeadOffice = true;
+    for (const char* zone : {"N", "S"})
+        add_row("TERRITRY", [&](pd::Table& t) {
+            t.FieldByName("COMPCODE").SetAsString(zone);
+            t.FieldByName("NAME").SetAsString(std::string("Zone ") + zone);
+        });
+    bo::TFrmPLUman& w = open();
+    add_apple(w);
+    auto zone_rows = [&] {
+        pd::Table t;
+        t.SetDatabaseName(data());
+        t.SetTableName("PLUZONE");
+        t.Open();
+        std::vector<std::string> out;
+        for (t.First(); !t.Eof(); t.Next())
+            out.push_back(platform::trim(t.FieldByName("CODE").AsString()) + "|" +
+                          platform::trim(t.FieldByName("COMPCODE").AsString()) + "|" +
+                          t.FieldByName("ENABLED").AsString());
+        return out;
+    };
+    EXPECT_EQ(zone_rows(), (std::vector<std::string>{"123|N|False", "123|S|False"}));
+    // A second post adds no rows.
+    w.Table1->Edit();
+    w.Table1->FieldByName("DESC").SetAsString("Green apple");
+    w.Table1->Post();
+    EXPECT_EQ(zone_rows().size(), 2u);
+    ui.expect(pu::ModalResult::Yes);
+    w.AskDelete();
+    EXPECT_TRUE(zone_rows().empty());
+}
+
+TEST_F(PluLifeCycleTest, ThePostWritesItsDiagnosticLines) {
+    store();
+    testsupport::write_text_file(prog() + "/storedesk.INI", "[DIAGNOSTIC]\r\nLOGFILE=YES\r\n");
+    setup.current_directory = prog();
+    bo::TFrmPLUman& w = open();
+    add_apple(w);
+    const std::string log = testsupport::read_whole_file(prog() + "/storedesk20260310.txt");
+    std::size_t at = 0;
+    for (const char* line : {"Before insert", "After Insert disable controls", "Set default non NULL values",
+                             "Open SysVars", "Open SysVars done", "After Scroll manual by after insert",
+                             "After Scroll begin", "13", "DS update data", "Before post begin",
+                             "Before post done", "After Scroll manual by After post", "After Post done"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The real storedesk program on a demo store: it reaches its login window and stays there,
-// and a second start on the same store ends at once, answered by the first.
+// and a second start on the same store ends at once, answered by the first; an item saved in
+// the item window reaches terminal 1 through its feed pass (another process).
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -9,10 +10,13 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <map>
 #include <thread>
 
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
+#include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
@@ -22,9 +26,15 @@
 #include "backoffice/shell/storedesk_entry.h"
 #include "build_paths.h"
 #include "child_process.h"
+#include "demo_register.h"
+#include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/ui/scripted_ui.h"
+#include "register/sync/sync_engine.h"
+#include "shared/feed/feed_files.h"
 #include "shared/settings/setup_context.h"
 #include "temp_dir.h"
 
@@ -40,6 +50,30 @@ void build_demo_store(const std::string& store) {
     }
     ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << store;
 }
+
+// storedesk on a demo store, its login window answered with the demo manager's number and
+// password; FormCreate signs in.
+struct ManagerDesk {
+    explicit ManagerDesk(const std::string& store) {
+        setup.current_directory = store + "/office";
+        setup.program_file = store + "/programs/storedesk";
+        ui.expect_dialog([](QDialog& d) {
+            auto& login = static_cast<bo::TForm_Login&>(d);
+            login.Edit1->setText(QStringLiteral("1"));
+            login.Edit2->setText(QStringLiteral("manager1"));
+            login.Button1Click();
+            return login.GetModalResult();
+        });
+        form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
+    }
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi scoped{ui};
+    platform::SystemClock clock;
+    shared::SetupContext setup;
+    bo::Session session;
+    const bo::ShellHooks hooks = bo::StoreDeskHooks();
+    std::unique_ptr<bo::TForm1> form;
+};
 
 bool still_running(pid_t pid) {
     int status = 0;
@@ -193,23 +227,10 @@ TEST(StoreDeskDemoStore, TheManagerOpensTheColourListAndTheStyleMatrices) {
     testsupport::TempDir tmp;
     const std::string store = tmp.file("ds");
     ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
-    platform::ui::ScriptedUi ui;
-    platform::ui::ScopedUi scoped(ui);
-    platform::SystemClock clock;
-    shared::SetupContext setup;
-    setup.current_directory = store + "/office";
-    setup.program_file = store + "/programs/storedesk";
-    bo::Session session;
-    const bo::ShellHooks hooks = bo::StoreDeskHooks();
-    ui.expect_dialog([](QDialog& d) {
-        auto& login = static_cast<bo::TForm_Login&>(d);
-        login.Edit1->setText(QStringLiteral("1"));
-        login.Edit2->setText(QStringLiteral("manager1"));
-        login.Button1Click();
-        return login.GetModalResult();
-    });
-    auto form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
-    ASSERT_TRUE(form->FormCreate()) << ui.transcript();
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    platform::ui::ScriptedUi& ui = desk.ui;
+    auto& form = desk.form;
     bo::TMenuInfo colours;
     colours.Kind = bo::kMenuCodeColourList;
     auto* list = dynamic_cast<bo::TFrmMatrix_Listman*>(form->Dispatch(colours));
@@ -227,6 +248,85 @@ TEST(StoreDeskDemoStore, TheManagerOpensTheColourListAndTheStyleMatrices) {
     EXPECT_EQ(matrix->Caption(), "Style Matrix Maintenance");
     EXPECT_TRUE(matrix->Table2->Active());
     list->Close();
+    form.reset();
+}
+
+TEST(StoreDeskDemoStore, AnItemSavedInTheItemWindowReachesTerminalOnesFeedPass) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    // Each register applies its feed to its own copy of the tables.
+    testsupport::make_demo_store_synchronise(store, reg::link_mode::DirectStock);
+    testsupport::ChildProcess till;
+    till.start(build_paths::item_feed_pass(), {store, "1"});
+    ASSERT_EQ(till.read_line(30000), "ready");
+    auto pass = [&] {
+        ASSERT_TRUE(till.write_line("pass"));
+        ASSERT_EQ(till.read_line(30000), "PASSED");
+    };
+    auto price_at_till = [&](const std::string& code) {
+        EXPECT_TRUE(till.write_line("price " + code));
+        return till.read_line(30000).value_or("");
+    };
+
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    platform::ui::ScriptedUi& ui = desk.ui;
+    auto& form = desk.form;
+    bo::TMenuInfo items;
+    items.Kind = bo::kMenuCodePluMaintenance;
+    auto* w = dynamic_cast<bo::TFrmPLUman*>(form->Dispatch(items));
+    ASSERT_NE(w, nullptr) << ui.transcript();
+    EXPECT_EQ(w->SignedInUser, &desk.session);
+    auto save = [&](const std::string& code, const std::string& desc, double price) {
+        w->Table1->Append();
+        w->Table1->FieldByName("CODE").SetAsString(code);
+        w->Table1->FieldByName("DESC").SetAsString(desc);
+        w->Table1->FieldByName("DEPT").SetAsInteger(1);
+        w->Table1->FieldByName("PRICE").SetAsFloat(price);
+        w->Table1->Post();
+    };
+    save("123", "APPLE", 2.49);
+    EXPECT_TRUE(ui.calls_of(platform::ui::CallKind::Custom).empty()) << ui.transcript();
+    pass();
+    EXPECT_EQ(price_at_till("123"), "PRICE 2.49");
+
+    // 200 more while the passes run: every line applied once, whole.
+    int passes_asked = 0;
+    for (int k = 1; k <= 200; ++k) {
+        save("B" + std::to_string(k), "BATCH " + std::to_string(k), k / 100.0);
+        if (k % 20 == 0) {
+            ASSERT_TRUE(till.write_line("pass"));
+            ++passes_asked;
+        }
+    }
+    for (int n = 0; n < passes_asked; ++n)
+        ASSERT_EQ(till.read_line(30000), "PASSED");
+    const std::string feed = shared::FeedFiles(store + "/term1", shared::kItemFeedExtension).feed;
+    for (int n = 0; n < 5 && platform::fs::file_exists(feed) && !platform::fs::read_file(feed).empty(); ++n)
+        pass();
+    till.close_stdin();
+    EXPECT_EQ(till.wait(), 0);
+    EXPECT_TRUE(!platform::fs::file_exists(feed) || platform::fs::read_file(feed).empty());
+    platform::data::Table own;
+    own.SetDatabaseName(store + "/own1");
+    own.SetTableName("PLU.DBF");
+    own.Open();
+    std::map<std::string, int> seen;
+    int wrong = 0;
+    for (own.First(); !own.Eof(); own.Next()) {
+        const std::string code = platform::trim(own.FieldByName("CODE").AsString());
+        if (code.rfind("B", 0) != 0) continue;
+        ++seen[code];
+        const int k = std::stoi(code.substr(1));
+        if (platform::trim(own.FieldByName("DESC").AsString()) != "BATCH " + std::to_string(k) ||
+            platform::float_to_str(own.FieldByName("PRICE").AsFloat()) != platform::float_to_str(k / 100.0))
+            ++wrong;
+    }
+    EXPECT_EQ(seen.size(), 200u);
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const auto& e) { return e.second == 1; }));
+    EXPECT_EQ(wrong, 0);
+    w->Close();
     form.reset();
 }
 

@@ -1,9 +1,10 @@
-// Test helper: terminal 2's feed pass on a demo store built before, run by the program's
-// synchronisation dialog as its feed timer runs it.
-// Usage: feed_pass <store folder>
+// Test helper: a terminal's feed pass on a demo store built before, run by the program's
+// synchronisation dialog as its feed timer runs it, and the register's item look-up.
+// Usage: feed_pass <store folder> [<terminal number>, default 2]
 // Prints "ready" once the dialog is prepared; then each line "pass" on stdin runs one feed
-// pass and prints "PASSED". Prints "failed: <why>" and exits 1 on a failure. The end of input
-// ends the process.
+// pass and prints "PASSED", and "price <code>" prints "PRICE <price>" from the register's item
+// table, or "MISSING". Prints "failed: <why>" and exits 1 on a failure. The end of input ends
+// the process.
 #include <QApplication>
 #include <QtGlobal>
 
@@ -15,19 +16,21 @@
 #include <string>
 
 #include "demo_register.h"
+#include "platform/text/format.h"
 #include "platform/time/datetime.h"
 #include "register/sync/part_sync_dialog.h"
 #include "register/sync/sync_engine.h"
+#include "register/tables/table_classes.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: feed_pass <store>\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: feed_pass <store> [<terminal>]\n";
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
-        const std::string term = std::string(argv[1]) + "/term2";
+        const std::string term = std::string(argv[1]) + "/term" + (argc == 3 ? argv[2] : "2");
         if (::chdir(term.c_str()) != 0) throw std::runtime_error("no folder " + term);
         testsupport::DemoRegister till(term,
                                        platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0));
@@ -38,9 +41,19 @@ int main(int argc, char** argv) {
             throw std::runtime_error("the dialog is not prepared");
         std::cout << "ready" << std::endl;
         for (std::string line; std::getline(std::cin, line);) {
-            if (line != "pass") continue;
-            dialog->Engine().TimerLocalDBTimer();
-            std::cout << "PASSED" << std::endl;
+            if (line == "pass") {
+                dialog->Engine().TimerLocalDBTimer();
+                std::cout << "PASSED" << std::endl;
+            } else if (line.rfind("price ", 0) == 0) {
+                reg::TTablePlu items(till.settings);
+                items.Open();
+                if (items.FindCode(line.substr(6)))
+                    std::cout << "PRICE " << platform::float_to_str(items.FieldByName("PRICE").AsFloat())
+                              << std::endl;
+                else
+                    std::cout << "MISSING" << std::endl;
+                items.Close();
+            }
         }
     } catch (const std::exception& e) {
         std::cout << "failed: " << e.what() << std::endl;
