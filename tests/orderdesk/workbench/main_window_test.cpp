@@ -253,15 +253,11 @@ TEST_F(MainWindowTest, DetailGridColumnWidthsRoundTrip) {
 }
 
 TEST_F(MainWindowTest, WorkingLinesShowCasesAndTheirColumnWidths) {
-    orderdesk_test::create_working_copy(data + "/PWDET.DBF");
+    // The window creates and opens this run's working table.
     auto form = Make();
     OrderWorkbench& bench = *form->Workbench();
     platform::data::Table& working = *bench.Table(WorkbenchTable::Working);
-    working.SetDatabaseName(data);
-    working.SetTableName("PWDET.DBF");
-    bench.PrepareWorkingTable();
-    working.Open();
-    bench.BindWorkingFields();
+    ASSERT_TRUE(working.Active());
     working.Append();
     working.FieldByName("O_CASES").SetAsBoolean(true);
     working.Post();
@@ -283,8 +279,10 @@ TEST_F(MainWindowTest, WorkingLinesShowCasesAndTheirColumnWidths) {
     EXPECT_DOUBLE_EQ(bench.LineQuantity(), 4);
     EXPECT_DOUBLE_EQ(bench.LineActualCost(), 9);
     // The working table belongs to this run: closing the window deletes it.
+    const std::string path = bench.WorkingTablePath();
+    EXPECT_TRUE(platform::fs::file_exists(path));
     form.reset();
-    EXPECT_FALSE(platform::fs::file_exists(data + "/PWDET.DBF"));
+    EXPECT_FALSE(platform::fs::file_exists(path));
     EXPECT_TRUE(platform::fs::file_exists(data + "/PORDERS.DBF"));
 }
 

@@ -404,15 +404,11 @@ TEST_F(OrderListWindowTest, PickListsDisplayTextsAndChangeMarks) {
 }
 
 TEST_F(OrderListWindowTest, WorkingLinesShowTheirCostsAndTitles) {
-    orderdesk_test::create_working_copy(data + "/PWDET.DBF");
+    // The window creates and opens this run's working table.
     auto form = Make();
     OrderWorkbench& bench = *form->Workbench();
     platform::data::Table& working = *bench.Table(WorkbenchTable::Working);
-    working.SetDatabaseName(data);
-    working.SetTableName("PWDET.DBF");
-    bench.PrepareWorkingTable();
-    working.Open();
-    bench.BindWorkingFields();
+    ASSERT_TRUE(working.Active());
     working.Append();
     working.FieldByName("UNIT_COST").SetAsFloat(1.5);
     working.FieldByName("PRICE").SetAsFloat(0.004);
