@@ -136,28 +136,8 @@ void apply(const Cell& cell, ControlState& state) {
     if (cell.caption) state.caption = cell.caption;
 }
 
-// What the multi-store layout hides.
-constexpr OrderControl kMultiStoreHidden[] = {OrderControl::MenuReceiveAll,
-                                              OrderControl::MenuPostPO,
-                                              OrderControl::MenuClosePO,
-                                              OrderControl::MenuPrintReceipt,
-                                              OrderControl::MenuPrintPurchaseOrder,
-                                              OrderControl::MenuPurchaseOrderReport,
-                                              OrderControl::MenuUnPost,
-                                              OrderControl::MenuImportTextFile,
-                                              OrderControl::ClosePurchaseOrder,
-                                              OrderControl::PrintPurchaseOrder,
-                                              OrderControl::QtyAll,
-                                              OrderControl::Import,
-                                              OrderControl::EnterInvoiceDetails,
-                                              OrderControl::CreateBackOrder,
-                                              OrderControl::CloneOrder,
-                                              OrderControl::PostOrderQty,
-                                              OrderControl::AutoGenerate,
-                                              OrderControl::PrintOutstanding,
-                                              OrderControl::EodOutFile,
-                                              OrderControl::PostOrder};
-// The eight menu entries of the multi-store layout, shown again by the others.
+// The eight menu entries the multi-store layout hides (the others show them again) and the
+// buttons it hides.
 constexpr OrderControl kMultiStoreMenus[] = {OrderControl::MenuReceiveAll,
                                              OrderControl::MenuPostPO,
                                              OrderControl::MenuClosePO,
@@ -166,6 +146,18 @@ constexpr OrderControl kMultiStoreMenus[] = {OrderControl::MenuReceiveAll,
                                              OrderControl::MenuPurchaseOrderReport,
                                              OrderControl::MenuUnPost,
                                              OrderControl::MenuImportTextFile};
+constexpr OrderControl kMultiStoreButtons[] = {OrderControl::ClosePurchaseOrder,
+                                               OrderControl::PrintPurchaseOrder,
+                                               OrderControl::QtyAll,
+                                               OrderControl::Import,
+                                               OrderControl::EnterInvoiceDetails,
+                                               OrderControl::CreateBackOrder,
+                                               OrderControl::CloneOrder,
+                                               OrderControl::PostOrderQty,
+                                               OrderControl::AutoGenerate,
+                                               OrderControl::PrintOutstanding,
+                                               OrderControl::EodOutFile,
+                                               OrderControl::PostOrder};
 
 constexpr const char* kEditableWhenOpen[] = {"EMPLOYEE_", "VENDOR",   "DATE",
                                              "DISCOUNT",  "DISCTYPE", "DISCGROSS"};
@@ -298,7 +290,9 @@ void lay_out_multi_store(const OrderScreenInputs& in, OrderScreenLayout& layout,
     for (const GridColumnSpec& column : columns)
         add_column(layout, column, false);
     controls[OrderControl::CreateAllPurchaseOrders].shown = true;
-    for (OrderControl hidden : kMultiStoreHidden)
+    for (OrderControl hidden : kMultiStoreMenus)
+        controls[hidden].shown = false;
+    for (OrderControl hidden : kMultiStoreButtons)
         controls[hidden].shown = false;
 }
 

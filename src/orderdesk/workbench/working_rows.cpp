@@ -68,6 +68,19 @@ bool WorkingRows::find_row(const std::string& code) {
     return t_.search.FindKey({pd::FieldValue{ponum}, pd::FieldValue{code}});
 }
 
+pd::Table& WorkingRows::open_row(pd::DataSet& line, const std::string& code, bool is_new) {
+    pd::Table& row = t_.search;
+    if (is_new) {
+        row.Append();
+        wr_put_text(row, "PONUM", wr_text(line, "PONUM"));
+    } else {
+        row.Edit();
+    }
+    wr_put_text(row, "STYLE_", code);
+    wr_put_text(row, "CODE", code);
+    return row;
+}
+
 void WorkingRows::correct_alternate_number(pd::DataSet& line) {
     const std::string code = wr_text(line, "CODE");
     if (code.empty() || t_.items.CODE_Exists(code) || !t_.items.PLU_NUM_Exists(code)) return;
@@ -88,15 +101,7 @@ void WorkingRows::correct_alternate_number(pd::DataSet& line) {
 void WorkingRows::merge_style_line(pd::DataSet& line) {
     const std::string style = wr_text(line, "STYLE_");
     const bool is_new = !find_row(style);
-    pd::Table& row = t_.search;
-    if (is_new) {
-        row.Append();
-        wr_put_text(row, "PONUM", wr_text(line, "PONUM"));
-    } else {
-        row.Edit();
-    }
-    wr_put_text(row, "STYLE_", style);
-    wr_put_text(row, "CODE", style);
+    pd::Table& row = open_row(line, style, is_new);
     if ((is_new || wr_text(row, "DESC").empty()) && t_.styles.CODE_Exists(style) && hooks.LoadLineFromStyle)
         hooks.LoadLineFromStyle(row);
     wr_put_text(row, "CASE_DESC", "STYLE");
@@ -129,15 +134,7 @@ void WorkingRows::merge_item_code_line(pd::DataSet& line) {
             is_new = !find_row(code);
         }
     }
-    pd::Table& row = t_.search;
-    if (is_new) {
-        row.Append();
-        wr_put_text(row, "PONUM", wr_text(line, "PONUM"));
-    } else {
-        row.Edit();
-    }
-    wr_put_text(row, "STYLE_", code);
-    wr_put_text(row, "CODE", code);
+    pd::Table& row = open_row(line, code, is_new);
     if (is_new && t_.items.CODE_Exists(code) && hooks.LoadLineFromItem) hooks.LoadLineFromItem(row);
     for (const char* name : {"ORDERED", "RECEIVED", "UNP_RCPT"})
         wr_grow(row, line, name);

@@ -110,6 +110,9 @@ private:
     void merge_item_code_line(platform::data::DataSet& line);
     void merge_own_line(platform::data::DataSet& line);
     bool find_row(const std::string& code);
+    // The style's or code's row: appended with the line's order number, or put into edit;
+    // its STYLE_ and CODE become the code.
+    platform::data::Table& open_row(platform::data::DataSet& line, const std::string& code, bool is_new);
     // The line's code, or the item code its correction after the walk will write.
     std::string current_code(platform::data::DataSet& line) const;
     void correct_alternate_number(platform::data::DataSet& line);

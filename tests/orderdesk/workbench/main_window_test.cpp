@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "../support/demo_store_fixture.h"
 #include "../support/fake_workbench.h"
 #include "build_paths.h"
 #include "demo_store.h"
@@ -30,26 +31,13 @@ namespace {
 
 namespace pui = platform::ui;
 
-class MainWindowTest : public testsupport::DataDirTest {
+class MainWindowTest : public orderdesk_test::DemoStoreTest {
 protected:
     pui::ScriptedUi scripted;
     pui::ScopedUi scoped{scripted};
-    platform::SystemClock clock;
-    shared::SetupContext setup;
-
-    std::string data = dir.file("store/data");
 
     void SetUp() override {
-        demostore::BuildOptions options;
-        options.schema_directory = build_paths::schema_dir();
-        options.minimum_hash_limits = true;
-        const demostore::BuildResult built = demostore::build_demo_store(dir.file("store"), options);
-        ASSERT_TRUE(built.ok) << built.message;
-        setup.DataDir = data;
-        setup.winprog = dir.path();
-        setup.current_directory = dir.path();
-        setup.CompFile = "Rarevova.ini";
-        testsupport::write_text_file(data + "/Rarevova.ini", "[PORDERS]\r\nSupportMultiStorePo=1\r\n");
+        BuildDemoStore("[PORDERS]\r\nSupportMultiStorePo=1\r\n");
         testsupport::write_text_file(dir.file("ponum.dat"), "PO-00123, 123\r\n");
     }
     std::unique_ptr<TForm1> Make() {

@@ -7,8 +7,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-#include "build_paths.h"
-#include "demo_store.h"
+#include "../support/demo_store_fixture.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
@@ -25,26 +24,12 @@ namespace {
 namespace pd = platform::data;
 namespace pui = platform::ui;
 
-class OrderScreenWindowTest : public testsupport::DataDirTest {
+class OrderScreenWindowTest : public orderdesk_test::DemoStoreTest {
 protected:
     pui::ScriptedUi scripted;
     pui::ScopedUi scoped{scripted};
-    platform::SystemClock clock;
-    shared::SetupContext setup;
-    std::string data = dir.file("store/data");
 
-    void SetUp() override {
-        demostore::BuildOptions options;
-        options.schema_directory = build_paths::schema_dir();
-        options.minimum_hash_limits = true;
-        const demostore::BuildResult built = demostore::build_demo_store(dir.file("store"), options);
-        ASSERT_TRUE(built.ok) << built.message;
-        setup.DataDir = data;
-        setup.winprog = dir.path();
-        setup.current_directory = dir.path();
-        setup.CompFile = "Rarevova.ini";
-        testsupport::write_text_file(data + "/Rarevova.ini", "[PORDERS]\r\n");
-    }
+    void SetUp() override { BuildDemoStore("[PORDERS]\r\n"); }
     std::unique_ptr<TForm1> Make() {
         OrderDeskServices services{setup, scripted, clock};
         services.current_directory = dir.path();

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "build_paths.h"
-#include "demo_store.h"
+#include "../support/demo_store_fixture.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "orderdesk/workbench/working_table.h"
 #include "platform/core/error.h"
@@ -41,24 +40,13 @@ struct Row {
     double ordered, next;
 };
 
-class WorkingRowsTest : public testsupport::DataDirTest {
+class WorkingRowsTest : public orderdesk_test::DemoStoreTest {
 protected:
-    platform::SystemClock clock;
-    shared::SetupContext setup;
-    std::string data = dir.file("store/data");
     std::unique_ptr<OrderWorkbench> bench;
 
     void SetUp() override {
-        demostore::BuildOptions options;
-        options.schema_directory = build_paths::schema_dir();
-        options.minimum_hash_limits = true;
-        const demostore::BuildResult built = demostore::build_demo_store(dir.file("store"), options);
-        ASSERT_TRUE(built.ok) << built.message;
-        setup.DataDir = data;
-        setup.winprog = dir.path();
-        setup.current_directory = dir.path();
-        setup.CompFile = "Rarevova.ini";
-        testsupport::write_text_file(data + "/Rarevova.ini", "[PORDERS]\r\n");
+        BuildDemoStore("[PORDERS]\r\n");
+        if (HasFatalFailure()) return;
         bench = Make();
     }
     std::unique_ptr<OrderWorkbench> Make() {
