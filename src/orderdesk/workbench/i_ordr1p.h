@@ -3,7 +3,9 @@
 // hooks answering "not available" until then.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,7 @@ class TPrinter;
 }
 namespace platform::ui {
 class ComboBox;
+class DataControl;
 class DBGrid;
 class StatusBar;
 class Edit;
@@ -96,7 +99,19 @@ public:
     void MMNewOrder1Click() {}
     void AutoGenerate1Click() {}
     void ButtonP8B4Click() {}
-    void MMOrderDetails1Click() {}
+    // "&Edit Order Details", "Edit", "Continue": opens the current order on the order screen.
+    void MMOrderDetails1Click();
+    // Applies the workbench's layout of the order screen to the controls.
+    void ApplyOrderScreenLayout();
+    // The Brantel notes layout of the header.
+    void ApplyBrantelNotesLayout();
+    // MainMenu3 (File, Order) merged into MainMenu1, or taken out of it.
+    void MergeMainMenu3();
+    void UnmergeMainMenu3();
+    bool MainMenu3Merged() const;
+    // The control of the order screen (button, panel or menu entry) of a layout entry.
+    QWidget* OrderWidget(OrderControl control) const;
+    QAction* OrderAction(OrderControl control) const;
     void MMDeleteOrder1Click() {}
     void MMCopyOrder1Click() {}
     // "View All" clicked: checked gives all orders, unchecked the active store orders.
@@ -172,6 +187,28 @@ public:
     QGroupBox* grpCreateMultiStorePO = nullptr;
     QPushButton* btnCreateMultiStorePO = nullptr;
     QPlainTextEdit* mmoLegend = nullptr;
+    // ---- the order screen ----
+    QMenu* MainMenu3File = nullptr;
+    QMenu* MainMenu3Order = nullptr;
+    QAction* PrintStaffCopy1 = nullptr; // "Print Staff Copy (Standard Format)"
+    QWidget* Panel4 = nullptr;          // the header panel
+    QGroupBox* gbxNotes = nullptr;
+    std::array<QWidget*, 4> NoteEdits{};   // dbedMemo00 to dbedMemo03
+    QWidget* Panel23b = nullptr;           // the button column
+    QWidget* Panel7 = nullptr;             // its top panel
+    QWidget* Panel6 = nullptr;             // the grid's top panel
+    QGroupBox* GroupBoxNewCodes = nullptr; // "Enter New Product Codes"
+    platform::ui::Edit* Edit1 = nullptr;   // the product code
+    QLabel* Label15 = nullptr;             // "Warehouse"
+    QLabel* lblVendName = nullptr;
+    QWidget* DBEdit2 = nullptr;           // the order date
+    QWidget* DBLookupComboBox2 = nullptr; // the vendor
+    // The header controls by their PORDERS.DBF field.
+    std::map<std::string, platform::ui::DataControl*> HeaderControls;
+    // The working rows' grid over the working table.
+    platform::ui::DBGrid* DBGrid2 = nullptr;
+    std::unique_ptr<platform::data::DataSource> DataSourcePDet;
+    QPushButton* CreateAllPurchaseOrders_button_ = nullptr; // "Create All Purchase Orders"
     platform::ui::Edit* TermsLine2 = nullptr;
     QCheckBox* NoPrintCost = nullptr;
     // The order list over PORDERS.DBF.
@@ -186,6 +223,7 @@ public:
 
 private:
     void build_controls();
+    void build_order_screen();
     void OpenOrderTable();
     bool GuardedOpen(platform::data::Table& table);
     void BindOrderFields();

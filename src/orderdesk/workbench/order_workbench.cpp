@@ -7,6 +7,7 @@
 #include "backoffice/language/porder_lang.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/po_queries.h"
+#include "orderdesk/workbench/working_table.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/fs/files.h"
@@ -91,14 +92,15 @@ OptionalOrderFields DetectOptionalFields(const std::function<bool(std::string_vi
 struct OrderWorkbench::Tables {
     Tables(const shared::SetupContext& setup, platform::Clock& clock)
         : orders(setup, clock), order_search(setup, clock), details(setup, clock), working(setup, clock),
-          sysvars(setup, clock), vendors(setup, clock), plu(setup, clock), styles(setup, clock),
-          second_plu(setup, clock), serials(setup, clock), header(&orders, &order_search),
-          saved(&details, &details), lines(&working, &working), counters(&sysvars, &sysvars),
-          items(&plu, &second_plu), style_fields(&styles, &styles), vendor_fields(&vendors, &vendors) {
+          working_search(setup, clock), sysvars(setup, clock), vendors(setup, clock), plu(setup, clock),
+          styles(setup, clock), second_plu(setup, clock), serials(setup, clock),
+          header(&orders, &order_search), saved(&details, &details), lines(&working, &working_search),
+          counters(&sysvars, &sysvars), items(&plu, &second_plu), style_fields(&styles, &styles),
+          vendor_fields(&vendors, &vendors) {
         header.DetailFields = &saved;
         lines.Partner = &saved;
     }
-    bo::TOrvantaTable orders, order_search, details, working, sysvars, vendors, plu, styles;
+    bo::TOrvantaTable orders, order_search, details, working, working_search, sysvars, vendors, plu, styles;
     bo::TTablePlu second_plu;
     TQryPOrderSerialNumbers serials;
     TPOrdersTablefields header;
@@ -170,14 +172,17 @@ void OrderWorkbench::CloseTables() {
             // Closing goes on with the next table.
         }
     }
-    if (!t.working.Active()) return;
-    const std::string path = platform::fs::join(t.working.DatabaseName(), t.working.TableName());
-    try {
-        t.working.Close();
-    } catch (const std::exception&) {
+    for (platform::data::Table* table : {&t.working_search, &t.working}) {
+        try {
+            if (table->Active()) table->Close();
+        } catch (const std::exception&) {
+        }
     }
-    platform::fs::remove_file(path, platform::fs::OnFailure::Report);
-    platform::fs::remove_file(platform::fs::ChangeFileExt(path, ".CDX"), platform::fs::OnFailure::Report);
+    if (!working_path_.empty())
+        DeleteWorkingTable(working_path_);
+    else if (!t.working.TableName().empty())
+        DeleteWorkingTable(platform::fs::join(t.working.DatabaseName(), t.working.TableName()));
+    working_path_.clear();
 }
 
 platform::data::Table* OrderWorkbench::Table(WorkbenchTable which) {
@@ -330,6 +335,160 @@ bool OrderWorkbench::SaveDetailGridColumnWidths(
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// ---- the order screen ----
+
+std::string OrderWorkbench::WorkingDirectory() const {
+    return UsableAlternateDir(dirs_.alternate_data_dir) ? dirs_.alternate_data_dir : dirs_.current_dir;
+}
+
+void OrderWorkbench::CreateWorkingTable() {
+    Tables& t = tables();
+    const std::string path = NextFreeTableFileName(WorkingDirectory(), kWorkingTablePrefix);
+    orderdesk::CreateWorkingTable(path);
+    working_path_ = path;
+    const std::string name = platform::fs::ExtractFileName(path);
+    for (bo::TOrvantaTable* table : {&t.working, &t.working_search}) {
+        table->SetDatabaseName(WorkingDirectory());
+        table->SetTableName(name);
+    }
+    PrepareWorkingTable();
+    t.working.SetIndexName("POREC");
+    t.working.Open();
+    t.working_search.SetIndexName("CODE");
+    t.working_search.Open();
+    BindWorkingFields();
+}
+
+WorkingRows& OrderWorkbench::Rows() {
+    Tables& t = tables();
+    if (!rows_)
+        rows_ = std::make_unique<WorkingRows>(
+            WorkingRowTables{t.working, t.working_search, t.items, t.style_fields});
+    return *rows_;
+}
+
+bool OrderWorkbench::AnyExportEnabled() const {
+    const PordersSettings& p = settings_.porders;
+    return p.EODEnable || p.LCDEnable || p.BDLEnable || settings_.NBLEnable || settings_.PharmaClickEnable;
+}
+
+std::string OrderWorkbench::OrderScreenCaption() const {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%s  [Order#: %s]", title_.c_str(), opened_number_.c_str());
+    return buffer;
+}
+
+bool OrderWorkbench::OpenOrder() {
+    if (!TableOpen(WorkbenchTable::Orders)) return false;
+    Tables& t = *tables_;
+    platform::data::Table& orders = t.orders;
+    const auto number = [&] {
+        const platform::data::Field* f = orders.FindField("PONUM");
+        return f && !orders.IsEmpty() ? platform::trim(f->AsString()) : std::string();
+    };
+    const bool editing = orders.State() == platform::data::DataSetState::Edit ||
+                         orders.State() == platform::data::DataSetState::Insert;
+    const bool inserting = orders.State() == platform::data::DataSetState::Insert;
+    opened_vendor_ = CurrentOrder().vendor;
+    if (platform::data::Field* send = orders.FindField("sendupdate"); send && send->IsNull() && editing) {
+        try {
+            send->SetAsBoolean(false);
+        } catch (const std::exception&) {
+            // The mark stays empty.
+        }
+    }
+    const int kind = POStatusKind();
+    send_to_store_enabled_ = kind == 1 || kind == 2;
+    const OrderRow before = CurrentOrder();
+    order_finished_ = before.posted || before.status == 2;
+    const std::string previous = editing ? number() : before.ponum;
+    if (previous.empty() && number().empty()) return false;
+
+    orders.CheckBrowseMode();
+    if (inserting && screen_hooks_.ItemListHasLines && screen_hooks_.ItemListHasLines() &&
+        screen_hooks_.ImportItemList)
+        screen_hooks_.ImportItemList();
+    if (!previous.empty() && number() != previous) {
+        // Posting gave the order another number: back from the last order to the one it had.
+        orders.Last();
+        while (!orders.Bof() && number() != previous)
+            orders.Prior();
+    }
+    if (screen_hooks_.PageChange) screen_hooks_.PageChange();
+    const OrderRow order = CurrentOrder();
+    opened_number_ = order.ponum;
+    try {
+        current_store_ = order.store.empty() ? 0 : std::stoi(order.store);
+    } catch (const std::exception&) {
+        current_store_ = 0;
+    }
+
+    WorkingRows& rows = Rows();
+    rows.ponum = order.ponum;
+    rows.summarize_by_style = settings_.SUMMARIZE_BY_STYLE;
+    rows.multi_store = IsMultiStoreOrder(dirs_.head_office, order.type);
+    rows.Load(t.details, t.saved);
+    marks_.Reset();
+
+    LayOutOrderScreen();
+    if (AnyExportEnabled() && screen_hooks_.CreateExportWriter) screen_hooks_.CreateExportWriter();
+    const auto flag = [&](const char* name) {
+        const platform::data::Field* f = orders.FindField(name);
+        return f && f->AsBoolean();
+    };
+    settings_.COST__RETL = flag("COST__RETL");
+    settings_.COST__TAX = flag("COST__TAX");
+    settings_.COST__BTTL = flag("COST__BTTL");
+    vendor_lookup_shown_ = order.type == 1 || order.type == 2;
+    if (rows.multi_store) {
+        if (screen_hooks_.RefreshStorePage) screen_hooks_.RefreshStorePage();
+        if (screen_hooks_.RefreshTotals) screen_hooks_.RefreshTotals();
+    }
+    page_ = WorkbenchPage::Viewing;
+    return true;
+}
+
+const OrderScreenLayout& OrderWorkbench::LayOutOrderScreen() {
+    Tables& t = tables();
+    const auto flag = [&](const char* name) {
+        const platform::data::Field* f = t.orders.FindField(name);
+        try {
+            return f && f->AsBoolean();
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    const OrderRow order = CurrentOrder();
+    const PordersSettings& p = settings_.porders;
+    OrderScreenInputs in;
+    in.order.status = order.status;
+    in.order.exported = flag("EXPORTED_");
+    in.order.confirmed = flag("CONFIRMD_");
+    in.order.posted = order.posted;
+    in.order.text_export = p.EODEnable || p.LCDEnable || p.BDLEnable;
+    in.head_office = dirs_.head_office;
+    in.type = order.type;
+    in.cost_is_retail = flag("COST__RETL");
+    in.use_actual_cost = p.USE_ACTUAL_COST;
+    in.casavel = casavel_;
+    in.any_export = AnyExportEnabled();
+    in.nbl_or_pharmaclick = settings_.NBLEnable || settings_.PharmaClickEnable;
+    in.visible = [this](const std::string& field) { return settings_.Visible(field); };
+    if (LanguageApplies(lang_)) {
+        in.store_qty_title = platform::trim(lang_->QtyText());
+        in.store_amount_title = platform::trim(lang_->AmountText());
+    }
+    t.working.DisableControls();
+    layout_ = orderdesk::LayOutOrderScreen(in, controls_);
+    if (layout_.multi_store && screen_hooks_.CreateStorePages) screen_hooks_.CreateStorePages();
+    for (const FieldTitleSpec& title : layout_.titles)
+        if (platform::data::Field* f = t.working.FindField(title.field)) f->SetDisplayLabel(title.title);
+    if (platform::data::Field* f = t.working.FindField("CONFIRMED"); f && layout_.confirmed_field_hidden)
+        f->SetVisible(false);
+    t.working.EnableControls();
+    return layout_;
 }
 
 // ---- WorkbenchHost ----

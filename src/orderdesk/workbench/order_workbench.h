@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "orderdesk/workbench/order_list.h"
+#include "orderdesk/workbench/order_screen_layout.h"
 #include "orderdesk/workbench/order_settings.h"
 #include "orderdesk/workbench/po_number_file.h"
+#include "orderdesk/workbench/working_rows.h"
 
 namespace platform {
 class Clock;
@@ -41,6 +43,24 @@ struct WorkbenchDirs {
     // The parent of the program directory: the PDF folder goes under it (the current
     // directory when empty).
     std::string base_dir{};
+    // The alternate data directory: the working table's folder when usable.
+    std::string alternate_data_dir{};
+};
+
+// The steps of opening an order that later work brings; each left empty does nothing.
+struct OrderScreenHooks {
+    // The window's item list holds lines for a new order (a clone, back order or reorder run)
+    // and their import into it.
+    std::function<bool()> ItemListHasLines;
+    std::function<void()> ImportItemList;
+    // The line grid's page-change step.
+    std::function<void()> PageChange;
+    // The multi-store store pages: created for the first store, refreshed with the totals.
+    std::function<void()> CreateStorePages;
+    std::function<void()> RefreshStorePage;
+    std::function<void()> RefreshTotals;
+    // The second order-file writer of the vendor export.
+    std::function<void()> CreateExportWriter;
 };
 
 // The optional fields of PORDERS.DBF: each one missing hides or disables its controls.
@@ -183,6 +203,42 @@ public:
     // Writes every column's width; false when the file could not be written.
     bool SaveDetailGridColumnWidths(const std::vector<std::pair<std::string, int>>& widths) const;
 
+    // ---- the order screen ----
+    // The working table's folder: the alternate data directory when usable, else the current
+    // directory.
+    std::string WorkingDirectory() const;
+    // Creates this run's working table (the first free PWDnnnn.DBF, created anew) and opens
+    // its grid cursor on POREC and its search cursor on CODE. platform::FileError when every
+    // name is taken; the program then ends.
+    void CreateWorkingTable();
+    const std::string& WorkingTablePath() const { return working_path_; }
+    // The merge of saved lines into the working rows, over the working table's cursors.
+    WorkingRows& Rows();
+    OrderScreenHooks& ScreenHooks() { return screen_hooks_; }
+
+    // Opens the current order (the headless steps of the "Edit Order Details" command):
+    // posts its pending edit, finds it again when posting renumbered it, loads the working
+    // rows, resets the change marks, takes its cost options and lays out the screen. An order
+    // without a number changes nothing and answers false.
+    bool OpenOrder();
+    // The caption of the order screen: "%s  [Order#: %s]" of the title and the number.
+    std::string OrderScreenCaption() const;
+    // Lays out the screen for the current order; the control states stay in Controls().
+    const OrderScreenLayout& LayOutOrderScreen();
+    OrderControls& Controls() { return controls_; }
+    const OrderScreenLayout& Layout() const { return layout_; }
+    // The current order is finished (posted, or STATUS 2); "Send To Store" is enabled.
+    bool OrderFinished() const { return order_finished_; }
+    bool SendToStoreEnabled() const { return send_to_store_enabled_; }
+    // The vendor look-up is shown (TYPE 1 or 2), and "Warehouse" exactly when it is not.
+    bool VendorLookupShown() const { return vendor_lookup_shown_; }
+    // The order's vendor code as remembered on opening.
+    const std::string& OpenedVendor() const { return opened_vendor_; }
+    // The opened order's STORE_, the current store of the screen.
+    int CurrentStore() const { return current_store_; }
+    // Whether a vendor export format is enabled (the export writer is then created).
+    bool AnyExportEnabled() const;
+
     // ---- WorkbenchHost ----
     TPOrdersTablefields& OrderHeader() override;
     bool OrderAltCurrency() override;
@@ -283,6 +339,14 @@ private:
     std::string product_title_, client_, file_path_, alt_plu_path_, legend_, pdf_dir_, title_, start_number_;
     bool brantel_ = false, casavel_ = false;
     OptionalOrderFields optional_;
+    std::string working_path_;
+    std::unique_ptr<WorkingRows> rows_;
+    OrderScreenHooks screen_hooks_;
+    OrderControls controls_;
+    OrderScreenLayout layout_;
+    bool order_finished_ = false, send_to_store_enabled_ = false, vendor_lookup_shown_ = false;
+    std::string opened_vendor_, opened_number_;
+    int current_store_ = 0;
     WorkbenchPage page_ = WorkbenchPage::Opening;
     bool busy_ = false;
     bool direct_print_ = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "../support/demo_store_fixture.h"
 #include "../support/fake_workbench.h"
 #include "build_paths.h"
 #include "demo_store.h"
@@ -30,26 +31,13 @@ namespace {
 
 namespace pui = platform::ui;
 
-class MainWindowTest : public testsupport::DataDirTest {
+class MainWindowTest : public orderdesk_test::DemoStoreTest {
 protected:
     pui::ScriptedUi scripted;
     pui::ScopedUi scoped{scripted};
-    platform::SystemClock clock;
-    shared::SetupContext setup;
-
-    std::string data = dir.file("store/data");
 
     void SetUp() override {
-        demostore::BuildOptions options;
-        options.schema_directory = build_paths::schema_dir();
-        options.minimum_hash_limits = true;
-        const demostore::BuildResult built = demostore::build_demo_store(dir.file("store"), options);
-        ASSERT_TRUE(built.ok) << built.message;
-        setup.DataDir = data;
-        setup.winprog = dir.path();
-        setup.current_directory = dir.path();
-        setup.CompFile = "Rarevova.ini";
-        testsupport::write_text_file(data + "/Rarevova.ini", "[PORDERS]\r\nSupportMultiStorePo=1\r\n");
+        BuildDemoStore("[PORDERS]\r\nSupportMultiStorePo=1\r\n");
         testsupport::write_text_file(dir.file("ponum.dat"), "PO-00123, 123\r\n");
     }
     std::unique_ptr<TForm1> Make() {
@@ -253,15 +241,11 @@ TEST_F(MainWindowTest, DetailGridColumnWidthsRoundTrip) {
 }
 
 TEST_F(MainWindowTest, WorkingLinesShowCasesAndTheirColumnWidths) {
-    orderdesk_test::create_working_copy(data + "/PWDET.DBF");
+    // The window creates and opens this run's working table.
     auto form = Make();
     OrderWorkbench& bench = *form->Workbench();
     platform::data::Table& working = *bench.Table(WorkbenchTable::Working);
-    working.SetDatabaseName(data);
-    working.SetTableName("PWDET.DBF");
-    bench.PrepareWorkingTable();
-    working.Open();
-    bench.BindWorkingFields();
+    ASSERT_TRUE(working.Active());
     working.Append();
     working.FieldByName("O_CASES").SetAsBoolean(true);
     working.Post();
@@ -283,8 +267,10 @@ TEST_F(MainWindowTest, WorkingLinesShowCasesAndTheirColumnWidths) {
     EXPECT_DOUBLE_EQ(bench.LineQuantity(), 4);
     EXPECT_DOUBLE_EQ(bench.LineActualCost(), 9);
     // The working table belongs to this run: closing the window deletes it.
+    const std::string path = bench.WorkingTablePath();
+    EXPECT_TRUE(platform::fs::file_exists(path));
     form.reset();
-    EXPECT_FALSE(platform::fs::file_exists(data + "/PWDET.DBF"));
+    EXPECT_FALSE(platform::fs::file_exists(path));
     EXPECT_TRUE(platform::fs::file_exists(data + "/PORDERS.DBF"));
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "../support/demo_store_fixture.h"
 #include "../support/fake_workbench.h"
 #include "build_paths.h"
 #include "demo_store.h"
@@ -218,26 +219,14 @@ TEST(ChangeMarksTest, HeaderAndStatusMarks) {
 
 // ---- through the window ----
 
-class OrderListWindowTest : public testsupport::DataDirTest {
+class OrderListWindowTest : public orderdesk_test::DemoStoreTest {
 protected:
     pui::ScriptedUi scripted;
     pui::ScopedUi scoped{scripted};
-    platform::SystemClock clock;
-    shared::SetupContext setup;
-    std::string data = dir.file("store/data");
 
     void SetUp() override {
-        demostore::BuildOptions options;
-        options.schema_directory = build_paths::schema_dir();
-        options.minimum_hash_limits = true;
-        const demostore::BuildResult built = demostore::build_demo_store(dir.file("store"), options);
-        ASSERT_TRUE(built.ok) << built.message;
-        setup.DataDir = data;
-        setup.winprog = dir.path();
-        setup.current_directory = dir.path();
-        setup.CompFile = "Rarevova.ini";
+        BuildDemoStore("[PORDERS]\r\n");
         setup.ShortDateFormat = "mm/dd/yyyy";
-        testsupport::write_text_file(data + "/Rarevova.ini", "[PORDERS]\r\n");
         testsupport::write_text_file(dir.file("ponum.dat"), "PO-00123, 123\r\n");
     }
     std::unique_ptr<TForm1> Make() {
@@ -404,15 +393,11 @@ TEST_F(OrderListWindowTest, PickListsDisplayTextsAndChangeMarks) {
 }
 
 TEST_F(OrderListWindowTest, WorkingLinesShowTheirCostsAndTitles) {
-    orderdesk_test::create_working_copy(data + "/PWDET.DBF");
+    // The window creates and opens this run's working table.
     auto form = Make();
     OrderWorkbench& bench = *form->Workbench();
     platform::data::Table& working = *bench.Table(WorkbenchTable::Working);
-    working.SetDatabaseName(data);
-    working.SetTableName("PWDET.DBF");
-    bench.PrepareWorkingTable();
-    working.Open();
-    bench.BindWorkingFields();
+    ASSERT_TRUE(working.Active());
     working.Append();
     working.FieldByName("UNIT_COST").SetAsFloat(1.5);
     working.FieldByName("PRICE").SetAsFloat(0.004);

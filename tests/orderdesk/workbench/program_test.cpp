@@ -10,6 +10,7 @@
 #include "demo_store.h"
 #include "orderdesk/workbench/order_settings.h"
 #include "platform/data/table.h"
+#include "platform/fs/files.h"
 #include "platform/time/clock.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
@@ -77,6 +78,25 @@ TEST_F(ProgramTest, SignedLaunchShowsTheWindowAndEndsOnSigterm) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(process.readAllStandardError().toStdString().find("sign-in is needed"), std::string::npos);
+}
+
+TEST_F(ProgramTest, TheRunsWorkingTableLastsUntilTheProgramEnds) {
+    sign_launch();
+    const std::string working = office + "/PWD0000.DBF";
+    QProcess process;
+    start(process);
+    // The window creates its working table at start; wait for it while the program runs.
+    bool created = false;
+    for (int i = 0; i < 100 && !created; ++i)
+        created = platform::fs::file_exists(working) || process.waitForFinished(100);
+    ASSERT_TRUE(platform::fs::file_exists(working)) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(platform::fs::file_exists(working));
+    EXPECT_FALSE(platform::fs::file_exists(office + "/PWD0000.CDX"));
 }
 
 TEST_F(ProgramTest, DemoStoreHoldsVendorsOrdersAndSettings) {
