@@ -242,7 +242,9 @@ TEST_P(EodButton, FollowsTheStateNumber) {
     LayOutOrderScreen(in, controls);
     const ControlState& button = controls[OrderControl::EodOutFile];
     EXPECT_EQ(button.shown, c.shown);
-    if (c.shown) EXPECT_EQ(button.caption, c.caption);
+    if (c.shown) {
+        EXPECT_EQ(button.caption, c.caption);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
