@@ -45,7 +45,7 @@ void LabelFieldValues::CloseTables() {
 
 void LabelFieldValues::LoadWeightUnit() {
     try {
-        shared::TStoreTag store(setup_.DataDir, "StoreTag.Dat");
+        shared::TStoreTag store(setup_.DataDir, "STORETAG.DAT");
         WeightUnit = store.readDefault_uom() & 0x0F;
     } catch (const std::exception&) {
         WeightUnit = 0; // no store settings: no unit text
