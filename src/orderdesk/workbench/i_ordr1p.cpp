@@ -417,7 +417,8 @@ void TForm1::PrintLabels1Click() {
     }
     bo::LabelDialogContext context{
         services_.setup, services_.clock, services_.ui, *services_.printer, bo::qt_label_page_printers(), {}};
-    ShowOrderLabelPrinting(context, *workbench_, this, {});
+    const std::string on_hand = LangTexts ? platform::trim(LangTexts->UseOrderQtysText()) : std::string();
+    ShowOrderLabelPrinting(context, *workbench_, this, {}, on_hand.empty() ? "Use Order Qty's" : on_hand);
 }
 
 void TForm1::Options1Click() {
