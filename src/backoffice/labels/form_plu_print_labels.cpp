@@ -320,20 +320,10 @@ bool TFormPluPrintLabel::names_installed_printer(const std::string& name) const 
 
 void TFormPluPrintLabel::Button1Click() {
     if (CheckBox2->isChecked()) {
-        TFormBlankDlg dialog(context_.setup, this);
-        const std::string title = language_text("Output Selection");
-        dialog.SetCaption(title);
-        dialog.LabelTitle->setText(q(language_text("Output To:")));
-        dialog.LabelTitle->setGeometry(13, 12, 289, 16);
-        auto* target = new platform::ui::Edit(&dialog, "EditOutput");
-        target->setGeometry(13, 32, 289, 21);
-        target->SetText(s(Label3->text()));
-        dialog.Bevel1->setGeometry(5, 5, 305, 58);
-        dialog.BitBtn1->setGeometry(140, 70, 80, 27);
-        dialog.BitBtn2->setGeometry(226, 70, 80, 27);
-        dialog.setFixedSize(315, 104);
-        if (dialog.ShowModal(context_.ui) == platform::ui::ModalResult::OK) {
-            Label3->setText(q(target->Text()));
+        std::string target = s(Label3->text());
+        if (AskOutputTarget(context_.setup, context_.ui, this, target, language_text("Output Selection"),
+                            language_text("Output To:"))) {
+            Label3->setText(q(target));
             set_first_position_shown(false);
         }
         return;
@@ -462,13 +452,7 @@ void TFormPluPrintLabel::FormDestroy() {
             printer_object_.reset();
             if (job_ && job_->printing()) {
                 try {
-                    shared::TSysFile settings(kSettingsFile, context_.setup.DataDir);
-                    const std::string terminate =
-                        settings.file().ReadString("Handle_end_print", "Terminate", "abort");
-                    if (job_->drawn_pages() > 0 || platform::same_text(platform::trim(terminate), "enddoc"))
-                        job_->end_job();
-                    else
-                        job_->abort_job();
+                    close_label_job(*job_, EndPrintSetting(context_.setup.DataDir, kSettingsFile));
                 } catch (const std::exception& error) {
                     context_.ui.show_message(std::string("Except last page abort: ") + error.what());
                 }
@@ -479,6 +463,24 @@ void TFormPluPrintLabel::FormDestroy() {
     } catch (const std::exception& error) {
         context_.ui.show_message(std::string("except form destroy: ") + error.what());
     }
+}
+
+bool AskOutputTarget(const shared::SetupContext& setup, platform::ui::UiService& ui, QWidget* parent,
+                     std::string& target, const std::string& caption, const std::string& label) {
+    TFormBlankDlg dialog(setup, parent);
+    dialog.SetCaption(caption);
+    dialog.LabelTitle->setText(q(label));
+    dialog.LabelTitle->setGeometry(13, 12, 289, 16);
+    auto* edit = new platform::ui::Edit(&dialog, "EditOutput");
+    edit->setGeometry(13, 32, 289, 21);
+    edit->SetText(target);
+    dialog.Bevel1->setGeometry(5, 5, 305, 58);
+    dialog.BitBtn1->setGeometry(140, 70, 80, 27);
+    dialog.BitBtn2->setGeometry(226, 70, 80, 27);
+    dialog.setFixedSize(315, 104);
+    if (dialog.ShowModal(ui) != platform::ui::ModalResult::OK) return false;
+    target = edit->Text();
+    return true;
 }
 
 int ShowPluPrintLabel(LabelDialogContext& context, platform::data::DataSet* item_table,

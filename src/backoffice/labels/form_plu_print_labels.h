@@ -155,6 +155,12 @@ private:
 // Item maintenance's entry ("Print Labels"): creates the dialog over the item table and the
 // code, shows it modally through the context's UI and frees it. On "Add to Batch" (result
 // kAddToBatchResult) batch_quantity gets the Quantity field's integer. Answers the result.
+// The label dialogs' "Output Selection" dialog: a label and one edit box, 289 pixels wide,
+// holding `target`. Confirmed, `target` gets the typed text and the answer is true.
+bool AskOutputTarget(const shared::SetupContext& setup, platform::ui::UiService& ui, QWidget* parent,
+                     std::string& target, const std::string& caption = "Output Selection",
+                     const std::string& label = "Output To:");
+
 int ShowPluPrintLabel(LabelDialogContext& context, platform::data::DataSet* item_table,
                       const std::string& code, int& batch_quantity);
 

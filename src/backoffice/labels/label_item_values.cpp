@@ -5,81 +5,24 @@
 #include <exception>
 #include <memory>
 
+#include "backoffice/labels/label_lookup_tables.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/text/format.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
-#include "platform/ui/record_lock_window.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
-#include "shared/tables/group_fields.h"
-#include "shared/tables/history_fields.h"
 #include "shared/tables/orvanta_table.h"
 #include "shared/tables/orvanta_utils.h"
-#include "shared/tables/record_lock_wait.h"
-#include "shared/tables/table_creation.h"
 
 namespace bo {
 
-namespace {
-
-std::unique_ptr<TOrvantaTable> group_table(const shared::SetupContext& setup, platform::Clock& clock,
-                                           const char* name) {
-    auto table = std::make_unique<TOrvantaTable>(setup, clock);
-    table->SetTableName(name);
-    table->SetIndexName("CODE");
-    return table;
-}
-
-} // namespace
-
-// The group tables, each with its field-accessor object, and the tax helpers.
-struct PluLabelValues::Tables {
+// The group tables and the tax helpers.
+struct PluLabelValues::Tables : LabelLookupTables {
     Tables(const shared::SetupContext& setup, platform::Clock& clock, platform::ui::UiService& ui)
-        : wait(
-              clock, [&ui](int ms) { ui.pump_events(ms); }, notice),
-          utils(setup, clock), dept(group_table(setup, clock, "DEPT.DBF")),
-          style(group_table(setup, clock, "STYLE.DBF")), vendor(group_table(setup, clock, "VENDOR.DBF")),
-          category(group_table(setup, clock, "Category.DBF")),
-          family(group_table(setup, clock, "Family.DBF")), sub_dept(group_table(setup, clock, "SUBDEPT.DBF")),
-          size(group_table(setup, clock, "SIZE.DBF")), colour(group_table(setup, clock, "COLOUR.DBF")),
-          width(group_table(setup, clock, "WIDTH.DBF")), dept_fields(dept.get(), dept.get(), &wait),
-          style_fields(style.get(), style.get(), &wait), vendor_fields(vendor.get(), vendor.get(), &wait),
-          category_fields(category.get(), category.get(), &wait),
-          family_fields(family.get(), family.get(), &wait),
-          sub_dept_fields(sub_dept.get(), sub_dept.get(), &wait), size_fields(size.get(), size.get(), &wait),
-          colour_fields(colour.get(), colour.get(), &wait), width_fields(width.get(), width.get(), &wait) {}
-
-    TBaseTablefields& fields_of(const TOrvantaTable& table) {
-        if (&table == style.get()) return style_fields;
-        if (&table == vendor.get()) return vendor_fields;
-        if (&table == category.get()) return category_fields;
-        if (&table == family.get()) return family_fields;
-        if (&table == sub_dept.get()) return sub_dept_fields;
-        if (&table == size.get()) return size_fields;
-        if (&table == colour.get()) return colour_fields;
-        if (&table == width.get()) return width_fields;
-        return dept_fields;
-    }
-
-    void close_all() {
-        for (TOrvantaTable* t : {dept.get(), style.get(), vendor.get(), category.get(), family.get(),
-                                 sub_dept.get(), size.get(), colour.get(), width.get()})
-            if (t->Active()) t->Close();
-    }
-
-    platform::ui::RecordLockNotice notice;
-    RecordLockWait wait;
+        : LabelLookupTables(setup, clock, ui), utils(setup, clock) {}
     TOrvantaUtils utils;
-    std::unique_ptr<TOrvantaTable> dept, style, vendor, category, family, sub_dept, size, colour, width;
-    TDept_Tablefields dept_fields;
-    TStyle_Tablefields style_fields;
-    TVendor_Tablefields vendor_fields;
-    TCategory_TableFields category_fields;
-    TFamily_TableFields family_fields;
-    TSub_Dept_Tablefields sub_dept_fields;
-    TMatrixLookup_Tablefields size_fields, colour_fields, width_fields;
 };
 
 PluLabelValues::PluLabelValues(const shared::SetupContext& setup, platform::Clock& clock,
@@ -99,14 +42,10 @@ void PluLabelValues::CloseTables() {
 }
 
 bool PluLabelValues::Table_Active(TOrvantaTable& table) {
-    if (table.Active()) return true;
-    try {
-        TableCreationContext creation{clock_, ui_, {}};
-        if (CheckTableAvailable(&table, false, setup_.winprog, creation)) table.Open();
-    } catch (const std::exception&) {
-        ui_.show_message("Except Table_Active(): " + table.TableName());
-    }
-    return table.Active();
+    std::string error;
+    const bool open = tables_->ensure_open(table, &error);
+    if (!error.empty()) ui_.show_message("Except Table_Active(): " + table.TableName());
+    return open;
 }
 
 bool PluLabelValues::has_field(const char* name) const {
@@ -132,14 +71,7 @@ std::string PluLabelValues::look_up(TOrvantaTable& table, const std::string& cod
                                     bool& found) {
     found = false;
     if (!Table_Active(table)) return {};
-    if (&table == tables_->dept.get()) {
-        found = tables_->dept_fields.CODE_Exists(static_cast<std::int32_t>(std::atol(code.c_str())));
-    } else {
-        found = tables_->fields_of(table).CODE_Exists(code);
-    }
-    if (!found) return {};
-    platform::data::Field* value = table.FindField(field_name);
-    return value != nullptr ? value->AsString() : std::string();
+    return tables_->look_up(table, code, field_name, found);
 }
 
 std::string PluLabelValues::look_up_or_code(TOrvantaTable& table, const std::string& code,

@@ -7,6 +7,8 @@
 #include "backoffice/labels/label_canvas.h"
 #include "platform/core/error.h"
 #include "platform/report/printer.h"
+#include "platform/text/strings.h"
+#include "shared/settings/sys_file.h"
 
 namespace bo {
 
@@ -93,6 +95,20 @@ std::unique_ptr<LabelPagePrinter> make_qt_label_page_printer(std::unique_ptr<QPr
 
 LabelPagePrinterFactory qt_label_page_printers() {
     return [](platform::report::TPrinter& printer) { return make_qt_label_page_printer(printer.open()); };
+}
+
+void close_label_job(LabelPagePrinter& job, bool end_empty) {
+    if (!job.printing()) return;
+    if (job.drawn_pages() > 0 || end_empty)
+        job.end_job();
+    else
+        job.abort_job();
+}
+
+bool EndPrintSetting(const std::string& data_dir, const std::string& settings_file) {
+    shared::TSysFile settings(settings_file, data_dir);
+    const std::string terminate = settings.file().ReadString("Handle_end_print", "Terminate", "abort");
+    return platform::same_text(platform::trim(terminate), "enddoc");
 }
 
 } // namespace bo

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QPrinter;
 
@@ -38,6 +39,13 @@ public:
 
 // A job on a QPrinter (owned).
 std::unique_ptr<LabelPagePrinter> make_qt_label_page_printer(std::unique_ptr<QPrinter> printer);
+
+// The end of a label dialog's job as it closes: a job with drawn pages is ended; an empty one
+// is ended when `end_empty` (the "enddoc" setting), else aborted. Nothing when not printing.
+void close_label_job(LabelPagePrinter& job, bool end_empty);
+// The label settings file's [Handle_end_print] Terminate is "enddoc" (any case; default
+// "abort"): the file `settings_file` of `data_dir`, read through TSysFile.
+bool EndPrintSetting(const std::string& data_dir, const std::string& settings_file);
 
 // Opens the page printer of the program's current printer; the seam a test replaces.
 using LabelPagePrinterFactory = std::function<std::unique_ptr<LabelPagePrinter>(platform::report::TPrinter&)>;

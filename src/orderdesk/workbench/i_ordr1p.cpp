@@ -22,6 +22,7 @@
 
 #include "backoffice/language/language_code.h"
 #include "backoffice/language/porder_lang.h"
+#include "orderdesk/helpers/forms/label_printing_dlg.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
@@ -103,6 +104,8 @@ void TForm1::build_controls() {
     Open1->setObjectName("Open1");
     ImportTextFile1 = MainMenu2File->addAction("Import Text File");
     ImportTextFile1->setObjectName("ImportTextFile1");
+    PrintLabels1 = MainMenu2File->addAction("Print Labels");
+    PrintLabels1->setObjectName("PrintLabels1");
     Options1 = MainMenu2File->addAction("Options");
     Options1->setObjectName("Options1");
     MainMenu2File->addSeparator();
@@ -111,6 +114,7 @@ void TForm1::build_controls() {
     connect(New1, &QAction::triggered, this, [this] { New1Click(); });
     connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
     connect(ImportTextFile1, &QAction::triggered, this, [this] { ImportTextFile1Click(); });
+    connect(PrintLabels1, &QAction::triggered, this, [this] { PrintLabels1Click(); });
     connect(Options1, &QAction::triggered, this, [this] { Options1Click(); });
     connect(Exit1, &QAction::triggered, this, [this] { MMClose1Click(); });
     MainMenu2View = new QMenu("&View", this);
@@ -701,6 +705,17 @@ void TForm1::SendToStoreClick() {
 }
 void TForm1::CreateMultiStorePOClick() {
     not_available("Create Multi Store P/O");
+}
+
+void TForm1::PrintLabels1Click() {
+    if (!workbench_ || !services_.printer || !workbench_->TableOpen(WorkbenchTable::SavedLines)) {
+        not_available("Print Labels");
+        return;
+    }
+    bo::LabelDialogContext context{
+        services_.setup, services_.clock, services_.ui, *services_.printer, bo::qt_label_page_printers(), {}};
+    const std::string on_hand = LangTexts ? platform::trim(LangTexts->UseOrderQtysText()) : std::string();
+    ShowOrderLabelPrinting(context, *workbench_, this, {}, on_hand.empty() ? "Use Order Qty's" : on_hand);
 }
 
 void TForm1::Options1Click() {

@@ -88,6 +88,8 @@ public:
     void FormCloseQuery(bool& can_close);
     void FormDestroy();
     void Options1Click();
+    // "Print Labels": the label printing dialog over the current order's lines.
+    void PrintLabels1Click();
     // Later commands: each answers "not available" until built.
     void New1Click();
     void Open1Click();
@@ -159,6 +161,7 @@ public:
     QMenu* MainMenu2View = nullptr;
     QAction* Options1 = nullptr;
     QAction* ImportTextFile1 = nullptr;
+    QAction* PrintLabels1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Open1 = nullptr;

@@ -25,6 +25,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
+#include "recording_label_page_printer.h"
 #include "shared/settings/storetag.h"
 #include "table_classes_fixture.h"
 
@@ -36,38 +37,7 @@ namespace {
 using platform::ui::CallKind;
 using platform::ui::ModalResult;
 
-// A page printer that notes how its job ended, over a real one.
-struct JobLog {
-    std::vector<std::string> steps;
-    int drawn_at_end = -1;
-};
-
-class RecordingPagePrinter final : public LabelPagePrinter {
-public:
-    RecordingPagePrinter(std::unique_ptr<LabelPagePrinter> inner, JobLog& log)
-        : inner_(std::move(inner)), log_(log) {}
-    void begin_job() override {
-        log_.steps.push_back("begin");
-        inner_->begin_job();
-    }
-    bool printing() const override { return inner_->printing(); }
-    LabelCanvas& canvas() override { return inner_->canvas(); }
-    int drawn_pages() const override { return inner_->drawn_pages(); }
-    void end_job() override {
-        log_.steps.push_back("end");
-        log_.drawn_at_end = inner_->drawn_pages();
-        inner_->end_job();
-    }
-    void abort_job() override {
-        log_.steps.push_back("abort");
-        log_.drawn_at_end = inner_->drawn_pages();
-        inner_->abort_job();
-    }
-
-private:
-    std::unique_ptr<LabelPagePrinter> inner_;
-    JobLog& log_;
-};
+using JobLog = testsupport::LabelJobLog;
 
 class LabelDialogTest : public bo_test::TablesTest {
 protected:
@@ -124,9 +94,7 @@ protected:
             const std::string& button = "BitBtnOK", int* batch = nullptr) {
         if (!printer) install_printers({"Label Printer"});
         LabelDialogContext context{setup, clock, ui, *printer, qt_label_page_printers(), {}};
-        context.page_printers = [this](platform::report::TPrinter& p) {
-            return std::make_unique<RecordingPagePrinter>(qt_label_page_printers()(p), jobs);
-        };
+        context.page_printers = testsupport::recording_label_page_printers(jobs);
         ui.expect_dialog([&](QDialog& dialog) {
             auto& form = dynamic_cast<TFormPluPrintLabel&>(dialog);
             if (script) script(form);
