@@ -236,6 +236,24 @@ TEST_F(ReceiptPrintTest, ActualCostPrintColumnsDatesAndDestination) {
     EXPECT_EQ(form->LabelOf("SummaryBand", "Subtotal")->caption, "16.00");
 }
 
+TEST_F(ReceiptPrintTest, CasavelRuleUnderEachActualCostLineButTheLast) {
+    source.options.use_actual_cost = true;
+    for (int i = 0; i < 3; ++i)
+        add_line("MILK", 1);
+    auto rules = [&](bool casavel) {
+        source.casavel = casavel;
+        auto form = MakeReceiptPrint(setup, source);
+        auto pages = form->Prepare();
+        int n = 0;
+        for (const report::DrawOp& op : pages->pages.at(0).ops)
+            if (const auto* line = std::get_if<report::LineOp>(&op))
+                if (line->y1 == line->y2 && line->x2 - line->x1 > 700 && line->x2 - line->x1 < 719) ++n;
+        return n;
+    };
+    EXPECT_EQ(rules(true), 2);
+    EXPECT_EQ(rules(false), 0);
+}
+
 TEST_F(ReceiptPrintTest, StylePrintLandscapeWithSizeColourAndPrice) {
     ReceiptPrintItem shirt;
     shirt.exists = true;
