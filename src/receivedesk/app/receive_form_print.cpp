@@ -98,8 +98,9 @@ std::vector<ReceiptPrintLine> read_lines(const shared::SetupContext& setup, plat
     table.SetTableName("RECDET.DBF");
     table.SetIndexName("IDNUM");
     table.Open();
+    table.SetRange({data::FieldValue{idnum}}, {data::FieldValue{idnum}});
     for (table.First(); !table.Eof(); table.Next()) {
-        if (text_of(table, "IDNUM") != idnum) continue;
+        if (text_of(table, "IDNUM") != idnum) continue; // a longer number with the same start
         ReceiptPrintLine line;
         line.code = text_of(table, "CODE");
         line.xfer_qty = number_of(table, "XFER_QTY");

@@ -14,6 +14,7 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
 #include "receivedesk/app/receive_form.h"
+#include "receivedesk/data/xfer_lang.h"
 #include "shared/settings/setup_context.h"
 #include "table_classes_fixture.h"
 
@@ -252,6 +253,25 @@ TEST_F(ReceiptPrintTest, CasavelRuleUnderEachActualCostLineButTheLast) {
     };
     EXPECT_EQ(rules(true), 2);
     EXPECT_EQ(rules(false), 0);
+}
+
+TEST_F(ReceiptPrintTest, ActualCostCaptionsFromTheReceivingTexts) {
+    std::string record(4080, '\0');
+    record.replace(30 * 126, 7, "Rabais%"); // discount percent
+    record.replace(30 * 130, 5, "Somme");   // total
+    testsupport::write_binary_file(dir.file("L_XFER.ENG"),
+                                   std::vector<std::uint8_t>(record.begin(), record.end()));
+    TL_XferLangtype xfer(setup, setup.DataDir, "L_XFER.ENG");
+    source.xfer = &xfer;
+    add_line("MILK", 1);
+    TReceiptForm2ActualCost form(setup, source);
+    ASSERT_NE(form.Prepare(), nullptr);
+    EXPECT_EQ(form.LabelOf("ColumnHeaderBand", "HDisc")->caption, "Rabais%");
+    EXPECT_EQ(form.LabelOf("SummaryBand", "LabelTotal")->caption, "Somme");
+    EXPECT_EQ(form.LabelOf("ColumnHeaderBand", "HActual")->caption, "Actual"); // empty slot
+    // The standard print keeps its own captions.
+    TReceiptForm2 standard(setup, source);
+    EXPECT_EQ(standard.LabelOf("SummaryBand", "LabelTotal")->caption, "Total");
 }
 
 TEST_F(ReceiptPrintTest, StylePrintLandscapeWithSizeColourAndPrice) {
