@@ -268,7 +268,7 @@ void TForm1::build_controls() {
     ButtonEODOut->hide();
     ButtonCloseOrder->hide();
     connect(ButtonPost, &QPushButton::clicked, this, [this] { not_available("Post Receipt"); });
-    connect(ButtonPrint, &QPushButton::clicked, this, [this] { not_available("Print"); });
+    connect(ButtonPrint, &QPushButton::clicked, this, [this] { ButtonPrintClick(); });
     body->addWidget(PanelButtons);
     receipt->addLayout(body, 1);
 

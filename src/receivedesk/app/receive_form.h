@@ -196,6 +196,8 @@ public:
     // receipt opening work calls it).
     void ShowReceiptPage();
     bool ReceiptPageShown() const;
+    // "Print": the full-page print of the current receipt (receive_form_print.cpp).
+    void ButtonPrintClick();
 
     bool EndRequested() const { return end_requested_; }
     // The exit code of a start that ended before the form showed: 0 for a cancelled sign-in,
