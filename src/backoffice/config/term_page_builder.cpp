@@ -225,7 +225,13 @@ platform::ui::Edit* TermPageBuilder::command(const char* name, const char* capti
 
 void TermPageBuilder::editable(QComboBox* box, int max_length) {
     box->setEditable(true);
-    if (max_length > 0) box->lineEdit()->setMaxLength(max_length);
+    if (max_length > 0) {
+        // Limits what is typed only: a longer item ("Default") is still shown whole.
+        QLineEdit* line = box->lineEdit();
+        QObject::connect(line, &QLineEdit::textEdited, line, [line, max_length](const QString& text) {
+            if (text.size() > max_length) line->setText(text.left(max_length));
+        });
+    }
     QObject::connect(box, &QComboBox::editTextChanged, &form_,
                      [form = &form_, box] { form->AAControlChange(box); });
 }

@@ -81,7 +81,8 @@ public:
     QCheckBox* check(const char* name, const char* caption);
     QComboBox* choice(const char* name, const char* caption, std::initializer_list<const char*> items);
     platform::ui::Edit* edit(const char* name, const char* caption, int max_length = 0);
-    // Makes a list editable: its typed text reports its changes too.
+    // Makes a list editable: its typed text reports its changes too; max_length limits what is
+    // typed, not the items.
     void editable(QComboBox* box, int max_length = 0);
     // An editable list whose typed text reports its changes too.
     QComboBox* editable_choice(const char* name, const char* caption,
