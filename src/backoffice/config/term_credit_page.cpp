@@ -160,21 +160,20 @@ TermCreditPage BuildTermCreditPage(TTerm_frm& form, QWidget* page, std::vector<T
 
     b.group("Modem Configuration");
     p.ComboBox18P7 = b.port("ComboBox18P7", "Modem Port:", F::md_port);
-    p.ComboBox37P7 = b.address("ComboBox37P7", "Address (0=Dflt):", F::md_address);
-    p.ComboBox19P7 = b.irq("ComboBox19P7", "IRQ:", F::md_irq);
-    p.ComboBox35P7 = b.baud("ComboBox35P7", "Baud Rate:", F::md_baud);
-    p.ComboBox20P7 = b.parity("ComboBox20P7", "Parity:", F::md_parity);
-    p.Edit53P7 = b.number("Edit53P7", "Data Bits:", F::md_data_bits);
-    p.Edit54P7 = b.number("Edit54P7", "Stop Bits:", F::md_stop_bits);
+    p.Modem = b.serial({{"ComboBox37P7", F::md_address},
+                        {"ComboBox19P7", F::md_irq},
+                        {"ComboBox35P7", F::md_baud},
+                        {"ComboBox20P7", F::md_parity},
+                        {"Edit53P7", F::md_data_bits},
+                        {"Edit54P7", F::md_stop_bits}});
     b.group("Pinpad Configuration");
     p.ComboBox21P7 = b.port("ComboBox21P7", "Pinpad Port:", F::pp_port);
-    p.ComboBox40P7 = b.address("ComboBox40P7", "Address (0=Dflt):", F::pp_address);
-    p.ComboBox22P7 = b.irq("ComboBox22P7", "IRQ:", F::pp_irq);
-    p.ComboBox36P7 = b.baud("ComboBox36P7", "Baud Rate:", F::pp_baud);
-    p.ComboBox23P7 = b.parity("ComboBox23P7", "Parity:", F::pp_parity);
-    p.Edit57P7 = b.number("Edit57P7", "Data Bits:", F::pp_data_bits);
-    p.Edit58P7 = b.number("Edit58P7", "Stop Bits:", F::pp_stop_bits);
-
+    p.Pinpad = b.serial({{"ComboBox40P7", F::pp_address},
+                         {"ComboBox22P7", F::pp_irq},
+                         {"ComboBox36P7", F::pp_baud},
+                         {"ComboBox23P7", F::pp_parity},
+                         {"Edit57P7", F::pp_data_bits},
+                         {"Edit58P7", F::pp_stop_bits}});
     b.group(" Check Authorization");
     p.Page7_ComboBox5 =
         b.choice("Page7_ComboBox5", "Auth Service:", F::chk_service, {"DEFAULT", "Global Check"});

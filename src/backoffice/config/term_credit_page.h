@@ -20,20 +20,10 @@
 #include <cstdint>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QWidget;
-
-namespace platform::ui {
-class Edit;
-}
+#include "backoffice/config/term_general_pages.h"
+#include "backoffice/config/term_page_builder.h"
 
 namespace bo {
-
-class TTerm_frm;
-struct TermBinding;
-using EditBox = platform::ui::Edit;
 
 struct TermCreditPage {
     QComboBox* ComboBox6P7 = nullptr; // "Perform Auth Tasks:"
@@ -44,14 +34,14 @@ struct TermCreditPage {
     EditBox* edPreAuthPercentMarkup = nullptr;
     QCheckBox *chkbxDebitGratuity = nullptr, *chkbxCaptureEdcTransactions = nullptr,
               *chkbxSupportStoreForwardVoiceAuth = nullptr, *chkbxSupportRealTimeVoiceAuth = nullptr;
-    // "Modem Configuration"
-    QComboBox *ComboBox18P7 = nullptr, *ComboBox37P7 = nullptr, *ComboBox19P7 = nullptr,
-              *ComboBox35P7 = nullptr, *ComboBox20P7 = nullptr;
-    EditBox *Edit53P7 = nullptr, *Edit54P7 = nullptr;
-    // "Pinpad Configuration"
-    QComboBox *ComboBox21P7 = nullptr, *ComboBox40P7 = nullptr, *ComboBox22P7 = nullptr,
-              *ComboBox36P7 = nullptr, *ComboBox23P7 = nullptr;
-    EditBox *Edit57P7 = nullptr, *Edit58P7 = nullptr;
+    // "Modem Configuration": ComboBox18P7, then ComboBox37P7, ComboBox19P7, ComboBox35P7,
+    // ComboBox20P7, Edit53P7 and Edit54P7
+    QComboBox* ComboBox18P7 = nullptr;
+    TermSerialBlock Modem;
+    // "Pinpad Configuration": ComboBox21P7, then ComboBox40P7, ComboBox22P7, ComboBox36P7,
+    // ComboBox23P7, Edit57P7 and Edit58P7
+    QComboBox* ComboBox21P7 = nullptr;
+    TermSerialBlock Pinpad;
     // " Check Authorization"
     QComboBox* Page7_ComboBox5 = nullptr;
     EditBox *Page7_Edit3 = nullptr, *Page7_Edit4 = nullptr, *Page7_Edit5 = nullptr;

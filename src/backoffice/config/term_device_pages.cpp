@@ -21,23 +21,18 @@ namespace {
 using F = shared::TermTagField;
 
 struct DrawerNames {
-    const char *port, *address, *baud, *parity, *data_bits, *stop_bits, *select, *open, *status,
-        *open_response, *closed_response;
+    const char *port, *select, *open, *status, *open_response, *closed_response;
 };
 struct DrawerFields {
-    F port, address, baud, parity, data_bits, stop_bits, select, control, status;
+    F port, select, control, status;
 };
 
 TermDrawerGroup build_drawer(TermPageBuilder& b, const char* title, const DrawerNames& n,
-                             const DrawerFields& f) {
+                             const TermSerialNames& serial, const DrawerFields& f) {
     TermDrawerGroup d;
     b.group(title);
     d.Port = b.port(n.port, "Drawer Port:", f.port);
-    d.Address = b.address(n.address, "Address (if set):", f.address);
-    d.Baud = b.baud(n.baud, "Baud Rate:", f.baud);
-    d.Parity = b.parity(n.parity, "Parity:", f.parity);
-    d.DataBits = b.number(n.data_bits, "Data Bits:", f.data_bits);
-    d.StopBits = b.number(n.stop_bits, "Stop Bits:", f.stop_bits);
+    d.Serial = b.serial(serial, "Address (if set):");
     d.Select = b.command(n.select, "Select Command:", f.select);
     d.Open = b.command(n.open, "Open Command:", f.control, 0);
     d.Status = b.command(n.status, "Status Command:", f.control, 1);
@@ -57,15 +52,23 @@ TermDrawerPage BuildTermDrawerPage(TTerm_frm& form, QWidget* page, std::vector<T
     p.chkbxCompulsoryDrawerClose = b.check(
         "chkbxCompulsoryDrawerClose", "Printer Based Compulsory Drawer Close:", F::compulsory_drawer_close);
     p.Drawer1 = build_drawer(b, "Drawer 1",
-                             {"ComboBox9P4", "ComboBox24P4", "ComboBox6P4", "ComboBox10P4", "Edit16P4",
-                              "Edit17P4", "Edit18P4", "Edit19P4", "Edit20P4", "Edit21P4", "Edit22P4"},
-                             {F::cd_port, F::cd_address, F::cd_baud, F::cd_parity, F::cd_data_bits,
-                              F::cd_stop_bits, F::cd_select, F::cd_control, F::cd_status});
+                             {"ComboBox9P4", "Edit18P4", "Edit19P4", "Edit20P4", "Edit21P4", "Edit22P4"},
+                             {{"ComboBox24P4", F::cd_address},
+                              {},
+                              {"ComboBox6P4", F::cd_baud},
+                              {"ComboBox10P4", F::cd_parity},
+                              {"Edit16P4", F::cd_data_bits},
+                              {"Edit17P4", F::cd_stop_bits}},
+                             {F::cd_port, F::cd_select, F::cd_control, F::cd_status});
     p.Drawer2 = build_drawer(b, "Drawer 2",
-                             {"ComboBox11P4", "ComboBox25P4", "ComboBox7P4", "ComboBox12P4", "Edit25P4",
-                              "Edit26P4", "Edit27P4", "Edit28P4", "Edit29P4", "Edit30P4", "Edit31P4"},
-                             {F::cd2_port, F::cd2_address, F::cd2_baud, F::cd2_parity, F::cd2_data_bits,
-                              F::cd2_stop_bits, F::cd2_select, F::cd2_control, F::cd2_status});
+                             {"ComboBox11P4", "Edit27P4", "Edit28P4", "Edit29P4", "Edit30P4", "Edit31P4"},
+                             {{"ComboBox25P4", F::cd2_address},
+                              {},
+                              {"ComboBox7P4", F::cd2_baud},
+                              {"ComboBox12P4", F::cd2_parity},
+                              {"Edit25P4", F::cd2_data_bits},
+                              {"Edit26P4", F::cd2_stop_bits}},
+                             {F::cd2_port, F::cd2_select, F::cd2_control, F::cd2_status});
 
     // The switches shown on the Miscellaneous and Receipt Configuration pages.
     const std::pair<QCheckBox*, F> switches[] = {
@@ -96,12 +99,12 @@ TermScannerPage BuildTermScannerPage(TTerm_frm& form, QWidget* page, std::vector
     p.cmbxScannerType = b.choice("cmbxScannerType", "", F::bc_scanner_type,
                                  {"Barcode", "USC Spirit 2000", "USC Spirit 4000"});
     b.editable(p.cmbxScannerType);
-    p.ComboBox26P5 = b.address("ComboBox26P5", "Address (0=Dflt):", F::bc_address);
-    p.ComboBox15P5 = b.irq("ComboBox15P5", "IRQ:", F::bc_irq);
-    p.ComboBox33P5 = b.baud("ComboBox33P5", "Baud Rate:", F::bc_baud);
-    p.ComboBox14P5 = b.parity("ComboBox14P5", "Parity:", F::bc_parity);
-    p.Edit34P5 = b.number("Edit34P5", "Data Bits:", F::bc_data_bits);
-    p.Edit35P5 = b.number("Edit35P5", "Stop Bits:", F::bc_stop_bits);
+    p.Serial = b.serial({{"ComboBox26P5", F::bc_address},
+                         {"ComboBox15P5", F::bc_irq},
+                         {"ComboBox33P5", F::bc_baud},
+                         {"ComboBox14P5", F::bc_parity},
+                         {"Edit34P5", F::bc_data_bits},
+                         {"Edit35P5", F::bc_stop_bits}});
     b.group("Scanner Decoding Information");
     p.Edit36P5 = b.digits("Edit36P5", "Strip Lead Chars:", F::bc_strip_lead);
     p.Edit37P5 = b.digits("Edit37P5", "Strip Trail Chars:", F::bc_strip_trail);
@@ -120,10 +123,12 @@ TermMsrPage BuildTermMsrPage(TTerm_frm& form, QWidget* page, std::vector<TermBin
     TermMsrPage p;
     TermPageBuilder b(form, page, rows);
     p.ComboBox13P5b = b.port("ComboBox13P5b", "MSR Port:", F::msr_reader_port);
-    p.ComboBox33P5b = b.baud("ComboBox33P5b", "Baud Rate:", F::msr_baud);
-    p.ComboBox14P5b = b.parity("ComboBox14P5b", "Parity:", F::msr_parity);
-    p.Edit34P5b = b.number("Edit34P5b", "Data Bits:", F::msr_data_bits);
-    p.Edit35P5b = b.number("Edit35P5b", "Stop Bits:", F::msr_stop_bits);
+    p.Serial = b.serial({{},
+                         {},
+                         {"ComboBox33P5b", F::msr_baud},
+                         {"ComboBox14P5b", F::msr_parity},
+                         {"Edit34P5b", F::msr_data_bits},
+                         {"Edit35P5b", F::msr_stop_bits}});
     p.Edit74P_5b = b.number("Edit74P_5b", "# of Swipe Trail Chars:", F::MagStripeTrailChrs);
     p.CheckBox3_5b = b.check("CheckBox3_5b", "Reject Track 1:", F::MagStripeRejectTrack1);
     b.group("Employee Card");
@@ -157,10 +162,12 @@ TermMicrPage BuildTermMicrPage(TTerm_frm& form, QWidget* page, std::vector<TermB
     p.CaptionStrip->setObjectName(QStringLiteral("Page5cCaption"));
     b.place(nullptr, p.CaptionStrip);
     p.Page5c_ComboBox2 = b.port("Page5c_ComboBox2", "Port:", F::chk_reader_port);
-    p.Page5c_ComboBox3 = b.baud("Page5c_ComboBox3", "Baud Rate:", F::chk_baud);
-    p.Page5c_ComboBox4 = b.parity("Page5c_ComboBox4", "Parity:", F::chk_parity);
-    p.Page5c_Edit1 = b.number("Page5c_Edit1", "Data Bits:", F::chk_data_bits);
-    p.Page5c_Edit2 = b.number("Page5c_Edit2", "Stop Bits:", F::chk_stop_bits);
+    p.Serial = b.serial({{},
+                         {},
+                         {"Page5c_ComboBox3", F::chk_baud},
+                         {"Page5c_ComboBox4", F::chk_parity},
+                         {"Page5c_Edit1", F::chk_data_bits},
+                         {"Page5c_Edit2", F::chk_stop_bits}});
     p.Page5c_ComboBox1 = b.choice("Page5c_ComboBox1", "Type:", F::chk_reader_type, {"NONE", "MAG-TEK"});
     return p;
 }
@@ -169,11 +176,13 @@ TermDisplayPage BuildTermDisplayPage(TTerm_frm& form, QWidget* page, std::vector
     TermDisplayPage p;
     TermPageBuilder b(form, page, rows);
     p.ComboBox16P6 = b.port("ComboBox16P6", "Customer Display Port:", F::ad_port);
-    p.ComboBox27P6 = b.address("ComboBox27P6", "Address (if set above):", F::ad_address);
-    p.ComboBox34P6 = b.baud("ComboBox34P6", "Baud Rate:", F::ad_baud);
-    p.ComboBox17P6 = b.parity("ComboBox17P6", "Parity:", F::ad_parity);
-    p.Edit40P6 = b.number("Edit40P6", "Data Bits:", F::ad_data_bits);
-    p.Edit41P6 = b.number("Edit41P6", "Stop Bits:", F::ad_stop_bits);
+    p.Serial = b.serial({{"ComboBox27P6", F::ad_address},
+                         {},
+                         {"ComboBox34P6", F::ad_baud},
+                         {"ComboBox17P6", F::ad_parity},
+                         {"Edit40P6", F::ad_data_bits},
+                         {"Edit41P6", F::ad_stop_bits}},
+                        "Address (if set above):");
     p.Edit42P6 = b.number("Edit42P6", "Display Height:", F::ad_height);
     p.Edit43P6 = b.number("Edit43P6", "Display Width:", F::ad_width);
     p.CheckBox20P7 = b.check("CheckBox20P7", "Echo Keyboard Input:", F::ad_echo_keyboard_input);
@@ -196,12 +205,12 @@ TermHandheldPage BuildTermHandheldPage(TTerm_frm& form, QWidget* page, std::vect
     TermHandheldPage p;
     TermPageBuilder b(form, page, rows);
     p.ComboBox1Page3B = b.port("ComboBox1Page3B", "Port:", F::hh_port);
-    p.ComboBox2Page3B = b.address("ComboBox2Page3B", "Address (0=Dflt):", F::hh_address);
-    p.ComboBox3Page3B = b.irq("ComboBox3Page3B", "IRQ:", F::hh_irq);
-    p.ComboBox4Page3B = b.baud("ComboBox4Page3B", "Baud Rate:", F::hh_baud);
-    p.ComboBox5Page3B = b.parity("ComboBox5Page3B", "Parity:", F::hh_parity);
-    p.Edit6Page3B = b.number("Edit6Page3B", "Data Bits:", F::hh_data_bits);
-    p.Edit7Page3B = b.number("Edit7Page3B", "Stop Bits:", F::hh_stop_bits);
+    p.Serial = b.serial({{"ComboBox2Page3B", F::hh_address},
+                         {"ComboBox3Page3B", F::hh_irq},
+                         {"ComboBox4Page3B", F::hh_baud},
+                         {"ComboBox5Page3B", F::hh_parity},
+                         {"Edit6Page3B", F::hh_data_bits},
+                         {"Edit7Page3B", F::hh_stop_bits}});
     p.ComboBox8Page3B = b.choice("ComboBox8Page3B", "Type:", F::hh_type,
                                  {"Metrologic Scanpal", "Telxon File (Format A)", "Telxon File (Format B)",
                                   "Telxon File (Format C)", "Telxon File (Format D)"});
@@ -212,12 +221,12 @@ TermScalePage BuildTermScalePage(TTerm_frm& form, QWidget* page, std::vector<Ter
     TermScalePage p;
     TermPageBuilder b(form, page, rows);
     p.ComboBox28P8 = b.port("ComboBox28P8", "Port:", F::sc_port);
-    p.ComboBox41P8 = b.address("ComboBox41P8", "Address (0=Dflt):", F::sc_address);
-    p.ComboBox29P8 = b.irq("ComboBox29P8", "IRQ:", F::sc_irq);
-    p.ComboBox38P8 = b.baud("ComboBox38P8", "Baud Rate:", F::sc_baud);
-    p.ComboBox30P8 = b.parity("ComboBox30P8", "Parity:", F::sc_parity);
-    p.Edit72P8 = b.number("Edit72P8", "Data Bits:", F::sc_data_bits);
-    p.Edit73P8 = b.number("Edit73P8", "Stop Bits:", F::sc_stop_bits);
+    p.Serial = b.serial({{"ComboBox41P8", F::sc_address},
+                         {"ComboBox29P8", F::sc_irq},
+                         {"ComboBox38P8", F::sc_baud},
+                         {"ComboBox30P8", F::sc_parity},
+                         {"Edit72P8", F::sc_data_bits},
+                         {"Edit73P8", F::sc_stop_bits}});
     p.ComboBox31P8 =
         b.choice("ComboBox31P8", "Type:", F::sc_type,
                  {"NONE", "4100-3 or SC-311T", "MAGELLAN PSC Dual Cable", "TEC SL47", "ICL - ORION",

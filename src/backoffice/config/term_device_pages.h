@@ -15,27 +15,15 @@
 #include <array>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QWidget;
-
-namespace platform::ui {
-class Edit;
-}
+#include "backoffice/config/term_general_pages.h"
+#include "backoffice/config/term_page_builder.h"
 
 namespace bo {
 
-class TTerm_frm;
-struct TermBinding;
-struct TermMiscPage;
-struct TermReceiptPage;
-using EditBox = platform::ui::Edit;
-
 // One drawer's group of the Cash Drawer page.
 struct TermDrawerGroup {
-    QComboBox *Port = nullptr, *Address = nullptr, *Baud = nullptr, *Parity = nullptr;
-    EditBox *DataBits = nullptr, *StopBits = nullptr;
+    QComboBox* Port = nullptr;
+    TermSerialBlock Serial;                                        // no IRQ
     EditBox *Select = nullptr, *Open = nullptr, *Status = nullptr; // command boxes
     EditBox *OpenResponse = nullptr, *ClosedResponse = nullptr;
 };
@@ -51,9 +39,8 @@ struct TermDrawerPage {
 
 // "Page5": Scanner.
 struct TermScannerPage {
-    QComboBox *ComboBox13P5 = nullptr, *cmbxScannerType = nullptr, *ComboBox26P5 = nullptr,
-              *ComboBox15P5 = nullptr, *ComboBox33P5 = nullptr, *ComboBox14P5 = nullptr;
-    EditBox *Edit34P5 = nullptr, *Edit35P5 = nullptr;
+    QComboBox *ComboBox13P5 = nullptr, *cmbxScannerType = nullptr;
+    TermSerialBlock Serial; // ComboBox26P5, ComboBox15P5, ComboBox33P5, ComboBox14P5, Edit34P5, Edit35P5
     // "Scanner Decoding Information", digits only
     EditBox *Edit36P5 = nullptr, *Edit37P5 = nullptr, *Edit6Pag5 = nullptr, *Edit6Pag5b = nullptr;
     // "Transaction Bar Code"
@@ -63,8 +50,9 @@ struct TermScannerPage {
 
 // "Page5b": Card Reader - MSR.
 struct TermMsrPage {
-    QComboBox *ComboBox13P5b = nullptr, *ComboBox33P5b = nullptr, *ComboBox14P5b = nullptr;
-    EditBox *Edit34P5b = nullptr, *Edit35P5b = nullptr, *Edit74P_5b = nullptr;
+    QComboBox* ComboBox13P5b = nullptr;
+    TermSerialBlock Serial; // ComboBox33P5b, ComboBox14P5b, Edit34P5b, Edit35P5b: no address or IRQ
+    EditBox* Edit74P_5b = nullptr;
     QCheckBox* CheckBox3_5b = nullptr; // "Reject Track 1:"
     // "Employee Card"
     QComboBox* ComboBox20P5b = nullptr;
@@ -75,16 +63,16 @@ struct TermMsrPage {
 // "Page5c": Check Reader - MICR.
 struct TermMicrPage {
     QLabel* CaptionStrip = nullptr; // "Cheque Reader - MICR"
-    QComboBox *Page5c_ComboBox2 = nullptr, *Page5c_ComboBox3 = nullptr, *Page5c_ComboBox4 = nullptr;
-    EditBox *Page5c_Edit1 = nullptr, *Page5c_Edit2 = nullptr;
+    QComboBox* Page5c_ComboBox2 = nullptr;
+    TermSerialBlock Serial;                // Page5c_ComboBox3, Page5c_ComboBox4, Page5c_Edit1, Page5c_Edit2
     QComboBox* Page5c_ComboBox1 = nullptr; // "Type:"
 };
 
 // "Page6": Customer Display.
 struct TermDisplayPage {
-    QComboBox *ComboBox16P6 = nullptr, *ComboBox27P6 = nullptr, *ComboBox34P6 = nullptr,
-              *ComboBox17P6 = nullptr;
-    EditBox *Edit40P6 = nullptr, *Edit41P6 = nullptr, *Edit42P6 = nullptr, *Edit43P6 = nullptr;
+    QComboBox* ComboBox16P6 = nullptr;
+    TermSerialBlock Serial; // ComboBox27P6, ComboBox34P6, ComboBox17P6, Edit40P6, Edit41P6: no IRQ
+    EditBox *Edit42P6 = nullptr, *Edit43P6 = nullptr;
     QCheckBox *CheckBox20P7 = nullptr, *CheckBox20P6 = nullptr;
     std::array<EditBox*, 7> Commands{}; // Edit44P6 to Edit50P6: "Initialize:" to "Write Line Suffix:"
     QComboBox* cmbxCustomerDisplayPrice = nullptr;
@@ -92,17 +80,15 @@ struct TermDisplayPage {
 
 // "Page3": Handheld.
 struct TermHandheldPage {
-    QComboBox *ComboBox1Page3B = nullptr, *ComboBox2Page3B = nullptr, *ComboBox3Page3B = nullptr,
-              *ComboBox4Page3B = nullptr, *ComboBox5Page3B = nullptr;
-    EditBox *Edit6Page3B = nullptr, *Edit7Page3B = nullptr;
+    QComboBox* ComboBox1Page3B = nullptr;
+    TermSerialBlock Serial;               // ComboBox2Page3B to ComboBox5Page3B, Edit6Page3B, Edit7Page3B
     QComboBox* ComboBox8Page3B = nullptr; // "Type:"
 };
 
 // "Page8": Scale.
 struct TermScalePage {
-    QComboBox *ComboBox28P8 = nullptr, *ComboBox41P8 = nullptr, *ComboBox29P8 = nullptr,
-              *ComboBox38P8 = nullptr, *ComboBox30P8 = nullptr;
-    EditBox *Edit72P8 = nullptr, *Edit73P8 = nullptr;
+    QComboBox* ComboBox28P8 = nullptr;
+    TermSerialBlock Serial; // ComboBox41P8, ComboBox29P8, ComboBox38P8, ComboBox30P8, Edit72P8, Edit73P8
     QComboBox* ComboBox31P8 = nullptr; // "Type:"
     QCheckBox* chkbxAllowScalableItemRepeat = nullptr;
 };

@@ -295,6 +295,17 @@ QComboBox* TermPageBuilder::parity(const char* name, const char* caption, shared
     return choice(name, caption, field, {"NONE", "ODD", "EVEN"});
 }
 
+TermSerialBlock TermPageBuilder::serial(const TermSerialNames& c, const char* address_caption) {
+    TermSerialBlock block;
+    if (c.address.name) block.Address = address(c.address.name, address_caption, c.address.field);
+    if (c.irq.name) block.Irq = irq(c.irq.name, "IRQ:", c.irq.field);
+    if (c.baud.name) block.Baud = baud(c.baud.name, "Baud Rate:", c.baud.field);
+    if (c.parity.name) block.Parity = parity(c.parity.name, "Parity:", c.parity.field);
+    if (c.data_bits.name) block.DataBits = number(c.data_bits.name, "Data Bits:", c.data_bits.field);
+    if (c.stop_bits.name) block.StopBits = number(c.stop_bits.name, "Stop Bits:", c.stop_bits.field);
+    return block;
+}
+
 TermBinding& TermPageBuilder::entry_row(QWidget* control, shared::TermTagField field, int entry,
                                         std::function<void(const std::uint8_t*)> show,
                                         std::function<void(std::uint8_t*)> take) {

@@ -27,6 +27,20 @@ namespace bo {
 class TTerm_frm;
 struct TermBinding;
 
+// The controls of a serial settings block after its port (null where the block has none).
+struct TermSerialBlock {
+    QComboBox *Address = nullptr, *Irq = nullptr, *Baud = nullptr, *Parity = nullptr;
+    platform::ui::Edit *DataBits = nullptr, *StopBits = nullptr;
+};
+// One control of the block: its name and field; no name, no control.
+struct TermSerialControl {
+    const char* name = nullptr;
+    shared::TermTagField field{};
+};
+struct TermSerialNames {
+    TermSerialControl address, irq, baud, parity, data_bits, stop_bits;
+};
+
 class TermPageBuilder {
 public:
     // The controls go into a scrolling panel on `page`; the rows are appended to `rows`.
@@ -76,6 +90,10 @@ public:
     QComboBox* baud(const char* name, const char* caption, shared::TermTagField field);
     // Parity: "NONE", "ODD", "EVEN", the index.
     QComboBox* parity(const char* name, const char* caption, shared::TermTagField field);
+    // The block's controls after the port, captioned "Address (0=Dflt):" (or `address_caption`),
+    // "IRQ:", "Baud Rate:", "Parity:", "Data Bits:" and "Stop Bits:".
+    TermSerialBlock serial(const TermSerialNames& controls,
+                           const char* address_caption = "Address (0=Dflt):");
 
     // Controls without a row of their own (bound elsewhere, or by a custom row).
     QCheckBox* check(const char* name, const char* caption);

@@ -437,14 +437,14 @@ const EditCase kEdits[] = {
          set_u16(t, F::sc_address, 1001);
      },
      [](bo::TTerm_frm& f) {
-         EXPECT_EQ(text_of(f.ScannerPage.ComboBox26P5), "03F8");
-         EXPECT_EQ(f.ScannerPage.ComboBox26P5->currentIndex(), 1);
-         EXPECT_EQ(text_of(f.HandheldPage.ComboBox2Page3B), "02F8");
-         EXPECT_EQ(f.ScalePage.ComboBox41P8->currentIndex(), -1);
-         EXPECT_EQ(text_of(f.ScalePage.ComboBox41P8), "03e9");
-         f.ScannerPage.ComboBox26P5->setCurrentIndex(2);
-         f.HandheldPage.ComboBox2Page3B->setCurrentIndex(0); // "Default"
-         f.ScalePage.ComboBox41P8->setEditText("Default");
+         EXPECT_EQ(text_of(f.ScannerPage.Serial.Address), "03F8");
+         EXPECT_EQ(f.ScannerPage.Serial.Address->currentIndex(), 1);
+         EXPECT_EQ(text_of(f.HandheldPage.Serial.Address), "02F8");
+         EXPECT_EQ(f.ScalePage.Serial.Address->currentIndex(), -1);
+         EXPECT_EQ(text_of(f.ScalePage.Serial.Address), "03e9");
+         f.ScannerPage.Serial.Address->setCurrentIndex(2);
+         f.HandheldPage.Serial.Address->setCurrentIndex(0); // "Default"
+         f.ScalePage.Serial.Address->setEditText("Default");
      },
      [](bo::TTerm_frm&, shared::TTermTag& disk) {
          EXPECT_EQ(u16_at(disk, F::bc_address), 0x2F8);
@@ -453,7 +453,7 @@ const EditCase kEdits[] = {
      }},
     {"scanner_irq_5_stores_6", nullptr,
      [](bo::TTerm_frm& f) {
-         f.ScannerPage.ComboBox15P5->setCurrentIndex(f.ScannerPage.ComboBox15P5->findText("5"));
+         f.ScannerPage.Serial.Irq->setCurrentIndex(f.ScannerPage.Serial.Irq->findText("5"));
      },
      [](bo::TTerm_frm&, shared::TTermTag& disk) { EXPECT_EQ(byte_at(disk, F::bc_irq), 6); }},
     {"baud_38400_shows_no_item_and_a_chosen_rate_is_stored",
@@ -462,8 +462,8 @@ const EditCase kEdits[] = {
          set_u32(t, F::msr_baud, 38400);
      },
      [](bo::TTerm_frm& f) {
-         EXPECT_EQ(f.ScannerPage.ComboBox33P5->currentIndex(), -1);
-         f.MsrPage.ComboBox33P5b->setCurrentIndex(f.MsrPage.ComboBox33P5b->findText("9600"));
+         EXPECT_EQ(f.ScannerPage.Serial.Baud->currentIndex(), -1);
+         f.MsrPage.Serial.Baud->setCurrentIndex(f.MsrPage.Serial.Baud->findText("9600"));
      },
      [](bo::TTerm_frm&, shared::TTermTag& disk) {
          EXPECT_EQ(u32_at(disk, F::bc_baud), 38400u);
@@ -538,7 +538,7 @@ TEST_F(TermDevicePagesTest, DigitBoxesDropOtherKeys) {
 TEST_F(TermDevicePagesTest, AddressBoxesTakeFourTypedCharacters) {
     write_record(nullptr);
     auto& f = open();
-    QComboBox* address = f.DisplayPage.ComboBox27P6;
+    QComboBox* address = f.DisplayPage.Serial.Address;
     EXPECT_EQ(text_of(address), "Default");
     address->lineEdit()->selectAll();
     for (const char* key : {"1", "2", "a", "b", "c"}) {

@@ -682,8 +682,8 @@ TEST_F(DispatcherTest, MenuCode23DevicePagesSaveTheirFieldsIntoTheTerminalRecord
     editor->MiscPage.chkbxPromptPostalCode->setChecked(false);
     editor->TreeView1->setCurrentItem(child("Scanner"));
     EXPECT_EQ(editor->Notebook1->currentWidget()->objectName().toStdString(), "Page5");
-    editor->ScannerPage.ComboBox26P5->setCurrentIndex(editor->ScannerPage.ComboBox26P5->findText("02F8"));
-    editor->ScannerPage.ComboBox15P5->setCurrentIndex(editor->ScannerPage.ComboBox15P5->findText("5"));
+    editor->ScannerPage.Serial.Address->setCurrentIndex(editor->ScannerPage.Serial.Address->findText("02F8"));
+    editor->ScannerPage.Serial.Irq->setCurrentIndex(editor->ScannerPage.Serial.Irq->findText("5"));
     editor->SaveTerminal();
     EXPECT_TRUE(editor->TermClean()) << ui.transcript();
     const std::uint8_t open_command[] = {5, 27, 112, 0, 25, 250};
