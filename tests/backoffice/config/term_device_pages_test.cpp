@@ -27,28 +27,14 @@
 namespace {
 
 using F = shared::TermTagField;
-constexpr int kTerminal = 2;
+constexpr int kTerminal = term_test::kPageTerminal;
 
 std::size_t offset_of(F field) {
     return shared::termtag_field(field).offset;
 }
 
-class TermDevicePagesTest : public term_test::TermFormFixture {
+class TermDevicePagesTest : public term_test::TermPagesFixture {
 protected:
-    std::string termtag_path() const { return term_dir(kTerminal) + "/Termtag.dat"; }
-    void write_record(const std::function<void(shared::TTermTag&)>& fill) {
-        testsupport::make_dirs(term_dir(kTerminal));
-        shared::TTermTag t(term_dir(kTerminal), "Termtag.dat");
-        t.writeterminal_num(kTerminal);
-        if (fill) fill(t);
-        ASSERT_TRUE(t.Post());
-        set_terminal(kTerminal, term_dir(kTerminal));
-    }
-    bo::term::TTermRootData* page(const std::string& name) {
-        for (bo::term::TTermRootData* p : form->Current()->pages())
-            if (p->PageName == name) return p;
-        return nullptr;
-    }
     // Terminal 2's record as a byte pattern, so that a stray write shows.
     static std::vector<std::uint8_t> pattern() {
         std::vector<std::uint8_t> image(shared::kTermTagSize);
@@ -192,29 +178,12 @@ INSTANTIATE_TEST_SUITE_P(Pages, TermDevicePagesRoundTrip, ::testing::ValuesIn(kR
 
 // --- edits through the controls ---
 
-struct EditCase {
-    const char* name;
-    std::function<void(shared::TTermTag&)> stored;                // the record before it is opened
-    std::function<void(bo::TTerm_frm&)> edit;                     // through the controls
-    std::function<void(bo::TTerm_frm&, shared::TTermTag&)> check; // after Save, with the file's record
-};
-void PrintTo(const EditCase& c, std::ostream* os) {
-    *os << c.name;
-}
+using EditCase = term_test::PageEditCase;
 
 class TermDevicePageEdits : public TermDevicePagesTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(TermDevicePageEdits, SaveStoresWhatTheControlsHold) {
-    const EditCase& c = GetParam();
-    write_record(c.stored);
-    auto& f = open();
-    ASSERT_EQ(f.Current()->TerminalNumber, kTerminal);
-    c.edit(f);
-    ASSERT_FALSE(f.TermClean()) << "the edit marks the terminal record";
-    f.SaveTerminal();
-    ASSERT_TRUE(f.TermClean()) << ui.transcript();
-    shared::TTermTag disk(term_dir(kTerminal), "Termtag.dat");
-    c.check(f, disk);
+    run_edit(GetParam());
 }
 
 std::string text_of(const QComboBox* box) {
@@ -249,7 +218,9 @@ std::vector<int> command_at(shared::TTermTag& t, F field, std::size_t entry = 0)
 }
 
 const EditCase kEdits[] = {
-    {"choosing_global_softpay_stores_96", nullptr,
+    {"choosing_global_softpay_stores_96",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) { f.CreditPage.ComboBox6P7->setCurrentIndex(service_item("Global SoftPay")); },
      [](bo::TTerm_frm& f, shared::TTermTag& disk) {
          EXPECT_EQ(byte_at(disk, F::network_service), 96);
@@ -257,6 +228,7 @@ const EditCase kEdits[] = {
          EXPECT_EQ(text_of(f.CreditPage.ComboBox6P7), "Global SoftPay");
      }},
     {"stored_25_shows_mercury_usa_and_untouched_stays_25",
+     {},
      [](shared::TTermTag& t) { set_byte(t, F::network_service, 25); },
      [](bo::TTerm_frm& f) {
          EXPECT_EQ(text_of(f.CreditPage.ComboBox6P7), "Mercury Payment Systems (USA)");
@@ -266,13 +238,17 @@ const EditCase kEdits[] = {
          EXPECT_EQ(byte_at(disk, F::network_service), 25);
          EXPECT_EQ(disk.readnetwork_terminal_num(), "T-100");
      }},
-    {"choosing_mercury_usa_stores_95", [](shared::TTermTag& t) { set_byte(t, F::network_service, 25); },
+    {"choosing_mercury_usa_stores_95",
+     {},
+     [](shared::TTermTag& t) { set_byte(t, F::network_service, 25); },
      [](bo::TTerm_frm& f) {
          f.CreditPage.ComboBox6P7->setCurrentIndex(0);
          f.CreditPage.ComboBox6P7->setCurrentIndex(service_item("Mercury Payment Systems (USA)"));
      },
      [](bo::TTerm_frm&, shared::TTermTag& disk) { EXPECT_EQ(byte_at(disk, F::network_service), 95); }},
-    {"choosing_item_29_stores_99", nullptr,
+    {"choosing_item_29_stores_99",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) { f.CreditPage.ComboBox6P7->setCurrentIndex(29); },
      [](bo::TTerm_frm& f, shared::TTermTag& disk) {
          EXPECT_EQ(byte_at(disk, F::network_service), 99);
@@ -280,6 +256,7 @@ const EditCase kEdits[] = {
          EXPECT_EQ(f.CreditPage.ComboBox6P7->currentIndex(), 29);
      }},
     {"stored_110_shows_no_item_and_untouched_stays_110",
+     {},
      [](shared::TTermTag& t) { set_byte(t, F::network_service, 110); },
      [](bo::TTerm_frm& f) {
          EXPECT_EQ(f.CreditPage.ComboBox6P7->currentIndex(), -1);
@@ -289,23 +266,32 @@ const EditCase kEdits[] = {
          EXPECT_EQ(byte_at(disk, F::network_service), 110);
          EXPECT_EQ(byte_at(disk, F::pre_auth_mode), 1);
      }},
-    {"typed_service_text_stores_0", [](shared::TTermTag& t) { set_byte(t, F::network_service, 96); },
+    {"typed_service_text_stores_0",
+     {},
+     [](shared::TTermTag& t) { set_byte(t, F::network_service, 96); },
      [](bo::TTerm_frm& f) { f.CreditPage.ComboBox6P7->setEditText("Other host"); },
      [](bo::TTerm_frm&, shared::TTermTag& disk) { EXPECT_EQ(byte_at(disk, F::network_service), 0); }},
-    {"lan_terminal_200_stores_minus_56", nullptr,
+    {"lan_terminal_200_stores_minus_56",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) { f.CreditPage.Edit69P7->SetText("200"); },
      [](bo::TTerm_frm& f, shared::TTermTag& disk) {
          EXPECT_EQ(static_cast<std::int16_t>(u16_at(disk, F::CC_TermNum)), -56);
          f.DisplayTerminal();
          EXPECT_EQ(f.CreditPage.Edit69P7->Text(), "-56");
      }},
-    {"lan_terminal_12_stays_12", nullptr, [](bo::TTerm_frm& f) { f.CreditPage.Edit69P7->SetText("12"); },
+    {"lan_terminal_12_stays_12",
+     {},
+     nullptr,
+     [](bo::TTerm_frm& f) { f.CreditPage.Edit69P7->SetText("12"); },
      [](bo::TTerm_frm& f, shared::TTermTag& disk) {
          EXPECT_EQ(u16_at(disk, F::CC_TermNum), 12);
          f.DisplayTerminal();
          EXPECT_EQ(f.CreditPage.Edit69P7->Text(), "12");
      }},
-    {"aux_texts_keep_30_characters_each", nullptr,
+    {"aux_texts_keep_30_characters_each",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) {
          f.CreditPage.Aux[0]->SetText(std::string(40, 'a'));
          f.CreditPage.Aux[5]->SetText("six");
@@ -315,7 +301,9 @@ const EditCase kEdits[] = {
          EXPECT_EQ(disk.readcc_auxinfo(5), "six");
          EXPECT_EQ(disk.readcc_auxinfo(1), "");
      }},
-    {"stored_markup_0_shows_0_and_15_is_stored", nullptr,
+    {"stored_markup_0_shows_0_and_15_is_stored",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) {
          EXPECT_EQ(f.CreditPage.edPreAuthPercentMarkup->Text(), "0");
          f.CreditPage.edPreAuthPercentMarkup->SetText("15");
@@ -324,6 +312,7 @@ const EditCase kEdits[] = {
          EXPECT_EQ(u32_at(disk, F::pre_auth_percent_markup), 15u);
      }},
     {"store_and_forward_without_capture_loads_cleared_and_saves_0",
+     {},
      [](shared::TTermTag& t) {
          set_byte(t, F::support_store_forward_voice_auth, 1);
          set_byte(t, F::capture_edc_transactions, 0);
@@ -338,6 +327,7 @@ const EditCase kEdits[] = {
          EXPECT_EQ(byte_at(disk, F::debit_gratuity), 1);
      }},
     {"clearing_capture_clears_and_disables_store_and_forward",
+     {},
      [](shared::TTermTag& t) {
          set_byte(t, F::support_store_forward_voice_auth, 1);
          set_byte(t, F::capture_edc_transactions, 1);
@@ -353,6 +343,7 @@ const EditCase kEdits[] = {
          EXPECT_EQ(byte_at(disk, F::support_store_forward_voice_auth), 0);
      }},
     {"debit_style_disabled_without_its_boxes_keeps_its_index",
+     {},
      [](shared::TTermTag& t) {
          set_byte(t, F::debit_mask_style, 1);
          set_byte(t, F::credit_mask_style, 1);
@@ -375,7 +366,9 @@ const EditCase kEdits[] = {
          f.DisplayTerminal();
          EXPECT_TRUE(f.CreditPage.cmbxCreditMaskStyle->isEnabled());
      }},
-    {"drawer_open_command_stores_count_and_bytes", nullptr,
+    {"drawer_open_command_stores_count_and_bytes",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) { f.DrawerPage.Drawer1.Open->SetText("027-112-000-025-250"); },
      [](bo::TTerm_frm& f, shared::TTermTag& disk) {
          EXPECT_EQ(command_at(disk, F::cd_control, 0), (std::vector<int>{5, 27, 112, 0, 25, 250}));
@@ -383,13 +376,17 @@ const EditCase kEdits[] = {
          f.DisplayTerminal();
          EXPECT_EQ(f.DrawerPage.Drawer1.Open->Text(), "027-112-000-025-250");
      }},
-    {"command_of_eight_numbers_keeps_six", nullptr,
+    {"command_of_eight_numbers_keeps_six",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) { f.DrawerPage.Drawer2.Status->SetText("001-002-003-004-005-006-007-008"); },
      [](bo::TTerm_frm&, shared::TTermTag& disk) {
          EXPECT_EQ(command_at(disk, F::cd2_control, 1), (std::vector<int>{6, 1, 2, 3, 4, 5, 6}));
          EXPECT_EQ(byte_at(disk, F::cd2_status), 0) << "the next field is untouched";
      }},
-    {"drawer_alarm_300_stores_44_and_responses_their_low_bits", nullptr,
+    {"drawer_alarm_300_stores_44_and_responses_their_low_bits",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) {
          EXPECT_EQ(f.DrawerPage.Edit13P4->Text(), "0");
          f.DrawerPage.Edit13P4->SetText("300");
@@ -400,6 +397,7 @@ const EditCase kEdits[] = {
          EXPECT_EQ(byte_at(disk, F::cd2_status, 1), 1);
      }},
     {"empty_drawer_alarm_stores_0_and_shows_0",
+     {},
      [](shared::TTermTag& t) { set_byte(t, F::cd_open_alarm, 30); },
      [](bo::TTerm_frm& f) { f.DrawerPage.Edit13P4->SetText(""); },
      [](bo::TTerm_frm& f, shared::TTermTag& disk) {
@@ -408,6 +406,7 @@ const EditCase kEdits[] = {
          EXPECT_EQ(f.DrawerPage.Edit13P4->Text(), "0");
      }},
     {"cash_drawer_object_saves_the_switch_column_and_receipt_boxes",
+     {},
      [](shared::TTermTag& t) { t.writeReceiptCancelSale(true); },
      [](bo::TTerm_frm& f) {
          EXPECT_TRUE(f.MiscPage.chkbxReceiptCancelSale->isChecked());
@@ -420,7 +419,9 @@ const EditCase kEdits[] = {
          EXPECT_EQ(byte_at(disk, F::prompt_postal_code), 1);
          EXPECT_EQ(byte_at(disk, F::suppress_zero_qty), 1);
      }},
-    {"opening_sentinel_percent_stores_37", nullptr,
+    {"opening_sentinel_percent_stores_37",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) {
          EXPECT_EQ(f.MsrPage.Edit41P5b->Text(), "") << "a stored 0";
          f.MsrPage.Edit41P5b->SetText("%");
@@ -431,6 +432,7 @@ const EditCase kEdits[] = {
          EXPECT_EQ(f.MsrPage.Edit41P5b->Text(), "%");
      }},
     {"scanner_addresses_select_their_items_or_show_the_hex_text",
+     {},
      [](shared::TTermTag& t) {
          set_u16(t, F::bc_address, 1016);
          set_u16(t, F::hh_address, 760);
@@ -451,12 +453,15 @@ const EditCase kEdits[] = {
          EXPECT_EQ(u16_at(disk, F::hh_address), 0);
          EXPECT_EQ(u16_at(disk, F::sc_address), 0);
      }},
-    {"scanner_irq_5_stores_6", nullptr,
+    {"scanner_irq_5_stores_6",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) {
          f.ScannerPage.Serial.Irq->setCurrentIndex(f.ScannerPage.Serial.Irq->findText("5"));
      },
      [](bo::TTerm_frm&, shared::TTermTag& disk) { EXPECT_EQ(byte_at(disk, F::bc_irq), 6); }},
     {"baud_38400_shows_no_item_and_a_chosen_rate_is_stored",
+     {},
      [](shared::TTermTag& t) {
          set_u32(t, F::bc_baud, 38400);
          set_u32(t, F::msr_baud, 38400);
@@ -469,7 +474,9 @@ const EditCase kEdits[] = {
          EXPECT_EQ(u32_at(disk, F::bc_baud), 38400u);
          EXPECT_EQ(u32_at(disk, F::msr_baud), 9600u);
      }},
-    {"cheque_reader_type_and_reject_track_1_mark_the_record", nullptr,
+    {"cheque_reader_type_and_reject_track_1_mark_the_record",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) {
          f.MicrPage.Page5c_ComboBox1->setCurrentIndex(1);
          f.MarkAllClean();
@@ -484,7 +491,9 @@ const EditCase kEdits[] = {
          EXPECT_EQ(byte_at(disk, F::MagStripeRejectTrack1), 1);
          EXPECT_EQ(f.MicrPage.CaptionStrip->text().toStdString(), "Cheque Reader - MICR");
      }},
-    {"display_suffix_command_and_scale_type", nullptr,
+    {"display_suffix_command_and_scale_type",
+     {},
+     nullptr,
      [](bo::TTerm_frm& f) {
          f.DisplayPage.Commands[6]->SetText("013-010");
          f.ScalePage.ComboBox31P8->setCurrentIndex(12);

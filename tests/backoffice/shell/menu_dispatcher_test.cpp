@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -78,6 +79,27 @@ protected:
     void TearDown() override {
         form.reset();
         QDir::setCurrent(previous_dir_);
+    }
+
+    // Terminal 1 in `term`, named in the store record, with a Termtag.dat of a byte pattern
+    // (`adjust` changes it before it is written); the printer table the terminal form opens.
+    std::vector<std::uint8_t>
+    patterned_terminal(const std::string& term,
+                       const std::function<void(std::vector<std::uint8_t>&)>& adjust = {}) {
+        build("PRINTERS");
+        testsupport::make_dirs(term);
+        std::vector<std::uint8_t> image(shared::kTermTagSize);
+        for (std::size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<std::uint8_t>(i * 13 + 5);
+        image[51] = 1; // terminal_num 1
+        image[52] = 0;
+        image[356] = 0; // io_port, which opening clears
+        if (adjust) adjust(image);
+        testsupport::write_binary_file(term + "/Termtag.dat", image);
+        shared::TStoreTag store(data(), "StoreTag.Dat");
+        store.writeTerminalDirs(1, term);
+        EXPECT_TRUE(store.Post());
+        return image;
     }
 
     // The program's hooks, with a login that signs user 5 "Mary" in at level 3 once.
@@ -613,22 +635,10 @@ TEST_F(DispatcherTest, MenuCode23OpensTheTerminalFormOnceAndPrintsOnTheProgramsP
 // The general, Miscellaneous and Receipt Configuration pages of the menu's terminal form: what
 // is edited lands in exactly its bytes of Termtag.dat.
 TEST_F(DispatcherTest, MenuCode23TerminalPagesSaveTheirFieldsIntoTheTerminalRecord) {
-    build("PRINTERS");
     const std::string term = dir.file("term1");
-    testsupport::make_dirs(term);
-    std::vector<std::uint8_t> image(shared::kTermTagSize);
-    for (std::size_t i = 0; i < image.size(); ++i)
-        image[i] = static_cast<std::uint8_t>(i * 13 + 5);
-    image[51] = 1; // terminal_num 1
-    image[52] = 0;
-    image[356] = 0; // io_port, which opening clears
-    image[671] = 0; // electronic_journal
-    testsupport::write_binary_file(term + "/Termtag.dat", image);
-    {
-        shared::TStoreTag store(data(), "StoreTag.Dat");
-        store.writeTerminalDirs(1, term);
-        ASSERT_TRUE(store.Post());
-    }
+    std::vector<std::uint8_t> image = patterned_terminal(term, [](std::vector<std::uint8_t>& bytes) {
+        bytes[671] = 0; // electronic_journal
+    });
     bo::TForm1& f = make_form();
     auto* editor = dynamic_cast<bo::TTerm_frm*>(f.Dispatch(entry(bo::kMenuCodeTerminal)));
     ASSERT_NE(editor, nullptr) << ui.transcript();
@@ -650,21 +660,8 @@ TEST_F(DispatcherTest, MenuCode23TerminalPagesSaveTheirFieldsIntoTheTerminalReco
 // The device pages of the menu's terminal form: the Cash Drawer page, shown from its tree node,
 // writes its command and the Miscellaneous switch it binds; the Scanner page its address and IRQ.
 TEST_F(DispatcherTest, MenuCode23DevicePagesSaveTheirFieldsIntoTheTerminalRecord) {
-    build("PRINTERS");
     const std::string term = dir.file("term1");
-    testsupport::make_dirs(term);
-    std::vector<std::uint8_t> image(shared::kTermTagSize);
-    for (std::size_t i = 0; i < image.size(); ++i)
-        image[i] = static_cast<std::uint8_t>(i * 13 + 5);
-    image[51] = 1; // terminal_num 1
-    image[52] = 0;
-    image[356] = 0; // io_port, which opening clears
-    testsupport::write_binary_file(term + "/Termtag.dat", image);
-    {
-        shared::TStoreTag store(data(), "StoreTag.Dat");
-        store.writeTerminalDirs(1, term);
-        ASSERT_TRUE(store.Post());
-    }
+    std::vector<std::uint8_t> image = patterned_terminal(term);
     bo::TForm1& f = make_form();
     auto* editor = dynamic_cast<bo::TTerm_frm*>(f.Dispatch(entry(bo::kMenuCodeTerminal)));
     ASSERT_NE(editor, nullptr) << ui.transcript();
