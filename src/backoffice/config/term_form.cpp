@@ -724,16 +724,19 @@ void TTerm_frm::AAControlChange(QWidget* control) {
     set_clean(0, false);
 }
 void TTerm_frm::Edit1Change(QWidget* control) {
+    CheckPreAuthMarkup(*this, CreditPage);
     if (loading_) return;
     note_change(current_, control);
     set_clean(1, false);
 }
 void TTerm_frm::Edit5Change(QWidget* control) {
+    CheckPreAuthMarkup(*this, CreditPage);
     if (loading_) return;
     note_change(current_, control);
     set_clean(2, false);
 }
 void TTerm_frm::Edit10Change(QWidget* control) {
+    CheckPreAuthMarkup(*this, CreditPage);
     if (loading_) return;
     note_change(current_, control);
     set_clean(3, false);

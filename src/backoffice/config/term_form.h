@@ -253,7 +253,7 @@ public:
     // The Local Directories boxes' picker.
     void DirectoryBoxDblClick(platform::ui::Edit& box);
 
-    // Change tracking.
+    // Change tracking. Every change also runs the Credit/Debit page's markup check.
     void AAControlChange(QWidget* control = nullptr);
     void Edit1Change(QWidget* control = nullptr);
     void Edit5Change(QWidget* control = nullptr);

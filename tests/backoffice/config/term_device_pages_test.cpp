@@ -44,12 +44,6 @@ protected:
         image[offset_of(F::io_port)] = 0; // which opening clears
         return image;
     }
-    void expect_file_is(const std::vector<std::uint8_t>& image) {
-        const std::string saved = testsupport::read_whole_file(termtag_path());
-        ASSERT_EQ(saved.size(), image.size());
-        for (std::size_t i = 0; i < image.size(); ++i)
-            ASSERT_EQ(static_cast<std::uint8_t>(saved[i]), image[i]) << "byte " << i;
-    }
 };
 
 // --- round trips ---
@@ -152,7 +146,7 @@ TEST_P(TermDevicePagesRoundTrip, SavingWritesTheIdenticalRecord) {
     ASSERT_FALSE(f.TermClean());
     f.SaveTerminal();
     ASSERT_TRUE(f.TermClean()) << ui.transcript();
-    expect_file_is(image);
+    expect_termtag_is(image);
 }
 
 const RoundTripCase kRoundTrips[] = {
@@ -186,9 +180,7 @@ TEST_P(TermDevicePageEdits, SaveStoresWhatTheControlsHold) {
     run_edit(GetParam());
 }
 
-std::string text_of(const QComboBox* box) {
-    return box->currentText().toStdString();
-}
+using term_test::text_of;
 int service_item(const char* text) {
     static const char* const items[] = {"Mercury Payment Systems (USA)", "Global SoftPay"};
     return std::string(text) == items[0] ? 25 : 26;

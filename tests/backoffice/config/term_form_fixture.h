@@ -3,6 +3,7 @@
 // set-up context the form reads (opened as from the menu).
 #pragma once
 
+#include <QComboBox>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,10 @@ inline void PrintTo(const PageEditCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+inline std::string text_of(const QComboBox* box) {
+    return box->currentText().toStdString();
+}
+
 class TermPagesFixture : public TermFormFixture {
 protected:
     std::string termtag_path() const { return term_dir(kPageTerminal) + "/Termtag.dat"; }
@@ -118,6 +123,13 @@ protected:
         for (bo::term::TTermRootData* p : form->Current()->pages())
             if (p->PageName == name) return p;
         return nullptr;
+    }
+    // Terminal 2's Termtag.dat holds exactly `image`.
+    void expect_termtag_is(const std::vector<std::uint8_t>& image) {
+        const std::string saved = testsupport::read_whole_file(termtag_path());
+        ASSERT_EQ(saved.size(), image.size());
+        for (std::size_t i = 0; i < image.size(); ++i)
+            ASSERT_EQ(static_cast<std::uint8_t>(saved[i]), image[i]) << "byte " << i;
     }
     // Opens the form on the case's record, edits, saves and checks.
     void run_edit(const PageEditCase& c) {

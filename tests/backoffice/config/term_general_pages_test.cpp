@@ -109,10 +109,7 @@ TEST_P(TermPagesRoundTrip, SavingWritesTheIdenticalRecord) {
     ASSERT_FALSE(f.TermClean());
     f.SaveTerminal();
     ASSERT_TRUE(f.TermClean()) << ui.transcript();
-    const std::string saved = testsupport::read_whole_file(termtag_path());
-    ASSERT_EQ(saved.size(), image.size());
-    for (std::size_t i = 0; i < image.size(); ++i)
-        ASSERT_EQ(static_cast<std::uint8_t>(saved[i]), image[i]) << "byte " << i;
+    expect_termtag_is(image);
 }
 
 const RoundTripCase kRoundTrips[] = {
@@ -136,9 +133,7 @@ TEST_P(TermPageEdits, SaveStoresWhatTheControlsHold) {
     run_edit(GetParam());
 }
 
-std::string text_of(const QComboBox* box) {
-    return box->currentText().toStdString();
-}
+using term_test::text_of;
 
 const EditCase kEdits[] = {
     {"random_weight_length_6_without_check_digit",
