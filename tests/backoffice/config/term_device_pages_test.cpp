@@ -134,12 +134,13 @@ TEST_P(TermDevicePagesRoundTrip, SavingWritesTheIdenticalRecord) {
             auto* list = qobject_cast<QComboBox*>(row.control);
             if (!list) continue;
             const std::string name = list->objectName().toStdString();
-            if (row.offset == offset_of(F::network_service))
+            if (row.offset == offset_of(F::network_service)) {
                 EXPECT_EQ(list->currentIndex(), 0) << name;
-            else if (row.size == 2)
+            } else if (row.size == 2) {
                 EXPECT_EQ(list->currentText().toStdString(), "03e9") << name;
-            else if (!list->isEditable())
+            } else if (!list->isEditable()) {
                 EXPECT_EQ(list->currentIndex(), -1) << name;
+            }
         }
         f.AAControlChange(); // the record is saved, no control changed
     }

@@ -97,9 +97,11 @@ TEST_P(TermPagesRoundTrip, SavingWritesTheIdenticalRecord) {
         for (const bo::TermBinding& row : node->Bindings)
             f.AAControlChange(row.control);
     } else {
-        for (const bo::TermBinding& row : node->Bindings)
-            if (auto* list = qobject_cast<QComboBox*>(row.control); list && !list->isEditable())
+        for (const bo::TermBinding& row : node->Bindings) {
+            if (auto* list = qobject_cast<QComboBox*>(row.control); list && !list->isEditable()) {
                 EXPECT_EQ(list->currentIndex(), -1) << list->objectName().toStdString();
+            }
+        }
         if (std::string(c.page) == "Root Page") {
             EXPECT_FALSE(f.RootPage.GroupBox3Pag1CkB1->isChecked());
             EXPECT_EQ(f.RootPage.GroupBox3Pag1CmB3->currentText().toStdString(), "5");
