@@ -147,6 +147,11 @@ std::uint16_t GetComboHex(const QComboBox& combo) {
     return static_cast<std::uint16_t>(TryStrToInt("$" + t).value_or(0));
 }
 
+void DigitsOnlyKey(char& key) {
+    const auto c = static_cast<unsigned char>(key);
+    if (c >= 32 && (c < '0' || c > '9')) key = 0;
+}
+
 std::string ByteListText(const std::uint8_t* list) {
     std::string text;
     const int count = std::min<int>(list[0], 6);

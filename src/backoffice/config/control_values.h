@@ -46,6 +46,10 @@ void SetComboHex(QComboBox& combo, std::uint16_t value);
 // The text read as hexadecimal; empty or not hexadecimal ("Default") gives 0.
 std::uint16_t GetComboHex(const QComboBox& combo);
 
+// A key filter for digit boxes: control keys (below 32) and "0" to "9" pass, any other key
+// becomes 0 (dropped).
+void DigitsOnlyKey(char& key);
+
 // A counted byte list: a count byte then that many values, shown as "%3.3d" joined by "-"
 // (at most six values, 23 characters).
 void SetEditByteList(QLineEdit& edit, const std::uint8_t* list);

@@ -231,7 +231,7 @@ void TTermRootData::StoreToRecord(shared::TTess_Conf_readwrite& record, int full
         if (!full && !row.copy) continue;
         if (row.offset + row.size > image.size()) continue;
         std::uint8_t* bytes = image.data() + row.offset;
-        if (row.changed || row.raw.size() != row.size) {
+        if (row.changed || row.raw.size() != row.size || (row.force_take && row.force_take())) {
             if (row.take) row.take(bytes);
         } else {
             std::memcpy(bytes, row.raw.data(), row.size);
@@ -624,8 +624,14 @@ void TTerm_frm::build_controls() {
     RootPage = BuildTermRootPage(*this, page("Root Page"), page_rows_["Root Page"]);
     MiscPage = BuildTermMiscPage(*this, page("Page1b"), page_rows_["Page1b"]);
     ReceiptPage = BuildTermReceiptPage(*this, page("Page2"), page_rows_["Page2"]);
-    for (const char* name : {"Page7", "Page4", "Page5", "Page5b", "Page5c", "Page6", "Page3", "Page8"})
-        page(name);
+    CreditPage = BuildTermCreditPage(*this, page("Page7"), page_rows_["Page7"]);
+    DrawerPage = BuildTermDrawerPage(*this, page("Page4"), page_rows_["Page4"], MiscPage, ReceiptPage);
+    ScannerPage = BuildTermScannerPage(*this, page("Page5"), page_rows_["Page5"]);
+    MsrPage = BuildTermMsrPage(*this, page("Page5b"), page_rows_["Page5b"]);
+    MicrPage = BuildTermMicrPage(*this, page("Page5c"), page_rows_["Page5c"]);
+    DisplayPage = BuildTermDisplayPage(*this, page("Page6"), page_rows_["Page6"]);
+    HandheldPage = BuildTermHandheldPage(*this, page("Page3"), page_rows_["Page3"]);
+    ScalePage = BuildTermScalePage(*this, page("Page8"), page_rows_["Page8"]);
     QWidget* dirs = page("SystagP1");
     auto* dirs_layout = new QFormLayout(dirs);
     for (std::size_t i = 0; i < DirectoryBoxes.size(); ++i) {
@@ -656,6 +662,15 @@ const std::vector<TermBinding>& TTerm_frm::PageRows(const std::string& page_name
     static const std::vector<TermBinding> none;
     const auto found = page_rows_.find(page_name);
     return found == page_rows_.end() ? none : found->second;
+}
+
+void TTerm_frm::ShowNotebookPage(const std::string& page_name) {
+    if (!current_) return;
+    for (term::TTermRootData* page : current_->pages())
+        if (page->PageName == page_name && page->Node) {
+            TreeView1->setCurrentItem(page->Node);
+            return;
+        }
 }
 
 std::vector<term::TTermRootData*> TTerm_frm::Terminals() const {
@@ -703,21 +718,25 @@ void note_change(term::TTermRootData* terminal, QWidget* control) {
 } // namespace
 
 void TTerm_frm::AAControlChange(QWidget* control) {
+    CheckPreAuthMarkup(*this, CreditPage);
     if (loading_) return;
     note_change(current_, control);
     set_clean(0, false);
 }
 void TTerm_frm::Edit1Change(QWidget* control) {
+    CheckPreAuthMarkup(*this, CreditPage);
     if (loading_) return;
     note_change(current_, control);
     set_clean(1, false);
 }
 void TTerm_frm::Edit5Change(QWidget* control) {
+    CheckPreAuthMarkup(*this, CreditPage);
     if (loading_) return;
     note_change(current_, control);
     set_clean(2, false);
 }
 void TTerm_frm::Edit10Change(QWidget* control) {
+    CheckPreAuthMarkup(*this, CreditPage);
     if (loading_) return;
     note_change(current_, control);
     set_clean(3, false);

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/config/term_credit_page.h"
+#include "backoffice/config/term_device_pages.h"
 #include "backoffice/config/term_general_pages.h"
 #include "backoffice/config/tree_node.h"
 #include "platform/ui/form.h"
@@ -74,6 +76,9 @@ struct TermBinding {
     std::function<void(const std::uint8_t*)> show; // the field's bytes into the control
     std::function<void(std::uint8_t*)> take;       // the control's state into the field's bytes
     bool copy = true;                              // takes part in Copy and Paste
+    // While this answers true the control's state is stored even when it did not change (a
+    // value that another control's rule cleared on loading).
+    std::function<bool()> force_take;
     // The bytes last loaded, and whether the control changed since (by the user or a paste).
     std::vector<std::uint8_t> raw;
     bool changed = false;
@@ -248,7 +253,7 @@ public:
     // The Local Directories boxes' picker.
     void DirectoryBoxDblClick(platform::ui::Edit& box);
 
-    // Change tracking.
+    // Change tracking. Every change also runs the Credit/Debit page's markup check.
     void AAControlChange(QWidget* control = nullptr);
     void Edit1Change(QWidget* control = nullptr);
     void Edit5Change(QWidget* control = nullptr);
@@ -282,6 +287,8 @@ public:
 
     // Used by the terminal nodes.
     void SwitchTo(term::TTermRootData& terminal);
+    // Selects the current terminal's node of a notebook page, which shows the page.
+    void ShowNotebookPage(const std::string& page_name);
     PrintScale Scale = PrintScale::FitToPage;
 
     // Tests replace the dialogs.
@@ -307,6 +314,15 @@ public:
     TermRootPage RootPage;
     TermMiscPage MiscPage;
     TermReceiptPage ReceiptPage;
+    // "Page7" (Credit/Debit) and the serial device pages.
+    TermCreditPage CreditPage;
+    TermDrawerPage DrawerPage;
+    TermScannerPage ScannerPage;
+    TermMsrPage MsrPage;
+    TermMicrPage MicrPage;
+    TermDisplayPage DisplayPage;
+    TermHandheldPage HandheldPage;
+    TermScalePage ScalePage;
     // The binding rows of a notebook page's controls (empty for a page without any); each
     // page object takes its own copy when it is made.
     const std::vector<TermBinding>& PageRows(const std::string& page_name) const;

@@ -7,10 +7,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <span>
+#include <string>
 
 #include "backoffice/config/control_values.h"
 #include "backoffice/config/term_form.h"
@@ -139,10 +142,14 @@ void TermPageBuilder::watch(QWidget* control, QWidget* row_control) {
 
 QCheckBox* TermPageBuilder::check(const char* name, const char* caption, shared::TermTagField field) {
     QCheckBox* box = check(name, caption);
+    check_row(box, field);
+    return box;
+}
+
+void TermPageBuilder::check_row(QCheckBox* box, shared::TermTagField field) {
     row(
         box, field, [box](const std::uint8_t* b) { SetCheck(*box, b[0]); },
         [box](std::uint8_t* b) { b[0] = GetCheck(*box); });
-    return box;
 }
 
 QComboBox* TermPageBuilder::choice(const char* name, const char* caption, shared::TermTagField field,
@@ -175,11 +182,12 @@ platform::ui::Edit* TermPageBuilder::number(const char* name, const char* captio
 }
 
 platform::ui::Edit* TermPageBuilder::text(const char* name, const char* caption, shared::TermTagField field,
-                                          int max_length) {
+                                          int max_length, int entry) {
     platform::ui::Edit* box = edit(name, caption, max_length);
-    const std::size_t size = shared::termtag_field(field).size();
-    row(
-        box, field,
+    const platform::BinaryField& f = shared::termtag_field(field);
+    const std::size_t size = entry >= 0 ? f.width : f.size();
+    entry_row(
+        box, field, entry,
         [box, size](const std::uint8_t* b) {
             box->SetText(platform::read_fixed_text(std::span<const std::uint8_t>(b, size)));
         },
@@ -187,6 +195,127 @@ platform::ui::Edit* TermPageBuilder::text(const char* name, const char* caption,
             platform::write_fixed_text(std::span<std::uint8_t>(b, size), box->Text());
         });
     return box;
+}
+
+platform::ui::Edit* TermPageBuilder::digits(const char* name, const char* caption, shared::TermTagField field,
+                                            int max_length) {
+    platform::ui::Edit* box = number(name, caption, field, max_length);
+    box->OnKeyPress = [](char& key) { DigitsOnlyKey(key); };
+    return box;
+}
+
+platform::ui::Edit* TermPageBuilder::byte_value(const char* name, const char* caption,
+                                                shared::TermTagField field, int entry) {
+    platform::ui::Edit* box = edit(name, caption);
+    entry_row(
+        box, field, entry, [box](const std::uint8_t* b) { box->SetText(std::to_string(b[0])); },
+        [box](std::uint8_t* b) { b[0] = GetEditByte(*box); });
+    return box;
+}
+
+platform::ui::Edit* TermPageBuilder::command(const char* name, const char* caption,
+                                             shared::TermTagField field, int entry) {
+    platform::ui::Edit* box = edit(name, caption);
+    const std::size_t capacity = shared::termtag_field(field).width - 1; // after the count byte
+    entry_row(
+        box, field, entry, [box](const std::uint8_t* b) { SetEditByteList(*box, b); },
+        [box, capacity](std::uint8_t* b) { GetEditByteList(b, capacity, *box); });
+    return box;
+}
+
+void TermPageBuilder::editable(QComboBox* box, int max_length) {
+    box->setEditable(true);
+    if (max_length > 0) {
+        // Limits what is typed only: a longer item ("Default") is still shown whole.
+        QLineEdit* line = box->lineEdit();
+        QObject::connect(line, &QLineEdit::textEdited, line, [line, max_length](const QString& text) {
+            if (text.size() > max_length) line->setText(text.left(max_length));
+        });
+    }
+    QObject::connect(box, &QComboBox::editTextChanged, &form_,
+                     [form = &form_, box] { form->AAControlChange(box); });
+}
+
+QComboBox* TermPageBuilder::editable_choice(const char* name, const char* caption,
+                                            std::initializer_list<const char*> items, int max_length) {
+    QComboBox* box = choice(name, caption, items);
+    editable(box, max_length);
+    return box;
+}
+
+QComboBox* TermPageBuilder::port(const char* name, const char* caption, shared::TermTagField field) {
+    return choice(name, caption, field,
+                  {"NONE", "COM1", "COM2", "COM3", "COM4", "COM5 (Address)", "COM6 (Address)",
+                   "COM7 (Address)", "COM8 (Address)", "COM9 (Address)", "COM10 (Address)", "COM11 (Address)",
+                   "COM12 (Address)"});
+}
+
+QComboBox* TermPageBuilder::address(const char* name, const char* caption, shared::TermTagField field) {
+    QComboBox* box = editable_choice(name, caption,
+                                     {"Default", "03F8", "02F8", "03E8", "02E8", "03E0", "02E0", "0220",
+                                      "0228", "0240", "0248", "0260", "0268"},
+                                     4);
+    row(
+        box, field,
+        [box](const std::uint8_t* b) {
+            const std::uint16_t value = platform::get_u16le(b);
+            SetComboHex(*box, value);
+            if (box->currentIndex() != 0 || value == 0) return;
+            char text[8];
+            std::snprintf(text, sizeof text, "%4.4x", static_cast<unsigned>(value));
+            box->setCurrentIndex(-1);
+            box->setEditText(QString::fromLatin1(text));
+        },
+        [box](std::uint8_t* b) { platform::put_u16le(b, GetComboHex(*box)); });
+    return box;
+}
+
+QComboBox* TermPageBuilder::irq(const char* name, const char* caption, shared::TermTagField field) {
+    return choice(
+        name, caption, field,
+        {"DEFAULT", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"});
+}
+
+QComboBox* TermPageBuilder::baud(const char* name, const char* caption, shared::TermTagField field) {
+    QComboBox* box = choice(name, caption, {"110", "300", "600", "1200", "2400", "4800", "9600", "19200"});
+    row(
+        box, field,
+        [box](const std::uint8_t* b) {
+            const auto rate = static_cast<std::int32_t>(platform::get_u32le(b));
+            box->setCurrentIndex(box->findText(QString::number(rate), Qt::MatchExactly));
+        },
+        [box](std::uint8_t* b) {
+            const std::int32_t rate = TryStrToInt(box->currentText().toStdString()).value_or(0);
+            platform::put_u32le(b, static_cast<std::uint32_t>(rate));
+        });
+    return box;
+}
+
+QComboBox* TermPageBuilder::parity(const char* name, const char* caption, shared::TermTagField field) {
+    return choice(name, caption, field, {"NONE", "ODD", "EVEN"});
+}
+
+TermSerialBlock TermPageBuilder::serial(const TermSerialNames& c, const char* address_caption) {
+    TermSerialBlock block;
+    if (c.address.name) block.Address = address(c.address.name, address_caption, c.address.field);
+    if (c.irq.name) block.Irq = irq(c.irq.name, "IRQ:", c.irq.field);
+    if (c.baud.name) block.Baud = baud(c.baud.name, "Baud Rate:", c.baud.field);
+    if (c.parity.name) block.Parity = parity(c.parity.name, "Parity:", c.parity.field);
+    if (c.data_bits.name) block.DataBits = number(c.data_bits.name, "Data Bits:", c.data_bits.field);
+    if (c.stop_bits.name) block.StopBits = number(c.stop_bits.name, "Stop Bits:", c.stop_bits.field);
+    return block;
+}
+
+TermBinding& TermPageBuilder::entry_row(QWidget* control, shared::TermTagField field, int entry,
+                                        std::function<void(const std::uint8_t*)> show,
+                                        std::function<void(std::uint8_t*)> take) {
+    TermBinding& binding = row(control, field, std::move(show), std::move(take));
+    if (entry >= 0) {
+        const platform::BinaryField& f = shared::termtag_field(field);
+        binding.offset = f.offset + static_cast<std::size_t>(entry) * f.width;
+        binding.size = f.width;
+    }
+    return binding;
 }
 
 } // namespace bo

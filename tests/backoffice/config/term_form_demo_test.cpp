@@ -15,6 +15,7 @@
 #include "demo_store.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/termtag.h"
 #include "temp_dir.h"
 
 namespace {

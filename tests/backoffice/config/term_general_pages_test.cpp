@@ -23,28 +23,8 @@
 
 namespace {
 
-constexpr int kTerminal = 2;
-
-class TermPagesTest : public term_test::TermFormFixture {
-protected:
-    std::string termtag_path() const { return term_dir(kTerminal) + "/Termtag.dat"; }
-    // Terminal 2's record: `fill` on a zeroed record with the terminal's number.
-    void write_record(const std::function<void(shared::TTermTag&)>& fill) {
-        testsupport::make_dirs(term_dir(kTerminal));
-        shared::TTermTag t(term_dir(kTerminal), "Termtag.dat");
-        t.writeterminal_num(kTerminal);
-        if (fill) fill(t);
-        ASSERT_TRUE(t.Post());
-        set_terminal(kTerminal, term_dir(kTerminal));
-    }
-    // The node object of a notebook page of the current terminal.
-    bo::term::TTermRootData* page(const std::string& name) {
-        if (name == "Root Page") return form->Current();
-        for (bo::term::TTermRootData* p : form->Current()->pages())
-            if (p->PageName == name) return p;
-        return nullptr;
-    }
-};
+constexpr int kTerminal = term_test::kPageTerminal;
+using TermPagesTest = term_test::TermPagesFixture;
 
 // --- round trips ---
 
@@ -131,10 +111,7 @@ TEST_P(TermPagesRoundTrip, SavingWritesTheIdenticalRecord) {
     ASSERT_FALSE(f.TermClean());
     f.SaveTerminal();
     ASSERT_TRUE(f.TermClean()) << ui.transcript();
-    const std::string saved = testsupport::read_whole_file(termtag_path());
-    ASSERT_EQ(saved.size(), image.size());
-    for (std::size_t i = 0; i < image.size(); ++i)
-        ASSERT_EQ(static_cast<std::uint8_t>(saved[i]), image[i]) << "byte " << i;
+    expect_termtag_is(image);
 }
 
 const RoundTripCase kRoundTrips[] = {
@@ -150,37 +127,15 @@ INSTANTIATE_TEST_SUITE_P(Pages, TermPagesRoundTrip, ::testing::ValuesIn(kRoundTr
 
 // --- edits through the controls ---
 
-struct EditCase {
-    const char* name;
-    std::vector<const char*> files;                               // in the data directory
-    std::function<void(shared::TTermTag&)> stored;                // the record before it is opened
-    std::function<void(bo::TTerm_frm&)> edit;                     // through the controls
-    std::function<void(bo::TTerm_frm&, shared::TTermTag&)> check; // after Save, with the file's record
-};
-void PrintTo(const EditCase& c, std::ostream* os) {
-    *os << c.name;
-}
+using EditCase = term_test::PageEditCase;
 
 class TermPageEdits : public TermPagesTest, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(TermPageEdits, SaveStoresWhatTheControlsHold) {
-    const EditCase& c = GetParam();
-    for (const char* file : c.files)
-        testsupport::write_text_file(data() + "/" + file, "x");
-    write_record(c.stored);
-    auto& f = open();
-    ASSERT_EQ(f.Current()->TerminalNumber, kTerminal);
-    c.edit(f);
-    ASSERT_FALSE(f.TermClean()) << "the edit marks the terminal record";
-    f.SaveTerminal();
-    ASSERT_TRUE(f.TermClean()) << ui.transcript();
-    shared::TTermTag disk(term_dir(kTerminal), "Termtag.dat");
-    c.check(f, disk);
+    run_edit(GetParam());
 }
 
-std::string text_of(const QComboBox* box) {
-    return box->currentText().toStdString();
-}
+using term_test::text_of;
 
 const EditCase kEdits[] = {
     {"random_weight_length_6_without_check_digit",

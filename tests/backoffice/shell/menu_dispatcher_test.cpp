@@ -3,6 +3,7 @@
 #include "backoffice/shell/menu_dispatcher.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,12 +11,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QThread>
+#include <QTreeWidget>
 
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -75,6 +79,27 @@ protected:
     void TearDown() override {
         form.reset();
         QDir::setCurrent(previous_dir_);
+    }
+
+    // Terminal 1 in `term`, named in the store record, with a Termtag.dat of a byte pattern
+    // (`adjust` changes it before it is written); the printer table the terminal form opens.
+    std::vector<std::uint8_t>
+    patterned_terminal(const std::string& term,
+                       const std::function<void(std::vector<std::uint8_t>&)>& adjust = {}) {
+        build("PRINTERS");
+        testsupport::make_dirs(term);
+        std::vector<std::uint8_t> image(shared::kTermTagSize);
+        for (std::size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<std::uint8_t>(i * 13 + 5);
+        image[51] = 1; // terminal_num 1
+        image[52] = 0;
+        image[356] = 0; // io_port, which opening clears
+        if (adjust) adjust(image);
+        testsupport::write_binary_file(term + "/Termtag.dat", image);
+        shared::TStoreTag store(data(), "StoreTag.Dat");
+        store.writeTerminalDirs(1, term);
+        EXPECT_TRUE(store.Post());
+        return image;
     }
 
     // The program's hooks, with a login that signs user 5 "Mary" in at level 3 once.
@@ -610,22 +635,10 @@ TEST_F(DispatcherTest, MenuCode23OpensTheTerminalFormOnceAndPrintsOnTheProgramsP
 // The general, Miscellaneous and Receipt Configuration pages of the menu's terminal form: what
 // is edited lands in exactly its bytes of Termtag.dat.
 TEST_F(DispatcherTest, MenuCode23TerminalPagesSaveTheirFieldsIntoTheTerminalRecord) {
-    build("PRINTERS");
     const std::string term = dir.file("term1");
-    testsupport::make_dirs(term);
-    std::vector<std::uint8_t> image(shared::kTermTagSize);
-    for (std::size_t i = 0; i < image.size(); ++i)
-        image[i] = static_cast<std::uint8_t>(i * 13 + 5);
-    image[51] = 1; // terminal_num 1
-    image[52] = 0;
-    image[356] = 0; // io_port, which opening clears
-    image[671] = 0; // electronic_journal
-    testsupport::write_binary_file(term + "/Termtag.dat", image);
-    {
-        shared::TStoreTag store(data(), "StoreTag.Dat");
-        store.writeTerminalDirs(1, term);
-        ASSERT_TRUE(store.Post());
-    }
+    std::vector<std::uint8_t> image = patterned_terminal(term, [](std::vector<std::uint8_t>& bytes) {
+        bytes[671] = 0; // electronic_journal
+    });
     bo::TForm1& f = make_form();
     auto* editor = dynamic_cast<bo::TTerm_frm*>(f.Dispatch(entry(bo::kMenuCodeTerminal)));
     ASSERT_NE(editor, nullptr) << ui.transcript();
@@ -639,6 +652,43 @@ TEST_F(DispatcherTest, MenuCode23TerminalPagesSaveTheirFieldsIntoTheTerminalReco
     image[1021] = 42; // auto_upload_count
     image[1022] = 0;
     std::memcpy(image.data() + 1312, "KITCHEN-0", 10); // remote_caption, zero-terminated
+    EXPECT_EQ(testsupport::read_whole_file(term + "/Termtag.dat"),
+              std::string(reinterpret_cast<const char*>(image.data()), image.size()));
+    editor->close();
+}
+
+// The device pages of the menu's terminal form: the Cash Drawer page, shown from its tree node,
+// writes its command and the Miscellaneous switch it binds; the Scanner page its address and IRQ.
+TEST_F(DispatcherTest, MenuCode23DevicePagesSaveTheirFieldsIntoTheTerminalRecord) {
+    const std::string term = dir.file("term1");
+    std::vector<std::uint8_t> image = patterned_terminal(term);
+    bo::TForm1& f = make_form();
+    auto* editor = dynamic_cast<bo::TTerm_frm*>(f.Dispatch(entry(bo::kMenuCodeTerminal)));
+    ASSERT_NE(editor, nullptr) << ui.transcript();
+    QTreeWidgetItem* terminal = editor->TreeView1->topLevelItem(0);
+    ASSERT_NE(terminal, nullptr);
+    auto child = [terminal](const char* caption) -> QTreeWidgetItem* {
+        for (int i = 0; i < terminal->childCount(); ++i)
+            if (terminal->child(i)->text(0) == QString::fromLatin1(caption)) return terminal->child(i);
+        return nullptr;
+    };
+    editor->TreeView1->setCurrentItem(child("Cash Drawer"));
+    EXPECT_EQ(editor->Notebook1->currentWidget()->objectName().toStdString(), "Page4");
+    editor->DrawerPage.Drawer1.Open->SetText("027-112-000-025-250");
+    EXPECT_TRUE(editor->MiscPage.chkbxPromptPostalCode->isChecked()); // a stored 195
+    editor->MiscPage.chkbxPromptPostalCode->setChecked(false);
+    editor->TreeView1->setCurrentItem(child("Scanner"));
+    EXPECT_EQ(editor->Notebook1->currentWidget()->objectName().toStdString(), "Page5");
+    editor->ScannerPage.Serial.Address->setCurrentIndex(editor->ScannerPage.Serial.Address->findText("02F8"));
+    editor->ScannerPage.Serial.Irq->setCurrentIndex(editor->ScannerPage.Serial.Irq->findText("5"));
+    editor->SaveTerminal();
+    EXPECT_TRUE(editor->TermClean()) << ui.transcript();
+    const std::uint8_t open_command[] = {5, 27, 112, 0, 25, 250};
+    std::memcpy(image.data() + 297, open_command, sizeof open_command); // cd_control entry 0
+    image[1334] = image[1334] == 0 ? 1 : 0;                             // prompt_postal_code
+    image[673] = 0xF8;                                                  // bc_address 0x2F8
+    image[674] = 0x02;
+    image[672] = 6; // bc_irq: IRQ 5
     EXPECT_EQ(testsupport::read_whole_file(term + "/Termtag.dat"),
               std::string(reinterpret_cast<const char*>(image.data()), image.size()));
     editor->close();
