@@ -48,15 +48,34 @@ long working_rows(const std::string& dir) {
     return static_cast<long>(t.RecordCount());
 }
 
+// A new temporary store directory with its "run" and "prog" folders; empty on failure.
+std::string make_root(const char* pattern) {
+    std::string root = pattern;
+    if (mkdtemp(root.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return {};
+    }
+    std::filesystem::create_directories(root + "/run");
+    std::filesystem::create_directories(root + "/prog");
+    return root;
+}
+
+// The set-up of a program started in run_dir over the data directory root.
+bool point_setup(shared::SetupContext& setup, const std::string& root, const std::string& run_dir) {
+    setup.DataDir = root;
+    setup.current_directory = run_dir;
+    shared::TSysTag tag(run_dir, "SysTag.Dat");
+    tag.writewindows_program_directory(root + "/prog");
+    tag.writedata_directory(root);
+    return tag.Post();
+}
+
 // A store of `count` items that all fall short of their level, in ten departments, every
 // second one ordered in cases; RunReport in Generate mode over it.
 bool time_generate_run(long count, platform::Clock& clock) {
-    char root_template[] = "/tmp/reorder_run_bench_XXXXXX";
-    if (mkdtemp(root_template) == nullptr) return false;
-    const std::string root = root_template;
+    const std::string root = make_root("/tmp/reorder_run_bench_XXXXXX");
+    if (root.empty()) return false;
     const std::string run_dir = root + "/run";
-    std::filesystem::create_directories(run_dir);
-    std::filesystem::create_directories(root + "/prog");
     if (!bench::BuildTablesFromLayouts(SUITE_SCHEMA_DIR, root,
                                        {"PLU", "PLUSTORE", "PORDERS", "PDETAILS", "SALES", "STORES", "DEPT"},
                                        clock))
@@ -97,14 +116,7 @@ bool time_generate_run(long count, platform::Clock& clock) {
                "[i_reord201]\r\nFieldCount=2\r\nField1=Dept,DEPT\r\n"
                "Field2=Item,CODE\r\nDetailed=1\r\n");
     shared::SetupContext setup;
-    setup.DataDir = root;
-    setup.current_directory = run_dir;
-    {
-        shared::TSysTag tag(run_dir, "SysTag.Dat");
-        tag.writewindows_program_directory(root + "/prog");
-        tag.writedata_directory(root);
-        if (!tag.Post()) return false;
-    }
+    if (!point_setup(setup, root, run_dir)) return false;
     platform::ui::ScriptedUi ui;
     platform::ui::ScopedUi scoped{ui};
     bool ok = false;
@@ -137,15 +149,9 @@ int main(int argc, char** argv) {
     constexpr long kOrderLines = 2'000;
     constexpr int kStores = 4;
 
-    char root_template[] = "/tmp/reorder_bench_XXXXXX";
-    if (mkdtemp(root_template) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string root = root_template;
+    const std::string root = make_root("/tmp/reorder_bench_XXXXXX");
+    if (root.empty()) return 1;
     const std::string run_dir = root + "/run";
-    std::filesystem::create_directories(run_dir);
-    std::filesystem::create_directories(root + "/prog");
     platform::SystemClock clock;
     if (!bench::BuildTablesFromLayouts(SUITE_SCHEMA_DIR, root,
                                        {"PLU", "PLUSTORE", "PORDERS", "PDETAILS", "SALES", "STORES"}, clock))
@@ -210,14 +216,7 @@ int main(int argc, char** argv) {
                                        "OutputCount=1\r\nOUTPUT1=Qty,(QTY),8,TOTAL\r\n"
                                        "[i_reord201]\r\nFieldCount=1\r\nField1=Item,CODE\r\n");
     shared::SetupContext setup;
-    setup.DataDir = root;
-    setup.current_directory = run_dir;
-    {
-        shared::TSysTag tag(run_dir, "SysTag.Dat");
-        tag.writewindows_program_directory(root + "/prog");
-        tag.writedata_directory(root);
-        if (!tag.Post()) return 1;
-    }
+    if (!point_setup(setup, root, run_dir)) return 1;
     platform::ui::ScriptedUi ui;
     platform::ui::ScopedUi scoped{ui};
     {
