@@ -42,13 +42,13 @@ constexpr double kCaptionTop = 84; // column and field captions, under the doubl
 constexpr int kGrandTotal = 6;
 
 pr::FontSpec font_of(const DefinitionFont& font) {
-    pr::FontSpec spec;
-    spec.family = font.name;
-    spec.size = font.size;
-    spec.bold = font.bold;
-    spec.italic = font.italic;
-    spec.underline = font.underline;
-    return spec;
+    pr::FontSpec out;
+    out.family = font.name;
+    out.size = font.size;
+    out.bold = font.bold;
+    out.italic = font.italic;
+    out.underline = font.underline;
+    return out;
 }
 
 bool is_computed(const std::string& name) {
@@ -206,6 +206,8 @@ bool TFormReOrd2::output_report(int mode) {
                                ? names[static_cast<std::size_t>(Inputs.PrinterIndex)]
                                : Reporting->printer->PrinterName();
                 }
+                if (name.empty())
+                    name = Inputs.PrinterIndex >= 0 ? "#" + std::to_string(Inputs.PrinterIndex) : "(default)";
                 ui_.error("Error",
                           "The report could not be printed on the printer \"" + name + "\".\r" + e.what());
                 return false;
