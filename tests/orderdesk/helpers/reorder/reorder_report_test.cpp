@@ -272,8 +272,11 @@ TEST_F(ReorderReportTest, ViewWaitsForThePreviewAndPrintingLeavesOneSetOfLines) 
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(context.open_preview, nullptr);
 
-    // View: the scripted interface closes the preview while the engine waits; a narrow page is
-    // previewed on 8.5 by 11 inches.
+    // View: the scripted interface prints from the preview and closes it while the engine
+    // waits; a narrow page is previewed on 8.5 by 11 inches. The program's printer is a fake one
+    // writing PDF files.
+    pr::TPrinter printer(std::make_shared<pr::FakeInstalledPrinters>(Lines{"Office"}, "Office", dir.path()));
+    context.printer = &printer;
     engine = engine_with_list();
     engine->Reporting = &context;
     engine->QuickRep1().page.set_custom_size(7, 9);
@@ -285,6 +288,7 @@ TEST_F(ReorderReportTest, ViewWaitsForThePreviewAndPrintingLeavesOneSetOfLines) 
         closing = true;
         previewed = context.open_preview->pages();
         caption = context.open_preview->Caption();
+        context.open_preview->PrintButtonClick();
         context.open_preview->Close();
     });
     lines = {"left from before"};
@@ -296,9 +300,10 @@ TEST_F(ReorderReportTest, ViewWaitsForThePreviewAndPrintingLeavesOneSetOfLines) 
     EXPECT_EQ(caption, "Reorder By Item");
     EXPECT_EQ(context.open_preview, nullptr);
 
-    // Print on the program's printer (a fake one writing PDF files): the same lines once.
-    pr::TPrinter printer(std::make_shared<pr::FakeInstalledPrinters>(Lines{"Office"}, "Office", dir.path()));
-    context.printer = &printer;
+    EXPECT_TRUE(platform::fs::file_exists(dir.file("Office.pdf")));
+    std::filesystem::remove(dir.file("Office.pdf"));
+
+    // Print on the program's printer: the same lines once.
     engine = engine_with_list();
     engine->Reporting = &context;
     ASSERT_TRUE(engine->RunReport(0)) << ui.transcript();
