@@ -4,6 +4,9 @@
 // then BuildReorderCandidates by the item reorder level (on order counted) and by the sales
 // period. Prints the time per run and per candidate. Optional arguments: items (default
 // 50,000) and weeks (default 52); the full size needs about 250 MB of temporary disk.
+// Then a whole Generate run (RunReport -1) over a store of 5,000 candidates with a detailed
+// breakout by department and item: the time to prepare the listing and fill the hand-over
+// list.
 #include <stdlib.h>
 
 #include <QApplication>
@@ -16,11 +19,13 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bench_tables.h"
 #include "orderdesk/helpers/reorder/form_reord2.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
+#include "platform/report/report.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
@@ -43,6 +48,97 @@ long working_rows(const std::string& dir) {
     return static_cast<long>(t.RecordCount());
 }
 
+// A new temporary store directory with its "run" and "prog" folders; empty on failure.
+std::string make_root(const char* pattern) {
+    std::string root = pattern;
+    if (mkdtemp(root.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return {};
+    }
+    std::filesystem::create_directories(root + "/run");
+    std::filesystem::create_directories(root + "/prog");
+    return root;
+}
+
+// The set-up of a program started in run_dir over the data directory root.
+bool point_setup(shared::SetupContext& setup, const std::string& root, const std::string& run_dir) {
+    setup.DataDir = root;
+    setup.current_directory = run_dir;
+    shared::TSysTag tag(run_dir, "SysTag.Dat");
+    tag.writewindows_program_directory(root + "/prog");
+    tag.writedata_directory(root);
+    return tag.Post();
+}
+
+// A store of `count` items that all fall short of their level, in ten departments, every
+// second one ordered in cases; RunReport in Generate mode over it.
+bool time_generate_run(long count, platform::Clock& clock) {
+    const std::string root = make_root("/tmp/reorder_run_bench_XXXXXX");
+    if (root.empty()) return false;
+    const std::string run_dir = root + "/run";
+    if (!bench::BuildTablesFromLayouts(SUITE_SCHEMA_DIR, root,
+                                       {"PLU", "PLUSTORE", "PORDERS", "PDETAILS", "SALES", "STORES", "DEPT"},
+                                       clock))
+        return false;
+    {
+        platform::data::Table plu, dept;
+        plu.SetDatabaseName(root);
+        plu.SetTableName("PLU");
+        plu.Open();
+        dept.SetDatabaseName(root);
+        dept.SetTableName("DEPT");
+        dept.Open();
+        for (int d = 1; d <= 10; ++d) {
+            dept.Append();
+            dept.FieldByName("CODE").SetAsInteger(d);
+            dept.FieldByName("NAME").SetAsString("Department " + std::to_string(d));
+            dept.Post();
+        }
+        for (long i = 0; i < count; ++i) {
+            char code[24];
+            std::snprintf(code, sizeof code, "R%07ld", i);
+            plu.Append();
+            plu.FieldByName("CODE").SetAsString(code);
+            plu.FieldByName("DEPT").SetAsFloat(static_cast<double>(1 + i % 10));
+            plu.FieldByName("REORD_LVL").SetAsFloat(static_cast<double>(10 + i % 30));
+            plu.FieldByName("COST").SetAsFloat(2.5);
+            plu.FieldByName("O_CASES").SetAsFloat(i % 2 == 0 ? 1 : 0);
+            plu.FieldByName("O_UNITS").SetAsFloat(12);
+            plu.Post();
+        }
+    }
+    write_file(root + "/Rarevova.ini", "[String]\r\nProgName=Orders\r\n");
+    write_file(root + "/i_reord2.INI",
+               "[i_reord2]\r\nTITLE=Reorder\r\nTableCount=1\r\n"
+               "Table1=P:TMPPLU\r\nBreakoutCount=1\r\nBreakout1=By Department\r\n"
+               "OutputCount=4\r\nOUTPUT1=Code,P:CODE,16\r\nOUTPUT2=Qty,(QTY),8,TOTAL\r\n"
+               "OUTPUT3=Cases,(CASES),6,TOTAL\r\nOUTPUT4=Value,(VALUE),10,TOTAL\r\n"
+               "[i_reord201]\r\nFieldCount=2\r\nField1=Dept,DEPT\r\n"
+               "Field2=Item,CODE\r\nDetailed=1\r\n");
+    shared::SetupContext setup;
+    if (!point_setup(setup, root, run_dir)) return false;
+    platform::ui::ScriptedUi ui;
+    platform::ui::ScopedUi scoped{ui};
+    bool ok = false;
+    {
+        orderdesk::TFormReOrd2 engine(setup, clock, ui);
+        std::vector<std::string> lines;
+        engine.Inputs.HandOver = &lines;
+        const auto start = std::chrono::steady_clock::now();
+        ok = engine.DefinitionUsable() && engine.RunReport(-1);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const auto pages = engine.QuickRep1().prepared();
+        std::printf(
+            "Generate run over %ld candidates by department and item: %.1f ms, %zu pages, %zu hand-over "
+            "lines\n",
+            count, ms, pages ? pages->pages.size() : std::size_t{0}, lines.empty() ? 0 : lines.size() - 1);
+        if (!ok) std::fprintf(stderr, "%s\n", ui.transcript().c_str());
+    }
+    std::filesystem::remove_all(root);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -53,15 +149,9 @@ int main(int argc, char** argv) {
     constexpr long kOrderLines = 2'000;
     constexpr int kStores = 4;
 
-    char root_template[] = "/tmp/reorder_bench_XXXXXX";
-    if (mkdtemp(root_template) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string root = root_template;
+    const std::string root = make_root("/tmp/reorder_bench_XXXXXX");
+    if (root.empty()) return 1;
     const std::string run_dir = root + "/run";
-    std::filesystem::create_directories(run_dir);
-    std::filesystem::create_directories(root + "/prog");
     platform::SystemClock clock;
     if (!bench::BuildTablesFromLayouts(SUITE_SCHEMA_DIR, root,
                                        {"PLU", "PLUSTORE", "PORDERS", "PDETAILS", "SALES", "STORES"}, clock))
@@ -126,14 +216,7 @@ int main(int argc, char** argv) {
                                        "OutputCount=1\r\nOUTPUT1=Qty,(QTY),8,TOTAL\r\n"
                                        "[i_reord201]\r\nFieldCount=1\r\nField1=Item,CODE\r\n");
     shared::SetupContext setup;
-    setup.DataDir = root;
-    setup.current_directory = run_dir;
-    {
-        shared::TSysTag tag(run_dir, "SysTag.Dat");
-        tag.writewindows_program_directory(root + "/prog");
-        tag.writedata_directory(root);
-        if (!tag.Post()) return 1;
-    }
+    if (!point_setup(setup, root, run_dir)) return 1;
     platform::ui::ScriptedUi ui;
     platform::ui::ScopedUi scoped{ui};
     {
@@ -166,5 +249,6 @@ int main(int argc, char** argv) {
         time_run("By sales period");
     }
     std::filesystem::remove_all(root);
-    return ui.calls_of(platform::ui::CallKind::Error).empty() ? 0 : 1;
+    if (!ui.calls_of(platform::ui::CallKind::Error).empty()) return 1;
+    return time_generate_run(5'000, clock) ? 0 : 1;
 }

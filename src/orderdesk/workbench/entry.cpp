@@ -62,7 +62,7 @@ SignInAnswer OrderDeskProgram::SignIn(shared::SetupContext& setup) {
     return answer;
 }
 
-TForm1* OrderDeskProgram::CreateMainWindow() {
+TForm1* OrderDeskProgram::CreateMainWindow(bo::ReportingContext* reporting) {
     OrderDeskServices services{setup_, desktop_, clock_};
     services.current_directory = setup_.current_dir();
     services.setup_check = [](shared::SetupContext& setup, ui::UiService& service) {
@@ -72,6 +72,8 @@ TForm1* OrderDeskProgram::CreateMainWindow() {
     services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
     if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
     services.printer = printer_.get();
+    services.reporting = reporting;
+    if (reporting) reporting->printer = printer_.get();
     auto* window = new TForm1(std::move(services));
     window->setAttribute(Qt::WA_QuitOnClose, true);
     return window;
@@ -102,7 +104,7 @@ int OrderDeskMain(int argc, char** argv) {
         bo::ReportingContext reporting(setup);
         bo::register_report_preview(reporting);
         OrderDeskProgram program(clock, desktop, setup, shared::running_unattended());
-        g_window = program.CreateMainWindow();
+        g_window = program.CreateMainWindow(&reporting);
         reporting.main_window = g_window.data();
         int code = 0;
         if (g_window->EndRequested()) {

@@ -7,6 +7,9 @@
 
 #include "orderdesk/workbench/i_ordr1p.h"
 
+namespace bo {
+struct ReportingContext;
+}
 namespace shared {
 class TOrvantaLogFile;
 }
@@ -23,8 +26,9 @@ public:
     OrderDeskProgram(platform::Clock& clock, platform::ui::UiService& desktop, shared::SetupContext& setup,
                      bool unattended);
     ~OrderDeskProgram();
-    // The window as the program shows it (it quits the application when it closes).
-    TForm1* CreateMainWindow();
+    // The window as the program shows it (it quits the application when it closes), with the
+    // program's report helpers, which print on the program's printer.
+    TForm1* CreateMainWindow(bo::ReportingContext* reporting = nullptr);
     // The user of a valid signed launch record, else the companions' sign-in dialog.
     SignInAnswer SignIn(shared::SetupContext& setup);
     void Report(const std::string& text);

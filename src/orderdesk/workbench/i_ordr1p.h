@@ -34,7 +34,8 @@ class Table;
 } // namespace platform::data
 namespace bo {
 class TI_L_PORDERlangtype;
-}
+struct ReportingContext;
+} // namespace bo
 namespace platform::report {
 class TPrinter;
 }
@@ -70,7 +71,11 @@ struct OrderDeskServices {
     std::function<void(shared::SetupContext&, platform::ui::UiService&)> setup_check{};
     std::function<SignInAnswer(shared::SetupContext&)> companion_sign_in{};
     platform::report::TPrinter* printer = nullptr;
+    // The program's report helpers (explicit preview, current printer); may be null.
+    bo::ReportingContext* reporting = nullptr;
 };
+
+struct TFormReOrd2Inputs;
 
 class TForm1 : public platform::ui::Form {
     Q_OBJECT
@@ -147,6 +152,12 @@ public:
     // was shown and nothing stored).
     void FillOptions(TPO_OptionDlg& dialog);
     bool SaveDefaults(TPO_OptionDlg& dialog);
+
+    // The reorder engine driver of the auto-generate page's View, Print and Generate commands:
+    // a new engine gets the choices (filter groups, method, options, store, hand-over list and
+    // printer), runs with mode 1, 0 or -1 on the program's report preview and printer, and is
+    // freed. Whether the run made its report.
+    bool RunReorderEngine(int mode, const TFormReOrd2Inputs& choices);
 
     OrderWorkbench* Workbench() { return workbench_.get(); }
     bool EndRequested() const { return end_requested_; }

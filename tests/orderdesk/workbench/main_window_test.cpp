@@ -1,29 +1,38 @@
 // The main window over a data directory: the options dialog filled from the settings and
-// stored only as confirmed, the mode switches, the close rules and the later commands' answer.
+// stored only as confirmed, the mode switches, the close rules, the later commands' answer and
+// the reorder engine driver.
 #include <QAction>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "../support/demo_store_fixture.h"
 #include "../support/fake_workbench.h"
+#include "backoffice/reporting/reporting_context.h"
 #include "build_paths.h"
 #include "demo_store.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
+#include "orderdesk/helpers/reorder/form_reord2.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/report/printer.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/systag.h"
 #include "temp_dir.h"
 
 namespace orderdesk {
@@ -282,6 +291,57 @@ TEST_F(MainWindowTest, LaterCommandsAnswerNotAvailable) {
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].text, kNotAvailable);
     EXPECT_EQ(notes[1].caption, "Send To Store");
+}
+
+// The reorder engine driver: Generate and Print of a reorder definition over the demo store
+// hand over the suggested order lines, the print going to the program's printer.
+TEST_F(MainWindowTest, ReorderEngineDriverGeneratesAndPrintsTheSuggestions) {
+    testsupport::write_text_file(data + "/i_reord2.INI",
+                                 "[i_reord2]\r\nTITLE=Reorder\r\nTableCount=1\r\n"
+                                 "Table1=P:PLU\r\nBreakoutCount=1\r\nBreakout1=By Item\r\n"
+                                 "OutputCount=2\r\nOUTPUT1=Code,P:CODE,16\r\n"
+                                 "OUTPUT2=Qty,(QTY),8,TOTAL\r\n[i_reord201]\r\n"
+                                 "FieldCount=1\r\nField1=Item,CODE\r\nDetailed=1\r\n");
+    shared::TSysTag tag(dir.path(), "SysTag.Dat");
+    tag.writewindows_program_directory(dir.path());
+    tag.writedata_directory(data);
+    ASSERT_TRUE(tag.Post());
+    {
+        // An item below its level, ordered in cases of 12.
+        platform::data::Table items;
+        items.SetDatabaseName(data);
+        items.SetTableName("PLU.DBF");
+        items.Open();
+        items.Append();
+        items.FieldByName("CODE").SetValue(std::string("RE-1"));
+        items.FieldByName("REORD_LVL").SetValue(40.0);
+        items.FieldByName("O_CASES").SetValue(1.0);
+        items.FieldByName("O_UNITS").SetValue(12.0);
+        items.Post();
+    }
+    platform::report::TPrinter printer(std::make_shared<platform::report::FakeInstalledPrinters>(
+        std::vector<std::string>{"Office"}, "Office", dir.path()));
+    bo::ReportingContext reporting(setup);
+    reporting.printer = &printer;
+    OrderDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    services.printer = &printer;
+    services.reporting = &reporting;
+    TForm1 window(std::move(services));
+
+    for (const int mode : {-1, 0}) {
+        SCOPED_TRACE(mode);
+        std::vector<std::string> lines;
+        TFormReOrd2Inputs choices;
+        choices.HandOver = &lines;
+        ASSERT_TRUE(window.RunReorderEngine(mode, choices)) << scripted.transcript();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "{CODE}\t{UNITS}\t{QTY}");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "RE-1\t12\t4"), lines.end());
+        for (const std::string& line : lines)
+            EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+    }
+    EXPECT_TRUE(platform::fs::file_exists(dir.file("Office.pdf")));
 }
 
 } // namespace

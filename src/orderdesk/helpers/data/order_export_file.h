@@ -10,7 +10,10 @@
 
 #include "platform/fs/files.h"
 
-class QObject;
+namespace platform::report {
+class Label;
+class Shape;
+} // namespace platform::report
 
 namespace orderdesk {
 
@@ -78,7 +81,11 @@ public:
     int Width = 0;
     int DisplayType = 0;
     bool Shown = true;
-    std::array<QObject*, 10> Labels{}; // owned by the report's bands
+    // The labels the column owns in each band (owned by the bands): 0 the page header's caption,
+    // 1 to 5 the group footers, 6 the summary, 7 the detail band; and the summary's rules above
+    // and below its total.
+    std::array<platform::report::Label*, 10> Labels{};
+    std::array<platform::report::Shape*, 2> SummaryRules{};
     // Running totals: levels 1 to 5, then the grand total.
     std::array<double, 6> Totals{};
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
@@ -39,6 +40,33 @@ std::string trim_blanks(std::string_view text) {
 }
 
 } // namespace
+
+// A field's number whatever its kind: 0 when empty, a text read as a number.
+double FieldNumber(const platform::data::Field& field) {
+    if (field.IsNull()) return 0;
+    switch (field.DataType()) {
+    case platform::data::FieldType::String:
+    case platform::data::FieldType::Memo:
+        return shared::StrToFloatDef(platform::trim(field.AsString()), 0);
+    case platform::data::FieldType::Boolean:
+        return field.AsBoolean() ? 1 : 0;
+    default:
+        return field.AsFloat();
+    }
+}
+
+// A field's flag whatever its kind: a number counts when it is not 0.
+bool FieldFlag(const platform::data::Field& field) {
+    if (field.IsNull()) return false;
+    switch (field.DataType()) {
+    case platform::data::FieldType::String:
+    case platform::data::FieldType::Memo:
+    case platform::data::FieldType::Boolean:
+        return field.AsBoolean();
+    default:
+        return field.AsFloat() != 0;
+    }
+}
 
 std::string RaiseTableTag(std::string_view value) {
     std::string out(value);

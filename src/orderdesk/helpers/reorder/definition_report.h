@@ -29,8 +29,9 @@ namespace platform {
 class Clock;
 }
 namespace platform::data {
+class Field;
 class Query;
-}
+} // namespace platform::data
 namespace platform::ui {
 class UiService;
 }
@@ -48,6 +49,11 @@ inline constexpr std::string_view kDateFilterMask = "!99/99/0099;1;_";
 // Every character right before a colon whose code is 64 or less is raised by 31, so a digit
 // tag names a letter tag ("1:" becomes "P:", "2:" becomes "Q:").
 std::string RaiseTableTag(std::string_view value);
+
+// A field's number whatever its kind: 0 when empty, a text read as a number.
+double FieldNumber(const platform::data::Field& field);
+// A field's flag whatever its kind: a number counts when it is not 0.
+bool FieldFlag(const platform::data::Field& field);
 
 // A report font as the definition sets it.
 struct DefinitionFont {

@@ -11,6 +11,7 @@
 #include "platform/data/data_errors.h"
 #include "platform/data/query.h"
 #include "platform/fs/files.h"
+#include "platform/report/report.h"
 #include "platform/text/strings.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/ui_service.h"
@@ -73,11 +74,15 @@ TFormReOrd2::TFormReOrd2(shared::SetupContext& setup, platform::Clock& clock, pl
     build_store_numbers();
     const shared::TStoreTag store(DataDir, "StoreTag.Dat");
     plu_fields_->LoadTaxInfo(&store);
+
+    // The listing and its header lines.
+    make_report();
 }
 
 TFormReOrd2::~TFormReOrd2() {
     shared::SysFormClose(nullptr);
     close_candidate_tables();
+    close_lookups();
     if (report_query_->Active()) report_query_->Close();
     for (bo::TOrvantaTable* table : {item_table_.get(), stores_table_.get(), working_table_.get()})
         if (table->Active()) table->Close();

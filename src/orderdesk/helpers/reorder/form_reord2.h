@@ -14,6 +14,7 @@
 // "0", or "1" 0xBA low 0xBA high.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "backoffice/reporting/qr_common.h"
+#include "orderdesk/helpers/reorder/definition_layout.h"
 #include "orderdesk/helpers/reorder/definition_report.h"
 
 namespace platform {
@@ -32,6 +34,14 @@ namespace platform::data {
 class DataSet;
 class Table;
 } // namespace platform::data
+namespace platform::report {
+class Band;
+class Label;
+class Report;
+class Shape;
+class SystemData;
+class TextMeasurer;
+} // namespace platform::report
 namespace platform::ui {
 class UiService;
 }
@@ -40,6 +50,7 @@ struct SetupContext;
 class TSysFile;
 } // namespace shared
 namespace bo {
+struct ReportingContext;
 class TOrvantaQuery;
 class TOrvantaTable;
 class TPLU_Tablefields;
@@ -112,13 +123,60 @@ public:
     static void MaskEdit1Filter1KeyPress(char& key);
 
     // One run: saves the settings, builds the report query and, when the definition names the
-    // working table, the candidates; opens the report query and hands the open query to
-    // ReportOutput with the mode (1 view, 0 print, -1 generate). Closes the report query and
-    // the working table after. False when the report query could not be built or opened.
+    // working table, the candidates; opens the report query and the look-up tables, lays the
+    // listing out and previews it until the preview is closed (mode 1), prints it on the
+    // report's printer (0) or only generates it (-1), which fills the hand-over list. Closes
+    // the report query, the look-ups and the working table after. False when the report query
+    // could not be built or opened, or the report could not be printed; the hand-over list is
+    // then empty.
     bool RunReport(int mode);
-    // The listing, its preview or print and the hand-over lines; while none is set the run
-    // ends once the report query is open.
-    std::function<void(TFormReOrd2& engine, int mode)> ReportOutput;
+
+    // The program's report helpers: the explicit preview and the current printer. Without
+    // them the report kit's registered preview and the report's own printer choice serve.
+    bo::ReportingContext* Reporting = nullptr;
+    // The measurer of the width unit and of the report's texts (null: the kit's default).
+    const platform::report::TextMeasurer* Measurer = nullptr;
+
+    // --- the listing ---
+
+    platform::report::Report& QuickRep1() { return *quick_rep_; }
+    DefinitionBands& Bands() { return bands_; }
+    const DefinitionLayout& Layout() const { return layout_; }
+    // The report title: the title prefix and the selected breakout's title.
+    std::string ReportTitle();
+
+    // Header lines set at creation: store line 1 (empty on head-office installations, else
+    // "Store: %d"), store line 2 (the store comments), the company and the system name.
+    std::string StoreLine1;
+    std::string StoreLine2;
+    std::string CompanyName;
+    std::string SystemName;
+
+    // The layout: header captions, filter ranges, levels and columns.
+    void QuickRep1BeforePrint();
+    // Start of each generation: totals to 0, the hand-over list cleared and its header added.
+    void QuickRep1BeforePrintb(bool& print);
+    // Group headers and footers of levels 1 to 5 (the band's tag).
+    void QRGroup1BeforePrint(platform::report::Band& band, bool& print);
+    void QRGFooter1BeforePrint(platform::report::Band& band, bool& print);
+    void DetailBand1BeforePrint(bool& print);
+    void SummaryBand1BeforePrint(bool& print);
+    // A page narrower than 8 inches becomes 8.5 by 11 inches; then the report is prepared and
+    // shown in the report preview until that is closed.
+    void QuickRep1Preview();
+
+    // Adds the row's value of a total column to its six totals ("(CASES)" adds nothing).
+    void AccumulateColumn(TOutputFieldInfo& column);
+    // The text of the column's label at a level (the detail level, 1 to 5, 6 the summary).
+    void SetCellText(platform::report::Label& label, TOutputFieldInfo& column, int level);
+    void SetupGroupLevel(int n, const std::string& field);
+    void ResetGroupBands();
+    // The title band's filter captions and ranges.
+    void AddRangeLine();
+    // The hand-over list's header line, and one line for the current row from the "(QTY)"
+    // column's total at the detail level.
+    void HandOverHeader();
+    void HandOverLine(TOutputFieldInfo& column);
 
     // --- candidates ---
 
@@ -208,6 +266,16 @@ private:
     double store_on_hand(const std::string& code);
     double row_quantity();
     double level_total(const TOutputFieldInfo* column, int level) const;
+    void make_report();
+    void set_header_captions();
+    void open_lookups();
+    void close_lookups();
+    // The level's field value as the group labels show it, and its looked-up name (empty when
+    // none is found).
+    std::string level_value_text(int level);
+    std::string level_name(int level);
+    bool output_report(int mode);
+    void wait_for_preview();
     bool open_sales();
     std::string quoted_table_path(const TDefinitionTable& table) const;
     // Selects the first breakout when the index selects none; null without breakouts.
@@ -242,6 +310,21 @@ private:
     double sales_end_ = 0;
     const TOutputFieldInfo* qty_column_ = nullptr;
     const TOutputFieldInfo* cases_column_ = nullptr;
+
+    // The listing.
+    std::unique_ptr<platform::report::Report> quick_rep_;
+    DefinitionBands bands_;
+    DefinitionLayout layout_;
+    bool detailed_ = false;
+    std::array<std::unique_ptr<bo::TOrvantaTable>, kDefinitionLevels> lookup_tables_;
+    platform::report::Label* system_label_ = nullptr;
+    platform::report::Label* store_label1_ = nullptr;
+    platform::report::Label* store_label2_ = nullptr;
+    platform::report::Label* company_label_ = nullptr;
+    platform::report::Label* date_label_ = nullptr;
+    platform::report::SystemData* page_label_ = nullptr;
+    platform::report::Label* title_label_ = nullptr;
+    std::array<platform::report::Shape*, 2> header_rules_{};
 };
 
 } // namespace orderdesk

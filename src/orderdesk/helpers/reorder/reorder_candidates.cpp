@@ -35,33 +35,6 @@ namespace {
 using platform::data::Field;
 using platform::data::FieldType;
 
-// A field's number whatever its kind: 0 when empty, a text read as a number.
-double number_of(const Field& field) {
-    if (field.IsNull()) return 0;
-    switch (field.DataType()) {
-    case FieldType::String:
-    case FieldType::Memo:
-        return shared::StrToFloatDef(platform::trim(field.AsString()), 0);
-    case FieldType::Boolean:
-        return field.AsBoolean() ? 1 : 0;
-    default:
-        return field.AsFloat();
-    }
-}
-
-// A field's flag whatever its kind: a number counts when it is not 0.
-bool flag_of(const Field& field) {
-    if (field.IsNull()) return false;
-    switch (field.DataType()) {
-    case FieldType::String:
-    case FieldType::Memo:
-    case FieldType::Boolean:
-        return field.AsBoolean();
-    default:
-        return field.AsFloat() != 0;
-    }
-}
-
 // Copies a text, cut to the width of the working field.
 void set_text(Field& field, const std::string& text) {
     field.SetAsString(field.Size() > 0 ? std::string(platform::utf8_prefix(text, field.Size())) : text);
@@ -165,9 +138,9 @@ void TFormReOrd2::collect_qualifying_orders() {
     try {
         orders.Open();
         for (orders.First(); !orders.Eof(); orders.Next()) {
-            if (number_of(header.STATUS()) != 1) continue;
+            if (FieldNumber(header.STATUS()) != 1) continue;
             if (LoStore >= 0) {
-                const double store = number_of(header.STORE_());
+                const double store = FieldNumber(header.STORE_());
                 if (store < LoStore || (HiStore >= 0 && store > HiStore)) continue;
             }
             if (DeliveryBefore != 0 && std::floor(header.DDATE().AsDateTime()) > DeliveryBefore) continue;
@@ -271,23 +244,23 @@ void TFormReOrd2::consider_candidate() {
     bool level_empty = false;
     if (method_is(*this, "1") && LoStore >= 0 && store_row.BasefieldIndex("REORD_LVL") >= 0 &&
         store_row_exists(code, LoStore)) {
-        level = number_of(store_row.REORD_LVL());
+        level = FieldNumber(store_row.REORD_LVL());
         level_empty = store_row.REORD_LVL().IsNull();
-        multiple = number_of(store_row.REORD_QTY());
+        multiple = FieldNumber(store_row.REORD_QTY());
         multiple_empty = store_row.REORD_QTY().IsNull();
     } else {
-        multiple = number_of(item.REORD_QTY());
+        multiple = FieldNumber(item.REORD_QTY());
         multiple_empty = item.REORD_QTY().IsNull();
         if (method_is(*this, "2") && Inputs.SalesPeriod) {
             const Field& item_level = item.REORD_LVL();
-            if (item_level.IsNull() || bo::RoundToCents(number_of(item_level)) != 0)
+            if (item_level.IsNull() || bo::RoundToCents(FieldNumber(item_level)) != 0)
                 level = QtySoldInPeriod(LoStore, code, Inputs.SalesPeriod->readLoText(),
                                         Inputs.SalesPeriod->readHiText());
         } else if (hand_held) {
             level = multiple = hand_held_sums_[code];
             multiple_empty = false;
         } else {
-            level = number_of(item.REORD_LVL());
+            level = FieldNumber(item.REORD_LVL());
             level_empty = item.REORD_LVL().IsNull();
         }
     }
@@ -298,20 +271,20 @@ void TFormReOrd2::consider_candidate() {
     if (hand_held) {
         candidate = PassesHandHeldTest(level);
     } else {
-        const bool active = item.STATUS().IsNull() || number_of(item.STATUS()) < 1;
+        const bool active = item.STATUS().IsNull() || FieldNumber(item.STATUS()) < 1;
         const bool store_test = active && HeadOffice && LoStore > 0;
         if (!store_test || store_row_exists(code, LoStore)) {
             const double on_order = OnOrderQty(code);
-            committed = Inputs.CheckBox3b ? -on_order : number_of(item.ALLOC_QTY()) - on_order;
+            committed = Inputs.CheckBox3b ? -on_order : FieldNumber(item.ALLOC_QTY()) - on_order;
             StockCheck check;
             check.level = level;
             check.committed = committed;
             check.ignore_on_hand = Inputs.CheckBox3c;
             if (store_test && store_row_exists(code, LoStore)) {
-                check.on_hand = number_of(store_row.OH_QTY());
+                check.on_hand = FieldNumber(store_row.OH_QTY());
                 check.on_hand_empty = store_row.OH_QTY().IsNull();
             } else {
-                check.on_hand = number_of(item.OH_QTY());
+                check.on_hand = FieldNumber(item.OH_QTY());
                 check.on_hand_empty = item.OH_QTY().IsNull();
             }
             candidate = PassesStockTest(check);
@@ -333,8 +306,8 @@ double TFormReOrd2::store_on_hand(const std::string& code) {
     double sum = 0;
     table.SetRange({code}, {code});
     for (table.First(); !table.Eof(); table.Next()) {
-        const double store = number_of(plu_store_fields_->STORE_());
-        if (store >= low && store <= high) sum += number_of(plu_store_fields_->OH_QTY());
+        const double store = FieldNumber(plu_store_fields_->STORE_());
+        if (store >= low && store <= high) sum += FieldNumber(plu_store_fields_->OH_QTY());
     }
     table.CancelRange();
     return sum;
@@ -352,10 +325,10 @@ void TFormReOrd2::write_candidate(const std::string& code, double level, double 
             set_text(working.FieldByName(name), from.AsString());
         };
         const auto number = [&](const char* name, Field& from) {
-            if (!from.IsNull()) working.FieldByName(name).SetAsFloat(number_of(from));
+            if (!from.IsNull()) working.FieldByName(name).SetAsFloat(FieldNumber(from));
         };
         const auto flag = [&](const char* name, Field& from) {
-            working.FieldByName(name).SetAsBoolean(flag_of(from));
+            working.FieldByName(name).SetAsBoolean(FieldFlag(from));
         };
         set_text(working.FieldByName("CODE"), code);
         text("PLU_NUM", item.PLU_NUM());
@@ -365,7 +338,7 @@ void TFormReOrd2::write_candidate(const std::string& code, double level, double 
         try {
             cost = NetCaseCost(*candidate_query_);
         } catch (const std::exception&) {
-            cost = number_of(item.COST());
+            cost = FieldNumber(item.COST());
         }
         working.FieldByName("COST").SetAsFloat(cost);
         number("AVG_COST", item.AVG_COST());
@@ -390,16 +363,16 @@ void TFormReOrd2::write_candidate(const std::string& code, double level, double 
         flag("COST__BTTL", item.COST__BTTL());
     }
     if (!Inputs.CheckBox3c) {
-        const double on_hand = HeadOffice ? store_on_hand(code) : number_of(item.OH_QTY());
+        const double on_hand = HeadOffice ? store_on_hand(code) : FieldNumber(item.OH_QTY());
         Field& field = working.FieldByName("OH_QTY");
-        field.SetAsFloat(number_of(field) + on_hand);
+        field.SetAsFloat(FieldNumber(field) + on_hand);
     }
     Field& allocated = working.FieldByName("ALLOC_QTY");
-    allocated.SetAsFloat(number_of(allocated) + committed);
+    allocated.SetAsFloat(FieldNumber(allocated) + committed);
     if (item.O_UNITS().IsNull())
         working.FieldByName("O_UNITS").Clear();
     else
-        working.FieldByName("O_UNITS").SetAsFloat(number_of(item.O_UNITS()));
+        working.FieldByName("O_UNITS").SetAsFloat(FieldNumber(item.O_UNITS()));
     working.Post();
 }
 
@@ -418,12 +391,12 @@ double TFormReOrd2::OnOrderQty(const std::string& code) {
     double sum = 0;
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (qualifying_.count(platform::trim(line.PONUM().AsString()))) {
-            const double ordered = number_of(line.ORDERED());
-            const double received = number_of(line.RECEIVED());
+            const double ordered = FieldNumber(line.ORDERED());
+            const double received = FieldNumber(line.RECEIVED());
             if (received < ordered) {
                 double open = ordered - received;
-                const double units = bo::RoundToCents(number_of(line.O_UNITS()));
-                if (has_cases && flag_of(line.O_CASES()) && units != 0) open *= units;
+                const double units = bo::RoundToCents(FieldNumber(line.O_UNITS()));
+                if (has_cases && FieldFlag(line.O_CASES()) && units != 0) open *= units;
                 sum += open;
             }
         }
@@ -479,10 +452,10 @@ double TFormReOrd2::SumStoreSales(int store, const std::string& code) {
     sales.FindNearest({static_cast<std::int64_t>(store), code, sales_start_});
     double sum = 0;
     for (; !sales.Eof(); sales.Next()) {
-        if (number_of(row.STORE_()) != store || platform::trim(row.CODE().AsString()) != code) break;
+        if (FieldNumber(row.STORE_()) != store || platform::trim(row.CODE().AsString()) != code) break;
         const double day = std::floor(row.JDATE().AsDateTime());
         if (day > sales_end_) break; // the key follows the date
-        if (day >= sales_start_) sum += number_of(row.QTY());
+        if (day >= sales_start_) sum += FieldNumber(row.QTY());
     }
     return sum;
 }
@@ -491,7 +464,7 @@ double TFormReOrd2::SumStoreSales(int store, const std::string& code) {
 
 double TFormReOrd2::HandHeldQty() {
     if (import_fields_->BasefieldIndex("QTY") < 0) return 0;
-    return bo::RoundToCents(number_of(import_fields_->QTY()));
+    return bo::RoundToCents(FieldNumber(import_fields_->QTY()));
 }
 
 double TFormReOrd2::NetCaseCost(platform::data::DataSet& row) {
@@ -499,9 +472,9 @@ double TFormReOrd2::NetCaseCost(platform::data::DataSet& row) {
     Field* case_cost = row.FindField("o_cost");
     Field* cost = row.FindField("cost");
     Field* discount = row.FindField("disc_perc");
-    if (!in_cases || !case_cost || !cost || !discount) return cost ? number_of(*cost) : 0;
-    const double base = flag_of(*in_cases) ? number_of(*case_cost) : number_of(*cost);
-    return base * (1 - number_of(*discount) / 100);
+    if (!in_cases || !case_cost || !cost || !discount) return cost ? FieldNumber(*cost) : 0;
+    const double base = FieldFlag(*in_cases) ? FieldNumber(*case_cost) : FieldNumber(*cost);
+    return base * (1 - FieldNumber(*discount) / 100);
 }
 
 std::int64_t TFormReOrd2::RoundedRemainder(double quantity, double multiple) {
@@ -511,11 +484,11 @@ std::int64_t TFormReOrd2::RoundedRemainder(double quantity, double multiple) {
 double TFormReOrd2::row_quantity() {
     bo::TPLU_Tablefields& row = *plu_fields_;
     QuantityRow values;
-    values.level = number_of(row.REORD_LVL());
-    values.multiple = number_of(row.REORD_QTY());
+    values.level = FieldNumber(row.REORD_LVL());
+    values.multiple = FieldNumber(row.REORD_QTY());
     values.multiple_empty = row.REORD_QTY().IsNull();
-    values.on_hand = number_of(row.OH_QTY());
-    values.committed = number_of(row.ALLOC_QTY());
+    values.on_hand = FieldNumber(row.OH_QTY());
+    values.committed = FieldNumber(row.ALLOC_QTY());
     return SuggestedQuantity(values, method_is(*this, "3"));
 }
 
@@ -533,12 +506,12 @@ double TFormReOrd2::ComputedColumnValue(const std::string& name, TOutputFieldInf
     if (platform::same_text(name, "(CASES)")) {
         cases_column_ = column;
         if (!qty_column_) return 0;
-        return CasesOfQuantity(level_total(qty_column_, level), number_of(row.O_UNITS()),
+        return CasesOfQuantity(level_total(qty_column_, level), FieldNumber(row.O_UNITS()),
                                !row.O_UNITS().IsNull());
     }
     if (platform::same_text(name, "(VALUE)")) {
-        if (flag_of(row.O_CASES()) && cases_column_)
-            return CaseValue(row_quantity(), number_of(row.O_COST()), number_of(row.O_UNITS()));
+        if (FieldFlag(row.O_CASES()) && cases_column_)
+            return CaseValue(row_quantity(), FieldNumber(row.O_COST()), FieldNumber(row.O_UNITS()));
         return qty_column_ ? row_quantity() * row.GetCost(Inputs.CheckBox3, false) : 0;
     }
     return 0;
@@ -550,40 +523,18 @@ std::string TFormReOrd2::ComputedColumnText(const std::string& name, TOutputFiel
         return platform::format_bo("%g", {ComputedColumnValue(name, column, level)});
     if (platform::same_text(name, "(CASES)")) {
         const double cases = ComputedColumnValue(name, column, level);
-        const bool applies = qty_column_ && !row.O_UNITS().IsNull() && number_of(row.O_UNITS()) > 0;
+        const bool applies = qty_column_ && !row.O_UNITS().IsNull() && FieldNumber(row.O_UNITS()) > 0;
         return applies ? platform::format_bo("%g", {cases}) : std::string();
     }
     if (platform::same_text(name, "(NET_COST)"))
         return platform::format_bo("%f", {row.GetCost(Inputs.CheckBox3, false)});
     if (platform::same_text(name, "(O_COST)")) {
         const Field& cost = row.O_COST();
-        return !cost.IsNull() && number_of(cost) != 0 ? platform::format_bo("%f", {number_of(cost)})
-                                                      : std::string();
+        return !cost.IsNull() && FieldNumber(cost) != 0 ? platform::format_bo("%f", {FieldNumber(cost)})
+                                                        : std::string();
     }
     if (platform::same_text(name, "(VALUE)")) return platform::format_bo("%f", {level_total(column, level)});
     return {};
-}
-
-// --- the run ---
-
-bool TFormReOrd2::RunReport(int mode) {
-    SaveSettings();
-    selected_breakout();
-    bool ok = BuildReportQuery();
-    ui_.pump_events(0);
-    if (ok && UsesWorkingTable) BuildReorderCandidates();
-    if (ok) {
-        try {
-            report_query_->Open();
-            plu_fields_->IndexChange();
-        } catch (const std::exception&) {
-            ok = false;
-        }
-    }
-    if (ok && ReportOutput) ReportOutput(*this, mode);
-    if (report_query_->Active()) report_query_->Close();
-    if (working_table_->Active()) working_table_->Close();
-    return ok;
 }
 
 } // namespace orderdesk

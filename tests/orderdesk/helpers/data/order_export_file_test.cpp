@@ -150,8 +150,10 @@ TEST(OutputFieldInfo, StartsShownWithoutLabelsAndWithZeroTotals) {
     EXPECT_EQ(info.Width, 9);
     EXPECT_EQ(info.Title, "On hand");
     EXPECT_TRUE(info.Shown);
-    for (QObject* label : info.Labels)
+    for (const auto* label : info.Labels)
         EXPECT_EQ(label, nullptr);
+    for (const auto* rule : info.SummaryRules)
+        EXPECT_EQ(rule, nullptr);
     for (double total : info.Totals)
         EXPECT_EQ(total, 0.0);
 }

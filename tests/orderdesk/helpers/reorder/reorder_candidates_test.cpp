@@ -11,6 +11,7 @@
 
 #include "orderdesk/helpers/data/order_export_file.h"
 #include "orderdesk/helpers/reorder/form_reord2.h"
+#include "platform/report/report.h"
 #include "platform/time/datetime.h"
 #include "reorder_test_fixture.h"
 #include "shared/tables/item_fields.h"
@@ -56,23 +57,33 @@ protected:
         testsupport::write_text_file(dir.file("i_reord2.INI"), kWorkingTableDefinition);
     }
 
-    // An engine whose run hands over, per report row, the code and the "(QTY)" text.
+    // An engine whose runs hand over their lines into `lines`.
     std::unique_ptr<TFormReOrd2> engine_collecting() {
         auto engine = make_engine();
         EXPECT_TRUE(engine->DefinitionUsable()) << ui.transcript();
-        engine->ReportOutput = [this](TFormReOrd2& e, int mode) {
-            EXPECT_EQ(mode, -1);
-            TOutputFieldInfo* qty = e.OutputFields[1].get();
-            bo::TOrvantaQuery& query = e.ReportQuery();
-            for (query.First(); !query.Eof(); query.Next())
-                handed[query.FieldByName("CODE").AsString()] = e.ComputedColumnText("(QTY)", qty, 1);
-        };
+        engine->Inputs.HandOver = &lines;
         return engine;
     }
-    // Runs the engine as the workbench's Generate command does.
+    // Runs the engine as the workbench's Generate command does; `handed` gets the code and
+    // the quantity of each hand-over line.
     void run(TFormReOrd2& engine) {
         handed.clear();
         ASSERT_TRUE(engine.RunReport(-1)) << ui.transcript();
+        ASSERT_FALSE(lines.empty());
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> fields = split_tabs(lines[i]);
+            ASSERT_GE(fields.size(), 3u) << lines[i];
+            handed[fields[0]] = fields[2];
+        }
+    }
+    static std::vector<std::string> split_tabs(const std::string& line) {
+        std::vector<std::string> out(1);
+        for (char c : line)
+            if (c == '\t')
+                out.emplace_back();
+            else
+                out.back() += c;
+        return out;
     }
 
     std::map<std::string, WorkingRow> working_rows() {
@@ -95,7 +106,8 @@ protected:
         append("PLU.DBF", values);
     }
 
-    std::map<std::string, std::string> handed; // code and "(QTY)" text of each report row
+    std::vector<std::string> lines;            // the hand-over list
+    std::map<std::string, std::string> handed; // code and quantity of each hand-over line
 };
 
 using Handed = std::map<std::string, std::string>;
@@ -321,23 +333,19 @@ TEST_F(ReorderCandidatesTest, ComputedColumnsOnTheReportRow) {
     const auto engine = make_engine();
     std::map<std::string, std::vector<std::string>> texts;
     std::map<std::string, std::string> net_costs;
-    engine->ReportOutput = [&](TFormReOrd2& e, int) {
-        TOutputFieldInfo& qty = *e.OutputFields[1];
-        TOutputFieldInfo& cases = *e.OutputFields[2];
-        TOutputFieldInfo& value = *e.OutputFields[3];
-        bo::TOrvantaQuery& query = e.ReportQuery();
-        for (query.First(); !query.Eof(); query.Next()) {
-            qty.Totals[0] = e.ComputedColumnValue("(QTY)", &qty, 1);
-            e.ComputedColumnValue("(CASES)", &cases, 1); // known from here on
-            value.Totals[0] = e.ComputedColumnValue("(VALUE)", &value, 1);
-            const std::string code = query.FieldByName("CODE").AsString();
-            texts[code] = {e.ComputedColumnText("(QTY)", &qty, 1), e.ComputedColumnText("(CASES)", &cases, 1),
-                           e.ComputedColumnText("(VALUE)", &value, 1),
-                           e.ComputedColumnText("(O_COST)", nullptr, 1)};
-            net_costs[code] = e.ComputedColumnText("(NET_COST)", nullptr, 1);
-        }
+    // Each printed detail row: its code and the texts of the shown columns' labels.
+    platform::report::Band& detail = *engine->Bands().detail;
+    detail.after_print = [&](platform::report::Band& band, bool printed) {
+        ASSERT_TRUE(printed);
+        const auto text = [&](const char* name) {
+            auto* label = dynamic_cast<platform::report::Label*>(band.find_item(name));
+            return label ? label->caption : std::string("(none)");
+        };
+        const std::string code = engine->Bands().detail_value->caption;
+        texts[code] = {text("QRDTLLab2"), text("QRDTLLab3"), text("QRDTLLab4"), text("QRDTLLab5")};
+        net_costs[code] = engine->ComputedColumnText("(NET_COST)", nullptr, 1);
     };
-    ASSERT_TRUE(engine->RunReport(1)) << ui.transcript();
+    ASSERT_TRUE(engine->RunReport(-1)) << ui.transcript();
     ASSERT_EQ(texts.size(), 3u);
     // Code, cases, value and case cost; K is ordered in cases.
     EXPECT_EQ(texts["K"], (std::vector<std::string>{"30", "3", "54.00", "18.00"}));
