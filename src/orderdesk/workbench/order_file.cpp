@@ -323,6 +323,27 @@ OrderLineValues ReadOrderLine(const platform::data::DataSet& d, long store, bool
     return l;
 }
 
+ReceivedLineValues ReadReceivedLine(const platform::data::DataSet& movement,
+                                    const platform::data::DataSet& line, platform::TDateTime order_date,
+                                    long own_store, bool updateho_plu) {
+    ReceivedLineValues r;
+    r.own_store = own_store;
+    r.code = text_of(movement, "CODE");
+    r.desc = text_of(line, "DESC");
+    r.qty = number_of(movement, "QTY");
+    r.order_date = order_date;
+    r.oh_before = number_of(movement, "OH_BEFORE");
+    r.reference = text_of(movement, "REFERENCE");
+    r.unit_cost = number_of(line, "UNIT_COST");
+    r.tax_code = text_of(line, "TAX_CODE");
+    r.o_cases = flag_of(line, "O_CASES");
+    r.o_units = number_of(line, "O_UNITS");
+    r.o_cost = number_of(line, "O_COST");
+    r.updateho_plu = updateho_plu;
+    r.style = text_of(line, "STYLE_");
+    return r;
+}
+
 std::array<std::string, 3> ReadCompanyCodes(const platform::data::DataSet& item) {
     return {text_of(item, "COMPCODE00"), text_of(item, "COMPCODE01"), text_of(item, "COMPCODE02")};
 }

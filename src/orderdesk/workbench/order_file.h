@@ -142,6 +142,11 @@ std::string OrderFileDate(platform::TDateTime date);
 // its header's store (fields the table lacks count as empty or 0).
 OrderHeaderValues ReadOrderHeader(const platform::data::DataSet& header);
 OrderLineValues ReadOrderLine(const platform::data::DataSet& line, long store, bool updateho_plu);
+// A received line's values: the stock movement (CODE, QTY, OH_BEFORE, REFERENCE) and its order
+// line (DESC, UNIT_COST, TAX_CODE, O_CASES, O_UNITS, O_COST, STYLE_); company codes not set.
+ReceivedLineValues ReadReceivedLine(const platform::data::DataSet& movement,
+                                    const platform::data::DataSet& line, platform::TDateTime order_date,
+                                    long own_store, bool updateho_plu);
 // An item's COMPCODE00 to COMPCODE02.
 std::array<std::string, 3> ReadCompanyCodes(const platform::data::DataSet& item);
 

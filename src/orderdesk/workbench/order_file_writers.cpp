@@ -83,7 +83,7 @@ void OrderWorkbench::SendOrderLine(data::DataSet& line) {
     data::Table* orders = Table(WorkbenchTable::Orders);
     if (!orders || !orders->Active()) return;
     const std::string ponum = text(*orders, "PONUM");
-    if (text(line, "PONUM") != ponum) return;
+    if (text(line, "PONUM") != ponum || ReadOrderHeader(*orders).status >= 1) return;
     const std::string code = text(line, "CODE");
     // The unprocessed received quantity starts again from nothing, in the line and its row.
     if (data::Field* unp = line.FindField("UNP_RCPT"); unp && unp->AsFloat() != 0) {
@@ -129,8 +129,13 @@ void OrderWorkbench::SendOrderLineToStore(data::DataSet& line) {
     });
 }
 
-bool OrderWorkbench::WriteReceiptRecords(const ReceivedLineValues& values) {
+bool OrderWorkbench::WriteReceiptRecords(const data::DataSet& movement, const data::DataSet& line) {
     if (!orders_txt_->Active()) return false;
+    data::Table* orders = Table(WorkbenchTable::Orders);
+    const platform::TDateTime order_date = orders && orders->Active() ? ReadOrderHeader(*orders).date : 0;
+    ReceivedLineValues values =
+        ReadReceivedLine(movement, line, order_date, settings_.store_num, settings_.updateho_plu);
+    values.company_codes = LineCompanyCodes(values.code, values.style);
     orders_txt_->WriteLine(ReceivedLineRecord(values));
     return true;
 }
@@ -169,6 +174,7 @@ void OrderWorkbench::DataSourcePDetUpdateData() {
     if (code.empty()) {
         const std::int64_t others =
             working->RecordCount() - (working->State() == data::DataSetState::Edit ? 1 : 0);
+        // The line stays in edit for the user to give a code or cancel it.
         if (others > 0) throw platform::Error(" Code # is Invalid ");
     } else if (data::Field* desc = working->FindField("DESC");
                desc && platform::trim(desc->AsString()).empty()) {

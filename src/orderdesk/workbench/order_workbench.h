@@ -330,11 +330,12 @@ public:
     void DataSourcePOUpdateData();
     // An order line at the first printing: UNP_RCPT cleared in the line and the working copy,
     // kind 2 written unless it is a summarised style line (SendOrderLineToStore in head-office
-    // mode). Lines of other orders are skipped.
+    // mode). Lines of other orders, and every line of an order already printed, are skipped.
     void SendOrderLine(platform::data::DataSet& line);
     void SendOrderLineToStore(platform::data::DataSet& line);
-    // Kind 3, written while the posting holds the file open; false when it is closed.
-    bool WriteReceiptRecords(const ReceivedLineValues& values);
+    // Kind 3 for a stock movement just written for an order line (the header gives the order
+    // date), written while the posting holds the file open; false when it is closed.
+    bool WriteReceiptRecords(const platform::data::DataSet& movement, const platform::data::DataSet& line);
     // An item's company codes by code for a line with a style; nullopt otherwise.
     std::optional<std::array<std::string, 3>> LineCompanyCodes(const std::string& code,
                                                                const std::string& style);

@@ -12,6 +12,7 @@
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_file.h"
 #include "platform/data/field.h"
+#include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ui/scripted_ui.h"
@@ -143,6 +144,65 @@ TEST_F(OrderFileWindowTest, EachHeaderSaveWritesTheRecordsItIsDue) {
     EXPECT_EQ(records[2][4], "1");
     for (lines.First(); !lines.Eof(); lines.Next())
         EXPECT_EQ(lines.FieldByName("UNP_RCPT").AsFloat(), 0) << lines.FieldByName("CODE").AsString();
+
+    // Printed already: no line records.
+    for (lines.First(); !lines.Eof(); lines.Next())
+        bench.SendOrderLine(lines);
+    EXPECT_EQ(records_of(Content("ORDERS.DAT"), 10).size(), 0u);
+}
+
+TEST_F(OrderFileWindowTest, StyleLinesCarryTheItemsCompanyCodesAndPostingsTheirReceipts) {
+    auto form = Make();
+    OrderWorkbench& bench = *form->Workbench();
+    pd::Table& items = *bench.Table(WorkbenchTable::Items);
+    ASSERT_TRUE(items.FindKey({pd::FieldValue{std::string("1001")}}));
+    items.Edit();
+    items.FieldByName("COMPCODE00").SetAsString("RED");
+    items.FieldByName("COMPCODE01").SetAsString("XL");
+    items.FieldByName("COMPCODE02").SetAsString("COT");
+    items.Post();
+    bench.Options().SUMMARIZE_BY_STYLE = false;
+    AddOrder(*form, "PO-00007", 1, 0);
+    pd::Table& lines = *bench.Table(WorkbenchTable::SavedLines);
+    ASSERT_TRUE(lines.Locate("PONUM;CODE",
+                             {pd::FieldValue{std::string("PO-00007")}, pd::FieldValue{std::string("1001")}}));
+    bench.SendOrderLine(lines); // no style: empty codes
+    lines.Edit();
+    lines.FieldByName("STYLE_").SetAsString("SHIRT");
+    lines.Post();
+    bench.SendOrderLine(lines);
+    auto records = records_of(Content("ORDERS.DAT"), 4);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(records[0].begin() + 15, records[0].end()),
+              (std::vector<std::string>{"", "", "", ""}));
+    EXPECT_EQ(std::vector<std::string>(records[1].begin() + 15, records[1].end()),
+              (std::vector<std::string>{"SHIRT", "RED", "XL", "COT"}));
+
+    // A posting holds the file open: receipts are written, and only then.
+    pd::DataSet movement(std::make_unique<pd::MemoryRowSource>(
+        std::vector<pd::FieldDef>{{"CODE", pd::FieldType::String, 16},
+                                  {"QTY", pd::FieldType::Float, 9, 3},
+                                  {"OH_BEFORE", pd::FieldType::Float, 9, 3},
+                                  {"REFERENCE", pd::FieldType::String, 20}}));
+    movement.Open();
+    movement.Append();
+    movement.FieldByName("CODE").SetAsString("1001");
+    movement.FieldByName("QTY").SetAsFloat(2.0005);
+    movement.FieldByName("OH_BEFORE").SetAsFloat(4.5);
+    movement.FieldByName("REFERENCE").SetAsString("PO-00007");
+    movement.Post();
+    EXPECT_FALSE(bench.WriteReceiptRecords(movement, lines));
+    ASSERT_TRUE(bench.ChooseOrderFile(1));
+    EXPECT_TRUE(bench.WriteReceiptRecords(movement, lines));
+    bench.OrdersTxt().SetActive(false);
+    records = records_of(Content("ORDERS.DAT"), 6);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].size(), 23u);
+    EXPECT_EQ((std::vector<std::string>{records[0][2], records[0][3], records[0][4], records[0][5],
+                                        records[0][7], records[0][8], records[0][9], records[0][10],
+                                        records[0][19], records[0][20]}),
+              (std::vector<std::string>{"3", "0", "1", "1001", "2.001", "18991230", "5", "PO-00007", "SHIRT",
+                                        "RED"}));
 }
 
 TEST_F(OrderFileWindowTest, ClosingTheOrderScreenSavesTheHeaderAndARefusedValueKeepsItInEdit) {
@@ -200,6 +260,7 @@ TEST_F(OrderFileWindowTest, AWorkingLineNeedsACodeAndTakesTheItemsDescription) {
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), " Code # is Invalid ");
     }
+    EXPECT_EQ(working.State(), pd::DataSetState::Insert); // not saved
     working.Cancel();
     EXPECT_EQ(working.RecordCount(), rows);
 
