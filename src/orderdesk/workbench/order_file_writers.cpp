@@ -24,6 +24,11 @@ bool editing(const data::DataSet& set) {
     return set.State() == data::DataSetState::Edit || set.State() == data::DataSetState::Insert;
 }
 
+// Head-office mode sends the header, totals and line records of another store's order to
+// that store's file too, so a store learns of the orders raised for it; false keeps only the
+// delete records there.
+constexpr bool kHeadOfficeSendsOrders = true;
+
 // The writer is left closed however the writing ends.
 template <typename Write> void write_closed(TOrdersTxt& writer, Write&& write) {
     try {
@@ -61,6 +66,7 @@ void OrderWorkbench::DataSourcePOUpdateData() {
         records.push_back(OrderAddressRecord(header));
     }
     if (inserting || marks_.status_changed) records.push_back(OrderTotalsRecord(header));
+    if (dirs_.head_office && !kHeadOfficeSendsOrders) records.clear();
     TOrdersTxt& writer = *orders_txt_;
     write_closed(writer, [&] {
         if (!ChooseOrderFile(header.store)) return;
@@ -125,7 +131,7 @@ void OrderWorkbench::SendOrderLineToStore(data::DataSet& line) {
     values.company_codes = LineCompanyCodes(values.code, values.style);
     const std::string record = OrderLineRecord(values);
     write_closed(*orders_txt_, [&] {
-        if (ChooseOrderFile(values.store)) orders_txt_->WriteLine(record);
+        if (ChooseOrderFile(values.store) && kHeadOfficeSendsOrders) orders_txt_->WriteLine(record);
     });
 }
 

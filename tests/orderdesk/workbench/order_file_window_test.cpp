@@ -288,6 +288,11 @@ TEST_F(OrderFileHeadOfficeTest, DeletesReachTheStoresFileOnlyForAnotherStoresOpe
     // The header save goes to the store's file as well.
     EXPECT_EQ(kinds_of(records_of(Content("STORE003.ord"))),
               (std::vector<std::string>{"1", "11", "12", "4"}));
+    // So does the printing's line record.
+    pd::Table& lines = *form->Workbench()->Table(WorkbenchTable::SavedLines);
+    for (lines.First(); !lines.Eof(); lines.Next())
+        form->Workbench()->SendOrderLine(lines);
+    EXPECT_EQ(kinds_of(records_of(Content("STORE003.ord"), 4)), (std::vector<std::string>{"2", "2"}));
     std::string before = Content("STORE003.ord");
     form->TablePORDERS->Delete();
     EXPECT_EQ(Content("STORE003.ord"), before + "5\xBA"
