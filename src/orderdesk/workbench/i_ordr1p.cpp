@@ -443,6 +443,9 @@ void TForm1::ApplyOrderScreenLayout() {
     if (working && working->Active()) {
         if (!DataSourcePDet) {
             DataSourcePDet = std::make_unique<platform::data::DataSource>(working);
+            DataSourcePDet->OnUpdateData = [this](platform::data::DataSource&) {
+                workbench_->DataSourcePDetUpdateData();
+            };
             DBGrid2->SetDataSource(DataSourcePDet.get());
         }
         if (layout.columns_set) {
@@ -620,6 +623,11 @@ void TForm1::BuildOrderList() {
     DataSourcePO->OnDataChange = [this](platform::data::DataSource&, platform::data::Field* field) {
         DataSourcePODataChange(field);
     };
+    // Every save of the header reports it to the order file; a delete reports it first.
+    DataSourcePO->OnUpdateData = [this](platform::data::DataSource&) {
+        workbench_->DataSourcePOUpdateData();
+    };
+    TablePORDERS->BeforeDelete = [this](platform::data::DataSet&) { workbench_->TablePOBeforeDelete(); };
     DBGrid1->SetDataSource(DataSourcePO.get());
     DBGrid1->SetColumns(std::move(columns));
 }
@@ -649,6 +657,22 @@ void TForm1::FormDeactivate() {
 
 void TForm1::FormCloseQuery(bool& can_close) {
     can_close = !workbench_ || workbench_->CanClose();
+    // Leaving the order screen saves a header being edited; a failed save keeps the screen.
+    if (can_close && workbench_->Page() == WorkbenchPage::Viewing) can_close = SaveOrderHeader();
+}
+
+bool TForm1::SaveOrderHeader() {
+    if (!TablePORDERS || !TablePORDERS->Active()) return true;
+    const auto state = TablePORDERS->State();
+    if (state != platform::data::DataSetState::Edit && state != platform::data::DataSetState::Insert)
+        return true;
+    try {
+        TablePORDERS->Post();
+        return true;
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+        return false;
+    }
 }
 
 void TForm1::FormClose(ui::CloseAction& action) {

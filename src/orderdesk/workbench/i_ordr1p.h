@@ -91,6 +91,9 @@ public:
     void FormDeactivate();
     void FormClose(platform::ui::CloseAction& action);
     void FormCloseQuery(bool& can_close);
+    // Posts the order header when it is being edited or inserted (writing its order-file
+    // records); on an error the error is shown, the header stays in edit and false answered.
+    bool SaveOrderHeader();
     void FormDestroy();
     void Options1Click();
     // "Print Labels": the label printing dialog over the current order's lines.

@@ -47,6 +47,7 @@ const char* Bit(bool on) {
 void LoadStoreValues(OrderSettings& s, const std::string& data_dir) {
     shared::TStoreTag store(data_dir, "STORETAG.DAT");
     s.store_num = store.readstore_num();
+    s.updateho_plu = store.readupdateho_plu();
     s.tax_name[0] = platform::trim(store.readtax_name(0));
     s.tax_name[1] = platform::trim(store.readtax_name(1));
     s.tax_codes["0"] = TaxCodeRates{};

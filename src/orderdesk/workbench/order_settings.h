@@ -53,6 +53,8 @@ struct OrderSettings {
     bool AccumulateDetails = false;
     // Store values.
     int store_num = 0;
+    // The store's updateho_plu flag: sent with every order line of the order file.
+    bool updateho_plu = false;
     std::string tax_name[2];
     TaxCodeList tax_codes;
     double purch_exchange_rate = 0;

@@ -114,7 +114,10 @@ struct OrderWorkbench::Tables {
 };
 
 OrderWorkbench::OrderWorkbench(WorkbenchDirs dirs)
-    : dirs_(std::move(dirs)), numbers_(platform::fs::join(dirs_.current_dir, kPoNumberFileName)) {}
+    : dirs_(std::move(dirs)), numbers_(platform::fs::join(dirs_.current_dir, kPoNumberFileName)),
+      orders_txt_(std::make_unique<TOrdersTxt>()) {
+    orders_txt_->SetFileName(platform::fs::join(dirs_.data_dir, kOrdersFileName));
+}
 OrderWorkbench::~OrderWorkbench() = default;
 OrderWorkbench::OrderWorkbench(OrderWorkbench&&) noexcept = default;
 OrderWorkbench& OrderWorkbench::operator=(OrderWorkbench&&) noexcept = default;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orderdesk/workbench/order_file.h"
 #include "orderdesk/workbench/order_list.h"
 #include "orderdesk/workbench/order_screen_layout.h"
 #include "orderdesk/workbench/order_settings.h"
@@ -316,6 +317,37 @@ public:
     // order reset them.
     HeaderChangeMarks& ChangeMarks() { return marks_; }
 
+    // ---- the order file (order_file_writers.cpp) ----
+    // The writer, closed between records (held open only by the posting).
+    TOrdersTxt& OrdersTxt() { return *orders_txt_; }
+    // Closes the writer and opens the file of an order of `order_store` (ORDERS.DAT in store
+    // mode, the store's file in head-office mode); false when nothing is written for it.
+    bool ChooseOrderFile(long order_store);
+    // A save of the order header (its record not yet written): kinds 1, 11 and 12 when the
+    // header mark is clear, then 4 when the status mark is clear (a new order: all four);
+    // both marks set after. A refused value or a file error stops the save and reaches the
+    // caller, with the file unchanged and the marks kept.
+    void DataSourcePOUpdateData();
+    // An order line at the first printing: UNP_RCPT cleared in the line and the working copy,
+    // kind 2 written unless it is a summarised style line (SendOrderLineToStore in head-office
+    // mode). Lines of other orders, and every line of an order already printed, are skipped.
+    void SendOrderLine(platform::data::DataSet& line);
+    void SendOrderLineToStore(platform::data::DataSet& line);
+    // Kind 3 for a stock movement just written for an order line (the header gives the order
+    // date), written while the posting holds the file open; false when it is closed.
+    bool WriteReceiptRecords(const platform::data::DataSet& movement, const platform::data::DataSet& line);
+    // An item's company codes by code for a line with a style; nullopt otherwise.
+    std::optional<std::array<std::string, 3>> LineCompanyCodes(const std::string& code,
+                                                               const std::string& style);
+    // Before the order header is deleted: kind 5 (head-office mode: not for a status above 1).
+    void TablePOBeforeDelete();
+    // Before an order line is deleted: kind 52 (head-office mode: a printed order only; store
+    // mode: only while the posting holds the file open).
+    void SendLineDelete(platform::data::DataSet& line);
+    // A save of the working line: a code without description takes the item's; no code among
+    // other lines is refused with " Code # is Invalid "; the order file is opened and closed.
+    void DataSourcePDetUpdateData();
+
     WorkbenchPage Page() const { return page_; }
     void SetPage(WorkbenchPage page) { page_ = page; }
     bool Busy() const { return busy_; }
@@ -354,6 +386,7 @@ private:
     WindowTexts texts_;
     PickList users_, vendors_, autogen_vendors_, stores_, autogen_stores_, departments_, units_;
     HeaderChangeMarks marks_;
+    std::unique_ptr<TOrdersTxt> orders_txt_;
 };
 
 } // namespace orderdesk
