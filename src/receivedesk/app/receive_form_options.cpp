@@ -14,6 +14,8 @@
 
 namespace receivedesk {
 
+namespace data = platform::data;
+
 namespace {
 
 // The dialog's box of each optional column; whether it takes the column's current caption.
