@@ -265,6 +265,8 @@ void TForm1::MergeStoredLine(data::DataSet& stored) {
             rewrite_alternate();
             row.FieldByName("CODE").SetAsString(code);
             fill_from_item();
+            // The row is known as a group row by its STYLE_.
+            copy_field(row, stored, "STYLE_");
         }
         for (const char* name : {"XFER_QTY", "RECEIVED", "UNP_RCPT"})
             if (data::Field* field = FindLayoutField(row, name))
@@ -323,8 +325,10 @@ void TForm1::TableDetailBeforeDelete() {
 bool TForm1::find_stored_line(const std::string& idnum, const std::string& code) {
     if (!TableDetail_org || !TableDetail_org->Active()) return false;
     try {
-        return TableDetail_org->FindKey(
-            {data::FieldValue(idnum), data::FieldValue(code), data::FieldValue(std::string())});
+        // An empty serial number is no key part of its own: the first line of the code, which
+        // sorts before its serial lines, must have none.
+        return TableDetail_org->FindKey({data::FieldValue(idnum), data::FieldValue(code)}) &&
+               text_of(*TableDetail_org, "ESN").empty();
     } catch (const std::exception&) {
         return false;
     }
