@@ -250,6 +250,37 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ShipQtyZeroEmpty", {{"CODE", "123"}}, false, false, "SHIP_QTY", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WorkingLinesTest, LinesAreFilledFromTheItemOrStyleOnlyWhileEdited) {
+    make_tables({"STYLE"});
+    add("STYLE.DBF", {{"CODE", "ST1"}, {"DESC", "Shirt"}, {"DEPT", "6"}, {"VENDOR", "V2"}, {"COST", "7.25"}});
+    add("PLU.DBF",
+        {{"CODE", "P2"}, {"STYLE_", "ST1"}, {"TAX_CODE", "1"}, {"VENDCODE1", "VC-9"}, {"SIZE", "XL"}});
+    make_custom_table("SHORT", {{"CODE", 'C', 16, 0}, {"DESC", 'C', 5, 0}}, {});
+    auto item = open("PLU.DBF", "CODE");
+    ASSERT_TRUE(item->Locate("CODE", {platform::data::FieldValue(std::string("P2"))}));
+    auto style = open("STYLE.DBF", "CODE");
+    auto lines = open("RECDET.DBF", "CODE");
+    lines->Append();
+    TForm1::FillLineFromItem(*lines, *item);
+    EXPECT_EQ(lines->FieldByName("STYLE_").AsString(), "ST1");
+    EXPECT_EQ(lines->FieldByName("TAX_CODE").AsString(), "1");
+    EXPECT_EQ(lines->FieldByName("ALT_CODE").AsString(), "VC-9");
+    EXPECT_EQ(lines->FieldByName("SIZE").AsString(), "XL");
+    TForm1::FillLineFromStyle(*lines, *style);
+    EXPECT_EQ(lines->FieldByName("DESC").AsString(), "Shirt");
+    EXPECT_EQ(lines->FieldByName("DEPT").AsString(), "6");
+    EXPECT_EQ(lines->FieldByName("VENDOR").AsString(), "V2");
+    EXPECT_EQ(lines->FieldByName("UNIT_COST").AsFloat(), 7.25);
+    lines->Post();
+    TForm1::FillLineFromItem(*lines, *item); // browsing: nothing written
+    EXPECT_EQ(lines->FieldByName("DESC").AsString(), "Shirt");
+    // A line table with fewer and narrower fields takes what fits.
+    auto short_lines = open("SHORT.DBF", "");
+    short_lines->Append();
+    TForm1::FillLineFromStyle(*short_lines, *style);
+    EXPECT_EQ(short_lines->FieldByName("DESC").AsString(), "Shirt");
+}
+
 struct CostCase {
     const char* name;
     int definition;
