@@ -343,6 +343,7 @@ private:
     void open_line_lookups();
     void bind_line_texts(platform::data::DataSet& lines);
     bool item_on(const std::string& code);
+    std::string line_item_text(const platform::data::Field& field, const char* item_field);
     bool find_stored_line(const std::string& idnum, const std::string& code);
     void report_failure(const std::exception& error);
 

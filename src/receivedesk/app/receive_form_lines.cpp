@@ -503,35 +503,47 @@ void TForm1::bind_line_texts(data::DataSet& lines) {
             };
 }
 
+std::string TForm1::line_item_text(const data::Field& field, const char* item_field) {
+    try {
+        return item_on(text_of(field.dataset(), "CODE")) ? text_of(*plu_lookup_, item_field) : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 std::string TForm1::LineSizeGetText(const data::Field& field) {
-    return item_on(text_of(field.dataset(), "CODE")) ? text_of(*plu_lookup_, "COMPCODE00") : std::string();
+    return line_item_text(field, "COMPCODE00");
 }
 
 std::string TForm1::LineColourGetText(const data::Field& field) {
-    return item_on(text_of(field.dataset(), "CODE")) ? text_of(*plu_lookup_, "COMPCODE01") : std::string();
+    return line_item_text(field, "COMPCODE01");
 }
+
+namespace {
+
+// "<key> - <name>" when the look-up finds the key in its table, else the key alone.
+template <class Find>
+std::string key_and_name(const std::string& key, bo::TOrvantaTable* table, Find&& find) {
+    try {
+        if (table && table->Active() && find()) return CodeNameText(key, text_of(*table, "NAME"));
+    } catch (const std::exception&) {
+    }
+    return key;
+}
+
+} // namespace
 
 std::string TForm1::LineDeptGetText(const data::Field& field) {
     if (!item_on(text_of(field.dataset(), "CODE"))) return {};
     const auto number = static_cast<int>(number_of(*plu_lookup_, "DEPT"));
-    const std::string text = std::to_string(number);
-    try {
-        if (dept_lookup_ && dept_lookup_->Active() && dept_lookup_->FindRecordByCode(number))
-            return CodeNameText(text, text_of(*dept_lookup_, "NAME"));
-    } catch (const std::exception&) {
-    }
-    return text;
+    return key_and_name(std::to_string(number), dept_lookup_.get(),
+                        [&] { return dept_lookup_->FindRecordByCode(number); });
 }
 
 std::string TForm1::LineVendorGetText(const data::Field& field) {
     if (!item_on(text_of(field.dataset(), "CODE"))) return {};
     const std::string code = text_of(*plu_lookup_, "VENDOR");
-    try {
-        if (vendor_lookup_ && vendor_lookup_->Active() && vendor_lookup_->FindRecordByCode(code))
-            return CodeNameText(code, text_of(*vendor_lookup_, "NAME"));
-    } catch (const std::exception&) {
-    }
-    return code;
+    return key_and_name(code, vendor_lookup_.get(), [&] { return vendor_lookup_->FindRecordByCode(code); });
 }
 
 std::string TForm1::LineUnitPriceGetText(const data::Field& field) {
@@ -559,11 +571,7 @@ std::string TForm1::LineTotCostGetText(const data::Field& field) {
 }
 
 std::string TForm1::LineDesc2GetText(const data::Field& field) {
-    try {
-        return item_on(text_of(field.dataset(), "CODE")) ? text_of(*plu_lookup_, "DESC2") : std::string();
-    } catch (const std::exception&) {
-        return {};
-    }
+    return line_item_text(field, "DESC2");
 }
 
 std::string TForm1::LineShipQtyGetText(const data::Field& field) {

@@ -28,34 +28,25 @@ protected:
         setup.DosData = dir.file("alt");
         testsupport::make_dirs(setup.DosData);
         make_tables({"RECHEAD", "RECDET", "PLU", "DEPT", "VENDOR"});
-        add("RECHEAD.DBF", {{"IDNUM", "000001"}, {"TYPE", "1"}, {"STATUS", "0"}});
-        add("PLU.DBF", {{"CODE", "123"},
-                        {"PLU_NUM", "ALT9"},
-                        {"DESC", "Widget"},
-                        {"DESC2", "Blue widget"},
-                        {"DEPT", "5"},
-                        {"VENDOR", "V1"},
-                        {"COMPCODE00", "M"},
-                        {"COMPCODE01", "RED"},
-                        {"PRICE", "4.50"},
-                        {"COST", "2.00"},
-                        {"DISC_PERC", "7"}});
-        add("DEPT.DBF", {{"CODE", "5"}, {"NAME", "Grocery"}});
-        add("VENDOR.DBF", {{"CODE", "V1"}, {"NAME", "Acme"}});
-    }
-    void add(const std::string& table, const Row& row) {
-        bo::TOrvantaTable t(setup, clock);
-        t.SetTableName(table);
-        t.Open();
-        t.Append();
-        for (const auto& [name, value] : row)
-            t.FieldByName(name).SetAsString(value);
-        t.Post();
+        add_row("RECHEAD.DBF", {{"IDNUM", "000001"}, {"TYPE", "1"}, {"STATUS", "0"}});
+        add_row("PLU.DBF", {{"CODE", "123"},
+                            {"PLU_NUM", "ALT9"},
+                            {"DESC", "Widget"},
+                            {"DESC2", "Blue widget"},
+                            {"DEPT", "5"},
+                            {"VENDOR", "V1"},
+                            {"COMPCODE00", "M"},
+                            {"COMPCODE01", "RED"},
+                            {"PRICE", "4.50"},
+                            {"COST", "2.00"},
+                            {"DISC_PERC", "7"}});
+        add_row("DEPT.DBF", {{"CODE", "5"}, {"NAME", "Grocery"}});
+        add_row("VENDOR.DBF", {{"CODE", "V1"}, {"NAME", "Acme"}});
     }
     void line(const std::string& code, const Row& more = {}) {
         Row row{{"IDNUM", "000001"}, {"CODE", code}};
         row.insert(row.end(), more.begin(), more.end());
-        add("RECDET.DBF", row);
+        add_row("RECDET.DBF", row);
     }
     void store_settings(int definition, float global = 0) {
         shared::TStoreTag store(setup.DataDir, "STORETAG.DAT");
@@ -143,7 +134,7 @@ TEST_F(WorkingLinesTest, DeletingARowRemovesItsStoredLines) {
         line("SER", {{"STYLE_", "SER"}, {"ESN", serial}, {"UNP_RCPT", "1"}});
     line("123", {{"UNP_RCPT", "2"}});
     line("777", {{"UNP_RCPT", "1"}});
-    add("RECDET.DBF", {{"IDNUM", "000002"}, {"CODE", "SER"}, {"ESN", "Z9"}, {"STYLE_", "SER"}});
+    add_row("RECDET.DBF", {{"IDNUM", "000002"}, {"CODE", "SER"}, {"ESN", "Z9"}, {"STYLE_", "SER"}});
     auto form = open_receipt();
     ASSERT_TRUE(go_to(*form, "SER"));
     form->TableDetail->Delete();
@@ -196,7 +187,7 @@ class LineTextTest : public WorkingLinesTest, public ::testing::WithParamInterfa
 
 TEST_P(LineTextTest, ShowsTheLinesTextOfTheColumn) {
     const TextCase& c = GetParam();
-    add("PLU.DBF", {{"CODE", "NODEPT"}, {"DEPT", "9"}, {"VENDOR", "V8"}, {"PRICE", "1"}});
+    add_row("PLU.DBF", {{"CODE", "NODEPT"}, {"DEPT", "9"}, {"VENDOR", "V8"}, {"PRICE", "1"}});
     line(c.line[0].second, Row(c.line.begin() + 1, c.line.end()));
     auto form = open_receipt();
     form->Options().use_ship_qty = c.use_ship_qty;
@@ -252,9 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorkingLinesTest, LinesAreFilledFromTheItemOrStyleOnlyWhileEdited) {
     make_tables({"STYLE"});
-    add("STYLE.DBF", {{"CODE", "ST1"}, {"DESC", "Shirt"}, {"DEPT", "6"}, {"VENDOR", "V2"}, {"COST", "7.25"}});
-    add("PLU.DBF",
-        {{"CODE", "P2"}, {"STYLE_", "ST1"}, {"TAX_CODE", "1"}, {"VENDCODE1", "VC-9"}, {"SIZE", "XL"}});
+    add_row("STYLE.DBF",
+            {{"CODE", "ST1"}, {"DESC", "Shirt"}, {"DEPT", "6"}, {"VENDOR", "V2"}, {"COST", "7.25"}});
+    add_row("PLU.DBF",
+            {{"CODE", "P2"}, {"STYLE_", "ST1"}, {"TAX_CODE", "1"}, {"VENDCODE1", "VC-9"}, {"SIZE", "XL"}});
     make_custom_table("SHORT", {{"CODE", 'C', 16, 0}, {"DESC", 'C', 5, 0}}, {});
     auto item = open("PLU.DBF", "CODE");
     ASSERT_TRUE(item->Locate("CODE", {platform::data::FieldValue(std::string("P2"))}));
@@ -304,7 +296,7 @@ TEST_P(LineCostTest, ChangesOfOneCostValueSetTheOthers) {
     store_settings(c.definition, c.global);
     Row item{{"CODE", "C1"}};
     item.insert(item.end(), c.item.begin(), c.item.end());
-    add("PLU.DBF", item);
+    add_row("PLU.DBF", item);
     line("C1", {{"UNP_RCPT", "1"}});
     line("123", {{"UNP_RCPT", "1"}});
     auto form = open_receipt();
