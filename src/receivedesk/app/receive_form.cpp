@@ -643,6 +643,9 @@ void TForm1::DMOpeningScreen1Click() {
          TableMaster->State() == data::DataSetState::Insert))
         TableMaster->Post();
     PageControl1->setCurrentWidget(ListPage);
+    // The working lines stay on the stored lines' current line; the stored lines' range goes.
+    LocateWorkingLine();
+    if (TableDetail_org && TableDetail_org->Active()) TableDetail_org->CancelRange();
 }
 
 void TForm1::FormClose(ui::CloseAction& action) {

@@ -125,7 +125,7 @@ TEST_F(WorkingLinesTest, SerialLinesShowAsOneRowAndOnlyPlainRowsTakeATypedQuanti
     form->TableDetail_org->Post();
     EXPECT_EQ(rows(*form), (std::vector<std::string>{"123:4:", "NEW:6:", "SER:3:A1"}));
     form->TableDetail_org->Locate("CODE", {platform::data::FieldValue(std::string("NEW"))});
-    form->LocateWorkingLine();
+    form->DMOpeningScreen1Click(); // back to the list: the grid stays on that line
     EXPECT_EQ(platform::trim(form->TableDetail->FieldByName("CODE").AsString()), "NEW");
 }
 
@@ -145,6 +145,8 @@ TEST_F(WorkingLinesTest, DeletingARowRemovesItsStoredLines) {
     EXPECT_EQ(stored("IDNUM"),
               (std::map<std::string, std::string>{{"777:", "000001"}, {"SER:Z9", "000002"}}));
     EXPECT_EQ(rows(*form), std::vector<std::string>{"777:1:"});
+    form->DMOpeningScreen1Click(); // back to the list: the stored lines' range goes
+    EXPECT_EQ(form->TableDetail_org->RecordCount(), 2);
     // The grid cannot add rows.
     form->TableDetail->Append();
     EXPECT_EQ(form->TableDetail->State(), platform::data::DataSetState::Browse);
@@ -161,6 +163,9 @@ TEST_F(WorkingLinesTest, TypedCostAndReasonReachTheStoredLineWithoutASerialNumbe
     EXPECT_EQ(stored("UNIT_COST")["123:"], "20");
     EXPECT_EQ(stored("DISC_PERC")["123:"], "10");
     EXPECT_EQ(stored("ACTUALCOST")["123:"], "18");
+    type(*form, "XFER_QTY", "7"); // a typed transfer quantity is kept with the costs
+    EXPECT_EQ(stored("XFER_QTY")["123:"], "7");
+    EXPECT_EQ(stored("UNIT_COST")["123:"], "20");
     type(*form, "REASON", "Damaged box");
     EXPECT_EQ(stored("REASON")["123:"], "Damaged box");
     // A group row's stored lines carry serial numbers: only the working table changes.
