@@ -33,13 +33,13 @@ void remove_table_files(const std::string& path) {
 
 // Creates the table exclusively (nothing when the file exists: false) and its tags.
 bool create_table(const std::string& path) {
-    std::vector<xb::FieldSpec> specs;
+    std::vector<xb::FieldSpec> columns;
     for (const WorkingField& f : WorkingTableFields())
-        specs.push_back(
+        columns.push_back(
             {f.name, f.type, f.type == 'N' ? kNumberWidth : f.size, f.type == 'N' ? kNumberDecimals : 0});
     std::unique_ptr<xb::DbfTable> table;
     try {
-        table = xb::DbfTable::create(path, specs);
+        table = xb::DbfTable::create(path, columns);
     } catch (const platform::FileError&) {
         if (fs::file_exists(path)) return false; // another copy made it first
         throw;
