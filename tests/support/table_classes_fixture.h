@@ -96,6 +96,21 @@ protected:
         }
     }
 
+    // Appends one row to a table of the data directory, each field set from its text (row:
+    // field names and texts, as pairs or a map).
+    void add_row(const std::string& table, const std::vector<std::pair<std::string, std::string>>& row) {
+        add_row<std::vector<std::pair<std::string, std::string>>>(table, row);
+    }
+    template <class Fields> void add_row(const std::string& table, const Fields& row) {
+        bo::TOrvantaTable t(setup, clock);
+        t.SetTableName(table);
+        t.Open();
+        t.Append();
+        for (const auto& [name, value] : row)
+            t.FieldByName(name).SetAsString(value);
+        t.Post();
+    }
+
     shared::SetupContext setup;
     platform::FixedClock clock{fixture_start()};
 };

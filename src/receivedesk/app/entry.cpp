@@ -60,6 +60,7 @@ TForm1* ReceiveDeskProgram::CreateMainWindow() {
         shared::TestSetup(setup, service);
     };
     services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
+    services.open_working_lines = [](TForm1& form) { form.OpenWorkingLines(); };
     auto* window = new TForm1(std::move(services));
     window->setAttribute(Qt::WA_QuitOnClose, true);
     return window;

@@ -428,7 +428,18 @@ void TForm1::open_tables() {
                                                          services_.clock);
         SetupListDisplayTexts(*TableMaster);
     }
-    if (services_.open_working_lines) services_.open_working_lines();
+    // Step 14: the stored lines.
+    TableDetail_org = std::make_unique<bo::TOrvantaTable>(setup, services_.clock);
+    TableDetail_org->SetTableName("RECDET.DBF");
+    TableDetail_org->SetIndexName("CODE");
+    TableDetail_org->BeforePost = [this](data::DataSet&) { TableDetail_orgBeforePost(); };
+    try {
+        TableDetail_org->Open();
+    } catch (const std::exception&) {
+        TableDetail_org.reset(); // no stored lines: the working table stays empty
+    }
+    // Step 15: the working lines.
+    if (services_.open_working_lines) services_.open_working_lines(*this);
 }
 
 void TForm1::apply_caption(data::Field* field, const std::string& text, QWidget* box, QLabel* label) {
@@ -632,6 +643,9 @@ void TForm1::DMOpeningScreen1Click() {
          TableMaster->State() == data::DataSetState::Insert))
         TableMaster->Post();
     PageControl1->setCurrentWidget(ListPage);
+    // The working lines stay on the stored lines' current line; the stored lines' range goes.
+    LocateWorkingLine();
+    if (TableDetail_org && TableDetail_org->Active()) TableDetail_org->CancelRange();
 }
 
 void TForm1::FormClose(ui::CloseAction& action) {
@@ -652,6 +666,7 @@ void TForm1::FormDestroy() {
     DBGrid2->SetDataSource(nullptr);
     DataSourceDetail.reset();
     work_lines_ = nullptr;
+    CloseWorkingLines();
     comm_obj_.reset();
     for (bo::TOrvantaTable* table : std::initializer_list<bo::TOrvantaTable*>{
              vendor_table_.get(), stores_table_.get(), tran_det_.get(), plu_table_.get(), plu_search_.get()})

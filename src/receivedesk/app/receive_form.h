@@ -17,6 +17,7 @@
 #include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_options.h"
 #include "receivedesk/app/receive_settings.h"
+#include "receivedesk/app/working_table.h"
 
 class QAction;
 class QComboBox;
@@ -49,6 +50,7 @@ class TXMLLanguage;
 namespace bo {
 class TOrvantaTable;
 class TPLU_Tablefields;
+class TTableDept;
 class TTablePlu;
 class TTableVendor;
 } // namespace bo
@@ -62,6 +64,8 @@ class TTableTranDet;
 
 inline constexpr const char* kReceiveTitle = "Stock Receipts";
 inline constexpr const char* kNotAvailable = "This command is not available yet.";
+
+class TForm1;
 
 // What the start's sign-in answered.
 struct SignInAnswer {
@@ -79,16 +83,13 @@ struct ReceiveDeskServices {
     std::string current_directory{};
     std::function<void(shared::SetupContext&, platform::ui::UiService&)> setup_check{};
     std::function<SignInAnswer(shared::SetupContext&)> companion_sign_in{};
-    std::function<void()> open_working_lines{};                   // step 15
+    std::function<void(TForm1&)> open_working_lines{};            // step 15
     std::function<bool()> prepare_auto_generate{};                // step 17: shows the tab
     std::function<bool(const std::string& idnum)> open_receipt{}; // "Edit"
     // The receipt numbering: the next number proposed (empty until it is built) and the one
     // the options dialog sets (nothing is stored until it is built).
     std::function<std::string()> proposed_receipt_number{};
     std::function<void(const std::string& number)> store_receipt_number{};
-    // The working lines' set-text handler (the line table work); unset, the typed text is
-    // stored as it is.
-    platform::data::Field::SetTextEvent line_set_text{};
     // The scanner relay's sink; unset, the launcher's relay named after its window.
     bo::TCommObj2::SinkFactory scan_sink{};
 };
@@ -170,7 +171,46 @@ public:
     void LookupKeyDown(platform::ui::DBLookupComboBox& box, int& key);
     void EnterKeyPress(QWidget* sender, char& key);
 
+    // --- the working line table (receive_form_lines.cpp) ---
+    // Start-up step 15: claims and creates this copy's working table in the alternate data
+    // directory (the current directory when none is set) and opens it with its search copy;
+    // an error when every name is held by a running copy.
+    void OpenWorkingLines();
+    // At exit: closes the line tables and deletes the working table unless its database name
+    // is "QVM".
+    void CloseWorkingLines();
+    // The receipt the page shows: the header's current IDNUM (empty when none).
+    std::string ReceiptNumber() const;
+    // Empties the working table and fills it from the open receipt's stored lines.
+    void LoadWorkingLines();
+    // Adds a stored line (the data set's current or inserted row) to the working table.
+    void MergeStoredLine(platform::data::DataSet& stored);
+    void TableDetail_orgBeforePost();
+    void TableDetailBeforeDelete();
+    // The set-text of UNP_RCPT, UNIT_COST and XFER_QTY of the working table.
+    void TabledetailQTYSetText(platform::data::Field& field, std::string_view text);
+    void LocateWorkingLine();
+    void DataSourceDetailDataChange(platform::data::Field* field);
+    double LineDiscountPercent(platform::data::DataSet& line);
+    double LineActualCost(platform::data::DataSet& line);
+    // Written only while the line is edited or inserted; fields the line table lacks are
+    // skipped.
+    static void FillLineFromItem(platform::data::DataSet& line, const platform::data::DataSet& item);
+    static void FillLineFromStyle(platform::data::DataSet& line, const platform::data::DataSet& style);
+    // The line display texts looked up by the line's CODE in the read-only item copy.
+    std::string LineSizeGetText(const platform::data::Field& field);
+    std::string LineColourGetText(const platform::data::Field& field);
+    std::string LineDeptGetText(const platform::data::Field& field);
+    std::string LineVendorGetText(const platform::data::Field& field);
+    std::string LineUnitPriceGetText(const platform::data::Field& field);
+    std::string LineTotPriceGetText(const platform::data::Field& field);
+    std::string LineTotCostGetText(const platform::data::Field& field);
+    std::string LineDesc2GetText(const platform::data::Field& field);
+    std::string LineShipQtyGetText(const platform::data::Field& field);
+    const WorkingTableClaim* WorkingClaim() const { return claim_.get(); }
+
     const ReceivingSettings& Settings() const { return settings_; }
+    ReceivingSettings& Settings() { return settings_; }
     bo::TCommObj2* CommObj2() const { return comm_obj_.get(); }
     bo::TPLU_Tablefields* PluFields() const { return plu_fields_.get(); }
 
@@ -281,6 +321,11 @@ public:
     std::unique_ptr<platform::data::DataSource> DataSourceMaster;
     std::unique_ptr<TREC_HeadTablefields> RecHead;
     std::unique_ptr<TL_XferLangtype> XferLang;
+    // RECDET.DBF (index "CODE"), the working line table (index "IDNUM") and its search copy
+    // (index "ITEMCODE").
+    std::unique_ptr<bo::TOrvantaTable> TableDetail_org;
+    std::unique_ptr<bo::TOrvantaTable> TableDetail;
+    std::unique_ptr<bo::TOrvantaTable> TableDetailSearch;
 
 private:
     void build_controls();
@@ -297,6 +342,12 @@ private:
     void stack_buttons();
     int header_status() const;
     std::optional<std::string> store_name(int store);
+    void open_line_lookups();
+    void bind_line_texts(platform::data::DataSet& lines);
+    bool item_on(const std::string& code);
+    std::string line_item_text(const platform::data::Field& field, const char* item_field);
+    bool find_stored_line(const std::string& idnum, const std::string& code);
+    void report_failure(const std::exception& error);
 
     ReceiveDeskServices services_;
     std::unique_ptr<shared::TXMLLanguage> language_;
@@ -315,6 +366,13 @@ private:
     std::unique_ptr<bo::TOrvantaTable> stores_table_;
     std::unique_ptr<TTableTranDet> tran_det_;
     platform::data::DataSet* work_lines_ = nullptr;
+    std::unique_ptr<WorkingTableClaim> claim_;
+    // Read-only copies of plu.dbf, dept.dbf and vendor.dbf (index "code") for the line texts
+    // and the line costs; the item accessor over the item copy.
+    std::unique_ptr<bo::TTablePlu> plu_lookup_;
+    std::unique_ptr<bo::TTableDept> dept_lookup_;
+    std::unique_ptr<bo::TTableVendor> vendor_lookup_;
+    std::unique_ptr<bo::TPLU_Tablefields> item_lookup_;
     std::unique_ptr<platform::data::DataSource> DataSourceDetail;
     ReceiptView view_ = ReceiptView::Open;
     ReceiptFilter filter_ = ReceiptFilter::For(ReceiptView::Open);

@@ -95,10 +95,11 @@ void TForm1::apply_layout(const DetailLayout& layout) {
         for (const auto& [name, english] : layout.captions)
             if (data::Field* field = FindLayoutField(*work_lines_, name))
                 field->SetDisplayLabel(Translate(english));
-        if (services_.line_set_text)
-            for (const std::string& name : layout.set_text_fields)
-                if (data::Field* field = FindLayoutField(*work_lines_, name))
-                    field->OnSetText = services_.line_set_text;
+        for (const std::string& name : layout.set_text_fields)
+            if (data::Field* field = FindLayoutField(*work_lines_, name))
+                field->OnSetText = [this](data::Field& f, std::string_view text) {
+                    TabledetailQTYSetText(f, text);
+                };
     }
     DBGrid2->SetColumns(std::move(columns));
 
@@ -162,7 +163,11 @@ void TForm1::SetWorkingLines(data::DataSet* lines) {
     work_lines_ = lines;
     if (!lines) return;
     DataSourceDetail = std::make_unique<data::DataSource>(lines);
+    DataSourceDetail->OnDataChange = [this](data::DataSource&, data::Field* field) {
+        DataSourceDetailDataChange(field);
+    };
     if (lines->Active()) {
+        bind_line_texts(*lines);
         const auto bind = [&](const char* name, std::string (TForm1::*text)(const data::Field&)) {
             if (data::Field* field = FindLayoutField(*lines, name))
                 field->OnGetText = [this, text](data::Field& f, std::string& out, bool) {

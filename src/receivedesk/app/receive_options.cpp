@@ -110,6 +110,8 @@ ReceivingSettings ReadReceivingSettings(const shared::SetupContext& setup, const
     ReceivingSettings settings;
     settings.store_num = store.readstore_num();
     settings.serialized_inventory = store.readsupport_serialized_inventory();
+    settings.actualcost_definition = store.readActualCostDefinition();
+    settings.actualcost_global_disc_perc = store.readActualCostGlobalDiscPerc();
     settings.kit_handling = store.readsupport_kit_handling();
     settings.terminal_dirs = ReceivingTerminalDirs(store);
     {

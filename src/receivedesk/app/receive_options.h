@@ -79,6 +79,8 @@ struct ReceivingSettings {
     int default_from_store = 0;             // ApplTag.Dat "Default From Store #"
     bool keep_leading_zeros = false;        // ApplTag.Dat byte 1210
     int multi_store_qvm = 0;                // system INI MULTI_STORE_QVM
+    int actualcost_definition = 0;          // 0 per line, 1 global, 2 net of deposit and taxes
+    double actualcost_global_disc_perc = 0;
 };
 
 // TerminalDirs 1 to 15, then TerminalDirsMore 0 to 16, non-empty ones, each with a trailing

@@ -2,7 +2,9 @@
 // signed launch record it shows its form, ends cleanly on SIGTERM, logs its start and end and
 // leaves the tables as they were; without one nobody can sign in and it ends at once.
 #include <QProcess>
+#include <QThread>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "receivedesk/app/entry.h"
 #include "receivedesk/app/receive_settings.h"
+#include "receivedesk/app/working_table.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/log_file.h"
 #include "shared/settings/lruntag.h"
@@ -159,6 +162,25 @@ TEST_F(ProgramTest, SignedRecordNamingTheManagerOpensTheFormWithoutADialog) {
     EXPECT_EQ(form->ComboFromStore->count(), 3);
 }
 
+TEST_F(ProgramTest, TheOpenReceiptsLinesLoadIntoTheWorkingTable) {
+    sign_launch();
+    platform::SystemClock clock;
+    ui::ScriptedUi scripted;
+    ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    std::unique_ptr<TForm1> form = open_form(clock, scripted, setup);
+    ASSERT_FALSE(form->EndRequested()) << scripted.transcript();
+    ASSERT_TRUE(form->WorkingClaim() && form->TableDetail && form->TableDetail->Active());
+    const std::string path = form->WorkingClaim()->Path();
+    EXPECT_TRUE(platform::fs::file_exists(path));
+    ASSERT_EQ(form->ReceiptNumber(), "000001");
+    form->LoadWorkingLines();
+    EXPECT_EQ(form->TableDetail->RecordCount(), 3);
+    EXPECT_EQ(form->TableDetail->FieldByName("UNIT_COST").DisplayText(), "1.10");
+    form.reset();
+    EXPECT_FALSE(platform::fs::file_exists(path));
+}
+
 struct RecordCase {
     const char* name;
     double minutes_later;
@@ -216,6 +238,54 @@ TEST_F(ProgramTest, DemoStoreHoldsStoresAndReceipts) {
     EXPECT_TRUE(platform::fs::file_exists(data + "/SHIPDATE.DBF") ||
                 platform::fs::file_exists(data + "/ShipDate.dbf"));
     EXPECT_TRUE(platform::fs::file_exists(data + "/TRANDET.DBF"));
+}
+
+// Whether a running copy holds the working table of that number in the directory.
+bool working_table_held(const std::string& directory, int number) {
+    const std::string path = directory + "/PWR000" + std::to_string(number) + ".DBF";
+    if (!platform::fs::file_exists(path)) return false;
+    platform::fs::File file(path, platform::fs::OpenMode::Read);
+    return file.is_locked_by_other(kWorkingTableClaimOffset, 1);
+}
+
+TEST_F(ProgramTest, EachRunningCopyHoldsItsOwnWorkingTableAndDeletesItAtExit) {
+    const std::string alt = dir.file("store/alt");
+    testsupport::make_dirs(alt);
+    {
+        shared::TSysTag tag(office, "SysTag.Dat");
+        tag.writealternate_data_directory(alt);
+        ASSERT_TRUE(tag.Post());
+    }
+    sign_launch();
+    const auto wait_until = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i)
+            QThread::msleep(100);
+        return done();
+    };
+    const auto both_held = [&] { return working_table_held(alt, 0) && working_table_held(alt, 1); };
+    QProcess first, second;
+    start(first);
+    start(second);
+    ASSERT_TRUE(wait_until(both_held))
+        << first.readAllStandardError().toStdString() << second.readAllStandardError().toStdString();
+    // A copy that is killed leaves its table behind; the next start takes that name again.
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(30000));
+    ASSERT_TRUE(wait_until([&] { return !both_held(); }));
+    EXPECT_TRUE(platform::fs::file_exists(alt + "/PWR0000.DBF") &&
+                platform::fs::file_exists(alt + "/PWR0001.DBF"));
+    QProcess third;
+    start(third);
+    ASSERT_TRUE(wait_until(both_held)) << third.readAllStandardError().toStdString();
+    EXPECT_FALSE(platform::fs::file_exists(alt + "/PWR0002.DBF"));
+    for (QProcess* copy : {&second, &third}) {
+        ::kill(static_cast<pid_t>(copy->processId()), SIGTERM);
+        ASSERT_TRUE(copy->waitForFinished(30000));
+        EXPECT_EQ(copy->exitCode(), 0);
+    }
+    EXPECT_FALSE(platform::fs::file_exists(alt + "/PWR0000.DBF"));
+    EXPECT_FALSE(platform::fs::file_exists(alt + "/PWR0001.DBF"));
+    EXPECT_FALSE(platform::fs::file_exists(alt + "/PWR0000.CDX"));
 }
 
 TEST_F(ProgramTest, WithoutALaunchRecordNobodyCanSignIn) {

@@ -43,15 +43,7 @@ protected:
         binding = std::make_unique<ReceiptStyleBinding>(*working, *saved);
     }
 
-    void add(const std::string& table, const Row& row) {
-        bo::TOrvantaTable t(setup, clock);
-        t.SetTableName(table);
-        t.Open();
-        t.Append();
-        for (const auto& [name, value] : row)
-            t.FieldByName(name).SetAsString(value);
-        t.Post();
-    }
+    void add(const std::string& table, const Row& row) { add_row(table, row); }
     std::string saved_value(const std::string& idnum, const std::string& code, const char* field) {
         auto t = open("RECDET.DBF", "");
         for (t->First(); !t->Eof(); t->Next())

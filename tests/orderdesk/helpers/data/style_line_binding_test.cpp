@@ -51,15 +51,7 @@ protected:
         binding->RememberStyleLineSequence();
     }
 
-    void add(const std::string& table, const Row& row) {
-        bo::TOrvantaTable t(setup, clock);
-        t.SetTableName(table);
-        t.Open();
-        t.Append();
-        for (const auto& [name, value] : row)
-            t.FieldByName(name).SetAsString(value);
-        t.Post();
-    }
+    void add(const std::string& table, const Row& row) { add_row(table, row); }
     // The saved line's column as text ("-" when the order has no such line).
     std::string saved_value(const std::string& ponum, const std::string& code, const char* field) {
         auto t = open("PDETAILS.DBF", "");

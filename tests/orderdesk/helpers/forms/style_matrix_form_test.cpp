@@ -85,15 +85,7 @@ protected:
         add("PDETAILS.DBF", {{"PONUM", "PO1"}, {"STYLE_", "AB"}, {"CODE", "ABLREDW"}, {"ORDERED", "1"}});
     }
 
-    void add(const std::string& table, const Row& row) {
-        bo::TOrvantaTable t(setup, clock);
-        t.SetTableName(table);
-        t.Open();
-        t.Append();
-        for (const auto& [name, value] : row)
-            t.FieldByName(name).SetAsString(value);
-        t.Post();
-    }
+    void add(const std::string& table, const Row& row) { add_row(table, row); }
     void member(const char* code, const char* size, const char* colour, const char* width) {
         add("PLU.DBF", {{"CODE", code},
                         {"STYLE_", "AB"},

@@ -88,15 +88,7 @@ protected:
         return platform::fs::file_exists(path) ? testsupport::read_whole_file(path) : std::string();
     }
 
-    void add(const std::string& table, const Row& row) {
-        bo::TOrvantaTable t(setup, clock);
-        t.SetTableName(table);
-        t.Open();
-        t.Append();
-        for (const auto& [name, value] : row)
-            t.FieldByName(name).SetAsString(value);
-        t.Post();
-    }
+    void add(const std::string& table, const Row& row) { add_row(table, row); }
     void change(const std::string& table, const std::string& code, const Row& row) {
         bo::TOrvantaTable t(setup, clock);
         t.SetTableName(table);
