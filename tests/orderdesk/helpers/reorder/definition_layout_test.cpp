@@ -95,9 +95,13 @@ TEST_F(DefinitionLayoutTest, LevelsColumnsAndNamedLabels) {
     EXPECT_EQ(report.page.orientation, pr::Orientation::Portrait);
 
     // Footers hold their labels.
-    for (pr::Band* footer : {bands.group_footers[0], bands.group_footers[1]})
-        for (const auto& item : footer->items())
-            if (item->enabled) EXPECT_GE(footer->height, item->top + item->height) << item->name;
+    for (pr::Band* footer : {bands.group_footers[0], bands.group_footers[1]}) {
+        for (const auto& item : footer->items()) {
+            if (item->enabled) {
+                EXPECT_GE(footer->height, item->top + item->height) << item->name;
+            }
+        }
+    }
 }
 
 TEST_F(DefinitionLayoutTest, ALookUpLevelAddsTheNameCaptionAndASecondLayoutFindsTheLabels) {
