@@ -95,6 +95,14 @@ double OrderCosting::order_num(const char* name) {
     }
 }
 
+bool OrderCosting::find_line(const std::string& ponum, const std::string& code) {
+    pd::Table& lines = t_.lines;
+    // Tag CODE holds CODE + PONUM, tag PONUM (the order screen's) PONUM + CODE.
+    if (platform::same_text(lines.IndexName(), "CODE"))
+        return lines.FindKey({pd::FieldValue{code}, pd::FieldValue{ponum}});
+    return lines.FindKey({pd::FieldValue{ponum}, pd::FieldValue{code}});
+}
+
 bool OrderCosting::find_item(pd::DataSet& line) {
     const std::string code = wr_text(line, "CODE");
     return !code.empty() && t_.items.CODE_Exists(code);
@@ -436,9 +444,7 @@ void OrderCosting::LineValueChanged(pd::DataSet& changed, const std::string& fie
     // The order line the row stands for, edited with `apply` and saved.
     const auto on_order_line = [&](const std::function<void(pd::DataSet&)>& apply) -> pd::DataSet* {
         pd::Table& lines = t_.lines;
-        if (!lines.FindKey(
-                {pd::FieldValue{wr_text(changed, "PONUM")}, pd::FieldValue{wr_text(changed, "CODE")}}))
-            return nullptr;
+        if (!find_line(wr_text(changed, "PONUM"), wr_text(changed, "CODE"))) return nullptr;
         const bool own = begin_edit(lines);
         apply(lines);
         finish_edit(lines, own);
@@ -486,7 +492,7 @@ void OrderCosting::DiscountPercentChanged(pd::DataSet& row, double old_actual_co
         finish_edit(row, own);
     }
     pd::Table& lines = t_.lines;
-    if (lines.FindKey({pd::FieldValue{wr_text(row, "PONUM")}, pd::FieldValue{wr_text(row, "CODE")}})) {
+    if (find_line(wr_text(row, "PONUM"), wr_text(row, "CODE"))) {
         const bool own = begin_edit(lines);
         wr_copy(lines, row, "DISC_PERC");
         wr_put_num(lines, "ACTUALCOST", LineActualUnitCost(row));
@@ -745,6 +751,96 @@ void OrderCosting::LoadLineFromStyle(pd::DataSet& row) {
     wr_put_flag(row, "PRICECHANG", false);
     const std::string vendor = wr_text(t_.orders, "VENDOR");
     if (!vendor.empty() && vendor == wr_text(style, "VENDOR")) wr_copy(row, style, "VEND_CODE", "VENDCODE1");
+}
+
+// ---- confirmed item lists ----
+
+namespace {
+constexpr double kPriceTolerance = 0.0001;
+constexpr int kLineTypeDepositItem = 91;
+constexpr int kLineTypeConfirmedItem = 93;
+} // namespace
+
+void OrderCosting::ApplySelectedItemLine(pd::DataSet& list) {
+    std::string code = wr_text(list, "CODE");
+    if (code.empty()) return;
+    const std::string kind = platform::upper_cp1252(wr_text(list, "DESC"));
+    const bool extra = kind == "XX" && !options.lcd_enable;
+    if (kind == "CS" || kind == "KE" || kind == "XX") {
+        if (ResolveItemCode) {
+            code = platform::trim(ResolveItemCode(code));
+        } else if (t_.items.CODE_Exists(code) || t_.items.PLU_NUM_Exists(code)) {
+            code = platform::trim(t_.items.KeyValue_0);
+        } else {
+            code.clear();
+        }
+        if (code.empty()) return;
+    }
+    pd::Table& line = t_.lines;
+    const std::string ponum = options.ponum;
+    double old_ordered = 0;
+    if (find_line(ponum, code)) {
+        // The line's present quantity leaves the totals first, so that they hold its new
+        // quantity at its new cost once, as a rebuild would.
+        old_ordered = wr_num(line, "ORDERED");
+        const double old_quantity = LineQuantity(line);
+        AddLineCostBases(line, -old_quantity);
+        if (!options.lcd_enable) AddLineToOrderTotals(line, -old_quantity);
+        line.Edit();
+    } else {
+        line.Append();
+        wr_put_text(line, "PONUM", ponum);
+        wr_put_text(line, "CODE", code);
+        if (extra) {
+            const bool deposit_item = t_.items.CODE_Exists(code) &&
+                                      text_number(wr_text(item(), "DEPT"), -1) == options.bottle_deposit_dept;
+            wr_put_num(line, "LINETYPE_", deposit_item ? kLineTypeDepositItem : kLineTypeConfirmedItem);
+        }
+    }
+    try {
+        const double price = wr_num(list, "O_UNITS");
+        double quantity = 0;
+        if (extra) {
+            wr_put_num(line, "ORDERED", 1);
+            wr_put_num(line, "CONFIRMED", wr_num(line, "UNIT_COST"));
+            wr_put_num(line, "UNIT_COST", price);
+            quantity = 1;
+        } else {
+            quantity = wr_num(list, "QTY");
+            wr_put_num(line, "ORDERED", quantity);
+            if (std::fabs(price) > kPriceTolerance) {
+                bool changed = false;
+                if (is_case_line(line)) {
+                    if (std::fabs(price - wr_num(line, "O_COST")) > kPriceTolerance) {
+                        wr_put_num(line, "O_COST", bo::RoundToDecimals(3, price));
+                        if (std::fabs(wr_num(line, "O_UNITS")) < 0.01) wr_put_num(line, "O_UNITS", 1);
+                        wr_put_num(line, "UNIT_COST", wr_num(line, "O_COST") / wr_num(line, "O_UNITS"));
+                        changed = true;
+                    }
+                } else if (std::fabs(price - wr_num(line, "UNIT_COST")) > kPriceTolerance) {
+                    wr_put_num(line, "UNIT_COST", bo::RoundToDecimals(3, price));
+                    changed = true;
+                }
+                if (changed && (!t_.orders.FindField("POST_COST") || order_flag("POST_COST")))
+                    wr_put_flag(line, "COSTCHANGE", true);
+            }
+        }
+        wr_put_num(line, "ACTUALCOST", LineActualUnitCost(line));
+        wr_put_num(line, "NET_COST", LineActualCost(line));
+        if (pd::Table* row = working_row_of(line)) {
+            const bool own = begin_edit(*row);
+            wr_put_num(*row, "ORDERED", wr_num(*row, "ORDERED") + wr_num(line, "ORDERED") - old_ordered);
+            wr_copy(*row, line, "UNIT_COST");
+            wr_copy(*row, line, "O_COST");
+            finish_edit(*row, own);
+        }
+        AddLineCostBases(line, quantity);
+        if (!options.lcd_enable) AddLineToOrderTotals(line, quantity);
+        line.Post();
+    } catch (...) {
+        if (in_edit(line)) line.Cancel();
+        throw;
+    }
 }
 
 } // namespace orderdesk

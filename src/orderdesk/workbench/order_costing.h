@@ -145,11 +145,22 @@ public:
     void LoadLineFromItem(platform::data::DataSet& row);
     void LoadLineFromStyle(platform::data::DataSet& row);
 
+    // One row of a confirmed item list (CODE, QTY, DESC, O_UNITS: the confirmed price,
+    // VENDOR, PRICE, IMPORTPO) applied to the order: its line edited or added, its quantity
+    // and price taken, and the difference added to the totals.
+    void ApplySelectedItemLine(platform::data::DataSet& list);
+    // The item code of a typed, scanned or imported code (empty: none). Until the code
+    // resolution is built: the code itself when it is an item's, else the item of that
+    // alternate number.
+    std::function<std::string(const std::string& code)> ResolveItemCode;
+
     // The found item's tax rate (percent) of tax 1 or 2.
     double ItemTaxRate(int tax_number);
 
 private:
     bool find_item(platform::data::DataSet& line);
+    // Positions the order lines on the line of an order and code.
+    bool find_line(const std::string& ponum, const std::string& code);
     platform::data::DataSet& item();
     bool order_flag(const char* name);
     double order_num(const char* name);

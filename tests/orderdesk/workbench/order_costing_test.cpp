@@ -17,6 +17,7 @@
 #include "orderdesk/workbench/order_costing.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/data/field.h"
+#include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"
 #include "platform/text/strings.h"
 #include "platform/ui/scripted_ui.h"
@@ -367,6 +368,72 @@ TEST_F(OrderCostingTest, ALineSeededFromItsItemTakesTheVendorsCostAndTheSuggeste
     EXPECT_EQ(cents(read.FieldByName("BOTTLE_DEP").AsFloat()), 10);
     EXPECT_EQ(platform::trim(read.FieldByName("TAX_CODE").AsString()), "2");
     EXPECT_DOUBLE_EQ(read.FieldByName("ORDERED").AsFloat(), 48);
+}
+
+// A row of a confirmed item list; its O_UNITS column carries the confirmed price.
+std::unique_ptr<pd::DataSet> ListRow(const std::string& code, const std::string& kind, double qty,
+                                     double price) {
+    using T = pd::FieldType;
+    std::vector<pd::FieldDef> defs = {
+        {"CODE", T::String, 16},   {"QTY", T::Float},   {"DESC", T::String, 30},    {"O_UNITS", T::Float},
+        {"VENDOR", T::String, 10}, {"PRICE", T::Float}, {"IMPORTPO", T::String, 13}};
+    auto source = std::make_unique<pd::MemoryRowSource>(defs);
+    source->add_row({});
+    auto list = std::make_unique<pd::DataSet>(std::move(source));
+    list->Open();
+    list->Edit();
+    list->FieldByName("CODE").SetAsString(code);
+    list->FieldByName("DESC").SetAsString(kind);
+    list->FieldByName("QTY").SetAsFloat(qty);
+    list->FieldByName("O_UNITS").SetAsFloat(price);
+    list->Post();
+    return list;
+}
+
+TEST_F(OrderCostingTest, AConfirmedListAddsExtraLinesAndTakesChangedCasePrices) {
+    Make();
+    AddItems({{"X1", "3", 2}, {"X2", "3", 1}, {"K1", "3", 1}, {"K2", "3", 1}});
+    pd::Table& plu = *bench->Table(WorkbenchTable::Items);
+    ASSERT_TRUE(plu.FindKey({pd::FieldValue{"X2"}}));
+    plu.Edit();
+    plu.FieldByName("DEPT").SetAsString(std::to_string(demostore::kDepositDepartment));
+    plu.Post();
+    AddOrder("PO-00111", {}, {{"K1", 2, 1}, {"K2", 2, 1}});
+    lines().SetIndexName("PONUM");
+    for (const char* code : {"K1", "K2"}) {
+        ASSERT_TRUE(lines().FindKey({pd::FieldValue{"PO-00111"}, pd::FieldValue{code}}));
+        lines().Edit();
+        lines().FieldByName("O_CASES").SetAsBoolean(true);
+        lines().FieldByName("O_UNITS").SetAsFloat(12);
+        lines().FieldByName("O_COST").SetAsFloat(12);
+        lines().Post();
+    }
+    Open("PO-00111");
+    OrderCosting& costing = bench->Costing();
+    costing.ApplySelectedItemLine(*ListRow("X1", "XX", 5, 3.25));
+    costing.ApplySelectedItemLine(*ListRow("X2", "XX", 5, 0.10));
+    costing.ApplySelectedItemLine(*ListRow("K1", "CS", 3, 18));
+    costing.ApplySelectedItemLine(*ListRow("K2", "CS", 3, 12.00005));
+    costing.ApplySelectedItemLine(*ListRow("", "XX", 1, 1)); // no code: nothing
+    struct Expected {
+        const char* code;
+        double ordered, unit_cost, case_cost;
+        int line_type;
+    } const expected[] = {
+        {"X1", 1, 3.25, 0, 93}, {"X2", 1, 0.10, 0, 91}, {"K1", 3, 1.50, 18, 0}, {"K2", 3, 1, 12, 0}};
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.code);
+        ASSERT_TRUE(lines().FindKey({pd::FieldValue{"PO-00111"}, pd::FieldValue{e.code}}));
+        EXPECT_DOUBLE_EQ(lines().FieldByName("ORDERED").AsFloat(), e.ordered);
+        EXPECT_EQ(cents(lines().FieldByName("UNIT_COST").AsFloat()), cents(e.unit_cost));
+        EXPECT_EQ(cents(lines().FieldByName("O_COST").AsFloat()), cents(e.case_cost));
+        EXPECT_EQ(lines().FieldByName("LINETYPE_").AsInteger(), e.line_type);
+    }
+    // The totals hold each line's new quantity at its new cost once, as a rebuild does.
+    const double basis = costing.Totals().basis_total;
+    EXPECT_EQ(cents(basis), 325 + 10 + 3 * 1800 + 3 * 1200);
+    bench->RebuildLinesAndTotals();
+    EXPECT_EQ(cents(costing.Totals().basis_total), cents(basis));
 }
 
 // The window: opening an order from the list fills the totals panel.
