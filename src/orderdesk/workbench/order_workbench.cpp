@@ -651,14 +651,8 @@ TQryPOrderSerialNumbers& OrderWorkbench::SerialNumbers() {
 }
 
 int OrderWorkbench::POStatusKind() {
-    if (!TableOpen(WorkbenchTable::Orders) || tables_->orders.IsEmpty()) return 1;
-    try {
-        const auto status = tables_->header.STATUS().AsInteger();
-        if (status == 2) return 3;
-        if (status == 1) return tables_->header.POSTED_().AsBoolean() ? 4 : 2;
-    } catch (const std::exception&) {
-    }
-    return 1;
+    if (!TableOpen(WorkbenchTable::Orders)) return 1;
+    return Costing().POStatusKind();
 }
 
 std::string OrderWorkbench::HeaderDisplayText(std::string_view field) {
