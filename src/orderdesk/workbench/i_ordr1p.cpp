@@ -352,11 +352,84 @@ void TForm1::build_order_screen() {
     Panel6 = new QWidget(Viewing);
     Panel6->setObjectName("Panel6");
     Panel6->setFixedHeight(19);
+    SpeedButton4 = new QPushButton("Read", Panel6);
+    SpeedButton4->setObjectName("SpeedButton4");
+    SpeedButton4->setToolTip("Re-read cost from PLU File");
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
     right->addWidget(Panel6);
     DBGrid2 = new ui::DBGrid(Viewing, "DBGrid2");
     DBGrid2->SetMultiSelect(true);
     right->addWidget(DBGrid2);
+    build_totals_panel();
+    right->addWidget(PanelTotals);
     viewing->addLayout(right);
+}
+
+void TForm1::build_totals_panel() {
+    PanelTotals = new QWidget(Viewing);
+    PanelTotals->setObjectName("PanelTotals");
+    auto* rows = new QVBoxLayout(PanelTotals);
+    rows->setContentsMargins(0, 0, 0, 0);
+    const TotalsPanel captions;
+    const std::pair<const char*, const TotalsLabel*> labels[] = {
+        {"LabelTTLCOST", &captions.LabelTTLCOST},       {"LabelTTLDISC", &captions.LabelTTLDISC},
+        {"LabelSUBTTLCOST", &captions.LabelSUBTTLCOST}, {"LabelTTLFGHT", &captions.LabelTTLFGHT},
+        {"LabelTTLBDEP", &captions.LabelTTLBDEP},       {"LabelTTLTAX1", &captions.LabelTTLTAX1},
+        {"LabelTTLTAX2", &captions.LabelTTLTAX2},       {"LabelTTLOrderC", &captions.LabelTTLOrderC}};
+    const auto add_row = [&](const std::string& name, const std::string& caption) {
+        auto* row = new QWidget(PanelTotals);
+        row->setObjectName(q(name + "Row"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* title = new QLabel(q(caption), row);
+        title->setObjectName(q(name + "Caption"));
+        auto* value = new QLabel(row);
+        value->setObjectName(q(name));
+        value->setAlignment(Qt::AlignRight);
+        line->addWidget(title);
+        line->addWidget(value);
+        rows->addWidget(row);
+        TotalsLabels[name] = value;
+    };
+    for (const auto& [name, label] : labels)
+        add_row(name, label->caption);
+    add_row("LabelTTLACOST", TotalsView{}.converted.caption);
+    PanelTotals->findChild<QWidget*>("LabelTTLACOSTRow")->setVisible(false);
+}
+
+void TForm1::ShowTotals(const TotalsView& view) {
+    if (!PanelTotals) return;
+    const TotalsPanel& p = view.panel;
+    const std::pair<const char*, const TotalsLabel*> labels[] = {
+        {"LabelTTLCOST", &p.LabelTTLCOST},       {"LabelTTLDISC", &p.LabelTTLDISC},
+        {"LabelSUBTTLCOST", &p.LabelSUBTTLCOST}, {"LabelTTLFGHT", &p.LabelTTLFGHT},
+        {"LabelTTLBDEP", &p.LabelTTLBDEP},       {"LabelTTLTAX1", &p.LabelTTLTAX1},
+        {"LabelTTLTAX2", &p.LabelTTLTAX2},       {"LabelTTLOrderC", &p.LabelTTLOrderC}};
+    for (const auto& [name, label] : labels)
+        TotalsLabels.at(name)->setText(q(label->value));
+    TotalsLabels.at("LabelTTLACOST")->setText(q(view.converted.value));
+    PanelTotals->findChild<QWidget*>("LabelTTLACOSTRow")->setVisible(view.converted_shown);
+    // A gross discount stands above the net line, a net discount below it.
+    auto* rows = static_cast<QVBoxLayout*>(PanelTotals->layout());
+    QWidget* discount = PanelTotals->findChild<QWidget*>("LabelTTLDISCRow");
+    QWidget* net = PanelTotals->findChild<QWidget*>("LabelSUBTTLCOSTRow");
+    rows->removeWidget(discount);
+    rows->insertWidget(rows->indexOf(net) + (view.discount_above_net ? 0 : 1), discount);
+}
+
+bool TForm1::TotalsDiscountAboveNet() const {
+    auto* rows = PanelTotals->layout();
+    return rows->indexOf(PanelTotals->findChild<QWidget*>("LabelTTLDISCRow")) <
+           rows->indexOf(PanelTotals->findChild<QWidget*>("LabelSUBTTLCOSTRow"));
+}
+
+void TForm1::SpeedButton4Click() {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active()) return;
+    try {
+        workbench_->SpeedButton4Click();
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
 }
 
 QWidget* TForm1::OrderWidget(OrderControl control) const {
@@ -390,6 +463,7 @@ void TForm1::MMOrderDetails1Click() {
     DBGrid2->ClearSelectedRows();
     bool opened = false;
     try {
+        workbench_->Costing().OnTotalsChanged = [this](const TotalsView& view) { ShowTotals(view); };
         opened = workbench_->OpenOrder();
     } catch (const std::exception& error) {
         SetHourglass(false);

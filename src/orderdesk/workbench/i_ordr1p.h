@@ -111,6 +111,11 @@ public:
     void ButtonP8B4Click() {}
     // "&Edit Order Details", "Edit", "Continue": opens the current order on the order screen.
     void MMOrderDetails1Click();
+    // The totals panel shows the costing's labels; the discount line above or below the net.
+    void ShowTotals(const TotalsView& view);
+    bool TotalsDiscountAboveNet() const;
+    // "Read": the current grid row's costs read again from its item.
+    void SpeedButton4Click();
     // Applies the workbench's layout of the order screen to the controls.
     void ApplyOrderScreenLayout();
     // The Brantel notes layout of the header.
@@ -226,6 +231,11 @@ public:
     platform::ui::DBGrid* DBGrid2 = nullptr;
     std::unique_ptr<platform::data::DataSource> DataSourcePDet;
     QPushButton* CreateAllPurchaseOrders_button_ = nullptr; // "Create All Purchase Orders"
+    QPushButton* SpeedButton4 = nullptr;                    // "Read"
+    // The totals panel: the value label of each line by its design name (LabelTTLCOST, ...,
+    // LabelTTLACOST the converted total of an alternate-currency order).
+    QWidget* PanelTotals = nullptr;
+    std::map<std::string, QLabel*> TotalsLabels;
     platform::ui::Edit* TermsLine2 = nullptr;
     QCheckBox* NoPrintCost = nullptr;
     // The order list over PORDERS.DBF.
@@ -241,6 +251,7 @@ public:
 private:
     void build_controls();
     void build_order_screen();
+    void build_totals_panel();
     void OpenOrderTable();
     bool GuardedOpen(platform::data::Table& table);
     void BindOrderFields();

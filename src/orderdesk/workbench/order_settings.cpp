@@ -59,6 +59,10 @@ void LoadStoreValues(OrderSettings& s, const std::string& data_dir) {
         rates.tax2_minimum = store.readtax_min(1, code - 1);
         s.tax_codes[std::to_string(code)] = rates;
     }
+    s.tax_included_pricing = store.readtax_included_pricing();
+    s.ActualCostDefinition = store.readActualCostDefinition();
+    s.ActualCostGlobalDiscPerc = store.readActualCostGlobalDiscPerc();
+    s.bottle_deposit_dept = store.readbottle_deposit_dept();
     s.purch_exchange_desc = platform::trim(store.readpurch_exchange_desc());
     s.purch_exchange_rate =
         s.purch_exchange_desc.empty() ? 0.0 : std::round(store.readpurch_exchange_rate() * 10000.0) / 10000.0;

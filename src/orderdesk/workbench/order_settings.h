@@ -57,6 +57,10 @@ struct OrderSettings {
     bool updateho_plu = false;
     std::string tax_name[2];
     TaxCodeList tax_codes;
+    bool tax_included_pricing = false;
+    int ActualCostDefinition = 0; // 0 line discount, 1 the global discount, 2 net of the item's taxes
+    double ActualCostGlobalDiscPerc = 0;
+    int bottle_deposit_dept = 0;
     double purch_exchange_rate = 0;
     std::string purch_exchange_desc;
     std::vector<std::string> terminal_dirs;

@@ -7,6 +7,7 @@
 #include "backoffice/language/porder_lang.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/po_queries.h"
+#include "orderdesk/workbench/order_costing.h"
 #include "orderdesk/workbench/working_table.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -14,6 +15,7 @@
 #include "platform/fs/paths.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/strings.h"
+#include "shared/settings/storetag.h"
 #include "shared/settings/sys_file.h"
 #include "shared/tables/group_fields.h"
 #include "shared/tables/history_fields.h"
@@ -93,14 +95,15 @@ struct OrderWorkbench::Tables {
     Tables(const shared::SetupContext& setup, platform::Clock& clock)
         : orders(setup, clock), order_search(setup, clock), details(setup, clock), working(setup, clock),
           working_search(setup, clock), sysvars(setup, clock), vendors(setup, clock), plu(setup, clock),
-          styles(setup, clock), second_plu(setup, clock), serials(setup, clock),
+          styles(setup, clock), departments(setup, clock), second_plu(setup, clock), serials(setup, clock),
           header(&orders, &order_search), saved(&details, &details), lines(&working, &working_search),
-          counters(&sysvars, &sysvars), items(&plu, &second_plu), style_fields(&styles, &styles),
-          vendor_fields(&vendors, &vendors) {
+          counters(&sysvars, &sysvars), items(&plu, &second_plu), cost_items(&plu, &plu),
+          style_fields(&styles, &styles), vendor_fields(&vendors, &vendors) {
         header.DetailFields = &saved;
         lines.Partner = &saved;
     }
-    bo::TOrvantaTable orders, order_search, details, working, working_search, sysvars, vendors, plu, styles;
+    bo::TOrvantaTable orders, order_search, details, working, working_search, sysvars, vendors, plu, styles,
+        departments;
     bo::TTablePlu second_plu;
     TQryPOrderSerialNumbers serials;
     TPOrdersTablefields header;
@@ -108,6 +111,8 @@ struct OrderWorkbench::Tables {
     TPWDet_Tablefields lines;
     bo::TSysVars_Tablefields counters;
     bo::TPLU_Tablefields items;
+    // The costing's item accessor: a found item is the item table's own record.
+    bo::TPLU_Tablefields cost_items;
     bo::TStyle_Tablefields style_fields;
     bo::TVendor_Tablefields vendor_fields;
     bool cases_added = false;
@@ -161,13 +166,26 @@ void OrderWorkbench::OpenTables(const shared::SetupContext& setup, platform::Clo
         // Opened without the check; the look-ups that need it fail on their own terms.
     }
     open(t.styles);
+    try {
+        place(t.departments, "DEPT.DBF", "CODE");
+        t.departments.Open();
+    } catch (const std::exception&) {
+        // Items without a tax code of their own then count as tax code 0.
+    }
+    try {
+        shared::TStoreTag store(dirs_.data_dir, "STORETAG.DAT");
+        t.cost_items.LoadTaxInfo(&store);
+    } catch (const std::exception&) {
+        // No store record: every tax rate reads as 0.
+    }
 }
 
 void OrderWorkbench::CloseTables() {
     if (!tables_) return;
     Tables& t = *tables_;
-    platform::data::Table* const open_tables[] = {&t.orders,  &t.order_search, &t.details,    &t.sysvars,
-                                                  &t.vendors, &t.plu,          &t.second_plu, &t.styles};
+    platform::data::Table* const open_tables[] = {&t.orders,     &t.order_search, &t.details,
+                                                  &t.sysvars,    &t.vendors,      &t.plu,
+                                                  &t.second_plu, &t.styles,       &t.departments};
     for (platform::data::Table* table : open_tables) {
         try {
             table->Close();
@@ -366,10 +384,110 @@ void OrderWorkbench::CreateWorkingTable() {
 
 WorkingRows& OrderWorkbench::Rows() {
     Tables& t = tables();
-    if (!rows_)
+    if (!rows_) {
         rows_ = std::make_unique<WorkingRows>(
             WorkingRowTables{t.working, t.working_search, t.items, t.style_fields});
+        OrderCosting& c = Costing();
+        WorkingRowHooks& h = rows_->hooks;
+        namespace pd = platform::data;
+        h.AddLineToTotalsForLine = [&c](pd::DataSet& line) { c.AddLineToTotalsForLine(line); };
+        h.LoadLineFromItem = [&c](pd::DataSet& row) { c.LoadLineFromItem(row); };
+        h.LoadLineFromStyle = [&c](pd::DataSet& row) { c.LoadLineFromStyle(row); };
+        h.LineDiscount = [&c](pd::DataSet& line) { return c.LineDiscount(line); };
+        h.LineActualUnitCost = [&c](pd::DataSet& line) { return c.LineActualUnitCost(line); };
+        h.LineActualCost = [&c](pd::DataSet& line) { return c.LineActualCost(line); };
+        h.AddLineCostBases = [&c](pd::DataSet& line, double q) { c.AddLineCostBases(line, q); };
+        h.AddLineToOrderTotals = [&c](pd::DataSet& line, double q) { c.AddLineToOrderTotals(line, q); };
+        h.LabelTTLCOSTChange = [&c] { c.LabelTTLCOSTChange(); };
+        h.DepartmentTaxCode = [this](int department) {
+            return std::to_string(DepartmentTaxCode(department));
+        };
+    }
     return *rows_;
+}
+
+int OrderWorkbench::DepartmentTaxCode(int department) {
+    if (!TableOpen(WorkbenchTable::Orders)) return 0;
+    platform::data::Table& dept = tables_->departments;
+    try {
+        if (!dept.Active() || !dept.FindKey({platform::data::FieldValue{static_cast<double>(department)}}))
+            return 0;
+        const platform::data::Field* tax = dept.FindField("TAXCODE");
+        const int code = tax ? std::stoi("0" + platform::trim(tax->AsString())) : 0;
+        return code >= 0 && code <= 10 ? code : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+OrderCosting& OrderWorkbench::Costing() {
+    Tables& t = tables();
+    if (!costing_)
+        costing_ = std::make_unique<OrderCosting>(CostingTables{
+            t.orders, t.details, t.working_search, t.working, t.cost_items, t.style_fields, &t.departments});
+    CostingOptions& o = costing_->options;
+    const PordersSettings& p = settings_.porders;
+    o.use_actual_cost = p.USE_ACTUAL_COST;
+    o.printed_total_by = p.PRINTED_TOTAL_BY;
+    o.lcd_enable = p.LCDEnable;
+    o.head_office = dirs_.head_office;
+    o.casavel = casavel_;
+    o.summarize_by_style = settings_.SUMMARIZE_BY_STYLE;
+    o.tax_included_pricing = settings_.tax_included_pricing;
+    o.actual_cost_definition = settings_.ActualCostDefinition;
+    o.global_disc_perc = settings_.ActualCostGlobalDiscPerc;
+    o.bottle_deposit_dept = settings_.bottle_deposit_dept;
+    o.purch_exchange_rate = settings_.purch_exchange_rate;
+    o.tax_codes = settings_.tax_codes;
+    t.cost_items.DepositDept = settings_.bottle_deposit_dept;
+    if (!o.department_listed) {
+        o.department_listed = [this](int department) {
+            return FindCodeEntry(departments_, std::to_string(department)) >= 0;
+        };
+        o.department_tax_code = [this](int department) { return DepartmentTaxCode(department); };
+    }
+    return *costing_;
+}
+
+void OrderWorkbench::RebuildLinesAndTotals() {
+    Tables& t = tables();
+    OrderCosting& costing = Costing();
+    costing.ResetTotals();
+    WorkingRows& rows = Rows();
+    rows.Load(t.details, t.saved);
+    costing.LabelTTLCOSTChange();
+    try {
+        t.working.First();
+    } catch (const std::exception&) {
+    }
+}
+
+void OrderWorkbench::TablePDet_orgBeforePost() {
+    Tables& t = tables();
+    platform::data::Table& line = t.details;
+    if (line.State() != platform::data::DataSetState::Insert) return;
+    if (t.working.State() != platform::data::DataSetState::Browse) t.working.Post();
+    bool go_on = true;
+    Rows().MergeLineIntoWorkingRows(line, go_on);
+    Costing().LabelTTLCOSTChange();
+    t.working.Refresh();
+}
+
+bool OrderWorkbench::SpeedButton4Click() {
+    Tables& t = tables();
+    platform::data::Table& row = t.working;
+    if (!row.Active() || row.IsEmpty()) return false;
+    const platform::data::Field* code = row.FindField("CODE");
+    if (!code || !t.cost_items.CODE_Exists(platform::trim(code->AsString()))) return false;
+    const bool own = row.State() == platform::data::DataSetState::Browse;
+    if (own) row.Edit();
+    Costing().LoadLineFromItem(row);
+    if (own) row.Post();
+    return true;
+}
+
+void OrderWorkbench::TablePWDet_orgCODEChange(platform::data::DataSet& line) {
+    Costing().LoadLineFromItem(line);
 }
 
 bool OrderWorkbench::AnyExportEnabled() const {
@@ -432,7 +550,9 @@ bool OrderWorkbench::OpenOrder() {
     rows.ponum = order.ponum;
     rows.summarize_by_style = settings_.SUMMARIZE_BY_STYLE;
     rows.multi_store = IsMultiStoreOrder(dirs_.head_office, order.type);
-    rows.Load(t.details, t.saved);
+    Costing().options.ponum = order.ponum;
+    Costing().options.alt_currency = VendorAltCurrency(order.vendor);
+    RebuildLinesAndTotals();
     marks_.Reset();
 
     LayOutOrderScreen();
@@ -447,7 +567,10 @@ bool OrderWorkbench::OpenOrder() {
     vendor_lookup_shown_ = order.type == 1 || order.type == 2;
     if (rows.multi_store) {
         if (screen_hooks_.RefreshStorePage) screen_hooks_.RefreshStorePage();
-        if (screen_hooks_.RefreshTotals) screen_hooks_.RefreshTotals();
+        if (screen_hooks_.RefreshTotals)
+            screen_hooks_.RefreshTotals();
+        else
+            Costing().RecalcOrderTotalsFromLines();
     }
     page_ = WorkbenchPage::Viewing;
     return true;
@@ -531,14 +654,8 @@ TQryPOrderSerialNumbers& OrderWorkbench::SerialNumbers() {
 }
 
 int OrderWorkbench::POStatusKind() {
-    if (!TableOpen(WorkbenchTable::Orders) || tables_->orders.IsEmpty()) return 1;
-    try {
-        const auto status = tables_->header.STATUS().AsInteger();
-        if (status == 2) return 3;
-        if (status == 1) return tables_->header.POSTED_().AsBoolean() ? 4 : 2;
-    } catch (const std::exception&) {
-    }
-    return 1;
+    if (!TableOpen(WorkbenchTable::Orders)) return 1;
+    return Costing().POStatusKind();
 }
 
 std::string OrderWorkbench::HeaderDisplayText(std::string_view field) {
@@ -740,49 +857,23 @@ bool OrderWorkbench::HasVendorAddress() {
     return false;
 }
 
-double OrderWorkbench::working_column(const char* name) {
-    if (!tables_ || !tables_->working.Active()) return 0;
-    platform::data::Field* field = tables_->working.FindField(name);
-    return field ? field->AsFloat() : 0;
-}
-
 double OrderWorkbench::LineOrderCost() {
     if (!tables_ || !tables_->working.Active()) return 0;
-    try {
-        LineCostInputs in;
-        in.head_office_type2 =
-            tables_->header.SOURCE().AsInteger() != 1 && tables_->header.TYPE().AsInteger() == 2;
-        in.in_cases = tables_->lines.O_CASES().AsBoolean();
-        in.use_actual_cost = settings_.porders.USE_ACTUAL_COST;
-        in.ORD_COST = working_column("ORD_COST");
-        in.O_COST = working_column("O_COST");
-        in.ACTUALCOST = working_column("ACTUALCOST");
-        in.UNIT_COST = working_column("UNIT_COST");
-        return orderdesk::LineOrderCost(in);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return Costing().LineOrderCost(tables_->working);
 }
 
 double OrderWorkbench::LineQuantity(LineQuantityMode mode) {
     if (!tables_ || !tables_->working.Active()) return 0;
-    try {
-        LineQuantityInputs in;
-        in.status = static_cast<int>(tables_->header.STATUS().AsInteger());
-        in.status_kind = POStatusKind();
-        in.printed_total_by = settings_.porders.PRINTED_TOTAL_BY;
-        in.mode = mode;
-        in.ORDERED = working_column("ORDERED");
-        in.RECEIVED = working_column("RECEIVED");
-        in.UNP_RCPT = working_column("UNP_RCPT");
-        return orderdesk::LineQuantity(in);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return Costing().LineQuantity(tables_->working, mode);
 }
 
 double OrderWorkbench::LineActualCost() {
-    return orderdesk::LineActualCost(working_column("ACTUALCOST"), LineQuantity(LineQuantityMode::Normal));
+    if (!tables_ || !tables_->working.Active()) return 0;
+    return Costing().LineActualCost(tables_->working);
+}
+
+TotalsPanel OrderWorkbench::Totals() {
+    return costing_ ? costing_->View().panel : TotalsPanel{};
 }
 
 std::string OrderWorkbench::TaxName(int tax) {
@@ -793,6 +884,7 @@ AltCurrencyMarks OrderWorkbench::AltCurrency() {
     // The marks are shown by the order screen; here their caption.
     AltCurrencyMarks marks;
     marks.gross_caption = marks.total_caption = settings_.purch_exchange_desc;
+    marks.gross_shown = marks.total_shown = costing_ && costing_->View().converted_shown;
     return marks;
 }
 

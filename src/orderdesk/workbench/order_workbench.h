@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "orderdesk/workbench/order_costing.h"
 #include "orderdesk/workbench/order_file.h"
 #include "orderdesk/workbench/order_list.h"
 #include "orderdesk/workbench/order_screen_layout.h"
@@ -216,6 +217,22 @@ public:
     // The merge of saved lines into the working rows, over the working table's cursors.
     WorkingRows& Rows();
     OrderScreenHooks& ScreenHooks() { return screen_hooks_; }
+    // The line costing and order totals over the order, its lines and working rows (the rows'
+    // hooks call it).
+    OrderCosting& Costing();
+    // The order's working rows merged anew from its lines and the totals built from them
+    // (opening, sorting, re-reading a line), then the totals panel.
+    void RebuildLinesAndTotals();
+    // A line being inserted through the order table's own editor: its working row merged and
+    // its quantity added to the totals.
+    void TablePDet_orgBeforePost();
+    // "Read" (Re-read cost from PLU File): the grid row seeded again from its item; false when
+    // there is no row or its item is not found.
+    bool SpeedButton4Click();
+    // A line's CODE changed in the order table: the line seeded from its item.
+    void TablePWDet_orgCODEChange(platform::data::DataSet& line);
+    // DEPT.DBF's TAXCODE of a department (0 when not found).
+    int DepartmentTaxCode(int department);
 
     // Opens the current order (the headless steps of the "Edit Order Details" command):
     // posts its pending edit, finds it again when posting renumbered it, loads the working
@@ -262,7 +279,7 @@ public:
     const TaxCodeList& TaxCodes() override { return settings_.tax_codes; }
     std::string TaxName(int tax) override;
     AltCurrencyMarks AltCurrency() override;
-    TotalsPanel Totals() override { return TotalsPanel{}; }
+    TotalsPanel Totals() override;
     std::string TermsCaption() override;
     bool GridShowsVendCode() override { return settings_.Visible("VEND_CODE"); }
     std::string VendorSelectorText() override;
@@ -361,7 +378,6 @@ public:
 private:
     struct Tables;
     Tables& tables();
-    double working_column(const char* name);
 
     std::unique_ptr<Tables> tables_;
     QtySoldPeriod qty_sold_;
@@ -372,6 +388,7 @@ private:
     bool brantel_ = false, casavel_ = false;
     OptionalOrderFields optional_;
     std::string working_path_;
+    std::unique_ptr<OrderCosting> costing_;
     std::unique_ptr<WorkingRows> rows_;
     OrderScreenHooks screen_hooks_;
     OrderControls controls_;

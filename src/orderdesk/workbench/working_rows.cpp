@@ -26,7 +26,26 @@ std::string wr_text(const pd::DataSet& ds, const char* name) {
 }
 bool wr_flag(const pd::DataSet& ds, const char* name) {
     const pd::Field* f = ds.FindField(name);
-    return f && f->AsBoolean();
+    if (!f) return false;
+    switch (f->DataType()) {
+    case pd::FieldType::Boolean:
+        return f->AsBoolean();
+    case pd::FieldType::String:
+    case pd::FieldType::Memo:
+    case pd::FieldType::Date:
+    case pd::FieldType::DateTime:
+        return false;
+    default:
+        return f->AsFloat() != 0;
+    }
+}
+void wr_put_flag(pd::DataSet& ds, const char* name, bool on) {
+    pd::Field* f = ds.FindField(name);
+    if (!f) return;
+    if (f->DataType() == pd::FieldType::Boolean)
+        f->SetAsBoolean(on);
+    else
+        f->SetAsFloat(on ? 1 : 0);
 }
 void wr_put_num(pd::DataSet& ds, const char* name, double value) {
     if (pd::Field* f = ds.FindField(name)) f->SetAsFloat(value);
@@ -35,7 +54,7 @@ void wr_put_text(pd::DataSet& ds, const char* name, const std::string& value) {
     if (pd::Field* f = ds.FindField(name)) f->SetAsString(value);
 }
 // Copies a field present on both sides; a missing field on either side is skipped.
-void wr_copy(pd::DataSet& to, const pd::DataSet& from, const char* name, const char* from_name = nullptr) {
+void wr_copy(pd::DataSet& to, const pd::DataSet& from, const char* name, const char* from_name) {
     pd::Field* target = to.FindField(name);
     const pd::Field* source = from.FindField(from_name ? from_name : name);
     if (!target || !source) return;

@@ -21,6 +21,21 @@ class TStyle_Tablefields;
 
 namespace orderdesk {
 
+// Field reads and writes by name on a line or row: a missing field reads as 0, empty or
+// false and takes no write.
+namespace working_fields {
+double wr_num(const platform::data::DataSet& ds, const char* name);
+std::string wr_text(const platform::data::DataSet& ds, const char* name);
+// A logical field, or a number field read as not 0.
+bool wr_flag(const platform::data::DataSet& ds, const char* name);
+void wr_put_flag(platform::data::DataSet& ds, const char* name, bool on);
+void wr_put_num(platform::data::DataSet& ds, const char* name, double value);
+void wr_put_text(platform::data::DataSet& ds, const char* name, const std::string& value);
+// Copies a field present on both sides (from `from_name` when given).
+void wr_copy(platform::data::DataSet& to, const platform::data::DataSet& from, const char* name,
+             const char* from_name = nullptr);
+} // namespace working_fields
+
 // Kinds of working row (LINETYPE_).
 enum class WorkingRowKind { Line = 0, ItemCode = 1, Style = 2 };
 

@@ -104,6 +104,16 @@ public:
                               bool deposit_included, double units, double amount);
     double GrossOfTaxAndDeposit(platform::data::Table* dept, bool tax_included, int tax_number,
                                 double deposit, bool deposit_included, double units, double amount);
+    // The purchase-order program's names of the two: the cost without the deposit and the tax
+    // it includes, and that net cost with tax and deposit added.
+    double CostNetOfTaxAndDeposit(platform::data::Table* dept, bool tax_included, int tax_number,
+                                  double deposit, bool deposit_included, double units, double cost) {
+        return NetOfTaxAndDeposit(dept, tax_included, tax_number, deposit, deposit_included, units, cost);
+    }
+    double CostWithTaxAndDeposit(platform::data::Table* dept, bool tax_included, int tax_number,
+                                 double deposit, bool deposit_included, double units, double cost) {
+        return GrossOfTaxAndDeposit(dept, tax_included, tax_number, deposit, deposit_included, units, cost);
+    }
     // The unit conversion, deposit deduction and cost-tax division of CalcCost on a cost.
     double AdjustCost(double cost);
 

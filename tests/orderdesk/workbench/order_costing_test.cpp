@@ -1,0 +1,486 @@
+// Line costing and order totals over a demo store: the suggested quantity, the cost bases of a
+// line with its deposit and included tax, the order discount and its shares, the actual cost
+// by the store's definition, the totals panel for each cost flag with the actual cost on and
+// off, the alternate-currency total, increments against a rebuild, the per-store totals and
+// a line seeded from its item; and the window's totals panel after opening an order.
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../support/demo_store_fixture.h"
+#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_costing.h"
+#include "orderdesk/workbench/order_workbench.h"
+#include "platform/data/field.h"
+#include "platform/data/memory_row_source.h"
+#include "platform/data/table.h"
+#include "platform/text/strings.h"
+#include "platform/ui/scripted_ui.h"
+#include "shared/settings/storetag.h"
+
+namespace orderdesk {
+namespace {
+
+namespace pd = platform::data;
+
+// Amounts compared in cents.
+long cents(double x) {
+    return std::lround(x * 100);
+}
+
+struct SuggestedCase {
+    const char* name;
+    SuggestedQuantityInputs in;
+    double ordered;
+};
+void PrintTo(const SuggestedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SuggestedQuantity : public ::testing::TestWithParam<SuggestedCase> {};
+
+TEST_P(SuggestedQuantity, MakesUpTheNeedToReorderQuantitiesAndCases) {
+    EXPECT_DOUBLE_EQ(SuggestedOrderQuantity(GetParam().in), GetParam().ordered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SuggestedQuantity,
+                         ::testing::Values(
+                             // Need 25, remainder 1 of 24: 48 units, 4 cases of 12.
+                             SuggestedCase{"CaseItemInWholeCases", {30, 5, 0, 24, true, 12}, 4},
+                             // Over its level: need -5, remainder -5 of 12: one reorder quantity.
+                             SuggestedCase{"OverItsLevelOneReorderQuantity", {10, 15, 0, 12, false, 0}, 12},
+                             SuggestedCase{"NoReorderQuantityTheNeed", {10, 4, 1, 0, false, 0}, 7},
+                             // 7 units in cases of 6: raised to 2 cases.
+                             SuggestedCase{"PartCaseRaised", {10, 3, 0, 0, true, 6}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RoundedRemainder, HalvesToEvenAndZeroForADivisorRoundingToZero) {
+    EXPECT_DOUBLE_EQ(RoundedRemainder(25, 24), 1);
+    EXPECT_DOUBLE_EQ(RoundedRemainder(-5, 12), -5);
+    EXPECT_DOUBLE_EQ(RoundedRemainder(7.5, 4), 0);  // 8 % 4
+    EXPECT_DOUBLE_EQ(RoundedRemainder(6.5, 4), 2);  // 6 % 4
+    EXPECT_DOUBLE_EQ(RoundedRemainder(10, 0.4), 0); // divisor rounds to 0
+}
+
+struct Item {
+    std::string code, tax_code;
+    double cost = 0, deposit = 0;
+};
+struct Line {
+    std::string code;
+    double ordered, unit_cost, actual_cost = 0, deposit = 0;
+};
+struct OrderFlags {
+    bool cost_tax = false, cost_bottle = false;
+    double discount = 0;
+    bool percentage = false, gross = false;
+};
+
+class OrderCostingTest : public orderdesk_test::DemoStoreTest {
+protected:
+    std::unique_ptr<OrderWorkbench> bench;
+
+    void SetUp() override {
+        BuildDemoStore("[PORDERS]\r\n");
+        if (HasFatalFailure()) return;
+        // Tax code 4: 15 %; tax code 5: 10 % (codes 1: 5 % and 7 %, 2: 5 %, 3: none).
+        shared::TStoreTag store(data, "STORETAG.DAT");
+        store.writetax_rate(0, 3, 15);
+        store.writetax_rate(0, 4, 10);
+        ASSERT_TRUE(store.Post());
+    }
+    void Make(const std::function<void(shared::TStoreTag&)>& store_values = {}) {
+        if (store_values) {
+            shared::TStoreTag store(data, "STORETAG.DAT");
+            store_values(store);
+            ASSERT_TRUE(store.Post());
+        }
+        WorkbenchDirs dirs;
+        dirs.data_dir = data;
+        dirs.current_dir = dir.path();
+        dirs.program_dir = dir.path();
+        dirs.system_ini = "Rarevova.ini";
+        bench = std::make_unique<OrderWorkbench>(dirs);
+        bench->Load("Demo");
+        bench->OpenTables(setup, clock, [](pd::Table& table) {
+            table.Open();
+            return table.Active();
+        });
+        bench->CreateWorkingTable();
+    }
+    pd::Table& orders() { return *bench->Table(WorkbenchTable::Orders); }
+    pd::Table& lines() { return *bench->Table(WorkbenchTable::SavedLines); }
+    pd::Table& working() { return *bench->Table(WorkbenchTable::Working); }
+
+    void AddItems(const std::vector<Item>& items) {
+        pd::Table& plu = *bench->Table(WorkbenchTable::Items);
+        for (const Item& i : items) {
+            plu.Append();
+            plu.FieldByName("CODE").SetAsString(i.code);
+            plu.FieldByName("DESC").SetAsString("ITEM " + i.code);
+            plu.FieldByName("DEPT").SetAsString("1");
+            plu.FieldByName("TAX_CODE").SetAsString(i.tax_code);
+            plu.FieldByName("COST").SetAsFloat(i.cost);
+            plu.FieldByName("BOTTLE_DEP").SetAsFloat(i.deposit);
+            plu.Post();
+        }
+    }
+    void AddOrder(const std::string& ponum, const OrderFlags& flags, const std::vector<Line>& rows) {
+        orders().Append();
+        orders().FieldByName("PONUM").SetAsString(ponum);
+        orders().FieldByName("STATUS").SetAsInteger(0);
+        orders().FieldByName("VENDOR").SetAsString("V100");
+        orders().FieldByName("COST__TAX").SetAsBoolean(flags.cost_tax);
+        orders().FieldByName("COST__BTTL").SetAsBoolean(flags.cost_bottle);
+        orders().FieldByName("DISCOUNT").SetAsFloat(flags.discount);
+        orders().FieldByName("DISCTYPE").SetAsBoolean(flags.percentage);
+        orders().FieldByName("DISCGROSS").SetAsBoolean(flags.gross);
+        orders().Post();
+        double next = 0;
+        for (const Line& l : rows) {
+            lines().Append();
+            lines().FieldByName("PONUM").SetAsString(ponum);
+            lines().FieldByName("CODE").SetAsString(l.code);
+            lines().FieldByName("ORDERED").SetAsFloat(l.ordered);
+            lines().FieldByName("UNIT_COST").SetAsFloat(l.unit_cost);
+            lines().FieldByName("ACTUALCOST").SetAsFloat(l.actual_cost);
+            lines().FieldByName("BOTTLE_DEP").SetAsFloat(l.deposit);
+            lines().FieldByName("NEXT_REC_").SetAsFloat(++next);
+            lines().Post();
+        }
+    }
+    void Open(const std::string& ponum) {
+        ASSERT_TRUE(orders().FindKey({pd::FieldValue{ponum}}));
+        ASSERT_TRUE(bench->OpenOrder());
+    }
+    // Moves the grid to the row of a code.
+    pd::Table& Row(const std::string& code) {
+        pd::Table& w = working();
+        for (w.First(); !w.Eof(); w.Next())
+            if (platform::trim(w.FieldByName("CODE").AsString()) == code) return w;
+        ADD_FAILURE() << "no row " << code;
+        return w;
+    }
+    const OrderAccumulators& Totals() { return bench->Costing().Totals(); }
+};
+
+TEST_F(OrderCostingTest, AUnitLineWithDepositAndIncludedTaxAddsItsNetAndGrossBases) {
+    Make();
+    AddItems({{"T15", "4", 11.50, 0.10}});
+    AddOrder("PO-00101", {true, true}, {{"T15", 2, 11.50, 0, 0.10}});
+    Open("PO-00101");
+    // (11.50 - 0.10) / 1.15 = 9.913043..., 9.9130 twice; gross 0.10 + 1.15 x net = 11.50.
+    EXPECT_NEAR(Totals().net_base, 19.826, 1e-9);
+    EXPECT_NEAR(Totals().gross_base, 23.00, 1e-9);
+    EXPECT_NEAR(Totals().entered_base, 23.00, 1e-9);
+}
+
+TEST_F(OrderCostingTest, ANetPercentageDiscountIsSharedByTheLinesNet) {
+    Make();
+    AddItems({{"N1", "3", 5}, {"N2", "3", 15}});
+    AddOrder("PO-00102", {false, false, 10, true, false}, {{"N1", 10, 5, 5}, {"N2", 10, 15, 15}});
+    Open("PO-00102");
+    EXPECT_EQ(cents(Totals().net_base), 20000);
+    EXPECT_EQ(cents(Totals().order_discount), -2000);
+    // Each line's net after its share: 50.00 - 5.00 and 150.00 - 15.00.
+    EXPECT_EQ(cents(Totals().net_total), 18000);
+    EXPECT_EQ(bench->Costing().View().panel.LabelTTLDISC.value, "-20.00");
+    // A net discount stands below the net line, which shows the net before it.
+    EXPECT_FALSE(bench->Costing().View().discount_above_net);
+    EXPECT_EQ(bench->Costing().View().panel.LabelSUBTTLCOST.value, "200.00");
+}
+
+TEST_F(OrderCostingTest, AGrossAmountDiscountWithoutLinesGivesNoShares) {
+    Make();
+    AddOrder("PO-00103", {false, false, 30, false, true}, {});
+    Open("PO-00103");
+    EXPECT_EQ(cents(bench->Costing().OrderDiscount()), -3000);
+    EXPECT_EQ(cents(Totals().net_total), 0);
+    EXPECT_TRUE(bench->Costing().View().discount_above_net);
+}
+
+TEST_F(OrderCostingTest, TheActualCostNetOfTheItemsTaxesAndDeposit) {
+    Make([](shared::TStoreTag& store) { store.writeActualCostDefinition(2); });
+    AddItems({{"A57", "1", 11.50, 0.10}});
+    AddOrder("PO-00104", {}, {{"A57", 3, 11.50}});
+    Open("PO-00104");
+    pd::Table& row = Row("A57");
+    OrderCosting& costing = bench->Costing();
+    EXPECT_EQ(cents(costing.LineActualUnitCost(row)), 1018); // 11.40 / 1.12
+    EXPECT_EQ(cents(costing.LineUnitDiscount(row)), 132);
+    EXPECT_EQ(cents(row.FieldByName("DISCOUNT").AsFloat()), -396);
+    EXPECT_NEAR(costing.ItemDiscountPercent(row), 132.0 / 11.50, 1e-9);
+}
+
+struct PanelCase {
+    const char* name;
+    bool cost_tax, cost_bottle, use_actual_cost;
+    const char *net, *tax1, *total;
+    long ord_cost; // cents
+};
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TotalsPanelTest : public OrderCostingTest, public ::testing::WithParamInterface<PanelCase> {};
+
+// Three lines: 2 x 11.50 with 0.50 deposit and 2 x 5.50, both at 10 % tax, and 1 x 3.00 without tax.
+TEST_P(TotalsPanelTest, ShowsTheTotalsOfTheOrdersCostFlags) {
+    const PanelCase& c = GetParam();
+    Make();
+    bench->Options().porders.USE_ACTUAL_COST = c.use_actual_cost;
+    AddItems({{"P1", "5", 11.50, 0.50}, {"P2", "5", 5.50}, {"P3", "3", 3.00}});
+    AddOrder("PO-00105", {c.cost_tax, c.cost_bottle},
+             {{"P1", 2, 11.50, 11.50, 0.50}, {"P2", 4, 5.50, 5.50}, {"P3", 1, 3.00, 3.00}});
+    Open("PO-00105");
+    const TotalsPanel& p = bench->Costing().View().panel;
+    EXPECT_EQ(p.LabelTTLCOST.value, "48.00");
+    EXPECT_EQ(p.LabelTTLDISC.value, "0.00");
+    EXPECT_EQ(p.LabelSUBTTLCOST.value, c.net);
+    EXPECT_EQ(p.LabelTTLFGHT.value, "0.00");
+    EXPECT_EQ(p.LabelTTLBDEP.value, "1.00");
+    EXPECT_EQ(p.LabelTTLTAX1.value, c.tax1);
+    EXPECT_EQ(p.LabelTTLTAX2.value, "0.00");
+    EXPECT_EQ(p.LabelTTLOrderC.value, c.total);
+    EXPECT_FALSE(bench->Costing().View().converted_shown);
+    EXPECT_EQ(cents(orders().FieldByName("ORD_COST").AsFloat()), c.ord_cost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TotalsPanelTest,
+    ::testing::Values(PanelCase{"TaxAndDepositActual", true, true, true, "43.00", "4.00", "48.00", 4800},
+                      PanelCase{"TaxAndDepositEntered", true, true, false, "43.00", "4.00", "48.00", 4800},
+                      PanelCase{"DepositOnlyActual", false, true, true, "47.00", "4.40", "51.40", 5240},
+                      PanelCase{"DepositOnlyEntered", false, true, false, "47.00", "4.40", "52.40", 5240},
+                      PanelCase{"TaxOnlyActual", true, false, true, "43.91", "4.09", "49.00", 4900},
+                      PanelCase{"TaxOnlyEntered", true, false, false, "43.91", "4.09", "49.00", 4900},
+                      PanelCase{"NeitherActual", false, false, true, "48.00", "4.50", "53.50", 5350},
+                      PanelCase{"NeitherEntered", false, false, false, "48.00", "4.50", "53.50", 5350}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OrderCostingTest, AnAlternateCurrencyOrderShowsItsConvertedTotal) {
+    Make([](shared::TStoreTag& store) {
+        store.writepurch_exchange_desc("CDN");
+        store.writepurch_exchange_rate(1.325);
+    });
+    AddItems({{"C1", "3", 50}});
+    AddOrder("PO-00106", {}, {{"C1", 2, 50, 50}});
+    Open("PO-00106");
+    bench->Costing().options.alt_currency = true;
+    bench->RebuildLinesAndTotals();
+    const TotalsView& view = bench->Costing().View();
+    EXPECT_EQ(view.panel.LabelTTLOrderC.value, "100.00");
+    EXPECT_EQ(view.panel.LabelTTLTAX1.value, "0.00");
+    EXPECT_TRUE(view.converted_shown);
+    EXPECT_EQ(view.converted.value, "132.50");
+    EXPECT_TRUE(bench->AltCurrency().total_shown);
+}
+
+TEST_F(OrderCostingTest, IncrementsGiveTheTotalsOfARebuild) {
+    Make();
+    AddItems({{"I1", "5", 10}, {"I2", "5", 4}, {"I3", "3", 2.5}});
+    AddOrder("PO-00107", {}, {{"I1", 2, 10, 10}, {"I2", 3, 4, 4}, {"I3", 4, 2.5, 2.5}});
+    Open("PO-00107");
+    OrderCosting& costing = bench->Costing();
+    const struct {
+        const char* code;
+        double ordered;
+    } changes[] = {{"I1", 5}, {"I2", 1}, {"I3", 8}};
+    for (const auto& change : changes) {
+        pd::Table& row = Row(change.code);
+        const double old = row.FieldByName("ORDERED").AsFloat();
+        row.Edit();
+        row.FieldByName("ORDERED").SetAsFloat(change.ordered);
+        row.Post();
+        costing.LineValueChanged(row, "ORDERED", old);
+    }
+    costing.TablePWdetDISC_PERCSetText(Row("I1"), "10");
+    const OrderAccumulators incremented = costing.Totals();
+    bench->RebuildLinesAndTotals();
+    const OrderAccumulators& rebuilt = costing.Totals();
+    EXPECT_EQ(cents(rebuilt.basis_total), 5 * 900 + 1 * 400 + 8 * 250);
+    const std::pair<double, double> pairs[] = {{incremented.net_base, rebuilt.net_base},
+                                               {incremented.gross_base, rebuilt.gross_base},
+                                               {incremented.order_discount, rebuilt.order_discount},
+                                               {incremented.basis_total, rebuilt.basis_total},
+                                               {incremented.order_cost_total, rebuilt.order_cost_total},
+                                               {incremented.deposit_total, rebuilt.deposit_total},
+                                               {incremented.net_total, rebuilt.net_total},
+                                               {incremented.rounded_basis_total, rebuilt.rounded_basis_total},
+                                               {incremented.tax1_total, rebuilt.tax1_total},
+                                               {incremented.tax2_total, rebuilt.tax2_total}};
+    for (std::size_t i = 0; i < std::size(pairs); ++i)
+        EXPECT_EQ(cents(pairs[i].first), cents(pairs[i].second)) << "accumulator " << i;
+    // The saved line follows the row.
+    ASSERT_TRUE(lines().FindKey({pd::FieldValue{"PO-00107"}, pd::FieldValue{"I1"}}));
+    EXPECT_EQ(cents(lines().FieldByName("ACTUALCOST").AsFloat()), 900);
+    EXPECT_EQ(cents(lines().FieldByName("ORDERED").AsFloat()), 500);
+}
+
+TEST_F(OrderCostingTest, PerStoreTotalsComeFromTheWorkingRows) {
+    Make();
+    AddItems({{"M1", "2", 1}, {"M2", "2", 1}, {"M3", "2", 1}});
+    AddOrder("PO-00108", {}, {{"M1", 1, 1}, {"M2", 1, 1}, {"M3", 1, 1}});
+    Open("PO-00108");
+    for (const auto& [code, cost] : {std::pair{"M1", 10.0}, std::pair{"M2", 20.0}, std::pair{"M3", 30.0}}) {
+        pd::Table& row = Row(code);
+        row.Edit();
+        row.FieldByName("ORD_COST").SetAsFloat(cost);
+        row.Post();
+    }
+    const TotalsView& view = bench->Costing().RecalcOrderTotalsFromLines();
+    EXPECT_EQ(cents(orders().FieldByName("TAX01").AsFloat()), 300);
+    EXPECT_EQ(cents(orders().FieldByName("TAX02").AsFloat()), 0);
+    EXPECT_EQ(cents(orders().FieldByName("ORDER_TTL").AsFloat()), 6300);
+    EXPECT_EQ(view.panel.LabelTTLOrderC.value, "63.00");
+    EXPECT_EQ(view.panel.LabelTTLCOST.value, "60.00");
+}
+
+TEST_F(OrderCostingTest, ALineSeededFromItsItemTakesTheVendorsCostAndTheSuggestedQuantity) {
+    Make();
+    AddItems({{"S1", "2", 1.50, 0.10}});
+    pd::Table& plu = *bench->Table(WorkbenchTable::Items);
+    ASSERT_TRUE(plu.FindKey({pd::FieldValue{"S1"}}));
+    plu.Edit();
+    plu.FieldByName("VENDOR_2").SetAsString("V100");
+    plu.FieldByName("VENDCODE2").SetAsString("ACME-7");
+    plu.FieldByName("COST2").SetAsFloat(1.25);
+    plu.FieldByName("REORD_LVL").SetAsFloat(30);
+    plu.FieldByName("OH_QTY").SetAsFloat(5);
+    plu.FieldByName("REORD_QTY").SetAsFloat(24);
+    plu.Post();
+    AddOrder("PO-00109", {}, {{"S1", 1, 0}});
+    Open("PO-00109");
+    pd::Table& row = Row("S1");
+    row.Edit();
+    row.FieldByName("UNIT_COST").SetAsFloat(9);
+    row.Post();
+    ASSERT_TRUE(bench->SpeedButton4Click());
+    pd::Table& read = Row("S1");
+    EXPECT_EQ(platform::trim(read.FieldByName("DESC").AsString()), "ITEM S1");
+    EXPECT_EQ(cents(read.FieldByName("UNIT_COST").AsFloat()), 125);
+    EXPECT_EQ(platform::trim(read.FieldByName("VEND_CODE").AsString()), "ACME-7");
+    EXPECT_EQ(cents(read.FieldByName("BOTTLE_DEP").AsFloat()), 10);
+    EXPECT_EQ(platform::trim(read.FieldByName("TAX_CODE").AsString()), "2");
+    EXPECT_DOUBLE_EQ(read.FieldByName("ORDERED").AsFloat(), 48);
+}
+
+// A row of a confirmed item list; its O_UNITS column carries the confirmed price.
+std::unique_ptr<pd::DataSet> ListRow(const std::string& code, const std::string& kind, double qty,
+                                     double price) {
+    using T = pd::FieldType;
+    std::vector<pd::FieldDef> defs = {
+        {"CODE", T::String, 16},   {"QTY", T::Float},   {"DESC", T::String, 30},    {"O_UNITS", T::Float},
+        {"VENDOR", T::String, 10}, {"PRICE", T::Float}, {"IMPORTPO", T::String, 13}};
+    auto source = std::make_unique<pd::MemoryRowSource>(defs);
+    source->add_row({});
+    auto list = std::make_unique<pd::DataSet>(std::move(source));
+    list->Open();
+    list->Edit();
+    list->FieldByName("CODE").SetAsString(code);
+    list->FieldByName("DESC").SetAsString(kind);
+    list->FieldByName("QTY").SetAsFloat(qty);
+    list->FieldByName("O_UNITS").SetAsFloat(price);
+    list->Post();
+    return list;
+}
+
+TEST_F(OrderCostingTest, AConfirmedListAddsExtraLinesAndTakesChangedCasePrices) {
+    Make();
+    AddItems({{"X1", "3", 2}, {"X2", "3", 1}, {"K1", "3", 1}, {"K2", "3", 1}});
+    pd::Table& plu = *bench->Table(WorkbenchTable::Items);
+    ASSERT_TRUE(plu.FindKey({pd::FieldValue{"X2"}}));
+    plu.Edit();
+    plu.FieldByName("DEPT").SetAsString(std::to_string(demostore::kDepositDepartment));
+    plu.Post();
+    AddOrder("PO-00111", {}, {{"K1", 2, 1}, {"K2", 2, 1}});
+    lines().SetIndexName("PONUM");
+    for (const char* code : {"K1", "K2"}) {
+        ASSERT_TRUE(lines().FindKey({pd::FieldValue{"PO-00111"}, pd::FieldValue{code}}));
+        lines().Edit();
+        lines().FieldByName("O_CASES").SetAsBoolean(true);
+        lines().FieldByName("O_UNITS").SetAsFloat(12);
+        lines().FieldByName("O_COST").SetAsFloat(12);
+        lines().Post();
+    }
+    Open("PO-00111");
+    OrderCosting& costing = bench->Costing();
+    costing.ApplySelectedItemLine(*ListRow("X1", "XX", 5, 3.25));
+    costing.ApplySelectedItemLine(*ListRow("X2", "XX", 5, 0.10));
+    costing.ApplySelectedItemLine(*ListRow("K1", "CS", 3, 18));
+    costing.ApplySelectedItemLine(*ListRow("K2", "CS", 3, 12.00005));
+    costing.ApplySelectedItemLine(*ListRow("", "XX", 1, 1)); // no code: nothing
+    struct Expected {
+        const char* code;
+        double ordered, unit_cost, case_cost;
+        int line_type;
+    } const expected[] = {
+        {"X1", 1, 3.25, 0, 93}, {"X2", 1, 0.10, 0, 91}, {"K1", 3, 1.50, 18, 0}, {"K2", 3, 1, 12, 0}};
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.code);
+        ASSERT_TRUE(lines().FindKey({pd::FieldValue{"PO-00111"}, pd::FieldValue{e.code}}));
+        EXPECT_DOUBLE_EQ(lines().FieldByName("ORDERED").AsFloat(), e.ordered);
+        EXPECT_EQ(cents(lines().FieldByName("UNIT_COST").AsFloat()), cents(e.unit_cost));
+        EXPECT_EQ(cents(lines().FieldByName("O_COST").AsFloat()), cents(e.case_cost));
+        EXPECT_EQ(lines().FieldByName("LINETYPE_").AsInteger(), e.line_type);
+    }
+    // The totals hold each line's new quantity at its new cost once, as a rebuild does.
+    const double basis = costing.Totals().basis_total;
+    EXPECT_EQ(cents(basis), 325 + 10 + 3 * 1800 + 3 * 1200);
+    bench->RebuildLinesAndTotals();
+    EXPECT_EQ(cents(costing.Totals().basis_total), cents(basis));
+}
+
+// The window: opening an order from the list fills the totals panel.
+class TotalsPanelWindowTest : public orderdesk_test::DemoStoreTest {
+protected:
+    platform::ui::ScriptedUi scripted;
+    platform::ui::ScopedUi scoped{scripted};
+    void SetUp() override { BuildDemoStore("[PORDERS]\r\n"); }
+};
+
+TEST_F(TotalsPanelWindowTest, EditShowsTheOrderTotals) {
+    OrderDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    auto form = std::make_unique<TForm1>(std::move(services));
+    form->Show();
+    pd::Table& orders = *form->TablePORDERS;
+    orders.Append();
+    orders.FieldByName("PONUM").SetAsString("PO-00110");
+    orders.FieldByName("STATUS").SetAsInteger(0);
+    orders.FieldByName("VENDOR").SetAsString("V100");
+    orders.FieldByName("FREIGHT").SetAsFloat(4);
+    orders.Post();
+    pd::Table& lines = *form->Workbench()->Table(WorkbenchTable::SavedLines);
+    // Item 1001 has tax code 3 (no tax), 1003 tax code 1 (5 % and 7 %).
+    for (const auto& [code, cost] : {std::pair{"1001", 2.0}, std::pair{"1003", 1.0}}) {
+        lines.Append();
+        lines.FieldByName("PONUM").SetAsString("PO-00110");
+        lines.FieldByName("CODE").SetAsString(code);
+        lines.FieldByName("ORDERED").SetAsFloat(10);
+        lines.FieldByName("UNIT_COST").SetAsFloat(cost);
+        lines.FieldByName("ACTUALCOST").SetAsFloat(cost);
+        lines.Post();
+    }
+    form->ApplyView(OrderView::All);
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{"PO-00110"}}));
+    form->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLCOST")->text().toStdString(), "30.00");
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLTAX1")->text().toStdString(), "0.50");
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLTAX2")->text().toStdString(), "0.70");
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLFGHT")->text().toStdString(), "4.00");
+    // Net 30.00 + freight 4.00 + taxes 1.20.
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLOrderC")->text().toStdString(), "35.20");
+    EXPECT_FALSE(form->TotalsDiscountAboveNet());
+    EXPECT_EQ(cents(orders.FieldByName("ORD_COST").AsFloat()), 3520);
+    EXPECT_NE(form->SpeedButton4, nullptr);
+}
+
+} // namespace
+} // namespace orderdesk
