@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "platform/data/field.h"
@@ -66,8 +67,10 @@ protected:
         shared::LayoutResult layout = shared::read_layout(build_paths::schema_dir() + "/RECHEAD.DEF");
         ASSERT_TRUE(layout.ok());
         std::vector<platform::xbase::FieldSpec> fields;
+        // An extra field replaces the layout's field of that name.
         for (const shared::TableField& f : layout.layout().table_fields)
-            fields.push_back({f.name, f.type, f.width, f.decimals});
+            if (std::none_of(extra.begin(), extra.end(), [&f](const auto& e) { return e.name == f.name; }))
+                fields.push_back({f.name, f.type, f.width, f.decimals});
         fields.insert(fields.end(), extra.begin(), extra.end());
         make_custom_table("RECHEAD", fields, {{"IDNUM", "IDNUM"}});
     }
