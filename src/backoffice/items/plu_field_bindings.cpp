@@ -675,13 +675,15 @@ std::vector<std::string> TFrmPLUman::ReadLabelTypes(const std::string& data_dir)
         const auto count = ini.ReadInteger("QPOSBAR", "LabelTypeCount", 0);
         for (long long i = 1; i <= count; ++i) {
             const std::string value = ini.ReadString("QPOSBAR", "LabelType" + std::to_string(i), "");
-            const char sep = value.find('\xBA') != std::string::npos ? '\xBA' : ',';
+            // The INI reads as UTF-8: byte 0xBA of the file is "\xC2\xBA" here.
+            const std::string ba = "\xC2\xBA";
+            const std::string sep = value.find(ba) != std::string::npos ? ba : std::string(",");
             const auto first = value.find(sep);
             std::string part;
             if (first != std::string::npos) {
-                const auto second = value.find(sep, first + 1);
-                part = value.substr(first + 1,
-                                    second == std::string::npos ? std::string::npos : second - first - 1);
+                const auto from = first + sep.size();
+                const auto second = value.find(sep, from);
+                part = value.substr(from, second == std::string::npos ? std::string::npos : second - from);
             }
             out.push_back(part);
         }

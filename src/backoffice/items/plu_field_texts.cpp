@@ -459,8 +459,7 @@ void TFrmPLUman::InstallScannerHooks() {
     for (pu::DBEdit* e : DBEditP1PLU_NUM)
         scanner_edits_.push_back(e);
     scanner_edits_.push_back(Edit2);
-    for (QWidget* w : scanner_edits_)
-        w->installEventFilter(this);
+    // The window's application-wide event filter sees their focus changes.
 }
 
 void TFrmPLUman::Edit2Enter(QWidget* c) {

@@ -305,7 +305,6 @@ void TFrmPLUman::build_controls() {
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxMixMatch})
         connect(c, &QComboBox::currentIndexChanged, this, [this](int) { DBComboBoxP1E21Change(); });
-    installEventFilter(this);
 
     // Owner-drawn lists show their items' texts.
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxP2E6, DBComboBoxP1C32, DBComboBoxP2E8E})
@@ -953,9 +952,6 @@ void TFrmPLUman::FormDestroy() {
     // The pricing panels and page refresh stop following the controls taken down below.
     for (QObject* sender : std::initializer_list<QObject*>{PageControl1, DBComboBoxP1E21, DBComboBoxMixMatch})
         disconnect(sender, nullptr, this, nullptr);
-    for (QWidget* w : scanner_edits_)
-        w->removeEventFilter(this);
-    removeEventFilter(this);
     scanner_edits_.clear();
     // 1. Change lists and store directories.
     change_lists_.Clear();
