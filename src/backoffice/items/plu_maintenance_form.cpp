@@ -27,6 +27,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/ui_service.h"
@@ -96,6 +97,19 @@ pu::ComboBox* combo(QWidget* parent, const char* name) {
     auto* c = new pu::ComboBox(parent, name);
     if (parent->layout()) parent->layout()->addWidget(c);
     return c;
+}
+
+// A list bound to a field of the item.
+pu::ComboBox* dbcombo(QWidget* parent, const char* name) {
+    auto* c = new pu::DBComboBox(parent, name);
+    if (parent->layout()) parent->layout()->addWidget(c);
+    return c;
+}
+
+pu::DBEdit* dbedit(QWidget* parent, const char* name) {
+    auto* e = new pu::DBEdit(parent, name);
+    if (parent->layout()) parent->layout()->addWidget(e);
+    return e;
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* text) {
@@ -215,7 +229,7 @@ void TFrmPLUman::build_controls() {
     DBComboBoxP2E7 = combo(p2, "DBComboBoxP2E7");
     DBComboBoxP2E7E = combo(p2, "DBComboBoxP2E7E");
     DBComboBoxP2E6 = combo(p2, "DBComboBoxP2E6");
-    DBComboBoxP2E8E = combo(p2, "DBComboBoxP2E8E");
+    DBComboBoxP2E8E = dbcombo(p2, "DBComboBoxP2E8E");
     GroupBoxVendor2 = child<QWidget>(p2, "GroupBoxVendor2");
     new QVBoxLayout(GroupBoxVendor2);
     GroupBoxVendor3 = child<QWidget>(p2, "GroupBoxVendor3");
@@ -224,30 +238,30 @@ void TFrmPLUman::build_controls() {
     DBComboBoxP2E13 = combo(GroupBoxVendor2, "DBComboBoxP2E13");
     DBComboBoxP2E14 = combo(GroupBoxVendor3, "DBComboBoxP2E14");
     LabelP1L13 = label(p2, "LabelP1L13", "Reorder Level:");
-    DBEditP1E13 = child<QWidget>(p2, "DBEditP1E13");
+    DBEditP1E13 = dbedit(p2, "DBEditP1E13");
     GroupBoxLabelP2L3 = label(p2, "GroupBoxLabelP2L3", "Label");
     LabelDBEditP2L3E1b = label(p2, "LabelDBEditP2L3E1b", "Label");
     QWidget* p3 = TabSheet(3);
-    Grp4DBComboBox1 = combo(p3, "Grp4DBComboBox1");
+    Grp4DBComboBox1 = dbcombo(p3, "Grp4DBComboBox1");
     DBComboBoxMixMatch = combo(p3, "DBComboBoxMixMatch");
     StringGridStep = new pu::StringGrid(p3, "StringGridStep");
     p3->layout()->addWidget(StringGridStep);
     QWidget* p4 = TabSheet(4);
     Label25 = label(p4, "Label25", "Inventory Type:");
-    DBComboBox3 = combo(p4, "DBComboBox3");
+    DBComboBox3 = dbcombo(p4, "DBComboBox3");
     for (const char* item : {"REGULAR", "USED", "SWAP POOL"})
         DBComboBox3->AddItem(item);
-    DBComboBoxLabelType = combo(p4, "DBComboBoxLabelType");
+    DBComboBoxLabelType = dbcombo(p4, "DBComboBoxLabelType");
     for (const char* name : {"DBComboBoxP1C31", "DBComboBoxP1E23", "DBComboBoxP1E24", "DBComboBoxP1E11",
                              "DBComboBox1", "DBComboBoxGrp4E3", "DBComboBoxGrp4E4", "DBComboBox7",
                              "DBComboBoxP2E5", "DBComboBox6", "dbcmbxPrintLabel"}) {
-        pu::ComboBox* c = combo(p4, name);
+        pu::ComboBox* c = dbcombo(p4, name);
         c->AddItem("NO");
         c->AddItem("YES");
         YesNoCombos.push_back(c);
     }
-    DBComboBox5 = combo(p4, "DBComboBox5");
-    DBComboBoxQTY_REQ = combo(p4, "DBComboBoxQTY_REQ");
+    DBComboBox5 = dbcombo(p4, "DBComboBox5");
+    DBComboBoxQTY_REQ = dbcombo(p4, "DBComboBoxQTY_REQ");
     for (pu::ComboBox* c : {DBComboBox5, DBComboBoxQTY_REQ}) {
         c->AddItem("NO");
         c->AddItem("PROMPT");
@@ -265,7 +279,7 @@ void TFrmPLUman::build_controls() {
     ListBox2 = child<QListWidget>(p7, "ListBox2");
     ListBox2Edit = child<QListWidget>(p7, "ListBox2Edit");
     Label129 = label(BrantelSheet, "Label129", "Caliber:");
-    dbedCaliber = child<QWidget>(BrantelSheet, "dbedCaliber");
+    dbedCaliber = dbedit(BrantelSheet, "dbedCaliber");
     dbcmbxQuillanRevenueLetter = combo(BrantelSheet, "dbcmbxQuillanRevenueLetter");
     for (const char* name :
          {"SheetVerdellSalesHistory", "SheetVerdellWeekly", "SheetVerdellMonthly", "dbgPriceChg"})
@@ -287,6 +301,10 @@ void TFrmPLUman::build_controls() {
     bbtnTable = new pu::Button(Panel2, "bbtnTable", "Table");
     Panel2->layout()->addWidget(bbtnTable);
     connect(bbtnTable, &QPushButton::clicked, this, [this] { bbtnTableClick(); });
+    build_field_controls();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
+    for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxMixMatch})
+        connect(c, &QComboBox::currentIndexChanged, this, [this](int) { DBComboBoxP1E21Change(); });
 
     // Owner-drawn lists show their items' texts.
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxP2E6, DBComboBoxP1C32, DBComboBoxP2E8E})
@@ -662,10 +680,7 @@ void TFrmPLUman::Step22UpdateWriter() {
 
 void TFrmPLUman::Step23Scanner() {
     guarded("Scanner Initialization error: ", [this] {
-        scanner_present_ = false;
-        if (!fs::file_exists("Terminal.sys")) return;
-        const shared::TTermTag term("", "Terminal.sys");
-        scanner_present_ = term.readbc_reader_port() != 0;
+        ReadScannerPresent();
         if (scanner_present_) InstallScannerHooks();
     });
 }
@@ -934,6 +949,10 @@ void TFrmPLUman::FormClose(pu::CloseAction& action) {
 void TFrmPLUman::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    // The pricing panels and page refresh stop following the controls taken down below.
+    for (QObject* sender : std::initializer_list<QObject*>{PageControl1, DBComboBoxP1E21, DBComboBoxMixMatch})
+        disconnect(sender, nullptr, this, nullptr);
+    scanner_edits_.clear();
     // 1. Change lists and store directories.
     change_lists_.Clear();
     store_dirs_.clear();

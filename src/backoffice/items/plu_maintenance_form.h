@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,11 @@ class QListWidget;
 class QTimer;
 
 namespace platform::ui {
+class DBComboBox;
+class DBEdit;
+} // namespace platform::ui
+
+namespace platform::ui {
 class DBGrid;
 }
 namespace shared {
@@ -52,6 +58,7 @@ class TStore;
 
 namespace bo {
 
+class ShellHost;
 class TI_PLUMANlangtype;
 class TMonthly_DataTablefields;
 class TOrvantaTable;
@@ -346,6 +353,242 @@ public:
     const std::string& OriginalPriceText() const { return orig_price_text_; }
     const std::string& FirstReceiptText() const { return first_receipt_text_; }
 
+    // --- Field bindings: handlers by field, controls by the fields PLU.DBF has ---
+    // Whether the item table has the field (a real field, not the accessor's null field).
+    bool HasItemField(std::string_view name) const;
+    // The caption label paired with a bound control (null: none).
+    QLabel* CaptionOf(const QWidget* control) const;
+    // Controls the bindings show, hide, bind or grey (design names).
+    platform::ui::DBEdit* DBEditP1E1;                       // CODE
+    platform::ui::DBEdit* DBEditP1E1b;                      // PLU_NUM
+    std::array<platform::ui::DBEdit*, 4> DBEditP1PLU_NUM{}; // PLU_NUM2 .. PLU_NUM5
+    platform::ui::DBComboBox* DBComboBox2;                  // serial kind
+    platform::ui::DBComboBox* DBComboBox4;                  // status
+    QLabel* Label24;
+    QLabel* Label26;
+    QWidget* PanelDBComboBox2; // rental days and due time
+    QWidget* Panel15;          // alternate cost
+    QLabel* LabelDBEditP2E7;
+    QLabel* LabelPanel15DBEdit1;
+    QLabel* LabelPanel15DBEdit2;
+    platform::ui::Edit* Panel15DBEdit2;
+    QLabel* LabelAvailable; // "Available:" box text
+    platform::ui::DBComboBox* dbcmbxWicEligible;
+    // Page 3's pricing panels.
+    QWidget* GroupBoxP2L1;   // price group
+    QLabel* LabelPriceGroup; // "Price Group:"
+    QWidget* GroupBoxP2L2;   // split
+    QWidget* GroupBoxP2L3;   // scale
+    QWidget* GroupBoxP2L4;   // stepwise levels
+    QWidget* PanelCalcType;
+    QWidget* GroupBox4;     // gross margin
+    QWidget* GroupBox4b;    // volume discounts
+    QWidget* GroupBoxScale; // "Scale" with "Send To Scale?:"
+    // Monthly sales page (Page 7).
+    QWidget* MonthlySalesSheet() const { return TabSheet(7); }
+    QWidget* KitDetailsSheet() const { return TabSheet(9); }
+    QWidget* ImageSheet() const { return TabSheet(8); }
+    // The optional-field pass at the end of the opening.
+    void EnableControlsByFieldsExist();
+    // Pricing panels by the selected pricing type.
+    void DBComboBoxP1E21Change();
+    // Status, quantity-required ... combos: nothing.
+    void DBComboBoxP1E24Change() {}
+    // The price-group label's colours (button face and black without GROUP, white on green
+    // while the group runs today, white on dark red otherwise).
+    void ShowPriceGroupState();
+    bool IsPriceGroupActiveToday(const std::string& group);
+    // Barcode reader of Terminal.sys (working directory), kept at opening.
+    void ReadScannerPresent();
+    // The scanner target follows the focused code and search edits.
+    void Edit2Enter(QWidget* control);
+    void Edit2Exit(QWidget* control);
+    void FormActivate();
+    void FormDeactivate();
+    // The main window's scanner (null: none); set by the menu that opens the window.
+    ShellHost* Shell = nullptr;
+    // The label types of QPOSBAR.INI as the default-label-type combo lists them.
+    static std::vector<std::string> ReadLabelTypes(const std::string& data_dir);
+    // "0." and n zeros for n above 2, else "0.00".
+    static std::string FormatByPrecision(int precision, double value);
+
+    // Display and entry texts of coded fields.
+    void Table1BTTLDEP_GetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1BTTLDEP_SetText(platform::data::Field& f, std::string_view text);
+    void Table1PrintLabel_GetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1PrintLabel_SetText(platform::data::Field& f, std::string_view text);
+    void Table1NON_DISCGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1NON_DISCSetText(platform::data::Field& f, std::string_view text);
+    void Table1ITEM_PTSGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1ITEM_PTSSetText(platform::data::Field& f, std::string_view text);
+    void Table1KIT_GetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1KIT_SetText(platform::data::Field& f, std::string_view text);
+    void Table1DOLLARGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1PRICEGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1COSTGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1AltFactorGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table12DecimalGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1DISC_PERCGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1RESERVEQTYGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1OH_QTYGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1ALLOC_QTYGetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1COMPCODE00_GetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1COMPCODE01_GetText(platform::data::Field& f, std::string& text, bool display);
+    void Table1COMPCODE02_GetText(platform::data::Field& f, std::string& text, bool display);
+    void WicGetText(platform::data::Field& f, std::string& text, bool display);
+    void WicSetText(platform::data::Field& f, std::string_view text);
+    void Table1LeadZerosSetText(platform::data::Field& f, std::string_view text);
+    void Table1AltNumbersSetText(platform::data::Field& f, std::string_view text);
+
+protected:
+    // --- Display and entry texts that later item parts give (plain texts until then) ---
+    virtual void Table1DEPTGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
+    virtual void Table1DEPTSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void Table1CATEGORYGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1CATEGORYSetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1GROUPGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1GROUPSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void Table1FAMILYGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1FAMILYSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void Table1SUB_DEPTGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1SUB_DEPTSetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1VENDORGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1VENDORSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void Table1VENDOR_2GetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1VENDOR_2SetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1VENDOR_3GetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1VENDOR_3SetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1UOMGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
+    virtual void Table1UOMSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void Table1SERIAL_GetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1SERIAL_SetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1INV_TYPE_GetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1INV_TYPE_SetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1STATUS_GetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1STATUS_SetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void FldsStyleDUETIMEGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void FldsStyleDUETIMESetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void FldsStyleRENTALDaysGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void FldsStyleRENTALDaysSetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void FldsStyleFINEMETHODGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void FldsStyleFINEMETHODSetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1VD_GROUPGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1VD_GROUPSetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1UOM_CONVGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1UOM_CONVSetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1MEMBERSHIPGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1MEMBERSHIPSetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void MembershipGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
+    virtual void MembershipSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void Table1MANAGER_GetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1MANAGER_SetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1FS_EXMPTGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1FS_EXMPTSetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1QTY_REQ_GetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1QTY_REQ_SetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void Table1LABELTYPEGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1LABELTYPESetText(platform::data::Field& f, std::string_view text) {
+        f.SetAsString(text);
+    }
+    virtual void NewUsedGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
+    virtual void NewUsedSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void ClassifyGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
+    virtual void ClassifySetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void KeepPackGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
+    virtual void KeepPackSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void SoPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
+    virtual void SoPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void SaPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
+    virtual void SaPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void TicketFileGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
+    virtual void TicketMethodGetText(platform::data::Field& f, std::string& text, bool) {
+        text = f.AsString();
+    }
+    virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    // Page refreshes that later item parts give: store line quantities, monthly and weekly
+    // history, kit lines, the item's note, ingredients and nutrition facts.
+    virtual void RefreshStoreLineQuantities() {}
+    virtual void RefreshMonthlyHistory() {}
+    virtual void RefreshWeeklyHistory() {}
+    virtual void RefreshKitLines() {}
+    virtual void RefreshItemNote() {}
+    virtual void RefreshIngredients() {}
+    // The remote printer list of the order and sale printer combos.
+    virtual void FillRemotePrinterItems(platform::ui::ComboBox&) {}
+
+public:
     // Where the opening stopped: the number of the last step that ran (49 when complete).
     int LastOpeningStep() const { return last_step_; }
 
@@ -366,19 +609,20 @@ protected:
     // Step 22: the change recorders of the item.
     virtual void CreateChangeRecorders() {}
     // Step 23: scanner input handed to the main window when a reader is present.
-    virtual void InstallScannerHooks() {}
+    virtual void InstallScannerHooks();
     // Step 32: the related-product display handlers.
     virtual void BindRelatedProductFields() {}
     // Step 33: the change handler of every field by type.
     virtual void BindFieldChangeHandlers();
     // Step 34: the field handlers (three groups, each its own guard).
-    virtual void BindDisplayConfiguration() {}
-    virtual void BindComboboxHandlers() {}
-    virtual void BindEventAssignments() {}
+    virtual void BindDisplayConfiguration();
+    virtual void BindOptionalFieldHandlers();
+    virtual void BindComboboxHandlers();
+    virtual void BindEventAssignments();
     // Step 35: the serial kind, inventory type and status controls, then the data controls by
     // the fields PLU.DBF has.
-    virtual void HideKindControls() {}
-    virtual void BindControlsByFields() {}
+    virtual void HideKindControls();
+    virtual void BindControlsByFields();
     // Steps 36 to 40: the store and zone lists and grids (step 40: FollowStoreAndZoneRows).
     virtual void FillStoreList() {}
     virtual void SetupStoreGrid() {}
@@ -400,7 +644,7 @@ protected:
     virtual void bbtnTableClick() {}
     virtual void BuildCaptionLists() {}
     virtual void ApplyTabHeadings() {}
-    virtual void EnableControlsByFieldsExist() {}
+    // (EnableControlsByFieldsExist, public above)
     // Step 45 end / 49: nothing more here.
 
     // --- Hooks of the record life cycle that the later item parts fill ---
@@ -414,7 +658,7 @@ protected:
     virtual void SetSaleDatePickers() {}
     // Label colours: the sale price (edition colours) and the price group.
     virtual void ColourSalePriceLabel() {}
-    virtual void ColourPriceGroupLabel() {}
+    virtual void ColourPriceGroupLabel() { ShowPriceGroupState(); }
     // Control states while browsing and while editing.
     virtual void SetBrowseControlStates() {}
     virtual void SetEditControlStates() {}
@@ -423,7 +667,7 @@ protected:
     virtual void StoreStepwiseGrid() {}
     // The store grid's own filter (not in the Quillan edition); the page refresh.
     virtual void FilterStoreRows() {}
-    virtual void PageControl1Change() {}
+    virtual void PageControl1Change();
     // Page contents of the shown record: order figures (Page 1), the Summary sheet's grids,
     // the inventory grid (Page 2), the Tidemoor boat sheet, the pictures, the Quillan edition
     // fields, and the ORIGPRICE and DATE1RCPT texts.
@@ -486,6 +730,17 @@ private:
     void open_ignoring(TOrvantaTable& table);
     std::unique_ptr<TOrvantaTable> make_table(const char* name, const char* index);
     void build_controls();
+    void build_field_controls();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Control helpers of the bindings.
+    QWidget* control(const char* name) const;
+    void bind_to(QWidget* control, const std::string& field);
+    void show_with_caption(QWidget* control, bool on);
+    void disable_missing(QWidget* control, bool grey, bool hide);
+    void bind_optional(QWidget* control, const char* field, bool grey, bool hide);
+    void bind_yes_no(const char* field);
+    void bind_texts(const char* field, void (TFrmPLUman::*get)(platform::data::Field&, std::string&, bool),
+                    void (TFrmPLUman::*set)(platform::data::Field&, std::string_view));
     // Replaces the pattern's table and data-source events with the item window's own.
     void bind_record_events();
     // The item's store rows (every store of STORES.DBF) and, in head-office mode, zone rows.
@@ -589,6 +844,8 @@ private:
     std::string exchange_desc_;
     bool leading_zeros_ = false;
     bool scanner_present_ = false;
+    std::vector<std::pair<const QWidget*, QLabel*>> captions_;
+    std::vector<QWidget*> scanner_edits_;
     int first_week_day_ = 1;
     bool multi_vendor_ = false;
     std::string image_dir_;

@@ -46,6 +46,7 @@ WindowClass ItemMaintenanceWindow() {
             TFrmPLUman::SetCalledFromMenu(from_menu);
             auto* form = new TFrmPLUman(maintenance_env(m));
             form->SignedInUser = &m.CurrentSession();
+            form->Shell = &m;
             return form;
         });
     window.special = [](TForm1& main, const TMenuInfo& entry) -> platform::ui::Form* {
@@ -54,6 +55,7 @@ WindowClass ItemMaintenanceWindow() {
             TFrmPLUman::SetCalledFromMenu(true);
             auto* form = new TFrmPLUman(maintenance_env(main));
             form->SignedInUser = &main.CurrentSession();
+            form->Shell = &main;
             form->setProperty("HelpContext", entry.HelpContext);
             platform::ui::add_mdi_child(main.MdiArea(), *form);
             return form;

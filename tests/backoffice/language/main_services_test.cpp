@@ -186,12 +186,12 @@ TEST_F(MainServicesTest, TheDiagnosticLogIsWrittenOnlyWithItsSwitch) {
 }
 
 TEST_F(MainServicesTest, ProbingAnOlderItemTableSetsOnlyTheFieldsItHas) {
-    make_table_without("PLU", {"DISC_PERC", "WEBSITE"});
+    make_table_without("PLU", {"DISC_PERC", "WEBSITE", "CLASSIFY"});
     MainServices& s = services();
     s.ProbePluFields();
     EXPECT_FALSE(s.HasPluField("DISC_PERC"));
     EXPECT_FALSE(s.HasPluField("website"));
-    EXPECT_FALSE(s.HasPluField("CLASSIFY")); // not in the layout at all
+    EXPECT_FALSE(s.HasPluField("CLASSIFY"));
     EXPECT_TRUE(s.HasPluField("ACTUALCOST"));
     EXPECT_TRUE(s.HasPluField("rentaldays"));
     platform::fs::remove_file(dir.file("PLU.DBF"));

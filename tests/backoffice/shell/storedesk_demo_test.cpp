@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 
 #include <sys/wait.h>
 
@@ -32,6 +33,7 @@
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/sync/sync_engine.h"
 #include "shared/feed/feed_files.h"
@@ -328,6 +330,39 @@ TEST(StoreDeskDemoStore, AnItemSavedInTheItemWindowReachesTerminalOnesFeedPass) 
     EXPECT_EQ(wrong, 0);
     w->Close();
     form.reset();
+}
+
+// The item window opened from the manager's menu (code 30) binds its controls to the fields
+// the demo store's item table has, follows the pricing type and takes the main window as its
+// scanner host.
+TEST(StoreDeskDemoStore, TheItemWindowBindsTheFieldsOfTheDemoItemTable) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    bo::TMenuInfo items;
+    items.Kind = bo::kMenuCodePluMaintenance;
+    auto* w = dynamic_cast<bo::TFrmPLUman*>(desk.form->Dispatch(items));
+    ASSERT_NE(w, nullptr) << desk.ui.transcript();
+    EXPECT_EQ(w->LastOpeningStep(), 49) << desk.ui.transcript();
+    EXPECT_EQ(w->Shell, desk.form.get());
+    EXPECT_EQ(w->DBComboBox2->DataField(), "SERIAL_");
+    EXPECT_EQ(w->DBEditP1PLU_NUM[0]->DataField(), "PLU_NUM2");
+    EXPECT_TRUE(w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->NotesSheet)));
+    // The pricing panels follow the type list.
+    w->DBComboBoxP1E21->SetItemIndex(2);
+    EXPECT_FALSE(w->GroupBoxP2L2->isHidden());
+    EXPECT_TRUE(w->GroupBoxP2L4->isHidden());
+    // A new item's first code loses its leading zeros and shows its price in two decimals.
+    w->Table1->Append();
+    w->Table1->FieldByName("CODE").SetText("000777");
+    EXPECT_EQ(w->Table1->FieldByName("CODE").AsString(), w->LeadingZeros() ? "000777" : "777");
+    w->Table1->FieldByName("PRICE").SetAsFloat(2.5);
+    EXPECT_EQ(w->Table1->FieldByName("PRICE").DisplayText(), "2.50");
+    w->Table1->Cancel();
+    w->Close();
+    desk.form.reset();
 }
 
 } // namespace

@@ -153,17 +153,17 @@ TEST_F(mft_TablesTest, PrintMessageOpensAClosedItemTable) {
 
 TEST_F(mft_TablesTest, NotesFieldAndTheTablesOpenState) {
     make_items();
-    EXPECT_FALSE(reg::ItemTableHasNotes(context)); // the store's item layout has none
+    EXPECT_TRUE(reg::ItemTableHasNotes(context)); // the store's item layout has the note lines
     EXPECT_FALSE(tables().Items.Active());
     tables().Items.Open();
-    EXPECT_FALSE(reg::ItemTableHasNotes(context));
+    EXPECT_TRUE(reg::ItemTableHasNotes(context));
     EXPECT_TRUE(tables().Items.Active());
     tables().Items.Close();
 
     platform::fs::remove_file(fx.own + "/plu.dbf");
     platform::fs::remove_file(fx.own + "/plu.cdx");
-    sql("create table '" + fx.own + "/plu.dbf' (code varchar(16), notes1 varchar(60))");
-    EXPECT_TRUE(reg::ItemTableHasNotes(context));
+    sql("create table '" + fx.own + "/plu.dbf' (code varchar(16))");
+    EXPECT_FALSE(reg::ItemTableHasNotes(context)); // an older item table without them
     EXPECT_FALSE(tables().Items.Active());
 }
 

@@ -16,6 +16,7 @@
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
+#include "register/data/record_view.h"
 #include "register/keys/escape_exit.h"
 #include "register/sync/part_sync_dialog.h"
 #include "register/sync/sync_engine.h"
@@ -134,6 +135,27 @@ TEST_F(DemoSyncTest, APostedSaleReachesTheOtherRegisterWhileTheBackOfficeWritesI
     shared::TransactionBuffer sale = shared::TransactionBuffer::for_reading();
     ASSERT_TRUE(sale.load(sales[0], "SALES.DAT", 0));
     EXPECT_NE(sale.header().integer("inv_upd"), 0);
+}
+
+// The item table of the demo store carries the back office's optional item fields; the
+// register's record layer opens it from its layout and reads its items.
+TEST(DemoItemTable, TheRecordLayerReadsTheWidenedItemTable) {
+    testsupport::TempDir tmp;
+    testsupport::DemoTill demo(tmp.file("demo"), kSyncNow);
+    demo.open(1);
+    reg::BpLayer& layer = demo.till().layer;
+    const int h = layer.bp_open("PLU");
+    ASSERT_GE(h, 0);
+    for (const char* field :
+         {"NOTES1", "NOTES6", "SPECS", "WEBPRICE", "DATE1RCPT", "ORIGPRICE", "RESERVEQTY"})
+        EXPECT_GE(layer.bp_find_field(h, field), 0) << field;
+    reg::BpRecord rec = layer.bp_alloc_record(h);
+    ASSERT_EQ(layer.bp_first(h, rec), 1);
+    const reg::RecordView first = layer.view(h, rec);
+    EXPECT_FALSE(first.text("CODE").empty());
+    EXPECT_EQ(first.text("NOTES1"), "");
+    layer.bp_close(h);
+    demo.close();
 }
 
 } // namespace

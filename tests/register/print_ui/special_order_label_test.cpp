@@ -150,18 +150,17 @@ protected:
         std::string desc;
         int solabels;
     };
-    // The item file of the register's directory, with a SOLABELS field when asked.
+    // The item file of the register's directory; without labels its SOLABELS field is left out.
     void items(const std::vector<Item>& rows, bool with_labels = true) {
         std::ifstream in(testsupport::schema_dir() + "/PLU.DEF");
         std::stringstream def;
         std::string line;
-        bool added = false, counted = false;
+        bool counted = false;
         while (std::getline(in, line)) {
-            if (with_labels && !counted && line.rfind("#", 0) == 0 && (counted = true))
-                line = "#" + std::to_string(std::stoi(line.substr(1)) + 1);
+            if (!with_labels && !counted && line.rfind("#", 0) == 0 && (counted = true))
+                line = "#" + std::to_string(std::stoi(line.substr(1)) - 1);
+            if (!with_labels && line.rfind("SOLABELS ", 0) == 0) continue;
             def << line << "\n";
-            if (with_labels && !added && line.rfind("DEPT ", 0) == 0 && (added = true))
-                def << "SOLABELS    special-order labels              15        5    4\n";
         }
         testsupport::write_text_file(fx.own + "/PLU.DEF", def.str());
         shared::TablesmithOptions options;
