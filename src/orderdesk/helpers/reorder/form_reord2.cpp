@@ -217,14 +217,7 @@ bool TFormReOrd2::load_tables(shared::TSysFile& file) {
 }
 
 void TFormReOrd2::open_definition_table(bo::TOrvantaTable& table) {
-    bo::TableCreationContext context{clock_, ui_, WorkingDir};
-    bo::CheckTableAvailable(&table, false, setup_.winprog, context);
-    try {
-        table.Open();
-    } catch (const std::exception&) {
-        bo::CheckTableAvailable(&table, true, setup_.winprog, context);
-        table.Open(); // a second failure ends the creation with its error
-    }
+    OpenDefinitionTable(table, setup_, clock_, ui_, WorkingDir);
 }
 
 bool TFormReOrd2::prepare_working_table(TDefinitionTable& table) {

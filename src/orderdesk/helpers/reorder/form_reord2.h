@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "backoffice/reporting/qr_common.h"
+#include "orderdesk/helpers/reorder/definition_engine.h"
 #include "orderdesk/helpers/reorder/definition_layout.h"
 #include "orderdesk/helpers/reorder/definition_report.h"
 
@@ -317,14 +318,7 @@ private:
     DefinitionLayout layout_;
     bool detailed_ = false;
     std::array<std::unique_ptr<bo::TOrvantaTable>, kDefinitionLevels> lookup_tables_;
-    platform::report::Label* system_label_ = nullptr;
-    platform::report::Label* store_label1_ = nullptr;
-    platform::report::Label* store_label2_ = nullptr;
-    platform::report::Label* company_label_ = nullptr;
-    platform::report::Label* date_label_ = nullptr;
-    platform::report::SystemData* page_label_ = nullptr;
-    platform::report::Label* title_label_ = nullptr;
-    std::array<platform::report::Shape*, 2> header_rules_{};
+    DefinitionPageHeader header_;
 };
 
 } // namespace orderdesk
