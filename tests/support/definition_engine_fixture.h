@@ -16,6 +16,8 @@
 
 #include "orderdesk/helpers/reorder/definition_report.h"
 #include "platform/data/field.h"
+#include "platform/report/report.h"
+#include "platform/report/text_export.h"
 #include "platform/ui/edit_mask.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/sys_text.h"
@@ -24,6 +26,16 @@
 #include "table_classes_fixture.h"
 
 namespace orderdesk {
+
+// The prepared listing as UTF-8 text with "\n" line ends; "(no pages)" before any run.
+inline std::string ExportedText(platform::report::Report& report) {
+    const auto pages = report.prepared();
+    if (!pages) return "(no pages)";
+    platform::report::TextExportOptions options;
+    options.encoding = platform::report::TextEncoding::Utf8;
+    options.line_end = "\n";
+    return platform::report::text_export(*pages, options);
+}
 
 // One filter row of the filter panel (the workbench's, the receiving main form's): a check box on a panel and
 // the low and high edits.

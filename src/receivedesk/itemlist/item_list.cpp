@@ -75,13 +75,11 @@ void TFormCustList2::refuse_entry(const std::string& key, const std::string& val
 }
 
 std::string TFormCustList2::quoted_table_path(const TDefinitionTable& table) const {
-    return "\"" + shared::SysAddBackSlash(table.Working ? WorkingDir : DataDir) + table.FileName + "\"";
+    return orderdesk::QuotedTablePath(table, DataDir, WorkingDir);
 }
 
 TCombobox3Info* TFormCustList2::selected_breakout() {
-    if (ComboBox3.Count() == 0) return nullptr;
-    if (Inputs.BreakoutIndex < 0 || Inputs.BreakoutIndex >= ComboBox3.Count()) Inputs.BreakoutIndex = 0;
-    return ComboBox3.Objects(Inputs.BreakoutIndex);
+    return orderdesk::SelectBreakout(ComboBox3, Inputs.BreakoutIndex);
 }
 
 // --- definition and settings ---
@@ -187,7 +185,10 @@ bool TFormCustList2::load_tables(shared::TSysFile& file) {
         bo::TOrvantaTable data_table(setup_, clock_);
         if (working) {
             UsesWorkingTable = true;
-            if (!create_working_table()) return false;
+            if (!create_working_table(false)) {
+                usable_ = false;
+                return false;
+            }
         } else {
             data_table.SetTableName(table.FileName);
             orderdesk::OpenDefinitionTable(data_table, setup_, clock_, ui_, WorkingDir);
@@ -234,18 +235,19 @@ bool TFormCustList2::check_filters(shared::TSysFile& file) {
     return true;
 }
 
-// The working table is made empty in the working directory and opened once for its fields.
-bool TFormCustList2::create_working_table() {
+// The working table is made empty in the working directory and opened, on its "CODE" index
+// when asked; a failure shows its box and leaves it closed.
+bool TFormCustList2::create_working_table(bool indexed) {
     bo::TOrvantaTable& working = *working_table_;
     if (working.Active()) working.Close();
     try {
-        orderdesk::CreateWorkingTableFile(clock_, WorkingDir, working.FullPathToTable(), true);
-        working.SetIndexName("");
+        orderdesk::CreateWorkingTableFile(clock_, WorkingDir, working.FullPathToTable(), !indexed);
+        working.SetIndexName(indexed ? "CODE" : "");
         working.Open();
     } catch (const std::exception& e) {
         if (working.Active()) working.Close();
-        refuse("The working table " + working.FullPathToTable() +
-               " cannot be made; the report cannot run.\r" + e.what());
+        ui_.error("Error",
+                  "The working table " + working.FullPathToTable() + " cannot be made.\r" + e.what());
         return false;
     }
     return true;
@@ -334,25 +336,14 @@ void TFormCustList2::BuildCandidateQuery() {
 
 void TFormCustList2::PrepareWorkingTable() {
     BuildCandidateQuery();
-    bo::TOrvantaTable& working = *working_table_;
-    if (working.Active()) working.Close();
-    try {
-        orderdesk::CreateWorkingTableFile(clock_, WorkingDir, working.FullPathToTable(), false);
-        working.SetIndexName("CODE");
-        working.Open();
-    } catch (const std::exception& e) {
-        if (working.Active()) working.Close();
-        ui_.error("Error",
-                  "The working table " + working.FullPathToTable() + " cannot be made.\r" + e.what());
-        return;
-    }
+    if (!create_working_table(true)) return;
     // The candidate query is run once; the working table stays empty for the report's join.
     try {
         candidate_query_->Open();
         candidate_query_->Close();
     } catch (const std::exception&) {
         if (candidate_query_->Active()) candidate_query_->Close();
-        working.Close();
+        working_table_->Close();
     }
 }
 

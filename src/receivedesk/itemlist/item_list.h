@@ -196,7 +196,7 @@ private:
     void refuse_entry(const std::string& key, const std::string& value, const std::string& reason);
     bool load_tables(shared::TSysFile& file);
     bool check_filters(shared::TSysFile& file);
-    bool create_working_table();
+    bool create_working_table(bool indexed);
     std::string quoted_table_path(const orderdesk::TDefinitionTable& table) const;
     std::vector<bo::TFilterGroupInfo*> included_groups() const;
     orderdesk::TCombobox3Info* selected_breakout();

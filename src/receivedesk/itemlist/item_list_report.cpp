@@ -47,33 +47,16 @@ std::string group_expression(std::string_view field) {
 } // namespace
 
 void TFormCustList2::make_report() {
-    quick_rep_ = std::make_unique<pr::Report>("QuickRep1");
-    pr::Report& report = *quick_rep_;
-    report.font = orderdesk::DefinitionFontSpec(BodyFont);
-    report.first_page_header = true;
-    report.last_page_footer = true;
-    report.set_clock(&clock_);
-    bands_ = orderdesk::MakeDefinitionBands(report);
+    quick_rep_ = orderdesk::MakeDefinitionReport(BodyFont, clock_, bands_);
     header_ =
         orderdesk::MakeDefinitionPageHeader(*bands_.page_header, PageHeaderFont, TitleFont, kCaptionTop);
-
-    report.before_print = [this](pr::Report&, bool& print) { QuickRep1BeforePrintb(print); };
-    for (std::size_t i = 0; i < orderdesk::kDefinitionLevels; ++i) {
-        bands_.group_headers[i]->before_print = [this](pr::Band& band, bool& print) {
-            QRGroup1BeforePrint(band, print);
-        };
-        bands_.group_footers[i]->before_print = [this](pr::Band& band, bool& print) {
-            QRGFooter1BeforePrint(band, print);
-        };
-    }
-    bands_.detail->before_print = [this](pr::Band&, bool& print) { DetailBand1BeforePrint(print); };
-    bands_.summary->before_print = [this](pr::Band&, bool& print) { SummaryBand1BeforePrint(print); };
-
-    const shared::TStoreTag store(DataDir, "StoreTag.Dat");
-    StoreLine1 = HeadOffice ? std::string() : platform::format_bo("%s: %d", {"Store", store.readstore_num()});
-    StoreLine2 = store.readcomments();
-    CompanyName = setup_.SysCompanyName;
-    SystemName = setup_.SysProgramName;
+    orderdesk::ConnectDefinitionHandlers(*quick_rep_, bands_, *this);
+    const orderdesk::DefinitionHeaderTexts texts =
+        orderdesk::ReadDefinitionHeaderTexts(setup_, DataDir, HeadOffice);
+    StoreLine1 = texts.store_line1;
+    StoreLine2 = texts.store_line2;
+    CompanyName = texts.company;
+    SystemName = texts.system;
 }
 
 std::string TFormCustList2::ReportTitle() {
@@ -145,13 +128,8 @@ void TFormCustList2::PlaceHeaderFieldLabels(int level, const std::string& title)
 void TFormCustList2::QuickRep1BeforePrint() {
     pr::Report& report = *quick_rep_;
     report.font = orderdesk::DefinitionFontSpec(BodyFont);
-    header_.company->caption = CompanyName;
-    header_.store_line1->caption = StoreLine1;
-    header_.store_line2->caption = StoreLine2;
-    header_.system->caption = SystemName;
-    header_.date->caption = platform::format_date_time("mmm dd/yyyy   h:nnampm", clock_.now());
-    header_.title->caption = ReportTitle();
-    report.title = header_.title->caption;
+    orderdesk::SetDefinitionHeaderCaptions(header_, report, {StoreLine1, StoreLine2, CompanyName, SystemName},
+                                           ReportTitle(), clock_);
     AddRangeLine();
     TCombobox3Info* breakout = selected_breakout();
     detailed_ = breakout && breakout->Detailed;

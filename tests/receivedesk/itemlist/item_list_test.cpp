@@ -20,6 +20,7 @@ namespace {
 
 namespace pr = platform::report;
 using Lines = std::vector<std::string>;
+using orderdesk::ExportedText;
 using orderdesk::FilterRow;
 
 // Items joined to receipt lines; breakouts: by department (detailed), by vendor, and by
@@ -87,14 +88,7 @@ protected:
         add_item("B2", "", "Socks", 1, "V2");
         add_item("C3", "M", nullptr, 2, "V2");
     }
-    std::string exported(TFormCustList2& engine) {
-        const auto pages = engine.QuickRep1().prepared();
-        if (!pages) return "(no pages)";
-        pr::TextExportOptions options;
-        options.encoding = pr::TextEncoding::Utf8;
-        options.line_end = "\n";
-        return pr::text_export(*pages, options);
-    }
+    std::string exported(TFormCustList2& engine) { return ExportedText(engine.QuickRep1()); }
     static int count_of(const std::string& text, const std::string& part) {
         int n = 0;
         for (std::size_t at = text.find(part); at != std::string::npos;
@@ -222,7 +216,8 @@ TEST_F(ItemListTest, ThreeLevelsWithAndWithoutDetailLines) {
         EXPECT_NE(text.find("Total for Vendor V1"), std::string::npos) << text;
         EXPECT_NE(text.find("Total for Dept 1"), std::string::npos) << text;
         // The level-3 footer carries the value and the cells.
-        EXPECT_NE(text.find("XL                   A1            Red Shirt      1"), std::string::npos) << text;
+        EXPECT_NE(text.find("XL                   A1            Red Shirt      1"), std::string::npos)
+            << text;
         EXPECT_EQ(count_of(text, "Total for Dept"), 2) << text;
         EXPECT_NE(text.find("Grand Total"), std::string::npos) << text;
         // The vendor column is a breakout field: no caption of its own.

@@ -19,6 +19,7 @@
 #include "platform/ui/event_pump.h"
 #include "platform/ui/ui_service.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/storetag.h"
 #include "shared/settings/sys_file.h"
 #include "shared/settings/sys_text.h"
 #include "shared/tables/orvanta_table.h"
@@ -33,16 +34,6 @@ namespace {
 constexpr double kHeaderLine = 16;
 constexpr const char* kRangeDateFormat = "mmm dd/yyyy";
 
-bool integer_type(std::uint8_t type) {
-    return type >= 2 && type <= 4;
-}
-bool float_type(std::uint8_t type) {
-    return type == 6 || type == 7;
-}
-bool date_type(std::uint8_t type) {
-    return type == 9 || type == 11;
-}
-
 } // namespace
 
 pr::FontSpec DefinitionFontSpec(const DefinitionFont& font) {
@@ -53,6 +44,51 @@ pr::FontSpec DefinitionFontSpec(const DefinitionFont& font) {
     out.italic = font.italic;
     out.underline = font.underline;
     return out;
+}
+
+bool IsIntegerFieldType(std::uint8_t type) {
+    return type >= 2 && type <= 4;
+}
+bool IsFloatFieldType(std::uint8_t type) {
+    return type == 6 || type == 7;
+}
+bool IsDateFieldType(std::uint8_t type) {
+    return type == 9 || type == 11;
+}
+
+std::unique_ptr<pr::Report> MakeDefinitionReport(const DefinitionFont& body_font, platform::Clock& clock,
+                                                 DefinitionBands& bands) {
+    auto report = std::make_unique<pr::Report>("QuickRep1");
+    report->font = DefinitionFontSpec(body_font);
+    report->first_page_header = true;
+    report->last_page_footer = true;
+    report->set_clock(&clock);
+    bands = MakeDefinitionBands(*report);
+    return report;
+}
+
+DefinitionHeaderTexts ReadDefinitionHeaderTexts(const shared::SetupContext& setup,
+                                                const std::string& data_dir, bool head_office) {
+    const shared::TStoreTag store(data_dir, "StoreTag.Dat");
+    DefinitionHeaderTexts texts;
+    texts.store_line1 =
+        head_office ? std::string() : platform::format_bo("%s: %d", {"Store", store.readstore_num()});
+    texts.store_line2 = store.readcomments();
+    texts.company = setup.SysCompanyName;
+    texts.system = setup.SysProgramName;
+    return texts;
+}
+
+void SetDefinitionHeaderCaptions(DefinitionPageHeader& header, pr::Report& report,
+                                 const DefinitionHeaderTexts& texts, const std::string& title,
+                                 const platform::Clock& clock) {
+    header.company->caption = texts.company;
+    header.store_line1->caption = texts.store_line1;
+    header.store_line2->caption = texts.store_line2;
+    header.system->caption = texts.system;
+    header.date->caption = platform::format_date_time("mmm dd/yyyy   h:nnampm", clock.now());
+    header.title->caption = title;
+    report.title = title;
 }
 
 DefinitionPageHeader MakeDefinitionPageHeader(pr::Band& header, const DefinitionFont& header_font,
@@ -117,20 +153,20 @@ RangeLines FilterRangeLines(const std::vector<bo::TFilterGroupInfo*>& groups, bo
         std::string low = platform::trim(group->readLoText());
         std::string high = platform::trim(group->readHiText());
         const std::uint8_t type = group->myDataType;
-        if (date_type(type)) {
+        if (IsDateFieldType(type)) {
             if (IsBlankDateText(low)) low.clear();
             if (IsBlankDateText(high)) high.clear();
         }
         if (low.empty() && high.empty()) continue;
         const auto shown = [&](const std::string& text, bool is_low) -> std::string {
-            if (integer_type(type)) {
+            if (IsIntegerFieldType(type)) {
                 long number = 0;
                 if (!shared::ini_text_to_integer(text, number)) number = is_low ? 0 : 999;
                 return std::to_string(number);
             }
-            if (float_type(type))
+            if (IsFloatFieldType(type))
                 return platform::format_bo("%g", {shared::StrToFloatDef(text, is_low ? 0 : 999)});
-            if (date_type(type)) {
+            if (IsDateFieldType(type)) {
                 platform::TDateTime date = 0;
                 if (text.empty() || !platform::read_short_date(text, short_date_format, clock, date))
                     date = is_low ? platform::encode_date(1980, 1, 1) : std::floor(clock.now());
@@ -158,6 +194,17 @@ void ShowRangeLines(DefinitionBands& bands, const RangeLines& lines) {
     values.height = captions.height =
         kHeaderLine * static_cast<double>(std::max<std::size_t>(1, lines.size()));
     bands.title->height = values.height + 4;
+}
+
+TCombobox3Info* SelectBreakout(TOrderList& breakouts, int& index) {
+    if (breakouts.Count() == 0) return nullptr;
+    if (index < 0 || index >= breakouts.Count()) index = 0;
+    return breakouts.Objects(index);
+}
+
+std::string QuotedTablePath(const TDefinitionTable& table, const std::string& data_dir,
+                            const std::string& working_dir) {
+    return "\"" + shared::SysAddBackSlash(table.Working ? working_dir : data_dir) + table.FileName + "\"";
 }
 
 void OpenDefinitionTable(bo::TOrvantaTable& table, const shared::SetupContext& setup, platform::Clock& clock,

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,33 @@ class TOrvantaTable;
 namespace orderdesk {
 
 platform::report::FontSpec DefinitionFontSpec(const DefinitionFont& font);
+// The field types of filter groups and master entries.
+bool IsIntegerFieldType(std::uint8_t type); // 2 to 4
+bool IsFloatFieldType(std::uint8_t type);   // 6 and 7
+bool IsDateFieldType(std::uint8_t type);    // 9 and 11
+
+// An empty listing in the body font ("QuickRep1": page headers on every page, the last
+// page's footer) with its bands (MakeDefinitionBands).
+std::unique_ptr<platform::report::Report>
+MakeDefinitionReport(const DefinitionFont& body_font, platform::Clock& clock, DefinitionBands& bands);
+// Connects the engine's handlers of the design names to the report and its bands.
+template <class Engine>
+void ConnectDefinitionHandlers(platform::report::Report& report, DefinitionBands& bands, Engine& engine) {
+    namespace pr = platform::report;
+    report.before_print = [&engine](pr::Report&, bool& print) { engine.QuickRep1BeforePrintb(print); };
+    for (std::size_t i = 0; i < kDefinitionLevels; ++i) {
+        bands.group_headers[i]->before_print = [&engine](pr::Band& band, bool& print) {
+            engine.QRGroup1BeforePrint(band, print);
+        };
+        bands.group_footers[i]->before_print = [&engine](pr::Band& band, bool& print) {
+            engine.QRGFooter1BeforePrint(band, print);
+        };
+    }
+    bands.detail->before_print = [&engine](pr::Band&, bool& print) { engine.DetailBand1BeforePrint(print); };
+    bands.summary->before_print = [&engine](pr::Band&, bool& print) {
+        engine.SummaryBand1BeforePrint(print);
+    };
+}
 
 // The page header's three lines: system name and company name, store line 1 and the date
 // and time, store line 2, the report title and the page number; then a double rule above the
@@ -48,6 +77,21 @@ struct DefinitionPageHeader {
 DefinitionPageHeader MakeDefinitionPageHeader(platform::report::Band& header,
                                               const DefinitionFont& header_font,
                                               const DefinitionFont& title_font, double caption_top);
+// The header texts of the installation: store line 1 "Store: %d" (empty on head-office
+// installations) and line 2 the comments of StoreTag.Dat, the company and the program title.
+struct DefinitionHeaderTexts {
+    std::string store_line1;
+    std::string store_line2;
+    std::string company;
+    std::string system;
+};
+DefinitionHeaderTexts ReadDefinitionHeaderTexts(const shared::SetupContext& setup,
+                                                const std::string& data_dir, bool head_office);
+// The header's captions for a run: the texts, now by "mmm dd/yyyy   h:nnampm" and the title
+// (also the report's title).
+void SetDefinitionHeaderCaptions(DefinitionPageHeader& header, platform::report::Report& report,
+                                 const DefinitionHeaderTexts& texts, const std::string& title,
+                                 const platform::Clock& clock);
 // The right-hand and centred texts and the rules follow the page's width (landscape too).
 void PlaceDefinitionPageHeader(DefinitionPageHeader& header, const platform::report::Report& report);
 
@@ -60,6 +104,14 @@ RangeLines FilterRangeLines(const std::vector<bo::TFilterGroupInfo*>& groups, bo
                             const std::string& short_date_format, const platform::Clock& clock);
 // Fills the title band's memos; the band is printed only when there are lines.
 void ShowRangeLines(DefinitionBands& bands, const RangeLines& lines);
+
+// The breakout the index selects; an index that selects none is set to 0 first. Null without
+// breakouts.
+TCombobox3Info* SelectBreakout(TOrderList& breakouts, int& index);
+// The table's path in double quotes: the working table's in the working directory, any
+// other's in the data directory.
+std::string QuotedTablePath(const TDefinitionTable& table, const std::string& data_dir,
+                            const std::string& working_dir);
 
 // Opens a table of the data directory after CheckTableAvailable; when opening fails, checks
 // again with the repair option and opens once more (a second failure raises).

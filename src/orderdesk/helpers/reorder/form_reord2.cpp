@@ -99,13 +99,11 @@ void TFormReOrd2::refuse_entry(const std::string& key, const std::string& value,
 }
 
 std::string TFormReOrd2::quoted_table_path(const TDefinitionTable& table) const {
-    return "\"" + shared::SysAddBackSlash(table.Working ? WorkingDir : DataDir) + table.FileName + "\"";
+    return QuotedTablePath(table, DataDir, WorkingDir);
 }
 
 TCombobox3Info* TFormReOrd2::selected_breakout() {
-    if (ComboBox3.Count() == 0) return nullptr;
-    if (Inputs.BreakoutIndex < 0 || Inputs.BreakoutIndex >= ComboBox3.Count()) Inputs.BreakoutIndex = 0;
-    return ComboBox3.Objects(Inputs.BreakoutIndex);
+    return SelectBreakout(ComboBox3, Inputs.BreakoutIndex);
 }
 
 // --- definition ---

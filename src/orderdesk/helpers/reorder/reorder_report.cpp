@@ -44,16 +44,6 @@ bool is_computed(const std::string& name) {
     return name.size() > 2 && name.front() == '(' && name.back() == ')';
 }
 
-bool integer_type(std::uint8_t type) {
-    return type >= 2 && type <= 4;
-}
-bool float_type(std::uint8_t type) {
-    return type == 6 || type == 7;
-}
-bool date_type(std::uint8_t type) {
-    return type == 9 || type == 11;
-}
-
 // A transaction's REFERENCE groups by its date when it is of type 3.
 std::string group_expression(std::string_view field) {
     return platform::same_text(field, "REFERENCE") ? std::string("IF(TYPE=3,TRANSDATE,REFERENCE)")
@@ -72,34 +62,16 @@ std::string two_decimals(double value) {
 // --- creation of the listing ---
 
 void TFormReOrd2::make_report() {
-    quick_rep_ = std::make_unique<pr::Report>("QuickRep1");
-    pr::Report& report = *quick_rep_;
-    report.font = DefinitionFontSpec(BodyFont);
-    report.first_page_header = true;
-    report.last_page_footer = true;
-    report.set_clock(&clock_);
-    bands_ = MakeDefinitionBands(report);
-
+    quick_rep_ = MakeDefinitionReport(BodyFont, clock_, bands_);
     header_ = MakeDefinitionPageHeader(*bands_.page_header, PageHeaderFont, TitleFont, kCaptionTop);
-
-    report.before_print = [this](pr::Report&, bool& print) { QuickRep1BeforePrintb(print); };
-    for (std::size_t i = 0; i < kDefinitionLevels; ++i) {
-        bands_.group_headers[i]->before_print = [this](pr::Band& band, bool& print) {
-            QRGroup1BeforePrint(band, print);
-        };
-        bands_.group_footers[i]->before_print = [this](pr::Band& band, bool& print) {
-            QRGFooter1BeforePrint(band, print);
-        };
-    }
-    bands_.detail->before_print = [this](pr::Band&, bool& print) { DetailBand1BeforePrint(print); };
-    bands_.summary->before_print = [this](pr::Band&, bool& print) { SummaryBand1BeforePrint(print); };
+    ConnectDefinitionHandlers(*quick_rep_, bands_, *this);
 
     // Header lines of this installation.
-    const shared::TStoreTag store(DataDir, "StoreTag.Dat");
-    StoreLine1 = HeadOffice ? std::string() : platform::format_bo("%s: %d", {"Store", store.readstore_num()});
-    StoreLine2 = store.readcomments();
-    CompanyName = setup_.SysCompanyName;
-    SystemName = setup_.SysProgramName;
+    const DefinitionHeaderTexts texts = ReadDefinitionHeaderTexts(setup_, DataDir, HeadOffice);
+    StoreLine1 = texts.store_line1;
+    StoreLine2 = texts.store_line2;
+    CompanyName = texts.company;
+    SystemName = texts.system;
 }
 
 std::string TFormReOrd2::ReportTitle() {
@@ -211,9 +183,9 @@ std::string TFormReOrd2::level_name(int level) {
     if (!table || !table->Active() || value->IsNull()) return {};
     // The key typed by the master field's type.
     platform::data::FieldValue key;
-    if (integer_type(info.DataType))
+    if (IsIntegerFieldType(info.DataType))
         key = static_cast<std::int64_t>(std::llround(FieldNumber(*value)));
-    else if (float_type(info.DataType) || date_type(info.DataType))
+    else if (IsFloatFieldType(info.DataType) || IsDateFieldType(info.DataType))
         key = value->AsFloat();
     else
         key = platform::trim(value->AsString());
@@ -229,14 +201,8 @@ std::string TFormReOrd2::level_name(int level) {
 // --- layout ---
 
 void TFormReOrd2::set_header_captions() {
-    pr::Report& report = *quick_rep_;
-    header_.company->caption = CompanyName;
-    header_.store_line1->caption = StoreLine1;
-    header_.store_line2->caption = StoreLine2;
-    header_.system->caption = SystemName;
-    header_.date->caption = platform::format_date_time("mmm dd/yyyy   h:nnampm", clock_.now());
-    header_.title->caption = ReportTitle();
-    report.title = header_.title->caption;
+    SetDefinitionHeaderCaptions(header_, *quick_rep_, {StoreLine1, StoreLine2, CompanyName, SystemName},
+                                ReportTitle(), clock_);
 }
 
 void TFormReOrd2::AddRangeLine() {
