@@ -170,10 +170,7 @@ public:
     std::string WindowCaption; // "%-45s %s - [%s]": company, program title, design caption
     std::string Caption;       // the definition's TITLE
     std::string TitlePrefix;   // the caption and " by ", at most 56 characters
-    std::string StoreLine1;    // "Store: %d", empty on head-office installations
-    std::string StoreLine2;    // the store comments
-    std::string CompanyName;
-    std::string SystemName;
+    orderdesk::DefinitionHeaderTexts HeaderTexts; // the page header lines, read at creation
     orderdesk::DefinitionFont PageHeaderFont;
     orderdesk::DefinitionFont TitleFont;
     orderdesk::DefinitionFont BodyFont;

@@ -51,12 +51,7 @@ void TFormCustList2::make_report() {
     header_ =
         orderdesk::MakeDefinitionPageHeader(*bands_.page_header, PageHeaderFont, TitleFont, kCaptionTop);
     orderdesk::ConnectDefinitionHandlers(*quick_rep_, bands_, *this);
-    const orderdesk::DefinitionHeaderTexts texts =
-        orderdesk::ReadDefinitionHeaderTexts(setup_, DataDir, HeadOffice);
-    StoreLine1 = texts.store_line1;
-    StoreLine2 = texts.store_line2;
-    CompanyName = texts.company;
-    SystemName = texts.system;
+    HeaderTexts = orderdesk::ReadDefinitionHeaderTexts(setup_, DataDir, HeadOffice);
 }
 
 std::string TFormCustList2::ReportTitle() {
@@ -128,7 +123,7 @@ void TFormCustList2::PlaceHeaderFieldLabels(int level, const std::string& title)
 void TFormCustList2::QuickRep1BeforePrint() {
     pr::Report& report = *quick_rep_;
     report.font = orderdesk::DefinitionFontSpec(BodyFont);
-    orderdesk::SetDefinitionHeaderCaptions(header_, report, {StoreLine1, StoreLine2, CompanyName, SystemName},
+    orderdesk::SetDefinitionHeaderCaptions(header_, report, HeaderTexts,
                                            ReportTitle(), clock_);
     AddRangeLine();
     TCombobox3Info* breakout = selected_breakout();

@@ -148,10 +148,7 @@ public:
 
     // Header lines set at creation: store line 1 (empty on head-office installations, else
     // "Store: %d"), store line 2 (the store comments), the company and the system name.
-    std::string StoreLine1;
-    std::string StoreLine2;
-    std::string CompanyName;
-    std::string SystemName;
+    DefinitionHeaderTexts HeaderTexts;
 
     // The layout: header captions, filter ranges, levels and columns.
     void QuickRep1BeforePrint();

@@ -67,11 +67,7 @@ void TFormReOrd2::make_report() {
     ConnectDefinitionHandlers(*quick_rep_, bands_, *this);
 
     // Header lines of this installation.
-    const DefinitionHeaderTexts texts = ReadDefinitionHeaderTexts(setup_, DataDir, HeadOffice);
-    StoreLine1 = texts.store_line1;
-    StoreLine2 = texts.store_line2;
-    CompanyName = texts.company;
-    SystemName = texts.system;
+    HeaderTexts = ReadDefinitionHeaderTexts(setup_, DataDir, HeadOffice);
 }
 
 std::string TFormReOrd2::ReportTitle() {
@@ -201,7 +197,7 @@ std::string TFormReOrd2::level_name(int level) {
 // --- layout ---
 
 void TFormReOrd2::set_header_captions() {
-    SetDefinitionHeaderCaptions(header_, *quick_rep_, {StoreLine1, StoreLine2, CompanyName, SystemName},
+    SetDefinitionHeaderCaptions(header_, *quick_rep_, HeaderTexts,
                                 ReportTitle(), clock_);
 }
 
