@@ -219,6 +219,9 @@ TEST_F(ItemListTest, ThreeLevelsWithAndWithoutDetailLines) {
         EXPECT_NE(text.find("XL                   A1            Red Shirt      1"), std::string::npos)
             << text;
         EXPECT_EQ(count_of(text, "Total for Dept"), 2) << text;
+        // Each footer counts the records of its group.
+        EXPECT_NE(text.find("Total for Dept 1                                  2"), std::string::npos)
+            << text;
         EXPECT_NE(text.find("Grand Total"), std::string::npos) << text;
         // The vendor column is a breakout field: no caption of its own.
         EXPECT_EQ(engine->OutputFields[3]->Shown, false);
@@ -257,6 +260,23 @@ TEST_F(ItemListTest, FooterCountsAndPageTurn) {
     const auto wide_engine = make_engine();
     ASSERT_TRUE(wide_engine->RunReport(-1));
     EXPECT_EQ(wide_engine->QuickRep1().page.orientation, pr::Orientation::Landscape);
+}
+
+TEST_F(ItemListTest, ZeroTotalsPrintEmptyCellsAndNoRules) {
+    add_items();
+    std::string text = definition();
+    text.replace(text.find("OutputCount=4"), 13, "OutputCount=5\r\nOUTPUT5=Cost,P:COST,8,TOTAL");
+    write_definition(text);
+    const auto engine = make_engine();
+    ASSERT_TRUE(engine->RunReport(-1));
+    orderdesk::TOutputFieldInfo& cost = *engine->OutputFields[4];
+    ASSERT_NE(cost.Labels[orderdesk::kSummarySlot], nullptr);
+    EXPECT_EQ(cost.Labels[orderdesk::kSummarySlot]->caption, "");
+    for (pr::Shape* rule : cost.SummaryRules) {
+        ASSERT_NE(rule, nullptr);
+        EXPECT_FALSE(rule->enabled);
+    }
+    EXPECT_EQ(cost.Labels[orderdesk::kDetailSlot]->caption, "");
 }
 
 TEST_F(ItemListTest, TitleBandRangesAndDateFilters) {
