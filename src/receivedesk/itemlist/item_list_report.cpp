@@ -123,8 +123,7 @@ void TFormCustList2::PlaceHeaderFieldLabels(int level, const std::string& title)
 void TFormCustList2::QuickRep1BeforePrint() {
     pr::Report& report = *quick_rep_;
     report.font = orderdesk::DefinitionFontSpec(BodyFont);
-    orderdesk::SetDefinitionHeaderCaptions(header_, report, HeaderTexts,
-                                           ReportTitle(), clock_);
+    orderdesk::SetDefinitionHeaderCaptions(header_, report, HeaderTexts, ReportTitle(), clock_);
     AddRangeLine();
     TCombobox3Info* breakout = selected_breakout();
     detailed_ = breakout && breakout->Detailed;
@@ -200,17 +199,9 @@ void TFormCustList2::DetailBand1BeforePrint(bool& print) {
 void TFormCustList2::QRGFooter1BeforePrint(pr::Band& band, bool& print) {
     const int n = band.tag;
     if (n < 1 || n > orderdesk::kDefinitionLevels) return;
-    for (auto& column : OutputFields) {
-        pr::Label* label = column->Labels[static_cast<std::size_t>(n)];
-        if (!label) continue;
-        if (column->Shown)
-            SetCellText(*label, *column, n);
-        else
-            label->enabled = false;
-    }
-    print = !(n == layout_.detail_level && detailed_);
-    for (auto& column : OutputFields)
-        if (column->DisplayType == kTotalType) column->Totals[static_cast<std::size_t>(n - 1)] = 0;
+    print = orderdesk::FillGroupFooter(
+        OutputFields, n, layout_.detail_level, detailed_,
+        [this](pr::Label& label, TOutputFieldInfo& column, int level) { SetCellText(label, column, level); });
 }
 
 void TFormCustList2::SummaryBand1BeforePrint(bool&) {

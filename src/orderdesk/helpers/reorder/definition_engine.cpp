@@ -67,6 +67,21 @@ std::unique_ptr<pr::Report> MakeDefinitionReport(const DefinitionFont& body_font
     return report;
 }
 
+bool FillGroupFooter(std::vector<std::unique_ptr<TOutputFieldInfo>>& columns, int n, int detail_level,
+                     bool detailed, const CellTextSetter& set_cell) {
+    for (auto& column : columns) {
+        pr::Label* label = column->Labels[static_cast<std::size_t>(n)];
+        if (!label) continue;
+        if (column->Shown)
+            set_cell(*label, *column, n);
+        else
+            label->enabled = false;
+    }
+    for (auto& column : columns)
+        if (column->DisplayType == 9) column->Totals[static_cast<std::size_t>(n - 1)] = 0;
+    return !(n == detail_level && detailed);
+}
+
 DefinitionHeaderTexts ReadDefinitionHeaderTexts(const shared::SetupContext& setup,
                                                 const std::string& data_dir, bool head_office) {
     const shared::TStoreTag store(data_dir, "StoreTag.Dat");

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -77,6 +78,14 @@ struct DefinitionPageHeader {
 DefinitionPageHeader MakeDefinitionPageHeader(platform::report::Band& header,
                                               const DefinitionFont& header_font,
                                               const DefinitionFont& title_font, double caption_top);
+// A group footer of level n (1 to 5): each shown column's footer label of the level is filled
+// by set_cell at level n, a hidden column's is switched off; then the level's total of every
+// total column is zeroed. Answers whether the footer prints: not on the innermost level of a
+// detailed breakout, whose values the detail lines carry.
+using CellTextSetter = std::function<void(platform::report::Label&, TOutputFieldInfo&, int level)>;
+bool FillGroupFooter(std::vector<std::unique_ptr<TOutputFieldInfo>>& columns, int n, int detail_level,
+                     bool detailed, const CellTextSetter& set_cell);
+
 // The header texts of the installation: store line 1 "Store: %d" (empty on head-office
 // installations) and line 2 the comments of StoreTag.Dat, the company and the program title.
 struct DefinitionHeaderTexts {

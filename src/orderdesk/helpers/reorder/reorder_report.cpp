@@ -197,8 +197,7 @@ std::string TFormReOrd2::level_name(int level) {
 // --- layout ---
 
 void TFormReOrd2::set_header_captions() {
-    SetDefinitionHeaderCaptions(header_, *quick_rep_, HeaderTexts,
-                                ReportTitle(), clock_);
+    SetDefinitionHeaderCaptions(header_, *quick_rep_, HeaderTexts, ReportTitle(), clock_);
 }
 
 void TFormReOrd2::AddRangeLine() {
@@ -305,17 +304,9 @@ void TFormReOrd2::DetailBand1BeforePrint(bool& print) {
 void TFormReOrd2::QRGFooter1BeforePrint(pr::Band& band, bool& print) {
     const int n = band.tag;
     if (n < 1 || n > kDefinitionLevels) return;
-    for (auto& column : OutputFields) {
-        pr::Label* label = column->Labels[static_cast<std::size_t>(n)];
-        if (!label) continue;
-        if (column->Shown)
-            SetCellText(*label, *column, n);
-        else
-            label->enabled = false;
-    }
-    print = !(n == layout_.detail_level && detailed_);
-    for (auto& column : OutputFields)
-        if (column->DisplayType == 9) column->Totals[static_cast<std::size_t>(n - 1)] = 0;
+    print = FillGroupFooter(
+        OutputFields, n, layout_.detail_level, detailed_,
+        [this](pr::Label& label, TOutputFieldInfo& column, int level) { SetCellText(label, column, level); });
 }
 
 void TFormReOrd2::SummaryBand1BeforePrint(bool&) {
