@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/reporting/qr_prev_form.h"
+#include "backoffice/reporting/reporting_context.h"
 #include "definition_engine_fixture.h"
+#include "platform/fs/files.h"
+#include "platform/report/printer.h"
 #include "platform/report/report.h"
 #include "platform/report/text_export.h"
 #include "platform/report/text_measure.h"
@@ -200,6 +204,35 @@ TEST_F(ItemListTest, GenerateHandsOverTheListedItems) {
     ASSERT_TRUE(engine->RunReport(-1)) << ui.transcript();
     EXPECT_EQ(lines, (Lines{"{CODE}\t{QTY}\t{DESC}", "A1\t1\tXL Red Shirt", "B2\t1\tSocks", "C3\t1\tM"}));
     EXPECT_TRUE(ui.calls_of(platform::ui::CallKind::Error).empty()) << ui.transcript();
+}
+
+TEST_F(ItemListTest, ViewWaitsForThePreviewAndPrintUsesTheProgramPrinter) {
+    add_items();
+    const Lines expected{"{CODE}\t{QTY}\t{DESC}", "A1\t1\tXL Red Shirt", "B2\t1\tSocks", "C3\t1\tM"};
+    bo::ReportingContext context(setup);
+    pr::TPrinter printer(std::make_shared<pr::FakeInstalledPrinters>(Lines{"Office"}, "Office", dir.path()));
+    context.printer = &printer;
+
+    // View: the preview is closed while the engine waits.
+    auto engine = make_engine();
+    engine->Reporting = &context;
+    std::string caption;
+    ui.set_pump([&](int) {
+        if (!context.open_preview || !caption.empty()) return;
+        caption = context.open_preview->Caption();
+        context.open_preview->Close();
+    });
+    ASSERT_TRUE(engine->RunReport(1)) << ui.transcript();
+    EXPECT_EQ(caption, "Item List by Department");
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(context.open_preview, nullptr);
+
+    // Print on the program's (fake) printer, which writes a PDF file.
+    engine = make_engine();
+    engine->Reporting = &context;
+    ASSERT_TRUE(engine->RunReport(0)) << ui.transcript();
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(platform::fs::file_exists(dir.file("Office.pdf")));
 }
 
 TEST_F(ItemListTest, ThreeLevelsWithAndWithoutDetailLines) {
