@@ -167,9 +167,9 @@ public:
     bo::ReportingContext* Reporting = nullptr;
     const platform::report::TextMeasurer* Measurer = nullptr;
 
-    std::string WindowCaption; // "%-45s %s - [%s]": company, program title, design caption
-    std::string Caption;       // the definition's TITLE
-    std::string TitlePrefix;   // the caption and " by ", at most 56 characters
+    std::string WindowCaption;                    // "%-45s %s - [%s]": company, program title, design caption
+    std::string Caption;                          // the definition's TITLE
+    std::string TitlePrefix;                      // the caption and " by ", at most 56 characters
     orderdesk::DefinitionHeaderTexts HeaderTexts; // the page header lines, read at creation
     orderdesk::DefinitionFont PageHeaderFont;
     orderdesk::DefinitionFont TitleFont;

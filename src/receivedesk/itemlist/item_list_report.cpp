@@ -122,7 +122,7 @@ void TFormCustList2::PlaceHeaderFieldLabels(int level, const std::string& title)
 
 void TFormCustList2::QuickRep1BeforePrint() {
     pr::Report& report = *quick_rep_;
-    report.font = orderdesk::DefinitionFontSpec(BodyFont);
+    report.font = orderdesk::ReportFontOf(BodyFont);
     orderdesk::SetDefinitionHeaderCaptions(header_, report, HeaderTexts, ReportTitle(), clock_);
     AddRangeLine();
     TCombobox3Info* breakout = selected_breakout();

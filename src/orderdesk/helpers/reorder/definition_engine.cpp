@@ -36,7 +36,7 @@ constexpr const char* kRangeDateFormat = "mmm dd/yyyy";
 
 } // namespace
 
-pr::FontSpec DefinitionFontSpec(const DefinitionFont& font) {
+pr::FontSpec ReportFontOf(const DefinitionFont& font) {
     pr::FontSpec out;
     out.family = font.name;
     out.size = font.size;
@@ -59,7 +59,7 @@ bool IsDateFieldType(std::uint8_t type) {
 std::unique_ptr<pr::Report> MakeDefinitionReport(const DefinitionFont& body_font, platform::Clock& clock,
                                                  DefinitionBands& bands) {
     auto report = std::make_unique<pr::Report>("QuickRep1");
-    report->font = DefinitionFontSpec(body_font);
+    report->font = ReportFontOf(body_font);
     report->first_page_header = true;
     report->last_page_footer = true;
     report->set_clock(&clock);
@@ -111,7 +111,7 @@ DefinitionPageHeader MakeDefinitionPageHeader(pr::Band& header, const Definition
     DefinitionPageHeader out;
     const auto header_label = [&](const char* name, double top, pr::HAlign align) {
         pr::Label& label = header.add<pr::Label>(name);
-        label.font = DefinitionFontSpec(header_font);
+        label.font = ReportFontOf(header_font);
         label.top = top;
         label.height = kHeaderLine;
         label.width = 300;
@@ -127,14 +127,14 @@ DefinitionPageHeader MakeDefinitionPageHeader(pr::Band& header, const Definition
     out.page = &header.add<pr::SystemData>("QRPageNumber");
     out.page->kind = pr::SystemDataKind::PageNumber;
     out.page->text = "Page ";
-    out.page->font = DefinitionFontSpec(header_font);
+    out.page->font = ReportFontOf(header_font);
     out.page->top = 2 * kHeaderLine;
     out.page->height = kHeaderLine;
     out.page->width = 300;
     out.page->auto_size = false;
     out.page->alignment = pr::HAlign::Right;
     out.title = header_label("QRTitle", 3 * kHeaderLine, pr::HAlign::Center);
-    out.title->font = DefinitionFontSpec(title_font);
+    out.title->font = ReportFontOf(title_font);
     out.title->height = 2 * kHeaderLine;
     for (std::size_t i = 0; i < out.rules.size(); ++i) {
         pr::Shape& rule = header.add<pr::Shape>(i == 0 ? "QRRule1" : "QRRule2");

@@ -33,7 +33,7 @@ class TOrvantaTable;
 
 namespace orderdesk {
 
-platform::report::FontSpec DefinitionFontSpec(const DefinitionFont& font);
+platform::report::FontSpec ReportFontOf(const DefinitionFont& font);
 // The field types of filter groups and master entries.
 bool IsIntegerFieldType(std::uint8_t type); // 2 to 4
 bool IsFloatFieldType(std::uint8_t type);   // 6 and 7

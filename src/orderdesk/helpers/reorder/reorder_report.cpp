@@ -223,7 +223,7 @@ void TFormReOrd2::SetupGroupLevel(int n, const std::string& field) {
 
 void TFormReOrd2::QuickRep1BeforePrint() {
     pr::Report& report = *quick_rep_;
-    report.font = DefinitionFontSpec(BodyFont);
+    report.font = ReportFontOf(BodyFont);
     set_header_captions();
     AddRangeLine();
     TCombobox3Info* breakout = selected_breakout();
