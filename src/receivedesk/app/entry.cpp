@@ -61,6 +61,7 @@ TForm1* ReceiveDeskProgram::CreateMainWindow() {
     };
     services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
     services.open_working_lines = [](TForm1& form) { form.OpenWorkingLines(); };
+    services.reporting = Reporting;
     auto* window = new TForm1(std::move(services));
     window->setAttribute(Qt::WA_QuitOnClose, true);
     return window;
@@ -79,6 +80,7 @@ int ReceiveDeskMain(int argc, char** argv) {
         bo::ReportingContext reporting(setup);
         bo::register_report_preview(reporting);
         ReceiveDeskProgram program(clock, desktop, setup, shared::running_unattended());
+        program.Reporting = &reporting;
         std::unique_ptr<TForm1> window(program.CreateMainWindow());
         reporting.main_window = window.get();
         int code = 0;

@@ -24,6 +24,8 @@ public:
     // The user of a valid signed launch record, else the companions' sign-in dialog.
     SignInAnswer SignIn(shared::SetupContext& setup);
     void Report(const std::string& text);
+    // The program's report helpers, handed to the form.
+    bo::ReportingContext* Reporting = nullptr;
 
 private:
     platform::Clock& clock_;

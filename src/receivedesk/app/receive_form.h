@@ -18,6 +18,7 @@
 #include "receivedesk/app/receive_options.h"
 #include "receivedesk/app/receive_settings.h"
 #include "receivedesk/app/working_table.h"
+#include "receivedesk/itemlist/item_list.h"
 
 class QAction;
 class QComboBox;
@@ -48,6 +49,7 @@ struct SetupContext;
 class TXMLLanguage;
 } // namespace shared
 namespace bo {
+struct ReportingContext;
 class TOrvantaTable;
 class TPLU_Tablefields;
 class TTableDept;
@@ -92,6 +94,8 @@ struct ReceiveDeskServices {
     std::function<void(const std::string& number)> store_receipt_number{};
     // The scanner relay's sink; unset, the launcher's relay named after its window.
     bo::TCommObj2::SinkFactory scan_sink{};
+    // The program's report helpers (explicit preview, current printer); null: the kit's.
+    bo::ReportingContext* reporting = nullptr;
 };
 
 class TForm1 : public platform::ui::Form {
@@ -238,6 +242,13 @@ public:
     bool ReceiptPageShown() const;
     // "Print": the full-page print of the current receipt (receive_form_print.cpp).
     void ButtonPrintClick();
+
+    // --- the item list ---
+    // One View (mode 1), Print (0) or Generate (-1) command of the filter page: an item list
+    // engine made for the command, given the filter groups, report order, hand-over list and
+    // printer, run once and freed. False when no report was produced (a definition table that
+    // cannot be opened shows its error and abandons the command).
+    bool RunItemList(int mode, const TFormCustList2Inputs& choices);
 
     bool EndRequested() const { return end_requested_; }
     // The exit code of a start that ended before the form showed: 0 for a cancelled sign-in,

@@ -1,6 +1,6 @@
 // The receipt page's "Print": the full-page print the options choose, over the current
 // header and its lines in RECDET.DBF, the items of PLU.DBF, the store table and the form's
-// vendor table.
+// vendor table; and the item list commands.
 #include <memory>
 
 #include "platform/data/dataset.h"
@@ -175,6 +175,18 @@ void TForm1::ButtonPrintClick() {
         print->Start(services_.ui);
     } catch (const std::exception& error) {
         services_.ui.error(kPrintCaption, error.what());
+    }
+}
+
+bool TForm1::RunItemList(int mode, const TFormCustList2Inputs& choices) {
+    try {
+        TFormCustList2 engine(services_.setup, services_.clock, services_.ui);
+        engine.Inputs = choices;
+        engine.Reporting = services_.reporting;
+        return engine.RunReport(mode);
+    } catch (const std::exception& error) {
+        services_.ui.error("Error", error.what());
+        return false;
     }
 }
 

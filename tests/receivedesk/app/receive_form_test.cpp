@@ -25,6 +25,7 @@
 #include "receivedesk/forms/list_option_dlg.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
+#include "shared/settings/systag.h"
 #include "shared/settings/termtag.h"
 #include "table_classes_fixture.h"
 
@@ -596,6 +597,44 @@ TEST_F(ReceiveFormTest, ScannerRelayNeedsTheTerminalSettingsWithAReaderPort) {
         EXPECT_EQ(log, terminal ? std::vector<std::string>{"1043 1"} : std::vector<std::string>{});
         form.reset();
     }
+}
+
+} // namespace
+} // namespace receivedesk
+
+namespace receivedesk {
+namespace {
+
+// The item list command over ITEMLIST.INI: Generate hands the listed items over.
+TEST_F(ReceiveFormTest, ItemListGenerateHandsOverTheItems) {
+    make_tables({"RECHEAD", "PLU"});
+    testsupport::write_text_file(dir.file("ITEMLIST.INI"),
+                                 "[ITEMLIST]\r\nTITLE=Items\r\nTableCount=1\r\n"
+                                 "Table1=1:PLU\r\nBreakoutCount=1\r\nBreakout1=Item\r\n"
+                                 "OutputCount=1\r\nOUTPUT1=Code,P:CODE,12\r\n"
+                                 "[ITEMLIST01]\r\nFieldCount=1\r\nField1=Dept,DEPT\r\n"
+                                 "Detailed=1\r\n");
+    {
+        auto items = open("PLU.DBF", "");
+        items->Append();
+        items->FieldByName("CODE").SetAsString("A1");
+        items->FieldByName("DESC").SetAsString("Shirt");
+        items->Post();
+    }
+    // The set-up the engine loads: the start directory's SysTag.Dat naming the directories.
+    testsupport::make_dirs(dir.file("run"));
+    setup.current_directory = dir.file("run");
+    shared::TSysTag tag(setup.current_directory, "SysTag.Dat");
+    tag.writewindows_program_directory(dir.path());
+    tag.writedata_directory(dir.path());
+    ASSERT_TRUE(tag.Post());
+    testsupport::write_text_file(dir.file("Rarevova.ini"), "[String]\r\nProgName=Receiving\r\n");
+    auto form = make_form();
+    std::vector<std::string> lines;
+    TFormCustList2Inputs choices;
+    choices.HandOver = &lines;
+    EXPECT_TRUE(form->RunItemList(-1, choices)) << ui.transcript();
+    EXPECT_EQ(lines, (std::vector<std::string>{"{CODE}\t{QTY}\t{DESC}", "A1\t1\tShirt"}));
 }
 
 } // namespace

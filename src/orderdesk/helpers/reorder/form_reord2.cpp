@@ -99,13 +99,11 @@ void TFormReOrd2::refuse_entry(const std::string& key, const std::string& value,
 }
 
 std::string TFormReOrd2::quoted_table_path(const TDefinitionTable& table) const {
-    return "\"" + shared::SysAddBackSlash(table.Working ? WorkingDir : DataDir) + table.FileName + "\"";
+    return QuotedTablePath(table, DataDir, WorkingDir);
 }
 
 TCombobox3Info* TFormReOrd2::selected_breakout() {
-    if (ComboBox3.Count() == 0) return nullptr;
-    if (Inputs.BreakoutIndex < 0 || Inputs.BreakoutIndex >= ComboBox3.Count()) Inputs.BreakoutIndex = 0;
-    return ComboBox3.Objects(Inputs.BreakoutIndex);
+    return SelectBreakout(ComboBox3, Inputs.BreakoutIndex);
 }
 
 // --- definition ---
@@ -217,14 +215,7 @@ bool TFormReOrd2::load_tables(shared::TSysFile& file) {
 }
 
 void TFormReOrd2::open_definition_table(bo::TOrvantaTable& table) {
-    bo::TableCreationContext context{clock_, ui_, WorkingDir};
-    bo::CheckTableAvailable(&table, false, setup_.winprog, context);
-    try {
-        table.Open();
-    } catch (const std::exception&) {
-        bo::CheckTableAvailable(&table, true, setup_.winprog, context);
-        table.Open(); // a second failure ends the creation with its error
-    }
+    OpenDefinitionTable(table, setup_, clock_, ui_, WorkingDir);
 }
 
 bool TFormReOrd2::prepare_working_table(TDefinitionTable& table) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "backoffice/reporting/qr_common.h"
+#include "orderdesk/helpers/reorder/definition_engine.h"
 #include "orderdesk/helpers/reorder/definition_layout.h"
 #include "orderdesk/helpers/reorder/definition_report.h"
 
@@ -147,10 +148,7 @@ public:
 
     // Header lines set at creation: store line 1 (empty on head-office installations, else
     // "Store: %d"), store line 2 (the store comments), the company and the system name.
-    std::string StoreLine1;
-    std::string StoreLine2;
-    std::string CompanyName;
-    std::string SystemName;
+    DefinitionHeaderTexts HeaderTexts;
 
     // The layout: header captions, filter ranges, levels and columns.
     void QuickRep1BeforePrint();
@@ -317,14 +315,7 @@ private:
     DefinitionLayout layout_;
     bool detailed_ = false;
     std::array<std::unique_ptr<bo::TOrvantaTable>, kDefinitionLevels> lookup_tables_;
-    platform::report::Label* system_label_ = nullptr;
-    platform::report::Label* store_label1_ = nullptr;
-    platform::report::Label* store_label2_ = nullptr;
-    platform::report::Label* company_label_ = nullptr;
-    platform::report::Label* date_label_ = nullptr;
-    platform::report::SystemData* page_label_ = nullptr;
-    platform::report::Label* title_label_ = nullptr;
-    std::array<platform::report::Shape*, 2> header_rules_{};
+    DefinitionPageHeader header_;
 };
 
 } // namespace orderdesk

@@ -91,24 +91,7 @@ void TFormReOrd2::BuildCandidateQuery() {
 // --- the run's tables ---
 
 void TFormReOrd2::create_working_table_file(bool index_failure_ignored) {
-    const std::string path = working_table_->FullPathToTable();
-    for (const char* extension : {".CDX", ".MDX"}) {
-        const std::string index = path.substr(0, path.size() - 4) + extension;
-        if (platform::fs::file_exists(index))
-            platform::fs::remove_file(index, platform::fs::OnFailure::Throw);
-    }
-    if (platform::fs::file_exists(path)) platform::fs::remove_file(path, platform::fs::OnFailure::Throw);
-    platform::data::Query ddl(&clock_);
-    ddl.SetDatabaseName(WorkingDir);
-    ddl.SQL().Add(WorkingTableCreateSql("\"" + path + "\""));
-    ddl.ExecSQL();
-    ddl.SQL().Clear();
-    ddl.SQL().Add(WorkingTableIndexSql("\"" + path + "\""));
-    try {
-        ddl.ExecSQL();
-    } catch (const std::exception&) {
-        if (!index_failure_ignored) throw;
-    }
+    CreateWorkingTableFile(clock_, WorkingDir, working_table_->FullPathToTable(), index_failure_ignored);
 }
 
 void TFormReOrd2::rebuild_working_table() {

@@ -1,12 +1,12 @@
 // The reorder report engine's run: the listing laid out from the definition, its group and
 // summary totals, the preview or print, and the hand-over lines of the detail rows.
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 
 #include "backoffice/reporting/qr_prev_form.h"
 #include "backoffice/reporting/reporting_context.h"
+#include "orderdesk/helpers/reorder/definition_engine.h"
 #include "orderdesk/helpers/reorder/form_reord2.h"
 #include "orderdesk/helpers/reorder/reorder_quantities.h"
 #include "platform/data/field.h"
@@ -37,32 +37,11 @@ using platform::data::Field;
 namespace {
 
 constexpr const char* kDateFormat = "mmm dd/yyyy";
-constexpr double kHeaderLine = 16;
 constexpr double kCaptionTop = 84; // column and field captions, under the double rule
 constexpr int kGrandTotal = 6;
 
-pr::FontSpec font_of(const DefinitionFont& font) {
-    pr::FontSpec out;
-    out.family = font.name;
-    out.size = font.size;
-    out.bold = font.bold;
-    out.italic = font.italic;
-    out.underline = font.underline;
-    return out;
-}
-
 bool is_computed(const std::string& name) {
     return name.size() > 2 && name.front() == '(' && name.back() == ')';
-}
-
-bool integer_type(std::uint8_t type) {
-    return type >= 2 && type <= 4;
-}
-bool float_type(std::uint8_t type) {
-    return type == 6 || type == 7;
-}
-bool date_type(std::uint8_t type) {
-    return type == 9 || type == 11;
 }
 
 // A transaction's REFERENCE groups by its date when it is of type 3.
@@ -83,69 +62,12 @@ std::string two_decimals(double value) {
 // --- creation of the listing ---
 
 void TFormReOrd2::make_report() {
-    quick_rep_ = std::make_unique<pr::Report>("QuickRep1");
-    pr::Report& report = *quick_rep_;
-    report.font = font_of(BodyFont);
-    report.first_page_header = true;
-    report.last_page_footer = true;
-    report.set_clock(&clock_);
-    bands_ = MakeDefinitionBands(report);
-
-    pr::Band& header = *bands_.page_header;
-    const auto header_label = [&](const char* name, double top, pr::HAlign align) {
-        pr::Label& label = header.add<pr::Label>(name);
-        label.font = font_of(PageHeaderFont);
-        label.top = top;
-        label.height = kHeaderLine;
-        label.width = 300;
-        label.auto_size = false;
-        label.alignment = align;
-        return &label;
-    };
-    system_label_ = header_label("QRSystemName", 0, pr::HAlign::Left);
-    store_label1_ = header_label("QRStoreLine1", kHeaderLine, pr::HAlign::Left);
-    store_label2_ = header_label("QRStoreLine2", 2 * kHeaderLine, pr::HAlign::Left);
-    company_label_ = header_label("QRCompanyName", 0, pr::HAlign::Right);
-    date_label_ = header_label("QRDateTime", kHeaderLine, pr::HAlign::Right);
-    page_label_ = &header.add<pr::SystemData>("QRPageNumber");
-    page_label_->kind = pr::SystemDataKind::PageNumber;
-    page_label_->text = "Page ";
-    page_label_->font = font_of(PageHeaderFont);
-    page_label_->top = 2 * kHeaderLine;
-    page_label_->height = kHeaderLine;
-    page_label_->width = 300;
-    page_label_->auto_size = false;
-    page_label_->alignment = pr::HAlign::Right;
-    title_label_ = header_label("QRTitle", 3 * kHeaderLine, pr::HAlign::Center);
-    title_label_->font = font_of(TitleFont);
-    title_label_->height = 2 * kHeaderLine;
-    for (std::size_t i = 0; i < header_rules_.size(); ++i) {
-        pr::Shape& rule = header.add<pr::Shape>(i == 0 ? "QRRule1" : "QRRule2");
-        rule.kind = pr::ShapeKind::HorizontalLine;
-        rule.top = kCaptionTop - 6 + 3 * static_cast<double>(i);
-        rule.height = 1;
-        header_rules_[i] = &rule;
-    }
-    header.height = kCaptionTop + 33;
-
-    report.before_print = [this](pr::Report&, bool& print) { QuickRep1BeforePrintb(print); };
-    for (std::size_t i = 0; i < kDefinitionLevels; ++i) {
-        bands_.group_headers[i]->before_print = [this](pr::Band& band, bool& print) {
-            QRGroup1BeforePrint(band, print);
-        };
-        bands_.group_footers[i]->before_print = [this](pr::Band& band, bool& print) {
-            QRGFooter1BeforePrint(band, print);
-        };
-    }
-    bands_.detail->before_print = [this](pr::Band&, bool& print) { DetailBand1BeforePrint(print); };
-    bands_.summary->before_print = [this](pr::Band&, bool& print) { SummaryBand1BeforePrint(print); };
+    quick_rep_ = MakeDefinitionReport(BodyFont, clock_, bands_);
+    header_ = MakeDefinitionPageHeader(*bands_.page_header, PageHeaderFont, TitleFont, kCaptionTop);
+    ConnectDefinitionHandlers(*quick_rep_, bands_, *this);
 
     // Header lines of this installation.
-    const shared::TStoreTag store(DataDir, "StoreTag.Dat");
-    StoreLine1 = HeadOffice ? std::string() : platform::format_bo("%s: %d", {"Store", store.readstore_num()});
-    StoreLine2 = store.readcomments();
-    CompanyName = setup_.SysCompanyName;
-    SystemName = setup_.SysProgramName;
+    HeaderTexts = ReadDefinitionHeaderTexts(setup_, DataDir, HeadOffice);
 }
 
 std::string TFormReOrd2::ReportTitle() {
@@ -187,54 +109,12 @@ bool TFormReOrd2::output_report(int mode) {
     report.set_data_set(report_query_.get());
     report.set_measurer(Measurer);
     report.title = ReportTitle();
-    try {
-        if (mode == 1) {
-            QuickRep1Preview();
-        } else if (mode == 0) {
-            report.printer = pr::PrinterChoice{};
-            report.printer.index = Inputs.PrinterIndex;
-            try {
-                if (Reporting && Reporting->printer)
-                    report.print(*Reporting->printer);
-                else
-                    report.print();
-            } catch (const pr::ReportError& e) {
-                std::string name;
-                if (Reporting && Reporting->printer) {
-                    const std::vector<std::string> names = Reporting->printer->Printers();
-                    name = Inputs.PrinterIndex >= 0 && Inputs.PrinterIndex < static_cast<int>(names.size())
-                               ? names[static_cast<std::size_t>(Inputs.PrinterIndex)]
-                               : Reporting->printer->PrinterName();
-                }
-                if (name.empty())
-                    name = Inputs.PrinterIndex >= 0 ? "#" + std::to_string(Inputs.PrinterIndex) : "(default)";
-                ui_.error("Error",
-                          "The report could not be printed on the printer \"" + name + "\".\r" + e.what());
-                return false;
-            }
-        } else {
-            report.prepare();
-        }
-    } catch (const std::exception& e) {
-        ui_.error("Error", std::string("The reorder report could not be made.\r") + e.what());
-        return false;
-    }
-    return true;
+    return OutputDefinitionReport(
+        report, mode, DefinitionOutput{Reporting, Inputs.PrinterIndex, "reorder report"}, clock_, ui_);
 }
 
 void TFormReOrd2::QuickRep1Preview() {
-    pr::Report& report = *quick_rep_;
-    if (report.page.width_in() < 8) report.page.set_custom_size(8.5, 11);
-    if (!Reporting) {
-        report.preview_modal(ui_);
-        return;
-    }
-    std::shared_ptr<const pr::PreparedReport> pages = report.prepare();
-    report.clear_prepared(); // the preview owns the pages; nothing of the engine stays in use
-    QPointer<bo::TMyPrevForm> preview = bo::ShowReportPreview(*Reporting, std::move(pages), report.title);
-    const auto closed = [&] { return preview.isNull() || Reporting->open_preview != preview.data(); };
-    while (!closed())
-        platform::ui::wait_until(clock_, 60000, closed, 20, ui_);
+    PreviewDefinitionReport(*quick_rep_, Reporting, clock_, ui_);
 }
 
 // --- look-ups of the levels ---
@@ -299,9 +179,9 @@ std::string TFormReOrd2::level_name(int level) {
     if (!table || !table->Active() || value->IsNull()) return {};
     // The key typed by the master field's type.
     platform::data::FieldValue key;
-    if (integer_type(info.DataType))
+    if (IsIntegerFieldType(info.DataType))
         key = static_cast<std::int64_t>(std::llround(FieldNumber(*value)));
-    else if (float_type(info.DataType) || date_type(info.DataType))
+    else if (IsFloatFieldType(info.DataType) || IsDateFieldType(info.DataType))
         key = value->AsFloat();
     else
         key = platform::trim(value->AsString());
@@ -317,68 +197,18 @@ std::string TFormReOrd2::level_name(int level) {
 // --- layout ---
 
 void TFormReOrd2::set_header_captions() {
-    pr::Report& report = *quick_rep_;
-    company_label_->caption = CompanyName;
-    store_label1_->caption = StoreLine1;
-    store_label2_->caption = StoreLine2;
-    system_label_->caption = SystemName;
-    date_label_->caption = platform::format_date_time("mmm dd/yyyy   h:nnampm", clock_.now());
-    title_label_->caption = ReportTitle();
-    report.title = title_label_->caption;
+    SetDefinitionHeaderCaptions(header_, *quick_rep_, HeaderTexts, ReportTitle(), clock_);
 }
 
 void TFormReOrd2::AddRangeLine() {
-    pr::Band& title = *bands_.title;
-    pr::Memo& captions = *bands_.range_captions;
-    pr::Memo& values = *bands_.range_values;
-    title.enabled = true;
-    captions.lines.clear();
-    values.lines.clear();
-    values.height = 15;
-    const auto add = [&](const std::string& caption, const std::string& value) {
-        captions.lines.push_back(caption);
-        values.lines.push_back(value);
-    };
-    if (Inputs.AnyIncluded) {
-        for (const bo::TFilterGroupInfo* group : Inputs.FilterGroups) {
-            if (!group->readChecked()) continue;
-            std::string low = platform::trim(group->readLoText());
-            std::string high = platform::trim(group->readHiText());
-            const std::uint8_t type = group->myDataType;
-            if (date_type(type)) {
-                if (IsBlankDateText(low)) low.clear();
-                if (IsBlankDateText(high)) high.clear();
-            }
-            if (low.empty() && high.empty()) continue;
-            const auto shown = [&](const std::string& text, bool is_low) -> std::string {
-                if (integer_type(type)) {
-                    long number = 0;
-                    if (!shared::ini_text_to_integer(text, number)) number = is_low ? 0 : 999;
-                    return std::to_string(number);
-                }
-                if (float_type(type)) return general(shared::StrToFloatDef(text, is_low ? 0 : 999));
-                if (date_type(type)) {
-                    platform::TDateTime date = 0;
-                    if (text.empty() ||
-                        !platform::read_short_date(text, setup_.ShortDateFormat, clock_, date))
-                        date = is_low ? platform::encode_date(1980, 1, 1) : std::floor(clock_.now());
-                    return platform::format_date_time(kDateFormat, date);
-                }
-                return text;
-            };
-            const std::string from = shown(low, true);
-            const std::string to = shown(high, false);
-            add(group->Name, ": " + from + (from != to ? " - " + to : std::string()));
-        }
-    }
+    RangeLines lines =
+        FilterRangeLines(Inputs.FilterGroups, Inputs.AnyIncluded, setup_.ShortDateFormat, clock_);
     if (Inputs.CheckBox9 && !IsBlankDateText(Inputs.MaskEdit1)) {
         platform::TDateTime date = 0;
         if (platform::read_short_date(platform::trim(Inputs.MaskEdit1), setup_.ShortDateFormat, clock_, date))
-            add("Delivery Before", ": " + platform::format_date_time(kDateFormat, date));
+            lines.emplace_back("Delivery Before", ": " + platform::format_date_time(kDateFormat, date));
     }
-    title.enabled = !captions.lines.empty();
-    values.height = captions.height = 16 * static_cast<double>(std::max<std::size_t>(1, values.lines.size()));
-    title.height = values.height + 4;
+    ShowRangeLines(bands_, lines);
 }
 
 void TFormReOrd2::ResetGroupBands() {
@@ -393,7 +223,7 @@ void TFormReOrd2::SetupGroupLevel(int n, const std::string& field) {
 
 void TFormReOrd2::QuickRep1BeforePrint() {
     pr::Report& report = *quick_rep_;
-    report.font = font_of(BodyFont);
+    report.font = ReportFontOf(BodyFont);
     set_header_captions();
     AddRangeLine();
     TCombobox3Info* breakout = selected_breakout();
@@ -409,16 +239,7 @@ void TFormReOrd2::QuickRep1BeforePrint() {
     layout_ = LayOutDefinitionBands(bands_, *breakout, MasterFieldList, OutputFields, options);
     breakout->DetailIndex = layout_.detail_level;
 
-    // The right-hand and centred header texts follow the page's width (landscape too).
-    const double width = report.page.content_width();
-    for (pr::TextItem* item : std::initializer_list<pr::TextItem*>{company_label_, date_label_, page_label_})
-        item->left = width - item->width;
-    title_label_->left = 0;
-    title_label_->width = width;
-    for (pr::Shape* rule : header_rules_) {
-        rule->left = 0;
-        rule->width = width;
-    }
+    PlaceDefinitionPageHeader(header_, report);
 }
 
 // --- generation ---
@@ -483,17 +304,9 @@ void TFormReOrd2::DetailBand1BeforePrint(bool& print) {
 void TFormReOrd2::QRGFooter1BeforePrint(pr::Band& band, bool& print) {
     const int n = band.tag;
     if (n < 1 || n > kDefinitionLevels) return;
-    for (auto& column : OutputFields) {
-        pr::Label* label = column->Labels[static_cast<std::size_t>(n)];
-        if (!label) continue;
-        if (column->Shown)
-            SetCellText(*label, *column, n);
-        else
-            label->enabled = false;
-    }
-    print = !(n == layout_.detail_level && detailed_);
-    for (auto& column : OutputFields)
-        if (column->DisplayType == 9) column->Totals[static_cast<std::size_t>(n - 1)] = 0;
+    print = FillGroupFooter(
+        OutputFields, n, layout_.detail_level, detailed_,
+        [this](pr::Label& label, TOutputFieldInfo& column, int level) { SetCellText(label, column, level); });
 }
 
 void TFormReOrd2::SummaryBand1BeforePrint(bool&) {

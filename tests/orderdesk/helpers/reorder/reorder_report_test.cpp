@@ -85,14 +85,7 @@ protected:
         engine->Measurer = &measurer;
         return engine;
     }
-    std::string exported(TFormReOrd2& engine) {
-        const auto pages = engine.QuickRep1().prepared();
-        if (!pages) return "(no pages)";
-        pr::TextExportOptions options;
-        options.encoding = pr::TextEncoding::Utf8;
-        options.line_end = "\n";
-        return pr::text_export(*pages, options);
-    }
+    std::string exported(TFormReOrd2& engine) { return ExportedText(engine.QuickRep1()); }
 
     pr::FixedPitchMeasurer measurer;
     Lines lines;

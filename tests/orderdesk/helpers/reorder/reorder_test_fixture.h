@@ -1,98 +1,17 @@
-// Fixture of the reorder engine's tests: a temporary store whose data directory holds the
-// tables, a program directory and a working directory ("run") of its own, the scripted
-// interface, and filter rows built as the workbench builds them.
+// Fixture of the reorder engine's tests: the definition engines' store and filter rows, and the
+// reorder engine made over them.
 #pragma once
 
-#include <QCheckBox>
-#include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
+#include "definition_engine_fixture.h"
 #include "orderdesk/helpers/reorder/form_reord2.h"
-#include "platform/data/field.h"
-#include "platform/ui/edit_mask.h"
-#include "platform/ui/scripted_ui.h"
-#include "shared/settings/sys_text.h"
-#include "shared/settings/systag.h"
-#include "shared/tables/orvanta_table.h"
-#include "table_classes_fixture.h"
 
 namespace orderdesk {
 
-// One filter row of the workbench: a check box on a panel and the low and high edits.
-struct FilterRow {
-    QWidget panel;
-    QCheckBox* box = new QCheckBox(&panel);
-    platform::ui::MaskEdit low;
-    platform::ui::MaskEdit high;
-    bo::TFilterGroupInfo group{box, &low, &high, nullptr};
-};
-
-class ReorderEngineTest : public bo_test::TablesTest {
+class ReorderEngineTest : public DefinitionEngineTest {
 protected:
-    void SetUp() override {
-        TablesTest::SetUp();
-        testsupport::make_dirs(dir.file("prog"));
-        testsupport::make_dirs(dir.file("run"));
-        setup.current_directory = dir.file("run");
-        write_program_settings(false);
-        shared::TSysTag tag(setup.current_directory, "SysTag.Dat");
-        tag.writewindows_program_directory(dir.file("prog"));
-        tag.writedata_directory(dir.path());
-        ASSERT_TRUE(tag.Post());
-    }
-
-    void write_program_settings(bool head_office) {
-        testsupport::write_text_file(dir.file("Rarevova.ini"),
-                                     std::string("[String]\r\nProgName=Orders\r\n") +
-                                         (head_office ? "HeadOffice=1\r\n" : ""));
-    }
     std::unique_ptr<TFormReOrd2> make_engine() { return std::make_unique<TFormReOrd2>(setup, clock, ui); }
-
-    // A filter row built from a definition filter entry, as the workbench builds it.
-    FilterRow& add_row(const char* entry, bool checked, const char* low = "", const char* high = "") {
-        rows.push_back(std::make_unique<FilterRow>());
-        FilterRow& row = *rows.back();
-        ApplyFilterEntry(ParseFilterEntry(entry), row.group);
-        row.box->setChecked(checked);
-        row.low.SetText(low);
-        row.high.SetText(high);
-        return row;
-    }
-    void give_rows(TFormReOrd2& engine) {
-        for (auto& row : rows)
-            engine.Inputs.FilterGroups.push_back(&row->group);
-        engine.Inputs.AnyIncluded = true;
-    }
-
-    // Appends one record to a table of the data directory.
-    using Values = std::vector<std::pair<const char*, platform::data::FieldValue>>;
-    void append(const char* table, const Values& values) {
-        bo::TOrvantaTable t(setup, clock);
-        t.SetTableName(table);
-        t.Open();
-        t.Append();
-        for (const auto& [name, value] : values)
-            t.FieldByName(name).SetValue(value);
-        t.Post();
-    }
-
-    std::string path_of(const char* file) const { return shared::SysAddBackSlash(dir.path()) + file; }
-    std::vector<std::string> error_texts() const {
-        std::vector<std::string> texts;
-        for (const auto& call : ui.calls_of(platform::ui::CallKind::Error))
-            texts.push_back(call.text);
-        return texts;
-    }
-
-    platform::ui::ScriptedUi ui;
-    platform::ui::ScopedUi scoped{ui};
-    std::vector<std::unique_ptr<FilterRow>> rows;
 };
 
 } // namespace orderdesk
