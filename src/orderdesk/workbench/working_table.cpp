@@ -100,14 +100,14 @@ void CreateWorkingTable(const std::string& path) {
     const std::string index_path = xb::production_index_path(*table);
     std::shared_ptr<xb::CdxIndex> index;
     for (const WorkingTableTag& tag : WorkingTableTags()) {
-        xb::TagSpec spec;
-        spec.name = tag.name;
-        spec.key_expression = tag.expression;
+        xb::TagSpec tag_def;
+        tag_def.name = tag.name;
+        tag_def.key_expression = tag.expression;
         try {
             if (index)
-                index->add_tag(spec);
+                index->add_tag(tag_def);
             else
-                index = xb::CdxIndex::create(*table, index_path, {spec});
+                index = xb::CdxIndex::create(*table, index_path, {tag_def});
         } catch (const std::exception&) {
             // The table works without this tag; the cursors that select it report its absence.
         }
