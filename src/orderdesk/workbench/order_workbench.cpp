@@ -261,6 +261,7 @@ void OrderWorkbench::BindWorkingFields() {
     if (platform::data::Field* f = working.FindField("ALT_COST"))
         f->SetDisplayLabel(platform::trim(settings_.purch_exchange_desc + " Cost"));
     BindLineDisplayTexts([this] { return settings_.Visible("O_COST"); });
+    FieldRules().BindWorkingLines();
 }
 
 void OrderWorkbench::ApplyFieldTitles(platform::data::Table& table, std::span<const FieldTitle> titles) {
@@ -447,6 +448,24 @@ OrderCosting& OrderWorkbench::Costing() {
         o.department_tax_code = [this](int department) { return DepartmentTaxCode(department); };
     }
     return *costing_;
+}
+
+OrderFieldRules& OrderWorkbench::FieldRules() {
+    Tables& t = tables();
+    OrderCosting& costing = Costing();
+    if (!rules_) {
+        rules_ = std::make_unique<OrderFieldRules>(FieldRuleTables{t.orders, t.details, t.working}, costing);
+        rules_->case_cost_shown = [this] { return settings_.Visible("O_COST"); };
+        rules_->order_screen_shown = [this] { return page_ == WorkbenchPage::Viewing; };
+        rules_->unit_description = [this](const std::string& code) {
+            const int at = FindCodeEntry(units_, code);
+            if (at < 0) return std::string();
+            const auto* unit = std::get_if<UnitEntry>(&units_[static_cast<std::size_t>(at)].object);
+            return unit ? unit->description : std::string();
+        };
+    }
+    rules_->auto_freight_dist = settings_.auto_freight_dist;
+    return *rules_;
 }
 
 void OrderWorkbench::RebuildLinesAndTotals() {
@@ -743,6 +762,8 @@ void OrderWorkbench::BindOrderDisplayTexts() {
                 text = display ? (this->*handler)() : field.AsString();
             };
     if (tables_->vendors.Active()) BindVendorNameText(tables_->vendors);
+    FieldRules().BindHeader();
+    FieldRules().BindSavedLines();
 }
 
 void OrderWorkbench::BindLineDisplayTexts(std::function<bool()> o_cost_shown) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "orderdesk/workbench/order_costing.h"
+#include "orderdesk/workbench/order_field_rules.h"
 #include "orderdesk/workbench/order_file.h"
 #include "orderdesk/workbench/order_list.h"
 #include "orderdesk/workbench/order_screen_layout.h"
@@ -220,6 +221,8 @@ public:
     // The line costing and order totals over the order, its lines and working rows (the rows'
     // hooks call it).
     OrderCosting& Costing();
+    // The header's and working lines' field rules (bound with the display texts).
+    OrderFieldRules& FieldRules();
     // The order's working rows merged anew from its lines and the totals built from them
     // (opening, sorting, re-reading a line), then the totals panel.
     void RebuildLinesAndTotals();
@@ -389,6 +392,7 @@ private:
     OptionalOrderFields optional_;
     std::string working_path_;
     std::unique_ptr<OrderCosting> costing_;
+    std::unique_ptr<OrderFieldRules> rules_;
     std::unique_ptr<WorkingRows> rows_;
     OrderScreenHooks screen_hooks_;
     OrderControls controls_;
