@@ -1,0 +1,324 @@
+// The order header's and working lines' field rules over a demo store: freight distribution by
+// quantity, value and evenly, the unit cost entry on unit and case lines and for an
+// alternate-currency vendor, the ordered-side recomputation for each cost flag, the cost-change
+// mark, the discount entry, the line search; and a unit cost typed through the window's grid.
+#include <cmath>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../support/costing_fixture.h"
+#include "orderdesk/workbench/i_ordr1p.h"
+#include "orderdesk/workbench/order_field_rules.h"
+#include "platform/ui/scripted_ui.h"
+
+namespace orderdesk {
+namespace {
+
+using orderdesk_test::Item;
+using orderdesk_test::Line;
+using orderdesk_test::OrderFlags;
+namespace pui = platform::ui;
+
+using orderdesk_test::cents;
+
+class OrderFieldRulesTest : public orderdesk_test::OrderCostingTest {
+protected:
+    pui::ScriptedUi scripted;
+    pui::ScopedUi scoped{scripted};
+
+    OrderFieldRules& Rules() { return bench->FieldRules(); }
+    // The saved line of a code.
+    pd::Table& SavedLine(const std::string& code) {
+        pd::Table& l = lines();
+        for (l.First(); !l.Eof(); l.Next())
+            if (platform::trim(l.FieldByName("CODE").AsString()) == code) return l;
+        ADD_FAILURE() << "no line " << code;
+        return l;
+    }
+    void SetLine(const std::string& code, const char* field, double value) {
+        pd::Table& l = SavedLine(code);
+        l.Edit();
+        l.FieldByName(field).SetAsFloat(value);
+        l.Post();
+    }
+    void SetFreight(double freight) {
+        orders().Edit();
+        orders().FieldByName("FREIGHT").SetAsFloat(freight);
+        orders().Post();
+    }
+    double Num(pd::DataSet& ds, const char* field) { return ds.FieldByName(field).AsFloat(); }
+};
+
+struct FreightCase {
+    const char* name;
+    int mode;
+    std::vector<double> ordered, costs;
+    double freight;
+    std::vector<long> expected_cents; // -1: the line keeps its freight
+};
+void PrintTo(const FreightCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FreightDistributionTest : public OrderFieldRulesTest,
+                                public ::testing::WithParamInterface<FreightCase> {};
+
+TEST_P(FreightDistributionTest, SharesTheHeaderFreightOverTheLines) {
+    const FreightCase& c = GetParam();
+    Make([&](shared::TStoreTag& store) { store.writeauto_freight_dist(static_cast<unsigned char>(c.mode)); });
+    std::vector<Line> rows;
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < c.ordered.size(); ++i) {
+        const std::string code = "F" + std::to_string(i + 1);
+        items.push_back({code, "3", c.costs[i]});
+        rows.push_back({code, c.ordered[i], c.costs[i], c.costs[i]});
+    }
+    AddItems(items);
+    AddOrder("PO-00201", {}, rows);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        SetLine(rows[i].code, "FREIGHT", 0.5);
+    Open("PO-00201");
+    bench->BindOrderDisplayTexts();
+    SetFreight(c.freight);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double per_unit = Num(SavedLine(rows[i].code), "FREIGHT");
+        const long expected = c.expected_cents[i] < 0 ? 50 : c.expected_cents[i];
+        const double quantity = c.ordered[i] == 0 ? 1 : c.ordered[i];
+        EXPECT_EQ(cents(per_unit * quantity), expected) << rows[i].code;
+    }
+    // The order total follows the freight.
+    EXPECT_EQ(cents(Num(orders(), "ORDER_TTL")), cents(c.freight));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FreightDistributionTest,
+    ::testing::Values(FreightCase{"ByQuantity", 1, {1, 1, 1}, {5, 5, 5}, 10.00, {333, 333, 334}},
+                      FreightCase{"ByValue", 2, {1, 1, 1}, {10, 20, 70}, 10.00, {100, 200, 700}},
+                      FreightCase{"EvenWithoutQuantities", 1, {0, 0, 0}, {5, 5, 5}, 10.00, {333, 333, 334}},
+                      FreightCase{"AlmostZeroIsNoFreight", 1, {1, 1, 1}, {5, 5, 5}, 0.004, {-1, -1, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OrderFieldRulesTest, FreightWithinACentOfZeroShowsEmptyOrTheDistributedTotalOnTheOrderScreen) {
+    Make([](shared::TStoreTag& store) { store.writeauto_freight_dist(1); });
+    AddItems({{"F1", "3", 5}});
+    AddOrder("PO-00202", {}, {{"F1", 2, 5, 5}});
+    SetLine("F1", "FREIGHT", 1.5);
+    Open("PO-00202");
+    bench->BindOrderDisplayTexts();
+    SetFreight(0.004);
+    bench->SetPage(WorkbenchPage::Opening);
+    EXPECT_EQ(orders().FieldByName("FREIGHT").DisplayText(), "");
+    bench->SetPage(WorkbenchPage::Viewing);
+    EXPECT_EQ(orders().FieldByName("FREIGHT").DisplayText(), "3.00");
+    SetFreight(12.5);
+    EXPECT_EQ(orders().FieldByName("FREIGHT").DisplayText(), "12.50");
+}
+
+struct CostEntryCase {
+    const char* name;
+    bool in_cases, case_cost_shown;
+    double expected_unit, expected_case;
+};
+void PrintTo(const CostEntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class UnitCostEntryTest : public OrderFieldRulesTest, public ::testing::WithParamInterface<CostEntryCase> {};
+
+TEST_P(UnitCostEntryTest, StoresTheCostOnTheRowAndEveryLineOfTheCode) {
+    const CostEntryCase& c = GetParam();
+    Make();
+    AddItems({{"C6", "3", 1}});
+    AddOrder("PO-00203", {}, {{"C6", 2, 1, 1}});
+    orders().Edit();
+    orders().FieldByName("POST_COST").SetAsBoolean(true);
+    orders().Post();
+    {
+        pd::Table& l = SavedLine("C6");
+        l.Edit();
+        l.FieldByName("O_CASES").SetAsBoolean(c.in_cases);
+        l.FieldByName("O_UNITS").SetAsFloat(6);
+        l.FieldByName("O_COST").SetAsFloat(6);
+        l.Post();
+    }
+    Open("PO-00203");
+    Rules().case_cost_shown = [&] { return c.case_cost_shown; };
+    pd::Table& row = Row("C6");
+    ASSERT_TRUE(Rules().TablePDetUNIT_COSTSetText(row, "12"));
+    EXPECT_DOUBLE_EQ(Num(row, "UNIT_COST"), c.expected_unit);
+    EXPECT_DOUBLE_EQ(Num(row, "O_COST"), c.expected_case);
+    EXPECT_TRUE(row.FieldByName("COSTCHANGE").AsBoolean());
+    EXPECT_EQ(Rules().CostChangeText(row), "C");
+    pd::Table& line = SavedLine("C6");
+    EXPECT_DOUBLE_EQ(Num(line, "UNIT_COST"), c.expected_unit);
+    EXPECT_TRUE(line.FieldByName("COSTCHANGE").AsBoolean());
+    if (c.in_cases) {
+        EXPECT_DOUBLE_EQ(Num(line, "O_COST"), c.expected_case);
+    }
+    // The same cost again leaves a cleared mark cleared.
+    pd::Table& again = Row("C6");
+    Rules().CostChangeSetText(again, "  ");
+    EXPECT_FALSE(again.FieldByName("COSTCHANGE").AsBoolean());
+    ASSERT_TRUE(Rules().TablePDetUNIT_COSTSetText(again, "12"));
+    EXPECT_FALSE(again.FieldByName("COSTCHANGE").AsBoolean());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, UnitCostEntryTest,
+                         ::testing::Values(CostEntryCase{"UnitLine", false, false, 12, 6},
+                                           CostEntryCase{"CaseLineCaseCostShown", true, true, 12, 72},
+                                           CostEntryCase{"CaseLineCaseCostHidden", true, false, 2, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OrderFieldRulesTest, AnAlternateCurrencyEntryIsConvertedAndACommaIsRefused) {
+    Make();
+    AddItems({{"A1", "3", 1}});
+    AddOrder("PO-00204", {}, {{"A1", 1, 4, 4}});
+    Open("PO-00204");
+    bench->Options().purch_exchange_rate = 1.3250;
+    Rules();
+    bench->Costing().options.alt_currency = true;
+    pd::Table& row = Row("A1");
+    ASSERT_TRUE(Rules().TablePDetUNIT_COSTSetText(row, "10"));
+    EXPECT_DOUBLE_EQ(Num(row, "ALT_COST"), 10);
+    EXPECT_EQ(cents(Num(row, "UNIT_COST")), 1325);
+    EXPECT_DOUBLE_EQ(Num(SavedLine("A1"), "ALT_COST"), 10);
+
+    EXPECT_FALSE(Rules().TablePDetUNIT_COSTSetText(Row("A1"), "12,50"));
+    EXPECT_EQ(cents(Num(Row("A1"), "UNIT_COST")), 1325);
+    ASSERT_FALSE(scripted.calls().empty());
+    EXPECT_EQ(scripted.calls().back().kind, pui::CallKind::Warning);
+    EXPECT_EQ(scripted.calls().back().text, "12,50 is not a number: use a point for decimals");
+}
+
+TEST_F(OrderFieldRulesTest, TheCostChangeColumnIsClearedOnlyByAnEmptyEntry) {
+    Make();
+    AddItems({{"K1", "3", 1}});
+    AddOrder("PO-00205", {}, {{"K1", 1, 4, 4}});
+    {
+        pd::Table& l = SavedLine("K1");
+        l.Edit();
+        l.FieldByName("COSTCHANGE").SetAsBoolean(true);
+        l.Post();
+    }
+    Open("PO-00205");
+    pd::Table& row = Row("K1");
+    Rules().CostChangeSetText(row, "x");
+    EXPECT_TRUE(row.FieldByName("COSTCHANGE").AsBoolean());
+    Rules().CostChangeSetText(row, "");
+    EXPECT_FALSE(row.FieldByName("COSTCHANGE").AsBoolean());
+    EXPECT_EQ(Rules().CostChangeText(row), "");
+}
+
+struct OrderedSideCase {
+    const char* name;
+    bool cost_tax, cost_bottle, included_pricing;
+    long o, n, retail; // cents
+};
+void PrintTo(const OrderedSideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class OrderedSideTest : public OrderFieldRulesTest, public ::testing::WithParamInterface<OrderedSideCase> {};
+
+// Two units at 10.00 with a deposit of 0.50 and tax code 4 (tax 1 at 15 %): g 20.00, f 1.00.
+TEST_P(OrderedSideTest, TaxesNetAndRetailBasisByTheCostFlags) {
+    const OrderedSideCase& c = GetParam();
+    Make([&](shared::TStoreTag& store) { store.writetax_included_pricing(c.included_pricing); });
+    AddItems({{"T4", "4", 10, 0.5}, {"T11", "11", 10, 0.5}});
+    AddOrder("PO-00206", {c.cost_tax, c.cost_bottle}, {{"T4", 2, 10, 10, 0.5}, {"T11", 2, 10, 10, 0.5}});
+    for (const char* code : {"T4", "T11"}) {
+        pd::Table& l = SavedLine(code);
+        l.Edit();
+        l.FieldByName("TAX_CODE").SetAsString(code + 1);
+        l.Post();
+    }
+    Open("PO-00206");
+    pd::Table& row = Row("T4");
+    Rules().RecalcOrderedSide(row);
+    EXPECT_EQ(cents(Num(row, "ORD_COST")), 2000);
+    EXPECT_EQ(cents(Num(row, "ORD_BDEP")), 100);
+    EXPECT_EQ(cents(Num(row, "ORD_TAX01")), c.o);
+    EXPECT_EQ(cents(Num(row, "ORD_TAX02")), 0);
+    EXPECT_EQ(cents(Num(row, "NET_COST")), c.n);
+    EXPECT_EQ(cents(Num(row, "RETLCOST")), c.retail);
+    // Tax code 11 is not in the table: no tax.
+    pd::Table& untaxed = Row("T11");
+    Rules().RecalcOrderedSide(untaxed);
+    EXPECT_EQ(cents(Num(untaxed, "ORD_TAX01")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, OrderedSideTest,
+    ::testing::Values(OrderedSideCase{"TaxIncluded", true, false, false, 261, 1739, 870},
+                      OrderedSideCase{"TaxIncludedShelfWithTax", true, false, true, 261, 1739, 1000},
+                      OrderedSideCase{"DepositIncluded", false, true, false, 285, 1900, 950},
+                      OrderedSideCase{"DepositIncludedShelfWithTax", false, true, true, 285, 1900, 1093},
+                      OrderedSideCase{"BothIncluded", true, true, false, 248, 1652, 826},
+                      OrderedSideCase{"BothIncludedShelfWithTax", true, true, true, 248, 1652, 950},
+                      OrderedSideCase{"NeitherIncluded", false, false, false, 300, 2000, 1000},
+                      OrderedSideCase{"NeitherIncludedShelfWithTax", false, false, true, 300, 2000, 1150}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OrderFieldRulesTest, APercentageDiscountIsStoredAsTypedAndAnAmountAboveTheGrossCostAsZero) {
+    Make();
+    AddItems({{"D1", "3", 100}});
+    AddOrder("PO-00207", {false, false, 0, true}, {{"D1", 4, 100, 100}});
+    Open("PO-00207");
+    bench->BindOrderDisplayTexts();
+    orders().Edit();
+    orders().FieldByName("DISCOUNT").SetText("500");
+    EXPECT_DOUBLE_EQ(Num(orders(), "DISCOUNT"), 500);
+    orders().FieldByName("DISCTYPE").SetAsBoolean(false);
+    orders().FieldByName("DISCOUNT").SetText("500");
+    EXPECT_DOUBLE_EQ(Num(orders(), "DISCOUNT"), 0);
+    orders().FieldByName("DISCOUNT").SetText("40");
+    EXPECT_DOUBLE_EQ(Num(orders(), "DISCOUNT"), 40);
+    // The order total follows the header's amounts.
+    orders().FieldByName("TTL_COST").SetAsFloat(400);
+    orders().FieldByName("TAX01").SetAsFloat(20);
+    orders().FieldByName("TTL_BTLDEP").SetAsFloat(1.5);
+    EXPECT_EQ(cents(Num(orders(), "ORDER_TTL")), 42150);
+    orders().Post();
+}
+
+TEST_F(OrderFieldRulesTest, TheLineSearchFindsACodeThenTextAndElseReturns) {
+    Make();
+    AddItems({{"S1", "3", 1}, {"S2", "3", 1}, {"S3", "3", 1}});
+    AddOrder("PO-00208", {}, {{"S1", 1, 1, 1}, {"S2", 1, 1, 1}, {"S3", 1, 1, 1}});
+    {
+        pd::Table& l = SavedLine("S3");
+        l.Edit();
+        l.FieldByName("DESC").SetAsString("Acme widget");
+        l.Post();
+    }
+    Open("PO-00208");
+    std::vector<std::string> focused;
+    Rules().FocusGridColumn = [&](const std::string& field) { focused.push_back(field); };
+    EXPECT_EQ(Rules().Edit4KeyPress("S2"), LineSearchResult::Found);
+    EXPECT_EQ(platform::trim(working().FieldByName("CODE").AsString()), "S2");
+    EXPECT_EQ(focused, std::vector<std::string>{"ORDERED"});
+    EXPECT_EQ(Rules().Edit4KeyPress("ACME"), LineSearchResult::FoundByText);
+    EXPECT_EQ(platform::trim(working().FieldByName("CODE").AsString()), "S3");
+    ASSERT_FALSE(scripted.calls().empty());
+    EXPECT_EQ(scripted.calls().back().kind, pui::CallKind::Beep);
+    Row("S1");
+    EXPECT_EQ(Rules().Edit4KeyPress("nothing"), LineSearchResult::NotFound);
+    EXPECT_EQ(platform::trim(working().FieldByName("CODE").AsString()), "S1");
+}
+
+TEST(OrderFieldRulesKeys, TheQuantityBoxTakesDigitsSignAndPointAndEnterPressesAdd) {
+    EXPECT_TRUE(OrderFieldRules::Edit3KeyDown(0x0D, false));
+    EXPECT_FALSE(OrderFieldRules::Edit3KeyDown(0x0D, true));
+    EXPECT_EQ(OrderFieldRules::Edit3KeyPress('7'), '7');
+    EXPECT_EQ(OrderFieldRules::Edit3KeyPress('-'), '-');
+    EXPECT_EQ(OrderFieldRules::Edit3KeyPress('.'), '.');
+    EXPECT_EQ(OrderFieldRules::Edit3KeyPress('a'), 0);
+    EXPECT_EQ(OrderFieldRules::Edit3KeyPress('\r'), 0);
+    EXPECT_TRUE(PlainNumberText("  12.50"));
+    EXPECT_TRUE(PlainNumberText(""));
+    EXPECT_FALSE(PlainNumberText("12,50"));
+    EXPECT_FALSE(PlainNumberText("1,234.50"));
+}
+
+} // namespace
+} // namespace orderdesk
