@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <sstream>
 #include <tuple>
 
@@ -346,7 +347,14 @@ void TForm1::build_order_screen() {
     GroupBoxNewCodes = new QGroupBox("Enter New Product Codes", Viewing);
     GroupBoxNewCodes->setObjectName(ControlInfo(OrderControl::EnterNewProductCodes).name);
     Edit1 = new ui::Edit(GroupBoxNewCodes, "Edit1");
-    (new QHBoxLayout(GroupBoxNewCodes))->addWidget(Edit1);
+    Edit3 = new ui::Edit(GroupBoxNewCodes, "Edit3");
+    Edit3->OnKeyDown = [this](int& key, ui::ShiftState shift) { Edit3KeyDown(key, shift); };
+    Edit3->OnKeyPress = [this](char& key) { Edit3KeyPress(key); };
+    {
+        auto* codes = new QHBoxLayout(GroupBoxNewCodes);
+        codes->addWidget(Edit1);
+        codes->addWidget(Edit3);
+    }
     right->addWidget(GroupBoxNewCodes);
     right->addWidget(CreateAllPurchaseOrders_button_);
     Panel6 = new QWidget(Viewing);
@@ -356,6 +364,17 @@ void TForm1::build_order_screen() {
     SpeedButton4->setObjectName("SpeedButton4");
     SpeedButton4->setToolTip("Re-read cost from PLU File");
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
+    Edit4 = new ui::Edit(Panel6, "Edit4");
+    Edit4->setPlaceholderText("Product Code Search");
+    Edit4->setToolTip("Product Code Search");
+    Edit4->OnKeyPress = [this](char& key) { Edit4KeyPress(key); };
+    {
+        auto* search = new QHBoxLayout(Panel6);
+        search->setContentsMargins(0, 0, 0, 0);
+        search->addWidget(SpeedButton4);
+        search->addWidget(Edit4);
+        search->addStretch();
+    }
     right->addWidget(Panel6);
     DBGrid2 = new ui::DBGrid(Viewing, "DBGrid2");
     DBGrid2->SetMultiSelect(true);
@@ -658,6 +677,9 @@ void TForm1::OpenOrderTable() {
         workbench_->LoadPickLists(services_.setup, services_.clock,
                                   [this](platform::data::Table& table) { return GuardedOpen(table); });
         workbench_->BindOrderDisplayTexts();
+        OrderFieldRules& rules = workbench_->FieldRules();
+        rules.Log = services_.log;
+        rules.FocusGridColumn = [this](const std::string& field) { FocusGridColumn(field); };
         BindOrderFields();
         BuildOrderList();
         BuildIndexList();
@@ -1129,6 +1151,32 @@ void TForm1::SetWindowTexts() {
         {Label10, &Lang::active_search}};
     for (const auto& [widget, slot] : widgets)
         bo::TOrvantaUtils::SetCaption(widget, platform::trim((lang->*slot)()));
+}
+
+void TForm1::Edit4KeyPress(char& key) {
+    if (key != '\r') return;
+    key = 0;
+    workbench_->FieldRules().Edit4KeyPress(Edit4->Text());
+}
+
+void TForm1::Edit3KeyDown(int& key, ui::ShiftState shift) {
+    if (!OrderFieldRules::Edit3KeyDown(key, shift != ui::ShiftState{})) return;
+    key = 0;
+    if (auto* add = qobject_cast<QPushButton*>(OrderWidget(OrderControl::Add))) add->click();
+}
+
+void TForm1::Edit3KeyPress(char& key) {
+    key = OrderFieldRules::Edit3KeyPress(key);
+}
+
+void TForm1::FocusGridColumn(const std::string& field) {
+    const auto& columns = DBGrid2->Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (platform::same_text(columns[i].field_name, field)) {
+            DBGrid2->setCurrentCell(std::max(DBGrid2->currentRow(), 0), static_cast<int>(i));
+            break;
+        }
+    DBGrid2->setFocus();
 }
 
 } // namespace orderdesk

@@ -322,3 +322,89 @@ TEST(OrderFieldRulesKeys, TheQuantityBoxTakesDigitsSignAndPointAndEnterPressesAd
 
 } // namespace
 } // namespace orderdesk
+
+namespace orderdesk {
+namespace {
+
+class FieldRulesWindowTest : public orderdesk_test::DemoStoreTest {
+protected:
+    pui::ScriptedUi scripted;
+    pui::ScopedUi scoped{scripted};
+    std::vector<std::string> logged;
+
+    void SetUp() override { BuildDemoStore("[PORDERS]\r\n"); }
+    std::unique_ptr<TForm1> Make() {
+        OrderDeskServices services{setup, scripted, clock};
+        services.current_directory = dir.path();
+        services.log = [this](const std::string& line) { logged.push_back(line); };
+        auto form = std::make_unique<TForm1>(std::move(services));
+        form->Show();
+        return form;
+    }
+    int Column(TForm1& form, const std::string& field) {
+        const auto& columns = form.DBGrid2->Columns();
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].field_name == field) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+// A unit cost typed into the order screen's grid reaches the order's line and its recomputed
+// cost; Enter in the search box moves the grid to a typed code's ORDERED column.
+TEST_F(FieldRulesWindowTest, AUnitCostTypedInTheGridAndASearchedCode) {
+    auto form = Make();
+    pd::Table& orders = *form->TablePORDERS;
+    orders.Append();
+    orders.FieldByName("PONUM").SetAsString("PO-00301");
+    orders.FieldByName("STATUS").SetAsInteger(0);
+    orders.FieldByName("VENDOR").SetAsString("V100");
+    orders.Post();
+    pd::Table& lines = *form->Workbench()->Table(WorkbenchTable::SavedLines);
+    double next = 0;
+    for (const char* code : {"1001", "1002"}) {
+        lines.Append();
+        lines.FieldByName("PONUM").SetAsString("PO-00301");
+        lines.FieldByName("CODE").SetAsString(code);
+        lines.FieldByName("ORDERED").SetAsFloat(6);
+        lines.FieldByName("NEXT_REC_").SetAsFloat(++next);
+        lines.Post();
+    }
+    form->ApplyView(OrderView::All);
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00301")}}));
+    form->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+
+    pd::DataSet& grid = *form->DBGrid2->DataSource()->GetDataSet();
+    grid.First();
+    ASSERT_EQ(platform::trim(grid.FieldByName("CODE").AsString()), "1001");
+    const int cost_column = Column(*form, "UNIT_COST");
+    ASSERT_GE(cost_column, 0);
+    grid.Edit();
+    form->DBGrid2->ColumnField(cost_column)->SetText("12");
+    grid.Post();
+    EXPECT_DOUBLE_EQ(grid.FieldByName("UNIT_COST").AsFloat(), 12);
+    // The line recomputed: its retail-basis cost is the new unit cost (no cost flags).
+    EXPECT_EQ(cents(grid.FieldByName("RETLCOST").AsFloat()), 1200);
+    lines.SetIndexName("PONUM");
+    ASSERT_TRUE(
+        lines.FindKey({pd::FieldValue{std::string("PO-00301")}, pd::FieldValue{std::string("1001")}}));
+    EXPECT_DOUBLE_EQ(lines.FieldByName("UNIT_COST").AsFloat(), 12);
+
+    // "12,50" is refused with a warning and the cost stays.
+    grid.Edit();
+    form->DBGrid2->ColumnField(cost_column)->SetText("12,50");
+    grid.Post();
+    EXPECT_DOUBLE_EQ(grid.FieldByName("UNIT_COST").AsFloat(), 12);
+    ASSERT_FALSE(scripted.calls().empty());
+    EXPECT_EQ(scripted.calls().back().kind, pui::CallKind::Warning);
+
+    form->Edit4->SetText("1002");
+    char enter = '\r';
+    form->Edit4KeyPress(enter);
+    EXPECT_EQ(enter, 0);
+    EXPECT_EQ(platform::trim(grid.FieldByName("CODE").AsString()), "1002");
+    EXPECT_EQ(form->DBGrid2->SelectedIndex(), Column(*form, "ORDERED"));
+}
+
+} // namespace
+} // namespace orderdesk
