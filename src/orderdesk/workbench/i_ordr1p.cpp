@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -288,6 +289,8 @@ void TForm1::build_order_screen() {
     CreateAllPurchaseOrders_button_->setObjectName(ControlInfo(OrderControl::CreateAllPurchaseOrders).name);
     connect(findChild<QPushButton*>(ControlInfo(OrderControl::Close).name), &QPushButton::clicked, this,
             [this] { MMClose1Click(); });
+    if (auto* invoice = findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name))
+        connect(invoice, &QPushButton::clicked, this, [this, invoice] { Button8Click(invoice); });
     viewing->addWidget(Panel23b);
 
     auto* right = new QVBoxLayout;
@@ -1177,6 +1180,97 @@ void TForm1::FocusGridColumn(const std::string& field) {
             break;
         }
     DBGrid2->setFocus();
+}
+
+void TForm1::Def_KeyPress(QWidget& control, char& key) {
+    if (key != '\r') return;
+    key = 0;
+    if (QWidget* next = control.nextInFocusChain()) next->setFocus();
+}
+
+void TForm1::Button8Click(QObject* sender) {
+    if (sender) sender->setProperty("Tag", 1);
+    std::string title = "Close P/O";
+    if (auto* button = qobject_cast<QPushButton*>(sender))
+        title = button->text().toStdString();
+    else if (QAction* close = OrderAction(OrderControl::MenuClosePO))
+        title = close->text().toStdString();
+    const WindowTexts& texts = workbench_->Texts();
+    const auto text_or = [&](const char* english) {
+        const std::string t = texts.LanguageText(english);
+        return t.empty() ? std::string(english) : t;
+    };
+    const auto label_of = [&](const char* field, const char* fallback) {
+        const platform::data::Field* f = TablePORDERS ? TablePORDERS->FindField(field) : nullptr;
+        return f ? f->DisplayLabel() : std::string(fallback);
+    };
+    const std::string today = platform::data::date_to_text(services_.clock.now(), false);
+    InvoiceBoxes boxes = workbench_->InvoiceDetails(today);
+
+    QDialog dialog(this);
+    dialog.setObjectName("InvoiceDetailsDialog");
+    dialog.setWindowTitle(QString::fromStdString(title));
+    auto* grid = new QGridLayout(&dialog);
+    int row = 0;
+    const auto add_box = [&](const std::string& caption, const char* name, const std::string& text,
+                             int limit) {
+        auto* label = new QLabel(QString::fromStdString(caption + ":"), &dialog);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* edit = new ui::Edit(&dialog, name);
+        edit->setMaxLength(limit);
+        edit->SetText(text);
+        edit->OnKeyPress = [edit](char& key) { Def_KeyPress(*edit, key); };
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        ++row;
+        return edit;
+    };
+    const platform::data::Field* invoice_field = TablePORDERS ? TablePORDERS->FindField("INVOICE_") : nullptr;
+    const int invoice_width = invoice_field ? invoice_field->DisplayWidth() : 20;
+    ui::Edit* date = nullptr;
+    if (boxes.has_date) {
+        date = add_box(text_or("Invoice Date"), "InvDateEdit", boxes.date, 10);
+        date->setInputMask("99/99/9999;_");
+        date->SetText(boxes.date);
+    }
+    ui::Edit* invoice =
+        add_box(label_of("INVOICE_", "Invoice#"), "InvoiceEdit", boxes.invoice, invoice_width);
+    ui::Edit* subtotal = add_box(text_or("SubTotal"), "SubTotalEdit", boxes.subtotal, 10);
+    ui::Edit* tax1 = add_box(workbench_->TaxName(1), "Tax1Edit", boxes.tax1, 10);
+    ui::Edit* tax2 = add_box(workbench_->TaxName(2), "Tax2Edit", boxes.tax2, 10);
+    add_box(label_of("DISCOUNT", "Discount"), "DiscountEdit", boxes.discount, 10);
+    ui::Edit* freight = add_box(label_of("FREIGHT", "Freight"), "FreightEdit", boxes.freight, 10);
+    // The order total label's caption ("Total:"), its colon added by the box's label.
+    ui::Edit* total = add_box("Total", "TotalEdit", boxes.total, 10);
+    auto* ok = new QPushButton(QString::fromStdString(text_or("Ok")), &dialog);
+    ok->setObjectName("OKBtn");
+    grid->addWidget(ok, row, 1);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    invoice->setFocus();
+
+    std::vector<QWidget*> disabled;
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->isEnabled()) {
+            button->setEnabled(false);
+            disabled.push_back(button);
+        }
+    const ui::ModalResult result = services_.ui.run_modal(dialog);
+    for (QWidget* button : disabled)
+        button->setEnabled(true);
+    if (result != ui::ModalResult::OK) return;
+    if (sender) sender->setProperty("Tag", 0);
+    if (date) boxes.date = date->Text();
+    boxes.invoice = invoice->Text();
+    boxes.subtotal = subtotal->Text();
+    boxes.tax1 = tax1->Text();
+    boxes.tax2 = tax2->Text();
+    boxes.freight = freight->Text();
+    boxes.total = total->Text();
+    try {
+        workbench_->StoreInvoiceDetails(boxes);
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
 }
 
 } // namespace orderdesk

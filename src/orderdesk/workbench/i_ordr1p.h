@@ -122,6 +122,11 @@ public:
     void Edit4KeyPress(char& key);
     void Edit3KeyDown(int& key, platform::ui::ShiftState shift);
     void Edit3KeyPress(char& key);
+    // "Enter Invoice Details" (also the first step of closing an order): the sender's "Tag"
+    // property is 1 while the dialog runs and back to 0 only when it ends with OK.
+    void Button8Click(QObject* sender);
+    // The invoice dialog's boxes: Enter moves to the next box.
+    static void Def_KeyPress(QWidget& control, char& key);
     // The grid gets the focus on the column of a working-line field.
     void FocusGridColumn(const std::string& field);
     // Applies the workbench's layout of the order screen to the controls.
