@@ -2,15 +2,20 @@
 // quantity, value and evenly, the unit cost entry on unit and case lines and for an
 // alternate-currency vendor, the ordered-side recomputation for each cost flag, the cost-change
 // mark, the discount entry, the line search; and a unit cost typed through the window's grid.
+#include <QDialog>
+#include <QPushButton>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../support/costing_fixture.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_field_rules.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 
 namespace orderdesk {
@@ -404,6 +409,134 @@ TEST_F(FieldRulesWindowTest, AUnitCostTypedInTheGridAndASearchedCode) {
     EXPECT_EQ(enter, 0);
     EXPECT_EQ(platform::trim(grid.FieldByName("CODE").AsString()), "1002");
     EXPECT_EQ(form->DBGrid2->SelectedIndex(), Column(*form, "ORDERED"));
+}
+
+} // namespace
+} // namespace orderdesk
+
+namespace orderdesk {
+namespace {
+
+class InvoiceDetailsWindowTest : public FieldRulesWindowTest {
+protected:
+    void Reopen(TForm1& form, const std::string& ponum) {
+        form.MMClose1Click();
+        ASSERT_TRUE(form.TablePORDERS->FindKey({pd::FieldValue{ponum}}));
+        form.ButtonP8B8->click(); // "Edit"
+        ASSERT_EQ(form.PageControl3->currentWidget(), form.Viewing);
+    }
+    void AddOrder(TForm1& form, const std::string& ponum, double taxes) {
+        pd::Table& orders = *form.TablePORDERS;
+        orders.Append();
+        orders.FieldByName("PONUM").SetAsString(ponum);
+        orders.FieldByName("STATUS").SetAsInteger(1);
+        orders.FieldByName("VENDOR").SetAsString("V100");
+        orders.FieldByName("TTL_COST").SetAsFloat(100);
+        orders.FieldByName("TAX01").SetAsFloat(taxes);
+        orders.FieldByName("TAX02").SetAsFloat(taxes);
+        orders.FieldByName("DISCOUNT").SetAsFloat(1);
+        orders.FieldByName("ORDER_TTL").SetAsFloat(100 + 2 * taxes);
+        orders.Post();
+        form.ApplyView(OrderView::All);
+        ASSERT_TRUE(orders.FindKey({pd::FieldValue{ponum}}));
+        form.ButtonP8B8->click(); // "Edit"
+        ASSERT_EQ(form.PageControl3->currentWidget(), form.Viewing);
+    }
+    static pui::Edit& Box(QDialog& d, const char* name) {
+        auto* edit = d.findChild<pui::Edit*>(name);
+        if (!edit) throw std::runtime_error(std::string("no box ") + name);
+        return *edit;
+    }
+    // Runs the dialog from the button with the boxes filled by `fill`, closed with `answer`.
+    // `question`: the answer to a question the OK asks.
+    QPushButton* Run(TForm1& form, const std::function<void(QDialog&)>& fill,
+                     pui::ModalResult answer = pui::ModalResult::OK,
+                     pui::ModalResult question = pui::ModalResult::None) {
+        auto* button = form.findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name);
+        scripted.expect_dialog([fill, answer](QDialog& d) {
+            fill(d);
+            return answer;
+        });
+        if (question != pui::ModalResult::None) scripted.expect(question);
+        form.Button8Click(button);
+        return button;
+    }
+    pd::Table& Register(TForm1& form) { return *form.Workbench()->InvoiceRegister(); }
+};
+
+TEST_F(InvoiceDetailsWindowTest, AnOrderWithoutTaxesOpensWithTheScreensFiguresAndTheOrderNumber) {
+    auto form = Make();
+    AddOrder(*form, "PO-00401", 0);
+    const TotalsPanel panel = form->Workbench()->Costing().View().panel;
+    std::string invoice, subtotal, total;
+    QPushButton* button = Run(*form, [&](QDialog& d) {
+        invoice = Box(d, "InvoiceEdit").Text();
+        subtotal = Box(d, "SubTotalEdit").Text();
+        total = Box(d, "TotalEdit").Text();
+        EXPECT_EQ(d.windowTitle().toStdString(), "Enter Invoice Details");
+    });
+    EXPECT_EQ(invoice, "PO-00401");
+    EXPECT_EQ(subtotal, panel.LabelSUBTTLCOST.value);
+    EXPECT_EQ(total, panel.LabelTTLOrderC.value);
+    EXPECT_EQ(button->property("Tag").toInt(), 0);
+}
+
+TEST_F(InvoiceDetailsWindowTest, OnlyNumbersOtherThanZeroAreStoredAndABadDateIsIgnored) {
+    auto form = Make();
+    AddOrder(*form, "PO-00402", 5);
+    pd::Table& orders = *form->TablePORDERS;
+    const std::string date_before = orders.FieldByName("INVDATE").AsString();
+    Run(*form, [&](QDialog& d) {
+        EXPECT_EQ(Box(d, "InvoiceEdit").Text(), "");
+        EXPECT_EQ(Box(d, "SubTotalEdit").Text(), "100.00");
+        Box(d, "InvoiceEdit").SetText("INV-77");
+        Box(d, "SubTotalEdit").SetText("1,234.50");
+        Box(d, "Tax1Edit").SetText("6.25");
+        Box(d, "FreightEdit").SetText("0");
+        Box(d, "InvDateEdit").setText("99/99/9999");
+    });
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00402")}}));
+    EXPECT_EQ(platform::trim(orders.FieldByName("INVOICE_").AsString()), "INV-77");
+    EXPECT_DOUBLE_EQ(orders.FieldByName("TTL_COST").AsFloat(), 100);
+    EXPECT_DOUBLE_EQ(orders.FieldByName("TAX01").AsFloat(), 6.25);
+    EXPECT_EQ(orders.FieldByName("INVDATE").AsString(), date_before);
+    ASSERT_TRUE(Register(*form).Active());
+    ASSERT_TRUE(Register(*form).FindKey({pd::FieldValue{std::string("INV-77")}}));
+    EXPECT_EQ(platform::trim(Register(*form).FieldByName("REFNUM").AsString()), "PO-00402");
+}
+
+TEST_F(InvoiceDetailsWindowTest, CancelLeavesTheTagAtOneAndStoresNothing) {
+    auto form = Make();
+    AddOrder(*form, "PO-00403", 5);
+    QPushButton* button = Run(
+        *form, [&](QDialog& d) { Box(d, "InvoiceEdit").SetText("INV-78"); }, pui::ModalResult::Cancel);
+    EXPECT_EQ(button->property("Tag").toInt(), 1);
+    pd::Table& orders = *form->TablePORDERS;
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00403")}}));
+    EXPECT_EQ(platform::trim(orders.FieldByName("INVOICE_").AsString()), "");
+    EXPECT_EQ(orders.FieldByName("STATUS").AsInteger(), 1);
+}
+
+TEST_F(InvoiceDetailsWindowTest, ASecondOrderWithTheSameInvoiceAsksBeforeRepointing) {
+    auto form = Make();
+    AddOrder(*form, "PO-00404", 5);
+    Run(*form, [&](QDialog& d) { Box(d, "InvoiceEdit").SetText("INV-90"); });
+    form->MMClose1Click();
+    AddOrder(*form, "PO-00405", 5);
+    const auto same_number = [](QDialog& d) { Box(d, "InvoiceEdit").SetText("INV-90"); };
+    Run(*form, same_number, pui::ModalResult::OK, pui::ModalResult::No);
+    ASSERT_TRUE(Register(*form).FindKey({pd::FieldValue{std::string("INV-90")}}));
+    EXPECT_EQ(platform::trim(Register(*form).FieldByName("REFNUM").AsString()), "PO-00404");
+    EXPECT_EQ(scripted.calls().back().text,
+              "Invoice INV-90 is recorded for order PO-00404. Record it for this order?");
+    // The header is saved all the same.
+    pd::Table& orders = *form->TablePORDERS;
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00405")}}));
+    EXPECT_EQ(platform::trim(orders.FieldByName("INVOICE_").AsString()), "INV-90");
+    Reopen(*form, "PO-00405");
+    Run(*form, same_number, pui::ModalResult::OK, pui::ModalResult::Yes);
+    ASSERT_TRUE(Register(*form).FindKey({pd::FieldValue{std::string("INV-90")}}));
+    EXPECT_EQ(platform::trim(Register(*form).FieldByName("REFNUM").AsString()), "PO-00405");
 }
 
 } // namespace
