@@ -683,6 +683,7 @@ void TForm1::OpenOrderTable() {
         OrderFieldRules& rules = workbench_->FieldRules();
         rules.Log = services_.log;
         rules.FocusGridColumn = [this](const std::string& field) { FocusGridColumn(field); };
+        workbench_->Rows().OnClearSelection = [this] { DBGrid2->ClearSelectedRows(); };
         BindOrderFields();
         BuildOrderList();
         BuildIndexList();

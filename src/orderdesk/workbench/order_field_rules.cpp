@@ -258,7 +258,7 @@ void OrderFieldRules::CostChangeSetText(pd::DataSet& row, const std::string& tex
 }
 
 void OrderFieldRules::WorkingDataChange(pd::DataSet& row, const std::string& field) {
-    if (in_data_change_ || !in_edit(row)) return;
+    if (held_ || in_data_change_ || !in_edit(row)) return;
     in_data_change_ = true;
     try {
         const std::string name = platform::upper_cp1252(field);

@@ -80,6 +80,8 @@ public:
                          bool on_line);
     std::string CostChangeText(platform::data::DataSet& row);
     void CostChangeSetText(platform::data::DataSet& row, const std::string& text);
+    // While the working rows are written in bulk their data-change rules are held.
+    void HoldDataChanges(bool held) { held_ = held; }
     // A field of the row in edit changed: ORDERED, DISC_PERC, STOREQTY00-04 (never re-entered).
     void WorkingDataChange(platform::data::DataSet& row, const std::string& field);
 
@@ -117,6 +119,7 @@ private:
     FieldRuleTables t_;
     OrderCosting& costing_;
     bool in_data_change_ = false;
+    bool held_ = false;
     std::set<std::string> logged_lines_;
 };
 

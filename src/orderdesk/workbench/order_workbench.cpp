@@ -469,6 +469,8 @@ OrderFieldRules& OrderWorkbench::FieldRules() {
             const auto* unit = std::get_if<UnitEntry>(&units_[static_cast<std::size_t>(at)].object);
             return unit ? unit->description : std::string();
         };
+        OrderFieldRules* rules = rules_.get();
+        Rows().OnBulkWrite = [rules](bool suspended) { rules->HoldDataChanges(suspended); };
     }
     rules_->auto_freight_dist = settings_.auto_freight_dist;
     return *rules_;
