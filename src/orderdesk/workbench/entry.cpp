@@ -73,6 +73,7 @@ TForm1* OrderDeskProgram::CreateMainWindow(bo::ReportingContext* reporting) {
     if (!printer_) printer_ = std::make_unique<platform::report::TPrinter>();
     services.printer = printer_.get();
     services.reporting = reporting;
+    services.log = [this](const std::string& line) { Report(line); };
     if (reporting) reporting->printer = printer_.get();
     auto* window = new TForm1(std::move(services));
     window->setAttribute(Qt::WA_QuitOnClose, true);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <sstream>
 #include <tuple>
 
@@ -287,6 +289,8 @@ void TForm1::build_order_screen() {
     CreateAllPurchaseOrders_button_->setObjectName(ControlInfo(OrderControl::CreateAllPurchaseOrders).name);
     connect(findChild<QPushButton*>(ControlInfo(OrderControl::Close).name), &QPushButton::clicked, this,
             [this] { MMClose1Click(); });
+    if (auto* invoice = findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name))
+        connect(invoice, &QPushButton::clicked, this, [this, invoice] { Button8Click(invoice); });
     viewing->addWidget(Panel23b);
 
     auto* right = new QVBoxLayout;
@@ -346,7 +350,14 @@ void TForm1::build_order_screen() {
     GroupBoxNewCodes = new QGroupBox("Enter New Product Codes", Viewing);
     GroupBoxNewCodes->setObjectName(ControlInfo(OrderControl::EnterNewProductCodes).name);
     Edit1 = new ui::Edit(GroupBoxNewCodes, "Edit1");
-    (new QHBoxLayout(GroupBoxNewCodes))->addWidget(Edit1);
+    Edit3 = new ui::Edit(GroupBoxNewCodes, "Edit3");
+    Edit3->OnKeyDown = [this](int& key, ui::ShiftState shift) { Edit3KeyDown(key, shift); };
+    Edit3->OnKeyPress = [this](char& key) { Edit3KeyPress(key); };
+    {
+        auto* codes = new QHBoxLayout(GroupBoxNewCodes);
+        codes->addWidget(Edit1);
+        codes->addWidget(Edit3);
+    }
     right->addWidget(GroupBoxNewCodes);
     right->addWidget(CreateAllPurchaseOrders_button_);
     Panel6 = new QWidget(Viewing);
@@ -356,6 +367,17 @@ void TForm1::build_order_screen() {
     SpeedButton4->setObjectName("SpeedButton4");
     SpeedButton4->setToolTip("Re-read cost from PLU File");
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
+    Edit4 = new ui::Edit(Panel6, "Edit4");
+    Edit4->setPlaceholderText("Product Code Search");
+    Edit4->setToolTip("Product Code Search");
+    Edit4->OnKeyPress = [this](char& key) { Edit4KeyPress(key); };
+    {
+        auto* search = new QHBoxLayout(Panel6);
+        search->setContentsMargins(0, 0, 0, 0);
+        search->addWidget(SpeedButton4);
+        search->addWidget(Edit4);
+        search->addStretch();
+    }
     right->addWidget(Panel6);
     DBGrid2 = new ui::DBGrid(Viewing, "DBGrid2");
     DBGrid2->SetMultiSelect(true);
@@ -658,6 +680,10 @@ void TForm1::OpenOrderTable() {
         workbench_->LoadPickLists(services_.setup, services_.clock,
                                   [this](platform::data::Table& table) { return GuardedOpen(table); });
         workbench_->BindOrderDisplayTexts();
+        OrderFieldRules& rules = workbench_->FieldRules();
+        rules.Log = services_.log;
+        rules.FocusGridColumn = [this](const std::string& field) { FocusGridColumn(field); };
+        workbench_->Rows().OnClearSelection = [this] { DBGrid2->ClearSelectedRows(); };
         BindOrderFields();
         BuildOrderList();
         BuildIndexList();
@@ -1129,6 +1155,123 @@ void TForm1::SetWindowTexts() {
         {Label10, &Lang::active_search}};
     for (const auto& [widget, slot] : widgets)
         bo::TOrvantaUtils::SetCaption(widget, platform::trim((lang->*slot)()));
+}
+
+void TForm1::Edit4KeyPress(char& key) {
+    if (key != '\r') return;
+    key = 0;
+    workbench_->FieldRules().Edit4KeyPress(Edit4->Text());
+}
+
+void TForm1::Edit3KeyDown(int& key, ui::ShiftState shift) {
+    if (!OrderFieldRules::Edit3KeyDown(key, shift != ui::ShiftState{})) return;
+    key = 0;
+    if (auto* add = qobject_cast<QPushButton*>(OrderWidget(OrderControl::Add))) add->click();
+}
+
+void TForm1::Edit3KeyPress(char& key) {
+    key = OrderFieldRules::Edit3KeyPress(key);
+}
+
+void TForm1::FocusGridColumn(const std::string& field) {
+    const auto& columns = DBGrid2->Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (platform::same_text(columns[i].field_name, field)) {
+            DBGrid2->setCurrentCell(std::max(DBGrid2->currentRow(), 0), static_cast<int>(i));
+            break;
+        }
+    DBGrid2->setFocus();
+}
+
+void TForm1::Def_KeyPress(QWidget& control, char& key) {
+    if (key != '\r') return;
+    key = 0;
+    if (QWidget* next = control.nextInFocusChain()) next->setFocus();
+}
+
+void TForm1::Button8Click(QObject* sender) {
+    if (sender) sender->setProperty("Tag", 1);
+    std::string title = "Close P/O";
+    if (auto* button = qobject_cast<QPushButton*>(sender))
+        title = button->text().toStdString();
+    else if (QAction* close = OrderAction(OrderControl::MenuClosePO))
+        title = close->text().toStdString();
+    const WindowTexts& texts = workbench_->Texts();
+    const auto text_or = [&](const char* english) {
+        const std::string t = texts.LanguageText(english);
+        return t.empty() ? std::string(english) : t;
+    };
+    const auto label_of = [&](const char* field, const char* fallback) {
+        const platform::data::Field* f = TablePORDERS ? TablePORDERS->FindField(field) : nullptr;
+        return f ? f->DisplayLabel() : std::string(fallback);
+    };
+    const std::string today = platform::data::date_to_text(services_.clock.now(), false);
+    InvoiceBoxes boxes = workbench_->InvoiceDetails(today);
+
+    QDialog dialog(this);
+    dialog.setObjectName("InvoiceDetailsDialog");
+    dialog.setWindowTitle(QString::fromStdString(title));
+    auto* grid = new QGridLayout(&dialog);
+    int row = 0;
+    const auto add_box = [&](const std::string& caption, const char* name, const std::string& text,
+                             int limit) {
+        auto* label = new QLabel(QString::fromStdString(caption + ":"), &dialog);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* edit = new ui::Edit(&dialog, name);
+        edit->setMaxLength(limit);
+        edit->SetText(text);
+        edit->OnKeyPress = [edit](char& key) { Def_KeyPress(*edit, key); };
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        ++row;
+        return edit;
+    };
+    const platform::data::Field* invoice_field = TablePORDERS ? TablePORDERS->FindField("INVOICE_") : nullptr;
+    const int invoice_width = invoice_field ? invoice_field->DisplayWidth() : 20;
+    ui::Edit* date = nullptr;
+    if (boxes.has_date) {
+        date = add_box(text_or("Invoice Date"), "InvDateEdit", boxes.date, 10);
+        date->setInputMask("99/99/9999;_");
+        date->SetText(boxes.date);
+    }
+    ui::Edit* invoice =
+        add_box(label_of("INVOICE_", "Invoice#"), "InvoiceEdit", boxes.invoice, invoice_width);
+    ui::Edit* subtotal = add_box(text_or("SubTotal"), "SubTotalEdit", boxes.subtotal, 10);
+    ui::Edit* tax1 = add_box(workbench_->TaxName(1), "Tax1Edit", boxes.tax1, 10);
+    ui::Edit* tax2 = add_box(workbench_->TaxName(2), "Tax2Edit", boxes.tax2, 10);
+    add_box(label_of("DISCOUNT", "Discount"), "DiscountEdit", boxes.discount, 10);
+    ui::Edit* freight = add_box(label_of("FREIGHT", "Freight"), "FreightEdit", boxes.freight, 10);
+    // The order total label's caption ("Total:"), its colon added by the box's label.
+    ui::Edit* total = add_box("Total", "TotalEdit", boxes.total, 10);
+    auto* ok = new QPushButton(QString::fromStdString(text_or("Ok")), &dialog);
+    ok->setObjectName("OKBtn");
+    grid->addWidget(ok, row, 1);
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    invoice->setFocus();
+
+    std::vector<QWidget*> disabled;
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->isEnabled()) {
+            button->setEnabled(false);
+            disabled.push_back(button);
+        }
+    const ui::ModalResult result = services_.ui.run_modal(dialog);
+    for (QWidget* button : disabled)
+        button->setEnabled(true);
+    if (result != ui::ModalResult::OK) return;
+    if (sender) sender->setProperty("Tag", 0);
+    if (date) boxes.date = date->Text();
+    boxes.invoice = invoice->Text();
+    boxes.subtotal = subtotal->Text();
+    boxes.tax1 = tax1->Text();
+    boxes.tax2 = tax2->Text();
+    boxes.freight = freight->Text();
+    boxes.total = total->Text();
+    try {
+        workbench_->StoreInvoiceDetails(boxes);
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
 }
 
 } // namespace orderdesk

@@ -73,6 +73,8 @@ struct OrderDeskServices {
     platform::report::TPrinter* printer = nullptr;
     // The program's report helpers (explicit preview, current printer); may be null.
     bo::ReportingContext* reporting = nullptr;
+    // A line for the program's dated log (empty: nothing logged).
+    std::function<void(const std::string&)> log{};
 };
 
 struct TFormReOrd2Inputs;
@@ -116,6 +118,17 @@ public:
     bool TotalsDiscountAboveNet() const;
     // "Read": the current grid row's costs read again from its item.
     void SpeedButton4Click();
+    // The line search box's and the quantity box's keys.
+    void Edit4KeyPress(char& key);
+    void Edit3KeyDown(int& key, platform::ui::ShiftState shift);
+    void Edit3KeyPress(char& key);
+    // "Enter Invoice Details" (also the first step of closing an order): the sender's "Tag"
+    // property is 1 while the dialog runs and back to 0 only when it ends with OK.
+    void Button8Click(QObject* sender);
+    // The invoice dialog's boxes: Enter moves to the next box.
+    static void Def_KeyPress(QWidget& control, char& key);
+    // The grid gets the focus on the column of a working-line field.
+    void FocusGridColumn(const std::string& field);
     // Applies the workbench's layout of the order screen to the controls.
     void ApplyOrderScreenLayout();
     // The Brantel notes layout of the header.
@@ -221,6 +234,7 @@ public:
     QWidget* Panel6 = nullptr;             // the grid's top panel
     QGroupBox* GroupBoxNewCodes = nullptr; // "Enter New Product Codes"
     platform::ui::Edit* Edit1 = nullptr;   // the product code
+    platform::ui::Edit* Edit3 = nullptr;   // the quantity next to the product code
     QLabel* Label15 = nullptr;             // "Warehouse"
     QLabel* lblVendName = nullptr;
     QWidget* DBEdit2 = nullptr;           // the order date
@@ -232,6 +246,7 @@ public:
     std::unique_ptr<platform::data::DataSource> DataSourcePDet;
     QPushButton* CreateAllPurchaseOrders_button_ = nullptr; // "Create All Purchase Orders"
     QPushButton* SpeedButton4 = nullptr;                    // "Read"
+    platform::ui::Edit* Edit4 = nullptr;                    // "Product Code Search"
     // The totals panel: the value label of each line by its design name (LabelTTLCOST, ...,
     // LabelTTLACOST the converted total of an alternate-currency order).
     QWidget* PanelTotals = nullptr;

@@ -46,19 +46,6 @@ double SuggestedOrderQuantity(const SuggestedQuantityInputs& in) {
 }
 
 namespace {
-bool in_edit(const pd::DataSet& ds) {
-    return ds.State() == pd::DataSetState::Edit || ds.State() == pd::DataSetState::Insert;
-}
-// Puts a data set into edit when it is not; answers whether it did (it is then saved by
-// `finish_edit`).
-bool begin_edit(pd::DataSet& ds) {
-    if (in_edit(ds)) return false;
-    ds.Edit();
-    return true;
-}
-void finish_edit(pd::DataSet& ds, bool own) {
-    if (own) ds.Post();
-}
 // "%.2f" in the class library's Format; a zero shows without a sign.
 std::string money(double x) {
     return platform::format_bo("%.2f", {x == 0 ? 0.0 : x});
@@ -332,6 +319,16 @@ void OrderCosting::add_totals(double n_share, double b, double c, double d, doub
     if (rate1 != 0) acc_.tax1_total += RoundToCents(n_share * rate1);
     if (rate2 != 0) acc_.tax2_total += RoundToCents(n_share * rate2);
     acc_.freight_total += q * R4(freight);
+}
+
+void OrderCosting::AddRecomputedLineDelta(double cost, double net, double freight, double deposit,
+                                          double tax1, double tax2) {
+    acc_.order_cost_total += cost;
+    acc_.net_total += net;
+    acc_.freight_total += freight;
+    acc_.deposit_total += deposit;
+    acc_.tax1_total += RoundToCents(tax1);
+    acc_.tax2_total += RoundToCents(tax2);
 }
 
 void OrderCosting::AddLineToOrderTotals(pd::DataSet& line, double q) {

@@ -125,6 +125,10 @@ public:
     void AddLineCostDelta(platform::data::DataSet& line, double ordered, double cost_change);
     // The rebuild's per-line step: the line's quantity into the bases and totals.
     void AddLineToTotalsForLine(platform::data::DataSet& line);
+    // A line recomputed: the differences of its extended cost, net cost, freight, deposit and
+    // taxes into the running totals.
+    void AddRecomputedLineDelta(double cost, double net, double freight, double deposit, double tax1,
+                                double tax2);
     // A field of a working row (or of a saved line when `on_line`) changed from `old_value`:
     // the difference goes into the totals; the order line follows the row.
     void LineValueChanged(platform::data::DataSet& changed, const std::string& field, double old_value,

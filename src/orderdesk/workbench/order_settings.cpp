@@ -60,6 +60,7 @@ void LoadStoreValues(OrderSettings& s, const std::string& data_dir) {
         s.tax_codes[std::to_string(code)] = rates;
     }
     s.tax_included_pricing = store.readtax_included_pricing();
+    s.auto_freight_dist = store.readauto_freight_dist();
     s.ActualCostDefinition = store.readActualCostDefinition();
     s.ActualCostGlobalDiscPerc = store.readActualCostGlobalDiscPerc();
     s.bottle_deposit_dept = store.readbottle_deposit_dept();

@@ -58,6 +58,8 @@ struct OrderSettings {
     std::string tax_name[2];
     TaxCodeList tax_codes;
     bool tax_included_pricing = false;
+    // 0 off, 1 by quantity, 2 by value.
+    int auto_freight_dist = 0;
     int ActualCostDefinition = 0; // 0 line discount, 1 the global discount, 2 net of the item's taxes
     double ActualCostGlobalDiscPerc = 0;
     int bottle_deposit_dept = 0;

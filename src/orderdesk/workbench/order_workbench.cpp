@@ -95,15 +95,15 @@ struct OrderWorkbench::Tables {
     Tables(const shared::SetupContext& setup, platform::Clock& clock)
         : orders(setup, clock), order_search(setup, clock), details(setup, clock), working(setup, clock),
           working_search(setup, clock), sysvars(setup, clock), vendors(setup, clock), plu(setup, clock),
-          styles(setup, clock), departments(setup, clock), second_plu(setup, clock), serials(setup, clock),
-          header(&orders, &order_search), saved(&details, &details), lines(&working, &working_search),
-          counters(&sysvars, &sysvars), items(&plu, &second_plu), cost_items(&plu, &plu),
-          style_fields(&styles, &styles), vendor_fields(&vendors, &vendors) {
+          styles(setup, clock), departments(setup, clock), invoices(setup, clock), second_plu(setup, clock),
+          serials(setup, clock), header(&orders, &order_search), saved(&details, &details),
+          lines(&working, &working_search), counters(&sysvars, &sysvars), items(&plu, &second_plu),
+          cost_items(&plu, &plu), style_fields(&styles, &styles), vendor_fields(&vendors, &vendors) {
         header.DetailFields = &saved;
         lines.Partner = &saved;
     }
     bo::TOrvantaTable orders, order_search, details, working, working_search, sysvars, vendors, plu, styles,
-        departments;
+        departments, invoices;
     bo::TTablePlu second_plu;
     TQryPOrderSerialNumbers serials;
     TPOrdersTablefields header;
@@ -173,6 +173,12 @@ void OrderWorkbench::OpenTables(const shared::SetupContext& setup, platform::Clo
         // Items without a tax code of their own then count as tax code 0.
     }
     try {
+        place(t.invoices, "invoice.dbf", "INVOICE#");
+        t.invoices.Open();
+    } catch (const std::exception&) {
+        // Without the register the invoice numbers are kept on the orders only.
+    }
+    try {
         shared::TStoreTag store(dirs_.data_dir, "STORETAG.DAT");
         t.cost_items.LoadTaxInfo(&store);
     } catch (const std::exception&) {
@@ -183,9 +189,9 @@ void OrderWorkbench::OpenTables(const shared::SetupContext& setup, platform::Clo
 void OrderWorkbench::CloseTables() {
     if (!tables_) return;
     Tables& t = *tables_;
-    platform::data::Table* const open_tables[] = {&t.orders,     &t.order_search, &t.details,
-                                                  &t.sysvars,    &t.vendors,      &t.plu,
-                                                  &t.second_plu, &t.styles,       &t.departments};
+    platform::data::Table* const open_tables[] = {&t.orders,      &t.order_search, &t.details,    &t.sysvars,
+                                                  &t.vendors,     &t.plu,          &t.second_plu, &t.styles,
+                                                  &t.departments, &t.invoices};
     for (platform::data::Table* table : open_tables) {
         try {
             table->Close();
@@ -261,6 +267,7 @@ void OrderWorkbench::BindWorkingFields() {
     if (platform::data::Field* f = working.FindField("ALT_COST"))
         f->SetDisplayLabel(platform::trim(settings_.purch_exchange_desc + " Cost"));
     BindLineDisplayTexts([this] { return settings_.Visible("O_COST"); });
+    FieldRules().BindWorkingLines();
 }
 
 void OrderWorkbench::ApplyFieldTitles(platform::data::Table& table, std::span<const FieldTitle> titles) {
@@ -447,6 +454,42 @@ OrderCosting& OrderWorkbench::Costing() {
         o.department_tax_code = [this](int department) { return DepartmentTaxCode(department); };
     }
     return *costing_;
+}
+
+OrderFieldRules& OrderWorkbench::FieldRules() {
+    Tables& t = tables();
+    OrderCosting& costing = Costing();
+    if (!rules_) {
+        rules_ = std::make_unique<OrderFieldRules>(FieldRuleTables{t.orders, t.details, t.working}, costing);
+        rules_->case_cost_shown = [this] { return settings_.Visible("O_COST"); };
+        rules_->order_screen_shown = [this] { return page_ == WorkbenchPage::Viewing; };
+        rules_->unit_description = [this](const std::string& code) {
+            const int at = FindCodeEntry(units_, code);
+            if (at < 0) return std::string();
+            const auto* unit = std::get_if<UnitEntry>(&units_[static_cast<std::size_t>(at)].object);
+            return unit ? unit->description : std::string();
+        };
+        OrderFieldRules* rules = rules_.get();
+        Rows().OnBulkWrite = [rules](bool suspended) { rules->HoldDataChanges(suspended); };
+    }
+    rules_->auto_freight_dist = settings_.auto_freight_dist;
+    return *rules_;
+}
+
+platform::data::Table* OrderWorkbench::InvoiceRegister() {
+    return tables_ ? &tables_->invoices : nullptr;
+}
+
+InvoiceBoxes OrderWorkbench::InvoiceDetails(const std::string& today) {
+    return InitialInvoiceBoxes(tables().orders, Costing().View().panel, today);
+}
+
+void OrderWorkbench::StoreInvoiceDetails(const InvoiceBoxes& boxes) {
+    platform::data::Table& orders = tables().orders;
+    ApplyInvoiceBoxes(orders, boxes);
+    orders.Post();
+    RecordInvoice(tables_->invoices, platform::trim(orders.FieldByName("INVOICE_").AsString()),
+                  platform::trim(orders.FieldByName("PONUM").AsString()));
 }
 
 void OrderWorkbench::RebuildLinesAndTotals() {
@@ -743,6 +786,8 @@ void OrderWorkbench::BindOrderDisplayTexts() {
                 text = display ? (this->*handler)() : field.AsString();
             };
     if (tables_->vendors.Active()) BindVendorNameText(tables_->vendors);
+    FieldRules().BindHeader();
+    FieldRules().BindSavedLines();
 }
 
 void OrderWorkbench::BindLineDisplayTexts(std::function<bool()> o_cost_shown) {

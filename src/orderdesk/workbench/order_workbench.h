@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "orderdesk/workbench/invoice_details.h"
 #include "orderdesk/workbench/order_costing.h"
+#include "orderdesk/workbench/order_field_rules.h"
 #include "orderdesk/workbench/order_file.h"
 #include "orderdesk/workbench/order_list.h"
 #include "orderdesk/workbench/order_screen_layout.h"
@@ -220,6 +222,15 @@ public:
     // The line costing and order totals over the order, its lines and working rows (the rows'
     // hooks call it).
     OrderCosting& Costing();
+    // The header's and working lines' field rules (bound with the display texts).
+    OrderFieldRules& FieldRules();
+    // The invoice details dialog's boxes for the current order (`today`: the date text when
+    // the order has no invoice date), and their store on OK: the header set and saved (an
+    // error reaches the caller), then the invoice register row.
+    InvoiceBoxes InvoiceDetails(const std::string& today);
+    void StoreInvoiceDetails(const InvoiceBoxes& boxes);
+    // The invoice register (invoice.dbf on INVOICE#); null before OpenTables.
+    platform::data::Table* InvoiceRegister();
     // The order's working rows merged anew from its lines and the totals built from them
     // (opening, sorting, re-reading a line), then the totals panel.
     void RebuildLinesAndTotals();
@@ -389,6 +400,7 @@ private:
     OptionalOrderFields optional_;
     std::string working_path_;
     std::unique_ptr<OrderCosting> costing_;
+    std::unique_ptr<OrderFieldRules> rules_;
     std::unique_ptr<WorkingRows> rows_;
     OrderScreenHooks screen_hooks_;
     OrderControls controls_;

@@ -15,6 +15,18 @@ namespace orderdesk {
 namespace pd = platform::data;
 
 namespace working_fields {
+bool in_edit(const platform::data::DataSet& ds) {
+    return ds.State() == platform::data::DataSetState::Edit ||
+           ds.State() == platform::data::DataSetState::Insert;
+}
+bool begin_edit(platform::data::DataSet& ds) {
+    if (in_edit(ds)) return false;
+    ds.Edit();
+    return true;
+}
+void finish_edit(platform::data::DataSet& ds, bool own) {
+    if (own) ds.Post();
+}
 
 double wr_num(const pd::DataSet& ds, const char* name) {
     const pd::Field* f = ds.FindField(name);

@@ -34,6 +34,11 @@ void wr_put_text(platform::data::DataSet& ds, const char* name, const std::strin
 // Copies a field present on both sides (from `from_name` when given).
 void wr_copy(platform::data::DataSet& to, const platform::data::DataSet& from, const char* name,
              const char* from_name = nullptr);
+// Whether the data set is in edit or insert; a data set put into edit when it is not (the
+// answer says so, and `finish_edit` then saves it).
+bool in_edit(const platform::data::DataSet& ds);
+bool begin_edit(platform::data::DataSet& ds);
+void finish_edit(platform::data::DataSet& ds, bool own);
 } // namespace working_fields
 
 // Kinds of working row (LINETYPE_).
