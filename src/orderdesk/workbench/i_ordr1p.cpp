@@ -298,33 +298,33 @@ void TForm1::build_order_screen() {
     Panel4->setObjectName("Panel4");
     auto* header = new QGridLayout(Panel4);
     int at = 0;
-    for (const HeaderControlSpec& spec : kHeaderControls) {
+    for (const HeaderControlSpec& header_control : kHeaderControls) {
         ui::DataControl* control = nullptr;
         QWidget* widget = nullptr;
-        switch (spec.kind) {
+        switch (header_control.kind) {
         case HeaderKind::Text: {
-            auto* text = new ui::DBText(Panel4, spec.name);
+            auto* text = new ui::DBText(Panel4, header_control.name);
             control = text;
             widget = text;
             break;
         }
         case HeaderKind::Edit: {
-            auto* edit = new ui::DBEdit(Panel4, spec.name);
+            auto* edit = new ui::DBEdit(Panel4, header_control.name);
             control = edit;
             widget = edit;
             break;
         }
         case HeaderKind::Check: {
-            auto* box = new ui::DBCheckBox(Panel4, spec.name, spec.caption);
+            auto* box = new ui::DBCheckBox(Panel4, header_control.name, header_control.caption);
             control = box;
             widget = box;
             break;
         }
         }
-        control->SetDataField(spec.field);
-        HeaderControls[spec.field] = control;
-        if (spec.kind != HeaderKind::Check && *spec.caption)
-            header->addWidget(new QLabel(spec.caption, Panel4), at / 4, (at % 4) * 2);
+        control->SetDataField(header_control.field);
+        HeaderControls[header_control.field] = control;
+        if (header_control.kind != HeaderKind::Check && *header_control.caption)
+            header->addWidget(new QLabel(header_control.caption, Panel4), at / 4, (at % 4) * 2);
         header->addWidget(widget, at / 4, (at % 4) * 2 + 1);
         ++at;
     }
@@ -549,11 +549,12 @@ void TForm1::ApplyOrderScreenLayout() {
                 layout.multi_store ? std::map<std::string, int>{} : workbench_->DetailGridColumnWidths();
             const QColor window = palette().color(QPalette::Base);
             std::vector<ui::DBGrid::Column> columns;
-            for (const GridColumnSpec& spec : layout.columns) {
-                platform::data::Field* field = working->FindField(spec.field);
+            for (const GridColumnSpec& grid_column : layout.columns) {
+                platform::data::Field* field = working->FindField(grid_column.field);
                 if (!field) continue;
-                ui::DBGrid::Column column{field->FieldName(), spec.title, spec.width, spec.read_only};
-                column.pixel_width = spec.pixel_width;
+                ui::DBGrid::Column column{field->FieldName(), grid_column.title, grid_column.width,
+                                          grid_column.read_only};
+                column.pixel_width = grid_column.pixel_width;
                 column.color = window;
                 for (const auto& [name, width] : widths)
                     if (platform::upper_cp1252(name) == platform::upper_cp1252(field->FieldName()))
