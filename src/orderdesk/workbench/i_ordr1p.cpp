@@ -26,6 +26,7 @@
 #include "backoffice/language/porder_lang.h"
 #include "orderdesk/helpers/forms/label_printing_dlg.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
+#include "orderdesk/workbench/order_lifecycle.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
@@ -729,6 +730,7 @@ void TForm1::BuildOrderList() {
         workbench_->DataSourcePOUpdateData();
     };
     TablePORDERS->BeforeDelete = [this](platform::data::DataSet&) { workbench_->TablePOBeforeDelete(); };
+    TablePORDERS->BeforePost = [](platform::data::DataSet& header) { orderdesk::TablePOBeforePost(header); };
     DBGrid1->SetDataSource(DataSourcePO.get());
     DBGrid1->SetColumns(std::move(columns));
 }
@@ -814,6 +816,76 @@ void TForm1::MMClose1Click() {
 
 void TForm1::not_available(const char* command) {
     services_.ui.information(command, kNotAvailable);
+}
+
+void TForm1::MMNewOrder1Click() {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active()) return;
+    if (!SaveOrderHeader()) return;
+    const WindowTexts& texts = workbench_->Texts();
+    const long store = workbench_->StoreNumber();
+    const bool own_store_listed = std::any_of(
+        workbench_->StoreList().begin(), workbench_->StoreList().end(), [store](const PickEntry& entry) {
+            return platform::trim(std::string_view(entry.text).substr(0, entry.text.find(" - "))) ==
+                   std::to_string(store);
+        });
+    if (!own_store_listed) {
+        services_.ui.message_dlg(texts.Text(kInvalidWareHouse), ui::DialogType::Error, ui::buttons::OK);
+        return;
+    }
+    OrderLifecycle lifecycle(*workbench_);
+    const std::string proposed = lifecycle.ProposeNumber();
+    if (proposed.empty()) {
+        services_.ui.message_dlg(texts.Text(kCodeInvalid), ui::DialogType::Error, ui::buttons::OK);
+        return;
+    }
+    const platform::data::Field* ponum = TablePORDERS->FindField("PONUM");
+    const std::size_t width = ponum && ponum->DisplayWidth() > 0
+                                  ? static_cast<std::size_t>(ponum->DisplayWidth())
+                                  : std::string::npos;
+    std::string number = proposed;
+    for (;;) {
+        if (!services_.ui.input_query(texts.Text(kConfirmPoCaption), texts.Text("P/O #"), number)) return;
+        number = platform::trim(number).substr(0, width);
+        OrderLifecycle::TakeResult result = OrderLifecycle::TakeResult::Invalid;
+        try {
+            result = lifecycle.TakeNumber(number, [&] {
+                TablePORDERS->Append();
+                lifecycle.SetNewHeaderDefaults(number, "", store);
+                TablePORDERS->Post();
+            });
+        } catch (const std::exception& error) {
+            if (TablePORDERS->State() != platform::data::DataSetState::Browse) TablePORDERS->Cancel();
+            services_.ui.message_dlg(std::string("except: ") + error.what(), ui::DialogType::Error,
+                                     ui::buttons::OK);
+            continue;
+        }
+        if (result == OrderLifecycle::TakeResult::Taken) break;
+        services_.ui.message_dlg(
+            texts.Text(result == OrderLifecycle::TakeResult::Exists ? kPoNumberExists : kCodeInvalid),
+            ui::DialogType::Error, ui::buttons::OK);
+    }
+    TablePORDERS->FindKey({platform::data::FieldValue{number}});
+    MMOrderDetails1Click();
+}
+
+void TForm1::MMDeleteOrder1Click() {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
+    const WindowTexts& texts = workbench_->Texts();
+    OrderLifecycle lifecycle(*workbench_);
+    if (!lifecycle.CurrentOrderOpen()) {
+        services_.ui.message_dlg(texts.Text(kOrderHasBeenPosted), ui::DialogType::Error, ui::buttons::OK);
+        return;
+    }
+    const std::string question = texts.Text(kDeleteOrderNum) + ": " +
+                                 platform::trim(TablePORDERS->FieldByName("PONUM").AsString()) + "?";
+    if (services_.ui.message_dlg(question, ui::DialogType::Confirmation, ui::buttons::OKCancel) !=
+        ui::ModalResult::OK)
+        return;
+    try {
+        lifecycle.DeleteCurrentOrder();
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
 }
 
 void TForm1::New1Click() {

@@ -106,9 +106,12 @@ public:
     void ImportTextFile1Click();
     void SendToStoreClick();
     void CreateMultiStorePOClick();
-    // The opening screen's commands whose work arrives with the order list, header and
-    // lifecycle (each does nothing until then).
-    void MMNewOrder1Click() {}
+    // "Create New", "Add": a new order. The own store must be in the store list; the
+    // proposed number is confirmed in "Confirm P/O #" (closing it cancels), a taken number
+    // shows "PO Number Exists" and the dialog again; the new header is saved and opened.
+    void MMNewOrder1Click();
+    // The opening screen's commands whose work arrives with the reorder run (each does
+    // nothing until then).
     void AutoGenerate1Click() {}
     void ButtonP8B4Click() {}
     // "&Edit Order Details", "Edit", "Continue": opens the current order on the order screen.
@@ -140,7 +143,8 @@ public:
     // The control of the order screen (button, panel or menu entry) of a layout entry.
     QWidget* OrderWidget(OrderControl control) const;
     QAction* OrderAction(OrderControl control) const;
-    void MMDeleteOrder1Click() {}
+    // "Del", "Delete Order": an open order is deleted after a question, its lines first.
+    void MMDeleteOrder1Click();
     void MMCopyOrder1Click() {}
     // "View All" clicked: checked gives all orders, unchecked the active store orders.
     void CheckBox1Click();
