@@ -73,8 +73,12 @@ bool OrderLifecycle::NumberExists(const std::string& number) {
 }
 
 void OrderLifecycle::record(const std::string& number) {
-    if (wb_.Numbers().InUse()) {
-        // A number without trailing digits leaves the file as it is.
+    if (const auto stored = wb_.Numbers().Read()) {
+        // The file never steps back: a number below the one another program recorded
+        // meanwhile leaves it. A number without trailing digits leaves it as well.
+        const auto used = PoNumericSuffix(number);
+        const auto held = PoNumericSuffix(stored->number);
+        if (used && held && *used < *held) return;
         wb_.Numbers().WriteAfter(number);
         return;
     }

@@ -154,6 +154,21 @@ TEST_F(OrderLifecycleWindowTest, NewOrderTakesTheNextFreeNumberFromPonumDat) {
     EXPECT_EQ(testsupport::read_whole_file(dir.file("ponum.dat")), "PO-00045, 45\r\n");
 }
 
+TEST_F(OrderLifecycleWindowTest, WithoutPonumDatTheCounterGivesAndRecordsTheNumber) {
+    auto form = Make();
+    OrderWorkbench& bench = *form->Workbench();
+    ASSERT_TRUE(bench.StoreCounter("B0041"));
+    AddOrder(*form, "B0042", 0);
+    scripted.expect_input("B0043");
+    form->MMNewOrder1Click();
+    const auto inputs = scripted.calls_of(pui::CallKind::InputQuery);
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].value, "B0043");
+    EXPECT_TRUE(form->TablePORDERS->FindKey({pd::FieldValue{std::string("B0043")}}));
+    EXPECT_EQ(bench.CounterNumber(), "B0044");
+    EXPECT_FALSE(platform::fs::file_exists(dir.file("ponum.dat")));
+}
+
 TEST_F(OrderLifecycleWindowTest, CancellingTheConfirmationMakesNoOrder) {
     testsupport::write_text_file(dir.file("ponum.dat"), "PO-00042, 42\r\n");
     auto form = Make();
