@@ -290,6 +290,10 @@ void TForm1::build_order_screen() {
     CreateAllPurchaseOrders_button_->setObjectName(ControlInfo(OrderControl::CreateAllPurchaseOrders).name);
     connect(findChild<QPushButton*>(ControlInfo(OrderControl::Close).name), &QPushButton::clicked, this,
             [this] { MMClose1Click(); });
+    connect(findChild<QPushButton*>(ControlInfo(OrderControl::SortByProductCode).name), &QPushButton::clicked,
+            this, [this] { ButtonSortClick(); });
+    connect(findChild<QPushButton*>(ControlInfo(OrderControl::SortByVendorCode).name), &QPushButton::clicked,
+            this, [this] { bbtnVendCodeSortClick(); });
     if (auto* invoice = findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name))
         connect(invoice, &QPushButton::clicked, this, [this, invoice] { Button8Click(invoice); });
     viewing->addWidget(Panel23b);
@@ -886,6 +890,37 @@ void TForm1::MMDeleteOrder1Click() {
     } catch (const std::exception& error) {
         services_.ui.error(kOrderTitle, error.what());
     }
+}
+
+namespace {
+constexpr const char* kSortByProductCode = "Sort by Product Code";
+constexpr const char* kSortByOriginalOrder = "Sort by Original Order";
+
+// The line grid's rows in another index order, from the first row; false when the index
+// cannot be used.
+bool SortLines(platform::data::Table* lines, const char* index) {
+    if (!lines || !lines->Active()) return false;
+    try {
+        lines->SetIndexName(index);
+        lines->First();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+} // namespace
+
+void TForm1::ButtonSortClick() {
+    auto* button = qobject_cast<QPushButton*>(OrderWidget(OrderControl::SortByProductCode));
+    if (!workbench_ || !button) return;
+    const bool by_code = button->text() != QString::fromUtf8(workbench_->Texts().Text(kSortByOriginalOrder));
+    if (!SortLines(workbench_->Table(WorkbenchTable::Working), by_code ? "CODE" : "POREC")) return;
+    button->setText(
+        QString::fromUtf8(workbench_->Texts().Text(by_code ? kSortByOriginalOrder : kSortByProductCode)));
+}
+
+void TForm1::bbtnVendCodeSortClick() {
+    if (workbench_) SortLines(workbench_->Table(WorkbenchTable::Working), "VEND_CODE");
 }
 
 void TForm1::New1Click() {

@@ -145,6 +145,11 @@ public:
     QAction* OrderAction(OrderControl control) const;
     // "Del", "Delete Order": an open order is deleted after a question, its lines first.
     void MMDeleteOrder1Click();
+    // "Sort by Product Code": the line grid switches between the item code order (caption
+    // "Sort by Original Order") and the original order; "Sort by Vendor Code": the vendor's
+    // item code order.
+    void ButtonSortClick();
+    void bbtnVendCodeSortClick();
     void MMCopyOrder1Click() {}
     // "View All" clicked: checked gives all orders, unchecked the active store orders.
     void CheckBox1Click();

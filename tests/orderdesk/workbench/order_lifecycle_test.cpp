@@ -1,5 +1,7 @@
 // The order lifecycle: free order numbers, the header's type rule, and through the window
 // the new order's number from ponum.dat and the delete of an order.
+#include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,10 +13,13 @@
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_file.h"
 #include "orderdesk/workbench/order_lifecycle.h"
+#include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/strings.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/tables/history_fields.h"
 #include "temp_dir.h"
@@ -107,11 +112,13 @@ protected:
         orders.FieldByName("VENDOR").SetAsString("V100");
         orders.Post();
         pd::Table& lines = *form.Workbench()->Table(WorkbenchTable::SavedLines);
-        for (const char* code : {"1001", "1002"}) {
+        long sequence = 0;
+        for (const char* code : {"1002", "1001"}) {
             lines.Append();
             lines.FieldByName("PONUM").SetAsString(ponum);
             lines.FieldByName("CODE").SetAsString(code);
             lines.FieldByName("ORDERED").SetAsFloat(3);
+            lines.FieldByName("NEXT_REC_").SetAsInteger(++sequence);
             lines.Post();
         }
         ASSERT_TRUE(orders.FindKey({pd::FieldValue{ponum}}));
@@ -213,6 +220,29 @@ TEST_F(OrderLifecycleWindowTest, OnlyOpenOrdersAreDeletedLinesFirst) {
         start = end == std::string::npos ? written.size() : end + 2;
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"5"}));
+}
+
+TEST_F(OrderLifecycleWindowTest, SortByProductCodeTogglesTheLineOrderAndItsCaption) {
+    auto form = Make();
+    AddOrder(*form, "PO-00007", 0);
+    form->ApplyView(OrderView::All);
+    ASSERT_TRUE(form->TablePORDERS->FindKey({pd::FieldValue{std::string("PO-00007")}}));
+    form->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+    auto* sort = form->Panel23b->findChild<QPushButton*>(ControlInfo(OrderControl::SortByProductCode).name);
+    ASSERT_NE(sort, nullptr);
+    pd::DataSet& grid = *form->DBGrid2->DataSource()->GetDataSet();
+    const auto first_code = [&] {
+        grid.First();
+        return platform::trim(grid.FieldByName("CODE").AsString());
+    };
+    EXPECT_EQ(first_code(), "1002"); // the original order
+    sort->click();
+    EXPECT_EQ(sort->text().toStdString(), "Sort by Original Order");
+    EXPECT_EQ(first_code(), "1001");
+    sort->click();
+    EXPECT_EQ(sort->text().toStdString(), "Sort by Product Code");
+    EXPECT_EQ(first_code(), "1002");
 }
 
 } // namespace
