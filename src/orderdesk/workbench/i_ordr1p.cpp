@@ -784,9 +784,17 @@ bool TForm1::SaveOrderHeader() {
 
 void TForm1::FormClose(ui::CloseAction& action) {
     if (!workbench_) return;
+    const bool leaving_order = workbench_->Page() == WorkbenchPage::Viewing;
     switch (workbench_->Close()) {
     case CloseOutcome::ToOpening:
     case CloseOutcome::ToList:
+        if (leaving_order) {
+            try {
+                OrderLifecycle(*workbench_).LeaveOrder();
+            } catch (const std::exception& error) {
+                services_.ui.error(kOrderTitle, error.what());
+            }
+        }
         PageControl3->setCurrentWidget(Opening);
         UnmergeMainMenu3();
         MergeMainMenu2();

@@ -147,4 +147,14 @@ void OrderLifecycle::DeleteCurrentOrder() {
     orders.Delete();
 }
 
+void OrderLifecycle::LeaveOrder() {
+    pd::Table* orders = wb_.Table(WorkbenchTable::Orders);
+    if (!orders || !orders->Active() || orders->IsEmpty() || !CurrentOrderOpen()) return;
+    if (orders->FieldByName("TYPE").AsInteger() != 1) return;
+    if (!platform::trim(orders->FieldByName("VENDOR").AsString()).empty()) return;
+    orders->Edit();
+    orders->FieldByName("TYPE").SetAsInteger(0);
+    orders->Post();
+}
+
 } // namespace orderdesk

@@ -62,6 +62,10 @@ public:
     // record). An error stops the delete and reaches the caller; the header stays then.
     void DeleteCurrentOrder();
 
+    // Leaving the order screen: an open order without vendor whose TYPE is 1 gets TYPE 0 and
+    // is saved (a save error reaches the caller).
+    void LeaveOrder();
+
 private:
     void record(const std::string& number);
     OrderWorkbench& wb_;

@@ -176,6 +176,51 @@ TEST_F(OrderLifecycleWindowTest, WithoutPonumDatTheCounterGivesAndRecordsTheNumb
     EXPECT_FALSE(platform::fs::file_exists(dir.file("ponum.dat")));
 }
 
+TEST_F(OrderLifecycleWindowTest, NoHeaderWithoutTheOwnStoreOrAFreeNumber) {
+    testsupport::write_text_file(dir.file("ponum.dat"), "PO-00010, 10\r\n");
+    auto form = Make();
+    pd::Table& orders = *form->TablePORDERS;
+    OrderWorkbench& bench = *form->Workbench();
+    const int own_store = bench.Options().store_num;
+    bench.Options().store_num = 9999; // not in the store list
+    const auto before = orders.RecordCount();
+    form->MMNewOrder1Click();
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Invalid WareHouse"}));
+    bench.Options().store_num = own_store;
+
+    // PO-00010 and the 101 numbers after it taken.
+    for (int n = 10; n <= 111; ++n) {
+        orders.Append();
+        orders.FieldByName("PONUM").SetAsString(PoNumberOf(n));
+        orders.Post();
+    }
+    form->MMNewOrder1Click();
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Invalid WareHouse", "code invalid"}));
+    EXPECT_EQ(orders.RecordCount(), before + 102);
+    EXPECT_TRUE(scripted.calls_of(pui::CallKind::InputQuery).empty());
+    EXPECT_EQ(testsupport::read_whole_file(dir.file("ponum.dat")), "PO-00010, 10\r\n");
+}
+
+TEST_F(OrderLifecycleWindowTest, LeavingTheOrderScreenMakesAVendorlessOrderAWarehouseOrder) {
+    auto form = Make();
+    AddOrder(*form, "PO-00007", 0);
+    // A header written without the type rule (by an older program).
+    pd::Table& orders = *form->TablePORDERS;
+    auto rule = std::move(orders.BeforePost);
+    orders.BeforePost = nullptr;
+    orders.Edit();
+    orders.FieldByName("VENDOR").SetAsString("");
+    orders.FieldByName("TYPE").SetAsInteger(1);
+    orders.Post();
+    orders.BeforePost = std::move(rule);
+    form->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+    form->Panel23b->findChild<QPushButton*>(ControlInfo(OrderControl::Close).name)->click();
+    EXPECT_EQ(form->PageControl3->currentWidget(), form->Opening);
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00007")}}));
+    EXPECT_EQ(orders.FieldByName("TYPE").AsInteger(), 0);
+}
+
 TEST_F(OrderLifecycleWindowTest, CancellingTheConfirmationMakesNoOrder) {
     testsupport::write_text_file(dir.file("ponum.dat"), "PO-00042, 42\r\n");
     auto form = Make();
