@@ -39,6 +39,32 @@ void TablePOBeforePost(pd::DataSet& header) {
 }
 
 namespace {
+bool SameText(const pd::DataSet& row, const char* field, const std::string& value) {
+    return platform::trim(row.FieldByName(field).AsString()) == platform::trim(value);
+}
+} // namespace
+
+bool FindOrderLine(pd::DataSet& lines, const std::string& ponum, const std::string& code) {
+    for (lines.First(); !lines.Eof(); lines.Next())
+        if (SameText(lines, "PONUM", ponum) && SameText(lines, "CODE", code)) return true;
+    return false;
+}
+
+bool FindOrderLineQty(pd::DataSet& lines, const std::string& ponum, double quantity,
+                      const std::string& code) {
+    const bool any_order = platform::trim(ponum).empty();
+    for (lines.First(); !lines.Eof(); lines.Next())
+        if ((any_order || SameText(lines, "PONUM", ponum)) && SameText(lines, "CODE", code) &&
+            lines.FieldByName("UNP_RCPT").AsFloat() == quantity)
+            return true;
+    return false;
+}
+
+bool IsMultiStoreOrder(bool head_office, pd::DataSet& header) {
+    return head_office && !header.IsEmpty() && header.FieldByName("TYPE").AsInteger() == 2;
+}
+
+namespace {
 
 // The order number's display width (0 when the table has no such field).
 int NumberWidth(pd::Table& orders) {
@@ -139,7 +165,7 @@ void OrderLifecycle::DeleteCurrentOrder() {
     pd::Table& lines = *wb_.Table(WorkbenchTable::SavedLines);
     lines.First();
     while (!lines.Eof()) {
-        if (lines.FieldByName("PONUM").AsString() == number)
+        if (SameText(lines, "PONUM", number))
             lines.Delete();
         else
             lines.Next();

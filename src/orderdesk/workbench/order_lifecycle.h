@@ -34,6 +34,15 @@ std::string FreeOrderNumber(std::string candidate, int width,
 // with one.
 void TablePOBeforePost(platform::data::DataSet& header);
 
+// A row of `lines` holds that order number and item code.
+bool FindOrderLine(platform::data::DataSet& lines, const std::string& ponum, const std::string& code);
+// Walks `lines` from the first row to the first one with that order number (any order when
+// empty), that code and UNP_RCPT equal to `quantity`; true when found, the data set on it.
+bool FindOrderLineQty(platform::data::DataSet& lines, const std::string& ponum, double quantity,
+                      const std::string& code);
+// A multi-store order: head-office mode and the header's TYPE 2.
+bool IsMultiStoreOrder(bool head_office, platform::data::DataSet& header);
+
 class OrderLifecycle {
 public:
     explicit OrderLifecycle(OrderWorkbench& workbench) : wb_(workbench) {}

@@ -90,6 +90,41 @@ TEST(OrderTypeRuleTest, VendorDecidesTheTypeUnlessMultiStore) {
     }
 }
 
+TEST(OrderLineSearchTest, FindsTheLineByOrderCodeAndQuantity) {
+    pd::DataSet lines(std::make_unique<pd::MemoryRowSource>(
+        std::vector<pd::FieldDef>{{"PONUM", pd::FieldType::String, 12},
+                                  {"CODE", pd::FieldType::String, 16},
+                                  {"UNP_RCPT", pd::FieldType::Float, 9, 3},
+                                  {"TYPE", pd::FieldType::SmallInt, 0}}));
+    lines.Open();
+    const struct {
+        const char* ponum;
+        const char* code;
+        double unp;
+    } rows[] = {{"PO-1", "A", 1}, {"PO-2", "A", 2}, {"PO-2", "B", 2}, {"PO-2", "A", 3}};
+    for (const auto& r : rows) {
+        lines.Append();
+        lines.FieldByName("PONUM").SetAsString(r.ponum);
+        lines.FieldByName("CODE").SetAsString(r.code);
+        lines.FieldByName("UNP_RCPT").SetAsFloat(r.unp);
+        lines.Post();
+    }
+    EXPECT_TRUE(FindOrderLine(lines, "PO-2", "B"));
+    EXPECT_FALSE(FindOrderLine(lines, "PO-1", "B"));
+    ASSERT_TRUE(FindOrderLineQty(lines, "PO-2", 3, "A"));
+    EXPECT_EQ(lines.FieldByName("UNP_RCPT").AsFloat(), 3);
+    ASSERT_TRUE(FindOrderLineQty(lines, "", 2, "A")); // any order
+    EXPECT_EQ(lines.FieldByName("PONUM").AsString(), "PO-2");
+    EXPECT_FALSE(FindOrderLineQty(lines, "PO-1", 2, "A"));
+
+    lines.First();
+    lines.Edit();
+    lines.FieldByName("TYPE").SetAsInteger(2);
+    lines.Post();
+    EXPECT_TRUE(IsMultiStoreOrder(true, lines));
+    EXPECT_FALSE(IsMultiStoreOrder(false, lines));
+}
+
 class OrderLifecycleWindowTest : public orderdesk_test::DemoStoreTest {
 protected:
     pui::ScriptedUi scripted;
