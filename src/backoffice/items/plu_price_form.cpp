@@ -75,11 +75,12 @@ double value_of(const pd::DataSet& set, const char* name) {
 bool order_in_cases(const pd::DataSet& set) {
     const pd::Field* f = set.FindField("O_CASES");
     if (!f || f->IsNull()) return false;
+    if (f->DataType() == pd::FieldType::Boolean) return f->AsBoolean();
     try {
-        return f->AsBoolean();
+        return f->AsFloat() != 0; // a numeric flag: not 0
     } catch (const std::exception&) {
         const std::string text = platform::upper_text(platform::trim(f->AsString()));
-        return text == "Y" || text == "T" || text == "YES" || text == "1";
+        return text == "Y" || text == "T" || text == "YES";
     }
 }
 
