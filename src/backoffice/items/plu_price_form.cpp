@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "backoffice/items/detached_handler.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/items/plu_price_rules.h"
 #include "platform/data/field.h"
@@ -39,19 +40,6 @@ namespace {
 constexpr int kSteps = 10;
 constexpr int kQtyCol = 1, kPriceCol = 2, kRateCol = 3;
 constexpr int kBasisCost = 0, kBasisAverage = 1, kBasisLanded = 2;
-
-// Detaches one handler for the life of the object (also when an exception leaves).
-template <class Handler> class Detached {
-public:
-    explicit Detached(Handler& slot) : slot_(slot), saved_(std::move(slot)) { slot_ = nullptr; }
-    ~Detached() { slot_ = std::move(saved_); }
-    Detached(const Detached&) = delete;
-    Detached& operator=(const Detached&) = delete;
-
-private:
-    Handler& slot_;
-    Handler saved_;
-};
 
 // Sets a flag for the life of the object.
 class Raised {
@@ -568,6 +556,7 @@ void TFrmPLUman::RefreshPricingDisplay() {
             PanelCalcType->setVisible(false);
         }
     }
+    LockCostFieldsForDefinition2();
     const bool rates = !PanelCalcType->isHidden();
     Raised filling(filling_step_grid_, true);
     auto cell = [&](int col, int step, const char* kind, bool whole) {

@@ -365,5 +365,34 @@ TEST(StoreDeskDemoStore, TheItemWindowBindsTheFieldsOfTheDemoItemTable) {
     desk.form.reset();
 }
 
+// In the item window opened from the manager's menu a list cost and a discount give the
+// actual cost, and a stepwise rate gives its step's price.
+TEST(StoreDeskDemoStore, TheItemWindowDerivesCostsAndStepPrices) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    bo::TMenuInfo items;
+    items.Kind = bo::kMenuCodePluMaintenance;
+    auto* w = dynamic_cast<bo::TFrmPLUman*>(desk.form->Dispatch(items));
+    ASSERT_NE(w, nullptr) << desk.ui.transcript();
+    w->Table1->Append();
+    w->Table1->FieldByName("CODE").SetAsString("9001");
+    w->Table1->FieldByName("TYPE").SetAsInteger(3);
+    w->DBComboBoxP1E21Change();
+    w->Table1->FieldByName("COST").SetAsFloat(8);
+    ASSERT_EQ(w->ActualCostDefinition(), 0);
+    w->Table1->FieldByName("DISC_PERC").SetAsFloat(25);
+    EXPECT_DOUBLE_EQ(w->Table1->FieldByName("ACTUALCOST").AsFloat(), 6);
+    ASSERT_FALSE(w->PanelCalcType->isHidden());
+    w->ComboBoxTeiredType->SetItemIndex(2);
+    w->StringGridStep->SetCells(3, 1, "25");
+    EXPECT_EQ(w->StringGridStep->Cells(2, 1), "10.00");
+    w->Table1->Cancel();
+    w->Close();
+    desk.form.reset();
+}
+
 } // namespace
 } // namespace shell_test
