@@ -2,6 +2,7 @@
 #include "plu_form_fixture.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/db_controls.h"
 #include "shared/settings/storetag.h"
 
 #include <QDateEdit>
@@ -56,6 +57,19 @@ TEST_F(PluPriceTest, DefinitionOneReplacesATypedActualCost) {
     EXPECT_DOUBLE_EQ(get(w, "ACTUALCOST"), 8.75);
     set(w, "ACTUALCOST", 7);
     EXPECT_DOUBLE_EQ(get(w, "ACTUALCOST"), 8.75);
+}
+
+TEST_F(PluPriceTest, DefinitionTwoMakesTheDiscountAndActualCostEditsReadOnly) {
+    for (int n : {0, 2}) {
+        definition(n);
+        bo::TFrmPLUman& w = open();
+        w.LockCostFieldsForDefinition2(); // as the control-state refresh calls it
+        for (const char* name : {"dbedDiscountPercentageP2", "actualCost"}) {
+            auto* edit = w.findChild<pu::DBEdit*>(name);
+            ASSERT_NE(edit, nullptr) << name;
+            EXPECT_EQ(edit->isReadOnly(), n == 2) << name << " under " << n;
+        }
+    }
 }
 
 TEST_F(PluPriceTest, LandedCostFollowsTheMarkupOrTheFreight) {
