@@ -17,6 +17,14 @@ protected:
         store.writeActualCostDefinition(static_cast<std::uint8_t>(n));
         ASSERT_TRUE(store.Post());
     }
+    // Tax code 1: tax 1 at 13 %, tax 2 at 0; prices include taxes when `included`.
+    void taxes(bool included) {
+        shared::TStoreTag store(data(), "StoreTag.Dat");
+        store.writetax_rate(0, 0, 13); // tax 1 of code 1
+        store.writetax_rate(1, 0, 0);
+        store.writetax_included_pricing(included);
+        ASSERT_TRUE(store.Post());
+    }
     bo::TFrmPLUman& edit_item() {
         bo::TFrmPLUman& w = open();
         EXPECT_EQ(w.Table1->FieldByName("CODE").AsString(), "1001");
@@ -70,6 +78,25 @@ TEST_F(PluPriceTest, DefinitionTwoMakesTheDiscountAndActualCostEditsReadOnly) {
             EXPECT_EQ(edit->isReadOnly(), n == 2) << name << " under " << n;
         }
     }
+}
+
+TEST_F(PluPriceTest, DefinitionTwoSubtractsTheTaxes) {
+    definition(2);
+    taxes(false);
+    bo::TFrmPLUman& w = edit_item();
+    w.Table1->FieldByName("TAX_CODE").SetAsString("1");
+    set(w, "COST", 11.30);
+    EXPECT_DOUBLE_EQ(get(w, "ACTUALCOST"), 10.0);
+    EXPECT_NEAR(get(w, "DISC_PERC"), 11.5044, 1e-4);
+}
+
+TEST_F(PluPriceTest, TaxIncludedPricingRaisesTheSuggestedPrice) {
+    taxes(true);
+    bo::TFrmPLUman& w = edit_item();
+    w.Table1->FieldByName("TAX_CODE").SetAsString("1");
+    set(w, "COST", 6);
+    set(w, "GMP", 40);
+    EXPECT_EQ(w.EditGrp4E5->Text(), "11.30");
 }
 
 TEST_F(PluPriceTest, LandedCostFollowsTheMarkupOrTheFreight) {
