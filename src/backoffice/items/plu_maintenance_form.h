@@ -893,6 +893,8 @@ private:
     // Records the field in the change lists (a missing field: nothing).
     void record_field(const char* name);
     void freight_rules();
+    // DEPT.DBF for the item's tax helpers when it is open (none: the item's own tax code).
+    TOrvantaTable* open_dept() const;
     void apply_case_cost(const std::string& changed_field);
     double margin_basis();
     int step_method() const;

@@ -198,13 +198,17 @@ int TFrmPLUman::ActualCostDefinition() const {
     return store_ ? static_cast<int>(store_->StoreTag().readActualCostDefinition()) : 0;
 }
 
+TOrvantaTable* TFrmPLUman::open_dept() const {
+    return TableDept && TableDept->Active() ? TableDept : nullptr;
+}
+
 double TFrmPLUman::ActualCostByDefinition() {
     const int definition = ActualCostDefinition();
     double deposit = 0, rate1 = 0, rate2 = 0;
     if (definition == 2) {
         deposit = PluFields()->GetBottleDeposit();
-        rate1 = PluFields()->GetItemTaxRate(TableDept, 1);
-        rate2 = PluFields()->GetItemTaxRate(TableDept, 2);
+        rate1 = PluFields()->GetItemTaxRate(open_dept(), 1);
+        rate2 = PluFields()->GetItemTaxRate(open_dept(), 2);
     }
     return pr::ActualCostByDefinition(definition, value_of(*Table1, "COST"), value_of(*Table1, "DISC_PERC"),
                                       deposit, rate1, rate2);
@@ -222,8 +226,8 @@ void TFrmPLUman::RecalcCostFields(pd::Field& field) {
     in.freight = value_of(*Table1, "FREIGHT");
     if (in.definition == 2) {
         in.deposit = PluFields()->GetBottleDeposit();
-        in.rate1 = PluFields()->GetItemTaxRate(TableDept, 1);
-        in.rate2 = PluFields()->GetItemTaxRate(TableDept, 2);
+        in.rate1 = PluFields()->GetItemTaxRate(open_dept(), 1);
+        in.rate2 = PluFields()->GetItemTaxRate(open_dept(), 2);
     }
     const pr::CostFieldResult out = pr::RecalcCostFields(field.FieldName(), in);
     if (out.actual_cost) set_value(*Table1, "ACTUALCOST", *out.actual_cost);
@@ -398,7 +402,7 @@ void TFrmPLUman::ShowMarginAndMarkup() {
         const bool plain_price =
             (Table1->FindField("LANDEDCOST") && EditGrp4CB1X->ItemIndex() == kBasisLanded) ||
             PluFields()->GrossMargin;
-        const double price = plain_price ? value_of(*Table1, "PRICE") : PluFields()->GetNetPrice(TableDept);
+        const double price = plain_price ? value_of(*Table1, "PRICE") : PluFields()->GetNetPrice(open_dept());
         EditGrp4E2->SetText(platform::format_bo("%.1f", {pr::MarginPercent(price, basis)}));
         last_markup_ = pr::MarkupPercent(price, basis);
     } catch (const std::exception&) {
@@ -431,7 +435,7 @@ void TFrmPLUman::ShowSuggestedPrice() {
                 if (const TTaxInfo* info = PluFields()->TaxInfo(tax_code))
                     s *= (info->Rates[0] + info->Rates[1]) / 100.0 + 1.0;
             }
-            if (PluFields()->TaxCodeIncludesDeposit(TableDept)) s += PluFields()->GetBottleDeposit();
+            if (PluFields()->TaxCodeIncludesDeposit(open_dept())) s += PluFields()->GetBottleDeposit();
         }
         EditGrp4E5->SetText(platform::format_bo("%f", {s}));
     } catch (const std::exception&) {

@@ -178,6 +178,18 @@ TEST_F(PluPriceTest, SaleDatesShowTodayWithoutDates) {
     EXPECT_EQ(w.dtpSaleEndDate->date(), QDate(2026, 3, 10));
 }
 
+TEST_F(PluPriceTest, AShownItemWithoutAPricingTypeIsPostedWithTypeZero) {
+    bo::TFrmPLUman& w = open();
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
+    pd::Table t;
+    t.SetDatabaseName(data());
+    t.SetTableName("PLU");
+    t.Open();
+    ASSERT_TRUE(t.Locate("CODE", {std::string("1001")}));
+    ASSERT_FALSE(t.FieldByName("TYPE").IsNull());
+    EXPECT_EQ(t.FieldByName("TYPE").AsInteger(), 0);
+}
+
 TEST_F(PluPriceTest, RateEditsComputeTheStepPrice) {
     bo::TFrmPLUman& w = edit_item();
     stepwise(w, 2);
