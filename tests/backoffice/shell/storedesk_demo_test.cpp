@@ -56,6 +56,12 @@ void build_demo_store(const std::string& store) {
 // storedesk on a demo store, its login window answered with the demo manager's number and
 // password; FormCreate signs in.
 struct ManagerDesk {
+    // The item window from the manager's menu (code 30); null when it did not open.
+    bo::TFrmPLUman* OpenItemWindow() {
+        bo::TMenuInfo items;
+        items.Kind = bo::kMenuCodePluMaintenance;
+        return dynamic_cast<bo::TFrmPLUman*>(form->Dispatch(items));
+    }
     explicit ManagerDesk(const std::string& store) {
         setup.current_directory = store + "/office";
         setup.program_file = store + "/programs/storedesk";
@@ -341,9 +347,7 @@ TEST(StoreDeskDemoStore, TheItemWindowBindsTheFieldsOfTheDemoItemTable) {
     ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
     ManagerDesk desk(store);
     ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
-    bo::TMenuInfo items;
-    items.Kind = bo::kMenuCodePluMaintenance;
-    auto* w = dynamic_cast<bo::TFrmPLUman*>(desk.form->Dispatch(items));
+    auto* w = desk.OpenItemWindow();
     ASSERT_NE(w, nullptr) << desk.ui.transcript();
     EXPECT_EQ(w->LastOpeningStep(), 49) << desk.ui.transcript();
     EXPECT_EQ(w->Shell, desk.form.get());
@@ -373,9 +377,7 @@ TEST(StoreDeskDemoStore, TheItemWindowDerivesCostsAndStepPrices) {
     ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
     ManagerDesk desk(store);
     ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
-    bo::TMenuInfo items;
-    items.Kind = bo::kMenuCodePluMaintenance;
-    auto* w = dynamic_cast<bo::TFrmPLUman*>(desk.form->Dispatch(items));
+    auto* w = desk.OpenItemWindow();
     ASSERT_NE(w, nullptr) << desk.ui.transcript();
     w->Table1->Append();
     w->Table1->FieldByName("CODE").SetAsString("9001");
