@@ -520,6 +520,7 @@ void TFrmPLUman::BindEventAssignments() {
         bind_yes_no(n);
     for (const char* n : {"O_COST", "FREIGHT", "GMP"})
         bind_texts(n, &TFrmPLUman::Table1DOLLARGetText, nullptr);
+    bind_cost_and_price_handlers();
 }
 
 void TFrmPLUman::HideKindControls() {

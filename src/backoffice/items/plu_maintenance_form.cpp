@@ -302,6 +302,7 @@ void TFrmPLUman::build_controls() {
     Panel2->layout()->addWidget(bbtnTable);
     connect(bbtnTable, &QPushButton::clicked, this, [this] { bbtnTableClick(); });
     build_field_controls();
+    build_price_controls();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxMixMatch})
         connect(c, &QComboBox::currentIndexChanged, this, [this](int) { DBComboBoxP1E21Change(); });

@@ -40,6 +40,7 @@
 #include "shared/tables/item_fields.h"
 
 class QCheckBox;
+class QDateEdit;
 class QLabel;
 class QListWidget;
 class QTimer;
@@ -600,6 +601,58 @@ public:
     // inserted, and the description built from them.
     void PromptNewItemDetails();
 
+    // --- Cost and price rules of the edited item ---
+    // The store's actual cost definition (0 without store settings).
+    int ActualCostDefinition() const;
+    double ActualCostByDefinition();
+    // Actual cost, discount and landed cost after `field` changed (edit or insert only).
+    void RecalcCostFields(platform::data::Field& field);
+    // LANDEDCOST from the cost by unit of measure and LCMARKUP (or FREIGHT).
+    void ApplyLandedCostMarkup();
+    void Table1COSTChange(platform::data::Field& field);
+    void Table1DISC_PERCChange(platform::data::Field& field);
+    void Table1ACTUALCOSTChange(platform::data::Field& field);
+    void Table1FREIGHTChange(platform::data::Field& field);
+    void Table1ALT_COSTChange(platform::data::Field& field);
+    void Table1O_UNITSChange(platform::data::Field& field);
+    void Table1O_COSTChange(platform::data::Field& field);
+    void Table1O_FREIGHTChange(platform::data::Field& field);
+    void Table1COST_TAXChange(platform::data::Field& field);
+    void Table1COST_BTTLChange(platform::data::Field& field);
+    void Table1GMPChange(platform::data::Field& field);
+    void Table1PRICEChange(platform::data::Field& field);
+    double AltUnitPrice();
+    void ShowMarginAndMarkup();
+    void ShowSuggestedPrice();
+    // The edition sheet's sale discount display (the edition sheet fills it).
+    virtual void ShowSaleDiscount() {}
+    void EditGrp4CB1XClick();
+    void ButtonGrp4E5Click();
+    bool FindDepartment(int code);
+    static double PriceFromMargin(double margin, double cost);
+    void LockCostFieldsForDefinition2();
+    void ShowSaleDates();
+    void dtpSaleStartDateChange();
+    void dtpSaleEndDateChange();
+    double LastMarkup() const { return last_markup_; }
+    // The gross-margin group: "Calc Marg %", "Suggest'd Price:", "GMP Based On" (Cost,
+    // Average Cost, Landed Cost) and "Set".
+    platform::ui::Edit* EditGrp4E2 = nullptr;
+    platform::ui::Edit* EditGrp4E5 = nullptr;
+    platform::ui::RadioGroup* EditGrp4CB1X = nullptr;
+    platform::ui::Button* ButtonGrp4E5 = nullptr;
+    QDateEdit* dtpSaleStartDate = nullptr;
+    QDateEdit* dtpSaleEndDate = nullptr;
+
+    // --- Stepwise price levels (StringGridStep: Qty, Price, Rate) ---
+    platform::ui::ComboBox* ComboBoxTeiredType = nullptr; // N/A, markdown, markup, gross margin
+    platform::ui::Button* Button5 = nullptr;              // "Re-calculate Prices"
+    void RefreshPricingDisplay();
+    void StoreStepGrid();
+    void StringGrid1SetEditText(int col, int row, const std::string& text);
+    // `sender` is the changed field when a COST or PRICE change calls it.
+    void Button5Click(const platform::data::Field* sender = nullptr);
+
 protected:
     // --- Hooks the later item parts fill (each does nothing here) ---
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
@@ -651,11 +704,11 @@ protected:
     // Cost and price rules while fields are typed: the rules of the changed field, the
     // alternate-unit price after a PRICE change, the landed-cost, case-cost and alternate-unit
     // rules of any other field.
-    virtual void ApplyCostRules(platform::data::Field&) {}
-    virtual void ApplyAlternateUnitPrice() {}
-    virtual void ApplyOtherFieldCostRules(platform::data::Field&) {}
+    virtual void ApplyCostRules(platform::data::Field& field);
+    virtual void ApplyAlternateUnitPrice();
+    virtual void ApplyOtherFieldCostRules(platform::data::Field& field);
     // Sale-date pickers of the shown record.
-    virtual void SetSaleDatePickers() {}
+    virtual void SetSaleDatePickers() { ShowSaleDates(); }
     // Label colours: the sale price (edition colours) and the price group.
     virtual void ColourSalePriceLabel() {}
     virtual void ColourPriceGroupLabel() { ShowPriceGroupState(); }
@@ -663,8 +716,8 @@ protected:
     virtual void SetBrowseControlStates() {}
     virtual void SetEditControlStates() {}
     // The stepwise pricing grid and the pricing displays; the grid stored into the record.
-    virtual void RefreshStepwisePricing() {}
-    virtual void StoreStepwiseGrid() {}
+    virtual void RefreshStepwisePricing() { RefreshPricingDisplay(); }
+    virtual void StoreStepwiseGrid() { StoreStepGrid(); }
     // The store grid's own filter (not in the Quillan edition); the page refresh.
     virtual void FilterStoreRows() {}
     virtual void PageControl1Change();
@@ -830,6 +883,21 @@ private:
     bool inserting_ = false;
     bool price_changed_ = false;
     bool in_data_change_ = false;
+    double last_markup_ = 0;
+    bool filling_step_grid_ = false; // cells written by the form, not typed
+    bool storing_step_grid_ = true;  // off while the display refresh posts a record itself
+    // Builds the gross-margin, sale-date and stepwise-method controls; binds the cost and
+    // price handlers to their fields.
+    void build_price_controls();
+    void bind_cost_and_price_handlers();
+    // Records the field in the change lists (a missing field: nothing).
+    void record_field(const char* name);
+    void freight_rules();
+    // DEPT.DBF for the item's tax helpers when it is open (none: the item's own tax code).
+    TOrvantaTable* open_dept() const;
+    void apply_case_cost(const std::string& changed_field);
+    double margin_basis();
+    int step_method() const;
     double remembered_price_ = 0, remembered_cost_ = 0;
     std::string current_code_;
     std::string orig_price_text_, first_receipt_text_;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "backoffice/items/detached_handler.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/main_services.h"
 #include "platform/data/data_errors.h"
@@ -36,19 +37,6 @@ namespace {
 
 // Store numbers followed in the store grid and removed with an item.
 constexpr std::int64_t kLastStoreNumber = 9999;
-
-// Detaches one handler for the life of the object (also when an exception leaves).
-template <class Handler> class Detached {
-public:
-    explicit Detached(Handler& slot) : slot_(slot), saved_(std::move(slot)) { slot_ = nullptr; }
-    ~Detached() { slot_ = std::move(saved_); }
-    Detached(const Detached&) = delete;
-    Detached& operator=(const Detached&) = delete;
-
-private:
-    Handler& slot_;
-    Handler saved_;
-};
 
 std::string text_of(const pd::DataSet& set, const char* name) {
     const pd::Field* f = set.FindField(name);

@@ -227,6 +227,22 @@ TEST_F(PluChangeTest, NewItemWithUpdateHoPluAlsoWritesTheReceiptsLine) {
               0u);
 }
 
+TEST_F(PluChangeTest, ATypedFreightReachesTheReceiptsLineButNotTheRegisters) {
+    store(true);
+    bo::TFrmPLUman& w = open();
+    add_apple(w);
+    take(t1());
+    testsupport::write_text_file(data() + "/RECEIPTS.DAT", "");
+    w.Table1->Edit();
+    w.Table1->FieldByName("FREIGHT").SetAsFloat(0.5);
+    w.Table1->Post();
+    const std::string receipts = testsupport::read_whole_file(data() + "/RECEIPTS.DAT");
+    EXPECT_NE(receipts.find("\xBAV50"), std::string::npos) << receipts;
+    for (const auto& line : take(t1()))
+        for (const std::string& item : line)
+            EXPECT_NE(item, "V50");
+}
+
 TEST_F(PluChangeTest, AnEditSendsItsLastValuesSortedWithTheMandatoryFields) {
     store();
     bo::TFrmPLUman& w = open();

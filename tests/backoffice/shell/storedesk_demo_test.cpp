@@ -56,6 +56,12 @@ void build_demo_store(const std::string& store) {
 // storedesk on a demo store, its login window answered with the demo manager's number and
 // password; FormCreate signs in.
 struct ManagerDesk {
+    // The item window from the manager's menu (code 30); null when it did not open.
+    bo::TFrmPLUman* OpenItemWindow() {
+        bo::TMenuInfo items;
+        items.Kind = bo::kMenuCodePluMaintenance;
+        return dynamic_cast<bo::TFrmPLUman*>(form->Dispatch(items));
+    }
     explicit ManagerDesk(const std::string& store) {
         setup.current_directory = store + "/office";
         setup.program_file = store + "/programs/storedesk";
@@ -341,9 +347,7 @@ TEST(StoreDeskDemoStore, TheItemWindowBindsTheFieldsOfTheDemoItemTable) {
     ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
     ManagerDesk desk(store);
     ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
-    bo::TMenuInfo items;
-    items.Kind = bo::kMenuCodePluMaintenance;
-    auto* w = dynamic_cast<bo::TFrmPLUman*>(desk.form->Dispatch(items));
+    auto* w = desk.OpenItemWindow();
     ASSERT_NE(w, nullptr) << desk.ui.transcript();
     EXPECT_EQ(w->LastOpeningStep(), 49) << desk.ui.transcript();
     EXPECT_EQ(w->Shell, desk.form.get());
@@ -360,6 +364,33 @@ TEST(StoreDeskDemoStore, TheItemWindowBindsTheFieldsOfTheDemoItemTable) {
     EXPECT_EQ(w->Table1->FieldByName("CODE").AsString(), w->LeadingZeros() ? "000777" : "777");
     w->Table1->FieldByName("PRICE").SetAsFloat(2.5);
     EXPECT_EQ(w->Table1->FieldByName("PRICE").DisplayText(), "2.50");
+    w->Table1->Cancel();
+    w->Close();
+    desk.form.reset();
+}
+
+// In the item window opened from the manager's menu a list cost and a discount give the
+// actual cost, and a stepwise rate gives its step's price.
+TEST(StoreDeskDemoStore, TheItemWindowDerivesCostsAndStepPrices) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    auto* w = desk.OpenItemWindow();
+    ASSERT_NE(w, nullptr) << desk.ui.transcript();
+    w->Table1->Append();
+    w->Table1->FieldByName("CODE").SetAsString("9001");
+    w->Table1->FieldByName("TYPE").SetAsInteger(3);
+    w->DBComboBoxP1E21Change();
+    w->Table1->FieldByName("COST").SetAsFloat(8);
+    ASSERT_EQ(w->ActualCostDefinition(), 0);
+    w->Table1->FieldByName("DISC_PERC").SetAsFloat(25);
+    EXPECT_DOUBLE_EQ(w->Table1->FieldByName("ACTUALCOST").AsFloat(), 6);
+    ASSERT_FALSE(w->PanelCalcType->isHidden());
+    w->ComboBoxTeiredType->SetItemIndex(2);
+    w->StringGridStep->SetCells(3, 1, "25");
+    EXPECT_EQ(w->StringGridStep->Cells(2, 1), "10.00");
     w->Table1->Cancel();
     w->Close();
     desk.form.reset();
