@@ -105,13 +105,15 @@ int OrderDeskMain(int argc, char** argv) {
         bo::ReportingContext reporting(setup);
         bo::register_report_preview(reporting);
         OrderDeskProgram program(clock, desktop, setup, shared::running_unattended());
+        // A close request during start-up is kept for the running window, so the working
+        // table the window creates is always removed again.
+        std::signal(SIGTERM, on_terminate);
         g_window = program.CreateMainWindow(&reporting);
         reporting.main_window = g_window.data();
         int code = 0;
         if (g_window->EndRequested()) {
             code = 1;
         } else {
-            std::signal(SIGTERM, on_terminate);
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, [] {
                 if (!g_terminate) return;
