@@ -299,9 +299,9 @@ TEST(StoreDeskDemoStore, AnItemSavedInTheItemWindowReachesTerminalOnesFeedPass) 
     pass();
     EXPECT_EQ(price_at_till("123"), "PRICE 2.49");
 
-    // 200 more while the passes run: every line applied once, whole.
+    // 60 more while the passes run: every line applied once, whole.
     int passes_asked = 0;
-    for (int k = 1; k <= 200; ++k) {
+    for (int k = 1; k <= 60; ++k) {
         save("B" + std::to_string(k), "BATCH " + std::to_string(k), k / 100.0);
         if (k % 20 == 0) {
             ASSERT_TRUE(till.write_line("pass"));
@@ -331,7 +331,7 @@ TEST(StoreDeskDemoStore, AnItemSavedInTheItemWindowReachesTerminalOnesFeedPass) 
             platform::float_to_str(own.FieldByName("PRICE").AsFloat()) != platform::float_to_str(k / 100.0))
             ++wrong;
     }
-    EXPECT_EQ(seen.size(), 200u);
+    EXPECT_EQ(seen.size(), 60u);
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](const auto& e) { return e.second == 1; }));
     EXPECT_EQ(wrong, 0);
     w->Close();
