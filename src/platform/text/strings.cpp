@@ -195,7 +195,20 @@ std::string lower_text(std::string_view utf8) {
 }
 
 bool same_text(std::string_view a, std::string_view b) {
-    return upper_text(a) == upper_text(b);
+    // Plain ASCII is compared in place (field and file names are looked up on every change);
+    // from the first byte above ASCII on, the rest of both texts goes through the cp1252 map.
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80) break;
+        if (x == y) continue;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
+    }
+    if (i == a.size() && i == b.size()) return true;
+    if (i == n) return false; // one text is a plain ASCII prefix of the other
+    return upper_text(a.substr(i)) == upper_text(b.substr(i));
 }
 
 int whole_number_or_zero(std::string_view text) {

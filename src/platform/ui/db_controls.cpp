@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/data/data_errors.h"
+#include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
 
 namespace platform::ui {
@@ -175,7 +176,10 @@ void DataControl::editing_changed(bool) {
 }
 
 void DataControl::record_changed(Field* field) {
-    if (!field || field == GetField()) {
+    // A changed field of the linked data set is this control's when the names match; comparing
+    // the name spares a search of every field for every control on every change.
+    if (!field || (!field_name_.empty() && platform::same_text(field->FieldName(), field_name_) &&
+                   field == GetField())) {
         text_error_reported_ = false;
         refresh();
     }

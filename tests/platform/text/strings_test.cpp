@@ -47,6 +47,34 @@ TEST(Strings, Utf8CaseMappingAndComparison) {
     EXPECT_FALSE(platform::same_text("abc", "abc "));
 }
 
+// Plain ASCII is compared in place and the rest through the cp1252 map, so the two must agree
+// at the seam: a case difference only after an accented letter, a letter against a symbol one
+// case bit away, and a text that is a prefix of the other.
+TEST(Strings, SameTextAtTheSeamOfAsciiAndAccentedLetters) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"PLU_codeéx", "plu_CODEÉX", true},
+        {"éa", "ÉA", true},
+        {"abé", "ABè", false},
+        {"@", "`", false},
+        {"[", "{", false},
+        {"DESC", "DESC2", false},
+        {"DESCé", "DESC", false},
+        {"", "", true},
+        {"", "a", false},
+        {"ÿ", "Ÿ", true},
+        {"az", "AZ", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::same_text(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(platform::same_text(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+}
+
 TEST(Strings, CompareTextOrdersAsASortedStringList) {
     struct Case {
         const char* a;
