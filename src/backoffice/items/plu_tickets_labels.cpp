@@ -171,7 +171,8 @@ void TFrmPLUman::TicketFileGetText(pd::Field& f, std::string& text, bool) {
     text = platform::trim(f.AsString());
     // Reloaded when the record or its name changes, not on every repaint of the edit, so
     // lines typed into the editor stay until the record moves.
-    const std::string shown = CurrentCode() + '\x1f' + text;
+    pd::Field* code = f.dataset().FindField("CODE");
+    const std::string shown = (code ? code->AsString() : std::string()) + '\x1f' + text;
     if (shown == ticket_shown_) return;
     ticket_shown_ = shown;
     LoadTicketFile(text);
