@@ -504,4 +504,16 @@ TEST_F(PluSerialTest, TheAdditionalMessageCaptionNamesTheStoresDescription) {
     EXPECT_FALSE(w.lblAdditionalMessages->isHidden());
 }
 
+TEST_F(PluLabelTest, TheSuitesLabelDialogHandsItsQuantityToTheBatch) {
+    bo::TFrmPLUman& w = open_at("123");
+    ui.expect_dialog([](QDialog& shown) {
+        auto& dialog = static_cast<bo::TFormPluPrintLabel&>(shown);
+        dialog.Edit2->SetText("4");
+        dialog.BitBtnBatch->click();
+        return dialog.GetModalResult();
+    });
+    w.bitbtnPrintLabels->click();
+    EXPECT_EQ(batch(), "123,4\r\n") << ui.transcript();
+}
+
 } // namespace
