@@ -2,6 +2,8 @@
 // editor, the serial-number master price, the label dialog and batch, the packing-slip
 // choice and the quick view's delete, all through the window opened on fixture tables.
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -252,6 +254,11 @@ TEST_F(PluTicketTest, SaveWritesTheEditorAndLoadReadsItBack) {
     w.ticketContents->clear();
     w.loadTicketFileContentsButton->click();
     EXPECT_EQ(w.ticketContents->toPlainText().toStdString(), "FIRST\nSECOND \u00e9");
+    w.ticketContents->clear();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.ticketFilename, &enter);
+    EXPECT_EQ(w.ticketContents->toPlainText().toStdString(), "FIRST\nSECOND \u00e9")
+        << "Enter in the name loads";
 }
 
 TEST_F(PluTicketTest, AnEmptyNameSavesNothingAndAPathIsRefused) {
