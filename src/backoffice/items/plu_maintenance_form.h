@@ -40,6 +40,7 @@
 #include "shared/tables/item_fields.h"
 
 class QCheckBox;
+class QPlainTextEdit;
 class QDateEdit;
 class QLabel;
 class QListWidget;
@@ -52,6 +53,9 @@ class DBEdit;
 
 namespace platform::ui {
 class DBGrid;
+}
+namespace platform::report {
+class TPrinter;
 }
 namespace shared {
 class TStore;
@@ -483,12 +487,8 @@ protected:
     }
     virtual void Table1UOMGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
     virtual void Table1UOMSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void Table1SERIAL_GetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1SERIAL_SetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
+    virtual void Table1SERIAL_GetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1SERIAL_SetText(platform::data::Field& f, std::string_view text);
     virtual void Table1INV_TYPE_GetText(platform::data::Field& f, std::string& text, bool) {
         text = f.AsString();
     }
@@ -501,24 +501,12 @@ protected:
     virtual void Table1STATUS_SetText(platform::data::Field& f, std::string_view text) {
         f.SetAsString(text);
     }
-    virtual void FldsStyleDUETIMEGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void FldsStyleDUETIMESetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void FldsStyleRENTALDaysGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void FldsStyleRENTALDaysSetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void FldsStyleFINEMETHODGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void FldsStyleFINEMETHODSetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
+    virtual void FldsStyleDUETIMEGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void FldsStyleDUETIMESetText(platform::data::Field& f, std::string_view text);
+    virtual void FldsStyleRENTALDaysGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void FldsStyleRENTALDaysSetText(platform::data::Field& f, std::string_view text);
+    virtual void FldsStyleFINEMETHODGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void FldsStyleFINEMETHODSetText(platform::data::Field& f, std::string_view text);
     virtual void Table1VD_GROUPGetText(platform::data::Field& f, std::string& text, bool) {
         text = f.AsString();
     }
@@ -573,10 +561,8 @@ protected:
     virtual void SoPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     virtual void SaPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
     virtual void SaPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void TicketFileGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void TicketMethodGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
+    virtual void TicketFileGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void TicketMethodGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     // Page refreshes that later item parts give: store line quantities, monthly and weekly
     // history, kit lines, the item's note, ingredients and nutrition facts.
@@ -588,6 +574,60 @@ protected:
     virtual void RefreshIngredients() {}
     // The remote printer list of the order and sale printer combos.
     virtual void FillRemotePrinterItems(platform::ui::ComboBox&) {}
+
+public:
+    // --- Serial kinds, rental terms, ticket files, serial-number prices and labels ---
+    // The property-rental panel (rental days and "Has Electricity:"), hidden until kind 7.
+    QWidget* PropertyRentals = nullptr;
+    platform::ui::DBEdit* PropertyRentalDays = nullptr; // RENTALDAYS
+    QCheckBox* hasElectricity = nullptr;                // ELECTRIC
+    platform::ui::DBEdit* dbedTicketQty = nullptr;
+    platform::ui::DBEdit* dbedTobaccoWeight = nullptr;
+    platform::ui::DBComboBox* DBComboBoxRENTALDays = nullptr;
+    platform::ui::DBComboBox* DBComboBoxDUETIME = nullptr;
+    platform::ui::DBComboBox* DBComboBoxFineMethod = nullptr;
+    // The ticket sheet: file name, printing method, the editor and its "Load" and "Save".
+    platform::ui::DBEdit* ticketFilename = nullptr;
+    QPlainTextEdit* ticketContents = nullptr;
+    platform::ui::Button* loadTicketFileContentsButton = nullptr;
+    platform::ui::Button* saveTicket = nullptr;
+    platform::ui::Button* bitbtnPrintLabels = nullptr;   // "Print Labels", navigator panel
+    platform::ui::Button* bbtnQuickEditDelete = nullptr; // "Delete", quick view
+    // The serial kind of the shown record (the field's tag).
+    int SerialKindTag() const { return serial_kind_tag_; }
+    void DBComboBox2Change();
+    void PlacePropertyRentalPanel(QWidget& panel);
+    void PropertyRentalDaysClick();
+    // The ticket file of that name in the data directory into the editor; a name that is not
+    // a bare file name, or a file that cannot be opened, shows its error line instead.
+    void LoadTicketFile(const std::string& name);
+    void loadTicketFileContentsButtonClick();
+    void ticketFilenameKeyDown(int& key, platform::ui::ShiftState shift);
+    void saveTicketClick();
+    // The label dialog over the item table and code; "Add to Batch" (result 11) hands its
+    // Quantity to the label batch.
+    void bitbtnPrintLabelsClick();
+    void bitbtnPrintLabelQuickAddClick();
+    // Appends one line (code, ",", labels) for the table's current item to the label batch.
+    void AddToLabelBatch(platform::data::DataSet& table, int labels);
+    void AppendLabelBatchLine(const std::string& code, int labels);
+    // The packing-slip boxes: a box checked while editing clears the others.
+    void dbchkbxSlipClick(QCheckBox* sender);
+    void ShowAdditionalMessageCaption();
+    void bbtnQuickEditDeleteClick();
+    // The label dialog, shown modally over the table and code; answers its modal result and
+    // the text of its Quantity edit. Unset: the suite's label printing dialog.
+    std::function<int(platform::data::DataSet* table, const std::string& code, std::string& quantity)>
+        LabelDialog;
+
+private:
+    void build_serial_and_ticket_controls();
+    void show_optional_at(QWidget* control, bool on, bool label_at_edit);
+    void show_property_rentals();
+    int serial_kind_tag_ = 0;
+    bool slip_click_running_ = false;
+    std::string ticket_shown_; // record and name the ticket editor was loaded for
+    std::shared_ptr<platform::report::TPrinter> label_printer_;
 
 public:
     // Where the opening stopped: the number of the last step that ran (49 when complete).
@@ -751,8 +791,8 @@ protected:
     virtual void WriteScaleUpdate() {}
     // After a post: serial-number master rows of status 0 take the new price; the item goes
     // into the label batch (quantity 1); the zone price overrides are cleared.
-    virtual void UpdateSerialMasterPrice() {}
-    virtual void AddToLabelBatch() {}
+    virtual void UpdateSerialMasterPrice();
+    virtual void AddToLabelBatch();
     virtual void ApplyDefaultsToPluZone() {}
     // The item's notes file, removed with the item.
     virtual void DeleteItemNotes() {}

@@ -86,14 +86,7 @@ class PluBindingTest : public PluFormTest {
 protected:
     // PLU.DBF rebuilt from the layout, with the items 1001 and 1002.
     void rebuild_items(const std::string& layout) {
-        for (const char* f : {"PLU.DBF", "PLU.CDX", "PLU.DEF"})
-            std::filesystem::remove(data() + "/" + f);
-        testsupport::write_text_file(data() + "/PLU.DEF", layout);
-        shared::TablesmithOptions options;
-        options.marker_directory = data();
-        options.clock = &clock;
-        const shared::BuildReport report = shared::build_table("PLU", data(), options);
-        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
+        ASSERT_NO_FATAL_FAILURE(rebuild_item_table(layout));
         add_items({"1001", "1002"});
     }
     QWidget* find(bo::TFrmPLUman& w, const char* name) {

@@ -96,6 +96,18 @@ protected:
         ASSERT_TRUE(store.Post());
     }
 
+    // PLU.DBF built again from `layout` (the items table's layout text), without items.
+    void rebuild_item_table(const std::string& layout) {
+        for (const char* f : {"PLU.DBF", "PLU.CDX", "PLU.DEF"})
+            std::filesystem::remove(data() + "/" + f);
+        testsupport::write_text_file(data() + "/PLU.DEF", layout);
+        shared::TablesmithOptions options;
+        options.marker_directory = data();
+        options.clock = &clock;
+        const shared::BuildReport report = shared::build_table("PLU", data(), options);
+        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
+    }
+
     bo::TFrmPLUman& open() {
         window.reset();
         services = std::make_unique<bo::MainServices>(setup, clock, ui);
