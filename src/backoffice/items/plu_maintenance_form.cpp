@@ -614,14 +614,7 @@ void TFrmPLUman::Step15ScaleTable() {
 }
 
 void TFrmPLUman::Step16AdditionalMessages() {
-    const std::string description =
-        store_ ? platform::trim(store_->StoreTag().readAdditionalMessagesDescription()) : std::string();
-    if (services().HasPluField("PRINT_MESS") && !description.empty()) {
-        lblAdditionalMessages->setText(QString::fromStdString("Print " + description + ":"));
-    } else {
-        lblAdditionalMessages->setVisible(false);
-        dbchkbxPrintMess->setVisible(false);
-    }
+    ShowAdditionalMessageCaption();
 }
 
 void TFrmPLUman::Step17StoreDirectories() {

@@ -303,7 +303,7 @@ void TFrmPLUman::dbchkbxSlipClick(QCheckBox* sender) {
 void TFrmPLUman::ShowAdditionalMessageCaption() {
     const std::string description =
         Store() ? platform::trim(Store()->StoreTag().readAdditionalMessagesDescription()) : std::string();
-    if (HasItemField("PRINT_MESS") && !description.empty()) {
+    if (services().HasPluField("PRINT_MESS") && !description.empty()) {
         lblAdditionalMessages->setText(QString::fromStdString("Print " + description + ":"));
     } else {
         lblAdditionalMessages->setVisible(false);
