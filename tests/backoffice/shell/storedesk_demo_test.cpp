@@ -165,6 +165,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Sizes",
                                                  "Colours",
                                                  "Widths",
+                                                 "History Clearing",
                                                  "Reports",
                                                  "Store Summary",
                                                  "Groups",
