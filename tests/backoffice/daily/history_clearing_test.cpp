@@ -431,6 +431,19 @@ TEST_F(HistClearTest, MovementAndUpdateLogAreClearedByDate) {
     EXPECT_EQ(physical_records("LOGPOLLA"), 1u);
 }
 
+// The movement table has no store field: with a store chosen its step ends the run with the
+// missing field's error, and nothing of it is deleted.
+TEST_F(HistClearTest, AStoreTestOnATableWithoutTheStoreFieldEndsTheRun) {
+    build("TRANHIST");
+    add("TRANHIST", {{{"CODE", std::string("B")}, {"TRANSDATE", encode_date(2020, 3, 1)}}});
+    engine.HeadOffice = true;
+    engine.Store = 3;
+    const std::string error = run({{bo::kClearMovement, kFrom, kTo}});
+    EXPECT_NE(error.find("STORE_"), std::string::npos) << error;
+    EXPECT_EQ(column("TRANHIST", "CODE"), std::vector<std::string>{"B"});
+    EXPECT_FALSE(engine.Table1().Exclusive());
+}
+
 TEST_F(HistClearTest, CancelEndsOnlyTheRunningStepWhichIsStillPacked) {
     build("PROFILE");
     build("PHYSHEAD");
