@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include <functional>
 #include <map>
@@ -206,6 +209,26 @@ TEST_F(HistClearTest, AToBeforeFromDeletesNothingAndStillPacks) {
     EXPECT_EQ(engine.Cleared(), 0);
     EXPECT_EQ(column("SALES", "CODE", "D/S/C"), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(physical_records("SALES"), 2u);
+}
+
+// A missing table is built by the table tool from its layout and the step goes on.
+TEST_F(HistClearTest, AMissingSalesTableIsRebuiltFromItsLayout) {
+    const std::string programs = dir.file("programs");
+    testsupport::make_dirs(programs);
+    std::filesystem::create_symlink(build_paths::tablesmith_program(), programs + "/tablesmith");
+    setup.winprog = programs;
+    ASSERT_TRUE(
+        platform::fs::copy_file(build_paths::schema_dir() + "/SALES.DEF", dir.file("SALES.DEF"), true));
+    // The wait for the tool pumps events; each pump gives the tool a moment of real time.
+    ui.set_pump([&](int) {
+        if (!platform::fs::file_exists(dir.file("SALES.CDX")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    EXPECT_EQ(run({{bo::kClearSalesSummary, kFrom, kTo}}), "");
+    EXPECT_TRUE(platform::fs::file_exists(dir.file("SALES.DBF")));
+    EXPECT_EQ(progress.pages, std::vector<int>{bo::kClearSalesSummary});
+    EXPECT_EQ(progress.total, "0");
+    EXPECT_TRUE(ui.calls_of(pu::CallKind::Error).empty()) << ui.transcript();
 }
 
 struct StoreCase {
