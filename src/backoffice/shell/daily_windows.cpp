@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "backoffice/daily/banking_form.h"
+#include "backoffice/daily/hist_clear_form.h"
 #include "backoffice/shell/main_form.h"
 #include "backoffice/shell/menu_util.h"
 
@@ -28,6 +29,17 @@ void RegisterDailyWindows(TForm1& main) {
         return form;
     };
     main.Windows().Register(kBankingMenuCode, std::move(banking));
+
+    WindowClass clearing;
+    clearing.class_name = "TFrm_HistClear";
+    clearing.limit = 1;
+    clearing.is_of_class = [](const platform::ui::Form& form) {
+        return dynamic_cast<const TFrm_HistClear*>(&form) != nullptr;
+    };
+    clearing.create = [](TForm1& owner, bool called_from_menu) -> platform::ui::Form* {
+        return new TFrm_HistClear(owner.Setup(), owner.GetClock(), owner.Ui(), called_from_menu);
+    };
+    main.Windows().Register(kHistClearMenuCode, std::move(clearing));
 }
 
 } // namespace bo

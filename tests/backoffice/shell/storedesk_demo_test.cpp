@@ -1,12 +1,15 @@
 // The real storedesk program on a demo store: it reaches its login window and stays there,
 // and a second start on the same store ends at once, answered by the first; an item saved in
 // the item window reaches terminal 1 through its feed pass (another process).
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTabWidget>
 
 #include <sys/wait.h>
@@ -15,6 +18,7 @@
 #include <map>
 #include <thread>
 
+#include "backoffice/daily/hist_clear_form.h"
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
@@ -33,7 +37,10 @@
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/edit_mask.h"
+#include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/sync/sync_engine.h"
 #include "shared/feed/feed_files.h"
@@ -165,6 +172,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Sizes",
                                                  "Colours",
                                                  "Widths",
+                                                 "History Clearing",
                                                  "Reports",
                                                  "Store Summary",
                                                  "Groups",
@@ -256,6 +264,45 @@ TEST(StoreDeskDemoStore, TheManagerOpensTheColourListAndTheStyleMatrices) {
     EXPECT_EQ(matrix->Caption(), "Style Matrix Maintenance");
     EXPECT_TRUE(matrix->Table2->Active());
     list->Close();
+    form.reset();
+}
+
+// "History Clearing" of the Setup menu opens the clearing window, which clears the demo
+// store's invoice summary up to today and packs it.
+TEST(StoreDeskDemoStore, TheManagerClearsTheInvoiceSummaryFromTheMenu) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    platform::ui::ScriptedUi& ui = desk.ui;
+    auto& form = desk.form;
+    auto invoices = [&] {
+        platform::data::Table t;
+        t.SetDatabaseName(store + "/data");
+        t.SetTableName("salesdigest.DBF");
+        t.Open();
+        return t.RecordCount();
+    };
+    ASSERT_GT(invoices(), 0);
+    const bo::TMenuInfo* entry = nullptr;
+    for (int i = 0; i < form->MenuUtil()->Count(); ++i)
+        if (form->MenuUtil()->Entry(i).Caption == "History Clearing") entry = &form->MenuUtil()->Entry(i);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Kind, bo::kHistClearMenuCode);
+    QPointer<bo::TFrm_HistClear> w = dynamic_cast<bo::TFrm_HistClear*>(form->Dispatch(*entry));
+    ASSERT_NE(w, nullptr) << ui.transcript();
+    EXPECT_EQ(form->Dispatch(*entry), nullptr); // one window at a time
+    bo::TBoxInfo& box = w->Box(bo::kClearInvoiceSummary);
+    platform::ui::click(*box.CheckBox);
+    box.ToEdit->SetText(platform::format_date_time(form->Setup().ShortDateFormat, desk.clock.now()));
+    ui.expect(platform::ui::ModalResult::OK);
+    platform::ui::click(*w->Button1);
+    EXPECT_EQ(w->ActivePage(), bo::kHistFinishingPage) << ui.transcript();
+    EXPECT_EQ(invoices(), 0);
+    platform::ui::click(*w->Button3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
     form.reset();
 }
 
