@@ -303,6 +303,7 @@ void TFrmPLUman::build_controls() {
     connect(bbtnTable, &QPushButton::clicked, this, [this] { bbtnTableClick(); });
     build_field_controls();
     build_price_controls();
+    build_caption_controls();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxMixMatch})
         connect(c, &QComboBox::currentIndexChanged, this, [this](int) { DBComboBoxP1E21Change(); });
