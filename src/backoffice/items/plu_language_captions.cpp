@@ -302,7 +302,9 @@ void apply_rule(QWidget* control, const std::string& text, Rule rule) {
 }
 
 void set_entry(pu::ComboBox& combo, int index, const std::string& text) {
-    if (index < combo.ItemCount() && !text.empty()) combo.setItemText(index, QString::fromStdString(text));
+    if (index >= combo.ItemCount() || text.empty()) return;
+    combo.setItemText(index, QString::fromStdString(text));
+    combo.setItemData(index, QString::fromStdString(text));
 }
 
 void take(std::string& target, const std::string& text) {
@@ -484,7 +486,7 @@ void TFrmPLUman::apply_item_texts() {
         if (DBComboBox5->ItemCount() <= i)
             DBComboBox5->AddItem(kits[i - 1]);
         else
-            DBComboBox5->setItemText(i, QString::fromUtf8(kits[i - 1]));
+            set_entry(*DBComboBox5, i, kits[i - 1]);
     }
     for (const char* name : {"DBComboBox24", "DBComboBox25", "dbcmbxWicEligible"})
         if (auto* c = findChild<pu::ComboBox*>(QString::fromUtf8(name))) {

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/main_services.h"
@@ -74,16 +76,25 @@ void TFrmPLUman::ApplyPageControls(int page) {
     if (!list) return;
     const platform::IniFile ini(fs::join(setup().DataDir, "i_plumn.ini"));
     const std::string section = "PageNum" + std::to_string(page);
-    for (int i = 0; i < list->Count(); ++i) {
-        const std::string value = ini.ReadString(section, "control" + std::to_string(i), "1");
-        const std::string flag = platform::trim(TOrvantaUtils::ExtractField(value, 0, ','));
-        const std::string name = platform::trim(TOrvantaUtils::ExtractField(value, 1, ','));
-        QWidget* target = name.empty() ? list->Items(i) : list->FindByName(name);
-        if (!target) continue;
-        const bool show = flag == "1";
+    // Entries by position first, then those naming their control, so that a control named
+    // in a key is not shown again by the default of its own position.
+    std::vector<std::pair<QWidget*, bool>> named;
+    auto apply = [this](QWidget* target, bool show) {
         hide_by_page_settings(target, show);
         hide_by_page_settings(focus_control_of(target), show);
+    };
+    for (int i = 0; i < list->Count(); ++i) {
+        const std::string value = ini.ReadString(section, "control" + std::to_string(i), "1");
+        const bool show = platform::trim(TOrvantaUtils::ExtractField(value, 0, ',')) == "1";
+        const std::string name = platform::trim(TOrvantaUtils::ExtractField(value, 1, ','));
+        if (name.empty()) {
+            apply(list->Items(i), show);
+        } else if (QWidget* target = list->FindByName(name)) {
+            named.emplace_back(target, show);
+        }
     }
+    for (const auto& [target, show] : named)
+        apply(target, show);
 }
 
 void TFrmPLUman::ApplyTabVisibility() {
