@@ -74,6 +74,9 @@ TEST_F(PluCaptionsTest, AFullFileReplacesCaptionsByTheirRules) {
                       {3757, "Commandé"},
                       {1573, "Fournisseur"},
                       {3007, "Qté"}});
+    shared::TStoreTag store(data(), "StoreTag.Dat");
+    store.writetax_name(0, "TPS");
+    ASSERT_TRUE(store.Post());
     bo::TFrmPLUman& w = open();
     EXPECT_EQ(w.Caption(), "Articles ( Orvanta Demo )");
     EXPECT_EQ(tab(0), "Fiche");
@@ -86,6 +89,7 @@ TEST_F(PluCaptionsTest, AFullFileReplacesCaptionsByTheirRules) {
     EXPECT_EQ(caption("GroupBoxP1E12"), "Fournisseur");
     EXPECT_EQ(caption("GroupBoxP2E12"), "Fournisseur");
     EXPECT_EQ(caption("lblQtyBackOrder"), "Back Order:"); // an empty text leaves its caption
+    EXPECT_EQ(caption("LabelGrp4E3"), "TPS");             // the first tax's name
     EXPECT_EQ(w.StringGridStep->Cells(1, 0), "Qté");
     EXPECT_EQ(w.StringGridStep->Cells(2, 0), "Price");
     // The vendor field's display label follows its group.
