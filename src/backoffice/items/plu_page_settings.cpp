@@ -28,13 +28,17 @@
 namespace bo {
 
 namespace fs = platform::fs;
+namespace pd = platform::data;
 
 void TFrmPLUman::BuildCaptionLists() {
-    // The vendor fields' display labels follow the vendor groups' language captions.
+    // The vendor fields' display labels follow the vendor groups' language captions (taken
+    // before the item table was open); a label the field texts gave since stays.
     const char* fields[] = {"VENDOR", "VENDOR_2", "VENDOR_3"};
-    for (std::size_t i = 0; i < 3; ++i)
-        if (!vendor_group_captions_[i].empty() && HasItemField(fields[i]))
-            TOrvantaUtils::SetCaption(Table1->FindField(fields[i]), vendor_group_captions_[i]);
+    for (std::size_t i = 0; i < 3; ++i) {
+        pd::Field* f = HasItemField(fields[i]) ? Table1->FindField(fields[i]) : nullptr;
+        if (f && !vendor_group_captions_[i].empty() && f->DisplayLabel() == f->FieldName())
+            TOrvantaUtils::SetCaption(f, vendor_group_captions_[i]);
+    }
     caption_lists_ = std::make_unique<TListCaptionsLists>(*PageControl1, *this);
 }
 
