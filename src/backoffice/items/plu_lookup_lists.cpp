@@ -252,8 +252,8 @@ void TFrmPLUman::InitFixedLists() {
     const bool several = env_.setup->SysHeadOffice || multi_vendor_;
     GroupBoxVendor2->setVisible(several);
     GroupBoxVendor3->setVisible(several);
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet5()),
-                                env_.setup->SysHeadOffice); // 8. The vendor groups, then the language texts.
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet5()), env_.setup->SysHeadOffice);
+    // 8. The vendor groups, then the language texts.
     ArrangeVendorGroups();
     ApplyLanguageCaptions();
 }
