@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "backoffice/items/plu_caption_lists.h"
 #include "backoffice/items/plu_change_records.h"
 #include "backoffice/language/maintenance_form.h"
 #include "backoffice/language/session.h"
@@ -495,12 +496,8 @@ protected:
     virtual void Table1INV_TYPE_SetText(platform::data::Field& f, std::string_view text) {
         f.SetAsString(text);
     }
-    virtual void Table1STATUS_GetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1STATUS_SetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
+    virtual void Table1STATUS_GetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1STATUS_SetText(platform::data::Field& f, std::string_view text);
     virtual void FldsStyleDUETIMEGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void FldsStyleDUETIMESetText(platform::data::Field& f, std::string_view text);
     virtual void FldsStyleRENTALDaysGetText(platform::data::Field& f, std::string& text, bool display);
@@ -555,8 +552,8 @@ protected:
     virtual void NewUsedSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     virtual void ClassifyGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
     virtual void ClassifySetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void KeepPackGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void KeepPackSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void KeepPackGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void KeepPackSetText(platform::data::Field& f, std::string_view text);
     virtual void SoPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
     virtual void SoPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     virtual void SaPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
@@ -735,8 +732,8 @@ protected:
     // Step 48: the "Table" button (product list), the caption lists and page settings, the
     // tab headings and the controls by fields.
     virtual void bbtnTableClick() {}
-    virtual void BuildCaptionLists() {}
-    virtual void ApplyTabHeadings() {}
+    virtual void BuildCaptionLists();
+    virtual void ApplyTabHeadings();
     // (EnableControlsByFieldsExist, public above)
     // Step 45 end / 49: nothing more here.
 
@@ -962,6 +959,44 @@ private:
     int last_step_ = 0;
     bool building_ = false;
     bool destroyed_ = false;
+
+    // --- Language captions, captions lists, page controls and tab headings ---
+public:
+    // The language texts of I_PLUMAN.<language> and the standard texts, applied once at
+    // opening (at the end of InitFixedLists).
+    void ApplyLanguageCaptions();
+    // Vendor groups 2 and 3 and the zone page by the installation (before the captions).
+    void ArrangeVendorGroups();
+    // [PageNum<p>] of i_plumn.ini over page p's captions list; [TabHeadings] over the pages.
+    // Run at the end of opening and again after the options dialog.
+    void ApplyPageControls(int page);
+    void ApplyTabVisibility();
+    void ApplyTabCaptions();
+    // The captioned controls of each page of PageControl1 (built at the end of opening).
+    const TListCaptionsLists* CaptionsLists() const { return caption_lists_.get(); }
+    // The monthly history's texts (language texts replace them).
+    std::string TextYTD = "YTD";
+    std::string TextTotals = "Totals";
+
+private:
+    // The captioned controls the language texts address that the window has not made yet.
+    void build_caption_controls();
+    void apply_item_texts();
+    void apply_common_texts();
+    std::unique_ptr<TListCaptionsLists> caption_lists_;
+    // What the page settings hid, so a later "1" shows it again without showing controls and
+    // tabs the opening hid for its own reasons.
+    struct HiddenControl {
+        QWidget* control;
+        bool was_enabled;
+    };
+    std::vector<HiddenControl> hidden_by_page_settings_;
+    std::vector<QWidget*> tabs_hidden_by_settings_;
+    void hide_by_page_settings(QWidget* control, bool show);
+    // The control a caption label belongs to (its buddy, else the pair of the bindings).
+    QWidget* focus_control_of(QWidget* label) const;
+    // The captions of the vendor groups, for the display labels of VENDOR .. VENDOR_3.
+    std::array<std::string, 3> vendor_group_captions_;
 };
 
 } // namespace bo
