@@ -663,6 +663,8 @@ public:
     platform::TDateTime SameWeekLastYear(platform::TDateTime date) const;
     // The store the history beside `box` shows: -1 all stores.
     int HistoryStore(const QListWidget* box) const;
+    // The store lines the history store lists show (the store-line builder fills them).
+    std::vector<std::string>& HistoryStoreLines() { return store_lines_; }
     // The form's "YTD" and "Totals" texts of the monthly figures (language texts replace them).
     std::string HistoryYtdText = "YTD";
     std::string HistoryTotalsText = "Totals";

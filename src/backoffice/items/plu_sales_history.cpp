@@ -14,6 +14,7 @@
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
+#include "platform/xbase/cdx_index.h"
 #include "shared/settings/setup_context.h"
 #include "shared/tables/history_fields.h"
 #include "shared/tables/orvanta_table.h"
@@ -72,9 +73,15 @@ struct PeriodSums {
     double value = 0;
 };
 
+// Tags compare by their names in the index file ("C/D/S" is stored as "C_D_S").
+bool same_tag(std::string_view a, std::string_view b) {
+    return platform::upper_text(platform::xbase::index_tag_name(a)) ==
+           platform::upper_text(platform::xbase::index_tag_name(b));
+}
+
 bool has_tag(const TOrvantaTable& table, const char* tag) {
     for (const std::string& name : table.IndexNames())
-        if (platform::upper_text(name) == tag) return true;
+        if (same_tag(name, tag)) return true;
     return false;
 }
 
@@ -85,14 +92,14 @@ void range_period(TOrvantaTable& table, const std::string& code, TDateTime from,
     const std::int64_t low = store < 0 ? 0 : store;
     const std::int64_t high = store < 0 ? kHighStore : store;
     if (has_tag(table, "C/D/S")) {
-        if (platform::upper_text(table.IndexName()) != "C/D/S") table.SetIndexName("C/D/S");
+        if (!same_tag(table.IndexName(), "C/D/S")) table.SetIndexName("C/D/S");
         if (from > 0)
             table.SetRange({code, from, low}, {code, to, high});
         else
             table.SetRange({code}, {code, to, high});
         return;
     }
-    if (platform::upper_text(table.IndexName()) != "CODE") table.SetIndexName("CODE");
+    if (!same_tag(table.IndexName(), "CODE")) table.SetIndexName("CODE");
     if (from > 0)
         table.SetRange({code, from}, {code, to});
     else
@@ -134,6 +141,28 @@ TDateTime oldest_start(TOrvantaTable* table, const std::string& code, TDateTime 
     }
     return start;
 }
+
+// Gives the history table its index back after a load (SALES.DBF is read on its "CODE" tag
+// while the window keeps it on "S/C/D").
+class KeepIndex {
+public:
+    explicit KeepIndex(TOrvantaTable* table)
+        : table_(table && table->Active() ? table : nullptr), index_(table_ ? table_->IndexName() : "") {}
+    ~KeepIndex() {
+        try {
+            if (table_ && table_->Active() && !same_tag(table_->IndexName(), index_))
+                table_->SetIndexName(index_);
+        } catch (const std::exception&) {
+            // the table stays on the tag the sums used
+        }
+    }
+    KeepIndex(const KeepIndex&) = delete;
+    KeepIndex& operator=(const KeepIndex&) = delete;
+
+private:
+    TOrvantaTable* table_;
+    std::string index_;
+};
 
 std::string amount_text(double value) {
     return platform::format_bo("%f", {value});
@@ -185,6 +214,7 @@ void TFrmPLUman::LoadMonthlyHistory() {
     TTextDataSet& rows = *TextDataSetMonthly;
     if (!rows.Active()) rows.Open();
     const int store = HistoryStore(ListBox1);
+    const KeepIndex keep(TableMonthly);
     const std::string code = CurrentItemCode();
     const double average_cost =
         plu_fields_ && Table1 && Table1->Active() ? plu_fields_->GetCost(true, false) : 0;
@@ -232,6 +262,7 @@ void TFrmPLUman::LoadWeeklyHistory() {
     if (!rows.Active()) rows.Open();
     TOrvantaTable* table = weekly_table_;
     const int store = HistoryStore(ListBox2);
+    const KeepIndex keep(table);
     const std::string code = CurrentItemCode();
     const double average_cost =
         plu_fields_ && Table1 && Table1->Active() ? plu_fields_->GetCost(true, false) : 0;
