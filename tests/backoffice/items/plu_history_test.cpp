@@ -347,6 +347,37 @@ TEST_F(PluHistoryTest, TransactionGridTextsAndTheBeforeAndAfterQuantities) {
     EXPECT_EQ(w.InventoryHistoryGrid->CellText(0, 6), "8.00");
 }
 
+// Without MONTHLY.DBF the item sales of SALES.DBF serve both lists; the table keeps its index.
+TEST_F(PluFormTest, WithoutMonthlyTheSalesTableServesBothHistories) {
+    clock.set(encode_date(2026, 12, 15) + 0.5);
+    bo::TFrmPLUman& probe = open();
+    const int own = probe.Flags().StoreNum;
+    window.reset();
+    auto sale = [&](TDateTime day, int store, double qty) {
+        add("SALES", [&](pd::Table& t) {
+            t.FieldByName("CODE").SetAsString("1001");
+            t.FieldByName("JDATE").SetAsDateTime(day);
+            t.FieldByName("STORE_").SetAsInteger(store);
+            t.FieldByName("QTY").SetAsFloat(qty);
+            t.FieldByName("VALUE").SetAsFloat(qty * 2);
+        });
+    };
+    sale(encode_date(2026, 12, 14), own, 2);
+    sale(encode_date(2026, 12, 3), own, 3);
+    sale(encode_date(2026, 12, 14), own + 1, 50);
+    sale(encode_date(2024, 6, 1), own + 1, 1); // another store's old row does not lengthen the list
+    bo::TFrmPLUman& w = open();
+    ASSERT_TRUE(w.Table1->Locate("CODE", {std::string("1001")}));
+    w.LoadMonthlyHistory();
+    w.LoadWeeklyHistory();
+    w.TextDataSetMonthly->First();
+    EXPECT_EQ(w.TextDataSetMonthly->RecordCount(), 13);
+    EXPECT_EQ(w.TextDataSetMonthly->FieldByName("Qty Sold").AsString(), "5");
+    w.TextDataSetWeekly->First();
+    EXPECT_EQ(w.TextDataSetWeekly->FieldByName("Qty Sold").AsString(), "2");
+    EXPECT_EQ(w.TableMonthly->IndexFieldNames(), "STORE_;CODE;JDATE");
+}
+
 class PluOrderTest : public PluHistoryTest {
 protected:
     void order(const char* ponum, int status, bool posted, int store, TDateTime due) {
