@@ -148,6 +148,11 @@ void TFrmPLUman::build_history_controls() {
         LabelWeekLastYearAmount[i] = label_in(weekly, ("LabelWeekLastYearAmount" + n).c_str(), "0.00");
         LabelWeekLastYearQty[i] = label_in(weekly, ("LabelWeekLastYearQty" + n).c_str(), "0");
     }
+    // StartDate stays hidden.
+    for (pu::DBGrid* grid : {dbgMonthly, dbgWeekly})
+        grid->SetColumns({column("MONTH", grid == dbgMonthly ? "Month" : "Date", 0), column("Year", "", 0),
+                          column("Qty Sold", "", 0), column("Net $ Sold", "$ Sold", 0),
+                          column("Avg Cost Sold", "", 0)});
     dbgPriceChgGrid = grid_in(prices, "dbgPriceChgGrid");
     dbgPriceChgGrid->SetDataSource(&DatasourcePriceChg);
     SalesHistoryGrid = grid_in(sales, "SalesHistoryGrid");

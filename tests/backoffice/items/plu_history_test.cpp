@@ -169,6 +169,10 @@ TEST_F(PluHistoryTest, MonthlyRowsRunBackToTheOldestRowWithThisAndLastYearsFigur
     EXPECT_EQ(r.back()[3], "1");
     EXPECT_EQ(r[11], (std::vector<std::string>{"January", "2026", "01/01/2026", "4", "40.00", "8.00"}));
     EXPECT_EQ(text(w.LabelThisYtd), "2026  YTD :");
+    w.TextDataSetMonthly->First();
+    w.dbgMonthly->RefreshRows();
+    EXPECT_EQ(w.dbgMonthly->CellText(0, 0), "December");
+    EXPECT_EQ(w.dbgMonthly->CellText(0, 3), "50.50");
     EXPECT_EQ(text(w.LabelThisYtdAmount), "90.50");
     EXPECT_EQ(text(w.LabelThisYtdQty), "9");
     EXPECT_EQ(text(w.LabelLastYear), "2025 Totals:");
@@ -453,8 +457,10 @@ TEST_F(PluOrderTest, MissingOrderTablesGiveNothingOnOrder) {
     for (const char* f : {"/PORDERS.DBF", "/PDETAILS.DBF", "/SPECIAL.DBF", "/SPECDETS.DBF"})
         std::filesystem::remove(data() + f);
     bo::TFrmPLUman& w = open_on("2001");
+    ui.clear();
     EXPECT_EQ(w.OnOrderQuantity(0), 0);
     EXPECT_EQ(w.BackOrderQuantity(0), 0);
+    EXPECT_TRUE(ui.calls().empty()) << ui.transcript();
 }
 
 struct ShortfallCase {
@@ -515,7 +521,7 @@ TEST_F(PluOrderTest, OrderInfoWithoutTheLineTableShowsNothing) {
     std::filesystem::remove(data() + "/PDETAILS.DBF");
     bo::TFrmPLUman& w = open_on("2001");
     w.ButtonPOClick(); // no dialog is run: an unexpected one would fail the test
-    EXPECT_TRUE(ui.calls_of(pu::CallKind::Dialog).empty());
+    EXPECT_TRUE(ui.calls_of(pu::CallKind::Dialog).empty()) << ui.transcript();
 }
 
 // The page refresh of the opened window: the Summary sheet loads the histories and the grids,
