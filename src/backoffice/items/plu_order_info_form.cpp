@@ -42,16 +42,18 @@ struct OrderInfoTexts {
 
 OrderInfoTexts texts_of(const TI_L_PORDERlangtype* lang) {
     OrderInfoTexts t;
-    if (!lang || !lang->TextsValid()) return t;
+    if (!lang) return t;
     auto take = [](std::string& target, const std::string& text) {
         target = TOrvantaUtils::SetCaption(target, text);
     };
-    take(t.Title, lang->PurchaseOrderText());
+    // The standard texts (their built-in English without a language file).
     take(t.Close, lang->close());
+    take(t.Date, lang->date());
+    if (!lang->TextsValid()) return t;
+    take(t.Title, lang->PurchaseOrderText());
     take(t.PoNumber, lang->PONumberText());
     take(t.Ordered, lang->OrderQtyText());
     take(t.Received, lang->RecdQtyText());
-    take(t.Date, lang->date());
     take(t.LineType, lang->StatusText());
     take(t.Open, lang->OpenText());
     take(t.Posted, lang->OrderPostedText());

@@ -517,6 +517,35 @@ TEST_F(PluOrderTest, OrderInfoButtonListsThePlacedOrdersLines) {
     EXPECT_EQ(ui.pending_answers(), 0u);
 }
 
+TEST_F(PluOrderTest, OrderInfoTakesThePurchaseOrderTexts) {
+    orders();
+    std::vector<std::uint8_t> record(3350, 0);
+    auto put = [&](std::size_t offset, const std::string& text) {
+        std::copy(text.begin(), text.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
+    };
+    put(31, "Bestellung");
+    put(70, "Nr.");
+    put(1920, "Offen");
+    put(1974, "Gebucht");
+    testsupport::write_binary_file(data() + "/L_PORDER.ENG", record);
+    bo::TFrmPLUman& w = open_on("2001");
+    std::string title, number_title;
+    std::vector<std::string> states;
+    ui.expect_dialog([&](QDialog& dialog) {
+        auto& form = dynamic_cast<bo::TI_PluLK2Form&>(dialog);
+        title = form.windowTitle().toStdString();
+        number_title = form.DBGrid1->Columns().front().title;
+        bo::TOrvantaTable& lines = *form.TablePDet();
+        for (lines.First(); !lines.Eof(); lines.Next())
+            states.push_back(lines.FieldByName("LINETYPE_").DisplayText());
+        return pu::ModalResult::Cancel;
+    });
+    w.ButtonPOClick();
+    EXPECT_EQ(title, "Bestellung");
+    EXPECT_EQ(number_title, "Nr.");
+    EXPECT_EQ(states, (std::vector<std::string>{"Offen", "Offen", "Gebucht"}));
+}
+
 TEST_F(PluOrderTest, OrderInfoWithoutTheLineTableShowsNothing) {
     std::filesystem::remove(data() + "/PDETAILS.DBF");
     bo::TFrmPLUman& w = open_on("2001");
