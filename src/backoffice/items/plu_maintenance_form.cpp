@@ -367,6 +367,7 @@ void TFrmPLUman::build_controls() {
     weekly_table_ = TableWeekly;
     DataSourcePLUStore.SetDataSet(TablePLUStore);
     DataSourcePLUZONE.SetDataSet(TablePLUZONE);
+    build_history_controls();
     BindTable(*plu);
     bind_record_events();
     DataSource1.AutoEdit = false;

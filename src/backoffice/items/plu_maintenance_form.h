@@ -564,8 +564,8 @@ protected:
     // Page refreshes that later item parts give: store line quantities, monthly and weekly
     // history, kit lines, the item's note, ingredients and nutrition facts.
     virtual void RefreshStoreLineQuantities() {}
-    virtual void RefreshMonthlyHistory() {}
-    virtual void RefreshWeeklyHistory() {}
+    virtual void RefreshMonthlyHistory();
+    virtual void RefreshWeeklyHistory();
     virtual void RefreshKitLines() {}
     virtual void RefreshItemNote() {}
     virtual void RefreshIngredients() {}
@@ -690,6 +690,65 @@ public:
     // `sender` is the changed field when a COST or PRICE change calls it.
     void Button5Click(const platform::data::Field* sender = nullptr);
 
+    // --- Sales history by month and week, history grids, order quantities ---
+    // Monthly rows of TextDataSetMonthly with the year-to-date and last-year figures; weekly
+    // rows of TextDataSetWeekly with the four last-year week figures (plu_history.h).
+    void LoadMonthlyHistory();
+    void LoadWeeklyHistory();
+    // The first day of the week (FirstWeekDay) holding the same day a year earlier; 29
+    // February counts as 28 February. 0 for a date not above 0.
+    platform::TDateTime SameWeekLastYear(platform::TDateTime date) const;
+    // The store the history beside `box` shows: -1 all stores.
+    int HistoryStore(const QListWidget* box) const;
+    // The store lines the history store lists show (the store-line builder fills them).
+    std::vector<std::string>& HistoryStoreLines() { return store_lines_; }
+    // The form's "YTD" and "Totals" texts of the monthly figures (language texts replace them).
+    std::string HistoryYtdText = "YTD";
+    std::string HistoryTotalsText = "Totals";
+    platform::ui::DBGrid* dbgMonthly = nullptr; // in SheetVerdellMonthly
+    platform::ui::DBGrid* dbgWeekly = nullptr;  // in SheetVerdellWeekly
+    platform::data::DataSource DataSourceMonthly;
+    platform::data::DataSource DataSourceWeekly;
+    QLabel* LabelThisYtd = nullptr; // "This YTD:"
+    QLabel* LabelThisYtdAmount = nullptr;
+    QLabel* LabelThisYtdQty = nullptr;
+    QLabel* LabelLastYear = nullptr; // "Last Year:"
+    QLabel* LabelLastYearAmount = nullptr;
+    QLabel* LabelLastYearQty = nullptr;
+    // The weeks b + 14, b + 7, b and b - 7 of last year, in that order.
+    std::array<QLabel*, 4> LabelWeekLastYear{};
+    std::array<QLabel*, 4> LabelWeekLastYearAmount{};
+    std::array<QLabel*, 4> LabelWeekLastYearQty{};
+    // The price-change, sales and transaction grids (inside their design placeholders).
+    platform::ui::DBGrid* dbgPriceChgGrid = nullptr;
+    platform::ui::DBGrid* SalesHistoryGrid = nullptr;
+    platform::ui::DBGrid* InventoryHistoryGrid = nullptr;
+    QLabel* lblQtyOnOrder = nullptr;   // "On Order:"
+    QLabel* lblQtyBackOrder = nullptr; // "Back Order:"
+    QLabel* EditQtyOnOrder = nullptr;
+    QLabel* EditQtyBackOrder = nullptr;
+    platform::ui::Button* ButtonPO = nullptr; // "Order Info"
+    TTablePriceChg* PriceChanges() const { return price_chg_.get(); }
+    TQrySalesLite* SalesQuery() const { return sales_query_.get(); }
+    TQryTranHist* TranHistQuery() const { return tran_hist_query_.get(); }
+    // The item's code when the item table is open and not inserting; otherwise empty.
+    std::string CurrentItemCode() const;
+    void SelectPriceChanges();
+    void SetPriceChangeColumns();
+    void SetPriceChangeTexts();
+    void SetSalesTexts();
+    void SetTransactionTexts();
+    // A white column of `field_name`; nothing for no grid or an empty name.
+    void AddGridColumn(platform::ui::DBGrid* grid, const std::string& field_name, bool read_only);
+    void RefreshTransactions();
+    void RefreshPriceAndSales();
+    void ShowOrderQuantities();
+    // Store 0: all stores.
+    virtual double OnOrderQuantity(int store);
+    virtual double BackOrderQuantity(int store);
+    double AllocationShortfall();
+    void ButtonPOClick();
+
 protected:
     // --- Hooks the later item parts fill (each does nothing here) ---
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
@@ -761,9 +820,9 @@ protected:
     // Page contents of the shown record: order figures (Page 1), the Summary sheet's grids,
     // the inventory grid (Page 2), the Tidemoor boat sheet, the pictures, the Quillan edition
     // fields, and the ORIGPRICE and DATE1RCPT texts.
-    virtual void RefreshOrderFigures() {}
-    virtual void RefreshSummaryGrids() {}
-    virtual void RefreshInventoryGrid() {}
+    virtual void RefreshOrderFigures();
+    virtual void RefreshSummaryGrids();
+    virtual void RefreshInventoryGrid();
     virtual void RefreshBoatSheet() {}
     virtual void RefreshPictures() {}
     virtual void RefreshQuillanFields() {}
@@ -780,7 +839,7 @@ protected:
     virtual void CheckAutomaticCode() {}
     virtual void RollBackAutomaticCode() {}
     // The Summary sheet's price-change grid after a history row.
-    virtual void RefreshPriceChangeGrid() {}
+    virtual void RefreshPriceChangeGrid();
     // The Quillan edition's item values copied into the own store row before a post.
     virtual void CopyQuillanValuesToStoreRow() {}
     // The item change log entry of a modified record; the scale update record after a post.
@@ -956,6 +1015,10 @@ private:
     std::string image_dir_;
     std::string last_picture_folder_;
     std::string notes_dir_;
+    // Sales history, history grids: controls, and the code each grid last showed.
+    void build_history_controls();
+    std::string transactions_code_, sales_code_;
+    bool price_columns_set_ = false;
     int last_step_ = 0;
     bool building_ = false;
     bool destroyed_ = false;
