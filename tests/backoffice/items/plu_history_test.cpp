@@ -309,6 +309,25 @@ TEST_F(PluHistoryTest, PriceChangeGridShowsTheItemsChangesWithTheirSources) {
     EXPECT_EQ(changes.FieldByName("NEWPRICE").DisplayText(), "");
 }
 
+// Items without a pricing type are given type 0 and posted as they are shown; that post
+// changes no price, so the price-change history gains no row.
+TEST_F(PluHistoryTest, ShowingItemsWithoutPricingTypeRecordsNoPriceChange) {
+    add("PLU", [](pd::Table& t) {
+        t.FieldByName("CODE").SetAsString("2002");
+        t.FieldByName("DESC").SetAsString("Shade");
+        t.FieldByName("PRICE").SetAsFloat(7.5);
+        t.FieldByName("COST").SetAsFloat(3);
+    });
+    bo::TFrmPLUman& w = open_on("2001");
+    ASSERT_TRUE(w.Table1->Locate("CODE", {std::string("2002")}));
+    EXPECT_EQ(w.Table1->FieldByName("TYPE").AsInteger(), 0);
+    pd::Table changes;
+    changes.SetDatabaseName(data());
+    changes.SetTableName("PRICECHG");
+    changes.Open();
+    EXPECT_EQ(changes.RecordCount(), 0);
+}
+
 TEST_F(PluHistoryTest, ClerkColumnOnlyWithTheOption) {
     testsupport::write_text_file(data() + "/i_plumn.ini", "[i_plumn]\r\nShowClerkNumer=0\r\n");
     bo::TFrmPLUman& w = open_on("2001");
