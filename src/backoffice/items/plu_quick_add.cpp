@@ -204,10 +204,8 @@ pu::ComboBox* TFrmPLUman::quick_add_template(const std::string& field) {
             if (TabSheet12->isAncestorOf(c)) continue;
             if (platform::upper_text(c->DataField()) == field) return c;
         }
-        for (pu::ComboBox* c : YesNoCombos)
-            if (auto* data = dynamic_cast<pu::DBComboBox*>(c);
-                data && platform::upper_text(data->DataField()) == field)
-                return c;
+        // Not bound on the main form: every yes/no combo there holds the same list.
+        if (!YesNoCombos.empty()) return YesNoCombos.front();
     }
     return nullptr;
 }
