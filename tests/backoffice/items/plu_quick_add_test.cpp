@@ -1,7 +1,10 @@
 // The item window's quick-add page and quick edit, the record copy with its field list, the
 // automatic codes from SYSVARS.DBF (two stations at once, the Quillan roll-back) and the
 // remote-printer choices, through the window opened on fixture tables.
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -172,6 +175,24 @@ TEST_F(QuickAddTest, OkWidensTheListsExceptRowEightAndOrderInCases) {
     EXPECT_EQ(w.QuickAddRows[2].Combo->width(), 250);
     ASSERT_TRUE(shown(w.QuickAddRows[3].Combo)) << "O_CASES takes the yes/no list";
     EXPECT_NE(w.QuickAddRows[3].Combo->width(), 250);
+    w.Table1->Cancel();
+}
+
+TEST_F(QuickAddTest, EnterInAFieldMovesToTheNextControl) {
+    options("[i_PLUMN]\r\nQuickAddCount=1\r\nQuickAdd1=Description,DESC,20\r\n");
+    bo::TFrmPLUman& w = open();
+    w.show();
+    w.activateWindow();
+    w.Button7->click();
+    pu::DBEdit* code = w.QuickAddRows[0].Edit;
+    code->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), code);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(code, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), code);
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Insert) << "the key is swallowed, nothing is posted";
     w.Table1->Cancel();
 }
 
