@@ -17,6 +17,7 @@
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/format.h"
+#include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"

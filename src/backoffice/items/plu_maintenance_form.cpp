@@ -305,6 +305,7 @@ void TFrmPLUman::build_controls() {
     build_price_controls();
     build_serial_and_ticket_controls();
     build_caption_controls();
+    build_quick_add_controls();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxMixMatch})
         connect(c, &QComboBox::currentIndexChanged, this, [this](int) { DBComboBoxP1E21Change(); });

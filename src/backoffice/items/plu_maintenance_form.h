@@ -34,6 +34,7 @@
 
 #include "backoffice/items/plu_caption_lists.h"
 #include "backoffice/items/plu_change_records.h"
+#include "backoffice/items/plu_quick_add.h"
 #include "backoffice/language/maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "platform/data/data_source.h"
@@ -554,10 +555,10 @@ protected:
     virtual void ClassifySetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     virtual void KeepPackGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void KeepPackSetText(platform::data::Field& f, std::string_view text);
-    virtual void SoPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void SoPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void SaPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void SaPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void SoPrintLocGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void SoPrintLocSetText(platform::data::Field& f, std::string_view text);
+    virtual void SaPrintLocGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void SaPrintLocSetText(platform::data::Field& f, std::string_view text);
     virtual void TicketFileGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void TicketMethodGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
@@ -570,7 +571,7 @@ protected:
     virtual void RefreshItemNote() {}
     virtual void RefreshIngredients() {}
     // The remote printer list of the order and sale printer combos.
-    virtual void FillRemotePrinterItems(platform::ui::ComboBox&) {}
+    virtual void FillRemotePrinterItems(platform::ui::ComboBox& combo);
 
 public:
     // --- Serial kinds, rental terms, ticket files, serial-number prices and labels ---
@@ -625,6 +626,68 @@ private:
     bool slip_click_running_ = false;
     std::string ticket_shown_; // record and name the ticket editor was loaded for
     std::shared_ptr<platform::report::TPrinter> label_printer_;
+
+public:
+    // --- Quick add and quick edit, record copy, automatic codes, remote printers ---
+    // Who runs "OK": the OK button, the item list (quick edit), or the form itself.
+    enum class QuickAddCaller { None, OkButton, ItemList };
+    static constexpr int kQuickAddRowCount = 21;
+    // A row of the quick-add page: caption, data edit and data combo (one of the two shown).
+    struct QuickAddRow {
+        QWidget* Panel = nullptr;
+        QLabel* Label = nullptr;
+        platform::ui::DBEdit* Edit = nullptr;
+        platform::ui::DBComboBox* Combo = nullptr;
+    };
+    std::vector<QuickAddRow> QuickAddRows;   // PanelQickAdd1 .. PanelQickAdd21
+    QWidget* PanelQickAdd22 = nullptr;       // OK, Done, Print Label, Delete
+    platform::ui::Button* Button7 = nullptr; // "Quick Add"
+    platform::ui::Button* BitBtn2 = nullptr; // "OK"
+    platform::ui::Button* BitBtn3 = nullptr; // "Done"
+    bool QuickAddBuilt() const { return quick_add_built_; }
+    // Fills the rows from [i_PLUMN] of `ini` (null: I_PLUMN.INI of the data directory).
+    void BuildQuickAddPanels(const platform::IniFile* ini = nullptr);
+    void Button7Click();
+    void BitBtn2Click(QuickAddCaller caller);
+    void BitBtn3Click();
+    // Enter moves the focus to the next control and is swallowed.
+    void DBEditP1QuickAddKeyPress(QWidget* sender, char& key);
+    void WidenQuickAddCombos();
+    void WriteRecentQuickAdded(const std::string& code);
+    std::string ReadRecentQuickAdded();
+    // Casavel: the item of that code copied into the record being inserted, field by field.
+    void CopyFieldsFromItem(const std::string& code);
+    // The quick view on the item list's current item.
+    virtual void ShowQuickEdit();
+    // Copies the current item into a new record (Alt+F2 and "OK").
+    void CopyRecord();
+    TListCopyRecordFields& CopyRecordFields();
+    const TAutoProductCode& AutoProductCode() const { return auto_code_; }
+    // 0 before a post, 1 before a cancel.
+    void SettleAutoProductCode(int kind);
+    // Puts PLU_CODE back to the code `taken` handed out, only while the counter still holds
+    // the successor stored with it (under the row's lock; SYSVARS.DBF opened and closed
+    // again when closed). True when it moved back.
+    bool StepBackAutoProductCode(const TAutoProductCode& taken);
+    void LoadRemotePrinterNames(platform::ui::ComboBox& combo);
+    static bool IsAlternateNumberField(std::string_view name);
+    static bool IsCodeField(std::string_view name);
+
+protected:
+    // Tidemoor: the marine row of a quick-added item of a marine category (not wired yet).
+    virtual void AddQuickAddMarineRow(const std::string& saved_code) { (void)saved_code; }
+
+private:
+    void build_quick_add_controls();
+    platform::ui::ComboBox* quick_add_template(const std::string& field);
+    platform::ui::ComboBox* remote_printer_combo(const platform::data::Field& field);
+    void print_location_text(platform::data::Field& f, std::string& text);
+    void set_print_location(platform::data::Field& f, std::string_view text);
+    void show_quick_add_page(int tag);
+    TListCopyRecordFields copy_record_fields_;
+    TAutoProductCode auto_code_;
+    bool quick_add_built_ = false;
+    QObject* quick_add_keys_ = nullptr;
 
 public:
     // Where the opening stopped: the number of the last step that ran (49 when complete).
@@ -832,12 +895,12 @@ protected:
     }
     // New-record work: the automatic CODE and PLU_NUM from SYSVARS.DBF (open while it runs),
     // the extended defaults of i_plumn.ini, the Quillan edition's revenue and ledger fields.
-    virtual void AssignAutomaticCodes() {}
+    virtual void AssignAutomaticCodes();
     virtual void ApplyExtendedDefaults() {}
     virtual void BindQuillanRevenueFields() {}
     // Automatic product codes: checked before a post, rolled back by a cancel.
-    virtual void CheckAutomaticCode() {}
-    virtual void RollBackAutomaticCode() {}
+    virtual void CheckAutomaticCode();
+    virtual void RollBackAutomaticCode();
     // The Summary sheet's price-change grid after a history row.
     virtual void RefreshPriceChangeGrid();
     // The Quillan edition's item values copied into the own store row before a post.
