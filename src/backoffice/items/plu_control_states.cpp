@@ -71,7 +71,11 @@ void TFrmPLUman::SetBrowseControlStates() {
     // An item without a scale flag shows "Send To Scale?:" unchecked.
     if (HasItemField("SENDSCALE"))
         if (auto* send = findChild<QCheckBox*>("dbchkbxSendScale"))
-            if (platform::trim(Table1->FieldByName("SENDSCALE").AsString()).empty()) send->setChecked(false);
+            if (platform::trim(Table1->FieldByName("SENDSCALE").AsString()).empty()) {
+                // Shown only: the record is not changed by it.
+                const QSignalBlocker quiet(send);
+                send->setChecked(false);
+            }
 }
 
 void TFrmPLUman::SetEditControlStates() {
@@ -112,7 +116,11 @@ void TFrmPLUman::SetDataControlsReadOnly(bool read_only) {
             apply_look(c, r);
         if (ButtonGrp4E5) apply_look(ButtonGrp4E5, r);
         if (ComboBoxTeiredType) apply_look(ComboBoxTeiredType, r);
-        StringGridStep->SetEditing(!r);
+        {
+            // Restyling the cells is no typing.
+            const QSignalBlocker quiet(StringGridStep);
+            StringGridStep->SetEditing(!r);
+        }
         DBGrid2->SetReadOnly(r);
     }
     // The alternate numbers: browse look while browsing; writable in edit only when bound.

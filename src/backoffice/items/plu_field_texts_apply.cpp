@@ -51,7 +51,8 @@ std::string without_extension(std::string name) {
 } // namespace
 
 void TFrmPLUman::ApplyFieldTexts() {
-    // 1. The serial kinds.
+    // 1. The serial kinds (filling the list does not change the record).
+    const QSignalBlocker quiet(DBComboBox2);
     DBComboBox2->Clear();
     const std::string no = setup().Bool_Lang[0], yes = setup().Bool_Lang[1];
     const pd::Field* serial = Table1 && Table1->Active() ? Table1->FindField("SERIAL_") : nullptr;
