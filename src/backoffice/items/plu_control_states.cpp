@@ -107,8 +107,8 @@ void TFrmPLUman::SetDataControlsReadOnly(bool read_only) {
             if (field == "ALLOC_QTY") lock = r || !options_.EditAllocQty;
             apply_look(w, lock);
         }
-        std::vector<QWidget*> lists{DBComboBoxP1E5E, DBComboBoxP1E2,  DBComboBoxP1E32, DBComboBoxP1E33E,
-                                    DBComboBoxP2E7,  DBComboBoxP2E7E, DBComboBoxP1E21, DBComboBoxP2E6,
+        std::vector<QWidget*> lists{DBComboBoxP1E5E, DBComboBoxP1E2,    DBComboBoxP1E32, DBComboBoxP1E33E,
+                                    DBComboBoxP2E7,  DBComboBoxP2E7E,   DBComboBoxP1E21, DBComboBoxP2E6,
                                     DBComboBoxP1C32, DBComboBoxMixMatch};
         for (pu::ComboBox* c : VendorCombos())
             if (c != SheetVerdellVendor) lists.push_back(c);

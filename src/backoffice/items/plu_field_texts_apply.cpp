@@ -63,13 +63,14 @@ void TFrmPLUman::ApplyFieldTexts() {
         DBComboBox2->AddItem(no);
         for (std::size_t offset : kSerialKindTexts)
             DBComboBox2->AddItem(lang_ ? lang_->record_text_at(offset) : std::string());
-        for (const char* kind :
-             {"Rental", "Property Rental", "GAS", "Individual Admission", "Child Admission", "Pool Admission"})
+        for (const char* kind : {"Rental", "Property Rental", "GAS", "Individual Admission",
+                                 "Child Admission", "Pool Admission"})
             DBComboBox2->AddItem(kind);
     }
 
     // 2. The language texts onto the labels and edits; a failure ends the step.
-    if (lang_ && lang_->Valid() && !lang_->record_text_at(kItemCodeText).empty() && Table1 && Table1->Active()) {
+    if (lang_ && lang_->Valid() && !lang_->record_text_at(kItemCodeText).empty() && Table1 &&
+        Table1->Active()) {
         try {
             auto text_of = [this](const std::string& field) { return ItemFieldLabelText(*lang_, field); };
             Table1->DisableControls();
@@ -95,9 +96,10 @@ void TFrmPLUman::ApplyFieldTexts() {
                 QWidget* control;
                 const char* field;
             };
-            for (const Captioned& c : {Captioned{DBComboBoxP1E2, "DEPT"}, Captioned{DBComboBoxP1E5E, "CATEGORY"},
-                                       Captioned{DBComboBoxP1E32, "SUB_DEPT"}, Captioned{DBComboBoxP1E33E, "FAMILY"},
-                                       Captioned{DBComboBoxP1C32, "ITEM_PTS"}, Captioned{DBComboBox2, "SERIAL_"}}) {
+            for (const Captioned& c :
+                 {Captioned{DBComboBoxP1E2, "DEPT"}, Captioned{DBComboBoxP1E5E, "CATEGORY"},
+                  Captioned{DBComboBoxP1E32, "SUB_DEPT"}, Captioned{DBComboBoxP1E33E, "FAMILY"},
+                  Captioned{DBComboBoxP1C32, "ITEM_PTS"}, Captioned{DBComboBox2, "SERIAL_"}}) {
                 const std::string text = text_of(c.field);
                 QLabel* label = CaptionOf(c.control);
                 if (text.empty()) continue;
@@ -245,7 +247,8 @@ void TFrmPLUman::UpdateStoreLineQuantities() {
     TPLUStoreTablefields* rows = PluStoreFields();
     const bool stores_open = TablePLUStore && TablePLUStore->Active();
     const pd::Bookmark place = stores_open && !Inserting() ? TablePLUStore->GetBookmark() : pd::Bookmark{};
-    const std::string code = Table1->FindField("CODE") ? Table1->FieldByName("CODE").AsString() : std::string();
+    const std::string code =
+        Table1->FindField("CODE") ? Table1->FieldByName("CODE").AsString() : std::string();
     auto number = [](const pd::DataSet& set, const char* name) {
         const pd::Field* f = set.FindField(name);
         const double v = f && !f->IsNull() ? f->AsFloat() : 0.0;
@@ -318,7 +321,8 @@ std::string TFrmPLUman::ListBox1CellText(int row, int col) const {
                                : kind == '3' ? "OH_QTY"
                                : kind == '4' ? "REORD_LVL"
                                              : "REORD_QTY";
-            const pd::Field* f = TablePLUStore && TablePLUStore->Active() ? TablePLUStore->FindField(name) : nullptr;
+            const pd::Field* f =
+                TablePLUStore && TablePLUStore->Active() ? TablePLUStore->FindField(name) : nullptr;
             return f ? f->DisplayLabel() : std::string(name);
         };
         if (col >= 0) return col < static_cast<int>(column_kinds_.size()) ? heading(column_kinds_[col]) : "";

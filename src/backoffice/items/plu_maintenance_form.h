@@ -656,6 +656,8 @@ public:
     // --- Search, keys, control states, field texts and store lines ---
     platform::ui::Edit* Edit3 = nullptr;            // complex search (DESC, DESC2 or CODE)
     platform::ui::DBGrid* DBGridProdList = nullptr; // product list (TabSheet11)
+    platform::ui::DBEdit* DBEditOnHand = nullptr;   // OH_QTY (Page 4)
+    platform::ui::DBEdit* DBEditP1E8 = nullptr;     // ALLOC_QTY (Page 4)
     // The index list from the table's indexes (none: emptied). An index's key field is the
     // first field its expression names; an index whose key field the item table lacks is left
     // out.

@@ -76,6 +76,20 @@ void TFrmPLUman::install_search_and_keys() {
     DBGridProdList->SetDataSource(&DataSource1);
     DBGridProdList->SetReadOnly(true);
 
+    // The on-hand and allocated quantities of Page 4.
+    auto quantity = [this](const char* name, const char* caption, const char* field) {
+        auto* label = new QLabel(QString::fromUtf8(caption), TabSheet(4));
+        label->setObjectName(QString("Label") + name);
+        auto* edit = new pu::DBEdit(TabSheet(4), name);
+        TabSheet(4)->layout()->addWidget(label);
+        TabSheet(4)->layout()->addWidget(edit);
+        captions_.emplace_back(edit, label);
+        bind_to(edit, field);
+        return edit;
+    };
+    DBEditOnHand = quantity("DBEditOnHand", "On Hand:", "OH_QTY");
+    DBEditP1E8 = quantity("DBEditP1E8", "Allocated:", "ALLOC_QTY");
+
     OnKeyDown = [this](int& key, pu::ShiftState shift) { FormKeyDown(key, shift); };
     DataSource1.OnStateChange = [this](pd::DataSource&) { DataSource1StateChange(); };
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int) { ListBox1Click(); });
@@ -214,8 +228,10 @@ pu::ModalResult TFrmPLUman::NotFoundDialog(const std::string& message, pu::Dialo
     for (pu::ModalResult b : buttons) {
         const bool ok = b == pu::ModalResult::OK;
         const bool cancel = b == pu::ModalResult::Cancel;
-        auto* button = new QPushButton(
-            QString::fromStdString(ok ? texts_.Add : cancel ? texts_.Abort : pu::to_string(b)), &dialog);
+        auto* button = new QPushButton(QString::fromStdString(ok       ? texts_.Add
+                                                              : cancel ? texts_.Abort
+                                                                       : pu::to_string(b)),
+                                       &dialog);
         button->setObjectName(ok ? "OK" : cancel ? "Cancel" : pu::to_string(b));
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
@@ -244,8 +260,8 @@ void TFrmPLUman::Edit3Change() {
 
 bool TFrmPLUman::AcceptItem(const pd::DataSet& set) {
     const std::string text = platform::upper_text(Edit3 ? Edit3->Text() : std::string());
-    const bool found = text.empty() || contains_text(set, "DESC", text) || contains_text(set, "DESC2", text) ||
-                       contains_text(set, "CODE", text);
+    const bool found = text.empty() || contains_text(set, "DESC", text) ||
+                       contains_text(set, "DESC2", text) || contains_text(set, "CODE", text);
     return found && PassesProductFilters(set);
 }
 
@@ -253,7 +269,8 @@ bool TFrmPLUman::AcceptItem(const pd::DataSet& set) {
 
 bool TFrmPLUman::CanNavigateByKey(const QWidget* focused) const {
     // A combo's or grid's inner part counts as the combo or grid.
-    for (const QWidget* w : {focused, focused ? static_cast<const QWidget*>(focused->parentWidget()) : nullptr}) {
+    for (const QWidget* w :
+         {focused, focused ? static_cast<const QWidget*>(focused->parentWidget()) : nullptr}) {
         if (!w) continue;
         if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QListWidget*>(w) ||
             qobject_cast<const QTabWidget*>(w) || dynamic_cast<const pu::DBGrid*>(w) ||
@@ -320,7 +337,8 @@ void TFrmPLUman::FormKeyDown(int& key, pu::ShiftState shift) {
         key = 0;
         if (shift != pu::shift::None || !Browsing() || Table1->IsEmpty()) return;
         if (!MayAskDelete()) return;
-        if (ui().confirm("Confirm", TextDeleteRecord, pu::buttons::YesNo) == pu::ModalResult::Yes) Table1->Delete();
+        if (ui().confirm("Confirm", TextDeleteRecord, pu::buttons::YesNo) == pu::ModalResult::Yes)
+            Table1->Delete();
         return;
     case pu::vk::F6: {
         key = 0;
@@ -351,8 +369,7 @@ void TFrmPLUman::record_view_escape() {
         return;
     }
     pu::ModalResult answer = pu::ModalResult::No;
-    if (!change_lists_.empty())
-        answer = ui().confirm("Confirm", "Save Changes", pu::buttons::YesNoCancel);
+    if (!change_lists_.empty()) answer = ui().confirm("Confirm", "Save Changes", pu::buttons::YesNoCancel);
     if (answer == pu::ModalResult::Yes)
         Table1->Post();
     else
@@ -398,9 +415,10 @@ void TFrmPLUman::StepBackAutomaticCode(const std::string& abandoned_code) {
             if (!next.empty() && next == successor) {
                 vars->STRING().SetAsString(code);
                 if (pd::Field* number = TableSysVars->FindField("INTEGER"))
-                    number->SetAsString(without_leading_zeros(TSysVars_Tablefields::NumericSuffix(code)).empty()
-                                            ? "0"
-                                            : without_leading_zeros(TSysVars_Tablefields::NumericSuffix(code)));
+                    number->SetAsString(
+                        without_leading_zeros(TSysVars_Tablefields::NumericSuffix(code)).empty()
+                            ? "0"
+                            : without_leading_zeros(TSysVars_Tablefields::NumericSuffix(code)));
                 TableSysVars->Post();
             } else {
                 TableSysVars->Cancel();
