@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -73,23 +74,37 @@ void TFrmPLUman::ApplyFieldTexts() {
         Table1->Active()) {
         try {
             auto text_of = [this](const std::string& field) { return ItemFieldLabelText(*lang_, field); };
-            Table1->DisableControls();
-            struct Resume {
-                TOrvantaTable* t;
-                ~Resume() { t->EnableControls(); }
-            } resume{Table1};
-            for (const char* name : {"CODE", "PLU_NUM", "DESC", "DEPT", "STYLE_", "VENDOR"})
-                if (pd::Field* f = Table1->FindField(name))
-                    if (std::string text = text_of(name); !text.empty()) f->SetDisplayLabel(text);
-            if (TablePLUStore && TablePLUStore->Active())
-                for (const char* name : {"CODE", "OH_QTY"})
-                    if (pd::Field* f = TablePLUStore->FindField(name))
+            {
+                // The item's controls do not refresh while the labels change.
+                Table1->DisableControls();
+                struct Resume {
+                    TOrvantaTable* t;
+                    ~Resume() { t->EnableControls(); }
+                } resume{Table1};
+                for (const char* name : {"CODE", "PLU_NUM", "DESC", "DEPT", "STYLE_", "VENDOR"})
+                    if (pd::Field* f = Table1->FindField(name))
                         if (std::string text = text_of(name); !text.empty()) f->SetDisplayLabel(text);
+                if (TablePLUStore && TablePLUStore->Active())
+                    for (const char* name : {"CODE", "OH_QTY"})
+                        if (pd::Field* f = TablePLUStore->FindField(name))
+                            if (std::string text = text_of(name); !text.empty()) f->SetDisplayLabel(text);
+            }
             // The edits of the record sheets, each with its field's text.
             for (pu::DBEdit* edit : PageControl1->findChildren<pu::DBEdit*>()) {
                 if (edit->DataSource() != &DataSource1 || edit->DataField().empty()) continue;
                 const std::string text = text_of(edit->DataField());
-                if (!text.empty()) SetupDBControlField(edit, CaptionOf(edit), text);
+                if (text.empty()) continue;
+                SetupDBControlField(edit, CaptionOf(edit), text);
+                // While the opening holds the controls' refresh the edit sees no field: the
+                // same set-up from the item's field.
+                pd::Field* f = edit->GetField() ? nullptr : Table1->FindField(edit->DataField());
+                if (!f) continue;
+                f->SetDisplayLabel(text);
+                edit->setMaxLength(std::max(1, f->DisplayWidth()));
+                edit->resize(fontMetrics().horizontalAdvance(QLatin1Char('X')) * f->DisplayWidth() + 10,
+                             edit->height());
+                if (QLabel* label = CaptionOf(edit))
+                    label->setText(QString::fromStdString(text.back() == ':' ? text : text + ":"));
             }
             // Combos and the serial kind's label: text + ":" when there is one.
             struct Captioned {
