@@ -125,3 +125,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace plu_test
+
+namespace plu_test {
+namespace {
+
+TEST_F(FieldTextsTest, ALogicalSerialFieldListsNoAndYes) {
+    // PLU.DBF rebuilt with SERIAL_ as a one-byte flag.
+    std::string def = testsupport::read_whole_file(build_paths::schema_dir() + "/PLU.DEF");
+    const auto at = def.find("SERIAL?");
+    ASSERT_NE(at, std::string::npos);
+    const auto end = def.find_first_of("\r\n", at);
+    ASSERT_EQ(def[end - 1], '2');
+    def[end - 1] = '1';
+    testsupport::write_text_file(data() + "/PLU.DEF", def);
+    for (const char* file : {"/PLU.DBF", "/PLU.CDX"})
+        std::filesystem::remove(data() + file);
+    shared::TablesmithOptions options;
+    options.marker_directory = data();
+    options.clock = &clock;
+    ASSERT_EQ(shared::build_table("PLU", data(), options).status, shared::BuildStatus::Built);
+    add_items({"1001"});
+    setup.Bool_Lang = {"Nein", "Ja"};
+    bo::TFrmPLUman& w = open();
+    ASSERT_EQ(w.Table1->FieldByName("SERIAL_").DataType(), pd::FieldType::Boolean);
+    EXPECT_EQ(combo_items(*w.DBComboBox2), (std::vector<std::string>{"Nein", "Ja"}));
+}
+
+} // namespace
+} // namespace plu_test
