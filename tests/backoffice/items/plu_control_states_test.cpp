@@ -9,7 +9,7 @@ namespace {
 
 using ControlStatesTest = PluFormTest;
 
-void go_to(bo::TFrmPLUman& w, const std::string& code) {
+void states_go_to(bo::TFrmPLUman& w, const std::string& code) {
     w.Table1->First();
     while (!w.Table1->Eof() && w.Table1->FieldByName("CODE").AsString() != code)
         w.Table1->Next();
@@ -20,7 +20,7 @@ TEST_F(ControlStatesTest, EditingGivesTheEditLookAndAPostTheBrowseLook) {
     main_ini("[DIAGNOSTIC]\r\nLOGFILE=YES\r\n");
     setup.current_directory = prog();
     bo::TFrmPLUman& w = open();
-    go_to(w, "1001");
+    states_go_to(w, "1001");
     EXPECT_TRUE(w.DBEditP1E1b->ReadOnly());
     EXPECT_FALSE(w.DBComboBoxP1E2->isEnabled());
     w.Table1->Edit();
@@ -45,7 +45,7 @@ TEST_F(ControlStatesTest, ANewItemsCodeIsWritable) {
 TEST_F(ControlStatesTest, AutoEditKeepsTheControlsWritableWhileBrowsing) {
     setup.SysAutoEdit = true;
     bo::TFrmPLUman& w = open();
-    go_to(w, "1001");
+    states_go_to(w, "1001");
     EXPECT_FALSE(w.DBEditP1E1b->ReadOnly());
     EXPECT_TRUE(w.DBEditP1E1->ReadOnly()) << "the code follows its own rule";
 }
@@ -67,7 +67,7 @@ TEST_P(OnHandAllowTest, OnHandIsWritableOnlyWhenAllowed) {
     // Read at each use: the file written after opening counts.
     testsupport::write_text_file(data() + "/i_plumn.ini",
                                  "[allow_edit]\r\noh_qty=" + GetParam().value + "\r\n");
-    go_to(w, "1001");
+    states_go_to(w, "1001");
     w.Table1->Edit();
     EXPECT_EQ(!w.DBEditOnHand->ReadOnly(), GetParam().writable);
     EXPECT_TRUE(w.DBEditP1E8->ReadOnly()) << "allocated quantity without EditAlloc_Qty";

@@ -11,7 +11,7 @@ namespace {
 
 using FieldTextsTest = PluFormTest;
 
-std::vector<std::string> combo_items(const pu::ComboBox& c) {
+std::vector<std::string> texts_combo_items(const pu::ComboBox& c) {
     std::vector<std::string> out;
     for (int i = 0; i < c.ItemCount(); ++i)
         out.push_back(c.Items(i));
@@ -19,7 +19,7 @@ std::vector<std::string> combo_items(const pu::ComboBox& c) {
 }
 
 // An I_PLUMAN record with the given texts at their offsets.
-std::vector<std::uint8_t> lang_record(const std::vector<std::pair<std::size_t, std::string>>& texts) {
+std::vector<std::uint8_t> texts_lang_record(const std::vector<std::pair<std::size_t, std::string>>& texts) {
     std::vector<std::uint8_t> image(4637, 0);
     for (const auto& [offset, text] : texts)
         std::copy(text.begin(), text.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -28,7 +28,7 @@ std::vector<std::uint8_t> lang_record(const std::vector<std::pair<std::size_t, s
 
 TEST_F(FieldTextsTest, WithoutALanguageFileTheSerialKindsAreTwelveAndTheLabelsStay) {
     bo::TFrmPLUman& w = open();
-    const std::vector<std::string> kinds = combo_items(*w.DBComboBox2);
+    const std::vector<std::string> kinds = texts_combo_items(*w.DBComboBox2);
     ASSERT_EQ(kinds.size(), 12u); // stored values 0 to 11
     EXPECT_EQ(kinds[0], "No");
     EXPECT_EQ(std::vector<std::string>(kinds.begin() + 6, kinds.end()),
@@ -40,15 +40,15 @@ TEST_F(FieldTextsTest, WithoutALanguageFileTheSerialKindsAreTwelveAndTheLabelsSt
 }
 
 TEST_F(FieldTextsTest, TheLanguageTextsNameTheSerialKindsFieldsAndLabels) {
-    testsupport::write_binary_file(data() + "/I_PLUMAN.ENG", lang_record({{31, "Artikel"},
-                                                                          {44, "Abteilung"},
-                                                                          {1798, "Seriennr"},
-                                                                          {2789, "Geschenk"},
-                                                                          {2815, "Karte"},
-                                                                          {2841, "Gutschein"},
-                                                                          {2867, "Pfand"}}));
+    testsupport::write_binary_file(data() + "/I_PLUMAN.ENG", texts_lang_record({{31, "Artikel"},
+                                                                                {44, "Abteilung"},
+                                                                                {1798, "Seriennr"},
+                                                                                {2789, "Geschenk"},
+                                                                                {2815, "Karte"},
+                                                                                {2841, "Gutschein"},
+                                                                                {2867, "Pfand"}}));
     bo::TFrmPLUman& w = open();
-    const std::vector<std::string> kinds = combo_items(*w.DBComboBox2);
+    const std::vector<std::string> kinds = texts_combo_items(*w.DBComboBox2);
     ASSERT_EQ(kinds.size(), 12u); // stored values 0 to 11
     EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + 6),
               (std::vector<std::string>{"No", "Seriennr", "Geschenk", "Karte", "Gutschein", "Pfand"}));
@@ -60,7 +60,7 @@ TEST_F(FieldTextsTest, TheLanguageTextsNameTheSerialKindsFieldsAndLabels) {
 
 TEST_F(FieldTextsTest, AnEmptyItemCodeTextLeavesTheLabelsAsDesigned) {
     testsupport::write_binary_file(data() + "/I_PLUMAN.ENG",
-                                   lang_record({{44, "Abteilung"}, {1798, "Seriennr"}}));
+                                   texts_lang_record({{44, "Abteilung"}, {1798, "Seriennr"}}));
     bo::TFrmPLUman& w = open();
     EXPECT_EQ(w.DBComboBox2->Items(1), "Seriennr"); // the serial kinds take the texts anyway
     EXPECT_EQ(w.Label24->text().toStdString(), "Serialized?");
@@ -148,7 +148,7 @@ TEST_F(FieldTextsTest, ALogicalSerialFieldListsNoAndYes) {
     setup.Bool_Lang = {"Nein", "Ja"};
     bo::TFrmPLUman& w = open();
     ASSERT_EQ(w.Table1->FieldByName("SERIAL_").DataType(), pd::FieldType::Boolean);
-    EXPECT_EQ(combo_items(*w.DBComboBox2), (std::vector<std::string>{"Nein", "Ja"}));
+    EXPECT_EQ(texts_combo_items(*w.DBComboBox2), (std::vector<std::string>{"Nein", "Ja"}));
 }
 
 } // namespace
