@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cctype>
 #include <ostream>
 
 #include "platform/ui/db_grid.h"
@@ -230,6 +231,92 @@ TEST_F(SearchTest, EveryKeyIsLogged) {
     press(w, pu::vk::Menu);
     const std::string log = testsupport::read_whole_file(prog() + "/storedesk20260310.txt");
     EXPECT_NE(log.find("xx form key down"), std::string::npos);
+}
+
+// ---- Esc ----
+
+TEST_F(SearchTest, EscLeavesTheProductListForTheRecordView) {
+    bo::TFrmPLUman& w = open();
+    w.PageControl2->setCurrentWidget(w.TabSheet11);
+    w.Panel3->setVisible(false);
+    press(w, pu::vk::Escape);
+    EXPECT_EQ(w.PageControl2->currentWidget(), w.TabSheet10);
+    EXPECT_FALSE(w.Panel3->isHidden());
+}
+
+TEST_F(SearchTest, EscCancelsAnEditOfTheRecordView) {
+    bo::TFrmPLUman& w = open();
+    search_go_to(w, "1001");
+    w.Table1->Edit();
+    w.Table1->FieldByName("DESC").SetAsString("Changed");
+    press(w, pu::vk::Escape);
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
+    EXPECT_EQ(w.Table1->FieldByName("DESC").AsString(), "Item 1001");
+    EXPECT_TRUE(ui.calls().empty()) << "no question outside the product list";
+}
+
+struct EscAnswerCase {
+    const char* name;
+    pu::ModalResult answer;
+    std::string desc; // after the Esc, read again
+};
+
+void PrintTo(const EscAnswerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EscFromListTest : public PluFormTest, public ::testing::WithParamInterface<EscAnswerCase> {};
+
+TEST_P(EscFromListTest, AChangedRecordOpenedFromTheListAsksSaveChanges) {
+    bo::TFrmPLUman& w = open();
+    search_go_to(w, "1001");
+    w.PageControl2->setProperty("Tag", 1);
+    w.Table1->Edit();
+    w.Table1->FieldByName("DESC").SetAsString("Changed");
+    ui.expect(GetParam().answer);
+    press(w, pu::vk::Escape);
+    ASSERT_EQ(ui.calls().size(), 1u);
+    EXPECT_EQ(ui.calls()[0].text, "Save Changes");
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
+    search_go_to(w, "1001");
+    EXPECT_EQ(w.Table1->FieldByName("DESC").AsString(), GetParam().desc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EscFromListTest,
+                         ::testing::Values(EscAnswerCase{"Yes", pu::ModalResult::Yes, "Changed"},
+                                           EscAnswerCase{"No", pu::ModalResult::No, "Item 1001"},
+                                           EscAnswerCase{"Cancel", pu::ModalResult::Cancel, "Item 1001"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- nutrition-fact edits ----
+
+// The character filters of a later part: letters dropped from number edits.
+class FilteringPluForm : public bo::TFrmPLUman {
+public:
+    using bo::TFrmPLUman::TFrmPLUman;
+
+protected:
+    char FilterNutriFactsDecimal(char key) override { return std::isdigit(key) || key == '.' ? key : 0; }
+};
+
+TEST_F(SearchTest, NutritionFactKeysMoveOnOrGoThroughTheEditsFilter) {
+    services = std::make_unique<bo::MainServices>(setup, clock, ui);
+    services->ReadMainIniOptions();
+    services->ProbePluFields();
+    bo::TFrmPLUman::SetCalledFromMenu(true);
+    FilteringPluForm w(bo::MaintenanceEnv{&setup, &clock, &ui, services.get()});
+    using Kind = bo::TFrmPLUman::NutriFactsKind;
+    struct Row {
+        Kind kind;
+        char in, out;
+    };
+    for (const Row& r :
+         {Row{Kind::Decimal, 'x', 0}, Row{Kind::Decimal, '5', '5'}, Row{Kind::Integer, 'x', 'x'},
+          Row{Kind::AlphaNumeric, '\t', 0}, Row{Kind::Integer, '\r', 0}}) {
+        char key = r.in;
+        w.edNutriFactsKeyPress(w.Edit2, r.kind, key);
+        EXPECT_EQ(key, r.out) << static_cast<int>(r.in);
+    }
 }
 
 // ---- store lines ----
