@@ -335,10 +335,7 @@ void TFrmPLUman::FormKeyDown(int& key, pu::ShiftState shift) {
         return;
     case pu::vk::F4:
         key = 0;
-        if (shift != pu::shift::None || !Browsing() || Table1->IsEmpty()) return;
-        if (!MayAskDelete()) return;
-        if (ui().confirm("Confirm", TextDeleteRecord, pu::buttons::YesNo) == pu::ModalResult::Yes)
-            Table1->Delete();
+        if (shift == pu::shift::None) AskDelete(); // browse state with a record only
         return;
     case pu::vk::F6: {
         key = 0;
