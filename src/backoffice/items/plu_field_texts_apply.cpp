@@ -106,22 +106,25 @@ void TFrmPLUman::ApplyFieldTexts() {
                 if (QLabel* label = CaptionOf(edit))
                     label->setText(QString::fromStdString(text.back() == ':' ? text : text + ":"));
             }
-            // Combos and the serial kind's label: text + ":" when there is one.
-            struct Captioned {
-                QWidget* control;
-                const char* field;
-            };
-            for (const Captioned& c :
-                 {Captioned{DBComboBoxP1E2, "DEPT"}, Captioned{DBComboBoxP1E5E, "CATEGORY"},
-                  Captioned{DBComboBoxP1E32, "SUB_DEPT"}, Captioned{DBComboBoxP1E33E, "FAMILY"},
-                  Captioned{DBComboBoxP1C32, "ITEM_PTS"}, Captioned{DBComboBox2, "SERIAL_"}}) {
-                const std::string text = text_of(c.field);
-                QLabel* label = CaptionOf(c.control);
-                if (text.empty()) continue;
+            // Combos (the look-up lists and every data-bound combo of the record sheets, the
+            // serial kind's among them): text + ":" when there is one, copied to the field.
+            auto caption = [&](QWidget* control, const std::string& field) {
+                const std::string text = text_of(field);
+                if (text.empty()) return;
+                QLabel* label = CaptionOf(control);
                 if (label) label->setText(QString::fromStdString(text + ":"));
-                if (pd::Field* f = Table1->FindField(c.field))
+                if (pd::Field* f = Table1->FindField(field))
                     f->SetDisplayLabel(label ? label->text().toStdString() : text + ":");
-            }
+            };
+            for (const auto& [control, field] : {std::pair<QWidget*, const char*>{DBComboBoxP1E2, "DEPT"},
+                                                 {DBComboBoxP1E5E, "CATEGORY"},
+                                                 {DBComboBoxP1E32, "SUB_DEPT"},
+                                                 {DBComboBoxP1E33E, "FAMILY"},
+                                                 {DBComboBoxP1C32, "ITEM_PTS"}})
+                caption(control, field);
+            for (pu::DBComboBox* combo : PageControl1->findChildren<pu::DBComboBox*>())
+                if (combo->DataSource() == &DataSource1 && !combo->DataField().empty())
+                    caption(combo, combo->DataField());
             // Widths of the layout.
             DBComboBoxP1E2->setFixedWidth(200);
             for (QWidget* c : {static_cast<QWidget*>(DBComboBoxP1E5E), static_cast<QWidget*>(DBComboBoxP1E32),
