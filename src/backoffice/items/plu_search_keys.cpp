@@ -348,7 +348,7 @@ void TFrmPLUman::FormKeyDown(int& key, pu::ShiftState shift) {
     case pu::vk::F7:
         if (PageControl2->currentWidget() == TabSheet10) {
             key = 0;
-            bbtnTable->click();
+            Button6Click(); // the "Table" button: the product list
         }
         return;
     default:
@@ -371,7 +371,7 @@ void TFrmPLUman::record_view_escape() {
         Table1->Post();
     else
         Table1->Cancel();
-    if (answer != pu::ModalResult::Cancel) bbtnTable->click();
+    if (answer != pu::ModalResult::Cancel) Button6Click();
 }
 
 void TFrmPLUman::quick_add_escape() {

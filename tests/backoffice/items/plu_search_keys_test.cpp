@@ -295,9 +295,41 @@ class FilteringPluForm : public bo::TFrmPLUman {
 public:
     using bo::TFrmPLUman::TFrmPLUman;
 
+    int table_clicks = 0;
+
 protected:
     char FilterNutriFactsDecimal(char key) override { return std::isdigit(key) || key == '.' ? key : 0; }
+    void Button6Click() override { ++table_clicks; }
 };
+
+class HookedFormTest : public PluFormTest {
+protected:
+    std::unique_ptr<FilteringPluForm> make() {
+        services = std::make_unique<bo::MainServices>(setup, clock, ui);
+        services->ReadMainIniOptions();
+        services->ProbePluFields();
+        bo::TFrmPLUman::SetCalledFromMenu(true);
+        return std::make_unique<FilteringPluForm>(bo::MaintenanceEnv{&setup, &clock, &ui, services.get()});
+    }
+};
+
+TEST_F(HookedFormTest, F7AndEscBackToTheListClickTable) {
+    auto w = make();
+    w->PageControl2->setCurrentWidget(w->TabSheet10);
+    press(*w, pu::vk::F7);
+    EXPECT_EQ(w->table_clicks, 1);
+    w->PageControl2->setCurrentWidget(w->TabSheet11);
+    press(*w, pu::vk::F7);
+    EXPECT_EQ(w->table_clicks, 1) << "only from the record view";
+    // Opened from the list, edited without changes: no question, cancelled, back to the list.
+    w->PageControl2->setCurrentWidget(w->TabSheet10);
+    w->PageControl2->setProperty("Tag", 1);
+    w->Table1->Edit();
+    press(*w, pu::vk::Escape);
+    EXPECT_EQ(w->Table1->State(), pd::DataSetState::Browse);
+    EXPECT_TRUE(ui.calls().empty());
+    EXPECT_EQ(w->table_clicks, 2);
+}
 
 TEST_F(SearchTest, NutritionFactKeysMoveOnOrGoThroughTheEditsFilter) {
     services = std::make_unique<bo::MainServices>(setup, clock, ui);
