@@ -2,6 +2,7 @@
 // not-found dialog, the resize rule, the nutrition-fact key routing and the quick-add Esc rule.
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -11,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/prod_list_form.h"
@@ -52,6 +55,22 @@ int tag_of(const QObject* o) {
     return o ? o->property("Tag").toInt() : 0;
 }
 
+// Runs a function after every resize of the watched widget.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QWidget* watched, std::function<void()> on_resize)
+        : QObject(watched), on_resize_(std::move(on_resize)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize) on_resize_();
+        return false;
+    }
+
+private:
+    std::function<void()> on_resize_;
+};
+
 } // namespace
 
 void TFrmPLUman::install_search_and_keys() {
@@ -91,6 +110,9 @@ void TFrmPLUman::install_search_and_keys() {
     DBEditP1E8 = quantity("DBEditP1E8", "Allocated:", "ALLOC_QTY");
 
     OnKeyDown = [this](int& key, pu::ShiftState shift) { FormKeyDown(key, shift); };
+    new ResizeWatch(this, [this] {
+        if (!destroyed_) FormResize();
+    });
     DataSource1.OnStateChange = [this](pd::DataSource&) { DataSource1StateChange(); };
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int) { ListBox1Click(); });
     connect(ListBox2, &QListWidget::currentRowChanged, this, [this](int) { ListBox2Click(); });
@@ -439,7 +461,7 @@ void TFrmPLUman::FormResize() {
     if (auto* history = findChild<QWidget*>("SheetVerdellSalesHistory"))
         if (auto* weekly = findChild<QWidget*>("SheetVerdellWeekly"))
             history->setGeometry(history->x(), weekly->y(), history->width(), weekly->height());
-    PageControl1Change();
+    if (Table1 && Table1->Active()) PageControl1Change();
     update();
 }
 

@@ -444,3 +444,19 @@ TEST_F(QuickAddEscTest, ACounterAnotherStationAdvancedIsLeftAlone) {
 
 } // namespace
 } // namespace plu_test
+
+namespace plu_test {
+namespace {
+
+TEST_F(SearchTest, AResizeKeepsTheSearchPanelTenPixelsFromTheRightEdge) {
+    bo::TFrmPLUman& w = open();
+    w.resize(900, 600);
+    w.show();
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(w.Panel3->x(), w.width() - w.Panel3->width() - 10);
+    w.hide();
+}
+
+} // namespace
+} // namespace plu_test
