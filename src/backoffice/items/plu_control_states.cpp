@@ -123,6 +123,14 @@ void TFrmPLUman::SetDataControlsReadOnly(bool read_only) {
         }
         DBGrid2->SetReadOnly(r);
     }
+    // Step 3: the Quillan edition's membership type and revenue controls.
+    if (services().isClientQuillan()) {
+        if (HasItemField("membertype")) apply_look(findChild<QWidget*>("dbcmbxMemberType"), r);
+        apply_look(dbcmbxQuillanRevenueLetter, r);
+    }
+    // Step 5: the remote-printer combos.
+    if (HasItemField("SoPrintLoc")) apply_look(findChild<QWidget*>("dbcmbxSoPrintLoc"), r);
+    if (HasItemField("SaPrintLoc")) apply_look(findChild<QWidget*>("dbcmbxSaPrintLoc"), r);
     // The alternate numbers: browse look while browsing; writable in edit only when bound.
     for (pu::DBEdit* e : DBEditP1PLU_NUM) {
         if (!e) continue;

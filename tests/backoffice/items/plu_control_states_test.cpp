@@ -83,3 +83,20 @@ INSTANTIATE_TEST_SUITE_P(Values, OnHandAllowTest,
 
 } // namespace
 } // namespace plu_test
+
+namespace plu_test {
+namespace {
+
+TEST_F(ControlStatesTest, EditAllocQtyMakesTheAllocatedQuantityWritableInEdit) {
+    testsupport::write_text_file(data() + "/i_plumn.ini", "[EDIT]\r\nEditAlloc_Qty=1\r\n");
+    bo::TFrmPLUman& w = open();
+    states_go_to(w, "1001");
+    EXPECT_TRUE(w.DBEditP1E8->ReadOnly());
+    w.Table1->Edit();
+    EXPECT_FALSE(w.DBEditP1E8->ReadOnly());
+    EXPECT_TRUE(w.DBEditOnHand->ReadOnly()) << "on hand needs its own allow_edit";
+    w.Table1->Cancel();
+}
+
+} // namespace
+} // namespace plu_test
