@@ -717,8 +717,6 @@ private:
     void refresh_search_text();
     bool searching_ = false;
 
-public:
-
 protected:
     // --- Hooks the later item parts fill (each does nothing here) ---
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.

@@ -144,7 +144,8 @@ private:
 } // namespace
 
 std::string ItemFieldLabelText(const TI_PLUMANlangtype& record, std::string_view field) {
-    for (const auto& slots : {std::span<const LabelSlot>(kLabelSlots), std::span<const LabelSlot>(kAltNumberSlots)})
+    for (const auto& slots :
+         {std::span<const LabelSlot>(kLabelSlots), std::span<const LabelSlot>(kAltNumberSlots)})
         for (const LabelSlot& slot : slots)
             if (same_name(slot.field, field)) return record_text(record, slot.offset, slot.length);
     return {};
