@@ -171,6 +171,7 @@ bool TFrmPLUman::CalledFromMenu() {
 TFrmPLUman::TFrmPLUman(const MaintenanceEnv& env, QWidget* parent)
     : MaintenanceForm(env, "FrmPLUman", kPluMaintenanceCaption, parent) {
     build_controls();
+    install_search_and_keys();
     FormCreate(called_from_menu_flag);
 }
 

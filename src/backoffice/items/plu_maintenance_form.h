@@ -564,7 +564,7 @@ protected:
     virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     // Page refreshes that later item parts give: store line quantities, monthly and weekly
     // history, kit lines, the item's note, ingredients and nutrition facts.
-    virtual void RefreshStoreLineQuantities() {}
+    virtual void RefreshStoreLineQuantities();
     virtual void RefreshMonthlyHistory();
     virtual void RefreshWeeklyHistory();
     virtual void RefreshKitLines() {}
@@ -811,6 +811,69 @@ public:
     virtual double BackOrderQuantity(int store);
     double AllocationShortfall();
     void ButtonPOClick();
+    // --- Search, keys, control states, field texts and store lines ---
+    platform::ui::Edit* Edit3 = nullptr;            // complex search (DESC, DESC2 or CODE)
+    platform::ui::DBGrid* DBGridProdList = nullptr; // product list (TabSheet11)
+    platform::ui::DBEdit* DBEditOnHand = nullptr;   // OH_QTY (Page 4)
+    platform::ui::DBEdit* DBEditP1E8 = nullptr;     // ALLOC_QTY (Page 4)
+    // The index list from the table's indexes (none: emptied). An index's key field is the
+    // first field its expression names; an index whose key field the item table lacks is left
+    // out.
+    void BuildIndexList(TOrvantaTable* table);
+    // With from_user false the combo only follows the table's index.
+    void ComboBox2Change(bool from_user);
+    // Typed: restarts the search timer; not typed: the search text follows the record.
+    void Edit2Change(bool typed);
+    // With a sender: the incremental search; without: the search text follows the record.
+    void TimerEdit2ChangeTimer(bool sender);
+    void Edit2KeyPress(char& key);
+    platform::ui::ModalResult NotFoundDialog(const std::string& message, platform::ui::DialogType type,
+                                             const std::vector<platform::ui::ModalResult>& buttons);
+    void Edit3Change();
+    // Whether the item filter accepts the current record of `set`.
+    bool AcceptItem(const platform::data::DataSet& set);
+    bool CanNavigateByKey(const QWidget* focused) const;
+    void FormKeyDown(int& key, platform::ui::ShiftState shift);
+    void FormResize();
+    bool Building() const { return building_; }
+    bool Searching() const { return searching_; }
+    // Store lines of the monthly and weekly list boxes: store number, tab, store name, then the
+    // quantities of the column kinds "3", "4", "5".
+    void FillStoreLines(const std::vector<std::pair<int, std::string>>* stores);
+    void FillWeeklyStoreLines();
+    void UpdateStoreLineQuantities();
+    const std::vector<std::string>& StoreLines() const { return store_lines_; }
+    void ListBox1Click();
+    void ListBox2Click();
+    // The text of a cell of a store list box (row 0: the headings).
+    std::string ListBox1CellText(int row, int col) const;
+    // The nutrition-fact edits: Tab and Enter move the focus on, other characters go through
+    // the edit's character filter.
+    enum class NutriFactsKind { AlphaNumeric, Decimal, Integer };
+    void edNutriFactsKeyPress(QWidget* edit, NutriFactsKind kind, char& key);
+    void DataSource1StateChange();
+    void SetDataControlsReadOnly(bool read_only);
+    // Steps the automatic code counter back after an abandoned quick-add record.
+    void StepBackAutomaticCode(const std::string& abandoned_code);
+    // The columns of the product list (I_PLUMN.INI [i_PLUMN] OutputCount, OUTPUT<n>).
+    void BuildProductListColumns();
+
+protected:
+    // Hooks of issues not built here: the product list's "Table" button and double click, the
+    // product-selection filters, the nutrition-fact character filters (0 drops the key).
+    virtual void Button6Click() {}
+    virtual void DBGridProdListDblClick() {}
+    virtual bool PassesProductFilters(const platform::data::DataSet&) { return true; }
+    virtual char FilterNutriFactsAlphaNumeric(char key) { return key; }
+    virtual char FilterNutriFactsDecimal(char key) { return key; }
+    virtual char FilterNutriFactsInteger(char key) { return key; }
+
+private:
+    void install_search_and_keys();
+    void quick_add_escape();
+    void record_view_escape();
+    void refresh_search_text();
+    bool searching_ = false;
 
 protected:
     // --- Hooks the later item parts fill (each does nothing here) ---
@@ -842,14 +905,14 @@ protected:
     virtual void SetupZoneGrid() {}
     virtual void RangeStoreAndZoneRows() { FollowStoreAndZoneRows(); }
     // Step 41.
-    virtual void ApplyFieldTexts() {}
+    virtual void ApplyFieldTexts();
     // Step 42 and the end of 48: the Quillan edition's layout.
     virtual void ApplyQuillanLayout() {}
     // Step 43: the index list and the store lines (after Table1AfterScroll).
-    virtual void BuildIndexList() {}
-    virtual void BuildStoreLines() {}
+    virtual void BuildIndexList();
+    virtual void BuildStoreLines();
     // Step 44: the index combo follows the table; the data-change work.
-    virtual void SelectCurrentIndex() {}
+    virtual void SelectCurrentIndex();
     virtual void Table1DataChange() { DataSource1DataChange(nullptr); }
     // Step 48: the "Table" button (product list), the caption lists and page settings, the
     // tab headings and the controls by fields.
@@ -872,8 +935,8 @@ protected:
     virtual void ColourSalePriceLabel() {}
     virtual void ColourPriceGroupLabel() { ShowPriceGroupState(); }
     // Control states while browsing and while editing.
-    virtual void SetBrowseControlStates() {}
-    virtual void SetEditControlStates() {}
+    virtual void SetBrowseControlStates();
+    virtual void SetEditControlStates();
     // The stepwise pricing grid and the pricing displays; the grid stored into the record.
     virtual void RefreshStepwisePricing() { RefreshPricingDisplay(); }
     virtual void StoreStepwiseGrid() { StoreStepGrid(); }

@@ -335,6 +335,22 @@ TEST_F(QuickAddTest, CopyKeepsEveryFieldTheListAllowsAndClearsTheCodes) {
     w.Table1->Cancel();
 }
 
+TEST_F(QuickAddTest, AltF2CopiesTheShownItem) {
+    add("PLU", [](pd::Table& t) {
+        t.FieldByName("CODE").SetAsString("4000");
+        t.FieldByName("DESC").SetAsString("Hammer");
+    });
+    bo::TFrmPLUman& w = open();
+    ASSERT_TRUE(w.Table1->Locate("CODE", {std::string("4000")}));
+    int key = pu::vk::F2;
+    w.FormKeyDown(key, pu::shift::Alt);
+    EXPECT_EQ(key, 0);
+    ASSERT_EQ(w.Table1->State(), pd::DataSetState::Insert);
+    EXPECT_EQ(text_of(w, "CODE"), "");
+    EXPECT_EQ(text_of(w, "DESC"), "Hammer");
+    w.Table1->Cancel();
+}
+
 // ---- automatic codes ----
 
 struct CounterCase {
