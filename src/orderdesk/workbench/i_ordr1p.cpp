@@ -974,9 +974,15 @@ void TForm1::ShowBusy(bool busy, const std::string& text) {
 }
 
 int TForm1::AskAddReplace() {
-    const int answer = RunButtonBox(services_.ui, this, "AskAddReplace", "Warning", kPluExists,
-                                    {{"Add", 1}, {"Replace", 2}, {"Cancel", 3}});
-    return answer >= 1 && answer <= 3 ? answer : 3;
+    // Yes and No stand for "Add" and "Replace", so closing the box (Cancel) reads as "Cancel".
+    const int answer =
+        RunButtonBox(services_.ui, this, "AskAddReplace", "Warning", kPluExists,
+                     {{"Add", static_cast<int>(ui::ModalResult::Yes)},
+                      {"Replace", static_cast<int>(ui::ModalResult::No)},
+                      {"Cancel", static_cast<int>(ui::ModalResult::Cancel)}});
+    if (answer == static_cast<int>(ui::ModalResult::Yes)) return 1;
+    if (answer == static_cast<int>(ui::ModalResult::No)) return 2;
+    return 3;
 }
 
 double TForm1::QtySoldOf(const std::string& code) {
@@ -1099,14 +1105,7 @@ bool TForm1::NewOrder(bool from_generate, bool multi_store, bool vendor_box) {
     confirm_vendor_box_ = vendor_box;
     confirm_multi_store_ = multi_store;
     for (;;) {
-        std::optional<ConfirmedOrder> confirmed;
-        try {
-            confirmed = ConfirmNewOrder(number, vendor, store);
-        } catch (const std::exception& error) {
-            services_.ui.message_dlg(std::string("except: ") + error.what(), ui::DialogType::Error,
-                                     ui::buttons::OK);
-            continue;
-        }
+        const std::optional<ConfirmedOrder> confirmed = ConfirmNewOrder(number, vendor, store);
         if (!confirmed) return false;
         number = platform::trim(confirmed->number).substr(0, width);
         vendor = confirmed->vendor;

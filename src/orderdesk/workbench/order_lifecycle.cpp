@@ -214,7 +214,13 @@ void OrderLifecycle::SetNewHeaderDefaults(const NewHeader& in) {
         }
     }
     if (pd::Field* f = orders.FindField("DISCTYPE"); f && f->IsNull()) f->SetAsBoolean(false);
-    if (pd::Field* f = orders.FindField("DISCGROSS")) f->SetAsInteger(0);
+    // DISCGROSS 0: a logical field in some layouts, a number in others.
+    if (pd::Field* f = orders.FindField("DISCGROSS")) {
+        if (f->DataType() == pd::FieldType::Boolean)
+            f->SetAsBoolean(false);
+        else
+            f->SetAsInteger(0);
+    }
 }
 
 void OrderLifecycle::TablePOAfterScroll() {
