@@ -2,14 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -975,11 +975,10 @@ void TForm1::ShowBusy(bool busy, const std::string& text) {
 
 int TForm1::AskAddReplace() {
     // Yes and No stand for "Add" and "Replace", so closing the box (Cancel) reads as "Cancel".
-    const int answer =
-        RunButtonBox(services_.ui, this, "AskAddReplace", "Warning", kPluExists,
-                     {{"Add", static_cast<int>(ui::ModalResult::Yes)},
-                      {"Replace", static_cast<int>(ui::ModalResult::No)},
-                      {"Cancel", static_cast<int>(ui::ModalResult::Cancel)}});
+    const int answer = RunButtonBox(services_.ui, this, "AskAddReplace", "Warning", kPluExists,
+                                    {{"Add", static_cast<int>(ui::ModalResult::Yes)},
+                                     {"Replace", static_cast<int>(ui::ModalResult::No)},
+                                     {"Cancel", static_cast<int>(ui::ModalResult::Cancel)}});
     if (answer == static_cast<int>(ui::ModalResult::Yes)) return 1;
     if (answer == static_cast<int>(ui::ModalResult::No)) return 2;
     return 3;
@@ -1114,7 +1113,8 @@ bool TForm1::NewOrder(bool from_generate, bool multi_store, bool vendor_box) {
         try {
             result = lifecycle.TakeNumber(number, [&] {
                 TablePORDERS->Append();
-                OrderLifecycle::NewHeader header{number, vendor, store, user_, services_.clock.now(), multi_store};
+                OrderLifecycle::NewHeader header{number,     vendor, store, user_, services_.clock.now(),
+                                                 multi_store};
                 lifecycle.SetNewHeaderDefaults(header);
                 TablePORDERS->Post();
             });
@@ -1178,9 +1178,32 @@ void TForm1::Button9Click(bool back_order) {
     MMOrderDetails1Click();
 }
 
+namespace {
+// Marks the keys the line grid is handling, so an insert the grid starts can be told from the
+// window's own line writes.
+class GridKeyWatch : public QObject {
+public:
+    GridKeyWatch(QObject* parent, bool& pressed) : QObject(parent), pressed_(pressed) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) pressed_ = true;
+        if (event->type() == QEvent::KeyRelease) pressed_ = false;
+        return false;
+    }
+
+private:
+    bool& pressed_;
+};
+} // namespace
+
 void TForm1::BindWorkingEvents(platform::data::Table& working) {
-    // A line cannot be inserted in the grid: lines come from the item entry and the lists.
-    working.AfterInsert = [](platform::data::DataSet& rows) { rows.Cancel(); };
+    // A line cannot be inserted in the grid (lines come from the item entry and the lists):
+    // an insert the grid's keys start is cancelled at once.
+    DBGrid2->installEventFilter(new GridKeyWatch(DBGrid2, grid_key_));
+    working.AfterInsert = [this](platform::data::DataSet& rows) {
+        if (!grid_key_) return;
+        grid_key_ = false;
+        rows.Cancel();
+    };
     working.BeforeDelete = [this](platform::data::DataSet&) { TablePWDetBeforeDelete(); };
 }
 
@@ -1259,8 +1282,9 @@ void TForm1::DMSave1Click() {
         if (!SaveOrderHeader()) return;
         for (WorkbenchTable which : {WorkbenchTable::Working, WorkbenchTable::SavedLines}) {
             platform::data::Table* table = workbench_->Table(which);
-            if (table && table->Active() && (table->State() == platform::data::DataSetState::Edit ||
-                                             table->State() == platform::data::DataSetState::Insert))
+            if (table && table->Active() &&
+                (table->State() == platform::data::DataSetState::Edit ||
+                 table->State() == platform::data::DataSetState::Insert))
                 table->Post();
         }
     } catch (const std::exception& error) {
@@ -1292,7 +1316,8 @@ void TForm1::bbtnCompressPoClick() {
     if (!working || !working->Active()) return;
     EnableButtons(false, false);
     setEnabled(false);
-    OrderLifecycle(*workbench_).CompressLines(IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS));
+    OrderLifecycle(*workbench_)
+        .CompressLines(IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS));
     setEnabled(true);
     EnableButtons(true, false);
 }
@@ -1349,9 +1374,9 @@ void TForm1::DBGrid1PopupMenuCopytoClbrdClick() {
     platform::data::Table& lines = *workbench_->Table(WorkbenchTable::SavedLines);
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (platform::trim(lines.FieldByName("PONUM").AsString()) != ponum) continue;
-        const double quantity = CloneQuantity(status, posted, lines.FieldByName("ORDERED").AsFloat(),
-                                              lines.FieldByName("RECEIVED").AsFloat(),
-                                              lines.FieldByName("UNP_RCPT").AsFloat());
+        const double quantity =
+            CloneQuantity(status, posted, lines.FieldByName("ORDERED").AsFloat(),
+                          lines.FieldByName("RECEIVED").AsFloat(), lines.FieldByName("UNP_RCPT").AsFloat());
         list.push_back(item_line(lines, quantity, vendor));
     }
     QGuiApplication::clipboard()->setText(q(join_list(list)));
@@ -1365,8 +1390,9 @@ void TForm1::DBGrid2PopupMenuCopyToClpbrdClick() {
     const std::string column_line = ItemListColumnLine();
     std::vector<std::string> list = split_lines(QGuiApplication::clipboard()->text().toStdString());
     const bool usable = !list.empty() && list.front() == column_line &&
-                        std::all_of(list.begin(), list.end(),
-                                    [](const std::string& line) { return line.find('\t') != std::string::npos; });
+                        std::all_of(list.begin(), list.end(), [](const std::string& line) {
+                            return line.find('\t') != std::string::npos;
+                        });
     if (!usable) list = {column_line};
     const std::string vendor = platform::trim(TablePORDERS->FieldByName("VENDOR").AsString());
     const std::string code = platform::trim(working->FieldByName("CODE").AsString());

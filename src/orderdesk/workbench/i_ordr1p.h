@@ -369,6 +369,7 @@ private:
     // "Store Orders By Vendor" chosen on the reorder page (the page arrives with the reorder run).
     bool store_orders_by_vendor_ = false;
     int refresh_count_ = 0;
+    bool grid_key_ = false;
     bool long_command_ = false;
     void end_program();
 

@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "orderdesk/workbench/order_workbench.h"
+#include "orderdesk/workbench/working_rows.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
-#include "orderdesk/workbench/working_rows.h"
 #include "shared/tables/history_fields.h"
 #include "shared/tables/item_fields.h"
 
@@ -184,7 +184,8 @@ void OrderLifecycle::SetNewHeaderDefaults(const NewHeader& in) {
                     return f ? f->AsString() : std::string();
                 };
                 for (int i = 0; i < 4; ++i)
-                    set_text("VendAddr0" + std::to_string(i), from(("address" + std::to_string(i + 1)).c_str()));
+                    set_text("VendAddr0" + std::to_string(i),
+                             from(("address" + std::to_string(i + 1)).c_str()));
                 set_text("TERMS", from("terms"));
                 for (int i = 2; i <= 4; ++i)
                     set_text("VendTerms" + std::to_string(i), from(("terms" + std::to_string(i)).c_str()));
@@ -352,7 +353,8 @@ bool ItemOnCustomerOrder(const CustomerOrderSources& sources, const std::string&
     return sources.count_query && sources.count_query(code);
 }
 
-std::vector<std::string> CustomerOrderCountSql(const std::string& header_table, const std::string& line_table) {
+std::vector<std::string> CustomerOrderCountSql(const std::string& header_table,
+                                               const std::string& line_table) {
     return {" select count(code) as CountCode from " + header_table + " h , ", line_table + " d ",
             " where trim(h.posnum) = trim(d.posnum) ", " and trim(d.code) = :pcode "};
 }
@@ -418,11 +420,13 @@ std::vector<std::string> OrderLifecycle::SplitMultiStoreOrder(double now) {
     const std::string vendor = orders.FieldByName("VENDOR").AsString();
     const auto bookmark = orders.GetBookmark();
     std::vector<std::string> made;
-    const PickList& stores = wb_.StoreList();
+    // Slot n is the n-th store by number; rows without a store number are not stores.
+    std::vector<long> stores;
+    for (const PickEntry& entry : wb_.StoreList())
+        if (const auto store = StoreOfEntry(entry.text); store && *store > 0) stores.push_back(*store);
     for (int slot = 0; slot < kStoreSlots && static_cast<std::size_t>(slot) < stores.size(); ++slot) {
-        const auto store = StoreOfEntry(stores[static_cast<std::size_t>(slot)].text);
-        if (!store) continue;
-        std::string number = CreateStoreOrder(slot, *store, vendor, ponum, now);
+        std::string number =
+            CreateStoreOrder(slot, stores[static_cast<std::size_t>(slot)], vendor, ponum, now);
         if (!number.empty()) made.push_back(std::move(number));
     }
     if (orders.BookmarkValid(bookmark)) orders.GotoBookmark(bookmark);
@@ -471,8 +475,8 @@ std::string OrderLifecycle::CreateStoreOrder(int slot, long store, const std::st
         orders.FieldByName("STORE_").SetAsInteger(store);
         for (const char* date : {"DATE", "DDATE"})
             if (pd::Field* f = orders.FindField(date)) f->SetAsDateTime(now);
-        for (const char* flag : {"POSTED_", "COST__RETL", "COST__TAX", "COST__BTTL", "POST_COST", "TAX1EXEMPT",
-                                 "TAX2EXEMPT", "DISCTYPE"})
+        for (const char* flag : {"POSTED_", "COST__RETL", "COST__TAX", "COST__BTTL", "POST_COST",
+                                 "TAX1EXEMPT", "TAX2EXEMPT", "DISCTYPE"})
             set_bool(flag, false);
         if (pd::Field* f = orders.FindField("ORD_COST")) f->SetAsFloat(0);
         set_bool("SENDUPDATE", true);
@@ -507,8 +511,10 @@ int OrderLifecycle::CompressLines(bool multi_store) {
         try {
             const auto before = working.RecordCount();
             working.Delete();
-            if (working.RecordCount() < before) ++deleted;
-            else working.Next();
+            if (working.RecordCount() < before)
+                ++deleted;
+            else
+                working.Next();
         } catch (const std::exception&) {
             if (working.State() != pd::DataSetState::Browse) working.Cancel();
             working.Next();
@@ -528,9 +534,9 @@ bool OrderLifecycle::DeleteOrderLineOfWorkingLine() {
     wb_.SendLineDelete(lines);
     if (wb_.Items().CODE_Exists(code)) {
         const long status = orders.FieldByName("STATUS").AsInteger();
-        const double quantity = status > 2 ? working_fields::wr_num(lines, "RECEIVED") +
-                                                 working_fields::wr_num(lines, "UNP_RCPT")
-                                           : working_fields::wr_num(lines, "ORDERED");
+        const double quantity =
+            status > 2 ? working_fields::wr_num(lines, "RECEIVED") + working_fields::wr_num(lines, "UNP_RCPT")
+                       : working_fields::wr_num(lines, "ORDERED");
         wb_.Costing().AddLineCostBases(lines, -quantity);
         wb_.Costing().AddLineToOrderTotals(lines, -quantity);
     }

@@ -99,7 +99,8 @@ struct CustomerOrderSources {
 };
 bool ItemOnCustomerOrder(const CustomerOrderSources& sources, const std::string& code);
 // The counting query's lines over the special-order header and line tables.
-std::vector<std::string> CustomerOrderCountSql(const std::string& header_table, const std::string& line_table);
+std::vector<std::string> CustomerOrderCountSql(const std::string& header_table,
+                                               const std::string& line_table);
 
 // The quantity sold of an item in a loaded sales query (rows of code and qty); 0 when there
 // is no query or no row of the item.

@@ -8,9 +8,8 @@
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/po_queries.h"
 #include "orderdesk/helpers/data/po_tables.h"
-#include "orderdesk/workbench/order_lifecycle.h"
-#include "shared/tables/query_classes.h"
 #include "orderdesk/workbench/order_costing.h"
+#include "orderdesk/workbench/order_lifecycle.h"
 #include "orderdesk/workbench/working_table.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -24,6 +23,7 @@
 #include "shared/tables/history_fields.h"
 #include "shared/tables/item_fields.h"
 #include "shared/tables/orvanta_table.h"
+#include "shared/tables/query_classes.h"
 #include "shared/tables/table_classes.h"
 
 namespace orderdesk {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,13 +27,13 @@
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
-#include "platform/time/datetime.h"
-#include "shared/tables/orvanta_table.h"
 #include "platform/text/strings.h"
+#include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/tables/history_fields.h"
+#include "shared/tables/orvanta_table.h"
 #include "temp_dir.h"
 
 namespace orderdesk {
@@ -201,7 +202,8 @@ protected:
             s.store_box = stores != nullptr;
             shown.push_back(s);
             if (!number.empty()) edit->SetText(number);
-            if (vendors && !vendor.empty()) vendors->setCurrentIndex(vendors->findData(QString::fromStdString(vendor)));
+            if (vendors && !vendor.empty())
+                vendors->setCurrentIndex(vendors->findData(QString::fromStdString(vendor)));
             if (stores && !store.empty())
                 stores->setCurrentIndex(stores->findData(static_cast<qlonglong>(std::stol(store))));
             return pui::ModalResult::OK;
@@ -415,13 +417,13 @@ TEST_P(DefaultVendorTest, ComesFromTheFilterOrTheItemList) {
 const std::vector<std::string> kVendorList{"{vendor}\t{CODE}\t{UNITS}\t{QTY}", "V200\t1001\t1\t5"};
 INSTANTIATE_TEST_SUITE_P(
     Cases, DefaultVendorTest,
-    ::testing::Values(DefaultVendorCase{"page_not_shown", {false, true, "V100", "V100", kVendorList}, ""},
-                      DefaultVendorCase{"filter_one_vendor", {true, true, "V100", "V100", kVendorList}, "V100"},
-                      DefaultVendorCase{"filter_range_uses_list", {true, true, "V100", "V300", kVendorList}, "V200"},
-                      DefaultVendorCase{"list_without_vendor_column",
-                                        {true, false, "", "", {"{CODE}\t{UNITS}", "1001\t1"}},
-                                        ""},
-                      DefaultVendorCase{"list_of_one_line", {true, false, "", "", {kVendorList[0]}}, ""}),
+    ::testing::Values(
+        DefaultVendorCase{"page_not_shown", {false, true, "V100", "V100", kVendorList}, ""},
+        DefaultVendorCase{"filter_one_vendor", {true, true, "V100", "V100", kVendorList}, "V100"},
+        DefaultVendorCase{"filter_range_uses_list", {true, true, "V100", "V300", kVendorList}, "V200"},
+        DefaultVendorCase{
+            "list_without_vendor_column", {true, false, "", "", {"{CODE}\t{UNITS}", "1001\t1"}}, ""},
+        DefaultVendorCase{"list_of_one_line", {true, false, "", "", {kVendorList[0]}}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CustomerOrderCheckTest, EachSourceAnswersInItsTurn) {
@@ -441,15 +443,16 @@ TEST(CustomerOrderCheckTest, EachSourceAnswersInItsTurn) {
     sources.count_query = source("query", true);
     EXPECT_TRUE(ItemOnCustomerOrder(sources, "1003"));
     EXPECT_EQ(asked, (std::vector<std::string>{"brantel:1001", "table:1002", "query:1003"}));
-    EXPECT_EQ(CustomerOrderCountSql("H.DBF", "D.DBF"),
-              (std::vector<std::string>{" select count(code) as CountCode from H.DBF h , ", "D.DBF d ",
-                                        " where trim(h.posnum) = trim(d.posnum) ", " and trim(d.code) = :pcode "}));
+    EXPECT_EQ(
+        CustomerOrderCountSql("H.DBF", "D.DBF"),
+        (std::vector<std::string>{" select count(code) as CountCode from H.DBF h , ", "D.DBF d ",
+                                  " where trim(h.posnum) = trim(d.posnum) ", " and trim(d.code) = :pcode "}));
 }
 
 TEST(QtySoldOfTest, ReadsTheItemsRowOrZero) {
     EXPECT_EQ(QtySoldOf(nullptr, "1001"), 0);
-    pd::DataSet sold(std::make_unique<pd::MemoryRowSource>(
-        std::vector<pd::FieldDef>{{"code", pd::FieldType::String, 16}, {"qty", pd::FieldType::Float, 12, 2}}));
+    pd::DataSet sold(std::make_unique<pd::MemoryRowSource>(std::vector<pd::FieldDef>{
+        {"code", pd::FieldType::String, 16}, {"qty", pd::FieldType::Float, 12, 2}}));
     sold.Open();
     for (const auto& [code, qty] : {std::pair{"1001", 4.5}, std::pair{"1002", 7.0}}) {
         sold.Append();
@@ -490,7 +493,8 @@ TEST_F(OrderLifecycleWindowTest, MessageBoxButtonsCarryTheScreenAndSetUpWords) {
             if (pressed) pressed->click();
             return static_cast<pui::ModalResult>(dialog.result());
         });
-        EXPECT_EQ(form->ShowMessageDlg("Go on?", pui::DialogType::Confirmation, 0, c.buttons), c.result) << c.press;
+        EXPECT_EQ(form->ShowMessageDlg("Go on?", pui::DialogType::Confirmation, 0, c.buttons), c.result)
+            << c.press;
         EXPECT_EQ(captions, c.captions);
         EXPECT_EQ(title, "Confirm");
         EXPECT_EQ(text, "Go on?");
@@ -584,7 +588,7 @@ TEST_F(OrderLifecycleWindowTest, AtAHeadOfficeTheChosenStoreTakesTheOrderAndGive
         stores.SetDatabaseName(data);
         stores.SetTableName("STORES.DBF");
         stores.Open();
-        ASSERT_TRUE(stores.Locate("STORE#", {pd::FieldValue{std::int64_t{2}}}));
+        ASSERT_TRUE(stores.Locate("STORE_", {pd::FieldValue{std::int64_t{2}}}));
         stores.Edit();
         stores.FieldByName("ADDRESS00").SetAsString("2 North Road");
         stores.Post();
@@ -647,7 +651,8 @@ TEST_F(OrderLifecycleWindowTest, BackOrderAndCloneCopyTheHeaderUnderTheirDescrip
         bool back_order;
         const char* number;
         const char* description;
-    } cases[] = {{true, "PO-00050", "Back Order for PO-00007"}, {false, "PO-00051", "Copy Of Order PO-00007"}};
+    } cases[] = {{true, "PO-00050", "Back Order for PO-00007"},
+                 {false, "PO-00051", "Copy Of Order PO-00007"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00007")}}));
         Confirm();
@@ -692,8 +697,9 @@ TEST_F(OrderLifecycleWindowTest, DelRemovesTheWorkingLineAndItsOrderLine) {
     grid.First();
     EXPECT_EQ(platform::trim(grid.FieldByName("CODE").AsString()), "1001");
     EXPECT_TRUE(del->isEnabled());
-    // The grid takes no inserted line.
-    grid.Append();
+    // The grid's Insert key inserts no line.
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->DBGrid2, &insert);
     EXPECT_EQ(grid.State(), pd::DataSetState::Browse);
     EXPECT_EQ(grid.RecordCount(), 1);
 }
@@ -783,7 +789,7 @@ TEST_F(OrderLifecycleWindowTest, SplittingAMultiStoreOrderMakesOneOrderPerStoreW
         stores.SetTableName("STORES.DBF");
         stores.Open();
         stores.Append();
-        stores.FieldByName("STORE#").SetAsInteger(3);
+        stores.FieldByName("STORE_").SetAsInteger(3);
         stores.FieldByName("NAME").SetAsString("Demo East");
         stores.Post();
         stores.Close();
@@ -831,8 +837,7 @@ TEST_F(OrderLifecycleWindowTest, SplittingAMultiStoreOrderMakesOneOrderPerStoreW
             if (platform::trim(lines.FieldByName("PONUM").AsString()) == m.ponum) {
                 got.emplace_back(platform::trim(lines.FieldByName("CODE").AsString()),
                                  lines.FieldByName("ORDERED").AsFloat());
-                EXPECT_EQ(platform::trim(lines.FieldByName("DESC").AsString()),
-                          "Item " + got.back().first);
+                EXPECT_EQ(platform::trim(lines.FieldByName("DESC").AsString()), "Item " + got.back().first);
             }
         EXPECT_EQ(got, m.lines) << m.ponum;
     }
