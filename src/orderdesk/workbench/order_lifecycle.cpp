@@ -87,10 +87,33 @@ std::optional<long> StoreOfEntry(const std::string& text) {
 
 } // namespace
 
+namespace {
+// ponum.dat opened and locked (shared to read it, exclusive to take a number); nothing when the
+// file does not exist. Its writer truncates and rewrites it under the exclusive lock, so a
+// reader holding the shared lock never sees it half written.
+std::optional<platform::fs::File> LockNumberFile(const PoNumberFile& numbers, platform::fs::LockKind kind) {
+    if (!platform::fs::file_exists(numbers.path())) return std::nullopt;
+    std::optional<platform::fs::File> file;
+    try {
+        file.emplace(numbers.path(), kind == platform::fs::LockKind::Shared
+                                         ? platform::fs::OpenMode::Read
+                                         : platform::fs::OpenMode::ReadWrite);
+    } catch (const platform::FileError&) {
+        return std::nullopt; // removed meanwhile
+    }
+    file->lock(0, 0, kind);
+    return file;
+}
+} // namespace
+
 std::string OrderLifecycle::ProposeNumber() {
     pd::Table* orders = wb_.Table(WorkbenchTable::Orders);
     if (!orders) return {};
-    const auto stored = wb_.Numbers().Read();
+    std::optional<StoredPoNumber> stored;
+    {
+        const auto lock = LockNumberFile(wb_.Numbers(), platform::fs::LockKind::Shared);
+        if (lock) stored = wb_.Numbers().Read();
+    }
     const std::string candidate = stored ? stored->number : wb_.CounterNumber();
     return FreeOrderNumber(candidate, NumberWidth(*orders),
                            [this](const std::string& n) { return NumberExists(n); });
@@ -120,11 +143,7 @@ OrderLifecycle::TakeResult OrderLifecycle::TakeNumber(const std::string& number,
                                                       const std::function<void()>& create) {
     const std::string trimmed = platform::trim(number);
     if (trimmed.empty()) return TakeResult::Invalid;
-    std::optional<platform::fs::File> lock;
-    if (wb_.Numbers().InUse()) {
-        lock.emplace(wb_.Numbers().path(), platform::fs::OpenMode::ReadWrite);
-        lock->lock(0, 0);
-    }
+    const auto lock = LockNumberFile(wb_.Numbers(), platform::fs::LockKind::Exclusive);
     if (NumberExists(trimmed)) return TakeResult::Exists;
     create();
     record(trimmed);

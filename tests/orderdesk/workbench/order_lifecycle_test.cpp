@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../support/demo_store_fixture.h"
+#include "child_process.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_file.h"
 #include "orderdesk/workbench/order_lifecycle.h"
@@ -848,6 +849,43 @@ TEST_F(OrderLifecycleWindowTest, SplittingAMultiStoreOrderMakesOneOrderPerStoreW
     // The header events are back: the type rule applies again.
     EXPECT_TRUE(static_cast<bool>(orders.BeforePost));
     EXPECT_TRUE(static_cast<bool>(orders.AfterScroll));
+}
+
+// ---- two programs taking numbers ----
+
+class OrderNumbersBetweenProgramsTest : public orderdesk_test::DemoStoreTest {
+protected:
+    void SetUp() override { BuildDemoStore("[PORDERS]\r\n"); }
+};
+
+TEST_F(OrderNumbersBetweenProgramsTest, TwoProgramsTakingNumbersFromOnePonumDatNeverShareOne) {
+    testsupport::write_text_file(dir.file("ponum.dat"), "PO-00042, 42\r\n");
+    constexpr int kCount = 200;
+    testsupport::ChildProcess first, second;
+    for (testsupport::ChildProcess* child : {&first, &second})
+        child->start(testsupport::helper_path("ORDER_NUMBER_TAKER"),
+                     {data, dir.path(), std::to_string(kCount)});
+    ASSERT_EQ(first.read_line(), "ready");
+    ASSERT_EQ(second.read_line(), "ready");
+    first.write_line("go");
+    second.write_line("go");
+    EXPECT_EQ(first.read_line(240000), "done");
+    EXPECT_EQ(second.read_line(240000), "done");
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_EQ(second.wait(), 0);
+
+    bo::TOrvantaTable orders(setup, clock);
+    orders.SetDatabaseName(data);
+    orders.SetTableName("PORDERS.DBF");
+    orders.Open();
+    std::multiset<std::string> numbers;
+    for (orders.First(); !orders.Eof(); orders.Next()) {
+        const std::string number = platform::trim(orders.FieldByName("PONUM").AsString());
+        if (number >= "PO-00042") numbers.insert(number);
+    }
+    EXPECT_EQ(numbers.size(), 2u * kCount);
+    EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), 2u * kCount);
+    EXPECT_EQ(testsupport::read_whole_file(dir.file("ponum.dat")), "PO-00442, 442\r\n");
 }
 
 } // namespace
