@@ -15,7 +15,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -27,6 +29,7 @@
 
 #include "backoffice/language/language_code.h"
 #include "backoffice/language/porder_lang.h"
+#include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/forms/label_printing_dlg.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "orderdesk/workbench/order_lifecycle.h"
@@ -34,6 +37,7 @@
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/paths.h"
+#include "platform/report/printer.h"
 #include "platform/text/strings.h"
 #include "platform/time/short_date.h"
 #include "platform/ui/controls.h"
@@ -1251,6 +1255,13 @@ void TForm1::DMCloseOrder1Click() {
     Button8Click(&tag);
     if (tag.property("Tag").toInt() != 0) return; // the invoice dialog was cancelled
     try {
+        // Unless all orders are shown, the list's filter goes so the closed order stays current.
+        const QAction* all = ViewEntry(OrderView::All);
+        if (!(all && all->isChecked()) && TablePORDERS->Filtered()) {
+            const std::string ponum = TablePORDERS->FieldByName("PONUM").AsString();
+            TablePORDERS->SetFiltered(false);
+            TablePORDERS->FindKey({platform::data::FieldValue{platform::trim(ponum)}});
+        }
         OrderLifecycle(*workbench_).CloseCurrentOrder();
     } catch (const std::exception& error) {
         if (TablePORDERS->State() != platform::data::DataSetState::Browse) TablePORDERS->Cancel();
@@ -1295,6 +1306,11 @@ void TForm1::DMSave1Click() {
 void TForm1::DMOpeningScreen1Click() {
     DMSave1Click();
     Close();
+    // A closed order shows the list's "View All" box checked (the box alone, the view stays).
+    const QAction* all = ViewEntry(OrderView::All);
+    if (TablePORDERS && TablePORDERS->Active() && !TablePORDERS->IsEmpty() && !(all && all->isChecked()) &&
+        TablePORDERS->FieldByName("STATUS").AsInteger() == 2)
+        CheckBox1->setChecked(true);
 }
 
 void TForm1::bbtnCreateAllPOClick() {
@@ -1412,7 +1428,27 @@ void TForm1::DBGrid2PopupMenuCopyToClpbrdClick() {
 }
 
 void TForm1::PrintScreenClick() {
-    not_available("Print Screen");
+    platform::report::TPrinter* printer = services_.reporting && services_.reporting->printer
+                                              ? services_.reporting->printer
+                                              : services_.printer;
+    if (!printer) {
+        not_available("Print Screen");
+        return;
+    }
+    try {
+        const QPixmap image = grab();
+        std::unique_ptr<QPrinter> page = printer->open();
+        QPainter painter;
+        if (!painter.begin(page.get())) throw std::runtime_error("the printer could not be started");
+        const QRect area = painter.viewport();
+        const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+        painter.setViewport(area.x(), area.y(), size.width(), size.height());
+        painter.setWindow(image.rect());
+        painter.drawPixmap(0, 0, image);
+        painter.end();
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
 }
 
 void TForm1::Button2Click() {

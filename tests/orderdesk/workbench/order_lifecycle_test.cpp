@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
+#include "platform/report/printer.h"
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
@@ -672,6 +674,20 @@ TEST_F(OrderLifecycleWindowTest, BackOrderAndCloneCopyTheHeaderUnderTheirDescrip
         EXPECT_EQ(orders.FieldByName("STORE_").AsInteger(), form->Workbench()->StoreNumber());
     }
     EXPECT_TRUE(form->BitBtn3->isEnabled());
+
+    // "Clone" of the list keeps the source's store and description and shows the vendor box.
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00007")}}));
+    orders.Edit();
+    orders.FieldByName("STORENAME").SetAsString("Weekly order");
+    orders.Post();
+    Confirm();
+    form->Button3->click();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(shown.back().vendor_box);
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00052")}}));
+    EXPECT_EQ(platform::trim(orders.FieldByName("STORENAME").AsString()), "Weekly order");
+    EXPECT_EQ(orders.FieldByName("STORE_").AsInteger(), 2);
+    EXPECT_EQ(platform::trim(orders.FieldByName("TERMS").AsString()), "Net 10");
 }
 
 // ---- lines ----
@@ -849,6 +865,79 @@ TEST_F(OrderLifecycleWindowTest, SplittingAMultiStoreOrderMakesOneOrderPerStoreW
     // The header events are back: the type rule applies again.
     EXPECT_TRUE(static_cast<bool>(orders.BeforePost));
     EXPECT_TRUE(static_cast<bool>(orders.AfterScroll));
+}
+
+// ---- vendor rules, leaving, printing and the special-order query ----
+
+TEST_F(OrderLifecycleWindowTest, ScrollingToAnOrderTakesItsVendorsAlternateCurrencyOnTheOrderScreen) {
+    auto form = Make();
+    AddOrder(*form, "PO-00007", 0);
+    pd::Table& orders = *form->TablePORDERS;
+    orders.Edit();
+    orders.FieldByName("VENDOR").SetAsString("V200"); // billed in the alternate currency
+    orders.Post();
+    form->ApplyView(OrderView::All);
+    bool& flag = form->Workbench()->Costing().options.alt_currency;
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00007")}}));
+    EXPECT_FALSE(flag); // the list page
+    form->ButtonP8B8->click();
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00001")}})); // V100
+    EXPECT_FALSE(flag);
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00007")}}));
+    EXPECT_TRUE(flag);
+}
+
+TEST_F(OrderLifecycleWindowTest, LeavingAClosedOrderChecksViewAllWithoutChangingTheView) {
+    auto form = Make();
+    form->ApplyView(OrderView::All);
+    AddOrder(*form, "PO-00007", 2);
+    ASSERT_TRUE(form->TablePORDERS->FindKey({pd::FieldValue{std::string("PO-00007")}}));
+    form->ButtonP8B8->click();
+    ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+    form->ViewEntry(OrderView::All)->setChecked(false);
+    form->CheckBox1->setChecked(false);
+    form->DMOpeningScreen1Click();
+    EXPECT_EQ(form->PageControl3->currentWidget(), form->Opening);
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_FALSE(form->ViewEntry(OrderView::All)->isChecked());
+}
+
+TEST_F(OrderLifecycleWindowTest, PrintScreenPrintsTheWindowOnTheProgramsPrinter) {
+    auto installed = std::make_shared<platform::report::FakeInstalledPrinters>(
+        std::vector<std::string>{"Office"}, "Office", dir.path());
+    platform::report::TPrinter printer(installed);
+    OrderDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    services.printer = &printer;
+    TForm1 form(std::move(services));
+    form.Show();
+    QAction* print = form.MainMenu3File->findChild<QAction*>("PrintScreen1");
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    EXPECT_TRUE(Errors().empty());
+    const std::string pdf = installed->pdf_file("Office");
+    ASSERT_TRUE(platform::fs::file_exists(pdf)) << pdf;
+    EXPECT_EQ(testsupport::read_whole_file(pdf).substr(0, 4), "%PDF");
+}
+
+TEST_F(OrderLifecycleWindowTest, AnItemOnASpecialOrderIsFoundByTheCountingQuery) {
+    const auto add = [&](const char* table, const char* code) {
+        bo::TOrvantaTable t(setup, clock);
+        t.SetDatabaseName(data);
+        t.SetTableName(table);
+        t.Open();
+        t.Append();
+        t.FieldByName("POSNUM").SetAsString("S-1");
+        if (code) t.FieldByName("CODE").SetAsString(code);
+        t.Post();
+        t.Close();
+    };
+    add("SPECIAL.dbf", nullptr);
+    add("SPECDETS.dbf", "1001");
+    auto form = Make();
+    EXPECT_TRUE(form->ItemOnCustomerOrder("1001"));
+    EXPECT_FALSE(form->ItemOnCustomerOrder("1002"));
+    EXPECT_EQ(form->QtySoldOf("1001"), 0); // no sales loaded
 }
 
 // ---- two programs taking numbers ----
