@@ -668,6 +668,7 @@ void TForm1::FormCreate() {
         dirs.base_dir = bo::TOrvantaUtils(setup, services_.clock).GetBaseDir();
         dirs.alternate_data_dir = setup.DosData;
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
+        workbench_->ScreenHooks().ItemListHasLines = [this] { return !ItemList.empty(); };
         workbench_->Load(shared::APPTitle);
         mmoLegend->setPlainText(q(workbench_->Legend()));
         mmoLegend->setVisible(!platform::trim(workbench_->Legend()).empty());
@@ -1134,6 +1135,7 @@ bool TForm1::NewOrder(bool from_generate, bool multi_store, bool vendor_box) {
             ui::DialogType::Error, ui::buttons::OK);
     }
     TablePORDERS->FindKey({platform::data::FieldValue{number}});
+    workbench_->ExpectNewHeader();
     MMOrderDetails1Click();
     return true;
 }

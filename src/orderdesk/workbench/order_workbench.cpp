@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "backoffice/language/porder_lang.h"
 #include "orderdesk/helpers/data/order_fields.h"
@@ -617,7 +618,8 @@ bool OrderWorkbench::OpenOrder() {
     };
     const bool editing = orders.State() == platform::data::DataSetState::Edit ||
                          orders.State() == platform::data::DataSetState::Insert;
-    const bool inserting = orders.State() == platform::data::DataSetState::Insert;
+    const bool inserting =
+        orders.State() == platform::data::DataSetState::Insert || std::exchange(new_header_, false);
     opened_vendor_ = CurrentOrder().vendor;
     if (platform::data::Field* send = orders.FindField("sendupdate"); send && send->IsNull() && editing) {
         try {

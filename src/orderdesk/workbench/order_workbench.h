@@ -253,6 +253,9 @@ public:
     // rows, resets the change marks, takes its cost options and lays out the screen. An order
     // without a number changes nothing and answers false.
     bool OpenOrder();
+    // The next OpenOrder opens a header just made (saved already to record its number), so the
+    // item list is imported into it as into a header being inserted.
+    void ExpectNewHeader() { new_header_ = true; }
     // The caption of the order screen: "%s  [Order#: %s]" of the title and the number.
     std::string OrderScreenCaption() const;
     // Lays out the screen for the current order; the control states stay in Controls().
@@ -420,6 +423,7 @@ private:
     bool order_finished_ = false, send_to_store_enabled_ = false, vendor_lookup_shown_ = false;
     std::string opened_vendor_, opened_number_;
     int current_store_ = 0;
+    bool new_header_ = false;
     WorkbenchPage page_ = WorkbenchPage::Opening;
     bool busy_ = false;
     bool direct_print_ = false;

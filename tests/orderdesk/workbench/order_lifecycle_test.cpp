@@ -650,6 +650,14 @@ TEST_F(OrderLifecycleWindowTest, BackOrderAndCloneCopyTheHeaderUnderTheirDescrip
     orders.FieldByName("FOB").SetAsString("Dock 4");
     orders.FieldByName("STORE_").SetAsInteger(2);
     orders.Post();
+    // The item list of the copy is built and imported into the new order by their hooks.
+    std::vector<int> built;
+    int imported = 0;
+    form->Workbench()->ScreenHooks().BuildItemList = [&](int kind) {
+        built.push_back(kind);
+        form->ItemList = {"{CODE}\t{UNITS}\t{QTY}\t{DESC}", "1001\t1\t3\tWHITE BREAD"};
+    };
+    form->Workbench()->ScreenHooks().ImportItemList = [&] { ++imported; };
     const struct {
         bool back_order;
         const char* number;
@@ -674,6 +682,8 @@ TEST_F(OrderLifecycleWindowTest, BackOrderAndCloneCopyTheHeaderUnderTheirDescrip
         EXPECT_EQ(orders.FieldByName("STORE_").AsInteger(), form->Workbench()->StoreNumber());
     }
     EXPECT_TRUE(form->BitBtn3->isEnabled());
+    EXPECT_EQ(built, (std::vector<int>{-1, 2}));
+    EXPECT_EQ(imported, 2);
 
     // "Clone" of the list keeps the source's store and description and shows the vendor box.
     ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00007")}}));
