@@ -808,6 +808,27 @@ TEST_F(OrderLifecycleWindowTest, ClosingRunsTheInvoiceDialogFirst) {
 
 // ---- multi-store orders ----
 
+TEST_F(OrderLifecycleWindowTest, CreateMultiStorePoMakesATypeTwoOrderConfirmedWithoutTheStoreList) {
+    setup.SysHeadOffice = true;
+    testsupport::write_text_file(dir.file("ponum.dat"), "PO-00042, 42\r\n");
+    auto form = Make();
+    Confirm("", "V100");
+    form->btnCreateMultiStorePO->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].store_box);
+    EXPECT_TRUE(shown[0].vendor_box);
+    pd::Table& orders = *form->TablePORDERS;
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00042")}}));
+    EXPECT_EQ(orders.FieldByName("TYPE").AsInteger(), 2);
+    EXPECT_TRUE(IsMultiStoreOrder(true, orders));
+    // Without a vendor a plain new order is a warehouse order; a multi-store one keeps its type.
+    Confirm();
+    form->MMNewOrder1Click();
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{std::string("PO-00043")}}));
+    EXPECT_EQ(orders.FieldByName("TYPE").AsInteger(), 0);
+    EXPECT_TRUE(shown.back().store_box);
+}
+
 TEST_F(OrderLifecycleWindowTest, SplittingAMultiStoreOrderMakesOneOrderPerStoreWithQuantities) {
     setup.SysHeadOffice = true;
     {
