@@ -323,6 +323,12 @@ void TForm1::build_order_screen() {
         connect(close, &QAction::triggered, this, [this] { DMCloseOrder1Click(); });
     if (QAction* del = MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuDeleteItem).name))
         connect(del, &QAction::triggered, this, [this] { Button5Click(); });
+    QAction* save = MainMenu3File->addAction("Save");
+    save->setObjectName("DMSave1");
+    connect(save, &QAction::triggered, this, [this] { DMSave1Click(); });
+    QAction* exit = MainMenu3File->addAction("Exit");
+    exit->setObjectName("DMOpeningScreen1");
+    connect(exit, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
     QAction* print_screen = MainMenu3File->addAction("Print Screen");
     print_screen->setObjectName("PrintScreen1");
     connect(print_screen, &QAction::triggered, this, [this] { PrintScreenClick(); });

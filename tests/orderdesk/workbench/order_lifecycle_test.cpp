@@ -927,7 +927,13 @@ TEST_F(OrderLifecycleWindowTest, LeavingAClosedOrderChecksViewAllWithoutChanging
     ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
     form->ViewEntry(OrderView::All)->setChecked(false);
     form->CheckBox1->setChecked(false);
-    form->DMOpeningScreen1Click();
+    // "Save" posts the pending header edit; "Exit" goes back to the list.
+    form->TablePORDERS->Edit();
+    form->TablePORDERS->FieldByName("FOB").SetAsString("Dock 9");
+    form->MainMenu3File->findChild<QAction*>("DMSave1")->trigger();
+    EXPECT_EQ(form->TablePORDERS->State(), pd::DataSetState::Browse);
+    EXPECT_EQ(platform::trim(form->TablePORDERS->FieldByName("FOB").AsString()), "Dock 9");
+    form->MainMenu3File->findChild<QAction*>("DMOpeningScreen1")->trigger();
     EXPECT_EQ(form->PageControl3->currentWidget(), form->Opening);
     EXPECT_TRUE(form->CheckBox1->isChecked());
     EXPECT_FALSE(form->ViewEntry(OrderView::All)->isChecked());
