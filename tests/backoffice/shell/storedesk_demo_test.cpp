@@ -460,7 +460,7 @@ TEST(StoreDeskDemoStore, TheItemWindowTakesItsLanguageTextsAndTabHeadings) {
     testsupport::write_text_file(data + "/i_plumn.ini", "[TabHeadings]\r\nTabCaption2=Prices\r\n");
     auto* w = desk.OpenItemWindow();
     ASSERT_NE(w, nullptr) << desk.ui.transcript();
-    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text().toStdString(), "Cod");
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text().toStdString(), "Cod:"); // the code edit's label
     EXPECT_EQ(w->findChild<QLabel*>("LabelP2L5")->text().toStdString(), "Forcer:");
     EXPECT_EQ(w->PageControl1->tabText(2).toStdString(), "Prices");
     w->Close();
