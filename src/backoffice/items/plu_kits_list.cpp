@@ -128,6 +128,8 @@ void TFrmPLUman::TextDataKitdetsAfterInsert() {
 }
 
 void TFrmPLUman::TextDataKitdetsTTLPriceGetText(pd::Field& f, std::string& text, bool) {
+    // A component missing from the item file has no totals to show.
+    if (f.IsNull()) return;
     text = platform::format_bo("%.2f", {RoundToCents(number_of(f.dataset(), f.FieldName().c_str()))});
 }
 
