@@ -289,9 +289,9 @@ void TFrmPLUman::Button4Click() {
 // --- The product list view ---
 
 void TFrmPLUman::Button6Click() {
+    // The history sheet (monthly and weekly), the pictures and the kit sheet give way to page 1.
     QWidget* shown = PageControl1->currentWidget();
-    if (shown == MonthlySalesSheet() || shown == TabSheet(4) || shown == ImageSheet() ||
-        shown == KitDetailsSheet()) {
+    if (shown == MonthlySalesSheet() || shown == ImageSheet() || shown == KitDetailsSheet()) {
         try {
             PageControl1->setCurrentWidget(TabSheet(1));
         } catch (const std::exception&) {
@@ -299,6 +299,7 @@ void TFrmPLUman::Button6Click() {
         }
     }
     remembered_focus_ = QApplication::focusWidget();
+    if (remembered_focus_ && !isAncestorOf(remembered_focus_)) remembered_focus_ = nullptr;
     PageControl2->setCurrentWidget(TabSheet11);
     Panel3->setVisible(true);
     if (remembered_focus_ == DBEditP1E1) remembered_focus_ = DBEditP1E1b;
