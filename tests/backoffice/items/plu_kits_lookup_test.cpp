@@ -204,6 +204,8 @@ TEST_F(PluKitsLookupTest, DepartmentsAreChosenFromTheList) {
         t.FieldByName("CODE").SetAsInteger(12);
         t.FieldByName("NAME").SetAsString("Produce");
     });
+    main_ini("[DIAGNOSTIC]\r\nLOGFILE=YES\r\n");
+    setup.current_directory = prog();
     bo::TFrmPLUman& w = open();
     ASSERT_TRUE(w.Table1->FindKey({std::string("1001")}));
     ASSERT_EQ(items(*w.DBComboBoxP1E2), (std::vector<std::string>{"12 - Produce"}));
@@ -218,6 +220,15 @@ TEST_F(PluKitsLookupTest, DepartmentsAreChosenFromTheList) {
     EXPECT_EQ(dept.DisplayText(), "7") << "a code the list lacks shows as stored";
     dept.SetText("12");
     EXPECT_EQ(dept.AsInteger(), 12);
+    // The entries are traced in the diagnostic log, the refusal with its message.
+    const std::string log = testsupport::read_whole_file(prog() + "/storedesk20260310.txt");
+    std::size_t at = 0;
+    for (const char* line : {"Dept Set Text value: 12", "Dept Set Text value: ",
+                             "Dept set text abort except: ", "Dept Set Text value: 12"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        at += std::string_view(line).size();
+    }
     // Vendors: the code and the vendor's name.
     add("VENDOR", [](pd::Table& t) {
         t.FieldByName("CODE").SetAsString("V1");
