@@ -4,6 +4,7 @@
 #include "backoffice/items/plu_maintenance_form.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "backoffice/language/prod_list_form.h"
@@ -52,6 +54,23 @@ double number_of(const pd::DataSet& set, const char* name) {
 std::string number_text(double value) {
     return platform::float_to_str(value);
 }
+
+// Tells when the watched widget is shown and hidden.
+class ShowHideFilter : public QObject {
+public:
+    ShowHideFilter(QObject* owner, std::function<void(bool)> changed)
+        : QObject(owner), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) changed_(true);
+        if (event->type() == QEvent::Hide) changed_(false);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> changed_;
+};
 
 } // namespace
 
@@ -95,8 +114,20 @@ void TFrmPLUman::build_kit_and_list_controls() {
 
     QWidget* list = TabSheet11;
     DBGridProdList = new pu::DBGrid(list, "DBGridProdList");
-    DBGridProdList->SetDataSource(&DataSource1);
     DBGridProdList->SetReadOnly(true);
+    // The item's main columns until the field texts give the list its own.
+    std::vector<pu::DBGrid::Column> list_columns;
+    for (const char* name : {"CODE", "PLU_NUM", "DESC", "PRICE", "COST", "OH_QTY"}) {
+        pu::DBGrid::Column c;
+        c.field_name = name;
+        list_columns.push_back(std::move(c));
+    }
+    DBGridProdList->SetColumns(std::move(list_columns));
+    // The list reads the item table only while it is on the screen: every field typed in the
+    // form view (or written while the window is hidden) would otherwise have the grid read its
+    // window of rows again.
+    list->installEventFilter(new ShowHideFilter(
+        this, [this](bool shown) { DBGridProdList->SetDataSource(shown ? &DataSource1 : nullptr); }));
     DBGridProdList->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridProdList->OnKeyPress = [this](char& key) { DBGridProdListKeyPress(key); };
     connect(DBGridProdList, &QTableWidget::cellDoubleClicked, this,

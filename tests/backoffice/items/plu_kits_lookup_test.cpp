@@ -178,6 +178,7 @@ TEST_F(PluKitsLookupTest, TableAndOpeningARowFromTheList) {
     w.bbtnTable->click();
     EXPECT_EQ(w.PageControl2->currentWidget(), w.TabSheet11);
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet(1)) << "the kit sheet gives way to page 1";
+    EXPECT_EQ(w.DBGridProdList->DataSource(), &w.DataSource1) << "the shown list reads the item table";
     EXPECT_EQ(QApplication::focusWidget(), w.Edit2) << "the search text has the cursor";
     EXPECT_TRUE(w.RadioButtonNormal->isChecked());
 
@@ -194,6 +195,7 @@ TEST_F(PluKitsLookupTest, TableAndOpeningARowFromTheList) {
     w.DBGridProdList->cellDoubleClicked(0, 0);
     EXPECT_EQ(w.PageControl2->currentWidget(), w.TabSheet10);
     EXPECT_EQ(w.Table1->State(), pd::DataSetState::Edit);
+    EXPECT_EQ(w.DBGridProdList->DataSource(), nullptr) << "the hidden list does not";
     EXPECT_EQ(w.Table1->FieldByName("CODE").AsString(), "1001");
     w.Table1->Cancel();
     w.hide();
