@@ -163,6 +163,17 @@ TEST_F(PluStoreZoneTest, OutsideHeadOfficeTheGridLeavesOutTheOwnStore) {
     EXPECT_EQ(shown(*w.TablePLUStore, {"STORE_", "CODE"}), (std::vector<std::string>{"9|"}));
 }
 
+TEST_F(PluStoreZoneTest, TheQuillanEditionShowsEveryStoreWithItsLedgerColumns) {
+    main_ini("[CLIENT]\r\nNAME=Quillan\r\n");
+    for (int n : {1, 2, 3})
+        store_row("1001", n, n);
+    bo::TFrmPLUman& w = open_on("1001");
+    EXPECT_EQ(shown(*w.TablePLUStore, {"STORE_"}), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(titles(*w.DBGrid1),
+              (std::vector<std::string>{"STORE_", "CODE", "OH_QTY", "Category", "Revenue Letter",
+                                        "Revenue Code", "GL Entity", "GL Number"}));
+}
+
 TEST_F(PluStoreZoneTest, HeadOfficeShowsEveryStoreWithTheReorderColumns) {
     setup.SysHeadOffice = true;
     for (int n : {1, 2, 3})
