@@ -533,21 +533,6 @@ void TFrmPLUman::apply_common_texts() {
 
 // ---- status and Keep Package texts ----
 
-void TFrmPLUman::Table1STATUS_GetText(pd::Field& f, std::string& text, bool) {
-    const int index = f.IsNull() ? -1 : static_cast<int>(f.AsInteger());
-    text = index >= 0 && index < DBComboBox4->ItemCount() ? DBComboBox4->Items(index) : f.AsString();
-}
-
-void TFrmPLUman::Table1STATUS_SetText(pd::Field& f, std::string_view text) {
-    const int index = DBComboBox4->IndexOf(std::string(text));
-    if (index >= 0)
-        f.SetAsInteger(index);
-    else if (platform::trim(text).empty())
-        f.Clear();
-    else
-        f.SetAsString(text);
-}
-
 void TFrmPLUman::KeepPackGetText(pd::Field& f, std::string& text, bool display) {
     Table1BTTLDEP_GetText(f, text, display);
 }

@@ -22,6 +22,7 @@
 //   TableSysVars       SYSVARS.DBF on VARCODE (made sure of, not opened)
 #pragma once
 
+#include <QColor>
 #include <QTabWidget>
 
 #include <array>
@@ -46,6 +47,8 @@ class QPlainTextEdit;
 class QDateEdit;
 class QLabel;
 class QListWidget;
+class QRadioButton;
+class QComboBox;
 class QTimer;
 
 namespace platform::ui {
@@ -61,7 +64,8 @@ class TPrinter;
 }
 namespace shared {
 class TStore;
-}
+class TStoreTag;
+} // namespace shared
 
 namespace bo {
 
@@ -449,54 +453,28 @@ public:
 
 protected:
     // --- Display and entry texts that later item parts give (plain texts until then) ---
-    virtual void Table1DEPTGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void Table1DEPTSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void Table1CATEGORYGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1CATEGORYSetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void Table1GROUPGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1GROUPSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void Table1FAMILYGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1FAMILYSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void Table1SUB_DEPTGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1SUB_DEPTSetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void Table1VENDORGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1VENDORSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void Table1VENDOR_2GetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1VENDOR_2SetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void Table1VENDOR_3GetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1VENDOR_3SetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void Table1UOMGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void Table1UOMSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void Table1DEPTGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1DEPTSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1CATEGORYGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1CATEGORYSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1GROUPGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1GROUPSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1FAMILYGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1FAMILYSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1SUB_DEPTGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1SUB_DEPTSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1VENDORGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1VENDORSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1VENDOR_2GetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1VENDOR_2SetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1VENDOR_3GetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1VENDOR_3SetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1UOMGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1UOMSetText(platform::data::Field& f, std::string_view text);
     virtual void Table1SERIAL_GetText(platform::data::Field& f, std::string& text, bool display);
     virtual void Table1SERIAL_SetText(platform::data::Field& f, std::string_view text);
-    virtual void Table1INV_TYPE_GetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1INV_TYPE_SetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
+    virtual void Table1INV_TYPE_GetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1INV_TYPE_SetText(platform::data::Field& f, std::string_view text);
     virtual void Table1STATUS_GetText(platform::data::Field& f, std::string& text, bool display);
     virtual void Table1STATUS_SetText(platform::data::Field& f, std::string_view text);
     virtual void FldsStyleDUETIMEGetText(platform::data::Field& f, std::string& text, bool display);
@@ -505,50 +483,22 @@ protected:
     virtual void FldsStyleRENTALDaysSetText(platform::data::Field& f, std::string_view text);
     virtual void FldsStyleFINEMETHODGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void FldsStyleFINEMETHODSetText(platform::data::Field& f, std::string_view text);
-    virtual void Table1VD_GROUPGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1VD_GROUPSetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void Table1UOM_CONVGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1UOM_CONVSetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void Table1MEMBERSHIPGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1MEMBERSHIPSetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void MembershipGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void MembershipSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void Table1MANAGER_GetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1MANAGER_SetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void Table1FS_EXMPTGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1FS_EXMPTSetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void Table1QTY_REQ_GetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1QTY_REQ_SetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
-    virtual void Table1LABELTYPEGetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1LABELTYPESetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
+    virtual void Table1VD_GROUPGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1VD_GROUPSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1UOM_CONVGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1UOM_CONVSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1MEMBERSHIPGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1MEMBERSHIPSetText(platform::data::Field& f, std::string_view text);
+    virtual void MembershipGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void MembershipSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1MANAGER_GetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1MANAGER_SetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1FS_EXMPTGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1FS_EXMPTSetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1QTY_REQ_GetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1QTY_REQ_SetText(platform::data::Field& f, std::string_view text);
+    virtual void Table1LABELTYPEGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1LABELTYPESetText(platform::data::Field& f, std::string_view text);
     virtual void NewUsedGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
     virtual void NewUsedSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     virtual void ClassifyGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
@@ -567,7 +517,7 @@ protected:
     virtual void RefreshStoreLineQuantities();
     virtual void RefreshMonthlyHistory();
     virtual void RefreshWeeklyHistory();
-    virtual void RefreshKitLines() {}
+    virtual void RefreshKitLines();
     virtual void RefreshItemNote() {}
     virtual void RefreshIngredients() {}
     // The remote printer list of the order and sale printer combos.
@@ -859,10 +809,8 @@ public:
     void BuildProductListColumns();
 
 protected:
-    // Hooks of issues not built here: the product list's "Table" button and double click, the
-    // product-selection filters, the nutrition-fact character filters (0 drops the key).
-    virtual void Button6Click() {}
-    virtual void DBGridProdListDblClick() {}
+    // The product-selection filters and the nutrition-fact character filters (0 drops the key);
+    // the options and side-file parts fill them.
     virtual bool PassesProductFilters(const platform::data::DataSet&) { return true; }
     virtual char FilterNutriFactsAlphaNumeric(char key) { return key; }
     virtual char FilterNutriFactsDecimal(char key) { return key; }
@@ -899,10 +847,10 @@ protected:
     virtual void HideKindControls();
     virtual void BindControlsByFields();
     // Steps 36 to 40: the store and zone lists and grids (step 40: FollowStoreAndZoneRows).
-    virtual void FillStoreList() {}
-    virtual void SetupStoreGrid() {}
-    virtual void FillZoneList() {}
-    virtual void SetupZoneGrid() {}
+    virtual void FillStoreList();
+    virtual void SetupStoreGrid();
+    virtual void FillZoneList();
+    virtual void SetupZoneGrid();
     virtual void RangeStoreAndZoneRows() { FollowStoreAndZoneRows(); }
     // Step 41.
     virtual void ApplyFieldTexts();
@@ -916,7 +864,7 @@ protected:
     virtual void Table1DataChange() { DataSource1DataChange(nullptr); }
     // Step 48: the "Table" button (product list), the caption lists and page settings, the
     // tab headings and the controls by fields.
-    virtual void bbtnTableClick() {}
+    virtual void bbtnTableClick();
     virtual void BuildCaptionLists();
     virtual void ApplyTabHeadings();
     // (EnableControlsByFieldsExist, public above)
@@ -941,7 +889,7 @@ protected:
     virtual void RefreshStepwisePricing() { RefreshPricingDisplay(); }
     virtual void StoreStepwiseGrid() { StoreStepGrid(); }
     // The store grid's own filter (not in the Quillan edition); the page refresh.
-    virtual void FilterStoreRows() {}
+    virtual void FilterStoreRows();
     virtual void PageControl1Change();
     // Page contents of the shown record: order figures (Page 1), the Summary sheet's grids,
     // the inventory grid (Page 2), the Tidemoor boat sheet, the pictures, the Quillan edition
@@ -975,7 +923,7 @@ protected:
     // into the label batch (quantity 1); the zone price overrides are cleared.
     virtual void UpdateSerialMasterPrice();
     virtual void AddToLabelBatch();
-    virtual void ApplyDefaultsToPluZone() {}
+    virtual void ApplyDefaultsToPluZone();
     // The item's notes file, removed with the item.
     virtual void DeleteItemNotes() {}
 
@@ -992,6 +940,112 @@ protected:
     // description prompt; the lists are cleared.
     void Table1AfterInsert() override;
     ItemChangeTargets ChangeTargets();
+
+    // --- Store and zone rows, kits, the product list view, look-up fields and keys ---
+public:
+    // Store grid (DBGrid1) and its table's handlers.
+    void TablePLUStoreFilterRecord(platform::data::DataSet& rows, bool& accept);
+    void TablePLUStoreCODEGetText(platform::data::Field& f, std::string& text, bool display);
+    void TablePLUStoreBeforeInsert();
+    void TablePLUStoreBeforeDelete();
+    void TablePLUStoreAfterInsert();
+    void TablePLUStoreBeforePost();
+    void TablePLUStoreCalcFields();
+    void TableTERMHISTAfterInsert();
+    // The colour of a store grid cell of the field: white for the editable reorder columns
+    // while the item is edited or inserted, grey otherwise.
+    QColor StoreGridCellColor(const std::string& field_name) const;
+    // Zone grid (DBGrid2) and its table's handlers.
+    void TablePLUZONEBeforePost();
+    void DataSourcePLUZONEStateChange();
+    void TablePLUZONECOMPCODEGetText(platform::data::Field& f, std::string& text, bool display);
+    // PRICE, A_PRICE .. J_PRICE, COST, DISC_PERC and ACTUALCOST: the zone's value while the
+    // zone is enabled, else the item's.
+    void TablePLUZONEPRICEGetText(platform::data::Field& f, std::string& text, bool display);
+    void TablePLUZONECostGetText(platform::data::Field& f, std::string& text, bool display);
+    void TablePLUZONEDisc_PercGetText(platform::data::Field& f, std::string& text, bool display);
+    void TablePLUZONEActualCostGetText(platform::data::Field& f, std::string& text, bool display);
+    void TablePLUZONEDESCGetText(platform::data::Field& f, std::string& text, bool display);
+    void TablePLUZONEENABLEDGetText(platform::data::Field& f, std::string& text, bool display);
+    void TablePLUZONEZoneDescGetText(platform::data::Field& f, std::string& text, bool display);
+    void TablePLUZONEENABLEDSetText(platform::data::Field& f, std::string_view text);
+    void TablePLUZONEZoneDescSetText(platform::data::Field& f, std::string_view text);
+    void TablePLUZONEPRICEChange(platform::data::Field& f);
+    void TablePLUZONECostChange(platform::data::Field& f);
+    void TablePLUZONEDisc_PercChange(platform::data::Field& f);
+    void TablePLUZONEActualCostChange(platform::data::Field& f);
+    void TablePLUZONEDESCChange(platform::data::Field& f);
+    void btnPluZoneApplyDefaultClick();
+    void bbtnSendToStoresClick();
+    void dbchkbxNpcClick();
+    // The store list (STORES.DBF; null: emptied), the zone list (TERRITRY.DBF; null: emptied)
+    // and the tax table (null store settings: emptied).
+    void LoadStoreList(TOrvantaTable* stores);
+    void LoadZoneList(TOrvantaTable* territories);
+    void LoadTaxTable(const shared::TStoreTag* store);
+    // Zone codes and territory names, in table order.
+    const std::vector<std::pair<std::string, std::string>>& ZoneList() const { return zone_list_; }
+    void SetZoneGridColumns();
+    void SetZoneFieldLabels();
+    void ShowZoneDefaults();
+    // Every zone row of the current item (ApplyZoneDefaults) or of `code` back to defaults.
+    void ApplyZoneDefaults();
+    void ClearZoneOverrides(const std::string& code);
+    QWidget* gbxTerritoryDefault = nullptr;
+    platform::ui::Button* btnPluZoneApplyDefault = nullptr; // "Apply Defaults To All PLU"
+    QWidget* Panel6b = nullptr;                             // zone price levels, kept hidden
+
+    // Kit sheet ("Kit Details").
+    void LoadKitDetails();
+    void Button4Click(); // "Add Item"
+    void Button3Click(); // "Remove Item"
+    void TextDataKitdetsQTYChange(platform::data::Field& f);
+    void TextDataKitdetsAfterInsert(); // refuses a row typed into the grid
+    void TextDataKitdetsTTLPriceGetText(platform::data::Field& f, std::string& text, bool display);
+    void TextDataKitdetsTTLCostGetText(platform::data::Field& f, std::string& text, bool display);
+    platform::ui::DBGrid* DBGrid5 = nullptr;
+    platform::data::DataSource DataSourceKitdets;
+    QLabel* LabelKitTotalPrice = nullptr; // "0.00"
+    QLabel* LabelKitTotalCost = nullptr;  // "0.00"
+    platform::ui::Button* Button3 = nullptr;
+    platform::ui::Button* Button4 = nullptr;
+
+    // Product list view (TabSheet11).
+    virtual void Button6Click(); // "Table"
+    virtual void DBGridProdListDblClick();
+    void DBGridProdListKeyPress(char& key);
+    // The colours of a product list cell: highlight when selected, else the grid's.
+    std::pair<QColor, QColor> DBGridProdListDrawColumnCell(bool selected) const;
+    QRadioButton* RadioButtonNormal = nullptr;    // "Normal", checked at start
+    QRadioButton* RadioButtonQuickEdit = nullptr; // "Quick Edit"
+    // The control that gets the focus back when a row is opened in the form view.
+    QWidget* RememberedFocus() const { return remembered_focus_; }
+
+    // Keys and input limits.
+    void StdKeyPress(QWidget* sender, char& key);
+    void DBEdit1KeyPress(QWidget* sender, char& key) { StdKeyPress(sender, key); }
+    void dbedDescKeyPress(QWidget* sender, char& key) { StdKeyPress(sender, key); }
+    void DBComboBoxP1E2KeyPress(QWidget* sender, char& key);
+    // After a letter or digit key is released in a look-up combo bound to a field: a text
+    // longer than the field's display width loses its last character.
+    void ComboKeyUp(QComboBox& combo, int key);
+    void Grp4DBComboBox1Change();
+
+private:
+    void build_store_kit_list_controls();
+    void build_kit_and_list_controls();
+    void bind_key_rules();
+    void bind_store_and_zone_handlers();
+    void zone_switch_on(bool copy_item_values);
+    void clear_zone_rows();
+    std::string add_kit_component(const std::string& code);
+    void refresh_store_grid_colours();
+    // The item field of the look-up tables: the combo bound to it (null: none).
+    QComboBox* lookup_combo_of(const std::string& field_name) const;
+    std::vector<std::pair<std::string, std::string>> zone_list_;
+    QWidget* remembered_focus_ = nullptr;
+    bool kit_handlers_detached_ = false;
+    bool store_kit_list_built_ = false;
 
 private:
     using Step = void (TFrmPLUman::*)();

@@ -90,11 +90,6 @@ void TFrmPLUman::install_search_and_keys() {
     Panel3->layout()->addWidget(Edit3);
     connect(Edit3, &QLineEdit::textChanged, this, [this](const QString&) { Edit3Change(); });
 
-    DBGridProdList = new pu::DBGrid(TabSheet11, "DBGridProdList");
-    TabSheet11->layout()->addWidget(DBGridProdList);
-    DBGridProdList->SetDataSource(&DataSource1);
-    DBGridProdList->SetReadOnly(true);
-
     // The on-hand and allocated quantities of Page 4.
     auto quantity = [this](const char* name, const char* caption, const char* field) {
         auto* label = new QLabel(QString::fromUtf8(caption), TabSheet(4));
@@ -403,8 +398,11 @@ void TFrmPLUman::quick_add_escape() {
         if (platform::trim(code).empty()) {
             Table1->Cancel();
         } else if (change_lists_.empty() || tag_of(TabSheet12) != 1) {
+            // Only a new record's code goes back to the counter: a stored item keeps its code,
+            // and stepping back to it would hand that code out again.
+            const bool was_new = Inserting();
             Table1->Cancel();
-            StepBackAutomaticCode(code);
+            if (was_new) StepBackAutomaticCode(code);
         } else if (ui().confirm("Confirm", "Save Changes", pu::buttons::YesNo) == pu::ModalResult::Yes) {
             Table1->Post();
         } else {

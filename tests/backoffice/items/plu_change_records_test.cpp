@@ -510,8 +510,8 @@ TEST_F(PluLifeCycleTest, ANewItemGetsARowForEveryStoreAndLeftoverRowsLoseTheirSt
     w.Table1->FieldByName("DESC").SetAsString("Green apple");
     w.Table1->Post();
     EXPECT_EQ(store_rows(), (std::vector<std::string>{"123|1|3", "123|2|3", "123|3|3", "999|1|3"}));
-    // The store grid follows the item.
-    EXPECT_EQ(w.TablePLUStore->RecordCount(), 3);
+    // The store grid follows the item; outside head-office mode it leaves out the own store 1.
+    EXPECT_EQ(w.TablePLUStore->RecordCount(), 2);
 }
 
 TEST_F(PluLifeCycleTest, CodeChecksOfANewItem) {

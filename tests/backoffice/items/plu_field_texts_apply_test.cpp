@@ -96,6 +96,8 @@ TEST_P(ProductListColumnsTest, ColumnsFollowTheOptions) {
     bo::TFrmPLUman& w = open();
     const int unit = QFontMetrics(w.font()).horizontalAdvance('_') + 1;
     std::vector<std::tuple<std::string, int, bool>> shown;
+    // The list reads the item table only while it is on the screen.
+    w.DBGridProdList->SetDataSource(&w.DataSource1);
     for (const auto& col : w.DBGridProdList->Columns()) {
         EXPECT_TRUE(col.read_only) << col.field_name;
         EXPECT_EQ(col.pixel_width % unit, 0) << col.field_name;

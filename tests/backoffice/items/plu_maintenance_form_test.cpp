@@ -57,8 +57,7 @@ TEST_F(PluFormTest, OpensWithoutMonthlyOnSalesAndMakesTheMissingKitTable) {
 TEST_F(PluFormTest, TheReadyState) {
     bo::TFrmPLUman& w = open();
     EXPECT_EQ(w.PageControl1->currentWidget(), w.SummarySheet);
-    EXPECT_EQ(w.PageControl2->currentWidget(), w.TabSheet10)
-        << "the record view until the product list exists";
+    EXPECT_EQ(w.PageControl2->currentWidget(), w.TabSheet11) << "the opening shows the product list";
     EXPECT_FALSE(w.PageControl2->tabBar()->isVisibleTo(&w));
     EXPECT_FALSE(w.TimerEdit2Change->isActive());
     EXPECT_EQ(w.TimerEdit2Change->interval(), 700);

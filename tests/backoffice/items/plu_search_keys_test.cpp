@@ -247,6 +247,7 @@ TEST_F(SearchTest, EscLeavesTheProductListForTheRecordView) {
 
 TEST_F(SearchTest, EscCancelsAnEditOfTheRecordView) {
     bo::TFrmPLUman& w = open();
+    w.PageControl2->setCurrentWidget(w.TabSheet10); // the window opens on the product list
     search_go_to(w, "1001");
     w.Table1->Edit();
     w.Table1->FieldByName("DESC").SetAsString("Changed");
@@ -270,6 +271,7 @@ class EscFromListTest : public PluFormTest, public ::testing::WithParamInterface
 
 TEST_P(EscFromListTest, AChangedRecordOpenedFromTheListAsksSaveChanges) {
     bo::TFrmPLUman& w = open();
+    w.PageControl2->setCurrentWidget(w.TabSheet10); // the window opens on the product list
     search_go_to(w, "1001");
     w.PageControl2->setProperty("Tag", 1);
     w.Table1->Edit();
@@ -445,6 +447,20 @@ TEST_F(QuickAddEscTest, AnAbandonedNewItemGivesItsCodeBack) {
     EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
     EXPECT_EQ(counter_now(), (std::pair<std::string, std::string>{"A0099", "99"}));
     EXPECT_EQ(w.PageControl2->currentWidget(), w.TabSheet10);
+}
+
+// Esc on the quick view of a stored item cancels the edit and leaves the counter, even when
+// the item's code is the one before the counter's.
+TEST_F(QuickAddEscTest, AStoredItemsQuickEditLeavesTheCounter) {
+    counter("A0100", 100);
+    add("PLU", [](pd::Table& t) { t.FieldByName("CODE").SetAsString("A0099"); });
+    bo::TFrmPLUman& w = open();
+    ASSERT_TRUE(w.Table1->Locate("CODE", {std::string("A0099")}));
+    w.ShowQuickEdit();
+    ASSERT_EQ(w.Table1->State(), pd::DataSetState::Edit);
+    press(w, pu::vk::Escape);
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
+    EXPECT_EQ(counter_now(), (std::pair<std::string, std::string>{"A0100", "100"}));
 }
 
 TEST_F(QuickAddEscTest, ACounterAnotherStationAdvancedIsLeftAlone) {

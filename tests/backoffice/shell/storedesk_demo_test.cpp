@@ -42,6 +42,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/edit_mask.h"
 #include "platform/ui/form_driver.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/sync/sync_engine.h"
 #include "shared/feed/feed_files.h"
@@ -402,6 +403,10 @@ TEST(StoreDeskDemoStore, TheItemWindowBindsTheFieldsOfTheDemoItemTable) {
     EXPECT_EQ(w->DBComboBox2->DataField(), "SERIAL_");
     EXPECT_EQ(w->DBEditP1PLU_NUM[0]->DataField(), "PLU_NUM2");
     EXPECT_TRUE(w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->NotesSheet)));
+    // The window opens on the product list; the store grid has its columns.
+    EXPECT_EQ(w->PageControl2->currentWidget(), w->TabSheet11);
+    ASSERT_FALSE(w->DBGrid1->Columns().empty());
+    EXPECT_EQ(w->DBGrid1->Columns()[0].field_name, "STORE_");
     // The pricing panels follow the type list.
     w->DBComboBoxP1E21->SetItemIndex(2);
     EXPECT_FALSE(w->GroupBoxP2L2->isHidden());
