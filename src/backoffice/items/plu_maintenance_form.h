@@ -27,6 +27,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,8 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QListWidget;
+class QObject;
+class QPlainTextEdit;
 class QTimer;
 
 namespace platform::ui {
@@ -61,6 +64,8 @@ namespace bo {
 
 class ShellHost;
 class TI_PLUMANlangtype;
+class TIngredients;
+class TNutriFacts;
 class TMonthly_DataTablefields;
 class TOrvantaTable;
 class TPLUStoreTablefields;
@@ -577,15 +582,15 @@ protected:
     virtual void TicketMethodGetText(platform::data::Field& f, std::string& text, bool) {
         text = f.AsString();
     }
-    virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text);
     // Page refreshes that later item parts give: store line quantities, monthly and weekly
     // history, kit lines, the item's note, ingredients and nutrition facts.
     virtual void RefreshStoreLineQuantities() {}
     virtual void RefreshMonthlyHistory() {}
     virtual void RefreshWeeklyHistory() {}
     virtual void RefreshKitLines() {}
-    virtual void RefreshItemNote() {}
-    virtual void RefreshIngredients() {}
+    virtual void RefreshItemNote();
+    virtual void RefreshIngredients();
     // The remote printer list of the order and sale printer combos.
     virtual void FillRemotePrinterItems(platform::ui::ComboBox&) {}
 
@@ -656,7 +661,7 @@ public:
 protected:
     // --- Hooks the later item parts fill (each does nothing here) ---
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
-    virtual void CreateMemoObjects() {}
+    virtual void CreateMemoObjects();
     // Step 5: the Tidemoor boat sheet's set-up.
     virtual void SetupBoatSheet() {}
     // Step 22: the change recorders of the item.
@@ -728,7 +733,7 @@ protected:
     virtual void RefreshSummaryGrids() {}
     virtual void RefreshInventoryGrid() {}
     virtual void RefreshBoatSheet() {}
-    virtual void RefreshPictures() {}
+    virtual void RefreshPictures();
     virtual void RefreshQuillanFields() {}
     virtual void ShowInitialValues(const std::string& orig_price, const std::string& first_receipt) {
         (void)orig_price;
@@ -747,15 +752,15 @@ protected:
     // The Quillan edition's item values copied into the own store row before a post.
     virtual void CopyQuillanValuesToStoreRow() {}
     // The item change log entry of a modified record; the scale update record after a post.
-    virtual void WriteItemChangeLog() {}
-    virtual void WriteScaleUpdate() {}
+    virtual void WriteItemChangeLog();
+    virtual void WriteScaleUpdate();
     // After a post: serial-number master rows of status 0 take the new price; the item goes
     // into the label batch (quantity 1); the zone price overrides are cleared.
     virtual void UpdateSerialMasterPrice() {}
     virtual void AddToLabelBatch() {}
     virtual void ApplyDefaultsToPluZone() {}
     // The item's notes file, removed with the item.
-    virtual void DeleteItemNotes() {}
+    virtual void DeleteItemNotes();
 
     // The code checks of a post: an empty code ("Code Invalid" unless the table is empty), a
     // new record's code another item has ("Already Exists").
@@ -770,6 +775,89 @@ protected:
     // description prompt; the lists are cleared.
     void Table1AfterInsert() override;
     ItemChangeTargets ChangeTargets();
+
+    // --- Side files of an item: notes, pictures, ingredients and nutrition facts, the change
+    // log and the scale update table (plu_side_files.cpp, plu_change_log.cpp) ---
+public:
+    // Notes page: the memo and its "Save" and "Cancel".
+    QPlainTextEdit* mmoOverview = nullptr;
+    platform::ui::Button* bbtnNotesSave = nullptr;
+    platform::ui::Button* bbtnNotesCancel = nullptr;
+    // The note of `code` (trimmed; empty: the current record's): notes folder + "P_" + code +
+    // ".mmo"; empty while the item table is closed or when the code cannot name a side file.
+    std::string NotesFileName(std::string_view code = {}) const;
+    void LoadNotes();
+    void SaveNotes();
+    void DeleteNotesFile();
+
+    // Page 1's four picture slots (1 to 4), their "Update" and clear buttons, the Summary
+    // page's copy of slot 1.
+    std::array<QLabel*, 4> TabSheet1Images{};
+    std::array<platform::ui::Button*, 4> UpdatePictureButtons{};
+    std::array<platform::ui::Button*, 4> ClearPictureButtons{};
+    QLabel* SummaryImage = nullptr;
+    QLabel* TabSheet1Image(int slot) const { return TabSheet1Images.at(static_cast<std::size_t>(slot - 1)); }
+    // The folder of the slot pictures (beside the program directory).
+    std::string SlotPictureFolder() const;
+    void LoadPictures();
+    void UpdatePicture(int slot);
+    void ClearPicture(int slot);
+    // The slot last pressed with the mouse (0: none), the target of PastePicture.
+    int PressedPictureSlot() const { return pressed_slot_; }
+    void SetPressedPictureSlot(int slot) { pressed_slot_ = slot; }
+    void PastePicture();
+
+    // Image page: the picture, its thumbnail, "Resize" and "Delete".
+    QLabel* Image_Product_Image = nullptr;
+    QLabel* Image2 = nullptr;
+    platform::ui::Button* Button1 = nullptr; // "Resize"
+    platform::ui::Button* Button2 = nullptr; // "Delete"
+    platform::ui::DBEdit* DBEdit_ImageName = nullptr;
+    void Table1ImageChange();
+    void ShowImageSheetPicture();
+    void DBEdit_ImageNameDblClick();
+    void DBEdit_ImageNameKeyDown(int& key, platform::ui::ShiftState shift);
+    void DBEdit_ImageNameKeyPress(char& key);
+    void Button1Click();
+    void Button2Click();
+
+    // Ingredient page: the ingredients memo, the 26 nutrition edits in file order, "Save" and
+    // "Cancel".
+    QPlainTextEdit* mmoIngredient = nullptr;
+    std::vector<platform::ui::Edit*> NutriFactsEdits;
+    platform::ui::Button* bbtnIngredientSave = nullptr;
+    platform::ui::Button* bbtnIngredientCancel = nullptr;
+    TIngredients* Ingredients() const { return ingredients_.get(); }
+    TNutriFacts* NutriFacts() const { return nutri_facts_.get(); }
+    void bbtnIngredientSaveClick();
+    void bbtnIngredientCancelClick();
+    void mmoIngredientKeyPress(char& key);
+    // Key filters of the nutrition edits: the key, or 0 when it is dropped.
+    virtual char FilterNutriFactsAlphaNumeric(char key);
+    virtual char FilterNutriFactsDecimal(char key);
+    virtual char FilterNutriFactsInteger(char key);
+
+    // Change log and scale update table.
+    void WriteChangeLogEntry();
+    // 3 scale item priced per 100 g, 1 other scale item, 2 normal item sent to the scales, 0
+    // anything else.
+    static int ScaleClass(platform::data::DataSet& item);
+    void UpdateScaleFile(platform::data::DataSet& item);
+    void ShowSendScaleGroup();
+    // The computer name of the change log (the host name unless a test replaces it).
+    std::function<std::string()> ComputerName;
+
+private:
+    void build_side_file_controls();
+    std::string side_file_code() const;
+    bool editing_item() const;
+    void set_slot_field(int slot, const std::string& name);
+    std::shared_ptr<TIngredients> ingredients_;
+    std::shared_ptr<TNutriFacts> nutri_facts_;
+    std::shared_ptr<platform::data::DataLink> image_link_;
+    std::shared_ptr<QObject> side_file_keys_;
+    std::optional<std::string> notes_loaded_for_; // the code whose note the memo shows
+    int pressed_slot_ = 0;
 
 private:
     using Step = void (TFrmPLUman::*)();
