@@ -168,8 +168,10 @@ protected:
                 const auto& key_event = static_cast<const QKeyEvent&>(*event);
                 int key = pu::vk_of(key_event);
                 bool consumed = false;
-                reporting([&] { form_.DBEdit_ImageNameKeyDown(key, pu::shift_of(key_event)); });
-                consumed = key == 0;
+                if (key != 0) {
+                    reporting([&] { form_.DBEdit_ImageNameKeyDown(key, pu::shift_of(key_event)); });
+                    consumed = key == 0;
+                }
                 if (!consumed && !key_event.text().isEmpty()) {
                     char c = key_event.text().at(0).toLatin1();
                     form_.DBEdit_ImageNameKeyPress(c);

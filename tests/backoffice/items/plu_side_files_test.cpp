@@ -146,6 +146,20 @@ TEST_F(SideFilesTest, CodesThatCannotNameAFileGetNoSideFiles) {
     w.Table1->Cancel();
 }
 
+TEST_F(SideFilesTest, ShowingTheNotesPageLoadsTheNoteAndASaveThatFailsIsShown) {
+    testsupport::write_text_file(notes_file(), "shown\r\n");
+    bo::TFrmPLUman& w = open_on_123();
+    w.PageControl1->setTabVisible(w.PageControl1->indexOf(w.NotesSheet), true);
+    w.PageControl1->setCurrentWidget(w.NotesSheet);
+    EXPECT_EQ(w.mmoOverview->toPlainText().toStdString(), "shown");
+
+    std::filesystem::remove_all(data() + "/NOTES"); // the folder has disappeared
+    w.mmoOverview->setPlainText("new text");
+    pu::click(*w.bbtnNotesSave);
+    EXPECT_EQ(ui.calls_of(pu::CallKind::Error).size() + messages().size(), 1u) << ui.transcript();
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
+}
+
 // ---- slot pictures ----
 
 TEST_F(SideFilesTest, UpdateWhileEditingSavesTheSlotPictureUnderTheItemCode) {
@@ -293,6 +307,30 @@ TEST_F(SideFilesTest, ImagePageShowsAFullPathButDeleteRefusesIt) {
     EXPECT_EQ(pu::color_of(*w.Image2), pu::button_face_color());
 }
 
+TEST_F(SideFilesTest, ImageNameTypedWithEnterAndResize) {
+    testsupport::make_dirs(images());
+    write_picture(images() + "/small.jpg", "JPG");
+    bo::TFrmPLUman& w = open_on_123();
+    w.show();
+    w.PageControl1->setCurrentWidget(w.ImageSheet());
+    w.Table1->Edit();
+    pu::set_focus(*w.DBEdit_ImageName);
+    pu::type_text(*w.DBEdit_ImageName, "small.jpg");
+    pu::press_key(*w.DBEdit_ImageName, pu::vk::Return);
+    EXPECT_EQ(text_of_field(w, "IMAGE"), "small.jpg");
+    EXPECT_TRUE(shows_picture(w.Image_Product_Image));
+    EXPECT_TRUE(std::filesystem::exists(images() + "/small_sm.BMP"));
+
+    pu::click(*w.Button1); // Resize to the picture panel
+    EXPECT_EQ(QImage(QString::fromStdString(images() + "/small.jpg")).size(), w.Image_Product_Image->size());
+
+    ui.expect_file(std::nullopt);
+    pu::press_key(*w.DBEdit_ImageName, pu::vk::Return, pu::shift::Alt); // opens the dialog
+    EXPECT_EQ(ui.calls_of(pu::CallKind::FileDialog).at(0).file.title, "Select Image File");
+    EXPECT_EQ(ui.calls_of(pu::CallKind::FileDialog).at(0).file.filter,
+              "*.bmp,*.jpg|*.bmp;*.jpg|All Files|*.*");
+}
+
 // ---- ingredients and nutrition facts ----
 
 TEST_F(SideFilesTest, NutritionFileFillsAtMost26EditsAndSavingWrites26Lines) {
@@ -400,6 +438,34 @@ TEST_F(SideFilesTest, SavingAChangedItemAppendsOneBlock) {
     w.Table1->Edit();
     w.Table1->Post();
     EXPECT_EQ(testsupport::read_whole_file(log), before);
+}
+
+TEST_F(SideFilesTest, AChangeLogThatCannotBeWrittenStopsTheSave) {
+    testsupport::make_dirs(data() + "/PluChangeLog.txt"); // a folder in the file's place
+    {
+        // Every item has its pricing type, so showing one saves nothing by itself.
+        pd::Table t;
+        t.SetDatabaseName(data());
+        t.SetTableName("PLU");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next()) {
+            t.Edit();
+            t.FieldByName("TYPE").SetAsInteger(0);
+            t.Post();
+        }
+    }
+    bo::TFrmPLUman& w = open_on_123();
+    w.Table1->Edit();
+    w.Table1->FieldByName("DESC").SetAsString("Pear");
+    EXPECT_ANY_THROW(w.Table1->Post());
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Edit);
+    w.Table1->Cancel();
+    pd::Table t;
+    t.SetDatabaseName(data());
+    t.SetTableName("PLU");
+    t.Open();
+    ASSERT_TRUE(t.Locate("CODE", {std::string("123")}));
+    EXPECT_EQ(platform::trim(t.FieldByName("DESC").AsString()), "Apple");
 }
 
 TEST_F(SideFilesTest, TwoStationsAppendingLeaveWholeBlocks) {
