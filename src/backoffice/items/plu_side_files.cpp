@@ -635,6 +635,10 @@ void TFrmPLUman::Table1ImageSetText(pd::Field& f, std::string_view text) {
     f.SetAsString("");
     const std::string entry = platform::trim(text);
     if (entry.empty()) return;
+    if (is_metafile(entry)) {
+        ui().show_message(kMetafileText);
+        return;
+    }
     const std::string name = pf::TakePictureIntoFolder(entry, image_dir_);
     if (!name.empty()) f.SetAsString(name);
 }
@@ -675,8 +679,6 @@ void TFrmPLUman::DBEdit_ImageNameDblClick() {
     last_picture_folder_ = fs::ExtractFilePath(*chosen);
     if (Table1->State() == pd::DataSetState::Browse) Table1->Edit();
     Table1->FieldByName("IMAGE").SetText(*chosen);
-    if (DBEdit_ImageName)
-        DBEdit_ImageName->setText(QString::fromStdString(Table1->FieldByName("IMAGE").Text()));
 }
 
 void TFrmPLUman::DBEdit_ImageNameKeyDown(int& key, pu::ShiftState shift) {

@@ -280,6 +280,14 @@ TEST_F(SideFilesTest, ImagePageCopiesAPictureFromAnotherFolderWithItsThumbnail) 
     EXPECT_EQ(w.LastPictureFolder(), "C:\\PICS\\");
     w.Table1->Post();
 
+    testsupport::write_text_file(dir.file("c/PICS/plan.emf"), "metafile");
+    ui.expect_file("C:\\PICS\\plan.emf");
+    w.DBEdit_ImageNameDblClick();
+    EXPECT_EQ(messages(), std::vector<std::string>{"This picture format is not supported here"});
+    EXPECT_EQ(text_of_field(w, "IMAGE"), "");
+    EXPECT_FALSE(std::filesystem::exists(images() + "/plan.emf"));
+    w.Table1->Cancel();
+
     pu::click(*w.Button2); // Delete
     EXPECT_FALSE(std::filesystem::exists(images() + "/shelf.bmp"));
     EXPECT_FALSE(std::filesystem::exists(images() + "/shelf_sm.BMP"));
