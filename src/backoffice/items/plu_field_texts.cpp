@@ -345,9 +345,7 @@ void TFrmPLUman::DBComboBoxP1E21Change() {
         break;
     }
     GroupBoxLabelP2L3->setVisible(GroupBoxP2L3->isVisibleTo(this));
-    const bool scale_group = selected == 0 && HasItemField("SENDSCALE");
-    GroupBoxScale->setVisible(scale_group);
-    if (scale_group) GroupBoxScale->setEnabled(true);
+    ShowSendScaleGroup();
 }
 
 // ---- page refresh ----

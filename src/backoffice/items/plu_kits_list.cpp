@@ -104,9 +104,9 @@ void TFrmPLUman::build_kit_and_list_controls() {
     LabelKitTotalCost = new QLabel("0.00", totals);
     LabelKitTotalCost->setObjectName("LabelKitTotalCost");
     row->addWidget(LabelKitTotalCost);
-    Button3 = new pu::Button(totals, "Button3", "Remove Item");
+    Button3 = captioned_button(totals, "Button3", "Remove Item");
     row->addWidget(Button3);
-    Button4 = new pu::Button(totals, "Button4", "Add Item");
+    Button4 = captioned_button(totals, "Button4", "Add Item");
     row->addWidget(Button4);
     kits->layout()->addWidget(totals);
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });

@@ -361,6 +361,16 @@ void TFrmPLUman::build_caption_controls() {
                 if (QWidget* buddy = control(def.buddy)) label->setBuddy(buddy);
 }
 
+pu::Button* TFrmPLUman::captioned_button(QWidget* parent, const char* name, const char* caption) {
+    // The caption pass of the opening may already have captioned a stand-in of this name.
+    if (auto* made = findChild<pu::Button*>(QString::fromUtf8(name))) {
+        made->setParent(parent);
+        made->show();
+        return made;
+    }
+    return new pu::Button(parent, name, caption);
+}
+
 void TFrmPLUman::ArrangeVendorGroups() {
     QWidget* p1e12 = control("GroupBoxP1E12");
     QWidget* p1e13 = control("GroupBoxP1E13");

@@ -305,7 +305,6 @@ void TFrmPLUman::build_controls() {
     build_field_controls();
     build_price_controls();
     build_serial_and_ticket_controls();
-    build_caption_controls();
     build_quick_add_controls();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxMixMatch})
@@ -370,6 +369,8 @@ void TFrmPLUman::build_controls() {
     DataSourcePLUStore.SetDataSet(TablePLUStore);
     DataSourcePLUZONE.SetDataSet(TablePLUZONE);
     build_history_controls();
+    // After every builder of the constructor: stand-ins only for controls nobody made.
+    build_caption_controls();
     BindTable(*plu);
     bind_record_events();
     DataSource1.AutoEdit = false;

@@ -28,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,8 @@ class QLabel;
 class QListWidget;
 class QRadioButton;
 class QComboBox;
+class QObject;
+class QPlainTextEdit;
 class QTimer;
 
 namespace platform::ui {
@@ -71,6 +74,8 @@ namespace bo {
 
 class ShellHost;
 class TI_PLUMANlangtype;
+class TIngredients;
+class TNutriFacts;
 class TMonthly_DataTablefields;
 class TOrvantaTable;
 class TPLUStoreTablefields;
@@ -511,15 +516,15 @@ protected:
     virtual void SaPrintLocSetText(platform::data::Field& f, std::string_view text);
     virtual void TicketFileGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void TicketMethodGetText(platform::data::Field& f, std::string& text, bool display);
-    virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text);
     // Page refreshes that later item parts give: store line quantities, monthly and weekly
     // history, kit lines, the item's note, ingredients and nutrition facts.
     virtual void RefreshStoreLineQuantities();
     virtual void RefreshMonthlyHistory();
     virtual void RefreshWeeklyHistory();
     virtual void RefreshKitLines();
-    virtual void RefreshItemNote() {}
-    virtual void RefreshIngredients() {}
+    virtual void RefreshItemNote();
+    virtual void RefreshIngredients();
     // The remote printer list of the order and sale printer combos.
     virtual void FillRemotePrinterItems(platform::ui::ComboBox& combo);
 
@@ -812,9 +817,6 @@ protected:
     // The product-selection filters and the nutrition-fact character filters (0 drops the key);
     // the options and side-file parts fill them.
     virtual bool PassesProductFilters(const platform::data::DataSet&) { return true; }
-    virtual char FilterNutriFactsAlphaNumeric(char key) { return key; }
-    virtual char FilterNutriFactsDecimal(char key) { return key; }
-    virtual char FilterNutriFactsInteger(char key) { return key; }
 
 private:
     void install_search_and_keys();
@@ -826,7 +828,7 @@ private:
 protected:
     // --- Hooks the later item parts fill (each does nothing here) ---
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
-    virtual void CreateMemoObjects() {}
+    virtual void CreateMemoObjects();
     // Step 5: the Tidemoor boat sheet's set-up.
     virtual void SetupBoatSheet() {}
     // Step 22: the change recorders of the item.
@@ -898,7 +900,7 @@ protected:
     virtual void RefreshSummaryGrids();
     virtual void RefreshInventoryGrid();
     virtual void RefreshBoatSheet() {}
-    virtual void RefreshPictures() {}
+    virtual void RefreshPictures();
     virtual void RefreshQuillanFields() {}
     virtual void ShowInitialValues(const std::string& orig_price, const std::string& first_receipt) {
         (void)orig_price;
@@ -917,15 +919,15 @@ protected:
     // The Quillan edition's item values copied into the own store row before a post.
     virtual void CopyQuillanValuesToStoreRow() {}
     // The item change log entry of a modified record; the scale update record after a post.
-    virtual void WriteItemChangeLog() {}
-    virtual void WriteScaleUpdate() {}
+    virtual void WriteItemChangeLog();
+    virtual void WriteScaleUpdate();
     // After a post: serial-number master rows of status 0 take the new price; the item goes
     // into the label batch (quantity 1); the zone price overrides are cleared.
     virtual void UpdateSerialMasterPrice();
     virtual void AddToLabelBatch();
     virtual void ApplyDefaultsToPluZone();
     // The item's notes file, removed with the item.
-    virtual void DeleteItemNotes() {}
+    virtual void DeleteItemNotes();
 
     // The code checks of a post: an empty code ("Code Invalid" unless the table is empty), a
     // new record's code another item has ("Already Exists").
@@ -1046,6 +1048,88 @@ private:
     QWidget* remembered_focus_ = nullptr;
     bool kit_handlers_detached_ = false;
     bool store_kit_list_built_ = false;
+    // --- Side files of an item: notes, pictures, ingredients and nutrition facts, the change
+    // log and the scale update table (plu_side_files.cpp, plu_change_log.cpp) ---
+public:
+    // Notes page: the memo and its "Save" and "Cancel".
+    QPlainTextEdit* mmoOverview = nullptr;
+    platform::ui::Button* bbtnNotesSave = nullptr;
+    platform::ui::Button* bbtnNotesCancel = nullptr;
+    // The note of `code` (trimmed; empty: the current record's): notes folder + "P_" + code +
+    // ".mmo"; empty while the item table is closed or when the code cannot name a side file.
+    std::string NotesFileName(std::string_view code = {}) const;
+    void LoadNotes();
+    void SaveNotes();
+    void DeleteNotesFile();
+
+    // Page 1's four picture slots (1 to 4), their "Update" and clear buttons, the Summary
+    // page's copy of slot 1.
+    std::array<QLabel*, 4> TabSheet1Images{};
+    std::array<platform::ui::Button*, 4> UpdatePictureButtons{};
+    std::array<platform::ui::Button*, 4> ClearPictureButtons{};
+    QLabel* SummaryImage = nullptr;
+    QLabel* TabSheet1Image(int slot) const { return TabSheet1Images.at(static_cast<std::size_t>(slot - 1)); }
+    // The folder of the slot pictures (beside the program directory).
+    std::string SlotPictureFolder() const;
+    void LoadPictures();
+    void UpdatePicture(int slot);
+    void ClearPicture(int slot);
+    // The slot last pressed with the mouse (0: none), the target of PastePicture.
+    int PressedPictureSlot() const { return pressed_slot_; }
+    void SetPressedPictureSlot(int slot) { pressed_slot_ = slot; }
+    void PastePicture();
+
+    // Image page: the picture, its thumbnail, "Resize" and "Delete".
+    QLabel* Image_Product_Image = nullptr;
+    QLabel* Image2 = nullptr;
+    platform::ui::Button* Button1 = nullptr; // "Resize"
+    platform::ui::Button* Button2 = nullptr; // "Delete"
+    platform::ui::DBEdit* DBEdit_ImageName = nullptr;
+    void Table1ImageChange();
+    void ShowImageSheetPicture();
+    void DBEdit_ImageNameDblClick();
+    void DBEdit_ImageNameKeyDown(int& key, platform::ui::ShiftState shift);
+    void DBEdit_ImageNameKeyPress(char& key);
+    void Button1Click();
+    void Button2Click();
+
+    // Ingredient page: the ingredients memo, the 26 nutrition edits in file order, "Save" and
+    // "Cancel".
+    QPlainTextEdit* mmoIngredient = nullptr;
+    std::vector<platform::ui::Edit*> NutriFactsEdits;
+    platform::ui::Button* bbtnIngredientSave = nullptr;
+    platform::ui::Button* bbtnIngredientCancel = nullptr;
+    TIngredients* Ingredients() const { return ingredients_.get(); }
+    TNutriFacts* NutriFacts() const { return nutri_facts_.get(); }
+    void bbtnIngredientSaveClick();
+    void bbtnIngredientCancelClick();
+    void mmoIngredientKeyPress(char& key);
+    // Key filters of the nutrition edits: the key, or 0 when it is dropped.
+    virtual char FilterNutriFactsAlphaNumeric(char key);
+    virtual char FilterNutriFactsDecimal(char key);
+    virtual char FilterNutriFactsInteger(char key);
+
+    // Change log and scale update table.
+    void WriteChangeLogEntry();
+    // 3 scale item priced per 100 g, 1 other scale item, 2 normal item sent to the scales, 0
+    // anything else.
+    static int ScaleClass(platform::data::DataSet& item);
+    void UpdateScaleFile(platform::data::DataSet& item);
+    void ShowSendScaleGroup();
+    // The computer name of the change log (the host name unless a test replaces it).
+    std::function<std::string()> ComputerName;
+
+private:
+    void build_side_file_controls();
+    std::string side_file_code() const;
+    bool editing_item() const;
+    void set_slot_field(int slot, const std::string& name);
+    std::shared_ptr<TIngredients> ingredients_;
+    std::shared_ptr<TNutriFacts> nutri_facts_;
+    std::shared_ptr<platform::data::DataLink> image_link_;
+    std::shared_ptr<QObject> side_file_keys_;
+    std::optional<std::string> notes_loaded_for_; // the code whose note the memo shows
+    int pressed_slot_ = 0;
 
 private:
     using Step = void (TFrmPLUman::*)();
@@ -1224,6 +1308,8 @@ public:
 private:
     // The captioned controls the language texts address that the window has not made yet.
     void build_caption_controls();
+    // The button of that name the caption controls made (moved under `parent`), or a new one.
+    platform::ui::Button* captioned_button(QWidget* parent, const char* name, const char* caption);
     void apply_item_texts();
     void apply_common_texts();
     std::unique_ptr<TListCaptionsLists> caption_lists_;

@@ -346,8 +346,8 @@ TEST_F(SearchTest, NutritionFactKeysMoveOnOrGoThroughTheEditsFilter) {
         char in, out;
     };
     for (const Row& r :
-         {Row{Kind::Decimal, 'x', 0}, Row{Kind::Decimal, '5', '5'}, Row{Kind::Integer, 'x', 'x'},
-          Row{Kind::AlphaNumeric, '\t', 0}, Row{Kind::Integer, '\r', 0}}) {
+         {Row{Kind::Decimal, 'x', 0}, Row{Kind::Decimal, '5', '5'}, Row{Kind::Integer, 'x', 0},
+          Row{Kind::Integer, '7', '7'}, Row{Kind::AlphaNumeric, '\t', 0}, Row{Kind::Integer, '\r', 0}}) {
         char key = r.in;
         w.edNutriFactsKeyPress(w.Edit2, r.kind, key);
         EXPECT_EQ(key, r.out) << static_cast<int>(r.in);
