@@ -253,6 +253,9 @@ void TFrmPLUman::InitFixedLists() {
     GroupBoxVendor2->setVisible(several);
     GroupBoxVendor3->setVisible(several);
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet5()), env_.setup->SysHeadOffice);
+    // 8. The vendor groups, then the language texts.
+    ArrangeVendorGroups();
+    ApplyLanguageCaptions();
 }
 
 } // namespace bo

@@ -279,6 +279,7 @@ void TFrmPLUman::build_controls() {
     build_price_controls();
     build_serial_and_ticket_controls();
     build_option_controls();
+    build_caption_controls();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxMixMatch})
         connect(c, &QComboBox::currentIndexChanged, this, [this](int) { DBComboBoxP1E21Change(); });
@@ -341,6 +342,7 @@ void TFrmPLUman::build_controls() {
     weekly_table_ = TableWeekly;
     DataSourcePLUStore.SetDataSet(TablePLUStore);
     DataSourcePLUZONE.SetDataSet(TablePLUZONE);
+    build_history_controls();
     BindTable(*plu);
     bind_record_events();
     DataSource1.AutoEdit = false;

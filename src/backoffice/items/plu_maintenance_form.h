@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "backoffice/items/plu_caption_lists.h"
 #include "backoffice/items/plu_change_records.h"
 #include "backoffice/language/maintenance_form.h"
 #include "backoffice/language/session.h"
@@ -499,12 +500,8 @@ protected:
     virtual void Table1INV_TYPE_SetText(platform::data::Field& f, std::string_view text) {
         f.SetAsString(text);
     }
-    virtual void Table1STATUS_GetText(platform::data::Field& f, std::string& text, bool) {
-        text = f.AsString();
-    }
-    virtual void Table1STATUS_SetText(platform::data::Field& f, std::string_view text) {
-        f.SetAsString(text);
-    }
+    virtual void Table1STATUS_GetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void Table1STATUS_SetText(platform::data::Field& f, std::string_view text);
     virtual void FldsStyleDUETIMEGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void FldsStyleDUETIMESetText(platform::data::Field& f, std::string_view text);
     virtual void FldsStyleRENTALDaysGetText(platform::data::Field& f, std::string& text, bool display);
@@ -559,8 +556,8 @@ protected:
     virtual void NewUsedSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     virtual void ClassifyGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
     virtual void ClassifySetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void KeepPackGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void KeepPackSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void KeepPackGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void KeepPackSetText(platform::data::Field& f, std::string_view text);
     virtual void SoPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
     virtual void SoPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     virtual void SaPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
@@ -571,8 +568,8 @@ protected:
     // Page refreshes that later item parts give: store line quantities, monthly and weekly
     // history, kit lines, the item's note, ingredients and nutrition facts.
     virtual void RefreshStoreLineQuantities() {}
-    virtual void RefreshMonthlyHistory() {}
-    virtual void RefreshWeeklyHistory() {}
+    virtual void RefreshMonthlyHistory();
+    virtual void RefreshWeeklyHistory();
     virtual void RefreshKitLines() {}
     virtual void RefreshItemNote() {}
     virtual void RefreshIngredients() {}
@@ -697,6 +694,65 @@ public:
     // `sender` is the changed field when a COST or PRICE change calls it.
     void Button5Click(const platform::data::Field* sender = nullptr);
 
+    // --- Sales history by month and week, history grids, order quantities ---
+    // Monthly rows of TextDataSetMonthly with the year-to-date and last-year figures; weekly
+    // rows of TextDataSetWeekly with the four last-year week figures (plu_history.h).
+    void LoadMonthlyHistory();
+    void LoadWeeklyHistory();
+    // The first day of the week (FirstWeekDay) holding the same day a year earlier; 29
+    // February counts as 28 February. 0 for a date not above 0.
+    platform::TDateTime SameWeekLastYear(platform::TDateTime date) const;
+    // The store the history beside `box` shows: -1 all stores.
+    int HistoryStore(const QListWidget* box) const;
+    // The store lines the history store lists show (the store-line builder fills them).
+    std::vector<std::string>& HistoryStoreLines() { return store_lines_; }
+    // The form's "YTD" and "Totals" texts of the monthly figures (language texts replace them).
+    std::string HistoryYtdText = "YTD";
+    std::string HistoryTotalsText = "Totals";
+    platform::ui::DBGrid* dbgMonthly = nullptr; // in SheetVerdellMonthly
+    platform::ui::DBGrid* dbgWeekly = nullptr;  // in SheetVerdellWeekly
+    platform::data::DataSource DataSourceMonthly;
+    platform::data::DataSource DataSourceWeekly;
+    QLabel* LabelThisYtd = nullptr; // "This YTD:"
+    QLabel* LabelThisYtdAmount = nullptr;
+    QLabel* LabelThisYtdQty = nullptr;
+    QLabel* LabelLastYear = nullptr; // "Last Year:"
+    QLabel* LabelLastYearAmount = nullptr;
+    QLabel* LabelLastYearQty = nullptr;
+    // The weeks b + 14, b + 7, b and b - 7 of last year, in that order.
+    std::array<QLabel*, 4> LabelWeekLastYear{};
+    std::array<QLabel*, 4> LabelWeekLastYearAmount{};
+    std::array<QLabel*, 4> LabelWeekLastYearQty{};
+    // The price-change, sales and transaction grids (inside their design placeholders).
+    platform::ui::DBGrid* dbgPriceChgGrid = nullptr;
+    platform::ui::DBGrid* SalesHistoryGrid = nullptr;
+    platform::ui::DBGrid* InventoryHistoryGrid = nullptr;
+    QLabel* lblQtyOnOrder = nullptr;   // "On Order:"
+    QLabel* lblQtyBackOrder = nullptr; // "Back Order:"
+    QLabel* EditQtyOnOrder = nullptr;
+    QLabel* EditQtyBackOrder = nullptr;
+    platform::ui::Button* ButtonPO = nullptr; // "Order Info"
+    TTablePriceChg* PriceChanges() const { return price_chg_.get(); }
+    TQrySalesLite* SalesQuery() const { return sales_query_.get(); }
+    TQryTranHist* TranHistQuery() const { return tran_hist_query_.get(); }
+    // The item's code when the item table is open and not inserting; otherwise empty.
+    std::string CurrentItemCode() const;
+    void SelectPriceChanges();
+    void SetPriceChangeColumns();
+    void SetPriceChangeTexts();
+    void SetSalesTexts();
+    void SetTransactionTexts();
+    // A white column of `field_name`; nothing for no grid or an empty name.
+    void AddGridColumn(platform::ui::DBGrid* grid, const std::string& field_name, bool read_only);
+    void RefreshTransactions();
+    void RefreshPriceAndSales();
+    void ShowOrderQuantities();
+    // Store 0: all stores.
+    virtual double OnOrderQuantity(int store);
+    virtual double BackOrderQuantity(int store);
+    double AllocationShortfall();
+    void ButtonPOClick();
+
 protected:
     // --- Hooks the later item parts fill (each does nothing here) ---
     // Step 10: ingredients, nutrition facts, their edit list and the copy-record field list.
@@ -739,8 +795,8 @@ protected:
     // Step 48: the "Table" button (product list), the caption lists and page settings, the
     // tab headings and the controls by fields.
     virtual void bbtnTableClick() {}
-    virtual void BuildCaptionLists() {}
-    virtual void ApplyTabHeadings() {}
+    virtual void BuildCaptionLists();
+    virtual void ApplyTabHeadings();
     // (EnableControlsByFieldsExist, public above)
     // Step 45 end / 49: nothing more here.
 
@@ -768,9 +824,9 @@ protected:
     // Page contents of the shown record: order figures (Page 1), the Summary sheet's grids,
     // the inventory grid (Page 2), the Tidemoor boat sheet, the pictures, the Quillan edition
     // fields, and the ORIGPRICE and DATE1RCPT texts.
-    virtual void RefreshOrderFigures() {}
-    virtual void RefreshSummaryGrids() {}
-    virtual void RefreshInventoryGrid() {}
+    virtual void RefreshOrderFigures();
+    virtual void RefreshSummaryGrids();
+    virtual void RefreshInventoryGrid();
     virtual void RefreshBoatSheet() {}
     virtual void RefreshPictures() {}
     virtual void RefreshQuillanFields() {}
@@ -787,7 +843,7 @@ protected:
     virtual void CheckAutomaticCode() {}
     virtual void RollBackAutomaticCode() {}
     // The Summary sheet's price-change grid after a history row.
-    virtual void RefreshPriceChangeGrid() {}
+    virtual void RefreshPriceChangeGrid();
     // The Quillan edition's item values copied into the own store row before a post.
     virtual void CopyQuillanValuesToStoreRow() {}
     // The item change log entry of a modified record; the scale update record after a post.
@@ -963,9 +1019,51 @@ private:
     std::string image_dir_;
     std::string last_picture_folder_;
     std::string notes_dir_;
+    // Sales history, history grids: controls, and the code each grid last showed.
+    void build_history_controls();
+    std::string transactions_code_, sales_code_;
+    bool price_columns_set_ = false;
     int last_step_ = 0;
     bool building_ = false;
     bool destroyed_ = false;
+
+    // --- Language captions, captions lists, page controls and tab headings ---
+public:
+    // The language texts of I_PLUMAN.<language> and the standard texts, applied once at
+    // opening (at the end of InitFixedLists).
+    void ApplyLanguageCaptions();
+    // Vendor groups 2 and 3 and the zone page by the installation (before the captions).
+    void ArrangeVendorGroups();
+    // [PageNum<p>] of i_plumn.ini over page p's captions list; [TabHeadings] over the pages.
+    // Run at the end of opening and again after the options dialog.
+    void ApplyPageControls(int page);
+    void ApplyTabVisibility();
+    void ApplyTabCaptions();
+    // The captioned controls of each page of PageControl1 (built at the end of opening).
+    const TListCaptionsLists* CaptionsLists() const { return caption_lists_.get(); }
+    // The monthly history's texts (language texts replace them).
+    std::string TextYTD = "YTD";
+    std::string TextTotals = "Totals";
+
+private:
+    // The captioned controls the language texts address that the window has not made yet.
+    void build_caption_controls();
+    void apply_item_texts();
+    void apply_common_texts();
+    std::unique_ptr<TListCaptionsLists> caption_lists_;
+    // What the page settings hid, so a later "1" shows it again without showing controls and
+    // tabs the opening hid for its own reasons.
+    struct HiddenControl {
+        QWidget* control;
+        bool was_enabled;
+    };
+    std::vector<HiddenControl> hidden_by_page_settings_;
+    std::vector<QWidget*> tabs_hidden_by_settings_;
+    void hide_by_page_settings(QWidget* control, bool show);
+    // The control a caption label belongs to (its buddy, else the pair of the bindings).
+    QWidget* focus_control_of(QWidget* label) const;
+    // The captions of the vendor groups, for the display labels of VENDOR .. VENDOR_3.
+    std::array<std::string, 3> vendor_group_captions_;
 
     // --- Options dialog, form options, new-item defaults and product-selection filters ---
 public:

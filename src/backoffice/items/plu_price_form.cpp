@@ -535,6 +535,10 @@ void TFrmPLUman::RefreshPricingDisplay() {
     if (pd::Field* type = Table1->FindField("TYPE");
         type && type->IsNull() && !platform::trim(Table1->FieldByName("CODE").AsString()).empty()) {
         Raised no_grid(storing_step_grid_, false);
+        // This post changes no price: the price-change history compares with this record's
+        // own price and cost, not with those of the record shown before.
+        if (const pd::Field* price = Table1->FindField("PRICE")) remembered_price_ = price->AsFloat();
+        if (const pd::Field* cost = Table1->FindField("COST")) remembered_cost_ = cost->AsFloat();
         try {
             Table1->Edit();
             if (type->IsNull()) type->SetAsInteger(0);

@@ -25,6 +25,7 @@
 #include "shared/settings/setup_context.h"
 #include "shared/tables/item_fields.h"
 #include "shared/tables/orvanta_table.h"
+#include "shared/tables/table_classes.h"
 
 #include <QCheckBox>
 

@@ -454,16 +454,17 @@ TEST_F(HistClearTest, MovementAndUpdateLogAreClearedByDate) {
     EXPECT_EQ(physical_records("LOGPOLLA"), 1u);
 }
 
-// The movement table has no store field: with a store chosen its step ends the run with the
-// missing field's error, and nothing of it is deleted.
-TEST_F(HistClearTest, AStoreTestOnATableWithoutTheStoreFieldEndsTheRun) {
+// With a store chosen in head-office mode the movement step clears only that store's rows.
+TEST_F(HistClearTest, AChosenStoreClearsOnlyItsMovementRows) {
     build("TRANHIST");
-    add("TRANHIST", {{{"CODE", std::string("B")}, {"TRANSDATE", encode_date(2020, 3, 1)}}});
+    add("TRANHIST",
+        {{{"CODE", std::string("B")}, {"STORE_", std::int64_t{3}}, {"TRANSDATE", encode_date(2020, 3, 1)}},
+         {{"CODE", std::string("C")}, {"STORE_", std::int64_t{1}}, {"TRANSDATE", encode_date(2020, 3, 1)}}});
     engine.HeadOffice = true;
     engine.Store = 3;
-    const std::string error = run({{bo::kClearMovement, kFrom, kTo}});
-    EXPECT_NE(error.find("STORE_"), std::string::npos) << error;
-    EXPECT_EQ(column("TRANHIST", "CODE"), std::vector<std::string>{"B"});
+    EXPECT_EQ(run({{bo::kClearMovement, kFrom, kTo}}), "");
+    EXPECT_EQ(column("TRANHIST", "CODE"), std::vector<std::string>{"C"});
+    EXPECT_EQ(physical_records("TRANHIST"), 1u);
     EXPECT_FALSE(engine.Table1().Exclusive());
 }
 

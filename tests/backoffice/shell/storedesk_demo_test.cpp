@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -439,6 +440,29 @@ TEST(StoreDeskDemoStore, TheItemWindowDerivesCostsAndStepPrices) {
     w->StringGridStep->SetCells(3, 1, "25");
     EXPECT_EQ(w->StringGridStep->Cells(2, 1), "10.00");
     w->Table1->Cancel();
+    w->Close();
+    desk.form.reset();
+}
+
+// The item window opened from the manager's menu takes the item language texts of the data
+// directory and the tab headings of its options file.
+TEST(StoreDeskDemoStore, TheItemWindowTakesItsLanguageTextsAndTabHeadings) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    std::vector<std::uint8_t> texts(4637, 0);
+    for (const auto& [offset, text] : {std::pair<std::size_t, std::string>{31, "Cod"}, {1011, "Forcer"}})
+        std::copy(text.begin(), text.end(), texts.begin() + static_cast<std::ptrdiff_t>(offset));
+    const std::string data = desk.setup.DataDir;
+    testsupport::write_binary_file(data + "/I_PLUMAN." + desk.setup.Lang_Ext, texts);
+    testsupport::write_text_file(data + "/i_plumn.ini", "[TabHeadings]\r\nTabCaption2=Prices\r\n");
+    auto* w = desk.OpenItemWindow();
+    ASSERT_NE(w, nullptr) << desk.ui.transcript();
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text().toStdString(), "Cod");
+    EXPECT_EQ(w->findChild<QLabel*>("LabelP2L5")->text().toStdString(), "Forcer:");
+    EXPECT_EQ(w->PageControl1->tabText(2).toStdString(), "Prices");
     w->Close();
     desk.form.reset();
 }

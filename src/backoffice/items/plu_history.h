@@ -1,0 +1,35 @@
+// The period arithmetic of the item sales history and the display texts of the item's
+// history grids: pure functions over dates (day numbers, TDateTime).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/time/datetime.h"
+
+namespace bo {
+
+// 1 January of the date's year; 0 for a date not above 0 or one that cannot be decoded.
+platform::TDateTime FirstDayOfYear(platform::TDateTime date);
+
+// The first day (first_weekday 1 Sunday .. 7 Saturday) of the week holding the same day and
+// month one year earlier; 29 February counts as 28 February of the year before. 0 for a
+// date not above 0.
+platform::TDateTime SameWeekLastYearOf(int first_weekday, platform::TDateTime date);
+
+// The store the sales history shows: the own store when the store list is hidden; otherwise
+// the first tab-separated part of the selected store line as a number, -1 (all stores) when
+// no line is selected or the part is no number (the "All Stores" line). `selected_line` is
+// the index into `lines` (out of range: no line).
+int HistoryStoreChoice(bool list_shown, int own_store, const std::vector<std::string>& lines,
+                       int selected_line);
+
+// Transaction types of TRANHIST.DBF: 0 "P/O RECEIPT", 1 "RECEIPT", 2 "TRANSFER", 3 "SALE",
+// 4 "PHYSICAL ADJ.", 15 "STOCK ADJ.", any other the number.
+std::string TransactionTypeText(long long type);
+// Sources of pricechg.dbf: 1 "PLU", 2 "P.0.", 3 "Catalogue", 101 "PLU Create"; others empty.
+std::string PriceChangeSourceText(long long source);
+// A stored "hh:mm:ss" without its seconds; empty gives "00:00"; other texts as stored.
+std::string TransactionTimeText(const std::string& stored);
+
+} // namespace bo
