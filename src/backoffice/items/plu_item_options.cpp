@@ -5,6 +5,7 @@
 
 #include "backoffice/items/plu_form_options.h"
 #include "backoffice/items/plu_maintenance_form.h"
+#include "backoffice/language/main_services.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/text/strings.h"
@@ -92,6 +93,21 @@ void TFrmPLUman::ApplyNewItemDefaults(pd::DataSet& table) {
     }
 }
 
-void TFrmPLUman::Button8Click() {}
+void TFrmPLUman::ApplyPageSettings() {
+    for (int p = 0; p < PageControl1->count(); ++p)
+        ApplyPageControls(p);
+}
+
+bool TFrmPLUman::HeadOfficeMode() const {
+    return setup().SysHeadOffice;
+}
+
+const std::string& TFrmPLUman::DataDirectory() const {
+    return setup().DataDir;
+}
+
+bool TFrmPLUman::IngredientsSupported() const {
+    return services().Options().SupportIngredients;
+}
 
 } // namespace bo

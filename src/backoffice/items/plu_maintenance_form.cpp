@@ -475,12 +475,7 @@ void TFrmPLUman::Step01CreateObjects() {
 void TFrmPLUman::Step02ShowFirstPageAndOptions() {
     PageControl1->setCurrentWidget(TabSheet(1));
     ReadFormOptions();
-    if (setup().SysHeadOffice) {
-        const platform::IniFile own(fs::join(setup().DataDir, "i_plumn.ini"));
-        const bool show = own.ReadString("i_plumn", "ShowReOrderLevel", "1") == "1";
-        LabelP1L13->setVisible(show);
-        DBEditP1E13->setVisible(show);
-    }
+    ApplyReorderLevelOption();
 }
 
 void TFrmPLUman::ReadFormOptions() {

@@ -1087,6 +1087,12 @@ public:
     QProgressBar* ProgressBar = nullptr;
     // Head-office mode: "Re-order Level:" and its edit shown exactly when ShowReorderLevelOption.
     void ApplyReorderLevelOption();
+    // ApplyPageControls for every page of PageControl1, in page order.
+    void ApplyPageSettings();
+    bool HeadOfficeMode() const;
+    const std::string& DataDirectory() const;
+    // storedesk.INI [PLU_MAINTENANCE] SupportIngredients.
+    bool IngredientsSupported() const;
 
     // The item table's record filter: AcceptItem.
     void Table1FilterRecord(platform::data::DataSet& set, bool& accept);
