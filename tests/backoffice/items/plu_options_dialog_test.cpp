@@ -3,6 +3,7 @@
 // "Send All Plu".
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,9 @@ TEST_F(PluOptionsTest, TheDialogMirrorsTheWindow) {
         w,
         [&](bo::TFormPluOption& d) {
             EXPECT_EQ(d.width(), bo::TFormPluOption::kClientWidth);
+            const bool small_screen = d.screen() && d.screen()->geometry().height() <= 768;
+            EXPECT_EQ(d.height(), small_screen ? bo::TFormPluOption::kSmallScreenHeight
+                                               : bo::TFormPluOption::kClientHeight);
             // Switches and choice from the window, the general options from the file.
             EXPECT_TRUE(d.chkbxPriceChangeLabelBatch->isChecked());
             EXPECT_FALSE(d.chkbxEditAlloc_Qty->isChecked());

@@ -377,9 +377,12 @@ TEST_F(PluFilterTest, DialogRowsFromTheFileClearAndOkWritesTheValues) {
 
 TEST_F(PluFilterTest, CancelChangesNothingAndNoFileLoadsNothing) {
     bo::TFrmPLUman& w = open();
+    // "Prod.Selection" stays hidden; its handler opens the dialog.
+    EXPECT_TRUE(w.bbtnProductFilter->isHidden());
+    EXPECT_EQ(w.bbtnProductFilter->parentWidget(), w.TabSheet11);
     // Without i_plumn.ini: no rows, nothing written.
     dialog_ok([](bo::TFormProductFilters& d) { EXPECT_EQ(d.RowCount(), 0); });
-    w.ShowProductFilters();
+    w.bbtnProductFilterClick();
     EXPECT_FALSE(platform::fs::file_exists(data() + "/i_plumn.ini"));
     EXPECT_FALSE(w.Table1->Filtered());
     filters("a=Description,DESC\r\n", "Filter1=true,Pear\r\n");
