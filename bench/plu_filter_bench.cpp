@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         bo::TFrmPLUman form(window.env());
+        form.Edit3->SetText("SHIRT");
         form.LoadProductFilters();
         platform::data::Table items;
         items.SetDatabaseName(data);
@@ -82,10 +83,11 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("item filter: %ld items scanned, %ld accepted in %.2f s, %.0f records/s\n", item_count,
                     accepted, seconds, seconds > 0 ? item_count / seconds : 0.0);
-        // Not multiples of 3 (Blue), price 10..80, department 2..7.
+        // Odd items (shirt), not multiples of 3 (Blue), price 10..80, department 2..7.
         long expected = 0;
         for (long i = 0; i < item_count; ++i)
-            if (i % 3 && i % 100 >= 10 && i % 100 + 0.5 <= 80 && i % 10 >= 2 && i % 10 <= 7) ++expected;
+            if (i % 2 && i % 3 && i % 100 >= 10 && i % 100 + 0.5 <= 80 && i % 10 >= 2 && i % 10 <= 7)
+                ++expected;
         if (accepted != expected) {
             std::fprintf(stderr, "accepted %ld, expected %ld\n", accepted, expected);
             status = 1;

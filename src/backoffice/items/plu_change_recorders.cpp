@@ -205,7 +205,10 @@ void TFrmPLUman::Table1AfterInsert() {
     WriteDiagnosticLog("Set Extended Default Values");
     ApplyExtendedDefaults();
     WriteDiagnosticLog("Set Extended Default Values done");
-    if (services().isClientCasavel()) PromptNewItemDetails();
+    if (services().isClientCasavel()) {
+        if (PageControl2->currentWidget() == TabSheet12) CopyFieldsFromItem(ReadRecentQuickAdded());
+        PromptNewItemDetails();
+    }
     // The defaults are not changes of the record.
     change_lists_.Clear();
     RefreshStepwisePricing();

@@ -15,6 +15,7 @@
 #include "backoffice/language/shell_host.h"
 #include "platform/data/field.h"
 #include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"

@@ -89,6 +89,10 @@ void PluManIni::WriteGeneralOptions(bool auto_apply_global_price, bool show_reor
          {"i_plumn", "ShowClerkNumer", flag(show_clerk_number)}});
 }
 
+std::string PluManIni::AllowEdit(std::string_view key) const {
+    return platform::IniFile(path_).ReadString("allow_edit", key, "no");
+}
+
 std::vector<std::pair<std::string, std::string>> PluManIni::Defaults() const {
     std::vector<std::pair<std::string, std::string>> entries;
     for (const std::string& line : platform::IniFile(path_).ReadSectionValues("defaults")) {

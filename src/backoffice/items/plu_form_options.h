@@ -44,6 +44,9 @@ public:
     bool ShowClerkNumber() const;
     void WriteGeneralOptions(bool auto_apply_global_price, bool show_reorder_level, bool show_clerk_number);
 
+    // [allow_edit] <key> as it stands (default "no").
+    std::string AllowEdit(std::string_view key) const;
+
     // [defaults]: field name and value of each entry in file order, both trimmed around the
     // first "=" (an entry without "=": both empty).
     std::vector<std::pair<std::string, std::string>> Defaults() const;

@@ -54,6 +54,10 @@ bool TFrmPLUman::IsYesOrTrue(std::string_view text) {
     return IsYesOrTrueAnyCase(text);
 }
 
+bool TFrmPLUman::AllowEditOption(std::string_view key) const {
+    return IsYesOrTrue(PluManIni(setup().DataDir).AllowEdit(key));
+}
+
 void TFrmPLUman::ApplyReorderLevelOption() {
     if (!setup().SysHeadOffice) return;
     const bool show = ShowReorderLevelOption();

@@ -145,6 +145,7 @@ bool TFrmPLUman::CalledFromMenu() {
 TFrmPLUman::TFrmPLUman(const MaintenanceEnv& env, QWidget* parent)
     : MaintenanceForm(env, "FrmPLUman", kPluMaintenanceCaption, parent) {
     build_controls();
+    install_search_and_keys();
     FormCreate(called_from_menu_flag);
 }
 
@@ -280,6 +281,7 @@ void TFrmPLUman::build_controls() {
     build_serial_and_ticket_controls();
     build_option_controls();
     build_caption_controls();
+    build_quick_add_controls();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxMixMatch})
         connect(c, &QComboBox::currentIndexChanged, this, [this](int) { DBComboBoxP1E21Change(); });

@@ -35,6 +35,7 @@
 
 #include "backoffice/items/plu_caption_lists.h"
 #include "backoffice/items/plu_change_records.h"
+#include "backoffice/items/plu_quick_add.h"
 #include "backoffice/language/maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "platform/data/data_source.h"
@@ -558,23 +559,23 @@ protected:
     virtual void ClassifySetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     virtual void KeepPackGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void KeepPackSetText(platform::data::Field& f, std::string_view text);
-    virtual void SoPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void SoPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
-    virtual void SaPrintLocGetText(platform::data::Field& f, std::string& text, bool) { text = f.AsString(); }
-    virtual void SaPrintLocSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
+    virtual void SoPrintLocGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void SoPrintLocSetText(platform::data::Field& f, std::string_view text);
+    virtual void SaPrintLocGetText(platform::data::Field& f, std::string& text, bool display);
+    virtual void SaPrintLocSetText(platform::data::Field& f, std::string_view text);
     virtual void TicketFileGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void TicketMethodGetText(platform::data::Field& f, std::string& text, bool display);
     virtual void Table1ImageSetText(platform::data::Field& f, std::string_view text) { f.SetAsString(text); }
     // Page refreshes that later item parts give: store line quantities, monthly and weekly
     // history, kit lines, the item's note, ingredients and nutrition facts.
-    virtual void RefreshStoreLineQuantities() {}
+    virtual void RefreshStoreLineQuantities();
     virtual void RefreshMonthlyHistory();
     virtual void RefreshWeeklyHistory();
     virtual void RefreshKitLines() {}
     virtual void RefreshItemNote() {}
     virtual void RefreshIngredients() {}
     // The remote printer list of the order and sale printer combos.
-    virtual void FillRemotePrinterItems(platform::ui::ComboBox&) {}
+    virtual void FillRemotePrinterItems(platform::ui::ComboBox& combo);
 
 public:
     // --- Serial kinds, rental terms, ticket files, serial-number prices and labels ---
@@ -629,6 +630,68 @@ private:
     bool slip_click_running_ = false;
     std::string ticket_shown_; // record and name the ticket editor was loaded for
     std::shared_ptr<platform::report::TPrinter> label_printer_;
+
+public:
+    // --- Quick add and quick edit, record copy, automatic codes, remote printers ---
+    // Who runs "OK": the OK button, the item list (quick edit), or the form itself.
+    enum class QuickAddCaller { None, OkButton, ItemList };
+    static constexpr int kQuickAddRowCount = 21;
+    // A row of the quick-add page: caption, data edit and data combo (one of the two shown).
+    struct QuickAddRow {
+        QWidget* Panel = nullptr;
+        QLabel* Label = nullptr;
+        platform::ui::DBEdit* Edit = nullptr;
+        platform::ui::DBComboBox* Combo = nullptr;
+    };
+    std::vector<QuickAddRow> QuickAddRows;   // PanelQickAdd1 .. PanelQickAdd21
+    QWidget* PanelQickAdd22 = nullptr;       // OK, Done, Print Label, Delete
+    platform::ui::Button* Button7 = nullptr; // "Quick Add"
+    platform::ui::Button* BitBtn2 = nullptr; // "OK"
+    platform::ui::Button* BitBtn3 = nullptr; // "Done"
+    bool QuickAddBuilt() const { return quick_add_built_; }
+    // Fills the rows from [i_PLUMN] of `ini` (null: I_PLUMN.INI of the data directory).
+    void BuildQuickAddPanels(const platform::IniFile* ini = nullptr);
+    void Button7Click();
+    void BitBtn2Click(QuickAddCaller caller);
+    void BitBtn3Click();
+    // Enter moves the focus to the next control and is swallowed.
+    void DBEditP1QuickAddKeyPress(QWidget* sender, char& key);
+    void WidenQuickAddCombos();
+    void WriteRecentQuickAdded(const std::string& code);
+    std::string ReadRecentQuickAdded();
+    // Casavel: the item of that code copied into the record being inserted, field by field.
+    void CopyFieldsFromItem(const std::string& code);
+    // The quick view on the item list's current item.
+    virtual void ShowQuickEdit();
+    // Copies the current item into a new record (Alt+F2 and "OK").
+    void CopyRecord();
+    TListCopyRecordFields& CopyRecordFields();
+    const TAutoProductCode& AutoProductCode() const { return auto_code_; }
+    // 0 before a post, 1 before a cancel.
+    void SettleAutoProductCode(int kind);
+    // Puts PLU_CODE back to the code `taken` handed out, only while the counter still holds
+    // the successor stored with it (under the row's lock; SYSVARS.DBF opened and closed
+    // again when closed). True when it moved back.
+    bool StepBackAutoProductCode(const TAutoProductCode& taken);
+    void LoadRemotePrinterNames(platform::ui::ComboBox& combo);
+    static bool IsAlternateNumberField(std::string_view name);
+    static bool IsCodeField(std::string_view name);
+
+protected:
+    // Tidemoor: the marine row of a quick-added item of a marine category (not wired yet).
+    virtual void AddQuickAddMarineRow(const std::string& saved_code) { (void)saved_code; }
+
+private:
+    void build_quick_add_controls();
+    platform::ui::ComboBox* quick_add_template(const std::string& field);
+    platform::ui::ComboBox* remote_printer_combo(const platform::data::Field& field);
+    void print_location_text(platform::data::Field& f, std::string& text);
+    void set_print_location(platform::data::Field& f, std::string_view text);
+    void show_quick_add_page(int tag);
+    TListCopyRecordFields copy_record_fields_;
+    TAutoProductCode auto_code_;
+    bool quick_add_built_ = false;
+    QObject* quick_add_keys_ = nullptr;
 
 public:
     // Where the opening stopped: the number of the last step that ran (49 when complete).
@@ -752,6 +815,69 @@ public:
     virtual double BackOrderQuantity(int store);
     double AllocationShortfall();
     void ButtonPOClick();
+    // --- Search, keys, control states, field texts and store lines ---
+    platform::ui::Edit* Edit3 = nullptr;            // complex search (DESC, DESC2 or CODE)
+    platform::ui::DBGrid* DBGridProdList = nullptr; // product list (TabSheet11)
+    platform::ui::DBEdit* DBEditOnHand = nullptr;   // OH_QTY (Page 4)
+    platform::ui::DBEdit* DBEditP1E8 = nullptr;     // ALLOC_QTY (Page 4)
+    // The index list from the table's indexes (none: emptied). An index's key field is the
+    // first field its expression names; an index whose key field the item table lacks is left
+    // out.
+    void BuildIndexList(TOrvantaTable* table);
+    // With from_user false the combo only follows the table's index.
+    void ComboBox2Change(bool from_user);
+    // Typed: restarts the search timer; not typed: the search text follows the record.
+    void Edit2Change(bool typed);
+    // With a sender: the incremental search; without: the search text follows the record.
+    void TimerEdit2ChangeTimer(bool sender);
+    void Edit2KeyPress(char& key);
+    platform::ui::ModalResult NotFoundDialog(const std::string& message, platform::ui::DialogType type,
+                                             const std::vector<platform::ui::ModalResult>& buttons);
+    void Edit3Change();
+    // Whether the item filter accepts the current record of `set`.
+    bool AcceptItem(const platform::data::DataSet& set);
+    bool CanNavigateByKey(const QWidget* focused) const;
+    void FormKeyDown(int& key, platform::ui::ShiftState shift);
+    void FormResize();
+    bool Building() const { return building_; }
+    bool Searching() const { return searching_; }
+    // Store lines of the monthly and weekly list boxes: store number, tab, store name, then the
+    // quantities of the column kinds "3", "4", "5".
+    void FillStoreLines(const std::vector<std::pair<int, std::string>>* stores);
+    void FillWeeklyStoreLines();
+    void UpdateStoreLineQuantities();
+    const std::vector<std::string>& StoreLines() const { return store_lines_; }
+    void ListBox1Click();
+    void ListBox2Click();
+    // The text of a cell of a store list box (row 0: the headings).
+    std::string ListBox1CellText(int row, int col) const;
+    // The nutrition-fact edits: Tab and Enter move the focus on, other characters go through
+    // the edit's character filter.
+    enum class NutriFactsKind { AlphaNumeric, Decimal, Integer };
+    void edNutriFactsKeyPress(QWidget* edit, NutriFactsKind kind, char& key);
+    void DataSource1StateChange();
+    void SetDataControlsReadOnly(bool read_only);
+    // Steps the automatic code counter back after an abandoned quick-add record.
+    void StepBackAutomaticCode(const std::string& abandoned_code);
+    // The columns of the product list (I_PLUMN.INI [i_PLUMN] OutputCount, OUTPUT<n>).
+    void BuildProductListColumns();
+
+protected:
+    // Hooks of issues not built here: the product list's "Table" button and double click, the
+    // product-selection filters, the nutrition-fact character filters (0 drops the key).
+    virtual void Button6Click() {}
+    virtual void DBGridProdListDblClick() {}
+    virtual bool PassesProductFilters(const platform::data::DataSet& set);
+    virtual char FilterNutriFactsAlphaNumeric(char key) { return key; }
+    virtual char FilterNutriFactsDecimal(char key) { return key; }
+    virtual char FilterNutriFactsInteger(char key) { return key; }
+
+private:
+    void install_search_and_keys();
+    void quick_add_escape();
+    void record_view_escape();
+    void refresh_search_text();
+    bool searching_ = false;
 
 protected:
     // --- Hooks the later item parts fill (each does nothing here) ---
@@ -783,14 +909,14 @@ protected:
     virtual void SetupZoneGrid() {}
     virtual void RangeStoreAndZoneRows() { FollowStoreAndZoneRows(); }
     // Step 41.
-    virtual void ApplyFieldTexts() {}
+    virtual void ApplyFieldTexts();
     // Step 42 and the end of 48: the Quillan edition's layout.
     virtual void ApplyQuillanLayout() {}
     // Step 43: the index list and the store lines (after Table1AfterScroll).
-    virtual void BuildIndexList() {}
-    virtual void BuildStoreLines() {}
+    virtual void BuildIndexList();
+    virtual void BuildStoreLines();
     // Step 44: the index combo follows the table; the data-change work.
-    virtual void SelectCurrentIndex() {}
+    virtual void SelectCurrentIndex();
     virtual void Table1DataChange() { DataSource1DataChange(nullptr); }
     // Step 48: the "Table" button (product list), the caption lists and page settings, the
     // tab headings and the controls by fields.
@@ -813,8 +939,8 @@ protected:
     virtual void ColourSalePriceLabel() {}
     virtual void ColourPriceGroupLabel() { ShowPriceGroupState(); }
     // Control states while browsing and while editing.
-    virtual void SetBrowseControlStates() {}
-    virtual void SetEditControlStates() {}
+    virtual void SetBrowseControlStates();
+    virtual void SetEditControlStates();
     // The stepwise pricing grid and the pricing displays; the grid stored into the record.
     virtual void RefreshStepwisePricing() { RefreshPricingDisplay(); }
     virtual void StoreStepwiseGrid() { StoreStepGrid(); }
@@ -836,12 +962,12 @@ protected:
     }
     // New-record work: the automatic CODE and PLU_NUM from SYSVARS.DBF (open while it runs),
     // the extended defaults of i_plumn.ini, the Quillan edition's revenue and ledger fields.
-    virtual void AssignAutomaticCodes() {}
+    virtual void AssignAutomaticCodes();
     virtual void ApplyExtendedDefaults();
     virtual void BindQuillanRevenueFields() {}
     // Automatic product codes: checked before a post, rolled back by a cancel.
-    virtual void CheckAutomaticCode() {}
-    virtual void RollBackAutomaticCode() {}
+    virtual void CheckAutomaticCode();
+    virtual void RollBackAutomaticCode();
     // The Summary sheet's price-change grid after a history row.
     virtual void RefreshPriceChangeGrid();
     // The Quillan edition's item values copied into the own store row before a post.
@@ -1075,6 +1201,8 @@ public:
     bool ShowClerkNumberOption() const;
     // "yes" or "true" in any case.
     static bool IsYesOrTrue(std::string_view text);
+    // [allow_edit] <key> of i_plumn.ini (default "no"), read at each call: IsYesOrTrue.
+    bool AllowEditOption(std::string_view key) const;
     // [defaults] of i_plumn.ini onto the current record of `table` (edit or insert only).
     void ApplyNewItemDefaults(platform::data::DataSet& table);
     // The switches the options dialog sets (kept by SaveFormOptions).

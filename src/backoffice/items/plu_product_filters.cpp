@@ -251,7 +251,11 @@ bool TFrmPLUman::ProductFiltersAccept(const pd::DataSet& set) const {
 }
 
 void TFrmPLUman::Table1FilterRecord(pd::DataSet& set, bool& accept) {
-    accept = ProductFiltersAccept(set);
+    accept = AcceptItem(set);
+}
+
+bool TFrmPLUman::PassesProductFilters(const pd::DataSet& set) {
+    return ProductFiltersAccept(set);
 }
 
 void TFrmPLUman::SwitchItemFilter(bool on) {

@@ -143,6 +143,14 @@ private:
 
 } // namespace
 
+std::string ItemFieldLabelText(const TI_PLUMANlangtype& record, std::string_view field) {
+    for (const auto& slots :
+         {std::span<const LabelSlot>(kLabelSlots), std::span<const LabelSlot>(kAltNumberSlots)})
+        for (const LabelSlot& slot : slots)
+            if (same_name(slot.field, field)) return record_text(record, slot.offset, slot.length);
+    return {};
+}
+
 std::string index_expression_field(const std::string& expression) {
     std::string s = expression;
     for (char& c : s) {

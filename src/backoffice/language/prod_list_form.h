@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/dataset.h"
@@ -224,5 +225,9 @@ private:
 // before the first ";", and of that the part after the first "(" when it holds one
 // ("STR(DEPT,4)+CODE" gives "DEPT", "UPPER(DESC)" gives "DESC").
 std::string index_expression_field(const std::string& expression);
+
+// The item language text that labels an item field (by the field's name, any case; the
+// alternate numbers PLU_NUM2 to PLU_NUM5 included); empty when the record holds none.
+std::string ItemFieldLabelText(const TI_PLUMANlangtype& record, std::string_view field);
 
 } // namespace bo

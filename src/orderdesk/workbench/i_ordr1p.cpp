@@ -3,27 +3,33 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <tuple>
 
 #include "backoffice/language/language_code.h"
 #include "backoffice/language/porder_lang.h"
+#include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/forms/label_printing_dlg.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "orderdesk/workbench/order_lifecycle.h"
@@ -31,6 +37,7 @@
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/paths.h"
+#include "platform/report/printer.h"
 #include "platform/text/strings.h"
 #include "platform/time/short_date.h"
 #include "platform/ui/controls.h"
@@ -160,6 +167,11 @@ void TForm1::build_controls() {
     NoPrintCost = new QCheckBox("Print Without Costs", Viewing);
     NoPrintCost->setObjectName("NoPrintCost");
     DBGrid1 = new ui::DBGrid(Opening, "DBGrid1");
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copy_items = new QAction("Copy Items to Clipboard", DBGrid1);
+    copy_items->setObjectName("DBGrid1PopupMenuCopytoClbrd");
+    connect(copy_items, &QAction::triggered, this, [this] { DBGrid1PopupMenuCopytoClbrdClick(); });
+    DBGrid1->addAction(copy_items);
     DBGrid1->SetReadOnly(true);
     mmoLegend = new QPlainTextEdit(Opening);
     mmoLegend->setObjectName("mmoLegend");
@@ -294,6 +306,32 @@ void TForm1::build_order_screen() {
             this, [this] { ButtonSortClick(); });
     connect(findChild<QPushButton*>(ControlInfo(OrderControl::SortByVendorCode).name), &QPushButton::clicked,
             this, [this] { bbtnVendCodeSortClick(); });
+    const std::pair<OrderControl, void (TForm1::*)()> commands[] = {
+        {OrderControl::Del, &TForm1::Button5Click},
+        {OrderControl::ClosePurchaseOrder, &TForm1::DMCloseOrder1Click},
+        {OrderControl::Compress, &TForm1::bbtnCompressPoClick},
+    };
+    for (const auto& [control, handler] : commands)
+        if (auto* button = findChild<QPushButton*>(ControlInfo(control).name))
+            connect(button, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
+    for (const auto& [control, back_order] :
+         {std::pair{OrderControl::CreateBackOrder, true}, std::pair{OrderControl::CloneOrder, false}})
+        if (auto* button = findChild<QPushButton*>(ControlInfo(control).name))
+            connect(button, &QPushButton::clicked, this, [this, b = back_order] { Button9Click(b); });
+    connect(CreateAllPurchaseOrders_button_, &QPushButton::clicked, this, [this] { bbtnCreateAllPOClick(); });
+    if (QAction* close = MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuClosePO).name))
+        connect(close, &QAction::triggered, this, [this] { DMCloseOrder1Click(); });
+    if (QAction* del = MainMenu3Order->findChild<QAction*>(ControlInfo(OrderControl::MenuDeleteItem).name))
+        connect(del, &QAction::triggered, this, [this] { Button5Click(); });
+    QAction* save = MainMenu3File->addAction("Save");
+    save->setObjectName("DMSave1");
+    connect(save, &QAction::triggered, this, [this] { DMSave1Click(); });
+    QAction* exit = MainMenu3File->addAction("Exit");
+    exit->setObjectName("DMOpeningScreen1");
+    connect(exit, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
+    QAction* print_screen = MainMenu3File->addAction("Print Screen");
+    print_screen->setObjectName("PrintScreen1");
+    connect(print_screen, &QAction::triggered, this, [this] { PrintScreenClick(); });
     if (auto* invoice = findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name))
         connect(invoice, &QPushButton::clicked, this, [this, invoice] { Button8Click(invoice); });
     viewing->addWidget(Panel23b);
@@ -386,6 +424,11 @@ void TForm1::build_order_screen() {
     right->addWidget(Panel6);
     DBGrid2 = new ui::DBGrid(Viewing, "DBGrid2");
     DBGrid2->SetMultiSelect(true);
+    DBGrid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copy_line = new QAction("Copy To Clipboard", DBGrid2);
+    copy_line->setObjectName("DBGrid2PopupMenuCopyToClpbrd");
+    connect(copy_line, &QAction::triggered, this, [this] { DBGrid2PopupMenuCopyToClpbrdClick(); });
+    DBGrid2->addAction(copy_line);
     right->addWidget(DBGrid2);
     build_totals_panel();
     right->addWidget(PanelTotals);
@@ -548,6 +591,7 @@ void TForm1::ApplyOrderScreenLayout() {
                 workbench_->DataSourcePDetUpdateData();
             };
             DBGrid2->SetDataSource(DataSourcePDet.get());
+            BindWorkingEvents(*working);
         }
         if (layout.columns_set) {
             const auto widths =
@@ -630,6 +674,7 @@ void TForm1::FormCreate() {
         dirs.base_dir = bo::TOrvantaUtils(setup, services_.clock).GetBaseDir();
         dirs.alternate_data_dir = setup.DosData;
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
+        workbench_->ScreenHooks().ItemListHasLines = [this] { return !ItemList.empty(); };
         workbench_->Load(shared::APPTitle);
         mmoLegend->setPlainText(q(workbench_->Legend()));
         mmoLegend->setVisible(!platform::trim(workbench_->Legend()).empty());
@@ -735,6 +780,9 @@ void TForm1::BuildOrderList() {
     };
     TablePORDERS->BeforeDelete = [this](platform::data::DataSet&) { workbench_->TablePOBeforeDelete(); };
     TablePORDERS->BeforePost = [](platform::data::DataSet& header) { orderdesk::TablePOBeforePost(header); };
+    TablePORDERS->AfterScroll = [this](platform::data::DataSet&) {
+        OrderLifecycle(*workbench_).TablePOAfterScroll();
+    };
     DBGrid1->SetDataSource(DataSourcePO.get());
     DBGrid1->SetColumns(std::move(columns));
 }
@@ -830,11 +878,216 @@ void TForm1::not_available(const char* command) {
     services_.ui.information(command, kNotAvailable);
 }
 
-void TForm1::MMNewOrder1Click() {
-    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active()) return;
-    if (!SaveOrderHeader()) return;
+namespace {
+
+// A modal box of captioned buttons, each closing it with its result; run through the UI
+// service (tests answer it like a box).
+int RunButtonBox(ui::UiService& service, QWidget* parent, const char* name, const std::string& caption,
+                 const std::string& text, const std::vector<std::pair<std::string, int>>& buttons) {
+    QDialog dialog(parent);
+    dialog.setObjectName(name);
+    dialog.setWindowTitle(q(caption));
+    auto* rows = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(q(text), &dialog);
+    label->setObjectName("Message");
+    rows->addWidget(label);
+    auto* row = new QHBoxLayout;
+    for (const auto& [button_caption, result] : buttons) {
+        auto* button = new QPushButton(q(button_caption), &dialog);
+        button->setObjectName(q(button_caption));
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, r = result] { dialog.done(r); });
+        row->addWidget(button);
+    }
+    rows->addLayout(row);
+    return static_cast<int>(service.run_modal(dialog));
+}
+
+const char* DialogCaption(ui::DialogType type) {
+    switch (type) {
+    case ui::DialogType::Warning:
+        return "Warning";
+    case ui::DialogType::Error:
+        return "Error";
+    case ui::DialogType::Information:
+        return "Information";
+    case ui::DialogType::Confirmation:
+        return "Confirm";
+    case ui::DialogType::Custom:
+        break;
+    }
+    return kOrderTitle;
+}
+
+} // namespace
+
+int TForm1::ShowMessageDlg(const std::string& text, ui::DialogType type, int, ui::Buttons buttons) {
+    const WindowTexts* texts = workbench_ ? &workbench_->Texts() : nullptr;
+    const auto screen = [&](const char* english) {
+        if (!texts) return std::string(english);
+        const std::string t = texts->LanguageText(english);
+        return t.empty() ? std::string(english) : t;
+    };
+    std::vector<std::pair<std::string, int>> list;
+    for (ui::ModalResult button : buttons.list()) {
+        std::string caption;
+        switch (button) {
+        case ui::ModalResult::OK:
+            caption = screen("Ok");
+            break;
+        case ui::ModalResult::Cancel:
+            caption = screen("Cancel");
+            break;
+        case ui::ModalResult::Abort:
+            caption = screen("Abort");
+            break;
+        case ui::ModalResult::Ignore:
+            caption = screen("Ignore");
+            break;
+        case ui::ModalResult::Yes:
+            caption = services_.setup.Bool_Lang[1].empty() ? "Yes" : services_.setup.Bool_Lang[1];
+            break;
+        case ui::ModalResult::No:
+            caption = services_.setup.Bool_Lang[0].empty() ? "No" : services_.setup.Bool_Lang[0];
+            break;
+        default:
+            caption = ui::to_string(button);
+            break;
+        }
+        list.emplace_back(caption, static_cast<int>(button));
+    }
+    return RunButtonBox(services_.ui, this, "MessageDlg", DialogCaption(type), text, list);
+}
+
+void TForm1::EnableButtons(bool enable, bool cursor) {
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setEnabled(enable);
+    if (cursor) SetHourglass(!enable);
+}
+
+void TForm1::ShowBusy(bool busy, const std::string& text) {
+    EnableButtons(!busy, false);
+    if (workbench_) workbench_->SetBusy(busy);
+    SetHourglass(busy);
+    if (busy) {
+        if (!busy_window_) {
+            busy_window_ = new QWidget(this, Qt::Tool);
+            busy_window_->setObjectName("BusyWindow");
+            auto* rows = new QVBoxLayout(busy_window_);
+            auto* label = new QLabel(busy_window_);
+            label->setObjectName("BusyText");
+            rows->addWidget(label);
+        }
+        busy_window_->findChild<QLabel*>("BusyText")->setText(q(text));
+        busy_window_->show();
+    } else if (busy_window_) {
+        busy_window_->hide();
+    }
+}
+
+int TForm1::AskAddReplace() {
+    // Yes and No stand for "Add" and "Replace", so closing the box (Cancel) reads as "Cancel".
+    const int answer = RunButtonBox(services_.ui, this, "AskAddReplace", "Warning", kPluExists,
+                                    {{"Add", static_cast<int>(ui::ModalResult::Yes)},
+                                     {"Replace", static_cast<int>(ui::ModalResult::No)},
+                                     {"Cancel", static_cast<int>(ui::ModalResult::Cancel)}});
+    if (answer == static_cast<int>(ui::ModalResult::Yes)) return 1;
+    if (answer == static_cast<int>(ui::ModalResult::No)) return 2;
+    return 3;
+}
+
+double TForm1::QtySoldOf(const std::string& code) {
+    return workbench_ ? orderdesk::QtySoldOf(workbench_->SalesQuery(), code) : 0;
+}
+
+bool TForm1::ItemOnCustomerOrder(const std::string& code) {
+    return workbench_ && workbench_->ItemOnCustomerOrder(code);
+}
+
+std::optional<TForm1::ConfirmedOrder> TForm1::ConfirmNewOrder(const std::string& number,
+                                                              const std::string& vendor, long store) {
     const WindowTexts& texts = workbench_->Texts();
-    const long store = workbench_->StoreNumber();
+    const auto screen = [&](const char* english) {
+        const std::string t = texts.LanguageText(english);
+        return t.empty() ? std::string(english) : t;
+    };
+    QDialog dialog(this);
+    dialog.setObjectName("ConfirmNewOrder");
+    dialog.setWindowTitle(q(texts.Text(kConfirmPoCaption)));
+    auto* grid = new QGridLayout(&dialog);
+    grid->addWidget(new QLabel("P/O #", &dialog), 0, 0);
+    auto* edit = new ui::Edit(&dialog, "edPONum");
+    const platform::data::Field* invoice = TablePORDERS ? TablePORDERS->FindField("INVOICE_") : nullptr;
+    if (invoice && invoice->DisplayWidth() > 0) edit->setMaxLength(invoice->DisplayWidth());
+    edit->SetText(number);
+    grid->addWidget(edit, 0, 1);
+    QComboBox* vendors = nullptr;
+    if (confirm_vendor_box_) {
+        grid->addWidget(new QLabel("VENDOR", &dialog), 1, 0);
+        vendors = new QComboBox(&dialog);
+        vendors->setObjectName("cbVendor");
+        vendors->addItem(QString());
+        for (const PickEntry& entry : workbench_->VendorList())
+            vendors->addItem(q(entry.text), q(CodePart(entry.text)));
+        const int at = vendors->findData(q(platform::trim(vendor)));
+        vendors->setCurrentIndex(at < 0 ? 0 : at);
+        grid->addWidget(vendors, 1, 1);
+    }
+    QComboBox* stores = nullptr;
+    if (workbench_->Dirs().head_office && !confirm_multi_store_) {
+        grid->addWidget(new QLabel("STORE#", &dialog), 2, 0);
+        stores = new QComboBox(&dialog);
+        stores->setObjectName("cbStore");
+        for (const PickEntry& entry : workbench_->StoreList()) {
+            const auto* details = std::get_if<StoreEntry>(&entry.object);
+            long n = 0;
+            try {
+                n = std::stol(entry.text);
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (n <= 0) continue;
+            stores->addItem(q(details ? details->display : entry.text), static_cast<qlonglong>(n));
+        }
+        const int at = stores->findData(static_cast<qlonglong>(store));
+        stores->setCurrentIndex(at < 0 ? 0 : at);
+        grid->addWidget(stores, 2, 1);
+    }
+    auto* ok = new QPushButton(q(screen("Ok")), &dialog);
+    ok->setObjectName("OKBtn");
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    grid->addWidget(ok, 3, 1);
+    if (services_.ui.run_modal(dialog) != ui::ModalResult::OK) return std::nullopt;
+    ConfirmedOrder confirmed{edit->Text(), vendor, store};
+    if (vendors) confirmed.vendor = CodePart(vendors->currentText().toStdString());
+    if (stores) {
+        try {
+            confirmed.store = std::stol(CodePart(stores->currentText().toStdString()));
+        } catch (const std::exception&) {
+            confirmed.store = workbench_->StoreNumber();
+        }
+    }
+    return confirmed;
+}
+
+void TForm1::MMNewOrder1Click() {
+    NewOrder(false, false, true);
+}
+
+void TForm1::CreateMultiStorePOClick() {
+    NewOrder(false, true, true);
+}
+
+bool TForm1::NewOrder(bool from_generate, bool multi_store, bool vendor_box) {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active()) return false;
+    if (from_generate && workbench_->Page() == WorkbenchPage::AutoGenerate && store_orders_by_vendor_) {
+        // The store-orders-by-vendor run takes the command over once it is built.
+        not_available("Store Orders By Vendor");
+        return false;
+    }
+    if (!SaveOrderHeader()) return false;
+    if (!from_generate) ItemList.clear();
+    const WindowTexts& texts = workbench_->Texts();
+    long store = workbench_->StoreNumber();
     const bool own_store_listed = std::any_of(
         workbench_->StoreList().begin(), workbench_->StoreList().end(), [store](const PickEntry& entry) {
             return platform::trim(std::string_view(entry.text).substr(0, entry.text.find(" - "))) ==
@@ -842,27 +1095,38 @@ void TForm1::MMNewOrder1Click() {
         });
     if (!own_store_listed) {
         services_.ui.message_dlg(texts.Text(kInvalidWareHouse), ui::DialogType::Error, ui::buttons::OK);
-        return;
+        return false;
     }
     OrderLifecycle lifecycle(*workbench_);
     const std::string proposed = lifecycle.ProposeNumber();
     if (proposed.empty()) {
         services_.ui.message_dlg(texts.Text(kCodeInvalid), ui::DialogType::Error, ui::buttons::OK);
-        return;
+        return false;
     }
     const platform::data::Field* ponum = TablePORDERS->FindField("PONUM");
     const std::size_t width = ponum && ponum->DisplayWidth() > 0
                                   ? static_cast<std::size_t>(ponum->DisplayWidth())
                                   : std::string::npos;
+    DefaultVendorInputs vendor_inputs;
+    vendor_inputs.reorder_page_shown = workbench_->Page() == WorkbenchPage::AutoGenerate;
+    vendor_inputs.item_list = ItemList;
     std::string number = proposed;
+    std::string vendor = DefaultVendor(vendor_inputs);
+    confirm_vendor_box_ = vendor_box;
+    confirm_multi_store_ = multi_store;
     for (;;) {
-        if (!services_.ui.input_query(texts.Text(kConfirmPoCaption), texts.Text("P/O #"), number)) return;
-        number = platform::trim(number).substr(0, width);
+        const std::optional<ConfirmedOrder> confirmed = ConfirmNewOrder(number, vendor, store);
+        if (!confirmed) return false;
+        number = platform::trim(confirmed->number).substr(0, width);
+        vendor = confirmed->vendor;
+        if (workbench_->Dirs().head_office) store = confirmed->store;
         OrderLifecycle::TakeResult result = OrderLifecycle::TakeResult::Invalid;
         try {
             result = lifecycle.TakeNumber(number, [&] {
                 TablePORDERS->Append();
-                lifecycle.SetNewHeaderDefaults(number, "", store);
+                OrderLifecycle::NewHeader header{number,     vendor, store, user_, services_.clock.now(),
+                                                 multi_store};
+                lifecycle.SetNewHeaderDefaults(header);
                 TablePORDERS->Post();
             });
         } catch (const std::exception& error) {
@@ -877,7 +1141,331 @@ void TForm1::MMNewOrder1Click() {
             ui::DialogType::Error, ui::buttons::OK);
     }
     TablePORDERS->FindKey({platform::data::FieldValue{number}});
+    workbench_->ExpectNewHeader();
     MMOrderDetails1Click();
+    return true;
+}
+
+void TForm1::MMCopyOrder1Click() {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
+    if (!SaveOrderHeader()) return;
+    const CopiedHeader copied = RememberHeader(*TablePORDERS);
+    ItemList.clear();
+    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(2);
+    if (!NewOrder(true, false, true)) return;
+    try {
+        TablePORDERS->Edit();
+        ApplyCopiedHeader(*TablePORDERS, copied, true, true);
+        TablePORDERS->Post();
+    } catch (const std::exception& error) {
+        if (TablePORDERS->State() != platform::data::DataSetState::Browse) TablePORDERS->Cancel();
+        services_.ui.error(kOrderTitle, error.what());
+    }
+    MMOrderDetails1Click();
+}
+
+void TForm1::Button9Click(bool back_order) {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
+    EnableButtons(false, false);
+    struct Reenable {
+        TForm1* form;
+        ~Reenable() { form->EnableButtons(true, false); }
+    } reenable{this};
+    if (!SaveOrderHeader()) return;
+    const CopiedHeader copied = RememberHeader(*TablePORDERS);
+    const std::string description = (back_order ? kBackOrderFor : kCopyOfOrder) + copied.ponum;
+    ItemList.clear();
+    if (workbench_->ScreenHooks().BuildItemList) workbench_->ScreenHooks().BuildItemList(back_order ? -1 : 2);
+    if (!NewOrder(true, false, false)) return;
+    try {
+        TablePORDERS->Edit();
+        CopiedHeader with_description = copied;
+        with_description.storename = description;
+        ApplyCopiedHeader(*TablePORDERS, with_description, false, true);
+        TablePORDERS->Post();
+    } catch (const std::exception& error) {
+        if (TablePORDERS->State() != platform::data::DataSetState::Browse) TablePORDERS->Cancel();
+        services_.ui.error(kOrderTitle, error.what());
+    }
+    MMOrderDetails1Click();
+}
+
+namespace {
+// Marks the keys the line grid is handling, so an insert the grid starts can be told from the
+// window's own line writes.
+class GridKeyWatch : public QObject {
+public:
+    GridKeyWatch(QObject* parent, bool& pressed) : QObject(parent), pressed_(pressed) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) pressed_ = true;
+        if (event->type() == QEvent::KeyRelease) pressed_ = false;
+        return false;
+    }
+
+private:
+    bool& pressed_;
+};
+} // namespace
+
+void TForm1::BindWorkingEvents(platform::data::Table& working) {
+    // A line cannot be inserted in the grid (lines come from the item entry and the lists):
+    // an insert the grid's keys start is cancelled at once.
+    DBGrid2->installEventFilter(new GridKeyWatch(DBGrid2, grid_key_));
+    working.AfterInsert = [this](platform::data::DataSet& rows) {
+        if (!grid_key_) return;
+        grid_key_ = false;
+        rows.Cancel();
+    };
+    working.BeforeDelete = [this](platform::data::DataSet&) { TablePWDetBeforeDelete(); };
+}
+
+void TForm1::TablePWDetBeforeDelete() {
+    OrderLifecycle(*workbench_).DeleteOrderLineOfWorkingLine();
+}
+
+void TForm1::Button5Click() {
+    if (!workbench_) return;
+    platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
+    if (!working || !working->Active() || working->IsEmpty()) return;
+    EnableButtons(false, false);
+    struct Reenable {
+        TForm1* form;
+        ~Reenable() { form->EnableButtons(true, false); }
+    } reenable{this};
+    const std::string code = platform::trim(working->FieldByName("CODE").AsString());
+    const std::string question = workbench_->Texts().Text(kDeleteRecord) + ": " + code + "?";
+    if (services_.ui.message_dlg(question, ui::DialogType::Confirmation, ui::buttons::OKCancel) !=
+        ui::ModalResult::OK)
+        return;
+    try {
+        if (IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS)) working->Edit();
+        working->Delete();
+    } catch (const std::exception& error) {
+        if (working->State() != platform::data::DataSetState::Browse) working->Cancel();
+        services_.ui.error(kOrderTitle, kUnableToDelete + code + "  " + error.what());
+    }
+}
+
+void TForm1::DMCloseOrder1Click() {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
+    EnableButtons(false, false);
+    closing_ = true;
+    struct Finish {
+        TForm1* form;
+        ~Finish() {
+            form->closing_ = false;
+            form->EnableButtons(true, false);
+        }
+    } finish{this};
+    if (!SaveOrderHeader()) return;
+    QObject tag;
+    tag.setProperty("Tag", 0);
+    Button8Click(&tag);
+    if (tag.property("Tag").toInt() != 0) return; // the invoice dialog was cancelled
+    try {
+        // Unless all orders are shown, the list's filter goes so the closed order stays current.
+        const QAction* all = ViewEntry(OrderView::All);
+        if (!(all && all->isChecked()) && TablePORDERS->Filtered()) {
+            const std::string ponum = TablePORDERS->FieldByName("PONUM").AsString();
+            TablePORDERS->SetFiltered(false);
+            TablePORDERS->FindKey({platform::data::FieldValue{platform::trim(ponum)}});
+        }
+        OrderLifecycle(*workbench_).CloseCurrentOrder();
+    } catch (const std::exception& error) {
+        if (TablePORDERS->State() != platform::data::DataSetState::Browse) TablePORDERS->Cancel();
+        services_.ui.error(kOrderTitle, error.what());
+        return;
+    }
+    PostRefresh();
+}
+
+void TForm1::PostRefresh() {
+    QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(QEvent::User + kRefreshMessage)));
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == static_cast<QEvent::Type>(QEvent::User + kRefreshMessage)) {
+        // Nothing while a long command runs or a copy or close is under way.
+        if (workbench_ && !workbench_->Busy() && !closing_) {
+            ++refresh_count_;
+            if (workbench_->Page() == WorkbenchPage::Viewing) MMOrderDetails1Click();
+        }
+        return true;
+    }
+    return ui::Form::event(e);
+}
+
+void TForm1::DMSave1Click() {
+    if (!workbench_) return;
+    try {
+        if (!SaveOrderHeader()) return;
+        for (WorkbenchTable which : {WorkbenchTable::Working, WorkbenchTable::SavedLines}) {
+            platform::data::Table* table = workbench_->Table(which);
+            if (table && table->Active() &&
+                (table->State() == platform::data::DataSetState::Edit ||
+                 table->State() == platform::data::DataSetState::Insert))
+                table->Post();
+        }
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
+}
+
+void TForm1::DMOpeningScreen1Click() {
+    DMSave1Click();
+    Close();
+    // A closed order shows the list's "View All" box checked (the box alone, the view stays).
+    const QAction* all = ViewEntry(OrderView::All);
+    if (TablePORDERS && TablePORDERS->Active() && !TablePORDERS->IsEmpty() && !(all && all->isChecked()) &&
+        TablePORDERS->FieldByName("STATUS").AsInteger() == 2)
+        CheckBox1->setChecked(true);
+}
+
+void TForm1::bbtnCreateAllPOClick() {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
+    if (!IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS)) return;
+    if (workbench_->Page() == WorkbenchPage::Viewing) DMOpeningScreen1Click();
+    setEnabled(false);
+    try {
+        OrderLifecycle(*workbench_).SplitMultiStoreOrder(services_.clock.now());
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
+    setEnabled(true);
+}
+
+void TForm1::bbtnCompressPoClick() {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
+    platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
+    if (!working || !working->Active()) return;
+    EnableButtons(false, false);
+    setEnabled(false);
+    OrderLifecycle(*workbench_)
+        .CompressLines(IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS));
+    setEnabled(true);
+    EnableButtons(true, false);
+}
+
+std::string TForm1::ItemListColumnLine() {
+    std::string line = "{CODE}\t{UNITS}\t{QTY}\t{DESC}";
+    if (TablePORDERS && TablePORDERS->Active() && !TablePORDERS->IsEmpty() &&
+        !platform::trim(TablePORDERS->FieldByName("VENDOR").AsString()).empty())
+        line += "\t{VENDOR}";
+    return line;
+}
+
+namespace {
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+std::string join_list(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+// One item list line: code, units per case, quantity (three decimals), description and the
+// vendor when the order has one.
+std::string item_line(platform::data::DataSet& line, double quantity, const std::string& vendor) {
+    const auto text = [&](const char* name) {
+        const platform::data::Field* f = line.FindField(name);
+        return f ? platform::trim(f->AsString()) : std::string();
+    };
+    std::ostringstream qty;
+    qty << std::round(quantity * 1000.0) / 1000.0;
+    std::string result = text("CODE") + "\t" + text("O_UNITS") + "\t" + qty.str() + "\t" + text("DESC");
+    if (!vendor.empty()) result += "\t" + vendor;
+    return result;
+}
+} // namespace
+
+void TForm1::DBGrid1PopupMenuCopytoClbrdClick() {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
+    if (!SaveOrderHeader()) return;
+    const std::string ponum = platform::trim(TablePORDERS->FieldByName("PONUM").AsString());
+    const std::string vendor = platform::trim(TablePORDERS->FieldByName("VENDOR").AsString());
+    const int status = static_cast<int>(TablePORDERS->FieldByName("STATUS").AsInteger());
+    const platform::data::Field* posted_field = TablePORDERS->FindField("POSTED_");
+    const bool posted = posted_field && posted_field->AsBoolean();
+    std::vector<std::string> list{ItemListColumnLine()};
+    platform::data::Table& lines = *workbench_->Table(WorkbenchTable::SavedLines);
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        if (platform::trim(lines.FieldByName("PONUM").AsString()) != ponum) continue;
+        const double quantity =
+            CloneQuantity(status, posted, lines.FieldByName("ORDERED").AsFloat(),
+                          lines.FieldByName("RECEIVED").AsFloat(), lines.FieldByName("UNP_RCPT").AsFloat());
+        list.push_back(item_line(lines, quantity, vendor));
+    }
+    QGuiApplication::clipboard()->setText(q(join_list(list)));
+    ItemList.clear();
+}
+
+void TForm1::DBGrid2PopupMenuCopyToClpbrdClick() {
+    if (!workbench_ || !TablePORDERS || !TablePORDERS->Active() || TablePORDERS->IsEmpty()) return;
+    platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
+    if (!working || !working->Active() || working->IsEmpty()) return;
+    const std::string column_line = ItemListColumnLine();
+    std::vector<std::string> list = split_lines(QGuiApplication::clipboard()->text().toStdString());
+    const bool usable = !list.empty() && list.front() == column_line &&
+                        std::all_of(list.begin(), list.end(), [](const std::string& line) {
+                            return line.find('\t') != std::string::npos;
+                        });
+    if (!usable) list = {column_line};
+    const std::string vendor = platform::trim(TablePORDERS->FieldByName("VENDOR").AsString());
+    const std::string code = platform::trim(working->FieldByName("CODE").AsString());
+    const platform::data::Field* kind = working->FindField("LINETYPE_");
+    if (kind && kind->AsInteger() == static_cast<int>(WorkingRowKind::Style)) {
+        // A style row stands for every order line of that style.
+        const std::string ponum = platform::trim(TablePORDERS->FieldByName("PONUM").AsString());
+        platform::data::Table& lines = *workbench_->Table(WorkbenchTable::SavedLines);
+        for (lines.First(); !lines.Eof(); lines.Next())
+            if (platform::trim(lines.FieldByName("PONUM").AsString()) == ponum &&
+                platform::trim(lines.FieldByName("STYLE_").AsString()) == code)
+                list.push_back(item_line(lines, lines.FieldByName("ORDERED").AsFloat(), vendor));
+    } else {
+        list.push_back(item_line(*working, working->FieldByName("ORDERED").AsFloat(), vendor));
+    }
+    QGuiApplication::clipboard()->setText(q(join_list(list)));
+}
+
+void TForm1::PrintScreenClick() {
+    platform::report::TPrinter* printer = services_.reporting && services_.reporting->printer
+                                              ? services_.reporting->printer
+                                              : services_.printer;
+    if (!printer) {
+        not_available("Print Screen");
+        return;
+    }
+    try {
+        const QPixmap image = grab();
+        std::unique_ptr<QPrinter> page = printer->open();
+        QPainter painter;
+        if (!painter.begin(page.get())) throw std::runtime_error("the printer could not be started");
+        const QRect area = painter.viewport();
+        const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+        painter.setViewport(area.x(), area.y(), size.width(), size.height());
+        painter.setWindow(image.rect());
+        painter.drawPixmap(0, 0, image);
+        painter.end();
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
+}
+
+void TForm1::Button2Click() {
+    // The reorder run fills the item list once it is built; until then nothing is pending.
+    if (ItemList.empty()) {
+        not_available("Generate");
+        return;
+    }
+    NewOrder(true, false, true);
 }
 
 void TForm1::MMDeleteOrder1Click() {
@@ -942,9 +1530,6 @@ void TForm1::ImportTextFile1Click() {
 }
 void TForm1::SendToStoreClick() {
     not_available("Send To Store");
-}
-void TForm1::CreateMultiStorePOClick() {
-    not_available("Create Multi Store P/O");
 }
 
 void TForm1::PrintLabels1Click() {

@@ -7,10 +7,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/ui/form.h"
+#include "platform/ui/ui_service.h"
 
 class QAction;
 class QCheckBox;
@@ -105,7 +108,44 @@ public:
     void Open1Click();
     void ImportTextFile1Click();
     void SendToStoreClick();
+    // "Create Multi Store P/O": a new order of TYPE 2 (head-office mode), confirmed without
+    // the store list.
     void CreateMultiStorePOClick();
+
+    // ---- shared operations ----
+    // A modal box with the screen texts of its buttons ("Ok", "Cancel", "Abort", "Ignore" and
+    // the set-up's yes and no words); the button pressed (ok 1, cancel 2, abort 3, ignore 5,
+    // yes 6, no 7).
+    int ShowMessageDlg(const std::string& text, platform::ui::DialogType type, int help_context,
+                       platform::ui::Buttons buttons);
+    // Every push button of the window enabled or disabled; with `cursor` the hourglass while
+    // disabled and the normal cursor when enabled.
+    void EnableButtons(bool enable, bool cursor);
+    // Busy: buttons off, the busy mark (closing is refused), the hourglass and a small window
+    // with the text; not busy: all undone.
+    void ShowBusy(bool busy, const std::string& text);
+    QWidget* BusyWindow() const { return busy_window_; }
+    // "Warning - PLU already exists" with "Add", "Replace", "Cancel": 1, 2 or 3.
+    int AskAddReplace();
+    // The quantity sold of an item in the loaded sales query (0 when none is loaded).
+    double QtySoldOf(const std::string& code);
+    // The item is on a customer's special order.
+    bool ItemOnCustomerOrder(const std::string& code);
+
+    // What "Confirm P/O #" answers on OK.
+    struct ConfirmedOrder {
+        std::string number;
+        std::string vendor;
+        long store = 0;
+    };
+    // The confirmation of a new order: "P/O #" (as long as the invoice number may be), the
+    // vendor look-up (unless hidden), at a head office the store list (unless a multi-store
+    // order is made) and "Ok"; closing the dialog cancels (nullopt).
+    std::optional<ConfirmedOrder> ConfirmNewOrder(const std::string& number, const std::string& vendor,
+                                                  long store);
+    // The item list copies and reorder runs fill (tab-separated lines, a column line first).
+    std::vector<std::string> ItemList;
+
     // "Create New", "Add": a new order. The own store must be in the store list; the
     // proposed number is confirmed in "Confirm P/O #" (closing it cancels), a taken number
     // shows "PO Number Exists" and the dialog again; the new header is saved and opened.
@@ -150,9 +190,46 @@ public:
     // item code order.
     void ButtonSortClick();
     void bbtnVendCodeSortClick();
-    void MMCopyOrder1Click() {}
+    // "Clone" of the order list: a new order with the current order's header fields (its
+    // store included); its lines follow through the item list.
+    void MMCopyOrder1Click();
+    // "Create Back Order" (back_order true) and "Clone Order": a new order described "Back
+    // Order for " / "Copy Of Order " + the number, with the remembered header fields and the
+    // new order's own store; the confirmation hides the vendor box.
+    void Button9Click(bool back_order);
+    // "Del" of the order screen: the current working line and its order line deleted after
+    // "delete record: <code>?"; an error shows "xxUnable to delete <code>  <error>".
+    void Button5Click();
+    // The working line's delete: its order line out of the totals and deleted.
+    void TablePWDetBeforeDelete();
+    // "Close Purchase Order": the invoice dialog first (Cancel: nothing closed), then
+    // UNP_RCPT zeroed, STATUS 2 and the refresh message.
+    void DMCloseOrder1Click();
+    // "Exit" of the order screen: saves and goes back to the opening page.
+    void DMOpeningScreen1Click();
+    // "Save": the header, the working line and the order lines.
+    void DMSave1Click();
+    // "Options": the options dialog.
+    void MMAddressMaint1Click() { Options1Click(); }
+    // Posts the refresh message to the window (handled when the event loop runs it).
+    void PostRefresh();
+    int RefreshCount() const { return refresh_count_; }
+    // "Create All Purchase Orders": the multi-store order split into one order per store.
+    void bbtnCreateAllPOClick();
+    // "Compress": the empty working lines deleted.
+    void bbtnCompressPoClick();
+    // "Copy Items to Clipboard" and the line grid's "Copy To Clipboard".
+    void DBGrid1PopupMenuCopytoClbrdClick();
+    void DBGrid2PopupMenuCopyToClpbrdClick();
+    // The column line of this order's item list.
+    std::string ItemListColumnLine();
+    // "Print Screen": an image of the window on the program's current printer.
+    void PrintScreenClick();
+    // "Generate" of the reorder page.
+    void Button2Click();
     // "View All" clicked: checked gives all orders, unchecked the active store orders.
     void CheckBox1Click();
+    bool event(QEvent* e) override;
     // "&Close" and File "Exit": closes the window.
     void MMClose1Click();
     // The View menu's order views.
@@ -283,6 +360,17 @@ private:
     void BuildIndexList();
     void SetWindowTexts();
     void not_available(const char* command);
+    // The new-order command: from "Generate" the item list is kept; multi_store makes a TYPE 2
+    // order; vendor_box shows the vendor in the confirmation. Whether a header was made.
+    bool NewOrder(bool from_generate, bool multi_store, bool vendor_box);
+    void BindWorkingEvents(platform::data::Table& working);
+    QWidget* busy_window_ = nullptr;
+    bool confirm_vendor_box_ = true, confirm_multi_store_ = false, closing_ = false;
+    // "Store Orders By Vendor" chosen on the reorder page (the page arrives with the reorder run).
+    bool store_orders_by_vendor_ = false;
+    int refresh_count_ = 0;
+    bool grid_key_ = false;
+    bool long_command_ = false;
     void end_program();
 
     OrderDeskServices services_;

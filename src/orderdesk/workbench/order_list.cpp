@@ -153,9 +153,16 @@ PickList LoadVendorList(data::Table& vendors) {
     });
 }
 
+namespace {
+// STORES.DBF's STORE#, which the table layer names STORE_.
+std::string store_number_of(const data::Table& t) {
+    return t.FindField("STORE_") ? text_of(t, "STORE_") : text_of(t, "STORE#");
+}
+} // namespace
+
 PickList LoadStoreList(data::Table& stores) {
     return load(stores, [](data::Table& t) {
-        const std::string number = text_of(t, "STORE#");
+        const std::string number = store_number_of(t);
         StoreEntry store{CodeAndName(number, text_of(t, "NAME")), {}};
         for (int i = 0; i < 4; ++i)
             store.address[static_cast<std::size_t>(i)] = text_of(t, "ADDRESS0" + std::to_string(i));
@@ -165,7 +172,7 @@ PickList LoadStoreList(data::Table& stores) {
 
 PickList LoadAutoGenStoreList(data::Table& stores) {
     PickList list = load(stores, [](data::Table& t) {
-        return PickEntry{text_of(t, "STORE#"), NamedNumber{text_of(t, "NAME"), number_of(t, "COMPCODE")}};
+        return PickEntry{store_number_of(t), NamedNumber{text_of(t, "NAME"), number_of(t, "COMPCODE")}};
     });
     list.front().object = NamedNumber{"All Stores", -1};
     return list;

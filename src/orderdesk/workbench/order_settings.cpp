@@ -144,6 +144,7 @@ void LoadPordersIni(OrderSettings& s, const OrderSettingsSources& src) {
         s.porders.BILLTO[i] = ini.RString("BILLTO_" + std::to_string(i + 1));
     s.COST__RETL = ini.RString("COST__RETL") == "1";
     s.COST__BTTL = ini.RString("COST__BTTL") == "1";
+    s.NewOrderCostTax = ini.RString("COST__TAX") == "1";
     ini.SSectName(3, "VisibleFields");
     s.visible.clear();
     for (const auto& [field, def] : VisibleFieldDefaults())

@@ -48,6 +48,8 @@ struct OrderSettings {
     std::string File1, File2, File4, LCDFile1, LCDFile2, LCDFile4, BDLFile1, BDLFile2, BDLFile4;
     bool COST__RETL = false;
     bool COST__BTTL = false;
+    // PORDERS.INI's COST__TAX: a new order's costs include tax.
+    bool NewOrderCostTax = false;
     // PORDERS.INI, section VisibleFields: field -> shown.
     std::map<std::string, bool> visible;
     bool AccumulateDetails = false;

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "backoffice/language/porder_lang.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/po_queries.h"
+#include "orderdesk/helpers/data/po_tables.h"
 #include "orderdesk/workbench/order_costing.h"
+#include "orderdesk/workbench/order_lifecycle.h"
 #include "orderdesk/workbench/working_table.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -21,6 +24,7 @@
 #include "shared/tables/history_fields.h"
 #include "shared/tables/item_fields.h"
 #include "shared/tables/orvanta_table.h"
+#include "shared/tables/query_classes.h"
 #include "shared/tables/table_classes.h"
 
 namespace orderdesk {
@@ -118,6 +122,65 @@ struct OrderWorkbench::Tables {
     bool cases_added = false;
 };
 
+namespace {
+// The count of special-order lines of an item over the special-order header and lines.
+class TQryCustomerOrderCount : public bo::TOrvantaQuery {
+public:
+    TQryCustomerOrderCount(const shared::SetupContext& setup, platform::Clock& clock)
+        : TOrvantaQuery(setup, clock), header_(setup, clock), lines_(setup, clock) {}
+    bool ItemOnOrder(const std::string& code) {
+        close_if_open();
+        const auto sql =
+            CustomerOrderCountSql(header_.QuotedFullPathToTable(), lines_.QuotedFullPathToTable());
+        set_lines({sql[0], sql[1], sql[2], sql[3]});
+        ParamByName("pcode").SetAsString(platform::trim(code));
+        Open();
+        const bool above = !Eof() && FieldByName("CountCode").AsInteger() > 0;
+        Close();
+        return above;
+    }
+
+private:
+    TQrySpecial header_;
+    TQrySpecDets lines_;
+};
+} // namespace
+
+struct OrderWorkbench::OrderQueries {
+    OrderQueries(const shared::SetupContext& setup, platform::Clock& clock, bool brantel)
+        : sales(setup, clock), count(setup, clock) {
+        if (brantel) brantel_orders = std::make_unique<TTableBrantelOrder>(setup, clock);
+    }
+    bo::TQrySalesLite sales;
+    TQryCustomerOrderCount count;
+    std::unique_ptr<TTableBrantelOrder> brantel_orders;
+};
+
+platform::data::DataSet* OrderWorkbench::SalesQuery() {
+    return queries_ && queries_->sales.Active() ? &queries_->sales : nullptr;
+}
+
+void OrderWorkbench::LoadSales(const shared::SetupContext& setup, platform::Clock& clock, double since,
+                               double until) {
+    if (!queries_) queries_ = std::make_unique<OrderQueries>(setup, clock, brantel_);
+    queries_->sales.SumQtyByItem(since, until);
+}
+
+bool OrderWorkbench::ItemOnCustomerOrder(const std::string& code) {
+    if (!queries_) return false;
+    CustomerOrderSources sources;
+    sources.brantel = brantel_;
+    sources.brantel_order = [this](const std::string& c) {
+        return queries_->brantel_orders && queries_->brantel_orders->ItemOnOrder(c, false);
+    };
+    sources.count_query = [this](const std::string& c) { return queries_->count.ItemOnOrder(c); };
+    try {
+        return orderdesk::ItemOnCustomerOrder(sources, code);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 OrderWorkbench::OrderWorkbench(WorkbenchDirs dirs)
     : dirs_(std::move(dirs)), numbers_(platform::fs::join(dirs_.current_dir, kPoNumberFileName)),
       orders_txt_(std::make_unique<TOrdersTxt>()) {
@@ -135,6 +198,7 @@ OrderWorkbench::Tables& OrderWorkbench::tables() {
 void OrderWorkbench::OpenTables(const shared::SetupContext& setup, platform::Clock& clock,
                                 const std::function<bool(platform::data::Table&)>& open) {
     tables_ = std::make_unique<Tables>(setup, clock);
+    queries_ = std::make_unique<OrderQueries>(setup, clock, brantel_);
     Tables& t = *tables_;
     const auto place = [&](platform::data::Table& table, const char* name, const char* index) {
         table.SetDatabaseName(dirs_.data_dir);
@@ -554,7 +618,8 @@ bool OrderWorkbench::OpenOrder() {
     };
     const bool editing = orders.State() == platform::data::DataSetState::Edit ||
                          orders.State() == platform::data::DataSetState::Insert;
-    const bool inserting = orders.State() == platform::data::DataSetState::Insert;
+    const bool inserting =
+        orders.State() == platform::data::DataSetState::Insert || std::exchange(new_header_, false);
     opened_vendor_ = CurrentOrder().vendor;
     if (platform::data::Field* send = orders.FindField("sendupdate"); send && send->IsNull() && editing) {
         try {

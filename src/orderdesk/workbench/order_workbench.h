@@ -65,6 +65,9 @@ struct OrderScreenHooks {
     std::function<void()> RefreshTotals;
     // The second order-file writer of the vendor export.
     std::function<void()> CreateExportWriter;
+    // The window's item list filled from the current order's lines (kind -1: back order,
+    // 2: clone quantities); until the import of order lines arrives a copy has no lines.
+    std::function<void(int kind)> BuildItemList;
 };
 
 // The optional fields of PORDERS.DBF: each one missing hides or disables its controls.
@@ -250,6 +253,9 @@ public:
     // rows, resets the change marks, takes its cost options and lays out the screen. An order
     // without a number changes nothing and answers false.
     bool OpenOrder();
+    // The next OpenOrder opens a header just made (saved already to record its number), so the
+    // item list is imported into it as into a header being inserted.
+    void ExpectNewHeader() { new_header_ = true; }
     // The caption of the order screen: "%s  [Order#: %s]" of the title and the number.
     std::string OrderScreenCaption() const;
     // Lays out the screen for the current order; the control states stay in Controls().
@@ -300,6 +306,13 @@ public:
     void SetDirectPrint(bool on) { direct_print_ = on; }
     void TranslatePrintCaptions(platform::report::Report& form, std::string_view form_name) override;
     QtySoldPeriod& QtySold() override { return qty_sold_; }
+    // The loaded sales query of the quantity-sold column (rows of code and qty); null until
+    // loaded. LoadSales runs it over the days since..until.
+    platform::data::DataSet* SalesQuery();
+    void LoadSales(const shared::SetupContext& setup, platform::Clock& clock, double since, double until);
+    // The item is on a customer's special order (the Brantel edition's contract orders, else
+    // the counting query over SPECIAL and SPECDETS); errors answer false.
+    bool ItemOnCustomerOrder(const std::string& code);
     std::array<std::string, 9> SerialFormTexts() override { return SerialEntryTexts(texts_); }
 
     // ---- the order list, its pick lists and texts ----
@@ -392,6 +405,8 @@ private:
 
     std::unique_ptr<Tables> tables_;
     QtySoldPeriod qty_sold_;
+    struct OrderQueries;
+    std::unique_ptr<OrderQueries> queries_;
     WorkbenchDirs dirs_;
     OrderSettings settings_;
     PoNumberFile numbers_;
@@ -408,6 +423,7 @@ private:
     bool order_finished_ = false, send_to_store_enabled_ = false, vendor_lookup_shown_ = false;
     std::string opened_vendor_, opened_number_;
     int current_store_ = 0;
+    bool new_header_ = false;
     WorkbenchPage page_ = WorkbenchPage::Opening;
     bool busy_ = false;
     bool direct_print_ = false;

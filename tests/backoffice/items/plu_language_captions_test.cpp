@@ -80,11 +80,15 @@ TEST_F(PluCaptionsTest, AFullFileReplacesCaptionsByTheirRules) {
     bo::TFrmPLUman& w = open();
     EXPECT_EQ(w.Caption(), "Articles ( Orvanta Demo )");
     EXPECT_EQ(tab(0), "Fiche");
-    EXPECT_EQ(caption("Label1"), "Cod");        // 1 to 255: as it is
+    // The code edit's label: the caption pass gives the text as it is (1 to 255); the field
+    // texts that follow in the opening label the code edit with a colon.
+    EXPECT_EQ(caption("Label1"), "Cod:");
     EXPECT_EQ(caption("LabelP2L5"), "Forcer:"); // a colon added
     for (const char* name : {"LabelP1E12b", "LabelP1E13b", "LabelP1E14b"})
         EXPECT_EQ(caption(name), "Ref:") << name;
     EXPECT_EQ(caption("Label83"), "Ref");
+    w.ApplyLanguageCaptions();
+    EXPECT_EQ(caption("Label1"), "Cod");
     EXPECT_EQ(caption("lblQtyOnOrder"), "Commandé");
     EXPECT_EQ(caption("GroupBoxP1E12"), "Fournisseur");
     EXPECT_EQ(caption("GroupBoxP2E12"), "Fournisseur");

@@ -55,10 +55,12 @@ protected:
             if (more) more(t);
         });
     }
-    // Opens the window, fills the serial kinds and shows the item `code`.
+    // Opens the window, gives it the serial kinds `kinds` in place of the opening's and shows
+    // the item `code`.
     bo::TFrmPLUman& open_at(const std::string& code, const std::vector<std::string>& kinds = kSerialKinds) {
         bo::TFrmPLUman& w = open();
         EXPECT_EQ(w.LastOpeningStep(), 49) << ui.transcript();
+        w.DBComboBox2->Clear();
         for (const std::string& kind : kinds)
             w.DBComboBox2->AddItem(kind);
         w.Table1->First();
