@@ -400,6 +400,27 @@ TEST_F(PluFilterTest, CancelChangesNothingAndNoFileLoadsNothing) {
     EXPECT_EQ(w.FilterDefinitions(), std::vector<std::string>{"Description,DESC"});
 }
 
+TEST_F(PluFilterTest, ComplexSearchThenTheFiltersAndOkWithoutFiltersShowsAll) {
+    add_item("2005", "Plum", "xABCx");
+    filters("a=Description,DESC\r\n", "Filter1=true,P\r\n");
+    bo::TFrmPLUman& w = open();
+    // The complex search alone until the dialog has been opened.
+    w.Edit3->SetText("abc");
+    EXPECT_EQ(shown(w), std::vector<std::string>{"2005"});
+    w.Edit3->SetText("e");
+    EXPECT_EQ(shown(w), (std::vector<std::string>{"", "1001", "1002", "2001", "2002", "2003", "2004"}));
+    // Then both: "e" and a DESC holding "P".
+    dialog_ok();
+    w.ShowProductFilters();
+    EXPECT_EQ(shown(w), (std::vector<std::string>{"2004"}));
+    // OK with no filter enabled switches the item filter off, complex search included.
+    dialog_ok([](bo::TFormProductFilters& d) { d.RowCheckBox(0, 0)->setChecked(false); });
+    w.ShowProductFilters();
+    EXPECT_FALSE(w.Table1->Filtered());
+    EXPECT_EQ(w.Edit3->Text(), "e");
+    EXPECT_EQ(shown(w).size(), 8u);
+}
+
 TEST(PluFilterRange, FilterHasRangeWithoutAField) {
     EXPECT_TRUE(bo::TFrmPLUman::FilterHasRange(nullptr));
 }
