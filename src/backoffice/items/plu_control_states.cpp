@@ -49,11 +49,6 @@ void apply_look(QWidget* c, bool read_only) {
     c->setPalette(palette);
 }
 
-bool yes_or_true(const std::string& value) {
-    const std::string v = platform::lower_text(platform::trim(value));
-    return v == "yes" || v == "true";
-}
-
 std::string bound_field(const pu::DataControl& c) {
     return platform::upper_text(c.DataField());
 }
@@ -86,8 +81,7 @@ void TFrmPLUman::SetDataControlsReadOnly(bool read_only) {
     const bool r = read_only;
     const bool auto_edit = AutoEdit();
     // The options are read at each use, so a changed file counts at once.
-    const platform::IniFile own(platform::fs::join(setup().DataDir, "i_plumn.ini"));
-    auto allowed = [&](const char* key) { return yes_or_true(own.ReadString("allow_edit", key, "no")); };
+    auto allowed = [this](const char* key) { return AllowEditOption(key); };
     const bool edit_state = Inserting() || Editing();
 
     // Steps 1 and 2: every data control of the item bound to the item's data source, the

@@ -218,8 +218,7 @@ void TFrmPLUman::SetPriceChangeColumns() {
     TTablePriceChg& table = *price_chg_;
     pu::DBGrid* grid = dbgPriceChgGrid;
     grid->SetColumns({});
-    const platform::IniFile own(platform::fs::join(setup().DataDir, "i_plumn.ini"));
-    const bool clerk = own.ReadString("i_plumn", "ShowClerkNumer", "1") == "1";
+    const bool clerk = ShowClerkNumberOption();
     try {
         if (!table.Active()) {
             table.SetDatabaseName(setup().DataDir);

@@ -3,6 +3,7 @@
 #include "backoffice/items/plu_maintenance_form.h"
 
 #include "backoffice/items/casavel_prompt.h"
+#include "backoffice/items/plu_form_options.h"
 #include "backoffice/items/product_lookup.h"
 
 #include <QApplication>
@@ -56,28 +57,6 @@ namespace {
 
 bool called_from_menu_flag = false;
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-int whole_number(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const int value = std::stoi(text, &used);
-        return used == text.size() ? value : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
 QWidget* page(QTabWidget& tabs, const char* name, const char* caption) {
     auto* w = new QWidget(&tabs);
     w->setObjectName(name);
@@ -124,27 +103,22 @@ QLabel* label(QWidget* parent, const char* name, const char* text) {
 
 PluFormOptions ReadPluFormOptions(const std::string& main_ini, const std::string& data_dir) {
     PluFormOptions o;
-    if (fs::file_exists(main_ini)) {
-        const platform::IniFile ini(main_ini);
-        o.QuickEditPrintLabel =
-            upper(ini.ReadString("PLU_MAINTENANCE", "QUICK_EDIT_PRINT_LABEL", "YES")) == "YES";
-        o.PriceChangeHistory = lower(ini.ReadString("PLU_MAINTENANCE", "PriceChangeHistory", "YES")) == "yes";
-        o.ClientName = ini.ReadString("CLIENT", "NAME", "");
-        o.PricePrecision = whole_number(ini.ReadString("PRECISION", "PRICE", "0"));
-        o.CostPrecision = whole_number(ini.ReadString("PRECISION", "COST", "0"));
+    const StoreDeskPluIni main(main_ini);
+    if (main.Exists()) {
+        o.QuickEditPrintLabel = main.QuickEditPrintLabel();
+        o.PriceChangeHistory = main.PriceChangeHistory();
+        o.ClientName = main.ClientName();
+        o.PricePrecision = main.PricePrecision();
+        o.CostPrecision = main.CostPrecision();
     }
-    const platform::IniFile own(fs::join(data_dir, "i_plumn.ini"));
-    o.PriceChangeLabelBatch = own.ReadString("Labels", "PriceChangeLabelBatch", "") == "1";
-    o.EditAllocQty = own.ReadString("EDIT", "EditAlloc_Qty", "0") == "1";
-    o.ReturnToTableViewOptions = whole_number(own.ReadString("General", "ReturnToTableViewOptions", "0"));
-    o.LoadMemo = lower(own.ReadString("memo", "load", "yes")) == "yes";
+    const PluManIni own(data_dir);
+    o.PriceChangeLabelBatch = own.PriceChangeLabelBatch();
+    o.EditAllocQty = own.EditAllocQty();
+    o.ReturnToTableViewOptions = own.ReturnToTableViewOptions();
+    o.LoadMemo = own.LoadMemo();
     for (int i = 0; i < 4; ++i)
-        o.LoadImages[static_cast<std::size_t>(i)] =
-            lower(own.ReadString("images", "image" + std::to_string(i + 1), "yes")) == "yes";
-    for (const std::string& line : own.ReadSectionValues("revenue_code")) {
-        const auto eq = line.find('=');
-        o.RevenueCodes.push_back(eq == std::string::npos ? line : line.substr(eq + 1));
-    }
+        o.LoadImages[static_cast<std::size_t>(i)] = own.LoadImage(i + 1);
+    o.RevenueCodes = own.RevenueCodes();
     return o;
 }
 
@@ -305,6 +279,7 @@ void TFrmPLUman::build_controls() {
     build_field_controls();
     build_price_controls();
     build_serial_and_ticket_controls();
+    build_option_controls();
     build_quick_add_controls();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { PageControl1Change(); });
     for (pu::ComboBox* c : {DBComboBoxP1E21, DBComboBoxMixMatch})
@@ -503,12 +478,7 @@ void TFrmPLUman::Step01CreateObjects() {
 void TFrmPLUman::Step02ShowFirstPageAndOptions() {
     PageControl1->setCurrentWidget(TabSheet(1));
     ReadFormOptions();
-    if (setup().SysHeadOffice) {
-        const platform::IniFile own(fs::join(setup().DataDir, "i_plumn.ini"));
-        const bool show = own.ReadString("i_plumn", "ShowReOrderLevel", "1") == "1";
-        LabelP1L13->setVisible(show);
-        DBEditP1E13->setVisible(show);
-    }
+    ApplyReorderLevelOption();
 }
 
 void TFrmPLUman::ReadFormOptions() {

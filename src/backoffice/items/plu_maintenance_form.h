@@ -26,6 +26,7 @@
 #include <QTabWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,7 @@ class QRadioButton;
 class QComboBox;
 class QObject;
 class QPlainTextEdit;
+class QProgressBar;
 class QTimer;
 
 namespace platform::ui {
@@ -132,6 +134,8 @@ std::string ItemImageDirectory(const std::string& data_dir);
 enum class LookupKind { Plain, CategoryByDescription, MixMatch, CodeOnly };
 std::string LookupItemText(LookupKind kind, const std::string& code, const std::string& desc,
                            int base_qty = 0, double base_price = 0);
+
+class TFormProductFilters;
 
 class TFrmPLUman : public MaintenanceForm {
     Q_OBJECT
@@ -814,9 +818,8 @@ public:
     void BuildProductListColumns();
 
 protected:
-    // The product-selection filters and the nutrition-fact character filters (0 drops the key);
-    // the options and side-file parts fill them.
-    virtual bool PassesProductFilters(const platform::data::DataSet&) { return true; }
+    // The product-selection filters of the item filter.
+    virtual bool PassesProductFilters(const platform::data::DataSet& set);
 
 private:
     void install_search_and_keys();
@@ -909,7 +912,7 @@ protected:
     // New-record work: the automatic CODE and PLU_NUM from SYSVARS.DBF (open while it runs),
     // the extended defaults of i_plumn.ini, the Quillan edition's revenue and ledger fields.
     virtual void AssignAutomaticCodes();
-    virtual void ApplyExtendedDefaults() {}
+    virtual void ApplyExtendedDefaults();
     virtual void BindQuillanRevenueFields() {}
     // Automatic product codes: checked before a post, rolled back by a cancel.
     virtual void CheckAutomaticCode();
@@ -1326,6 +1329,79 @@ private:
     QWidget* focus_control_of(QWidget* label) const;
     // The captions of the vendor groups, for the display labels of VENDOR .. VENDOR_3.
     std::array<std::string, 3> vendor_group_captions_;
+
+    // --- Options dialog, form options, new-item defaults and product-selection filters ---
+public:
+    // [Labels] PriceChangeLabelBatch and [EDIT] EditAlloc_Qty as "1"/"0", [General]
+    // ReturnToTableViewOptions as its number, from the window's switches.
+    void SaveFormOptions();
+    // [i_plumn] ShowReOrderLevel / ShowClerkNumer exactly "1" (default "1"), read at each call.
+    bool ShowReorderLevelOption() const;
+    bool ShowClerkNumberOption() const;
+    // "yes" or "true" in any case.
+    static bool IsYesOrTrue(std::string_view text);
+    // [allow_edit] <key> of i_plumn.ini (default "no"), read at each call: IsYesOrTrue.
+    bool AllowEditOption(std::string_view key) const;
+    // [defaults] of i_plumn.ini onto the current record of `table` (edit or insert only).
+    void ApplyNewItemDefaults(platform::data::DataSet& table);
+    // The switches the options dialog sets (kept by SaveFormOptions).
+    void SetFormSwitches(bool price_change_label_batch, bool edit_alloc_qty, int return_to_table_view);
+    // "Options": the options dialog; on OK the switches, the page settings, the tab headings
+    // and (head-office mode) the re-order level controls follow it.
+    platform::ui::Button* Button8 = nullptr;
+    void Button8Click();
+    // The progress bar of the open options dialog (null otherwise); SendAllItems steps it.
+    QProgressBar* ProgressBar = nullptr;
+    // Head-office mode: "Re-order Level:" and its edit shown exactly when ShowReorderLevelOption.
+    void ApplyReorderLevelOption();
+    // ApplyPageControls for every page of PageControl1, in page order.
+    void ApplyPageSettings();
+    bool HeadOfficeMode() const;
+    const std::string& DataDirectory() const;
+    // storedesk.INI [PLU_MAINTENANCE] SupportIngredients.
+    bool IngredientsSupported() const;
+
+    // The item table's record filter: AcceptItem.
+    void Table1FilterRecord(platform::data::DataSet& set, bool& accept);
+    // "Prod.Selection" on the product list (hidden by design).
+    platform::ui::Button* bbtnProductFilter = nullptr;
+    void bbtnProductFilterClick();
+    void ShowProductFilters();
+    // [filters] and [FilterValues] of i_plumn.ini into the two lists (emptied first; nothing
+    // without the file); the filters are parsed here, once, for the record filter.
+    void LoadProductFilters();
+    // The dialog's rows as [FilterValues] Filter1, Filter2 ... (nothing without the file).
+    void SaveProductFilters(TFormProductFilters& dialog);
+    bool AnyFilterEnabled() const;
+    // Neither DESC nor logical (also true without a field).
+    static bool FilterHasRange(const platform::data::Field* field);
+    const std::vector<std::string>& FilterDefinitions() const { return filter_defs_; }
+    const std::vector<std::string>& FilterValueList() const { return filter_values_; }
+    // The field of the item table a filter definition names (null: none).
+    platform::data::Field* FilterField(const std::string& definition) const;
+    // Whether the current record of `set` passes every enabled product-selection filter.
+    bool ProductFiltersAccept(const platform::data::DataSet& set) const;
+
+protected:
+    // The view's filter switched on (installing the record filter) or off.
+    void SwitchItemFilter(bool on);
+
+private:
+    void build_option_controls();
+    // A loaded filter, parsed once: its field, kind and bounds.
+    struct ProductFilter {
+        enum class Kind { Missing, Desc, Logical, Text, Whole, Number, Date, Unbounded };
+        Kind kind = Kind::Missing;
+        bool enabled = false;
+        std::string field;
+        int index = -1;   // the field's position in the item table when loaded
+        std::string text; // DESC: the text looked for; logical: the wanted value
+        bool has_lower = false, has_upper = false;
+        std::string lower_text, upper_text;
+        std::int64_t lower_whole = 0, upper_whole = 0;
+        double lower_number = 0, upper_number = 0; // numbers and dates
+    };
+    std::vector<ProductFilter> parsed_filters_;
 };
 
 } // namespace bo

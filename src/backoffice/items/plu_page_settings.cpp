@@ -43,8 +43,7 @@ void TFrmPLUman::BuildCaptionLists() {
 }
 
 void TFrmPLUman::ApplyTabHeadings() {
-    for (int p = 0; p < PageControl1->count(); ++p)
-        ApplyPageControls(p);
+    ApplyPageSettings();
     ApplyTabVisibility();
     ApplyTabCaptions();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/error.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"

@@ -1,6 +1,7 @@
 // The real storedesk program on a demo store: it reaches its login window and stays there,
 // and a second start on the same store ends at once, answered by the first; an item saved in
 // the item window reaches terminal 1 through its feed pass (another process).
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <sys/wait.h>
@@ -468,6 +470,36 @@ TEST(StoreDeskDemoStore, TheItemWindowTakesItsLanguageTextsAndTabHeadings) {
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text().toStdString(), "Cod:"); // the code edit's label
     EXPECT_EQ(w->findChild<QLabel*>("LabelP2L5")->text().toStdString(), "Forcer:");
     EXPECT_EQ(w->PageControl1->tabText(2).toStdString(), "Prices");
+    w->Close();
+    desk.form.reset();
+}
+
+// In the item window opened from the manager's menu, "Options" hides a tab for good and a new
+// item takes the defaults of the options file.
+TEST(StoreDeskDemoStore, TheItemWindowsOptionsAndNewItemDefaults) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    const std::string data = desk.setup.DataDir;
+    testsupport::write_text_file(data + "/i_plumn.ini", "[defaults]\r\nDESC2=Demo default\r\n");
+    auto* w = desk.OpenItemWindow();
+    ASSERT_NE(w, nullptr) << desk.ui.transcript();
+    ASSERT_TRUE(w->PageControl1->isTabVisible(3));
+    desk.ui.expect_dialog([](QDialog& d) {
+        auto* row = d.findChild<QCheckBox*>("chkbxTab3");
+        EXPECT_NE(row, nullptr);
+        if (row) row->setChecked(false);
+        platform::ui::control<QPushButton>(d, "bbtnOk").click();
+        return static_cast<platform::ui::Form&>(d).GetModalResult();
+    });
+    platform::ui::click(*w->Button8);
+    EXPECT_FALSE(w->PageControl1->isTabVisible(3));
+    EXPECT_NE(testsupport::read_whole_file(data + "/i_plumn.ini").find("TabVisible3=0"), std::string::npos);
+    w->Table1->Append();
+    EXPECT_EQ(w->Table1->FieldByName("DESC2").AsString(), "Demo default");
+    w->Table1->Cancel();
     w->Close();
     desk.form.reset();
 }
