@@ -143,8 +143,6 @@ void TFrmPLUman::build_kit_and_list_controls() {
     RadioButtonQuickEdit->setObjectName("RadioButtonQuickEdit");
     choices->addWidget(RadioButtonNormal);
     choices->addWidget(RadioButtonQuickEdit);
-    auto* selection = new pu::Button(mode, "btnProdSelection", "Prod.Selection");
-    choices->addWidget(selection);
     list->layout()->addWidget(mode);
 }
 

@@ -448,13 +448,13 @@ void TFrmPLUman::apply_item_texts() {
     take(texts_.Rate, text(2935));
     take(texts_.LB, text(3669));
     take(texts_.KG, text(3672));
-    take(TextYTD, text(1881));
-    take(TextTotals, text(1892));
+    take(HistoryYtdText, text(1881));
+    take(HistoryTotalsText, text(1892));
     if (shown(TabSheet(6))) {
         if (text(1868).empty()) {
             put_caption(TabSheet(6), "Page 6");
-            TextYTD = "YTD";
-            TextTotals = "Totals";
+            HistoryYtdText = "YTD";
+            HistoryTotalsText = "Totals";
         } else {
             put_caption(TabSheet(6), text(1868));
         }

@@ -1304,9 +1304,6 @@ public:
     void ApplyTabCaptions();
     // The captioned controls of each page of PageControl1 (built at the end of opening).
     const TListCaptionsLists* CaptionsLists() const { return caption_lists_.get(); }
-    // The monthly history's texts (language texts replace them).
-    std::string TextYTD = "YTD";
-    std::string TextTotals = "Totals";
 
 private:
     // The captioned controls the language texts address that the window has not made yet.

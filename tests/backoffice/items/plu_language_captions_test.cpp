@@ -140,16 +140,16 @@ TEST_F(PluCaptionsTest, TheMonthlyAndWeeklyPagesTakeTheirTextsOrTheirDefaults) {
     bo::TFrmPLUman& w = open();
     // No heading for the monthly page: its default and the English history texts.
     EXPECT_EQ(tab(5), "Page 6");
-    EXPECT_EQ(w.TextYTD, "YTD");
-    EXPECT_EQ(w.TextTotals, "Totals");
+    EXPECT_EQ(w.HistoryYtdText, "YTD");
+    EXPECT_EQ(w.HistoryTotalsText, "Totals");
     EXPECT_EQ(tab(6), "Semaine");
     EXPECT_EQ(caption("Label27"), "L'an passé:");
 
     item_texts(4637, {{1868, "Mois"}, {1881, "Cumul"}, {1892, "Totaux"}});
     bo::TFrmPLUman& again = open();
     EXPECT_EQ(tab(5), "Mois");
-    EXPECT_EQ(again.TextYTD, "Cumul");
-    EXPECT_EQ(again.TextTotals, "Totaux");
+    EXPECT_EQ(again.HistoryYtdText, "Cumul");
+    EXPECT_EQ(again.HistoryTotalsText, "Totaux");
     EXPECT_EQ(tab(6), "Page 7");
     EXPECT_EQ(caption("Label27"), "This Week Last Year");
 }
