@@ -1247,8 +1247,9 @@ private:
     bool price_changed_ = false;
     bool in_data_change_ = false;
     double last_markup_ = 0;
-    bool filling_step_grid_ = false; // cells written by the form, not typed
-    bool storing_step_grid_ = true;  // off while the display refresh posts a record itself
+    bool filling_step_grid_ = false;   // cells written by the form, not typed
+    bool storing_step_grid_ = true;    // off while the display refresh posts a record itself
+    bool giving_pricing_type_ = false; // on while the display refresh gives a record its type
     // Builds the gross-margin, sale-date and stepwise-method controls; binds the cost and
     // price handlers to their fields.
     void build_price_controls();

@@ -532,8 +532,12 @@ void TFrmPLUman::RefreshPricingDisplay() {
     ShowSuggestedPrice();
     // A record without a pricing type is given type 0. The grid still shows the record
     // before, so it is not stored into this one.
+    // Not again while that post runs: a post that fails is cancelled, and the cancel shows the
+    // record again.
     if (pd::Field* type = Table1->FindField("TYPE");
-        type && type->IsNull() && !platform::trim(Table1->FieldByName("CODE").AsString()).empty()) {
+        !giving_pricing_type_ && type && type->IsNull() &&
+        !platform::trim(Table1->FieldByName("CODE").AsString()).empty()) {
+        Raised giving(giving_pricing_type_, true);
         Raised no_grid(storing_step_grid_, false);
         // This post changes no price: the price-change history compares with this record's
         // own price and cost, not with those of the record shown before.

@@ -328,6 +328,16 @@ TEST_F(PluHistoryTest, ShowingItemsWithoutPricingTypeRecordsNoPriceChange) {
     EXPECT_EQ(changes.RecordCount(), 0);
 }
 
+// When that post fails (here the item change log cannot be written), the record is cancelled
+// and shown again without posting again: the window opens and the item keeps no type.
+TEST_F(PluHistoryTest, AFailingPostOfTheMissingPricingTypeIsNotRepeated) {
+    std::filesystem::create_directories(data() + "/PluChangeLog.txt");
+    bo::TFrmPLUman& w = open_on("2001");
+    EXPECT_EQ(w.LastOpeningStep(), 49) << ui.transcript();
+    EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
+    EXPECT_TRUE(w.Table1->FieldByName("TYPE").IsNull());
+}
+
 TEST_F(PluHistoryTest, ClerkColumnOnlyWithTheOption) {
     testsupport::write_text_file(data() + "/i_plumn.ini", "[i_plumn]\r\nShowClerkNumer=0\r\n");
     bo::TFrmPLUman& w = open_on("2001");
