@@ -114,28 +114,11 @@ std::string native_or_empty(std::string_view path) {
 }
 
 void write_lines(const std::string& path, const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += platform::utf8_to_cp1252(line) + "\r\n";
-    fs::write_file_atomic(path, bytes);
+    fs::write_file_atomic(path, platform::utf8_to_cp1252(platform::join_text_lines(lines)));
 }
 
 std::vector<std::string> read_lines(const std::string& path) {
-    const std::string text = fs::read_file(path);
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(platform::cp1252_to_utf8(line));
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(platform::cp1252_to_utf8(line));
-    return lines;
+    return platform::split_text_lines(platform::cp1252_to_utf8(fs::read_file(path)));
 }
 
 // Runs a button's work; a failure is shown to the user.

@@ -25,23 +25,6 @@ void check_code(const std::string& code) {
                               "' cannot name an item file: it holds a path separator or \"..\"");
 }
 
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(platform::cp1252_to_utf8(line));
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(platform::cp1252_to_utf8(line));
-    return lines;
-}
-
 } // namespace
 
 std::string TPluMemoFile::GetFolder() const {
@@ -65,7 +48,7 @@ void TPluMemoFile::Load() {
     Lines.clear();
     const std::string name = MemoFileName();
     if (name.empty() || !platform::fs::file_exists(name)) return;
-    Lines = split_lines(platform::fs::read_file(name));
+    Lines = platform::split_text_lines(platform::cp1252_to_utf8(platform::fs::read_file(name)));
     if (Memo) *Memo = Lines;
 }
 
