@@ -2,6 +2,7 @@
 // through the text data set TextDataKitdets with their totals) and the product list view
 // (TabSheet11: the item table as a grid, opened in the form view or the quick view).
 #include "backoffice/items/plu_maintenance_form.h"
+#include "backoffice/items/record_values.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -36,20 +37,8 @@ namespace pu = platform::ui;
 
 namespace {
 
-std::string text_of(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.Active() ? set.FindField(name) : nullptr;
-    return f && !f->IsNull() ? f->AsString() : std::string();
-}
-
-double number_of(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.Active() ? set.FindField(name) : nullptr;
-    if (!f || f->IsNull()) return 0;
-    try {
-        return f->AsFloat();
-    } catch (const std::exception&) {
-        return 0; // a text that is no number
-    }
-}
+using record_values::number_of;
+using record_values::text_of;
 
 std::string number_text(double value) {
     return platform::float_to_str(value);

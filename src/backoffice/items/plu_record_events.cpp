@@ -12,6 +12,7 @@
 
 #include "backoffice/items/detached_handler.h"
 #include "backoffice/items/plu_maintenance_form.h"
+#include "backoffice/items/record_values.h"
 #include "backoffice/language/main_services.h"
 #include "platform/data/data_errors.h"
 #include "platform/data/field.h"
@@ -39,15 +40,8 @@ namespace {
 // Store numbers followed in the store grid and removed with an item.
 constexpr std::int64_t kLastStoreNumber = 9999;
 
-std::string text_of(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.FindField(name);
-    return f && !f->IsNull() ? f->AsString() : std::string();
-}
-
-double number_of(const pd::DataSet& set, const char* name) {
-    const pd::Field* f = set.FindField(name);
-    return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
+using record_values::number_of;
+using record_values::text_of;
 
 bool usable(const TOrvantaTable* table) {
     return table && table->Active();
