@@ -653,6 +653,60 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     ini.WriteString("VisibleFields", "OH_QTY", "1");
 }
 
+// The style files: three sizes, the matrix "TEE" whose Y axis lists them, the style
+// "S00001" on it and the "STYLE" counter proposing the next style's code.
+void fill_styles(const std::string& data, platform::Clock& clock) {
+    const std::pair<const char*, const char*> sizes[] = {{"S", "Small"}, {"M", "Medium"}, {"L", "Large"}};
+    {
+        DemoTable size(data, "SIZE", &clock);
+        for (const auto& [code, desc] : sizes) {
+            size.append();
+            size.field("CODE").SetAsString(code);
+            size.field("DESC").SetAsString(desc);
+            size.post();
+        }
+    }
+    {
+        DemoTable matrix(data, "MATRIX", &clock);
+        matrix.append();
+        matrix.field("CODE").SetAsString("TEE");
+        matrix.field("DESC").SetAsString("T-Shirt");
+        matrix.field("YCOMPLEN").SetAsInteger(1);
+        matrix.field("YCOMPDESC").SetAsString("Size");
+        matrix.field("Z3COMPDESC").SetAsString("0S0");
+        matrix.post();
+    }
+    {
+        DemoTable axis(data, "MATRIX2", &clock);
+        int position = 0;
+        for (const auto& size : sizes) {
+            axis.append();
+            axis.field("CODE").SetAsString("TEE");
+            axis.field("BASETYPE").SetAsInteger(200 + position++);
+            axis.field("COMPCODE").SetAsString(size.first);
+            axis.post();
+        }
+    }
+    {
+        DemoTable style(data, "STYLE", &clock);
+        style.append();
+        style.field("CODE").SetAsString("S00001");
+        style.field("DESC").SetAsString("Demo Tee");
+        style.field("MATRX_CODE").SetAsString("TEE");
+        style.field("DEPT").SetAsInteger(kDepartments[0].code);
+        style.field("PRICE").SetAsFloat(12.99);
+        style.field("COST").SetAsFloat(6.5);
+        style.post();
+    }
+    {
+        DemoTable vars(data, "SYSVARS", &clock);
+        vars.append();
+        vars.field("VARCODE").SetAsString("STYLE");
+        vars.field("STRING").SetAsString("S00002");
+        vars.post();
+    }
+}
+
 // The receiving program's tables: two stores, the "RECEIPTS" counter, an open purchase-order
 // receipt of three lines and a posted one of one line.
 void fill_receipts(const std::string& data, platform::Clock& clock) {
@@ -758,8 +812,9 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1127", "M,1Units of Measure,26,351"},
     {"1128", "M,1Clerk Commissions,26,354"},
     {"1129", "M,1Discount Tables,26,346"},
-    {"36", "M,1Items,26,3SubMenu,41"},
+    {"36", "M,1Items,26,3SubMenu,42"},
     {"1152", "M,1PLU Maintenance,26,330"},
+    {"1153", "M,1Styles,26,348"},
 };
 
 // The system INI of the data directory: the program's name, the login window's title and
@@ -889,6 +944,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         write_sales_summary_layout(data);
         fill_purchase_orders(data, *clock);
         fill_receipts(data, *clock);
+        fill_styles(data, *clock);
         write_language_blocks(data);
         write_register_number(data);
         write_system_ini(data);

@@ -51,11 +51,11 @@ void MasterChangeRecorder::Write() {
         writer_.PostUpdate(kind_.history_kind, key, false, note.deleted ? "~" : "*");
         return;
     }
-    if (writer_.PostUpdate(writer_.UpdateFilePath(shared::kPluUpdateFileName), *note.line)) return;
+    if (writer_.PostUpdate(writer_.UpdateFilePath(kind_.update_file), *note.line)) return;
     const std::string reason =
         writer_.LastPostFailure().empty() ? "the file could not be opened" : writer_.LastPostFailure();
     const std::string text = "The change of " + note.code + " could not be added to " +
-                             std::string(shared::kPluUpdateFileName) + ": " + reason;
+                             kind_.update_file + ": " + reason;
     if (log_) log_(text);
     ui_.error("Error", text);
 }

@@ -4,13 +4,14 @@
 //   - head-office mode (SysHeadOffice): the TERMHIST.DBF row of the member's kind and the
 //     record's code is marked "*" after a post and "~" after a delete;
 //   - store mode with the member's store setting on (updateho_dept and the others): after a
-//     post the record's line is appended to PLUUPD.DAT of the data directory: the record
+//     post the record's line is appended to the kind's update file of the data directory
+//     (PLUUPD.DAT; RECEIPTS.DAT for styles): the record
 //     code and sub-codes, the code and the member's values, separated by 0xBA, as cp1252
 //     bytes; a delete writes nothing;
 //   - otherwise nothing.
 // The record is noted before its write (Table1BeforePost / Table1BeforeDelete) and written
 // only after the write succeeded (Table1AfterPost / Table1AfterDelete), so a refused post or
-// delete leaves no change record. A PLUUPD.DAT line that cannot be appended (after the
+// delete leaves no change record. A line that cannot be appended (after the
 // writer's tries) is reported in an error box naming the file and the reason, and logged.
 #pragma once
 
@@ -39,6 +40,7 @@ struct MasterChangeKind {
     int record_code = 0;                   // the line's record code (183)
     int sub_code = 0;                      // and sub-code (21)
     std::vector<std::string> further_keys; // head fields before the code ("1" of 107/40/1)
+    std::string update_file = "PLUUPD.DAT"; // the data directory's file the store-mode line goes to
 };
 
 // The members' kinds.

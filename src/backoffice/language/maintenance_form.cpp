@@ -495,6 +495,11 @@ void MaintenanceForm::CopyCurrentRecord() {
     Table1->DisableControls();
     try {
         Table1->Insert();
+        // The copy keeps the code its insert proposed (BrowseCopyElsePost) or starts without one.
+        pd::Field* code = code_field_.empty() ? nullptr : Table1->FindField(code_field_);
+        const bool keep_code = CopyKey() == CopyKeyRule::BrowseCopyElsePost;
+        const bool proposed_null = code && code->IsNull();
+        const std::string proposed = code ? code->AsString() : std::string();
         for (int i = 0; i < Table1->FieldCount() && i < static_cast<int>(buffer.size()); ++i) {
             pd::Field& f = Table1->Fields(i);
             if (buffer[i].first)
@@ -502,7 +507,12 @@ void MaintenanceForm::CopyCurrentRecord() {
             else
                 f.SetAsString(buffer[i].second);
         }
-        if (!code_field_.empty()) Table1->FieldByName(code_field_).Clear();
+        if (code) {
+            if (keep_code && !proposed_null)
+                code->SetAsString(proposed);
+            else
+                code->Clear();
+        }
     } catch (...) {
         Table1->EnableControls();
         throw;
@@ -557,15 +567,7 @@ void MaintenanceForm::FormKeyDown(int& key, pu::ShiftState shift) {
                 break;
             case CopyKeyRule::BrowseCopyElsePost:
                 if (browsing) {
-                    const std::string saved_code_field = code_field_;
-                    code_field_.clear(); // the new record keeps the code it received
-                    try {
-                        CopyCurrentRecord();
-                    } catch (...) {
-                        code_field_ = saved_code_field;
-                        throw;
-                    }
-                    code_field_ = saved_code_field;
+                    CopyCurrentRecord();
                 } else {
                     Table1->Post();
                 }

@@ -200,7 +200,7 @@ public:
     enum class CopyKeyRule {
         None,               // Alt+F2 does nothing
         Copy,               // CopyCurrentRecord in every state
-        BrowseCopyElsePost, // browsing: copy keeping the new record's code; else post like F2
+        BrowseCopyElsePost, // browsing: copy keeping the code the new record proposed; else post like F2
     };
 
 protected:

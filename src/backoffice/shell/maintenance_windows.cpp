@@ -11,6 +11,7 @@
 #include "backoffice/groups/discount_maintenance_form.h"
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
+#include "backoffice/groups/style_maintenance_form.h"
 #include "backoffice/groups/subdept_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/shell/main_form.h"
@@ -164,6 +165,12 @@ void RegisterMaintenanceWindows(TForm1& main) {
                                                   TFrmMatrixman::SetCalledFromMenu(from_menu);
                                                   return new TFrmMatrixman(maintenance_env(m), *list_texts);
                                               }));
+    main.Windows().Register(kMenuCodeStyles,
+                            MaintenanceWindowClass<TFrmSTYLEman>(
+                                "TFrmSTYLEman", 1, [](TForm1& m, bool from_menu) -> platform::ui::Form* {
+                                    TFrmSTYLEman::SetCalledFromMenu(from_menu);
+                                    return new TFrmSTYLEman(maintenance_env(m));
+                                }));
     register_list_window(main, kMenuCodeSizeList, "SIZE", "S", list_texts);
     register_list_window(main, kMenuCodeColourList, "COLOUR", "C", list_texts);
     register_list_window(main, kMenuCodeWidthList, "WIDTH", "W", list_texts);

@@ -24,6 +24,7 @@
 #include "backoffice/daily/hist_clear_form.h"
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
+#include "backoffice/groups/style_maintenance_form.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
@@ -43,7 +44,10 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/edit_mask.h"
+#include "platform/data/field.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/form_driver.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/scripted_ui.h"
 #include "register/sync/sync_engine.h"
@@ -191,7 +195,8 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Clerk Commissions",
                                                  "Discount Tables",
                                                  "Items",
-                                                 "PLU Maintenance"}));
+                                                 "PLU Maintenance",
+                                                 "Styles"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
@@ -268,6 +273,39 @@ TEST(StoreDeskDemoStore, TheManagerOpensTheColourListAndTheStyleMatrices) {
     EXPECT_EQ(matrix->Caption(), "Style Matrix Maintenance");
     EXPECT_TRUE(matrix->Table2->Active());
     list->Close();
+    form.reset();
+}
+
+// "Styles" of the Items menu opens the style window on the demo style; a new style takes
+// the next code of the demo's counter and is stored with the demo matrix's name.
+TEST(StoreDeskDemoStore, TheManagerAddsAStyleFromTheMenu) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    platform::ui::ScriptedUi& ui = desk.ui;
+    auto& form = desk.form;
+    const bo::TMenuInfo* entry = nullptr;
+    for (int i = 0; i < form->MenuUtil()->Count(); ++i)
+        if (form->MenuUtil()->Entry(i).Caption == "Styles") entry = &form->MenuUtil()->Entry(i);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Kind, bo::kMenuCodeStyles);
+    QPointer<bo::TFrmSTYLEman> w = dynamic_cast<bo::TFrmSTYLEman*>(form->Dispatch(*entry));
+    ASSERT_NE(w, nullptr) << ui.transcript();
+    EXPECT_EQ(form->Dispatch(*entry), nullptr); // one window at a time
+    EXPECT_EQ(w->Caption(), "Style Maintenance");
+    EXPECT_EQ(w->Table1->FieldByName("CODE").AsString(), "S00001");
+    EXPECT_EQ(w->SizeDescriptions().size(), 3u);
+    w->FormActivate();
+    EXPECT_EQ(w->DBComboBoxMatrix->ShownText(w->DBComboBoxMatrix->IndexOf("TEE")), "TEE - T-Shirt");
+    platform::ui::press_key(*w, platform::ui::vk::F2);
+    EXPECT_EQ(w->Table1->FieldByName("CODE").AsString(), "S00002");
+    w->Table1->FieldByName("MATRX_CODE").SetAsString("TEE");
+    platform::ui::press_key(*w, platform::ui::vk::F2);
+    EXPECT_EQ(w->Table1->State(), platform::data::DataSetState::Browse) << ui.transcript();
+    EXPECT_EQ(w->Table1->FieldByName("DESC").AsString(), "T-Shirt");
+    w->Close();
     form.reset();
 }
 
