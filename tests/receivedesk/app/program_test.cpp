@@ -234,7 +234,7 @@ TEST_F(ProgramTest, DemoStoreHoldsStoresAndReceipts) {
     EXPECT_EQ(count("STORES.DBF"), 2);
     EXPECT_EQ(count("RECHEAD.DBF"), 2);
     EXPECT_EQ(count("RECDET.DBF"), 4);
-    EXPECT_EQ(count("SYSVARS.DBF"), 1);
+    EXPECT_EQ(count("SYSVARS.DBF"), 2); // the receipts and the style counters
     EXPECT_TRUE(platform::fs::file_exists(data + "/SHIPDATE.DBF") ||
                 platform::fs::file_exists(data + "/ShipDate.dbf"));
     EXPECT_TRUE(platform::fs::file_exists(data + "/TRANDET.DBF"));
