@@ -539,7 +539,7 @@ void TFrmSTYLEman::SetupOptionalFields() {
 }
 
 void TFrmSTYLEman::SetFieldLabels() {
-    auto text = [this](std::size_t n) { return n <= texts_.size() ? texts_[n - 1] : std::string(); };
+    auto text = [this](std::size_t n) { return LanguageText(n); };
     auto caption = [&](std::size_t n, const char* english) {
         const std::string given = text(n);
         return given.empty() ? std::string(english) : given;

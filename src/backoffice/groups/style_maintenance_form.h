@@ -159,6 +159,8 @@ public:
     // append_X_AXIS_DESC, append_Y_AXIS_DESC, append_Z_AXIS_DESC.
     const std::array<int, 3>& AppendAxisDesc() const { return append_axis_desc_; }
     const std::array<std::string, 4>& ItemPointsEntries() const { return item_points_; }
+    // Language text n (1 to 53) of the style form's file; empty without one.
+    std::string LanguageText(std::size_t n) const { return n >= 1 && n <= texts_.size() ? texts_[n - 1] : std::string(); }
 
     // Handlers under their design names.
     void FormActivate();

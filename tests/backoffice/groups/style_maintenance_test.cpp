@@ -633,11 +633,17 @@ TEST_F(StyleWindowTest, CopyingAStyleKeepsTheProposedCodeAndAltF2PostsWhileEditi
     add_style("S1", "M1");
     bo::TFrmSTYLEman& w = open();
     ASSERT_TRUE(find_style("S1"));
+    w.Table1->Edit();
+    field("DATE1RCPT").SetAsDateTime(platform::encode_date(2026, 3, 7));
+    field("NOREMOTE").SetAsBoolean(true);
+    w.Table1->Post();
     key(pu::vk::F2, pu::shift::Alt);
     ASSERT_EQ(w.Table1->State(), pd::DataSetState::Insert);
     EXPECT_EQ(field("CODE").AsString(), "S00041");
     EXPECT_EQ(field("DESC").AsString(), "Stored S1");
     EXPECT_EQ(field("MATRX_CODE").AsString(), "M1");
+    EXPECT_EQ(field("DATE1RCPT").DisplayText(), "03/07/2026");
+    EXPECT_TRUE(field("NOREMOTE").AsBoolean());
     EXPECT_TRUE(w.DBComboBoxMatrix->isEnabled()) << "the copy's matrix may still be changed";
     key(pu::vk::F2, pu::shift::Alt); // posts like F2
     EXPECT_EQ(w.Table1->State(), pd::DataSetState::Browse);
