@@ -2,7 +2,6 @@
 #include "backoffice/groups/style_maintenance_form.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -12,7 +11,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
+#include <cctype>
+#include <optional>
 
 #include "backoffice/groups/dept_maintenance_form.h"
 #include "backoffice/groups/master_change_recorder.h"
@@ -848,7 +849,6 @@ void TFrmSTYLEman::CheckRecord() {
 }
 
 std::string TFrmSTYLEman::propose_code() {
-    TableCreationContext context{*env_.clock, ui(), {}};
     try {
         TableSysVars->Open();
     } catch (const std::exception&) {
