@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +20,21 @@
 namespace platform::fs {
 
 namespace {
+
+std::atomic<std::uint64_t> sync_counter{0};
+
+// The innermost recorder of written files on this thread.
+thread_local WrittenFiles* innermost_recorder = nullptr;
+
+int counted_fsync(int fd) {
+    sync_counter.fetch_add(1, std::memory_order_relaxed);
+    return ::fsync(fd);
+}
+
+int counted_fdatasync(int fd) {
+    sync_counter.fetch_add(1, std::memory_order_relaxed);
+    return ::fdatasync(fd);
+}
 
 // "'F:\DATA\PLU.DBF' (/srv/store/f/Data/PLU.DBF)" when the texts differ, else just the path.
 std::string describe(std::string_view given, const std::string& native) {
@@ -241,7 +257,7 @@ void write_file(std::string_view path, std::string_view bytes) {
 static void sync_folder(const std::string& folder) {
     int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd >= 0) {
-        ::fsync(dir_fd);
+        counted_fsync(dir_fd);
         ::close(dir_fd);
     }
 }
@@ -253,11 +269,32 @@ void sync_file_system(std::string_view path) {
         int err = errno;
         throw FileError("cannot sync the file system of " + describe(path, target) + ": " + reason(err));
     }
+    sync_counter.fetch_add(1, std::memory_order_relaxed);
     const int result = ::syncfs(fd);
     const int err = errno;
     ::close(fd);
     if (result != 0)
         throw FileError("cannot sync the file system of " + describe(path, target) + ": " + reason(err));
+}
+
+std::uint64_t sync_calls() {
+    return sync_counter.load(std::memory_order_relaxed);
+}
+
+std::string machine_boot_id() {
+    static const std::string id = [] {
+        std::string text;
+        const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return text;
+        char buf[64];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        ::close(fd);
+        if (n > 0) text.assign(buf, static_cast<std::size_t>(n));
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        return text;
+    }();
+    return id;
 }
 
 void write_file_atomic(std::string_view path, std::string_view bytes) {
@@ -281,7 +318,7 @@ void write_file_atomic(std::string_view path, std::string_view bytes) {
         struct stat st {};
         if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
         write_all(fd, bytes.data(), bytes.size(), 0, true, describe(path, target));
-        if (::fsync(fd) != 0) {
+        if (counted_fsync(fd) != 0) {
             int err = errno;
             throw FileError("cannot write file " + describe(path, target) + ": sync failed: " + reason(err));
         }
@@ -429,6 +466,7 @@ std::size_t File::read_at(std::uint64_t offset, void* buffer, std::size_t length
 
 void File::write_at(std::uint64_t offset, const void* buffer, std::size_t length) {
     if (fd_ < 0) throw_not_open(path_, "write");
+    if (innermost_recorder) WrittenFiles::note(path_);
     write_all(fd_, buffer, length, offset, true, "'" + path_ + "'");
 }
 
@@ -444,6 +482,7 @@ std::uint64_t File::size() const {
 
 void File::truncate(std::uint64_t length) {
     if (fd_ < 0) throw_not_open(path_, "truncate");
+    if (innermost_recorder) WrittenFiles::note(path_);
     if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
         int err = errno;
         throw FileError("cannot truncate file '" + path_ + "' to " + std::to_string(length) +
@@ -453,10 +492,67 @@ void File::truncate(std::uint64_t length) {
 
 void File::sync() {
     if (fd_ < 0) throw_not_open(path_, "sync");
-    if (::fsync(fd_) != 0) {
+    if (counted_fsync(fd_) != 0) {
         int err = errno;
         throw FileError("cannot sync file '" + path_ + "': " + reason(err));
     }
+}
+
+void File::sync_data() {
+    if (fd_ < 0) throw_not_open(path_, "sync");
+    if (counted_fdatasync(fd_) != 0) {
+        int err = errno;
+        throw FileError("cannot sync file '" + path_ + "': " + reason(err));
+    }
+}
+
+// ---- WrittenFiles ------------------------------------------------------------------------
+
+WrittenFiles::WrittenFiles() : outer_(innermost_recorder) {
+    innermost_recorder = this;
+}
+
+WrittenFiles::~WrittenFiles() {
+    // Recorders end in the reverse order of their start; one ended out of order is unlinked.
+    if (innermost_recorder == this) {
+        innermost_recorder = outer_;
+        return;
+    }
+    for (WrittenFiles* r = innermost_recorder; r; r = r->outer_)
+        if (r->outer_ == this) {
+            r->outer_ = outer_;
+            break;
+        }
+}
+
+void WrittenFiles::note(const std::string& native_path) {
+    for (WrittenFiles* r = innermost_recorder; r; r = r->outer_) {
+        std::vector<std::string>& paths = r->paths_;
+        // The same file is written again and again: look at the last one first.
+        if (!paths.empty() && paths.back() == native_path) continue;
+        if (std::find(paths.begin(), paths.end(), native_path) == paths.end()) paths.push_back(native_path);
+    }
+}
+
+void WrittenFiles::sync() {
+    std::vector<std::string> paths;
+    paths.swap(paths_);
+    std::string failure;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
+            if (err != ENOENT && failure.empty())
+                failure = "cannot sync file '" + path + "': " + reason(err);
+            continue;
+        }
+        if (counted_fdatasync(fd) != 0 && failure.empty()) {
+            const int err = errno;
+            failure = "cannot sync file '" + path + "': " + reason(err);
+        }
+        ::close(fd);
+    }
+    if (!failure.empty()) throw FileError(failure);
 }
 
 // Locks: struct flock with l_pid 0 as F_OFD_* requires; l_len 0 means "to end of file and

@@ -55,6 +55,16 @@ void append_file(std::string_view path, std::string_view bytes); // creates when
 // be opened or the file system refuses.
 void sync_file_system(std::string_view path);
 
+// How many times this process has asked for writes to be made durable through these helpers
+// (each fsync, fdatasync or syncfs counts one), for benchmarks and tests of what a step costs.
+std::uint64_t sync_calls();
+
+// The identity of this run of the machine (the kernel's boot id); empty when it cannot be read.
+// While it stays the same, every write any process of this machine made is still seen by every
+// reader, flushed or not: only a restart of the machine (a power cut) loses writes that were not
+// flushed, and those in any order.
+std::string machine_boot_id();
+
 enum class OpenMode {
     Read,         // existing file, read only
     ReadWrite,    // existing file
@@ -110,6 +120,8 @@ public:
     bool still_named() const;
     void truncate(std::uint64_t length);
     void sync();
+    // Puts the file's data (and the size it needs to be read) on the disk: fdatasync.
+    void sync_data();
 
     // Byte-range locks (length 0 means "to the end of the file and beyond"). A lock call, like
     // any other operation, on a closed File throws FileError ("file not open").
@@ -132,6 +144,32 @@ public:
 private:
     int fd_ = -1;
     std::string path_;
+};
+
+// Records the files this thread writes through File (write_at, truncate) while it lives, so
+// that a step that must reach the disk flushes exactly the files it wrote, never a whole file
+// system (on a shared data directory that would wait for every other program's writes too).
+// Recorders nest: a file written while several live is recorded by each.
+class WrittenFiles {
+public:
+    WrittenFiles();
+    ~WrittenFiles();
+    WrittenFiles(const WrittenFiles&) = delete;
+    WrittenFiles& operator=(const WrittenFiles&) = delete;
+
+    // The native paths written, each once, in the order first written.
+    const std::vector<std::string>& paths() const { return paths_; }
+    // Flushes the data of every file recorded (fdatasync, one each) and forgets them. A file
+    // no longer there is skipped: nothing of it is left to flush. Any other failure throws
+    // FileError naming the file, once the other files have been flushed.
+    void sync();
+
+private:
+    friend class File;
+    static void note(const std::string& native_path);
+
+    WrittenFiles* outer_ = nullptr;
+    std::vector<std::string> paths_;
 };
 
 // C streams over files, close-on-exec like every descriptor here. open_stream takes fopen's

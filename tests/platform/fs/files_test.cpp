@@ -179,6 +179,63 @@ TEST_F(FileHelpersTest, FileSystemSyncTakesAFileOrAFolderAndNamesAMissingPath) {
     EXPECT_TRUE(contains(missing, dir.file("NONE.DAT"))) << missing;
 }
 
+// ---- Written files ------------------------------------------------------------------------
+
+class WrittenFilesTest : public testsupport::DataDirTest {};
+
+TEST_F(WrittenFilesTest, RecordsEachFileWrittenOnceInOrderAndFlushesOnlyThose) {
+    File untouched(dir.file("OTHER.DAT"), OpenMode::Create);
+    untouched.write_at(0, "x", 1); // before the recorder: not its business
+    fs::WrittenFiles outer;
+    File sales(dir.file("SALES.DAT"), OpenMode::Create);
+    File items(dir.file("PLU.DBF"), OpenMode::Create);
+    {
+        fs::WrittenFiles inner;
+        for (int i = 0; i < 3; ++i) {
+            sales.write_at(static_cast<std::uint64_t>(i), "s", 1);
+            items.write_at(static_cast<std::uint64_t>(i), "p", 1);
+        }
+        EXPECT_EQ(inner.paths(), (std::vector<std::string>{sales.path(), items.path()}));
+        const std::uint64_t before = fs::sync_calls();
+        inner.sync();
+        EXPECT_EQ(fs::sync_calls() - before, 2u) << "one flush a file";
+        EXPECT_TRUE(inner.paths().empty()) << "a flushed file is forgotten";
+    }
+    File totals(dir.file("summary.dat"), OpenMode::Create);
+    totals.truncate(10); // a change of size is a write
+    sales.close();       // a closed file is still flushed by its name
+    EXPECT_EQ(outer.paths(), (std::vector<std::string>{sales.path(), items.path(), totals.path()}));
+    const std::uint64_t before = fs::sync_calls();
+    outer.sync();
+    EXPECT_EQ(fs::sync_calls() - before, 3u);
+    untouched.write_at(1, "y", 1);
+    EXPECT_EQ(outer.paths(), std::vector<std::string>{untouched.path()});
+}
+
+TEST_F(WrittenFilesTest, AFileRemovedSinceIsSkippedAndNothingIsRecordedOnceTheRecorderEnds) {
+    std::string gone;
+    {
+        fs::WrittenFiles recorder;
+        File temporary(dir.file("TEMP.DAT"), OpenMode::Create);
+        temporary.write_at(0, "t", 1);
+        gone = temporary.path();
+        temporary.close();
+        fs::remove_file(dir.file("TEMP.DAT"));
+        File kept(dir.file("KEPT.DAT"), OpenMode::Create);
+        kept.write_at(0, "k", 1);
+        EXPECT_NO_THROW(recorder.sync());
+    }
+    fs::WrittenFiles later;
+    EXPECT_TRUE(later.paths().empty());
+}
+
+TEST(MachineBootId, IsTheSameForEveryCallOfThisRun) {
+    const std::string id = fs::machine_boot_id();
+    EXPECT_FALSE(id.empty()) << "Linux tells its boot id in /proc";
+    EXPECT_EQ(id.find('\n'), std::string::npos);
+    EXPECT_EQ(fs::machine_boot_id(), id);
+}
+
 // ---- File ---------------------------------------------------------------------------------
 
 class FileTest : public testsupport::DataDirTest {};
