@@ -14,6 +14,7 @@
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "platform/text/cp1252.h"
+#include "platform/time/clock.h"
 #include "platform/xbase/cdx_cursor.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
@@ -815,6 +816,21 @@ int BpLayer::bp_lock_check(int handle, std::span<std::uint8_t> rec, std::string_
         return 0;
     }
     return 1;
+}
+
+int BpLayer::bp_lock_reread(int handle, std::span<std::uint8_t> rec, std::string_view title) {
+    Entry& e = entry(handle);
+    const std::uint32_t n = e.cursor->recno();
+    if (n == 0) return -1;
+    if (e.locked != n) {
+        platform::Clock& clock = context().clock();
+        const std::int64_t start = clock.ticks_ms();
+        // Tries until the lock is had or the wait is over; bp_lock_check then tries once more
+        // and tells the clerk when that fails too.
+        while (bp_lock_record(handle) != 0 && clock.ticks_ms() - start < kBpLockWaitMs)
+            clock.sleep_ms(kBpLockRetryMs);
+    }
+    return bp_lock_check(handle, rec, title);
 }
 
 // ---- store count ----

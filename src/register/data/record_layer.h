@@ -28,6 +28,11 @@ class RecordView;
 inline constexpr int kBpMaxFiles = 40;
 inline constexpr int kBpMaxTags = 10;
 inline constexpr int kMaxStores = 400;
+// The layer's bounded wait for a record lock another program holds: tried every
+// kBpLockRetryMs on the clock until kBpLockWaitMs have passed. Another register holds an item's
+// lock only while it writes it; a back-office window editing the record holds it longer.
+inline constexpr int kBpLockWaitMs = 2000;
+inline constexpr int kBpLockRetryMs = 1;
 
 // Values of bp_last_status.
 inline constexpr int kBpMoved = -3;   // the last move did not reach an end
@@ -118,6 +123,12 @@ public:
     int bp_lock_record(int handle);
     int bp_unlock_record(int handle);
     int bp_lock_check(int handle, std::span<std::uint8_t> rec, std::string_view title);
+    // The first step of every change computed from a record's own values: bp_lock_check, waiting
+    // for a lock held elsewhere up to kBpLockWaitMs. 1 with the lock held and the record read
+    // again into rec (compute the change from that, then bp_write, which releases the lock); 0
+    // when the lock could not be had in time or the record was deleted meanwhile
+    // (bp_lock_check's message shown, nothing read); -1 when no record is current.
+    int bp_lock_reread(int handle, std::span<std::uint8_t> rec, std::string_view title);
 
     // Store count: the stores of the STORES file with a store number above 0, at most 400.
     int count_stores();

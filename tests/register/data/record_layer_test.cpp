@@ -700,4 +700,41 @@ TEST_F(RecordLayerTest, LockCheckSeesARecordDeletedMeanwhile) {
     EXPECT_EQ(ui.calls()[0].text, "This item record has\nbeen deleted by another user.");
 }
 
+TEST_F(RecordLayerTest, LockRereadWaitsForTheHolderThenChangesWhatTheHolderWrote) {
+    write_system(true);
+    layer = std::make_unique<reg::BpLayer>(settings);
+    const int h = open_items();
+    add(h, {"A", "B"});
+    reg::BpRecord rec = layer->bp_alloc_record(h);
+    ASSERT_EQ(layer->bp_first(h, rec), 1);
+    reg::BpLayer other(settings);
+    const int o = other.bp_open("ITEMS");
+    ASSERT_GE(o, 0);
+    reg::BpRecord orec = other.bp_alloc_record(o);
+    ASSERT_EQ(other.bp_first(o, orec), 1);
+    ASSERT_EQ(other.bp_lock_record(o), 0);
+
+    // Held all along: the wait runs its course on the clock, then the clerk is told.
+    const std::int64_t start = clock.ticks_ms();
+    EXPECT_EQ(layer->bp_lock_reread(h, rec, "PLU"), 0);
+    EXPECT_GE(clock.ticks_ms() - start, reg::kBpLockWaitMs);
+    EXPECT_GT(clock.sleeps(), 0) << "the wait sleeps between tries";
+    ASSERT_EQ(ui.calls().size(), 1u);
+    EXPECT_EQ(ui.calls()[0].text, "This PLU record is\ncurrently locked by another user.");
+
+    // The holder writes its change and lets go: the record read again under the lock is the
+    // holder's, not the copy read before.
+    other.view(o, orec).set_number("COST", 7.5);
+    ASSERT_EQ(other.bp_write(o, orec), 1);
+    EXPECT_EQ(layer->view(h, rec).number("COST"), 0.0);
+    EXPECT_EQ(layer->bp_lock_reread(h, rec, "PLU"), 1);
+    EXPECT_EQ(layer->view(h, rec).number("COST"), 7.5);
+    EXPECT_EQ(other.bp_lock_record(o), -1) << "held by the reader now";
+    layer->view(h, rec).set_number("COST", layer->view(h, rec).number("COST") + 1.0);
+    EXPECT_EQ(layer->bp_write(h, rec), 1);
+    EXPECT_EQ(other.bp_lock_check(o, orec, "PLU"), 1) << "the write let go of the lock";
+    EXPECT_EQ(other.view(o, orec).number("COST"), 8.5);
+    EXPECT_EQ(ui.calls().size(), 1u);
+}
+
 } // namespace
