@@ -253,8 +253,13 @@ void write_file(std::string_view path, std::string_view bytes) {
     file.write_at(0, bytes.data(), bytes.size());
 }
 
-// Makes renames in a folder durable (best effort: some file systems refuse a folder sync).
-static void sync_folder(const std::string& folder) {
+void sync_folder(std::string_view path) {
+    std::string folder;
+    try {
+        folder = resolve(path);
+    } catch (const FileError&) {
+        return; // an unmapped drive holds nothing to sync
+    }
     int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd >= 0) {
         counted_fsync(dir_fd);

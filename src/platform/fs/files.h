@@ -55,6 +55,10 @@ void append_file(std::string_view path, std::string_view bytes); // creates when
 // be opened or the file system refuses.
 void sync_file_system(std::string_view path);
 
+// Makes the entries of a folder (files created, renamed or removed in it) durable. Best effort:
+// a file system that refuses a folder sync is left as it is.
+void sync_folder(std::string_view path);
+
 // How many times this process has asked for writes to be made durable through these helpers
 // (each fsync, fdatasync or syncfs counts one), for benchmarks and tests of what a step costs.
 std::uint64_t sync_calls();

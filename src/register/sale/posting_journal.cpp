@@ -34,7 +34,9 @@ namespace fs = platform::fs;
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kMagic{'T', 'P', 'P', 'O', 'S', 'T', '1', 0};
+constexpr std::array<std::uint8_t, 8> kMagic{'T', 'P', 'P', 'O', 'S', 'T', '2', 0};
+// The earlier form: no plans and no boot id; every announcement was flushed before its write.
+constexpr std::array<std::uint8_t, 8> kMagicWithoutPlans{'T', 'P', 'P', 'O', 'S', 'T', '1', 0};
 constexpr std::size_t kEntryHead = 5; // kind and payload length
 constexpr std::size_t kEntryTail = 4; // CRC-32
 constexpr std::uint8_t kFlagTotals = 1;
@@ -48,6 +50,8 @@ constexpr std::size_t kPosnumWidth = 7;
 constexpr const char* kRecoveryCaption = "Posting not finished";
 
 PostingCrashHook crash_hook = nullptr;
+bool record_enabled = true;
+std::uint64_t flush_count = 0;
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0) {
     crc = ~crc;
@@ -297,6 +301,14 @@ int refuse(RegisterContext& context, const std::string& path, const std::string&
 
 } // namespace
 
+void SetPostingRecordEnabled(bool on) {
+    record_enabled = on;
+}
+
+std::uint64_t PostingRecordFlushes() {
+    return flush_count;
+}
+
 void SetPostingCrashHook(PostingCrashHook hook) {
     crash_hook = hook;
 }
@@ -325,7 +337,10 @@ bool PostingJournal::append(char kind, const std::vector<std::uint8_t>& payload,
     entry.u32(crc32(entry.out));
     try {
         file_.write_at(file_.size(), entry.out.data(), entry.out.size());
-        if (sync) file_.sync();
+        if (sync) {
+            file_.sync_data();
+            ++flush_count;
+        }
         return true;
     } catch (const platform::Error& e) {
         // The posting goes on without its record, as it did before there was one.
@@ -336,31 +351,10 @@ bool PostingJournal::append(char kind, const std::vector<std::uint8_t>& payload,
     }
 }
 
-void PostingJournal::make_writes_durable() {
-    if (!active_) return;
-    const auto folder_of = [](const std::string& file) {
-        const std::string folder = fs::ExtractFilePath(file);
-        return folder.empty() ? std::string(".") : folder;
-    };
-    const TotalsFiles& totals = context_.totals();
-    const std::string folders[] = {folder_of(path_), context_.settings().data_directory(),
-                                   folder_of(totals.totals_path()), folder_of(totals.grand_path())};
-    std::set<std::uint64_t> synced;
-    for (const std::string& folder : folders) {
-        if (folder.empty()) continue;
-        const std::optional<fs::FileIdentity> identity = fs::identity_of(folder);
-        if (!identity || !synced.insert(identity->device).second) continue;
-        try {
-            fs::sync_file_system(folder);
-        } catch (const platform::Error& e) {
-            context_.LogDiagnostic("posting record " + path_ + ": " + e.what());
-        }
-    }
-}
-
 bool PostingJournal::begin(const Start& start) {
     if (active_) return true;
     PostingCrashPoint(PostingPoint::BeforeRecord);
+    if (!record_enabled) return false;
     path_ = PostingRecordPath(context_);
     if (path_.empty()) return false;
     totals_ = start.totals;
@@ -380,6 +374,38 @@ bool PostingJournal::begin(const Start& start) {
         w.bytes(start.totalsAfter);
         w.bytes(start.grandAfter);
     }
+    w.text(fs::machine_boot_id());
+    w.u32(stock_ ? static_cast<std::uint32_t>(plan_.size()) : 0u);
+    // The start and the planned stock writes go in one write.
+    std::vector<std::uint8_t> bytes(kMagic.begin(), kMagic.end());
+    const auto add_entry = [&bytes](char kind, const std::vector<std::uint8_t>& payload) {
+        Writer entry;
+        entry.u8(static_cast<std::uint8_t>(kind));
+        entry.u32(static_cast<std::uint32_t>(payload.size()));
+        entry.bytes(payload);
+        entry.u32(crc32(entry.out));
+        bytes.insert(bytes.end(), entry.out.begin(), entry.out.end());
+    };
+    add_entry('B', w.out);
+    if (stock_)
+        for (const PlannedStockWrite& step : plan_) {
+            Writer p;
+            p.i32(step.line);
+            p.i32(step.component);
+            p.u8(static_cast<std::uint8_t>(step.op));
+            p.text(step.code);
+            p.i32(step.store);
+            p.u8(static_cast<std::uint8_t>(step.fields.size()));
+            for (const StockFieldChange& f : step.fields) {
+                p.text(f.name);
+                p.f64(f.change);
+                p.f64(f.before);
+                p.f64(f.after);
+            }
+            add_entry('P', p.out);
+            planned_[{step.line, step.component, static_cast<int>(step.op)}] =
+                Intent{step.code, step.store, step.fields};
+        }
     // A record already there is another posting's (one the start-up could not finish, kept
     // for the next start): it is left alone and this posting goes without one.
     if (fs::file_exists(path_)) {
@@ -389,7 +415,11 @@ bool PostingJournal::begin(const Start& start) {
     }
     try {
         file_.open(path_, fs::OpenMode::CreateNew);
-        file_.write_at(0, kMagic.data(), kMagic.size());
+        file_.write_at(0, bytes.data(), bytes.size());
+        // On the disk, with its folder entry, before anything of the posting is written.
+        file_.sync_data();
+        fs::sync_folder(fs::ExtractFilePath(path_).empty() ? std::string(".") : fs::ExtractFilePath(path_));
+        flush_count += 2;
     } catch (const platform::Error& e) {
         context_.LogDiagnostic("posting record " + path_ + " not written: " + e.what());
         if (file_.is_open()) {
@@ -400,8 +430,7 @@ bool PostingJournal::begin(const Start& start) {
         return false;
     }
     active_ = true;
-    if (!append('B', w.out, true)) return false;
-    make_writes_durable(); // the record's folder entry too
+    written_files_ = std::make_unique<fs::WrittenFiles>();
     PostingCrashPoint(PostingPoint::RecordWritten);
     return true;
 }
@@ -411,7 +440,6 @@ void PostingJournal::mark(PostingStep step) {
     const bool crash_points = !recovering_;
     if (crash_points && step == PostingStep::SaleAppended) PostingCrashPoint(PostingPoint::SaleAppended);
     if (crash_points && step == PostingStep::TotalsWritten) PostingCrashPoint(PostingPoint::TotalsWritten);
-    make_writes_durable();
     append('M', {static_cast<std::uint8_t>(step)}, false);
     marks_.insert(static_cast<std::uint8_t>(step));
     if (crash_points && step == PostingStep::SaleAppended) PostingCrashPoint(PostingPoint::SaleMarked);
@@ -427,41 +455,8 @@ std::optional<std::vector<double>> PostingJournal::stock_write(int line, int com
         after.push_back(f.after);
     if (!active_) return after;
     const StepKey key{line, component, static_cast<int>(op)};
+    if (recovering_) return recovered_write(key, code, op, fields);
     if (written_.count(key)) return std::nullopt;
-    if (const auto found = intents_.find(key); found != intents_.end()) {
-        // Recovery: the write was announced; the record shows whether it was made.
-        const Intent& intent = found->second;
-        bool holds_after = intent.code == code && intent.fields.size() == fields.size();
-        bool holds_before = holds_after;
-        for (std::size_t i = 0; holds_after && i < fields.size(); ++i)
-            holds_after = intent.fields[i].name == fields[i].name &&
-                          same_quantity(fields[i].before, intent.fields[i].after);
-        for (std::size_t i = 0; holds_before && i < fields.size(); ++i)
-            holds_before = intent.fields[i].name == fields[i].name &&
-                           same_quantity(fields[i].before, intent.fields[i].before);
-        if (holds_after) {
-            stock_written(line, component, op);
-            return std::nullopt;
-        }
-        if (holds_before) {
-            after.clear();
-            for (const StockFieldChange& f : intent.fields)
-                after.push_back(f.after);
-            return after;
-        }
-        std::string values;
-        for (std::size_t i = 0; i < intent.fields.size(); ++i)
-            values += " " + intent.fields[i].name + " " + quantity_text(intent.fields[i].before) + " -> " +
-                      quantity_text(intent.fields[i].after) +
-                      (i < fields.size() ? " (now " + quantity_text(fields[i].before) + ")" : std::string());
-        const std::string file = op == StockOperation::StoreRecord ? "PLUSTORE" : "PLU";
-        problems_.push_back("item " + code + " of line " + std::to_string(line + 1) + " in " + file +
-                            " was changed by another program meanwhile, so whether this sale took its stock "
-                            "off cannot be told; it was left as it is:" +
-                            values);
-        stock_written(line, component, op);
-        return std::nullopt;
-    }
     Writer w;
     w.i32(line);
     w.i32(component);
@@ -474,9 +469,62 @@ std::optional<std::vector<double>> PostingJournal::stock_write(int line, int com
         w.f64(f.before);
         w.f64(f.after);
     }
-    append('I', w.out, true);
+    append('I', w.out, false);
     intents_[key] = Intent{code, store, fields};
+    PostingCrashPoint(PostingPoint::StockAnnounced, stockWrites_);
     return after;
+}
+
+// Recovery: whether the stock write the record names was made, from its entries and from what
+// the stock record (locked, read again: `fields`' before) holds now.
+std::optional<std::vector<double>> PostingJournal::recovered_write(const StepKey& key, const std::string& code,
+                                                                   StockOperation op,
+                                                                   const std::vector<StockFieldChange>& fields) {
+    const auto [line, component, operation] = key;
+    std::vector<double> after;
+    for (const StockFieldChange& f : fields)
+        after.push_back(f.after);
+    const auto found = intents_.find(key);
+    const Intent* announced = found == intents_.end() ? nullptr : &found->second;
+    const auto planned_at = planned_.find(key);
+    const Intent* images = announced ? announced
+                                     : (planned_at == planned_.end() ? nullptr : &planned_at->second);
+    const auto holds = [&](const Intent* intent, bool after_image) {
+        if (!intent || intent->code != code || intent->fields.size() != fields.size()) return false;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (intent->fields[i].name != fields[i].name ||
+                !same_quantity(fields[i].before, after_image ? intent->fields[i].after : intent->fields[i].before))
+                return false;
+        return true;
+    };
+    const auto done = [&] {
+        stock_written(line, component, op);
+        return std::nullopt;
+    };
+    if (sameMachineRun_) {
+        // Every entry appended is there: the marks tell.
+        if (written_.count(key)) return std::nullopt;
+        if (!announced) return after; // not begun: the change goes onto what the record holds
+        if (holds(announced, true)) return done();
+        if (holds(announced, false)) return after;
+    } else {
+        // A restart of the machine may have lost any unflushed entry or write: the images tell.
+        if (holds(images, true)) return done();
+        if (holds(images, false)) return after;
+        if (written_.count(key)) return std::nullopt; // its mark survived; the record moved on since
+    }
+    std::string values;
+    if (images)
+        for (std::size_t i = 0; i < images->fields.size(); ++i)
+            values += " " + images->fields[i].name + " " + quantity_text(images->fields[i].before) + " -> " +
+                      quantity_text(images->fields[i].after) +
+                      (i < fields.size() ? " (now " + quantity_text(fields[i].before) + ")" : std::string());
+    const std::string file = op == StockOperation::StoreRecord ? "PLUSTORE" : "PLU";
+    problems_.push_back("item " + code + " of line " + std::to_string(line + 1) + " in " + file +
+                        " was changed by another program meanwhile, so whether this sale took its stock "
+                        "off cannot be told; it was left as it is:" +
+                        values);
+    return done();
 }
 
 void PostingJournal::stock_written(int line, int component, StockOperation op) {
@@ -487,7 +535,6 @@ void PostingJournal::stock_written(int line, int component, StockOperation op) {
     w.i32(line);
     w.i32(component);
     w.u8(static_cast<std::uint8_t>(op));
-    make_writes_durable();
     append('D', w.out, false);
     written_.insert({line, component, static_cast<int>(op)});
     if (!recovering_) PostingCrashPoint(PostingPoint::StockMarked, index);
@@ -509,7 +556,20 @@ bool PostingJournal::stock_once(int line, int component, StockOperation op) {
 void PostingJournal::finish() {
     if (!active_ && path_.empty()) return;
     if (!recovering_) PostingCrashPoint(PostingPoint::BeforeRemove);
-    make_writes_durable();
+    if (written_files_) {
+        // Every file of the posting on the disk before its record goes.
+        try {
+            written_files_->sync();
+            ++flush_count;
+        } catch (const platform::Error& e) {
+            context_.LogDiagnostic("posting record " + path_ + " kept: " + e.what());
+            written_files_.reset();
+            file_.close();
+            active_ = false;
+            return;
+        }
+        written_files_.reset();
+    }
     file_.close();
     if (!path_.empty() && fs::file_exists(path_) && !fs::remove_file(path_, fs::OnFailure::Report))
         context_.LogDiagnostic("posting record " + path_ + " could not be removed");
@@ -520,10 +580,14 @@ std::string PostingJournal::parse(const std::string& text) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
     if (bytes.size() < kMagic.size()) return {}; // cut short while it was created
-    if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
+    const bool with_plans = std::equal(kMagic.begin(), kMagic.end(), bytes.begin());
+    if (!with_plans && !std::equal(kMagicWithoutPlans.begin(), kMagicWithoutPlans.end(), bytes.begin()))
         return "it does not begin as a posting record";
+    sameMachineRun_ = true; // the earlier form flushed each announcement before its write
     std::size_t at = kMagic.size();
     bool begun = false;
+    std::uint32_t plans_announced = 0;
+    std::uint32_t plans_read = 0;
     while (at < bytes.size()) {
         const std::size_t left = bytes.size() - at;
         if (left < kEntryHead + kEntryTail) break; // the last entry cut short
@@ -559,6 +623,11 @@ std::string PostingJournal::parse(const std::string& text) {
                     totalsAfter_ = r.bytes(kTotalsBytes);
                     grandAfter_ = r.bytes(kGrandTotalsBytes);
                 }
+                if (with_plans) {
+                    const std::string boot = r.text();
+                    sameMachineRun_ = !boot.empty() && boot == fs::machine_boot_id();
+                    plans_announced = r.u32();
+                }
                 break;
             }
             case 'M': {
@@ -567,7 +636,9 @@ std::string PostingJournal::parse(const std::string& text) {
                 marks_.insert(step);
                 break;
             }
-            case 'I': {
+            case 'I':
+            case 'P': {
+                if (kind == 'P' && !with_plans) return "entry at byte " + std::to_string(at) + " is of an unknown kind";
                 const int line = r.i32();
                 const int component = r.i32();
                 const int op = r.u8();
@@ -578,11 +649,14 @@ std::string PostingJournal::parse(const std::string& text) {
                 for (int i = 0; i < count; ++i) {
                     StockFieldChange f;
                     f.name = r.text();
+                    if (kind == 'P') f.change = r.f64();
                     f.before = r.f64();
                     f.after = r.f64();
+                    if (kind == 'I') f.change = f.after - f.before;
                     intent.fields.push_back(f);
                 }
-                intents_[{line, component, op}] = intent;
+                (kind == 'P' ? planned_ : intents_)[{line, component, op}] = intent;
+                if (kind == 'P') ++plans_read;
                 break;
             }
             case 'D':
@@ -602,7 +676,9 @@ std::string PostingJournal::parse(const std::string& text) {
         }
         at = end + kEntryTail;
     }
-    if (!begun) record_.clear();
+    // The start is written in one go before anything is posted: one cut short (its plans not
+    // all there) means nothing of the posting had begun.
+    if (!begun || plans_read < plans_announced) record_.clear();
     return {};
 }
 
@@ -633,6 +709,7 @@ std::string PostingJournal::load(const std::string& path) {
         }
         if (whole < bytes.size()) file_.truncate(whole);
         active_ = true;
+        written_files_ = std::make_unique<fs::WrittenFiles>();
     } catch (const platform::Error& e) {
         return std::string("it cannot be opened for writing: ") + e.what();
     }

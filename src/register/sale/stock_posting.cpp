@@ -12,6 +12,7 @@
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
+#include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "register/core/register_context.h"
 #include "register/core/serial_line_text.h"
@@ -41,12 +42,18 @@ std::string message_of(const std::exception& e) {
 
 class StockWalk {
 public:
-    StockWalk(RegisterContext& context, int on_hand, int allocation, PostingJournal* journal)
+    StockWalk(RegisterContext& context, int on_hand, int allocation, PostingJournal* journal,
+              std::vector<PlannedStockWrite>* plan = nullptr)
         : context_(context), layer_(context.layer()), onHand_(on_hand), allocation_(allocation),
-          offline_(StoreNumber(context, StoreTagField::support_network_offline)), journal_(journal) {}
+          offline_(StoreNumber(context, StoreTagField::support_network_offline)), journal_(journal),
+          plan_(plan) {}
+
+    // Whether only the writes are planned: nothing is written and no other step runs.
+    bool planning() const { return plan_ != nullptr; }
 
     // Whether a step run at most once runs now (always without a posting record).
     bool once(int line, int component, StockOperation op) {
+        if (planning()) return false;
         return !journal_ || journal_->stock_once(line, component, op);
     }
 
@@ -73,18 +80,13 @@ public:
         RecordHandle& items = context_.Handles.items;
         RecordView view = layer_.view(items.handle, items.buffer);
         std::vector<StockFieldChange> changes;
-        if (onHand_ != 0) {
-            const double now = view.number("OH_QTY");
-            changes.push_back({"OH_QTY", now, now + onHand_ * q});
-        }
-        if (allocation_ != 0) {
-            const double now = view.number("ALLOC_QTY");
-            changes.push_back({"ALLOC_QTY", now, now + allocation_ * q});
-        }
-        write_changes(items, view, changes, line, component, StockOperation::ItemRecord, code, 0);
+        if (onHand_ != 0) changes.push_back({"OH_QTY", onHand_ * q});
+        if (allocation_ != 0) changes.push_back({"ALLOC_QTY", allocation_ * q});
+        if (!changes.empty())
+            write_changes(items, view, changes, line, component, StockOperation::ItemRecord, code, 0);
 
         const double on_hand = view.number("OH_QTY");
-        if (on_hand < 0 && once(line, component, StockOperation::PackBreaking)) {
+        if (on_hand < 0 && has_parent_pack(view) && once(line, component, StockOperation::PackBreaking)) {
             try {
                 if (!packs_) packs_ = std::make_unique<TOhQtyPlu_Frnt>(context_.settings());
                 packs_->ItemCode = code;
@@ -134,6 +136,15 @@ public:
     bool rentals_sent() const { return offline_ == 0 || offline_ == 1; }
 
 private:
+    // Whether the item names a pack to break (an item file without the pack fields leaves it
+    // to the pack breaking to find out).
+    static bool has_parent_pack(const RecordView& item) {
+        if (!item.has_field("PARENT_PC") || !item.has_field("PARENT_QTY") || !item.has_field("CHILD_QTY"))
+            return true;
+        return !platform::trim(item.text("PARENT_PC")).empty() && item.number("PARENT_QTY") != 0.0 &&
+               item.number("CHILD_QTY") != 0.0;
+    }
+
     // The allocation file, made from the PROTEMP layout on first use.
     void post_allocation(const std::string& code, double q) {
         if (!allocations_) {
@@ -156,12 +167,35 @@ private:
         if (!found) {
             layer_.bp_clear_record(allocations.handle, record);
             view.set_text("CODE", code);
+            view.set_number("QTY", allocation_ * q);
+            if (layer_.bp_append(allocations.handle, record) == 1) return;
+            // Another register added the code's record meanwhile: change that one.
+            layer_.bp_clear_record(allocations.handle, record);
+            view.set_number("ORDER", 0);
+            view.set_number("STORE#", 0);
+            view.set_text("POSNUM", "");
+            view.set_text("CODE", code);
+            if (layer_.bp_seek(allocations.handle, record) != 1) {
+                not_posted("ALLOCATE", code, "QTY", allocation_ * q, "its record could not be added");
+                return;
+            }
+        }
+        if (layer_.bp_lock_reread(allocations.handle, record, "ALLOCATE") != 1) {
+            not_posted("ALLOCATE", code, "QTY", allocation_ * q, "its record is locked by another user");
+            return;
         }
         view.set_number("QTY", view.number("QTY") + allocation_ * q);
-        if (found)
-            layer_.bp_write(allocations.handle, record);
-        else
-            layer_.bp_append(allocations.handle, record);
+        if (layer_.bp_write(allocations.handle, record) != 1) {
+            layer_.bp_unlock_record(allocations.handle);
+            not_posted("ALLOCATE", code, "QTY", allocation_ * q, "the record could not be written");
+        }
+    }
+
+    // A quantity that could not be posted: logged with what it was, so that it can be put right.
+    void not_posted(const std::string& file, const std::string& code, const std::string& field, double change,
+                    const std::string& why) {
+        context_.LogDiagnostic("stock posting: item " + code + " in " + file + " not posted (" + field + " " +
+                               platform::format_c("%+.3f", change) + "): " + why);
     }
 
     void post_store(const std::string& code, double q, int line, int component) {
@@ -172,24 +206,50 @@ private:
         const auto store = std::as_const(*context_.Transaction).header().integer("store");
         view.set_number("STORE#", static_cast<double>(store));
         if (layer_.bp_seek(stores.handle, stores.buffer) != 1) return;
-        const double now = view.number("OH_QTY");
-        write_changes(stores, view, {{"OH_QTY", now, now + onHand_ * q}}, line, component,
-                      StockOperation::StoreRecord, code, static_cast<int>(store));
+        write_changes(stores, view, {{"OH_QTY", onHand_ * q}}, line, component, StockOperation::StoreRecord, code,
+                      static_cast<int>(store));
     }
 
-    // Sets the changed fields and writes the record the handle stands on, announced in the
-    // posting record first and marked there after; false when the posting record shows the
-    // write done (the record is then left as it stands).
-    bool write_changes(RecordHandle& file, RecordView& view, const std::vector<StockFieldChange>& changes,
-                       int line, int component, StockOperation op, const std::string& code, int store) {
+    // Changes the record the handle stands on by `changes` (each field's change): the record is
+    // locked and read again, the changes go onto what it holds then, and the write (announced in
+    // the posting record first and marked there after) lets go of the lock. When planning, the
+    // write is only noted, from the record as it was read. False when nothing was written: the
+    // posting record shows the write done, or the lock or the write failed (logged, told).
+    bool write_changes(RecordHandle& file, RecordView& view, std::vector<StockFieldChange> changes, int line,
+                       int component, StockOperation op, const std::string& code, int store) {
+        const std::string title = op == StockOperation::StoreRecord ? "PLUSTORE" : "PLU";
+        if (!planning() && layer_.bp_lock_reread(file.handle, file.buffer, title) != 1) {
+            for (const StockFieldChange& c : changes)
+                not_posted(title, code, c.name, c.change, "its record is locked by another user");
+            if (journal_) journal_->stock_written(line, component, op);
+            return false;
+        }
+        for (StockFieldChange& c : changes) {
+            c.before = view.number(c.name);
+            c.after = c.before + c.change;
+        }
+        if (planning()) {
+            plan_->push_back({line, component, op, code, store, std::move(changes)});
+            return false;
+        }
+        if (!journal_ || !journal_->recovering()) PostingCrashPoint(PostingPoint::StockLocked, written_++);
         std::optional<std::vector<double>> values;
         if (journal_) {
             values = journal_->stock_write(line, component, op, code, store, changes);
-            if (!values) return false;
+            if (!values) {
+                layer_.bp_unlock_record(file.handle);
+                return false;
+            }
         }
         for (std::size_t i = 0; i < changes.size(); ++i)
             view.set_number(changes[i].name, values ? (*values)[i] : changes[i].after);
-        layer_.bp_write(file.handle, file.buffer);
+        if (layer_.bp_write(file.handle, file.buffer) != 1) {
+            layer_.bp_unlock_record(file.handle);
+            for (const StockFieldChange& c : changes)
+                not_posted(title, code, c.name, c.change, "the record could not be written");
+            context_.ui().error("Stock not posted", "The stock of item " + code + " could not be written to " +
+                                                        title + "; its change is in the diagnostic log.");
+        }
         if (journal_) journal_->stock_written(line, component, op);
         return true;
     }
@@ -203,6 +263,8 @@ private:
     // The allocation file, opened by the walk's first allocation and closed with the walk.
     std::unique_ptr<TPROTEMP_DBF> allocations_;
     PostingJournal* journal_;
+    std::vector<PlannedStockWrite>* plan_;
+    int written_ = 0; // stock writes begun, for the crash points
 };
 
 // The ticket number of a "T" line: after the first '(' up to the next ')' or, without one,
@@ -245,14 +307,17 @@ void post_serial_line(RegisterContext& context, int i) {
     }
 }
 
-void post_credit_note(RegisterContext& context) {
+// The credit note the sale issues; 0 when it issues none.
+double credit_note_amount(RegisterContext& context) {
     const std::int64_t type = StoreNumber(context, StoreTagField::credit_note_type);
-    if (type < 1 || type > kSaleTenderCount) return;
+    if (type < 1 || type > kSaleTenderCount) return 0.0;
     const WorkingTotals& totals = context.Sale.totals;
     const double tendered = totals.tendered[static_cast<std::size_t>(type - 1)];
-    if (tendered == 0.0 && totals.creditNoteChange == 0.0) return;
-    const double amount = totals.total >= 0 ? totals.creditNoteChange : tendered;
-    if (amount == 0.0) return;
+    if (tendered == 0.0 && totals.creditNoteChange == 0.0) return 0.0;
+    return totals.total >= 0 ? totals.creditNoteChange : tendered;
+}
+
+void post_credit_note(RegisterContext& context, double amount) {
     char number[64];
     const std::string posnum = platform::trim(std::as_const(*context.Transaction).header().text("posnum"));
     std::snprintf(number, sizeof number, "%i-%s",
@@ -262,10 +327,9 @@ void post_credit_note(RegisterContext& context) {
 
 } // namespace
 
-int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign,
-                       PostingJournal* journal) {
-    if (context.Cashier == 99 || !context.Transaction) return 0;
-    StockWalk walk(context, on_hand_sign, allocation_sign, journal);
+namespace {
+
+void walk_sale(RegisterContext& context, StockWalk& walk, int on_hand_sign) {
     const bool serials = StoreNumber(context, StoreTagField::support_serialized_inventory) != 0;
     const int count = context.Transaction->line_count();
     for (int i = 0; i < count; ++i) {
@@ -289,8 +353,27 @@ int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocatio
             post_serial_line(context, i);
         }
     }
-    if (walk.once(-1, -1, StockOperation::CreditNote)) post_credit_note(context);
+    if (walk.planning()) return;
+    const double credit = credit_note_amount(context);
+    if (credit != 0.0 && walk.once(-1, -1, StockOperation::CreditNote)) post_credit_note(context, credit);
+}
+
+} // namespace
+
+int AllocateOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign,
+                       PostingJournal* journal) {
+    if (context.Cashier == 99 || !context.Transaction) return 0;
+    StockWalk walk(context, on_hand_sign, allocation_sign, journal);
+    walk_sale(context, walk, on_hand_sign);
     return 0;
+}
+
+std::vector<PlannedStockWrite> PlanOrderStock(RegisterContext& context, int on_hand_sign, int allocation_sign) {
+    std::vector<PlannedStockWrite> plan;
+    if (context.Cashier == 99 || !context.Transaction) return plan;
+    StockWalk walk(context, on_hand_sign, allocation_sign, nullptr, &plan);
+    walk_sale(context, walk, on_hand_sign);
+    return plan;
 }
 
 } // namespace reg

@@ -303,6 +303,7 @@ int finish_authorized(RegisterContext& context) {
     // failing label print does not keep the stock from being posted.
     PostingJournal journal(context);
     journal.set_stock_follows(true);
+    guarded(context, "sale stock plan ", [&] { journal.plan_stock(PlanOrderStock(context, -1, 0)); });
     post_sale(context, journal);
     guarded(context, "sale logged labels ",
             [&] { PrintClothLabels(context, register_event::SaleLogged, 0); });
