@@ -111,10 +111,16 @@ void match_customer(RegisterContext& context, const std::string& number) {
                 RecordView record = layer.view(file.handle, file.buffer);
                 layer.bp_clear_record(file.handle, file.buffer);
                 record.set_text("CODE", std::as_const(*context.Transaction).header().text("custcode"));
+                // Tested and written on the record as it stands under its lock.
                 if (layer.bp_seek(file.handle, file.buffer) == 1 && record.has_field(kRecordField) &&
-                    platform::trim(record.text(kRecordField)).empty()) {
-                    record.set_text(kRecordField, number);
-                    layer.bp_write(file.handle, file.buffer);
+                    platform::trim(record.text(kRecordField)).empty() &&
+                    layer.bp_lock_reread(file.handle, file.buffer, "customer") == 1) {
+                    if (platform::trim(record.text(kRecordField)).empty()) {
+                        record.set_text(kRecordField, number);
+                        if (layer.bp_write(file.handle, file.buffer) != 1) layer.bp_unlock_record(file.handle);
+                    } else {
+                        layer.bp_unlock_record(file.handle);
+                    }
                 }
             }
         } else if (file.open() && !file.buffer.empty() && layer.bp_select_tag(file.handle, kRecordTag) >= 0) {

@@ -121,13 +121,22 @@ void apply_customer_info(RegisterContext& context, bool force) {
         }
         RecordHandle& file = context.Handles.customer;
         std::uint8_t* previous = host.SetSyncCustomerRecord(file.buffer.data());
-        if (slots.CUSTINFO && *slots.CUSTINFO != state) {
-            *slots.CUSTINFO = state;
-            if (state == kStateExpired) {
-                if (slots.WELCOME) *slots.WELCOME = 0;
-                if (slots.RENEWAL) *slots.RENEWAL = 0;
+        // The state goes onto the record as it stands under its lock (the slots point into
+        // the record buffer, which the lock reads again).
+        if (slots.CUSTINFO && *slots.CUSTINFO != state && LockSaleCustomerRecord(context) == 1) {
+            if (*slots.CUSTINFO != state) {
+                *slots.CUSTINFO = state;
+                if (state == kStateExpired) {
+                    if (slots.WELCOME) *slots.WELCOME = 0;
+                    if (slots.RENEWAL) *slots.RENEWAL = 0;
+                }
+                if (context.layer().bp_write(file.handle, file.buffer) != 1) {
+                    context.layer().bp_unlock_record(file.handle);
+                    context.LogDiagnostic("customer record not written: membership state");
+                }
+            } else {
+                context.layer().bp_unlock_record(file.handle);
             }
-            context.layer().bp_write(file.handle, file.buffer);
         }
         const std::string code = context.Transaction ? context.Transaction->header().text("custcode") : "";
         for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -78,6 +78,28 @@ void position_record_file(RegisterContext& context, const std::string& code) {
 
 } // namespace
 
+int LockSaleCustomerRecord(RegisterContext& context) {
+    BpLayer& layer = context.layer();
+    RecordHandle& file = context.Handles.customer;
+    const std::string code = SaleCustomerCode(context);
+    if (!file.open() || file.buffer.empty() || code.empty()) return 0;
+    const BpRecord held(file.buffer.begin(), file.buffer.end());
+    try {
+        layer.bp_clear_record(file.handle, file.buffer);
+        layer.view(file.handle, file.buffer).set_text("CODE", code);
+        if (layer.bp_seek(file.handle, file.buffer) == 1 &&
+            layer.bp_lock_reread(file.handle, file.buffer, "customer") == 1)
+            return 1;
+        context.LogDiagnostic("customer record " + code + " not changed: not found or locked by another user");
+    } catch (const platform::FatalExitRequested&) {
+        throw;
+    } catch (const std::exception& e) {
+        context.LogDiagnostic("customer record " + code + " lock except: " + message_of(e));
+    }
+    std::copy(held.begin(), held.end(), file.buffer.begin());
+    return 0;
+}
+
 int load_customer(RegisterContext& context) {
     context.LogDiagnostic("load_customer()");
     context.Sale.customerLoaded = false;

@@ -27,6 +27,12 @@ int load_customer(RegisterContext& context);
 // be opened (the panel flags untouched), 0 without a code (likewise) or after a caught error.
 int _load_customer(RegisterContext& context);
 
+// The customer record file on the sale's customer, locked and read again (the record layer's
+// bounded wait), for a change of that record: 1 when locked (bp_write writes it and lets go,
+// bp_unlock_record lets go), 0 when the record is not there or its lock could not be had
+// (logged; the record buffer then holds what it held).
+int LockSaleCustomerRecord(RegisterContext& context);
+
 // Copies the customer the customer table stands on into the sale's header: the ship-to
 // choice (found customers), the name, the exemptions, the staff-sale flag and, for a customer
 // just created, the price type, the loaded flag, the change flags and the new-customer byte.

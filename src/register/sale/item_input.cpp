@@ -433,7 +433,7 @@ int input_detail(RegisterContext& context, std::string& code, std::string_view d
                     if (PromptPrice(context, asked, resolved, "") != 1) return kItemInputRefused;
                     item.set_number("PRICE", asked);
                     if (StoreNumber(context, StoreTagField::update_zero_price_plu) != 0)
-                        context.layer().bp_write(context.Handles.items.handle, context.Handles.items.buffer);
+                        SetLocalItemPrice(context, platform::trim(item.text("CODE")), asked);
                 }
             }
             // 18: the item checks.

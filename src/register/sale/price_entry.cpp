@@ -130,26 +130,50 @@ bool queue_label(RegisterContext& context, std::string_view code, std::string& e
     }
 }
 
-// The local item file's price of the item, when the file holds exactly that code.
-void update_local_item(RegisterContext& context, std::string_view code, double price) {
+} // namespace
+
+void SetLocalItemPrice(RegisterContext& context, std::string_view code, double price) {
     RecordHandle& items = context.Handles.items;
     if (!items.open()) return;
     BpLayer& layer = context.layer();
+    const int tag = layer.bp_current_tag(items.handle);
+    const BpRecord before(items.buffer.begin(), items.buffer.end());
+    bool written = false;
     try {
         layer.bp_select_tag_name(items.handle, "CODE");
         layer.bp_clear_record(items.handle, items.buffer);
         RecordView view = layer.view(items.handle, items.buffer);
         view.set_text("CODE", code);
-        if (layer.bp_seek(items.handle, items.buffer) != 1) return;
-        if (platform::trim(view.text("CODE")) != platform::trim(code)) return;
-        view.set_number("PRICE", price);
-        layer.bp_write(items.handle, items.buffer);
+        if (layer.bp_seek(items.handle, items.buffer) == 1 && platform::trim(view.text("CODE")) == platform::trim(code)) {
+            // The record as it stands under its lock (its stock may have moved since it was
+            // read), with the new price.
+            if (layer.bp_lock_reread(items.handle, items.buffer, "PLU") == 1) {
+                view.set_number("PRICE", price);
+                written = layer.bp_write(items.handle, items.buffer) == 1;
+                if (!written) {
+                    layer.bp_unlock_record(items.handle);
+                    context.LogDiagnostic("local item price of " + std::string(code) + " not written");
+                }
+            } else {
+                context.LogDiagnostic("local item price of " + std::string(code) +
+                                      " not written: its record is locked by another user");
+            }
+        }
     } catch (const platform::FatalExitRequested&) {
         throw;
     } catch (const std::exception& e) {
         context.LogDiagnostic(std::string("local item price except ") + e.what());
     }
+    if (!written && before.size() == items.buffer.size()) {
+        // The item record buffer keeps the item it held, with the price.
+        std::copy(before.begin(), before.end(), items.buffer.begin());
+        if (layer.view(items.handle, items.buffer).has_field("PRICE"))
+            layer.view(items.handle, items.buffer).set_number("PRICE", price);
+    }
+    layer.bp_select_index(items.handle, tag);
 }
+
+namespace {
 
 // Reprices a line image; answers whether the unit price was set (the case option 10 acts on).
 bool reprice(const shared::SaleFields& line, double value) {
@@ -297,7 +321,7 @@ int OverrideLinePrice(RegisterContext& context, int line_index, std::string_view
     // batch row could not be written.
     std::string label_error;
     const bool labelled = !context.Options.LabelBatchPriceAdjust || queue_label(context, code, label_error);
-    update_local_item(context, code, price);
+    SetLocalItemPrice(context, code, price);
     if (!labelled) context.ui().warning("", label_error + "\r\nUnable to change in QVM: " + code);
     return 0;
 }

@@ -23,6 +23,11 @@ inline constexpr int kChangeItemPriceOption = 10;
 // "price prompt"); an entry above the cap (the cash tender's maximum, else 5,000,000) beeps
 // and asks again. The caption is the text, with " " and the description of the current local
 // item when its code is that text. 1 with price set, -1 on Escape.
+// The local item file's price of the item, when the file holds exactly that code: set on the
+// record read again under its lock (the item record buffer then holds it), the current index
+// kept. A record that cannot be had or written is logged and left as it is.
+void SetLocalItemPrice(RegisterContext& context, std::string_view code, double price);
+
 int PromptPrice(RegisterContext& context, double& price, std::string_view caption,
                 std::string_view prompt_text);
 

@@ -336,4 +336,50 @@ TEST_F(price_Test, OptionTenWhenTheLabelBatchFailsStillUpdatesTheLocalItemAndWar
     EXPECT_NE(warnings[0].text.find("Unable to change in QVM: ITEM"), std::string::npos);
 }
 
+// The local item's new price goes onto the record as another register left it (its stock
+// moved meanwhile); a record held locked elsewhere is not written, and the item buffer keeps the
+// item with its new price for the sale.
+TEST_F(price_Test, TheLocalItemsPriceIsSetOnTheRecordAsItStandsUnderItsLock) {
+    fx.set_system_text(shared::SysTagField::multi_user, "y");
+    fx.settings.read_system_tag();
+    fx.make_table("PLU");
+    reg::RecordHandle& items = context.Handles.items;
+    items.handle = fx.layer.bp_open("PLU");
+    ASSERT_GE(items.handle, 0);
+    items.buffer = fx.layer.bp_alloc_record(items.handle);
+    fx.layer.bp_clear_record(items.handle, items.buffer);
+    fx.layer.view(items.handle, items.buffer).set_text("CODE", "ITEM");
+    fx.layer.view(items.handle, items.buffer).set_number("OH_QTY", 10.0);
+    ASSERT_EQ(fx.layer.bp_append(items.handle, items.buffer), 1);
+    fx.layer.bp_select_tag(items.handle, "CODE");
+
+    reg::BpLayer other(fx.settings);
+    const int o = other.bp_open("PLU");
+    ASSERT_GE(o, 0);
+    reg::BpRecord orec = other.bp_alloc_record(o);
+    other.bp_select_tag(o, "CODE");
+    other.view(o, orec).set_text("CODE", "ITEM");
+    ASSERT_EQ(other.bp_seek(o, orec), 1);
+    ASSERT_EQ(other.bp_lock_reread(o, orec, "PLU"), 1);
+    other.view(o, orec).set_number("OH_QTY", 7.0); // another register sold three
+    ASSERT_EQ(other.bp_write(o, orec), 1);
+
+    reg::SetLocalItemPrice(context, "ITEM", 5.25);
+    const reg::RecordView view = fx.layer.view(items.handle, items.buffer);
+    EXPECT_NEAR(view.number("PRICE"), 5.25, 1e-6);
+    EXPECT_NEAR(view.number("OH_QTY"), 7.0, 1e-6);
+    ASSERT_EQ(other.bp_lock_reread(o, orec, "PLU"), 1);
+    EXPECT_NEAR(other.view(o, orec).number("PRICE"), 5.25, 1e-6);
+    EXPECT_NEAR(other.view(o, orec).number("OH_QTY"), 7.0, 1e-6) << "the other register's sale is kept";
+
+    // Still held by the other register: nothing written, the sale's item keeps the new price.
+    reg::SetLocalItemPrice(context, "ITEM", 6.5);
+    EXPECT_NEAR(fx.layer.view(items.handle, items.buffer).number("PRICE"), 6.5, 1e-6);
+    EXPECT_EQ(platform::trim(fx.layer.view(items.handle, items.buffer).text("CODE")), "ITEM");
+    other.bp_unlock_record(o);
+    ASSERT_EQ(other.bp_lock_reread(o, orec, "PLU"), 1);
+    EXPECT_NEAR(other.view(o, orec).number("PRICE"), 5.25, 1e-6);
+    other.bp_unlock_record(o);
+}
+
 } // namespace
