@@ -4,7 +4,8 @@
 //   scan      an item code typed and Enter through the key path (the line added, the totals
 //             recomputed, the line journalled, the open sale mirrored);
 //   posting   the cash tender key on a finished sale of that many lines (the tender step, the
-//             sale record, the totals files and the journal).
+//             sale record, the totals files, the stock of its lines and the journal), with the
+//             posting record on and, in the same run, off, and the flushes a posting makes.
 // Prints the mean wall time per operation of each. Optional arguments: the number of sales
 // (default 40), of scans per sale (default 20) and of start-ups (default 20).
 #include <stdlib.h>
@@ -27,6 +28,7 @@
 #include "register/app/main_form.h"
 #include "register/core/register_context.h"
 #include "register/keys/key_input_path.h"
+#include "register/sale/posting_journal.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/storetag.h"
 
@@ -63,8 +65,16 @@ int main(int argc, char** argv) {
     }
     const std::string root = root_template;
     const std::string store = root + "/demo";
-    double start_seconds = 0, scan_seconds = 0, post_seconds = 0;
-    long scans = 0, posted = 0, short_sales = 0;
+    double start_seconds = 0, scan_seconds = 0;
+    long scans = 0, short_sales = 0;
+    struct Posting {
+        double seconds = 0;
+        long count = 0;
+        std::uint64_t flushes = 0; // the posting record's flushes
+        std::uint64_t syncs = 0;   // files flushed (each fsync or fdatasync)
+        double ms() const { return count > 0 ? seconds * 1e3 / static_cast<double>(count) : 0.0; }
+        double per(std::uint64_t n) const { return count > 0 ? static_cast<double>(n) / static_cast<double>(count) : 0.0; }
+    } with_record, without_record;
     std::uintmax_t sales_bytes = 0, journal_bytes = 0;
     {
         testsupport::DemoTill demo(store,
@@ -90,11 +100,15 @@ int main(int argc, char** argv) {
             if (s > 0) start_seconds += constructed + until_sign_in;
         }
 
-        // Sales: the scans, then the cash tender that posts the sale; sale 0 warms up.
+        // Sales: the scans, then the cash tender that posts the sale; sale 0 warms up. The
+        // posting record is on for the even sales and off for the odd ones, so that both see the
+        // same files grow.
         reg::TForm1& form = demo.open(1);
         form.Timer1Timer();
         reg::RegisterContext& context = demo.context();
-        for (long s = 0; s <= sales; ++s) {
+        for (long s = 0; s <= 2 * sales; ++s) {
+            const bool record = s % 2 == 0;
+            reg::SetPostingRecordEnabled(record);
             const Clock::time_point scan_start = Clock::now();
             for (long i = 0; i < scans_per_sale; ++i)
                 demo.key(kCodes[static_cast<std::size_t>(i) % std::size(kCodes)]);
@@ -102,15 +116,21 @@ int main(int argc, char** argv) {
             // The receipt header's text lines come before the items.
             if (!context.Transaction || context.Transaction->line_count() < scans_per_sale) ++short_sales;
             const double total = context.Sale.totals.total;
+            const std::uint64_t flushes_before = reg::PostingRecordFlushes();
+            const std::uint64_t syncs_before = platform::fs::sync_calls();
             const Clock::time_point post_start = Clock::now();
             demo.key(platform::format_c("%.2f", total + 10.0), kCashTenderFunction);
             const double tendered = seconds_since(post_start);
-            if (s == 0) continue;
+            if (s < 2) continue;
             scan_seconds += scanned;
             scans += scans_per_sale;
-            post_seconds += tendered;
-            ++posted;
+            Posting& kind = record ? with_record : without_record;
+            kind.seconds += tendered;
+            ++kind.count;
+            kind.flushes += reg::PostingRecordFlushes() - flushes_before;
+            kind.syncs += platform::fs::sync_calls() - syncs_before;
         }
+        reg::SetPostingRecordEnabled(true);
         demo.close();
         std::error_code ec;
         sales_bytes = std::filesystem::file_size(demo.term(1) + "/SALES.DAT", ec);
@@ -122,9 +142,15 @@ int main(int argc, char** argv) {
                 starts > 0 ? start_seconds * 1e3 / static_cast<double>(starts) : 0.0, starts);
     std::printf("item scan, key to updated sale: %.1f us a scan over %ld scans (%ld items a sale)\n",
                 scans > 0 ? scan_seconds * 1e6 / static_cast<double>(scans) : 0.0, scans, scans_per_sale);
-    std::printf("posting a finished sale (cash tender): %.2f ms a sale over %ld sales (SALES.DAT %ju bytes, "
-                "JOURNAL.DAT %ju bytes)\n",
-                posted > 0 ? post_seconds * 1e3 / static_cast<double>(posted) : 0.0, posted, sales_bytes,
-                journal_bytes);
+    std::printf("posting a finished sale of %ld lines (cash tender), posting record on: %.2f ms a sale over %ld "
+                "sales, %.1f flushes a posting (%.1f files flushed)\n",
+                scans_per_sale, with_record.ms(), with_record.count, with_record.per(with_record.flushes),
+                with_record.per(with_record.syncs));
+    std::printf("posting a finished sale of %ld lines (cash tender), posting record off: %.2f ms a sale over %ld "
+                "sales, %.1f flushes a posting (%.1f files flushed)\n",
+                scans_per_sale, without_record.ms(), without_record.count,
+                without_record.per(without_record.flushes), without_record.per(without_record.syncs));
+    std::printf("posting record's cost: on / off = %.2f (SALES.DAT %ju bytes, JOURNAL.DAT %ju bytes)\n",
+                without_record.ms() > 0 ? with_record.ms() / without_record.ms() : 0.0, sales_bytes, journal_bytes);
     return 0;
 }

@@ -2,8 +2,9 @@
 // each posting taking the totals lock, loading both totals files, appending the sale to
 // SALES.DAT (open, header lock, write, close), adding it into the totals and writing both
 // files back. The register runs over a temporary directory on the local disk with the real
-// clock. Prints the mean, median and worst time a posting. Optional argument: the number of
-// timed postings (default 2000).
+// clock. Prints the mean, median and worst time a posting with the posting record on and, in the
+// same run, off (alternate postings), and the flushes a posting makes. Optional argument: the
+// number of timed postings of each kind (default 2000).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "platform/binary/record_image.h"
 #include "register/core/register_context.h"
 #include "register/data/totals_files.h"
+#include "platform/fs/files.h"
+#include "register/sale/posting_journal.h"
 #include "register/sale/sale_posting.h"
 #include "register_fixture.h"
 #include "shared/sale/totals_records.h"
@@ -114,26 +117,49 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "LogSale failed\n");
             return 1;
         }
-        std::vector<double> times;
-        times.reserve(static_cast<std::size_t>(runs));
-        for (long i = 0; i < runs; ++i) {
+        struct Kind {
+            const char* name;
+            bool record;
+            std::vector<double> times;
+            std::uint64_t flushes = 0;
+            std::uint64_t syncs = 0;
+        } kinds[] = {{"on", true, {}}, {"off", false, {}}};
+        for (Kind& k : kinds)
+            k.times.reserve(static_cast<std::size_t>(runs));
+        for (long i = 0; i < 2 * runs; ++i) {
+            Kind& k = kinds[i % 2];
+            reg::SetPostingRecordEnabled(k.record);
+            const std::uint64_t flushes = reg::PostingRecordFlushes();
+            const std::uint64_t syncs = platform::fs::sync_calls();
             const auto start = Clock::now();
             const int result = reg::LogSale(context, false);
-            times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            k.times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            k.flushes += reg::PostingRecordFlushes() - flushes;
+            k.syncs += platform::fs::sync_calls() - syncs;
             if (result != 0) {
                 std::fprintf(stderr, "LogSale failed at posting %ld\n", i);
                 return 1;
             }
         }
-        double sum = 0.0;
-        for (double t : times)
-            sum += t;
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("LogSale, %d lines with a subtotal discount: mean %.1f us, median %.1f us, "
-                    "99th percentile %.1f us, worst %.1f us over %ld postings\n",
-                    context.Transaction->line_count(), sum / static_cast<double>(runs),
-                    sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(), runs);
+        reg::SetPostingRecordEnabled(true);
+        double mean[2] = {};
+        for (int n = 0; n < 2; ++n) {
+            Kind& k = kinds[n];
+            double sum = 0.0;
+            for (double t : k.times)
+                sum += t;
+            std::vector<double> sorted = k.times;
+            std::sort(sorted.begin(), sorted.end());
+            mean[n] = sum / static_cast<double>(runs);
+            std::printf("LogSale, %d lines with a subtotal discount, posting record %s: mean %.1f us, median %.1f "
+                        "us, 99th percentile %.1f us, worst %.1f us over %ld postings; %.1f flushes a posting "
+                        "(%.1f files flushed)\n",
+                        context.Transaction->line_count(), k.name, mean[n], sorted[sorted.size() / 2],
+                        sorted[sorted.size() * 99 / 100], sorted.back(), runs,
+                        static_cast<double>(k.flushes) / static_cast<double>(runs),
+                        static_cast<double>(k.syncs) / static_cast<double>(runs));
+        }
+        std::printf("posting record's cost: on / off = %.2f\n", mean[1] > 0 ? mean[0] / mean[1] : 0.0);
         const shared::ConstTerminalTotals totals(fx->totals.totals_block());
         std::printf("net sales %.2f, cash in drawer %.2f, SALES.DAT %ld bytes\n",
                     totals.amount(shared::TotalsField::net_sales),
