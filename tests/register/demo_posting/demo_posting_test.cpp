@@ -58,10 +58,13 @@ const CrashCase kCrashCases[] = {
     {"sale_marked", PostingPoint::SaleMarked, 0, true},
     {"totals_written_not_marked", PostingPoint::TotalsWritten, 0, true},
     {"totals_marked", PostingPoint::TotalsMarked, 0, true},
+    {"first_stock_line_locked_not_announced", PostingPoint::StockLocked, 0, true},
+    {"first_stock_line_announced_not_written", PostingPoint::StockAnnounced, 0, true},
     {"first_stock_line_written_not_marked", PostingPoint::StockWritten, 0, true},
     {"first_stock_line_marked", PostingPoint::StockMarked, 0, true},
     {"second_stock_line_written_not_marked", PostingPoint::StockWritten, 1, true},
     {"same_item_again_written_not_marked", PostingPoint::StockWritten, 2, true},
+    {"same_item_again_announced_not_written", PostingPoint::StockAnnounced, 2, true},
     {"last_stock_line_marked", PostingPoint::StockMarked, 2, true},
     {"stock_done", PostingPoint::StockDone, 0, true},
     {"before_the_record_is_removed", PostingPoint::BeforeRemove, 0, true},
@@ -362,25 +365,48 @@ std::string only_file_named(const std::string& folder, const std::string& name) 
     return found.size() == 1 ? found[0] : std::string();
 }
 
+// Another program (another register) takes `quantity` of the item off its on-hand.
+void take_off_another_program(const std::string& store, const std::string& item, double quantity) {
+    const std::string items = only_file_named(store, "PLU.DBF");
+    ASSERT_FALSE(items.empty());
+    std::unique_ptr<platform::xbase::DbfTable> table = platform::xbase::DbfTable::open(items);
+    const platform::xbase::ProductionIndex index = platform::xbase::open_production_index(*table);
+    const int code = table->find_field("CODE");
+    const int on_hand = table->find_field("OH_QTY");
+    for (std::uint32_t r = 1; r <= table->record_count(); ++r) {
+        table->go_to(r);
+        if (table->get_text(code) != item) continue;
+        table->set_double(on_hand, table->get_double(on_hand) - quantity);
+        table->write();
+    }
+}
+
+// Stopped before a stock line's write was announced under its lock (the machine still up),
+// while another register sells the same item: the start-up puts the sale's change onto what
+// the other register left, without a question.
+TEST_F(DemoPostingTest, AStockLineNotYetAnnouncedGoesOntoWhatAnotherRegisterLeft) {
+    const ChildRun run = run_register(
+        store, CrashCase{"first_stock_line_locked_not_announced", PostingPoint::StockLocked, 0, true});
+    ASSERT_EQ(run.code, kStoppedCode);
+    ASSERT_NO_FATAL_FAILURE(take_off_another_program(store, "1001", 2.0));
+
+    start_register(demo);
+    const std::vector<std::string> boxes = demo.box_texts();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_FALSE(platform::fs::file_exists(term_file(reg::kPostingRecordFileName)));
+    const StoreState now = state_of(demo);
+    EXPECT_NEAR(now.bread, reference_->bread - 2.0, 0.0005) << "both registers' loaves are off";
+    EXPECT_NEAR(now.chocolate, reference_->chocolate, 0.0005);
+    EXPECT_EQ(now.summary, reference_->summary);
+    ASSERT_EQ(now.sales.size(), 1u);
+}
+
 TEST_F(DemoPostingTest, StockAnotherProgramChangedMeanwhileIsLeftAsItIsAndNamed) {
     const ChildRun run = run_register(
         store, CrashCase{"first_stock_line_written_not_marked", PostingPoint::StockWritten, 0, true});
     ASSERT_EQ(run.code, kStoppedCode);
     // Another program takes two loaves off before the register starts again.
-    const std::string items = only_file_named(store, "PLU.DBF");
-    ASSERT_FALSE(items.empty());
-    {
-        std::unique_ptr<platform::xbase::DbfTable> table = platform::xbase::DbfTable::open(items);
-        const platform::xbase::ProductionIndex index = platform::xbase::open_production_index(*table);
-        const int code = table->find_field("CODE");
-        const int on_hand = table->find_field("OH_QTY");
-        for (std::uint32_t r = 1; r <= table->record_count(); ++r) {
-            table->go_to(r);
-            if (table->get_text(code) != "1001") continue;
-            table->set_double(on_hand, table->get_double(on_hand) - 2.0);
-            table->write();
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(take_off_another_program(store, "1001", 2.0));
 
     start_register(demo);
     const std::vector<std::string> boxes = demo.box_texts();
