@@ -135,6 +135,16 @@ private:
     std::size_t at_ = 0;
 };
 
+// One entry as the record holds it: kind, payload length, payload, CRC-32 of the three.
+std::vector<std::uint8_t> framed_entry(char kind, const std::vector<std::uint8_t>& payload) {
+    Writer entry;
+    entry.u8(static_cast<std::uint8_t>(kind));
+    entry.u32(static_cast<std::uint32_t>(payload.size()));
+    entry.bytes(payload);
+    entry.u32(crc32(entry.out));
+    return std::move(entry.out);
+}
+
 bool same_quantity(double a, double b) {
     return std::fabs(a - b) <= kQuantityTolerance;
 }
@@ -330,13 +340,9 @@ PostingJournal::~PostingJournal() = default;
 
 bool PostingJournal::append(char kind, const std::vector<std::uint8_t>& payload, bool sync) {
     if (!active_) return false;
-    Writer entry;
-    entry.u8(static_cast<std::uint8_t>(kind));
-    entry.u32(static_cast<std::uint32_t>(payload.size()));
-    entry.bytes(payload);
-    entry.u32(crc32(entry.out));
+    const std::vector<std::uint8_t> entry = framed_entry(kind, payload);
     try {
-        file_.write_at(file_.size(), entry.out.data(), entry.out.size());
+        file_.write_at(file_.size(), entry.data(), entry.size());
         if (sync) {
             file_.sync_data();
             ++flush_count;
@@ -379,12 +385,8 @@ bool PostingJournal::begin(const Start& start) {
     // The start and the planned stock writes go in one write.
     std::vector<std::uint8_t> bytes(kMagic.begin(), kMagic.end());
     const auto add_entry = [&bytes](char kind, const std::vector<std::uint8_t>& payload) {
-        Writer entry;
-        entry.u8(static_cast<std::uint8_t>(kind));
-        entry.u32(static_cast<std::uint32_t>(payload.size()));
-        entry.bytes(payload);
-        entry.u32(crc32(entry.out));
-        bytes.insert(bytes.end(), entry.out.begin(), entry.out.end());
+        const std::vector<std::uint8_t> entry = framed_entry(kind, payload);
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
     };
     add_entry('B', w.out);
     if (stock_)
