@@ -133,7 +133,8 @@ public:
     // True when the card exists and is activated; else the result's message says why.
     bool HouseReadCard(const std::string& card, const std::string& reference, HouseResultRecord& result);
     // True when the record was posted. A failure is logged in two lines (reference, masked
-    // card and amount; then the message).
+    // card and amount; then the message). A card that another register activated after it was
+    // found not activated gets the amount added as HouseAddValue adds it.
     bool HouseActivate(const std::string& card, const std::string& reference, double amount,
                        HouseResultRecord& result);
     bool HouseAddValue(const std::string& card, const std::string& reference, double amount,

@@ -148,6 +148,44 @@ void log_value_failure(RegisterContext& context, const std::string& reference, c
     LogDiagnostic(context, e.what());
 }
 
+// Adds the amount to the card the table is editing by the kind's rules; the balance before
+// it goes into the result.
+void add_value(RegisterContext& context, const std::string& kind, TTableGiftCard& table, double amount,
+               HouseResultRecord& result) {
+    const double previous = number(table, "balance");
+    result.setPreviousBalance(previous);
+    const TDateTime now = today(context);
+    Field& balance = table.FieldByName("balance");
+    if (kind == "GIM") {
+        balance.SetAsFloat(previous + amount);
+        const TDateTime current = date_value(table, "date_eff");
+        if (current == 0 || current > now) table.FieldByName("date_eff").SetAsDateTime(now);
+    } else if (kind == "GR") {
+        const TDateTime due = now + days_reward_become_effective(context);
+        if (context.Options.RewardsMultipleEffectiveDates) {
+            int free_slot = -1;
+            for (int slot = 0; slot < kRewardSlots && free_slot < 0; ++slot)
+                if (number(table, slot_name("EFF_AMT", slot)) == 0) free_slot = slot;
+            if (free_slot >= 0) {
+                table.FieldByName(slot_name("EFF_DATE", free_slot)).SetAsDateTime(due);
+                table.FieldByName(slot_name("EFF_AMT", free_slot)).SetAsFloat(amount);
+            } else {
+                // Every slot is taken: the last one takes the reward and its date.
+                const int last = kRewardSlots - 1;
+                table.FieldByName(slot_name("EFF_DATE", last)).SetAsDateTime(due);
+                Field& last_amount = table.FieldByName(slot_name("EFF_AMT", last));
+                last_amount.SetAsFloat(round_cents(last_amount.AsFloat() + amount));
+            }
+        } else {
+            balance.SetAsFloat(previous + amount);
+            if (due > date_value(table, "date_eff")) table.FieldByName("date_eff").SetAsDateTime(due);
+        }
+    } else {
+        // "GXX" and every other kind: the effective date stays as it is.
+        balance.SetAsFloat(previous + amount);
+    }
+}
+
 } // namespace
 
 bool TForm3::HouseActivate(const std::string& card, const std::string& reference, double amount,
@@ -159,29 +197,35 @@ bool TForm3::HouseActivate(const std::string& card, const std::string& reference
     bool posted = false;
     try {
         table.Edit();
-        const TDateTime now = today(context_);
-        table.FieldByName("balance").SetAsFloat(amount);
-        table.FieldByName("date_act").SetAsDateTime(now);
-        table.FieldByName("store_act").SetAsInteger(1);
-        table.FieldByName("trans_act").SetAsString(reference);
-        table.FieldByName("cust_act").SetAsString(SaleHeaderText(context_, "custcode"));
-        Field& effective = table.FieldByName("date_eff");
-        const TDateTime current = date_value(table, "date_eff");
-        if (CardKind == "GIM") {
-            if (current == 0 || current > now) effective.SetAsDateTime(now);
-        } else if (CardKind == "GXX") {
-            // the effective date stays
-        } else if (CardKind == "GR" && context_.Options.RewardsMultipleEffectiveDates) {
-            table.FieldByName("balance").SetAsFloat(0);
-            effective.SetAsDateTime(now);
-            table.FieldByName("EFF_DATE00").SetAsDateTime(now + days_reward_become_effective(context_));
-            table.FieldByName("EFF_AMT00").SetAsFloat(amount);
-            for (int slot = 1; slot < kRewardSlots; ++slot)
-                table.FieldByName(slot_name("EFF_AMT", slot)).SetAsFloat(0);
-        } else if (CardKind == "GR") {
-            effective.SetAsDateTime(now + days_reward_become_effective(context_));
+        if (date_value(table, "date_act") != 0) {
+            // Another register activated the card after it was looked at: this amount is
+            // loaded onto it as onto any activated card, and its activation stays.
+            add_value(context_, CardKind, table, amount, result);
         } else {
-            effective.SetAsDateTime(now + days_become_effective(context_));
+            const TDateTime now = today(context_);
+            table.FieldByName("balance").SetAsFloat(amount);
+            table.FieldByName("date_act").SetAsDateTime(now);
+            table.FieldByName("store_act").SetAsInteger(1);
+            table.FieldByName("trans_act").SetAsString(reference);
+            table.FieldByName("cust_act").SetAsString(SaleHeaderText(context_, "custcode"));
+            Field& effective = table.FieldByName("date_eff");
+            const TDateTime current = date_value(table, "date_eff");
+            if (CardKind == "GIM") {
+                if (current == 0 || current > now) effective.SetAsDateTime(now);
+            } else if (CardKind == "GXX") {
+                // the effective date stays
+            } else if (CardKind == "GR" && context_.Options.RewardsMultipleEffectiveDates) {
+                table.FieldByName("balance").SetAsFloat(0);
+                effective.SetAsDateTime(now);
+                table.FieldByName("EFF_DATE00").SetAsDateTime(now + days_reward_become_effective(context_));
+                table.FieldByName("EFF_AMT00").SetAsFloat(amount);
+                for (int slot = 1; slot < kRewardSlots; ++slot)
+                    table.FieldByName(slot_name("EFF_AMT", slot)).SetAsFloat(0);
+            } else if (CardKind == "GR") {
+                effective.SetAsDateTime(now + days_reward_become_effective(context_));
+            } else {
+                effective.SetAsDateTime(now + days_become_effective(context_));
+            }
         }
         const double balance = number(table, "balance");
         const TDateTime effective_date = date_value(table, "date_eff");
@@ -207,38 +251,7 @@ bool TForm3::HouseAddValue(const std::string& card, const std::string& reference
     bool posted = false;
     try {
         table.Edit();
-        const double previous = number(table, "balance");
-        result.setPreviousBalance(previous);
-        const TDateTime now = today(context_);
-        Field& balance = table.FieldByName("balance");
-        if (CardKind == "GIM") {
-            balance.SetAsFloat(previous + amount);
-            const TDateTime current = date_value(table, "date_eff");
-            if (current == 0 || current > now) table.FieldByName("date_eff").SetAsDateTime(now);
-        } else if (CardKind == "GR") {
-            const TDateTime due = now + days_reward_become_effective(context_);
-            if (context_.Options.RewardsMultipleEffectiveDates) {
-                int free_slot = -1;
-                for (int slot = 0; slot < kRewardSlots && free_slot < 0; ++slot)
-                    if (number(table, slot_name("EFF_AMT", slot)) == 0) free_slot = slot;
-                if (free_slot >= 0) {
-                    table.FieldByName(slot_name("EFF_DATE", free_slot)).SetAsDateTime(due);
-                    table.FieldByName(slot_name("EFF_AMT", free_slot)).SetAsFloat(amount);
-                } else {
-                    // Every slot is taken: the last one takes the reward and its date.
-                    const int last = kRewardSlots - 1;
-                    table.FieldByName(slot_name("EFF_DATE", last)).SetAsDateTime(due);
-                    Field& last_amount = table.FieldByName(slot_name("EFF_AMT", last));
-                    last_amount.SetAsFloat(round_cents(last_amount.AsFloat() + amount));
-                }
-            } else {
-                balance.SetAsFloat(previous + amount);
-                if (due > date_value(table, "date_eff")) table.FieldByName("date_eff").SetAsDateTime(due);
-            }
-        } else {
-            // "GXX" and every other kind: the effective date stays as it is.
-            balance.SetAsFloat(previous + amount);
-        }
+        add_value(context_, CardKind, table, amount, result);
         const double new_balance = number(table, "balance");
         const TDateTime effective_date = date_value(table, "date_eff");
         table.Post();

@@ -252,6 +252,13 @@ void ReturnRental(RegisterContext& context, TTableRentals& rentals, std::string_
     double fine = 0.0;
     rentals.Edit();
     try {
+        // Another register may have taken the return in since the rental was found: then the
+        // return (and its fine) is that register's.
+        if (field_text(rentals, "status") != "O") {
+            rentals.Cancel();
+            context.ui().show_message("ERROR ... Item Is Not OUT On Rental");
+            return;
+        }
         rentals.FieldByName("retdate").SetAsDateTime(date_part(now));
         set_text_if_present(rentals, "rettime", rental_time_text(now));
         rentals.FieldByName("status").SetAsString("I");

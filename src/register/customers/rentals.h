@@ -35,7 +35,8 @@ void RentalUpdate(RegisterContext& context, std::string_view item_code, std::str
 void RentOut(RegisterContext& context, TTableRentals& rentals, std::string_view item_code,
              std::string_view customer_code, double quantity);
 // Returns the first open rental of the item (of the customer, when one is given); shows
-// "Item Returned", or "ERROR ... Item Is Not OUT On Rental" when none is open.
+// "Item Returned", or "ERROR ... Item Is Not OUT On Rental" when none is open (also when the
+// one found was returned at another register before its record was locked: nothing changes).
 void ReturnRental(RegisterContext& context, TTableRentals& rentals, std::string_view item_code,
                   std::string_view customer_code);
 // Days late (with the fraction) of the current rental record: its return date and time less

@@ -255,15 +255,20 @@ int PostOrderPayment(RegisterContext& context, int kind, TOrvantaTable& header, 
 
     // 2. The order with its new payment line.
     SaleFeatures& features = sale_features(context);
-    const int highest = LoadOrder(context, header, lines, true);
+    LoadOrder(context, header, lines, true);
     LoadHeaderTotals(context);
     BuildDetailLine(context, today_text(context) + " " + kPaymentWord + " #" + number, amount, "P");
     features.CalculateSubtotal(context);
 
+    // The header row stays locked until this payment is in it: the amounts and the choice
+    // between a part and a full payment come from the row as another register may just have
+    // left it, and a second register paying the same order numbers its line row after ours.
+    header.Edit();
     const double total = round_cents(row_amount(header, "total"));
     const double paid = round_cents(row_amount(header, "payments") + amount);
     if (paid != 0.0 && paid >= total - 0.0001 && !RetainOrderOnFullPayment(context)) {
         // 3. Paid in full: the order is completed.
+        header.Cancel();
         const shared::SaleFields h = context.Transaction->header();
         h.set_integer("type", is_special(kind) ? kSpecialCompletedType : kLayawayCompletedType);
         h.set_integer("cashier", row_whole(header, "cashier"));
@@ -279,11 +284,16 @@ int PostOrderPayment(RegisterContext& context, int kind, TOrvantaTable& header, 
     }
 
     // 4. A part payment: the header row and a line row.
-    header.Edit();
-    header.FieldByName("payments").SetAsFloat(paid);
-    header.FieldByName("balance").SetAsFloat(round_cents(total - paid));
-    header.Post();
-    AppendOrderLineRow(context, lines, number, highest + 1, context.Transaction->line_count() - 1);
+    try {
+        header.FieldByName("payments").SetAsFloat(paid);
+        header.FieldByName("balance").SetAsFloat(round_cents(total - paid));
+        AppendOrderLineRow(context, lines, number, HighestOrderLine(lines, number) + 1,
+                           context.Transaction->line_count() - 1);
+        header.Post();
+    } catch (...) {
+        if (header.State() == platform::data::DataSetState::Edit) header.Cancel();
+        throw;
+    }
     const StoreTagField reprint = is_special(kind) ? StoreTagField::special_auto_reprint : StoreTagField::layaway_auto_reprint;
     if (StoreNumber(context, reprint) != 0) features.PrintTransaction(context, 1, 0);
     return 0;

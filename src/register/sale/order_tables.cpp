@@ -480,8 +480,10 @@ int reprice_order(RegisterContext& context, TOrvantaTable& header, TOrvantaTable
         sale_features(context).CalculateSubtotal(context);
         SaveHeaderTotals(context);
         const double total = std::as_const(sale).header().real("total");
-        const double paid = get_real(header, "payments").value_or(0.0);
+        // The payments as the row holds them under its lock: another register may have
+        // posted one since the order was read.
         header.Edit();
+        const double paid = get_real(header, "payments").value_or(0.0);
         put_real(header, "total", total);
         put_real(header, "balance", total - paid);
         header.Post();
@@ -626,6 +628,20 @@ int LoadOrder(RegisterContext& context, TOrvantaTable& header, TOrvantaTable& li
         ClearOrderBuffers(context);
         return 0;
     }
+}
+
+int HighestOrderLine(TOrvantaTable& lines, std::string_view posnum) {
+    int highest = 0;
+    select_order_lines(lines, std::string(posnum));
+    try {
+        for (; !lines.Eof(); lines.Next())
+            highest = std::max(highest, static_cast<int>(get_whole(lines, "linenum").value_or(0)));
+    } catch (...) {
+        lines.CancelRange();
+        throw;
+    }
+    lines.CancelRange();
+    return highest;
 }
 
 void AppendOrderLineRow(RegisterContext& context, TOrvantaTable& lines, std::string_view posnum, int linenum,

@@ -62,6 +62,10 @@ int SaveOrder(RegisterContext& context, int kind, TOrvantaTable& header, TOrvant
 int LoadOrder(RegisterContext& context, TOrvantaTable& header, TOrvantaTable& lines,
               bool posting_payment = false);
 
+// The highest linenum among the line rows of order `posnum` (0 when it has none), read from
+// the table as it is now; the line table is left without a range.
+int HighestOrderLine(TOrvantaTable& lines, std::string_view posnum);
+
 // Appends sale line `index` as a line row of order `posnum` numbered `linenum`.
 void AppendOrderLineRow(RegisterContext& context, TOrvantaTable& lines, std::string_view posnum, int linenum,
                         int index);

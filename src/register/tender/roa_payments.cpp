@@ -60,22 +60,6 @@ std::string upper(std::string text) {
     return text;
 }
 
-// Copies the recorded payment into the contract's slot and closes a fully paid contract;
-// the table stands on the contract, which is edited under its record lock.
-void post_into_slot(TTableSpecial& contracts, TTableRoaToOrder& payments, int slot) {
-    contracts.Edit();
-    const std::string n = two_digits(slot);
-    contracts.FieldByName("roatrans" + n).SetAsString(payments.FieldByName("roatrans").AsString());
-    contracts.FieldByName("roadate" + n).SetAsDateTime(payments.FieldByName("roadate").AsDateTime());
-    contracts.FieldByName("roatime" + n).SetAsString(payments.FieldByName("roatime").AsString());
-    contracts.FieldByName("roaamt" + n).SetAsFloat(payments.FieldByName("roaamt").AsFloat());
-    contracts.FieldByName("roatend" + n).SetAsString(payments.FieldByName("roatend").AsString());
-    platform::data::Field* total = contracts.FindField("totalcont");
-    if (total == nullptr) total = &contracts.FieldByName("total");
-    if (contracts.RoaTotal() >= total->AsFloat()) contracts.FieldByName("closed").SetAsBoolean(true);
-    contracts.Post();
-}
-
 } // namespace
 
 void ProcesRoaPayments(RegisterContext& context) {
@@ -96,6 +80,33 @@ void ProcesRoaPayments(RegisterContext& context) {
     payments.FieldByName("roaamt").SetAsFloat(sale.header().real("total"));
     payments.FieldByName("roatend").SetAsString(pay_type_code(context, last_tendered_index(sale)));
     payments.Post();
+}
+
+bool PostRoaPaymentToContract(TTableSpecial& contracts, TTableRoaToOrder& payments) {
+    // The free slot is the one the contract has under its lock: another register may have
+    // filled the slot this one saw before taking it.
+    contracts.Edit();
+    const int slot = contracts.FirstFreeRoaSlot();
+    if (slot < 0) {
+        contracts.Cancel();
+        return false;
+    }
+    try {
+        const std::string n = two_digits(slot);
+        contracts.FieldByName("roatrans" + n).SetAsString(payments.FieldByName("roatrans").AsString());
+        contracts.FieldByName("roadate" + n).SetAsDateTime(payments.FieldByName("roadate").AsDateTime());
+        contracts.FieldByName("roatime" + n).SetAsString(payments.FieldByName("roatime").AsString());
+        contracts.FieldByName("roaamt" + n).SetAsFloat(payments.FieldByName("roaamt").AsFloat());
+        contracts.FieldByName("roatend" + n).SetAsString(payments.FieldByName("roatend").AsString());
+        platform::data::Field* total = contracts.FindField("totalcont");
+        if (total == nullptr) total = &contracts.FieldByName("total");
+        if (contracts.RoaTotal() >= total->AsFloat()) contracts.FieldByName("closed").SetAsBoolean(true);
+        contracts.Post();
+    } catch (...) {
+        contracts.Cancel();
+        throw;
+    }
+    return true;
 }
 
 void PostRoaPayments(RegisterContext& context) {
@@ -121,9 +132,7 @@ void PostRoaPayments(RegisterContext& context) {
         try {
             const std::string contract = trimmed(payments.FieldByName("contractnm").AsString());
             const bool found = by_posnum ? contracts->FindPosnum(contract) : contracts->FindOrder(contract);
-            const int slot = found ? contracts->FirstFreeRoaSlot() : -1;
-            if (slot >= 0) {
-                post_into_slot(*contracts, payments, slot);
+            if (found && PostRoaPaymentToContract(*contracts, payments)) {
                 payments.Delete();
                 posted = true;
             } else {

@@ -8,6 +8,8 @@
 namespace reg {
 
 class RegisterContext;
+class TTableRoaToOrder;
+class TTableSpecial;
 
 // The recorded payments one posting pass looks at.
 inline constexpr int kRoaPaymentsPerPass = 10;
@@ -23,5 +25,11 @@ void ProcesRoaPayments(RegisterContext& context);
 // transaction number and contract. Nothing is done offline. Exceptions are logged, never
 // shown.
 void PostRoaPayments(RegisterContext& context);
+
+// Copies the recorded payment `payments` stands on into the first free slot of the contract
+// `contracts` stands on, and closes the contract when its slots reach its total. The slot is
+// picked under the contract's record lock; false, with the contract left as it was, when
+// every slot is taken. Table errors reach the caller.
+bool PostRoaPaymentToContract(TTableSpecial& contracts, TTableRoaToOrder& payments);
 
 } // namespace reg

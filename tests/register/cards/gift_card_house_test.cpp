@@ -1,5 +1,6 @@
 // House gift cards: the rules by kind for activation, add value and redemption on a real
-// giftcard.dbf in the store's shared data directory, the record lock against another open of
+// giftcard.dbf in the store's shared data directory, an activation that finds the card
+// activated by another register meanwhile, the record lock against another open of
 // the table and against a second register process, the balance screen and its receipt lines.
 #include <gtest/gtest.h>
 
@@ -192,6 +193,57 @@ TEST_F(HouseCardTest, ActivationSetsTheCardAndItsEffectiveDateByKind) {
         EXPECT_DOUBLE_EQ(result.appliedAmount(), 50);
         EXPECT_DOUBLE_EQ(result.balance(), c.balance);
         EXPECT_EQ(result.effectiveDate(), c.effective);
+    }
+}
+
+TEST_F(HouseCardTest, ACardActivatedElsewhereMeanwhileIsLoadedNotActivatedAgain) {
+    // Another register activates the card with 40.00 after this one found it not activated and
+    // before it locks the record: this amount is added as onto any activated card.
+    const TDateTime earlier = today() - 3;
+    struct Case {
+        const char* kind;
+        bool multiple_dates;
+        double balance;
+        double slot00, slot01;
+    };
+    // A dated reward goes into the next free slot.
+    const Case cases[] = {{"GC", false, 60, 0, 0}, {"GR", true, 0, 40, 20}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        context.Options.RewardsMultipleEffectiveDates = c.multiple_dates;
+        const std::string number = "7100" + std::to_string(++n);
+        add_card({number, 0});
+        auto form = dialog(c.kind);
+        ASSERT_TRUE(form->HouseNotActivated(number));
+        bool activated = false;
+        context.GiftHost.GiftCardTable->BeforeEdit = [&](platform::data::DataSet&) {
+            if (activated) return;
+            activated = true;
+            platform::data::Table other(&fx.clock);
+            open_card(other, number);
+            other.Edit();
+            other.FieldByName("balance").SetAsFloat(c.multiple_dates ? 0 : 40);
+            if (c.multiple_dates) other.FieldByName("EFF_AMT00").SetAsFloat(40);
+            other.FieldByName("date_act").SetAsDateTime(earlier);
+            other.FieldByName("date_eff").SetAsDateTime(earlier);
+            other.FieldByName("trans_act").SetAsString("000777");
+            other.Post();
+        };
+
+        reg::HouseResultRecord result;
+        ASSERT_TRUE(form->HouseActivate(number, "000123", 20, result));
+        context.GiftHost.GiftCardTable->BeforeEdit = nullptr;
+        ASSERT_TRUE(activated);
+        const HouseRow row = read_card(number);
+        EXPECT_DOUBLE_EQ(row.balance, c.balance);
+        EXPECT_DOUBLE_EQ(row.rewards[0].second, c.slot00);
+        EXPECT_DOUBLE_EQ(row.rewards[1].second, c.slot01);
+        EXPECT_EQ(row.activated, earlier);
+        EXPECT_EQ(row.transaction, "000777");
+        EXPECT_DOUBLE_EQ(result.previousBalance(), c.multiple_dates ? 0 : 40);
+        EXPECT_DOUBLE_EQ(result.balance(), c.balance);
+        EXPECT_DOUBLE_EQ(result.appliedAmount(), 20);
     }
 }
 

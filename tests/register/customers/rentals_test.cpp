@@ -1,5 +1,6 @@
 // Tests of rentals: the due date and time of a rental, renting out through the rental update,
-// returns with their lateness and fine (a fine line for a customer), and the error cases.
+// returns with their lateness and fine (a fine line for a customer), a return taken in at
+// another register meanwhile, and the error cases.
 #include "register/customers/rentals.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +327,37 @@ TEST_F(rental_Test, AnItemNotOutShowsTheErrorAndChangesNothing) {
                                                     "ERROR ... Item Is Not OUT On Rental"}));
     EXPECT_EQ(rentals({"status", "retdate", "fine"}), std::vector<std::string>{"I||0|"});
     EXPECT_TRUE(rentalHost->calls.empty());
+}
+
+TEST_F(rental_Test, ARentalReturnedElsewhereMeanwhileIsLeftToThatReturn) {
+    // Another register takes the late rental in, with its fine, after this one found it out
+    // and before it locks the record.
+    add_rental("FILM1", "C42", "O", today, "1800");
+    at(1, 9, 0);
+    reg::TTableRentals table(context.settings());
+    bool returned = false;
+    table.BeforeEdit = [&](platform::data::DataSet&) {
+        if (returned) return;
+        returned = true;
+        custfx::Table other(&fx.clock);
+        other.SetDatabaseName(fx.sharedData);
+        other.SetTableName("rentals.dbf");
+        other.Open();
+        other.First();
+        other.Edit();
+        other.FieldByName("status").SetAsString("I");
+        other.FieldByName("rettime").SetAsString("0850");
+        other.FieldByName("fine").SetAsFloat(2.5);
+        other.FieldByName("paid").SetAsString("P");
+        other.Post();
+    };
+
+    reg::ReturnRental(context, table, "FILM1", "C42");
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(table.State(), platform::data::DataSetState::Browse) << "the lock is released";
+    EXPECT_EQ(rentals({"status", "rettime", "fine", "paid"}), std::vector<std::string>{"I|0850|2.5|P|"});
+    EXPECT_TRUE(rentalHost->calls.empty()) << "the fine is not charged a second time";
+    EXPECT_EQ(messages(), std::vector<std::string>{"ERROR ... Item Is Not OUT On Rental"});
 }
 
 TEST_F(rental_Test, AnUnreadableDueTimeCountsAsTheStartOfItsDay) {

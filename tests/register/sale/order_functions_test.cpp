@@ -1,7 +1,8 @@
 // The order functions: a payment posted into an order (a part payment, a full payment that
-// completes the order or is kept by retain_order_on_full_payment, an order that is not there,
-// cashier 99), opening the payment transaction, cancelling an order with an amount paid on it,
-// and activating a special order whose deletion waits for the sale's posting.
+// completes the order or is kept by retain_order_on_full_payment, a payment another register
+// posted meanwhile, an order that is not there, cashier 99), opening the payment transaction,
+// cancelling an order with an amount paid on it, and activating a special order whose
+// deletion waits for the sale's posting.
 #include "register/sale/order_functions.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,77 @@ TEST_F(OrderFunctionsTest, PartPaymentRaisesThePaymentsAndAddsAPaymentRow) {
     EXPECT_EQ(row_count("specdets.dbf"), 5);
     EXPECT_EQ(sales_records().size(), 1u) << "a part payment posts nothing more itself";
 }
+
+// Another register's payment on order 000123, posted after this register read the order and
+// just before it locked the header row: its line row is numbered 4.
+struct PaymentElsewhereCase {
+    const char* name;
+    double paidElsewhere;
+    bool completes;
+};
+
+void PrintTo(const PaymentElsewhereCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OrderPaymentElsewhereTest : public OrderFunctionsTest,
+                                  public ::testing::WithParamInterface<PaymentElsewhereCase> {
+protected:
+    void pay_elsewhere(double amount) {
+        platform::data::Table header(&fx.clock);
+        header.SetDatabaseName(fx.sharedData);
+        header.SetTableName("special.dbf");
+        header.Open();
+        header.First();
+        header.Edit();
+        header.FieldByName("payments").SetAsFloat(amount);
+        header.FieldByName("balance").SetAsFloat(39.38 - amount);
+        header.Post();
+        fx.add_row(fx.sharedData, "specdets.dbf", [&](platform::data::Table& t) {
+            t.FieldByName("posnum").SetAsString("000123");
+            t.FieldByName("linenum").SetAsInteger(4);
+            t.FieldByName("dept").SetAsString("P");
+            t.FieldByName("amount").SetAsFloat(amount);
+        });
+    }
+};
+
+TEST_P(OrderPaymentElsewhereTest, TheLockedRowDecidesAndNumbersThePayment) {
+    const PaymentElsewhereCase& c = GetParam();
+    reg::TTableSpecial header(fx.settings);
+    reg::TTableSpecDets lines(fx.settings);
+    save_order(reg::kSpecialOrderKind, header, lines);
+    make_payment_sale(reg::kSpecialPaymentType, 10.0);
+    bool paid = false;
+    header.BeforeEdit = [&](platform::data::DataSet&) {
+        if (paid) return;
+        paid = true;
+        pay_elsewhere(c.paidElsewhere);
+    };
+
+    EXPECT_EQ(reg::PostOrderPayment(context, reg::kSpecialOrderKind, header, lines, 10.0), 0);
+    ASSERT_TRUE(paid);
+    if (c.completes) {
+        EXPECT_EQ(row_count("special.dbf"), 0);
+        EXPECT_EQ(row_count("specdets.dbf"), 0);
+        ASSERT_EQ(sales_records().size(), 2u);
+        EXPECT_EQ(header_of(sales_records()[1]).integer("type"), 18);
+        return;
+    }
+    EXPECT_DOUBLE_EQ(header_amount(header, "payments"), c.paidElsewhere + 10.0);
+    EXPECT_DOUBLE_EQ(header_amount(header, "balance"), 39.38 - c.paidElsewhere - 10.0);
+    EXPECT_EQ(row_count("specdets.dbf"), 5);
+    lines.CancelRange();
+    lines.SetIndexName("POSNUM");
+    lines.Last();
+    EXPECT_EQ(lines.FieldByName("linenum").AsInteger(), 5);
+    EXPECT_DOUBLE_EQ(lines.FieldByName("amount").AsFloat(), 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payments, OrderPaymentElsewhereTest,
+                         ::testing::Values(PaymentElsewhereCase{"part_payment", 20.0, false},
+                                           PaymentElsewhereCase{"this_payment_completes", 29.38, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FullPaymentCase {
     const char* name;

@@ -1,6 +1,7 @@
 // Loading an order written outside the registers (terminal 0): its items are rung up again at
 // today's prices, lines whose department is not a number are skipped, its "P" rows come back
-// as payment lines, and its header row takes the new total and balance.
+// as payment lines, and its header row takes the new total and balance (from the payments
+// the row holds under its lock).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,6 +95,39 @@ TEST_F(OrderRepriceTest, RingsTheItemsUpAtTodaysPricesAndKeepsThePayments) {
     EXPECT_DOUBLE_EQ(reg::round_cents(sale.header().real("total")), 14.70);
     EXPECT_DOUBLE_EQ(header.FieldByName("total").AsFloat(), 14.70);
     EXPECT_DOUBLE_EQ(header.FieldByName("balance").AsFloat(), 9.70);
+}
+
+TEST_F(OrderRepriceTest, TheNewBalanceTakesAPaymentPostedAtAnotherRegisterMeanwhile) {
+    add_department("10", 0);
+    add_item("A1", 7.0);
+    make_order("000902");
+    reg::TTableLayaway header(fx.settings);
+    reg::TTableLayDets lines(fx.settings);
+    header.Open();
+    header.SetIndexName("POSNUM");
+    ASSERT_TRUE(static_cast<platform::data::Table&>(header).FindKey(
+        {platform::data::FieldValue(std::string("000902"))}));
+    // Another register posts 3.00 on the order after this one read it, just before the lock.
+    bool paid_elsewhere = false;
+    header.BeforeEdit = [&](platform::data::DataSet&) {
+        if (paid_elsewhere) return;
+        paid_elsewhere = true;
+        platform::data::Table other(&fx.clock);
+        other.SetDatabaseName(fx.sharedData);
+        other.SetTableName("layaway.dbf");
+        other.Open();
+        other.First();
+        other.Edit();
+        other.FieldByName("payments").SetAsFloat(8.0);
+        other.FieldByName("balance").SetAsFloat(12.0);
+        other.Post();
+    };
+
+    EXPECT_EQ(reg::LoadOrder(context, header, lines), 4);
+    header.Refresh();
+    EXPECT_DOUBLE_EQ(header.FieldByName("total").AsFloat(), 14.70);
+    EXPECT_DOUBLE_EQ(header.FieldByName("payments").AsFloat(), 8.0);
+    EXPECT_DOUBLE_EQ(header.FieldByName("balance").AsFloat(), 6.70);
 }
 
 TEST_F(OrderRepriceTest, PostingAPaymentLeavesTheStoredTotals) {

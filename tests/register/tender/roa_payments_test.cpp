@@ -1,6 +1,7 @@
 // Tests of the received-on-account payments over real tables in a temporary directory: the
 // record of a sale's payment (RoaToOrder.DBF made when missing), and the posting passes into
-// the contracts' twelve slots of the special-order table and of the "brantel" order table.
+// the contracts' twelve slots of the special-order table and of the "brantel" order table,
+// the free slot taken as the contract holds it under its lock.
 #include "register/tender/roa_payments.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/strings.h"
 #include "register/core/register_context.h"
 #include "register/tables/table_classes.h"
 #include "register_fixture.h"
@@ -212,6 +214,56 @@ TEST_F(roa_Test, PaymentsReachingTheTotalCloseTheContract) {
     reg::PostRoaPayments(context);
     EXPECT_TRUE(contract("special.dbf", "posnum", "K5").closed);
     EXPECT_TRUE(recorded_transactions().empty());
+}
+
+TEST_F(roa_Test, TheSlotIsTheOneFreeUnderTheContractsLock) {
+    // Another register fills the slot this one found free, after the look and before the lock.
+    struct Case {
+        int usedSlots;
+        bool posted;
+        int intoSlot; // -1: none
+    };
+    const Case cases[] = {{0, true, 1}, {reg::kRoaSlots - 1, false, -1}};
+    make_contracts("special.dbf", "posnum", "total");
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string number = "K" + std::to_string(++n);
+        SCOPED_TRACE(number);
+        add_contract("special.dbf", "posnum", "total", number, 1000.0, c.usedSlots);
+        record("T70" + std::to_string(n), number, 5.0);
+        reg::TTableRoaToOrder payments(context.settings());
+        payments.Open();
+        payments.Last();
+        reg::TTableSpecial contracts(context.settings());
+        contracts.Open();
+        ASSERT_TRUE(contracts.FindPosnum(number));
+        bool filled = false;
+        contracts.BeforeEdit = [&](platform::data::DataSet&) {
+            if (filled) return;
+            filled = true;
+            Table other(&fx.clock);
+            other.SetDatabaseName(fx.sharedData);
+            other.SetTableName("special.dbf");
+            other.Open();
+            for (other.First();
+                 !other.Eof() && platform::trim(other.FieldByName("posnum").AsString()) != number;)
+                other.Next();
+            other.Edit();
+            other.FieldByName(roa_slot_field("roatrans", c.usedSlots)).SetAsString("OTHER");
+            other.FieldByName(roa_slot_field("roaamt", c.usedSlots)).SetAsFloat(2.0);
+            other.Post();
+        };
+
+        EXPECT_EQ(reg::PostRoaPaymentToContract(contracts, payments), c.posted);
+        EXPECT_EQ(contracts.State(), platform::data::DataSetState::Browse) << "the lock is released";
+        const Contract k = contract("special.dbf", "posnum", number);
+        EXPECT_EQ(platform::trim(k.trans[c.usedSlots]), "OTHER");
+        EXPECT_DOUBLE_EQ(k.amounts[c.usedSlots], 2.0);
+        if (c.intoSlot >= 0) {
+            EXPECT_EQ(platform::trim(k.trans[c.intoSlot]), "T70" + std::to_string(n));
+            EXPECT_DOUBLE_EQ(k.amounts[c.intoSlot], 5.0);
+        }
+    }
 }
 
 TEST_F(roa_Test, BrantelPostsToItsOrderTableByContract) {
