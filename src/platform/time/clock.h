@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/time/datetime.h"
 
@@ -43,7 +45,11 @@ public:
     void sleep_ms(int ms) override {
         ++sleeps_;
         advance_ms(ms);
+        if (onSleep_) onSleep_(sleeps_);
     }
+    // Called after each sleep with the count of sleeps so far: what another program does
+    // while a wait sleeps (empty: nothing).
+    void set_on_sleep(std::function<void(int sleeps)> hook) { onSleep_ = std::move(hook); }
 
     void set(TDateTime value) { now_ = value; }
     // Moves both the time of day and the tick counter forward.
@@ -55,6 +61,7 @@ private:
     TDateTime now_;
     std::int64_t ticks_ = 0;
     int sleeps_ = 0;
+    std::function<void(int)> onSleep_;
     friend class FixedClockAccess;
 };
 

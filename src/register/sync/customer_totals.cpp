@@ -55,10 +55,33 @@ void clear_bits(shared::TransactionBuffer& sale, std::uint8_t bits) {
     sale.header().set_integer("member_upd", update_byte(sale) & static_cast<std::uint8_t>(~bits));
 }
 
+// The store customer record the file stands on, locked and read again into the engine's
+// buffer: each group computes its change from what the record holds now, since other
+// registers post to the same customer. False (logged; the group's bits stay for a later pass)
+// when another user holds the record or deleted it.
+bool lock_customer(SyncEngine& engine, const shared::TransactionBuffer& sale, const char* what) {
+    RecordHandle& file = engine.StoreCustomer();
+    if (engine.context().layer().bp_lock_reread(file.handle, file.buffer, "CUSTOMER") == 1) return true;
+    engine.context().LogDiagnostic("posting pass: " + std::string(what) + " of customer " +
+                                   line_text(sale.header(), "custcode") +
+                                   " not posted: the store customer record is locked by another user");
+    return false;
+}
+
+// Writes the locked record, which lets go of its lock.
 void write_customer(SyncEngine& engine) {
     RecordHandle& file = engine.StoreCustomer();
-    if (engine.context().layer().bp_write(file.handle, file.buffer) != 1)
+    BpLayer& layer = engine.context().layer();
+    if (layer.bp_write(file.handle, file.buffer) != 1) {
+        layer.bp_unlock_record(file.handle);
         throw platform::Error("store customer record not written");
+    }
+}
+
+// Lets go of the locked record when the group changed nothing.
+void unlock_customer(SyncEngine& engine) {
+    RecordHandle& file = engine.StoreCustomer();
+    engine.context().layer().bp_unlock_record(file.handle);
 }
 
 // The total cost of the sale's lines found in the store product table with a cost.
@@ -76,6 +99,7 @@ double cost_of_lines(SyncEngine& engine, const shared::TransactionBuffer& sale) 
 }
 
 bool post_balance(SyncEngine& engine, shared::TransactionBuffer& sale, RecordView& customer) {
+    if (!lock_customer(engine, sale, "balance")) return false;
     const shared::ConstSaleFields header = sale.header();
     const double before = customer.number("BALANCE");
     double after = before;
@@ -92,12 +116,15 @@ bool post_balance(SyncEngine& engine, shared::TransactionBuffer& sale, RecordVie
         customer.set_number("BALANCE", after);
         write_customer(engine);
         engine.RelayToTerminals(relay_kind::Balance);
+    } else {
+        unlock_customer(engine);
     }
     clear_bits(sale, customer_update::Balance);
     return true;
 }
 
 bool post_points(SyncEngine& engine, shared::TransactionBuffer& sale, RecordView& customer) {
+    if (!lock_customer(engine, sale, "points")) return false;
     const SalePoints points = PointsOfSale(sale, &customer, PointsRulesOf(engine.context()));
     if (points.awarded != 0) {
         const shared::ConstSaleFields header = sale.header();
@@ -117,12 +144,15 @@ bool post_points(SyncEngine& engine, shared::TransactionBuffer& sale, RecordView
                             round_cents(points.awarded + customer.number("PTS-BAL") - points.redeemed));
         write_customer(engine);
         engine.RelayToTerminals(points.awarded != 0 ? relay_kind::Points : relay_kind::PointsRedeemed);
+    } else {
+        unlock_customer(engine);
     }
     clear_bits(sale, customer_update::Points | customer_update::MorePoints);
     return true;
 }
 
 bool post_promotions(SyncEngine& engine, shared::TransactionBuffer& sale, RecordView& customer) {
+    if (!lock_customer(engine, sale, "promotions")) return false;
     const shared::ConstSaleFields header = sale.header();
     const PackedDate sale_date = daynum_to_packed(static_cast<std::int32_t>(header.integer("date")));
     bool changed = false;
@@ -153,6 +183,8 @@ bool post_promotions(SyncEngine& engine, shared::TransactionBuffer& sale, Record
     if (changed) {
         write_customer(engine);
         engine.RelayToTerminals(relay_kind::Promotions);
+    } else {
+        unlock_customer(engine);
     }
     clear_bits(sale, customer_update::Promotions);
     return true;
@@ -278,6 +310,9 @@ bool CopyNewCustomer(SyncEngine& engine, shared::TransactionBuffer& sale, bool& 
         if (store.buffer.empty()) store.buffer = layer.bp_alloc_record(store.handle);
         RecordView to = layer.view(store.handle, store.buffer);
         if (known) {
+            // The local fields go onto the store record as it is now, so that its balances and
+            // the fields left empty here keep what other registers wrote.
+            if (!lock_customer(engine, sale, "fields")) return false;
             const auto copy = [&](const char* name, int element = 0) {
                 if (!from.has_field(name) || !to.has_field(name)) return;
                 try {

@@ -66,12 +66,16 @@ bool FindSaleCustomer(SyncEngine& engine, const shared::TransactionBuffer& sale)
 // false): read from the register's own customer file and, when found, its non-empty name,
 // address, contact, phone, tax and search fields copied into the known store record, or the
 // whole record appended with its balances and totals zero, then relayed as kind 2 and
-// `known` set. Bits 0x10 and 0x80 are cleared in every case; answers true.
+// `known` set. The known record is locked and read again before the copy; when another user
+// holds it, that is logged, nothing is written, the bits stay and false is answered. Else bits
+// 0x10 and 0x80 are cleared; answers true.
 bool CopyNewCustomer(SyncEngine& engine, shared::TransactionBuffer& sale, bool& known);
 
-// Posts the balance, points and promotions of the sale to the store customer record in the
-// engine's buffer (read already: the customer is known), clears the bits of each group that
-// ran (and 0x20 with 0x80) and relays kinds 3, 4 or 6, and 8. Answers whether any group ran.
+// Posts the balance, points and promotions of the sale to the store customer record the file
+// stands on (found already: the customer is known), clears the bits of each group that ran
+// (and 0x20 with 0x80) and relays kinds 3, 4 or 6, and 8. Each group locks the record, reads
+// it again into the engine's buffer and computes its change from that; a group that cannot
+// have the lock is logged and does not run (its bits stay). Answers whether any group ran.
 // Exceptions reach the caller.
 bool PostCustomerTotals(SyncEngine& engine, shared::TransactionBuffer& sale);
 

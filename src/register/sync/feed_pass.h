@@ -123,10 +123,6 @@ public:
     }
     TTablePlu* Plu() const { return plu_; }
     TTableSnMasterFrnt* SnMaster() const { return serials_; }
-    // The main form's record locking: a found tare, mix-and-match or on-hand record is locked
-    // before it is changed.
-    bool record_locking() const { return record_locking_; }
-    void set_record_locking(bool on) { record_locking_ = on; }
     bool keep_zeros() const { return keep_zeros_; }
     void set_keep_zeros(bool keep) { keep_zeros_ = keep; }
 
@@ -152,7 +148,6 @@ private:
     std::string line_;
     std::vector<std::string> fields_;
     bool keep_zeros_ = false;
-    bool record_locking_ = false;
     TTablePlu* plu_ = nullptr;
     TTableSnMasterFrnt* serials_ = nullptr;
     std::uint8_t* customer_record_ = nullptr;

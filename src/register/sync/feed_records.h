@@ -73,7 +73,8 @@ int ApplySerialRecord184(FeedPass& pass);
 int ApplySerialRecordTs(FeedPass& pass);
 
 // Customers (feed_records_customers.cpp): applied in link mode 3 only unless `force` (the
-// customer information step), which also keeps a buffer that already holds the customer.
+// customer information step); a known customer is changed from its record read again under
+// its lock, in the buffer the pass was pointed at.
 int ApplyCustomerRecordLine(FeedPass& pass, bool force);
 int ApplyCustomerPointsLine(FeedPass& pass, bool force);
 // The table's entries: not forced.

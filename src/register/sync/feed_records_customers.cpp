@@ -30,9 +30,10 @@ bool customers_linked(FeedPass& pass) {
            link_mode::DirectStockAndCustomers;
 }
 
-// The customer of field 2, read into the buffer (or a new record holding CODE). With `force`
-// a buffer already holding that customer keeps its contents; the file is still positioned on
-// the customer so that the update lands on it.
+// The customer of field 2, locked and read again into the buffer (or a new record holding
+// CODE), so that the fields the line does not carry keep what the record holds now: a buffer
+// that already holds the customer (the customer information step's) is read again as well. A
+// customer locked or deleted by another user raises (the record layer has told the clerk).
 struct CustomerRecord {
     BpLayer& layer;
     int handle;
@@ -51,25 +52,24 @@ std::optional<CustomerRecord> read_customer(FeedPass& pass, bool force) {
     const std::span<std::uint8_t> buffer = pass.CustomerRecord();
     CustomerRecord customer{layer, handle, buffer};
     const std::string code_text = feed_text(code, 15);
-    const bool reuse = force && customer.view().text("CODE") == code_text;
     BpRecord scratch(buffer.size(), 0);
     layer.bp_clear_record(handle, scratch);
     layer.view(handle, scratch).set_text("CODE", code_text);
     customer.found = layer.bp_seek(handle, scratch) == 1;
-    if (!reuse) {
-        if (customer.found) {
-            std::copy(scratch.begin(), scratch.end(), buffer.begin());
-        } else {
-            layer.bp_clear_record(handle, buffer);
-            customer.view().set_text("CODE", code_text);
-        }
+    if (!customer.found) {
+        layer.bp_clear_record(handle, buffer);
+        customer.view().set_text("CODE", code_text);
+    } else if (layer.bp_lock_reread(handle, buffer, "CUSTOMER") != 1) {
+        throw platform::Error("customer " + code + " not changed: its record is locked by another user");
     }
     return customer;
 }
 
+// Writes the customer (letting go of its lock) or appends the new one.
 void store_customer(const CustomerRecord& customer) {
     const int result = customer.found ? customer.layer.bp_write(customer.handle, customer.record)
                                       : customer.layer.bp_append(customer.handle, customer.record);
+    if (customer.found && result != 1) customer.layer.bp_unlock_record(customer.handle);
     if (result < 0) throw platform::Error("customer record not written");
 }
 

@@ -29,6 +29,7 @@ struct KeyedRecord {
     RecordView view() const { return layer.view(handle, record); }
 
     void seek(const char* key, double value) {
+        sought = value;
         layer.bp_clear_record(handle, record);
         view().set_number(key, value);
         found = layer.bp_seek(handle, record) == 1;
@@ -37,19 +38,26 @@ struct KeyedRecord {
             view().set_number(key, value);
         }
     }
-    // With the main form's record locking on, the found record is locked first; the record
-    // layer reports a record locked or deleted by another user and the handler goes on.
-    void lock(const FeedPass& pass, const char* title) {
-        if (found && pass.record_locking()) layer.bp_lock_check(handle, record, title);
+    // The found record locked and read again, so that the fields the line does not name keep
+    // what another register wrote meanwhile. A record locked or deleted by another user (the
+    // record layer tells the clerk) raises: the line is left not applied.
+    void lock(const char* title) {
+        if (found && layer.bp_lock_reread(handle, record, title) != 1)
+            throw platform::Error(std::string(title) + " record " + key_text() +
+                                  " not changed: it is locked by another user");
     }
     // Update when found, else append; a failure of the record layer raises.
     void store(const char* what) {
         const int result = found ? layer.bp_write(handle, record) : layer.bp_append(handle, record);
+        if (found && result != 1) layer.bp_unlock_record(handle);
         if (result < 0) throw platform::Error(std::string(what) + " record not written");
     }
     void remove() {
         if (found) layer.bp_delete(handle);
     }
+    std::string key_text() const { return std::to_string(static_cast<long>(sought)); }
+
+    double sought = 0; // the key value of the last seek
 };
 
 bool starts_with_x(std::string_view text) {
@@ -81,6 +89,7 @@ int ApplyDepartmentRecord183(FeedPass& pass) {
     if (buffer.empty()) buffer = layer.bp_alloc_record(handle);
     KeyedRecord department{layer, handle, buffer};
     department.seek("CODE", static_cast<double>(number));
+    department.lock("DEPT");
     RecordView view = department.view();
     bool remove = false;
     for (int n = 3; n < pass.FieldCount(); ++n) {
@@ -135,6 +144,7 @@ int ApplyDepartmentRecord10(FeedPass& pass) {
     if (buffer.empty()) buffer = layer.bp_alloc_record(handle);
     KeyedRecord department{layer, handle, buffer};
     department.seek("CODE", static_cast<double>(number));
+    department.lock("DEPT");
     RecordView view = department.view();
     view.set_text("NAME", feed_text(pass.FieldText(2), 30));
     const std::string kind = pass.FieldText(4);
@@ -159,7 +169,7 @@ int ApplyTareRecord(FeedPass& pass) {
     if (!tares) return 0;
     KeyedRecord tare = keyed(*tares);
     tare.seek("TARE_NUM", static_cast<double>(pass.FieldInt(3)));
-    tare.lock(pass, "TARE");
+    tare.lock("TARE");
     const std::string weight = pass.FieldText(4);
     if (starts_with_x(weight)) {
         tare.remove();
@@ -182,7 +192,7 @@ std::optional<KeyedRecord> mix_group(FeedPass& pass, int field) {
     if (!groups) return std::nullopt;
     KeyedRecord group = keyed(*groups);
     group.seek("CODE", static_cast<double>(pass.FieldInt(field)));
-    group.lock(pass, "MIXMATCH");
+    group.lock("MIXMATCH");
     return group;
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 
+#include "platform/core/error.h"
 #include "platform/data/field.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
@@ -141,10 +142,15 @@ int store_old_item(FeedPass& pass, bool type_known, long department,
         return 1;
     }
     if (exists) {
+        // The kept values are the record's as it stands under its lock: a sale posted by another
+        // register after the seek is not undone by the write.
+        if (layer.bp_lock_reread(handle, found, "PLU") != 1)
+            throw platform::Error("item " + platform::trim(item.text("CODE")) +
+                                  " not replaced: its record is locked by another user");
         const RecordView old = layer.view(handle, found);
         item.set_number("OH_QTY", old.number("OH_QTY"));
         if (!type_known) item.set_number("TYPE", old.number("TYPE"));
-        layer.bp_write(handle, record);
+        if (layer.bp_write(handle, record) != 1) layer.bp_unlock_record(handle);
     } else {
         layer.bp_append(handle, record);
     }

@@ -9,6 +9,7 @@
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
 #include "platform/data/field.h"
+#include "platform/text/format.h"
 #include "platform/time/datetime.h"
 #include "register/core/register_context.h"
 #include "register/data/dates.h"
@@ -132,9 +133,15 @@ int ApplyOnHandRecord(FeedPass& pass) {
     RecordView item = layer.view(handle, record);
     item.set_text("CODE", feed_text(code, 16));
     if (layer.bp_seek(handle, record) != 1) return 1; // an unknown item is ignored
-    if (pass.record_locking()) layer.bp_lock_check(handle, record, "PLU");
+    // Another register may change the item between the seek and the write: the quantity goes
+    // onto the record as it is read again under its lock.
+    if (layer.bp_lock_reread(handle, record, "PLU") != 1)
+        throw platform::Error("on hand of item " + code + " (" + platform::format_c("%+.3f", quantity) +
+                              ") not applied: its record is locked by another user");
     item.set_number("OH_QTY", item.number("OH_QTY") + quantity);
-    if (layer.bp_write(handle, record) < 0) throw platform::Error("item record not written");
+    const int written = layer.bp_write(handle, record);
+    if (written != 1) layer.bp_unlock_record(handle);
+    if (written < 0) throw platform::Error("item record not written");
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "other_register.h"
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "register/data/dates.h"
@@ -263,6 +264,93 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// Another register posting to C1 (balance 80, points 10) while this one replays its sale: a
+// payment on account of 50 that awards 10 points. The other register's change (balance 100,
+// points 50) is written after this register looked the customer up, or while it waits for
+// the lock; or the other register keeps the lock.
+enum class Other { WritesAfterTheLookUp, WritesDuringTheWait, KeepsTheLock };
+
+struct RaceCase {
+    const char* name;
+    Other other;
+    bool ran;
+    double balance;
+    double points;
+    std::uint8_t update_after;
+    int logged; // lines telling of a group not posted
+};
+void PrintTo(const RaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CustomerTotalsRaceTest : public relayfx::RelayTest, public testing::WithParamInterface<RaceCase> {};
+
+TEST_P(CustomerTotalsRaceTest, EachGroupPostsOntoTheRecordAsItIsNow) {
+    const RaceCase& c = GetParam();
+    points_store(fx, 10, 0);
+    context.LoadSettingsRecords();
+    context.Options.DiagnosticLog = true;
+    const reg::RecordView view = open_customer([](reg::RecordView& v) {
+        member(v);
+        v.set_number("BALANCE", 80);
+        v.set_number("PTS-BAL", 10);
+    });
+    testsupport::OtherRegister other(fx.settings, "CUSTOMER", "CODE",
+                                     [](reg::RecordView& v) { v.set_text("CODE", "C1"); });
+    const auto change = [](reg::RecordView& v) {
+        v.set_number("BALANCE", 100);
+        v.set_number("PTS-BAL", 50);
+    };
+    switch (c.other) {
+    case Other::WritesAfterTheLookUp:
+        other.write(change);
+        break;
+    case Other::WritesDuringTheWait:
+        other.hold_then_write(fx.clock, change);
+        break;
+    case Other::KeepsTheLock:
+        other.lock();
+        break;
+    }
+
+    shared::TransactionBuffer sale(50);
+    sale.new_transaction();
+    sale.header().set_text("custcode", "C1");
+    sale.header().set_integer("type", 6);
+    sale.header().set_real("total", 50);
+    sale.header().set_real("taxable", 100);
+    sale.header().set_integer("member_upd", bits::Balance | bits::Points);
+
+    EXPECT_EQ(reg::PostCustomerTotals(engine, sale), c.ran);
+    // Read back by the other register, from the file.
+    other.layer.bp_unlock_record(other.handle);
+    reg::BpRecord record = other.record;
+    ASSERT_EQ(other.layer.bp_seek(other.handle, record), 1);
+    const reg::RecordView stored = other.layer.view(other.handle, record);
+    EXPECT_NEAR(stored.number("BALANCE"), c.balance, 0.001);
+    EXPECT_NEAR(stored.number("PTS-BAL"), c.points, 0.001);
+    if (c.ran) EXPECT_NEAR(view.number("BALANCE"), c.balance, 0.001) << "the buffer holds what was written";
+    EXPECT_EQ(sale.header().integer("member_upd"), c.update_after);
+    int logged = 0;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        if (line.find("of customer C1 not posted: the store customer record is locked") != std::string::npos)
+            ++logged;
+    EXPECT_EQ(logged, c.logged);
+    if (!c.ran) EXPECT_EQ(feed_of(1), "") << "nothing relayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CustomerTotalsRaceTest,
+    testing::Values(RaceCase{"AChangeAfterTheLookUpIsKept", Other::WritesAfterTheLookUp, true, 50, 60, 0, 0},
+                    RaceCase{"AChangeDuringTheWaitIsKept", Other::WritesDuringTheWait, true, 50, 60, 0, 0},
+                    RaceCase{"AHeldLockPostsNothingAndKeepsTheBits", Other::KeepsTheLock, false, 80, 10,
+                             bits::Balance | bits::Points, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
 // The register's own customer file (C1 SMITH, phone 555, balance 9) and the store customer
 // file opened as the posting pass opens it.
 class NewCustomerTest : public relayfx::RelayTest {
@@ -356,6 +444,67 @@ TEST_F(NewCustomerTest, ACodeMissingLocallyClearsItsBitsAndAnswersTrue) {
     EXPECT_FALSE(reg::FindSaleCustomer(engine, sale));
     EXPECT_EQ(store_text("CODE"), "<none>");
 }
+
+// Another register changes the store's C1 after this register looked it up (balance 70,
+// first name NEW) or keeps it locked: the copy goes onto the record as it is then, or is not
+// made and its bits stay.
+struct CopyRaceCase {
+    const char* name;
+    bool keeps_lock;
+    bool answered;
+    const char* lastname;
+    const char* firstname;
+    const char* balance;
+    std::uint8_t update_after;
+};
+void PrintTo(const CopyRaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NewCustomerRaceTest : public NewCustomerTest, public testing::WithParamInterface<CopyRaceCase> {};
+
+TEST_P(NewCustomerRaceTest, AKnownCustomerTakesTheLocalFieldsOntoItsRecordAsItIsNow) {
+    const CopyRaceCase& c = GetParam();
+    make_files(true);
+    context.Options.DiagnosticLog = true;
+    set_sale("C1", bits::NewCustomer | bits::Balance | bits::Bit80);
+    known = reg::FindSaleCustomer(engine, sale);
+    ASSERT_TRUE(known);
+    // The store's file, opened as the other register opens it.
+    reg::RegisterDataContext& data = context.data();
+    const bool alternate = data.alternate_dirs();
+    const bool windows = data.windows_dirs();
+    data.set_data_dir_mode(false, false);
+    testsupport::OtherRegister other(fx.settings, "CUSTOMER", "CODE",
+                                     [](reg::RecordView& v) { v.set_text("CODE", "C1"); });
+    data.set_data_dir_mode(alternate, windows);
+    if (c.keeps_lock)
+        other.lock();
+    else
+        other.write([](reg::RecordView& v) {
+            v.set_number("BALANCE", 70);
+            v.set_text("FIRSTNAME", "NEW");
+        });
+
+    EXPECT_EQ(reg::CopyNewCustomer(engine, sale, known), c.answered);
+    other.layer.bp_unlock_record(other.handle);
+    EXPECT_EQ(store_text("LASTNAME"), c.lastname);
+    EXPECT_EQ(store_text("FIRSTNAME"), c.firstname);
+    EXPECT_EQ(store_text("BALANCE"), c.balance);
+    EXPECT_EQ(sale.header().integer("member_upd"), c.update_after);
+    bool logged = false;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        if (line.find("posting pass: fields of customer C1 not posted") != std::string::npos) logged = true;
+    EXPECT_EQ(logged, c.keeps_lock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewCustomerRaceTest,
+                         testing::Values(CopyRaceCase{"AChangeAfterTheLookUpIsKept", false, true, "SMITH",
+                                                      "NEW", "70", bits::Balance},
+                                         CopyRaceCase{"AHeldLockCopiesNothingAndKeepsTheBits", true, false,
+                                                      "OLD", "KEEP", "40",
+                                                      bits::NewCustomer | bits::Balance | bits::Bit80}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -2,10 +2,12 @@
 // (loyalty) on the register's customer file, in link mode 3 or forced.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "feed_records_fixture.h"
+#include "other_register.h"
 #include "platform/fs/files.h"
 #include "register/core/file_bindings.h"
 #include "register/customers/customer_host.h"
@@ -172,6 +174,78 @@ TEST_F(FeedCustomersTest, LoyaltyFieldsNeverDelete) {
     EXPECT_EQ(apply({"183", "99", "C1", "9NO"}), 1);
     record = customer("C1");
     EXPECT_EQ(view(record).number("MEMBER"), 0);
+}
+
+// Another register of the store holds C1 locked when the line comes: it posts a sale on
+// account (balance 5 to 20) and lets go while this register waits, or keeps the lock.
+struct CustomerLockCase {
+    const char* name;
+    std::vector<std::string> fields;
+    bool lets_go;
+    int applied;
+    const char* lastname;
+    double member;
+    double balance;
+};
+void PrintTo(const CustomerLockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CustomerLockTest : public FeedCustomersTest, public ::testing::WithParamInterface<CustomerLockCase> {};
+
+TEST_P(CustomerLockTest, TheLineGoesOntoTheCustomerAsTheLockHolderLeftIt) {
+    const CustomerLockCase& c = GetParam();
+    make_customers();
+    context.Options.DiagnosticLog = true;
+    testsupport::OtherRegister other(fx.settings, "CUSTOMER", "CODE",
+                                     [](reg::RecordView& v) { v.set_text("CODE", "C1"); });
+    if (c.lets_go)
+        other.hold_then_write(fx.clock, [](reg::RecordView& v) { v.set_number("BALANCE", 20); });
+    else
+        other.lock();
+    EXPECT_EQ(apply(c.fields), c.applied);
+    reg::BpRecord record = customer("C1");
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(view(record).text("LASTNAME"), c.lastname);
+    EXPECT_EQ(view(record).number("MEMBER"), c.member);
+    EXPECT_NEAR(view(record).number("BALANCE"), c.balance, 0.001);
+    bool logged = false;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        if (line.find("customer C1 not changed: its record is locked") != std::string::npos) logged = true;
+    EXPECT_EQ(logged, !c.lets_go);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CustomerLockTest,
+    ::testing::Values(
+        CustomerLockCase{
+            "FieldsKeepTheBalancePostedMeanwhile", {"183", "41", "C1", "2JONES"}, true, 1, "JONES", 0, 20},
+        CustomerLockCase{
+            "LoyaltyKeepsTheBalancePostedMeanwhile", {"183", "99", "C1", "9Y"}, true, 1, "SMITH", 1, 20},
+        CustomerLockCase{
+            "AHeldLockLeavesTheFieldsAsTheyAre", {"183", "41", "C1", "2JONES"}, false, 0, "SMITH", 0, 5},
+        CustomerLockCase{
+            "AHeldLockLeavesTheLoyaltyAsItIs", {"183", "99", "C1", "9Y"}, false, 0, "SMITH", 0, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FeedCustomersTest, AForcedLineReadsAgainTheCustomerItsBufferHolds) {
+    make_customers();
+    // The customer information step's buffer holds C1 as read before another register
+    // posted to it.
+    reg::BpRecord held = customer("C1");
+    ASSERT_FALSE(held.empty());
+    pass.SetCustomerRecord(held.data());
+    testsupport::OtherRegister other(fx.settings, "CUSTOMER", "CODE",
+                                     [](reg::RecordView& v) { v.set_text("CODE", "C1"); });
+    other.write([](reg::RecordView& v) { v.set_number("BALANCE", 20); });
+
+    pass.SetLine(feedfx::feed_line({"183", "41", "C1", "2JONES"}));
+    EXPECT_EQ(reg::ApplyCustomerRecordLine(pass, true), 1);
+    reg::BpRecord record = customer("C1");
+    EXPECT_EQ(view(record).text("LASTNAME"), "JONES");
+    EXPECT_NEAR(view(record).number("BALANCE"), 20, 0.001);
+    EXPECT_NEAR(view(held).number("BALANCE"), 20, 0.001) << "the buffer holds the record as written";
+    pass.SetCustomerRecord(nullptr);
 }
 
 } // namespace

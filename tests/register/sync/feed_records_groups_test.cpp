@@ -2,11 +2,13 @@
 // files hold department 12, tare 5 and mix-and-match group 7 first.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "feed_records_fixture.h"
+#include "other_register.h"
 
 namespace {
 
@@ -246,11 +248,125 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FeedGroupsTest, WithRecordLockingAFoundTareIsLockedAndStillUpdated) {
-    pass.set_record_locking(true);
+TEST_F(FeedGroupsTest, AFoundTareIsChangedWithoutAWord) {
     EXPECT_EQ(apply({"107", "30", "1", "5", "3"}), 1);
     EXPECT_NEAR(number("tare.dbf", "TARE_NUM", "5", "WEIGHT"), 3.0, 0.001);
     EXPECT_TRUE(fx.ui.calls().empty()) << fx.ui.transcript();
 }
+
+// Another register holds the record the line changes: it writes a field the line does not
+// name and lets go while this register waits, or keeps the lock past the wait.
+struct GroupLockCase {
+    const char* name;
+    const char* table; // and its index, on the key field
+    const char* key;
+    double value;
+    std::pair<const char*, const char*> other_text; // what the other register writes
+    bool lets_go;
+    std::vector<std::string> fields;
+    int applied;
+    const char* file;
+    std::vector<std::pair<std::string, double>> numbers;
+    std::vector<std::pair<const char*, const char*>> texts;
+};
+void PrintTo(const GroupLockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GroupLockTest : public FeedGroupsTest, public ::testing::WithParamInterface<GroupLockCase> {};
+
+TEST_P(GroupLockTest, TheLineGoesOntoTheRecordAsTheLockHolderLeftIt) {
+    const GroupLockCase& c = GetParam();
+    context.Options.DiagnosticLog = true;
+    testsupport::OtherRegister other(fx.settings, c.table, c.key,
+                                     [&](reg::RecordView& v) { v.set_number(c.key, c.value); });
+    const auto change = [&](reg::RecordView& v) { v.set_text(c.other_text.first, c.other_text.second); };
+    if (c.lets_go)
+        other.hold_then_write(fx.clock, change);
+    else
+        other.lock();
+    EXPECT_EQ(apply(c.fields), c.applied);
+    other.layer.bp_unlock_record(other.handle);
+    const std::string value = std::to_string(static_cast<int>(c.value));
+    EXPECT_TRUE(has_row(c.file, c.key, value));
+    for (const auto& [field, expected] : c.numbers)
+        EXPECT_NEAR(number(c.file, c.key, value, field), expected, 0.001) << field;
+    for (const auto& [field, expected] : c.texts)
+        EXPECT_EQ(text(c.file, c.key, value, field), expected) << field;
+    bool logged = false;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        if (line.find("not changed: it is locked by another user") != std::string::npos) logged = true;
+    EXPECT_EQ(logged, !c.lets_go);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, GroupLockTest,
+                         ::testing::Values(GroupLockCase{"TareKeepsTheDescriptionWrittenMeanwhile",
+                                                         "TARE",
+                                                         "TARE_NUM",
+                                                         5,
+                                                         {"DESC", "BOX"},
+                                                         true,
+                                                         {"107", "30", "1", "5", "3"},
+                                                         1,
+                                                         "tare.dbf",
+                                                         {{"WEIGHT", 3}},
+                                                         {{"DESC", "BOX"}}},
+                                           GroupLockCase{"MixGroupKeepsTheDescriptionWrittenMeanwhile",
+                                                         "MIXMATCH",
+                                                         "CODE",
+                                                         7,
+                                                         {"DESC", "LUCKY"},
+                                                         true,
+                                                         {"107", "21", "1", "7", "3", "10", "4"},
+                                                         1,
+                                                         "mixmatch.dbf",
+                                                         {{"BASE_QTY", 3}, {"UNIT_PRICE", 4}},
+                                                         {{"DESC", "LUCKY"}}},
+                                           GroupLockCase{"DepartmentKeepsTheNameWrittenMeanwhile",
+                                                         "DEPT",
+                                                         "CODE",
+                                                         12,
+                                                         {"NAME", "FRESH"},
+                                                         true,
+                                                         {"183", "21", "12", "31"},
+                                                         1,
+                                                         "dept.dbf",
+                                                         {},
+                                                         {{"NAME", "FRESH"}, {"TAXCODE", "1"}}},
+                                           GroupLockCase{"AHeldTareIsLeftAsItIs",
+                                                         "TARE",
+                                                         "TARE_NUM",
+                                                         5,
+                                                         {},
+                                                         false,
+                                                         {"107", "30", "1", "5", "3"},
+                                                         0,
+                                                         "tare.dbf",
+                                                         {{"WEIGHT", 1}},
+                                                         {}},
+                                           GroupLockCase{"AHeldMixGroupIsNotDeleted",
+                                                         "MIXMATCH",
+                                                         "CODE",
+                                                         7,
+                                                         {},
+                                                         false,
+                                                         {"107", "20", "1", "7", "X", "", ""},
+                                                         0,
+                                                         "mixmatch.dbf",
+                                                         {{"TYPE", 2}},
+                                                         {{"DESC", "SEVEN"}}},
+                                           GroupLockCase{
+                                               "AHeldDepartmentIsLeftAsItIs",
+                                               "DEPT",
+                                               "CODE",
+                                               12,
+                                               {},
+                                               false,
+                                               {"10", "12", "DELI", "", "1", "x0", "", "", "", "", "x1"},
+                                               0,
+                                               "dept.dbf",
+                                               {{"TYPE", 3}},
+                                               {{"NAME", "GROCERY"}, {"TAXCODE", "2"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

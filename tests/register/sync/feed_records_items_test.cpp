@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "feed_records_fixture.h"
+#include "other_register.h"
 #include "platform/fs/files.h"
 #include "register/sale/quick_add.h"
 
@@ -214,6 +215,44 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{"TYPE", 0}, {"PRICE", 0}, {"OH_QTY", 7}},
                                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another register holds item 123 when an old record replaces it: it sells 3 and lets go
+// while this register waits (the on-hand kept is the record's then), or keeps the lock.
+struct OldItemLockCase {
+    const char* name;
+    bool lets_go;
+    int applied;
+    double on_hand;
+    const char* desc;
+};
+void PrintTo(const OldItemLockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OldItemLockTest : public FeedItemsTest, public ::testing::WithParamInterface<OldItemLockCase> {};
+
+TEST_P(OldItemLockTest, TheReplacementKeepsTheOnHandAsTheLockHolderLeftIt) {
+    const OldItemLockCase& c = GetParam();
+    add_item();
+    open();
+    testsupport::OtherRegister other(fx.settings, "PLU", "CODE",
+                                     [](reg::RecordView& v) { v.set_text("CODE", "123"); });
+    if (c.lets_go)
+        other.hold_then_write(fx.clock,
+                              [](reg::RecordView& v) { v.set_number("OH_QTY", v.number("OH_QTY") - 3); });
+    else
+        other.lock();
+    EXPECT_EQ(apply({"181", "1", "123", "NEW", "T1", "12", "3", "1999", "500", "2.6", "25", "800"}),
+              c.applied);
+    other.layer.bp_unlock_record(other.handle);
+    EXPECT_NEAR(item_number("123", "OH_QTY"), c.on_hand, 0.001);
+    EXPECT_EQ(item_text("123", "DESC"), c.desc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OldItemLockTest,
+                         ::testing::Values(OldItemLockCase{"TheSaleMeanwhileIsKept", true, 1, 4, "NEW"},
+                                           OldItemLockCase{"AHeldLockLeavesTheItem", false, 0, 7, "OLD"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedItemsTest, OldRecordsChangeNothingWhileTheItemFileIsClosed) {
     pass.SetTables(&plu, nullptr);

@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "feed_records_fixture.h"
+#include "other_register.h"
 #include "platform/binary/record_image.h"
 #include "platform/time/datetime.h"
 #include "shared/settings/storetag_layout.h"
@@ -113,10 +115,50 @@ protected:
 TEST_F(FeedOnHandTest, TheQuantityIsAdded) {
     EXPECT_EQ(apply({"105", "10", "1", "00123", "2.5"}), 1);
     EXPECT_NEAR(number("plu.dbf", "CODE", "123", "OH_QTY"), 9.5, 0.001);
-    pass.set_record_locking(true);
     EXPECT_EQ(apply({"105", "10", "1", "123", "-1"}), 1);
     EXPECT_NEAR(number("plu.dbf", "CODE", "123", "OH_QTY"), 8.5, 0.001);
+    EXPECT_TRUE(fx.ui.calls().empty()) << fx.ui.transcript();
 }
+
+// Another register holds item 123 locked when the line comes: it sells 3 and lets go while
+// this register waits, or keeps the lock past the wait.
+struct OnHandLockCase {
+    const char* name;
+    bool lets_go;
+    int applied;
+    double on_hand;
+    bool logged;
+};
+void PrintTo(const OnHandLockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FeedOnHandLockTest : public FeedOnHandTest, public ::testing::WithParamInterface<OnHandLockCase> {};
+
+TEST_P(FeedOnHandLockTest, TheQuantityGoesOntoTheRecordAsTheLockHolderLeftIt) {
+    const OnHandLockCase& c = GetParam();
+    context.Options.DiagnosticLog = true;
+    testsupport::OtherRegister other(fx.settings, "PLU", "CODE",
+                                     [](reg::RecordView& v) { v.set_text("CODE", "123"); });
+    if (c.lets_go)
+        other.hold_then_write(fx.clock,
+                              [](reg::RecordView& v) { v.set_number("OH_QTY", v.number("OH_QTY") - 3); });
+    else
+        other.lock();
+    EXPECT_EQ(apply({"105", "10", "1", "123", "2.5"}), c.applied);
+    EXPECT_NEAR(number("plu.dbf", "CODE", "123", "OH_QTY"), c.on_hand, 0.001);
+    bool logged = false;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        if (line.find("on hand of item 123 (+2.500) not applied") != std::string::npos) logged = true;
+    EXPECT_EQ(logged, c.logged);
+    EXPECT_EQ(fx.ui.calls().size(), c.lets_go ? 0u : 1u) << fx.ui.transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FeedOnHandLockTest,
+                         ::testing::Values(OnHandLockCase{"BothChangesAreKept", true, 1, 7 - 3 + 2.5, false},
+                                           OnHandLockCase{"AHeldLockLeavesTheLineNotAppliedAndLogged", false,
+                                                          0, 7, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeedOnHandTest, QuantityZeroIsNotAppliedAndAnUnknownItemIsIgnored) {
     EXPECT_EQ(apply({"105", "10", "1", "123", "0"}), 0);

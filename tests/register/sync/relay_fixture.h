@@ -73,7 +73,7 @@ protected:
         engine.NetPlu().First();
     }
 
-    // Customer C1 as the store customer record in its buffer.
+    // Customer C1 as the store customer record, on file and in its buffer.
     reg::RecordView open_customer(const std::function<void(reg::RecordView&)>& fill = {}) {
         fx.make_table("CUSTOMER");
         fx.add_row(fx.own, "customer.dbf", [&](Table& t) { t.FieldByName("CODE").SetAsString("C1"); });
@@ -84,7 +84,10 @@ protected:
         reg::RecordView view = fx.layer.view(file.handle, file.buffer);
         view.set_text("CODE", "C1");
         EXPECT_EQ(fx.layer.bp_seek(file.handle, file.buffer), 1);
-        if (fill) fill(view);
+        if (fill) {
+            fill(view);
+            EXPECT_EQ(fx.layer.bp_write(file.handle, file.buffer), 1); // on file, as the store has it
+        }
         return view;
     }
 
