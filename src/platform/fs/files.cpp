@@ -120,6 +120,13 @@ bool directory_exists(std::string_view path) {
     return stat_path(path, st) && S_ISDIR(st.st_mode);
 }
 
+bool same_location(std::string_view a, std::string_view b) {
+    struct stat first {};
+    struct stat second {};
+    return stat_path(a, first) && stat_path(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 std::int64_t file_size(std::string_view path) {
     struct stat st {};
     if (!stat_path(path, st) || S_ISDIR(st.st_mode)) return -1;

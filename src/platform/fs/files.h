@@ -23,6 +23,9 @@ enum class OnFailure { Throw, Report };
 // simply does not exist. file_exists is false for folders, as on Windows.
 bool file_exists(std::string_view path);
 bool directory_exists(std::string_view path);
+// Whether two paths name one existing file or folder (the same device and inode: another
+// spelling, a link or a mapped drive of it); false when either does not exist.
+bool same_location(std::string_view a, std::string_view b);
 // Size in bytes, or -1 when the file does not exist (or is a folder).
 std::int64_t file_size(std::string_view path);
 // Last-write time of a file as a local date-time (a day number, see platform/time);

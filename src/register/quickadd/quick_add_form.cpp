@@ -638,8 +638,16 @@ void TFormQuickAdd::update_register_item(bool append) {
             item.set_text("CODE", values.code);
             const std::string key = item.text("CODE");
             if (layer.bp_seek(items.handle, items.buffer) != 1 || item.text("CODE") != key) return;
+            // Other registers sell the item meanwhile: the values go onto the record as it
+            // stands under its lock. When the register's item file is the store's own, the
+            // save above put the on-hand there already and the sales since are on top of it.
+            if (layer.bp_lock_reread(items.handle, items.buffer, "PLU") != 1) return;
+            const double on_hand = item.number("OH_QTY");
             CopyItemValues(item, values);
+            if (platform::fs::same_location(context_.settings().data_directory(), data_directory()))
+                item.set_number("OH_QTY", on_hand);
             written = layer.bp_write(items.handle, items.buffer);
+            if (written != 1) layer.bp_unlock_record(items.handle);
         }
         if (written != 1 || StoreNumber(context_, shared::StoreTagField::support_network_offline) == 0)
             return;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/error.h"
+#include "platform/data/data_errors.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
@@ -626,18 +627,33 @@ bool EnsurePromoDetRecord(RegisterContext& context, std::string_view group, std:
     try {
         details.EnsureActive();
         details.SetIndexName("CODE");
-        if (details.platform::data::Table::FindKey({platform::data::FieldValue(std::string(group)),
-                                                    platform::data::FieldValue(std::string(customer))}))
-            return true;
-        TTablePromos& promos = tables.Promos;
-        details.Append();
-        details.FieldByName("code").SetAsString(group);
-        details.FieldByName("custcode").SetAsString(customer);
-        details.FieldByName("buyqty").SetAsFloat(promos.FieldByName("buyqty").AsFloat());
-        details.FieldByName("getqty").SetAsFloat(promos.FieldByName("getqty").AsFloat());
-        details.FieldByName("qtypurch").SetAsFloat(0.0);
-        details.FieldByName("qtypromo").SetAsFloat(0.0);
-        details.Post();
+        const auto found = [&] {
+            return details.platform::data::Table::FindKey({platform::data::FieldValue(std::string(group)),
+                                                           platform::data::FieldValue(std::string(customer))});
+        };
+        if (found()) return true;
+        // Another register may add the customer's record at the same moment: the second
+        // look-up and the append go under the table's append lock, so there is one record.
+        if (!details.LockAppends(details.RetryCount() * details.RetryDelay()))
+            throw platform::data::RecordLockedError(details.TableName() + ": another register holds the append lock");
+        try {
+            if (!found()) {
+                TTablePromos& promos = tables.Promos;
+                details.Append();
+                details.FieldByName("code").SetAsString(group);
+                details.FieldByName("custcode").SetAsString(customer);
+                details.FieldByName("buyqty").SetAsFloat(promos.FieldByName("buyqty").AsFloat());
+                details.FieldByName("getqty").SetAsFloat(promos.FieldByName("getqty").AsFloat());
+                details.FieldByName("qtypurch").SetAsFloat(0.0);
+                details.FieldByName("qtypromo").SetAsFloat(0.0);
+                details.Post();
+            }
+        } catch (...) {
+            if (details.State() == platform::data::DataSetState::Insert) details.Cancel();
+            details.UnlockAppends();
+            throw;
+        }
+        details.UnlockAppends();
         return true;
     } catch (const platform::FatalExitRequested&) {
         throw;

@@ -261,9 +261,20 @@ Jenter::EntryCheck Jenter::check_dialog_entries(int number, const std::string& p
 void store_modern_password(BpLayer& layer, int file, BpRecord& record, const std::string& typed,
                            const shared::PasswordHashLimits& limits) {
     try {
+        // The user record as it stands under its lock, so that a change the office made
+        // since the sign-in read it stays; a record another program holds keeps the legacy
+        // form until the next sign-in, without a word to the cashier.
         BpRecord updated = record;
+        if (layer.bp_lock_record(file) != 0) return;
+        if (layer.bp_read_record(file, layer.bp_recno(file), updated) != 1 || layer.bp_deleted(file)) {
+            layer.bp_unlock_record(file);
+            return;
+        }
         layer.view(file, updated).set_text("PASSWORD", shared::make_modern_password(typed, limits));
-        if (layer.bp_write(file, updated) == 1) record = updated;
+        if (layer.bp_write(file, updated) == 1)
+            record = updated;
+        else
+            layer.bp_unlock_record(file);
     } catch (const platform::Error&) {
         // The legacy form still signs in; it is stored again at the next sign-in.
     }

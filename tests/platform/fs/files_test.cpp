@@ -84,6 +84,18 @@ TEST_F(FileHelpersTest, WritesThroughADriveLandInTheExistingFolderSpelling) {
     EXPECT_EQ(fs::list_directory("F:\\"), std::vector<std::string>{"Data"});
 }
 
+TEST_F(FileHelpersTest, SameLocationKnowsAFolderByAnySpellingAndNeverAMissingOne) {
+    write_text_file(dir.file("Data/PLU.DBF"), "1");
+    make_dirs(dir.file("Own"));
+    fs::DriveMap map;
+    map.set_drive('F', dir.path());
+    DriveMapScope scope(map);
+    EXPECT_TRUE(fs::same_location(dir.file("Data"), "f:\\data"));
+    EXPECT_TRUE(fs::same_location(dir.file("Data/PLU.DBF"), dir.file("Own/../data/plu.dbf")));
+    EXPECT_FALSE(fs::same_location(dir.file("Data"), dir.file("Own")));
+    EXPECT_FALSE(fs::same_location(dir.file("None"), dir.file("None")));
+}
+
 TEST_F(FileHelpersTest, FailuresReportFalseOrThrowNamingThePath) {
     const std::string missing = dir.file("NONE.DAT");
     write_text_file(dir.file("A.DAT"), "a");

@@ -23,6 +23,7 @@
 #include "register/data/record_view.h"
 #include "register/keys/keys_host.h"
 #include "register/quickadd/quick_add_save.h"
+#include "other_register.h"
 #include "register_fixture.h"
 #include "shared/feed/feed_files.h"
 #include "shared/feed/feed_line.h"
@@ -367,6 +368,36 @@ TEST_F(QuickAddSaveTest, EditOfAnItemTheRegisterFileHoldsRewritesItsRecord) {
     // Only the offline save wrote its line.
     EXPECT_EQ(working_file("POS.PLU"),
               fields({"183", "2", "201", "11", "2201", "3RENAMED", "4", "53.75", "L0.00"}) + "\r\n");
+}
+
+// The register's item file is the store's own (one data directory): another register sells 4
+// of the item between the store's save and the register's write of its record, and those
+// sales stay; the edited fields and the on-hand the clerk typed are on the record.
+TEST_F(QuickAddSaveTest, EditOfTheStoresOwnItemFileKeepsWhatAnotherRegisterSoldMeanwhile) {
+    fx.set_system_text(shared::SysTagField::data_directory, fx.own);
+    context.LoadSettingsRecords();
+    testsupport::write_text_file(fx.own + "/I_PLUMN.INI", kRows);
+    register_item("300", "OLD");
+    std::unique_ptr<testsupport::OtherRegister> other;
+    TFormQuickAdd form(context);
+    expect_form([&](TFormQuickAdd& f) {
+        put(f, 4, "RENAMED");
+        put(f, 7, "10");
+        f.TablePLU->AfterPost = [&](platform::data::DataSet&) {
+            other = std::make_unique<testsupport::OtherRegister>(
+                fx.settings, "PLU", "CODE", [](reg::RecordView& v) { v.set_text("CODE", "300"); });
+            other->hold_then_write(fx.clock,
+                                   [](reg::RecordView& v) { v.set_number("OH_QTY", v.number("OH_QTY") - 4); });
+        };
+        save(f);
+        return f.GetModalResult();
+    });
+    EXPECT_EQ(form.Prepare(TFormQuickAdd::EditMode, "300"), 1);
+    ASSERT_TRUE(other);
+    const std::vector<Row> own = rows(fx.own);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].description, "RENAMED");
+    EXPECT_DOUBLE_EQ(own[0].onHand, 6.0);
 }
 
 TEST_F(QuickAddSaveTest, EditThatTheEngineRefusesShowsItsErrorAndCloses) {

@@ -82,6 +82,48 @@ TEST_F(promo_Test, BuyTwoGetOneLeavesOneUnitAndCreatesTheCounterRecord) {
     EXPECT_DOUBLE_EQ(details.FieldByName("qtypurch").AsFloat(), 0.0);
 }
 
+// Another register makes the customer's counter record while this one waits for the table's
+// append lock: there is one record, and its purchases count for this sale's promotion. An
+// append lock held past the wait makes no record and says so.
+TEST_F(promo_Test, TheCounterRecordAnotherRegisterMadeMeanwhileIsTheOneUsed) {
+    fx.make_table("PROMODET", fx.sharedData);
+    add_promo("COLA", 2, 1, 50, 0);
+    Table other(&fx.clock);
+    other.SetDatabaseName(fx.sharedData);
+    other.SetTableName("PROMODET.dbf");
+    other.Open();
+    ASSERT_TRUE(other.LockAppends(0));
+    bool added = false;
+    fx.clock.set_on_sleep([&](int) {
+        if (added) return;
+        added = true;
+        other.Append();
+        other.FieldByName("code").SetAsString("COLA");
+        other.FieldByName("custcode").SetAsString("C1");
+        other.FieldByName("qtypurch").SetAsFloat(4.0);
+        other.Post();
+        other.UnlockAppends();
+    });
+    ASSERT_EQ(add({.code = "COLA", .qty = 3, .price = 3.99}), 1);
+    fx.clock.set_on_sleep({});
+    EXPECT_TRUE(added) << "the register waited for the append lock";
+    other.Refresh();
+    EXPECT_EQ(other.RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(pending().quantity, 3.0) << "4 bought before, 3 now: 3 free";
+
+    add_item("SODA", 0);
+    add_promo("SODA", 2, 1, 50, 0);
+    ASSERT_TRUE(other.LockAppends(0));
+    ASSERT_GE(add({.code = "SODA", .desc = "SODA", .qty = 3}), 1);
+    other.UnlockAppends();
+    EXPECT_EQ(other.RecordCount(), 1);
+    ASSERT_FALSE(fx.ui.calls().empty());
+    EXPECT_NE(fx.ui.calls().back().text.find("Unable to create PROMODET record: \rProduct Code  : SODA"),
+              std::string::npos)
+        << fx.ui.calls().back().text;
+    other.Close();
+}
+
 struct promo_HistoryCase {
     const char* name;
     double purchased; // before this sale

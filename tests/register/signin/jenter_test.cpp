@@ -22,6 +22,7 @@
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
 #include "platform/fs/files.h"
+#include "platform/text/strings.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
@@ -259,6 +260,54 @@ TEST_F(SignInTest, LegacyPasswordIsStoredAgainInTheModernForm) {
     scripted.expect_dialog(sign_in("2", "secret"));
     EXPECT_EQ(unit->prompt_user_login(4, 1, 0), 2) << "the modern form signs in too";
     EXPECT_EQ(stored_password(2), stored);
+}
+
+// The office renames user 2 after the sign-in read the record: the password stored again in
+// the modern form goes onto the record as it stands, the new name kept; a record another
+// program holds is left in the legacy form.
+TEST_F(SignInTest, TheModernPasswordGoesOntoTheUserRecordAsItStandsUnderItsLock) {
+    // The store's programs share the user file: this register's and the office's opens of it.
+    const std::string image = testsupport::read_whole_file(dir.file("systag.dat"));
+    std::vector<std::uint8_t> sys(image.begin(), image.end());
+    platform::write_text(sys, shared::systag_field(shared::SysTagField::multi_user), "Y");
+    testsupport::write_binary_file(dir.file("systag.dat"), sys);
+    settings.read_system_tag();
+    reg::BpLayer till(settings);
+    reg::BpLayer office(settings);
+    const int file = till.bp_open("USER");
+    const int office_file = office.bp_open("USER");
+    ASSERT_GE(file, 0);
+    ASSERT_GE(office_file, 0);
+    reg::BpRecord read = till.bp_alloc_record(file);
+    reg::BpRecord theirs = office.bp_alloc_record(office_file);
+    const auto seek_bob = [](reg::BpLayer& on, int handle, reg::BpRecord& rec) {
+        on.bp_select_tag(handle, "USER");
+        on.bp_clear_record(handle, rec);
+        on.view(handle, rec).set_number("USER", 2);
+        EXPECT_EQ(on.bp_seek(handle, rec), 1);
+    };
+    const auto on_file = [&](const char* field) {
+        reg::BpRecord now = till.bp_alloc_record(file);
+        seek_bob(till, file, now);
+        return platform::trim(till.view(file, now).text(field));
+    };
+    const std::string legacy = reg::sign_in_digest("secret", 0, "000000");
+
+    seek_bob(till, file, read);
+    seek_bob(office, office_file, theirs);
+    ASSERT_EQ(office.bp_lock_record(office_file), 0);
+    reg::store_modern_password(till, file, read, "secret", limits);
+    EXPECT_EQ(on_file("PASSWORD"), legacy) << "held by another program: stored at the next sign-in";
+    EXPECT_EQ(platform::trim(till.view(file, read).text("PASSWORD")), legacy);
+
+    seek_bob(till, file, read);
+    office.view(office_file, theirs).set_text("NAME", "Robert");
+    ASSERT_EQ(office.bp_write(office_file, theirs), 1);
+    reg::store_modern_password(till, file, read, "secret", limits);
+    EXPECT_EQ(on_file("PASSWORD").substr(0, 2), "$A");
+    EXPECT_EQ(on_file("NAME"), "Robert");
+    office.bp_close(office_file);
+    till.bp_close(file);
 }
 
 TEST_F(SignInTest, HookAndUser99) {
