@@ -33,7 +33,7 @@ void make_demo_store_synchronise(const std::string& store, int link_mode) {
                                        std::pair{shared::StoreTagField::offline_update_iterations, 1000}})
         platform::write_int(record, shared::storetag_field(field), value);
     platform::fs::write_file(path, std::string(record.begin(), record.end()));
-    for (int terminal = 1; terminal <= 2; ++terminal) {
+    for (int terminal = 1; terminal <= demostore::kTerminalCount; ++terminal) {
         const std::string own = store + "/own" + std::to_string(terminal);
         std::filesystem::copy(data, own, std::filesystem::copy_options::recursive);
         shared::TSysTag sys(store + "/term" + std::to_string(terminal), "systag.dat");
@@ -44,9 +44,30 @@ void make_demo_store_synchronise(const std::string& store, int link_mode) {
     }
 }
 
-DemoRegister::DemoRegister(const std::string& term, platform::TDateTime now)
-    : clock(now), data(clock, ui, term), settings(data), layer(settings), recordFiles(data), totals(settings),
-      launch(settings), prompts(ui, clock),
+RunningClock::RunningClock(platform::TDateTime start)
+    : start_(start), start_ticks_(platform::system_clock().ticks_ms()) {}
+
+platform::TDateTime RunningClock::now() const {
+    constexpr double kMsPerDay = 24.0 * 60 * 60 * 1000;
+    return start_ + static_cast<double>(ticks_ms() - start_ticks_) / kMsPerDay;
+}
+
+std::int64_t RunningClock::ticks_ms() const {
+    return platform::system_clock().ticks_ms();
+}
+
+std::int64_t RunningClock::coarse_ticks_ms() const {
+    return platform::system_clock().coarse_ticks_ms();
+}
+
+void RunningClock::sleep_ms(int ms) {
+    platform::system_clock().sleep_ms(ms);
+}
+
+DemoRegister::DemoRegister(const std::string& term, platform::TDateTime now, bool running)
+    : clock(now), running_clock(now), register_clock(running ? static_cast<platform::Clock&>(running_clock) : clock),
+      data(register_clock, ui, term), settings(data), layer(settings), recordFiles(data), totals(settings),
+      launch(settings), prompts(ui, register_clock),
       jenter(
           settings, layer, launch, prompts,
           shared::PasswordCheckRules(shared::kDefaultScramblerBase, shared::PasswordHashLimits::minimum())),
@@ -81,7 +102,7 @@ reg::TForm1& DemoTill::open(int number, bool real_sign_in) {
     close();
     // The register runs in its terminal's working directory.
     std::filesystem::current_path(term(number));
-    till_ = std::make_unique<DemoRegister>(term(number), now_);
+    till_ = std::make_unique<DemoRegister>(term(number), now_, running_clock);
     form_ = std::make_unique<reg::TForm1>(till_->context);
     till_->context.setForm(*form_);
     till_->context.PartSyncFactory = part_sync_factory;
@@ -147,13 +168,13 @@ void DemoTill::key(const std::string& entry, int function) {
     reg::RunKeyPath(till_->context, function == 0 ? reg::key_code::Enter : 0, function);
 }
 
-std::string DemoTill::open_signed_in() {
+std::string DemoTill::open_signed_in(int number) {
     close();
     lock_.reset();
-    lock_ = std::make_unique<platform::native::SingleCopyLock>(term(1), reg::kRegisterLockName);
-    if (!lock_->try_acquire()) return "another register runs on terminal 1";
+    lock_ = std::make_unique<platform::native::SingleCopyLock>(term(number), reg::kRegisterLockName);
+    if (!lock_->try_acquire()) return "another register runs on terminal " + std::to_string(number);
     program_hosts = true;
-    reg::TForm1& form = open(1, true);
+    reg::TForm1& form = open(number, true);
     const demostore::DemoUser& cashier = demostore::demo_users()[1];
     expect_sign_in(cashier.number, cashier.password);
     // The start-up's own first select-operation prompt.

@@ -27,11 +27,31 @@
 
 namespace testsupport {
 
-// The register's data objects and context over the terminal directory `term`.
+// A clock that starts at a given time and then runs in real time: real ticks and real sleeps,
+// so that a register on it waits for a lock held by another program as the program does, on
+// the dates a demo store was built for.
+class RunningClock final : public platform::Clock {
+public:
+    explicit RunningClock(platform::TDateTime start);
+    platform::TDateTime now() const override;
+    std::int64_t ticks_ms() const override;
+    std::int64_t coarse_ticks_ms() const override;
+    void sleep_ms(int ms) override;
+
+private:
+    platform::TDateTime start_;
+    std::int64_t start_ticks_;
+};
+
+// The register's data objects and context over the terminal directory `term`, on the fixed
+// clock `clock` standing at `now`, or with `running` on a clock that starts there and runs.
 struct DemoRegister {
-    explicit DemoRegister(const std::string& term, platform::TDateTime now);
+    explicit DemoRegister(const std::string& term, platform::TDateTime now, bool running = false);
 
     platform::FixedClock clock;
+    RunningClock running_clock;
+    // The clock the register runs on: `clock`, or `running_clock` for a running register.
+    platform::Clock& register_clock;
     platform::ui::ScriptedUi ui;
     FakeMainForm placeholder;
     reg::RegisterDataContext data;
@@ -75,7 +95,8 @@ public:
     const std::string& store() const { return store_; }
     std::string term(int number) const { return store_ + "/term" + std::to_string(number); }
 
-    // Makes the register for terminal `number` (1 or 2) and constructs its main form offscreen.
+    // Makes the register for terminal `number` (1 to demostore::kTerminalCount) and constructs
+    // its main form offscreen.
     // With `real_sign_in` off, the start-up's sign-in answers cashier 2 at once and the slot
     // and level asked are kept in sign_ins.
     reg::TForm1& open(int number = 1, bool real_sign_in = false);
@@ -93,15 +114,18 @@ public:
     // through the register's key path.
     void key(const std::string& entry, int function = 0);
 
-    // The child programs' start: terminal 1 opened as the program runs it (its hosts wired, the
-    // terminal's single-copy lock taken and kept while this lives) and the demo cashier signed in
-    // through the start-up's own prompt. Empty when signed in, else why not.
-    std::string open_signed_in();
+    // The child programs' start: terminal `number` opened as the program runs it (its hosts
+    // wired, the terminal's single-copy lock taken and kept while this lives) and the demo
+    // cashier signed in through the start-up's own prompt. Empty when signed in, else why not.
+    std::string open_signed_in(int number = 1);
 
     // Every box the register showed (dialogs and beeps aside).
     std::vector<std::string> box_texts() const;
 
     std::vector<std::pair<int, int>> sign_ins;
+    // When set, open() makes the register on a clock that runs from the DemoTill's time in real
+    // time (real waits on other programs' locks) instead of the fixed clock.
+    bool running_clock = false;
     // When set, open() wires the hosts of the register's folders as the program does (the
     // receipt header lines, the journal, the printers, the devices); otherwise the register
     // runs with each folder's neutral host.

@@ -182,7 +182,7 @@ void write_system_record(const std::string& term, const std::string& data, const
     sys.writedata_directory(data);
     sys.writestandard_data_directory(data);
     sys.writealternate_data_directory(data);
-    // Both terminals open the store's tables: they are shared.
+    // Every terminal opens the store's tables: they are shared.
     sys.writemulti_user("Y");
     sys.writeDBF_TYPE("DB");
     if (!sys.Post()) throw platform::Error("cannot write " + term + "/systag.dat");
@@ -228,15 +228,17 @@ struct DemoTender {
 };
 
 const DemoTender kTenders[] = {
-    {kCashTender, "CASH", 5000.0f, ""},
-    {kChequeTender, "CHECK", 5000.0f, ""},
-    {kCardTender, "CARD", 5000.0f, ""},
-    {kVisaTender, "VISA", 5000.0f, kVisaCardCharacter},
+    {kCashTender, "CASH", 5000.0f, ""},        {kChequeTender, "CHECK", 5000.0f, ""},
+    {kCardTender, "CARD", 5000.0f, ""},        {kVisaTender, "VISA", 5000.0f, kVisaCardCharacter},
+    {kGiftCardTender, "GIFT", 5000.0f, ""},    {kAccountTender, "ACCT", 5000.0f, ""},
 };
+
+// The gift-card host of the store record that keeps the cards in the store's own GIFTCARD.DBF.
+constexpr std::int8_t kHouseGiftCardHost = 4;
 
 void write_store_record(const std::string& data, const std::vector<std::string>& terminals) {
     shared::TStoreTag store(data, "storetag.dat");
-    store.writestore_num(1);
+    store.writestore_num(kStoreNumber);
     for (std::size_t n = 0; n < std::size(kTaxes); ++n) {
         store.writetax_name(static_cast<int>(n), kTaxes[n].name);
         for (int code = 1; code <= 3; ++code)
@@ -257,6 +259,9 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     // Deposits are summed and posted under their own department.
     store.writebottle_deposit_dept(static_cast<std::int16_t>(kDepositDepartment));
     store.writesupport_kit_handling(true);
+    store.writeGC_host(kHouseGiftCardHost);
+    store.writegiftcard_type(static_cast<std::int8_t>(kGiftCardTender));
+    store.writeon_acct_type(static_cast<std::int8_t>(kAccountTender));
     if (!store.Post()) throw platform::Error("cannot write " + data + "/storetag.dat");
 }
 
@@ -492,6 +497,43 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             plu.field("KITPRINT").SetAsBoolean(i.kit != 0);
             plu.post();
         }
+    }
+    {
+        // Every item's row in each store of STORES, nothing on hand.
+        DemoTable by_store(data, "PLUSTORE", &clock);
+        for (const DemoItem& i : kItems) {
+            for (const int number : {kStoreNumber, kSecondStoreNumber}) {
+                by_store.append();
+                by_store.field("CODE").SetAsString(i.code);
+                by_store.field("STORE#").SetAsInteger(number);
+                by_store.field("OH_QTY").SetAsFloat(0.0);
+                by_store.post();
+            }
+        }
+    }
+    {
+        // The house gift card, activated yesterday and redeemable since.
+        const platform::TDateTime yesterday = platform::date_of(clock.now()) - 1;
+        DemoTable cards(data, "GIFTCARD", &clock);
+        cards.append();
+        cards.field("CARDNUM").SetAsString(kGiftCardNumber);
+        cards.field("BALANCE").SetAsFloat(kGiftCardBalance);
+        cards.field("DATE_ACT").SetAsDate(yesterday);
+        cards.field("DATE_EFF").SetAsDate(yesterday);
+        cards.field("STORE_ACT").SetAsInteger(kStoreNumber);
+        cards.post();
+    }
+    {
+        // The customer with an account, no credit limit.
+        DemoTable customers(data, "CUSTOMER", &clock);
+        customers.append();
+        customers.field("CODE").SetAsString(kAccountCustomerCode);
+        customers.field("STORE#").SetAsInteger(kStoreNumber);
+        customers.field("LASTNAME").SetAsString(kAccountCustomerLastName);
+        customers.field("FIRSTNAME").SetAsString(kAccountCustomerFirstName);
+        customers.field("BALANCE").SetAsFloat(kAccountCustomerBalance);
+        customers.field("LIMIT").SetAsFloat(0.0);
+        customers.post();
     }
     {
         DemoTable kits(data, "KITDETS", &clock);
@@ -921,7 +963,9 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
 
     const std::string data = join(directory, "data");
     const std::string programs = join(directory, "programs");
-    const std::vector<std::string> terminals = {join(directory, "term1"), join(directory, "term2")};
+    std::vector<std::string> terminals;
+    for (int n = 1; n <= kTerminalCount; ++n)
+        terminals.push_back(directory + "/term" + std::to_string(n));
     try {
         platform::fs::write_file(join(directory, kMarkerName), "demo store\n");
         for (const std::string& d : {data, programs})

@@ -12,7 +12,7 @@
 //                           the back office's storedesk.INI is in DIR/programs and its system
 //                           INI Rarevova.ini (program name, login title, menu records) in
 //                           DIR/data
-//   DIR/term1, DIR/term2    the terminals' working directories, which are also their entries
+//   DIR/term1 .. DIR/term4  the terminals' working directories, which are also their entries
 //                           of the store record: systag.dat, termtag.dat, printers.dat
 //                           (receipt and other printers set to files there), tillpoint.INI,
 //                           and empty sales, held-sales, key-data, journal and totals files
@@ -38,6 +38,14 @@ inline constexpr const char* kSystemIniName = "Rarevova.ini";
 // The department under which the bottle deposits of the items are summed and posted.
 inline constexpr int kDepositDepartment = 6;
 
+// The store's terminals: term1 to term4, all on the one data directory.
+inline constexpr int kTerminalCount = 4;
+// The store number of the store record, which the sales carry. Every item has a row by store
+// (PLUSTORE) for this store and for the second store of STORES, with no stock on hand, as the
+// item row itself.
+inline constexpr int kStoreNumber = 1;
+inline constexpr int kSecondStoreNumber = 2;
+
 // The pay types (1..12) of the demo tenders. The card tender only records the amount: it
 // has no card character, so the register asks for no card number and no payment host. The
 // Visa tender has the card character 4: the card tender by card number (Shift+F7) takes a
@@ -48,6 +56,21 @@ inline constexpr int kChequeTender = 2;
 inline constexpr int kCardTender = 3;
 inline constexpr int kVisaTender = 4;
 inline constexpr const char* kVisaCardCharacter = "4";
+// The gift card tender takes the store's own (house) gift cards of GIFTCARD.DBF: the register
+// asks for the card number and takes the amount off the card's balance. The account tender
+// charges the sale to the account of the customer on the sale (BALANCE of CUSTOMER.DBF); the
+// register asks for a customer when none is on the sale.
+inline constexpr int kGiftCardTender = 5;
+inline constexpr int kAccountTender = 6;
+
+// The house gift card of the demo store, activated with its balance the day before the build.
+inline constexpr const char* kGiftCardNumber = "7000000000000001";
+inline constexpr double kGiftCardBalance = 1000.0;
+// The customer with an account: code, name, and the balance owed at the start.
+inline constexpr const char* kAccountCustomerCode = "C100";
+inline constexpr const char* kAccountCustomerLastName = "DEMO";
+inline constexpr const char* kAccountCustomerFirstName = "ACCOUNT";
+inline constexpr double kAccountCustomerBalance = 0.0;
 
 // One demo user: the sign-in number, name, password and what the user may do.
 struct DemoUser {

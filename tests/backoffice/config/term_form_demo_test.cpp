@@ -36,7 +36,7 @@ TEST(TermFormDemoStore, SavedCommentsAndUploadCountReachTheRegistersReader) {
     bo::TTerm_frm::SetCalledFromMenu(true); // the context is set up by the test
     bo::TTerm_frm form(ctx, ui, nullptr, nullptr, false);
     const auto terminals = form.Terminals();
-    ASSERT_EQ(terminals.size(), 2u);
+    ASSERT_EQ(terminals.size(), static_cast<std::size_t>(demostore::kTerminalCount));
     form.TreeView1->setCurrentItem(terminals[1]->Node);
     ASSERT_EQ(form.Current(), terminals[1]);
 

@@ -13,6 +13,7 @@
 
 #include "demo_layouts.h"
 #include "demo_register.h"
+#include "demo_store.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
@@ -54,7 +55,7 @@ protected:
 // Every demo function key maps back to its function, in the file the builder wrote for each
 // terminal and in the register's own reading of it.
 TEST_F(DemoLayoutsTest, EveryFunctionKeyMapsToItsFunction) {
-    for (int term = 1; term <= 2; ++term) {
+    for (int term = 1; term <= demostore::kTerminalCount; ++term) {
         reg::KeyboardRecord record;
         ASSERT_EQ(record.Load(demo.term(term) + "/keybdtag.dat"), 0);
         for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys()) {

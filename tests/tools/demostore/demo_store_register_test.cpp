@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(DemoStoreRegisterTest, EachTerminalHasItsSaleTotalsJournalAndFeedFilesEmpty) {
-    for (int n = 1; n <= 2; ++n) {
+    for (int n = 1; n <= demostore::kTerminalCount; ++n) {
         const std::string term = demo.term(n);
         SCOPED_TRACE(term);
         // Totals and grand totals: whole records of zeros.
@@ -101,13 +101,15 @@ TEST_F(DemoStoreRegisterTest, TheSignInPageHasItsCaptions) {
     EXPECT_EQ(captions.password, "Password:");
 }
 
-TEST_F(DemoStoreRegisterTest, TheRegisterTakesCashChequeARecordingCardTenderAndVisaByNumber) {
+TEST_F(DemoStoreRegisterTest, TheRegisterTakesCashChequeCardsGiftCardsAndTheAccount) {
     reg::RegisterContext& context = start();
-    EXPECT_EQ(context.Tenders.count, 4);
+    EXPECT_EQ(context.Tenders.count, 6);
     EXPECT_EQ(context.Tenders.names[demostore::kCashTender - 1], "CASH");
     EXPECT_EQ(context.Tenders.names[demostore::kChequeTender - 1], "CHECK");
     EXPECT_EQ(context.Tenders.names[demostore::kCardTender - 1], "CARD");
     EXPECT_EQ(context.Tenders.names[demostore::kVisaTender - 1], "VISA");
+    EXPECT_EQ(context.Tenders.names[demostore::kGiftCardTender - 1], "GIFT");
+    EXPECT_EQ(context.Tenders.names[demostore::kAccountTender - 1], "ACCT");
     // Only the Visa tender has a card character: the others ask for no card number.
     for (int pay = 1; pay <= context.Tenders.count; ++pay)
         EXPECT_EQ(context.Tenders.cardPrefix[static_cast<std::size_t>(pay - 1)],

@@ -6,6 +6,8 @@
 
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/binary/record_image.h"
 #include "platform/data/table.h"
@@ -60,11 +62,11 @@ protected:
     std::string data = store + "/data";
 };
 
-TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
+TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndEveryTerminal) {
     const demostore::BuildResult built = demostore::build_demo_store(store, demostore_options());
     ASSERT_TRUE(built.ok) << built.message;
 
-    for (int n = 1; n <= 2; ++n) {
+    for (int n = 1; n <= demostore::kTerminalCount; ++n) {
         const std::string term = store + "/term" + std::to_string(n);
         SCOPED_TRACE(term);
         shared::TSysTag sys(term, "systag.dat");
@@ -95,8 +97,9 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
     EXPECT_EQ(storeTag.readstore_num(), 1);
     // Entry n is terminal n's directory; entry 0 (the combined poll directory) is unused.
     EXPECT_EQ(storeTag.readTerminalDirs(0), "");
-    EXPECT_EQ(storeTag.readTerminalDirs(1), store + "/term1");
-    EXPECT_EQ(storeTag.readTerminalDirs(2), store + "/term2");
+    for (int n = 1; n <= demostore::kTerminalCount; ++n)
+        EXPECT_EQ(storeTag.readTerminalDirs(n), store + "/term" + std::to_string(n));
+    EXPECT_EQ(storeTag.readTerminalDirs(demostore::kTerminalCount + 1), "");
     EXPECT_EQ(storeTag.readtax_name(0), "GST");
     EXPECT_EQ(storeTag.readtax_name(1), "PST");
     // Tax code 1: both taxes; code 3: none.
@@ -110,15 +113,22 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndBothTerminals) {
     EXPECT_EQ(storeTag.readpay_type(demostore::kChequeTender - 1), "CHECK");
     EXPECT_EQ(storeTag.readpay_type(demostore::kCardTender - 1), "CARD");
     EXPECT_EQ(storeTag.readpay_type(demostore::kVisaTender - 1), "VISA");
-    EXPECT_EQ(storeTag.readpay_type(demostore::kVisaTender), "");
+    EXPECT_EQ(storeTag.readpay_type(demostore::kGiftCardTender - 1), "GIFT");
+    EXPECT_EQ(storeTag.readpay_type(demostore::kAccountTender - 1), "ACCT");
+    EXPECT_EQ(storeTag.readpay_type(demostore::kAccountTender), "");
     EXPECT_EQ(storeTag.readpay_cc_code(demostore::kCardTender - 1), "");
     EXPECT_EQ(storeTag.readpay_cc_code(demostore::kVisaTender - 1), "4");
     // A typed amount is refused above the tender's maximum: each demo tender takes a real sale.
-    for (int pay :
-         {demostore::kCashTender, demostore::kChequeTender, demostore::kCardTender, demostore::kVisaTender})
+    for (int pay : {demostore::kCashTender, demostore::kChequeTender, demostore::kCardTender, demostore::kVisaTender,
+                    demostore::kGiftCardTender, demostore::kAccountTender})
         EXPECT_GE(storeTag.readtender_maximum(pay - 1), 1000.0f) << "pay type " << pay;
     EXPECT_EQ(storeTag.readcash_type(), demostore::kCashTender);
     EXPECT_EQ(storeTag.readcheque_type(), demostore::kChequeTender);
+    // The gift card tender takes the store's own cards (host 4); the account tender charges
+    // the customer's account.
+    EXPECT_EQ(storeTag.readGC_host(), 4);
+    EXPECT_EQ(storeTag.readgiftcard_type(), demostore::kGiftCardTender);
+    EXPECT_EQ(storeTag.readon_acct_type(), demostore::kAccountTender);
     EXPECT_EQ(storeTag.readbottle_deposit_dept(), demostore::kDepositDepartment);
     EXPECT_TRUE(storeTag.readsupport_kit_handling());
     shared::TInventTag appl(data, "appltag.dat");
@@ -217,6 +227,46 @@ const DemoStoreItemCase kDemoStoreItemCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DemoStoreItemTest, ::testing::ValuesIn(kDemoStoreItemCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DemoStoreTest, EveryItemHasARowInEachStore) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const auto items = demostore_rows(data, "PLU.DBF", [](platform::data::Table& t) {
+        EXPECT_EQ(t.FieldByName("OH_QTY").AsFloat(), 0.0);
+        return t.FieldByName("CODE").AsString();
+    });
+    std::set<std::string> rows;
+    for (const std::string& row : demostore_rows(data, "PLUSTORE.DBF", [](platform::data::Table& t) {
+             EXPECT_EQ(t.FieldByName("OH_QTY").AsFloat(), 0.0);
+             return t.FieldByName("CODE").AsString() + "/" + t.FieldByName("STORE_").AsString();
+         }))
+        rows.insert(row);
+    EXPECT_EQ(rows.size(), 2 * items.size());
+    for (const std::string& code : items)
+        for (const int number : {demostore::kStoreNumber, demostore::kSecondStoreNumber})
+            EXPECT_EQ(rows.count(code + "/" + std::to_string(number)), 1u) << code << " in store " << number;
+}
+
+TEST_F(DemoStoreTest, TheHouseGiftCardAndTheAccountCustomerAreThere) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const platform::TDateTime yesterday = platform::date_of(demostore_clock().now()) - 1;
+    const auto cards = demostore_rows(data, "GIFTCARD.DBF", [&](platform::data::Table& t) {
+        EXPECT_EQ(platform::date_of(t.FieldByName("DATE_ACT").AsDateTime()), yesterday);
+        EXPECT_EQ(platform::date_of(t.FieldByName("DATE_EFF").AsDateTime()), yesterday);
+        return t.FieldByName("CARDNUM").AsString() + " " + std::to_string(t.FieldByName("BALANCE").AsFloat());
+    });
+    EXPECT_EQ(cards, std::vector<std::string>{std::string(demostore::kGiftCardNumber) + " " +
+                                              std::to_string(demostore::kGiftCardBalance)});
+    const auto customers = demostore_rows(data, "CUSTOMER.DBF", [](platform::data::Table& t) {
+        return t.FieldByName("CODE").AsString() + " " + t.FieldByName("LASTNAME").AsString() + " " +
+               t.FieldByName("FIRSTNAME").AsString() + " " + std::to_string(t.FieldByName("BALANCE").AsFloat()) +
+               " " + std::to_string(t.FieldByName("LIMIT").AsFloat());
+    });
+    EXPECT_EQ(customers, std::vector<std::string>{std::string(demostore::kAccountCustomerCode) + " " +
+                                                  demostore::kAccountCustomerLastName + " " +
+                                                  demostore::kAccountCustomerFirstName + " " +
+                                                  std::to_string(demostore::kAccountCustomerBalance) + " " +
+                                                  std::to_string(0.0)});
+}
 
 TEST_F(DemoStoreTest, TheSalesSummaryHasTwoReportOrdersAndADozenInvoiceSummaries) {
     ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
