@@ -151,6 +151,30 @@ protected:
         }
     }
     std::string code_of(int h, reg::BpRecord& rec) { return layer->view(h, rec).text("CODE"); }
+    // The shared items "A" and "B": this register's layer and another program's open of the
+    // file, each standing on the first.
+    struct TwoOpens {
+        int h = -1;
+        reg::BpRecord rec;
+        std::unique_ptr<reg::BpLayer> other;
+        int o = -1;
+        reg::BpRecord orec;
+    };
+    TwoOpens two_opens_on_the_first_item() {
+        write_system(true);
+        layer = std::make_unique<reg::BpLayer>(settings);
+        TwoOpens two;
+        two.h = open_items();
+        add(two.h, {"A", "B"});
+        two.rec = layer->bp_alloc_record(two.h);
+        EXPECT_EQ(layer->bp_first(two.h, two.rec), 1);
+        two.other = std::make_unique<reg::BpLayer>(settings);
+        two.o = two.other->bp_open("ITEMS");
+        EXPECT_GE(two.o, 0);
+        two.orec = two.other->bp_alloc_record(two.o);
+        EXPECT_EQ(two.other->bp_first(two.o, two.orec), 1);
+        return two;
+    }
     reg::BpRecord key(int h, const std::string& code) {
         reg::BpRecord rec = layer->bp_alloc_record(h);
         layer->view(h, rec).set_text("CODE", code);
@@ -683,17 +707,9 @@ TEST_F(RecordLayerTest, LockCheckWaitsForAnotherProcessToWrite) {
 }
 
 TEST_F(RecordLayerTest, LockCheckSeesARecordDeletedMeanwhile) {
-    write_system(true);
-    layer = std::make_unique<reg::BpLayer>(settings);
-    const int h = open_items();
-    add(h, {"A", "B"});
-    reg::BpRecord rec = layer->bp_alloc_record(h);
-    ASSERT_EQ(layer->bp_first(h, rec), 1);
-    reg::BpLayer other(settings);
-    const int o = other.bp_open("ITEMS");
-    ASSERT_GE(o, 0);
-    reg::BpRecord orec = other.bp_alloc_record(o);
-    ASSERT_EQ(other.bp_first(o, orec), 1);
+    auto [h, rec, other_open, o, orec] = two_opens_on_the_first_item();
+    ASSERT_FALSE(HasFailure());
+    reg::BpLayer& other = *other_open;
     ASSERT_EQ(other.bp_delete(o), 1);
     EXPECT_EQ(layer->bp_lock_check(h, rec, "item"), 0);
     ASSERT_EQ(ui.calls().size(), 1u);
@@ -701,17 +717,9 @@ TEST_F(RecordLayerTest, LockCheckSeesARecordDeletedMeanwhile) {
 }
 
 TEST_F(RecordLayerTest, LockRereadWaitsForTheHolderThenChangesWhatTheHolderWrote) {
-    write_system(true);
-    layer = std::make_unique<reg::BpLayer>(settings);
-    const int h = open_items();
-    add(h, {"A", "B"});
-    reg::BpRecord rec = layer->bp_alloc_record(h);
-    ASSERT_EQ(layer->bp_first(h, rec), 1);
-    reg::BpLayer other(settings);
-    const int o = other.bp_open("ITEMS");
-    ASSERT_GE(o, 0);
-    reg::BpRecord orec = other.bp_alloc_record(o);
-    ASSERT_EQ(other.bp_first(o, orec), 1);
+    auto [h, rec, other_open, o, orec] = two_opens_on_the_first_item();
+    ASSERT_FALSE(HasFailure());
+    reg::BpLayer& other = *other_open;
     ASSERT_EQ(other.bp_lock_record(o), 0);
 
     // Held all along: the wait runs its course on the clock, then the clerk is told.
