@@ -641,7 +641,11 @@ void TFormQuickAdd::update_register_item(bool append) {
             // Other registers sell the item meanwhile: the values go onto the record as it
             // stands under its lock. When the register's item file is the store's own, the
             // save above put the on-hand there already and the sales since are on top of it.
-            if (layer.bp_lock_reread(items.handle, items.buffer, "PLU") != 1) return;
+            if (layer.bp_lock_reread(items.handle, items.buffer, "PLU") != 1) {
+                context_.LogDiagnostic("quick edit: item " + platform::trim(key) +
+                                       " of the register's item file not changed: its record is locked by another user");
+                return;
+            }
             const double on_hand = item.number("OH_QTY");
             CopyItemValues(item, values);
             if (platform::fs::same_location(context_.settings().data_directory(), data_directory()))

@@ -400,6 +400,34 @@ TEST_F(QuickAddSaveTest, EditOfTheStoresOwnItemFileKeepsWhatAnotherRegisterSoldM
     EXPECT_DOUBLE_EQ(own[0].onHand, 6.0);
 }
 
+// Another register holds the register's own record of the item all along: the store's
+// record takes the edit, the register's own is left as it was, and the clerk is told and the
+// log says which item.
+TEST_F(QuickAddSaveTest, EditOfAnItemHeldLockedInTheRegistersFileLeavesItAndSaysSo) {
+    store_item("400", "OLD");
+    register_item("400", "OLD");
+    context.Options.DiagnosticLog = true;
+    testsupport::OtherRegister other(fx.settings, "PLU", "CODE",
+                                     [](reg::RecordView& v) { v.set_text("CODE", "400"); });
+    other.lock();
+    TFormQuickAdd form(context);
+    expect_form([&](TFormQuickAdd& f) {
+        put(f, 4, "RENAMED");
+        save(f);
+        return f.GetModalResult();
+    });
+    EXPECT_EQ(form.Prepare(TFormQuickAdd::EditMode, "400"), 1);
+    other.layer.bp_unlock_record(other.handle);
+    EXPECT_EQ(rows(fx.sharedData).at(0).description, "RENAMED");
+    EXPECT_EQ(rows(fx.own).at(0).description, "OLD");
+    EXPECT_NE(fx.ui.transcript().find("currently locked by another user"), std::string::npos) << fx.ui.transcript();
+    context.CloseDiagnosticLog();
+    bool logged = false;
+    for (const std::string& line : fx.diagnostic_log_texts())
+        logged = logged || line.find("quick edit: item 400 of the register's item file not changed") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
 TEST_F(QuickAddSaveTest, EditThatTheEngineRefusesShowsItsErrorAndCloses) {
     store_item("100", "FIRST");
     store_item("200", "SECOND");
