@@ -134,9 +134,10 @@ public:
     bool HouseReadCard(const std::string& card, const std::string& reference, HouseResultRecord& result);
     // True when the record was posted. A failure is logged in two lines (reference, masked
     // card and amount; then the message). A card that another register activated after it was
-    // found not activated gets the amount added as HouseAddValue adds it.
+    // found not activated gets the amount added as HouseAddValue adds it, and `loaded` (when
+    // given) is set.
     bool HouseActivate(const std::string& card, const std::string& reference, double amount,
-                       HouseResultRecord& result);
+                       HouseResultRecord& result, bool* loaded = nullptr);
     bool HouseAddValue(const std::string& card, const std::string& reference, double amount,
                        HouseResultRecord& result);
     // True when the card exists and has no activation date.

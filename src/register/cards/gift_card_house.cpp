@@ -189,9 +189,10 @@ void add_value(RegisterContext& context, const std::string& kind, TTableGiftCard
 } // namespace
 
 bool TForm3::HouseActivate(const std::string& card, const std::string& reference, double amount,
-                           HouseResultRecord& result) {
+                           HouseResultRecord& result, bool* loaded) {
     amount = std::fabs(amount);
     result.clear();
+    if (loaded) *loaded = false;
     TTableGiftCard& table = gift_card_table(context_);
     if (!find_card(table, card)) return false;
     bool posted = false;
@@ -201,6 +202,7 @@ bool TForm3::HouseActivate(const std::string& card, const std::string& reference
             // Another register activated the card after it was looked at: this amount is
             // loaded onto it as onto any activated card, and its activation stays.
             add_value(context_, CardKind, table, amount, result);
+            if (loaded) *loaded = true;
         } else {
             const TDateTime now = today(context_);
             table.FieldByName("balance").SetAsFloat(amount);

@@ -209,10 +209,14 @@ void prepaid_value(RegisterContext& context, TForm3& dialog, const std::string& 
 
 void house_value(RegisterContext& context, TForm3& dialog, const std::string& card, const std::string& reference,
                  double amount, int& result) {
-    const bool activation = dialog.HouseNotActivated(card);
-    const bool done = activation ? dialog.HouseActivate(card, reference, amount, dialog.HouseResult)
-                                 : dialog.HouseAddValue(card, reference, amount, dialog.HouseResult);
+    const bool not_activated = dialog.HouseNotActivated(card);
+    bool loaded = false;
+    const bool done = not_activated ? dialog.HouseActivate(card, reference, amount, dialog.HouseResult, &loaded)
+                                    : dialog.HouseAddValue(card, reference, amount, dialog.HouseResult);
     if (!done) return;
+    // A card another register activated meanwhile took the amount as added value: the lines
+    // say so.
+    const bool activation = not_activated && !loaded;
     result = 1;
     const HouseResultRecord& house = dialog.HouseResult;
     const bool reward = dialog.CardKind == "GR";

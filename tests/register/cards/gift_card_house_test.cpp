@@ -232,9 +232,11 @@ TEST_F(HouseCardTest, ACardActivatedElsewhereMeanwhileIsLoadedNotActivatedAgain)
         };
 
         reg::HouseResultRecord result;
-        ASSERT_TRUE(form->HouseActivate(number, "000123", 20, result));
+        bool loaded = false;
+        ASSERT_TRUE(form->HouseActivate(number, "000123", 20, result, &loaded));
         context.GiftHost.GiftCardTable->BeforeEdit = nullptr;
         ASSERT_TRUE(activated);
+        EXPECT_TRUE(loaded);
         const HouseRow row = read_card(number);
         EXPECT_DOUBLE_EQ(row.balance, c.balance);
         EXPECT_DOUBLE_EQ(row.rewards[0].second, c.slot00);

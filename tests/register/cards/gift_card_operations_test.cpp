@@ -19,6 +19,7 @@
 #include "platform/data/table.h"
 #include "platform/text/format.h"
 #include "register/cards/gift_card_dialog.h"
+#include "register/tables/table_classes.h"
 #include "register/cards/itc_control.h"
 #include "register/core/terminal_kinds.h"
 #include "register/devices/paymentech_softpay.h"
@@ -681,6 +682,38 @@ TEST_F(GiftHouseOperationTest, ActivationOrAddValueByTheCardsActivationDate) {
     EXPECT_EQ(value("9999", "GC", 25), -1);
     EXPECT_TRUE(sale_texts().empty());
     EXPECT_EQ(dialogs(), 1u);
+}
+
+// Another register activates the card with 10.00 between this one's look and its lock: the
+// 25.00 is added to it, and the lines say added value, from the balance the card had then.
+TEST_F(GiftHouseOperationTest, ACardActivatedElsewhereMeanwhileIsListedAsAddedValue) {
+    add_card("7000111122226666", 0, 0, 0);
+    bool activated = false;
+    new_sale();
+    // The register's own open of the card table, which the operation uses.
+    if (!context.GiftHost.GiftCardTable)
+        context.GiftHost.GiftCardTable = std::make_shared<reg::TTableGiftCard>(context.settings());
+    context.GiftHost.GiftCardTable->BeforeEdit = [&](platform::data::DataSet&) {
+        if (activated) return;
+        activated = true;
+        platform::data::Table other(&fx.clock);
+        other.SetDatabaseName(fx.sharedData);
+        other.SetTableName("giftcard.dbf");
+        other.Open();
+        other.SetIndexName("CARDNUM");
+        ASSERT_TRUE(other.FindKey({platform::data::FieldValue(std::string("7000111122226666"))}));
+        other.Edit();
+        other.FieldByName("balance").SetAsFloat(10);
+        other.FieldByName("date_act").SetAsDateTime(today());
+        other.FieldByName("date_eff").SetAsDateTime(today());
+        other.Post();
+    };
+    EXPECT_EQ(value("7000111122226666", "GC", 25), 1);
+    context.GiftHost.GiftCardTable->BeforeEdit = nullptr;
+    ASSERT_TRUE(activated);
+    EXPECT_EQ(sale_texts(), (ops_Lines{"Gift Card Add Value", "Card    : 700011******6666", "Balance : 10.00",
+                                       "Added   : 25.00", "Balance : 35.00", "Effective Date: " + date(today()),
+                                       ""}));
 }
 
 TEST_F(GiftHouseOperationTest, ARewardWithSeveralEffectiveDatesListsThePendingRewards) {
