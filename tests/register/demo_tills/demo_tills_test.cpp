@@ -329,7 +329,9 @@ TEST_P(DemoTillsBalanceTest, TheBalanceMovesByEveryTillsSales) {
         for (const TillsSale& sale : sales) {
             EXPECT_GT(sale.total, 0.0) << sale.posnum;
             EXPECT_NEAR(sale.pay[tender - 1], sale.total, kTillsCent) << sale.posnum << " paid whole";
-            if (!gift()) EXPECT_EQ(sale.customer, demostore::kAccountCustomerCode) << sale.posnum;
+            if (!gift()) {
+                EXPECT_EQ(sale.customer, demostore::kAccountCustomerCode) << sale.posnum;
+            }
         }
     const double paid = paid_with(run, tender);
     const double expected = tills_round(gift() ? before - paid : before + paid);
