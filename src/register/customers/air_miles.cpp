@@ -117,7 +117,7 @@ void match_customer(RegisterContext& context, const std::string& number) {
                     layer.bp_lock_reread(file.handle, file.buffer, "customer") == 1) {
                     if (platform::trim(record.text(kRecordField)).empty()) {
                         record.set_text(kRecordField, number);
-                        if (layer.bp_write(file.handle, file.buffer) != 1) layer.bp_unlock_record(file.handle);
+                        layer.bp_write_release(file.handle, file.buffer);
                     } else {
                         layer.bp_unlock_record(file.handle);
                     }

@@ -130,8 +130,7 @@ void apply_customer_info(RegisterContext& context, bool force) {
                     if (slots.WELCOME) *slots.WELCOME = 0;
                     if (slots.RENEWAL) *slots.RENEWAL = 0;
                 }
-                if (context.layer().bp_write(file.handle, file.buffer) != 1) {
-                    context.layer().bp_unlock_record(file.handle);
+                if (context.layer().bp_write_release(file.handle, file.buffer) != 1) {
                     context.LogDiagnostic("customer record not written: membership state");
                 }
             } else {

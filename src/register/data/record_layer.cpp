@@ -833,6 +833,12 @@ int BpLayer::bp_lock_reread(int handle, std::span<std::uint8_t> rec, std::string
     return bp_lock_check(handle, rec, title);
 }
 
+int BpLayer::bp_write_release(int handle, std::span<const std::uint8_t> rec) {
+    const int written = bp_write(handle, rec);
+    if (written != 1) bp_unlock_record(handle);
+    return written;
+}
+
 // ---- store count ----
 
 int BpLayer::count_stores() {

@@ -129,6 +129,9 @@ public:
     // when the lock could not be had in time or the record was deleted meanwhile
     // (bp_lock_check's message shown, nothing read); -1 when no record is current.
     int bp_lock_reread(int handle, std::span<std::uint8_t> rec, std::string_view title);
+    // The end of such a change: bp_write, and the record's lock let go whatever the write
+    // answered, so that a refused or failed write leaves nothing locked.
+    int bp_write_release(int handle, std::span<const std::uint8_t> rec);
 
     // Store count: the stores of the STORES file with a store number above 0, at most 400.
     int count_stores();

@@ -650,8 +650,7 @@ void TFormQuickAdd::update_register_item(bool append) {
             CopyItemValues(item, values);
             if (platform::fs::same_location(context_.settings().data_directory(), data_directory()))
                 item.set_number("OH_QTY", on_hand);
-            written = layer.bp_write(items.handle, items.buffer);
-            if (written != 1) layer.bp_unlock_record(items.handle);
+            written = layer.bp_write_release(items.handle, items.buffer);
         }
         if (written != 1 || StoreNumber(context_, shared::StoreTagField::support_network_offline) == 0)
             return;

@@ -149,9 +149,8 @@ void SetLocalItemPrice(RegisterContext& context, std::string_view code, double p
             // read), with the new price.
             if (layer.bp_lock_reread(items.handle, items.buffer, "PLU") == 1) {
                 view.set_number("PRICE", price);
-                written = layer.bp_write(items.handle, items.buffer) == 1;
+                written = layer.bp_write_release(items.handle, items.buffer) == 1;
                 if (!written) {
-                    layer.bp_unlock_record(items.handle);
                     context.LogDiagnostic("local item price of " + std::string(code) + " not written");
                 }
             } else {

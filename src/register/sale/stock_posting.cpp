@@ -185,8 +185,7 @@ private:
             return;
         }
         view.set_number("QTY", view.number("QTY") + allocation_ * q);
-        if (layer_.bp_write(allocations.handle, record) != 1) {
-            layer_.bp_unlock_record(allocations.handle);
+        if (layer_.bp_write_release(allocations.handle, record) != 1) {
             not_posted("ALLOCATE", code, "QTY", allocation_ * q, "the record could not be written");
         }
     }
@@ -243,8 +242,7 @@ private:
         }
         for (std::size_t i = 0; i < changes.size(); ++i)
             view.set_number(changes[i].name, values ? (*values)[i] : changes[i].after);
-        if (layer_.bp_write(file.handle, file.buffer) != 1) {
-            layer_.bp_unlock_record(file.handle);
+        if (layer_.bp_write_release(file.handle, file.buffer) != 1) {
             for (const StockFieldChange& c : changes)
                 not_posted(title, code, c.name, c.change, "the record could not be written");
             context_.ui().error("Stock not posted", "The stock of item " + code + " could not be written to " +

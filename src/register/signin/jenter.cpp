@@ -271,10 +271,7 @@ void store_modern_password(BpLayer& layer, int file, BpRecord& record, const std
             return;
         }
         layer.view(file, updated).set_text("PASSWORD", shared::make_modern_password(typed, limits));
-        if (layer.bp_write(file, updated) == 1)
-            record = updated;
-        else
-            layer.bp_unlock_record(file);
+        if (layer.bp_write_release(file, updated) == 1) record = updated;
     } catch (const platform::Error&) {
         // The legacy form still signs in; it is stored again at the next sign-in.
     }

@@ -72,10 +72,7 @@ bool lock_customer(SyncEngine& engine, const shared::TransactionBuffer& sale, co
 void write_customer(SyncEngine& engine) {
     RecordHandle& file = engine.StoreCustomer();
     BpLayer& layer = engine.context().layer();
-    if (layer.bp_write(file.handle, file.buffer) != 1) {
-        layer.bp_unlock_record(file.handle);
-        throw platform::Error("store customer record not written");
-    }
+    if (layer.bp_write_release(file.handle, file.buffer) != 1) throw platform::Error("store customer record not written");
 }
 
 // Lets go of the locked record when the group changed nothing.

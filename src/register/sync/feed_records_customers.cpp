@@ -67,9 +67,8 @@ std::optional<CustomerRecord> read_customer(FeedPass& pass, bool force) {
 
 // Writes the customer (letting go of its lock) or appends the new one.
 void store_customer(const CustomerRecord& customer) {
-    const int result = customer.found ? customer.layer.bp_write(customer.handle, customer.record)
+    const int result = customer.found ? customer.layer.bp_write_release(customer.handle, customer.record)
                                       : customer.layer.bp_append(customer.handle, customer.record);
-    if (customer.found && result != 1) customer.layer.bp_unlock_record(customer.handle);
     if (result < 0) throw platform::Error("customer record not written");
 }
 

@@ -48,8 +48,7 @@ struct KeyedRecord {
     }
     // Update when found, else append; a failure of the record layer raises.
     void store(const char* what) {
-        const int result = found ? layer.bp_write(handle, record) : layer.bp_append(handle, record);
-        if (found && result != 1) layer.bp_unlock_record(handle);
+        const int result = found ? layer.bp_write_release(handle, record) : layer.bp_append(handle, record);
         if (result < 0) throw platform::Error(std::string(what) + " record not written");
     }
     void remove() {

@@ -150,7 +150,7 @@ int store_old_item(FeedPass& pass, bool type_known, long department,
         const RecordView old = layer.view(handle, found);
         item.set_number("OH_QTY", old.number("OH_QTY"));
         if (!type_known) item.set_number("TYPE", old.number("TYPE"));
-        if (layer.bp_write(handle, record) != 1) layer.bp_unlock_record(handle);
+        layer.bp_write_release(handle, record);
     } else {
         layer.bp_append(handle, record);
     }

@@ -139,9 +139,7 @@ int ApplyOnHandRecord(FeedPass& pass) {
         throw platform::Error("on hand of item " + code + " (" + platform::format_c("%+.3f", quantity) +
                               ") not applied: its record is locked by another user");
     item.set_number("OH_QTY", item.number("OH_QTY") + quantity);
-    const int written = layer.bp_write(handle, record);
-    if (written != 1) layer.bp_unlock_record(handle);
-    if (written < 0) throw platform::Error("item record not written");
+    if (layer.bp_write_release(handle, record) < 0) throw platform::Error("item record not written");
     return 1;
 }
 

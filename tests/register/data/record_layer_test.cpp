@@ -422,6 +422,22 @@ TEST_F(RecordLayerTest, DuplicateUniqueKeyIsRefusedAndKeepsThePreviousRecord) {
     EXPECT_EQ(layer->bp_seek(h, k), 1);
 }
 
+// The write that ends a change under the lock lets go of it whether the write is taken or
+// refused: another program can lock the record after either.
+TEST_F(RecordLayerTest, AWriteThatReleasesLetsGoOfTheLockWhenTakenAndWhenRefused) {
+    auto [h, rec, other_open, o, orec] = two_opens_on_the_first_item();
+    ASSERT_FALSE(HasFailure());
+    reg::BpLayer& other = *other_open;
+    for (const char* code : {"B", "AA"}) { // B: another record's unique key, refused
+        SCOPED_TRACE(code);
+        ASSERT_EQ(layer->bp_lock_reread(h, rec, "item"), 1);
+        layer->view(h, rec).set_text("CODE", code);
+        EXPECT_EQ(layer->bp_write_release(h, rec), std::string(code) == "B" ? 0 : 1);
+        EXPECT_EQ(other.bp_lock_record(o), 0) << "the lock was let go";
+        other.bp_unlock_record(o);
+    }
+}
+
 TEST_F(RecordLayerTest, DeleteTakesTheRecordOutOfTheOrder) {
     const int h = open_items();
     add(h, {"A", "B", "C"});

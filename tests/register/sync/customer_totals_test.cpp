@@ -329,14 +329,18 @@ TEST_P(CustomerTotalsRaceTest, EachGroupPostsOntoTheRecordAsItIsNow) {
     const reg::RecordView stored = other.layer.view(other.handle, record);
     EXPECT_NEAR(stored.number("BALANCE"), c.balance, 0.001);
     EXPECT_NEAR(stored.number("PTS-BAL"), c.points, 0.001);
-    if (c.ran) EXPECT_NEAR(view.number("BALANCE"), c.balance, 0.001) << "the buffer holds what was written";
+    if (c.ran) {
+        EXPECT_NEAR(view.number("BALANCE"), c.balance, 0.001) << "the buffer holds what was written";
+    }
     EXPECT_EQ(sale.header().integer("member_upd"), c.update_after);
     int logged = 0;
     for (const std::string& line : fx.diagnostic_log_texts())
         if (line.find("of customer C1 not posted: the store customer record is locked") != std::string::npos)
             ++logged;
     EXPECT_EQ(logged, c.logged);
-    if (!c.ran) EXPECT_EQ(feed_of(1), "") << "nothing relayed";
+    if (!c.ran) {
+        EXPECT_EQ(feed_of(1), "") << "nothing relayed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
