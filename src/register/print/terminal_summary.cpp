@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "platform/text/format.h"
@@ -507,6 +508,10 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
     const bool passes =
         (clerkFilter < 0 || clerk == clerkFilter) && (cashierFilter < 0 || cashier == cashierFilter);
     const int lines = sale.line_count();
+    // What spreading added to each line's amount: the line pass takes it out again where it
+    // reads a line's own discount from its amount, so that a subtotal discount, counted once
+    // at its discount line, is not counted a second time in the lines it was spread over.
+    std::vector<double> spread(static_cast<std::size_t>(std::max(lines, 0)), 0.0);
 
     // 2. Spreading subtotal discounts over the lines before them (in this copy only).
     if (store(context_, S::isolate_subtotal_discounts_regular) == 0 &&
@@ -531,6 +536,7 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                     if (target.integer("type") >= 4) continue;
                     const double share = round_cents(target.real("amount") * percent * 0.01);
                     target.set_real("amount", round_cents(target.real("amount") + share));
+                    spread[static_cast<std::size_t>(j)] = round_cents(spread[static_cast<std::size_t>(j)] + share);
                     shares = round_cents(shares + share);
                     last = j;
                 }
@@ -539,6 +545,8 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                 if (last >= 0 && remainder != 0) {
                     const auto target = sale.line(last);
                     target.set_real("amount", round_cents(target.real("amount") + remainder));
+                    spread[static_cast<std::size_t>(last)] =
+                        round_cents(spread[static_cast<std::size_t>(last)] + remainder);
                 }
                 if (passes) {
                     ++t.clerkDiscounts.count;
@@ -769,7 +777,9 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                         if (target) {
                             target->count += static_cast<std::int32_t>(qty);
                             if (disc_kind == 1)
-                                target->amount = add(target->amount, round_cents(base - amount));
+                                target->amount = add(
+                                    target->amount,
+                                    round_cents(base - round_cents(amount - spread[static_cast<std::size_t>(i)])));
                             else
                                 target->amount = add(target->amount, -signed_discount);
                         }

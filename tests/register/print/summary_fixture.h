@@ -34,6 +34,9 @@ struct Line {
     std::string tax{};  // the tax code text
     double deposit = 0; // the unit deposit
     int clerk = 0;
+    double price = 0;    // the unit price
+    double discount = 0; // the line's discount amount
+    int disctype = 0;    // the discount kind
 };
 
 // One transaction record.
@@ -103,6 +106,9 @@ protected:
             f.set_text("tax", l.tax);
             f.set_real("hashprice", l.deposit);
             f.set_integer("clerk", l.clerk);
+            f.set_real("price", l.price);
+            f.set_real("discount", l.discount);
+            f.set_integer("disctype", l.disctype);
             b.add_line(line);
         }
         return b;

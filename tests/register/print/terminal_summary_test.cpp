@@ -171,6 +171,19 @@ TEST_F(summary_ReportTest, SubtotalDiscountIsSpreadInTheReportsOwnCopyOnly) {
     EXPECT_EQ(context.Transaction->header().text("posnum"), "OPEN01");
 }
 
+TEST_F(summary_ReportTest, ClerkDiscountsCountALineDiscountAndASubtotalDiscountOnceEach) {
+    // Receipt: 2 x 5.00 with 1.00 off (kind 1), 1 x 5.00 with 10 % off (kind 2), then 1.40
+    // off the subtotal. The receipts' discounts: 1.00 + 0.50 + 1.40 = 2.90.
+    sales({{.net = 12.1,
+            .gross = 12.1,
+            .lines = {{.amount = 9, .qty = 2, .price = 5, .discount = 1, .disctype = 1},
+                      {.amount = 4.5, .qty = 1, .price = 5, .discount = 0.5, .disctype = 2},
+                      {.type = 4, .amount = -1.4}}}});
+    const auto lines = report();
+    // Counts: the two units of the first line, the unit of the second, the subtotal discount.
+    EXPECT_TRUE(has(lines, counted("Clerk Discounts", 4, 2.9))) << line_of(lines, "Clerk Discounts");
+}
+
 TEST_F(summary_ReportTest, SuppressedPaidOutWithCapturedTaxesHidesItsLines) {
     store_text_at(S::tax_name, 0, "GST");
     store_text_at(S::tax_name, 1, "PST");
