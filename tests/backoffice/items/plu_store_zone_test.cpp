@@ -20,10 +20,8 @@ class PluStoreZoneTest : public PluFormTest {
 protected:
     void SetUp() override {
         PluFormTest::SetUp();
-        for (const char* t : {"TERRITRY", "TERMHIST"})
+        for (const char* t : {"TERRITRY", "TERMHIST", "PLUZONE"})
             build(t);
-        zone_layout();
-        build_from_data_layout("PLUZONE");
         shared::TStoreTag s(data(), "StoreTag.Dat");
         s.AllocBuf(static_cast<std::int32_t>(shared::kStoreTagSize));
         s.writestore_num(1);
@@ -49,27 +47,6 @@ protected:
                 });
     }
 
-    // The suite's zone layout with the newer files' discount and current cost fields.
-    void zone_layout() {
-        std::string def = testsupport::read_whole_file(build_paths::schema_dir() + "/PLUZONE.DEF");
-        const std::string cost = "COST        cost                              31             9    3\r\n";
-        const auto at = def.find(cost);
-        ASSERT_NE(at, std::string::npos);
-        def.insert(at + cost.size(),
-                   "DISC_PERC   discount percent                  31             5    2\r\n"
-                   "ACTUALCOST  actual cost                       31             9    3\r\n");
-        const auto count = def.find("#17\r\n");
-        ASSERT_NE(count, std::string::npos);
-        def.replace(count, 5, "#19\r\n");
-        testsupport::write_text_file(data() + "/PLUZONE.DEF", def);
-    }
-    void build_from_data_layout(const char* table) {
-        shared::TablesmithOptions options;
-        options.marker_directory = data();
-        options.clock = &clock;
-        const shared::BuildReport report = shared::build_table(table, data(), options);
-        ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
-    }
     void set_item(const std::string& code, double price, double cost) {
         pd::Table t;
         t.SetDatabaseName(data());
