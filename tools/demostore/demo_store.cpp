@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -136,6 +137,12 @@ const DemoTax kTaxes[] = {
     {"PST", {7.0, 0.0, 0.0}},
 };
 
+// The register's customer form (field code, row): names, the four address lines, phone,
+// e-mail and the exemption numbers of the two taxes.
+constexpr std::pair<int, int> kCustomerFormRows[] = {
+    {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {17, 8}, {12, 9}, {13, 10},
+};
+
 std::string join(const std::string& directory, const char* name) {
     return directory + "/" + name;
 }
@@ -262,6 +269,9 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     store.writeGC_host(kHouseGiftCardHost);
     store.writegiftcard_type(static_cast<std::int8_t>(kGiftCardTender));
     store.writeon_acct_type(static_cast<std::int8_t>(kAccountTender));
+    // The register's customer form: the row of each customer field it shows.
+    for (const auto& [field, row] : kCustomerFormRows)
+        store.writecust_fieldpos(field - 1, static_cast<std::int8_t>(row));
     if (!store.Post()) throw platform::Error("cannot write " + data + "/storetag.dat");
 }
 
@@ -418,7 +428,15 @@ const DemoText kRegisterTexts[] = {
     {2233, 11, "Item Code"},
     {2244, 32, "Item Code"},
     {2298, 32, "Price"},
-    {1422, 64, "Item not found. Add it?"},
+    // Asked before an unknown item or customer is added.
+    {1422, 24, "Not found. Add it?"},
+    // The customer form: its caption, the customer's name and code, the address and phone
+    // labels.
+    {1406, 16, "Customer Name"},
+    {1446, 27, "Customer"},
+    {1473, 16, "Customer Code"},
+    {1521, 16, "Address"},
+    {1537, 16, "Phone"},
     // The sale's amounts and tenders on screen.
     {485, 22, "Subtotal"},
     {540, 11, "Amount Due"},
@@ -445,11 +463,33 @@ const DemoText kRegisterTexts[] = {
     {3916, 32, "Working offline"},
 };
 
-// The register's language blocks of the data directory at their record sizes: I_REG.ENG with
-// the texts above, I_CUSMAN.ENG (the customer form's texts) empty.
-void write_language_blocks(const std::string& data) {
-    std::vector<std::uint8_t> block(reg::kLanguageBlockBytes, 0);
-    for (const DemoText& t : kRegisterTexts) {
+// The customer form's labels (I_CUSMAN.ENG), shared by the register's customer form and the
+// back office's customer maintenance.
+const DemoText kCustomerTexts[] = {
+    {31, 21, "Customer Code"},
+    {73, 21, "Last Name"},
+    {94, 21, "First Name"},
+    {157, 21, "Fax"},
+    {178, 21, "Status"},
+    {199, 21, "Contact 1"},
+    {220, 21, "Contact 2"},
+    {241, 21, "Tax1 Exemption #"},
+    {262, 21, "Tax2 Exemption #"},
+    {887, 21, "Price Type"},
+    {1024, 21, "Club Member"},
+    {1045, 26, "Cheques Allowed"},
+    {1071, 21, "Category"},
+    {1092, 21, "E-Mail Address"},
+    {2112, 26, "Birth Date"},
+};
+
+// The customer language file as the back office keeps it; the register reads its first part.
+constexpr std::size_t kCustomerTextFileBytes = 2276;
+
+// A language block of `size` bytes holding the texts.
+std::vector<std::uint8_t> language_block(std::size_t size, std::span<const DemoText> texts) {
+    std::vector<std::uint8_t> block(size, 0);
+    for (const DemoText& t : texts) {
         if (std::strlen(t.text) >= t.room || t.position + t.room > block.size())
             throw platform::Error(std::string("the language text \"") + t.text + "\" does not fit at " +
                                   std::to_string(t.position));
@@ -457,9 +497,19 @@ void write_language_blocks(const std::string& data) {
                              platform::BinaryField{"text", t.position, t.room, platform::FieldKind::Text},
                              t.text);
     }
+    return block;
+}
+
+// The register's language blocks of the data directory at their record sizes: I_REG.ENG and
+// I_CUSMAN.ENG with the texts above.
+void write_language_blocks(const std::string& data) {
+    const std::vector<std::uint8_t> block = language_block(reg::kLanguageBlockBytes, kRegisterTexts);
     platform::fs::write_file(join(data, reg::language_file_name("ENG").c_str()),
                              std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
-    platform::fs::write_file(join(data, reg::kCusmanFileName), std::string(reg::kCusmanTextBytes, '\0'));
+    static_assert(kCustomerTextFileBytes >= reg::kCusmanTextBytes);
+    const std::vector<std::uint8_t> customer = language_block(kCustomerTextFileBytes, kCustomerTexts);
+    platform::fs::write_file(join(data, reg::kCusmanFileName),
+                             std::string_view(reinterpret_cast<const char*>(customer.data()), customer.size()));
     // The sign-in page's captions.
     const std::vector<std::uint8_t> secure = reg::secure_captions_block({"User No.:", "Password:"});
     platform::fs::write_file(join(data, "SECURE.ENG"),

@@ -52,8 +52,8 @@ ItemFacts item_facts(RegisterContext& context, std::string_view code) {
     facts.membership = integer_of(items.FindField("membership"));
     facts.membertype = integer_of(items.FindField("membertype"));
     facts.serial = integer_of(items.FindField("serial_"));
-    platform::data::Field* discable = items.FindField("discable");
-    facts.discable = discable != nullptr && !discable->IsNull() && discable->AsBoolean();
+    // A logical in some item files, a small number (0 or 1) in others.
+    facts.discable = integer_of(items.FindField("discable")) != 0;
     items.RestorePosition();
     return facts;
 }

@@ -121,7 +121,7 @@ std::string text_column(int code) {
     case 17:
         return "email";
     case 19:
-        return "tax3exempt";
+        return "tx3exempt";
     case 110:
         return "bus_name";
     default:

@@ -150,8 +150,8 @@ shared::FeedRecord customer_full(const Customer& c) {
     add_text(record, view, "CONTACT", "9", 1);
     add_text(record, view, "PHONE", "A");
     add_text(record, view, "FAX", "B");
-    record.add_tagged("GSTEXEMPT", "C", integer(view.number("GSTEXEMPT")));
-    record.add_tagged("PSTEXEMPT", "D", integer(view.number("PSTEXEMPT")));
+    add_text(record, view, "GSTEXEMPT", "C");
+    add_text(record, view, "PSTEXEMPT", "D");
     add_balance(record, view);
     if (c.has_column("SEARCH00"))
         for (int slot = 0; slot < kSlots; ++slot) {

@@ -197,16 +197,16 @@ void park_pre_authorization(RegisterContext& context) {
     tender_features(context).ClearTransaction(context);
 }
 
-// The membership expiry of the attached customer: its EXPIRY day number, else today.
+// The membership expiry of the attached customer: its EXPIRY date, else today.
 std::string membership_expiry(RegisterContext& context) {
     PackedDate day = 0;
     const RecordHandle& file = context.Handles.customer;
     if (file.handle >= 0 && !file.buffer.empty()) {
         std::vector<std::uint8_t> copy = file.buffer;
         const RecordView view = context.layer().view(file.handle, copy);
-        if (view.has_field("EXPIRY")) day = static_cast<PackedDate>(view.number("EXPIRY"));
+        if (view.has_field("EXPIRY")) day = view.date("EXPIRY");
     }
-    if (day == 0) day = shared::sale_day_number(context.clock().now());
+    if (day == 0) day = today_packed(context.data());
     std::string out;
     format_date(context.data(), out, day, kMembershipDatePicture);
     return out;

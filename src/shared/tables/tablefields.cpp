@@ -69,6 +69,21 @@ Field& TBaseTablefields::Basefields(const int& slot) {
     return Table->Fields(slot);
 }
 
+std::vector<std::string> TBaseTablefields::SlotNames() const {
+    std::vector<std::string> names;
+    names.reserve(slots_.size());
+    for (const Slot& s : slots_)
+        names.push_back(s.name);
+    return names;
+}
+
+Field& TBaseTablefields::SlotField(std::string_view name) {
+    FillFlds();
+    for (const Slot& s : slots_)
+        if (s.name == name) return Basefields(*s.slot);
+    return Nullfield;
+}
+
 void TBaseTablefields::IndexChange() {
     _Active = false;
     FillFlds();

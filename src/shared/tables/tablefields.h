@@ -122,6 +122,11 @@ public:
     platform::data::Field& Basefields(const int& slot);
     // Forget the binding (the index or the table changed) and bind again.
     void IndexChange();
+    // The field names of the registered slots, in registration order, and the field a slot
+    // of that name is bound to (FillFlds first; the null field when the table lacks it or no
+    // slot has the name).
+    std::vector<std::string> SlotNames() const;
+    platform::data::Field& SlotField(std::string_view name);
 
     bool _Active = false;
     TNullfield Nullfield;

@@ -69,7 +69,7 @@ protected:
             t.FieldByName("pts_bal").SetAsFloat(50);
             t.FieldByName("tot_trans").SetAsInteger(4);
             t.FieldByName("tot_purch").SetAsFloat(400);
-            t.FieldByName("upd_stat").SetAsInteger(0);
+            t.FieldByName("upd_stat").SetAsBoolean(false);
             if (fill) fill(t);
         });
     }
@@ -126,7 +126,7 @@ TEST_F(account_Test, NothingForUser99OfflineOrWithoutCustomer) {
     EXPECT_EQ(reg::UpdateCustomerAccount(context), 0);
     auto t = stored();
     EXPECT_DOUBLE_EQ(t->FieldByName("balance").AsFloat(), 115.0);
-    EXPECT_EQ(t->FieldByName("upd_stat").AsInteger(), 1);
+    EXPECT_TRUE(t->FieldByName("upd_stat").AsBoolean());
     EXPECT_EQ(bits(), reg::kCustUpdBalance);
 }
 
@@ -139,7 +139,7 @@ TEST_F(account_Test, ReceivedOnAccountSubtractsTheTotalAndCountsEvenZero) {
     EXPECT_EQ(reg::UpdateCustomerAccount(context), 0);
     auto t = stored();
     EXPECT_DOUBLE_EQ(t->FieldByName("balance").AsFloat(), 100.0);
-    EXPECT_EQ(t->FieldByName("upd_stat").AsInteger(), 1);
+    EXPECT_TRUE(t->FieldByName("upd_stat").AsBoolean());
     EXPECT_EQ(bits(), reg::kCustUpdBalance);
 
     header_real("total", 40);
@@ -357,7 +357,7 @@ TEST_F(account_Test, AFailureHalfWayCancelsTheEditAndWritesNothing) {
     EXPECT_NE(customers.State(), platform::data::DataSetState::Edit);
     auto t = stored();
     EXPECT_DOUBLE_EQ(t->FieldByName("balance").AsFloat(), 100.0);
-    EXPECT_EQ(t->FieldByName("upd_stat").AsInteger(), 0);
+    EXPECT_FALSE(t->FieldByName("upd_stat").AsBoolean());
 }
 
 } // namespace

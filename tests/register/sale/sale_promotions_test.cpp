@@ -209,21 +209,21 @@ protected:
         today = shared::sale_day_number(fx.clock.now());
         context.Transaction->header().set_integer("date", today);
     }
-    void slot(int n, const char* code, int status, double allowed, double sold, double discount, int start) {
+    void slot(int n, const char* code, int status, double allowed, double sold, const char* discount, int start) {
         reg::RecordHandle& file = context.Handles.customer;
         reg::RecordView view = fx.layer.view(file.handle, file.buffer);
         view.set_text("PROMOCODE", code, n);
         view.set_number("PROMOSTAT", status, n);
         view.set_number("PROMOQTY", allowed, n);
         view.set_number("PROMOSOLD", sold, n);
-        view.set_number("PROMONEG", discount, n);
+        view.set_text("PROMONEG", discount, n);
         view.set_date("PROMODATE", reg::daynum_to_packed(start), n);
     }
     int today = 0;
 };
 
 TEST_F(promo_CustomerSlotTest, AnActiveSlotGivesWhatIsLeftOfItsAllowance) {
-    slot(0, "COLA", 1, 5, 2, 42, today - 1);
+    slot(0, "COLA", 1, 5, 2, "42", today - 1);
     ASSERT_EQ(add({.code = "COLA", .qty = 4}), 1);
     EXPECT_EQ(pending().code, "42");
     EXPECT_DOUBLE_EQ(pending().quantity, 3.0);
@@ -233,8 +233,8 @@ TEST_F(promo_CustomerSlotTest, AnActiveSlotGivesWhatIsLeftOfItsAllowance) {
 }
 
 TEST_F(promo_CustomerSlotTest, InactiveOrFutureSlotsGiveNothing) {
-    slot(0, "COLA", 0, 5, 0, 42, today - 1);
-    slot(1, "COLA", 1, 5, 0, 43, today + 1);
+    slot(0, "COLA", 0, 5, 0, "42", today - 1);
+    slot(1, "COLA", 1, 5, 0, "43", today + 1);
     ASSERT_EQ(add({.code = "COLA", .qty = 1}), 1);
     EXPECT_FALSE(pending().pending());
 }

@@ -107,6 +107,7 @@ TEST_F(RelayTest, NewCustomerWritesTheCustomerThenTheLoyaltyLine) {
         c.set_number("STORE#", 4);
         c.set_text("LASTNAME", "SMITH");
         c.set_text("PHONE", "555");
+        c.set_text("PSTEXEMPT", "PST-778");
         c.set_number("PTS-AWRD", 12.5);
         c.set_number("PTS-BAL", 10);
         c.set_number("LP-STORE", 4);
@@ -114,8 +115,9 @@ TEST_F(RelayTest, NewCustomerWritesTheCustomerThenTheLoyaltyLine) {
         c.set_number("TOT-TRANS", 3);
     });
     engine.RelayToTerminals(reg::relay_kind::NewCustomer);
-    // No B for the empty FAX, G0 for a zero balance, no 5 for an empty LP-JDATE.
-    EXPECT_EQ(feed_of(3), relayed({"183", "41", "C1", "14", "2SMITH", "A555", "C0", "D0", "G0"}) +
+    // No B for the empty FAX nor C for no tax 1 exemption number, the tax 2 exemption number as
+    // text, G0 for a zero balance, no 5 for an empty LP-JDATE.
+    EXPECT_EQ(feed_of(3), relayed({"183", "41", "C1", "14", "2SMITH", "A555", "DPST-778", "G0"}) +
                               relayed({"183", "99", "C1", "212.5", "30", "410", "64", "719.99", "b3"}));
 }
 

@@ -497,8 +497,8 @@ TEST_F(finish_Test, PointsAndMembershipLines) {
     EXPECT_EQ(platform::trim(descriptions[4]), "Membership:C77");
     EXPECT_EQ(codes[4], "CM");
     std::string today;
-    reg::format_date(context.data(), today, shared::sale_day_number(testsupport::register_fixture_start()),
-                     reg::kMembershipDatePicture);
+    // A customer without an expiry date: today's date.
+    reg::format_date(context.data(), today, reg::today_packed(context.data()), reg::kMembershipDatePicture);
     ASSERT_FALSE(today.empty());
     EXPECT_EQ(platform::trim(line_texts("code")[4]), today);
 }
