@@ -536,7 +536,8 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                     if (target.integer("type") >= 4) continue;
                     const double share = round_cents(target.real("amount") * percent * 0.01);
                     target.set_real("amount", round_cents(target.real("amount") + share));
-                    spread[static_cast<std::size_t>(j)] = round_cents(spread[static_cast<std::size_t>(j)] + share);
+                    spread[static_cast<std::size_t>(j)] =
+                        round_cents(spread[static_cast<std::size_t>(j)] + share);
                     shares = round_cents(shares + share);
                     last = j;
                 }
@@ -777,9 +778,10 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                         if (target) {
                             target->count += static_cast<std::int32_t>(qty);
                             if (disc_kind == 1)
-                                target->amount = add(
-                                    target->amount,
-                                    round_cents(base - round_cents(amount - spread[static_cast<std::size_t>(i)])));
+                                target->amount =
+                                    add(target->amount,
+                                        round_cents(base - round_cents(amount -
+                                                                       spread[static_cast<std::size_t>(i)])));
                             else
                                 target->amount = add(target->amount, -signed_discount);
                         }

@@ -131,7 +131,8 @@ protected:
     }
 
     testsupport::TempDir dir;
-    testsupport::DemoTill demo{dir.path(), platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0)};
+    testsupport::DemoTill demo{dir.path(),
+                               platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0)};
     reg::TForm1* form = nullptr;
     testsupport::DemoRegister* till = nullptr;
     std::deque<std::pair<std::string, bool>> typed_;
