@@ -338,6 +338,9 @@ void T_atget_field::Show(bool focus) {
         if (focus && edit_) {
             try {
                 edit_->setFocus(Qt::OtherFocusReason);
+                // As the class library's edit does when it takes the focus: the text it starts
+                // with is selected, so that what is typed replaces a preset answer ("N").
+                edit_->selectAll();
             } catch (const std::exception&) {
                 // A control that cannot take the focus now: the field reads all the same.
             }

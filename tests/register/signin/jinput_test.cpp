@@ -105,7 +105,9 @@ TEST_F(PromptFieldTest, EscapeLeavesTheBufferAndEnterCopiesTheText) {
     };
     const Case cases[] = {
         {"Escape", ui::vk::Escape, 27, "old"},
-        {"Enter", ui::vk::Return, 13, "old12"},
+        // The edit starts with its text selected, as the class library's edit does when it
+        // takes the focus: what is typed replaces it.
+        {"Enter", ui::vk::Return, 13, "12"},
     };
     for (const Case& c : cases) {
         std::strcpy(buffer.data(), "old");
@@ -119,6 +121,18 @@ TEST_F(PromptFieldTest, EscapeLeavesTheBufferAndEnterCopiesTheText) {
         EXPECT_EQ(text(), c.buffer) << c.what;
         EXPECT_EQ(field.Read(), c.code) << c.what << ": a second read answers at once";
     }
+}
+
+TEST_F(PromptFieldTest, AOneCharacterAnswerStartingAsNTakesTheYTyped) {
+    std::strcpy(buffer.data(), "N");
+    T_atget_field field(context, &screen, buffer, "Add it?", "");
+    field.Edit()->setMaxLength(1);
+    const int code = read(field, [&](T_atget_field& f) {
+        ui::type_text(*f.Edit(), "Y");
+        ui::press_key(*f.Edit(), ui::vk::Return);
+    });
+    EXPECT_EQ(code, 13);
+    EXPECT_EQ(text(), "Y");
 }
 
 TEST_F(PromptFieldTest, ClearKeyEmptiesFirstAndEndsOnAnEmptyEdit) {
