@@ -81,6 +81,17 @@ std::uint8_t* RecordView::at(const shared::LayoutField& f, int element, const ch
     return record_.data() + f.offset + element * step;
 }
 
+bool RecordView::is_set(std::string_view name, int element) const {
+    const shared::LayoutField& f = field(name);
+    // A text field that holds a decimal integer is a number here.
+    if (f.type != shared::kTypeNumberText && is_text(f)) {
+        const std::string t = text(name, element);
+        return t.find_first_not_of(" \t") != std::string::npos;
+    }
+    if (is_date(f)) return date(name, element) != 0;
+    return number(name, element) != 0;
+}
+
 std::string RecordView::text(std::string_view name, int element) const {
     const shared::LayoutField& f = field(name);
     if (!is_text(f)) wrong_kind(f, "text");

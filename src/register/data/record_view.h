@@ -33,6 +33,9 @@ public:
     bool has_field(std::string_view name) const;
 
     std::string text(std::string_view name, int element = 0) const;
+    // Whether a flag is set, whichever way the file keeps it: a number (a logical among them)
+    // other than 0, or a text that is not blank. A date is set when it is not 0.
+    bool is_set(std::string_view name, int element = 0) const;
     double number(std::string_view name, int element = 0) const;
     PackedDate date(std::string_view name, int element = 0) const;
 

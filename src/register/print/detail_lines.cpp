@@ -106,7 +106,7 @@ struct ItemFacts {
     bool kitPrint = false;
     std::string size;
     std::string desc2;
-    std::string modifier;
+    bool modifier = false;
 };
 
 std::string record_bytes(const RecordView& view, std::string_view name) {
@@ -124,7 +124,7 @@ ItemFacts read_item_facts(RegisterContext& context) {
     if (view.has_field("SIZE")) facts.size = record_bytes(view, "SIZE");
     if (view.has_field("DESC2")) facts.desc2 = record_bytes(view, "DESC2");
     if (view.has_field("MODIFIER") && context.layer().bp_table_has_column(items.handle, "MODIFIER"))
-        facts.modifier = record_bytes(view, "MODIFIER");
+        facts.modifier = view.is_set("MODIFIER");
     return facts;
 }
 
@@ -580,7 +580,7 @@ void print_item_line(RegisterContext& context, const Environment& env, int index
 
     if (env.format == 2) {
         if (env.screenStyle) {
-            if (item.loaded && !platform::trim(item.modifier).empty()) {
+            if (item.loaded && item.modifier) {
                 const std::string shown = platform::trim(amount_column) == "0.00" ? "" : amount_column;
                 env.emit(platform::format_c(" %-*.*s %*.*s", env.left - 1, env.left - 1, main_text.c_str(), env.right,
                                    env.right, shown.c_str()));

@@ -89,14 +89,15 @@ std::string current_item_text(RegisterContext& context, std::string_view field) 
     return view.has_field(field) ? platform::trim(view.text(field)) : std::string();
 }
 
-// The item's serial kind and modifier group from the item file; false when it is not found.
-bool item_facts(RegisterContext& context, std::string_view code, int& serial, std::string& modifier) {
+// The item's serial kind and whether it is a modifier, from the item file; false when it is
+// not found.
+bool item_facts(RegisterContext& context, std::string_view code, int& serial, bool& modifier) {
     serial = 0;
-    modifier.clear();
+    modifier = false;
     if (platform::trim(code).empty() || SeekLocalItem(context, code) != 1) return false;
     const RecordView view = item_view(context);
     serial = view.has_field("SERIAL?") ? static_cast<int>(view.number("SERIAL?")) : 0;
-    modifier = view.has_field("MODIFIER") ? platform::trim(view.text("MODIFIER")) : std::string();
+    modifier = view.has_field("MODIFIER") && view.is_set("MODIFIER");
     return true;
 }
 
@@ -243,7 +244,7 @@ bool remove_voided_item(RegisterContext& context, int place) {
     }
 
     int serial = 0;
-    std::string modifier;
+    bool modifier = false;
     item_facts(context, code, serial, modifier);
     if (serial > 0 && serial != kSerialKindRental) {
         remove_at(context, place);
@@ -257,8 +258,8 @@ bool remove_voided_item(RegisterContext& context, int place) {
                 modifier_line = line.text("dept") == "MOD";
             } else {
                 int kind = 0;
-                std::string group;
-                modifier_line = item_facts(context, line.text("code"), kind, group) && !group.empty();
+                bool modifier = false;
+                modifier_line = item_facts(context, line.text("code"), kind, modifier) && modifier;
             }
             if (!modifier_line) break;
             remove_at(context, place);
@@ -386,7 +387,7 @@ int VoidLine(RegisterContext& context, bool correction) {
         const shared::SaleFields line = sale(context).line(index);
         const std::int64_t kind = line.integer("type");
         int serial = 0;
-        std::string modifier;
+        bool modifier = false;
         if (StoreNumber(context, StoreTagField::GC_host) == kNetworkGiftHost &&
             TerminalNumber(context, TermTagField::network_service) == kNetworkGiftService && kind < 4 &&
             line.integer("stock") != 0 && item_facts(context, line.text("code"), serial, modifier) &&
