@@ -76,6 +76,24 @@ TEST_F(RecordViewTest, ValuesLandAtTheLayoutsOffsets) {
     EXPECT_EQ(v.number("CODE"), 123);
 }
 
+TEST_F(RecordViewTest, AFlagIsSetByANonZeroNumberANonBlankTextOrADate) {
+    reg::RecordView v = layer.view(handle, rec);
+    for (const char* name : {"NAME", "AMOUNT", "DAY", "CODE"})
+        EXPECT_FALSE(v.is_set(name)) << name << " of a blank record";
+    v.set_text("NAME", "  ");
+    EXPECT_FALSE(v.is_set("NAME")) << "blanks";
+    v.set_text("NAME", "Y");
+    v.set_number("AMOUNT", 0.5);
+    v.set_date("DAY", reg::pack_date(80, 1, 31));
+    v.set_number("CODE", 0);
+    EXPECT_TRUE(v.is_set("NAME"));
+    EXPECT_TRUE(v.is_set("AMOUNT"));
+    EXPECT_TRUE(v.is_set("DAY"));
+    EXPECT_FALSE(v.is_set("CODE")) << "an integer kept as text reads as its number";
+    v.set_number("CODE", 3);
+    EXPECT_TRUE(v.is_set("CODE"));
+}
+
 TEST_F(RecordViewTest, WrongKindsAndElementsAreErrorsNamingTheField) {
     reg::RecordView v = layer.view(handle, rec);
     struct Case {
