@@ -315,7 +315,8 @@ TEST_F(LookupTest, BrantelAvailabilityAndIndexes) {
     go_to(form, "B200");
     EXPECT_EQ(form.Table1->FieldByName("Available").AsFloat(), -3);
     EXPECT_EQ(form.Table1->FieldByName("ALLOC_QTY").DisplayLabel(), "Allocated");
-    EXPECT_EQ(indexes(form), (std::vector<std::string>{"CODE", "PLU_NUM", "DESC", "DEPT", "VENDOR"}));
+    EXPECT_EQ(indexes(form),
+              (std::vector<std::string>{"CODE", "PLU_NUM", "DESC", "DEPT", "VENDOR", "CATEGORY"}));
     const std::vector<std::string> before = columns(form);
     choose_index(form, "PLU_NUM");
     std::vector<std::string> after = before;

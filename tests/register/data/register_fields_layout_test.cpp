@@ -60,7 +60,7 @@ const RegisterTableCase kRegisterTableCases[] = {
      "status:tT store_:tN type:tN upd_stat:tB "},
     {"CUST_LST", "CODE:vT "},
     {"DEPT", "ACCUM_SR:vN AUTO%:vN AUTOTYPE:vN DISCOUNT%:vN NAME:vT REGMULT:vN STAMP:vN TAXCODE:vT TYPE:vN "
-             "clerktot:tB code:tN name:tT scale:tN taxcode:tT "},
+             "clerktot:tB code:tN name:tT scale:tN taxcode:tN "},
     {"DISCTABL",
      "BASE_FIELD:vN METHOD:vN PERCENT:vN PLUSMINUS:vN ROUNDMETHD:vN ROUNDVALUE:vN TYPE:vT percent:tN "
      "plusminus:tN type:tT "},
@@ -85,7 +85,7 @@ const RegisterTableCase kRegisterTableCases[] = {
      "STEP_PRICE:vN STEP_QTY:vN TAGALONG:vT TARE_TABLE:vN TARE_TYPE:vN TAX_CODE:vT TCK_FNAME:tT "
      "UNIT_PRICE:vN VD_DESC:vT VD_DISC:vN VD_D_QTY:vN VD_GROUP:vT VD_QTY:vN WIC:vN bottle_dep:tN "
      "c_price:tN code:tT cost:tN desc:tT discable:tN event_code:tT freight:tN group:tN inv_type:tN "
-     "kit_:tN ls_date:tD membertype:tT noremote:tB oh_qty:tN plu_num:tT plu_num5:tT price:tN "
+     "kit_:tN ls_date:tD membertype:tN noremote:tB oh_qty:tN plu_num:tT plu_num5:tT price:tN "
      "print_mess:tB sale_edate:tD sub_dept:tN tax_code:tT type:tN "},
     {"PLUSTORE", "CODE:vT OH_QTY:vN STORE#:vN code:tT store_:tN "},
     {"POINTS", "AMOUNT:vN POINTS:vN "},
