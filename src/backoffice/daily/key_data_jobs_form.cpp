@@ -55,7 +55,7 @@ pu::DBEdit* new_edit(QWidget* parent, const char* name, pd::DataSource& source, 
 }
 
 std::string switch_field(int n) {
-    return platform::format_bo("STD%.2d", {static_cast<std::int64_t>(n)});
+    return "STD_" + std::to_string(n + 1);
 }
 
 } // namespace

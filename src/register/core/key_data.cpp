@@ -103,7 +103,7 @@ bool read_job(RegisterContext& context, int job, CustomJob& out) {
     out.noSave = !view.text("NO_SAVE?").empty();
     out.outFile = view.text("OUT_FILE");
     for (int n = 0; n < kStandardFieldCount; ++n)
-        out.standard[n] = !view.text("STD", n).empty();
+        out.standard[n] = !view.text("STD_" + std::to_string(n + 1)).empty();
     layer.bp_close(handle);
     return true;
 }

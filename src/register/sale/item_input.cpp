@@ -270,7 +270,8 @@ int LookUpRefundPrice(RegisterContext& context, double& price, std::string_view 
         layer.bp_select_tag_name(file.handle, "CODE");
         layer.bp_clear_record(file.handle, file.buffer);
         row.set_text("CODE", key);
-        // The table's key is the code: one row per item, for the day of the month it names.
+        // The key is the code and the day of the month: an item has a row for each day it names.
+        row.set_number("DAYS", day);
         if (layer.bp_seek(file.handle, file.buffer) == 1 && platform::trim(row.text("CODE")) == key &&
             static_cast<int>(row.number("DAYS")) == day)
             price = row.number("REFUND");

@@ -102,7 +102,7 @@ TEST_P(KeyDataJobNumberTest, NewJobTakesTheAnswerAsItsNumberWithEverySwitchClear
     EXPECT_EQ(window->Table1.FieldByName("JOB_").AsInteger(), GetParam().number);
     for (int n = 0; n < bo::kKeyDataSwitchCount; ++n) {
         char name[8];
-        std::snprintf(name, sizeof name, "STD%02d", n);
+        std::snprintf(name, sizeof name, "STD_%d", n + 1);
         EXPECT_EQ(window->Table1.FieldByName(name).AsString(), "") << name;
     }
     EXPECT_EQ(window->Table1.FieldByName("POLL_").AsString(), "");
@@ -220,8 +220,8 @@ TEST_F(KeyDataJobsTest, AJobWrittenHereIsRunByTheRegister) {
     window->Switches[3]->click(); // Time: ticked, then cleared again
     window->Switches[3]->click();
     window->Table1.Post();
-    EXPECT_EQ(window->Table1.FieldByName("STD00").AsString(), "T");
-    EXPECT_EQ(window->Table1.FieldByName("STD03").AsString(), "");
+    EXPECT_EQ(window->Table1.FieldByName("STD_1").AsString(), "T");
+    EXPECT_EQ(window->Table1.FieldByName("STD_4").AsString(), "");
     window.reset();
 
     const std::string terminal = fx.root + "/T1";

@@ -115,7 +115,7 @@ protected:
             if (job.noSave) t.FieldByName("NO_SAVE_").SetAsString("Y");
             for (int n : job.standard) {
                 char name[16];
-                std::snprintf(name, sizeof name, "STD%02d", n - 1);
+                std::snprintf(name, sizeof name, "STD_%d", n);
                 t.FieldByName(name).SetAsString("Y");
             }
         });

@@ -66,7 +66,7 @@ const RegisterTableCase kRegisterTableCases[] = {
      "plusminus:tN type:tT "},
     {"GIFTCARD",
      "EFF_AMT00:tN EFF_DATE00:tD balance:tN cust_act:tT date_act:tD date_eff:tD store_act:tN trans_act:tT "},
-    {"KEYDATA", "CLEAR?:vT CUSTOM_JOB:vT ENFORCE?:vT JOB#:vN NO_SAVE?:vT OUT_FILE:vT STD:vT "},
+    {"KEYDATA", "CLEAR?:vT CUSTOM_JOB:vT ENFORCE?:vT JOB#:vN NO_SAVE?:vT OUT_FILE:vT STD_1:vT STD_54:vT "},
     {"KITDETS", "CODE:vT KITCODE:vT QTY:vN code:tT qty:tN "},
     {"LABELDET", "code:tT idnum:tT qty:tN "},
     {"MESSAGES", "CODE:vT LINE1:vT LINE2:vT LINE3:vT "},

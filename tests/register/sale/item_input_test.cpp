@@ -425,7 +425,8 @@ TEST_F(input_RefundTest, SuggestedRefundPriceComesFromTheRefundTable) {
     open_file(context.Handles.refTable, "REFTABLE");
     const int today = reg::packed_day(reg::today_packed(fx.data));
     for (const auto& [code, days, refund] :
-         {std::tuple{"S1", today, 3.25}, std::tuple{"S2", today - 1, 1.00}}) {
+         {std::tuple{"S1", today, 3.25}, std::tuple{"S2", today - 1, 1.00}, std::tuple{"S3", today + 1, 0.50},
+          std::tuple{"S3", today, 0.75}}) {
         reg::RecordHandle& file = context.Handles.refTable;
         fx.layer.bp_clear_record(file.handle, file.buffer);
         reg::RecordView v = fx.layer.view(file.handle, file.buffer);
@@ -445,6 +446,8 @@ TEST_F(input_RefundTest, SuggestedRefundPriceComesFromTheRefundTable) {
     EXPECT_DOUBLE_EQ(price, 7.0);
     EXPECT_EQ(reg::LookUpRefundPrice(context, price, "S9"), 1); // no row
     EXPECT_DOUBLE_EQ(price, 7.0);
+    EXPECT_EQ(reg::LookUpRefundPrice(context, price, "S3"), 1); // a row for each of two days
+    EXPECT_DOUBLE_EQ(price, 0.75);
 }
 
 // ---- Alerts ----
