@@ -46,6 +46,16 @@ std::string field_text(TTableCustomer& customers, const char* name) {
     return f ? f->AsString() : std::string();
 }
 
+// A tax exemption of the customer as the sale header keeps it: the customer's exemption
+// number; a customer table built before the numbers were texts keeps a logical, whose true
+// becomes "Y" and whose false no exemption.
+std::string exemption_text(TTableCustomer& customers, const char* name) {
+    const platform::data::Field* f = customers.FindField(name);
+    if (f == nullptr) return {};
+    if (f->DataType() == platform::data::FieldType::Boolean) return f->AsBoolean() ? "Y" : "";
+    return f->AsString();
+}
+
 void set_panel_flags(RegisterContext& context) {
     context.CustomerPanelFlag = true;
     context.CustomerImageFlag = true;
@@ -90,7 +100,8 @@ int LockSaleCustomerRecord(RegisterContext& context) {
         if (layer.bp_seek(file.handle, file.buffer) == 1 &&
             layer.bp_lock_reread(file.handle, file.buffer, "customer") == 1)
             return 1;
-        context.LogDiagnostic("customer record " + code + " not changed: not found or locked by another user");
+        context.LogDiagnostic("customer record " + code +
+                              " not changed: not found or locked by another user");
     } catch (const platform::FatalExitRequested&) {
         throw;
     } catch (const std::exception& e) {
@@ -185,10 +196,10 @@ void attach_customer(RegisterContext& context, bool new_customer) {
     header.set_text("custname", name);
     if (!new_customer) context.LogDiagnostic("Input Cust: g");
 
-    header.set_text("gstexmpt", field_text(customers, "gstexempt"));
-    header.set_text("pstexmpt", field_text(customers, "pstexempt"));
-    header.set_text("tax3exmpt", field_text(customers, "tx3exempt"));
-    header.set_text("tax4exmpt", field_text(customers, "tx4exempt"));
+    header.set_text("gstexmpt", exemption_text(customers, "gstexempt"));
+    header.set_text("pstexmpt", exemption_text(customers, "pstexempt"));
+    header.set_text("tax3exmpt", exemption_text(customers, "tx3exempt"));
+    header.set_text("tax4exmpt", exemption_text(customers, "tx4exempt"));
 
     const std::string staff = platform::trim(context.settings().text(
         context.settings().store_block(), shared::storetag_field(StoreTagField::staffsale_category)));

@@ -270,6 +270,32 @@ TEST_F(salecust_Test, ExemptionsAreCopiedAndANewCustomerIsMarked) {
     EXPECT_TRUE(host->calls.empty());
 }
 
+TEST_F(salecust_Test, ACustomerTableWithLogicalExemptionsExemptsOnlyWhereTheyAreTrue) {
+    // A customer table built before the exemption numbers were texts.
+    std::string list;
+    for (const std::string& column : custfx::kCustomerColumns) {
+        const std::string name = column.substr(0, column.find(' '));
+        const bool exemption = name.find("exempt") != std::string::npos;
+        list += (list.empty() ? "" : ", ") + (exemption ? name + " logical" : column);
+    }
+    const std::string path = "'" + fx.sharedData + "/customer.dbf'";
+    sql("create table " + path + " (" + list + ")");
+    sql("create index CODE on " + path + " (code)");
+    add_customer([&](custfx::Table& t) {
+        t.FieldByName("code").SetAsString("6");
+        t.FieldByName("lastname").SetAsString("JONES");
+        t.FieldByName("gstexempt").SetAsBoolean(false);
+        t.FieldByName("pstexempt").SetAsBoolean(true);
+        t.FieldByName("tx3exempt").SetAsBoolean(false);
+    });
+    ASSERT_TRUE(customers().FindKey("6"));
+    reg::AttachCustomer(context, false);
+    EXPECT_EQ(header().text("gstexmpt"), "") << "false: no exemption";
+    EXPECT_EQ(header().text("pstexmpt"), "Y");
+    EXPECT_EQ(header().text("tax3exmpt"), "");
+    EXPECT_EQ(header().text("tax4exmpt"), "") << "empty: no exemption";
+}
+
 TEST_F(salecust_Test, AFoundCustomerChangesNoFlagsOutsideOfflineModeThree) {
     fx.set_store_number(StoreTagField::support_network_offline, 1);
     context.LoadSettingsRecords();
