@@ -54,7 +54,11 @@ pu::DBEdit* new_edit(QWidget* parent, const char* name, pd::DataSource& source, 
     return edit;
 }
 
-std::string switch_field(int n) {
+// The switch of standard field n + 1: STD_1 to STD_54; a job table built before the switches
+// had their own names keeps them as STD00 to STD53.
+std::string switch_field(const pd::DataSet& table, int n) {
+    if (table.Active() && !table.FindField("STD_1") && table.FindField("STD00"))
+        return platform::format_bo("STD%.2d", {static_cast<std::int64_t>(n)});
     return "STD_" + std::to_string(n + 1);
 }
 
@@ -192,9 +196,9 @@ TFrm_KeyData::TFrm_KeyData(const MaintenanceEnv& env, QWidget* parent)
     auto* capture = new QGroupBox("Capture Data", TabSheet1);
     auto* capture_grid = new QGridLayout(capture);
     for (int n = 0; n < kKeyDataSwitchCount; ++n) {
-        Switches[static_cast<std::size_t>(n)] =
-            new_switch(capture, "STD_" + std::to_string(n + 1),
-                       KeyDataSwitchCaptions()[static_cast<std::size_t>(n)], DataSource1, switch_field(n));
+        Switches[static_cast<std::size_t>(n)] = new_switch(
+            capture, "STD_" + std::to_string(n + 1), KeyDataSwitchCaptions()[static_cast<std::size_t>(n)],
+            DataSource1, switch_field(Table1, n));
         capture_grid->addWidget(Switches[static_cast<std::size_t>(n)], n / 3, n % 3);
     }
     page1->addWidget(capture);
@@ -287,6 +291,8 @@ void TFrm_KeyData::FormCreate(bool from_menu) {
         DBComboBox1->AddItem(code, std::make_unique<ValueListItem>(text));
     try {
         open_or_build(Table1, "KeyData");
+        for (int n = 0; n < kKeyDataSwitchCount; ++n)
+            Switches[static_cast<std::size_t>(n)]->SetDataField(switch_field(Table1, n));
     } catch (const std::exception& e) {
         // The form opens with the table closed.
         env_.ui->error("Error", e.what());
@@ -311,7 +317,7 @@ void TFrm_KeyData::Table1AfterInsert() {
     for (const char* flag : {"POLL_", "CLEAR_", "ENFORCE_", "NO_SAVE_"})
         if (pd::Field* field = Table1.FindField(flag)) field->SetAsString("");
     for (int n = 0; n < kKeyDataSwitchCount; ++n)
-        if (pd::Field* field = Table1.FindField(switch_field(n))) field->SetAsString("");
+        if (pd::Field* field = Table1.FindField(switch_field(Table1, n))) field->SetAsString("");
 }
 
 void TFrm_KeyData::DataSource1UpdateData() {

@@ -102,8 +102,12 @@ bool read_job(RegisterContext& context, int job, CustomJob& out) {
     out.enforce = !view.text("ENFORCE?").empty();
     out.noSave = !view.text("NO_SAVE?").empty();
     out.outFile = view.text("OUT_FILE");
+    // STD_1 to STD_54; a job file laid out before the switches had their own names keeps them
+    // as the array STD.
+    const bool numbered = !view.has_field("STD_1") && view.has_field("STD");
     for (int n = 0; n < kStandardFieldCount; ++n)
-        out.standard[n] = !view.text("STD_" + std::to_string(n + 1)).empty();
+        out.standard[n] =
+            numbered ? !view.text("STD", n).empty() : !view.text("STD_" + std::to_string(n + 1)).empty();
     layer.bp_close(handle);
     return true;
 }
