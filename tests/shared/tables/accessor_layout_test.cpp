@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "accessor_layout_check.h"
 #include "platform/data/field.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/record_lock_window.h"
@@ -31,39 +32,6 @@ namespace bo {
 namespace {
 
 namespace pd = platform::data;
-
-// What an accessor's field is read and written as.
-enum class Kind { Text, Number, Boolean, Date };
-
-const char* kind_name(Kind k) {
-    switch (k) {
-    case Kind::Text:
-        return "text";
-    case Kind::Number:
-        return "number";
-    case Kind::Boolean:
-        return "boolean";
-    case Kind::Date:
-        return "date";
-    }
-    return "?";
-}
-
-// Whether a table field of this type holds values of the kind.
-bool holds(pd::FieldType type, Kind kind) {
-    switch (kind) {
-    case Kind::Text:
-        return type == pd::FieldType::String || type == pd::FieldType::Memo;
-    case Kind::Number:
-        return type == pd::FieldType::SmallInt || type == pd::FieldType::Integer ||
-               type == pd::FieldType::Word || type == pd::FieldType::Float || type == pd::FieldType::Currency;
-    case Kind::Boolean:
-        return type == pd::FieldType::Boolean;
-    case Kind::Date:
-        return type == pd::FieldType::Date || type == pd::FieldType::DateTime;
-    }
-    return false;
-}
 
 // What an accessor class needs besides its data set.
 struct AccessorDeps {
@@ -93,21 +61,6 @@ struct AccessorCase {
 
 void PrintTo(const AccessorCase& c, std::ostream* os) {
     *os << c.accessor << " over " << c.table;
-}
-
-std::map<std::string, Kind> kinds_of(const char* fields) {
-    std::map<std::string, Kind> out;
-    std::istringstream in(fields);
-    std::string item;
-    while (in >> item) {
-        const auto colon = item.find(':');
-        const char k = colon == std::string::npos ? '?' : item[colon + 1];
-        out[item.substr(0, colon)] = k == 'N'   ? Kind::Number
-                                     : k == 'B' ? Kind::Boolean
-                                     : k == 'D' ? Kind::Date
-                                                : Kind::Text;
-    }
-    return out;
 }
 
 const AccessorCase kAccessorCases[] = {
@@ -221,52 +174,7 @@ TEST_P(AccessorLayoutTest, EveryAccessorReadsAndWritesItsFieldWithItsOwnKind) {
     table.Open();
     AccessorDeps deps{setup, clock, ui, wait};
     const std::unique_ptr<TBaseTablefields> fields = c.make(table, deps);
-    const std::map<std::string, Kind> kinds = kinds_of(c.fields);
-    const platform::TDateTime day = platform::encode_date(2026, 6, 15);
-
-    table.Append();
-    for (const std::string& name : fields->SlotNames()) {
-        const std::string where = std::string(c.table) + "." + name + " (accessor class " + c.accessor + ")";
-        const auto kind = kinds.find(name);
-        if (kind == kinds.end()) {
-            ADD_FAILURE() << where << ": no kind declared for the field";
-            continue;
-        }
-        pd::Field& f = fields->SlotField(name);
-        if (&f == &fields->Nullfield) {
-            ADD_FAILURE() << where << ": the table has no such field";
-            continue;
-        }
-        if (!holds(f.DataType(), kind->second)) {
-            ADD_FAILURE() << where << ": the table holds " << pd::field_type_name(f.DataType())
-                          << ", the accessor uses it as " << kind_name(kind->second);
-            continue;
-        }
-        switch (kind->second) {
-        case Kind::Text:
-            f.SetAsString("7");
-            EXPECT_EQ(f.AsString(), "7") << where;
-            break;
-        case Kind::Number:
-            f.SetAsInteger(7);
-            EXPECT_EQ(f.AsInteger(), 7) << where;
-            break;
-        case Kind::Boolean:
-            f.SetAsBoolean(true);
-            EXPECT_TRUE(f.AsBoolean()) << where;
-            break;
-        case Kind::Date:
-            f.SetAsDate(day);
-            EXPECT_EQ(f.AsDate(), day) << where;
-            break;
-        }
-    }
-    for (const auto& [name, kind] : kinds) {
-        bool registered = false;
-        for (const std::string& slot : fields->SlotNames())
-            registered = registered || slot == name;
-        EXPECT_TRUE(registered) << c.table << "." << name << ": declared but no slot of " << c.accessor;
-    }
+    accessorcheck::check_fields(*fields, table, c.table, c.accessor, c.fields);
     table.Post();
 }
 
