@@ -512,6 +512,7 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
     // reads a line's own discount from its amount, so that a subtotal discount, counted once
     // at its discount line, is not counted a second time in the lines it was spread over.
     std::vector<double> spread(static_cast<std::size_t>(std::max(lines, 0)), 0.0);
+    const auto spread_of = [&spread](int line) -> double& { return spread[static_cast<std::size_t>(line)]; };
 
     // 2. Spreading subtotal discounts over the lines before them (in this copy only).
     if (store(context_, S::isolate_subtotal_discounts_regular) == 0 &&
@@ -536,8 +537,7 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                     if (target.integer("type") >= 4) continue;
                     const double share = round_cents(target.real("amount") * percent * 0.01);
                     target.set_real("amount", round_cents(target.real("amount") + share));
-                    spread[static_cast<std::size_t>(j)] =
-                        round_cents(spread[static_cast<std::size_t>(j)] + share);
+                    spread_of(j) = round_cents(spread_of(j) + share);
                     shares = round_cents(shares + share);
                     last = j;
                 }
@@ -546,8 +546,7 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                 if (last >= 0 && remainder != 0) {
                     const auto target = sale.line(last);
                     target.set_real("amount", round_cents(target.real("amount") + remainder));
-                    spread[static_cast<std::size_t>(last)] =
-                        round_cents(spread[static_cast<std::size_t>(last)] + remainder);
+                    spread_of(last) = round_cents(spread_of(last) + remainder);
                 }
                 if (passes) {
                     ++t.clerkDiscounts.count;
@@ -778,10 +777,8 @@ void TerminalSummary::apply_record(Totals& t, shared::TransactionBuffer& sale) {
                         if (target) {
                             target->count += static_cast<std::int32_t>(qty);
                             if (disc_kind == 1)
-                                target->amount =
-                                    add(target->amount,
-                                        round_cents(base - round_cents(amount -
-                                                                       spread[static_cast<std::size_t>(i)])));
+                                target->amount = add(target->amount,
+                                                     round_cents(base - round_cents(amount - spread_of(i))));
                             else
                                 target->amount = add(target->amount, -signed_discount);
                         }
