@@ -121,6 +121,26 @@ void RegisterFixture::make_tables(std::initializer_list<std::string_view> names,
         make_table(name, directory);
 }
 
+void RegisterFixture::make_earlier_keydata_table() {
+    std::string def = testsupport::read_whole_file(schema_dir() + "/KEYDATA.DEF");
+    const auto first = def.find("STD_1 ");
+    const auto last = def.find("\r\n", def.find("STD_54 "));
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    def.replace(first, last - first, "STD         standard fields 1 to 54           10   54   2    1");
+    const auto count = def.find("#62\r\n");
+    ASSERT_NE(count, std::string::npos);
+    def.replace(count, 3, "#9");
+    for (const char* file : {"/KEYDATA.DBF", "/KEYDATA.CDX"})
+        platform::fs::remove_file(own + file);
+    testsupport::write_text_file(own + "/KEYDATA.DEF", def);
+    shared::TablesmithOptions options;
+    options.marker_directory = own;
+    options.clock = &clock;
+    const shared::BuildReport report = shared::build_table("KEYDATA", own, options);
+    ASSERT_EQ(report.status, shared::BuildStatus::Built) << report.message;
+}
+
 void RegisterFixture::add_row(const std::string& directory, const std::string& file,
                               const std::function<void(platform::data::Table&)>& fill) {
     platform::data::Table table(&clock);

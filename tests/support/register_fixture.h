@@ -95,6 +95,9 @@ public:
     // own data directory by default.
     void make_table(std::string_view name, const std::string& directory = {});
     void make_tables(std::initializer_list<std::string_view> names, const std::string& directory = {});
+    // Builds KEYDATA in the register's own data directory as it was laid out before the
+    // standard-field switches had their own names: the array STD, table fields STD00..STD53.
+    void make_earlier_keydata_table();
     // Appends one record to directory/file through a plain table.
     void add_row(const std::string& directory, const std::string& file,
                  const std::function<void(platform::data::Table&)>& fill);

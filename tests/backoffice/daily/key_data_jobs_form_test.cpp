@@ -24,7 +24,6 @@
 #include "platform/ui/scripted_ui.h"
 #include "register/core/key_data.h"
 #include "register_fixture.h"
-#include "shared/layouts/tablesmith.h"
 #include "shared/sale/transaction_buffer.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag_layout.h"
@@ -212,23 +211,7 @@ void prepare_register(testsupport::RegisterFixture& fx, reg::RegisterContext& co
 }
 
 TEST_F(KeyDataJobsTest, AJobTableOfTheEarlierLayoutBindsItsSwitchesToTheArrayFields) {
-    // The job table as it was built before the switches had their own names: STD00..STD53.
-    std::string def = testsupport::read_whole_file(build_paths::schema_dir() + "/KEYDATA.DEF");
-    const auto first = def.find("STD_1 ");
-    const auto last = def.find("\r\n", def.find("STD_54 "));
-    ASSERT_NE(first, std::string::npos);
-    ASSERT_NE(last, std::string::npos);
-    def.replace(first, last - first, "STD         standard fields 1 to 54           10   54   2    1");
-    const auto count = def.find("#62\r\n");
-    ASSERT_NE(count, std::string::npos);
-    def.replace(count, 3, "#9");
-    for (const char* file : {"/KEYDATA.DBF", "/KEYDATA.CDX"})
-        platform::fs::remove_file(fx.own + file);
-    testsupport::write_text_file(fx.own + "/KEYDATA.DEF", def);
-    shared::TablesmithOptions options;
-    options.marker_directory = fx.own;
-    options.clock = &fx.clock;
-    ASSERT_EQ(shared::build_table("KEYDATA", fx.own, options).status, shared::BuildStatus::Built);
+    fx.make_earlier_keydata_table();
 
     open();
     add_job("7");
