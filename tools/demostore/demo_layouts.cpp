@@ -1,6 +1,8 @@
 // The demo terminals' key, touch and screen layouts (see demo_layouts.h).
 #include "demo_layouts.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/core/error.h"
@@ -8,6 +10,7 @@
 #include "platform/ini/ini_file.h"
 #include "register/core/function_names.h"
 #include "register/core/keyboard_record.h"
+#include "register/keys/preset_keys.h"
 #include "register/signin/key_table.h"
 
 namespace demostore {
@@ -23,35 +26,50 @@ std::string join(const std::string& directory, const char* name) {
 // The touch layout: the main screen's touch menu, a numeric pad beside the keys of a sale.
 // Key lines: column, row, action, caption, colour, width, height, font, size, font colour,
 // alignment (grid units of SIZE, plus MARGIN).
-constexpr std::string_view kTouchLayout =
+constexpr std::string_view kTouchLayoutHead =
     "[PANEL_MAINMENU]\r\n"
-    "KEYCOUNT=24\r\n"
-    "SIZE=74,54\r\n"
-    "MARGIN=2\r\n"
-    "KEY01=0,0,7,7,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY02=1,0,8,8,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY03=2,0,9,9,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY04=0,1,4,4,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY05=1,1,5,5,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY06=2,1,6,6,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY07=0,2,1,1,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY08=1,2,2,2,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY09=2,2,3,3,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY10=0,3,0,0,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY11=1,3,[BS],<-,WHITE,1,1,DejaVu Sans,14,BLACK,C\r\n"
-    "KEY12=2,3,[ENTER],ENTER,WHITE,1,1,DejaVu Sans,11,BLACK,C\r\n"
-    "KEY13=3,0,MULTIPLY[FUNC],QTY X,AQUA,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY14=3,1,CLEAR[FUNC],CLEAR,AQUA,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY15=3,2,PARK_SALE[FUNC],PARK,AQUA,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY16=3,3,PREVIOUS_SALE[FUNC],RECALL,AQUA,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY17=4,0,VOID_LINE[FUNC],VOID|LINE,YELLOW,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY18=4,1,VOID_SALE[FUNC],VOID|SALE,YELLOW,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY19=4,2,NO_SALE[FUNC],NO SALE,YELLOW,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY20=4,3,CHANGE_CLERK[FUNC],CLERK,YELLOW,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY21=5,0,SUBTOTAL[FUNC],SUBTOTAL,LIME,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY22=5,1,TENDER_1[FUNC],CASH,LIME,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY23=5,2,TENDER_2[FUNC],CHEQUE,LIME,1,1,DejaVu Sans,9,BLACK,C\r\n"
-    "KEY24=5,3,TENDER_3[FUNC],CARD,LIME,1,1,DejaVu Sans,9,BLACK,C\r\n";
+    "SIZE=63,57\r\n"
+    "MARGIN=2\r\n";
+
+// The numeric pad in the first three columns of rows 0 to 3.
+struct DemoPadKey {
+    int column, row;
+    const char* action;
+    const char* caption;
+};
+
+const DemoPadKey kPadKeys[] = {
+    {0, 0, "7", "7"}, {1, 0, "8", "8"}, {2, 0, "9", "9"},       {0, 1, "4", "4"},
+    {1, 1, "5", "5"}, {2, 1, "6", "6"}, {0, 2, "1", "1"},       {1, 2, "2", "2"},
+    {2, 2, "3", "3"}, {0, 3, "0", "0"}, {1, 3, "[BS]", "<-"},   {2, 3, "[ENTER]", "ENTER"},
+};
+
+// One touch key line: `column`, `row`, the action, the caption, the colour and the font.
+std::string touch_key_line(int number, int column, int row, const std::string& action, const char* caption,
+                           const char* colour, int size) {
+    const std::string name = (number < 10 ? "KEY0" : "KEY") + std::to_string(number);
+    return name + "=" + std::to_string(column) + "," + std::to_string(row) + "," + action + "," +
+           caption + "," + colour + ",1,1,DejaVu Sans," + std::to_string(size) + ",BLACK,C\r\n";
+}
+
+std::string touch_layout() {
+    std::string keys;
+    int number = 0;
+    for (const DemoPadKey& k : kPadKeys)
+        keys += touch_key_line(++number, k.column, k.row, k.action, k.caption, "WHITE", k.caption[1] ? 11 : 14);
+    for (const DemoTouchKey& k : demo_touch_keys()) {
+        // A caption line of more than six letters takes the smaller font to fit the key.
+        std::size_t longest = 0;
+        for (std::string_view rest = k.caption; !rest.empty();) {
+            const std::size_t bar = rest.find('|');
+            longest = std::max(longest, rest.substr(0, bar).size());
+            rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        }
+        keys += touch_key_line(++number, k.column, k.row, std::string(k.function) + "[FUNC]", k.caption, k.colour,
+                               longest > 6 ? 7 : 8);
+    }
+    return std::string(kTouchLayoutHead) + "KEYCOUNT=" + std::to_string(number) + "\r\n" + keys;
+}
 
 // The screen layout of a 1024 x 768 screen: the entry line across the top, the receipt on
 // the left, the total, item count, sale information, summary and touch keys on the right.
@@ -127,7 +145,7 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_SUMMARY", "LEFT", "572"},
     {"PANEL_SUMMARY", "TOP", "290"},
     {"PANEL_SUMMARY", "WIDTH", "444"},
-    {"PANEL_SUMMARY", "HEIGHT", "170"},
+    {"PANEL_SUMMARY", "HEIGHT", "110"},
     {"PANEL_SUMMARY", "FONT", "DejaVu Sans,10"},
     {"PANEL_SUMMARY", "FONTCOLOR", "BLACK"},
     {"PANEL_SUMMARY", "RIGHT_COLUMN_WIDTH", "150"},
@@ -135,9 +153,9 @@ const LayoutValue kScreenLayout[] = {
     {"PANEL_MAINMENU", "VISIBLE", "YES"},
     {"PANEL_MAINMENU", "COLOR", "SILVER"},
     {"PANEL_MAINMENU", "LEFT", "572"},
-    {"PANEL_MAINMENU", "TOP", "464"},
+    {"PANEL_MAINMENU", "TOP", "404"},
     {"PANEL_MAINMENU", "WIDTH", "444"},
-    {"PANEL_MAINMENU", "HEIGHT", "228"},
+    {"PANEL_MAINMENU", "HEIGHT", "288"},
     {"PANEL_MAINMENU", "FONT", "DejaVu Sans,10"},
 };
 
@@ -164,6 +182,48 @@ const std::vector<DemoFunctionKey>& demo_function_keys() {
         {"CLEAR", vk::F11, shift::None, "F11", "clear the entry line"},
         {"CHANGE_CLERK", vk::F12, shift::None, "F12", "clerk sign-out: another clerk signs in"},
         {"CHANGE_CASHIER", vk::F1, shift::Shift, "Shift+F1", "cashier sign-out: another cashier signs in"},
+        {"LINE_DISCOUNT", vk::F1, shift::Ctrl, "Ctrl+F1",
+         "discount on the selected line: type $ and the amount first (e.g. $1.00), or the percentage"},
+        {"SUBTOTAL_DISCOUNT", vk::F2, shift::Ctrl, "Ctrl+F2",
+         "discount on the sale: type $ and the amount first, or the percentage"},
+        {"COUPON_1", vk::F3, shift::Ctrl, "Ctrl+F3", "store coupon: type the amount first, or it is asked for"},
+        {"REFUND", vk::F4, shift::Ctrl, "Ctrl+F4", "refund: the next item rung is taken back"},
+        {"ENQUIRY", vk::F5, shift::Ctrl, "Ctrl+F5", "price inquiry: type the item code first"},
+        {"LAYAWAY_CREATE", vk::F6, shift::Ctrl, "Ctrl+F6", "make the sale a layaway (a customer is asked for)"},
+        {"SPECIAL_ORDER_CREATE", vk::F7, shift::Ctrl, "Ctrl+F7",
+         "make the sale a special order (a customer is asked for)"},
+        {"REPRINT_PRIMARY", vk::F8, shift::Ctrl, "Ctrl+F8", "reprint the last receipt"},
+        {"PRINT_SUMMARY", vk::F9, shift::Ctrl, "Ctrl+F9", "print the terminal summary"},
+        {"QUICK_ADD", vk::F10, shift::Ctrl, "Ctrl+F10", "quick add: a new item, rung and kept on file"},
+    };
+    return keys;
+}
+
+const std::vector<DemoTouchKey>& demo_touch_keys() {
+    static const std::vector<DemoTouchKey> keys = {
+        {3, 0, "MULTIPLY", "QTY X", "AQUA", "quantity"},
+        {3, 1, "CLEAR", "CLEAR", "AQUA", "clear the entry line"},
+        {3, 2, "PARK_SALE", "PARK", "AQUA", "park the sale"},
+        {3, 3, "PREVIOUS_SALE", "RECALL", "AQUA", "recall a parked sale"},
+        {4, 0, "VOID_LINE", "VOID|LINE", "YELLOW", "void the selected line"},
+        {4, 1, "VOID_SALE", "VOID|SALE", "YELLOW", "void the whole sale"},
+        {4, 2, "NO_SALE", "NO SALE", "YELLOW", "no sale"},
+        {4, 3, "CHANGE_CLERK", "CLERK", "YELLOW", "clerk sign-out"},
+        {5, 0, "SUBTOTAL", "SUBTOTAL", "LIME", "subtotal"},
+        {5, 1, "TENDER_1", "CASH", "LIME", "cash"},
+        {5, 2, "TENDER_2", "CHEQUE", "LIME", "cheque"},
+        {5, 3, "TENDER_3", "CARD", "LIME", "card"},
+        {6, 0, "CUSTOMER_DATA", "CUSTOMER", "AQUA", "customer: look one up by code, or add one"},
+        {6, 1, "LINE_DISCOUNT", "LINE|DISC", "FUCHSIA", "discount on the selected line"},
+        {6, 2, "SUBTOTAL_DISCOUNT", "SALE|DISC", "FUCHSIA", "discount on the sale"},
+        {6, 3, "COUPON_1", "COUPON", "FUCHSIA", "store coupon"},
+        {0, 4, "REFUND", "REFUND", "YELLOW", "refund the next item"},
+        {1, 4, "ENQUIRY", "PRICE|CHECK", "YELLOW", "price inquiry"},
+        {2, 4, "QUICK_ADD", "QUICK|ADD", "YELLOW", "quick add an item"},
+        {3, 4, "LAYAWAY_CREATE", "LAYAWAY", "AQUA", "make the sale a layaway"},
+        {4, 4, "SPECIAL_ORDER_CREATE", "SPECIAL|ORDER", "AQUA", "make the sale a special order"},
+        {5, 4, "REPRINT_PRIMARY", "REPRINT", "WHITE", "reprint the last receipt"},
+        {6, 4, "PRINT_SUMMARY", "SUMMARY", "WHITE", "print the terminal summary"},
     };
     return keys;
 }
@@ -182,6 +242,17 @@ void fill_demo_keyboard(reg::KeyboardRecord& record) {
                                   ", which has no keyboard key");
         record.SetU16At(position, static_cast<std::uint16_t>(demo_key_code(key.vk, key.shift)));
     }
+    // The clerk's discounts need a supervisor above their limits: the layout's limit table
+    // starts with the line discount's and the subtotal discount's.
+    const auto set_limit = [&record](int slot, double limit) {
+        std::uint8_t raw[sizeof limit];
+        std::memcpy(raw, &limit, sizeof limit);
+        for (std::size_t i = 0; i < sizeof raw; i += 2)
+            record.SetU16At(reg::FunctionLimitPos(slot) + i,
+                            static_cast<std::uint16_t>(raw[i] | (raw[i + 1] << 8)));
+    };
+    set_limit(0, kDemoLineDiscountLimit);
+    set_limit(1, kDemoSubtotalDiscountLimit);
 }
 
 void write_demo_layouts(const std::string& term) {
@@ -192,7 +263,7 @@ void write_demo_layouts(const std::string& term) {
     platform::fs::write_file(join(term, reg::kKeyboardFileName),
                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
-    platform::fs::write_file(join(term, "touch.ini"), kTouchLayout);
+    platform::fs::write_file(join(term, "touch.ini"), touch_layout());
 
     platform::IniFile ini(join(term, "tillpoint.INI"));
     for (const LayoutValue& value : kScreenLayout)

@@ -27,11 +27,32 @@ struct DemoFunctionKey {
 // The function keys of the demo key layout, in the order the README lists them.
 const std::vector<DemoFunctionKey>& demo_function_keys();
 
+// One function key of the demo touch menu: its place in the menu's grid (columns 0 to 6, rows
+// 0 to 4; the numeric pad takes columns 0 to 2 of rows 0 to 3), the register function (by its
+// name in the function table), its caption ('|' breaks the line), its colour and what it does.
+struct DemoTouchKey {
+    int column;
+    int row;
+    const char* function;
+    const char* caption;
+    const char* colour;
+    const char* meaning;
+};
+
+// The function keys of the demo touch menu, in the order the README lists them.
+const std::vector<DemoTouchKey>& demo_touch_keys();
+
 // The register's key code of a PC key (the code the key path makes of the key press).
 int demo_key_code(int vk, platform::ui::ShiftState shift);
 
+// The amount limits of the clerk's discounts: a line discount above 5.00, or a subtotal
+// discount above 10.00 (or above 10 percent), asks for a supervisor.
+inline constexpr double kDemoLineDiscountLimit = 5.00;
+inline constexpr double kDemoSubtotalDiscountLimit = 10.00;
+
 // Fills `record` with the demo key layout: every demo function key at its function's key
-// position; no preset, department or modifier keys, no security levels, no custom jobs.
+// position and the limits of the clerk's discounts; no preset, department or modifier keys,
+// no security levels, no custom jobs.
 void fill_demo_keyboard(reg::KeyboardRecord& record);
 
 // Writes keybdtag.dat, touch.ini and the screen layout sections of tillpoint.INI into the

@@ -269,6 +269,11 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     store.writeGC_host(kHouseGiftCardHost);
     store.writegiftcard_type(static_cast<std::int8_t>(kGiftCardTender));
     store.writeon_acct_type(static_cast<std::int8_t>(kAccountTender));
+    // Layaways and special orders are taken; the coupon lines carry their names.
+    store.writesupport_layaways(true);
+    store.writesupport_special_orders(true);
+    store.writecoupon1_desc("STORE COUPON");
+    store.writecoupon2_desc("MANUFACTURER COUPON");
     // The register's customer form: the row of each customer field it shows.
     for (const auto& [field, row] : kCustomerFormRows)
         store.writecust_fieldpos(field - 1, static_cast<std::int8_t>(row));
@@ -574,16 +579,21 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
         cards.post();
     }
     {
-        // The customer with an account, no credit limit.
         DemoTable customers(data, "CUSTOMER", &clock);
-        customers.append();
-        customers.field("CODE").SetAsString(kAccountCustomerCode);
-        customers.field("STORE#").SetAsInteger(kStoreNumber);
-        customers.field("LASTNAME").SetAsString(kAccountCustomerLastName);
-        customers.field("FIRSTNAME").SetAsString(kAccountCustomerFirstName);
-        customers.field("BALANCE").SetAsFloat(kAccountCustomerBalance);
-        customers.field("LIMIT").SetAsFloat(0.0);
-        customers.post();
+        for (const DemoCustomer& c : demo_customers()) {
+            customers.append();
+            customers.field("CODE").SetAsString(c.code);
+            customers.field("STORE#").SetAsInteger(kStoreNumber);
+            customers.field("LASTNAME").SetAsString(c.last_name);
+            customers.field("FIRSTNAME").SetAsString(c.first_name);
+            customers.field("ADDRESS", 0).SetAsString(c.address);
+            customers.field("ADDRESS", 1).SetAsString("SPRINGFIELD");
+            customers.field("PHONE").SetAsString(c.phone);
+            customers.field("BALANCE").SetAsFloat(c.balance);
+            customers.field("LIMIT").SetAsFloat(c.limit);
+            customers.field("GSTEXEMPT").SetAsString(c.tax1_exemption);
+            customers.post();
+        }
     }
     {
         DemoTable kits(data, "KITDETS", &clock);
@@ -964,6 +974,16 @@ BuildResult refuse(std::string message) {
 }
 
 } // namespace
+
+const std::vector<DemoCustomer>& demo_customers() {
+    static const std::vector<DemoCustomer> customers = {
+        {kAccountCustomerCode, kAccountCustomerLastName, kAccountCustomerFirstName, "12 ELM STREET", "555-0101",
+         kAccountCustomerBalance, kAccountCustomerLimit, ""},
+        {kPlainCustomerCode, "BROWN", "PAUL", "7 OAK AVENUE", "555-0102", 0.0, 0.0, ""},
+        {kExemptCustomerCode, "NORTH SCHOOL", "", "40 SCHOOL ROAD", "555-0103", 0.0, 0.0, kExemptCustomerNumber},
+    };
+    return customers;
+}
 
 const std::vector<DemoUser>& demo_users() {
     static const std::vector<DemoUser> users = {

@@ -66,11 +66,33 @@ inline constexpr int kAccountTender = 6;
 // The house gift card of the demo store, activated with its balance the day before the build.
 inline constexpr const char* kGiftCardNumber = "7000000000000001";
 inline constexpr double kGiftCardBalance = 1000.0;
-// The customer with an account: code, name, and the balance owed at the start.
-inline constexpr const char* kAccountCustomerCode = "C100";
-inline constexpr const char* kAccountCustomerLastName = "DEMO";
-inline constexpr const char* kAccountCustomerFirstName = "ACCOUNT";
-inline constexpr double kAccountCustomerBalance = 0.0;
+// The customer with an account: code, name, the balance owed at the start and the credit
+// limit.
+inline constexpr const char* kAccountCustomerCode = "C1";
+inline constexpr const char* kAccountCustomerLastName = "JONES";
+inline constexpr const char* kAccountCustomerFirstName = "MARY";
+inline constexpr double kAccountCustomerBalance = 25.00;
+inline constexpr double kAccountCustomerLimit = 500.00;
+// A customer with nothing but a name, address and phone.
+inline constexpr const char* kPlainCustomerCode = "C2";
+// A customer with a tax 1 (GST) exemption number: its sales pay no GST.
+inline constexpr const char* kExemptCustomerCode = "C3";
+inline constexpr const char* kExemptCustomerNumber = "GST-EX-4471";
+
+// One demo customer of CUSTOMER.DBF.
+struct DemoCustomer {
+    const char* code;
+    const char* last_name;
+    const char* first_name;
+    const char* address; // the first address line; the second is the town
+    const char* phone;
+    double balance; // owed on account
+    double limit;   // credit limit (0: none)
+    const char* tax1_exemption;
+};
+
+// The three demo customers: C1 with an account, C2 plain, C3 exempt from tax 1.
+const std::vector<DemoCustomer>& demo_customers();
 
 // One demo user: the sign-in number, name, password and what the user may do.
 struct DemoUser {
