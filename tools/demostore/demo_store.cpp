@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "platform/binary/record_image.h"
@@ -274,6 +275,12 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     store.writesupport_special_orders(true);
     store.writecoupon1_desc("STORE COUPON");
     store.writecoupon2_desc("MANUFACTURER COUPON");
+    // The receipt leaves out the two unused taxes.
+    store.writetax_suppress_zero(2, true);
+    store.writetax_suppress_zero(3, true);
+    // A coupon takes its share off both taxes, as an item of tax code 1 would.
+    store.writecoupon1_tax_code(1);
+    store.writecoupon2_tax_code(1);
     // The register's customer form: the row of each customer field it shows.
     for (const auto& [field, row] : kCustomerFormRows)
         store.writecust_fieldpos(field - 1, static_cast<std::int8_t>(row));
@@ -431,7 +438,7 @@ const DemoText kRegisterTexts[] = {
     {2143, 21, "Department"},
     {2164, 32, "Department"},
     {2233, 11, "Item Code"},
-    {2244, 32, "Item Code"},
+    {2244, 11, "Item Code"},
     {2298, 32, "Price"},
     // Asked before an unknown item or customer is added.
     {1422, 24, "Not found. Add it?"},
@@ -458,6 +465,13 @@ const DemoText kRegisterTexts[] = {
     {2074, 16, "Licence #"},
     {2090, 32, "Province"},
     {2342, 32, "Account #"},
+    // The terminal summary's lines that take register texts.
+    {1649, 16, "Taxable Sales"},
+    {1665, 18, "Non-Taxable Sales"},
+    {2255, 16, "No Sales"},
+    {3753, 16, "Completed S/O"},
+    {4104, 18, "Gift Certificates"},
+    {4161, 16, "Gross Sales"},
     // Start-up, messages and shut-down.
     {638, 16, "Loading..."},
     {654, 16, "Closing..."},
@@ -488,6 +502,83 @@ const DemoText kCustomerTexts[] = {
     {2112, 26, "Birth Date"},
 };
 
+// The item texts (I_PLUMAN.ENG) of the register's price inquiry and item look-ups: field
+// labels, the names of the seven pricing types, the buttons and captions.
+const DemoText kItemTexts[] = {
+    {31, 13, "Item Code"},
+    {44, 13, "Department"},
+    {57, 13, "Cost"},
+    {70, 13, "On Hand"},
+    {83, 9, "UPC"},
+    {92, 9, "Desc."},
+    {101, 32, "Pricing"},
+    {133, 26, "Normal Pricing"},
+    {159, 16, "Price"},
+    {175, 42, "Mix & Match Pricing"},
+    {217, 100, "Split Pricing"},
+    {317, 26, "Tiered Stepwise Pricing"},
+    {343, 26, "Global Stepwise Pricing"},
+    {369, 16, "Cancel"},
+    {895, 26, "Normal With Prompt"},
+    {921, 64, "Discountable"},
+    {985, 74, "Scale Pricing"},
+    {1059, 43, "Allocated"},
+    {1102, 282, "Category"},
+    {1384, 189, "Style"},
+    {1573, 257, "Vendor"},
+    {1830, 16, "Status"},
+    {1846, 11, "Active"},
+    {1857, 16, "Inactive"},
+    {2100, 32, "Available"},
+    {3218, 16, "OK"},
+    {3357, 32, "Description 2"},
+    {3567, 24, "Comments"},
+    {3591, 26, "Item Information"},
+    {3617, 26, "Info"},
+};
+constexpr std::size_t kItemTextFileBytes = 3643;
+
+// The daily banking texts (I_BANK.ENG) of the back office's banking window and report.
+const DemoText kBankingTexts[] = {
+    {0, 21, "Daily Banking"},
+    {21, 11, "Store"},
+    {32, 11, "Date"},
+    {43, 11, "Cashier"},
+    {54, 11, "Time"},
+    {65, 7, "From"},
+    {72, 7, "To"},
+    {79, 9, "Tender"},
+    {88, 9, "Counted"},
+    {97, 9, "Expected"},
+    {106, 11, "Over/Short"},
+    {117, 8, "Totals"},
+    {125, 17, "Float In"},
+    {142, 17, "Float Out"},
+    {159, 17, "Taxable"},
+    {176, 17, "Sales Total"},
+    {193, 17, "On Account"},
+    {210, 17, "Paid Out"},
+    {227, 17, "S/O Payment"},
+    {244, 17, "Layaway Payment"},
+    {261, 26, "Layaway"},
+    {287, 26, "Layaway Complete"},
+    {313, 26, "Layaway Cancel"},
+    {339, 133, "Special Order"},
+    {472, 22, "Close the banking?"},
+    {494, 4, "$"},
+    {498, 11, "Close"},
+    {509, 176, "Close"},
+    {685, 104, "Daily Banking Report"},
+    {789, 241, "Summary"},
+    {1030, 18, "Department"},
+    {1048, 11, "Exchange"},
+    {1059, 26, "S/O Complete"},
+    {1085, 32, "Calculator"},
+    {1117, 11, "Terminal"},
+    {1128, 18, "Gift"},
+};
+constexpr std::size_t kBankingTextFileBytes = 1146;
+
 // The customer language file as the back office keeps it; the register reads its first part.
 constexpr std::size_t kCustomerTextFileBytes = 2276;
 
@@ -505,8 +596,8 @@ std::vector<std::uint8_t> language_block(std::size_t size, std::span<const DemoT
     return block;
 }
 
-// The register's language blocks of the data directory at their record sizes: I_REG.ENG and
-// I_CUSMAN.ENG with the texts above.
+// The language blocks of the data directory at their record sizes: I_REG.ENG, I_CUSMAN.ENG,
+// I_PLUMAN.ENG and I_BANK.ENG with the texts above.
 void write_language_blocks(const std::string& data) {
     const std::vector<std::uint8_t> block = language_block(reg::kLanguageBlockBytes, kRegisterTexts);
     platform::fs::write_file(join(data, reg::language_file_name("ENG").c_str()),
@@ -515,6 +606,13 @@ void write_language_blocks(const std::string& data) {
     const std::vector<std::uint8_t> customer = language_block(kCustomerTextFileBytes, kCustomerTexts);
     platform::fs::write_file(join(data, reg::kCusmanFileName),
                              std::string_view(reinterpret_cast<const char*>(customer.data()), customer.size()));
+    for (const auto& [name, size, texts] :
+         {std::tuple{"I_PLUMAN.ENG", kItemTextFileBytes, std::span<const DemoText>(kItemTexts)},
+          std::tuple{"I_BANK.ENG", kBankingTextFileBytes, std::span<const DemoText>(kBankingTexts)}}) {
+        const std::vector<std::uint8_t> file = language_block(size, texts);
+        platform::fs::write_file(join(data, name),
+                                 std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    }
     // The sign-in page's captions.
     const std::vector<std::uint8_t> secure = reg::secure_captions_block({"User No.:", "Password:"});
     platform::fs::write_file(join(data, "SECURE.ENG"),
