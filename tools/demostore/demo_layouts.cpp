@@ -26,10 +26,12 @@ std::string join(const std::string& directory, const char* name) {
 // The touch layout: the main screen's touch menu, a numeric pad beside the keys of a sale.
 // Key lines: column, row, action, caption, colour, width, height, font, size, font colour,
 // alignment (grid units of SIZE, plus MARGIN).
-constexpr std::string_view kTouchLayoutHead =
-    "[PANEL_MAINMENU]\r\n"
-    "SIZE=63,57\r\n"
-    "MARGIN=2\r\n";
+constexpr int kTouchMargin = 2;
+
+std::string touch_layout_head() {
+    return "[PANEL_MAINMENU]\r\nSIZE=" + std::to_string(kTouchCellWidth) + "," + std::to_string(kTouchCellHeight) +
+           "\r\nMARGIN=" + std::to_string(kTouchMargin) + "\r\n";
+}
 
 // The numeric pad in the first three columns of rows 0 to 3.
 struct DemoPadKey {
@@ -68,7 +70,7 @@ std::string touch_layout() {
         keys += touch_key_line(++number, k.column, k.row, std::string(k.function) + "[FUNC]", k.caption, k.colour,
                                longest > 6 ? 7 : 8);
     }
-    return std::string(kTouchLayoutHead) + "KEYCOUNT=" + std::to_string(number) + "\r\n" + keys;
+    return touch_layout_head() + "KEYCOUNT=" + std::to_string(number) + "\r\n" + keys;
 }
 
 // The screen layout of a 1024 x 768 screen: the entry line across the top, the receipt on
@@ -76,7 +78,7 @@ std::string touch_layout() {
 struct LayoutValue {
     const char* section;
     const char* key;
-    const char* value;
+    const char* value; // nullptr: the touch menu's place (kTouchMenuLeft, kTouchMenuTop)
 };
 
 const LayoutValue kScreenLayout[] = {
@@ -152,8 +154,8 @@ const LayoutValue kScreenLayout[] = {
 
     {"PANEL_MAINMENU", "VISIBLE", "YES"},
     {"PANEL_MAINMENU", "COLOR", "SILVER"},
-    {"PANEL_MAINMENU", "LEFT", "572"},
-    {"PANEL_MAINMENU", "TOP", "404"},
+    {"PANEL_MAINMENU", "LEFT", nullptr},
+    {"PANEL_MAINMENU", "TOP", nullptr},
     {"PANEL_MAINMENU", "WIDTH", "444"},
     {"PANEL_MAINMENU", "HEIGHT", "288"},
     {"PANEL_MAINMENU", "FONT", "DejaVu Sans,10"},
@@ -194,7 +196,6 @@ const std::vector<DemoFunctionKey>& demo_function_keys() {
          "make the sale a special order (a customer is asked for)"},
         {"REPRINT_PRIMARY", vk::F8, shift::Ctrl, "Ctrl+F8", "reprint the last receipt"},
         {"PRINT_SUMMARY", vk::F9, shift::Ctrl, "Ctrl+F9", "print the terminal summary"},
-        {"QUICK_ADD", vk::F10, shift::Ctrl, "Ctrl+F10", "quick add: a new item, rung and kept on file"},
     };
     return keys;
 }
@@ -226,6 +227,11 @@ const std::vector<DemoTouchKey>& demo_touch_keys() {
         {6, 4, "PRINT_SUMMARY", "SUMMARY", "WHITE", "print the terminal summary"},
     };
     return keys;
+}
+
+TouchKeyCentre demo_touch_key_centre(const DemoTouchKey& key) {
+    return {kTouchMenuLeft + key.column * kTouchCellWidth + kTouchCellWidth / 2,
+            kTouchMenuTop + key.row * kTouchCellHeight + kTouchCellHeight / 2};
 }
 
 int demo_key_code(int vk_key, platform::ui::ShiftState state) {
@@ -266,8 +272,13 @@ void write_demo_layouts(const std::string& term) {
     platform::fs::write_file(join(term, "touch.ini"), touch_layout());
 
     platform::IniFile ini(join(term, "tillpoint.INI"));
-    for (const LayoutValue& value : kScreenLayout)
-        ini.WriteString(value.section, value.key, value.value);
+    for (const LayoutValue& value : kScreenLayout) {
+        // The touch menu's place is the one the keys' centres are worked out from.
+        const std::string text = value.value ? value.value
+                                 : std::string_view(value.key) == "LEFT" ? std::to_string(kTouchMenuLeft)
+                                                                         : std::to_string(kTouchMenuTop);
+        ini.WriteString(value.section, value.key, text);
+    }
 }
 
 } // namespace demostore

@@ -42,6 +42,19 @@ struct DemoTouchKey {
 // The function keys of the demo touch menu, in the order the README lists them.
 const std::vector<DemoTouchKey>& demo_touch_keys();
 
+// The touch menu's place on the 1024 x 768 screen and the size of its grid's cells.
+inline constexpr int kTouchMenuLeft = 572;
+inline constexpr int kTouchMenuTop = 404;
+inline constexpr int kTouchCellWidth = 63;
+inline constexpr int kTouchCellHeight = 57;
+
+// The screen point in the middle of a touch key (the register's window fills the screen).
+struct TouchKeyCentre {
+    int x;
+    int y;
+};
+TouchKeyCentre demo_touch_key_centre(const DemoTouchKey& key);
+
 // The register's key code of a PC key (the code the key path makes of the key press).
 int demo_key_code(int vk, platform::ui::ShiftState shift);
 

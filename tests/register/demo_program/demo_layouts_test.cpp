@@ -99,18 +99,29 @@ TEST_F(DemoLayoutsTest, FunctionKeyPressedInThePromptRunsItsFunction) {
     EXPECT_EQ(edit->text().toStdString(), "7");
 }
 
-// The touch menu of the main screen shows the layout's keys, inside the menu area.
+// The touch menu of the main screen shows the layout's keys, inside the menu area, each at the
+// place whose centre the real-window tests click.
 TEST_F(DemoLayoutsTest, TouchMenuShowsItsKeys) {
     // The window is on screen when the menu is built, as in the program.
     at_prompt(1, true);
     ASSERT_TRUE(form->TouchMenuOn());
     EXPECT_TRUE(form->sDrawbox_0_0M->isVisibleTo(form));
     const auto keys = form->sDrawbox_0_0M->findChildren<QAbstractButton*>();
-    EXPECT_EQ(keys.size(), 24);
+    // The numeric pad's twelve keys and the function keys.
+    EXPECT_EQ(keys.size(), 12 + static_cast<qsizetype>(demostore::demo_touch_keys().size()));
     for (const QAbstractButton* key : keys) {
         const QRect place(key->mapTo(form->sDrawbox_0_0M, QPoint(0, 0)), key->size());
         EXPECT_TRUE(form->sDrawbox_0_0M->rect().contains(place)) << key->text().toStdString();
         EXPECT_TRUE(key->isVisible()) << key->text().toStdString();
+    }
+    for (const demostore::DemoTouchKey& k : demostore::demo_touch_keys()) {
+        const demostore::TouchKeyCentre centre = demostore::demo_touch_key_centre(k);
+        const QPoint at = form->sDrawbox_0_0M->mapFrom(form, QPoint(centre.x, centre.y));
+        QWidget* under = form->sDrawbox_0_0M->childAt(at);
+        while (under && !qobject_cast<QAbstractButton*>(under))
+            under = under->parentWidget();
+        ASSERT_TRUE(under) << k.function;
+        EXPECT_EQ(static_cast<QAbstractButton*>(under)->text().toStdString(), k.caption) << k.function;
     }
 }
 
