@@ -22,4 +22,5 @@ std::string sales_appender();       // appends sales to SALES.DAT through add_sa
 std::string feed_appender();  // appends back-office lines to a terminal's change feed (register sync tests)
 std::string item_feed_pass(); // a terminal's feed pass and item look-up (demo sync tests' helper)
 std::string idle_fakes();     // the variants of the stand-in idle-hook library (full, no_last_error)
+std::string readme();         // the source tree's README.md
 } // namespace build_paths

@@ -11,9 +11,11 @@
 #include <ostream>
 #include <string>
 
+#include "build_paths.h"
 #include "demo_layouts.h"
 #include "demo_register.h"
 #include "demo_store.h"
+#include "platform/fs/files.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
@@ -71,6 +73,20 @@ TEST_F(DemoLayoutsTest, EveryFunctionKeyMapsToItsFunction) {
         EXPECT_NE(code, 0) << key.key_name;
         EXPECT_EQ(reg::FunctionForKey(context, code), reg::TmyIniFile::FunctionNumber(key.function))
             << key.key_name;
+    }
+}
+
+// The README's key tables name every key of the demo layouts: each function key by its name,
+// each touch key by its caption.
+TEST_F(DemoLayoutsTest, ReadmeListsEveryDemoKey) {
+    const std::string readme = platform::fs::read_file(build_paths::readme());
+    for (const demostore::DemoFunctionKey& key : demostore::demo_function_keys())
+        EXPECT_NE(readme.find(std::string("| ") + key.key_name + " "), std::string::npos) << key.key_name;
+    for (const demostore::DemoTouchKey& key : demostore::demo_touch_keys()) {
+        std::string caption = key.caption;
+        for (char& c : caption)
+            if (c == '|') c = ' ';
+        EXPECT_NE(readme.find(caption), std::string::npos) << caption;
     }
 }
 
