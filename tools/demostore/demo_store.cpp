@@ -640,7 +640,7 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
 const std::pair<const char*, const char*> kQuickAddRows[] = {
     {"QuickAdd1", "Item Code,CODE,16,"},       {"QuickAdd2", "Alternate Code,PLU_NUM,16,"},
     {"QuickAdd3", "Description,DESC,30,"},     {"QuickAdd4", "Price,PRICE,9,"},
-    {"QuickAdd5", "Department,DEPT,4,"},       {"QuickAdd6", "Tax Code,TAX_CODE,2,"},
+    {"QuickAdd5", "Department,DEPT,4,"},       {"QuickAdd6", "Tax Code,TAX_CODE,4,"},
     {"QuickAdd7", "On Hand,OH_QTY,11,"},       {"QuickAdd8", "Price Type,TYPE,2,"},
 };
 const std::pair<const char*, const char*> kQuickAddDefaults[] = {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/text/strings.h"
 #include "platform/ui/ui_service.h"
 #include "register/core/line_tags.h"
@@ -22,9 +23,18 @@ void warn(RegisterContext& context, const std::string& text) {
     context.ui().message_dlg(text, platform::ui::DialogType::Warning, platform::ui::buttons::OK);
 }
 
+// The layout file as the clerk finds it on this machine (its folder's own spelling).
+std::string shown_path(const std::string& path) {
+    try {
+        return platform::fs::resolve(path);
+    } catch (const std::exception&) {
+        return path;
+    }
+}
+
 int open_form(RegisterContext& context, int mode, std::string_view code) {
     TFormQuickAdd form(context);
-    const std::string layout = form.LayoutFilePath();
+    const std::string layout = shown_path(form.LayoutFilePath());
     if (!platform::fs::file_exists(layout)) {
         context.LogDiagnostic("quick add form: no layout file " + layout);
         warn(context, QuickAddLayoutMissingText(layout));
