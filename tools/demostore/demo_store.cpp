@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -225,6 +226,9 @@ void write_terminal_record(const std::string& term, int number) {
     tag.writescale_uom(2);
     // The receipt shows an item's bottle deposit on a line of its own.
     tag.writeShowBottleDepositDetails(true);
+    // An item code that is not on file asks whether to add it (message 106 of MESSAGES):
+    // Yes opens the item quick add form on the code.
+    tag.writealert_plu_does_not_exist(1);
     if (!tag.Post()) throw platform::Error("cannot write " + term + "/termtag.dat");
 }
 
@@ -704,6 +708,15 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
         }
     }
     {
+        // The question asked for an item code that is not on file.
+        DemoTable messages(data, "MESSAGES", &clock);
+        messages.append();
+        messages.field("CODE").SetAsString("106");
+        messages.field("LINE1").SetAsString("ITEM NOT ON FILE");
+        messages.field("LINE2").SetAsString("Add it to the item file now?");
+        messages.post();
+    }
+    {
         const shared::PasswordHashLimits limits = options.minimum_hash_limits
                                                       ? shared::PasswordHashLimits::minimum()
                                                       : shared::PasswordHashLimits::interactive();
@@ -727,6 +740,30 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             users.post();
         }
     }
+}
+
+// The item quick add form's layout (I_PLUMN.INI): a row for each field a save carries into
+// the register's own item record, and the tax code; a new item starts in the grocery
+// department with its tax code. Each row is caption, field, width and a fourth item.
+const std::pair<const char*, const char*> kQuickAddRows[] = {
+    {"QuickAdd1", "Item Code,CODE,16,"},       {"QuickAdd2", "Alternate Code,PLU_NUM,16,"},
+    {"QuickAdd3", "Description,DESC,30,"},     {"QuickAdd4", "Price,PRICE,9,"},
+    {"QuickAdd5", "Department,DEPT,4,"},       {"QuickAdd6", "Tax Code,TAX_CODE,4,"},
+    {"QuickAdd7", "On Hand,OH_QTY,11,"},       {"QuickAdd8", "Price Type,TYPE,2,"},
+};
+const std::pair<const char*, const char*> kQuickAddDefaults[] = {
+    {"tillpoint_DEFAULTS1", "DEPT,1,INTEGER"},
+    {"tillpoint_DEFAULTS2", "TAX_CODE,3,ALPHA"},
+};
+
+void write_quick_add_layout(const std::string& data) {
+    platform::IniFile ini(join(data, "I_PLUMN.INI"));
+    ini.WriteString("I_PLUMN", "QuickAddCount", std::to_string(std::size(kQuickAddRows)));
+    for (const auto& [key, row] : kQuickAddRows)
+        ini.WriteString("I_PLUMN", key, row);
+    ini.WriteString("tillpoint_DEFAULTS", "tillpoint_DEFAULTS_COUNT", std::to_string(std::size(kQuickAddDefaults)));
+    for (const auto& [key, value] : kQuickAddDefaults)
+        ini.WriteString("tillpoint_DEFAULTS", key, value);
 }
 
 // The sales summary's report layout: two report orders (store then clerk; date).
@@ -1154,6 +1191,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         fill_tables(data, *clock, options);
         fill_invoice_summaries(data, *clock);
         write_sales_summary_layout(data);
+        write_quick_add_layout(data);
         fill_purchase_orders(data, *clock);
         fill_receipts(data, *clock);
         fill_styles(data, *clock);

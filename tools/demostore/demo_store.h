@@ -4,8 +4,9 @@
 //   DIR/.demostore          marks the folder as one this builder made (checked before --force)
 //   DIR/data                the store's data directory and every register's data directory:
 //                           storetag.dat, appltag.dat, the layouts of schema/ and their tables,
-//                           the register language blocks I_REG.ENG and I_CUSMAN.ENG and the
-//                           next register number POSNUM.DAT
+//                           the register language blocks I_REG.ENG and I_CUSMAN.ENG, the
+//                           item quick add form's layout I_PLUMN.INI and the next register
+//                           number POSNUM.DAT
 //   DIR/programs            the program directories named by the system records
 //   DIR/office              the back office's start directory: SysTag.Dat naming the program
 //                           and data directories, Terminal.sys (the station's language);

@@ -34,6 +34,7 @@
 #include "register/data/totals_files.h"
 #include "register/devices/serial_obj.h"
 #include "register/keys/keys_host.h"
+#include "register/quickadd/quick_add_routes.h"
 #include "register/sale/sale_print_host.h"
 #include "register/signin/jenter.h"
 #include "register/signin/jinput.h"
@@ -115,6 +116,12 @@ void InstallRegisterHosts(TForm1& form, RegisterContext& context) {
     InstallSalePrintHost(context);
     InstallAppCustomerHost(context);
     context.DevicesHost = std::make_shared<TenderDeviceHost>(context);
+    // The item quick add and edit form: QUICK_ADD, QUICK_EDIT, the not-an-item warning's Yes
+    // and the inquiry's Quick Edit open it, unless the program handed in routes of its own.
+    const QuickAddRoutes built = MakeQuickAddRoutes();
+    if (!context.QuickAdd.addProduct) context.QuickAdd.addProduct = built.addProduct;
+    if (!context.QuickAdd.editSaleLine) context.QuickAdd.editSaleLine = built.editSaleLine;
+    if (!context.QuickAdd.editItem) context.QuickAdd.editItem = built.editItem;
 }
 
 int RegisterMain(int argc, char** argv, PartSyncDialogFactory part_sync_factory, QuickAddRoutes quick_add) {

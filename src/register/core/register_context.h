@@ -107,11 +107,11 @@ class TotalsFiles;
 struct TsrrtfBinding;
 class RegisterContext;
 
-// The item quick add and edit form's entry points, handed in by the program (the form's folder
-// lies above every folder that opens it): the add form for a code (may be empty), the edit
-// form on the sale's selected line, and the edit form for an item code. Each answers the
-// form's result (1 when it closed with OK, else 0); unset, the keys' host logs the form as
-// not available.
+// The item quick add and edit form's entry points, installed by the register's wiring
+// (InstallRegisterHosts; the form's folder lies above every folder that opens it): the add
+// form for a code (may be empty), the edit form on the sale's selected line, and the edit
+// form for an item code. Each answers the form's result (1 when it closed with OK, else 0);
+// unset, the keys' host logs the form as not available.
 struct QuickAddRoutes {
     std::function<int(RegisterContext&, std::string_view)> addProduct;
     std::function<int(RegisterContext&)> editSaleLine;

@@ -252,11 +252,11 @@ public:
     // The synchronisation dialog, made by the context's PartSyncFactory (null: none is wired,
     // which the synchronisation trigger takes as a failed preparation).
     virtual std::shared_ptr<PartSyncDialog> CreatePartSyncDialog(RegisterContext& context);
-    // The item quick add and edit form, through the context's QuickAdd routes that the program
-    // hands in (0, with "TFormQuickAdd not available", while none is): the add form for a code
-    // (TForm1::QuickAddProduct), the edit form on the sale's selected line
-    // (TForm1::QuickEditSaleLine) and the edit form for an item code (the product inquiry's
-    // Quick Edit). Each answers 1 when the form closed with OK.
+    // The item quick add and edit form, through the context's QuickAdd routes that the
+    // register's wiring installs (0, with "TFormQuickAdd not available", while none is): the
+    // add form for a code (TForm1::QuickAddProduct), the edit form on the sale's selected
+    // line (TForm1::QuickEditSaleLine) and the edit form for an item code (the product
+    // inquiry's Quick Edit). Each answers 1 when the form closed with OK.
     virtual int QuickAddProduct(RegisterContext& context, std::string_view code);
     virtual int QuickEditSaleLine(RegisterContext& context);
     virtual int QuickEditItem(RegisterContext& context, std::string_view code);

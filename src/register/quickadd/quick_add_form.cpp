@@ -388,6 +388,13 @@ int TFormQuickAdd::ChoiceRowOf(const Field& field) const {
     return 0;
 }
 
+int TFormQuickAdd::RowsInUse() const {
+    int rows = 0;
+    for (int i = 0; i < kQuickAddRows; ++i)
+        if (!pnlQuickAdd[i]->isHidden()) ++rows;
+    return rows;
+}
+
 void TFormQuickAdd::ChoiceGetText(Field& field, std::string& text) {
     const int row = ChoiceRowOf(field);
     if (row == 0) return;

@@ -138,6 +138,10 @@ public:
 
     // Row n (1 to 20) whose choice box is bound to the field (exact name), 0 when none.
     int ChoiceRowOf(const platform::data::Field& field) const;
+    // The rows set up (shown with a field bound), 0 when the layout file gave none.
+    int RowsInUse() const;
+    // I_PLUMN.INI of the store's data directory, the file the rows and defaults come from.
+    std::string LayoutFilePath() const { return ini_path(); }
     static std::string RowName(const char* prefix, int row) { return prefix + std::to_string(row); }
 
     // ---- Controls (index 0 is row 1) ----

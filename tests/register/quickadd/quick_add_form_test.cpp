@@ -28,6 +28,7 @@
 #include "register/core/register_context.h"
 #include "register/core/touch_ini.h"
 #include "register/core/touch_layout.h"
+#include "register/quickadd/quick_add_routes.h"
 #include "register/signin/register_services.h"
 #include "register_fixture.h"
 
@@ -290,6 +291,40 @@ TEST_F(QuickAddFormTest, EditModeEditsTheItemAndItsSaveButtonsCloseTheForm) {
         });
         EXPECT_EQ(form.Prepare(reg::TFormQuickAdd::EditMode, "100"), 1) << button;
     }
+}
+
+// ---- The routes into the form ----
+
+// The edit route on an item, and the add route on a code: with the layout file missing, or
+// setting up no row, neither opens the form (no dialog is queued) and the clerk reads which
+// file it is; with a row the form opens in its mode.
+TEST_F(QuickAddFormTest, TheRoutesOpenTheFormOnlyWithRowsAndOtherwiseNameTheLayoutFile) {
+    add_item("100");
+    const std::string path = fx.sharedData + "/I_PLUMN.INI";
+    const std::function<int()> routes[] = {[this] { return reg::QuickEditItem(context, "100"); },
+                                           [this] { return reg::QuickAddProduct(context, "200"); }};
+    for (const auto& route : routes) {
+        fx.ui.clear();
+        std::remove(path.c_str());
+        EXPECT_EQ(route(), 0);
+        plumn("[I_PLUMN]\nQuickAddCount=1\nQuickAdd1=Code,NO_SUCH_FIELD,16,x\n");
+        EXPECT_EQ(route(), 0);
+        const auto warnings = fx.ui.calls_of(CallKind::Warning);
+        ASSERT_EQ(warnings.size(), 2U) << fx.ui.transcript();
+        EXPECT_EQ(warnings[0].text, reg::QuickAddLayoutMissingText(path));
+        EXPECT_EQ(warnings[1].text, reg::QuickAddNoRowsText(path));
+        EXPECT_EQ(fx.ui.calls_of(CallKind::Dialog).size(), 0U);
+    }
+    plumn("[I_PLUMN]\nQuickAddCount=1\nQuickAdd1=Code,CODE,16,x\n");
+    std::vector<std::string> shown;
+    for (int i = 0; i < 2; ++i)
+        expect_form([&shown](reg::TFormQuickAdd& f) {
+            shown.push_back(f.Caption() + " " + f.DBedtQuickAdd[0]->Text());
+            return ModalResult::Cancel;
+        });
+    for (const auto& route : routes)
+        EXPECT_EQ(route(), 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{"PLU Quick Edit 100", "PLU Quick Add 200"}));
 }
 
 // ---- The code entry and the keys ----
