@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "build_paths.h"
+#include "demo_layouts.h"
 #include "demo_store.h"
 #include "platform/time/clock.h"
 #include "platform/ui/scripted_ui.h"
@@ -183,7 +184,7 @@ TEST_F(ProgramTest, TheTouchKeyEditorOfEditPanelLooksUpTheRegistersTablesAndSave
         seen.departments = editor.ComboBox8f->count();
         seen.products = editor.ProductList != nullptr;
         seen.images = editor.ImagesDir;
-        // The last key (TENDER_3, "CARD") becomes the second tender.
+        // The last key (PRINT_SUMMARY, "SUMMARY") becomes the second tender.
         static_cast<QToolButton*>(editor.Entries.back().Info.Control)->click();
         editor.ComboBox8c->setCurrentIndex(editor.ComboBox8c->findText(QStringLiteral("TENDER_2")));
         seen.caption = editor.Edit5->text().toStdString();
@@ -198,10 +199,11 @@ TEST_F(ProgramTest, TheTouchKeyEditorOfEditPanelLooksUpTheRegistersTablesAndSave
     EXPECT_EQ(seen.caption, "CHECK");
     EXPECT_EQ(seen.images, form->ImagesDir);
     const TouchMenu menu = ReadTouchMenu(term + "/touch.ini", "PANEL_MAINMENU");
-    ASSERT_EQ(menu.Keys.size(), 24u);
-    EXPECT_EQ(menu.Keys.back().Text(), "5,3,TENDER_2[FUNC],CHECK,LIME,1,1,DejaVu Sans,9,BLACK,C");
+    // The numeric pad's twelve keys and the function keys.
+    ASSERT_EQ(menu.Keys.size(), 12 + demostore::demo_touch_keys().size());
+    EXPECT_EQ(menu.Keys.back().Text(), "6,4,TENDER_2[FUNC],CHECK,WHITE,1,1,DejaVu Sans,7,BLACK,C");
     EXPECT_EQ(menu.Keys.front().Text(), "0,0,7,7,WHITE,1,1,DejaVu Sans,14,BLACK,C");
-    EXPECT_EQ(menu.UnitWidth, 74);
+    EXPECT_EQ(menu.UnitWidth, demostore::kTouchCellWidth);
     EXPECT_EQ(menu.Margin, 2);
     scripted.expect(ui::ModalResult::Cancel);
     EXPECT_TRUE(form->Close());

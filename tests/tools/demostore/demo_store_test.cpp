@@ -246,7 +246,7 @@ TEST_F(DemoStoreTest, EveryItemHasARowInEachStore) {
             EXPECT_EQ(rows.count(code + "/" + std::to_string(number)), 1u) << code << " in store " << number;
 }
 
-TEST_F(DemoStoreTest, TheHouseGiftCardAndTheAccountCustomerAreThere) {
+TEST_F(DemoStoreTest, TheHouseGiftCardAndTheCustomersAreThere) {
     ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
     const platform::TDateTime yesterday = platform::date_of(demostore_clock().now()) - 1;
     const auto cards = demostore_rows(data, "GIFTCARD.DBF", [&](platform::data::Table& t) {
@@ -258,14 +258,19 @@ TEST_F(DemoStoreTest, TheHouseGiftCardAndTheAccountCustomerAreThere) {
                                               std::to_string(demostore::kGiftCardBalance)});
     const auto customers = demostore_rows(data, "CUSTOMER.DBF", [](platform::data::Table& t) {
         return t.FieldByName("CODE").AsString() + " " + t.FieldByName("LASTNAME").AsString() + " " +
-               t.FieldByName("FIRSTNAME").AsString() + " " + std::to_string(t.FieldByName("BALANCE").AsFloat()) +
-               " " + std::to_string(t.FieldByName("LIMIT").AsFloat());
+               std::to_string(t.FieldByName("BALANCE").AsFloat()) + " " +
+               std::to_string(t.FieldByName("LIMIT").AsFloat()) + " " + t.FieldByName("GSTEXEMPT").AsString();
     });
-    EXPECT_EQ(customers, std::vector<std::string>{std::string(demostore::kAccountCustomerCode) + " " +
-                                                  demostore::kAccountCustomerLastName + " " +
-                                                  demostore::kAccountCustomerFirstName + " " +
-                                                  std::to_string(demostore::kAccountCustomerBalance) + " " +
-                                                  std::to_string(0.0)});
+    // The account customer with its balance and limit, a plain one and one exempt from tax 1.
+    EXPECT_EQ(customers, (std::vector<std::string>{
+                             std::string(demostore::kAccountCustomerCode) + " " +
+                                 demostore::kAccountCustomerLastName + " " +
+                                 std::to_string(demostore::kAccountCustomerBalance) + " " +
+                                 std::to_string(demostore::kAccountCustomerLimit) + " ",
+                             std::string(demostore::kPlainCustomerCode) + " BROWN 0.000000 0.000000 ",
+                             std::string(demostore::kExemptCustomerCode) + " NORTH SCHOOL 0.000000 0.000000 " +
+                                 demostore::kExemptCustomerNumber,
+                         }));
 }
 
 TEST_F(DemoStoreTest, TheSalesSummaryHasTwoReportOrdersAndADozenInvoiceSummaries) {
