@@ -269,6 +269,9 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     store.writepay_open_drawer(kCashTender - 1, 1);
     store.writepay_open_drawer(kChequeTender - 1, 1);
     // Deposits are summed and posted under their own department.
+    // The coupon keys' lines: what the receipt and the sale screen show beside the amount.
+    store.writecoupon1_desc("COUPON");
+    store.writecoupon2_desc("STORE COUPON");
     store.writebottle_deposit_dept(static_cast<std::int16_t>(kDepositDepartment));
     store.writesupport_kit_handling(true);
     store.writeGC_host(kHouseGiftCardHost);
@@ -430,6 +433,9 @@ const DemoText kRegisterTexts[] = {
     {4264, 32, "BOTTLE DEPOSIT"},
     {2201, 16, "SALE CANCELLED"},
     {2217, 16, "SALE ON HOLD"},
+    // The banners between dashes: a copy's (reprints), and the training cashier's (99).
+    {349, 16, "TRAINING MODE"},
+    {365, 16, "COPY"},
     // Sign-in.
     {445, 9, "Cashier"},
     {454, 31, "Clerk"},

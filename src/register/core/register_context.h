@@ -327,6 +327,11 @@ public:
     std::vector<std::int64_t> HeldTransactions; // record positions, newest first (up to 50)
     // The held sale loaded last: its 1-based entry of HeldTransactions, 0 for none.
     int HeldCurrent = 0;
+    // The on-hold notice a parked sale leaves in the first message area: while shown, the
+    // caption that area held before " / " and the on-hold text were added to it. The next sale
+    // on the screen (a new one or a recalled one) puts the caption back.
+    bool OnHoldNoticeShown = false;
+    std::string OnHoldNoticeCaption;
     // Sales written to SALES.DAT since the last upload (compared with auto_upload_count).
     std::int32_t SalesSinceUpload = 0;
     // The open sale's state and texts (sale_state.h); the hosts register/sale calls upward

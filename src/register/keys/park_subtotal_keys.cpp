@@ -97,9 +97,7 @@ void ParkSaleKey(RegisterContext& context, FunctionCall& /*call*/) {
         }
         sale.header().set_integer("status", 0);
         context.LogDiagnostic("pos on hold");
-        const std::string caption = context.form().CellText(SummaryLabelCell(0));
-        SetSummaryLine(context, 0, caption + " / " + context.LanguageTexts.TextAt(park_text::OnHoldText),
-                       false, "");
+        ShowOnHoldNotice(context, context.LanguageTexts.TextAt(park_text::OnHoldText));
         context.LogDiagnostic("on hold displayed");
         park_guarded(context, "header update", [&] { SaveHeaderTotals(context); });
         context.LogDiagnostic("header_updateed");

@@ -268,7 +268,9 @@ void print_header_receipt(RegisterContext& context, int copy, int flag) {
         if (term(context, F::double_width_company_name) != 0 && slot != 0) {
             std::string buffer;
             print_double_centred(context, buffer, name);
-        } else if (!screen) {
+        } else if (!screen || !platform::trim(name).empty()) {
+            // The screen's copy of the header opens with the store's name too, as the paper
+            // receipt does; a store without a name leaves no empty line there.
             print_centred_line(context, name, true, kPaperColumns);
         }
         const shared::SysTagField lines[] = {shared::SysTagField::address1, shared::SysTagField::address2,

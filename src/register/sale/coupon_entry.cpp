@@ -98,7 +98,8 @@ bool ask_code(RegisterContext& context, int function, std::string& code) {
     prompt.maxLength = 20;
     prompt.tag = "coupon code";
     prompt.exitKeys = {kSwipeKey};
-    if (const int key = context.KeyboardLayout.FunctionKey(function); key != 0) prompt.exitKeys.push_back(key);
+    if (const int key = context.KeyboardLayout.FunctionKey(function); key != 0)
+        prompt.exitKeys.push_back(key);
     SaleFeatures& features = sale_features(context);
     const int key = features.ReadPrompt(context, prompt);
     if (key == kEscape) return false;
@@ -184,7 +185,8 @@ Validation validate(RegisterContext& context, int function, std::string& amount_
         double quantity = 0.0;
         for (int i = 0; i < sale.line_count(); ++i) {
             const shared::ConstSaleFields line = sale.line(i);
-            if (line.integer("type") < kItemKindLimit && linked_item(context, code, platform::trim(line.text("code"))))
+            if (line.integer("type") < kItemKindLimit &&
+                linked_item(context, code, platform::trim(line.text("code"))))
                 quantity += line.real("qty");
         }
         if (quantity == 0.0) {
@@ -244,15 +246,19 @@ int CouponEntry(RegisterContext& context, std::string_view amount_text, int func
     const shared::SaleFields work = context.CurrentLine.fields();
     work.set_integer("type", first ? kCouponLineKind1 : kCouponLineKind2);
     work.set_text("tax", tax_code == 0 ? std::string() : std::to_string(tax_code));
-    work.set_text("desc", validated ? description
-                                    : platform::trim_right(store_text(
-                                          context, first ? StoreTagField::coupon1_desc : StoreTagField::coupon2_desc)));
+    // A coupon of the table without a description of its own takes its kind's, so that its
+    // line on the receipt says what the amount is.
+    if (!validated || description.empty())
+        description = platform::trim_right(
+            store_text(context, first ? StoreTagField::coupon1_desc : StoreTagField::coupon2_desc));
+    work.set_text("desc", description);
     work.set_integer("sale", StoreNumber(context, first ? StoreTagField::coupon1_food_stampable
                                                         : StoreTagField::coupon2_food_stampable) != 0);
     if (tax_code > 0 && tax_code < static_cast<std::int64_t>(context.Taxes.taxes[0].rate.size())) {
         const char* flags[4] = {"gst", "pst", "tax3", "tax4"};
         for (int t = 0; t < 4; ++t)
-            work.set_integer(flags[t], context.Taxes.taxes[t].rate[static_cast<std::size_t>(tax_code)] != 0.0);
+            work.set_integer(flags[t],
+                             context.Taxes.taxes[t].rate[static_cast<std::size_t>(tax_code)] != 0.0);
     }
     work.set_real("qty", 1.0);
     work.set_real("price", amount);

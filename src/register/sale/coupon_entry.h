@@ -24,8 +24,10 @@ inline constexpr int kCouponAmountText = 2511;
 // reverse2 (refund mode, void mode) make the line positive. The amount may not pass the
 // subtotal (in absolute value) nor the function limit. The validation refuses with the message
 // table's warnings "117" unknown, "118" expired, "124" minimum not reached (prompting again),
-// "120" per-sale limit, "119" no linked item, "121" linked-item limit (returning). 0 when a
-// coupon line was added, -1 otherwise.
+// "120" per-sale limit, "119" no linked item, "121" linked-item limit (returning). The line's
+// description is the validated coupon's own, or the store's description of the coupon kind
+// (coupon1_desc, coupon2_desc) for a manual coupon and for a table coupon without one. 0 when
+// a coupon line was added, -1 otherwise.
 int CouponEntry(RegisterContext& context, std::string_view amount_text, int function, bool reverse,
                 bool reverse2);
 

@@ -254,7 +254,10 @@ int TRCPTPtrObj::RefreshData() {
         if (kind == kTextLineKind || kind == 6 || kind == 7 || kind == 8) {
             selectable(row);
             if (printedLines_.empty()) set_row_height(row, kHiddenRowHeight);
-            if (!line.text("desc").empty()) last_shown = row;
+            // A line with an amount changes the sale's total: it stays in the list even when
+            // its description is empty (a coupon without a description).
+            if (!line.text("desc").empty() || (!printedLines_.empty() && line.real("amount") != 0.0))
+                last_shown = row;
             continue;
         }
         if (printedLines_.empty()) {

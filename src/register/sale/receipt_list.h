@@ -98,7 +98,8 @@ public:
     // manual-tax lines are selectable rows; item lines are item rows, their height the printed
     // lines times the default row height (at least 32), and their pictures are cached. A row
     // printing nothing is 1 pixel high. Without selectable rows both picture caches are
-    // emptied; the row count is cut after the last row that shows something. A formatting
+    // emptied; the row count is cut after the last row that shows something (a row with a
+    // description, or one with an amount, which changes the total, without one). A formatting
     // failure ends the refresh where it is. Returns the row count.
     int RefreshData();
 

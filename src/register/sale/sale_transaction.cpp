@@ -29,6 +29,7 @@
 #include "register/sale/register_number.h"
 #include "register/sale/sale_display.h"
 #include "register/sale/sale_hosts.h"
+#include "register/sale/totals_display.h"
 #include "shared/settings/storetag_layout.h"
 #include "shared/settings/termtag_layout.h"
 
@@ -178,6 +179,8 @@ int add_filesys_rec(RegisterContext& context, bool new_number) {
 
     sale.open = false;
     sale.customerLoaded = false;
+    // A sale parked before this one is no longer the sale on the screen.
+    ClearOnHoldNotice(context);
     context.LogDiagnostic("init keydata external");
     sale.externalKeyData.fill(0);
 

@@ -105,6 +105,21 @@ void SetSummaryLine(RegisterContext& context, int line, std::string_view label, 
     sale_features(context).RefreshCashRounding(context);
 }
 
+void ShowOnHoldNotice(RegisterContext& context, std::string_view text) {
+    if (!context.OnHoldNoticeShown) {
+        context.OnHoldNoticeCaption = context.form().CellText(SummaryLabelCell(0));
+        context.OnHoldNoticeShown = true;
+    }
+    SetSummaryLine(context, 0, context.OnHoldNoticeCaption + " / " + std::string(text), false, "");
+}
+
+void ClearOnHoldNotice(RegisterContext& context) {
+    if (!context.OnHoldNoticeShown) return;
+    context.OnHoldNoticeShown = false;
+    context.form().SetCellText(SummaryLabelCell(0), context.OnHoldNoticeCaption);
+    context.OnHoldNoticeCaption.clear();
+}
+
 int ShowTotals(RegisterContext& context) {
     SaleState& sale = context.Sale;
     const WorkingTotals& totals = sale.totals;
@@ -159,6 +174,7 @@ int ShowTotals(RegisterContext& context) {
 }
 
 void ShowLoadedSaleTotals(RegisterContext& context) {
+    ClearOnHoldNotice(context);
     if (!context.Transaction) return;
     SaleState& sale = context.Sale;
     CalculateSubtotal(context);

@@ -26,6 +26,12 @@ void ClearSummaryLines(RegisterContext& context, int which);
 void SetSummaryLine(RegisterContext& context, int line, std::string_view label, bool colon,
                     std::string_view value);
 
+// The on-hold notice of a parked sale in the first message area: ShowOnHoldNotice shows the
+// area's caption (without an earlier notice), " / " and `text`, with an empty value;
+// ClearOnHoldNotice puts the caption back when a notice is shown, and does nothing otherwise.
+void ShowOnHoldNotice(RegisterContext& context, std::string_view text);
+void ClearOnHoldNotice(RegisterContext& context);
+
 // Draws the working totals: the big amount window, the big dollar text of the balance due,
 // the totals rows (subtotal, taxes 1 and 2, taxes 3 and 4 when in use, total, then either
 // prior payments and balance or, one line lower, the food-stamp due), the tendered total and
@@ -36,6 +42,7 @@ int ShowTotals(RegisterContext& context);
 // sale recalled, a sale browsed): recomputed from its lines and drawn. An open sale (status 0
 // or 3) that holds tenders shows its payment summary, what it was paid and what is still due;
 // any other sale shows the totals rows, so the summary of the sale shown before does not stay.
+// An on-hold notice still shown is cleared: the sale on the screen is no longer the parked one.
 void ShowLoadedSaleTotals(RegisterContext& context);
 
 } // namespace reg

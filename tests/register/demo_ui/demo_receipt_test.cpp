@@ -13,8 +13,10 @@
 #include "platform/time/datetime.h"
 #include "register/app/main_form.h"
 #include "register/core/register_context.h"
+#include "register/print/receipt_print.h"
 #include "register/sale/receipt_list.h"
 #include "shared/sale/transaction_buffer.h"
+#include "shared/settings/storetag.h"
 #include "shared/settings/systag.h"
 #include "temp_dir.h"
 
@@ -23,6 +25,8 @@ namespace {
 // Register functions raised here (touch keys carry these numbers); TENDER_n is 9 + n.
 constexpr int kDemoReceiptMultiply = 1;
 constexpr int kDemoReceiptTenderKeyBase = 9;
+constexpr int kDemoReceiptReprint = 22;
+constexpr int kDemoReceiptCoupon1 = 27;
 constexpr int kDemoReceiptTextLine = 5;
 // The receipt printer's line width.
 constexpr int kDemoReceiptColumns = 40;
@@ -32,6 +36,13 @@ std::string demo_receipt_centred(const std::string& text) {
     return std::string(static_cast<std::size_t>((kDemoReceiptColumns - static_cast<int>(text.size())) / 2),
                        ' ') +
            text + "\r\n";
+}
+
+// A copy's banner: the text between runs of dashes, 40 columns in all.
+std::string demo_receipt_banner(const std::string& text) {
+    const std::size_t left = (38 - text.size()) / 2;
+    std::string out = std::string(left, '-') + " " + text + " ";
+    return out + std::string(kDemoReceiptColumns - out.size(), '-');
 }
 
 class DemoReceiptTest : public ::testing::Test {
@@ -81,6 +92,101 @@ TEST_F(DemoReceiptTest, TheReceiptOpensWithTheStoresNameAndAddress) {
         << "only the printer's set-up comes before the header";
     EXPECT_LT(at, printed.find("WHITE BREAD"));
     EXPECT_EQ(printed.find(header, at + header.size()), std::string::npos) << "one receipt, one header";
+}
+
+// The sale screen's receipt list opens with the lines the paper's header opens with: the store's
+// name, then its address, each centred on the receipt's width.
+TEST_F(DemoReceiptTest, TheSaleScreenOpensWithTheStoresNameAndAddress) {
+    key("1001");
+
+    reg::TRCPTPtrObj* list = till->context.ReceiptGrid.list;
+    ASSERT_NE(list, nullptr);
+    const shared::TransactionBuffer& sale = *till->context.Transaction;
+    std::string shown;
+    for (int row = 0; row < list->RowCount() && row < sale.line_count(); ++row) {
+        if (sale.line(row).integer("type") != kDemoReceiptTextLine) break;
+        for (const std::string& line : list->RowLines(row))
+            shown += line + "\r\n";
+    }
+    const shared::TSysTag sys(demo.term(1), "systag.dat");
+    const std::string header = demo_receipt_centred(sys.readcompany_name()) +
+                               demo_receipt_centred(sys.readaddress1()) +
+                               demo_receipt_centred(sys.readaddress2());
+    EXPECT_EQ(shown.rfind(header, 0), 0u) << shown;
+
+    pay_cash("5.00");
+    EXPECT_NE(receipt().find(header), std::string::npos) << "the paper's header is the same";
+}
+
+// A coupon rung with the first coupon key: its line stays on the sale screen and takes its
+// amount off the total whether or not the store gave the key a text, and the receipt prints the
+// row the screen shows.
+struct DemoReceiptCoupon {
+    const char* label;
+    const char* key_text; // the store's text of the first coupon key; null keeps the demo's
+    const char* shown;    // the coupon's row on the screen
+};
+void PrintTo(const DemoReceiptCoupon& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class DemoReceiptCouponTest : public DemoReceiptTest,
+                              public ::testing::WithParamInterface<DemoReceiptCoupon> {};
+
+TEST_P(DemoReceiptCouponTest, TheCouponLineIsShownAndPrinted) {
+    const DemoReceiptCoupon& c = GetParam();
+    if (c.key_text != nullptr) {
+        // The register reads the store's record again when a sale starts.
+        shared::TStoreTag store(demo.store() + "/data", "storetag.dat");
+        store.writecoupon1_desc(c.key_text);
+        ASSERT_TRUE(store.Post());
+    }
+    key("1003"); // CHOCOLATE BAR
+    reg::RegisterContext& context = till->context;
+    const double before = context.Sale.totals.subtotal;
+
+    key("1.00", kDemoReceiptCoupon1);
+
+    const shared::TransactionBuffer& sale = *context.Transaction;
+    const int row = sale.line_count() - 1;
+    ASSERT_EQ(sale.line(row).integer("type"), 6) << till->ui.transcript();
+    EXPECT_NEAR(context.Sale.totals.subtotal, before - 1.00, 0.001);
+    reg::TRCPTPtrObj* list = context.ReceiptGrid.list;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->RowCount(), sale.line_count()) << "the coupon's row is in the list";
+    EXPECT_TRUE(list->IsSelectableRow(row));
+    const std::vector<std::string> lines = list->RowLines(row);
+    EXPECT_EQ(lines, std::vector<std::string>{c.shown});
+
+    pay_cash("5.00");
+    EXPECT_NE(receipt().find("\r\n" + std::string(c.shown) + "\r\n"), std::string::npos) << receipt();
+}
+
+const DemoReceiptCoupon kDemoReceiptCoupons[] = {
+    {"the_demo_stores_coupon_text", nullptr, " COUPON                         -1.00"},
+    {"a_coupon_key_without_a_text", "", "                                -1.00"},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, DemoReceiptCouponTest, ::testing::ValuesIn(kDemoReceiptCoupons),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The reprint of a finished sale prints the copy's banner with the language block's copy text
+// between the dashes; the first print has none.
+TEST_F(DemoReceiptTest, AReprintCarriesTheCopyBanner) {
+    const std::string copy = till->context.LanguageTexts.TextAt(reg::receipt_text::ReprintBanner);
+    ASSERT_FALSE(copy.empty()) << "the demo store's language block names a copy";
+    key("1001");
+    pay_cash("5.00");
+    const std::string first = receipt();
+    ASSERT_NE(first.find("WHITE BREAD"), std::string::npos);
+    EXPECT_EQ(first.find(copy), std::string::npos);
+
+    key("", kDemoReceiptReprint);
+
+    const std::string reprint = receipt().substr(first.size());
+    const std::size_t banner = reprint.find(demo_receipt_banner(copy) + "\r\n");
+    ASSERT_NE(banner, std::string::npos) << till->ui.transcript() << reprint;
+    EXPECT_LT(reprint.find("DEMO STORE"), banner);
+    EXPECT_LT(banner, reprint.find("WHITE BREAD"));
 }
 
 struct DemoReceiptItem {

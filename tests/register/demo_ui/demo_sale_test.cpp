@@ -29,6 +29,7 @@
 #include "register/data/data_context.h"
 #include "register/data/record_file.h"
 #include "register/keys/key_input_path.h"
+#include "register/keys/park_subtotal_keys.h"
 #include "register/keys/sale_state_keys.h"
 #include "register/sale/receipt_list.h"
 #include "register/sale/totals_display.h"
@@ -464,6 +465,51 @@ TEST_F(DemoSaleTest, AParkedSaleIsRecalledAndFinished) {
     EXPECT_NEAR(posted.header().real("total"), 2.49 + 1.25 + 0.06 + 0.09 + 5.99, 0.001);
     EXPECT_EQ(next_register_number(), parked_number + 1) << "recalling takes no new number";
     EXPECT_EQ(demo_sale_snapshot(demo.term(2)), term2_before);
+    expect_all_answered();
+}
+
+// The on-hold text a parked sale adds to the first message area ("<caption> / SALE ON HOLD")
+// tells the clerk the sale went on hold; it leaves when the next sale comes on the screen.
+// Recalled, the parked sale is on the screen again and no longer on hold: the area shows its
+// caption alone, also after the sale is paid.
+TEST_F(DemoSaleTest, TheOnHoldTextLeavesWhenTheParkedSaleIsRecalled) {
+    ASSERT_NO_FATAL_FAILURE(open_signed_in());
+    const std::string caption = form->CellText(reg::SummaryLabelCell(0));
+    const std::string on_hold = till->context.LanguageTexts.TextAt(reg::park_text::OnHoldText);
+    ASSERT_EQ(on_hold, "SALE ON HOLD") << "the demo store's on-hold text";
+    key("1001");
+    key("", kDemoSaleParkSale);
+    ASSERT_EQ(records(term1 + "/ONHOLD.DAT").size(), 1u) << till->ui.transcript();
+    EXPECT_EQ(form->CellText(reg::SummaryLabelCell(0)), caption + " / " + on_hold);
+
+    key("", kDemoSalePreviousSale);
+    ASSERT_EQ(item_lines(sale()).size(), 1u) << till->ui.transcript();
+    EXPECT_EQ(form->CellText(reg::SummaryLabelCell(0)), caption);
+
+    key("20.00", kDemoSaleTenderKeyBase + cash);
+    ASSERT_EQ(records(term1 + "/SALES.DAT").size(), 1u) << till->ui.transcript();
+    EXPECT_EQ(form->CellText(reg::SummaryLabelCell(0)), caption);
+    expect_all_answered();
+}
+
+// A new sale rung after a park takes the on-hold text back too, and parking that sale shows
+// the text once, not after the first one's.
+TEST_F(DemoSaleTest, TheOnHoldTextLeavesWithANewSaleAndIsShownOncePerPark) {
+    ASSERT_NO_FATAL_FAILURE(open_signed_in());
+    const std::string caption = form->CellText(reg::SummaryLabelCell(0));
+    const std::string notice =
+        caption + " / " + till->context.LanguageTexts.TextAt(reg::park_text::OnHoldText);
+    key("1001");
+    key("", kDemoSaleParkSale);
+    EXPECT_EQ(form->CellText(reg::SummaryLabelCell(0)), notice);
+
+    key("1002");
+    ASSERT_TRUE(till->context.Sale.open) << till->ui.transcript();
+    EXPECT_EQ(form->CellText(reg::SummaryLabelCell(0)), caption);
+
+    key("", kDemoSaleParkSale);
+    ASSERT_EQ(records(term1 + "/ONHOLD.DAT").size(), 2u) << till->ui.transcript();
+    EXPECT_EQ(form->CellText(reg::SummaryLabelCell(0)), notice);
     expect_all_answered();
 }
 

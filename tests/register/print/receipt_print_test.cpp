@@ -171,15 +171,19 @@ protected:
         return testsupport::read_whole_file(path);
     }
     // The section printed into an in-memory stream as slot 0 paper output (the text copy).
-    std::string on_text_copy(const std::function<void()>& print) {
+    std::string on_text_copy(const std::function<void()>& print) { return on_slot_zero(print, false); }
+    // The same into the screen copy (the lines the sale screen's receipt list takes over).
+    std::string on_screen_copy(const std::function<void()>& print) { return on_slot_zero(print, true); }
+    std::string on_slot_zero(const std::function<void()>& print, bool screen) {
         std::FILE* out = std::tmpfile();
         context.CurrentPrinterSlot = 0;
         context.CurrentPrinterStream = out;
-        context.ReceiptCopyStream = out;
+        (screen ? context.ScreenStream : context.ReceiptCopyStream) = out;
         context.PrinterSlots->SetSlotStream(0, out);
         print();
         context.PrinterSlots->SetSlotStream(0, nullptr);
         context.ReceiptCopyStream = nullptr;
+        context.ScreenStream = nullptr;
         context.CurrentPrinterStream = nullptr;
         std::rewind(out);
         std::string text;
@@ -226,6 +230,52 @@ TEST_F(receipt_Test, ReprintPrintsTheCopyHeaderAndBannerAFirstPrintNeither) {
     EXPECT_EQ(both.find("FIRST HEADER"), std::string::npos);
     EXPECT_NE(both.find("--------------- REPRINT ----------------<8><8>"), std::string::npos);
 }
+
+// The header in the screen copy (the sale screen's own receipt header) opens with the store's
+// name and its address, centred as on paper; the header files, the titles and the date line
+// stay on paper. A store without a name leaves no empty line: its address comes first.
+struct receipt_ScreenHeaderCase {
+    const char* label;
+    const char* company;
+    std::string expected; // the screen copy
+    std::string paper;    // the same lines on the receipt printer (its line end is "<8>")
+};
+void PrintTo(const receipt_ScreenHeaderCase& c, std::ostream* os) {
+    *os << c.label << " (\"" << c.company << "\")";
+}
+
+class receipt_ScreenHeader : public receipt_Test,
+                             public ::testing::WithParamInterface<receipt_ScreenHeaderCase> {};
+
+TEST_P(receipt_ScreenHeader, OpensWithTheStoresNameLikeThePaper) {
+    const receipt_ScreenHeaderCase& c = GetParam();
+    fx.set_system_text(SysTagField::company_name, c.company);
+    context.LoadSettingsRecords();
+    canned("HEADER.PRN", "WELCOME\r\n");
+    two_line_cash_sale();
+
+    const std::string screen =
+        on_screen_copy([&] { reg::print_header_receipt(context, reg::copy_kind::First, 0); });
+
+    EXPECT_EQ(screen, c.expected);
+    open_slot(2);
+    reg::print_header_receipt(context, reg::copy_kind::First, 0);
+    EXPECT_NE(primary().find(c.paper), std::string::npos) << primary();
+}
+
+const receipt_ScreenHeaderCase kScreenHeaderCases[] = {
+    {"named_store", "CORNER STORE",
+     "              CORNER STORE\r\n"
+     "               12 MAIN ST\r\n"
+     "Clerk: 7  Cashier: ANNA\r\n\r\n",
+     "              CORNER STORE<8>               12 MAIN ST<8>"},
+    {"store_without_a_name", "",
+     "               12 MAIN ST\r\n"
+     "Clerk: 7  Cashier: ANNA\r\n\r\n",
+     "WELCOME\r\n<8>               12 MAIN ST<8>"},
+};
+INSTANTIATE_TEST_SUITE_P(Stores, receipt_ScreenHeader, ::testing::ValuesIn(kScreenHeaderCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(receipt_Test, QuotationPrintsItsTitleAtTheQuotationLocationAndKeepsTheSaleType) {
     fx.set_terminal_number(TermTagField::quotation_print_location, 1);

@@ -60,7 +60,8 @@ protected:
     void write_printers(const std::vector<std::string>& devices) {
         std::vector<std::uint8_t> bytes(reg::kPrintersFileBytes, 0);
         for (std::size_t i = 0; i < devices.size() && i < 4; ++i) {
-            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i, reg::kPrinterRecordBytes);
+            std::span<std::uint8_t> record(bytes.data() + reg::kPrinterRecordBytes * i,
+                                           reg::kPrinterRecordBytes);
             platform::write_text(record, reg::printer_field("device"), devices[i]);
             for (int code = 1; code < reg::kControlSequenceCount; ++code) {
                 const std::string text = "<" + std::to_string(code) + ">";
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, disc_Percent, ::testing::ValuesIn(kPercentCases)
 
 TEST_F(disc_Test, PercentRefusalsAndThePrompt) {
     // A non-discountable line, and a subtotal-discount line.
-    store({0, "A1", 1.0, 5.0, "10", "ITEM", 5.0}, [](const shared::SaleFields& f) { f.set_integer("nondisc", 1); });
+    store({0, "A1", 1.0, 5.0, "10", "ITEM", 5.0},
+          [](const shared::SaleFields& f) { f.set_integer("nondisc", 1); });
     store({4, "", 0.0, 0.0, "", "** DISC", -1.0});
     select(0);
     EXPECT_EQ(reg::DiscountLinePercent(context, "10"), -1);
@@ -238,7 +240,8 @@ void PrintTo(const disc_SubtotalPercentCase& c, std::ostream* os) {
     *os << c.label;
 }
 
-class disc_SubtotalPercent : public disc_Test, public ::testing::WithParamInterface<disc_SubtotalPercentCase> {};
+class disc_SubtotalPercent : public disc_Test,
+                             public ::testing::WithParamInterface<disc_SubtotalPercentCase> {};
 
 TEST_P(disc_SubtotalPercent, AddsTheKind4Line) {
     const disc_SubtotalPercentCase& c = GetParam();
@@ -434,7 +437,8 @@ TEST_F(disc_CouponTest, ExpiredUnknownAndMinimumKeepThePromptOpenUntilEscape) {
     answer(13, "NONE");
     answer(13, "BIG");
     // then Escape (no more answers); each refusal's warning is closed
-    for (int i = 0; i < 3; ++i) fx.ui.expect(ModalResult::Cancel);
+    for (int i = 0; i < 3; ++i)
+        fx.ui.expect(ModalResult::Cancel);
     EXPECT_EQ(reg::CouponEntry(context, "", reg::kCouponFunctionFirst, false, false), -1);
     EXPECT_EQ(features->prompts.size(), 4u);
     EXPECT_EQ(features->prompts.front().prompt, "Coupon# :");
@@ -459,6 +463,55 @@ TEST_F(disc_CouponTest, EmptyCodeIsAManualCouponOnlyWhenAllowed) {
     EXPECT_EQ(reg::CouponEntry(context, "30.00", reg::kCouponFunctionFirst, false, false), -1);
     EXPECT_EQ(count(), 2);
 }
+
+// The coupon line's description: a table coupon's own, else the store's text of the coupon
+// key (a manual coupon, or a table coupon without a description), so that the line the
+// receipt and the sale screen show says what its amount is.
+struct disc_CouponTextCase {
+    const char* label;
+    int function;
+    const char* code;  // the table coupon entered; empty: a coupon without validation
+    const char* table; // its description in COUPON
+    const char* desc;  // the line's description
+};
+void PrintTo(const disc_CouponTextCase& c, std::ostream* os) {
+    *os << c.label << " (function " << c.function << ", \"" << c.code << "\")";
+}
+
+class disc_CouponText : public disc_CouponTest, public ::testing::WithParamInterface<disc_CouponTextCase> {};
+
+TEST_P(disc_CouponText, TheLineSaysWhatTheAmountIs) {
+    const disc_CouponTextCase& c = GetParam();
+    fx.set_store_text(StoreTagField::coupon1_desc, "FIRST KEY COUPON");
+    fx.set_store_text(StoreTagField::coupon2_desc, "SECOND KEY COUPON");
+    context.LoadSettingsRecords();
+    add_coupon({.code = "TABLE", .value = 1.0, .desc = c.table});
+    store({0, "A1", 4.0, 5.0, "10", "ITEM", 20.0});
+    subtotal();
+    if (*c.code == '\0') {
+        set_store(StoreTagField::coupon_validation, 0);
+        answer(13, "1.00"); // the amount
+    } else {
+        answer(13, c.code);
+    }
+
+    ASSERT_EQ(reg::CouponEntry(context, "", c.function, false, false), 0);
+
+    ASSERT_EQ(count(), 2);
+    EXPECT_EQ(at(1).text("desc"), c.desc);
+    EXPECT_EQ(at(1).text("code"), c.code);
+    EXPECT_DOUBLE_EQ(at(1).real("amount"), -1.0);
+}
+
+const disc_CouponTextCase kCouponTextCases[] = {
+    {"table_coupon_with_its_own_text", reg::kCouponFunctionFirst, "TABLE", "ONE DOLLAR OFF",
+     "ONE DOLLAR OFF"},
+    {"table_coupon_without_a_text", reg::kCouponFunctionFirst, "TABLE", "", "FIRST KEY COUPON"},
+    {"table_coupon_of_the_second_key", reg::kCouponFunctionSecond, "TABLE", "", "SECOND KEY COUPON"},
+    {"manual_coupon", reg::kCouponFunctionSecond, "", "ONE DOLLAR OFF", "SECOND KEY COUPON"},
+};
+INSTANTIATE_TEST_SUITE_P(Coupons, disc_CouponText, ::testing::ValuesIn(kCouponTextCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(disc_CouponTest, VoidingACouponLineAddsTheOppositeLine) {
     set_store(StoreTagField::coupon_validation, 0);

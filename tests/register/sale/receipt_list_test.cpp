@@ -152,6 +152,50 @@ const rcpt_RowCase kRowCases[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, rcpt_Row, ::testing::ValuesIn(kRowCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// An amount line (a coupon, a manual tax) last in the sale: one with an amount changes the
+// total and keeps its row, with or without a description; one without an amount shows only
+// when it has a description.
+struct rcpt_AmountCase {
+    const char* label;
+    int kind;
+    const char* desc;
+    double amount;
+    int rows;          // the list's row count after the refresh
+    const char* shown; // the row's one line, or empty when the row is cut off
+};
+void PrintTo(const rcpt_AmountCase& c, std::ostream* os) {
+    *os << c.label << " (kind " << c.kind << ", \"" << c.desc << "\", " << c.amount << ")";
+}
+
+class rcpt_Amount : public rcpt_Test, public ::testing::WithParamInterface<rcpt_AmountCase> {};
+
+TEST_P(rcpt_Amount, ALineWithAnAmountStaysInTheList) {
+    const rcpt_AmountCase& c = GetParam();
+    one_line_item();
+    const int row = store({c.kind, "", 1.0, 1.0, "", c.desc, c.amount});
+
+    EXPECT_EQ(list->RefreshData(), c.rows);
+
+    EXPECT_EQ(context.ReceiptGrid.lastShownLine, c.rows - 1);
+    if (*c.shown == '\0') {
+        EXPECT_FALSE(list->IsSelectableRow(row));
+        return;
+    }
+    EXPECT_TRUE(list->IsSelectableRow(row));
+    EXPECT_EQ(list->RowLines(row), std::vector<std::string>{c.shown});
+}
+
+const rcpt_AmountCase kAmountCases[] = {
+    {"coupon_with_a_description", 6, "COUPON", -1.0, 2, " COUPON                         -1.00"},
+    {"coupon_without_a_description", 6, "", -1.0, 2, "                                -1.00"},
+    {"second_coupon_without_a_description", 8, "", -2.5, 2, "                                -2.50"},
+    {"refunded_coupon_without_a_description", 6, "", 1.0, 2, "                                 1.00"},
+    {"manual_tax_without_a_description", 7, "", 0.35, 2, "                                 0.35"},
+    {"no_amount_and_no_description", 6, "", 0.0, 1, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Lines, rcpt_Amount, ::testing::ValuesIn(kAmountCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // ---------------------------------------------------------------------------------------------
 // Navigation
 

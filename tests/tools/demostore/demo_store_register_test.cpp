@@ -185,6 +185,8 @@ const DemoStoreTextCase kDemoStoreTextCases[] = {
     {"ReceiptTendered", reg::closing_text::TenderLabel, "TENDERED"},
     {"ReceiptChange", reg::closing_text::ChangeLabel, "CHANGE"},
     {"ParkedSale", reg::park_text::ParkText, "SALE ON HOLD"},
+    {"CopyBanner", reg::receipt_text::ReprintBanner, "COPY"},
+    {"TrainingBanner", reg::receipt_text::SupervisorBanner, "TRAINING MODE"},
     {"CodeBox", reg::inquiry_text::CodePrompt, "Item Code"},
     {"Kilograms", reg::inquiry_text::WeightUnitOther, "kg"},
 };
