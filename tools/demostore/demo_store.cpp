@@ -269,15 +269,13 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     store.writepay_open_drawer(kCashTender - 1, 1);
     store.writepay_open_drawer(kChequeTender - 1, 1);
     // Deposits are summed and posted under their own department.
-    // The coupon keys' lines: what the receipt and the sale screen show beside the amount.
-    store.writecoupon1_desc("COUPON");
-    store.writecoupon2_desc("STORE COUPON");
     store.writebottle_deposit_dept(static_cast<std::int16_t>(kDepositDepartment));
     store.writesupport_kit_handling(true);
     store.writeGC_host(kHouseGiftCardHost);
     store.writegiftcard_type(static_cast<std::int8_t>(kGiftCardTender));
     store.writeon_acct_type(static_cast<std::int8_t>(kAccountTender));
-    // Layaways and special orders are taken; the coupon lines carry their names.
+    // Layaways and special orders are taken. The coupon keys' lines: what the receipt and the
+    // sale screen show beside the amount.
     store.writesupport_layaways(true);
     store.writesupport_special_orders(true);
     store.writecoupon1_desc("STORE COUPON");

@@ -163,7 +163,7 @@ TEST_P(DemoReceiptCouponTest, TheCouponLineIsShownAndPrinted) {
 }
 
 const DemoReceiptCoupon kDemoReceiptCoupons[] = {
-    {"the_demo_stores_coupon_text", nullptr, " COUPON                         -1.00"},
+    {"the_demo_stores_coupon_text", nullptr, " STORE COUPON                   -1.00"},
     {"a_coupon_key_without_a_text", "", "                                -1.00"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, DemoReceiptCouponTest, ::testing::ValuesIn(kDemoReceiptCoupons),
