@@ -434,7 +434,8 @@ int TForm1::begin_stuff() {
         phase("28");
         const bool graphics =
             IsClientLodgeTarr(context) && context.PrinterSlots &&
-            WindowsPrinterExists(context, context.PrinterSlots->FileDevice(context.PrinterSlotExtended));
+            context.PrinterSlots->IsInstalledWindowsPrinter(
+                context.PrinterSlots->FileDevice(context.PrinterSlotExtended));
         if (graphics) {
             panel("Open Graphics Extended Printer");
         } else {
