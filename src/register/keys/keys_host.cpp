@@ -835,7 +835,8 @@ bool DeletePendingOrderRows(RegisterContext& context, TOrvantaTable& header, TOr
         throw;
     }
     close_again();
-    if (!found) context.LogDiagnostic("pending order " + number + " not deleted: it is not in the special orders");
+    if (!found)
+        context.LogDiagnostic("pending order " + number + " not deleted: it is not in the special orders");
     return found;
 }
 

@@ -1,6 +1,6 @@
 // The card authorization form (see credit_auth_form.h).
-#include "register/core/setting_numbers.h"
 #include "register/tender/credit_auth_form.h"
+#include "register/core/setting_numbers.h"
 
 #include <QAbstractButton>
 #include <QEvent>
