@@ -38,6 +38,16 @@ TOrvantaTable* AppKeysHost::BookingsTable(RegisterContext&) {
     return &form_->Objects().CustomerTables->Bookings;
 }
 
+void AppKeysHost::DeletePendingOrder(RegisterContext& context, std::string_view key) {
+    if (!form_ || !form_->Objects().CustomerTables) {
+        KeysHost::DeletePendingOrder(context, key);
+        return;
+    }
+    CustomerTableSet& tables = *form_->Objects().CustomerTables;
+    DeletePendingOrderRows(context, tables.Special, tables.SpecialDetails, key);
+    pendingOrderKey.clear();
+}
+
 void AppKeysHost::CustomerStatement(RegisterContext& context) {
     if (!form_ || !form_->Objects().CustomerStatement) return;
     reg::CustomerStatement(context, *form_->Objects().CustomerStatement);

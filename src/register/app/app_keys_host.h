@@ -25,6 +25,9 @@ public:
     void LayawaySpecialMenu(RegisterContext& context, bool layaway, std::string_view entry) override;
     // The window's bookings table while it is open.
     TOrvantaTable* BookingsTable(RegisterContext& context) override;
+    // The pending order deleted over the window's special-order tables, each opened for it
+    // when closed and closed again (without the window's tables, the keys folder's own).
+    void DeletePendingOrder(RegisterContext& context, std::string_view key) override;
     // The customer statement over the window's statement state.
     void CustomerStatement(RegisterContext& context) override;
     // The window's areas laid out again from the layout read at start-up (the docked touch

@@ -432,9 +432,9 @@ int TForm1::begin_stuff() {
     // Phase 28: the extended printer.
     try {
         phase("28");
-        const bool graphics =
-            IsClientLodgeTarr(context) && context.PrinterSlots &&
-            WindowsPrinterExists(context, context.PrinterSlots->FileDevice(context.PrinterSlotExtended));
+        const bool graphics = IsClientLodgeTarr(context) && context.PrinterSlots &&
+                              context.PrinterSlots->IsInstalledWindowsPrinter(
+                                  context.PrinterSlots->FileDevice(context.PrinterSlotExtended));
         if (graphics) {
             panel("Open Graphics Extended Printer");
         } else {

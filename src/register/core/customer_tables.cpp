@@ -253,6 +253,10 @@ int OpenCustomerTables(RegisterContext& context, CustomerTableSet& t, bool reope
                 result = -1;
             }
         }
+        // The bookings table is the store's shared one in this mode as well, so that the
+        // appointments key finds it open (the other modes open it below).
+        if (BookingsSearchOptions(context).Enabled && !t.BookingsTableOpen)
+            t.BookingsTableOpen = logged(context, "Open BOOKINGS Except: ", [&] { t.Bookings.Open(); });
         open_customer_list(context);
         select_table_directory(context);
     } else {

@@ -5,6 +5,7 @@
 //
 // How long they stay open follows the store's link mode (support_network_offline):
 //   0      always on the store's shared data; opened once at start-up, every failure fatal
+//          (the bookings table, when bookings are on, opened with them)
 //          (-1 and the cannot-open box for "CUSTOMER");
 //   3      the customer file and table kept in the register's own table directory, opened at
 //          start-up only and left open; the others per operation;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/core/error.h"
+#include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/text/strings.h"
 #include "register/cards/customer_reward_step.h"
@@ -72,6 +73,7 @@
 #include "register/sale/item_input.h"
 #include "register/sale/line_edit.h"
 #include "register/sale/online_state.h"
+#include "register/sale/order_tables.h"
 #include "register/sale/pending_line.h"
 #include "register/sale/price_levels.h"
 #include "register/sale/quick_add.h"
@@ -646,13 +648,15 @@ int KeysHost::RunPartSync(RegisterContext& context, int quiet, int mode) {
     return reg::RunPartSync(context, quiet, mode);
 }
 
-std::string KeysHost::PendingOrderKey(RegisterContext& context) {
-    LogNotAvailable(context, "PendingOrderKey");
-    return {};
+std::string KeysHost::PendingOrderKey(RegisterContext&) {
+    return pendingOrderKey;
 }
 
-void KeysHost::DeletePendingOrder(RegisterContext& context, std::string_view) {
-    LogNotAvailable(context, "pending order table");
+void KeysHost::DeletePendingOrder(RegisterContext& context, std::string_view key) {
+    TTableSpecial header(context.settings());
+    TTableSpecDets lines(context.settings());
+    DeletePendingOrderRows(context, header, lines, key);
+    pendingOrderKey.clear();
 }
 
 // A rental of the sale is one of its rental lines (the item input records each).
@@ -807,6 +811,33 @@ void KeysHost::UpdateCustomerAccount(RegisterContext& context) {
 
 void KeysHost::AllocateOrderStock(RegisterContext& context) {
     reg::AllocateOrderStock(context, -1, 0);
+}
+
+bool DeletePendingOrderRows(RegisterContext& context, TOrvantaTable& header, TOrvantaTable& lines,
+                            std::string_view key) {
+    const std::string number = platform::trim(std::string(key));
+    if (number.empty()) return false;
+    const bool header_open = header.Active();
+    const bool lines_open = lines.Active();
+    const auto close_again = [&] {
+        if (!lines_open && lines.Active()) lines.Close();
+        if (!header_open && header.Active()) header.Close();
+    };
+    bool found = false;
+    try {
+        header.EnsureActive();
+        lines.EnsureActive();
+        header.SetIndexName("POSNUM");
+        found = static_cast<platform::data::Table&>(header).FindKey({platform::data::FieldValue(number)});
+        if (found) DeleteOrder(context, header, lines);
+    } catch (...) {
+        close_again();
+        throw;
+    }
+    close_again();
+    if (!found)
+        context.LogDiagnostic("pending order " + number + " not deleted: it is not in the special orders");
+    return found;
 }
 
 KeysHost& keys_host(RegisterContext& context) {

@@ -81,6 +81,10 @@ public:
     SavedCardList savedCards;
     // The statement state of CustomerStatement, made on first use.
     std::shared_ptr<CustomerStatementState> statement;
+    // The pending order key of the main form: the number of the special order that the sale
+    // stands for until it is paid (empty: none). A void of the sale in the Quillan edition
+    // deletes that order (DeletePendingOrder).
+    std::string pendingOrderKey;
 
     // ---- Not built here (neutral answer in brackets) ----
     // The tender step (-1: nothing tendered).
@@ -339,8 +343,10 @@ public:
     virtual void StartRefreshTimer(RegisterContext& context);
     // The store data synchronisation (runs RunPartSync).
     virtual int RunPartSync(RegisterContext& context, int quiet, int mode);
-    // The pending order key of the main form (empty) and its record deleted from the pending
-    // order table (nothing).
+    // The pending order key (pendingOrderKey), and the pending order of a key deleted: its
+    // header row from the special-order table and its line rows from the special-order
+    // details, over tables of the host's own opened for the deletion and closed again; the key
+    // is forgotten. A key with no order deletes nothing (logged).
     virtual std::string PendingOrderKey(RegisterContext& context);
     virtual void DeletePendingOrder(RegisterContext& context, std::string_view key);
     // Rentals of one item of a transaction: whether it is a rental line of the sale (runs
@@ -422,5 +428,11 @@ public:
 
 // The installed host, or the neutral one.
 KeysHost& keys_host(RegisterContext& context);
+
+// The pending order `key` deleted from the special-order table `header` and its details
+// `lines` (DeleteOrder), each opened for it when closed and closed again afterwards. True when
+// the order was there; false (logged) when it was not.
+bool DeletePendingOrderRows(RegisterContext& context, TOrvantaTable& header, TOrvantaTable& lines,
+                            std::string_view key);
 
 } // namespace reg

@@ -209,9 +209,4 @@ void PrintListTotalLine(RegisterContext& context) {
     print_text(context, ListTotalLineText(context));
 }
 
-bool WindowsPrinterExists(RegisterContext& context, std::string_view name) {
-    if (create_printer_slot_table(context) != 0 || !context.PrinterSlots) return false;
-    return context.PrinterSlots->IsInstalledWindowsPrinter(name);
-}
-
 } // namespace reg

@@ -63,8 +63,4 @@ std::string ListTotalLineText(const RegisterContext& context);
 // That line written to the current printer stream.
 void PrintListTotalLine(RegisterContext& context);
 
-// Whether an installed printer has the name (trimmed, any case): the printer slot table's
-// list of the system's printers (made by this call when there is none yet).
-bool WindowsPrinterExists(RegisterContext& context, std::string_view name);
-
 } // namespace reg

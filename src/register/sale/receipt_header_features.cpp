@@ -1,8 +1,9 @@
-// The receipt header of a new sale through register/print.
+// The receipt header of a new sale, the receipt and the totals block through register/print.
 #include "register/sale/receipt_header_features.h"
 
 #include <cstdio>
 
+#include "register/core/journal_files.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
 #include "register/print/card_slip.h"
@@ -44,6 +45,23 @@ bool ReceiptHeaderSaleFeatures::PrintHeaderReceipt(RegisterContext& context, Hea
 
 int ReceiptHeaderSaleFeatures::PrintTransaction(RegisterContext& context, int copy, int flag) {
     return reg::PrintTransaction(context, copy, flag);
+}
+
+void ReceiptHeaderSaleFeatures::PrintTotalsToScreenFile(RegisterContext& context) {
+    if (OpenJournalFile(context, kScreenFile) != 1) {
+        context.LogDiagnostic("totals block: the screen copy could not be opened; nothing printed");
+        return;
+    }
+    try {
+        CurrentPrinterGuard kept(context);
+        context.CurrentPrinterSlot = 0;
+        context.CurrentPrinterStream = context.ScreenStream;
+        PrintReceiptTotals(context, copy_kind::First);
+    } catch (...) {
+        CloseJournalFile(context, kScreenFile);
+        throw;
+    }
+    CloseJournalFile(context, kScreenFile);
 }
 
 } // namespace reg

@@ -15,6 +15,10 @@ public:
     bool PrintHeaderReceipt(RegisterContext& context, HeaderPrintTarget target) override;
     // The receipt of the transaction buffer through register/print's PrintTransaction.
     int PrintTransaction(RegisterContext& context, int copy, int flag) override;
+    // The sale's totals block (register/print's PrintReceiptTotals of a first print) written
+    // into the screen copy SCREEN.PRN, which is opened for it and closed again; the current
+    // printer slot and stream are kept. A screen copy that does not open is logged.
+    void PrintTotalsToScreenFile(RegisterContext& context) override;
 };
 
 } // namespace reg

@@ -1,6 +1,6 @@
 // The card authorization form (see credit_auth_form.h).
-#include "register/core/setting_numbers.h"
 #include "register/tender/credit_auth_form.h"
+#include "register/core/setting_numbers.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -1069,6 +1069,9 @@ int AuthorizeCardTender(RegisterContext& context, int entry_flags) {
     if (form) {
         if (form->auth.request.PayType != 0) finish.networkedPayType = form->auth.request.PayType;
         finish.cardType = context.CardAuth.CardTypeCode();
+        // The driver's own card slip waits in its file for the debit receipt: the receipt's
+        // print must leave it there.
+        if (finish.debitReceipt && platform::fs::file_exists(slip)) context.CardSlip.copyPending = true;
         try {
             form.reset();
         } catch (const std::exception& e) {

@@ -217,10 +217,16 @@ void print_validation(RegisterContext& context, std::string_view job) {
 }
 
 // The sale is posted: LogSale under a guard of its own, so that a failure is told to the clerk
-// and the jobs after it still run. The posting record stays open for the stock posting.
+// and the jobs after it still run. The posting record stays open for the stock posting. Where
+// the sale's record went in SALES.DAT is kept for reading a paid order's sale back.
 void post_sale(RegisterContext& context, PostingJournal& journal) {
+    SaleFinishState& finish = sale_finish(context);
+    finish.postedPosition = 0;
     try {
+        // The sales file's append moves the browse position to the record it wrote.
+        const std::int64_t before = context.BrowsePosition;
         LogSale(context, true, journal);
+        if (context.BrowsePosition != before) finish.postedPosition = context.BrowsePosition;
     } catch (const platform::FatalExitRequested&) {
         throw;
     } catch (const std::exception& e) {
@@ -576,6 +582,7 @@ int common_end(RegisterContext& context) {
 int FinishPaidSale(RegisterContext& context, TenderRun& run) {
     if (!context.Transaction) return -1;
     sale_finish(context).finished = false;
+    sale_finish(context).postedPosition = 0;
     sale_end_jobs(context);
 
     int result = 1;

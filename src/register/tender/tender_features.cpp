@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/binary/record_image.h"
+#include "platform/core/error.h"
 #include "platform/fs/files.h"
 #include "register/cards/gift_card_dialog.h"
 #include "register/core/age_check.h"
+#include "register/core/card_masks.h"
 #include "register/core/customer_receipts_record.h"
 #include "register/core/customer_reward.h"
 #include "register/core/form_predicates.h"
@@ -19,10 +22,12 @@
 #include "register/core/memberships.h"
 #include "register/core/printer_slots.h"
 #include "register/core/register_context.h"
+#include "register/core/sales_file.h"
 #include "register/core/setting_numbers.h"
 #include "register/core/tender_facts.h"
 #include "register/core/terminal_kinds.h"
 #include "register/core/text_routines_core.h"
+#include "register/data/record_file.h"
 #include "register/data/settings_files.h"
 #include "register/devices/card_swipe.h"
 #include "register/devices/moneris_pospad.h"
@@ -225,7 +230,15 @@ void TenderFeatures::PrintReceiptTrailer(RegisterContext& context) {
 }
 
 void TenderFeatures::PrintDebitReceipt(RegisterContext& context) {
-    LogNotAvailable(context, "PrintDebitReceipt");
+    const std::string path = context.data().local_file(kCardReceiptCopyFile);
+    if (!platform::fs::file_exists(path)) {
+        context.LogDiagnostic("debit receipt: the card receipt " + path + " is not there; nothing printed");
+        return;
+    }
+    const std::int64_t service = TerminalNumber(context, shared::TermTagField::network_service);
+    if (service == 14 || service == 21) MaskCardReceiptCopy(path);
+    if (PrintPendingCardCopy(context) != 0)
+        context.LogDiagnostic("debit receipt: the card receipt " + path + " could not be read");
 }
 
 void TenderFeatures::UpdateCustomerDisplay(RegisterContext&) {}
@@ -235,7 +248,27 @@ void TenderFeatures::UpdateOrderFromSale(RegisterContext& context, int, double) 
 }
 
 void TenderFeatures::ReloadPostedSale(RegisterContext& context) {
-    LogNotAvailable(context, "ReloadPostedSale");
+    const std::int64_t position = finish.postedPosition;
+    if (position <= 0) {
+        context.LogDiagnostic("posted sale not read back: the sale was not written to SALES.DAT");
+        return;
+    }
+    if (!context.Transaction) return;
+    const std::string path = sales_file_path(context.settings());
+    if (path.empty())
+        throw platform::FileError("SALES.DAT: the terminal's directory is not set in the store settings");
+    RecordFiles& files = context.recordFiles();
+    const int slot = files.recfile_open(path, 0, true, false, false);
+    if (slot < 0) throw platform::FileError(path + ": cannot be opened to read the posted sale back");
+    std::vector<std::uint8_t> record;
+    const bool read = files.recfile_seek(slot, position) == 0 && files.recfile_read_at(slot, record) == 1;
+    files.recfile_close(slot);
+    if (!read)
+        throw platform::FileError(path + ": the posted sale at position " + std::to_string(position) +
+                                  " cannot be read");
+    if (!context.Transaction->load(record, "SALES.DAT", position))
+        throw platform::FormatError(path + ": the record at position " + std::to_string(position) +
+                                    " is not a sale");
 }
 
 void TenderFeatures::ClearTransaction(RegisterContext& context) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,8 @@ enum class SaleEndJob {
 // forced-tender mode and its typed authorization number, the sale's membership fee, the clerk
 // to sign in after the sale (0 none), the debit-receipt request and the lines chosen for gift
 // receipts; and what it leaves: the sale marked finished, and what its end jobs kept (the sale
-// had rentals; the additional-messages switch is the context's, since printing reads it).
+// had rentals; the additional-messages switch is the context's, since printing reads it) and
+// where the posting wrote the sale.
 struct SaleFinishState {
     int networkedPayType = 0;
     int cardType = 0;
@@ -49,6 +51,8 @@ struct SaleFinishState {
     int pendingClerk = 0;
     bool debitReceipt = false;
     std::vector<int> giftReceiptLines;
+    // Where the sale's record went in SALES.DAT when its posting wrote it (0: not posted).
+    std::int64_t postedPosition = 0;
     bool finished = false;
     bool anyRental = false;
 };
@@ -112,18 +116,24 @@ public:
     // A sale-end job of another part of the register (see RunSaleEndJob in tender_features.cpp
     // for what each job runs).
     virtual void RunSaleEndJob(RegisterContext& context, SaleEndJob job);
-    // The receipt trailer line (a validation; neutral: PrintValidation) and the debit receipt
-    // on the current printer (neutral: logged as not available).
+    // The receipt trailer line (a validation; neutral: PrintValidation) and the debit receipt:
+    // the card receipt the bank driver left in "$ccrcpt.prn" of the working directory, its card
+    // number masked first for the authorization types 14 and 21 (MaskCardReceiptCopy), printed
+    // on the primary printer, the screen copy, the receipt text copy and the journal and then
+    // deleted (PrintPendingCardCopy). Without the file nothing is printed and that is logged.
     virtual void PrintReceiptTrailer(RegisterContext& context);
     virtual void PrintDebitReceipt(RegisterContext& context);
     // The customer-facing display given the customer's code, last name and phone (neutral:
     // nothing).
     virtual void UpdateCustomerDisplay(RegisterContext& context);
     // The order paid by the sale updated from it (kind 0 special order, 1 layaway) with the
-    // sale total (register/app: PostOrderPayment over the main window's customer tables), and
-    // the posted sale read back from SALES.DAT into the transaction (neutral: logged as not
-    // available).
+    // sale total (register/app: PostOrderPayment over the main window's customer tables;
+    // neutral: logged as not available).
     virtual void UpdateOrderFromSale(RegisterContext& context, int kind, double total);
+    // The posted sale read back into the transaction buffer from its record in SALES.DAT (the
+    // position its posting left in finish.postedPosition); the file is opened for the read and
+    // closed again. A sale that was not posted is not read (logged); a file or record that
+    // cannot be read throws platform::Error naming the file.
     virtual void ReloadPostedSale(RegisterContext& context);
     // The main form's end of the sale in memory (TForm1::ClearTransaction) and its shift-key
     // reset (TForm1::CancelShift) (register/app: the key layer's ClearSale and

@@ -110,9 +110,10 @@ TEST_P(ct_ModeTest, OpensWhatTheLinkModeAndSwitchesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, ct_ModeTest,
     ::testing::Values(
-        // Link 0 opens the record files and their tables; bookings and promotion details are
-        // the offline-capable modes' own.
-        ct_ModeCase{"shared_all", 0, true, true, true, false, 0, 0, true, true, true, false, false},
+        // Link 0 opens the record files and their tables and, when bookings are on, the
+        // bookings table; promotion details are the offline-capable modes' own.
+        ct_ModeCase{"shared_all", 0, true, true, true, false, 0, 0, true, true, true, true, false},
+        ct_ModeCase{"shared_no_bookings", 0, true, true, false, false, 0, 0, true, true, true, false, false},
         ct_ModeCase{"offline_all", 2, true, true, true, true, 0, 0, true, true, true, true, true},
         ct_ModeCase{"offline_no_orders", 2, false, false, true, true, 0, 0, true, false, false, true, true},
         ct_ModeCase{"offline_no_bookings", 5, false, false, false, true, 0, 0, true, false, false, false,

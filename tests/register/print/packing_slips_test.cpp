@@ -170,12 +170,12 @@ TEST_F(print_SlotTest, AWindowsPrinterExistsByItsWholeNameInAnyCase) {
     installed_Windows windows;
     context.PrinterSlots = std::make_unique<reg::PrinterSlotTable>(context);
     context.PrinterSlots->SetWindowsOutput(windows);
-    EXPECT_TRUE(reg::WindowsPrinterExists(context, "  epson tm-t88 "));
-    EXPECT_TRUE(reg::WindowsPrinterExists(context, "HP LASERJET 4"));
-    EXPECT_FALSE(reg::WindowsPrinterExists(context, "EPSON"));
-    EXPECT_FALSE(reg::WindowsPrinterExists(context, ""));
+    EXPECT_TRUE(context.PrinterSlots->IsInstalledWindowsPrinter("  epson tm-t88 "));
+    EXPECT_TRUE(context.PrinterSlots->IsInstalledWindowsPrinter("HP LASERJET 4"));
+    EXPECT_FALSE(context.PrinterSlots->IsInstalledWindowsPrinter("EPSON"));
+    EXPECT_FALSE(context.PrinterSlots->IsInstalledWindowsPrinter(""));
     windows.printers.clear();
-    EXPECT_FALSE(reg::WindowsPrinterExists(context, "EPSON TM-T88"));
+    EXPECT_FALSE(context.PrinterSlots->IsInstalledWindowsPrinter("EPSON TM-T88"));
 }
 
 } // namespace
