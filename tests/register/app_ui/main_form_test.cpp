@@ -283,7 +283,7 @@ TEST_F(MainFormTest, EntryKeyPressDropsControlCharactersAndTheClearKey) {
     EXPECT_FALSE(form->IsClearKeyChar('a'));
 }
 
-TEST_F(MainFormTest, InputGateDropsOrBuffersTheFormsKeys) {
+TEST_F(MainFormTest, InputGateKeepsTheFormsKeysForTheIdlePromptInOrder) {
     auto& field = make_prompt();
     MainFormKeyRecorder recorder;
     field.Edit()->installEventFilter(&recorder);
@@ -291,20 +291,35 @@ TEST_F(MainFormTest, InputGateDropsOrBuffersTheFormsKeys) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(text));
         QApplication::sendEvent(field.Edit(), &press);
     };
+    // While a key runs the prompt sees nothing; the keys wait in the type-ahead.
     context.InputGate = reg::RegisterContext::InputGateState::Closed;
     type("a");
     EXPECT_TRUE(recorder.presses.empty());
     EXPECT_TRUE(context.TypeAhead.empty());
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 1u);
 
     context.InputGate = reg::RegisterContext::InputGateState::Buffering;
     type("a");
     type("7");
     EXPECT_TRUE(recorder.presses.empty());
     EXPECT_EQ(context.TypeAhead, "a7");
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 3u);
 
+    // Open again: a key typed while earlier ones wait goes behind them, and the waiting keys
+    // reach the prompt in the order they came.
     context.InputGate = reg::RegisterContext::InputGateState::Open;
     type("b");
-    EXPECT_EQ(recorder.presses.size(), 1u);
+    EXPECT_TRUE(recorder.presses.empty());
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 4u);
+    form->ReplayTypeAhead();
+    EXPECT_EQ(recorder.presses.size(), 4u);
+    EXPECT_EQ(field.Edit()->text().toStdString(), "aa7b");
+    EXPECT_TRUE(form->TypeAheadKeys().Empty());
+
+    // With nothing waiting an open gate lets a key straight through.
+    type("c");
+    EXPECT_EQ(recorder.presses.size(), 5u);
+    EXPECT_EQ(field.Edit()->text().toStdString(), "aa7bc");
     field.Edit()->removeEventFilter(&recorder);
 }
 
