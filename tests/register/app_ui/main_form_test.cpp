@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -321,6 +322,50 @@ TEST_F(MainFormTest, InputGateKeepsTheFormsKeysForTheIdlePromptInOrder) {
     EXPECT_EQ(recorder.presses.size(), 5u);
     EXPECT_EQ(field.Edit()->text().toStdString(), "aa7bc");
     field.Edit()->removeEventFilter(&recorder);
+}
+
+TEST_F(MainFormTest, TextCellsGrowWithinTheirAreaToShowTheirTextWhole) {
+    // The total area's caption and amount in the large font of a screen layout: a caption
+    // grows to the right, a right-aligned amount to the left, both within the area; a text
+    // that fits leaves the cell as it is.
+    form->sDrawbox_7_40->setGeometry(0, 0, 440, 60);
+    QLabel* caption = form->Cell("scr_pos_7_40");
+    QLabel* amount = form->Cell("scr_pos_7_60");
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(amount, nullptr);
+    QFont large = caption->font();
+    large.setPointSize(18);
+    large.setBold(true);
+    caption->setFont(large);
+    amount->setFont(large);
+    caption->setGeometry(5, 5, 40, 30);
+    amount->setGeometry(300, 5, 40, 30);
+    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    struct Case {
+        QLabel* cell;
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {caption, "scr_pos_7_40", "Amount Due"},
+        {caption, "scr_pos_7_40", "Total:"},
+        {amount, "scr_pos_7_60", "1234.49"},
+    };
+    for (const Case& c : cases) {
+        const QRect before = c.cell->geometry();
+        form->SetCellText(c.name, c.text);
+        const int needed = QFontMetrics(c.cell->font()).horizontalAdvance(QString::fromLatin1(c.text));
+        EXPECT_GE(c.cell->width(), needed) << c.text;
+        EXPECT_GE(c.cell->x(), 0) << c.text;
+        EXPECT_LE(c.cell->x() + c.cell->width(), form->sDrawbox_7_40->width()) << c.text;
+        if (c.cell == amount) EXPECT_EQ(c.cell->geometry().right(), before.right()) << "an amount keeps its right edge";
+        if (c.cell == caption) EXPECT_EQ(c.cell->x(), before.x()) << "a caption keeps its left edge";
+    }
+    // A text that fits changes nothing.
+    const QRect wide = caption->geometry();
+    form->SetCellText("scr_pos_7_40", "Due");
+    EXPECT_EQ(caption->geometry(), wide);
 }
 
 TEST_F(MainFormTest, AQuestionOnThePromptLineTakesItsKeysWhileAKeyRuns) {

@@ -1,0 +1,293 @@
+// What the tests of the real register program share: a virtual X display, the demo store
+// builder, the register started in terminal 1's folder, typing with xdotool, and reading the
+// record files and diagnostic logs the register writes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "build_paths.h"
+#include "child_process.h"
+#include "demo_layouts.h"
+#include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
+#include "shared/sale/transaction_buffer.h"
+#include "temp_dir.h"
+
+namespace demo_program {
+
+
+// The first executable `name` on the PATH, or nothing.
+inline std::optional<std::string> program_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+// Real-time polling with a bound: the program runs on its own, so the test can only look
+// again until the condition holds or the bound passes.
+inline bool demo_program_wait(const std::function<bool()>& done, int bound_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The records of a record file (32-byte header, then blocks of: 2-byte length L, a free flag,
+// a byte, 4 bytes of free-list link, L - 10 bytes of record, the length again).
+inline std::vector<std::vector<std::uint8_t>> demo_program_records(const std::string& path) {
+    std::vector<std::vector<std::uint8_t>> records;
+    std::string bytes;
+    try {
+        if (!platform::fs::file_exists(path)) return records;
+        bytes = platform::fs::read_file(path);
+    } catch (const std::exception&) {
+        return records;
+    }
+    std::size_t at = 32;
+    while (at + 10 <= bytes.size()) {
+        const std::size_t length =
+            static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+        if (length < 10 || at + length > bytes.size()) break;
+        if (bytes[at + 2] == 0)
+            records.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                                 bytes.begin() + static_cast<std::ptrdiff_t>(at + length - 2));
+        at += length;
+    }
+    return records;
+}
+
+// One sale record: its header and the codes of its lines.
+struct DemoProgramSale {
+    std::vector<std::uint8_t> bytes;
+    shared::ConstSaleFields header() const {
+        return {std::span<const std::uint8_t>(bytes.data(), shared::kSaleHeaderSize),
+                shared::kSaleHeaderFields};
+    }
+    int line_count() const {
+        return static_cast<int>((bytes.size() - shared::kSaleHeaderSize) / shared::kSaleLineSize);
+    }
+    shared::ConstSaleFields line(int n) const {
+        return {
+            std::span<const std::uint8_t>(bytes.data() + shared::kSaleHeaderSize + n * shared::kSaleLineSize,
+                                          shared::kSaleLineSize),
+            shared::kSaleLineFields};
+    }
+    bool has_code(const std::string& code) const {
+        for (int n = 0; n < line_count(); ++n)
+            if (line(n).text("code") == code) return true;
+        return false;
+    }
+};
+
+inline std::optional<DemoProgramSale> demo_program_last_sale(const std::string& path) {
+    auto records = demo_program_records(path);
+    if (records.empty() || records.back().size() < shared::kSaleHeaderSize) return std::nullopt;
+    return DemoProgramSale{std::move(records.back())};
+}
+
+// The register's diagnostic logs in `term`, one after another.
+inline std::string demo_program_log_text(const std::string& term) {
+    std::string text;
+    try {
+        for (const std::string& name : platform::fs::list_directory(term))
+            if (name.rfind("ZuzLog", 0) == 0) text += platform::fs::read_file(term + "/" + name);
+    } catch (const std::exception&) {
+    }
+    return text;
+}
+
+// The last lines of those logs, for a failure message.
+inline std::string demo_program_log_tail(const std::string& term) {
+    const std::string text = demo_program_log_text(term);
+    std::size_t at = text.size();
+    for (int lines = 0; lines < 25 && at > 0; ++lines)
+        at = text.rfind('\n', at - 1) == std::string::npos ? 0 : text.rfind('\n', at - 1);
+    return "\nthe register's log ends:\n" + text.substr(at);
+}
+
+// The "<name> not available" notes of the register's logs in the terminal's folder, each once
+// and without its time stamp (which stands before two spaces).
+inline std::set<std::string> demo_program_unavailable(const std::string& term) {
+    std::set<std::string> out;
+    std::istringstream in(demo_program_log_text(term));
+    const std::string mark = " not available";
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(mark);
+        if (at == std::string::npos) continue;
+        const std::size_t stamp = line.find("  ");
+        const std::size_t from = stamp == std::string::npos || stamp > at ? 0 : stamp + 2;
+        out.insert(line.substr(from, at + mark.size() - from));
+    }
+    return out;
+}
+
+class DemoProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_path = program_on_path("Xvfb");
+        xdotool_path = program_on_path("xdotool");
+        env_path = program_on_path("env");
+        if (const char* display = std::getenv("DISPLAY")) saved_display = display;
+    }
+    void TearDown() override {
+        // The register first, then the display it runs on.
+        register_program.kill();
+        register_program.wait();
+        stop_display();
+        if (saved_display)
+            ::setenv("DISPLAY", saved_display->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+    }
+
+    // Starts Xvfb on a free display; the reason when it cannot.
+    std::optional<std::string> start_display() {
+        if (!xvfb_path) return "Xvfb is not installed";
+        if (!xdotool_path) return "xdotool is not installed";
+        if (!env_path) return "env is not on the PATH";
+        // The server keeps running between clients (-noreset): a reset when the last client
+        // leaves refuses the connections made meanwhile. A server whose display takes no
+        // client is ended and another started.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                xvfb.start(*xvfb_path, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                        "-noreset"});
+            } catch (const std::exception& e) {
+                return std::string("Xvfb cannot start: ") + e.what();
+            }
+            const std::optional<std::string> number = xvfb.read_line(5000);
+            if (!number || number->empty()) return "Xvfb did not report a display";
+            display = ":" + *number;
+            ::setenv("DISPLAY", display.c_str(), 1);
+            if (demo_program_wait([&] { return xdotool({"getdisplaygeometry"}) == 0; }, 5000))
+                return std::nullopt;
+            stop_display();
+        }
+        return "Xvfb's display takes no clients";
+    }
+    // Ends the display server (SIGTERM, so that it removes its socket and lock).
+    void stop_display() {
+        xvfb.kill(SIGTERM);
+        xvfb.wait();
+    }
+
+    // Runs xdotool with `args`; its exit code.
+    int xdotool(const std::vector<std::string>& args) {
+        testsupport::ChildProcess tool;
+        tool.start(*xdotool_path, args);
+        tool.close_stdin();
+        while (tool.read_line(5000)) {
+        }
+        return tool.wait();
+    }
+
+    // The name of the window holding the keyboard focus: the main window is "Orvanta
+    // Tallyhall", a dialog over it carries its own title before the program's name.
+    std::string focused_window_name() {
+        testsupport::ChildProcess tool;
+        tool.start(*xdotool_path, {"getwindowfocus", "getwindowname"});
+        tool.close_stdin();
+        std::string name;
+        while (const std::optional<std::string> line = tool.read_line(5000))
+            if (name.empty()) name = *line;
+        tool.wait();
+        return name;
+    }
+    static bool is_dialog_name(const std::string& name) {
+        return name.find("Orvanta") != std::string::npos && name != "Orvanta Tallyhall";
+    }
+    static bool is_main_name(const std::string& name) { return name == "Orvanta Tallyhall"; }
+
+    // Whether the window holding the focus is the one `wanted` names; if not, the focus is
+    // given to a shown window of that name. The display runs no window manager, so a window
+    // the program raises before it is mapped can be left without the focus it asked for.
+    bool focus_window(bool (*wanted)(const std::string&)) {
+        if (wanted(focused_window_name())) return true;
+        testsupport::ChildProcess search;
+        search.start(*xdotool_path, {"search", "--onlyvisible", "--name", "Orvanta"});
+        search.close_stdin();
+        std::vector<std::string> ids;
+        while (const std::optional<std::string> line = search.read_line(5000))
+            if (!line->empty()) ids.push_back(*line);
+        search.wait();
+        for (const std::string& id : ids) {
+            testsupport::ChildProcess naming;
+            naming.start(*xdotool_path, {"getwindowname", id});
+            naming.close_stdin();
+            std::string name;
+            while (const std::optional<std::string> line = naming.read_line(5000))
+                if (name.empty()) name = *line;
+            naming.wait();
+            if (wanted(name)) xdotool({"windowfocus", id});
+        }
+        return wanted(focused_window_name());
+    }
+
+    void type(const std::string& text) { ASSERT_EQ(xdotool({"type", "--delay", "20", text}), 0) << text; }
+    void key(const std::string& name) { ASSERT_EQ(xdotool({"key", name}), 0) << name; }
+
+    // Whether the open sale mirrored in CURRENT.DAT holds a line of item `code` (the receipt
+    // header's text lines come with the sale's first line, so a count of lines says less).
+    bool open_sale_has(const std::string& code) {
+        const auto sale = demo_program_last_sale(store + "/term1/CURRENT.DAT");
+        return sale && sale->has_code(code);
+    }
+
+    // Builds the demo store; false when the builder fails.
+    bool build_store() {
+        testsupport::ChildProcess builder;
+        builder.start(build_paths::demostore_program(), {store});
+        builder.close_stdin();
+        while (builder.read_line(30000)) {
+        }
+        return builder.wait() == 0;
+    }
+    // Starts the register in terminal 1's folder on the display, its diagnostic log on.
+    void start_register() {
+        const std::string term = store + "/term1";
+        platform::IniFile(term + "/tillpoint.INI").WriteString("Diagnostic", "LogFile", "YES");
+        register_program.start(*env_path, {"-C", term, "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display,
+                                           build_paths::tillpoint_program()});
+        register_program.close_stdin();
+    }
+    // The codes of the item lines of a sale, in the order they were rung.
+    static std::vector<std::string> sale_codes(const DemoProgramSale& sale, const std::set<std::string>& items) {
+        std::vector<std::string> codes;
+        for (int n = 0; n < sale.line_count(); ++n) {
+            const std::string code = sale.line(n).text("code");
+            if (items.count(code)) codes.push_back(code);
+        }
+        return codes;
+    }
+
+    testsupport::TempDir tmp;
+    std::string store = tmp.file("ds");
+    std::optional<std::string> xvfb_path, xdotool_path, env_path, saved_display;
+    std::string display;
+    testsupport::ChildProcess xvfb;
+    testsupport::ChildProcess register_program;
+};
+
+} // namespace demo_program
