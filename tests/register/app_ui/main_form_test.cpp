@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -322,6 +323,118 @@ TEST_F(MainFormTest, InputGateKeepsTheFormsKeysForTheIdlePromptInOrder) {
     EXPECT_EQ(recorder.presses.size(), 5u);
     EXPECT_EQ(field.Edit()->text().toStdString(), "aa7bc");
     field.Edit()->removeEventFilter(&recorder);
+}
+
+// A key press with its text, as the keyboard sends it.
+QKeyEvent main_form_press(char ch) {
+    if (ch == '\r') return QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    return QKeyEvent(QEvent::KeyPress, ch, Qt::NoModifier, QString(QChar(ch)));
+}
+
+// A scanner whose messages each bring the next of its codes, as the register's scanner does.
+class MainFormScanner : public reg::RegisterDevices {
+public:
+    std::vector<std::string> posted;
+    std::string current;
+    std::string scanner_data(bool) override { return current; }
+    void next_posted_scan() override {
+        if (posted.empty()) return;
+        current = posted.front();
+        posted.erase(posted.begin());
+    }
+    void put_scan_data(const std::string& raw) override { current = raw; }
+};
+
+TEST_F(MainFormTest, KeysAndScansThatComeWhileAKeyRunsRunInTheOrderTheyCame) {
+    auto& field = make_prompt();
+    reg::AddEntryKey(context, 13);
+    reg::AddEntryKey(context, reg::entry_key::ScanCode);
+    MainFormScanner scanner;
+    context.prompts().set_devices(&scanner);
+    const auto type = [&](const std::string& text) {
+        for (char ch : text) {
+            QKeyEvent press = main_form_press(ch);
+            QApplication::sendEvent(field.Edit(), &press);
+        }
+    };
+    // What the key path was given: the key and the entry line (the scanned text for a scan);
+    // the first key's work takes long enough for the clerk to type on.
+    std::vector<std::pair<int, std::string>> taken;
+    form->handleKeyPress = [&](int key) {
+        taken.emplace_back(key, key == reg::entry_key::ScanCode ? context.DeviceBuffer : context.EntryText());
+        field.Edit()->clear();
+        if (taken.size() == 1) {
+            context.InputGate = reg::RegisterContext::InputGateState::Closed;
+            type("7\r");
+            context.InputGate = reg::RegisterContext::InputGateState::Open;
+        }
+    };
+
+    // A key runs: the clerk types two codes, the scanner reads one between them.
+    context.InputGate = reg::RegisterContext::InputGateState::Closed;
+    type("1001\r");
+    scanner.posted.push_back("712345678904");
+    form->DeviceMessage(platform::ui::WM_SCANNER_DATA);
+    type("1003\r");
+    EXPECT_TRUE(taken.empty()) << "nothing runs while the key runs";
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 11u);
+    form->ReplayTypeAhead();
+    EXPECT_TRUE(taken.empty()) << "the gate is still closed";
+
+    context.InputGate = reg::RegisterContext::InputGateState::Open;
+    form->ReplayTypeAhead();
+    const std::vector<std::pair<int, std::string>> wanted = {
+        {13, "1001"}, {reg::entry_key::ScanCode, "712345678904"}, {13, "1003"}, {13, "7"}};
+    EXPECT_EQ(taken, wanted);
+    EXPECT_TRUE(form->TypeAheadKeys().Empty());
+    context.prompts().set_devices(nullptr);
+}
+
+TEST_F(MainFormTest, TheTypeAheadKeepsWhatTheRegisterCannotTakeYet) {
+    // Where a key typed now goes: into the type-ahead while the register cannot take it, to
+    // the prompt (or the input that has the key) when it can.
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool to_own_input; // the key goes to an edit of the window that is not the prompt
+        bool kept;
+    };
+    using Gate = reg::RegisterContext::InputGateState;
+    platform::ui::Edit own_input(form->sDrawbox_0_40, "OwnInput");
+    const Case cases[] = {
+        {"a key runs", [&] { context.InputGate = Gate::Closed; }, false, true},
+        {"a key is being taken", [&] { context.InputGate = Gate::Buffering; }, false, true},
+        {"the register starts (no prompt yet)", [&] { context.InfoLine.reset(); }, false, true},
+        {"the prompt is hidden", [&] { context.InfoLine->Hide(); }, false, true},
+        {"a key runs, an input of the window", [&] { context.InputGate = Gate::Closed; }, true, true},
+        {"idle", [] {}, false, false},
+        {"idle, an input of the window", [] {}, true, false},
+        {"the prompt is hidden, an input of the window", [&] { context.InfoLine->Hide(); }, true, false},
+    };
+    for (const Case& c : cases) {
+        form->DiscardTypeAhead();
+        context.InputGate = Gate::Open;
+        auto& field = make_prompt();
+        field.Edit()->clear();
+        own_input.clear();
+        c.arrange();
+        QWidget* target = c.to_own_input ? static_cast<QWidget*>(&own_input)
+                                         : context.InfoLine ? static_cast<QWidget*>(context.InfoLine->Edit())
+                                                            : static_cast<QWidget*>(form.get());
+        QKeyEvent press = main_form_press('5');
+        QApplication::sendEvent(target, &press);
+        EXPECT_EQ(form->TypeAheadKeys().Size(), c.kept ? 1u : 0u) << c.what;
+        if (c.to_own_input) EXPECT_EQ(own_input.text().toStdString(), c.kept ? "" : "5") << c.what;
+        if (!c.kept && !c.to_own_input) EXPECT_EQ(field.Edit()->text().toStdString(), "5") << c.what;
+    }
+    // The register empties its keyboard buffer: what waits is dropped.
+    context.InputGate = Gate::Closed;
+    QKeyEvent waiting = main_form_press('8');
+    QApplication::sendEvent(context.InfoLine->Edit(), &waiting);
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 1u);
+    form->DiscardTypeAhead();
+    EXPECT_TRUE(form->TypeAheadKeys().Empty());
+    context.InputGate = Gate::Open;
 }
 
 TEST_F(MainFormTest, TextCellsGrowWithinTheirAreaToShowTheirTextWhole) {
