@@ -1,23 +1,23 @@
 #include "register/app/main_form.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTextEdit>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QDialog>
-#include <QWindow>
-#include <QLineEdit>
-#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 #include <memory>
@@ -373,8 +373,8 @@ void TForm1::ReplayTypeAhead() {
             int scan_key = entry_key::ScannerData;
             EntryKeyDown(scan_key, platform::ui::shift::None);
         } else {
-            QKeyEvent press(QEvent::KeyPress, key.qtKey, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
-                            key.nativeModifiers, key.text);
+            QKeyEvent press(QEvent::KeyPress, key.qtKey, key.modifiers, key.nativeScanCode,
+                            key.nativeVirtualKey, key.nativeModifiers, key.text);
             replayedEvent_ = &press;
             QApplication::sendEvent(edit, &press);
             if (!self) return;
@@ -637,7 +637,8 @@ void TForm1::DeviceMessage(int message) {
     // A scan that no prompt takes while the register is busy (or while keys typed before it
     // still wait) is kept with its text and handled at the idle prompt in its turn.
     if (key == entry_key::ScannerData && (!IdlePromptReady() || !typeAhead_.Empty())) {
-        if (typeAhead_.Size() < kTypeAheadMax) typeAhead_.KeepScan(context_.prompts().devices().scanner_data(false));
+        if (typeAhead_.Size() < kTypeAheadMax)
+            typeAhead_.KeepScan(context_.prompts().devices().scanner_data(false));
         schedule_type_ahead(0);
         return;
     }
@@ -795,7 +796,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // question that took its Return while the clerk typed on) are typed ahead too.
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous() && !closed_) {
         const auto* window = qobject_cast<const QWindow*>(watched);
-        if ((window && !window->isVisible()) || (widget && widget->window() != this && closed_window(widget->window()))) {
+        if ((window && !window->isVisible()) ||
+            (widget && widget->window() != this && closed_window(widget->window()))) {
             if (type == QEvent::KeyPress) keep_typed_key(*static_cast<QKeyEvent*>(event));
             return true;
         }
@@ -828,7 +830,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if ((!open || !ready || behind) && !(open && !behind && takes_own_keys(widget))) {
             if (type == QEvent::KeyPress) {
                 auto* press = static_cast<QKeyEvent*>(event);
-                if (context_.InputGate == RegisterContext::InputGateState::Buffering && press->text().size() == 1) {
+                if (context_.InputGate == RegisterContext::InputGateState::Buffering &&
+                    press->text().size() == 1) {
                     char key = press->text().at(0).toLatin1();
                     FormBufferedKeyPress(context_, key);
                 }

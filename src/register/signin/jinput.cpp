@@ -349,7 +349,8 @@ void T_atget_field::Arrange() {
             dialog_->setFixedSize(wanted, dialog_->height());
             panel_->resize(wanted - 10, panel_->height());
             dialog_->Panel1->setGeometry(0, dialog_->Panel1->y(), wanted, dialog_->Panel1->height());
-            const auto buttons = dialog_->Panel1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            const auto buttons =
+                dialog_->Panel1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
             int left = (wanted - 169) / 2;
             for (QWidget* button : buttons) {
                 button->move(left, button->y());

@@ -418,9 +418,9 @@ TEST_F(MainFormTest, TheTypeAheadKeepsWhatTheRegisterCannotTakeYet) {
         field.Edit()->clear();
         own_input.clear();
         c.arrange();
-        QWidget* target = c.to_own_input ? static_cast<QWidget*>(&own_input)
-                                         : context.InfoLine ? static_cast<QWidget*>(context.InfoLine->Edit())
-                                                            : static_cast<QWidget*>(form.get());
+        QWidget* target = c.to_own_input     ? static_cast<QWidget*>(&own_input)
+                          : context.InfoLine ? static_cast<QWidget*>(context.InfoLine->Edit())
+                                             : static_cast<QWidget*>(form.get());
         QKeyEvent press = main_form_press('5');
         QApplication::sendEvent(target, &press);
         EXPECT_EQ(form->TypeAheadKeys().Size(), c.kept ? 1u : 0u) << c.what;
@@ -472,7 +472,8 @@ TEST_F(MainFormTest, TextCellsGrowWithinTheirAreaToShowTheirTextWhole) {
         EXPECT_GE(c.cell->width(), needed) << c.text;
         EXPECT_GE(c.cell->x(), 0) << c.text;
         EXPECT_LE(c.cell->x() + c.cell->width(), form->sDrawbox_7_40->width()) << c.text;
-        if (c.cell == amount) EXPECT_EQ(c.cell->geometry().right(), before.right()) << "an amount keeps its right edge";
+        if (c.cell == amount)
+            EXPECT_EQ(c.cell->geometry().right(), before.right()) << "an amount keeps its right edge";
         if (c.cell == caption) EXPECT_EQ(c.cell->x(), before.x()) << "a caption keeps its left edge";
     }
     // A text that fits changes nothing.

@@ -28,7 +28,6 @@
 
 namespace demo_program {
 
-
 // The first executable `name` on the PATH, or nothing.
 inline std::optional<std::string> program_on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -273,7 +272,8 @@ protected:
         register_program.close_stdin();
     }
     // The codes of the item lines of a sale, in the order they were rung.
-    static std::vector<std::string> sale_codes(const DemoProgramSale& sale, const std::set<std::string>& items) {
+    static std::vector<std::string> sale_codes(const DemoProgramSale& sale,
+                                               const std::set<std::string>& items) {
         std::vector<std::string> codes;
         for (int n = 0; n < sale.line_count(); ++n) {
             const std::string code = sale.line(n).text("code");

@@ -81,7 +81,8 @@ TEST_F(DemoRestartTouchTest, ASaleResumedAtStartShowsTheTouchKeysThatFinishIt) {
     const auto sales = testsupport::record_file_records(demo.term(1) + "/SALES.DAT");
     ASSERT_FALSE(sales.empty()) << "the resumed sale was not finished: " << demo.till().ui.transcript();
     const shared::ConstSaleFields header(
-        std::span<const std::uint8_t>(sales.back().data(), shared::kSaleHeaderSize), shared::kSaleHeaderFields);
+        std::span<const std::uint8_t>(sales.back().data(), shared::kSaleHeaderSize),
+        shared::kSaleHeaderFields);
     EXPECT_TRUE(header.integer("status") == 1 || header.integer("status") == 2) << header.integer("status");
     EXPECT_GT(header.real("total"), 3.74 - 0.005);
 }

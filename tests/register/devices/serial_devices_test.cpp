@@ -301,7 +301,8 @@ class ScanReadingReceiver : public QObject {
 public:
     explicit ScanReadingReceiver(reg::SerialDevices& devices) : devices_(devices) {}
     bool event(QEvent* e) override {
-        if (e->type() != platform::ui::window_message_type(platform::ui::WM_SCANNER_DATA)) return QObject::event(e);
+        if (e->type() != platform::ui::window_message_type(platform::ui::WM_SCANNER_DATA))
+            return QObject::event(e);
         devices_.next_posted_scan();
         read.push_back(devices_.scanner_data(false));
         return true;

@@ -4,9 +4,9 @@
 #include "register/signin/jinput.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -135,7 +135,7 @@ TEST_F(PromptFieldTest, CaptionsShowWholeBesideTheEditInTheEntryPanelAndTheirOwn
     screen.setFont(large);
     screen.resize(1000, 60);
     const char* const captions[] = {"Enter item code", "Item code or quantity", "Password :",
-                                    "Expiry (MMYY) :",  "Supervisor :",          "Amount Due"};
+                                    "Expiry (MMYY) :", "Supervisor :",          "Amount Due"};
     const auto expect_whole = [](const T_atget_field& field, const std::string& caption, int room,
                                  const std::string& where) {
         const QLabel* label = field.PromptLabel();
@@ -162,7 +162,8 @@ TEST_F(PromptFieldTest, CaptionsShowWholeBesideTheEditInTheEntryPanelAndTheirOwn
             field.SetCaption(caption);
             expect_whole(field, caption, field.Panel()->width(), "changed in the entry panel");
             field.SetCaption("Qty");
-            const int short_width = std::max(32, QFontMetrics(field.PromptLabel()->font()).horizontalAdvance("Qty") + 2);
+            const int short_width =
+                std::max(32, QFontMetrics(field.PromptLabel()->font()).horizontalAdvance("Qty") + 2);
             EXPECT_EQ(field.Edit()->x(), field.PromptLabel()->x() + short_width + 5)
                 << "a shorter caption gives the edit its room back";
         }
