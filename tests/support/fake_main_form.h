@@ -93,6 +93,7 @@ public:
     void RepaintForm() override;
     // Recorded as `CloseMainForm`.
     void CloseMainForm() override { record("CloseMainForm"); }
+    void DiscardTypeAhead() override { record("DiscardTypeAhead"); }
 
     // Screen texts and the window: font sizes by cell (0 for an unknown one), the window's
     // caption, the child counts ClearLabelsOf answers by container, the media player

@@ -19,8 +19,37 @@ QPointer<TFormKey_Buffer>& key_buffer_instance() {
 
 } // namespace
 
-TFormKey_Buffer::TFormKey_Buffer(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWindowHint) {
+void KeyTypeAhead::Keep(const QKeyEvent& press) {
+    TypedKey key;
+    key.qtKey = press.key();
+    key.modifiers = press.modifiers();
+    key.text = press.text();
+    key.nativeScanCode = press.nativeScanCode();
+    key.nativeVirtualKey = press.nativeVirtualKey();
+    key.nativeModifiers = press.nativeModifiers();
+    keys_.push_back(std::move(key));
+}
+
+void KeyTypeAhead::KeepScan(std::string raw_text) {
+    TypedKey key;
+    key.scan = true;
+    key.scanText = std::move(raw_text);
+    keys_.push_back(std::move(key));
+}
+
+std::optional<TypedKey> KeyTypeAhead::Take() {
+    if (keys_.empty()) return std::nullopt;
+    TypedKey key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+TFormKey_Buffer::TFormKey_Buffer(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("FormKey_Buffer"));
+    // Shown over the prompt without taking the keyboard from the main form: hidden again, it
+    // would leave the focus nowhere and the keys typed next would be lost.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QString());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screen_width = screen ? screen->geometry().width() : 0;
@@ -59,6 +88,11 @@ void TFormKey_Buffer::FormKeyPress(char& key) {
 }
 
 void TFormKey_Buffer::keyPressEvent(QKeyEvent* event) {
+    if (keepKey) {
+        keepKey(*event);
+        event->accept();
+        return;
+    }
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).unicode() < 256) {
         char key = static_cast<char>(text.at(0).unicode());

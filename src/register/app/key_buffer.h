@@ -4,13 +4,49 @@
 // One instance lives from the start-up to the shutdown (CreateKeyBuffer, FreeKeyBuffer).
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+#include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "register/core/main_form_services.h"
 
+class QKeyEvent;
+
 namespace reg {
+
+// One key typed (or one code scanned) while the register could not take it: what is needed to
+// hand it to the idle prompt later exactly as it came.
+struct TypedKey {
+    int qtKey = 0;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString text;
+    quint32 nativeScanCode = 0;
+    quint32 nativeVirtualKey = 0;
+    quint32 nativeModifiers = 0;
+    // A scanned code instead of a key: the scanner's raw text.
+    bool scan = false;
+    std::string scanText;
+};
+
+// The register's type-ahead: the keys and scans that arrived while a step ran, in the order
+// they came, until the idle prompt is ready for them.
+class KeyTypeAhead {
+public:
+    void Keep(const QKeyEvent& press);
+    void KeepScan(std::string raw_text);
+    std::optional<TypedKey> Take();
+    bool Empty() const { return keys_.empty(); }
+    std::size_t Size() const { return keys_.size(); }
+    const std::deque<TypedKey>& Keys() const { return keys_; }
+    void Clear() { keys_.clear(); }
+
+private:
+    std::deque<TypedKey> keys_;
+};
 
 class TFormKey_Buffer : public QWidget {
     Q_OBJECT
@@ -28,6 +64,9 @@ public:
     const std::string& Buffered() const { return buffered_; }
     // FormKeyPress: a character of code 32 or above is stored and swallowed.
     void FormKeyPress(char& key);
+    // Where the window hands every key press it receives (the main form's type-ahead, which
+    // keeps Return, function keys and the rest too); without one it stores characters only.
+    std::function<void(const QKeyEvent& press)> keepKey;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,15 +1,23 @@
 #include "register/app/main_form.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 #include <memory>
@@ -224,7 +232,14 @@ TForm1::TForm1(RegisterContext& context, QWidget* parent)
     };
 
     runKeyPath = [this](int key, int function) { RunKeyPath(context_, key, function); };
-    handleKeyPress = [this](int key) { Handle_KeyPress(context_, key); };
+    handleKeyPress = [this](int key) {
+        Handle_KeyPress(context_, key);
+        if (!typeAhead_.Empty()) schedule_type_ahead(0);
+    };
+    typeAheadTimer_ = new QTimer(this);
+    typeAheadTimer_->setObjectName(QStringLiteral("typeAheadTimer"));
+    typeAheadTimer_->setSingleShot(true);
+    connect(typeAheadTimer_, &QTimer::timeout, this, [this] { ReplayTypeAhead(); });
     scannerText = [this] { return context_.prompts().devices().scanner_data(true); };
 
     qApp->installEventFilter(this);
@@ -241,6 +256,7 @@ TForm1::~TForm1() {
     if (context_.TenderFeatureHost) mercury_state(context_).CardPaymentForm = nullptr;
     objects_.reset();
     qApp->removeEventFilter(this);
+    if (TFormKey_Buffer* buffer = FormKey_Buffer()) buffer->keepKey = nullptr;
     if (context_.touchMenuList.empty()) return;
     try {
         FreeTouchMenus();
@@ -274,6 +290,109 @@ bool TForm1::reading_prompt_edit(const QWidget* widget) const {
 bool TForm1::prompt_ready() const {
     const T_atget_field* field = prompt_field();
     return field && field->Panel() && !field->Panel()->isHidden() && field->Edit();
+}
+
+bool TForm1::takes_own_keys(const QWidget* widget) const {
+    if (!widget || !widget->isEnabled()) return false;
+    const T_atget_field* field = prompt_field();
+    if (field && field->Edit() == widget) return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return !line->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget)) return !rich->isReadOnly();
+    if (qobject_cast<const QAbstractSpinBox*>(widget)) return true;
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
+    return false;
+}
+
+bool TForm1::hands_keyboard_back(const QWidget* closing) const {
+    const bool dialog = qobject_cast<const QDialog*>(closing) || closing->windowModality() != Qt::NonModal;
+    if (!dialog) return false;
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != closing && active != this) return false;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != closing && other != this && other->isVisible() &&
+            (other->isModal() || qobject_cast<const QDialog*>(other)))
+            return false;
+    return true;
+}
+
+bool TForm1::closed_window(const QWidget* window) const {
+    return window && window->isHidden() && window->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+           !window->testAttribute(Qt::WA_DontShowOnScreen) && !closed_;
+}
+
+bool TForm1::IdlePromptReady() const {
+    if (closed_ || keyHandlersRemoved_ || context_.Closing) return false;
+    if (context_.InputGate != RegisterContext::InputGateState::Open || !prompt_ready()) return false;
+    if (!prompt_field()->Edit()->isEnabled()) return false;
+    // A question or a modal window takes the keys typed now; the waiting ones stay for the
+    // idle prompt.
+    if (context_.prompts().reading && context_.prompts().reading != prompt_field()) return false;
+    return QApplication::activeModalWidget() == nullptr;
+}
+
+void TForm1::keep_typed_key(const QKeyEvent& press) {
+    switch (press.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return; // a modifier travels with the key it modifies
+    default:
+        break;
+    }
+    if (typeAhead_.Size() >= kTypeAheadMax) {
+        context_.LogDiagnostic("type-ahead full, key dropped");
+        return;
+    }
+    typeAhead_.Keep(press);
+    schedule_type_ahead(0);
+}
+
+void TForm1::schedule_type_ahead(int ms) {
+    if (!typeAheadTimer_ || closed_) return;
+    if (typeAheadTimer_->isActive() && ms > 0) return;
+    typeAheadTimer_->start(ms);
+}
+
+void TForm1::DiscardTypeAhead() {
+    typeAhead_.Clear();
+}
+
+void TForm1::ReplayTypeAhead() {
+    if (replayingTypeAhead_) return;
+    QPointer<TForm1> self(this);
+    replayingTypeAhead_ = true;
+    while (!typeAhead_.Empty() && IdlePromptReady()) {
+        const TypedKey key = *typeAhead_.Take();
+        QPointer<platform::ui::Edit> edit = prompt_field()->Edit();
+        if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
+        if (key.scan) {
+            context_.prompts().devices().put_scan_data(key.scanText);
+            int scan_key = entry_key::ScannerData;
+            EntryKeyDown(scan_key, platform::ui::shift::None);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, key.qtKey, key.modifiers, key.nativeScanCode,
+                            key.nativeVirtualKey, key.nativeModifiers, key.text);
+            replayedEvent_ = &press;
+            QApplication::sendEvent(edit, &press);
+            if (!self) return;
+            replayedEvent_ = nullptr;
+            if (edit) {
+                QKeyEvent release(QEvent::KeyRelease, key.qtKey, key.modifiers, key.nativeScanCode,
+                                  key.nativeVirtualKey, key.nativeModifiers, key.text);
+                replayedEvent_ = &release;
+                QApplication::sendEvent(edit, &release);
+                if (!self) return;
+                replayedEvent_ = nullptr;
+            }
+        }
+        if (!self) return;
+    }
+    replayingTypeAhead_ = false;
+    // Not ready yet (a key's work, a question or a modal window is up): look again shortly.
+    if (!typeAhead_.Empty()) schedule_type_ahead(kTypeAheadRetryMs);
 }
 
 void TForm1::restart_clerk_timer() {
@@ -498,6 +617,8 @@ void TForm1::DeviceMessage(int message) {
         key = entry_key::CardData;
         break;
     case platform::ui::WM_SCANNER_DATA:
+        // The scan this message was posted for (a later one may have come meanwhile).
+        context_.prompts().devices().next_posted_scan();
         key = entry_key::ScannerData;
         break;
     default:
@@ -513,8 +634,16 @@ void TForm1::DeviceMessage(int message) {
             edit->OnKeyDown(key, platform::ui::shift::None);
         return;
     }
-    // While a key runs (its prompts are up) no prompt took the device's key: it starts no second
-    // key. The data stays in the device's buffer for the running step to read.
+    // A scan that no prompt takes while the register is busy (or while keys typed before it
+    // still wait) is kept with its text and handled at the idle prompt in its turn.
+    if (key == entry_key::ScannerData && (!IdlePromptReady() || !typeAhead_.Empty())) {
+        if (typeAhead_.Size() < kTypeAheadMax)
+            typeAhead_.KeepScan(context_.prompts().devices().scanner_data(false));
+        schedule_type_ahead(0);
+        return;
+    }
+    // While a key runs (its prompts are up) no prompt took the card reader's key: it starts no
+    // second key. The data stays in the device's buffer for the running step to read.
     if (context_.InputGate != RegisterContext::InputGateState::Open) return;
     EntryKeyDown(key, platform::ui::shift::None);
 }
@@ -656,8 +785,24 @@ void TForm1::HidePromptKeypad(T_atget_field*) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (ActivityHookInstalled && watched->isWidgetType()) ActivityHook(event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != this && !isAncestorOf(widget))) return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
+    // A dialog of the register that closes gives the keyboard back to the main window at once,
+    // so that what the clerk types next reaches the register (with no window manager to do it,
+    // the keys would go to no window until the register next raises itself).
+    if (widget && type == QEvent::Hide && widget->isWindow() && widget != this && isVisible() && !closed_ &&
+        hands_keyboard_back(widget))
+        activateWindow();
+    // Keys the keyboard sends to a window of the register that has just closed (a sign-in or
+    // question that took its Return while the clerk typed on) are typed ahead too.
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous() && !closed_) {
+        const auto* window = qobject_cast<const QWindow*>(watched);
+        if ((window && !window->isVisible()) ||
+            (widget && widget->window() != this && closed_window(widget->window()))) {
+            if (type == QEvent::KeyPress) keep_typed_key(*static_cast<QKeyEvent*>(event));
+            return true;
+        }
+    }
+    if (!widget || (widget != this && !isAncestorOf(widget))) return QWidget::eventFilter(watched, event);
     if (type == QEvent::Paint && widget->parentWidget() == StatusBar) {
         for (int panel = 0; panel < static_cast<int>(statusLabels_.size()); ++panel) {
             if (statusLabels_[static_cast<std::size_t>(panel)] != widget || !ownerDrawn_[panel]) continue;
@@ -675,6 +820,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // A question a key's work asks on the form (a prompt field reading on the prompt line) takes
     // its keys: the gate holds back only what would reach the form's own handlers.
     if (type != QEvent::MouseMove && reading_prompt_edit(widget)) return QWidget::eventFilter(watched, event);
+    // Type-ahead: a key the register cannot take now, or one typed while earlier keys still
+    // wait, is kept for the idle prompt (an input of its own in the window still takes its
+    // keys while nothing runs).
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event != replayedEvent_) {
+        const bool open = context_.InputGate == RegisterContext::InputGateState::Open;
+        const bool ready = IdlePromptReady();
+        const bool behind = !typeAhead_.Empty();
+        if ((!open || !ready || behind) && !(open && !behind && takes_own_keys(widget))) {
+            if (type == QEvent::KeyPress) {
+                auto* press = static_cast<QKeyEvent*>(event);
+                if (context_.InputGate == RegisterContext::InputGateState::Buffering &&
+                    press->text().size() == 1) {
+                    char key = press->text().at(0).toLatin1();
+                    FormBufferedKeyPress(context_, key);
+                }
+                keep_typed_key(*press);
+            }
+            return true;
+        }
+    }
     switch (context_.InputGate) {
     case RegisterContext::InputGateState::Open:
         // The form sees a key typed into the idle prompt before the prompt does: a key of the
@@ -723,12 +888,32 @@ QWidget* TForm1::named_widget(std::string_view name) const {
     return findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
 }
 
+void FitCellToText(QLabel& cell) {
+    const QString text = cell.text();
+    if (text.isEmpty() || cell.wordWrap() || cell.textFormat() == Qt::RichText) return;
+    const QMargins margins = cell.contentsMargins();
+    const int indent = std::max(0, cell.indent());
+    const int needed =
+        QFontMetrics(cell.font()).horizontalAdvance(text) + margins.left() + margins.right() + indent + 2;
+    if (needed <= cell.width()) return;
+    const QWidget* parent = cell.parentWidget();
+    const QRect area = parent ? parent->contentsRect() : QRect(0, 0, needed, cell.height());
+    QRect rect = cell.geometry();
+    if (cell.alignment() & Qt::AlignRight) {
+        rect.setLeft(std::max(area.left(), rect.right() + 1 - needed));
+    } else {
+        rect.setRight(std::min(area.right(), rect.left() + needed - 1));
+    }
+    cell.setGeometry(rect);
+}
+
 void TForm1::SetCellText(std::string_view cell, std::string_view text) {
     QWidget* widget = named_widget(cell);
     const QString value = QString::fromStdString(std::string(text));
-    if (auto* label = qobject_cast<QLabel*>(widget))
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(value);
-    else if (auto* panel = qobject_cast<platform::ui::Panel*>(widget))
+        FitCellToText(*label);
+    } else if (auto* panel = qobject_cast<platform::ui::Panel*>(widget))
         panel->SetCaption(std::string(text));
 }
 
@@ -972,7 +1157,7 @@ std::string TForm1::SwipedAirMilesNumber() const {
 void TForm1::SetEntryPromptCaption(std::string_view text) {
     T_atget_field* field = prompt_field();
     if (!field || !field->PromptLabel()) return;
-    field->PromptLabel()->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    field->SetCaption(std::string(text));
 }
 
 void TForm1::RedrawEntryPrompt() {

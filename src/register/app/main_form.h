@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/ui/keys.h"
+#include "register/app/key_buffer.h"
 #include "register/core/main_form_services.h"
 #include "register/core/screen_layout_settings.h"
 
@@ -67,11 +68,19 @@ struct StatusPanelLook {
 int ComponentTag(const QObject& component);
 void SetComponentTag(QObject& component, int tag);
 
+// A text cell widened (within its area) when its text does not fit it, so that a caption in a
+// large font shows whole: a right-aligned cell grows to the left, any other to the right.
+void FitCellToText(QLabel& cell);
+
 // The ten status bar panel widths and the main form's caption.
 inline constexpr int kStatusPanelWidths[10] = {200, 80, 120, 40, 40, 50, 75, 75, 50, 75};
 inline constexpr const char* kMainFormCaption = "Orvanta POS";
 // How long a press on the total area arms Escape in unattended operation.
 inline constexpr int kPreExitArmMs = 5000;
+// The most keys the type-ahead keeps, and how often it looks again whether the idle prompt is
+// ready while keys wait.
+inline constexpr std::size_t kTypeAheadMax = 512;
+inline constexpr int kTypeAheadRetryMs = 20;
 
 class TForm1 : public QWidget, public MainFormServices {
     Q_OBJECT
@@ -149,6 +158,21 @@ public:
     void ArmPreExit();
     bool PreExitArmed() const { return preExitArmed_; }
     void tmrFlgPreExitMouseDownReversalTimer();
+
+    // ---- Type-ahead ----
+    // Keys typed and codes scanned while the register cannot take them (a key's work runs,
+    // the start-up has not reached the idle prompt, the prompt is hidden) are kept in the
+    // order they came and handed to the idle prompt, one after another, once it is ready
+    // again: the input gate open, the prompt shown, no question and no modal window up.
+    // A key typed while earlier ones wait goes behind them.
+    const KeyTypeAhead& TypeAheadKeys() const { return typeAhead_; }
+    // Hands the waiting keys to the idle prompt while it is ready (each key runs to its end
+    // before the next); what is left waits for the next time it is.
+    void ReplayTypeAhead();
+    // The keys waiting are dropped (where the register empties the keyboard buffer).
+    void DiscardTypeAhead() override;
+    // Whether the idle prompt is ready to take a key now.
+    bool IdlePromptReady() const;
 
     // ---- Touch main menu ----
     void ShowMainMenuPanel();
@@ -493,6 +517,16 @@ private:
     // Whether widget is the edit of a prompt field reading a question (not the idle prompt).
     bool reading_prompt_edit(const QWidget* widget) const;
     void run_touch_function(int function);
+    // Whether widget is an input of its own (an editable text, not the idle prompt's edit)
+    // that takes its keys whatever the register does.
+    bool takes_own_keys(const QWidget* widget) const;
+    void keep_typed_key(const QKeyEvent& press);
+    // Whether window is a window that was shown and is closed now.
+    bool closed_window(const QWidget* window) const;
+    // Whether the closing window is a dialog that held the keyboard and no other dialog stays
+    // up: the main window takes the keyboard back.
+    bool hands_keyboard_back(const QWidget* closing) const;
+    void schedule_type_ahead(int ms);
     void send_key_stroke(int tag);
     void restart_clerk_timer();
 
@@ -512,6 +546,11 @@ private:
     std::int64_t roaSeenSize_ = -1;
     double roaSeenTime_ = 0.0;
     char touchPromptKind_ = 0;
+    KeyTypeAhead typeAhead_;
+    QTimer* typeAheadTimer_ = nullptr;
+    bool replayingTypeAhead_ = false;
+    // The key event the type-ahead is handing to the prompt (it passes the form's filter).
+    const QEvent* replayedEvent_ = nullptr;
 
     // The screen layout's reading (screen_layout.cpp).
     class LayoutSection;

@@ -276,6 +276,9 @@ int TForm1::begin_stuff() {
     // Phase 14: the key-buffer window and the start-up sign-in.
     phase("14");
     CreateKeyBuffer();
+    // What the window catches goes into the form's type-ahead with everything else typed.
+    if (TFormKey_Buffer* buffer = FormKey_Buffer())
+        buffer->keepKey = [this](const QKeyEvent& press) { keep_typed_key(press); };
     int result = 1;
     if (!context.RoaMode) {
         const int level = static_cast<int>(StoreNumber(context, StoreTagField::program_SecLev, 0));
@@ -942,6 +945,9 @@ void TForm1::Timer1Timer() {
         if (resume) {
             LoadHeaderTotals(context);
             ShowLoadedSaleTotals(context);
+            // The resumed sale is open: its touch keys show as they do for a sale begun here
+            // (a new transaction builds them).
+            if (context.touchMenuList.empty()) ShowMainMenuPanel();
         } else {
             SetStatusPanelText(0, "Open Sales File");
             Panel_LoadingMessage->SetCaption(context.LanguageTexts.Text(LanguageBlock::LoadingText));
@@ -1026,6 +1032,8 @@ void TForm1::Timer1Timer() {
             SendKitchenDisplayText(login);
     }
     if (context.DvrSocket) DvrShowText(context, login);
+    // The keys typed while the register started go to the prompt now that it is up.
+    if (!typeAhead_.Empty()) schedule_type_ahead(0);
 }
 
 // ---- The message map ----

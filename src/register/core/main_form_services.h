@@ -170,6 +170,8 @@ public:
     // none); hidden again, it types them into the target in order.
     virtual bool ShowKeyBufferOver(QWidget* /*edit*/) { return false; }
     virtual void HideKeyBufferAndReplay(QWidget* /*target*/) {}
+    // Drops the keys typed ahead that wait for the idle prompt (the keyboard buffer emptied).
+    virtual void DiscardTypeAhead() {}
     // The scale panel's timer stopped while a key is processed (when its Tag is not negative;
     // StartScaleTimer runs it again), the clear-screen timer switched on or off, and the form
     // repainted.

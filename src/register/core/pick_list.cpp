@@ -265,6 +265,7 @@ void TjmenuForm::show_rows(int columns, bool list, bool after_hook) {
     ShowModal(context_.ui());
     if (after_hook && context_.pickListAfterHook) context_.pickListAfterHook();
     flush_key_releases(context_.ui());
+    context_.form().DiscardTypeAhead();
 }
 
 int TjmenuForm::ShowFile(std::span<char> text, int text_size, const std::string& path, int& key) {

@@ -166,7 +166,9 @@ void TBarcodeEnabled::OnRx(TSerialObj& sender) {
         sender.SetLastByte(0);
         sender.ClearBuffer();
         Log("");
-        platform::ui::post_window_message(owner_.MessageReceiver, platform::ui::WM_SCANNER_DATA, 0, 0);
+        owner_.NotePostedScan(code);
+        if (!platform::ui::post_window_message(owner_.MessageReceiver, platform::ui::WM_SCANNER_DATA, 0, 0))
+            owner_.ForgetPostedScan();
     } else if (byte == kLf) {
         sender.SetLastByte(0);
         sender.ClearBuffer();
@@ -295,6 +297,26 @@ int SerialDevices::barcode_scanner_close() {
 
 void SerialDevices::StoreScan(std::string_view code) {
     std::lock_guard lock(scanMutex_);
+    scanBuffer_.fill(0);
+    std::memcpy(scanBuffer_.data(), code.data(), std::min(code.size(), kScanCodeMax));
+}
+
+void SerialDevices::NotePostedScan(std::string_view code) {
+    std::lock_guard lock(scanMutex_);
+    if (postedScans_.size() >= kPostedScansMax) postedScans_.pop_front();
+    postedScans_.emplace_back(code);
+}
+
+void SerialDevices::ForgetPostedScan() {
+    std::lock_guard lock(scanMutex_);
+    if (!postedScans_.empty()) postedScans_.pop_back();
+}
+
+void SerialDevices::next_posted_scan() {
+    std::lock_guard lock(scanMutex_);
+    if (postedScans_.empty()) return;
+    const std::string code = std::move(postedScans_.front());
+    postedScans_.pop_front();
     scanBuffer_.fill(0);
     std::memcpy(scanBuffer_.data(), code.data(), std::min(code.size(), kScanCodeMax));
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,8 @@ inline constexpr std::size_t kControlCodeBytes = 7;
 inline constexpr std::size_t kControlCodeMax = 6;
 // The longest scanned code kept.
 inline constexpr std::size_t kScanCodeMax = 30;
+// The most scans kept while their messages wait (older ones are dropped beyond it).
+inline constexpr std::size_t kPostedScansMax = 64;
 // The longest formatted pole display line.
 inline constexpr int kDisplayLineMax = 51;
 
@@ -169,6 +172,12 @@ public:
     int barcode_scanner_enable();
     // Called by the scanner's receive handler with a finished code (receive thread).
     void StoreScan(std::string_view code);
+    // A scan whose message is posted (kept until the message is handled, at most
+    // kPostedScansMax of them); ForgetPostedScan takes the newest back when the post fails.
+    void NotePostedScan(std::string_view code);
+    void ForgetPostedScan();
+    void next_posted_scan() override;
+    void put_scan_data(const std::string& raw) override { StoreScan(raw); }
 
     // ---- Drawers ----
     int serial_drawers_open();
@@ -211,6 +220,7 @@ private:
 
     mutable std::mutex scanMutex_;
     std::array<char, kScanCodeMax + 1> scanBuffer_{};
+    std::deque<std::string> postedScans_;
 };
 
 } // namespace reg

@@ -86,6 +86,7 @@ int EscapeAtPrompt(RegisterContext& context) {
                                     {ui::ModalResult::OK, ui::ModalResult::Cancel}, 0) == ui::ModalResult::OK;
     }
     flush_key_releases(context.ui());
+    form.DiscardTypeAhead();
     if (leave) {
         context.SignInPromptCaption = context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) + " :";
         if (!context.Closing) {

@@ -156,8 +156,7 @@ std::string MultiplyCaption(double quantity, double second_factor, const std::st
 }
 
 void SetInfoLineCaption(RegisterContext& context, const std::string& text) {
-    if (context.InfoLine && context.InfoLine->PromptLabel())
-        context.InfoLine->PromptLabel()->setText(QString::fromStdString(text));
+    if (context.InfoLine && context.InfoLine->PromptLabel()) context.InfoLine->SetCaption(text);
     context.form().SetEntryPromptCaption(text);
 }
 

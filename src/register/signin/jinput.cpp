@@ -99,6 +99,12 @@ bool counts_as_decimal(unsigned char ch) {
 
 // The panel and dialog margins a field without a parent uses.
 constexpr int kOwnDialogMargin = 5;
+// The prompt caption's width before it is fitted to its text, the narrowest edit a caption
+// leaves beside it, and the widest a field's own dialog grows (the register's 1024 x 768
+// screen).
+constexpr int kPromptLabelWidth = 32;
+constexpr int kLeastEditWidth = 40;
+constexpr int kWidestDialog = 1000;
 
 } // namespace
 
@@ -235,7 +241,7 @@ void T_atget_field::build_panel(QWidget* parent, const char* prompt, const char*
     panel_->setGeometry(context_.margin_h, context_.margin_v, 209, 48);
     prompt_label_ = new QLabel(panel_);
     prompt_label_->setObjectName(QStringLiteral("PromptLabel"));
-    prompt_label_->setGeometry(35, 20, 32, 13);
+    prompt_label_->setGeometry(35, 20, kPromptLabelWidth, 13);
     prompt_label_->setText(trimmed_right(prompt));
     if (title) {
         title_label_ = new QLabel(panel_);
@@ -305,21 +311,69 @@ void T_atget_field::SetBorderStyle(int style) {
 }
 
 void T_atget_field::SetTitle(const std::string& title) {
-    if (title_label_) title_label_->setText(QString::fromStdString(title));
+    if (!title_label_) return;
+    title_label_->setText(QString::fromStdString(title));
+    Arrange();
+}
+
+namespace {
+
+// The width a caption needs to show whole in its label's font (nothing for an empty one).
+int caption_width(const QLabel& label) {
+    if (label.text().isEmpty()) return 0;
+    return QFontMetrics(label.font()).horizontalAdvance(label.text()) + 2;
+}
+
+// A label at least as high as a line of its font.
+int caption_height(const QLabel& label) {
+    return std::max(label.height(), QFontMetrics(label.font()).height());
+}
+
+} // namespace
+
+void T_atget_field::SetCaption(const std::string& text) {
+    if (!prompt_label_) return;
+    prompt_label_->setText(QString::fromStdString(text));
+    Arrange();
 }
 
 void T_atget_field::Arrange() {
     if (!panel_) return;
+    // A field in its own dialog widens the dialog (within the screen) when its caption and an
+    // edit of a usable width do not fit the dialog's width.
+    if (dialog_) {
+        int wanted = 5 + std::max(kPromptLabelWidth, caption_width(*prompt_label_)) + 5 + kLeastEditWidth + 5;
+        if (title_label_) wanted = std::max(wanted, 5 + caption_width(*title_label_) + 5);
+        wanted = std::min(wanted + 10, kWidestDialog);
+        if (wanted > dialog_->width()) {
+            dialog_->setFixedSize(wanted, dialog_->height());
+            panel_->resize(wanted - 10, panel_->height());
+            dialog_->Panel1->setGeometry(0, dialog_->Panel1->y(), wanted, dialog_->Panel1->height());
+            const auto buttons =
+                dialog_->Panel1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            int left = (wanted - 169) / 2;
+            for (QWidget* button : buttons) {
+                button->move(left, button->y());
+                left += 94;
+            }
+        }
+    }
+    // Each caption is as wide as its text (within the panel), so that it shows whole.
     int left = 5;
     int title_height = 0;
     if (title_label_) {
-        title_height = title_label_->height();
         if (!title_label_->text().isEmpty()) {
+            title_label_->resize(std::min(caption_width(*title_label_), std::max(0, panel_->width() - 10)),
+                                 caption_height(*title_label_));
             title_label_->move(5, 1);
             title_label_->setVisible(true);
         }
+        title_height = title_label_->height();
         left = title_label_->x();
     }
+    const int room = std::max(0, panel_->width() - left - 15 - kLeastEditWidth);
+    prompt_label_->resize(std::min(std::max(kPromptLabelWidth, caption_width(*prompt_label_)), room),
+                          caption_height(*prompt_label_));
     prompt_label_->move(left, title_height + 5);
     prompt_label_->setVisible(!prompt_label_->text().isEmpty());
     const int edit_left = prompt_label_->x() + prompt_label_->width() + 5;

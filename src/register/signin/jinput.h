@@ -180,9 +180,14 @@ public:
     // "CUSTOMER_DATA", ...); the same value as the keypad name.
     void SetKeypadKind(const std::string& kind) { KeypadName = kind; }
     void SetTitle(const std::string& title);
+    // The prompt caption's text; the field is arranged again so that the caption shows whole.
+    void SetCaption(const std::string& text);
 
     void Show(bool focus);
     int Read();
+    // Lays the captions out at their texts' widths (within the panel; a field in its own
+    // dialog widens the dialog, within the screen, when they do not fit) and the edit beside
+    // them.
     void Arrange();
     void Hide();
     void Reshow();

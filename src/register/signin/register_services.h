@@ -32,6 +32,13 @@ public:
     virtual ~RegisterDevices() = default;
     // The scanner's last data; with strip, the configured leading and trailing characters cut.
     virtual std::string scanner_data(bool /*strip*/) { return {}; }
+    // Each scan posts one message: handling a message, the receiver first makes the oldest
+    // scan whose message is still unhandled the scanner's data, so that scans that come
+    // faster than their messages are handled are read in order, none in place of another.
+    // Nothing changes when none waits.
+    virtual void next_posted_scan() {}
+    // Makes a raw scanned text the scanner's data again (a scan kept for later).
+    virtual void put_scan_data(const std::string& /*raw*/) {}
     // Captures a swiped card that starts with ch: 1 when it did (the field drops ch), else 0.
     virtual int magcard_wedge_start(char /*ch*/) { return 0; }
     // Records whether the last key pressed was Ctrl.

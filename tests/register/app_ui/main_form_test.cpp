@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -283,7 +285,7 @@ TEST_F(MainFormTest, EntryKeyPressDropsControlCharactersAndTheClearKey) {
     EXPECT_FALSE(form->IsClearKeyChar('a'));
 }
 
-TEST_F(MainFormTest, InputGateDropsOrBuffersTheFormsKeys) {
+TEST_F(MainFormTest, InputGateKeepsTheFormsKeysForTheIdlePromptInOrder) {
     auto& field = make_prompt();
     MainFormKeyRecorder recorder;
     field.Edit()->installEventFilter(&recorder);
@@ -291,21 +293,193 @@ TEST_F(MainFormTest, InputGateDropsOrBuffersTheFormsKeys) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(text));
         QApplication::sendEvent(field.Edit(), &press);
     };
+    // While a key runs the prompt sees nothing; the keys wait in the type-ahead.
     context.InputGate = reg::RegisterContext::InputGateState::Closed;
     type("a");
     EXPECT_TRUE(recorder.presses.empty());
     EXPECT_TRUE(context.TypeAhead.empty());
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 1u);
 
     context.InputGate = reg::RegisterContext::InputGateState::Buffering;
     type("a");
     type("7");
     EXPECT_TRUE(recorder.presses.empty());
     EXPECT_EQ(context.TypeAhead, "a7");
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 3u);
 
+    // Open again: a key typed while earlier ones wait goes behind them, and the waiting keys
+    // reach the prompt in the order they came.
     context.InputGate = reg::RegisterContext::InputGateState::Open;
     type("b");
-    EXPECT_EQ(recorder.presses.size(), 1u);
+    EXPECT_TRUE(recorder.presses.empty());
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 4u);
+    form->ReplayTypeAhead();
+    EXPECT_EQ(recorder.presses.size(), 4u);
+    EXPECT_EQ(field.Edit()->text().toStdString(), "aa7b");
+    EXPECT_TRUE(form->TypeAheadKeys().Empty());
+
+    // With nothing waiting an open gate lets a key straight through.
+    type("c");
+    EXPECT_EQ(recorder.presses.size(), 5u);
+    EXPECT_EQ(field.Edit()->text().toStdString(), "aa7bc");
     field.Edit()->removeEventFilter(&recorder);
+}
+
+// A key press with its text, as the keyboard sends it.
+QKeyEvent main_form_press(char ch) {
+    if (ch == '\r') return QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    return QKeyEvent(QEvent::KeyPress, ch, Qt::NoModifier, QString(QChar(ch)));
+}
+
+// A scanner whose messages each bring the next of its codes, as the register's scanner does.
+class MainFormScanner : public reg::RegisterDevices {
+public:
+    std::vector<std::string> posted;
+    std::string current;
+    std::string scanner_data(bool) override { return current; }
+    void next_posted_scan() override {
+        if (posted.empty()) return;
+        current = posted.front();
+        posted.erase(posted.begin());
+    }
+    void put_scan_data(const std::string& raw) override { current = raw; }
+};
+
+TEST_F(MainFormTest, KeysAndScansThatComeWhileAKeyRunsRunInTheOrderTheyCame) {
+    auto& field = make_prompt();
+    reg::AddEntryKey(context, 13);
+    reg::AddEntryKey(context, reg::entry_key::ScanCode);
+    MainFormScanner scanner;
+    context.prompts().set_devices(&scanner);
+    const auto type = [&](const std::string& text) {
+        for (char ch : text) {
+            QKeyEvent press = main_form_press(ch);
+            QApplication::sendEvent(field.Edit(), &press);
+        }
+    };
+    // What the key path was given: the key and the entry line (the scanned text for a scan);
+    // the first key's work takes long enough for the clerk to type on.
+    std::vector<std::pair<int, std::string>> taken;
+    form->handleKeyPress = [&](int key) {
+        taken.emplace_back(key, key == reg::entry_key::ScanCode ? context.DeviceBuffer : context.EntryText());
+        field.Edit()->clear();
+        if (taken.size() == 1) {
+            context.InputGate = reg::RegisterContext::InputGateState::Closed;
+            type("7\r");
+            context.InputGate = reg::RegisterContext::InputGateState::Open;
+        }
+    };
+
+    // A key runs: the clerk types two codes, the scanner reads one between them.
+    context.InputGate = reg::RegisterContext::InputGateState::Closed;
+    type("1001\r");
+    scanner.posted.push_back("712345678904");
+    form->DeviceMessage(platform::ui::WM_SCANNER_DATA);
+    type("1003\r");
+    EXPECT_TRUE(taken.empty()) << "nothing runs while the key runs";
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 11u);
+    form->ReplayTypeAhead();
+    EXPECT_TRUE(taken.empty()) << "the gate is still closed";
+
+    context.InputGate = reg::RegisterContext::InputGateState::Open;
+    form->ReplayTypeAhead();
+    const std::vector<std::pair<int, std::string>> wanted = {
+        {13, "1001"}, {reg::entry_key::ScanCode, "712345678904"}, {13, "1003"}, {13, "7"}};
+    EXPECT_EQ(taken, wanted);
+    EXPECT_TRUE(form->TypeAheadKeys().Empty());
+    context.prompts().set_devices(nullptr);
+}
+
+TEST_F(MainFormTest, TheTypeAheadKeepsWhatTheRegisterCannotTakeYet) {
+    // Where a key typed now goes: into the type-ahead while the register cannot take it, to
+    // the prompt (or the input that has the key) when it can.
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool to_own_input; // the key goes to an edit of the window that is not the prompt
+        bool kept;
+    };
+    using Gate = reg::RegisterContext::InputGateState;
+    platform::ui::Edit own_input(form->sDrawbox_0_40, "OwnInput");
+    const Case cases[] = {
+        {"a key runs", [&] { context.InputGate = Gate::Closed; }, false, true},
+        {"a key is being taken", [&] { context.InputGate = Gate::Buffering; }, false, true},
+        {"the register starts (no prompt yet)", [&] { context.InfoLine.reset(); }, false, true},
+        {"the prompt is hidden", [&] { context.InfoLine->Hide(); }, false, true},
+        {"a key runs, an input of the window", [&] { context.InputGate = Gate::Closed; }, true, true},
+        {"idle", [] {}, false, false},
+        {"idle, an input of the window", [] {}, true, false},
+        {"the prompt is hidden, an input of the window", [&] { context.InfoLine->Hide(); }, true, false},
+    };
+    for (const Case& c : cases) {
+        form->DiscardTypeAhead();
+        context.InputGate = Gate::Open;
+        auto& field = make_prompt();
+        field.Edit()->clear();
+        own_input.clear();
+        c.arrange();
+        QWidget* target = c.to_own_input     ? static_cast<QWidget*>(&own_input)
+                          : context.InfoLine ? static_cast<QWidget*>(context.InfoLine->Edit())
+                                             : static_cast<QWidget*>(form.get());
+        QKeyEvent press = main_form_press('5');
+        QApplication::sendEvent(target, &press);
+        EXPECT_EQ(form->TypeAheadKeys().Size(), c.kept ? 1u : 0u) << c.what;
+        if (c.to_own_input) EXPECT_EQ(own_input.text().toStdString(), c.kept ? "" : "5") << c.what;
+        if (!c.kept && !c.to_own_input) EXPECT_EQ(field.Edit()->text().toStdString(), "5") << c.what;
+    }
+    // The register empties its keyboard buffer: what waits is dropped.
+    context.InputGate = Gate::Closed;
+    QKeyEvent waiting = main_form_press('8');
+    QApplication::sendEvent(context.InfoLine->Edit(), &waiting);
+    EXPECT_EQ(form->TypeAheadKeys().Size(), 1u);
+    form->DiscardTypeAhead();
+    EXPECT_TRUE(form->TypeAheadKeys().Empty());
+    context.InputGate = Gate::Open;
+}
+
+TEST_F(MainFormTest, TextCellsGrowWithinTheirAreaToShowTheirTextWhole) {
+    // The total area's caption and amount in the large font of a screen layout: a caption
+    // grows to the right, a right-aligned amount to the left, both within the area; a text
+    // that fits leaves the cell as it is.
+    form->sDrawbox_7_40->setGeometry(0, 0, 440, 60);
+    QLabel* caption = form->Cell("scr_pos_7_40");
+    QLabel* amount = form->Cell("scr_pos_7_60");
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(amount, nullptr);
+    QFont large = caption->font();
+    large.setPointSize(18);
+    large.setBold(true);
+    caption->setFont(large);
+    amount->setFont(large);
+    caption->setGeometry(5, 5, 40, 30);
+    amount->setGeometry(300, 5, 40, 30);
+    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    struct Case {
+        QLabel* cell;
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {caption, "scr_pos_7_40", "Amount Due"},
+        {caption, "scr_pos_7_40", "Total:"},
+        {amount, "scr_pos_7_60", "1234.49"},
+    };
+    for (const Case& c : cases) {
+        const QRect before = c.cell->geometry();
+        form->SetCellText(c.name, c.text);
+        const int needed = QFontMetrics(c.cell->font()).horizontalAdvance(QString::fromLatin1(c.text));
+        EXPECT_GE(c.cell->width(), needed) << c.text;
+        EXPECT_GE(c.cell->x(), 0) << c.text;
+        EXPECT_LE(c.cell->x() + c.cell->width(), form->sDrawbox_7_40->width()) << c.text;
+        if (c.cell == amount)
+            EXPECT_EQ(c.cell->geometry().right(), before.right()) << "an amount keeps its right edge";
+        if (c.cell == caption) EXPECT_EQ(c.cell->x(), before.x()) << "a caption keeps its left edge";
+    }
+    // A text that fits changes nothing.
+    const QRect wide = caption->geometry();
+    form->SetCellText("scr_pos_7_40", "Due");
+    EXPECT_EQ(caption->geometry(), wide);
 }
 
 TEST_F(MainFormTest, AQuestionOnThePromptLineTakesItsKeysWhileAKeyRuns) {

@@ -262,20 +262,23 @@ protected:
     // Builds the demo store, starts the register of terminal 1 on the display with its
     // diagnostic log on, and signs the cashier in: the entry prompt waits for an item.
     void start_signed_in() {
-        {
-            testsupport::ChildProcess builder;
-            builder.start(build_paths::demostore_program(), {store});
-            builder.close_stdin();
-            while (builder.read_line(30000)) {
-            }
-            ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << store;
-        }
-        // The register's diagnostic log, shown when a step does not come about.
-        platform::IniFile(term + "/tillpoint.INI").WriteString("Diagnostic", "LogFile", "YES");
+        ASSERT_TRUE(build_store()) << "the demo store builder failed in " << store;
         start_register();
         sign_in("2", "cashier2");
     }
+    // Builds the demo store; false when the builder fails.
+    bool build_store() {
+        testsupport::ChildProcess builder;
+        builder.start(build_paths::demostore_program(), {store});
+        builder.close_stdin();
+        while (builder.read_line(30000)) {
+        }
+        return builder.wait() == 0;
+    }
+    // Starts the register in terminal 1's folder on the display, its diagnostic log on (the
+    // log is shown when a step does not come about).
     void start_register() {
+        platform::IniFile(term + "/tillpoint.INI").WriteString("Diagnostic", "LogFile", "YES");
         register_program.start(*env_path, {"-C", term, "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display,
                                            build_paths::tillpoint_program()});
         register_program.close_stdin();
@@ -311,6 +314,16 @@ protected:
     bool open_sale_has(const std::string& code) {
         const auto sale = demo_program_last_sale(store + "/term1/CURRENT.DAT");
         return sale && sale->has_code(code);
+    }
+
+    // The codes of the item lines of a sale that are among `items`, in the order they were rung.
+    static std::vector<std::string> sale_codes(const DemoProgramSale& sale, const std::set<std::string>& items) {
+        std::vector<std::string> codes;
+        for (int n = 0; n < sale.line_count(); ++n) {
+            const std::string code = sale.line(n).text("code");
+            if (items.count(code)) codes.push_back(code);
+        }
+        return codes;
     }
 
     testsupport::TempDir tmp;

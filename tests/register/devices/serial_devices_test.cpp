@@ -295,6 +295,47 @@ TEST(ScanThreadTest, AThousandScansArriveWholeAndInOrder) {
     EXPECT_EQ(rig.receiver.posts, 1000);
 }
 
+// A receiver that handles each scanner message as the main form does: the scan the message
+// was posted for is made the scanner's data first, then read.
+class ScanReadingReceiver : public QObject {
+public:
+    explicit ScanReadingReceiver(reg::SerialDevices& devices) : devices_(devices) {}
+    bool event(QEvent* e) override {
+        if (e->type() != platform::ui::window_message_type(platform::ui::WM_SCANNER_DATA))
+            return QObject::event(e);
+        devices_.next_posted_scan();
+        read.push_back(devices_.scanner_data(false));
+        return true;
+    }
+    std::vector<std::string> read;
+
+private:
+    reg::SerialDevices& devices_;
+};
+
+TEST(ScanThreadTest, ScansThatComeFasterThanTheirMessagesAreHandledAreEachReadInTurn) {
+    DevicesRig rig;
+    ScanReadingReceiver reader(rig.devices);
+    rig.devices.MessageReceiver = &reader;
+    rig.terminal.set(TermTagField::bc_reader_port, 3);
+    ASSERT_EQ(rig.devices.barcode_scanner_open(), 0);
+    // Three codes while the register is busy (no message handled): each overwrites the
+    // scanner's data.
+    rig.pair.far_write("A100\rB200\rC300\r");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (rig.devices.BarcodeScanner->LastScan() != "C300" && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(rig.devices.scanner_data(false), "C300");
+    // The register is free: each message reads its own scan, in order.
+    EXPECT_TRUE(devices_pump_until([&] { return reader.read.size() == 3; }));
+    EXPECT_EQ(reader.read, (std::vector<std::string>{"A100", "B200", "C300"}));
+    // With none waiting the data stays as it is; a scan put back is the data again.
+    rig.devices.next_posted_scan();
+    EXPECT_EQ(rig.devices.scanner_data(false), "C300");
+    rig.devices.put_scan_data("B200");
+    EXPECT_EQ(rig.devices.scanner_data(false), "B200");
+}
+
 // --- Drawers ---
 
 // Holds the near end of a pair open while a drawer opens and closes its port for each kick:

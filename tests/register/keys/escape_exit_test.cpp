@@ -125,6 +125,8 @@ TEST_F(exitsync_Test, EscapeThenCancelStaysAndSynchronisesNothing) {
     EXPECT_FALSE(context.Closing);
     EXPECT_TRUE(context.ClockEnabled);
     EXPECT_EQ(sync->count("CreatePartSyncDialog"), 0);
+    // The keys typed while the question was up are dropped, as the keyboard buffer is emptied.
+    EXPECT_EQ(fx.form.calls_of("DiscardTypeAhead").size(), 1u);
 }
 
 TEST_F(exitsync_Test, EscapeThatLeavesPostsTheSalesAndWaits) {

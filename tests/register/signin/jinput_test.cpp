@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -120,6 +123,64 @@ TEST_F(PromptFieldTest, EscapeLeavesTheBufferAndEnterCopiesTheText) {
         EXPECT_EQ(code, c.code) << c.what;
         EXPECT_EQ(text(), c.buffer) << c.what;
         EXPECT_EQ(field.Read(), c.code) << c.what << ": a second read answers at once";
+    }
+}
+
+TEST_F(PromptFieldTest, CaptionsShowWholeBesideTheEditInTheEntryPanelAndTheirOwnDialog) {
+    // The register's captions in a large bold font, as the screen layout gives the entry
+    // area: each label holds its text's width and the edit starts after it, within the panel.
+    QFont large = screen.font();
+    large.setPointSize(16);
+    large.setBold(true);
+    screen.setFont(large);
+    screen.resize(1000, 60);
+    const char* const captions[] = {"Enter item code", "Item code or quantity", "Password :",
+                                    "Expiry (MMYY) :", "Supervisor :",          "Amount Due"};
+    const auto expect_whole = [](const T_atget_field& field, const std::string& caption, int room,
+                                 const std::string& where) {
+        const QLabel* label = field.PromptLabel();
+        ASSERT_NE(label, nullptr) << where;
+        EXPECT_EQ(label->text().toStdString(), caption) << where;
+        const QFontMetrics metrics(label->font());
+        EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << where << ": " << caption;
+        EXPECT_GE(label->height(), metrics.height()) << where << ": " << caption;
+        EXPECT_LE(label->x() + label->width(), field.Edit()->x()) << where << ": " << caption;
+        EXPECT_GE(field.Edit()->width(), 40) << where << ": " << caption;
+        EXPECT_LE(field.Edit()->x() + field.Edit()->width(), room) << where << ": " << caption;
+    };
+    for (const char* caption : captions) {
+        // Built with its caption, shown.
+        {
+            T_atget_field field(context, &screen, buffer, caption);
+            field.Show(false);
+            expect_whole(field, caption, field.Panel()->width(), "built in the entry panel");
+        }
+        // The idle prompt's caption changed while it is on show (a short one first).
+        {
+            T_atget_field field(context, &screen, buffer, "Qty");
+            field.Show(false);
+            field.SetCaption(caption);
+            expect_whole(field, caption, field.Panel()->width(), "changed in the entry panel");
+            field.SetCaption("Qty");
+            const int short_width =
+                std::max(32, QFontMetrics(field.PromptLabel()->font()).horizontalAdvance("Qty") + 2);
+            EXPECT_EQ(field.Edit()->x(), field.PromptLabel()->x() + short_width + 5)
+                << "a shorter caption gives the edit its room back";
+        }
+        // A field in its own dialog widens the dialog to hold it, within the screen.
+        {
+            T_atget_field field(context, nullptr, buffer, caption, "Title");
+            QFont dialog_font = field.PromptLabel()->font();
+            dialog_font.setPointSize(16);
+            field.PromptLabel()->setFont(dialog_font);
+            field.Show(false);
+            expect_whole(field, caption, field.Panel()->width(), "in its own dialog");
+            ASSERT_NE(field.Dialog(), nullptr);
+            EXPECT_LE(field.Dialog()->width(), 1024) << caption;
+            EXPECT_LE(field.Panel()->x() + field.Panel()->width(), field.Dialog()->width()) << caption;
+            for (const QWidget* button : field.Dialog()->Panel1->findChildren<QWidget*>())
+                EXPECT_LE(button->x() + button->width(), field.Dialog()->width()) << caption;
+        }
     }
 }
 
