@@ -1,4 +1,5 @@
 // The entry modifiers and line edits (entry_modifier_keys.h).
+#include "register/core/supervisor_caption.h"
 #include "register/keys/entry_modifier_keys.h"
 
 #include <QString>
@@ -221,7 +222,7 @@ void LineEditKey(RegisterContext& context, FunctionCall& call) {
     }
     if (call.function == 220) {
         // A supervisor authorizes the adjustment; a refusal ends without a sound.
-        context.SignInPromptCaption = context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) + " :";
+        ShowSupervisorCaption(context);
         if (keys_host(context).SupervisorApproval(context, 2, 1, false) <= 0) return;
     }
     const bool open = RefreshHeaderSaleOpen(context);

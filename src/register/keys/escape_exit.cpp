@@ -1,4 +1,5 @@
 // Escape at the idle prompt, the synchronisation trigger and the exit tasks.
+#include "register/core/supervisor_caption.h"
 #include "register/keys/escape_exit.h"
 
 #include <exception>
@@ -88,7 +89,7 @@ int EscapeAtPrompt(RegisterContext& context) {
     flush_key_releases(context.ui());
     form.DiscardTypeAhead();
     if (leave) {
-        context.SignInPromptCaption = context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) + " :";
+        ShowSupervisorCaption(context);
         if (!context.Closing) {
             context.Closing = true;
             RunPartSync(context, 0, sync_mode::PostSales);

@@ -1,4 +1,5 @@
 // The preset keys of the keyboard layout (preset_keys.h).
+#include "register/core/supervisor_caption.h"
 #include "register/keys/preset_keys.h"
 
 #include <cmath>
@@ -364,10 +365,7 @@ int CheckKeyAmountLimit(RegisterContext& context, double amount, int function, i
     if (limit == 0.0 || std::fabs(amount) <= limit) return 1;
     context.prompts().devices().scale_signal(
         static_cast<int>(TerminalNumber(context, shared::TermTagField::alert_plu_does_not_exist)));
-    char caption[512];
-    std::snprintf(caption, sizeof caption, "%s :",
-                  context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt).c_str());
-    context.form().SetEntryPromptCaption(caption);
+    ShowSupervisorCaption(context);
     return keys_host(context).SupervisorApproval(context, 2, 1, true) > 0 ? 1 : -1;
 }
 

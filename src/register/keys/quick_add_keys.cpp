@@ -1,4 +1,5 @@
 // The quick add and quick edit register functions.
+#include "register/core/supervisor_caption.h"
 #include "register/keys/quick_add_keys.h"
 
 #include "register/core/language_block.h"
@@ -12,7 +13,7 @@ namespace reg {
 namespace {
 
 bool quick_add_allowed(RegisterContext& context) {
-    context.SignInPromptCaption = context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) + " :";
+    ShowSupervisorCaption(context);
     return keys_host(context).SupervisorApproval(context, kQuickAddSecurityPosition, kQuickAddSecurityLevel,
                                                  false) > 0;
 }

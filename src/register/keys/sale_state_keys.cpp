@@ -1,4 +1,5 @@
 // The sale-state and tender key operations of the register functions.
+#include "register/core/supervisor_caption.h"
 #include "register/keys/sale_state_keys.h"
 
 #include <cmath>
@@ -52,7 +53,7 @@ int effective_status(const shared::TransactionBuffer& buffer) {
 }
 
 void ask_supervisor_caption(RegisterContext& context) {
-    context.form().SetEntryPromptCaption(context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt) + " :");
+    ShowSupervisorCaption(context);
 }
 
 // The signed-in user's security byte of a slot; 0 while nobody is signed in.

@@ -1,5 +1,6 @@
 // The tender step (see tender_step.h).
 #include "register/core/setting_numbers.h"
+#include "register/core/supervisor_caption.h"
 #include "register/tender/tender_step.h"
 
 #include <cmath>
@@ -95,9 +96,7 @@ int end_by(RegisterContext& context, std::string_view reason, int result) {
 
 // A supervisor sign-in with the supervisor caption; true when one signed in.
 bool supervisor_allows(RegisterContext& context) {
-    std::string caption;
-    format_string(caption, "%s :", context.LanguageTexts.Text(LanguageBlock::SupervisorPrompt).c_str());
-    context.form().SetEntryPromptCaption(caption);
+    ShowSupervisorCaption(context);
     Jenter& jenter = context.jenter();
     const bool opens = jenter.user_file() < 0;
     int user = 0;

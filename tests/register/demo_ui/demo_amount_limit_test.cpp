@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 
 #include <cstring>
 #include <string>
@@ -54,7 +55,9 @@ protected:
 
     // One prompt of the prompt line answered: the text typed, then OK or Cancel.
     void answer_prompt(const std::string& typed, bool ok) {
-        till->ui.expect_dialog([typed, ok](QDialog& d) {
+        till->ui.expect_dialog([this, typed, ok](QDialog& d) {
+            for (const QLabel* label : d.findChildren<QLabel*>())
+                if (!label->text().trimmed().isEmpty()) captions.push_back(label->text().toStdString());
             auto* edit = d.findChild<platform::ui::Edit*>();
             if (!edit) return platform::ui::ModalResult::Cancel;
             platform::ui::set_focus(*edit);
@@ -83,6 +86,8 @@ protected:
     std::size_t beeps() const { return till->ui.calls_of(platform::ui::CallKind::Beep).size(); }
     std::size_t sign_in_dialogs() const { return till->ui.calls_of(platform::ui::CallKind::Dialog).size(); }
 
+    // The texts of the labels of every prompt answered.
+    std::vector<std::string> captions;
     testsupport::TempDir tmp;
     testsupport::DemoTill demo{tmp.file("demo"),
                                platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0)};
@@ -101,6 +106,8 @@ TEST_F(DemoAmountLimitTest, ASubtotalDiscountOverItsLimitNeedsASupervisor) {
     const std::size_t beeps_before = beeps();
     demo.key("$1.00", kSubtotalDiscountFunction);
     EXPECT_EQ(sign_in_dialogs(), dialogs_before + 1);
+    // The sign-in asks for the supervisor.
+    EXPECT_EQ(captions, std::vector<std::string>{"Supervisor :"});
     EXPECT_TRUE(discount_lines().empty());
     EXPECT_GT(beeps(), beeps_before);
 
