@@ -276,6 +276,8 @@ void BrowseOrders(RegisterContext& context, int kind, CustomerTableSet& tables, 
             char caption[40];
             std::snprintf(caption, sizeof caption, "%-30.30s", "Find Order");
             prompt.caption = caption;
+            // The window's title is not on screen everywhere: the field says what it asks.
+            prompt.prompt = "Find Order";
             prompt.text = ">";
             prompt.maxLength = 16;
             prompt.tag = special ? "FIND_TRANS" : "FIND_LAYAWAY";

@@ -74,6 +74,8 @@ TEST_P(OrderExactBrowseTest, StopsWithABeepAtRowsThatDoNotMatch) {
     EXPECT_EQ(fx.ui.calls_of(CallKind::Beep).size(), static_cast<std::size_t>(2 * c.refusals)) << fx.ui.transcript();
     EXPECT_EQ(host->prompt_tags.size(), c.keys.size() + 1);
     EXPECT_EQ(host->prompt_tags.front(), "FIND_LAYAWAY");
+    // The field says what it asks for, also where the window's title does not show.
+    EXPECT_EQ(host->prompt_labels.front(), "Find Order");
     EXPECT_EQ(fx.form.StatusPanelText(5), "");
 }
 

@@ -47,13 +47,15 @@ public:
         return true;
     }
     // The prompt answers: the key that ends each prompt and the text typed; a prompt beyond
-    // them is answered Escape. The prompts' tags are kept.
+    // them is answered Escape. The prompts' tags and field labels are kept.
     std::deque<std::pair<int, std::string>> answers;
     std::vector<std::string> prompt_tags;
+    std::vector<std::string> prompt_labels;
     // The register number of the sale each prompt was shown over.
     std::vector<std::string> shown_orders;
     int ReadPrompt(reg::RegisterContext& context, reg::SalePrompt& prompt) override {
         prompt_tags.push_back(prompt.tag);
+        prompt_labels.push_back(prompt.prompt);
         shown_orders.push_back(context.Transaction ? context.Transaction->header().text("posnum") : "");
         if (answers.empty()) return 27;
         const auto [key, text] = answers.front();
