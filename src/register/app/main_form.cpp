@@ -373,20 +373,19 @@ void TForm1::ReplayTypeAhead() {
             int scan_key = entry_key::ScannerData;
             EntryKeyDown(scan_key, platform::ui::shift::None);
         } else {
-            QKeyEvent press(QEvent::KeyPress, key.qtKey, key.modifiers, key.nativeScanCode,
-                            key.nativeVirtualKey, key.nativeModifiers, key.text);
-            replayedEvent_ = &press;
-            QApplication::sendEvent(edit, &press);
-            if (!self) return;
-            replayedEvent_ = nullptr;
-            if (edit) {
-                QKeyEvent release(QEvent::KeyRelease, key.qtKey, key.modifiers, key.nativeScanCode,
-                                  key.nativeVirtualKey, key.nativeModifiers, key.text);
-                replayedEvent_ = &release;
-                QApplication::sendEvent(edit, &release);
-                if (!self) return;
+            // The press, then its release while the field is still there; false when the
+            // form went away meanwhile.
+            const auto replay = [&](QEvent::Type type) {
+                QKeyEvent event(type, key.qtKey, key.modifiers, key.nativeScanCode, key.nativeVirtualKey,
+                                key.nativeModifiers, key.text);
+                replayedEvent_ = &event;
+                QApplication::sendEvent(edit, &event);
+                if (!self) return false;
                 replayedEvent_ = nullptr;
-            }
+                return true;
+            };
+            if (!replay(QEvent::KeyPress)) return;
+            if (edit && !replay(QEvent::KeyRelease)) return;
         }
         if (!self) return;
     }
