@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <span>
 #include <utility>
 
 #include "platform/core/error.h"
@@ -326,17 +327,48 @@ std::vector<std::string> TRCPTPtrObj::RowLines(int row) {
     return printedLines_;
 }
 
+void TRCPTPtrObj::SetKeepRowTexts(bool keep) {
+    keepRowTexts_ = keep;
+    keptRows_.clear();
+}
+
 int TRCPTPtrObj::print_row(int row, const char* what) {
     printedLines_.clear();
+    const shared::TransactionBuffer& sale = *context_.Transaction;
+    const std::span<const std::uint8_t> line = sale.line(row).bytes();
+    if (keepRowTexts_) {
+        // The kept texts belong to one sale and one choice of the gift receipt's lines.
+        const std::string posnum = sale.header().text("posnum");
+        if (posnum != keptSale_ || context_.Sale.giftReceipt != keptGiftReceipt_ ||
+            context_.Sale.giftReceiptLine != keptGiftReceiptLine_) {
+            keptRows_.clear();
+            keptSale_ = posnum;
+            keptGiftReceipt_ = context_.Sale.giftReceipt;
+            keptGiftReceiptLine_ = context_.Sale.giftReceiptLine;
+        }
+        const auto at = static_cast<std::size_t>(row);
+        if (at < keptRows_.size() && keptRows_[at].result != 0 &&
+            std::equal(line.begin(), line.end(), keptRows_[at].line.begin(), keptRows_[at].line.end())) {
+            printedLines_ = keptRows_[at].printed;
+            return keptRows_[at].result;
+        }
+    }
+    int result = 0;
     try {
-        return print_detail(context_, row, printedLines_);
+        result = print_detail(context_, row, printedLines_);
     } catch (const platform::FatalExitRequested&) {
         throw;
     } catch (const std::exception& e) {
         context_.LogDiagnostic(std::string(what) + e.what());
+        printedLines_.clear();
+        return 0;
     }
-    printedLines_.clear();
-    return 0;
+    if (keepRowTexts_ && result != 0) {
+        const auto at = static_cast<std::size_t>(row);
+        if (keptRows_.size() <= at) keptRows_.resize(at + 1);
+        keptRows_[at] = KeptRow{std::vector<std::uint8_t>(line.begin(), line.end()), printedLines_, result};
+    }
+    return result;
 }
 
 void TRCPTPtrObj::DrawGridDrawCell(QPainter& painter, int, int row, const QRect& rect) {

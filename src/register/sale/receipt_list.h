@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -149,6 +150,12 @@ public:
     // The receipt text lines the last measured or drawn row printed.
     const std::vector<std::string>& PrintedLines() const { return printedLines_; }
 
+    // A row's receipt text is kept with the line it was made from and made again only when
+    // that line changes (its bytes), the sale changes (its register number) or the gift receipt
+    // chooses other lines; so a scan formats the new line, not the whole sale. Off: every row
+    // is formatted on every refresh and draw (the full pass the kept texts must equal).
+    void SetKeepRowTexts(bool keep);
+
 private:
     // printedLines_ made afresh from the receipt's own text of `row` (print_detail); a failure
     // is logged under `what` and leaves none. The number of lines print_detail answered.
@@ -167,6 +174,17 @@ private:
     std::map<std::string, std::unique_ptr<TItem_Info>, std::less<>> departmentPictures_;
     std::map<std::string, std::unique_ptr<TItem_Info>, std::less<>> itemPictures_;
     std::vector<std::string> printedLines_;
+    // The receipt text of each row as print_detail made it, and what it was made from.
+    struct KeptRow {
+        std::vector<std::uint8_t> line;
+        std::vector<std::string> printed;
+        int result = 0;
+    };
+    std::vector<KeptRow> keptRows_;
+    std::string keptSale_;       // the register number of the sale the kept rows belong to
+    bool keptGiftReceipt_ = false; // the gift receipt's choice of lines the rows were made under
+    int keptGiftReceiptLine_ = -1;
+    bool keepRowTexts_ = true;
     std::vector<int> heights_;
     int rowCount_ = 0;
     int defaultRowHeight_ = 16;
