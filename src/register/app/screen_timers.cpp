@@ -10,6 +10,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "platform/fs/files.h"
@@ -100,13 +101,46 @@ std::vector<platform::TDateTime> days_of_year(platform::TDateTime now) {
     return days;
 }
 
-// The text of `format` at its widest over `values`, measured in `metrics`.
+// Whether every digit is as wide as every other in `font` and no pair of digits, nor a digit
+// beside the separators of the date and time texts, is kerned: then two texts that differ in
+// their digits alone are equally wide.
+bool digits_measure_alike(const QFont& font) {
+    // Fractional advances: a text's width is their sum rounded, so equal sums give equal widths.
+    const QFontMetricsF metrics(font);
+    const auto advance = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    const qreal digit = advance(QStringLiteral("0"));
+    for (char d = '0'; d <= '9'; ++d)
+        if (advance(QString(QLatin1Char(d))) != digit) return false;
+    for (const char separator : {':', '/', ' '}) {
+        const qreal room = advance(QString(QLatin1Char(separator)));
+        for (char d = '0'; d <= '9'; ++d) {
+            const QString before = QString(QLatin1Char(d)) + QLatin1Char(separator);
+            const QString after = QString(QLatin1Char(separator)) + QLatin1Char(d);
+            if (advance(before) != digit + room || advance(after) != digit + room) return false;
+        }
+    }
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = '0'; b <= '9'; ++b)
+            if (advance(QString(QLatin1Char(a)) + QLatin1Char(b)) != 2 * digit) return false;
+    return true;
+}
+
+// The text of `format` at its widest over `values`, measured in `metrics` (the first of the
+// widest). With `alike_digits` (digits_measure_alike) only the first text of each pattern of
+// letters and separators is measured: the others of that pattern are as wide.
 std::string widest_text(const QFontMetrics& metrics, const std::vector<platform::TDateTime>& values,
-                        const std::function<std::string(platform::TDateTime)>& format) {
+                        const std::function<std::string(platform::TDateTime)>& format, bool alike_digits) {
     std::string widest;
     int widest_width = -1;
+    std::set<std::string> patterns;
     for (platform::TDateTime value : values) {
         std::string text = format(value);
+        if (alike_digits) {
+            std::string pattern = text;
+            for (char& c : pattern)
+                if (c >= '0' && c <= '9') c = '0';
+            if (!patterns.insert(std::move(pattern)).second) continue;
+        }
         const int width = metrics.horizontalAdvance(QString::fromStdString(text));
         if (width > widest_width) {
             widest_width = width;
@@ -122,18 +156,19 @@ std::vector<std::string> TForm1::StatusPanelLongestTexts(int panel) const {
     QFont font = StatusBar->font();
     font.setBold(ownerDrawn_[std::clamp(panel, 0, 9)] && StatusPanelLookOf(panel).bold);
     const QFontMetrics metrics(font);
+    const bool alike = digits_measure_alike(font);
     const platform::TDateTime now = context_.clock().now();
     const std::vector<platform::TDateTime> days = days_of_year(now);
     // The widest day, then every minute of it (the seconds running with the minutes).
     const auto widest_moment = [&](const std::function<std::string(platform::TDateTime)>& format) {
-        const std::string day_text = widest_text(metrics, days, format);
+        const std::string day_text = widest_text(metrics, days, format, alike);
         platform::TDateTime day = days.front();
         for (platform::TDateTime d : days)
             if (format(d) == day_text) day = d;
         std::vector<platform::TDateTime> moments;
         for (int minute = 0; minute < 24 * 60; ++minute)
             moments.push_back(std::floor(day) + platform::encode_time(minute / 60, minute % 60, minute % 60));
-        return widest_text(metrics, moments, format);
+        return widest_text(metrics, moments, format, alike);
     };
     const SaleTexts& texts = context_.SaleDisplayTexts;
     switch (panel) {
@@ -172,14 +207,15 @@ std::vector<std::string> TForm1::StatusPanelLongestTexts(int panel) const {
         return {widest_moment(
             [](platform::TDateTime t) { return platform::format_date_time("hh:nna/p", t) + "  "; })};
     case 8:
-        return {widest_text(metrics, days, [](platform::TDateTime t) { return StatusDateText(t); })};
+        return {widest_text(metrics, days, [](platform::TDateTime t) { return StatusDateText(t); }, alike)};
     case 9:
         // The latest birth date of a customer of age where the store has an age of majority (the
         // panel is then drawn bold), else the shift-scan number.
         if (StatusPanelLookOf(9).bold)
-            return {"AOM: " + widest_text(metrics, days, [](platform::TDateTime t) {
-                        return platform::format_date_time("mmm dd/yyyy", t);
-                    })};
+            return {"AOM: " + widest_text(
+                                  metrics, days,
+                                  [](platform::TDateTime t) { return platform::format_date_time("mmm dd/yyyy", t); },
+                                  alike)};
         return {"Shift Scan " + std::to_string(kShiftScanFlags)};
     default:
         return {};

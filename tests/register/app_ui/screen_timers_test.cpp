@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "platform/time/datetime.h"
@@ -17,6 +21,7 @@
 #include "register/app/main_form.h"
 #include "register/app/screen_layout.h"
 #include "register/core/register_context.h"
+#include "register/core/sale_text.h"
 #include "register/core/slide_show_window.h"
 #include "register/sale/sale_transaction.h"
 #include "register_fixture.h"
@@ -130,6 +135,45 @@ TEST_F(ScreenTimersTest, ClearScreenTickResetsOnlyPlainAndVoidedSales) {
     context.inPayment = true;
     form->TimerClr_ScrTimer();
     EXPECT_EQ(header().real("total"), 4.0);
+}
+
+// The status panels' longest date and time texts are the widest of every day of the year and
+// every minute of the day, first of the widest, in the bar's font, as a measure of each text
+// finds them (the panels skip texts that differ in their digits only, which are as wide).
+TEST_F(ScreenTimersTest, StatusPanelsLongestTextsAreTheWidestOfEveryDayAndMinute) {
+    form->LoadScreenLayout();
+    const QFontMetrics metrics(form->StatusBar->font());
+    const auto widest = [&metrics](const std::vector<double>& values, const std::function<std::string(double)>& format) {
+        std::string best;
+        int best_width = -1;
+        for (const double value : values) {
+            const std::string text = format(value);
+            const int width = metrics.horizontalAdvance(QString::fromStdString(text));
+            if (width > best_width) {
+                best_width = width;
+                best = text;
+            }
+        }
+        return best;
+    };
+    std::vector<double> days;
+    for (double day = platform::encode_date(2026, 1, 1); day < platform::encode_date(2027, 1, 1); day += 1.0)
+        days.push_back(day + 0.5);
+    const auto widest_moment = [&](const std::function<std::string(double)>& format) {
+        const std::string day_text = widest(days, format);
+        double day = days.front();
+        for (const double d : days)
+            if (format(d) == day_text) day = d;
+        std::vector<double> moments;
+        for (int minute = 0; minute < 24 * 60; ++minute)
+            moments.push_back(std::floor(day) + platform::encode_time(minute / 60, minute % 60, minute % 60));
+        return widest(moments, format);
+    };
+    const std::string moment = widest_moment([](double t) { return reg::StatusDateTimeText(t); });
+    EXPECT_EQ(form->StatusPanelLongestTexts(1).at(2), "Online: " + moment);
+    EXPECT_EQ(form->StatusPanelLongestTexts(7).at(0),
+              widest_moment([](double t) { return platform::format_date_time("hh:nna/p", t) + "  "; }));
+    EXPECT_EQ(form->StatusPanelLongestTexts(8).at(0), widest(days, [](double t) { return reg::StatusDateText(t); }));
 }
 
 TEST_F(ScreenTimersTest, SpareStatusWidthGoesToPanel6) {
