@@ -15,6 +15,7 @@
 
 #include "build_paths.h"
 #include "demo_store.h"
+#include "platform/core/error.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
@@ -244,7 +245,12 @@ TEST_F(ProgramTest, DemoStoreHoldsStoresAndReceipts) {
 bool working_table_held(const std::string& directory, int number) {
     const std::string path = directory + "/PWR000" + std::to_string(number) + ".DBF";
     if (!platform::fs::file_exists(path)) return false;
-    platform::fs::File file(path, platform::fs::OpenMode::Read);
+    platform::fs::File file;
+    try {
+        file.open(path, platform::fs::OpenMode::Read);
+    } catch (const platform::FileError&) {
+        return false; // a starting copy removed a stale table between the look and the open
+    }
     return file.is_locked_by_other(kWorkingTableClaimOffset, 1);
 }
 
