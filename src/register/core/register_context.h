@@ -502,6 +502,13 @@ public:
     std::shared_ptr<FlyerEventQueries> FlyerEvents;
     bool FlyerEventsMissingLogged = false;
 
+    // ---- How much of the open sale a step redoes ----
+    // Off (the default), a step redoes only what its changed lines cause: the receipt list
+    // formats and sizes the rows whose lines changed, the subtotal's line pass goes on from
+    // the first line that changed, and the open-sale mirror writes the bytes that changed.
+    // On, every step goes over the whole sale; the results are the same (tests compare them).
+    bool FullRecompute = false;
+
     // ---- Survey printout (survey.h) ----
     std::unique_ptr<TSurveyRevelbox> Survey;
     // Set by the subtotal calculation when the sale holds a line of kind 4 (no survey then).
