@@ -193,7 +193,9 @@ void TRCPTPtrObj::set_row_count(int count) {
 void TRCPTPtrObj::set_row_height(int row, int height) {
     if (row < 0 || row >= rowCount_) return;
     heights_[static_cast<std::size_t>(row)] = height;
-    if (grid_) grid_->setRowHeight(row, height);
+    // Resizing a row makes the grid lay out every row below it again: a row keeps its height
+    // when it has it already.
+    if (grid_ && grid_->rowHeight(row) != height) grid_->setRowHeight(row, height);
 }
 
 void TRCPTPtrObj::cache_item(std::string_view code) {
@@ -229,6 +231,42 @@ const TItem_Info* TRCPTPtrObj::DepartmentInfo(std::string_view code) const {
     return found == departmentPictures_.end() ? nullptr : found->second.get();
 }
 
+TRCPTPtrObj::RowPlace TRCPTPtrObj::place_row(int row) {
+    const shared::ConstSaleFields line = context_.Transaction->line(row);
+    const std::int64_t kind = line.integer("type");
+    const std::string dept = line.text("dept");
+    RowPlace place;
+    place.height = defaultRowHeight_;
+    if (kind == kTextLineKind && !dept.empty() && dept.front() == 'X') {
+        place.shown = !line.text("desc").empty();
+        return place;
+    }
+    place.printed = true;
+    const int formatted = print_row(row, "receipt list print_detail except ");
+    if (formatted == 0) {
+        place.stop = true;
+        return place;
+    }
+    if (kind == kTextLineKind || kind == 6 || kind == 7 || kind == 8) {
+        place.selectable = true;
+        if (printedLines_.empty()) place.height = kHiddenRowHeight;
+        // A line with an amount changes the sale's total: it stays in the list even when its
+        // description is empty (a coupon without a description).
+        place.shown = !line.text("desc").empty() || (!printedLines_.empty() && line.real("amount") != 0.0);
+        return place;
+    }
+    if (printedLines_.empty()) {
+        place.height = kHiddenRowHeight;
+        return place;
+    }
+    place.height = std::max(kItemRowMinHeight, static_cast<int>(printedLines_.size()) * defaultRowHeight_);
+    cache_item(line.text("code"));
+    cache_department(dept);
+    place.item = place.selectable = true;
+    place.shown = !printedLines_.front().empty();
+    return place;
+}
+
 int TRCPTPtrObj::RefreshData() {
     ReceiptGridState& state = context_.ReceiptGrid;
     const shared::TransactionBuffer* sale = context_.Transaction.get();
@@ -237,46 +275,45 @@ int TRCPTPtrObj::RefreshData() {
     state.firstSelectableRow = state.lastSelectableRow = -1;
     state.firstItemRow = state.lastItemRow = -1;
     int last_shown = -1;
-    const auto selectable = [&state](int row) {
-        if (state.firstSelectableRow < 0) state.firstSelectableRow = row;
-        state.lastSelectableRow = row;
-    };
+    // The row whose texts printedLines_ is to end with, when they came from the kept rows.
+    int last_printed_kept = -1;
+    const bool keep = keepRowTexts_ && !context_.FullRecompute;
     for (int row = 0; row < lines; ++row) {
-        set_row_height(row, defaultRowHeight_);
-        const shared::ConstSaleFields line = sale->line(row);
-        const std::int64_t kind = line.integer("type");
-        const std::string dept = line.text("dept");
-        if (kind == kTextLineKind && !dept.empty() && dept.front() == 'X') {
-            if (!line.text("desc").empty()) last_shown = row;
-            continue;
+        RowPlace place;
+        const auto at = static_cast<std::size_t>(row);
+        if (keep && kept_row_current(row) && keptRows_[at].placed && keptRows_[at].unit == defaultRowHeight_) {
+            place = keptRows_[at].place;
+            if (place.printed) last_printed_kept = place.stop ? -1 : row;
+        } else {
+            place = place_row(row);
+            if (place.printed) last_printed_kept = -1;
+            // A row that formatted is kept with its texts (print_row); its place joins them.
+            if (keep && !place.stop && place.printed && at < keptRows_.size() && keptRows_[at].result != 0) {
+                keptRows_[at].place = place;
+                keptRows_[at].placed = true;
+                keptRows_[at].unit = defaultRowHeight_;
+            } else if (keep && !place.printed) {
+                keep_unprinted_row(row, place);
+            }
         }
-        const int formatted = print_row(row, "receipt list print_detail except ");
-        if (formatted == 0) break;
-        if (kind == kTextLineKind || kind == 6 || kind == 7 || kind == 8) {
-            selectable(row);
-            if (printedLines_.empty()) set_row_height(row, kHiddenRowHeight);
-            // A line with an amount changes the sale's total: it stays in the list even when
-            // its description is empty (a coupon without a description).
-            if (!line.text("desc").empty() || (!printedLines_.empty() && line.real("amount") != 0.0))
-                last_shown = row;
-            continue;
+        set_row_height(row, place.height);
+        if (place.stop) break;
+        if (place.selectable) {
+            if (state.firstSelectableRow < 0) state.firstSelectableRow = row;
+            state.lastSelectableRow = row;
         }
-        if (printedLines_.empty()) {
-            set_row_height(row, kHiddenRowHeight);
-            continue;
+        if (place.item) {
+            if (state.firstItemRow < 0) state.firstItemRow = row;
+            state.lastItemRow = row;
         }
-        set_row_height(
-            row, std::max(kItemRowMinHeight, static_cast<int>(printedLines_.size()) * defaultRowHeight_));
-        cache_item(line.text("code"));
-        cache_department(dept);
-        if (state.firstItemRow < 0) state.firstItemRow = row;
-        state.lastItemRow = row;
-        selectable(row);
-        if (!printedLines_.front().empty()) last_shown = row;
+        if (place.shown) last_shown = row;
     }
+    if (last_printed_kept >= 0) printedLines_ = keptRows_[static_cast<std::size_t>(last_printed_kept)].printed;
     if (state.firstSelectableRow < 0) {
         itemPictures_.clear();
         departmentPictures_.clear();
+        // The kept places rely on the pictures of their items being cached.
+        keptRows_.clear();
     }
     if (last_shown >= 0) set_row_count(last_shown + 1);
     state.lastShownLine = last_shown;
@@ -332,25 +369,46 @@ void TRCPTPtrObj::SetKeepRowTexts(bool keep) {
     keptRows_.clear();
 }
 
+bool TRCPTPtrObj::kept_row_current(int row) {
+    const shared::TransactionBuffer& sale = *context_.Transaction;
+    // The kept rows belong to one sale and one choice of the gift receipt's lines.
+    const std::string posnum = sale.header().text("posnum");
+    if (posnum != keptSale_ || context_.Sale.giftReceipt != keptGiftReceipt_ ||
+        context_.Sale.giftReceiptLine != keptGiftReceiptLine_) {
+        keptRows_.clear();
+        keptSale_ = posnum;
+        keptGiftReceipt_ = context_.Sale.giftReceipt;
+        keptGiftReceiptLine_ = context_.Sale.giftReceiptLine;
+        return false;
+    }
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= keptRows_.size()) return false;
+    const std::span<const std::uint8_t> line = sale.line(row).bytes();
+    return std::equal(line.begin(), line.end(), keptRows_[at].line.begin(), keptRows_[at].line.end());
+}
+
+void TRCPTPtrObj::keep_unprinted_row(int row, const RowPlace& place) {
+    const std::span<const std::uint8_t> line = context_.Transaction->line(row).bytes();
+    const auto at = static_cast<std::size_t>(row);
+    if (keptRows_.size() <= at) keptRows_.resize(at + 1);
+    KeptRow& kept = keptRows_[at];
+    kept = KeptRow{};
+    kept.line.assign(line.begin(), line.end());
+    kept.place = place;
+    kept.placed = true;
+    kept.unit = defaultRowHeight_;
+}
+
 int TRCPTPtrObj::print_row(int row, const char* what) {
     printedLines_.clear();
     const shared::TransactionBuffer& sale = *context_.Transaction;
     const std::span<const std::uint8_t> line = sale.line(row).bytes();
-    if (keepRowTexts_) {
-        // The kept texts belong to one sale and one choice of the gift receipt's lines.
-        const std::string posnum = sale.header().text("posnum");
-        if (posnum != keptSale_ || context_.Sale.giftReceipt != keptGiftReceipt_ ||
-            context_.Sale.giftReceiptLine != keptGiftReceiptLine_) {
-            keptRows_.clear();
-            keptSale_ = posnum;
-            keptGiftReceipt_ = context_.Sale.giftReceipt;
-            keptGiftReceiptLine_ = context_.Sale.giftReceiptLine;
-        }
-        const auto at = static_cast<std::size_t>(row);
-        if (at < keptRows_.size() && keptRows_[at].result != 0 &&
-            std::equal(line.begin(), line.end(), keptRows_[at].line.begin(), keptRows_[at].line.end())) {
-            printedLines_ = keptRows_[at].printed;
-            return keptRows_[at].result;
+    const bool keep = keepRowTexts_ && !context_.FullRecompute;
+    if (keep && kept_row_current(row)) {
+        const KeptRow& kept = keptRows_[static_cast<std::size_t>(row)];
+        if (kept.result != 0) {
+            printedLines_ = kept.printed;
+            return kept.result;
         }
     }
     int result = 0;
@@ -363,10 +421,14 @@ int TRCPTPtrObj::print_row(int row, const char* what) {
         printedLines_.clear();
         return 0;
     }
-    if (keepRowTexts_ && result != 0) {
+    if (keep && result != 0) {
         const auto at = static_cast<std::size_t>(row);
         if (keptRows_.size() <= at) keptRows_.resize(at + 1);
-        keptRows_[at] = KeptRow{std::vector<std::uint8_t>(line.begin(), line.end()), printedLines_, result};
+        KeptRow& kept = keptRows_[at];
+        kept = KeptRow{};
+        kept.line.assign(line.begin(), line.end());
+        kept.printed = printedLines_;
+        kept.result = result;
     }
     return result;
 }

@@ -174,12 +174,33 @@ private:
     std::map<std::string, std::unique_ptr<TItem_Info>, std::less<>> departmentPictures_;
     std::map<std::string, std::unique_ptr<TItem_Info>, std::less<>> itemPictures_;
     std::vector<std::string> printedLines_;
-    // The receipt text of each row as print_detail made it, and what it was made from.
+    // What a refresh makes of a row: its height and its part in the list.
+    struct RowPlace {
+        int height = 0;
+        bool printed = false;    // formatted as receipt text (an "X" text line is not)
+        bool stop = false;       // formatting failed: the refresh stops at this row
+        bool selectable = false;
+        bool item = false;
+        bool shown = false;      // the list reaches down to this row
+    };
+    // The receipt text of each row as print_detail made it (result 0: none kept), what it was
+    // made from, and the row's place as the last refresh made it (placed, with the row height
+    // unit it was sized by).
     struct KeptRow {
         std::vector<std::uint8_t> line;
         std::vector<std::string> printed;
         int result = 0;
+        bool placed = false;
+        int unit = 0;
+        RowPlace place;
     };
+    // True when the row's kept entry was made from the row's line as it now stands (in this
+    // sale, under this choice of the gift receipt's lines; else every kept row is dropped).
+    bool kept_row_current(int row);
+    // Formats the row (when it is formatted at all) and works out its place.
+    RowPlace place_row(int row);
+    // Keeps the place of a row that is not formatted, with its line.
+    void keep_unprinted_row(int row, const RowPlace& place);
     std::vector<KeptRow> keptRows_;
     std::string keptSale_;       // the register number of the sale the kept rows belong to
     bool keptGiftReceipt_ = false; // the gift receipt's choice of lines the rows were made under
