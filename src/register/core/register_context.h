@@ -56,6 +56,7 @@ class DeviceHost;
 class DvrLink;
 class Jenter;
 class KeysHost;
+struct LinePassMemo;
 class LaunchParams;
 class MainFormServices;
 class MainFormTables;
@@ -508,6 +509,8 @@ public:
     // the first line that changed, and the open-sale mirror writes the bytes that changed.
     // On, every step goes over the whole sale; the results are the same (tests compare them).
     bool FullRecompute = false;
+    // Where the subtotal's last line pass stood (register/sale/subtotal.cpp).
+    std::shared_ptr<LinePassMemo> LinePass;
 
     // ---- Survey printout (survey.h) ----
     std::unique_ptr<TSurveyRevelbox> Survey;

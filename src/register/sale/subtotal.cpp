@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/binary/record_image.h"
 #include "register/core/customer_reward.h"
@@ -155,9 +156,10 @@ void add_tax_bases(const TaxModel& taxes, TaxCodeTotals& rows, const LineReader&
     }
 }
 
-// The line pass: the working totals and the tax-code totals from the lines. Answers the
-// number of lines counted (neither text nor subtotal-discount lines).
-int line_pass(RegisterContext& context, const SubtotalSettings& s, double food_stamps) {
+// The line pass over lines `from` on: the working totals and the tax-code totals from the
+// lines. `food_stamps` is the food-stamp tender still to forgive tax on, and what is left of it
+// at the end. Answers the number of lines counted (neither text nor subtotal-discount lines).
+int line_pass(RegisterContext& context, const SubtotalSettings& s, double& food_stamps, int from) {
     const shared::TransactionBuffer& sale = *context.Transaction;
     const TaxModel& taxes = context.Taxes;
     WorkingTotals& totals = context.Sale.totals;
@@ -166,7 +168,7 @@ int line_pass(RegisterContext& context, const SubtotalSettings& s, double food_s
     const auto du = static_cast<std::size_t>(deposit_code);
     int counted = 0;
     const int count = sale.line_count();
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < count; ++i) {
         const LineReader line = line_at(sale, i);
         const std::uint8_t kind = line.kind();
         if (kind == kTextLine) {
@@ -261,6 +263,113 @@ int line_pass(RegisterContext& context, const SubtotalSettings& s, double food_s
     return counted;
 }
 
+// The working totals the line pass adds to (every other total it leaves alone).
+void copy_line_pass_totals(const WorkingTotals& from, WorkingTotals& to) {
+    to.priorPayments = from.priorPayments;
+    to.itemCount = from.itemCount;
+    to.tips = from.tips;
+    to.cashBack = from.cashBack;
+    to.surcharge = from.surcharge;
+    to.deposit = from.deposit;
+    to.frequentShopperSavings = from.frequentShopperSavings;
+    to.onSaleSavings = from.onSaleSavings;
+    to.volumeSavings = from.volumeSavings;
+    to.salesAmount = from.salesAmount;
+    to.returnsAmount = from.returnsAmount;
+    to.membershipYears = from.membershipYears;
+}
+
+// The parts of the working tax table the line pass reads.
+bool same_line_pass_taxes(const TaxModel& a, const TaxModel& b) {
+    if (a.depositTaxCode != b.depositTaxCode || a.bottleDepositIncluded != b.bottleDepositIncluded) return false;
+    for (int t = 0; t < kTaxCount; ++t) {
+        const TaxColumn& x = a.taxes[static_cast<std::size_t>(t)];
+        const TaxColumn& y = b.taxes[static_cast<std::size_t>(t)];
+        if (x.minimum != y.minimum || x.itemFlag != y.itemFlag || x.retroFlag != y.retroFlag) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Where the last line pass stood after the lines it went over, and what it read besides them:
+// a pass over the same lines with more after them goes on from there. The line pass starts
+// from zero totals every time, so the state after a run of lines depends on those lines and
+// these inputs alone.
+struct LinePassMemo {
+    std::vector<std::vector<std::uint8_t>> lines;
+    double foodStampsIn = 0.0;
+    std::string depositDept, tipsCode, cashbackCode, surchargeCode;
+    TaxModel taxes;
+    WorkingTotals totals;
+    TaxCodeTotals rows{};
+    double foodStampsLeft = 0.0;
+    int counted = 0;
+    bool kind4 = false;
+
+    // How many of the sale's first lines the memo holds as they now stand, when it was made
+    // with these inputs (0 when it does not apply).
+    std::size_t lines_still_current(const RegisterContext& context, const SubtotalSettings& s,
+                                    double food_stamps) const {
+        const shared::TransactionBuffer& sale = *context.Transaction;
+        if (lines.empty() || lines.size() > static_cast<std::size_t>(sale.line_count())) return 0;
+        if (foodStampsIn != food_stamps || depositDept != s.depositDept || tipsCode != s.tipsCode ||
+            cashbackCode != s.cashbackCode || surchargeCode != s.surchargeCode ||
+            !same_line_pass_taxes(taxes, context.Taxes))
+            return 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::span<const std::uint8_t> line = sale.line(static_cast<int>(i)).bytes();
+            if (!std::equal(line.begin(), line.end(), lines[i].begin(), lines[i].end())) return 0;
+        }
+        return lines.size();
+    }
+};
+
+namespace {
+
+// The line pass over the whole sale: it goes on from the memo of the last pass when the sale's
+// first lines are still the ones that pass went over (a scan adds a line at the end), and over
+// every line otherwise (a line changed: a re-priced mix-and-match group, a discount spread
+// over the lines, a void). Answers the lines counted.
+int resumable_line_pass(RegisterContext& context, const SubtotalSettings& s, double food_stamps) {
+    const shared::TransactionBuffer& sale = *context.Transaction;
+    if (context.FullRecompute) {
+        context.LinePass.reset();
+        return line_pass(context, s, food_stamps, 0);
+    }
+    if (!context.LinePass) context.LinePass = std::make_shared<LinePassMemo>();
+    LinePassMemo& memo = *context.LinePass;
+    const double food_stamps_in = food_stamps;
+    const std::size_t from = memo.lines_still_current(context, s, food_stamps);
+    int counted = 0;
+    if (from > 0) {
+        copy_line_pass_totals(memo.totals, context.Sale.totals);
+        context.Sale.taxCodeTotals = memo.rows;
+        context.SaleHasKind4Line = memo.kind4;
+        food_stamps = memo.foodStampsLeft;
+        counted = memo.counted;
+    } else {
+        memo.lines.clear();
+        memo.foodStampsIn = food_stamps_in;
+        memo.depositDept = s.depositDept;
+        memo.tipsCode = s.tipsCode;
+        memo.cashbackCode = s.cashbackCode;
+        memo.surchargeCode = s.surchargeCode;
+        memo.taxes = context.Taxes;
+    }
+    counted += line_pass(context, s, food_stamps, static_cast<int>(from));
+    for (int i = static_cast<int>(from); i < sale.line_count(); ++i) {
+        const std::span<const std::uint8_t> line = sale.line(i).bytes();
+        memo.lines.emplace_back(line.begin(), line.end());
+    }
+    copy_line_pass_totals(context.Sale.totals, memo.totals);
+    memo.rows = context.Sale.taxCodeTotals;
+    memo.kind4 = context.SaleHasKind4Line;
+    memo.foodStampsLeft = food_stamps;
+    memo.counted = counted;
+    return counted;
+}
+
 } // namespace
 
 namespace subtotal_detail {
@@ -329,7 +438,7 @@ int CalculateSubtotal(RegisterContext& context) {
 
     ClearTaxCodeTotals(context);
     SpreadSubtotalDiscounts(context);
-    if (line_pass(context, s, food_stamps) > 0)
+    if (resumable_line_pass(context, s, food_stamps) > 0)
         guarded(context, "exception calculate subtotal: ", [&] { CalculateTaxes(context); });
     if (context.Taxes.AnyTaxIncludedPricing) ExtractIncludedTaxes(context);
     totals.paymentLines = totals.priorPayments;
