@@ -306,6 +306,7 @@ struct LinePassMemo {
     double foodStampsLeft = 0.0;
     int counted = 0;
     bool kind4 = false;
+    std::size_t resumedFrom = 0; // the lines the last pass took from here
 
     // How many of the sale's first lines the memo holds as they now stand, when it was made
     // with these inputs (0 when it does not apply).
@@ -341,6 +342,7 @@ int resumable_line_pass(RegisterContext& context, const SubtotalSettings& s, dou
     LinePassMemo& memo = *context.LinePass;
     const double food_stamps_in = food_stamps;
     const std::size_t from = memo.lines_still_current(context, s, food_stamps);
+    memo.resumedFrom = from;
     int counted = 0;
     if (from > 0) {
         copy_line_pass_totals(memo.totals, context.Sale.totals);
@@ -371,6 +373,10 @@ int resumable_line_pass(RegisterContext& context, const SubtotalSettings& s, dou
 }
 
 } // namespace
+
+std::size_t LinePassResumedLines(const RegisterContext& context) {
+    return context.LinePass ? context.LinePass->resumedFrom : 0;
+}
 
 namespace subtotal_detail {
 

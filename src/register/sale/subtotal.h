@@ -8,6 +8,7 @@
 // points and customer-reward steps aside).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "register/core/sale_state.h"
@@ -29,6 +30,10 @@ inline constexpr int kShiftBaseRow = 7; // tax t (1..4) at kShiftBaseRow + t - 1
 // tax-included extraction and the points steps. A failure of the taxes or of a points step
 // is logged and the run goes on. Nothing happens without a transaction buffer.
 int CalculateSubtotal(RegisterContext& context);
+
+// The number of lines the last CalculateSubtotal's line pass took as the pass before it left
+// them instead of going over them again (0: it went over every line).
+std::size_t LinePassResumedLines(const RegisterContext& context);
 
 // Rewrites the subtotal-discount share (subdisc) of the item lines and the amount of percent
 // subtotal-discount lines: each discount line covers the lines since the one before it, the

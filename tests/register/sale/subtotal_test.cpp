@@ -5,7 +5,10 @@
 // over a real transaction buffer and the store record in memory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -764,5 +767,123 @@ INSTANTIATE_TEST_SUITE_P(
                       BaseCase{"discount_lines_skipped", 0, {item(10.00), amount_discount(-1.00)}, 10.00},
                       BaseCase{"empty", 1, {}, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The line pass goes on from where the last one stood ----
+
+// Every working total and tax-code total, exactly.
+std::string totals_image(const reg::RegisterContext& context) {
+    const reg::WorkingTotals& t = context.Sale.totals;
+    std::string out;
+    const auto put = [&out](double v) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%a ", v);
+        out += text;
+    };
+    for (double v : {t.subtotal, t.total, t.balanceDue, t.priorPayments, t.tips, t.cashBack, t.surcharge,
+                     t.deposit, t.foodStampDue, t.itemCount, t.savings, t.membershipYears, t.pointsValue,
+                     t.paymentLines, t.salesAmount, t.returnsAmount, t.frequentShopperSavings, t.onSaleSavings,
+                     t.volumeSavings})
+        put(v);
+    for (double v : t.tax)
+        put(v);
+    for (double v : t.taxBase)
+        put(v);
+    for (const auto& r : context.Sale.taxCodeTotals)
+        for (double v : r)
+            put(v);
+    out += context.SaleHasKind4Line ? "kind4" : "-";
+    return out;
+}
+
+// One change to the sale (or to what the pass reads) between two subtotals, and whether the
+// second may go on from the first.
+struct ResumeStep {
+    const char* name;
+    std::function<void(subtotaltest::SubtotalTest&, reg::RegisterContext&)> change;
+    bool resumes;
+};
+void PrintTo(const ResumeStep& step, std::ostream* os) { *os << step.name; }
+
+class SubtotalResume : public Subtotal {
+public:
+    using Subtotal::add;
+    using Subtotal::store_string;
+    using Subtotal::tax;
+};
+
+TEST_F(SubtotalResume, EveryStepEndsWhereAFullPassEnds) {
+    store_value(StoreTagField::food_stamp_type, 3);
+    store_value(StoreTagField::tax_forgiveness_food_stamps, 1);
+    rates(1, 5, 8);
+    rates(2, 7, 0);
+    rates(6, 10, 0);
+    context.Taxes.depositTaxCode = 6;
+    context.Taxes.bottleDepositIncluded[2] = 1;
+    tax(1).itemFlag[2] = 1;
+    tax(1).minimum[2] = 1.00;
+    const auto food = [](double amount) {
+        Line l = item(amount);
+        l.foodStamp = true;
+        return l;
+    };
+    Line deposit = item(6.00, "2");
+    deposit.qty = 6;
+    deposit.deposit = 0.10f;
+    Line refund = item(-2.50);
+    refund.refund = true;
+    Line paid;
+    paid.kind = 5;
+    paid.dept = "P";
+    paid.amount = 4.00;
+    Line tip = item(3.00);
+    tip.code = "TIP";
+    using F = subtotaltest::SubtotalTest;
+    using C = reg::RegisterContext;
+    const std::vector<ResumeStep> steps = {
+        {"first item", [food](F& f, C&) { static_cast<SubtotalResume&>(f).add(food(3.00)); }, false},
+        {"second food item", [food](F& f, C&) { static_cast<SubtotalResume&>(f).add(food(4.00)); }, true},
+        {"deposit item", [deposit](F& f, C&) { static_cast<SubtotalResume&>(f).add(deposit); }, true},
+        {"refund", [refund](F& f, C&) { static_cast<SubtotalResume&>(f).add(refund); }, true},
+        {"prior payment", [paid](F& f, C&) { static_cast<SubtotalResume&>(f).add(paid); }, true},
+        {"tip line", [tip](F& f, C&) { static_cast<SubtotalResume&>(f).add(tip); }, true},
+        {"nothing changed", [](F&, C&) {}, true},
+        {"an earlier line re-priced",
+         [](F&, C& c) { c.Transaction->line(1).set_real("amount", 3.50); }, false},
+        {"item after it", [](F& f, C&) { static_cast<SubtotalResume&>(f).add(item(9.99)); }, true},
+        {"percent subtotal discount",
+         [](F& f, C&) { static_cast<SubtotalResume&>(f).add(percent_discount(10)); }, false},
+        {"item after the discount", [](F& f, C&) { static_cast<SubtotalResume&>(f).add(item(1.25, "2")); },
+         true},
+        {"food stamps tendered", [](F&, C& c) { c.Sale.totals.tendered[2] = 5.00; }, false},
+        {"item with the tender kept", [food](F& f, C&) { static_cast<SubtotalResume&>(f).add(food(2.00)); },
+         true},
+        {"a tax minimum changed", [](F& f, C&) { static_cast<SubtotalResume&>(f).tax(1).minimum[2] = 0.50; },
+         false},
+        {"tips code set",
+         [](F& f, C&) {
+             static_cast<SubtotalResume&>(f).store_string(StoreTagField::tips_product_code, "TIP");
+         },
+         false},
+        {"amount subtotal discount",
+         [](F& f, C&) { static_cast<SubtotalResume&>(f).add(amount_discount(-2.00)); }, false},
+        {"line count cut back", [](F&, C& c) { c.Transaction->set_line_count(6); }, false},
+        {"item at the new end", [](F& f, C&) { static_cast<SubtotalResume&>(f).add(item(0.99)); }, true},
+    };
+    for (const ResumeStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(*this, context);
+        run();
+        const std::string resumed = totals_image(context);
+        EXPECT_EQ(reg::LinePassResumedLines(context) > 0, step.resumes);
+        // The same sale subtotalled over every line, then the memo put back for the next step.
+        const auto memo = context.LinePass;
+        context.FullRecompute = true;
+        run();
+        EXPECT_EQ(resumed, totals_image(context));
+        context.FullRecompute = false;
+        context.LinePass = memo;
+    }
+    EXPECT_DOUBLE_EQ(totals().tips, 3.00);
+}
 
 } // namespace
