@@ -9,9 +9,13 @@
 
 namespace reg {
 
-int rewrite_current_transaction(RecordFiles& files, int slot, const std::uint8_t* record,
-                                std::size_t length) {
+int rewrite_current_transaction(RecordFiles& files, int slot, const std::uint8_t* record, std::size_t length,
+                                MirrorWrite how) {
     if (!stored_sale_problem(record, length).empty()) return -1;
+    // The record this register wrote last is changed where the sale changed; a file in any
+    // other state is written afresh.
+    if (how == MirrorWrite::ChangedBytes && files.recfile_replace_only_record(slot, {record, length}) == 1)
+        return 0;
     if (files.recfile_read_header(slot, false) != 0) return -1;
     // Deleting the last record cuts the file back to its header. The count bounds the loop,
     // so a damaged header cannot keep it going.
@@ -25,9 +29,9 @@ int rewrite_current_transaction(RecordFiles& files, int slot, const std::uint8_t
     return files.recfile_append(slot, {record, length});
 }
 
-int rewrite_current_transaction(RecordFiles& files, int slot, shared::TransactionBuffer& sale) {
+int rewrite_current_transaction(RecordFiles& files, int slot, shared::TransactionBuffer& sale, MirrorWrite how) {
     const std::span<const std::uint8_t> record = sale.stored_record();
-    return rewrite_current_transaction(files, slot, record.data(), record.size());
+    return rewrite_current_transaction(files, slot, record.data(), record.size(), how);
 }
 
 } // namespace reg

@@ -2,7 +2,10 @@
 // the five slots (layout in record_file.h).
 #include "register/data/record_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
@@ -35,6 +38,10 @@ struct RecordFiles::Slot {
     HeaderLockNotify notify;
     std::array<std::uint8_t, kBlockHeaderSize> block{};
     std::array<std::uint8_t, kRecordFileHeaderSize> header{};
+    // The record recfile_append last wrote and where (-1: none, or the file has been written
+    // through the slot since).
+    std::vector<std::uint8_t> appended;
+    std::int64_t appendedAt = -1;
 
     std::uint16_t block_length() const { return get_u16le(block.data()); }
     bool block_free() const { return block[2] == kFreeMark; }
@@ -273,6 +280,7 @@ int RecordFiles::recfile_append(int slot, std::span<const std::uint8_t> data) {
         put_u16le(block.data(), length);
         if (!data.empty()) std::memcpy(block.data() + kBlockHeaderSize, data.data(), data.size());
         put_u16le(block.data() + length - 2, length);
+        s->appendedAt = -1;
         s->file.write_at(static_cast<std::uint64_t>(place), block.data(), block.size());
         std::memcpy(s->block.data(), block.data(), kBlockHeaderSize);
         s->position = place;
@@ -281,8 +289,84 @@ int RecordFiles::recfile_append(int slot, std::span<const std::uint8_t> data) {
     }
     put_u32le(h, get_u32le(h) + 1);
     if (recfile_write_header(slot, true) != 0) return fail();
+    s->appended.assign(data.begin(), data.end());
+    s->appendedAt = s->position;
     reopen_after_write(*s);
     return 0;
+}
+
+int RecordFiles::recfile_replace_only_record(int slot, std::span<const std::uint8_t> data) {
+    Slot* s = slot_at(slot);
+    if (!s || data.size() > kMaxRecordLength) return -1;
+    if (s->appendedAt != kRecordFileHeaderSize) return 0;
+    if (recfile_read_header(slot, true) != 0) return -1;
+    const auto answer = [&](int result) {
+        recfile_unlock_header(slot);
+        if (result != 0) s->appendedAt = -1; // what the file holds is no longer known
+        return result;
+    };
+    const RecordFileHeader h = header(slot);
+    if (h.record_count != 1 || h.free_count != 0 || h.first_free != 0) return answer(0);
+    const std::vector<std::uint8_t>& old = s->appended;
+    const std::size_t old_length = old.size() + kRecordBlockOverhead;
+    const std::size_t new_length = data.size() + kRecordBlockOverhead;
+    constexpr std::uint64_t kBlockAt = kRecordFileHeaderSize;
+    constexpr std::uint64_t kDataAt = kBlockAt + kBlockHeaderSize;
+    try {
+        std::array<std::uint8_t, kBlockHeaderSize> b{};
+        std::array<std::uint8_t, 2> trailer{};
+        if (s->file.size() != kBlockAt + old_length ||
+            s->file.read_at(kBlockAt, b.data(), b.size()) != b.size() || get_u16le(b.data()) != old_length ||
+            b[2] != 0 || b[3] != 0 || get_u32le(b.data() + 4) != 0 ||
+            s->file.read_at(kBlockAt + old_length - 2, trailer.data(), trailer.size()) != trailer.size() ||
+            get_u16le(trailer.data()) != old_length)
+            return answer(0);
+        // The new end first (the lines added and the trailer), then the bytes that changed from
+        // the last to the first (the sale's own header last), then the block's length, which
+        // makes the new end part of the record.
+        if (new_length != old_length) {
+            std::vector<std::uint8_t> end;
+            if (data.size() > old.size()) end.assign(data.begin() + static_cast<std::ptrdiff_t>(old.size()), data.end());
+            end.resize(end.size() + 2);
+            put_u16le(end.data() + end.size() - 2, static_cast<std::uint16_t>(new_length));
+            const std::uint64_t at =
+                data.size() > old.size() ? kDataAt + old.size() : kBlockAt + new_length - 2;
+            s->file.write_at(at, end.data(), end.size());
+        }
+        // Runs of changed bytes, closer than this joined into one write.
+        constexpr std::size_t kJoinGap = 64;
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        const std::size_t common = std::min(old.size(), data.size());
+        for (std::size_t i = 0; i < common;) {
+            if (old[i] == data[i]) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < common && old[end] != data[end])
+                ++end;
+            if (!runs.empty() && i - runs.back().second < kJoinGap)
+                runs.back().second = end;
+            else
+                runs.emplace_back(i, end);
+            i = end;
+        }
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            s->file.write_at(kDataAt + run->first, data.data() + run->first, run->second - run->first);
+        if (new_length != old_length) {
+            put_u16le(b.data(), static_cast<std::uint16_t>(new_length));
+            s->file.write_at(kBlockAt, b.data(), 2);
+            if (new_length < old_length) s->file.truncate(kBlockAt + new_length);
+        }
+        s->block = b;
+        s->position = static_cast<std::int64_t>(kBlockAt);
+    } catch (const platform::Error&) {
+        return answer(-1);
+    }
+    s->appended.assign(data.begin(), data.end());
+    recfile_unlock_header(slot);
+    reopen_after_write(*s);
+    return 1;
 }
 
 // --- reading ---
@@ -468,6 +552,7 @@ int RecordFiles::recfile_rewrite(int slot, std::span<const std::uint8_t> data) {
         if (length < kRecordBlockOverhead || s->block_free()) return -1;
         const std::size_t holds = static_cast<std::size_t>(length - kRecordBlockOverhead);
         const std::size_t count = std::min(holds, data.size());
+        s->appendedAt = -1;
         if (count > 0)
             s->file.write_at(static_cast<std::uint64_t>(s->position) + kBlockHeaderSize, data.data(), count);
         reopen_after_write(*s);
@@ -493,6 +578,7 @@ int RecordFiles::recfile_delete(int slot) {
             s->file.read_at(static_cast<std::uint64_t>(s->position), b.data(), b.size()) != b.size() ||
             b[2] == kFreeMark)
             return fail();
+        s->appendedAt = -1;
         b[2] = kFreeMark;
         put_u32le(b.data() + 4, get_u32le(h + 8));
         s->file.write_at(static_cast<std::uint64_t>(s->position), b.data(), b.size());

@@ -88,6 +88,14 @@ public:
     int recfile_rewrite(int slot, std::span<const std::uint8_t> data);
     // Frees the current record's block: 0 or -1.
     int recfile_delete(int slot);
+    // Replaces the record recfile_append last wrote through this slot with `data`, when that
+    // record is the file's only one, right after the header, and nothing else has written to
+    // the file through the slot since: only the bytes of `data` that differ from it are
+    // written, with the block's length words and the file's new end. The file then holds,
+    // byte for byte, what deleting the record and appending `data` leaves. Answers 1 done, 0
+    // when the file is not in that state (nothing is written) and -1 on a failure (the record
+    // may then be half replaced: the caller writes it whole).
+    int recfile_replace_only_record(int slot, std::span<const std::uint8_t> data);
 
     std::int64_t recfile_tell(int slot) const;
     // Positions below 32 (or a bad slot) give -1; else 0.

@@ -181,7 +181,8 @@ void SaveCurrentTransaction(RegisterContext& context) {
     if (!context.Sale.open || !context.Transaction) return;
     SaveHeaderTotals(context);
     if (context.Handles.current.open() &&
-        rewrite_current_transaction(context.recordFiles(), context.Handles.current.handle, *context.Transaction) != 0)
+        rewrite_current_transaction(context.recordFiles(), context.Handles.current.handle, *context.Transaction,
+                                    context.FullRecompute ? MirrorWrite::Whole : MirrorWrite::ChangedBytes) != 0)
         context.LogDiagnostic("CURRENT.DAT not written");
 }
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <utility>
+#include <vector>
+
 #include "platform/binary/record_image.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
@@ -146,6 +151,121 @@ TEST_F(CurrentSaleMirrorTest, RefusedRewriteLeavesTheMirrorAsItWas) {
     files.recfile_close(slot);
     EXPECT_EQ(reg::rewrite_current_transaction(files, slot, sale.data(), sale.size()), -1); // closed slot
     EXPECT_EQ(on_disk(), before);
+}
+
+// The first `lines` lines of `full` under its header, the header's line count set to them: a
+// sale as it grows or shrinks line by line.
+Bytes first_lines(const Bytes& full, int lines) {
+    Bytes record(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(shared::kSaleHeaderSize +
+                                                                          shared::kSaleLineSize * lines));
+    const shared::SaleFields header({record.data(), shared::kSaleHeaderSize}, shared::kSaleHeaderFields);
+    header.set_integer("line_count", lines);
+    return record;
+}
+
+struct MirrorStep {
+    const char* name;
+    int lines;
+    int changed_line = -1; // a byte of this line's description differs from the sale before
+};
+void PrintTo(const MirrorStep& step, std::ostream* os) { *os << step.name; }
+
+TEST_F(CurrentSaleMirrorTest, ChangedBytesLeaveTheFileAWholeRewriteLeaves) {
+    const Bytes full = saletest::make_sale("000077", 30, 11);
+    const std::vector<MirrorStep> steps = {
+        {"header only", 0},       {"first line", 1},
+        {"second line", 2},       {"ten lines", 10},
+        {"same sale again", 10},  {"an earlier line re-priced", 10, 3},
+        {"one more line", 11, 0}, {"voided back to eight", 8},
+        {"back to thirty", 30},   {"last line changed", 30, 29},
+        {"one line left", 1},     {"header only again", 0},
+    };
+    const std::string whole_path = dir.file("WHOLE.DAT");
+    const int slot = open_mirror();
+    const int whole = files.recfile_open(whole_path, 1, false, true, false);
+    ASSERT_GE(whole, 0);
+    Bytes base = full;
+    std::uint8_t mark = 1;
+    for (const MirrorStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.changed_line >= 0)
+            base[shared::kSaleHeaderSize + shared::kSaleLineSize * static_cast<std::size_t>(step.changed_line) + 20] ^=
+                mark++;
+        const Bytes sale = first_lines(base, step.lines);
+        ASSERT_EQ(reg::rewrite_current_transaction(files, slot, sale.data(), sale.size()), 0);
+        ASSERT_EQ(reg::rewrite_current_transaction(files, whole, sale.data(), sale.size(), reg::MirrorWrite::Whole),
+                  0);
+        EXPECT_EQ(on_disk(), mirror_image(sale));
+        EXPECT_EQ(on_disk(), testsupport::read_whole_file(whole_path));
+    }
+    files.recfile_close(slot);
+    const int again = open_mirror();
+    Bytes record;
+    ASSERT_EQ(files.recfile_first(again, record), 1);
+    EXPECT_EQ(record, first_lines(base, 0));
+}
+
+// A byte the sale does not change is not written again: a rewrite that had written the whole
+// record would have put the file's byte back.
+TEST_F(CurrentSaleMirrorTest, ARewriteWritesOnlyWhatChanged) {
+    const Bytes full = saletest::make_sale("000078", 12, 12);
+    const int slot = open_mirror();
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, first_lines(full, 10).data(),
+                                               first_lines(full, 10).size()),
+              0);
+    const std::uint64_t untouched = reg::kRecordFileHeaderSize + 8 + shared::kSaleHeaderSize + 5;
+    {
+        platform::fs::File outside(path, platform::fs::OpenMode::ReadWrite);
+        const std::uint8_t byte = 0x5A;
+        outside.write_at(untouched, &byte, 1);
+    }
+    const Bytes grown = first_lines(full, 12);
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, grown.data(), grown.size()), 0);
+    std::string expected = mirror_image(grown);
+    expected[untouched] = 0x5A;
+    EXPECT_EQ(on_disk(), expected);
+    // Written whole, the file is the sale again.
+    ASSERT_EQ(reg::rewrite_current_transaction(files, slot, grown.data(), grown.size(), reg::MirrorWrite::Whole), 0);
+    EXPECT_EQ(on_disk(), mirror_image(grown));
+}
+
+// A mirror not as this slot last left it (grown on disk, holding a record appended after it,
+// or freed of it) is written whole.
+TEST_F(CurrentSaleMirrorTest, AMirrorChangedSinceTheLastWriteIsWrittenWhole) {
+    const Bytes first = saletest::make_sale("000079", 4, 13);
+    const Bytes second = saletest::make_sale("000079", 5, 14);
+    const std::vector<std::pair<const char*, std::function<void(int)>>> changes = {
+        {"bytes added on disk",
+         [&](int) {
+             platform::fs::File outside(path, platform::fs::OpenMode::ReadWrite);
+             const std::uint8_t junk[3] = {1, 2, 3};
+             outside.write_at(outside.size(), junk, sizeof junk);
+         }},
+        {"a second record appended", [&](int slot) { ASSERT_EQ(files.recfile_append(slot, first), 0); }},
+        {"the record deleted",
+         [&](int slot) {
+             Bytes record;
+             ASSERT_EQ(files.recfile_first(slot, record), 1);
+             ASSERT_EQ(files.recfile_delete(slot), 0);
+             EXPECT_EQ(files.recfile_replace_only_record(slot, second), 0);
+         }},
+        {"the block length changed on disk",
+         [&](int) {
+             platform::fs::File outside(path, platform::fs::OpenMode::ReadWrite);
+             const std::uint8_t length[2] = {0x10, 0x00};
+             outside.write_at(reg::kRecordFileHeaderSize, length, 2);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        platform::fs::remove_file(path);
+        const int slot = open_mirror();
+        ASSERT_EQ(reg::rewrite_current_transaction(files, slot, first.data(), first.size()), 0);
+        change(slot);
+        ASSERT_EQ(reg::rewrite_current_transaction(files, slot, second.data(), second.size()), 0);
+        EXPECT_EQ(on_disk(), mirror_image(second));
+        files.recfile_close(slot);
+    }
 }
 
 } // namespace
