@@ -278,6 +278,7 @@ int TRCPTPtrObj::RefreshData() {
     // The row whose texts printedLines_ is to end with, when they came from the kept rows.
     int last_printed_kept = -1;
     const bool keep = keepRowTexts_ && !context_.FullRecompute;
+    if (keep && sale) drop_rows_of_another_sale();
     for (int row = 0; row < lines; ++row) {
         RowPlace place;
         const auto at = static_cast<std::size_t>(row);
@@ -369,21 +370,22 @@ void TRCPTPtrObj::SetKeepRowTexts(bool keep) {
     keptRows_.clear();
 }
 
-bool TRCPTPtrObj::kept_row_current(int row) {
-    const shared::TransactionBuffer& sale = *context_.Transaction;
+void TRCPTPtrObj::drop_rows_of_another_sale() {
     // The kept rows belong to one sale and one choice of the gift receipt's lines.
-    const std::string posnum = sale.header().text("posnum");
-    if (posnum != keptSale_ || context_.Sale.giftReceipt != keptGiftReceipt_ ||
-        context_.Sale.giftReceiptLine != keptGiftReceiptLine_) {
-        keptRows_.clear();
-        keptSale_ = posnum;
-        keptGiftReceipt_ = context_.Sale.giftReceipt;
-        keptGiftReceiptLine_ = context_.Sale.giftReceiptLine;
-        return false;
-    }
+    const std::string posnum = context_.Transaction->header().text("posnum");
+    if (posnum == keptSale_ && context_.Sale.giftReceipt == keptGiftReceipt_ &&
+        context_.Sale.giftReceiptLine == keptGiftReceiptLine_)
+        return;
+    keptRows_.clear();
+    keptSale_ = posnum;
+    keptGiftReceipt_ = context_.Sale.giftReceipt;
+    keptGiftReceiptLine_ = context_.Sale.giftReceiptLine;
+}
+
+bool TRCPTPtrObj::kept_row_current(int row) const {
     const auto at = static_cast<std::size_t>(row);
     if (at >= keptRows_.size()) return false;
-    const std::span<const std::uint8_t> line = sale.line(row).bytes();
+    const std::span<const std::uint8_t> line = context_.Transaction->line(row).bytes();
     return std::equal(line.begin(), line.end(), keptRows_[at].line.begin(), keptRows_[at].line.end());
 }
 
@@ -404,6 +406,7 @@ int TRCPTPtrObj::print_row(int row, const char* what) {
     const shared::TransactionBuffer& sale = *context_.Transaction;
     const std::span<const std::uint8_t> line = sale.line(row).bytes();
     const bool keep = keepRowTexts_ && !context_.FullRecompute;
+    if (keep) drop_rows_of_another_sale();
     if (keep && kept_row_current(row)) {
         const KeptRow& kept = keptRows_[static_cast<std::size_t>(row)];
         if (kept.result != 0) {

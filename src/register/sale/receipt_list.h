@@ -194,9 +194,11 @@ private:
         int unit = 0;
         RowPlace place;
     };
-    // True when the row's kept entry was made from the row's line as it now stands (in this
-    // sale, under this choice of the gift receipt's lines; else every kept row is dropped).
-    bool kept_row_current(int row);
+    // Drops every kept row when the sale or the gift receipt's choice of lines is not the one
+    // they were made under.
+    void drop_rows_of_another_sale();
+    // True when the row's kept entry was made from the row's line as it now stands.
+    bool kept_row_current(int row) const;
     // Formats the row (when it is formatted at all) and works out its place.
     RowPlace place_row(int row);
     // Keeps the place of a row that is not formatted, with its line.
