@@ -19,6 +19,7 @@
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/format.h"
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/scripted_ui.h"
@@ -248,7 +249,8 @@ const DemoTender kTenders[] = {
 // The gift-card host of the store record that keeps the cards in the store's own GIFTCARD.DBF.
 constexpr std::int8_t kHouseGiftCardHost = 4;
 
-void write_store_record(const std::string& data, const std::vector<std::string>& terminals) {
+void write_store_record(const std::string& data, const std::string& poll,
+                        const std::vector<std::string>& terminals) {
     shared::TStoreTag store(data, "storetag.dat");
     store.writestore_num(kStoreNumber);
     for (std::size_t n = 0; n < std::size(kTaxes); ++n) {
@@ -256,7 +258,9 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
         for (int code = 1; code <= 3; ++code)
             store.writetax_rate(static_cast<int>(n), code - 1, static_cast<float>(kTaxes[n].rates[code - 1]));
     }
-    // Entry n is the directory of terminal n; entry 0, the combined poll directory, stays empty.
+    // Entry n is the directory of terminal n; entry 0 is the combined poll directory, where
+    // the store's daily journal files are kept.
+    store.writeTerminalDirs(0, poll);
     for (std::size_t n = 0; n < terminals.size(); ++n)
         store.writeTerminalDirs(static_cast<int>(n + 1), terminals[n]);
     for (const DemoTender& t : kTenders) {
@@ -292,9 +296,9 @@ void write_store_record(const std::string& data, const std::vector<std::string>&
     if (!store.Post()) throw platform::Error("cannot write " + data + "/storetag.dat");
 }
 
-void write_application_record(const std::string& data) {
+void write_application_record(const std::string& data, const std::string& poll) {
     shared::TInventTag appl(data, "appltag.dat");
-    shared::write_store_save_defaults(appl, "", false);
+    shared::write_store_save_defaults(appl, poll, false);
     if (!appl.Post()) throw platform::Error("cannot write " + data + "/appltag.dat");
 }
 
@@ -783,29 +787,54 @@ void write_sales_summary_layout(const std::string& data) {
     ini.WriteString("salesdigest02", "Field1", "Date,JDATE");
 }
 
-// A dozen invoice summaries over yesterday and today, two stores and the transaction types
-// sale (0), refund (1), received on account (6) and paid out (32).
+// The demo's sample sales: a dozen invoices over yesterday and today, two stores and the
+// transaction types sale (0), refund (1), received on account (6) and paid out (32). The
+// invoice numbers run from 1001 in this order, the times from 10:11; the tax is all GST.
+// The sales and the refund of store 1 yesterday, which its past day's journal shows, name
+// the item they rang and its quantity (at the item's price, the taxable amount).
+struct SampleSale {
+    int day; // 0 today, 1 yesterday
+    int store, terminal, clerk, type;
+    double taxable, tax;
+    int tender; // 1..12
+    const char* item; // "" for the others
+    int quantity;
+};
+
+constexpr int kSaleType = 0;
+constexpr int kRefundType = 1;
+
+const SampleSale kSampleSales[] = {
+    {1, 1, 1, 1, kSaleType, 12.50, 0.63, kCashTender, "1003", 10},
+    {1, 1, 1, 2, kSaleType, 8.00, 0.40, kCardTender, "4001", 8},
+    {1, 1, 2, 3, kRefundType, -4.00, -0.20, kCashTender, "4001", -4},
+    {1, 2, 1, 1, kSaleType, 20.00, 1.00, kVisaTender, "", 0},
+    {1, 2, 1, 2, 6, 15.00, 0.00, kChequeTender, "", 0},
+    {1, 2, 2, 3, 32, 5.00, 0.00, kCashTender, "", 0},
+    {0, 1, 1, 1, kSaleType, 30.00, 1.50, kCashTender, "", 0},
+    {0, 1, 2, 2, kSaleType, 6.75, 0.34, kCardTender, "", 0},
+    {0, 1, 1, 3, 6, 10.00, 0.00, kCashTender, "", 0},
+    {0, 2, 1, 1, kRefundType, -2.50, -0.13, kCashTender, "", 0},
+    {0, 2, 2, 2, kSaleType, 44.00, 2.20, kVisaTender, "", 0},
+    {0, 2, 1, 3, 32, 7.25, 0.00, kCashTender, "", 0},
+};
+
+constexpr int kFirstSampleInvoice = 1001;
+
+std::string sample_sale_time(int invoice) {
+    return "10:" + std::to_string(10 + invoice % 50);
+}
+
 void fill_invoice_summaries(const std::string& data, platform::Clock& clock) {
-    const struct {
-        int day; // 0 today, 1 yesterday
-        int store, terminal, clerk, type;
-        double taxable, tax;
-        int tender; // 1..12
-    } rows[] = {{1, 1, 1, 1, 0, 12.50, 0.63, kCashTender},   {1, 1, 1, 2, 0, 8.00, 0.40, kCardTender},
-                {1, 1, 2, 3, 1, -4.00, -0.20, kCashTender},  {1, 2, 1, 1, 0, 20.00, 1.00, kVisaTender},
-                {1, 2, 1, 2, 6, 15.00, 0.00, kChequeTender}, {1, 2, 2, 3, 32, 5.00, 0.00, kCashTender},
-                {0, 1, 1, 1, 0, 30.00, 1.50, kCashTender},   {0, 1, 2, 2, 0, 6.75, 0.34, kCardTender},
-                {0, 1, 1, 3, 6, 10.00, 0.00, kCashTender},   {0, 2, 1, 1, 1, -2.50, -0.13, kCashTender},
-                {0, 2, 2, 2, 0, 44.00, 2.20, kVisaTender},   {0, 2, 1, 3, 32, 7.25, 0.00, kCashTender}};
     const platform::TDateTime today = platform::date_of(clock.now());
     DemoTable sales(data, "SALESDIGEST", &clock);
-    int number = 1000;
-    for (const auto& r : rows) {
+    int number = kFirstSampleInvoice - 1;
+    for (const SampleSale& r : kSampleSales) {
         const double total = r.taxable + r.tax;
         sales.append();
         sales.field("POSNUM").SetAsString(std::to_string(++number));
         sales.field("JDATE").SetAsDate(today - r.day);
-        sales.field("TIME").SetAsString("10:" + std::to_string(10 + number % 50));
+        sales.field("TIME").SetAsString(sample_sale_time(number));
         sales.field("STORE#").SetAsInteger(r.store);
         sales.field("TERMINAL#").SetAsInteger(r.terminal);
         sales.field("CLERK#").SetAsInteger(r.clerk);
@@ -819,6 +848,68 @@ void fill_invoice_summaries(const std::string& data, platform::Clock& clock) {
         sales.field("QTY").SetAsFloat(1);
         sales.post();
     }
+}
+
+// The store's journal of yesterday in the combined poll directory, as the end-of-day program
+// leaves it from the registers' JOURNAL.DAT: each sale and refund of store 1 as its register
+// prints it, under the day's name J<yymmdd>.001.
+std::string centred(std::string_view text, std::size_t width) {
+    const std::size_t blanks = text.size() < width ? (width - text.size()) / 2 : 0;
+    return std::string(blanks, ' ') + std::string(text);
+}
+
+std::string amount_line(std::string_view label, double amount) {
+    return platform::format_c("%27s%10.2f", std::string(label).c_str(), amount);
+}
+
+void write_past_journal(const std::string& poll, platform::Clock& clock) {
+    const platform::TDateTime day = platform::date_of(clock.now()) - 1;
+    auto tender_name = [](int pay_type) {
+        for (const DemoTender& t : kTenders)
+            if (t.pay_type == pay_type) return std::string(t.name);
+        return std::string();
+    };
+    auto item_of = [](std::string_view code) -> const DemoItem& {
+        for (const DemoItem& item : kItems)
+            if (code == item.code) return item;
+        throw platform::Error("the sample sales name an item the demo store does not have: " + std::string(code));
+    };
+    std::vector<std::string> lines;
+    int number = kFirstSampleInvoice - 1;
+    for (const SampleSale& r : kSampleSales) {
+        ++number;
+        if (r.day != 1 || r.store != kStoreNumber || *r.item == '\0') continue;
+        const DemoItem& item = item_of(r.item);
+        const std::string clerk = demo_users().at(static_cast<std::size_t>(r.clerk - 1)).name;
+        const std::string tender = tender_name(r.tender);
+        const double total = r.taxable + r.tax;
+        for (const char* text : {"DEMO STORE", "1 MAIN STREET", "SPRINGFIELD"})
+            lines.push_back(centred(text, 40));
+        lines.emplace_back();
+        lines.push_back(platform::format_date_time("mmm dd/yyyy", day) + "  " + sample_sale_time(number) + ":00  #" +
+                        std::to_string(number) + "  " + std::to_string(r.terminal));
+        lines.push_back("CLERK: " + clerk + "  CASHIER: " + clerk);
+        lines.emplace_back();
+        lines.push_back(platform::format_c("%-35s", item.description));
+        lines.push_back(platform::format_c("%-12s%8.2f%8d%9.2f   ", item.code, item.price, r.quantity,
+                                           item.price * r.quantity));
+        lines.push_back(platform::format_c(" %-30s%6.2f", (tender + " Tendered").c_str(), total));
+        lines.push_back(std::string(27, ' ') + "----------");
+        lines.push_back(amount_line("SUBTOTAL:", r.taxable));
+        lines.push_back(amount_line("GST:", r.tax));
+        lines.push_back(amount_line("PST:", 0.0));
+        lines.push_back(std::string(27, ' ') + "----------");
+        lines.push_back(amount_line("TOTAL:", total));
+        lines.push_back(platform::format_c("   TENDERED :%14s%10.2f", (tender + " :").c_str(), total));
+        lines.push_back(amount_line("CHANGE:", 0.0));
+        lines.emplace_back();
+        lines.emplace_back();
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    platform::fs::make_directory(poll, platform::fs::OnFailure::Throw);
+    platform::fs::write_file(join(poll, past_journal_name(day).c_str()), text);
 }
 
 // Two vendors (the second billed in the alternate currency), an open and a printed purchase
@@ -1024,7 +1115,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"33", "M,1Setup,26,3SubMenu,418"},
     {"1056", "M,1Store,26,322"},
     {"1057", "M,1Terminal,26,323"},
-    {"1058", "M,1System,26,325"},
+    {"1058", "M,1SYSTEM Configuration,26,325"},
     {"1059", "M,1Users,26,338"},
     {"1060", "M,1Manager Terminal,26,350"},
     {"1061", "M,1Stores,26,352"},
@@ -1133,6 +1224,10 @@ const std::vector<DemoUser>& demo_users() {
     return users;
 }
 
+std::string past_journal_name(platform::TDateTime day) {
+    return "J" + platform::format_date_time("yymmdd", day) + platform::format_c(".%03d", kStoreNumber);
+}
+
 BuildResult build_demo_store(const std::string& directory_in, const BuildOptions& options) {
     std::error_code ec;
     const std::string directory = fs::absolute(directory_in, ec).lexically_normal().string();
@@ -1172,6 +1267,7 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
 
     const std::string data = join(directory, "data");
     const std::string programs = join(directory, "programs");
+    const std::string poll = join(directory, kPollFolderName);
     std::vector<std::string> terminals;
     for (int n = 1; n <= kTerminalCount; ++n)
         terminals.push_back(directory + "/term" + std::to_string(n));
@@ -1190,10 +1286,11 @@ BuildResult build_demo_store(const std::string& directory_in, const BuildOptions
         for (const shared::BuildReport& report : shared::build_all(data, smith))
             if (report.status == shared::BuildStatus::Failed) return refuse(report.message);
 
-        write_store_record(data, terminals);
-        write_application_record(data);
+        write_store_record(data, poll, terminals);
+        write_application_record(data, poll);
         fill_tables(data, *clock, options);
         fill_invoice_summaries(data, *clock);
+        write_past_journal(poll, *clock);
         write_sales_summary_layout(data);
         write_quick_add_layout(data);
         fill_purchase_orders(data, *clock);

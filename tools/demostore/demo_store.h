@@ -13,6 +13,10 @@
 //                           the back office's storedesk.INI is in DIR/programs and its system
 //                           INI Rarevova.ini (program name, login title, menu records) in
 //                           DIR/data
+//   DIR/poll                the combined poll directory (entry 0 of the store record's
+//                           terminal directories), where the store's daily journal files
+//                           are kept: yesterday's, J<yymmdd>.001, holds the store's sample
+//                           sales of that day as the registers printed them
 //   DIR/term1 .. DIR/term4  the terminals' working directories, which are also their entries
 //                           of the store record: systag.dat, termtag.dat, printers.dat
 //                           (receipt and other printers set to files there), tillpoint.INI,
@@ -23,6 +27,8 @@
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "platform/time/datetime.h"
 
 namespace platform {
 class Clock;
@@ -35,6 +41,8 @@ inline constexpr const char* kMarkerName = ".demostore";
 // The back office's start directory and the system INI of the data directory.
 inline constexpr const char* kOfficeFolderName = "office";
 inline constexpr const char* kSystemIniName = "Rarevova.ini";
+// The combined poll directory, which holds the store's daily journal files.
+inline constexpr const char* kPollFolderName = "poll";
 
 // The department under which the bottle deposits of the items are summed and posted.
 inline constexpr int kDepositDepartment = 6;
@@ -122,6 +130,10 @@ struct BuildResult {
     bool ok = false;
     std::string message; // what was built, or why nothing was
 };
+
+// The name of the store's journal file of a day: "J", the day as yymmdd, "." and the store
+// number in three digits (J250115.001).
+std::string past_journal_name(platform::TDateTime day);
 
 // Builds the demo store in `directory` (made when missing). Refuses, naming the folder, when
 // the folder already holds a demo store and `force` is off, when it holds anything else (even

@@ -165,7 +165,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Setup",
                                                  "Store",
                                                  "Terminal",
-                                                 "System",
+                                                 "SYSTEM Configuration",
                                                  "Users",
                                                  "Manager Terminal",
                                                  "Stores",

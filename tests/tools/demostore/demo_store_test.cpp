@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -95,8 +96,8 @@ TEST_F(DemoStoreTest, SettingsRecordsNameTheStoreAndEveryTerminal) {
     shared::TStoreTag storeTag(data, "storetag.dat");
     EXPECT_TRUE(storeTag.Valid());
     EXPECT_EQ(storeTag.readstore_num(), 1);
-    // Entry n is terminal n's directory; entry 0 (the combined poll directory) is unused.
-    EXPECT_EQ(storeTag.readTerminalDirs(0), "");
+    // Entry n is terminal n's directory; entry 0 is the combined poll directory.
+    EXPECT_EQ(storeTag.readTerminalDirs(0), store + "/" + demostore::kPollFolderName);
     for (int n = 1; n <= demostore::kTerminalCount; ++n)
         EXPECT_EQ(storeTag.readTerminalDirs(n), store + "/term" + std::to_string(n));
     EXPECT_EQ(storeTag.readTerminalDirs(demostore::kTerminalCount + 1), "");
@@ -298,6 +299,41 @@ TEST_F(DemoStoreTest, TheSalesSummaryHasTwoReportOrdersAndADozenInvoiceSummaries
     EXPECT_EQ(days.size(), 2u);
     EXPECT_EQ(stores, (std::set<std::string>{"1", "2"}));
     EXPECT_EQ(types, (std::set<std::string>{"0", "1", "32", "6"}));
+}
+
+// The poll directory holds one journal file, yesterday's of store 1, with that day's sales and
+// refund of store 1 as the registers printed them; the application record names the folder.
+TEST_F(DemoStoreTest, ThePollDirectoryHoldsYesterdaysJournal) {
+    ASSERT_TRUE(demostore::build_demo_store(store, demostore_options()).ok);
+    const std::string poll = store + "/" + demostore::kPollFolderName;
+    EXPECT_EQ(demostore::past_journal_name(platform::encode_date(2025, 1, 15)), "J250115.001");
+    EXPECT_EQ(platform::fs::list_directory(poll), (std::vector<std::string>{"J260614.001"}));
+    shared::TInventTag appl(data, "appltag.dat");
+    EXPECT_EQ(appl.readpolling_directory(), poll);
+
+    const std::string text = platform::fs::read_file(poll + "/J260614.001");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    std::vector<std::string> headers;
+    for (const std::string& line : lines)
+        if (line.rfind("Jun 14/2026  ", 0) == 0) headers.push_back(line);
+    // Store 1's invoices of yesterday: two sales on terminal 1 and a refund on terminal 2.
+    EXPECT_EQ(headers, (std::vector<std::string>{"Jun 14/2026  10:11:00  #1001  1", "Jun 14/2026  10:12:00  #1002  1",
+                                                 "Jun 14/2026  10:13:00  #1003  2"}));
+    const auto has = [&lines](const std::string& wanted) {
+        return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+    };
+    EXPECT_TRUE(has("CLERK: MANAGER  CASHIER: MANAGER"));
+    EXPECT_TRUE(has("1003            1.25      10    12.50   "));
+    EXPECT_TRUE(has("                       GST:      0.63"));
+    EXPECT_TRUE(has("   TENDERED :        CARD :      8.40"));
+    EXPECT_TRUE(has("4001            1.00      -4    -4.00   "));
+    EXPECT_TRUE(has("                     TOTAL:     -4.20"));
 }
 
 TEST_F(DemoStoreTest, UsersSignInWithTheirPasswordsStoredInTheModernForm) {
