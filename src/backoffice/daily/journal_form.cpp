@@ -63,9 +63,13 @@ QFont journal_font(int point_size) {
     return font;
 }
 
+// As wide as its caption needs rather than the style's wide default, so that the four
+// groups and the find box share one tool bar on a 1024 x 768 screen.
 ui::Button* nav_button(QWidget* parent, const char* name, const char* caption) {
     auto* button = new ui::Button(parent, name, caption);
     button->setFocusPolicy(Qt::NoFocus);
+    const int text = button->fontMetrics().horizontalAdvance(button->text());
+    button->setFixedWidth(std::max(text + 24, 48));
     return button;
 }
 
@@ -150,17 +154,22 @@ void TJrnl_frm::build_controls() {
     // The options panel, hidden at start.
     Panel1 = new ui::Panel(this, "Panel1");
     auto* options = inner_layout(Panel1);
+    options->setContentsMargins(12, 12, 12, 12);
     Label1 = new QLabel(QStringLiteral("Source Directory:"), Panel1);
     Label1->setObjectName("Label1");
     Edit1 = new ui::Edit(Panel1, "Edit1");
+    Label1->setBuddy(Edit1);
     RadioGroup1 = new ui::RadioGroup(Panel1, "RadioGroup1");
     RadioGroup1->setTitle(QStringLiteral("Sort Order"));
     RadioGroup1->SetItems({"Store - Date", "Date - Store"});
     Button1 = new ui::Button(Panel1, "Button1", "&Continue");
-    options->addWidget(Label1);
-    options->addWidget(Edit1);
-    options->addWidget(RadioGroup1);
-    options->addWidget(Button1);
+    // The label on the row of its box; the sort order and the button below, at their own width.
+    auto* directory_row = new QHBoxLayout();
+    directory_row->addWidget(Label1);
+    directory_row->addWidget(Edit1, 1);
+    options->addLayout(directory_row);
+    options->addWidget(RadioGroup1, 0, Qt::AlignLeft);
+    options->addWidget(Button1, 0, Qt::AlignLeft);
     options->addStretch(1);
     Panel1->hide();
     body->addWidget(Panel1, 1);
@@ -204,16 +213,18 @@ void TJrnl_frm::build_controls() {
     ComboBox1 = new ui::ComboBox(Panel4, "ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setMinimumWidth(140);
+    ComboBox1->setMinimumWidth(100);
+    ComboBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     BitBtn8 = nav_button(Panel4, "BitBtn8", "Next");
     GroupBox1 = nav_group(Panel4, "GroupBox1", "Summary Info", BitBtn1, BitBtn2);
     GroupBox2 = nav_group(Panel4, "GroupBox2", "Transactions", BitBtn3, BitBtn4);
     GroupBox3 = nav_group(Panel4, "GroupBox3", "Exceptions", BitBtn5, BitBtn6);
     GroupBox4 = nav_group(Panel4, "GroupBox4", "Find Text", ComboBox1, BitBtn8);
+    // The navigation groups at the width of their buttons; the find group takes the rest.
     for (QWidget* w : std::initializer_list<QWidget*>{CopyButton, PrintButton, ToolButton5, GroupBox1,
-                                                      GroupBox2, GroupBox3, GroupBox4})
+                                                      GroupBox2, GroupBox3})
         tools->addWidget(w);
-    tools->addStretch(1);
+    tools->addWidget(GroupBox4, 1);
     view->addLayout(tools);
     auto* captions = new QHBoxLayout();
     Panel5 = new ui::Panel(Panel4, "Panel5");
