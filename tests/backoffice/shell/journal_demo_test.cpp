@@ -60,20 +60,20 @@ std::string find_journal(const std::string& folder) {
     return {};
 }
 
-QAction* find_action(const QList<QAction*>& actions, const std::string& caption) {
+QAction* journal_menu_action(const QList<QAction*>& actions, const std::string& caption) {
     for (QAction* action : actions)
         if (action->text().toStdString() == caption) return action;
     return nullptr;
 }
 
-bo::TJrnl_frm* open_viewer(bo::TForm1& main) {
+bo::TJrnl_frm* open_journal_viewer(bo::TForm1& main) {
     for (QMdiSubWindow* sub : main.MdiArea().subWindowList())
         if (auto* viewer = qobject_cast<bo::TJrnl_frm*>(sub->widget())) return viewer;
     return nullptr;
 }
 
 // A control's rectangle in the coordinates of `top`.
-QRect rect_in(const QWidget* control, const QWidget* top) {
+QRect journal_rect_in(const QWidget* control, const QWidget* top) {
     return QRect(control->mapTo(top, QPoint(0, 0)), control->size());
 }
 
@@ -110,12 +110,12 @@ protected:
 
     // "Electronic Journal" of the Setup menu, chosen; the viewer it opened.
     bo::TJrnl_frm* choose_journal() {
-        QAction* setup_menu = find_action(window->MainMenu1->actions(), "Setup");
+        QAction* setup_menu = journal_menu_action(window->MainMenu1->actions(), "Setup");
         if (!setup_menu || !setup_menu->menu()) return nullptr;
-        QAction* item = find_action(setup_menu->menu()->actions(), "Electronic Journal");
+        QAction* item = journal_menu_action(setup_menu->menu()->actions(), "Electronic Journal");
         if (!item || !item->isEnabled()) return nullptr;
         item->trigger();
-        bo::TJrnl_frm* viewer = open_viewer(*main);
+        bo::TJrnl_frm* viewer = open_journal_viewer(*main);
         if (viewer) viewer->Activation_timerTimer();
         QApplication::processEvents();
         return viewer;
@@ -180,9 +180,9 @@ TEST_F(JournalDemoDesk, TheViewerFits1024By768WithEveryButtonVisible) {
     ASSERT_NE(viewer, nullptr) << script.transcript();
     ASSERT_TRUE(viewer->MdiWindow()->isMaximized());
     // What the main window shows of its children: the MDI area's viewport, on the screen.
-    const QRect area = rect_in(main->MdiArea().viewport(), main.get());
+    const QRect area = journal_rect_in(main->MdiArea().viewport(), main.get());
     ASSERT_TRUE(QRect(0, 0, 1024, 768).contains(area));
-    const QRect inside = area & rect_in(viewer, main.get());
+    const QRect inside = area & journal_rect_in(viewer, main.get());
     struct Control {
         const char* name;
         QWidget* widget;
@@ -198,7 +198,7 @@ TEST_F(JournalDemoDesk, TheViewerFits1024By768WithEveryButtonVisible) {
         const Control& c = controls[i];
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.widget->isVisible());
-        const QRect r = rect_in(c.widget, main.get());
+        const QRect r = journal_rect_in(c.widget, main.get());
         EXPECT_TRUE(inside.contains(r)) << "at " << r.x() << "," << r.y() << " size " << r.width() << "x"
                                         << r.height() << " in " << inside.width() << "x" << inside.height();
         // A button shows its whole caption; the find box has room to type in.
@@ -207,7 +207,7 @@ TEST_F(JournalDemoDesk, TheViewerFits1024By768WithEveryButtonVisible) {
         else
             EXPECT_GE(r.width(), 100);
         for (std::size_t j = 0; j < i; ++j)
-            EXPECT_FALSE(r.intersects(rect_in(controls[j].widget, main.get()))) << "covers " << controls[j].name;
+            EXPECT_FALSE(r.intersects(journal_rect_in(controls[j].widget, main.get()))) << "covers " << controls[j].name;
     }
     for (QGroupBox* group : {viewer->GroupBox1, viewer->GroupBox2, viewer->GroupBox3, viewer->GroupBox4}) {
         SCOPED_TRACE(group->title().toStdString());
@@ -220,14 +220,14 @@ TEST_F(JournalDemoDesk, TheViewerFits1024By768WithEveryButtonVisible) {
     viewer->ToolButton5Click();
     QApplication::processEvents();
     ASSERT_TRUE(viewer->Edit1->isVisible());
-    const QRect label = rect_in(viewer->Label1, main.get());
-    const QRect edit = rect_in(viewer->Edit1, main.get());
+    const QRect label = journal_rect_in(viewer->Label1, main.get());
+    const QRect edit = journal_rect_in(viewer->Edit1, main.get());
     EXPECT_LT(label.right(), edit.left());
     EXPECT_LT(label.top(), edit.bottom());
     EXPECT_GT(label.bottom(), edit.top());
     for (QWidget* control : {static_cast<QWidget*>(viewer->Label1), static_cast<QWidget*>(viewer->Edit1),
                              static_cast<QWidget*>(viewer->RadioGroup1), static_cast<QWidget*>(viewer->Button1)})
-        EXPECT_TRUE(inside.contains(rect_in(control, main.get()))) << control->objectName().toStdString();
+        EXPECT_TRUE(inside.contains(journal_rect_in(control, main.get()))) << control->objectName().toStdString();
     viewer->Close();
 }
 

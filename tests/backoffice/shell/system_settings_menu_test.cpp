@@ -35,9 +35,9 @@ namespace {
 
 namespace ui = platform::ui;
 
-const platform::TDateTime kBuildDay = platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0);
+const platform::TDateTime kSettingsBuildDay = platform::encode_date(2026, 6, 15) + platform::encode_time(9, 0, 0);
 
-QAction* find_action(const QList<QAction*>& actions, const std::string& caption) {
+QAction* settings_menu_action(const QList<QAction*>& actions, const std::string& caption) {
     for (QAction* action : actions)
         if (action->text().toStdString() == caption) return action;
     return nullptr;
@@ -59,7 +59,7 @@ int system_settings_count(bo::TForm1& main) {
 TEST(SystemSettingsMenu, TheDemoManagerOpensTheSystemSettingsEditorFromSetup) {
     testsupport::TempDir tmp;
     const std::string store = tmp.file("ds");
-    platform::FixedClock clock(kBuildDay);
+    platform::FixedClock clock(kSettingsBuildDay);
     demostore::BuildOptions options;
     options.clock = &clock;
     options.minimum_hash_limits = true;
@@ -89,10 +89,10 @@ TEST(SystemSettingsMenu, TheDemoManagerOpensTheSystemSettingsEditorFromSetup) {
 
     // The main window's own menu holds only the top-level "System" menu.
     EXPECT_EQ(main->MainMenu1->actions().size(), 1);
-    QAction* setup_menu = find_action(window->MainMenu1->actions(), "Setup");
+    QAction* setup_menu = settings_menu_action(window->MainMenu1->actions(), "Setup");
     ASSERT_NE(setup_menu, nullptr);
     ASSERT_NE(setup_menu->menu(), nullptr);
-    QAction* item = find_action(setup_menu->menu()->actions(), "SYSTEM Configuration");
+    QAction* item = settings_menu_action(setup_menu->menu()->actions(), "SYSTEM Configuration");
     ASSERT_NE(item, nullptr) << "Setup holds no entry of the system settings editor";
     EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(item->isEnabled());
