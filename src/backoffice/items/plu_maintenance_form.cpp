@@ -455,6 +455,12 @@ void TFrmPLUman::FormCreate(bool called_from_menu) {
         if (Table1 && Table1->ControlsDisabled()) Table1->EnableControls();
         pu::report_error(e);
     }
+    // The pages as forms, with whatever the opening made of them.
+    try {
+        ArrangePageLayouts();
+    } catch (const std::exception& e) {
+        pu::report_error(e);
+    }
 }
 
 void TFrmPLUman::Step01CreateObjects() {
