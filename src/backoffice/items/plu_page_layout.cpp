@@ -2,7 +2,7 @@
 // columns in the order the window made them, each page scrolling only when it cannot fit.
 // Runs once, at the end of the opening, after every pass that makes, binds, shows or hides
 // the page controls.
-#include <QAbstractItemView>
+#include <QTableView>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -56,6 +56,15 @@ const CaptionBox kCaptionBoxes[] = {
     {"Label77", "SheetVerdellSaleEndDate", "SALE_EDATE", false},
     {"Label73", "SheetVerdellDiscPerc", "DISC_PERC", false},
     {"Label86", "SheetVerdellDesc", "DESC", false},
+    {"LabelP1L13", "DBEditP1E13", nullptr, false},
+    {"LabelDBEditP2E7", "DBEditP2E7", "COST", false},
+    {"LabelP2L5", "DBEditP2E5", "ENFORCED", false},
+    {"lblCostDiscount", "dbedDiscountPercentageP2", nullptr, false},
+    {"lblActualCost", "actualCost", nullptr, false},
+    {"Label84", "dbedAltUomSize", "SIZE", false},
+    {"Label85", "dbedAltFactor", nullptr, false},
+    {"Label130", "dbedAltUomPrice", "PRICE_AUOM", false},
+    {"Label131", "dbedAltUomDesc", nullptr, false},
 };
 
 // Boxes the window made without a caption, and the caption they get.
@@ -74,6 +83,8 @@ const BoxCaption kBoxCaptions[] = {
 
 // The widest a box may ask to be in a page's columns.
 constexpr int kBoxWidth = 170;
+// A row wider than this spans the page below its columns.
+constexpr int kWideRow = 360;
 
 // The main boxes of Page 1 that head the page, with their captions: the description, the
 // groups and the price the item is rung up at.
@@ -108,7 +119,7 @@ constexpr int kMaxColumns = 3;
 
 bool is_container(QWidget* w) {
     // A panel round a grid keeps its own arrangement.
-    if (w->findChild<QAbstractItemView*>()) return false;
+    if (w->findChild<QTableView*>()) return false;
     if (qobject_cast<QGroupBox*>(w)) return true;
     // A plain panel holding form controls in a column.
     return w->metaObject() == &QWidget::staticMetaObject && qobject_cast<QVBoxLayout*>(w->layout());
@@ -177,13 +188,21 @@ void TFrmPLUman::ArrangePageLayouts() {
                 label->setVisible(false);
             }
             box = edit;
-        } else if (box->parentWidget() != parent) {
-            // A box made on another page for this caption: its own caption there goes.
-            if (QLabel* own = CaptionOf(box)) own->setVisible(false);
-            const bool hidden = box->isHidden();
-            if (QLayout* old = box->parentWidget()->layout()) old->removeWidget(box);
-            box->setParent(parent);
-            box->setHidden(hidden);
+        } else {
+            // A box made with a caption of its own: this caption takes its place.
+            for (auto& [owner, caption] : captions_)
+                if (owner == box && caption != label) {
+                    caption->setVisible(false);
+                    caption->setBuddy(nullptr);
+                    caption = label;
+                }
+            if (box->parentWidget() != parent) {
+                const bool hidden = box->isHidden();
+                if (QLayout* old = box->parentWidget()->layout()) old->removeWidget(box);
+                box->setParent(parent);
+                box->setHidden(hidden);
+            }
+            label->setVisible(!box->isHidden());
         }
         if (auto* display = qobject_cast<QLabel*>(box)) show_as_box(display);
         label->setBuddy(box);
@@ -295,13 +314,23 @@ void TFrmPLUman::arrange_as_form(QWidget* container, bool page) {
     auto* grid = new QGridLayout(form);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
+    // Rows too wide for a column (the picture slots) go below the columns, across them.
+    std::vector<QWidget*> wide;
+    if (page)
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const Row& r) {
+                                      if (r.caption || r.box->minimumSizeHint().width() <= kWideRow) return false;
+                                      wide.push_back(r.box);
+                                      return true;
+                                  }),
+                   rows.end());
     const int n = static_cast<int>(rows.size());
     const int columns = page ? std::clamp((n + kRowsPerColumn - 1) / kRowsPerColumn, 1, kMaxColumns) : 1;
     const int per_column = (n + columns - 1) / columns;
     for (int i = 0; i < n; ++i) {
         const int col = (i / per_column) * 2, row = i % per_column;
         const Row& r = rows[static_cast<std::size_t>(i)];
-        if (page && !is_container(r.box) && !qobject_cast<QAbstractItemView*>(r.box) &&
+        if (page && !is_container(r.box) && !qobject_cast<QTableView*>(r.box) &&
             r.box->minimumWidth() > kBoxWidth) {
             r.box->setMinimumWidth(kBoxWidth);
             r.box->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -315,9 +344,11 @@ void TFrmPLUman::arrange_as_form(QWidget* container, bool page) {
             grid->addWidget(r.box, row, col + 1);
         }
     }
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        grid->addWidget(wide[i], per_column + static_cast<int>(i), 0, 1, columns * 2, Qt::AlignLeft);
     for (int c = 0; c < columns; ++c)
         grid->setColumnStretch(c * 2 + 1, 1);
-    grid->setRowStretch(per_column, 1);
+    grid->setRowStretch(per_column + static_cast<int>(wide.size()), 1);
 }
 
 } // namespace bo
