@@ -884,6 +884,8 @@ void TFrmPLUman::Step47InventoryHistory() {
 void TFrmPLUman::Step48CaptionAndPages() {
     SetWindowCaption(Caption() + " ( " + services().ReadProgName() + " )");
     bbtnTableClick();
+    // The captions and boxes the form layout adds belong to the pages' captions lists too.
+    MakeFormCaptionsAndBoxes();
     BuildCaptionLists();
     ApplyTabHeadings();
     EnableControlsByFieldsExist();

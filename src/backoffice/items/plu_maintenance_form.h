@@ -306,6 +306,9 @@ public:
     // Lays each record page out as a form (captions beside their boxes, boxes in columns, the
     // page scrolling when it cannot fit); the last piece of the opening.
     void ArrangePageLayouts();
+    // The captions the pages lack beside their boxes and the boxes they lack beside their
+    // captions (opening step 48, before the captions lists are built).
+    void MakeFormCaptionsAndBoxes();
     // Gives this window the place and size of `other`.
     void FitToForm(const QWidget& other);
     void ReadFormOptions();

@@ -144,7 +144,7 @@ void show_as_box(QLabel* display) {
 
 } // namespace
 
-void TFrmPLUman::ArrangePageLayouts() {
+void TFrmPLUman::MakeFormCaptionsAndBoxes() {
     // Page 1's head: the description, groups and price first, each with its caption.
     QWidget* p1 = TabSheet(1);
     if (auto* column = qobject_cast<QVBoxLayout*>(p1->layout())) {
@@ -226,6 +226,9 @@ void TFrmPLUman::ArrangePageLayouts() {
     for (const auto& [owner, caption] : captions_)
         if (caption && owner && !caption->buddy()) caption->setBuddy(const_cast<QWidget*>(owner));
 
+}
+
+void TFrmPLUman::ArrangePageLayouts() {
     // The quick-add rows scroll when the window is short.
     if (QWidget* rows = control("QuickAddRows"); rows && rows->parentWidget() == TabSheet12) {
         auto* scroll = new QScrollArea(TabSheet12);
