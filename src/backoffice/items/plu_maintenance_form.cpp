@@ -455,6 +455,12 @@ void TFrmPLUman::FormCreate(bool called_from_menu) {
         if (Table1 && Table1->ControlsDisabled()) Table1->EnableControls();
         pu::report_error(e);
     }
+    // The pages as forms, with whatever the opening made of them.
+    try {
+        ArrangePageLayouts();
+    } catch (const std::exception& e) {
+        pu::report_error(e);
+    }
 }
 
 void TFrmPLUman::Step01CreateObjects() {
@@ -878,6 +884,8 @@ void TFrmPLUman::Step47InventoryHistory() {
 void TFrmPLUman::Step48CaptionAndPages() {
     SetWindowCaption(Caption() + " ( " + services().ReadProgName() + " )");
     bbtnTableClick();
+    // The captions and boxes the form layout adds belong to the pages' captions lists too.
+    MakeFormCaptionsAndBoxes();
     BuildCaptionLists();
     ApplyTabHeadings();
     EnableControlsByFieldsExist();

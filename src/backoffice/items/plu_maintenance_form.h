@@ -303,6 +303,12 @@ public:
     void FormCreate(bool called_from_menu);
     void FormClose(platform::ui::CloseAction& action) override;
     void FormDestroy();
+    // Lays each record page out as a form (captions beside their boxes, boxes in columns, the
+    // page scrolling when it cannot fit); the last piece of the opening.
+    void ArrangePageLayouts();
+    // The captions the pages lack beside their boxes and the boxes they lack beside their
+    // captions (opening step 48, before the captions lists are built).
+    void MakeFormCaptionsAndBoxes();
     // Gives this window the place and size of `other`.
     void FitToForm(const QWidget& other);
     void ReadFormOptions();
@@ -1147,6 +1153,8 @@ private:
     std::unique_ptr<TOrvantaTable> make_table(const char* name, const char* index);
     void build_controls();
     void build_field_controls();
+    // One page (scrolling) or group of the record view rebuilt as a grid of caption and box.
+    void arrange_as_form(QWidget* container, bool page);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Control helpers of the bindings.
     QWidget* control(const char* name) const;

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "platform/native/process_launcher.h"
 #include "shared/settings/lruntag.h"
 #include "shared/settings/setup_context.h"
+#include "shared/settings/sys_text.h"
 #include "shell_fixture.h"
 
 namespace shell_test {
