@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -163,14 +164,16 @@ void TFrmBankman::build_controls() {
     RadioGroup1 = new ui::RadioGroup(opening, "RadioGroup1");
     RadioGroup1->setTitle("Do Banking For");
     RadioGroup1->SetItems({"Store", "Terminal #", "Cashier #", "Clerk #"});
-    RadioGroup1->setGeometry(16, 16, 160, 140);
+    RadioGroup1->setGeometry(16, 16, 130, 140);
     RadioGroup1->OnClick = [this](int) { RadioGroup1Click(); };
-    make_label(opening, "LabelStoreP1", "Store #", 200, 20);
-    EditStoreP1 = make_box(opening, "EditStoreP1", 300, 16, true);
+    // The store number, the terminal list and the number boxes each beside the choice they
+    // belong to.
+    make_label(opening, "LabelStoreP1", "Store #", 156, 46, 56);
+    EditStoreP1 = make_box(opening, "EditStoreP1", 216, 44, true);
     ComboBox1 = new ui::ComboBox(opening, "ComboBox1");
-    ComboBox1->setGeometry(200, 56, 96, 24);
-    EditCashierP1 = make_box(opening, "EditCashierP1", 200, 96, false);
-    EditClerkP1 = make_box(opening, "EditClerkP1", 200, 96, false);
+    ComboBox1->setGeometry(156, 72, 96, 24);
+    EditCashierP1 = make_box(opening, "EditCashierP1", 156, 100, false);
+    EditClerkP1 = make_box(opening, "EditClerkP1", 156, 128, false);
     digits_only(*EditStoreP1);
     digits_only(*EditCashierP1);
     digits_only(*EditClerkP1);
@@ -214,24 +217,33 @@ void TFrmBankman::build_controls() {
     page2->setObjectName("TabSheet2");
     PageControl1->addTab(page1, "Page 1");
     PageControl1->addTab(page2, "Page 2");
+    // Header: the store and whom, the window as two rows (from, to) under the date and time
+    // headings, the exchange amount on the right.
     LabelPL1 = make_label(page1, "LabelPL1", "Store #", 8, 8, 60);
-    Edit1 = make_box(page1, "Edit1", 70, 4, true, 60);
-    Label4 = make_label(page1, "Label4", "", 140, 8, 80);
-    Edit2 = make_box(page1, "Edit2", 220, 4, true, 60);
-    LabelFrom = make_label(page1, "LabelFrom", "From", 8, 36, 60);
-    EditDateFrom = make_box(page1, "EditDateFrom", 70, 32, true, 80);
-    EditTimeFrom = make_box(page1, "EditTimeFrom", 160, 32, true, 60);
-    LabelTo = make_label(page1, "LabelTo", "To", 240, 36, 40);
-    EditDateTo = make_box(page1, "EditDateTo", 280, 32, true, 80);
-    EditTimeTo = make_box(page1, "EditTimeTo", 370, 32, true, 60);
-    Label2 = make_label(page1, "Label2", "Date", 8, 60, 60);
-    Label3 = make_label(page1, "Label3", "Time", 160, 60, 60);
+    Edit1 = make_box(page1, "Edit1", 72, 4, true, 60);
+    Label4 = make_label(page1, "Label4", "", 144, 8, 80);
+    Edit2 = make_box(page1, "Edit2", 228, 4, true, 60);
+    Label2 = make_label(page1, "Label2", "Date", 72, 32, 88);
+    Label3 = make_label(page1, "Label3", "Time", 164, 32, 64);
+    LabelFrom = make_label(page1, "LabelFrom", "From", 8, 54, 60);
+    EditDateFrom = make_box(page1, "EditDateFrom", 72, 52, true, 88);
+    EditTimeFrom = make_box(page1, "EditTimeFrom", 164, 52, true, 64);
+    LabelTo = make_label(page1, "LabelTo", "To", 8, 82, 60);
+    EditDateTo = make_box(page1, "EditDateTo", 72, 80, true, 88);
+    EditTimeTo = make_box(page1, "EditTimeTo", 164, 80, true, 64);
     Label13 = make_label(page1, "Label13", "Exchange", 440, 8, 80);
-    Edit3 = make_box(page1, "Edit3", 520, 4, true, 80);
+    Edit3 = make_box(page1, "Edit3", 524, 4, true, 80);
     StringGrid1 = new ui::StringGrid(page1, "StringGrid1");
     StringGrid1->SetSize(4, kBankTenderCount + 1);
     StringGrid1->SetFixed(1, 1);
-    StringGrid1->setGeometry(8, 84, 420, 340);
+    // Tall enough for the heading and all twelve tender rows.
+    constexpr int kGridRowHeight = 24;
+    for (int r = 0; r < StringGrid1->rowCount(); ++r)
+        StringGrid1->setRowHeight(r, kGridRowHeight);
+    for (int c = 0; c < 4; ++c)
+        StringGrid1->setColumnWidth(c, 100);
+    StringGrid1->setGeometry(8, 112, 4 * 100 + 2 * StringGrid1->frameWidth() + 4,
+                             (kBankTenderCount + 1) * kGridRowHeight + 2 * StringGrid1->frameWidth() + 4);
     StringGrid1->SetCells(0, 0, "Tender");
     StringGrid1->SetCells(1, 0, "Counted");
     StringGrid1->SetCells(2, 0, "Expected");
@@ -239,21 +251,25 @@ void TFrmBankman::build_controls() {
     StringGrid1->installEventFilter(this);
     connect(StringGrid1, &QTableWidget::currentCellChanged, this,
             [this](int row, int col, int, int) { StringGrid1SelectCell(col, row); });
-    LabelTot01 = make_label(page1, "LabelTot01", "Total", 440, 100, 60);
-    LabelTotal = make_label(page1, "LabelTotal", "0.00", 500, 100, 100);
+    LabelTot01 = make_label(page1, "LabelTot01", "Total", 440, 116, 80);
+    LabelTotal = make_label(page1, "LabelTotal", "0.00", 524, 116, 100);
     Button5 = new ui::Button(page1, "Button5", "Manager Mode");
-    Button5->setGeometry(440, 140, 120, 28);
+    Button5->setGeometry(440, 148, 120, 28);
     Button5->setFocusPolicy(Qt::NoFocus);
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    Label5 = make_label(page1, "Label5", "", 440, 180, 120);
-    LabMem01 = make_label(page1, "LabMem01", "M", 440, 210, 16);
-    Labmemory = make_label(page1, "Labmemory", "0", 460, 210, 100);
+    Label5 = make_label(page1, "Label5", "", 440, 188, 120);
+    LabMem01 = make_label(page1, "LabMem01", "M", 440, 216, 16);
+    Labmemory = make_label(page1, "Labmemory", "0", 460, 216, 100);
     StringGrid2 = new ui::StringGrid(page2, "StringGrid2");
     StringGrid2->SetSize(2, kSummaryGridRows);
     StringGrid2->setColumnWidth(0, 120);
     StringGrid2->setColumnWidth(1, 60);
     StringGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid2->setGeometry(8, 8, 220, 420);
+    // All seventeen rows shown.
+    for (int r = 0; r < kSummaryGridRows; ++r)
+        StringGrid2->setRowHeight(r, kGridRowHeight);
+    StringGrid2->setGeometry(8, 8, 120 + 60 + 2 * StringGrid2->frameWidth() + 4,
+                             kSummaryGridRows * kGridRowHeight + 2 * StringGrid2->frameWidth() + 4);
     StringGrid2->installEventFilter(this);
     ButtonPrint = new ui::Button(input, "ButtonPrint", "Print");
     ButtonPrint->setGeometry(16, 500, 96, 28);
@@ -305,6 +321,13 @@ void TFrmBankman::FormCreate() {
             if (info.grid_row >= 0)
                 StringGrid2->SetCells(0, info.grid_row,
                                       texts.amount_labels[static_cast<std::size_t>(info.amount)]);
+        // The label column widens to its longest label, so none is cut.
+        int label_width = 120;
+        for (int r = 0; r < kSummaryGridRows; ++r)
+            label_width = std::max(label_width, StringGrid2->fontMetrics().horizontalAdvance(QString::fromStdString(
+                                                    StringGrid2->Cells(0, r))) + 16);
+        StringGrid2->setColumnWidth(0, label_width);
+        StringGrid2->resize(label_width + 60 + 2 * StringGrid2->frameWidth() + 4, StringGrid2->height());
         for (int r = 0; r < rows_.Count(); ++r) {
             StringGrid1->SetCells(0, r + 1, rows_.rows[static_cast<std::size_t>(r)].name);
             StringGrid1->SetCells(1, r + 1, "0.00");
@@ -821,22 +844,35 @@ BankingReportChoice TFrmBankman::report_choice() const {
     return choice;
 }
 
-void TFrmBankman::ButtonPrintClick(bool real_click) {
-    if (real_click) {
-        if (!summary_->printed) Edit1Exit();
-        try {
-            Print(report_texts(), report_choice(), *summary_, rows_);
-        } catch (const std::exception& error) {
-            ui_.error("Error", error.what());
-            return;
-        }
+bool TFrmBankman::print_report(std::string& error) {
+    if (!summary_->printed) Edit1Exit();
+    try {
+        Print(report_texts(), report_choice(), *summary_, rows_);
+        return true;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return false;
     }
+}
+
+void TFrmBankman::save_once() {
     if (saved_) return;
     try {
         SaveBanking();
     } catch (const std::exception& error) {
         ui_.error("Error", error.what());
     }
+}
+
+void TFrmBankman::ButtonPrintClick(bool real_click) {
+    // A print that fails leaves the window open and the banking unsaved: it can be printed
+    // again, and closing still asks.
+    std::string error;
+    if (real_click && !print_report(error)) {
+        ui_.error("Error", error);
+        return;
+    }
+    save_once();
 }
 
 void TFrmBankman::SaveBanking() {
@@ -879,7 +915,12 @@ void TFrmBankman::FormClose(ui::CloseAction& action) {
         const std::string question =
             lang_valid_ ? lang_->record_text_at(L::kCloseQuestion) : "Save this banking?";
         const ui::ModalResult answer = ui_.confirm("Confirm", question, ui::buttons::YesNo);
-        ButtonPrintClick(answer == ui::ModalResult::Yes);
+        // The window goes away: the count is saved whether or not the print worked, and a
+        // failed print is reported after the save.
+        std::string error;
+        const bool printed = answer != ui::ModalResult::Yes || print_report(error);
+        save_once();
+        if (!printed) ui_.error("Error", error);
     }
     action = ui::CloseAction::Free;
 }

@@ -4,8 +4,9 @@
 // the banking report and the save of the banking files.
 //
 // A banking is saved once: by its first print, or by closing it unprinted (after the close
-// question); later prints only print. A close by the main window (Tag -1) neither asks nor
-// saves, and the carried totals the calculator consumed stay in place.
+// question, saved even when the print asked for there fails); later prints only print. A
+// close by the main window (Tag -1) neither asks nor saves, and the carried totals the
+// calculator consumed stay in place.
 #pragma once
 
 #include <QPointer>
@@ -160,7 +161,8 @@ public:
     void Edit1KeyPress(char& key);
     void Edit1Exit();
     void StringGrid1SelectCell(int col, int row);
-    // With `real_click` the report is printed first; the banking is then saved (once).
+    // With `real_click` the report is printed first; the banking is then saved (once). A
+    // failed print is shown and saves nothing (the window stays open).
     void ButtonPrintClick(bool real_click = true);
     void SaveBanking();
     void FormClose(platform::ui::CloseAction& action);
@@ -178,6 +180,10 @@ private:
     bool complete_pending();
     void show_memory(bool shown);
     void grid_type(char key);
+    // Prints the report; false with the printer's or journal's error in `error`.
+    bool print_report(std::string& error);
+    // Saves the banking unless it was saved before; a failure is shown.
+    void save_once();
     BankingReportTexts report_texts() const;
     BankingReportChoice report_choice() const;
     void build_controls();

@@ -39,7 +39,9 @@ TFormCashCalc::TFormCashCalc(ui::UiService& ui, QWidget* parent) : Form(parent, 
         const std::string n = std::to_string(kDesignNumbers[static_cast<std::size_t>(i)]);
         auto* label = new QLabel(QString::fromLatin1(kLabelTexts[static_cast<std::size_t>(i)]), this);
         label->setObjectName(QString::fromStdString("Label" + n));
-        label->setGeometry(16, kTop + i * kRowHeight + 4, 80, 20);
+        // Right-aligned, so each denomination ends beside its box.
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(16, kTop + i * kRowHeight + 2, 80, 20);
         auto* box = new ui::Edit(this, "Edit" + n);
         box->SetText("0");
         box->setGeometry(104, kTop + i * kRowHeight, 96, 24);

@@ -112,6 +112,12 @@ void Form::SelectNext(QWidget& from, bool forward) {
     if (next && next != &from) next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
+bool Form::is_active_mdi_child_or_window() const {
+    QMdiSubWindow* sub = MdiWindow();
+    if (sub == nullptr || sub->mdiArea() == nullptr) return true;
+    return sub->mdiArea()->activeSubWindow() == sub;
+}
+
 QMdiSubWindow* Form::MdiWindow() const {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
@@ -184,7 +190,9 @@ void Form::showEvent(QShowEvent* event) {
 }
 
 bool Form::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && OnActivate) OnActivate();
+    // A window's activation reaches every visible widget in it, so an MDI child behind the
+    // active one hears it too: only the active child is being activated.
+    if (event->type() == QEvent::WindowActivate && OnActivate && is_active_mdi_child_or_window()) OnActivate();
     if (event->type() == QEvent::WindowDeactivate && OnDeactivate) OnDeactivate();
     return QDialog::event(event);
 }

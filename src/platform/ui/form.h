@@ -95,6 +95,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // True unless the form is an MDI child whose window is not its area's active one.
+    bool is_active_mdi_child_or_window() const;
     // Preview of a key event sent to a control of this form: true when consumed.
     bool preview_key(QObject* receiver, QKeyEvent* event);
     bool query_close(CloseAction& action);
