@@ -76,6 +76,9 @@ TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui
     layout->setMenuBar(MainMenu1);
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
+    // A window opened next to the maximised main menu window keeps its own size, in front of
+    // it; the main menu window stays maximised behind.
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     layout->addWidget(mdi_, 1);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("StatusBar1"));

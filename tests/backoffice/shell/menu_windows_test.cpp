@@ -5,6 +5,7 @@
 // skipped are printed.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <set>
 
+#include "backoffice/config/tree_node.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
 #include "backoffice/shell/main_form.h"
@@ -81,7 +83,16 @@ std::vector<std::string> faults_of(QMdiArea& area, QMdiSubWindow& sub, QWidget& 
     return faults;
 }
 
+// Store Close makes the store's start directory current; the tests after this one run from
+// where the test program started.
+struct KeepCurrentDirectory {
+    KeepCurrentDirectory() : path(QDir::currentPath()) {}
+    ~KeepCurrentDirectory() { QDir::setCurrent(path); }
+    QString path;
+};
+
 TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScreen) {
+    const KeepCurrentDirectory keep;
     testsupport::TempDir tmp;
     const std::string store = tmp.file("ds");
     const demostore::BuildResult built = demostore::build_demo_store(store, {});
@@ -104,6 +115,8 @@ TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScree
     });
     auto form = std::make_unique<bo::TForm1>(setup, clock, ui, session, hooks);
     ASSERT_TRUE(form->FormCreate()) << ui.transcript();
+    // Settings pages without a form of their own report to the main window.
+    EXPECT_EQ(bo::TTreeNodeData::ApplicationMainForm(), form.get());
     form->setGeometry(0, 0, 1024, 768);
     form->Show();
     hooks.create_main_menu(*form);
@@ -171,8 +184,12 @@ TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScree
         walked.push_back(name + ": " + window->metaObject()->className() + " \"" +
                          opened->windowTitle().toStdString() + "\" " + std::to_string(opened->width()) + "x" +
                          std::to_string(opened->height()));
-        if (area.activeSubWindow() != opened)
+        if (area.activeSubWindow() != opened ||
+            area.subWindowList(QMdiArea::StackingOrder).last() != opened)
             failed.push_back(name + ": opens behind another window");
+        // The main menu window stays maximised behind it.
+        if (!main_menu->isVisible() || !main_menu->isMaximized())
+            failed.push_back(name + ": the main menu window is no longer maximised");
         for (const std::string& fault : faults_of(area, *opened, *window))
             failed.push_back(name + ": " + fault);
         // The window's own close (its X) closes it for good; nothing is left minimised.
@@ -204,6 +221,7 @@ TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScree
     EXPECT_TRUE(failed.empty()) << failed.size() << " faults:\n" << faults;
     EXPECT_TRUE(area.subWindowList().contains(main_menu));
     form.reset();
+    EXPECT_EQ(bo::TTreeNodeData::ApplicationMainForm(), nullptr);
 }
 
 } // namespace
