@@ -407,6 +407,8 @@ TMan_Term_frm::TMan_Term_frm(shared::SetupContext& ctx, platform::ui::UiService&
     Edit4->clear();
     test_position_ = -1;
     loading_ = false;
+    // Once the questions are answered the form is freed (Close and the window's close alike).
+    OnClose = [](platform::ui::CloseAction& action) { action = platform::ui::CloseAction::Free; };
     OnCloseQuery = [this](bool& can_close) { can_close = query_close(); };
     PrintOutput = [](const std::string& title, const std::vector<ManTermPrintLine>& lines) {
         platform::report::TPrinter printer;

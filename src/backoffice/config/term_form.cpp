@@ -537,6 +537,8 @@ TTerm_frm::TTerm_frm(shared::SetupContext& ctx, platform::ui::UiService& ui,
     }
     // 11.
     loading_ = false;
+    // Once the questions are answered the form is freed (Close and the window's close alike).
+    OnClose = [](platform::ui::CloseAction& action) { action = platform::ui::CloseAction::Free; };
     OnCloseQuery = [this](bool& can_close) { can_close = query_close(); };
 }
 

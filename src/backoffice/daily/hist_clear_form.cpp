@@ -65,7 +65,7 @@ TFrm_HistClear::TFrm_HistClear(shared::SetupContext& setup, platform::Clock& clo
     // 1. The tables and the step list; the set-up when not opened from the menu.
     engine_ = std::make_unique<THistClearEngine>(setup_, clock_, ui_, static_cast<HistClearProgress&>(*this));
     if (!called_from_menu) shared::TestSetup(setup_, ui_);
-    SetCaption("Frm_HistClear");
+    SetCaption(kHistClearCaption);
     build_controls();
     OnClose = [this](ui::CloseAction& action) { FormClose(action); };
     OnCloseQuery = [this](bool& can_close) { can_close = !engine_->Busy(); };

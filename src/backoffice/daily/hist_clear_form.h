@@ -35,6 +35,8 @@ struct SetupContext;
 
 namespace bo {
 
+// The window's caption until the language record gives another.
+inline constexpr const char* kHistClearCaption = "Sales History Clearing";
 inline constexpr const char* kHistOpeningPage = "Opening Page";
 inline constexpr const char* kHistProcessing1Page = "Processing1 Page";
 inline constexpr const char* kHistProcessing2Page = "Processing2 Page";

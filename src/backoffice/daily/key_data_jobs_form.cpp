@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -147,6 +149,10 @@ void TFrm_KeyData::SetCalledFromMenu(bool on) {
     called_from_menu = on;
 }
 
+namespace {
+constexpr int kCaptureColumns = 4;
+} // namespace
+
 TFrm_KeyData::TFrm_KeyData(const MaintenanceEnv& env, QWidget* parent)
     : Form(parent, "Frm_KeyData"), Table1(*env.setup, *env.clock), Table2(*env.setup, *env.clock), env_(env) {
     SetCaption("Key Data Jobs");
@@ -169,11 +175,14 @@ TFrm_KeyData::TFrm_KeyData(const MaintenanceEnv& env, QWidget* parent)
     DBGrid1->SetDataSource(&DataSource1);
     DBGrid1->SetColumns({{"JOB_", "Job #"}, {"JOB_DESC", "Job Description"}});
     DBGrid1->SetReadOnly(true);
-    DBNavigator1 = new pu::DBNavigator(listing, "DBNavigator1");
+    DBNavigator1 = new pu::DBNavigator(TabSheet1, "DBNavigator1");
     DBNavigator1->SetDataSource(&DataSource1);
     listing_layout->addWidget(DBGrid1);
-    listing_layout->addWidget(DBNavigator1);
-    page1->addWidget(listing);
+    // The listing and the job's detail side by side, the navigator under them and the
+    // capture switches, scrolled, below: the page fits an office screen of 1024 x 768.
+    auto* top = new QHBoxLayout;
+    page1->addLayout(top);
+    top->addWidget(listing, 1);
 
     auto* detail = new QGroupBox("Job Detail", TabSheet1);
     auto* detail_form = new QFormLayout(detail);
@@ -191,17 +200,24 @@ TFrm_KeyData::TFrm_KeyData(const MaintenanceEnv& env, QWidget* parent)
     CheckNoSave = new_switch(detail, "CheckNoSave", "Don't save any data", DataSource1, "NO_SAVE_");
     for (QWidget* box : std::initializer_list<QWidget*>{CheckPoll, CheckClear, CheckEnforce, CheckNoSave})
         detail_form->addRow(box);
-    page1->addWidget(detail);
+    top->addWidget(detail, 1);
+    page1->addWidget(DBNavigator1);
 
-    auto* capture = new QGroupBox("Capture Data", TabSheet1);
+    auto* capture_scroll = new QScrollArea(TabSheet1);
+    capture_scroll->setObjectName("CaptureScroll");
+    capture_scroll->setWidgetResizable(true);
+    capture_scroll->setFrameShape(QFrame::NoFrame);
+    auto* capture = new QGroupBox("Capture Data");
     auto* capture_grid = new QGridLayout(capture);
     for (int n = 0; n < kKeyDataSwitchCount; ++n) {
         Switches[static_cast<std::size_t>(n)] = new_switch(
             capture, "STD_" + std::to_string(n + 1), KeyDataSwitchCaptions()[static_cast<std::size_t>(n)],
             DataSource1, switch_field(Table1, n));
-        capture_grid->addWidget(Switches[static_cast<std::size_t>(n)], n / 3, n % 3);
+        capture_grid->addWidget(Switches[static_cast<std::size_t>(n)], n / kCaptureColumns,
+                                n % kCaptureColumns);
     }
-    page1->addWidget(capture);
+    capture_scroll->setWidget(capture);
+    page1->addWidget(capture_scroll, 1);
     Button1 = new pu::Button(TabSheet1, "Button1", "Edit Job");
     page1->addWidget(Button1);
 

@@ -191,8 +191,9 @@ TFrmMatrixman::TFrmMatrixman(const MaintenanceEnv& env, MatrixListTexts& list_te
         if (old == StringGrid1 && now && !Panel8->isAncestorOf(now)) HidePickList();
     });
 
-    Button1 = new pu::Button(Panel2, "Button1", "List Maintenance");
-    Panel2->layout()->addWidget(Button1);
+    // Beside the matrix's code: the bottom panel's navigator leaves no room on a 1024 x 768 screen.
+    Button1 = new pu::Button(FieldsPanel, "Button1", "List Maintenance");
+    header->addWidget(Button1, 0, 2);
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
     connect(PopupMenu2->addAction("Colour"), &QAction::triggered, this, [this] { OpenListMaintenance("C"); });

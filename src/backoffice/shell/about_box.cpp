@@ -93,7 +93,11 @@ std::string FreeResText(int percent) {
 TAboutBox::TAboutBox(shared::SetupContext& ctx, QWidget* parent, bool called_from_menu,
                      const MemoryStatus& memory)
     : platform::ui::Form(parent, "TAboutBox") {
-    if (called_from_menu) setAttribute(Qt::WA_DeleteOnClose);
+    if (called_from_menu) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        // Closed from the menu's window it goes for good, not to an icon.
+        OnClose = [](platform::ui::CloseAction& action) { action = platform::ui::CloseAction::Free; };
+    }
     SetCaption("About");
     // 1. The program name and copyright of the system INI.
     std::string prog_name, copyright;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "backoffice/config/tree_node.h"
 #include "backoffice/language/session.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "backoffice/shell/login_form.h"
@@ -65,6 +66,9 @@ TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui
                Session& session, ShellHooks hooks)
     : platform::ui::Form(nullptr, "Form1"), setup_(setup), clock_(clock), ui_(ui), session_(session),
       hooks_(std::move(hooks)), services_(setup, clock, ui) {
+    // The first form the program makes is the application's main form: settings pages whose
+    // controls sit on no form of their own report to it.
+    TTreeNodeData::SetApplicationMainForm(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     MainMenu1 = new QMenuBar(this);
@@ -72,6 +76,9 @@ TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui
     layout->setMenuBar(MainMenu1);
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
+    // A window opened next to the maximised main menu window keeps its own size, in front of
+    // it; the main menu window stays maximised behind.
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     layout->addWidget(mdi_, 1);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("StatusBar1"));
@@ -99,6 +106,7 @@ TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui
 
 TForm1::~TForm1() {
     FormDestroy();
+    if (TTreeNodeData::ApplicationMainForm() == this) TTreeNodeData::SetApplicationMainForm(nullptr);
 }
 
 std::string TForm1::current_file(const char* name) const {

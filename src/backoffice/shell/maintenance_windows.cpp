@@ -19,6 +19,7 @@
 #include "backoffice/shell/user_maintenance_form.h"
 #include "platform/ui/form.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <memory>
@@ -77,21 +78,20 @@ WindowClass ItemMaintenanceWindow() {
     return window;
 }
 
-// Codes 58 to 60: the list window on SIZE, COLOUR or WIDTH, a plain window owned by the main
-// window, titled in the current language and shown without waiting. The shared texts live
+// Codes 58 to 60: the list window on SIZE, COLOUR or WIDTH, a child window of the main
+// window, titled in the current language and shown without waiting. Each list has its own
+// window: choosing the colours while the sizes are open opens the colours. The shared texts live
 // as long as the registry.
 void register_list_window(TForm1& main, int code, const char* table, const char* kind,
                           const std::shared_ptr<MatrixListTexts>& texts) {
     WindowClass window = MaintenanceWindowClass<TFrmMatrix_Listman>(
         "TFrmMatrix_Listman", 1, [](TForm1&, bool) -> platform::ui::Form* { return nullptr; });
+    // One window per list: the one-window rule brings an open window of the same list forward.
+    window.is_of_class = [table = std::string(table)](const platform::ui::Form& form) {
+        const auto* list = dynamic_cast<const TFrmMatrix_Listman*>(&form);
+        return list && list->TableBaseName() == table;
+    };
     window.special = [texts, table, kind](TForm1& m, const TMenuInfo& entry) -> platform::ui::Form* {
-        // One window per list: an open one is brought forward.
-        for (auto* open : m.findChildren<TFrmMatrix_Listman*>(Qt::FindDirectChildrenOnly))
-            if (open->TableBaseName() == table && open->isVisible()) {
-                open->raise();
-                open->activateWindow();
-                return nullptr;
-            }
         texts->TableName = table;
         texts->IndexName = "CODE";
         auto* form = new TFrmMatrix_Listman(maintenance_env(m), *texts, &m);
@@ -99,7 +99,7 @@ void register_list_window(TForm1& main, int code, const char* table, const char*
         form->SetCaption(title);
         form->Panel1->SetCaption(title);
         form->setProperty("HelpContext", entry.HelpContext);
-        form->Show();
+        platform::ui::add_mdi_child(m.MdiArea(), *form);
         return form;
     };
     main.Windows().Register(code, std::move(window));

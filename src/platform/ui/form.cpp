@@ -1,6 +1,8 @@
 // The form base: life cycle, key preview, modal runs and the MDI instance rule.
 #include "platform/ui/form.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
@@ -273,12 +275,32 @@ bool Form::preview_key(QObject* receiver, QKeyEvent* event) {
 }
 
 QMdiSubWindow* add_mdi_child(QMdiArea& area, Form& form) {
+    // A form its constructor sized keeps that size inside its frame.
+    const bool sized = form.testAttribute(Qt::WA_Resized);
+    const QSize wanted = form.size();
     QMdiSubWindow* sub = area.addSubWindow(&form);
     sub->setWindowTitle(form.windowTitle());
     sub->setObjectName(form.objectName() + QStringLiteral("_window"));
-    sub->show();
+    // Next to a maximised child (the main menu window) a new child opens at its own size in
+    // front of it, not maximised behind it.
+    sub->showNormal();
     form.show();
+    if (sized) {
+        const QSize frame = sub->size() - form.size();
+        sub->resize(wanted + frame);
+    }
+    // The child stays inside the main window's area: no larger than it, its corner moved in.
+    const QRect room = area.viewport()->rect();
+    if (!room.isEmpty()) {
+        const QSize fitted = sub->size().boundedTo(room.size()).expandedTo(sub->minimumSizeHint());
+        if (fitted != sub->size()) sub->resize(fitted);
+        QPoint at = sub->pos();
+        at.setX(std::max(0, std::min(at.x(), room.width() - sub->width())));
+        at.setY(std::max(0, std::min(at.y(), room.height() - sub->height())));
+        if (at != sub->pos()) sub->move(at);
+    }
     area.setActiveSubWindow(sub);
+    sub->raise();
     return sub;
 }
 

@@ -128,7 +128,7 @@ TEST_F(HistClearFormTest, EveryStepStartsDisabledFrom1980ToTodayLessTheHistory) 
         pages.push_back(w.Notebook1->widget(i)->objectName().toStdString());
     EXPECT_EQ(pages, (std::vector<std::string>{"Opening Page", "Processing1 Page", "Processing2 Page",
                                                "New Page", "Finishing Page"}));
-    EXPECT_EQ(w.Caption(), "Frm_HistClear");
+    EXPECT_EQ(w.Caption(), "Sales History Clearing");
     EXPECT_EQ(setup.ShortDateFormat, "mm/dd/yyyy");
     EXPECT_EQ(w.TerminalDirectory(), "C:\\TERM1\\");
     ASSERT_EQ(w.BoxList().size(), 11u);
