@@ -45,7 +45,11 @@ bool TSysTag_Frm::CalledFromMenu() {
 TSysTag_Frm::TSysTag_Frm(shared::SetupContext& ctx, platform::ui::UiService& ui, QWidget* parent,
                          bool called_from_menu)
     : platform::ui::Form(parent, "TSysTag_Frm"), ctx_(ctx), ui_(ui) {
-    if (called_from_menu) setAttribute(Qt::WA_DeleteOnClose);
+    if (called_from_menu) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        // A window of the main window's menu closes for good (Close and the window's close alike).
+        OnClose = [](platform::ui::CloseAction& action) { action = platform::ui::CloseAction::Free; };
+    }
     SetCaption("SYSTEM Configuration");
     KeyPreview = true;
     auto* outer = new QVBoxLayout(this);

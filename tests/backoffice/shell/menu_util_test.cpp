@@ -213,6 +213,7 @@ protected:
                                                "1060=M,1Summary,3Exe,5storetally\r\n";
     void SetUp() override {
         MenuTest::SetUp();
+        previous_directory = std::filesystem::current_path();
         setup.current_directory = run();
         setup.program_file = prog() + "/storedesk";
     }
@@ -251,8 +252,14 @@ protected:
         window = qobject_cast<bo::TMDIChildCountForm*>(form->MdiArea().subWindowList().front()->widget());
         ASSERT_NE(window, nullptr);
     }
-    void TearDown() override { form.reset(); }
+    // Starting a program moves into the program's start directory, which goes with the
+    // test's folder: the next test starts where this one did.
+    void TearDown() override {
+        form.reset();
+        std::filesystem::current_path(previous_directory);
+    }
 
+    std::filesystem::path previous_directory;
     shared::SetupContext setup;
     bo::Session session;
     bo::ShellHooks hooks;

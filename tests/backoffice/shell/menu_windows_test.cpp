@@ -213,7 +213,7 @@ TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScree
     for (const std::string& line : skipped)
         std::cout << "  " << line << "\n";
     std::cout << std::flush;
-    EXPECT_EQ(walked.size(), 27u);
+    EXPECT_EQ(walked.size(), 28u);
     EXPECT_EQ(skipped.size(), 5u);
     std::string faults;
     for (const std::string& line : failed)
