@@ -310,6 +310,33 @@ TEST(FormTest, MdiChildClosesToMinimisedByDefault) {
     EXPECT_TRUE(f->MdiWindow()->isMinimized());
 }
 
+// A window's activation reaches every widget in it: of the MDI children only the area's active
+// one hears it as its own (a maximised child behind must not take the front for it).
+TEST(FormTest, OnlyTheActiveMdiChildIsActivatedWithItsWindow) {
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    auto* behind = new Form(nullptr, "Behind");
+    auto* front = new Form(nullptr, "Front");
+    add_mdi_child(area, *behind);
+    add_mdi_child(area, *front);
+    area.setActiveSubWindow(front->MdiWindow());
+    int behind_activated = 0, front_activated = 0;
+    behind->OnActivate = [&] { ++behind_activated; };
+    front->OnActivate = [&] { ++front_activated; };
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(behind, &activate);
+    QCoreApplication::sendEvent(front, &activate);
+    EXPECT_EQ(behind_activated, 0);
+    EXPECT_EQ(front_activated, 1);
+    // A form of its own window is activated with it.
+    Form alone(nullptr, "Alone");
+    int alone_activated = 0;
+    alone.OnActivate = [&] { ++alone_activated; };
+    QCoreApplication::sendEvent(&alone, &activate);
+    EXPECT_EQ(alone_activated, 1);
+}
+
 TEST(FormTest, CaptionColourAndFontAsSet) {
     Form form(nullptr, "Styled");
     form.SetCaption("Department Maintenance");
