@@ -26,32 +26,15 @@
 #include "platform/ini/ini_file.h"
 #include "shared/sale/transaction_buffer.h"
 #include "temp_dir.h"
+#include "virtual_display.h"
 
 namespace demo_program {
 
-// The first executable `name` on the PATH, or nothing.
-inline std::optional<std::string> program_on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string rest = path ? path : "/usr/bin:/bin";
-    while (!rest.empty()) {
-        const std::size_t colon = rest.find(':');
-        const std::string folder = rest.substr(0, colon);
-        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
+using testsupport::program_on_path;
 
-// Real-time polling with a bound: the program runs on its own, so the test can only look
-// again until the condition holds or the bound passes.
+// Real-time polling with a bound (the register runs on its own).
 inline bool demo_program_wait(const std::function<bool()>& done, int bound_ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return testsupport::wait_until(done, bound_ms);
 }
 
 // The records of a record file (32-byte header, then blocks of: 2-byte length L, a free flag,
@@ -146,8 +129,6 @@ inline std::set<std::string> demo_program_unavailable(const std::string& term) {
 class DemoProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        xvfb_path = program_on_path("Xvfb");
-        xdotool_path = program_on_path("xdotool");
         env_path = program_on_path("env");
         if (const char* display = std::getenv("DISPLAY")) saved_display = display;
     }
@@ -164,86 +145,27 @@ protected:
 
     // Starts Xvfb on a free display; the reason when it cannot.
     std::optional<std::string> start_display() {
-        if (!xvfb_path) return "Xvfb is not installed";
-        if (!xdotool_path) return "xdotool is not installed";
         if (!env_path) return "env is not on the PATH";
-        // The server keeps running between clients (-noreset): a reset when the last client
-        // leaves refuses the connections made meanwhile. A server whose display takes no
-        // client is ended and another started.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            try {
-                xvfb.start(*xvfb_path, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                                        "-noreset"});
-            } catch (const std::exception& e) {
-                return std::string("Xvfb cannot start: ") + e.what();
-            }
-            const std::optional<std::string> number = xvfb.read_line(5000);
-            if (!number || number->empty()) return "Xvfb did not report a display";
-            display = ":" + *number;
-            ::setenv("DISPLAY", display.c_str(), 1);
-            if (demo_program_wait([&] { return xdotool({"getdisplaygeometry"}) == 0; }, 5000))
-                return std::nullopt;
-            stop_display();
-        }
-        return "Xvfb's display takes no clients";
+        if (std::optional<std::string> reason = screen.start()) return reason;
+        display = screen.name();
+        return std::nullopt;
     }
-    // Ends the display server (SIGTERM, so that it removes its socket and lock).
-    void stop_display() {
-        xvfb.kill(SIGTERM);
-        xvfb.wait();
-    }
+    void stop_display() { screen.stop(); }
 
     // Runs xdotool with `args`; its exit code.
-    int xdotool(const std::vector<std::string>& args) {
-        testsupport::ChildProcess tool;
-        tool.start(*xdotool_path, args);
-        tool.close_stdin();
-        while (tool.read_line(5000)) {
-        }
-        return tool.wait();
-    }
+    int xdotool(const std::vector<std::string>& args) { return screen.xdotool(args); }
 
     // The name of the window holding the keyboard focus: the main window is "Orvanta
     // Tallyhall", a dialog over it carries its own title before the program's name.
-    std::string focused_window_name() {
-        testsupport::ChildProcess tool;
-        tool.start(*xdotool_path, {"getwindowfocus", "getwindowname"});
-        tool.close_stdin();
-        std::string name;
-        while (const std::optional<std::string> line = tool.read_line(5000))
-            if (name.empty()) name = *line;
-        tool.wait();
-        return name;
-    }
+    std::string focused_window_name() { return screen.focused_window_name(); }
     static bool is_dialog_name(const std::string& name) {
         return name.find("Orvanta") != std::string::npos && name != "Orvanta Tallyhall";
     }
     static bool is_main_name(const std::string& name) { return name == "Orvanta Tallyhall"; }
 
     // Whether the window holding the focus is the one `wanted` names; if not, the focus is
-    // given to a shown window of that name. The display runs no window manager, so a window
-    // the program raises before it is mapped can be left without the focus it asked for.
-    bool focus_window(bool (*wanted)(const std::string&)) {
-        if (wanted(focused_window_name())) return true;
-        testsupport::ChildProcess search;
-        search.start(*xdotool_path, {"search", "--onlyvisible", "--name", "Orvanta"});
-        search.close_stdin();
-        std::vector<std::string> ids;
-        while (const std::optional<std::string> line = search.read_line(5000))
-            if (!line->empty()) ids.push_back(*line);
-        search.wait();
-        for (const std::string& id : ids) {
-            testsupport::ChildProcess naming;
-            naming.start(*xdotool_path, {"getwindowname", id});
-            naming.close_stdin();
-            std::string name;
-            while (const std::optional<std::string> line = naming.read_line(5000))
-                if (name.empty()) name = *line;
-            naming.wait();
-            if (wanted(name)) xdotool({"windowfocus", id});
-        }
-        return wanted(focused_window_name());
-    }
+    // given to a shown window of that name.
+    bool focus_window(bool (*wanted)(const std::string&)) { return screen.focus_window(wanted, "Orvanta"); }
 
     void type(const std::string& text) { ASSERT_EQ(xdotool({"type", "--delay", "20", text}), 0) << text; }
     void key(const std::string& name) { ASSERT_EQ(xdotool({"key", name}), 0) << name; }
@@ -329,9 +251,9 @@ protected:
     testsupport::TempDir tmp;
     std::string store = tmp.file("ds");
     std::string term = store + "/term1";
-    std::optional<std::string> xvfb_path, xdotool_path, env_path, saved_display;
+    std::optional<std::string> env_path, saved_display;
     std::string display;
-    testsupport::ChildProcess xvfb;
+    testsupport::VirtualDisplay screen;
     testsupport::ChildProcess register_program;
 };
 

@@ -1,0 +1,256 @@
+// The real storedesk program in a real window on a fresh demo store: started in the station's
+// start directory on a virtual X display, the manager signs in at the login window, opens
+// Items > PLU Maintenance through the menu, finds item 1001 and changes its price on Page 1
+// with keys and clicks. The item table holds the new price and every register's change feed
+// the item's change line; a screenshot of Page 1 is kept beside the test program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "build_paths.h"
+#include "child_process.h"
+#include "platform/data/table.h"
+#include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
+#include "platform/text/format.h"
+#include "platform/text/strings.h"
+#include "shared/feed/feed_files.h"
+#include "shared/feed/feed_line.h"
+#include "temp_dir.h"
+#include "virtual_display.h"
+
+namespace storedesk_window_test {
+namespace {
+
+// Places in the item window and the main menu, relative to the main window (which a display
+// without a window manager shows at the screen's top left corner, 1024 x 700). The menu bar
+// of the "Main Menu" window: its first menu ("Setup").
+constexpr int kFirstMenuX = 30, kMenuBarY = 51;
+// The item window: its "Active Search" box, its "Page 1" tab and Page 1's "Description:" box
+// (in its top rows, which stay in place while the rows below follow the item's panels).
+constexpr int kSearchX = 450, kSearchY = 96;
+constexpr int kPage1TabX = 65, kPage1TabY = 150;
+constexpr int kDescriptionX = 240, kDescriptionY = 234;
+// Tab steps from "Description:" to "Price:" (Department, Sub-Department, Category, Family).
+constexpr int kTabsToPrice = 5;
+
+// Lines of the item window's diagnostic log that mark its steps.
+constexpr const char* kWindowOpened = "After Scroll manual by Form Create";
+constexpr const char* kKeyDown = "xx form key down";
+constexpr const char* kPosted = "After Post done";
+
+class StoreDeskWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* d = std::getenv("DISPLAY")) saved_display = d;
+    }
+    void TearDown() override {
+        // A failed step leaves the screen it failed on beside Page 1's picture.
+        if (HasFailure() && !screen.name().empty()) {
+            const std::string picture = artefact("item_window_failure.png");
+            if (!screen.screenshot(picture)) std::cout << "the screen at the failure: " << picture << "\n";
+        }
+        desk.kill();
+        desk.wait();
+        screen.stop();
+        if (saved_display)
+            ::setenv("DISPLAY", saved_display->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+    }
+
+    // A file of the artefacts folder beside the test program.
+    static std::string artefact(const std::string& name) {
+        const std::filesystem::path folder =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "artefacts";
+        std::filesystem::create_directories(folder);
+        return (folder / name).string();
+    }
+
+    void build_store() {
+        testsupport::ChildProcess builder;
+        builder.start(build_paths::demostore_program(), {store});
+        builder.close_stdin();
+        while (builder.read_line(60000)) {
+        }
+        ASSERT_EQ(builder.wait(), 0) << "the demo store builder failed in " << store;
+    }
+    // storedesk as scripts/run-demo --back-office starts it: in the station's start directory,
+    // with its diagnostic log on (the log marks the item window's steps). Its single-copy
+    // socket lives in this test's own folder, apart from other tests' copies.
+    void start_desk() {
+        platform::IniFile(store + "/programs/storedesk.INI").WriteString("DIAGNOSTIC", "LOGFILE", "yes");
+        const std::string sockets = tmp.file("s");
+        testsupport::make_dirs(sockets);
+        desk.start("/usr/bin/env", {"-C", office, "TMPDIR=" + sockets, "QT_QPA_PLATFORM=xcb",
+                                    "DISPLAY=" + screen.name(), build_paths::storedesk_program()});
+        desk.close_stdin();
+    }
+
+    // The diagnostic logs of the start directory (storedesk<yyyymmdd>.txt), one after another.
+    std::string log_text() {
+        std::string text;
+        try {
+            for (const std::string& name : platform::fs::list_directory(office))
+                if (name.rfind("storedesk2", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".txt")
+                    text += platform::fs::read_file(office + "/" + name);
+        } catch (const std::exception&) {
+        }
+        return text;
+    }
+    int log_count(const std::string& mark) {
+        const std::string text = log_text();
+        int n = 0;
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+            ++n;
+        return n;
+    }
+    std::string log_tail() {
+        const std::string text = log_text();
+        return "\nstoredesk's log ends:\n" + text.substr(text.size() > 1500 ? text.size() - 1500 : 0);
+    }
+
+    void key(const std::string& name) { ASSERT_EQ(screen.xdotool({"key", name}), 0) << name; }
+    void type(const std::string& text) { ASSERT_EQ(screen.xdotool({"type", "--delay", "20", text}), 0) << text; }
+    void click(int x, int y, int times = 1) {
+        ASSERT_EQ(screen.xdotool({"mousemove", "--window", main_window, std::to_string(x), std::to_string(y),
+                                  "click", "--repeat", std::to_string(times), "1"}),
+                  0)
+            << x << "," << y;
+    }
+    // A shown popup menu: a window of the program's name alone (a name xdotool's search by
+    // name does not find, so every shown window is asked for its name).
+    bool menu_shown() {
+        for (const std::string& id : screen.visible_windows(""))
+            if (screen.window_name(id) == "Orvanta POS") return true;
+        return false;
+    }
+
+    // The item's field in the store's item table, "(missing)" without the item.
+    std::string plu_field(const std::string& code, const char* field) {
+        platform::data::Table t;
+        t.SetDatabaseName(store + "/data");
+        t.SetTableName("PLU");
+        t.SetIndexName("CODE");
+        t.Open();
+        if (!t.FindKey({platform::data::FieldValue(code)})) return "(missing)";
+        return platform::trim(t.FieldByName(field).AsString());
+    }
+    // The lines of a terminal's register feed about item `code`, as their fields.
+    std::vector<std::vector<std::string>> feed_lines_of(const std::string& terminal, const std::string& code) {
+        const std::string feed = shared::FeedFiles(terminal, shared::kItemFeedExtension).feed;
+        std::vector<std::vector<std::string>> out;
+        if (!platform::fs::file_exists(feed)) return out;
+        for (const std::string& line : platform::split_text_lines(platform::fs::read_file(feed))) {
+            std::vector<std::string> fields = platform::split(line, shared::kFeedSeparator);
+            if (fields.size() > 3 && fields[0] == "183" && fields[1] == "1" && fields[2] == code)
+                out.push_back(std::move(fields));
+        }
+        return out;
+    }
+
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    const std::string office = store + "/office";
+    std::optional<std::string> saved_display;
+    testsupport::VirtualDisplay screen;
+    testsupport::ChildProcess desk;
+    std::string main_window;
+};
+
+TEST_F(StoreDeskWindow, TheManagerChangesAnItemsPriceOnPageOneAndTheRegistersGetIt) {
+    if (const std::optional<std::string> reason = screen.start()) GTEST_SKIP() << *reason;
+    ASSERT_NO_FATAL_FAILURE(build_store());
+    ASSERT_EQ(plu_field("1001", "PRICE"), "2.49");
+    ASSERT_NO_FATAL_FAILURE(start_desk());
+
+    // The login window: user number, Tab, password, Return.
+    const auto is_login = [](const std::string& name) { return name.find("Orvanta POS Login") != std::string::npos; };
+    ASSERT_TRUE(testsupport::wait_until([&] { return screen.focus_window(is_login, "Orvanta"); }, 30000))
+        << "storedesk did not show its login window";
+    type("1");
+    key("Tab");
+    type("manager1");
+    key("Return");
+    // The main window, titled with the store's name.
+    const auto is_main = [](const std::string& name) { return name.rfind("DEMO STORE", 0) == 0; };
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return platform::fs::file_exists(office + "/UserInfo.dat") && screen.focus_window(is_main, "Orvanta"); },
+        30000))
+        << "the manager's login did not reach the main window";
+    for (const std::string& id : screen.visible_windows("Orvanta"))
+        if (is_main(screen.window_name(id))) main_window = id;
+    ASSERT_FALSE(main_window.empty());
+
+    // Items > PLU Maintenance: a click opens the first menu of the "Main Menu" window, three
+    // steps right reach Items with its first entry chosen. The menu bar is built after the
+    // login, so the click is tried again until a menu opens.
+    bool opened = false;
+    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(click(kFirstMenuX, kMenuBarY));
+        opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
+    }
+    ASSERT_TRUE(opened) << "the main menu did not open";
+    key("Right");
+    key("Right");
+    key("Right");
+    key("Return");
+    ASSERT_TRUE(testsupport::wait_until([&] { return log_count(kWindowOpened) == 1; }, 30000))
+        << "the item window did not open" << log_tail();
+
+    // Item 1001 by the active search (the item code index), then its record view (Esc).
+    ASSERT_NO_FATAL_FAILURE(click(kSearchX, kSearchY, 3));
+    type("1001");
+    key("Return");
+    const int keys_before = log_count(kKeyDown);
+    key("Escape");
+    ASSERT_TRUE(testsupport::wait_until([&] { return log_count(kKeyDown) > keys_before; }, 10000))
+        << "the item window took no keys" << log_tail();
+    ASSERT_NO_FATAL_FAILURE(click(kPage1TabX, kPage1TabY));
+
+    // Edit (F3), the new price in Page 1's "Price:" box, reached from "Description:" by Tab,
+    // save (F2).
+    key("F3");
+    ASSERT_NO_FATAL_FAILURE(click(kDescriptionX, kDescriptionY));
+    for (int n = 0; n < kTabsToPrice; ++n)
+        key("Tab");
+    key("ctrl+a");
+    type("2.99");
+    key("F2");
+    ASSERT_TRUE(testsupport::wait_until([&] { return log_count(kPosted) == 1; }, 20000))
+        << "the item was not saved" << log_tail();
+
+    // Page 1 after the save, kept as the test's picture.
+    const std::string picture = artefact("item_window_page1.png");
+    if (const std::optional<std::string> failed = screen.screenshot(picture))
+        std::cout << "no screenshot of Page 1: " << *failed << "\n";
+    else
+        std::cout << "screenshot of Page 1: " << picture << "\n";
+    RecordProperty("screenshot", picture);
+
+    // The item table: the new price on item 1001, its neighbour as it was.
+    EXPECT_EQ(plu_field("1001", "PRICE"), "2.99");
+    EXPECT_EQ(plu_field("1001", "DESC"), "WHITE BREAD");
+    EXPECT_EQ(plu_field("1002", "PRICE"), "5.99");
+
+    // Every register of the store has one change line of the item in its feed, with the
+    // price in cents (tag 5) and the description (tag 3).
+    for (const char* terminal : {"term1", "term2", "term3", "term4"}) {
+        const auto lines = feed_lines_of(store + "/" + terminal, "1001");
+        ASSERT_EQ(lines.size(), 1u) << terminal;
+        const std::vector<std::string>& fields = lines.front();
+        const auto has = [&](const std::string& item) {
+            return std::find(fields.begin(), fields.end(), item) != fields.end();
+        };
+        EXPECT_TRUE(has("5299")) << terminal;
+        EXPECT_TRUE(has("3WHITE BREAD")) << terminal;
+        EXPECT_TRUE(feed_lines_of(store + "/" + terminal, "1002").empty()) << terminal;
+    }
+}
+
+} // namespace
+} // namespace storedesk_window_test
