@@ -70,8 +70,8 @@ public:
 
     // The multi-monitor values of MAIN_FORM, which the root page mirrors into its controls:
     // support enabled, the chosen desktop resolution ("width" "x" "height", "" for none) and
-    // whether the panels are locked.
-    bool EnableMultiMonitor = true;
+    // whether the panels are locked. Support is off until a file says "True", as for the register.
+    bool EnableMultiMonitor = false;
     std::string Resolution;
     bool LockPanels = false;
 

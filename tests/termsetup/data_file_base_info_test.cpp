@@ -200,7 +200,7 @@ TEST_F(LayoutModelTest, WithoutAFileTheModelHasItsDefaults) {
     EXPECT_EQ(info.Scale.Color, kSilver);
     EXPECT_FALSE(info.Scale.Visible);
     EXPECT_EQ(info.Scale.Precision, 0);
-    EXPECT_TRUE(info.EnableMultiMonitor);
+    EXPECT_FALSE(info.EnableMultiMonitor); // no file: off, as the register takes it
     EXPECT_FALSE(info.LockPanels);
     EXPECT_TRUE(info.TouchPanels.empty());
 }
@@ -239,13 +239,14 @@ TEST_F(LayoutModelTest, AlignmentAndMultiMonitorKeys) {
     DataFileBaseInfo info = model();
     EXPECT_EQ(info.Receipt.Alignment, 2);
     EXPECT_EQ(info.MainMenu.Alignment, 0);
-    EXPECT_TRUE(info.EnableMultiMonitor);
+    // A missing key reads as off, as the register reads it, so a save does not switch it on.
+    EXPECT_FALSE(info.EnableMultiMonitor);
     EXPECT_FALSE(info.LockPanels);
     EXPECT_EQ(info.Resolution, "");
     info.Save();
     EXPECT_EQ(saved("PANEL_RECEIPT", "ALIGNMENT"), "Right");
     EXPECT_EQ(saved("PANEL_MAINMENU", "ALIGNMENT"), "NONE");
-    EXPECT_EQ(saved("MAIN_FORM", "Enable Multi-Monitor Support"), "True");
+    EXPECT_EQ(saved("MAIN_FORM", "Enable Multi-Monitor Support"), "False");
     EXPECT_EQ(saved("MAIN_FORM", "Multi-Monitor Lock Panels"), "False");
     // No resolution chosen: the two keys are not written, the old value stays.
     EXPECT_EQ(saved("MAIN_FORM", "Horizontal Desktop Resolution"), "1280");
@@ -262,7 +263,7 @@ struct FlagCase {
     const char* name;
     const char* text;
     bool lock;   // default false
-    bool enable; // default true
+    bool enable; // default false, as the register reads a key it cannot read as "True"
 };
 
 void PrintTo(const FlagCase& c, std::ostream* os) {
@@ -271,7 +272,7 @@ void PrintTo(const FlagCase& c, std::ostream* os) {
 
 const FlagCase kFlagCases[] = {
     {"True", "True", true, true}, {"LowerFalse", "false", false, false}, {"Zero", "0", false, false},
-    {"Seven", "7", true, true},   {"Word", "yes", false, true},          {"Empty", "", false, true},
+    {"Seven", "7", true, true},   {"Word", "yes", false, false},         {"Empty", "", false, false},
 };
 
 class LayoutFlagTest : public LayoutModelTest, public testing::WithParamInterface<FlagCase> {};

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "backoffice/config/tree_node.h"
+#include "platform/ini/ini_file.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/screen/screen_info.h"
@@ -213,14 +214,70 @@ TEST_F(TermFormTest, TheRootPageShowsTheHeaderAndReadsItsColourFontAndMultiMonit
     EXPECT_EQ(form->ComboBox2->currentIndex(), 4);
     EXPECT_EQ(form->MonitorResolution->currentText().toStdString(), "1280x1024");
     EXPECT_TRUE(form->LockPanels->isChecked());
+    EXPECT_FALSE(form->EnableMultiMonitor->isChecked()); // the key is missing
 
     DataFileBaseInfo target(term, "none.ini", "touch.ini", screen);
+    target.EnableMultiMonitor = true;
     root().ReadControls(&target, true);
     EXPECT_EQ(target.Color, model().Color);
     EXPECT_EQ(target.Resolution, "1280x1024");
     EXPECT_TRUE(target.LockPanels);
-    EXPECT_TRUE(target.EnableMultiMonitor);
+    EXPECT_FALSE(target.EnableMultiMonitor);
 }
+
+// ---- The multi-monitor switch across a page save ----
+
+// The register stretches its form over two screens only when the key reads "True"; the box
+// must show what the register will do, and saving another page must not change it.
+struct MultiMonitorSaveCase {
+    const char* name;
+    const char* file;    // the layout file before opening, nullptr for none
+    bool tick;           // the user ticks the box before saving
+    bool shown;          // the box when the form opens
+    const char* written; // the key after the save
+};
+void PrintTo(const MultiMonitorSaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MultiMonitorSaveTest : public TermFormTest,
+                             public ::testing::WithParamInterface<MultiMonitorSaveCase> {};
+
+TEST_P(MultiMonitorSaveTest, SavingAPageKeepsTheRegistersMultiMonitorSwitch) {
+    const MultiMonitorSaveCase& c = GetParam();
+    if (c.file) write_text_file(layout_file(), c.file);
+    open();
+    EXPECT_EQ(form->EnableMultiMonitor->isChecked(), c.shown);
+    if (c.tick) form->EnableMultiMonitor->setChecked(true);
+    form->Page2Edit4->setText("77");
+    form->Save1Click();
+    ASSERT_TRUE(form->LayoutSaved());
+
+    const platform::IniFile saved(layout_file());
+    EXPECT_EQ(saved.ReadString("MAIN_FORM", "Enable Multi-Monitor Support", "<none>"), c.written);
+    EXPECT_EQ(saved.ReadString("PANEL_RECEIPT", "HEIGHT", ""), "77");
+    EXPECT_EQ(saved.ReadString("MAIN_FORM", "Title", "<none>"), c.file ? "Till" : "<none>");
+
+    form.reset();
+    open();
+    EXPECT_EQ(form->EnableMultiMonitor->isChecked(), std::string(c.written) == "True");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultiMonitorSaveTest,
+    ::testing::Values(
+        MultiMonitorSaveCase{"NoFile", nullptr, false, false, "False"},
+        MultiMonitorSaveCase{"KeyMissing", "[MAIN_FORM]\r\nTitle=Till\r\n", false, false, "False"},
+        MultiMonitorSaveCase{"KeyEmpty", "[MAIN_FORM]\r\nTitle=Till\r\nEnable Multi-Monitor Support=\r\n",
+                             false, false, "False"},
+        MultiMonitorSaveCase{"KeyTrue", "[MAIN_FORM]\r\nTitle=Till\r\nEnable Multi-Monitor Support=True\r\n",
+                             false, true, "True"},
+        MultiMonitorSaveCase{"KeyFalse",
+                             "[MAIN_FORM]\r\nTitle=Till\r\nEnable Multi-Monitor Support=False\r\n", false,
+                             false, "False"},
+        MultiMonitorSaveCase{"KeyMissingTickedByTheUser", "[MAIN_FORM]\r\nTitle=Till\r\n", true, false,
+                             "True"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Closing, saving and refreshing ----
 

@@ -208,7 +208,9 @@ void ReadMainFormSection(const LayoutSectionValues& values, const ScreenInfo& sc
     form.Color = ColorFromText(upper(values.Text("COLOR")), kSilver);
     FontFromText(values.Text("FONT"), &form.Font, screen);
     form.Font.color = ColorFromText(upper(values.Text("FONTCOLOR")), form.Font.color);
-    form.EnableMultiMonitor = LayoutFlagFromText(values.Text(kMultiMonitorKey), true);
+    // A missing or unreadable key is off, as the register takes it: reading it as on would make
+    // the next save switch the register to two monitors without anyone asking for it.
+    form.EnableMultiMonitor = LayoutFlagFromText(values.Text(kMultiMonitorKey), false);
     const std::string horizontal = values.Text(kHorizontalKey);
     const std::string vertical = values.Text(kVerticalKey);
     form.Resolution = horizontal.empty() || vertical.empty() ? std::string() : horizontal + "x" + vertical;

@@ -139,14 +139,14 @@ struct MainFormSection {
     std::int32_t AreaWidth = 0, AreaHeight = 0;
     ScreenColor Color = kWhite;
     LayoutFont Font;
-    bool EnableMultiMonitor = true;
+    bool EnableMultiMonitor = false;
     std::string Resolution; // "width" "x" "height", or "" when none is chosen
     bool LockPanels = false;
 };
 
 // Title and Version as they stand; AREA when not empty (each part the screen's width or height
 // when not a number); COLOR (default silver); FONT; FONTCOLOR (the font's colour as default);
-// the multi-monitor flags (defaults true and false) and the resolution when both of its keys
+// the multi-monitor flags (both off by default, as the register reads them) and the resolution when both of its keys
 // hold a value.
 void ReadMainFormSection(const LayoutSectionValues& values, const ScreenInfo& screen, MainFormSection& form);
 // AREA to "Multi-Monitor Lock Panels"; the resolution keys only when a resolution is chosen.
