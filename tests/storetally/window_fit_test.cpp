@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +136,25 @@ TEST_F(DemoWindowTest, FilterRowsShowTheirNamesAndBounds) {
         }
     }
     EXPECT_LE(window->frameGeometry().width(), kScreenWidth);
+}
+
+// The demo's language file names no paid-out kind: every paid-out line still carries its label,
+// and the demo's paid outs of kind 2 (5.00 yesterday, 7.25 today) land on "Paid Out 2".
+TEST_F(DemoWindowTest, PaidOutLinesOfTheDemoStoreCarryTheirLabels) {
+    ASSERT_EQ(window->RunStoreSummary(1), 0) << scripted.transcript();
+    const std::string printed = testsupport::read_whole_file(term + "/RECEIPT.PRN");
+    auto row25 = [](const std::string& label, double value) {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "%s : %12.2f",
+                      storetally::TFormSummary::PadLabel(25, label).c_str(), value);
+        return std::string(buffer) + "\r\n";
+    };
+    EXPECT_NE(printed.find(row25("Paid Out 2", 12.25)), std::string::npos) << printed;
+    for (const char* label : {"Paid Out 1", "Paid Out 3", "Paid Out 4", "Paid Out 5"})
+        EXPECT_NE(printed.find(row25(label, 0)), std::string::npos) << label << "\n" << printed;
+    // No line starts with the dots of an empty label.
+    EXPECT_EQ(printed.find("\n ...."), std::string::npos) << printed;
+    EXPECT_NE(printed.rfind(" ....", 0), 0u) << printed;
 }
 
 } // namespace window_fit_test
