@@ -310,7 +310,7 @@ void TForm1::build_layout() {
         label->setFrameShadow(QFrame::Sunken);
         label->setFixedWidth(widths[n]);
         status_widths_[n] = widths[n];
-        StatusBar1->addPermanentWidget(label);
+        StatusBar1->addPermanentWidget(label, n == 1 ? 100 : 0);
         StatusPanels[n] = label;
     }
     outer->addWidget(StatusBar1);
@@ -476,6 +476,7 @@ void TForm1::FormResize() {
     // A cap, never a floor: a panel that insisted on its width would raise the window's
     // minimum above the width it was taken from, and every resize would widen the window.
     status_widths_[1] = width;
+    StatusPanels[1]->setSizePolicy(QSizePolicy::Expanding, StatusPanels[1]->sizePolicy().verticalPolicy());
     StatusPanels[1]->setMinimumWidth(0);
     StatusPanels[1]->setMaximumWidth(width);
 }

@@ -99,6 +99,10 @@ TEST_F(DemoWindowTest, FitsTheScreenAndKeepsItsSizeAcrossResizesAndAView) {
         settle();
         expect_fits("resized");
         EXPECT_EQ(window->size(), size);
+        // The middle status panel takes about the room the resize rule leaves it, never more.
+        const int middle = window->findChild<QWidget*>("StatusPanel2")->width();
+        EXPECT_LE(middle, window->StatusWidth(1));
+        EXPECT_GE(middle, window->StatusWidth(1) - 20);
     }
     window->DateRow().writeChecked(true);
     window->DateRow().writeLoText("01/05/2024");
