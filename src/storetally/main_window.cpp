@@ -273,6 +273,9 @@ void TForm1::build_layout() {
     Panel15 = new Panel(GroupBoxOrder, "Panel15");
     auto* panel15_label = new QLabel(Panel15);
     panel15_label->setObjectName("Panel15Label1");
+    // The label shows the panel's text; the panel's own caption would print it a second time.
+    Panel15->CaptionLabel()->hide();
+    Panel15->layout()->addWidget(panel15_label);
     Panel15->hide();
     order->addWidget(Panel15);
     for (int i = 0; i < 4; ++i) {
