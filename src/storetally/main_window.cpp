@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -35,6 +36,7 @@ namespace {
 
 constexpr const char* kSeparator = "\xC2\xBA"; // byte 0xBA of the file, as UTF-8
 constexpr double kEndOfDay = 0.999988425925926;
+const QSize kDesignSize(720, 520);
 
 std::string trim_right(std::string text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
@@ -172,6 +174,7 @@ TForm1::TForm1(StoreTallyServices services, QWidget* parent)
     build_filter_rows();
     // 9. The saved choice and filter set.
     LoadFilterSet();
+    fit_to_screen();
     // 10. The sign-in runs once the window processes messages.
     BeginStuff_->start();
     OnClose = [this](platform::ui::CloseAction& action) { FormClose(action); };
@@ -197,6 +200,8 @@ void TForm1::build_layout() {
     TopLabel->setFont(bold);
     TopLabel->setAlignment(Qt::AlignCenter);
     auto* top_layout = static_cast<QHBoxLayout*>(top->layout());
+    // The title label stands in for the panel's own caption, which would push it aside.
+    top->CaptionLabel()->hide();
     top_layout->addWidget(TopLabel);
     outer->addWidget(top);
 
@@ -216,6 +221,9 @@ void TForm1::build_layout() {
         const std::string suffix = "Filter" + std::to_string(n + 1);
         auto* panel = new Panel(GroupBoxFilters, "Panel" + suffix);
         auto* row = static_cast<QHBoxLayout*>(panel->layout());
+        // The row's controls take the panel from the left; its empty caption would take the
+        // room they need.
+        panel->CaptionLabel()->hide();
         auto* box = new QCheckBox(panel);
         box->setObjectName(QString::fromStdString("CheckBox1" + suffix));
         box->setMinimumWidth(110);
@@ -229,15 +237,22 @@ void TForm1::build_layout() {
             DateTimePicker1 = new QDateTimeEdit(panel);
             DateTimePicker1->setObjectName("DateTimePicker1");
             DateTimePicker1->setCalendarPopup(true);
+            DateTimePicker1->setDisplayFormat("yyyy-MM-dd");
             row->addWidget(DateTimePicker1);
         }
         row->addWidget(hi);
+        // Wide enough for a whole date (the widest bound text) in the edits' font.
+        const int edit_width = lo->fontMetrics().horizontalAdvance("00/00/0000") + 16;
+        lo->setMinimumWidth(edit_width);
+        hi->setMinimumWidth(edit_width);
         if (n == 0) {
             DateTimePicker2 = new QDateTimeEdit(panel);
             DateTimePicker2->setObjectName("DateTimePicker2");
             DateTimePicker2->setCalendarPopup(true);
+            DateTimePicker2->setDisplayFormat("yyyy-MM-dd");
             row->addWidget(DateTimePicker2);
         }
+        row->addStretch(1);
         panel->hide();
         filters->addWidget(panel);
         PanelFilter[n] = panel;
@@ -258,6 +273,9 @@ void TForm1::build_layout() {
     Panel15 = new Panel(GroupBoxOrder, "Panel15");
     auto* panel15_label = new QLabel(Panel15);
     panel15_label->setObjectName("Panel15Label1");
+    // The label shows the panel's text; the panel's own caption would print it a second time.
+    Panel15->CaptionLabel()->hide();
+    Panel15->layout()->addWidget(panel15_label);
     Panel15->hide();
     order->addWidget(Panel15);
     for (int i = 0; i < 4; ++i) {
@@ -294,7 +312,8 @@ void TForm1::build_layout() {
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setFixedWidth(widths[n]);
-        StatusBar1->addPermanentWidget(label);
+        status_widths_[n] = widths[n];
+        StatusBar1->addPermanentWidget(label, n == 1 ? 100 : 0);
         StatusPanels[n] = label;
     }
     outer->addWidget(StatusBar1);
@@ -454,17 +473,30 @@ void TForm1::DateTimePicker2Change() {
 void TForm1::FormResize() {
     if (!StatusPanels[2]) return;
     // The panels other than the middle and the last one.
-    const int others = StatusPanels[0]->minimumWidth();
+    const int others = status_widths_[0];
     const int width = this->width() - 70 - 3 * static_cast<int>(StatusPanels.size()) - others;
     if (width <= 0) return;
-    StatusPanels[1]->setFixedWidth(width);
+    // A cap, never a floor: a panel that insisted on its width would raise the window's
+    // minimum above the width it was taken from, and every resize would widen the window.
+    status_widths_[1] = width;
+    StatusPanels[1]->setSizePolicy(QSizePolicy::Expanding, StatusPanels[1]->sizePolicy().verticalPolicy());
+    StatusPanels[1]->setMinimumWidth(0);
+    StatusPanels[1]->setMaximumWidth(width);
+}
+
+void TForm1::fit_to_screen() {
+    // The window never outgrows the screen; it opens at its design size where that fits.
+    const QScreen* shown_on = screen();
+    const QSize room = shown_on ? shown_on->availableGeometry().size() : QSize(1024, 768);
+    setMaximumSize(room);
+    resize(kDesignSize.boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
 }
 
 std::string TForm1::StatusText(int n) const {
     return StatusPanels.at(n)->text().toStdString();
 }
 int TForm1::StatusWidth(int n) const {
-    return StatusPanels.at(n)->minimumWidth();
+    return status_widths_.at(n);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -151,6 +151,7 @@ private:
     TFilterGroupInfo* add_row(const std::string& name, const std::string& field, const std::string& mask,
                               int max_length, const std::string& lo, const std::string& hi, bool key_rule);
     void update_range_labels();
+    void fit_to_screen();
     int open_table(const char* name, const char* tag, int& slot, reg::BpRecord& rec, SummaryTables& tables);
     void close_tables(SummaryTables& tables);
     void log(const std::string& text) const;
@@ -181,6 +182,7 @@ private:
     platform::ui::Button* ButtonPrintToFile = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     std::array<QLabel*, 3> StatusPanels{};
+    std::array<int, 3> status_widths_{};
     QPlainTextEdit* Memo1 = nullptr;
     QTimer* BeginStuff_ = nullptr;
 

@@ -199,6 +199,13 @@ void TFormSummary::AppendLine(std::string_view text, bool keep) {
     if (keep) lines_.emplace_back(text);
 }
 
+std::string TFormSummary::PaidOutLabel(int kind) const {
+    std::string name = kind >= 0 && kind < kPaidOutKinds ? texts_->TextAt(kPaidOutTexts[kind]) : std::string();
+    // A language file without the kind's name still labels its lines.
+    if (blank(name)) name = "Paid Out " + std::to_string(kind + 1);
+    return name;
+}
+
 std::string TFormSummary::PadLabel(int width, std::string_view label) {
     const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
     if (label.size() >= w) return std::string(label.substr(0, w));
@@ -438,7 +445,7 @@ void TFormSummary::write_totals() {
     kept("Received On Account", acc_.received_on_account);
     kept("Gift Certificates", acc_.gift_certificates);
     for (int k = 0; k < kPaidOutKinds; ++k) {
-        const std::string name = texts_->TextAt(kPaidOutTexts[k]);
+        const std::string name = PaidOutLabel(k);
         const bool keep = KeepLine(acc_.paidout_net[k]);
         line(name, acc_.paidout_net[k], keep);
         if (store_number(settings, kPaidOutCapture[k]) == 0) continue;

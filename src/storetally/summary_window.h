@@ -71,6 +71,9 @@ public:
     // The label, one blank and dots up to exactly width bytes; a label of width bytes or more
     // is cut to width.
     static std::string PadLabel(int width, std::string_view label);
+    // The label of paid-out kind 0..4: its name in the register's language block, or
+    // "Paid Out 1" to "Paid Out 5" when the block has none.
+    std::string PaidOutLabel(int kind) const;
     // True when zero suppression is off or the value is not 0.
     bool KeepLine(double value) const;
     static std::string CenterText(int width, std::string_view text);
