@@ -198,7 +198,6 @@ void TForm1::build_controls() {
     CheckBox1 = new QCheckBox("View All", Opening);
     CheckBox1->setObjectName("CheckBox1");
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    buttons->addWidget(CheckBox1);
     opening->addLayout(buttons);
     auto* search = new QHBoxLayout;
     Label9 = new QLabel("Active index", Opening);
@@ -207,7 +206,8 @@ void TForm1::build_controls() {
     Label10 = new QLabel("Active Search", Opening);
     Label10->setObjectName("Label10");
     Edit2 = new ui::Edit(Opening, "Edit2");
-    for (QWidget* w : std::initializer_list<QWidget*>{Label9, ComboBox2, Label10, Edit2})
+    // "View All" ends the search row: beside the commands it would widen the window past 1024.
+    for (QWidget* w : std::initializer_list<QWidget*>{Label9, ComboBox2, Label10, Edit2, CheckBox1})
         search->addWidget(w);
     opening->addLayout(search);
     ComboBox2->OnDrawItem = [this](QPainter& painter, int index, const QRect& rect, bool selected) {
@@ -378,7 +378,13 @@ void TForm1::build_order_screen() {
     Label15 = new QLabel("Warehouse", Panel4);
     Label15->setObjectName("Label15");
     header->addWidget(lblVendName, at / 4 + 1, 0, 1, 4);
-    header->addWidget(Label15, at / 4 + 1, 4, 1, 2);
+    // "Warehouse" takes the vendor box's place (beside "Vendor:") while the box is hidden.
+    int vendor_row = at / 4 + 1, vendor_column = 4, span_rows = 1, span_columns = 2;
+    if (const int vendor = header->indexOf(DBLookupComboBox2); vendor >= 0) {
+        header->getItemPosition(vendor, &vendor_row, &vendor_column, &span_rows, &span_columns);
+        span_columns = 1;
+    }
+    header->addWidget(Label15, vendor_row, vendor_column, 1, span_columns);
     gbxNotes = new QGroupBox("Notes", Panel4);
     gbxNotes->setObjectName("gbxNotes");
     auto* notes = new QVBoxLayout(gbxNotes);
@@ -429,9 +435,15 @@ void TForm1::build_order_screen() {
     copy_line->setObjectName("DBGrid2PopupMenuCopyToClpbrd");
     connect(copy_line, &QAction::triggered, this, [this] { DBGrid2PopupMenuCopyToClpbrdClick(); });
     DBGrid2->addAction(copy_line);
-    right->addWidget(DBGrid2);
+    // The totals stand beside the lines, so the order screen fits a 1024 x 768 screen.
     build_totals_panel();
-    right->addWidget(PanelTotals);
+    auto* lines = new QHBoxLayout;
+    lines->addWidget(DBGrid2, 1);
+    auto* side = new QVBoxLayout;
+    side->addWidget(PanelTotals);
+    side->addStretch();
+    lines->addLayout(side);
+    right->addLayout(lines, 1);
     viewing->addLayout(right);
 }
 

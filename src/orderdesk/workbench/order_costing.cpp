@@ -140,7 +140,7 @@ double OrderCosting::LineCostBasis(pd::DataSet& line) {
     try {
         if (options.alt_currency) return wr_num(line, "ALT_COST");
         if (is_case_line(line)) return wr_num(line, "O_COST");
-        if (options.use_actual_cost && wr_num(line, "ACTUALCOST") != 0) return wr_num(line, "ACTUALCOST");
+        if (options.use_actual_cost) return ActualOrUnitCost(wr_num(line, "ACTUALCOST"), wr_num(line, "UNIT_COST"));
         return wr_num(line, "UNIT_COST");
     } catch (const std::exception&) {
         return 0;
@@ -236,7 +236,9 @@ double OrderCosting::LineQuantity(pd::DataSet& line, LineQuantityMode mode) {
 
 double OrderCosting::LineActualCost(pd::DataSet& line) {
     try {
-        return orderdesk::LineActualCost(wr_num(line, "ACTUALCOST"), LineQuantity(line));
+        // A line without an actual cost yet is netted at its base cost.
+        return orderdesk::LineActualCost(ActualOrUnitCost(wr_num(line, "ACTUALCOST"), LineBaseCost(line)),
+                                         LineQuantity(line));
     } catch (const std::exception&) {
         return 0;
     }
@@ -247,7 +249,9 @@ double OrderCosting::ItemCaseCost(const std::string& code) {
         if (code.empty() || !t_.items.CODE_Exists(code)) return 0;
         const double case_cost = wr_num(item(), "O_COST");
         if (case_cost != 0 || !options.casavel) return case_cost;
-        return wr_num(item(), "O_UNITS") * wr_num(item(), options.use_actual_cost ? "ACTUALCOST" : "COST");
+        const double cost = wr_num(item(), "COST");
+        return wr_num(item(), "O_UNITS") *
+               (options.use_actual_cost ? ActualOrUnitCost(wr_num(item(), "ACTUALCOST"), cost) : cost);
     } catch (const std::exception&) {
         return 0;
     }

@@ -20,9 +20,11 @@
 #include "platform/data/field.h"
 #include "platform/data/memory_row_source.h"
 #include "platform/data/table.h"
+#include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/storetag.h"
+#include "shared/tables/orvanta_table.h"
 
 namespace orderdesk {
 namespace {
@@ -163,6 +165,72 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"NeitherActual", false, false, true, "48.00", "4.50", "53.50", 5350},
                       PanelCase{"NeitherEntered", false, false, false, "48.00", "4.50", "53.50", 5350}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A unit line of 24 at 1.10 whose actual cost is empty, 0 or 0.95, with the actual cost used or
+// not: a line without an actual cost costs its unit cost in every cost function.
+enum class Actual { Empty, Zero, Set };
+struct ActualCostCase {
+    const char* name;
+    Actual actual;
+    bool use_actual_cost;
+    double order_cost, basis;
+    long net_cost, gross; // cents
+};
+void PrintTo(const ActualCostCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineCostFunctions : public OrderCostingTest, public ::testing::WithParamInterface<ActualCostCase> {};
+
+TEST_P(LineCostFunctions, FallBackToTheUnitCostWithoutAnActualCost) {
+    const ActualCostCase& c = GetParam();
+    Make();
+    bench->Options().porders.USE_ACTUAL_COST = c.use_actual_cost;
+    AddOrder("PO-00120", {}, {{"1001", 24, 1.10, c.actual == Actual::Set ? 0.95 : 0}});
+    ASSERT_TRUE(lines().Locate("PONUM;CODE", {pd::FieldValue{"PO-00120"}, pd::FieldValue{"1001"}}));
+    if (c.actual == Actual::Empty) {
+        lines().Edit();
+        lines().FieldByName("ACTUALCOST").Clear();
+        lines().Post();
+        ASSERT_TRUE(lines().FieldByName("ACTUALCOST").IsNull());
+    }
+    Open("PO-00120");
+    OrderCosting& costing = bench->Costing();
+    ASSERT_TRUE(lines().FindKey({pd::FieldValue{"PO-00120"}, pd::FieldValue{"1001"}}));
+    for (pd::DataSet* line : {static_cast<pd::DataSet*>(&lines()), static_cast<pd::DataSet*>(&Row("1001"))}) {
+        SCOPED_TRACE(line == &working() ? "working row" : "order line");
+        EXPECT_NEAR(costing.LineOrderCost(*line), c.order_cost, 1e-9);
+        EXPECT_NEAR(costing.LineCostBasis(*line), c.basis, 1e-9);
+        EXPECT_NEAR(costing.LineBaseCost(*line), 1.10, 1e-9);
+        EXPECT_EQ(cents(costing.LineActualCost(*line)), c.net_cost);
+    }
+    EXPECT_EQ(costing.View().panel.LabelTTLCOST.value, platform::format_bo("%.2f", {c.gross / 100.0}));
+    EXPECT_EQ(cents(orders().FieldByName("ORD_COST").AsFloat()), c.gross);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineCostFunctions,
+    ::testing::Values(ActualCostCase{"EmptyActualUsed", Actual::Empty, true, 1.10, 1.10, 2640, 2640},
+                      ActualCostCase{"ZeroActualUsed", Actual::Zero, true, 1.10, 1.10, 2640, 2640},
+                      ActualCostCase{"SetActualUsed", Actual::Set, true, 0.95, 0.95, 2280, 2280},
+                      ActualCostCase{"EmptyActualNotUsed", Actual::Empty, false, 1.10, 1.10, 2640, 2640},
+                      ActualCostCase{"ZeroActualNotUsed", Actual::Zero, false, 1.10, 1.10, 2640, 2640},
+                      // The net cost is the actual cost's whatever the setting.
+                      ActualCostCase{"SetActualNotUsed", Actual::Set, false, 1.10, 1.10, 2280, 2640}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OrderCostingTest, ACasavelCaseCostWithoutAnItemActualCostTakesTheItemCost) {
+    Make();
+    pd::Table& plu = *bench->Table(WorkbenchTable::Items);
+    AddItems({{"C1", "3", 2.00}});
+    ASSERT_TRUE(plu.Locate("CODE", {pd::FieldValue{"C1"}}));
+    plu.Edit();
+    plu.FieldByName("O_UNITS").SetAsFloat(6);
+    plu.Post();
+    OrderCosting& costing = bench->Costing();
+    costing.options.casavel = true;
+    EXPECT_EQ(cents(costing.ItemCaseCost("C1")), 1200);
+}
 
 TEST_F(OrderCostingTest, AnAlternateCurrencyOrderShowsItsConvertedTotal) {
     Make([](shared::TStoreTag& store) {
@@ -381,6 +449,41 @@ TEST_F(TotalsPanelWindowTest, EditShowsTheOrderTotals) {
     EXPECT_FALSE(form->TotalsDiscountAboveNet());
     EXPECT_EQ(cents(orders.FieldByName("ORD_COST").AsFloat()), 3520);
     EXPECT_NE(form->SpeedButton4, nullptr);
+}
+
+} // namespace
+} // namespace orderdesk
+
+namespace orderdesk {
+namespace {
+
+// The demo order PO-00001 (24 at 1.10 and 6 at 0.75, no actual costs) opened in the window.
+TEST_F(TotalsPanelWindowTest, TheDemoOrderShowsItsCostWithoutActualCosts) {
+    OrderDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    auto form = std::make_unique<TForm1>(std::move(services));
+    form->Show();
+    pd::Table& orders = *form->TablePORDERS;
+    form->ApplyView(OrderView::All);
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{"PO-00001"}}));
+    form->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+    for (const char* label : {"LabelTTLCOST", "LabelSUBTTLCOST", "LabelTTLOrderC"})
+        EXPECT_EQ(form->TotalsLabels.at(label)->text().toStdString(), "30.90") << label;
+    EXPECT_EQ(cents(orders.FieldByName("ORD_COST").AsFloat()), 3090);
+    // And as stored in the data directory's order file.
+    form.reset();
+    bo::TOrvantaTable stored(setup, clock);
+    stored.SetDatabaseName(data);
+    stored.SetTableName("PORDERS.DBF");
+    stored.Open();
+    bool found = false;
+    for (stored.First(); !stored.Eof(); stored.Next()) {
+        if (platform::trim(stored.FieldByName("PONUM").AsString()) != "PO-00001") continue;
+        found = true;
+        EXPECT_EQ(cents(stored.FieldByName("ORD_COST").AsFloat()), 3090);
+    }
+    EXPECT_TRUE(found);
 }
 
 } // namespace

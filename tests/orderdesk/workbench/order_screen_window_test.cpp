@@ -1,7 +1,9 @@
 // The order screen in the window, offscreen: opening an order from the list switches to the
 // order screen with its caption, grid, menus and the stacked button column; an order without a
-// number leaves the opening screen.
+// number leaves the opening screen; the order screen fits a 1024 x 768 screen.
 #include <QAction>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -55,6 +57,8 @@ protected:
         form.ApplyView(OrderView::All);
         ASSERT_TRUE(orders.FindKey({pd::FieldValue{ponum}}));
     }
+    // The demo order PO-00001 of the given type on the order screen, in a 1024 x 768 window.
+    void CheckOrderScreenAt1024By768(TForm1& form, long type);
     QPushButton* Button(TForm1& form, OrderControl control) {
         return form.Panel23b->findChild<QPushButton*>(ControlInfo(control).name);
     }
@@ -114,6 +118,108 @@ TEST_F(OrderScreenWindowTest, AnOrderWithoutNumberStaysOnTheList) {
     form->MMOrderDetails1Click();
     EXPECT_EQ(form->PageControl3->currentWidget(), form->Opening);
     EXPECT_EQ(form->Caption(), form->Workbench()->Title());
+}
+
+// The demo order on a 1024 x 768 screen: the window fits, every totals and header label stands
+// beside its control, and the vendor box, the totals and the visible buttons lie inside it.
+TEST_F(OrderScreenWindowTest, TheOrderScreenFitsA1024By768Screen) {
+    auto form = Make();
+    EXPECT_LE(form->width(), 1024);
+    EXPECT_LE(form->height(), 768);
+    form->ApplyView(OrderView::All);
+    for (const long type : {0L, 1L}) {
+        SCOPED_TRACE("order type " + std::to_string(type));
+        CheckOrderScreenAt1024By768(*form, type);
+        Button(*form, OrderControl::Close)->click();
+    }
+}
+
+void OrderScreenWindowTest::CheckOrderScreenAt1024By768(TForm1& f, long type) {
+    TForm1* form = &f;
+    pd::Table& orders = *form->TablePORDERS;
+    ASSERT_TRUE(orders.FindKey({pd::FieldValue{"PO-00001"}}));
+    if (type != 0) { // the demo order has no type
+        orders.Edit();
+        orders.FieldByName("TYPE").SetAsInteger(type);
+        orders.Post();
+    }
+    form->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(form->PageControl3->currentWidget(), form->Viewing);
+    EXPECT_LE(form->minimumSizeHint().width(), 1024);
+    EXPECT_LE(form->minimumSizeHint().height(), 768);
+    form->resize(1024, 768);
+    form->layout()->activate();
+    for (QLayout* layout : form->findChildren<QLayout*>())
+        layout->activate();
+    ASSERT_EQ(form->size(), QSize(1024, 768));
+    const QRect window = form->rect();
+    const auto rect_of = [&](QWidget* w) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); };
+    const auto expect_beside = [&](QWidget* label, QWidget* control, const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(label->isVisible() && control->isVisible());
+        const QRect l = rect_of(label), c = rect_of(control);
+        EXPECT_TRUE(window.contains(l)) << l.x() << "," << l.y() << " " << l.width() << "x" << l.height();
+        EXPECT_TRUE(window.contains(c)) << c.x() << "," << c.y() << " " << c.width() << "x" << c.height();
+        EXPECT_LT(l.right(), c.left());
+        EXPECT_LE(c.left() - l.right(), 40);
+        EXPECT_LE(std::abs(l.center().y() - c.center().y()), 3);
+        EXPECT_GE(l.width(), label->minimumSizeHint().width());
+    };
+    for (const char* name : {"LabelTTLCOST", "LabelTTLDISC", "LabelSUBTTLCOST", "LabelTTLFGHT", "LabelTTLBDEP",
+                             "LabelTTLTAX1", "LabelTTLTAX2", "LabelTTLOrderC"}) {
+        QLabel* value = form->TotalsLabels.at(name);
+        QLabel* caption = form->PanelTotals->findChild<QLabel*>(QString(name) + "Caption");
+        ASSERT_NE(caption, nullptr) << name;
+        expect_beside(caption, value, name);
+        EXPECT_GE(value->width(), value->minimumSizeHint().width()) << name;
+    }
+    EXPECT_EQ(form->TotalsLabels.at("LabelTTLOrderC")->text().toStdString(), "30.90");
+    // The header: each caption in the column before its control.
+    auto* header = qobject_cast<QGridLayout*>(form->Panel4->layout());
+    ASSERT_NE(header, nullptr);
+    int pairs = 0;
+    for (int row = 0; row < header->rowCount(); ++row)
+        for (int column = 0; column + 1 < header->columnCount(); column += 2) {
+            // The visible widget of a cell (the vendor box and "Warehouse" share one).
+            const auto shown_at = [&](int r, int c) -> QWidget* {
+                for (int i = 0; i < header->count(); ++i) {
+                    int at_row = 0, at_column = 0, rows = 0, columns = 0;
+                    header->getItemPosition(i, &at_row, &at_column, &rows, &columns);
+                    QWidget* w = header->itemAt(i)->widget();
+                    if (at_row == r && at_column == c && w && w->isVisible()) return w;
+                }
+                return nullptr;
+            };
+            auto* label = qobject_cast<QLabel*>(shown_at(row, column));
+            if (!label || label == form->lblVendName) continue; // the vendor's name line, no caption
+            QWidget* control = shown_at(row, column + 1);
+            ASSERT_NE(control, nullptr) << label->text().toStdString() << " stands alone";
+            expect_beside(label, control, label->text().toStdString());
+            ++pairs;
+        }
+    EXPECT_GE(pairs, 8);
+    // A vendor order shows the vendor box; any other shows "Warehouse" in its place.
+    EXPECT_EQ(form->DBLookupComboBox2->isVisible(), type == 1);
+    EXPECT_EQ(form->Label15->isVisible(), type != 1);
+    if (type == 1) {
+        EXPECT_TRUE(window.contains(rect_of(form->DBLookupComboBox2)));
+        EXPECT_GE(form->DBLookupComboBox2->width(), form->DBLookupComboBox2->minimumSizeHint().width());
+    }
+    const auto cell = [&](QWidget* w) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        header->getItemPosition(header->indexOf(w), &row, &column, &rows, &columns);
+        return std::pair{row, column};
+    };
+    EXPECT_EQ(cell(form->Label15), cell(form->DBLookupComboBox2));
+    EXPECT_TRUE(window.contains(rect_of(form->DBGrid2)));
+    int shown = 0;
+    for (int i = 0; i < kOrderButtonCount; ++i) {
+        QPushButton* button = Button(*form, static_cast<OrderControl>(i));
+        if (!button->isVisible()) continue;
+        ++shown;
+        EXPECT_TRUE(window.contains(rect_of(button))) << button->objectName().toStdString();
+    }
+    EXPECT_GT(shown, 5);
 }
 
 } // namespace

@@ -16,8 +16,12 @@ std::string StripCodePrefix(std::string_view text) {
 double LineOrderCost(const LineCostInputs& in) {
     if (in.head_office_type2) return in.ORD_COST;
     if (in.in_cases) return in.O_COST;
-    if (in.use_actual_cost) return in.ACTUALCOST;
+    if (in.use_actual_cost) return ActualOrUnitCost(in.ACTUALCOST, in.UNIT_COST);
     return in.UNIT_COST;
+}
+
+double ActualOrUnitCost(double actual_cost, double unit_cost) {
+    return actual_cost != 0 ? actual_cost : unit_cost;
 }
 
 double LineQuantity(const LineQuantityInputs& in) {

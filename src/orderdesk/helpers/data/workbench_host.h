@@ -42,8 +42,12 @@ struct LineCostInputs {
     bool use_actual_cost = true;    // the USE_ACTUAL_COST setting
     double ORD_COST = 0, O_COST = 0, ACTUALCOST = 0, UNIT_COST = 0;
 };
+// The actual cost when the line has one; a line whose actual cost is empty (it reads 0) or 0
+// costs its unit cost.
+double ActualOrUnitCost(double actual_cost, double unit_cost);
 // ORD_COST for a head-office order of type 2; else O_COST for a line ordered in cases; else
-// ACTUALCOST when the actual cost is used; else UNIT_COST.
+// ACTUALCOST (or UNIT_COST when the line has no actual cost) when the actual cost is used;
+// else UNIT_COST.
 double LineOrderCost(const LineCostInputs& in);
 
 // The reports' quantity modes: the workbench's normal display, the purchase-order print and
