@@ -3,26 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace {
 
+// The expected bounds are read from the same real-time clock, to the millisecond: time() reads
+// the kernel's tick copy, which can still show the last second just after the clock has passed
+// it.
+platform::TDateTime local_at(std::chrono::system_clock::time_point at) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    const std::time_t secs = static_cast<std::time_t>(ms / 1000);
+    std::tm t{};
+    localtime_r(&secs, &t);
+    return platform::encode_date(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday) +
+           platform::encode_time(t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(ms % 1000));
+}
+
 TEST(SystemClock, NowIsTheLocalDateAndTime) {
     platform::Clock& clock = platform::system_clock();
-    const std::time_t before = std::time(nullptr);
+    const auto before = std::chrono::system_clock::now();
     const platform::TDateTime now = clock.now();
-    const std::time_t after = std::time(nullptr);
-    std::tm a{}, b{};
-    localtime_r(&before, &a);
-    localtime_r(&after, &b);
-    const auto d = platform::decode_date(now);
-    const auto t = platform::decode_time(now);
-    const int sec = t.hour * 3600 + t.minute * 60 + t.second;
-    EXPECT_EQ(d.year, a.tm_year + 1900);
-    EXPECT_EQ(d.month, a.tm_mon + 1);
-    EXPECT_EQ(d.day, a.tm_mday);
-    EXPECT_GE(sec, a.tm_hour * 3600 + a.tm_min * 60 + a.tm_sec);
-    EXPECT_LE(sec, b.tm_hour * 3600 + b.tm_min * 60 + b.tm_sec);
+    const auto after = std::chrono::system_clock::now();
+    const double one_ms = 1.0 / 86400000.0;
+    EXPECT_GE(now, local_at(before) - one_ms);
+    EXPECT_LE(now, local_at(after) + one_ms);
     EXPECT_EQ(&platform::system_clock(), &clock);
 }
 
