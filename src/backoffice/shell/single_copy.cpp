@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "platform/ui/display_identity.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/window_messages.h"
 
@@ -30,10 +31,15 @@ bool parse_message(const QByteArray& line, int& number, long long& value) {
 } // namespace
 
 std::string single_copy_server_name(const std::string& login_title) {
+    return single_copy_server_name(login_title, platform::ui::display_identity());
+}
+
+std::string single_copy_server_name(const std::string& login_title, const std::string& display) {
+    // A window search finds windows of the user's own desktop only: the display is part of
+    // the key, hashed with the title (a display name may hold characters a socket name may not).
+    const QByteArray key = QByteArray::fromStdString(display + '\n' + login_title);
     return "orvanta-storedesk-" + std::to_string(::getuid()) + "-" +
-           QCryptographicHash::hash(QByteArray::fromStdString(login_title), QCryptographicHash::Sha1)
-               .toHex()
-               .toStdString();
+           QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().toStdString();
 }
 
 SingleCopyAnswerer::SingleCopyAnswerer(std::function<void()> on_restore,

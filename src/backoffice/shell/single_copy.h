@@ -1,10 +1,12 @@
-// The back office's single-copy handshake between two processes of one user. The running
+// The back office's single-copy handshake between two processes of one user on one display
+// (a copy on another display, or of another user, is never found). The running
 // copy's login window listens on a local socket named after its title; a new copy looks for
 // the fixed title "Orvanta POS Login", asks (message 1042 with an identifier of its own) and
 // waits up to one second for the answer (message 1035), then ends. A running copy whose login
 // window has another title is not found, and the new copy starts normally.
 //
-// Lines on the socket "orvanta-storedesk-<uid>-<SHA-1 of the title, hexadecimal>", each ended by "\n":
+// Lines on the socket "orvanta-storedesk-<uid>-<SHA-1 of the display token, a line end and the
+// title, hexadecimal>", each ended by "\n":
 //   new copy -> running copy:  "1042 <id>"      (an id below 33 is ignored)
 //   running copy -> new copy:  "1035 <handle>"  (the running copy's login window)
 #pragma once
@@ -25,8 +27,10 @@ namespace bo {
 
 inline constexpr const char* kDefaultLoginTitle = "Orvanta POS Login";
 
-// The socket name of a login window title for this Linux user.
+// The socket name of a login window title for this Linux user on this process's display.
 std::string single_copy_server_name(const std::string& login_title);
+// The same on the display of the token (platform::ui::display_identity).
+std::string single_copy_server_name(const std::string& login_title, const std::string& display);
 
 // The running copy's side, owned by its login window.
 class SingleCopyAnswerer : public QObject {

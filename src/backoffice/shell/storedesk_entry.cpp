@@ -1,6 +1,8 @@
 // The program entry of the back office (see storedesk_entry.h).
 #include "backoffice/shell/storedesk_entry.h"
 
+#include <cstdio>
+
 #include "backoffice/shell/config_windows.h"
 #include "backoffice/shell/initial_setup.h"
 
@@ -59,7 +61,13 @@ ShellHooks StoreDeskHooks() {
 int RunStoreDesk(StoreDeskRun& run) {
     const long long own_id =
         run.own_id ? run.own_id : static_cast<long long>(QCoreApplication::applicationPid());
-    if (AskRunningCopy(*run.clock, own_id, run.search_title)) return 0;
+    if (AskRunningCopy(*run.clock, own_id, run.search_title)) {
+        // The running copy has come to the front; this one ends as it should, but says why.
+        std::fprintf(stderr,
+                     "storedesk: a copy already runs for this user on this display; it has been brought "
+                     "to the front\n");
+        return 0;
+    }
 
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));

@@ -6,6 +6,7 @@
 
 #include "child_process.h"
 #include "shell_fixture.h"
+#include "virtual_display.h"
 
 namespace shell_test {
 namespace {
@@ -89,6 +90,47 @@ TEST_F(SingleCopyTest, TheProgramWithoutAMainMenuRecordEndsAfterItsStartAndClean
     EXPECT_FALSE(platform::fs::file_exists(run() + "/storedesk_app_state.ini"));
     // Nobody signed in: user 0 without a name.
     EXPECT_EQ(testsupport::read_whole_file(run() + "/UserInfo.dat"), "0\r\n\r\n");
+}
+
+// A copy is looked for on the user's own display only: on a second display a second store's
+// copy starts and runs beside the first, while on the first display it finds the first.
+TEST_F(SingleCopyTest, OnlyACopyOnTheSameDisplayIsFound) {
+    testsupport::VirtualDisplay one, two;
+    for (testsupport::VirtualDisplay* display : {&one, &two})
+        if (const auto why = display->start()) GTEST_SKIP() << *why;
+    // A second store's start directory: its own CURRENT.DAT, the same programs and data.
+    const std::string other = dir.file("run2");
+    testsupport::make_dirs(other);
+    ASSERT_TRUE(platform::fs::copy_file(run() + "/SysTag.Dat", other + "/SysTag.Dat", true));
+    auto start_on = [&](testsupport::ChildProcess& copy, const testsupport::VirtualDisplay& display,
+                        const std::string& run_dir, const char* mode) {
+        copy.start("/usr/bin/env", {"DISPLAY=" + display.name(), "QT_QPA_PLATFORM=xcb",
+                                    testsupport::helper_path("COPY_PROGRAM"), run_dir, prog() + "/storedesk", mode,
+                                    unique_title()});
+    };
+    start_on(first, one, run(), "first");
+    ASSERT_EQ(first.read_line(), "ready");
+
+    testsupport::ChildProcess beside;
+    start_on(beside, two, other, "second");
+    EXPECT_EQ(beside.read_line(), "ready");
+    beside.write_line("quit");
+    const auto ended = beside.read_line(20000);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->rfind("ended 0 ", 0), 0u) << *ended;
+    EXPECT_EQ(beside.wait(), 0);
+    EXPECT_EQ(restore_requests(), 0);
+
+    testsupport::ChildProcess same;
+    start_on(same, one, other, "second");
+    const auto line = same.read_line(20000);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->rfind("ended 0 ", 0), 0u) << *line;
+    EXPECT_EQ(same.wait(), 0);
+    EXPECT_EQ(restore_requests(), 1);
+    // The first copy ends before its display does.
+    first.write_line("quit");
+    first.wait();
 }
 
 TEST(SingleCopyHandshake, IdentifiersBelow33AreIgnored) {
