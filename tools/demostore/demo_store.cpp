@@ -13,6 +13,9 @@
 #include <system_error>
 #include <tuple>
 #include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/binary/record_image.h"
 #include "platform/core/error.h"
@@ -1131,8 +1134,9 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1071", "M,1Colours,26,359"},
     {"1072", "M,1Widths,26,360"},
     {"1073", "M,1History Clearing,26,343"},
-    {"34", "M,1Reports,21,3SubMenu,41"},
+    {"34", "M,1Reports,21,3SubMenu,42"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
+    {"1089", "M,1Sales Analysis,21,3Exe,5salesdigest"},
     {"35", "M,1Groups,26,3SubMenu,410"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},
@@ -1144,9 +1148,10 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1127", "M,1Units of Measure,26,351"},
     {"1128", "M,1Clerk Commissions,26,354"},
     {"1129", "M,1Discount Tables,26,346"},
-    {"36", "M,1Items,26,3SubMenu,42"},
+    {"36", "M,1Items,26,3SubMenu,43"},
     {"1152", "M,1PLU Maintenance,26,330"},
     {"1153", "M,1Styles,26,348"},
+    {"1154", "M,1Purchase Orders,26,3Exe,5orderdesk"},
 };
 
 // The system INI of the data directory: the program's name, the login window's title and
@@ -1157,6 +1162,22 @@ void write_system_ini(const std::string& data) {
     ini.WriteString("String", "LoginName", "Orvanta POS Login");
     for (const auto& [key, record] : kMenuRecords)
         ini.WriteString("MMENU", key, record);
+}
+
+// The companion programs of this build that are there, by name.
+std::vector<std::pair<std::string, std::string>> companion_programs() {
+    std::vector<std::pair<std::string, std::string>> programs;
+    std::string_view rest = SUITE_COMPANION_PROGRAMS;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view entry = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        const std::size_t equals = entry.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string path(entry.substr(equals + 1));
+        if (::access(path.c_str(), X_OK) == 0) programs.emplace_back(std::string(entry.substr(0, equals)), path);
+    }
+    return programs;
 }
 
 // The back-office station: its start directory with the system record naming the program and
@@ -1185,6 +1206,10 @@ void write_back_office_station(const std::string& office, const std::string& dat
     platform::IniFile options(join(programs, "storedesk.INI"));
     options.WriteString("CLIENT", "NAME", "Demo Store");
     options.WriteString("DIAGNOSTIC", "LOGFILE", "no");
+    // The menu starts the companions by name; an installed store has them in its program
+    // folder, the demo store names this build's programs in the launcher's map.
+    for (const auto& [name, path] : companion_programs())
+        options.WriteString("Programs", name, path);
 }
 
 // Whether a folder can be written: a probe file made and removed.

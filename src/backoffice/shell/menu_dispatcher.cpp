@@ -62,6 +62,10 @@ const WindowClass* WindowRegistry::Find(int code) const {
 
 std::string MenuCommandLine(const std::string& path, const std::string& program_directory) {
     if (has_path(path)) return path;
+    // A folder written with "/" (this machine's own paths) is joined with "/".
+    if (program_directory.find('/') != std::string::npos && program_directory.find('\\') == std::string::npos)
+        return program_directory.empty() || program_directory.back() == '/' ? program_directory + path
+                                                                              : program_directory + "/" + path;
     return shared::SysAddBackSlash(program_directory) + path;
 }
 

@@ -274,6 +274,9 @@ TEST(MenuCommandLine, ABareNameGetsTheProgramFolder) {
     EXPECT_EQ(bo::MenuCommandLine("A.EXE /X", "C:\\PROG"), "C:\\PROG\\A.EXE /X");
     EXPECT_EQ(bo::MenuCommandLine("C:A.EXE", "C:\\PROG"), "C:A.EXE");
     EXPECT_EQ(bo::MenuCommandLine("TOOLS\\A.EXE", "C:\\PROG\\"), "TOOLS\\A.EXE");
+    // A folder of this machine is joined with its own separator.
+    EXPECT_EQ(bo::MenuCommandLine("storetally", "/srv/store/programs"), "/srv/store/programs/storetally");
+    EXPECT_EQ(bo::MenuCommandLine("storetally /Q", "/srv/store/programs/"), "/srv/store/programs/storetally /Q");
 }
 
 class WindowRuleTest : public DispatcherTest {

@@ -214,7 +214,8 @@ TEST(StoreDeskMenuWindows, EveryWindowOfTheManagersMenusOpensInsideAnOfficeScree
         std::cout << "  " << line << "\n";
     std::cout << std::flush;
     EXPECT_EQ(walked.size(), 28u);
-    EXPECT_EQ(skipped.size(), 5u);
+    // Exit, the disabled Store entry and the five companions (their own real-window test starts them).
+    EXPECT_EQ(skipped.size(), 7u);
     std::string faults;
     for (const std::string& line : failed)
         faults += "  " + line + "\n";

@@ -2,10 +2,16 @@
 // start directory on a virtual X display, the manager signs in at the login window, opens
 // Items > PLU Maintenance through the menu, finds item 1001 and changes its price on Page 1
 // with keys and clicks. The item table holds the new price and every register's change feed
-// the item's change line; a screenshot of Page 1 is kept beside the test program.
+// the item's change line; a screenshot of Page 1 is kept beside the test program. And every
+// companion program starts from its menu entry, signed in by the launch record, in a window
+// that fits the screen.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <filesystem>
+#include <sstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -56,6 +62,8 @@ protected:
         }
         desk.kill();
         desk.wait();
+        for (const pid_t pid : companions)
+            ::kill(pid, SIGKILL);
         screen.stop();
         if (saved_display)
             ::setenv("DISPLAY", saved_display->c_str(), 1);
@@ -130,6 +138,38 @@ protected:
         return false;
     }
 
+    // The manager at the login window: user number, Tab, password, Return; then the main
+    // window, titled with the store's name, is `main_window`.
+    void sign_in_as_manager() {
+        // The login window: user number, Tab, password, Return.
+        const auto is_login = [](const std::string& name) { return name.find("Orvanta POS Login") != std::string::npos; };
+        ASSERT_TRUE(testsupport::wait_until([&] { return screen.focus_window(is_login, "Orvanta"); }, 30000))
+            << "storedesk did not show its login window";
+        type("1");
+        key("Tab");
+        type("manager1");
+        key("Return");
+        // The main window, titled with the store's name.
+        const auto is_main = [](const std::string& name) { return name.rfind("DEMO STORE", 0) == 0; };
+        ASSERT_TRUE(testsupport::wait_until(
+            [&] { return platform::fs::file_exists(office + "/UserInfo.dat") && screen.focus_window(is_main, "Orvanta"); },
+            30000))
+            << "the manager's login did not reach the main window";
+        for (const std::string& id : screen.visible_windows("Orvanta"))
+            if (is_main(screen.window_name(id))) main_window = id;
+        ASSERT_FALSE(main_window.empty());
+    }
+    // A click on the first menu of the "Main Menu" window opens it. The menu bar is built after
+    // the login, so the click is tried again until a menu opens.
+    void open_first_menu() {
+        bool opened = false;
+        for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+            ASSERT_NO_FATAL_FAILURE(click(kFirstMenuX, kMenuBarY));
+            opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
+        }
+        ASSERT_TRUE(opened) << "the main menu did not open";
+    }
+
     // The item's field in the store's item table, "(missing)" without the item.
     std::string plu_field(const std::string& code, const char* field) {
         platform::data::Table t;
@@ -160,6 +200,7 @@ protected:
     testsupport::VirtualDisplay screen;
     testsupport::ChildProcess desk;
     std::string main_window;
+    std::vector<pid_t> companions; // the companion programs this test saw start
 };
 
 TEST_F(StoreDeskWindow, TheManagerChangesAnItemsPriceOnPageOneAndTheRegistersGetIt) {
@@ -168,33 +209,11 @@ TEST_F(StoreDeskWindow, TheManagerChangesAnItemsPriceOnPageOneAndTheRegistersGet
     ASSERT_EQ(plu_field("1001", "PRICE"), "2.49");
     ASSERT_NO_FATAL_FAILURE(start_desk());
 
-    // The login window: user number, Tab, password, Return.
-    const auto is_login = [](const std::string& name) { return name.find("Orvanta POS Login") != std::string::npos; };
-    ASSERT_TRUE(testsupport::wait_until([&] { return screen.focus_window(is_login, "Orvanta"); }, 30000))
-        << "storedesk did not show its login window";
-    type("1");
-    key("Tab");
-    type("manager1");
-    key("Return");
-    // The main window, titled with the store's name.
-    const auto is_main = [](const std::string& name) { return name.rfind("DEMO STORE", 0) == 0; };
-    ASSERT_TRUE(testsupport::wait_until(
-        [&] { return platform::fs::file_exists(office + "/UserInfo.dat") && screen.focus_window(is_main, "Orvanta"); },
-        30000))
-        << "the manager's login did not reach the main window";
-    for (const std::string& id : screen.visible_windows("Orvanta"))
-        if (is_main(screen.window_name(id))) main_window = id;
-    ASSERT_FALSE(main_window.empty());
+    ASSERT_NO_FATAL_FAILURE(sign_in_as_manager());
 
     // Items > PLU Maintenance: a click opens the first menu of the "Main Menu" window, three
-    // steps right reach Items with its first entry chosen. The menu bar is built after the
-    // login, so the click is tried again until a menu opens.
-    bool opened = false;
-    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-        ASSERT_NO_FATAL_FAILURE(click(kFirstMenuX, kMenuBarY));
-        opened = testsupport::wait_until([&] { return menu_shown(); }, 2000);
-    }
-    ASSERT_TRUE(opened) << "the main menu did not open";
+    // steps right reach Items with its first entry chosen.
+    ASSERT_NO_FATAL_FAILURE(open_first_menu());
     key("Right");
     key("Right");
     key("Right");
@@ -249,6 +268,113 @@ TEST_F(StoreDeskWindow, TheManagerChangesAnItemsPriceOnPageOneAndTheRegistersGet
         EXPECT_TRUE(has("5299")) << terminal;
         EXPECT_TRUE(has("3WHITE BREAD")) << terminal;
         EXPECT_TRUE(feed_lines_of(store + "/" + terminal, "1002").empty()) << terminal;
+    }
+}
+
+
+// A companion's menu entry: the keys that reach it once the first menu is open (a step right
+// chooses the next menu's first entry; the first menu opens with none chosen, and its
+// disabled Store entry is passed over), the program and its main window's title.
+struct CompanionEntry {
+    const char* entry;
+    std::vector<const char*> keys;
+    const char* program;
+    const char* title;
+};
+
+const CompanionEntry kCompanions[] = {
+    {"Setup > Screen Setup", {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down"}, "termsetup",
+     "POS Screen Configuration"},
+    {"Setup > Stock Receipts",
+     {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down"},
+     "receivedesk", "Stock Receipts"},
+    {"Reports > Store Summary", {"Right"}, "storetally", "Store Summary Report"},
+    {"Reports > Sales Analysis", {"Right", "Down"}, "salesdigest", "Sales Summary Report"},
+    {"Items > Purchase Orders", {"Right", "Right", "Right", "Down", "Down"}, "orderdesk", "Purchase Orders"},
+};
+
+// Whether the process runs (an ended one its parent has not yet collected does not).
+bool running(pid_t pid) {
+    std::string stat;
+    try {
+        stat = platform::fs::read_file("/proc/" + std::to_string(pid) + "/stat");
+    } catch (const std::exception&) {
+        return false;
+    }
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A shown window's place and size, as the window system has it.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+TEST_F(StoreDeskWindow, EveryCompanionStartsFromItsMenuEntryWithoutASignInAndFitsTheScreen) {
+    if (const std::optional<std::string> reason = screen.start()) GTEST_SKIP() << *reason;
+    ASSERT_NO_FATAL_FAILURE(build_store());
+    ASSERT_NO_FATAL_FAILURE(start_desk());
+    ASSERT_NO_FATAL_FAILURE(sign_in_as_manager());
+
+    const auto geometry = [&](const std::string& id) {
+        Geometry g;
+        for (const std::string& line : screen.xdotool_lines({"getwindowgeometry", id})) {
+            std::istringstream in(line);
+            std::string word;
+            char separator = 0;
+            in >> word;
+            if (word == "Position:") in >> g.x >> separator >> g.y;
+            if (word == "Geometry:") in >> g.width >> separator >> g.height;
+        }
+        return g;
+    };
+    const auto shown_windows_of = [&](const char* program) {
+        return screen.xdotool_lines({"search", "--onlyvisible", "--classname", std::string("^") + program + "$"});
+    };
+    for (const CompanionEntry& companion : kCompanions) {
+        SCOPED_TRACE(companion.entry);
+        ASSERT_NO_FATAL_FAILURE(open_first_menu());
+        for (const char* step : companion.keys)
+            ASSERT_NO_FATAL_FAILURE(key(step));
+        ASSERT_NO_FATAL_FAILURE(key("Return"));
+
+        // Its main window within 10 s: a sign-in would have shown its small dialog instead and
+        // waited there.
+        std::string window;
+        ASSERT_TRUE(testsupport::wait_until(
+            [&] {
+                for (const std::string& id : shown_windows_of(companion.program))
+                    if (screen.window_name(id).find(companion.title) != std::string::npos &&
+                        geometry(id).height >= 400)
+                        window = id;
+                return !window.empty();
+            },
+            10000))
+            << companion.program << " showed no main window titled \"" << companion.title << "\"";
+        const std::vector<std::string> lines = screen.xdotool_lines({"getwindowpid", window});
+        ASSERT_FALSE(lines.empty());
+        const pid_t pid = static_cast<pid_t>(std::stol(lines.front()));
+        companions.push_back(pid);
+        EXPECT_EQ(shown_windows_of(companion.program).size(), 1u) << "a window besides the main one";
+
+        const Geometry g = geometry(window);
+        std::cout << companion.entry << ": " << companion.program << " \"" << screen.window_name(window) << "\" at "
+                  << g.x << "," << g.y << " " << g.width << "x" << g.height << "\n";
+        EXPECT_GE(g.x, 0);
+        EXPECT_GE(g.y, 0);
+        EXPECT_LE(g.x + g.width, 1024);
+        EXPECT_LE(g.y + g.height, 768);
+        if (std::string(companion.program) == "orderdesk") {
+            const std::string picture = artefact("companion_orderdesk.png");
+            if (!screen.screenshot(picture)) RecordProperty("orderdesk", picture);
+        }
+
+        // Ended as a store's office would close it, before the next entry.
+        ::kill(pid, SIGTERM);
+        if (!testsupport::wait_until([&] { return !running(pid); }, 10000)) ::kill(pid, SIGKILL);
+        ASSERT_TRUE(testsupport::wait_until([&] { return shown_windows_of(companion.program).empty(); }, 10000));
+        const std::string main_name = screen.window_name(main_window);
+        screen.focus_window([&](const std::string& name) { return name == main_name; }, "Orvanta");
     }
 }
 
