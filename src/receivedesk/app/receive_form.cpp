@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
@@ -595,18 +596,18 @@ void TForm1::refresh_tab_states() {
     ButtonClone->setVisible(!inserting);
 }
 
-std::string TForm1::ComboBox2ItemText(const ui::ComboBox& box, int index) const {
-    if (index < 0 || index >= box.ItemCount()) return {};
-    const std::string own = box.Items(index);
+bool TForm1::OwnStoreEntry(const ui::ComboBox& box, int index) const {
     // Outside head-office mode a receipt does not come from this store.
-    if (&box == ComboFromStore && !services_.setup.SysHeadOffice) {
-        const std::string number = platform::trim(own);
-        if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos &&
-            number.size() < 10 && std::stoi(number) == store_num_)
-            return {};
-    }
+    if (&box != ComboFromStore || services_.setup.SysHeadOffice) return false;
+    const std::string number = platform::trim(box.Items(index));
+    return !number.empty() && number.size() < 10 && number.find_first_not_of("0123456789") == std::string::npos &&
+           std::stoi(number) == store_num_;
+}
+
+std::string TForm1::ComboBox2ItemText(const ui::ComboBox& box, int index) const {
+    if (index < 0 || index >= box.ItemCount() || OwnStoreEntry(box, index)) return {};
     const ui::ItemObject* object = box.Objects(index);
-    return object ? object->shown_text() : own;
+    return object ? object->shown_text() : box.Items(index);
 }
 
 void TForm1::ComboBox2DrawItem(ui::ComboBox& box, QPainter& painter, int index, const QRect& rect,
@@ -776,7 +777,11 @@ void TForm1::FillStoreCombo(ui::ComboBox* box, const std::string& table_name, co
         const std::string value = platform::trim(key->AsString());
         const std::string shown =
             name && !name->IsNull() ? value + " - " + platform::trim(name->AsString()) : value;
-        box->AddItem(value, std::make_unique<ShownTextObject>(shown));
+        const int index = box->AddItem(value, std::make_unique<ShownTextObject>(shown));
+        // This store's blank line of the from-store list cannot be picked: it would look like
+        // the empty entry and yet name this store as the source.
+        if (OwnStoreEntry(*box, index))
+            if (auto* model = qobject_cast<QStandardItemModel*>(box->model())) model->item(index)->setEnabled(false);
     }
     work.Close();
 }

@@ -122,6 +122,9 @@ public:
     void ComboBox2DrawItem(platform::ui::ComboBox& box, QPainter& painter, int index, const QRect& rect,
                            bool selected);
     std::string ComboBox2ItemText(const platform::ui::ComboBox& box, int index) const;
+    // The entry is this store's in the from-store list outside head-office mode: drawn blank and
+    // not to be picked.
+    bool OwnStoreEntry(const platform::ui::ComboBox& box, int index) const;
     void Edit2Change();
     // List navigation by the button's tag: 1 next, -1 previous, -9 first, 9 last.
     void ButtonP8B4Click(int tag);

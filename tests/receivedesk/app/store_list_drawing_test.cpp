@@ -1,6 +1,7 @@
 // The receiving form's owner-drawn drop-downs on the demo store: the index choice and both
 // store lists draw each entry's shown text ("<number> - <name>"), an entry without a text object
-// its own text, and outside head-office mode this store's line of the from-store list is blank.
+// its own text, and outside head-office mode this store's line of the from-store list is blank
+// and cannot be picked.
 // The popup's own delegate paints each row onto a device that records the texts asked to be
 // drawn, and into an image whose pixels show whether anything was drawn.
 #include <QAbstractItemView>
@@ -93,6 +94,7 @@ struct DrawCase {
     List list;
     int row;
     const char* drawn; // empty: the line stays blank
+    bool pickable = true;
 };
 
 void PrintTo(const DrawCase& c, std::ostream* os) {
@@ -197,6 +199,8 @@ TEST_P(StoreListDrawingTest, EachLineDrawsItsShownText) {
         EXPECT_EQ(inked_pixels(combo, c.row), 0);
     else
         EXPECT_GT(inked_pixels(combo, c.row), 20);
+    // A blank line for this store would look like the empty entry yet name this store.
+    EXPECT_EQ(combo.model()->flags(combo.model()->index(c.row, 0)).testFlag(Qt::ItemIsEnabled), c.pickable);
     // An entry without a text object draws its own text.
     const int plain = combo.AddItem("7");
     ASSERT_EQ(combo.Objects(plain), nullptr);
@@ -206,7 +210,7 @@ TEST_P(StoreListDrawingTest, EachLineDrawsItsShownText) {
 INSTANTIATE_TEST_SUITE_P(
     DemoStore, StoreListDrawingTest,
     ::testing::Values(DrawCase{"the empty first entry stays empty", false, List::FromStore, 0, ""},
-                      DrawCase{"this store's line of the from-store list is blank", false, List::FromStore, 1, ""},
+                      DrawCase{"this store's line of the from-store list is blank", false, List::FromStore, 1, "", false},
                       DrawCase{"another store's line shows number and name", false, List::FromStore, 2,
                                "2 - Demo North"},
                       DrawCase{"this store shows in the to-store list", false, List::ToStore, 1, "1 - Demo Store"},
