@@ -10,8 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
@@ -55,6 +57,16 @@ QString q(const std::string& text) {
 constexpr const char* kGiftCardTable = "GiftCard.dbf";
 
 // The line grid's cell drawing: the grid's own, with the form's bold rule.
+// The text object an entry of the index choice or a store drop-down carries: what it shows.
+class ShownTextObject final : public ui::ItemObject {
+public:
+    explicit ShownTextObject(std::string text) : text_(std::move(text)) {}
+    std::string shown_text() const override { return text_; }
+
+private:
+    std::string text_;
+};
+
 class LineCellDelegate : public QStyledItemDelegate {
 public:
     LineCellDelegate(const TForm1& form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
@@ -150,8 +162,7 @@ void TForm1::build_controls() {
         connect(*member, &QRadioButton::clicked, this, [this, view = view] { CheckBox1Click(view); });
     }
     RadioClosed->hide();
-    ComboBox2 = new QComboBox(TabList);
-    ComboBox2->setObjectName("ComboBox2");
+    ComboBox2 = new ui::ComboBox(TabList, "ComboBox2");
     connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
     Edit2 = new ui::Edit(TabList, "Edit2");
     connect(Edit2, &QLineEdit::textEdited, this, [this] { Edit2Change(); });
@@ -165,10 +176,12 @@ void TForm1::build_controls() {
     auto* details = new QVBoxLayout(TabDetails);
     EditLISTNUM = new ui::Edit(TabDetails, "EditLISTNUM");
     EditCtrlQty = new ui::Edit(TabDetails, "EditCtrlQty");
-    ComboFromStore = new QComboBox(TabDetails);
-    ComboFromStore->setObjectName("ComboFromStore");
-    ComboToStore = new QComboBox(TabDetails);
-    ComboToStore->setObjectName("ComboToStore");
+    ComboFromStore = new ui::ComboBox(TabDetails, "ComboFromStore");
+    ComboToStore = new ui::ComboBox(TabDetails, "ComboToStore");
+    for (ui::ComboBox* box : {ComboBox2, ComboFromStore, ComboToStore})
+        box->OnDrawItem = [this, box](QPainter& painter, int index, const QRect& rect, bool selected) {
+            ComboBox2DrawItem(*box, painter, index, rect, selected);
+        };
     ButtonContinue = new QPushButton("Continue", TabDetails);
     ButtonContinue->setObjectName("ButtonContinue");
     ButtonClone = new QPushButton("Copy Receipt", TabDetails);
@@ -361,11 +374,12 @@ void TForm1::FormCreate() {
         const bool auto_generate = services_.prepare_auto_generate && services_.prepare_auto_generate();
         PageControl2->setTabVisible(2, auto_generate);
         // Step 18: the index choice.
-        ComboBox2->clear();
+        ComboBox2->Clear();
         Edit2->clear();
         if (TableMaster && TableMaster->Active()) {
             data::Field* idnum = TableMaster->FindField("IDNUM");
-            ComboBox2->addItem(q(idnum ? idnum->DisplayLabel() : std::string("IDNUM")), q("IDNUM"));
+            ComboBox2->AddItem("IDNUM", std::make_unique<ShownTextObject>(idnum ? idnum->DisplayLabel()
+                                                                                : std::string("IDNUM")));
             ComboBox2->setCurrentIndex(0);
         }
         // Step 19: the store drop-downs.
@@ -582,6 +596,30 @@ void TForm1::refresh_tab_states() {
     ButtonClone->setVisible(!inserting);
 }
 
+bool TForm1::OwnStoreEntry(const ui::ComboBox& box, int index) const {
+    // Outside head-office mode a receipt does not come from this store.
+    if (&box != ComboFromStore || services_.setup.SysHeadOffice) return false;
+    const std::string number = platform::trim(box.Items(index));
+    return !number.empty() && number.size() < 10 && number.find_first_not_of("0123456789") == std::string::npos &&
+           std::stoi(number) == store_num_;
+}
+
+std::string TForm1::ComboBox2ItemText(const ui::ComboBox& box, int index) const {
+    if (index < 0 || index >= box.ItemCount() || OwnStoreEntry(box, index)) return {};
+    const ui::ItemObject* object = box.Objects(index);
+    return object ? object->shown_text() : box.Items(index);
+}
+
+void TForm1::ComboBox2DrawItem(ui::ComboBox& box, QPainter& painter, int index, const QRect& rect,
+                               bool selected) {
+    const QPalette& palette = box.palette();
+    painter.fillRect(rect, selected ? palette.highlight() : palette.base());
+    const std::string text = ComboBox2ItemText(box, index);
+    if (text.empty()) return;
+    painter.setPen(selected ? palette.highlightedText().color() : palette.text().color());
+    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, q(text));
+}
+
 void TForm1::ComboBox2Change() {
     if (!TableMaster || !TableMaster->Active() || ComboBox2->currentIndex() < 0) return;
     TableMaster->SetIndexName(ComboBox2->currentData().toString().toStdString());
@@ -660,8 +698,8 @@ void TForm1::FormClose(ui::CloseAction& action) {
 void TForm1::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    ComboFromStore->clear();
-    ComboToStore->clear();
+    ComboFromStore->Clear();
+    ComboToStore->Clear();
     DBGrid1->SetDataSource(nullptr);
     DBGrid2->SetDataSource(nullptr);
     DataSourceDetail.reset();
@@ -719,10 +757,10 @@ std::string TForm1::QtyAsIntegerBlankZero(const data::Field& field) {
     return receivedesk::QtyAsIntegerBlankZero(field.AsFloat());
 }
 
-void TForm1::FillStoreCombo(QComboBox* box, const std::string& table_name, const std::string& name_field,
+void TForm1::FillStoreCombo(ui::ComboBox* box, const std::string& table_name, const std::string& name_field,
                             const std::string& key_field, const std::string& index_name) {
     if (!box) return;
-    box->clear(); // the entries' texts belong to the drop-down
+    box->Clear(); // the entries' text objects belong to the drop-down
     if (table_name.empty()) return;
     bo::TOrvantaTable work(services_.setup, services_.clock);
     work.SetTableName(table_name);
@@ -732,14 +770,18 @@ void TForm1::FillStoreCombo(QComboBox* box, const std::string& table_name, const
     } catch (const std::exception&) {
         return;
     }
-    box->addItem(QString(), QString());
+    box->AddItem({});
     data::Field* key = work.FindField(key_field);
     data::Field* name = work.FindField(name_field);
     for (work.First(); key && !work.Eof(); work.Next()) {
         const std::string value = platform::trim(key->AsString());
         const std::string shown =
             name && !name->IsNull() ? value + " - " + platform::trim(name->AsString()) : value;
-        box->addItem(q(shown), q(value));
+        const int index = box->AddItem(value, std::make_unique<ShownTextObject>(shown));
+        // This store's blank line of the from-store list cannot be picked: it would look like
+        // the empty entry and yet name this store as the source.
+        if (OwnStoreEntry(*box, index))
+            if (auto* model = qobject_cast<QStandardItemModel*>(box->model())) model->item(index)->setEnabled(false);
     }
     work.Close();
 }

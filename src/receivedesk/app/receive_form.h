@@ -26,8 +26,10 @@ class QFont;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPainter;
 class QPushButton;
 class QRadioButton;
+class QRect;
 class QTabWidget;
 
 namespace platform {
@@ -40,6 +42,7 @@ class Field;
 class Table;
 } // namespace platform::data
 namespace platform::ui {
+class ComboBox;
 class DBLookupComboBox;
 class Edit;
 class UiService;
@@ -113,6 +116,15 @@ public:
     void TableMasterFilterRecord(platform::data::DataSet& table, bool& accept);
     void TableMasterAfterScroll();
     void ComboBox2Change();
+    // Draws an entry of the index choice or of a store drop-down: the entry's shown text (the
+    // index caption, or "<number> - <name>") when it carries one, else its own text. Outside
+    // head-office mode this store's entry of the from-store list stays blank.
+    void ComboBox2DrawItem(platform::ui::ComboBox& box, QPainter& painter, int index, const QRect& rect,
+                           bool selected);
+    std::string ComboBox2ItemText(const platform::ui::ComboBox& box, int index) const;
+    // The entry is this store's in the from-store list outside head-office mode: drawn blank and
+    // not to be picked.
+    bool OwnStoreEntry(const platform::ui::ComboBox& box, int index) const;
     void Edit2Change();
     // List navigation by the button's tag: 1 next, -1 previous, -9 first, 9 last.
     void ButtonP8B4Click(int tag);
@@ -228,7 +240,7 @@ public:
     ReceiveLog* Log() { return log_.get(); }
     // A drop-down from a table: an empty entry, then "<key> - <name>" (the key alone without a
     // name) per row in index order; each entry's data is the key text.
-    void FillStoreCombo(QComboBox* box, const std::string& table_name, const std::string& name_field,
+    void FillStoreCombo(platform::ui::ComboBox* box, const std::string& table_name, const std::string& name_field,
                         const std::string& key_field, const std::string& index_name);
 
     // The Quillan item checks (quillan_items.h) for this store; failures are logged ("except: ")
@@ -278,10 +290,10 @@ public:
     QRadioButton* RadioPosted = nullptr;
     QRadioButton* RadioClosed = nullptr; // hidden
     QLabel* StatusPanel = nullptr;       // the status bar's first panel
-    QComboBox* ComboBox2 = nullptr;      // the index choice
+    platform::ui::ComboBox* ComboBox2 = nullptr; // the index choice
     platform::ui::Edit* Edit2 = nullptr; // the active search
-    QComboBox* ComboFromStore = nullptr;
-    QComboBox* ComboToStore = nullptr;
+    platform::ui::ComboBox* ComboFromStore = nullptr;
+    platform::ui::ComboBox* ComboToStore = nullptr;
     QPushButton* ButtonP8B4 = nullptr;  // "Next" (tag 1)
     QPushButton* ButtonP8B5 = nullptr;  // "Prev" (tag -1)
     QPushButton* ButtonP8B6 = nullptr;  // "First" (tag -9)
