@@ -1108,7 +1108,8 @@ void fill_receipts(const std::string& data, platform::Clock& clock) {
 
 // The back-office station's menu records (section MMENU of the system INI): the main-menu
 // root "2" with five menus at keys 32 to 36, their entries at 32 x key + i. Setup, System,
-// Groups and Items ask for level 6 (the demo manager has 9), Reports for level 1 (every demo user).
+// Groups and Items ask for level 6 (the demo manager has 9), Reports for level 1 (every demo
+// user), its Sales Analysis for level 6. A submenu record ends with its number of entries.
 const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1", "S,1Speed Buttons,3SpeedButtons,40"},
     {"2", "M,1Main Menu,3MainMenu,45"},
@@ -1136,7 +1137,7 @@ const std::pair<const char*, const char*> kMenuRecords[] = {
     {"1073", "M,1History Clearing,26,343"},
     {"34", "M,1Reports,21,3SubMenu,42"},
     {"1088", "M,1Store Summary,21,3Exe,5storetally"},
-    {"1089", "M,1Sales Analysis,21,3Exe,5salesdigest"},
+    {"1089", "M,1Sales Analysis,26,3Exe,5salesdigest"},
     {"35", "M,1Groups,26,3SubMenu,410"},
     {"1120", "M,1Departments,26,331"},
     {"1121", "M,1Sub-Departments,26,349"},

@@ -183,6 +183,7 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "History Clearing",
                                                  "Reports",
                                                  "Store Summary",
+                                                 "Sales Analysis",
                                                  "Groups",
                                                  "Departments",
                                                  "Sub-Departments",
@@ -196,7 +197,8 @@ TEST(StoreDeskDemoStore, TheManagerReachesEveryEntryAndTheCashierOnlyReports) {
                                                  "Discount Tables",
                                                  "Items",
                                                  "PLU Maintenance",
-                                                 "Styles"}));
+                                                 "Styles",
+                                                 "Purchase Orders"}));
     EXPECT_EQ(cashier, (std::vector<std::string>{"Reports", "Store Summary"}));
     const bo::TMenuInfo& summary = menus.Entry(menus.Find("M|REPORTS|STORETALLY*"));
     EXPECT_EQ(summary.Kind, bo::kMenuKindExe);
