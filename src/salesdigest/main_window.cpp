@@ -375,7 +375,7 @@ void TForm1::FormCreate() {
 
         if (!services_.args.empty()) {
             const std::string path =
-                work_dir_ + "\\" + platform::fs::ChangeFileExt(services_.args[0], ".ini");
+                work_dir_ + "/" + platform::fs::ChangeFileExt(services_.args[0], ".ini");
             try {
                 settings_->LoadReportDefinition(path);
             } catch (const ReportDefinitionError& error) {

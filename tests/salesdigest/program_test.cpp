@@ -116,8 +116,10 @@ TEST_F(ProgramTest, AMissingDefinitionEndsWithTheErrorOnStandardError) {
     sign_launch();
     const Finished finished = start({"weekly", "/d", "lastweek", "Weekly"});
     EXPECT_EQ(finished.code, 1);
-    EXPECT_NE(finished.errors.find("weekly.ini"), std::string::npos) << finished.errors;
-    EXPECT_NE(finished.errors.find("C1"), std::string::npos) << finished.errors;
+    EXPECT_NE(finished.errors.find("Report definition " + office + "/weekly.ini not found"), std::string::npos)
+        << finished.errors;
+    // One message: not also an invalid number.
+    EXPECT_EQ(finished.errors.find("valid integer"), std::string::npos) << finished.errors;
     // The same message in the dated log of the start directory.
     std::string log;
     for (const std::string& name : platform::fs::list_directory(office))
