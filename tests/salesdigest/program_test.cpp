@@ -127,6 +127,19 @@ TEST_F(ProgramTest, AMissingDefinitionEndsWithTheErrorOnStandardError) {
     EXPECT_NE(log.find("weekly.ini"), std::string::npos) << log;
 }
 
+// The demo's own back-office folder: its work directory is the data folder, where the demo
+// keeps the definition the README's example names.
+TEST_F(ProgramTest, TheDemoOfficeReadsTheDemoDefinitionFromTheDataFolder) {
+    office = store + "/office";
+    prog = store + "/programs";
+    ASSERT_TRUE(platform::fs::file_exists(store + "/data/daily.ini"));
+    ASSERT_FALSE(platform::fs::file_exists(office + "/daily.ini"));
+    sign_launch();
+    const Finished finished = start({"daily", "/d", "yesterday", "Weekly"});
+    EXPECT_EQ(finished.code, 0) << finished.errors;
+    EXPECT_TRUE(platform::fs::file_exists(office + "/Weekly.pdf")) << finished.errors;
+}
+
 TEST_F(ProgramTest, WithoutALaunchRecordNobodyCanSignIn) {
     const Finished finished = start({"daily", "/d", "today", "print"});
     EXPECT_EQ(finished.code, 1);

@@ -793,6 +793,11 @@ void write_sales_summary_layout(const std::string& data) {
     for (const char* order : {"salesdigest01", "salesdigest02"})
         for (int tag = 0; tag < 12; ++tag)
             choices.WriteString(order, platform::format_c("TenderTypeChkBx%.2d", tag), "1");
+
+    // The report definition of the unattended run "salesdigest daily ...", also in the work
+    // directory: the first report order; its other keys default to checked.
+    platform::IniFile daily(join(data, "daily.ini"));
+    daily.WriteString("salesdigest", "C1", "0");
 }
 
 // The demo's sample sales: a dozen invoices over yesterday and today, two stores and the
