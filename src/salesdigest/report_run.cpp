@@ -398,8 +398,8 @@ TQuickRep1::TotalsLabels TQuickRep1::add_totals(rpt::Band& band) {
 TQuickRep1::ColumnHeading TQuickRep1::add_heading(rpt::Band& band, const std::string& name, double left,
                                                   double width) {
     ColumnHeading heading;
-    heading.upper = &place(band.add<rpt::Label>(name + "Upper"), left, kColumnHeaderTop, width, kGroupLabelHeight,
-                           rpt::HAlign::Right);
+    heading.upper = &place(band.add<rpt::Label>(name + "Upper"), left, kColumnHeaderTop, width,
+                           kGroupLabelHeight, rpt::HAlign::Right);
     heading.lower = &place(band.add<rpt::Label>(name), left, kColumnHeaderTop + kGroupLabelHeight, width,
                            kGroupLabelHeight, rpt::HAlign::Right);
     heading.upper->enabled = false;
@@ -408,7 +408,9 @@ TQuickRep1::ColumnHeading TQuickRep1::add_heading(rpt::Band& band, const std::st
 
 void TQuickRep1::ColumnHeading::set(const std::string& caption) {
     const rpt::TextMeasurer& measure = rpt::default_measurer();
-    const auto fits = [&](const std::string& text) { return measure.text_width(lower->font, text) <= lower->width; };
+    const auto fits = [&](const std::string& text) {
+        return measure.text_width(lower->font, text) <= lower->width;
+    };
     std::string first, second = caption;
     if (!fits(caption)) {
         // The longest run of words that fits goes on the upper line, the rest below.
@@ -478,7 +480,8 @@ void TQuickRep1::build() {
     QRLabelCount = add_heading(header, "QRLabelCount", kCount.left, kCount.width);
     QRLabelAmount = add_heading(header, "QRLabelAmount", kAmount.left, kAmount.width);
     for (std::size_t t = 0; t < 4; ++t)
-        QRLabelTax[t] = add_heading(header, "QRLabelTax" + std::to_string(t + 1), kTax[t].left, kTax[t].width);
+        QRLabelTax[t] =
+            add_heading(header, "QRLabelTax" + std::to_string(t + 1), kTax[t].left, kTax[t].width);
     QRLabelTotal = add_heading(header, "QRLabelTotal", kTotal.left, kTotal.width);
     QRLabelAverage = add_heading(header, "QRLabelAverage", kAverage.left, kAverage.width);
     QRLabelMedia = add_heading(header, "QRLabelMedia", kMedia.left, kMedia.width);

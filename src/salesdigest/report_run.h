@@ -205,7 +205,8 @@ public:
 private:
     void build();
     TotalsLabels add_totals(platform::report::Band& band);
-    ColumnHeading add_heading(platform::report::Band& band, const std::string& name, double left, double width);
+    ColumnHeading add_heading(platform::report::Band& band, const std::string& name, double left,
+                              double width);
     void fill_totals(const TotalsLabels& labels, const bo::TCombobox3DetailInfo& entry);
     int innermost_ = 0;
     std::unique_ptr<SaleColumns> columns_;

@@ -112,7 +112,8 @@ TEST_F(DemoReportTest, TheFirstViewShowsTheSalesOfBothStores) {
     TForm1& w = view();
     EXPECT_TRUE(scripted.calls_of(ui::CallKind::Warning).empty())
         << scripted.calls_of(ui::CallKind::Warning)[0].text;
-    EXPECT_TRUE(scripted.calls_of(ui::CallKind::Error).empty()) << scripted.calls_of(ui::CallKind::Error)[0].text;
+    EXPECT_TRUE(scripted.calls_of(ui::CallKind::Error).empty())
+        << scripted.calls_of(ui::CallKind::Error)[0].text;
     ASSERT_TRUE(pages) << "no preview was shown";
     EXPECT_TRUE(w.chkbxAllTenderTypes->isChecked());
     const std::string total_for = w.Settings().TotalForText;
@@ -164,7 +165,9 @@ TEST_F(DemoReportTest, TheHeaderOfATwoStoreReportNamesTheProductTheStoreAndTheCo
     const struct {
         std::string text;
         bool left; // on the left margin, else ending at the right one
-    } expected[] = {{setup.SysProgramName, true}, {store_line, true}, {setup.SysCompanyName, false},
+    } expected[] = {{setup.SysProgramName, true},
+                    {store_line, true},
+                    {setup.SysCompanyName, false},
                     {"Mar 15/2024   10:00AM", false}};
     const std::vector<rpt::TextOp> texts = texts_of_page(0);
     for (const auto& e : expected) {

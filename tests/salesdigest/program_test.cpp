@@ -116,7 +116,8 @@ TEST_F(ProgramTest, AMissingDefinitionEndsWithTheErrorOnStandardError) {
     sign_launch();
     const Finished finished = start({"weekly", "/d", "lastweek", "Weekly"});
     EXPECT_EQ(finished.code, 1);
-    EXPECT_NE(finished.errors.find("Report definition " + office + "/weekly.ini not found"), std::string::npos)
+    EXPECT_NE(finished.errors.find("Report definition " + office + "/weekly.ini not found"),
+              std::string::npos)
         << finished.errors;
     // One message: not also an invalid number.
     EXPECT_EQ(finished.errors.find("valid integer"), std::string::npos) << finished.errors;
