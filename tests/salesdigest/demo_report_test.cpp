@@ -189,6 +189,25 @@ TEST_F(DemoReportTest, TheHeaderOfATwoStoreReportNamesTheProductTheStoreAndTheCo
         EXPECT_EQ(op.text.find(w.Caption() + "   "), std::string::npos) << op.text;
 }
 
+// On a 1024 x 768 screen: the whole window, every button of the bar inside it and every
+// transaction-type caption whole.
+TEST_F(DemoReportTest, TheWindowFitsTheScreenWithItsButtonsAndCaptionsWhole) {
+    TForm1& w = view();
+    EXPECT_LE(w.frameGeometry().width(), 1024);
+    EXPECT_LE(w.frameGeometry().height(), 768);
+    for (ui::Button* button : {w.Panel2Button1, w.Panel2Button2, w.bbtnPdf, w.btnPrintToFile,
+                               w.bbtnExportToExcel, w.Button1, w.BitBtn1}) {
+        EXPECT_TRUE(button->isVisibleTo(&w)) << button->objectName().toStdString();
+        const QRect where(button->mapTo(&w, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(w.rect().contains(where)) << button->objectName().toStdString();
+    }
+    for (QCheckBox* box : w.TransCheckBox) {
+        const int needed = box->fontMetrics().horizontalAdvance(box->text()) + 20;
+        EXPECT_GE(box->width(), needed) << box->text().toStdString();
+        EXPECT_LE(box->x() + box->width(), w.GroupBox2->width()) << box->text().toStdString();
+    }
+}
+
 } // namespace
 
 } // namespace salesdigest_test
