@@ -164,13 +164,15 @@ void TForm1::build_controls() {
     // The transaction types.
     GroupBox2 = new QGroupBox(" Transaction Types ", Default);
     GroupBox2->setObjectName("GroupBox2");
-    GroupBox2->setGeometry(8, 370, 300, 80);
+    GroupBox2->setGeometry(8, 346, 300, 100);
     GroupBox2CheckBox1 =
         check_box(GroupBox2, "GroupBox2CheckBox1", "All Transaction Types", {8, 20, 180, 20});
     connect(GroupBox2CheckBox1, &QCheckBox::clicked, this, [this] { GroupBox2CheckBox1Click(); });
     for (int i = 0; i < kTransBoxes; ++i) {
         const std::string name = "TransCheckBox" + std::to_string(i + 1);
-        TransCheckBox[i] = check_box(GroupBox2, name.c_str(), "", {8 + i * 72, 48, 70, 20});
+        // Two to a row, so that the longest caption ("EXCHANGE") shows whole.
+        TransCheckBox[i] =
+            check_box(GroupBox2, name.c_str(), "", {8 + (i % 2) * 144, 46 + (i / 2) * 24, 140, 20});
         connect(TransCheckBox[i], &QCheckBox::clicked, this, [this, i] { TransCheckBoxClick(i); });
     }
 
@@ -374,8 +376,7 @@ void TForm1::FormCreate() {
         }
 
         if (!services_.args.empty()) {
-            const std::string path =
-                work_dir_ + "\\" + platform::fs::ChangeFileExt(services_.args[0], ".ini");
+            const std::string path = work_dir_ + "/" + platform::fs::ChangeFileExt(services_.args[0], ".ini");
             try {
                 settings_->LoadReportDefinition(path);
             } catch (const ReportDefinitionError& error) {

@@ -15,6 +15,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/report/printer.h"
+#include "platform/report/text_measure.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
@@ -394,6 +395,45 @@ TQuickRep1::TotalsLabels TQuickRep1::add_totals(rpt::Band& band) {
     return labels;
 }
 
+TQuickRep1::ColumnHeading TQuickRep1::add_heading(rpt::Band& band, const std::string& name, double left,
+                                                  double width) {
+    ColumnHeading heading;
+    heading.upper = &place(band.add<rpt::Label>(name + "Upper"), left, kColumnHeaderTop, width,
+                           kGroupLabelHeight, rpt::HAlign::Right);
+    heading.lower = &place(band.add<rpt::Label>(name), left, kColumnHeaderTop + kGroupLabelHeight, width,
+                           kGroupLabelHeight, rpt::HAlign::Right);
+    heading.upper->enabled = false;
+    return heading;
+}
+
+void TQuickRep1::ColumnHeading::set(const std::string& caption) {
+    const rpt::TextMeasurer& measure = rpt::default_measurer();
+    const auto fits = [&](const std::string& text) {
+        return measure.text_width(lower->font, text) <= lower->width;
+    };
+    std::string first, second = caption;
+    if (!fits(caption)) {
+        // The longest run of words that fits goes on the upper line, the rest below.
+        for (std::size_t blank = caption.rfind(' '); blank != std::string::npos && blank > 0;
+             blank = caption.rfind(' ', blank - 1)) {
+            const std::string head = platform::trim_right(caption.substr(0, blank));
+            if (!head.empty() && fits(head)) {
+                first = head;
+                second = platform::trim_left(caption.substr(blank + 1));
+                break;
+            }
+        }
+    }
+    upper->caption = first;
+    lower->caption = second;
+    upper->enabled = lower->enabled && !first.empty();
+}
+
+void TQuickRep1::ColumnHeading::enable(bool on) {
+    lower->enabled = on;
+    upper->enabled = on && !upper->caption.empty();
+}
+
 void TQuickRep1::build() {
     rpt::Report& r = QuickRep1;
     r.page.paper = rpt::PaperSize::Letter;
@@ -434,16 +474,19 @@ void TQuickRep1::build() {
     }
     const double top = kColumnHeaderTop;
     QRLabelLevel = &place(header.add<rpt::Label>("QRLabelLevel"), 0, top, 0, kGroupLabelHeight);
-    QRLabelName = &place(header.add<rpt::Label>("QRLabelName"), kDescLeft[0], top, 0, kGroupLabelHeight);
-    column_label(header, "QRLabelCount", kCount, top).caption = context.settings.MH_Trans_Count;
-    column_label(header, "QRLabelAmount", kAmount, top).caption = context.settings.MH_Trans_Amount;
+    // "Name" stands on the lower line, with the one-line captions of the amount columns.
+    QRLabelName = &place(header.add<rpt::Label>("QRLabelName"), kDescLeft[0], top + kGroupLabelHeight, 0,
+                         kGroupLabelHeight);
+    QRLabelCount = add_heading(header, "QRLabelCount", kCount.left, kCount.width);
+    QRLabelAmount = add_heading(header, "QRLabelAmount", kAmount.left, kAmount.width);
     for (std::size_t t = 0; t < 4; ++t)
-        QRLabelTax[t] = &column_label(header, "QRLabelTax" + std::to_string(t + 1), kTax[t], top);
-    column_label(header, "QRLabelTotal", kTotal, top).caption = context.settings.MH_Trans_Total;
-    column_label(header, "QRLabelAverage", kAverage, top).caption = context.settings.MH_Average_Amount;
-    QRLabelMedia =
-        &place(header.add<rpt::Label>("QRLabelMedia"), kMedia.left, top, kMedia.width, kGroupLabelHeight);
-    QRLabelMediaAmount = &column_label(header, "QRLabelMediaAmount", kMediaAmount, top);
+        QRLabelTax[t] =
+            add_heading(header, "QRLabelTax" + std::to_string(t + 1), kTax[t].left, kTax[t].width);
+    QRLabelTotal = add_heading(header, "QRLabelTotal", kTotal.left, kTotal.width);
+    QRLabelAverage = add_heading(header, "QRLabelAverage", kAverage.left, kAverage.width);
+    QRLabelMedia = add_heading(header, "QRLabelMedia", kMedia.left, kMedia.width);
+    QRLabelMedia.upper->alignment = QRLabelMedia.lower->alignment = rpt::HAlign::Left;
+    QRLabelMediaAmount = add_heading(header, "QRLabelMediaAmount", kMediaAmount.left, kMediaAmount.width);
 
     rpt::Band& title = r.add_band(rpt::BandKind::Title, "TitleBand1");
     TitleBand1 = &title;
@@ -523,7 +566,7 @@ void TQuickRep1::QuickRep1BeforePrint() {
     columns_.reset(); // the result's columns are found again for this run
     QRLabelTitle->caption = QuickRep1.title;
     QRLabelCompany->caption = context.company_name;
-    QRLabelProduct->caption = s.TitleLabel;
+    QRLabelProduct->caption = context.product_title;
     QRLabelStore->caption = s.StoreLine;
     QRLabelStore2->caption = s.StoreLine2;
     QRLabelDateTime->caption = platform::format_date_time("mmm dd/yyyy   h:nnampm", context.clock.now());
@@ -620,15 +663,19 @@ void TQuickRep1::QuickRep1SetDefaults() {
         level.description->enabled = false;
     }
     SummaryCaption->caption = s.GrandTotalText + ":";
+    QRLabelCount.set(s.MH_Trans_Count);
+    QRLabelAmount.set(s.MH_Trans_Amount);
     for (std::size_t t = 0; t < 4; ++t)
-        QRLabelTax[t]->caption = s.TaxNames[t];
+        QRLabelTax[t].set(s.TaxNames[t]);
+    QRLabelTotal.set(s.MH_Trans_Total);
+    QRLabelAverage.set(s.MH_Average_Amount);
     QRLabelName->caption = s.MH_Name;
     QRLabelName->enabled = false;
     QRLabelLevel->caption.clear();
-    QRLabelMedia->caption = s.MH_PMT_Media;
-    QRLabelMedia->enabled = s.ShowMediaTotals;
-    QRLabelMediaAmount->caption = s.TenderAmountText;
-    QRLabelMediaAmount->enabled = s.ShowMediaTotals;
+    QRLabelMedia.enable(s.ShowMediaTotals);
+    QRLabelMedia.set(s.MH_PMT_Media);
+    QRLabelMediaAmount.enable(s.ShowMediaTotals);
+    QRLabelMediaAmount.set(s.TenderAmountText);
 }
 
 void TQuickRep1::QuickRep1AdjustBandHeight(int n, double height) {
@@ -651,8 +698,11 @@ void TQuickRep1::QuickRep1AdjustHeaderBand(int n) {
     QuickRep1AdjustBandHeight(n, kDtlHght);
     QRLabelLevel->caption = entry.Caption;
     QRLabelLevel->left = kIndent[n - 1];
-    QRLabelLevel->height =
-        entry.Caption.find(' ') != std::string::npos ? 2 * kGroupLabelHeight : kGroupLabelHeight;
+    // A caption of two words takes both lines from the top; one word stands on the lower line
+    // with the other one-line headings.
+    const bool two_lines = entry.Caption.find(' ') != std::string::npos;
+    QRLabelLevel->height = two_lines ? 2 * kGroupLabelHeight : kGroupLabelHeight;
+    QRLabelLevel->top = two_lines ? kColumnHeaderTop : kColumnHeaderTop + kGroupLabelHeight;
     if (entry.myHasDesc) {
         QRLabelName->enabled = true;
         QRLabelName->left = kDescLeft[n - 1];
@@ -797,7 +847,8 @@ bool DoReport(TForm1& form, OutputState& state, bool PreView, int aExportFormat)
             return true;
         }
         TQuickRep1 report(ReportContext{s, services.clock, services.setup.SysCompanyName,
-                                        services.setup.SysHeadOffice, state.flgExportingToExcel});
+                                        services.setup.SysHeadOffice, state.flgExportingToExcel,
+                                        services.setup.SysProgramName});
         bo::TCombobox3Info& order = report.Order();
         report.lookups.OpenFiles(order);
         query.First();

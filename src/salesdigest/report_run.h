@@ -135,6 +135,7 @@ struct ReportContext {
     std::string company_name;
     bool head_office = false;
     bool exporting_to_excel = false; // flgExportingToExcel
+    std::string product_title{};     // the suite's program name, on the header's left
 };
 
 class TQuickRep1 {
@@ -182,8 +183,18 @@ public:
                             *QRLabelStore2 = nullptr, *QRLabelCompany = nullptr, *QRLabelDateTime = nullptr;
     platform::report::SystemData* QRSysDataPage = nullptr;
     platform::report::Label* QRLabelLevel = nullptr; // the first column header
-    platform::report::Label *QRLabelName = nullptr, *QRLabelMedia = nullptr, *QRLabelMediaAmount = nullptr;
-    std::array<platform::report::Label*, 4> QRLabelTax{};
+    platform::report::Label* QRLabelName = nullptr;
+    // A column header over a right-aligned amount column: its caption on the lower line when
+    // it fits the column's width, else wrapped at a blank onto two lines, so that no caption
+    // runs into its neighbour.
+    struct ColumnHeading {
+        platform::report::Label* upper = nullptr;
+        platform::report::Label* lower = nullptr;
+        void set(const std::string& caption);
+        void enable(bool on);
+    };
+    ColumnHeading QRLabelCount, QRLabelAmount, QRLabelTotal, QRLabelAverage, QRLabelMedia, QRLabelMediaAmount;
+    std::array<ColumnHeading, 4> QRLabelTax{};
     platform::report::Memo *RangeTitles = nullptr, *RangeValues = nullptr;
     platform::report::Label* SummaryCaption = nullptr;
     TotalsLabels summary;
@@ -194,6 +205,8 @@ public:
 private:
     void build();
     TotalsLabels add_totals(platform::report::Band& band);
+    ColumnHeading add_heading(platform::report::Band& band, const std::string& name, double left,
+                              double width);
     void fill_totals(const TotalsLabels& labels, const bo::TCombobox3DetailInfo& entry);
     int innermost_ = 0;
     std::unique_ptr<SaleColumns> columns_;

@@ -427,8 +427,7 @@ void ReportSettings::LoadReportDetails(shared::TmyIniFile* file, int order) {
 
 void ReportSettings::LoadReportDefinition(const std::string& path) {
     if (!platform::fs::file_exists(path))
-        throw ReportDefinitionError("Report definition " + path + " not found: key C1 of section " +
-                                    kSection + " is not a valid integer value");
+        throw ReportDefinitionError("Report definition " + path + " not found");
     shared::TmyIniFile file(path);
     const std::string chosen = file.ReadString(kSection, "C1", "");
     long index = 0;

@@ -335,6 +335,8 @@ TEST_F(WindowTest, ABadDefinitionShowsTheErrorAndSkipsTheRest) {
     } cases[] = {{"missing_interactive", false, false},
                  {"missing_unattended", true, false},
                  {"bad_number_unattended", true, true}};
+    // A missing file is one message, naming the file where the run looked for it.
+    const std::string missing = "Report definition " + work + "/daily.ini not found";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         scripted.clear();
@@ -343,8 +345,12 @@ TEST_F(WindowTest, ABadDefinitionShowsTheErrorAndSkipsTheRest) {
         if (c.written) write_definition("[salesdigest]\r\nC1=x\r\n");
         TForm1& w = make({"daily", "/d", "today", "print"});
         ASSERT_EQ(errors().size(), 1u);
-        EXPECT_NE(errors()[0].find("daily.ini"), std::string::npos) << errors()[0];
-        EXPECT_NE(errors()[0].find("C1"), std::string::npos);
+        if (c.written) {
+            EXPECT_NE(errors()[0].find(work + "/daily.ini"), std::string::npos) << errors()[0];
+            EXPECT_NE(errors()[0].find("C1"), std::string::npos);
+        } else {
+            EXPECT_EQ(errors()[0], missing);
+        }
         EXPECT_TRUE(runs.empty());
         EXPECT_FALSE(w.Timer().isActive());
         EXPECT_EQ(w.EndRequested(), c.unattended);

@@ -116,13 +116,29 @@ TEST_F(ProgramTest, AMissingDefinitionEndsWithTheErrorOnStandardError) {
     sign_launch();
     const Finished finished = start({"weekly", "/d", "lastweek", "Weekly"});
     EXPECT_EQ(finished.code, 1);
-    EXPECT_NE(finished.errors.find("weekly.ini"), std::string::npos) << finished.errors;
-    EXPECT_NE(finished.errors.find("C1"), std::string::npos) << finished.errors;
+    EXPECT_NE(finished.errors.find("Report definition " + office + "/weekly.ini not found"),
+              std::string::npos)
+        << finished.errors;
+    // One message: not also an invalid number.
+    EXPECT_EQ(finished.errors.find("valid integer"), std::string::npos) << finished.errors;
     // The same message in the dated log of the start directory.
     std::string log;
     for (const std::string& name : platform::fs::list_directory(office))
         if (name.rfind("salesdigest2", 0) == 0) log = testsupport::read_whole_file(office + "/" + name);
     EXPECT_NE(log.find("weekly.ini"), std::string::npos) << log;
+}
+
+// The demo's own back-office folder: its work directory is the data folder, where the demo
+// keeps the definition the README's example names.
+TEST_F(ProgramTest, TheDemoOfficeReadsTheDemoDefinitionFromTheDataFolder) {
+    office = store + "/office";
+    prog = store + "/programs";
+    ASSERT_TRUE(platform::fs::file_exists(store + "/data/daily.ini"));
+    ASSERT_FALSE(platform::fs::file_exists(office + "/daily.ini"));
+    sign_launch();
+    const Finished finished = start({"daily", "/d", "yesterday", "Weekly"});
+    EXPECT_EQ(finished.code, 0) << finished.errors;
+    EXPECT_TRUE(platform::fs::file_exists(office + "/Weekly.pdf")) << finished.errors;
 }
 
 TEST_F(ProgramTest, WithoutALaunchRecordNobodyCanSignIn) {

@@ -284,19 +284,24 @@ TEST_F(SettingsTest, AReportDefinitionDefaultsToCheckedAndReadsTheSecondSection)
 TEST_F(SettingsTest, ABadReportDefinitionNamesTheFileAndTheKey) {
     ReportSettings s = make();
     testsupport::write_text_file(work + "/bad.ini", "[salesdigest]\r\nC1=first\r\n");
+    // A missing file is one message of its own; a bad C1 names the file, the key and the value.
     const struct {
         std::string path;
-        std::string value;
-    } cases[] = {{work + "/missing.ini", ""}, {work + "/bad.ini", "'first'"}};
+        std::string exact;
+        std::vector<std::string> parts;
+    } cases[] = {{work + "/missing.ini", "Report definition " + work + "/missing.ini not found", {}},
+                 {work + "/bad.ini", "", {work + "/bad.ini", "C1", "'first'"}}};
     for (const auto& c : cases) {
         try {
             s.LoadReportDefinition(c.path);
             ADD_FAILURE() << c.path;
         } catch (const salesdigest::ReportDefinitionError& error) {
             const std::string text = error.what();
-            EXPECT_NE(text.find(c.path), std::string::npos) << text;
-            EXPECT_NE(text.find("C1"), std::string::npos) << text;
-            EXPECT_NE(text.find(c.value), std::string::npos) << text;
+            if (!c.exact.empty()) {
+                EXPECT_EQ(text, c.exact);
+            }
+            for (const std::string& part : c.parts)
+                EXPECT_NE(text.find(part), std::string::npos) << text;
         }
     }
 }

@@ -788,6 +788,19 @@ void write_sales_summary_layout(const std::string& data) {
     ini.WriteString("salesdigest01", "Field2", "Clerk,CLERK_");
     ini.WriteString("salesdigest02", "FieldCount", "1");
     ini.WriteString("salesdigest02", "Field1", "Date,JDATE");
+
+    // The last choices, in the work directory (the alternate data directory, the data folder
+    // here): every tender box on for both orders, so that the first View shows the sales.
+    platform::IniFile choices(join(data, "DEFAULT.EXQ"));
+    choices.WriteString("salesdigest", "C1", "0");
+    for (const char* order : {"salesdigest01", "salesdigest02"})
+        for (int tag = 0; tag < 12; ++tag)
+            choices.WriteString(order, platform::format_c("TenderTypeChkBx%.2d", tag), "1");
+
+    // The report definition of the unattended run "salesdigest daily ...", also in the work
+    // directory: the first report order; its other keys default to checked.
+    platform::IniFile daily(join(data, "daily.ini"));
+    daily.WriteString("salesdigest", "C1", "0");
 }
 
 // The demo's sample sales: a dozen invoices over yesterday and today, two stores and the
