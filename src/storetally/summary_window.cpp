@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +53,8 @@ constexpr int kHeaderWidth = 25;
 constexpr int kCounterWidth = 20;
 constexpr int kDeptWidth = 20;
 constexpr int kCenterWidth = 39;
+// The widest line the report builds (the label columns, " : " and the figures).
+constexpr int kReportColumns = 42;
 // Positions of the paid-out kinds' names in the register language block.
 constexpr std::size_t kPaidOutTexts[kPaidOutKinds] = {2719, 5277, 5303, 5329, 5355};
 constexpr S kPaidOutCapture[kPaidOutKinds] = {S::paidout_1_capture_taxes, S::paidout_2_capture_taxes,
@@ -791,10 +796,17 @@ int RunSummaryWindow(TForm1& owner, SummaryTables& tables, const SummarySelectio
         platform::ui::report_error(e);
         return -1;
     }
-    window->resize(window->width(), owner.height());
-    window->move(owner.x(), owner.y());
     window->Memo1->setFont(owner.HiddenMemo().font());
     window->Memo1->setPalette(owner.HiddenMemo().palette());
+    // The window is maximised where a window manager does it; its own width holds the report's
+    // widest line in the memo's font beside the scroll bar, and no more than the screen.
+    const QFontMetrics metrics(window->Memo1->font());
+    int width = metrics.horizontalAdvance(QString(kReportColumns, QLatin1Char('0'))) +
+                window->Memo1->verticalScrollBar()->sizeHint().width() +
+                2 * static_cast<int>(window->Memo1->document()->documentMargin()) + 2 * window->Memo1->frameWidth() + 8;
+    if (const QScreen* screen = owner.screen()) width = std::min(width, screen->availableGeometry().width());
+    window->resize(std::max(window->width(), width), owner.height());
+    window->move(owner.x(), owner.y());
     window->Memo1->clear();
     window->selection = selection;
     try {

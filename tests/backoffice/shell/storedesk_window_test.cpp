@@ -356,7 +356,6 @@ TEST_F(StoreDeskWindow, EveryCompanionStartsFromItsMenuEntryWithoutASignInAndFit
         const pid_t pid = static_cast<pid_t>(std::stol(lines.front()));
         companions.push_back(pid);
         EXPECT_EQ(shown_windows_of(companion.program).size(), 1u) << "a window besides the main one";
-
         const Geometry g = geometry(window);
         std::cout << companion.entry << ": " << companion.program << " \"" << screen.window_name(window) << "\" at "
                   << g.x << "," << g.y << " " << g.width << "x" << g.height << "\n";
@@ -364,6 +363,26 @@ TEST_F(StoreDeskWindow, EveryCompanionStartsFromItsMenuEntryWithoutASignInAndFit
         EXPECT_GE(g.y, 0);
         EXPECT_LE(g.x + g.width, 1024);
         EXPECT_LE(g.y + g.height, 768);
+        if (std::string(companion.program) == "storetally") {
+            // View opens the report window: with no window manager to maximise it, it shows at
+            // its own width, which holds the report's 40-column lines.
+            screen.xdotool({"windowfocus", window});
+            ASSERT_NO_FATAL_FAILURE(key("alt+v"));
+            std::string report;
+            ASSERT_TRUE(testsupport::wait_until(
+                [&] {
+                    for (const std::string& id : shown_windows_of(companion.program))
+                        if (id != window) report = id;
+                    return !report.empty();
+                },
+                10000))
+                << "View showed no report window";
+            const Geometry r = geometry(report);
+            std::cout << "  its report window at " << r.x << "," << r.y << " " << r.width << "x" << r.height << "\n";
+            EXPECT_GE(r.width, 360);
+            EXPECT_LE(r.x + r.width, 1024);
+            EXPECT_LE(r.y + r.height, 768);
+        }
         if (std::string(companion.program) == "orderdesk") {
             const std::string picture = artefact("companion_orderdesk.png");
             if (!screen.screenshot(picture)) RecordProperty("orderdesk", picture);
