@@ -948,7 +948,7 @@ TEST_F(OrderLifecycleWindowTest, PrintScreenPrintsTheWindowOnTheProgramsPrinter)
     services.printer = &printer;
     TForm1 form(std::move(services));
     form.Show();
-    QAction* print = form.MainMenu3File->findChild<QAction*>("PrintScreen1");
+    QAction* print = form.MainMenu3Order->findChild<QAction*>("mnuPrintScreen");
     ASSERT_NE(print, nullptr);
     print->trigger();
     EXPECT_TRUE(Errors().empty());
