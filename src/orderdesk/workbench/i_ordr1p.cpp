@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -415,6 +416,20 @@ void TForm1::build_order_screen() {
         codes->addWidget(Edit3);
     }
     right->addWidget(GroupBoxNewCodes);
+    PanelProgress = new QWidget(Viewing);
+    PanelProgress->setObjectName("PanelProgress");
+    LabelProgress = new QLabel(PanelProgress);
+    LabelProgress->setObjectName("LabelProgress");
+    ProgressBar1 = new QProgressBar(PanelProgress);
+    ProgressBar1->setObjectName("ProgressBar1");
+    {
+        auto* progress = new QHBoxLayout(PanelProgress);
+        progress->setContentsMargins(0, 0, 0, 0);
+        progress->addWidget(LabelProgress);
+        progress->addWidget(ProgressBar1, 1);
+    }
+    PanelProgress->hide();
+    right->addWidget(PanelProgress);
     right->addWidget(CreateAllPurchaseOrders_button_);
     Panel6 = new QWidget(Viewing);
     Panel6->setObjectName("Panel6");
@@ -1373,8 +1388,23 @@ void TForm1::bbtnCompressPoClick() {
     if (!working || !working->Active()) return;
     EnableButtons(false, false);
     setEnabled(false);
-    OrderLifecycle(*workbench_)
-        .CompressLines(IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS));
+    const std::string text = LangTexts ? platform::trim(LangTexts->CompressText()) : std::string();
+    LabelProgress->setText(q(text.empty() ? "Compress" : text));
+    PanelProgress->show();
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setValue(0);
+    const auto step = [this](int checked, int total) {
+        if (ProgressBar1->maximum() != total) ProgressBar1->setRange(0, std::max(total, 1));
+        ProgressBar1->setValue(checked);
+        ProgressBar1->repaint();
+    };
+    try {
+        OrderLifecycle(*workbench_)
+            .CompressLines(IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS), step);
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
+    PanelProgress->hide();
     setEnabled(true);
     EnableButtons(true, false);
 }

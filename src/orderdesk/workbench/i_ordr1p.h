@@ -24,6 +24,7 @@ class QMenu;
 class QMenuBar;
 class QPainter;
 class QPlainTextEdit;
+class QProgressBar;
 class QRect;
 class QPushButton;
 class QTabWidget;
@@ -217,7 +218,7 @@ public:
     int RefreshCount() const { return refresh_count_; }
     // "Create All Purchase Orders": the multi-store order split into one order per store.
     void bbtnCreateAllPOClick();
-    // "Compress": the empty working lines deleted.
+    // "Compress": the empty working lines deleted, the progress bar stepping over the lines.
     void bbtnCompressPoClick();
     // "Copy Items to Clipboard" and the line grid's "Copy To Clipboard".
     void DBGrid1PopupMenuCopytoClbrdClick();
@@ -333,6 +334,11 @@ public:
     QWidget* DBLookupComboBox2 = nullptr; // the vendor
     // "Send To Store" (head-office mode): the order's `sendupdate` mark when the table has it.
     platform::ui::DBCheckBox* dbchkbxSendUpdate = nullptr;
+    // The progress of the order screen's long line passes ("Compress"): its label and bar,
+    // shown only while a pass runs.
+    QWidget* PanelProgress = nullptr;
+    QLabel* LabelProgress = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
     // The Order menu's "Print Screen".
     QAction* mnuPrintScreen = nullptr;
     // The header controls by their PORDERS.DBF field.
