@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -41,6 +42,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/short_date.h"
 #include "platform/ui/controls.h"
+#include "backoffice/language/scanner_input.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
@@ -108,10 +110,17 @@ void TForm1::build_controls() {
     layout->setMenuBar(MainMenu1);
     MainMenu2File = new QMenu("&File", this);
     MainMenu2File->setObjectName("MainMenu2File");
-    New1 = MainMenu2File->addAction("&New");
-    New1->setObjectName("New1");
-    Open1 = MainMenu2File->addAction("&Open");
-    Open1->setObjectName("Open1");
+    const std::tuple<QAction**, const char*, const char*, void (TForm1::*)()> list_entries[] = {
+        {&MMNewOrder1, "MMNewOrder1", "&New Purchase Order", &TForm1::MMNewOrder1Click},
+        {&MMOrderDetails1, "MMOrderDetails1", "&Edit P/O Details", &TForm1::MMOrderDetails1Click},
+        {&MMDeleteOrder1, "MMDeleteOrder1", "Delete Purchase Order", &TForm1::MMDeleteOrder1Click},
+        {&MMCopyItems1, "MMCopyItems1", "Copy Items to Clipboard", &TForm1::DBGrid1PopupMenuCopytoClbrdClick}};
+    for (const auto& [member, name, caption, handler] : list_entries) {
+        *member = MainMenu2File->addAction(caption);
+        (*member)->setObjectName(name);
+        connect(*member, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    }
+    MainMenu2File->addSeparator();
     ImportTextFile1 = MainMenu2File->addAction("Import Text File");
     ImportTextFile1->setObjectName("ImportTextFile1");
     PrintLabels1 = MainMenu2File->addAction("Print Labels");
@@ -121,8 +130,6 @@ void TForm1::build_controls() {
     MainMenu2File->addSeparator();
     Exit1 = MainMenu2File->addAction("E&xit");
     Exit1->setObjectName("Exit1");
-    connect(New1, &QAction::triggered, this, [this] { New1Click(); });
-    connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
     connect(ImportTextFile1, &QAction::triggered, this, [this] { ImportTextFile1Click(); });
     connect(PrintLabels1, &QAction::triggered, this, [this] { PrintLabels1Click(); });
     connect(Options1, &QAction::triggered, this, [this] { Options1Click(); });
@@ -156,8 +163,6 @@ void TForm1::build_controls() {
     auto* opening = new QVBoxLayout(Opening);
     btnOptions = new QPushButton("Options", Opening);
     btnOptions->setObjectName("btnOptions");
-    btnSendToStore = new QPushButton("Send To Store", Opening);
-    btnSendToStore->setObjectName("btnSendToStore");
     grpCreateMultiStorePO = new QGroupBox("Create Multi Store P/O", Opening);
     grpCreateMultiStorePO->setObjectName("grpCreateMultiStorePO");
     btnCreateMultiStorePO = new QPushButton("Create", grpCreateMultiStorePO);
@@ -219,12 +224,10 @@ void TForm1::build_controls() {
     StatusBar1->AddPanel(200);
     StatusBar1->hide();
     opening->addWidget(btnOptions);
-    opening->addWidget(btnSendToStore);
     opening->addWidget(grpCreateMultiStorePO);
     opening->addWidget(DBGrid1);
     opening->addWidget(mmoLegend);
     connect(btnOptions, &QPushButton::clicked, this, [this] { Options1Click(); });
-    connect(btnSendToStore, &QPushButton::clicked, this, [this] { SendToStoreClick(); });
     connect(btnCreateMultiStorePO, &QPushButton::clicked, this, [this] { CreateMultiStorePOClick(); });
     build_order_screen();
 }
@@ -329,9 +332,10 @@ void TForm1::build_order_screen() {
     QAction* exit = MainMenu3File->addAction("Exit");
     exit->setObjectName("DMOpeningScreen1");
     connect(exit, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
-    QAction* print_screen = MainMenu3File->addAction("Print Screen");
-    print_screen->setObjectName("PrintScreen1");
-    connect(print_screen, &QAction::triggered, this, [this] { PrintScreenClick(); });
+    // "Print Screen" of the Order menu stays shown so the command is within reach.
+    mnuPrintScreen = MainMenu3Order->addAction("Print Screen");
+    mnuPrintScreen->setObjectName("mnuPrintScreen");
+    connect(mnuPrintScreen, &QAction::triggered, this, [this] { mnuPrintScreenClick(); });
     if (auto* invoice = findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name))
         connect(invoice, &QPushButton::clicked, this, [this, invoice] { Button8Click(invoice); });
     viewing->addWidget(Panel23b);
@@ -371,6 +375,10 @@ void TForm1::build_order_screen() {
         header->addWidget(widget, at / 4, (at % 4) * 2 + 1);
         ++at;
     }
+    dbchkbxSendUpdate = new ui::DBCheckBox(Panel4, "dbchkbxSendUpdate", "Send To Store");
+    dbchkbxSendUpdate->setEnabled(false);
+    header->addWidget(dbchkbxSendUpdate, at / 4, (at % 4) * 2 + 1);
+    ++at;
     DBEdit2 = findChild<QWidget*>("DBEdit2");
     DBLookupComboBox2 = findChild<QWidget*>("DBLookupComboBox2");
     lblVendName = new QLabel(Panel4);
@@ -408,6 +416,20 @@ void TForm1::build_order_screen() {
         codes->addWidget(Edit3);
     }
     right->addWidget(GroupBoxNewCodes);
+    PanelProgress = new QWidget(Viewing);
+    PanelProgress->setObjectName("PanelProgress");
+    LabelProgress = new QLabel(PanelProgress);
+    LabelProgress->setObjectName("LabelProgress");
+    ProgressBar1 = new QProgressBar(PanelProgress);
+    ProgressBar1->setObjectName("ProgressBar1");
+    {
+        auto* progress = new QHBoxLayout(PanelProgress);
+        progress->setContentsMargins(0, 0, 0, 0);
+        progress->addWidget(LabelProgress);
+        progress->addWidget(ProgressBar1, 1);
+    }
+    PanelProgress->hide();
+    right->addWidget(PanelProgress);
     right->addWidget(CreateAllPurchaseOrders_button_);
     Panel6 = new QWidget(Viewing);
     Panel6->setObjectName("Panel6");
@@ -566,7 +588,13 @@ void TForm1::MMOrderDetails1Click() {
         DBLookupComboBox2->setVisible(workbench_->VendorLookupShown());
         Label15->setVisible(!workbench_->VendorLookupShown());
         lblVendName->setText(q(workbench_->VendorSelectorText()));
-        btnSendToStore->setEnabled(workbench_->SendToStoreEnabled());
+        // "Send To Store" edits the order's own mark; a table without it leaves the box off.
+        const bool send_field = TablePORDERS && TablePORDERS->FindField("sendupdate");
+        if (send_field && !dbchkbxSendUpdate->DataSource()) {
+            dbchkbxSendUpdate->SetDataField("sendupdate");
+            dbchkbxSendUpdate->SetDataSource(DataSourcePO.get());
+        }
+        dbchkbxSendUpdate->setEnabled(send_field && workbench_->SendToStoreEnabled());
     }
     SetHourglass(false);
     if (workbench_->isClientBrantel()) {
@@ -696,7 +724,13 @@ void TForm1::FormCreate() {
         } catch (const std::exception&) {
             LangTexts.reset(); // the English texts stay
         }
-        btnSendToStore->setVisible(workbench_->SendToStoreShown());
+        // The edit hook: the launch record and Terminal.sys both lie in the start directory.
+        const std::string start = workbench_->Dirs().current_dir;
+        comm_obj_ = bo::create_companion_scan_input(scan_slot_, start, setup.winprog, start, services_.clock,
+                                                    services_.scan_sink);
+        comm_obj_->AttachEdit(Edit1);
+        comm_obj_->AttachEdit(Edit4);
+        dbchkbxSendUpdate->setVisible(workbench_->SendToStoreShown());
         PageControl3->setCurrentWidget(Opening);
         MergeMainMenu2();
         SystemName = std::string(shared::APPTitle) + "     (" + kProgramName + ")";
@@ -874,6 +908,8 @@ void TForm1::FormDestroy() {
         control->SetDataSource(nullptr);
     for (QWidget* memo : NoteEdits)
         if (auto* edit = dynamic_cast<ui::DataControl*>(memo)) edit->SetDataSource(nullptr);
+    if (dbchkbxSendUpdate) dbchkbxSendUpdate->SetDataSource(nullptr);
+    comm_obj_.reset();
     DataSourcePDet.reset();
     DataSourcePO.reset();
     TablePORDERS = nullptr;
@@ -1352,8 +1388,23 @@ void TForm1::bbtnCompressPoClick() {
     if (!working || !working->Active()) return;
     EnableButtons(false, false);
     setEnabled(false);
-    OrderLifecycle(*workbench_)
-        .CompressLines(IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS));
+    const std::string text = LangTexts ? platform::trim(LangTexts->CompressText()) : std::string();
+    LabelProgress->setText(q(text.empty() ? "Compress" : text));
+    PanelProgress->show();
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setValue(0);
+    const auto step = [this](int checked, int total) {
+        if (ProgressBar1->maximum() != total) ProgressBar1->setRange(0, std::max(total, 1));
+        ProgressBar1->setValue(checked);
+        ProgressBar1->repaint();
+    };
+    try {
+        OrderLifecycle(*workbench_)
+            .CompressLines(IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS), step);
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
+    PanelProgress->hide();
     setEnabled(true);
     EnableButtons(true, false);
 }
@@ -1447,7 +1498,7 @@ void TForm1::DBGrid2PopupMenuCopyToClpbrdClick() {
     QGuiApplication::clipboard()->setText(q(join_list(list)));
 }
 
-void TForm1::PrintScreenClick() {
+void TForm1::mnuPrintScreenClick() {
     platform::report::TPrinter* printer = services_.reporting && services_.reporting->printer
                                               ? services_.reporting->printer
                                               : services_.printer;
@@ -1531,17 +1582,8 @@ void TForm1::bbtnVendCodeSortClick() {
     if (workbench_) SortLines(workbench_->Table(WorkbenchTable::Working), "VEND_CODE");
 }
 
-void TForm1::New1Click() {
-    not_available("New");
-}
-void TForm1::Open1Click() {
-    not_available("Open");
-}
 void TForm1::ImportTextFile1Click() {
     not_available("Import Text File");
-}
-void TForm1::SendToStoreClick() {
-    not_available("Send To Store");
 }
 
 void TForm1::PrintLabels1Click() {

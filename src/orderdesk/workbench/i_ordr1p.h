@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/language/scanner_input.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
@@ -23,6 +24,7 @@ class QMenu;
 class QMenuBar;
 class QPainter;
 class QPlainTextEdit;
+class QProgressBar;
 class QRect;
 class QPushButton;
 class QTabWidget;
@@ -45,6 +47,7 @@ class TPrinter;
 namespace platform::ui {
 class ComboBox;
 class DataControl;
+class DBCheckBox;
 class DBGrid;
 class StatusBar;
 class Edit;
@@ -78,6 +81,8 @@ struct OrderDeskServices {
     bo::ReportingContext* reporting = nullptr;
     // A line for the program's dated log (empty: nothing logged).
     std::function<void(const std::string&)> log{};
+    // The scanner edit hook's sink (empty: the relay of the launching back office).
+    bo::TCommObj2::SinkFactory scan_sink{};
 };
 
 struct TFormReOrd2Inputs;
@@ -104,10 +109,7 @@ public:
     // "Print Labels": the label printing dialog over the current order's lines.
     void PrintLabels1Click();
     // Later commands: each answers "not available" until built.
-    void New1Click();
-    void Open1Click();
     void ImportTextFile1Click();
-    void SendToStoreClick();
     // "Create Multi Store P/O": a new order of TYPE 2 (head-office mode), confirmed without
     // the store list.
     void CreateMultiStorePOClick();
@@ -216,7 +218,7 @@ public:
     int RefreshCount() const { return refresh_count_; }
     // "Create All Purchase Orders": the multi-store order split into one order per store.
     void bbtnCreateAllPOClick();
-    // "Compress": the empty working lines deleted.
+    // "Compress": the empty working lines deleted, the progress bar stepping over the lines.
     void bbtnCompressPoClick();
     // "Copy Items to Clipboard" and the line grid's "Copy To Clipboard".
     void DBGrid1PopupMenuCopytoClbrdClick();
@@ -224,7 +226,7 @@ public:
     // The column line of this order's item list.
     std::string ItemListColumnLine();
     // "Print Screen": an image of the window on the program's current printer.
-    void PrintScreenClick();
+    void mnuPrintScreenClick();
     // "Generate" of the reorder page.
     void Button2Click();
     // "View All" clicked: checked gives all orders, unchecked the active store orders.
@@ -267,6 +269,8 @@ public:
     bool RunReorderEngine(int mode, const TFormReOrd2Inputs& choices);
 
     OrderWorkbench* Workbench() { return workbench_.get(); }
+    // The edit hook attached to `Edit1` and `Edit4` (null before the start or after the end).
+    bo::TCommObj2* CommObj2() const { return comm_obj_.get(); }
     bool EndRequested() const { return end_requested_; }
     int SignedInUser() const { return user_; }
 
@@ -281,8 +285,12 @@ public:
     QAction* ImportTextFile1 = nullptr;
     QAction* PrintLabels1 = nullptr;
     QAction* Exit1 = nullptr;
-    QAction* New1 = nullptr;
-    QAction* Open1 = nullptr;
+    // The list's File menu: "&New Purchase Order", "&Edit P/O Details", "Delete Purchase Order"
+    // and "Copy Items to Clipboard".
+    QAction* MMNewOrder1 = nullptr;
+    QAction* MMOrderDetails1 = nullptr;
+    QAction* MMDeleteOrder1 = nullptr;
+    QAction* MMCopyItems1 = nullptr;
     // The list page's commands under their design names.
     QPushButton* BitBtn3 = nullptr; // "Create New"
     QPushButton* AutoGenerate1 = nullptr;
@@ -304,7 +312,6 @@ public:
     // The hidden status bar: its first panel shows the view.
     platform::ui::StatusBar* StatusBar1 = nullptr;
     QPushButton* btnOptions = nullptr;
-    QPushButton* btnSendToStore = nullptr;
     QGroupBox* grpCreateMultiStorePO = nullptr;
     QPushButton* btnCreateMultiStorePO = nullptr;
     QPlainTextEdit* mmoLegend = nullptr;
@@ -325,6 +332,15 @@ public:
     QLabel* lblVendName = nullptr;
     QWidget* DBEdit2 = nullptr;           // the order date
     QWidget* DBLookupComboBox2 = nullptr; // the vendor
+    // "Send To Store" (head-office mode): the order's `sendupdate` mark when the table has it.
+    platform::ui::DBCheckBox* dbchkbxSendUpdate = nullptr;
+    // The progress of the order screen's long line passes ("Compress"): its label and bar,
+    // shown only while a pass runs.
+    QWidget* PanelProgress = nullptr;
+    QLabel* LabelProgress = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    // The Order menu's "Print Screen".
+    QAction* mnuPrintScreen = nullptr;
     // The header controls by their PORDERS.DBF field.
     std::map<std::string, platform::ui::DataControl*> HeaderControls;
     // The working rows' grid over the working table.
@@ -375,6 +391,8 @@ private:
 
     OrderDeskServices services_;
     std::unique_ptr<OrderWorkbench> workbench_;
+    bo::ScanInputSlot scan_slot_;
+    std::unique_ptr<bo::TCommObj2> comm_obj_;
     int user_ = 0;
     bool end_requested_ = false;
     std::string shown_po_number_;

@@ -569,10 +569,23 @@ void OrderWorkbench::RebuildLinesAndTotals() {
     }
 }
 
+void OrderWorkbench::BindSavedLineEvents() {
+    Tables& t = tables();
+    if (!t.details.Active()) return;
+    t.details.BeforePost = [this](platform::data::DataSet&) { TablePDet_orgBeforePost(); };
+    if (platform::data::Field* code = t.details.FindField("CODE"))
+        code->OnChange = [this](platform::data::Field&) { TablePWDet_orgCODEChange(tables_->details); };
+}
+
 void OrderWorkbench::TablePDet_orgBeforePost() {
     Tables& t = tables();
     platform::data::Table& line = t.details;
     if (line.State() != platform::data::DataSetState::Insert) return;
+    // Only a line of the order on the order screen has working rows and totals to join; lines
+    // written for other orders (a split, a copy) leave the screen's order as it is.
+    if (page_ != WorkbenchPage::Viewing || !t.working.Active()) return;
+    const platform::data::Field* ponum = line.FindField("PONUM");
+    if (!ponum || platform::trim(ponum->AsString()) != platform::trim(opened_number_)) return;
     if (t.working.State() != platform::data::DataSetState::Browse) t.working.Post();
     bool go_on = true;
     Rows().MergeLineIntoWorkingRows(line, go_on);
@@ -594,6 +607,13 @@ bool OrderWorkbench::SpeedButton4Click() {
 }
 
 void OrderWorkbench::TablePWDet_orgCODEChange(platform::data::DataSet& line) {
+    // A new line takes its item's values. A stored line whose code is corrected (an alternate
+    // number replaced by its item's code) keeps its quantities and costs.
+    if (line.State() != platform::data::DataSetState::Insert) return;
+    const platform::data::Field* code = line.FindField("CODE");
+    if (!code) return;
+    const std::string item = platform::trim(code->AsString());
+    if (item.empty() || !tables().cost_items.CODE_Exists(item)) return;
     Costing().LoadLineFromItem(line);
 }
 
@@ -853,6 +873,7 @@ void OrderWorkbench::BindOrderDisplayTexts() {
     if (tables_->vendors.Active()) BindVendorNameText(tables_->vendors);
     FieldRules().BindHeader();
     FieldRules().BindSavedLines();
+    BindSavedLineEvents();
 }
 
 void OrderWorkbench::BindLineDisplayTexts(std::function<bool()> o_cost_shown) {

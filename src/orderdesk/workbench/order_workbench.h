@@ -237,13 +237,16 @@ public:
     // The order's working rows merged anew from its lines and the totals built from them
     // (opening, sorting, re-reading a line), then the totals panel.
     void RebuildLinesAndTotals();
+    // The order lines' before-post and CODE change events bound to the two handlers below.
+    void BindSavedLineEvents();
     // A line being inserted through the order table's own editor: its working row merged and
-    // its quantity added to the totals.
+    // its quantity added to the totals (only a line of the order on the order screen).
     void TablePDet_orgBeforePost();
     // "Read" (Re-read cost from PLU File): the grid row seeded again from its item; false when
     // there is no row or its item is not found.
     bool SpeedButton4Click();
-    // A line's CODE changed in the order table: the line seeded from its item.
+    // A line's CODE changed in the order table: a line being inserted is seeded from its item
+    // when the code is an item's.
     void TablePWDet_orgCODEChange(platform::data::DataSet& line);
     // DEPT.DBF's TAXCODE of a department (0 when not found).
     int DepartmentTaxCode(int department);
