@@ -715,7 +715,9 @@ void TForm1::FormCreate() {
         dirs.alternate_data_dir = setup.DosData;
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->ScreenHooks().ItemListHasLines = [this] { return !ItemList.empty(); };
-        workbench_->Load(shared::APPTitle);
+        // The product title is the system INI's program name (the built-in title when it has none).
+        const std::string product_title = setup.SysProgramName.empty() ? std::string(shared::APPTitle) : setup.SysProgramName;
+        workbench_->Load(product_title);
         mmoLegend->setPlainText(q(workbench_->Legend()));
         mmoLegend->setVisible(!platform::trim(workbench_->Legend()).empty());
         try {
@@ -733,7 +735,7 @@ void TForm1::FormCreate() {
         dbchkbxSendUpdate->setVisible(workbench_->SendToStoreShown());
         PageControl3->setCurrentWidget(Opening);
         MergeMainMenu2();
-        SystemName = std::string(shared::APPTitle) + "     (" + kProgramName + ")";
+        SystemName = product_title + "     (" + kProgramName + ")";
         grpCreateMultiStorePO->setVisible(workbench_->MultiStoreShown());
         ImportTextFile1->setEnabled(workbench_->Options().import_text_file);
         workbench_->SetLanguage(LangTexts.get());

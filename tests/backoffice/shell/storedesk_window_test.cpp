@@ -384,6 +384,8 @@ TEST_F(StoreDeskWindow, EveryCompanionStartsFromItsMenuEntryWithoutASignInAndFit
             EXPECT_LE(r.y + r.height, 768);
         }
         if (std::string(companion.program) == "orderdesk") {
+            // Titled with the store's product title, the system INI's program name.
+            EXPECT_EQ(screen.window_name(window).rfind("Orvanta POS ", 0), 0u) << screen.window_name(window);
             const std::string picture = artefact("companion_orderdesk.png");
             if (!screen.screenshot(picture)) RecordProperty("orderdesk", picture);
         }
