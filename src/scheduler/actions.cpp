@@ -13,20 +13,20 @@ constexpr const char* kRemindersLoggedOut = "Can not display reminders while log
 constexpr const char* kAlreadyLoggedOut = "Already logged out.";
 
 // The actions still to come: each answers nothing and leaves the result text as it is.
-void ShowReminder(ActionCall&) {}       // the reminder window of the event file
-void RunProgram(ActionCall&) {}         // starts ProgramName with Params in WorkingDir
-void RunProgramAsUser(ActionCall&) {}   // the same under the stored account
-void WatchWindow(ActionCall&) {}        // looks for the window and acts on it
-void ShutDown(ActionCall&) {}           // shuts down, restarts or powers off
-void LogOff(ActionCall&) {}             // ends the user's session
-void LogOn(ActionCall&) {}              // logs the stored account on
-void LockWorkstation(ActionCall&) {}    // locks the desktop
-void UnlockWorkstation(ActionCall&) {}  // unlocks it with the stored account
-void WatchFile(ActionCall&) {}          // tests the watched file and runs its event
-void EnableOrDisable(ActionCall&) {}    // switches another event on or off
-void WatchProcess(ActionCall&) {}       // tests the watched process and acts on it
-void CheckPrivilege(ActionCall&) {}     // grants or takes away the user's privilege
-void TestLogon(ActionCall&) {}          // tries the stored account's logon
+void ShowReminder(ActionCall&) {}      // the reminder window of the event file
+void RunProgram(ActionCall&) {}        // starts ProgramName with Params in WorkingDir
+void RunProgramAsUser(ActionCall&) {}  // the same under the stored account
+void WatchWindow(ActionCall&) {}       // looks for the window and acts on it
+void ShutDown(ActionCall&) {}          // shuts down, restarts or powers off
+void LogOff(ActionCall&) {}            // ends the user's session
+void LogOn(ActionCall&) {}             // logs the stored account on
+void LockWorkstation(ActionCall&) {}   // locks the desktop
+void UnlockWorkstation(ActionCall&) {} // unlocks it with the stored account
+void WatchFile(ActionCall&) {}         // tests the watched file and runs its event
+void EnableOrDisable(ActionCall&) {}   // switches another event on or off
+void WatchProcess(ActionCall&) {}      // tests the watched process and acts on it
+void CheckPrivilege(ActionCall&) {}    // grants or takes away the user's privilege
+void TestLogon(ActionCall&) {}         // tries the stored account's logon
 
 void call(const ActionFunction& action, ActionCall& run) {
     if (action) action(run);

@@ -54,8 +54,8 @@ struct ActionCall {
     LogSettings& settings; // result_text is this run's outcome for the event's log line
     SchedulerLog& log;
     platform::Clock& clock;
-    EngineHost& host;      // on a worker: PostOwnMessage only
-    Engine* engine;        // the engine on its own thread; null on a worker
+    EngineHost& host;            // on a worker: PostOwnMessage only
+    Engine* engine;              // the engine on its own thread; null on a worker
     std::string window_criteria; // WindowWatcher: WindowCriteria, "0" when empty, "1" when
                                  // WindowNotExists is 1
 };

@@ -52,7 +52,6 @@ private:
     LogSettings& settings_;
 };
 
-
 bool flag_of(const EngineState& state, std::string_view user) {
     return FlagExists(state.folders, std::string(user) + kFlagFileExtension);
 }
@@ -85,7 +84,8 @@ Decision decide(const EventListEntry& entry, const EngineState& state) {
         }
         if (off) return state.logged_off ? run(digit + "ABDJK") : pass(digit + "ABDJL");
         if (on) return state.logged_off ? pass(digit + "AMNO") : run(digit + "AMNP");
-        if (user_only) return flag_of(state, entry.run_user_name) ? run(digit + "AMQRS") : pass(digit + "AMQRT");
+        if (user_only)
+            return flag_of(state, entry.run_user_name) ? run(digit + "AMQRS") : pass(digit + "AMQRT");
         return pass(digit + "AMQU");
     }
     if (entry.credentials != 0) return {};

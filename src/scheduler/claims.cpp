@@ -49,8 +49,8 @@ bool Engine::with_claims_lock(const std::function<void()>& step) {
     const std::string path = JoinPath(state_.folders.events_folder, kClaimsLockName);
     if (!create_private_file(path)) return false;
     fs::File file(path, fs::OpenMode::ReadWrite);
-    if (!file.lock_with_deadline(0, 0, fs::LockKind::Exclusive, clock_, kClaimLockDeadlineMs, kClaimLockRetryMs,
-                                 [this](int ms) { pump_and_sleep(ms); }))
+    if (!file.lock_with_deadline(0, 0, fs::LockKind::Exclusive, clock_, kClaimLockDeadlineMs,
+                                 kClaimLockRetryMs, [this](int ms) { pump_and_sleep(ms); }))
         return false;
     try {
         step();
@@ -114,7 +114,8 @@ int Engine::CheckRecentExecution(std::string_view file_name) {
         if (!fs::file_exists(path)) return 0;
         const bool locked = with_claims_lock([&] {
             platform::IniFile ini(path);
-            const std::string seen = ini.ReadString(kEventExecutionSection, claim_key(), kDefaultDateTimeText);
+            const std::string seen =
+                ini.ReadString(kEventExecutionSection, claim_key(), kDefaultDateTimeText);
             const platform::TDateTime at = ParseDateTimeText(seen, clock_).value_or(0);
             if (SameMinuteAsNow(1, at)) {
                 result = 1;
@@ -127,13 +128,15 @@ int Engine::CheckRecentExecution(std::string_view file_name) {
         if (!run_now_waiting) return result;
 
         // Another instance should have taken the run by now: give it one more second.
-        platform::ui::wait_until(clock_, kRunNowGraceMs, [] { return false; }, kWaitStepMs, pump_);
+        platform::ui::wait_until(
+            clock_, kRunNowGraceMs, [] { return false; }, kWaitStepMs, pump_);
         if (!fs::file_exists(path)) return result;
         const bool relocked = with_claims_lock([&] {
             platform::IniFile ini(path);
             if (ini.ReadString(kEventInfoSection, "RunNowFlag", "0") != "1") return;
             LogDetail("Run Now job did not run, resetting Run Now flag");
-            ini.WriteStrings({{kEventInfoSection, "RunNowFlag", "0"}, {kEventInfoSection, "RunNowDelete", "0"}});
+            ini.WriteStrings(
+                {{kEventInfoSection, "RunNowFlag", "0"}, {kEventInfoSection, "RunNowDelete", "0"}});
         });
         if (!relocked) throw platform::Error("claims lock");
     } catch (const std::exception&) {

@@ -47,7 +47,7 @@ bool prepare_engine_files(const SchedulerFolders& folders);
 bool IsBareFileName(std::string_view name);
 
 // Flag files: empty files in the events folder whose presence is the signal.
-inline constexpr const char* kUpdateFlagName = "update.flg"; // every instance reloads its list
+inline constexpr const char* kUpdateFlagName = "update.flg";         // every instance reloads its list
 inline constexpr const char* kTrayPresentFlagName = "scheduler.flg"; // a tray instance runs
 inline constexpr const char* kReadWriteCheckFlagName = "rwcheck.flg";
 inline constexpr const char* kShutdownListFlagName = "TWSHUTDOWN.FLG";

@@ -127,12 +127,14 @@ protected:
         write_preferences("");
     }
     void write_preferences(const std::string& keys) {
-        testsupport::write_text_file(dir.file("Preferences.ini"),
-                                     check_ini_text("Preferences", "PDT=1\nLogFile=true\nLogFileName=" + log_path +
-                                                                       "\nLogEventsOnly=false\n" + keys));
+        testsupport::write_text_file(
+            dir.file("Preferences.ini"),
+            check_ini_text("Preferences", "PDT=1\nLogFile=true\nLogFileName=" + log_path +
+                                              "\nLogEventsOnly=false\n" + keys));
     }
     // An engine with the fake actions (real ones with `real_actions`).
-    scheduler::Engine& start(const std::string& user = "ann", bool service = false, bool real_actions = false) {
+    scheduler::Engine& start(const std::string& user = "ann", bool service = false,
+                             bool real_actions = false) {
         scheduler::EngineSetup setup;
         setup.service_mode = service;
         setup.user_name = user;
@@ -146,7 +148,8 @@ protected:
     }
     std::string write_event(const std::string& cron_id, const std::string& keys) {
         const std::string name = scheduler::EventFileName(cron_id, clock) + ".INI";
-        testsupport::write_text_file(event_path(name), check_ini_text("EventInfo", "CronID=" + cron_id + "\n" + keys));
+        testsupport::write_text_file(event_path(name),
+                                     check_ini_text("EventInfo", "CronID=" + cron_id + "\n" + keys));
         return name;
     }
     std::string event_path(const std::string& name) const { return dir.file("Events/" + name); }
@@ -171,8 +174,8 @@ protected:
     std::string events_folder() const { return dir.file("Events"); }
 };
 
-constexpr const char* kDueAt1015 =
-    "CronType=9\nTaskName=due\nRepeatType=2\nHoursRepeatType=1\nSelectedHours=10\nMinsRepeatType=1\nSelectedMins=15";
+constexpr const char* kDueAt1015 = "CronType=9\nTaskName=due\nRepeatType=2\nHoursRepeatType=1\nSelectedHours="
+                                   "10\nMinsRepeatType=1\nSelectedMins=15";
 
 TEST_F(CheckTest, EventDueAt1015RunsDuringThatMinuteOnly) {
     const std::string name = write_event("01/03/26 08:00:00", kDueAt1015);
@@ -212,10 +215,11 @@ TEST_F(CheckTest, EntryOfAnotherDayIsNotRun) {
 }
 
 TEST_F(CheckTest, RunNowEventsRunAtTheNextCheckWhateverTheirSchedule) {
-    const std::string logon =
-        write_event("01/03/26 08:00:00", "CronType=9\nTaskName=logon\nRepeatType=16\nRunNowFlag=1\nRunNowDelete=1");
-    const std::string later = write_event(
-        "01/03/26 08:00:01", "CronType=9\nTaskName=later\nRepeatType=0\nDate=01/01/28\nTimeHH=9\nRunNowFlag=1");
+    const std::string logon = write_event(
+        "01/03/26 08:00:00", "CronType=9\nTaskName=logon\nRepeatType=16\nRunNowFlag=1\nRunNowDelete=1");
+    const std::string later =
+        write_event("01/03/26 08:00:01",
+                    "CronType=9\nTaskName=later\nRepeatType=0\nDate=01/01/28\nTimeHH=9\nRunNowFlag=1");
     scheduler::Engine& e = start();
     e.RebuildList(1);
     e.CheckList();
@@ -252,8 +256,8 @@ class DecisionTableTest : public CheckTest, public ::testing::WithParamInterface
 
 TEST_P(DecisionTableTest, RunsOrPassesWithItsTrace) {
     const DecisionCase& c = GetParam();
-    const std::string name =
-        write_event("01/03/26 08:00:00", "CronType=9\nTaskName=t\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1\n" + c.keys);
+    const std::string name = write_event(
+        "01/03/26 08:00:00", "CronType=9\nTaskName=t\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1\n" + c.keys);
     for (const std::string& f : c.flags)
         flag(f);
     scheduler::Engine& e = start(c.user, c.service);
@@ -290,22 +294,56 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"credentials, both", "ann", true, kCred1 + kBoth, {}, "A1ABC", true},
         DecisionCase{"credentials 2, both", "ann", true, "UseCredentials=2\n" + kBoth, {}, "A2ABC", true},
         DecisionCase{"credentials, both, tray", "ann", false, kCred1 + kBoth, {}, "A1R", false},
-        DecisionCase{"credentials, off, carl on", "ann", true, kCred1 + kOffOnly + kForCarl, {"carl.flg"}, "A1ABDEF", true},
-        DecisionCase{"credentials, off, nobody", "ann", true, kCred1 + kOffOnly + kForCarl, {}, "A1ABDEGH", true},
-        DecisionCase{"credentials, off, other on", "ann", true, kCred1 + kOffOnly + kForCarl, {"scheduler.flg"},
-                     "A1ABDEGI", false},
-        DecisionCase{"credentials, off, nobody, any user", "ann", true, kCred1 + kOffOnly, {}, "A1ABDJK", true},
-        DecisionCase{"credentials, off, somebody", "ann", true, kCred1 + kOffOnly, {"scheduler.flg"}, "A1ABDJL", false},
+        DecisionCase{"credentials, off, carl on",
+                     "ann",
+                     true,
+                     kCred1 + kOffOnly + kForCarl,
+                     {"carl.flg"},
+                     "A1ABDEF",
+                     true},
+        DecisionCase{
+            "credentials, off, nobody", "ann", true, kCred1 + kOffOnly + kForCarl, {}, "A1ABDEGH", true},
+        DecisionCase{"credentials, off, other on",
+                     "ann",
+                     true,
+                     kCred1 + kOffOnly + kForCarl,
+                     {"scheduler.flg"},
+                     "A1ABDEGI",
+                     false},
+        DecisionCase{
+            "credentials, off, nobody, any user", "ann", true, kCred1 + kOffOnly, {}, "A1ABDJK", true},
+        DecisionCase{"credentials, off, somebody",
+                     "ann",
+                     true,
+                     kCred1 + kOffOnly,
+                     {"scheduler.flg"},
+                     "A1ABDJL",
+                     false},
         DecisionCase{"credentials, on, nobody", "ann", true, kCred1 + kOnOnly, {}, "A1AMNO", false},
-        DecisionCase{"credentials, on, somebody", "ann", true, kCred1 + kOnOnly, {"scheduler.flg"}, "A1AMNP", true},
-        DecisionCase{"credentials, neither, carl on", "ann", true, kCred1 + kNeither + kForCarl, {"carl.flg"}, "A1AMQRS", true},
-        DecisionCase{"credentials, neither, carl off", "ann", true, kCred1 + kNeither + kForCarl, {}, "A1AMQRT", false},
+        DecisionCase{
+            "credentials, on, somebody", "ann", true, kCred1 + kOnOnly, {"scheduler.flg"}, "A1AMNP", true},
+        DecisionCase{"credentials, neither, carl on",
+                     "ann",
+                     true,
+                     kCred1 + kNeither + kForCarl,
+                     {"carl.flg"},
+                     "A1AMQRS",
+                     true},
+        DecisionCase{"credentials, neither, carl off",
+                     "ann",
+                     true,
+                     kCred1 + kNeither + kForCarl,
+                     {},
+                     "A1AMQRT",
+                     false},
         DecisionCase{"credentials, neither", "ann", true, kCred1 + kNeither, {}, "A1AMQU", false},
         DecisionCase{"own, both", "ann", false, kBoth + "OwnerName=ann", {}, "AEFG", true},
         DecisionCase{"own in any case", "ann", false, kBoth + "OwnerName=ANN", {}, "AEFG", true},
         DecisionCase{"owner logged on", "bob", false, kBoth + "OwnerName=ann", {"ann.flg"}, "AEFHI", false},
-        DecisionCase{"owner away, tray", "bob", false, kBoth + "OwnerName=ann", {"scheduler.flg"}, "AEFHJKM", true},
-        DecisionCase{"owner away, service", "ann", true, kBoth + "OwnerName=ann", {"scheduler.flg"}, "AEFHJKL", false},
+        DecisionCase{
+            "owner away, tray", "bob", false, kBoth + "OwnerName=ann", {"scheduler.flg"}, "AEFHJKM", true},
+        DecisionCase{
+            "owner away, service", "ann", true, kBoth + "OwnerName=ann", {"scheduler.flg"}, "AEFHJKL", false},
         DecisionCase{"nobody, service", "ann", true, kBoth + "OwnerName=ann", {}, "AEFHJN", true},
         DecisionCase{"run user is me", "ann", false, kOffOnly + kForAnn, {}, "AEFOPQ", true},
         DecisionCase{"run user's owner on", "bob", false, kOffOnly + kForAnn, {"ann.flg"}, "AEFOPR", false},
@@ -319,13 +357,20 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"neither, run user", "ann", false, kNeither + kForAnn, {}, "AEW345", true},
         DecisionCase{"neither, not the run user", "bob", false, kNeither + kForAnn, {}, "AEW346", false},
         DecisionCase{"neither", "ann", false, kNeither, {}, "AEW37", false},
-        DecisionCase{"credentials 2 in a remote session", "ann", false, "UseCredentials=2\n" + kBoth + "OwnerName=ann",
-                     {}, "A9EFG", true, true}),
+        DecisionCase{"credentials 2 in a remote session",
+                     "ann",
+                     false,
+                     "UseCredentials=2\n" + kBoth + "OwnerName=ann",
+                     {},
+                     "A9EFG",
+                     true,
+                     true}),
     [](const ::testing::TestParamInfo<DecisionCase>& info) { return "row" + std::to_string(info.index); });
 
 TEST_F(CheckTest, LostClaimAppendsXAndPasses) {
-    const std::string name = write_event("01/03/26 08:00:00", "CronType=9\nTaskName=t\nRepeatType=0\nDate=01/01/28\n"
-                                                              "RunNowFlag=1\nOwnerName=ann");
+    const std::string name =
+        write_event("01/03/26 08:00:00", "CronType=9\nTaskName=t\nRepeatType=0\nDate=01/01/28\n"
+                                         "RunNowFlag=1\nOwnerName=ann");
     scheduler::Engine& e = start();
     e.RebuildList(1);
     // Another instance ran it after this list was built.
@@ -338,8 +383,9 @@ TEST_F(CheckTest, LostClaimAppendsXAndPasses) {
 }
 
 TEST_F(CheckTest, ClaimThatCannotGetTheLockIsLost) {
-    const std::string name = write_event("01/03/26 08:00:00", "CronType=9\nTaskName=t\nRepeatType=0\nDate=01/01/28\n"
-                                                              "RunNowFlag=1\nOwnerName=ann");
+    const std::string name =
+        write_event("01/03/26 08:00:00", "CronType=9\nTaskName=t\nRepeatType=0\nDate=01/01/28\n"
+                                         "RunNowFlag=1\nOwnerName=ann");
     scheduler::Engine& e = start();
     e.RebuildList(1);
     platform::fs::File holder(dir.file("Events/claims.lck"), platform::fs::OpenMode::OpenOrCreate);
@@ -401,18 +447,20 @@ TEST_F(CheckTest, TwoProcessesRunEachEventOnce) {
 }
 
 TEST_F(CheckTest, RefreshRequestIsReloadMarkDelete) {
-    flag("Update.flg");
     scheduler::Engine& ann = start("ann");
     scheduler::Engine& bob = start("bob");
+    EXPECT_EQ(ann.TakeRefreshRequest(), 0);
+    ASSERT_TRUE(scheduler::CreateFlag(ann.state().folders, scheduler::kUpdateFlagName)); // "update.flg"
     EXPECT_EQ(ann.TakeRefreshRequest(), 1);
     EXPECT_EQ(ann.TakeRefreshRequest(), 0);
     EXPECT_EQ(bob.TakeRefreshRequest(), 1); // its own section
-    const platform::IniFile ini(dir.file("Events/Update.flg"));
+    const platform::IniFile ini(dir.file("Events/update.flg"));
     EXPECT_EQ(ini.ReadString("ann", "Refresh2", ""), "1");
     EXPECT_EQ(ini.ReadString("bob", "Refresh1", ""), "1");
     EXPECT_EQ(ini.ReadString("bob", "Refresh2", "0"), "0");
     EXPECT_EQ(ann.TakeRefreshRequest(), 0);
-    EXPECT_FALSE(platform::fs::file_exists(dir.file("Events/Update.flg")));
+    EXPECT_FALSE(platform::fs::file_exists(dir.file("Events/update.flg")));
+    EXPECT_EQ(count_in_log("Problem with check update flag"), 0);
     EXPECT_EQ(bob.TakeRefreshRequest(), 0); // too late for the rest of it
     EXPECT_EQ(ann.TakeRefreshRequest(), 0);
 }
@@ -441,8 +489,9 @@ TEST_F(CheckTest, RunNowNobodyTookIsResetAfterItsSecond) {
 
 TEST_F(CheckTest, SchedulerStartOnAHolidayMarksOnlyTheEventForEveryDay) {
     write_preferences("Holidays=" + scheduler::SerialDateText(at(2026, 3, 6)));
-    const std::string work_days = write_event(
-        "01/03/26 08:00:00", "CronType=9\nRepeatType=11\nIncludeWorkDays=1\nIncludeNonWorkDays=0\nIncludeHolidays=0");
+    const std::string work_days =
+        write_event("01/03/26 08:00:00",
+                    "CronType=9\nRepeatType=11\nIncludeWorkDays=1\nIncludeNonWorkDays=0\nIncludeHolidays=0");
     const std::string every_day = write_event("01/03/26 08:00:01", "CronType=9\nRepeatType=11");
     const std::string service_start = write_event("01/03/26 08:00:02", "CronType=9\nRepeatType=10");
     scheduler::Engine& e = start();
@@ -475,7 +524,8 @@ TEST_F(CheckTest, ReminderInServiceModeLogsWhyItShowsNothing) {
     scheduler::Engine& service = start("ann", true);
     service.RunEvent("01/03/26 08:00:00");
     EXPECT_TRUE(fakes.seen().empty());
-    EXPECT_EQ(count_in_log(",Reminder (ann_svc)*,Call home,,,,Result:Can not display reminders while logged out.\r\n"),
+    EXPECT_EQ(count_in_log(
+                  ",Reminder (ann_svc)*,Call home,,,,Result:Can not display reminders while logged out.\r\n"),
               1)
         << log();
 
@@ -520,7 +570,8 @@ TEST_F(CheckTest, MultiThreadedRunsTheActionOnAWorker) {
 
 TEST_F(CheckTest, RebuildInsideAnActionStopsTheWalk) {
     write_event("01/03/26 08:00:00", "CronType=9\nTaskName=first\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
-    write_event("01/03/26 08:00:01", "CronType=9\nTaskName=second\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
+    write_event("01/03/26 08:00:01",
+                "CronType=9\nTaskName=second\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
     fakes.then = [](const std::string&, scheduler::ActionCall& call) {
         if (call.event.action.title == "first") call.engine->RebuildList(1);
     };
@@ -533,6 +584,50 @@ TEST_F(CheckTest, RebuildInsideAnActionStopsTheWalk) {
     clock.advance_ms(1000);
     e.CheckList();
     EXPECT_EQ(fakes.titles(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(CheckTest, ActionRunsWhileTheCheckIsMarkedRunning) {
+    write_event("01/03/26 08:00:00", "CronType=9\nTaskName=first\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
+    write_event("01/03/26 08:00:01",
+                "CronType=9\nTaskName=second\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
+    std::vector<bool> marks;
+    fakes.then = [&marks](const std::string&, scheduler::ActionCall& call) {
+        marks.push_back(call.engine->state().checking);
+        marks.push_back(call.engine->log_settings().check_running);
+        call.engine->CheckList(); // a timer tick inside the action's wait: no second walk
+    };
+    scheduler::Engine& e = start();
+    e.RebuildList(1);
+    e.CheckList();
+    EXPECT_EQ(fakes.titles(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(marks, (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(e.log_settings().check_running);
+}
+
+TEST_F(CheckTest, RebuildWhileAPassWaitsStopsTheWalk) {
+    // Both belong to the service: the tray instance passes them.
+    const std::string one = write_event("01/03/26 08:00:00", "CronType=9\nUseCredentials=1\nRepeatType=0\n"
+                                                             "Date=01/01/28\nRunNowFlag=1");
+    write_event("01/03/26 08:00:01",
+                "CronType=9\nUseCredentials=1\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
+    scheduler::Engine& e = start();
+    e.RebuildList(1);
+    e.CheckList();
+    EXPECT_EQ(count_in_log(",CheckSequence=A1R ("), 2);
+
+    // A second later nobody has taken the first: its wait pumps a rebuild message.
+    clock.advance_ms(1000);
+    int pumped = 0;
+    e.set_event_pump([&](int) {
+        if (pumped++ == 0) e.RebuildList(1);
+    });
+    e.CheckList();
+    EXPECT_GT(pumped, 0);
+    EXPECT_EQ(count_in_log(",Refresh while checking ("), 1);
+    EXPECT_EQ(count_in_log(",CheckSequence=A1R ("), 3); // the walk stopped after the first
+    EXPECT_EQ(key(one, "RunNowFlag"), "0");
+    EXPECT_FALSE(e.state().checking);
+    EXPECT_TRUE(fakes.seen().empty());
 }
 
 TEST_F(CheckTest, ThrowingActionEndsTheWalkWithARebuild) {
@@ -614,10 +709,12 @@ TEST_F(CheckTest, EventsFolderThatIsAFileIsNotWritable) {
 // The engine as the program will make it: its own actions, special trigger and log file;
 // only the clock and the host are stand-ins.
 TEST_F(CheckTest, EngineOwnWiringRunsAndTriggers) {
-    const std::string seq =
-        write_event("01/03/26 08:00:00", "CronType=7\nTaskName=steps\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
-    const std::string service_start = write_event("01/03/26 08:00:01", "CronType=7\nTaskName=at start\nRepeatType=10");
-    const std::string tray_start = write_event("01/03/26 08:00:02", "CronType=7\nTaskName=tray\nRepeatType=11");
+    const std::string seq = write_event(
+        "01/03/26 08:00:00", "CronType=7\nTaskName=steps\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
+    const std::string service_start =
+        write_event("01/03/26 08:00:01", "CronType=7\nTaskName=at start\nRepeatType=10");
+    const std::string tray_start =
+        write_event("01/03/26 08:00:02", "CronType=7\nTaskName=tray\nRepeatType=11");
     scheduler::Engine& e = start("ann", false, true);
     e.RebuildList(1);
     e.CheckList();
