@@ -1,8 +1,6 @@
 // The engine's action table and the dispatch of one event run by its kind.
 #include "scheduler/actions.h"
 
-#include <exception>
-
 #include "scheduler/event_file.h"
 
 namespace scheduler {
