@@ -121,12 +121,8 @@ void DispatchEvent(const ActionTable& actions, ActionCall& run) {
     case kLogonTestKind:
         call(actions.test_logon, run);
         break;
-    case 4:
-    case kSequenceKind:
-        // No action of their own; the run is still on record.
-        log_line(run);
-        break;
     default:
+        // Kinds 4 and 7 (a sequence) and any other kind have no action and no event line.
         break;
     }
 }

@@ -542,7 +542,7 @@ TEST_F(CheckTest, KindsWithoutActionAndUnknownKinds) {
     write_event("01/03/26 08:00:02", "CronType=5\nTaskName=out\nLogoff=1");
     scheduler::Engine& e = start();
     e.RunEvent("01/03/26 08:00:00");
-    EXPECT_EQ(count_in_log(",Sequence (ann),seq,,,\r\n"), 1) << log();
+    EXPECT_EQ(count_in_log("seq"), 0) << log();
     e.RunEvent("01/03/26 08:00:01");
     EXPECT_EQ(count_in_log("odd"), 0);
     e.RunEvent("01/03/26 08:00:02"); // nobody is logged on
@@ -709,8 +709,9 @@ TEST_F(CheckTest, EventsFolderThatIsAFileIsNotWritable) {
 // The engine as the program will make it: its own actions, special trigger and log file;
 // only the clock and the host are stand-ins.
 TEST_F(CheckTest, EngineOwnWiringRunsAndTriggers) {
+    // A reminder: the tray's own action (showing it) is not filled yet, its event line is.
     const std::string seq = write_event(
-        "01/03/26 08:00:00", "CronType=7\nTaskName=steps\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
+        "01/03/26 08:00:00", "CronType=0\nTaskName=steps\nRepeatType=0\nDate=01/01/28\nRunNowFlag=1");
     const std::string service_start =
         write_event("01/03/26 08:00:01", "CronType=7\nTaskName=at start\nRepeatType=10");
     const std::string tray_start =
@@ -719,7 +720,7 @@ TEST_F(CheckTest, EngineOwnWiringRunsAndTriggers) {
     e.RebuildList(1);
     e.CheckList();
     EXPECT_EQ(key(seq, "Executed"), "1");
-    EXPECT_EQ(count_in_log(",Sequence (ann),steps,,,\r\n"), 1) << log();
+    EXPECT_EQ(count_in_log(",Reminder (ann),steps,,,\r\n"), 1) << log();
 
     e.TriggerSpecial("10");
     EXPECT_EQ(key(service_start, "RunNowFlag"), "1");
