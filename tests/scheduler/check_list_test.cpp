@@ -1,6 +1,7 @@
 // The per-second check, the decision who runs an event, the execution claims, refresh
 // requests, flag files, special events and the dispatch, over a temporary events folder, a
 // fixed clock, a recording host and fake actions that record their calls.
+#include "ini_text.h"
 #include "scheduler/engine.h"
 
 #include <gtest/gtest.h>
@@ -103,15 +104,7 @@ private:
 };
 
 std::string check_ini_text(const std::string& section, const std::string& keys) {
-    std::string text = "[" + section + "]\r\n";
-    std::size_t from = 0;
-    while (from < keys.size()) {
-        const std::size_t end = keys.find('\n', from);
-        text += keys.substr(from, end - from) + "\r\n";
-        if (end == std::string::npos) break;
-        from = end + 1;
-    }
-    return text;
+    return scheduler_test::ini_text(section, keys);
 }
 
 class CheckTest : public testsupport::DataDirTest {

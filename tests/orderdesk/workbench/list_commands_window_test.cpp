@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "recording_scan_sink.h"
 #include "../support/demo_store_fixture.h"
 #include "orderdesk/workbench/i_ordr1p.h"
 #include "orderdesk/workbench/order_screen_layout.h"
@@ -226,15 +227,7 @@ TEST_F(ListCommandsWindowTest, CompressDeletesTheEmptyLinesWhileItsProgressBarSt
 
 // ---- the scanner edit hook ----
 
-class RecordingSink : public bo::ScanFocusSink {
-public:
-    explicit RecordingSink(std::vector<std::string>& log) : log_(log) {}
-    void focus_entered(int box_id) override { log_.push_back("1043 " + std::to_string(box_id)); }
-    void focus_left() override { log_.push_back("1044"); }
-
-private:
-    std::vector<std::string>& log_;
-};
+using RecordingSink = testsupport::RecordingScanSink;
 
 TEST_F(ListCommandsWindowTest, TheCodeBoxesTellTheLaunchingProgramOfTheirFocus) {
     ASSERT_TRUE(shared::ensure_launch_key(dir.path()));
