@@ -319,6 +319,11 @@ TEST(StoreDeskDemoStore, TheManagerCreatesAStyleItemOnTheAnalysisPage) {
     testsupport::TempDir tmp;
     const std::string store = tmp.file("ds");
     ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    // Terminal 1's register applies its feed to its own copy of the tables.
+    testsupport::make_demo_store_synchronise(store, reg::link_mode::DirectStock);
+    testsupport::ChildProcess till;
+    till.start(build_paths::item_feed_pass(), {store, "1"});
+    ASSERT_EQ(till.read_line(30000), "ready");
     ManagerDesk desk(store);
     ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
     platform::ui::ScriptedUi& ui = desk.ui;
@@ -362,6 +367,21 @@ TEST(StoreDeskDemoStore, TheManagerCreatesAStyleItemOnTheAnalysisPage) {
     }
     const std::string feed = testsupport::read_whole_file(store + "/term1/UPDATES/UPDATES.PLU");
     EXPECT_NE(feed.find("183\xBA" "2\xBA" "S00001BLKM\xBA"), std::string::npos) << feed;
+    // The register's feed pass takes it as an item, and then its price changed in the grid.
+    ASSERT_TRUE(till.write_line("pass"));
+    ASSERT_EQ(till.read_line(30000), "PASSED");
+    ASSERT_TRUE(till.write_line("price S00001BLKM"));
+    EXPECT_EQ(till.read_line(30000).value_or(""), "PRICE 14.5");
+    w->TextDataSet1->First();
+    w->TextDataSet1->Edit();
+    w->TextDataSet1->FieldByName("COMPCODE02").SetText("15.25");
+    w->TextDataSet1->Post();
+    ASSERT_TRUE(till.write_line("pass"));
+    ASSERT_EQ(till.read_line(30000), "PASSED");
+    ASSERT_TRUE(till.write_line("price S00001BLKM"));
+    EXPECT_EQ(till.read_line(30000).value_or(""), "PRICE 15.25");
+    till.close_stdin();
+    EXPECT_EQ(till.wait(), 0);
     w->Close();
     form.reset();
 }
