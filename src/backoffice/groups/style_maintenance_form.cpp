@@ -1378,7 +1378,8 @@ void TFrmSTYLEman::TextDataSet1BeforeInsert() {
 }
 
 void TFrmSTYLEman::TextDataSet1AfterScroll() {
-    if (!building_) DBGrid3ColEnter();
+    // Not while the cells are filled (the grid is detached then): the reading cursor is walked.
+    if (!building_ && DBGrid3->DataSource()) DBGrid3ColEnter();
 }
 
 void TFrmSTYLEman::show_item_panel(const std::string& code) {

@@ -938,6 +938,7 @@ TEST_F(StyleAnalysisTest, AnItemOfAnotherStyleIsMovedAndAnItemOfThisStyleIsLeftA
     ui.expect_input("MINE");
     type("M", 1, "5");
     EXPECT_EQ(code_in("M", 1), "");
+    EXPECT_TRUE(ui.calls_of(pu::CallKind::Information).empty()) << "nothing is said";
     EXPECT_EQ(item_field("MINE", "COMPCODE00"), "L");
     EXPECT_EQ(item_field("MINE", "PRICE"), "7");
     EXPECT_EQ(feed(), before);
@@ -1125,6 +1126,22 @@ TEST_F(StyleAnalysisTest, HeadOfficeModeMarksNewChangedAndDeletedItemsAndAddsThe
     const std::vector<std::string> rows = history_rows();
     ASSERT_EQ(rows.size(), 1u) << "one row per item, marked again";
     EXPECT_EQ(rows[0], "183,1|S1MRED|~");
+    EXPECT_EQ(feed(), "");
+}
+
+TEST_F(StyleAnalysisTest, AnErrorWhileCreatingCancelsTheNewItemAndSaysWhy) {
+    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {200, "RED"}});
+    style("S1", "M2");
+    bo::TFrmSTYLEman& w = analysis("S1");
+    display("Price");
+    ui.expect_input("S1MRED");
+    type("M", 1, "123456789012");
+    const auto errors = ui.calls_of(pu::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << ui.transcript();
+    EXPECT_FALSE(errors[0].text.empty());
+    EXPECT_EQ(w.TablePlu->State(), pd::DataSetState::Browse) << "the pending append is cancelled";
+    EXPECT_EQ(item_field("S1MRED", "CODE"), "(none)");
+    EXPECT_EQ(code_in("M", 1), "");
     EXPECT_EQ(feed(), "");
 }
 
