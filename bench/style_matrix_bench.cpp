@@ -130,10 +130,12 @@ int main(int argc, char** argv) {
         for (int call = 0; call < kCalls; ++call) {
             auto start = std::chrono::steady_clock::now();
             window.BuildMatrixGrid();
-            build_total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            build_total +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             start = std::chrono::steady_clock::now();
             window.FillGridItemCodes();
-            fill_total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            fill_total +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         }
         platform::data::DataSet& grid = *window.TextDataSet1;
         for (grid.First(); !grid.Eof(); grid.Next())
@@ -141,9 +143,10 @@ int main(int argc, char** argv) {
                 filled += !grid.FieldByName(numbered("COMPCODE", n)).AsString().empty();
         window.close();
     }
-    std::printf("BuildMatrixGrid for a %d x %d style in %ld items: %.1f ms per build; FillGridItemCodes %.1f ms per "
-                "fill; %d cells filled\n",
-                kColours, kSizes, item_count, build_total / kCalls, fill_total / kCalls, filled);
+    std::printf(
+        "BuildMatrixGrid for a %d x %d style in %ld items: %.1f ms per build; FillGridItemCodes %.1f ms per "
+        "fill; %d cells filled\n",
+        kColours, kSizes, item_count, build_total / kCalls, fill_total / kCalls, filled);
     std::filesystem::remove_all(root);
     return filled == kColours * kSizes ? 0 : 1;
 }
