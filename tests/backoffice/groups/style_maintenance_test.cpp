@@ -889,7 +889,7 @@ TEST_F(StyleAnalysisTest, AnEmptyCellProposesTheCodeAndCreatesTheItemWithItsStor
 
 TEST_F(StyleAnalysisTest, TheDescriptionTakesTheAxisSuffixesByTheStoreSwitches) {
     settings(true, {1, 2, 0});
-    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {200, "BLU"}});
+    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {200, "BLU"}, {200, "GRN"}});
     style("S7", "M2", "CLASSIC OXFORD SHIRT LONG SLEEVE");
     add("SYSVARS", [](pd::Table& t) {
         t.FieldByName("VARCODE").SetAsString("PLU_NUM");
@@ -906,6 +906,19 @@ TEST_F(StyleAnalysisTest, TheDescriptionTakesTheAxisSuffixesByTheStoreSwitches) 
     EXPECT_NE(r.find("183" + kLineSep + "2" + kLineSep + "S7MBLU" + kLineSep), std::string::npos) << r;
     EXPECT_EQ(std::count(r.begin(), r.end(), '\n'), 1);
     EXPECT_EQ(feed(), r);
+    // A price changed in the grid: with updateho_plu the line also carries the department,
+    // the components, the style and the description.
+    display("Price");
+    type("M", column_of("BLU"), "21");
+    const std::string change = "183" + kLineSep + "2" + kLineSep + "S7MBLU" + kLineSep + "521" + kLineSep + "68.5" +
+                               kLineSep + "44" + kLineSep + "t0:M" + kLineSep + "t1:BLU" + kLineSep + "tS7" + kLineSep +
+                               "3CLASSIC OXFORD SHIRT LO M Blue\r\n";
+    EXPECT_EQ(receipts(), r + change);
+    EXPECT_EQ(feed(), r + change);
+    // Mode 2 for a colour its list lacks appends a lone blank.
+    ui.expect_input("S7MGRN");
+    type("M", column_of("GRN"), "x");
+    EXPECT_EQ(item_field("S7MGRN", "DESC"), "CLASSIC OXFORD SHIRT LONG S M");
 }
 
 TEST_F(StyleAnalysisTest, AnItemOfAnotherStyleIsMovedAndAnItemOfThisStyleIsLeftAlone) {
