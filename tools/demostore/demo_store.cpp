@@ -1001,8 +1001,9 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     ini.WriteString("VisibleFields", "OH_QTY", "1");
 }
 
-// The style files: three sizes, the matrix "TEE" whose Y axis lists them, the style
-// "S00001" on it and the "STYLE" counter proposing the next style's code.
+// The style files: three sizes and two colours, the matrix "TEE" whose X axis lists the
+// colours and whose Y axis lists the sizes, the style "S00001" on it (its items are made on
+// the style window's Analysis page) and the "STYLE" counter proposing the next style's code.
 void fill_styles(const std::string& data, platform::Clock& clock) {
     const std::pair<const char*, const char*> sizes[] = {{"S", "Small"}, {"M", "Medium"}, {"L", "Large"}};
     {
@@ -1019,13 +1020,34 @@ void fill_styles(const std::string& data, platform::Clock& clock) {
         matrix.append();
         matrix.field("CODE").SetAsString("TEE");
         matrix.field("DESC").SetAsString("T-Shirt");
+        matrix.field("BASELEN").SetAsInteger(6);
+        matrix.field("XCOMPLEN").SetAsInteger(3);
+        matrix.field("XCOMPDESC").SetAsString("Colour");
         matrix.field("YCOMPLEN").SetAsInteger(1);
         matrix.field("YCOMPDESC").SetAsString("Size");
-        matrix.field("Z3COMPDESC").SetAsString("0S0");
+        matrix.field("Z3COMPDESC").SetAsString("CS0");
         matrix.post();
+    }
+    const std::pair<const char*, const char*> colours[] = {{"BLK", "Black"}, {"WHT", "White"}};
+    {
+        DemoTable colour(data, "COLOUR", &clock);
+        for (const auto& [code, desc] : colours) {
+            colour.append();
+            colour.field("CODE").SetAsString(code);
+            colour.field("DESC").SetAsString(desc);
+            colour.post();
+        }
     }
     {
         DemoTable axis(data, "MATRIX2", &clock);
+        int x_position = 0;
+        for (const auto& colour : colours) {
+            axis.append();
+            axis.field("CODE").SetAsString("TEE");
+            axis.field("BASETYPE").SetAsInteger(100 + x_position++);
+            axis.field("COMPCODE").SetAsString(colour.first);
+            axis.post();
+        }
         int position = 0;
         for (const auto& size : sizes) {
             axis.append();
