@@ -308,10 +308,10 @@ void TTermPrnData::StoreToRecord(shared::TTess_Conf_readwrite& record, int full)
     if (!printers) return;
     TempRecord = &record;
     if (!full) form_.SetPageFlag(CopyIndex);
-    if (Selected())
-        HidePage();
-    else if (!full && form_.Printers())
-        copy_printer_slot(*form_.Printers(), *printers, PrinterIndex);
+    // A copy takes the whole slot; the shown printer's controls then go over it, so that its
+    // IBM flag and codes come along when no definition is chosen.
+    if (!full && form_.Printers()) copy_printer_slot(*form_.Printers(), *printers, PrinterIndex);
+    if (Selected()) HidePage();
     TempRecord = nullptr;
 }
 
@@ -320,10 +320,10 @@ void TTermPrnData::LoadFromRecord(shared::TTess_Conf_readwrite& record, int full
     if (!printers) return;
     if (!full && !form_.PageFlag(CopyIndex)) return;
     TempRecord = &record;
-    if (Selected())
-        ShowPage(); // a paste leaves the loading flag clear: it marks the printers changed
-    else if (!full && form_.Printers())
-        copy_printer_slot(*printers, *form_.Printers(), PrinterIndex);
+    // A paste takes the whole slot into the working record, the shown one too (its IBM flag
+    // and codes are not among the controls).
+    if (!full && form_.Printers()) copy_printer_slot(*printers, *form_.Printers(), PrinterIndex);
+    if (Selected()) ShowPage(); // a paste leaves the loading flag clear: it marks the printers changed
     TempRecord = nullptr;
 }
 

@@ -74,10 +74,10 @@ TermPrinterPage BuildTermPrinterPage(TTerm_frm& form, QWidget* page) {
     names->setMinimumContentsLength(20);
     b.place("Printer Name:", names);
     p.ComboBox1 = names;
-    QObject::connect(names, QOverload<int>::of(&QComboBox::activated), &form,
+    // A chosen definition or a typed name (fills while loading mark nothing).
+    QObject::connect(names, QOverload<int>::of(&QComboBox::currentIndexChanged), &form,
                      [&form, names] { form.Edit1Change(names); });
-    QObject::connect(names->lineEdit(), &QLineEdit::textEdited, &form,
-                     [&form, names] { form.Edit1Change(names); });
+    QObject::connect(names, &QComboBox::editTextChanged, &form, [&form, names] { form.Edit1Change(names); });
     b.beside();
     p.Button1 = new platform::ui::Button(nullptr, "Button1", "Re-activate");
     b.place(nullptr, p.Button1);
@@ -199,6 +199,7 @@ TermDvrPage BuildTermDvrPage(TTerm_frm& form, QWidget* page, std::vector<TermBin
     QComboBox* device = p.cmbxDVRDevice;
     QObject::connect(device, QOverload<int>::of(&QComboBox::currentIndexChanged), &form,
                      [&form] { ApplyDvrVisibility(form.DvrPage); });
+    ApplyDvrVisibility(p);
     return p;
 }
 
