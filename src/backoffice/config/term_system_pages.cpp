@@ -246,32 +246,38 @@ bool ReadUnifiedPosDevices(const QDomDocument& document, const char* kind, std::
 
 namespace {
 
-// Where one device's start tag holds its `enabled` value, or where to add the attribute.
-struct DeviceTag {
-    const char* kind = nullptr;
-    bool has_name = false;
-    QString name;
-    qsizetype value_begin = -1; // the value between the quotes
-    qsizetype value_end = -1;
-    qsizetype insert_at = -1; // before "/>" or ">" when there is no `enabled`
-};
-
 bool is_space(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// Reads the start tag at `at` ('<') of `text` for its `enabled` attribute.
-bool scan_tag(const QString& text, qsizetype at, DeviceTag& tag) {
+// One start tag of the file: its name, where its `enabled` value lies (between the quotes),
+// where an attribute would be added (before "/>" or ">"), and where the tag ends.
+struct StartTag {
+    QString name;
+    qsizetype value_begin = -1;
+    qsizetype value_end = -1;
+    qsizetype insert_at = -1;
+    qsizetype end = -1; // after its '>'
+    bool empty = false; // "<name .../>"
+};
+
+// Reads the start tag at `at` ('<') of `text`; false when it does not close.
+bool scan_tag(const QString& text, qsizetype at, StartTag& tag) {
     qsizetype i = at + 1;
     const qsizetype n = text.size();
     while (i < n && !is_space(text[i]) && text[i] != u'/' && text[i] != u'>')
         ++i;
+    tag.name = text.mid(at + 1, i - at - 1);
     for (;;) {
         while (i < n && is_space(text[i]))
             ++i;
         if (i >= n) return false;
         if (text[i] == u'/' || text[i] == u'>') {
             tag.insert_at = i;
+            tag.empty = text[i] == u'/';
+            const qsizetype close = text.indexOf(u'>', i);
+            if (close < 0) return false;
+            tag.end = close + 1;
             return true;
         }
         const qsizetype name_begin = i;
@@ -298,75 +304,148 @@ bool scan_tag(const QString& text, qsizetype at, DeviceTag& tag) {
     }
 }
 
+// Follows the elements the page reads: the first unifiedpos below the document element, the
+// first line_display and the first msr below it, the first devices below each; their
+// children are the devices.
+class DevicePath {
+public:
+    // A start element of this name: the kind of device it is (0 line display, 1 card reader)
+    // when it is one, else -1.
+    int start(QStringView name) {
+        ++depth_;
+        if (depth_ == 2 && !upos_seen_ && name == QLatin1String("unifiedpos")) {
+            upos_seen_ = in_upos_ = true;
+        } else if (depth_ == 3 && in_upos_) {
+            for (int k = 0; k < 2; ++k)
+                if (!kind_seen_[k] && name == QLatin1String(kKinds[k])) {
+                    kind_seen_[k] = true;
+                    kind_ = k;
+                }
+        } else if (depth_ == 4 && kind_ >= 0 && !devices_seen_[kind_] && name == QLatin1String("devices")) {
+            devices_seen_[kind_] = true;
+            in_devices_ = true;
+        } else if (depth_ == 5 && in_devices_) {
+            return kind_;
+        }
+        return -1;
+    }
+    void end() {
+        if (depth_ == 2) in_upos_ = false;
+        if (depth_ == 3) kind_ = -1;
+        if (depth_ == 4) in_devices_ = false;
+        --depth_;
+    }
+    bool both_found() const { return devices_seen_[0] && devices_seen_[1]; }
+    static constexpr const char* kKinds[2] = {"line_display", "msr"};
+
+private:
+    int depth_ = 0;
+    bool upos_seen_ = false, in_upos_ = false, in_devices_ = false;
+    bool kind_seen_[2] = {false, false};
+    bool devices_seen_[2] = {false, false};
+    int kind_ = -1;
+};
+
+struct DeviceTag {
+    int kind = -1;
+    StartTag tag;
+};
+
+// The device start tags of the text, by a plain scan of its markup (comments, processing
+// instructions, character data sections and the document type skipped); false when the
+// markup does not close.
+bool scan_devices(const QString& text, std::vector<DeviceTag>& out) {
+    DevicePath path;
+    qsizetype i = 0;
+    const auto skip_to = [&](qsizetype from, QLatin1String close) {
+        const qsizetype at = text.indexOf(close, from);
+        if (at < 0) return false;
+        i = at + close.size();
+        return true;
+    };
+    for (;;) {
+        const qsizetype at = text.indexOf(u'<', i);
+        if (at < 0) return true;
+        const QStringView rest = QStringView(text).mid(at);
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            if (!skip_to(at + 4, QLatin1String("-->"))) return false;
+        } else if (rest.startsWith(QLatin1String("<![CDATA["))) {
+            if (!skip_to(at + 9, QLatin1String("]]>"))) return false;
+        } else if (rest.startsWith(QLatin1String("<?"))) {
+            if (!skip_to(at + 2, QLatin1String("?>"))) return false;
+        } else if (rest.startsWith(QLatin1String("<!"))) {
+            // The document type, with an internal subset in brackets.
+            int brackets = 0;
+            qsizetype k = at + 2;
+            for (; k < text.size(); ++k) {
+                if (text[k] == u'[') ++brackets;
+                if (text[k] == u']') --brackets;
+                if (text[k] == u'>' && brackets <= 0) break;
+            }
+            if (k >= text.size()) return false;
+            i = k + 1;
+        } else if (rest.startsWith(QLatin1String("</"))) {
+            if (!skip_to(at + 2, QLatin1String(">"))) return false;
+            path.end();
+        } else {
+            StartTag tag;
+            if (!scan_tag(text, at, tag)) return false;
+            const int kind = path.start(tag.name);
+            if (kind >= 0) out.push_back({kind, tag});
+            if (tag.empty) path.end();
+            i = tag.end;
+        }
+    }
+}
+
 } // namespace
 
 QByteArray SetUnifiedPosSwitches(const QByteArray& file,
                                  const std::function<int(const char* kind, const QString& name)>& state) {
-    // One character per byte, so that positions in the text are positions in the file; names
-    // are decoded again as UTF-8 when the file is UTF-8.
-    qsizetype bom = file.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // The reader checks the file and gives the devices' names; a plain scan of the same text
+    // finds where their switches lie. One character per byte, so that positions in the text
+    // are positions in the file.
+    const qsizetype bom = file.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const QByteArray body = file.mid(bom);
     const bool utf8 = QString::fromUtf8(body).toUtf8() == body;
     const QString text = QString::fromLatin1(body);
+    struct Named {
+        int kind;
+        bool has_name;
+        QString name;
+    };
+    std::vector<Named> names;
+    DevicePath path;
     QXmlStreamReader reader(text);
-    std::vector<DeviceTag> tags;
-    // The first unifiedpos below the document element, the first element of each kind below
-    // it, the first devices below that: the elements the page reads.
-    int depth = 0;
-    bool upos_seen = false, in_upos = false;
-    const char* kinds[] = {"line_display", "msr"};
-    const char* kind = nullptr;
-    bool kind_seen[2] = {false, false};
-    bool devices_seen[2] = {false, false};
-    bool in_devices = false;
-    int kind_index = -1;
-    qsizetype before = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            const QStringView name = reader.name();
-            if (depth == 2 && !upos_seen && name == QLatin1String("unifiedpos")) {
-                upos_seen = in_upos = true;
-            } else if (depth == 3 && in_upos) {
-                for (int k = 0; k < 2; ++k)
-                    if (!kind_seen[k] && name == QLatin1String(kinds[k])) {
-                        kind_seen[k] = true;
-                        kind_index = k;
-                        kind = kinds[k];
-                    }
-            } else if (depth == 4 && kind && !devices_seen[kind_index] && name == QLatin1String("devices")) {
-                devices_seen[kind_index] = in_devices = true;
-            } else if (depth == 5 && in_devices) {
-                DeviceTag tag;
-                tag.kind = kind;
-                tag.has_name = reader.attributes().hasAttribute(QStringLiteral("name"));
-                tag.name = reader.attributes().value(QStringLiteral("name")).toString();
-                if (utf8) tag.name = QString::fromUtf8(tag.name.toLatin1());
-                const qsizetype at = text.indexOf(u'<', before);
-                if (at < 0 || !scan_tag(text, at, tag)) return {};
-                tags.push_back(tag);
-            }
+            const int kind = path.start(reader.qualifiedName());
+            if (kind < 0) continue;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            QString name = attributes.value(QStringLiteral("name")).toString();
+            if (utf8) name = QString::fromUtf8(name.toLatin1());
+            names.push_back({kind, attributes.hasAttribute(QStringLiteral("name")), name});
         } else if (token == QXmlStreamReader::EndElement) {
-            if (depth == 2) in_upos = false;
-            if (depth == 3 && in_upos) kind = nullptr;
-            if (depth == 4) in_devices = false;
-            --depth;
+            path.end();
         }
-        before = reader.characterOffset();
     }
-    if (reader.hasError() || !devices_seen[0] || !devices_seen[1]) return {};
+    if (reader.hasError() || !path.both_found()) return {};
+    std::vector<DeviceTag> tags;
+    if (!scan_devices(text, tags) || tags.size() != names.size()) return {};
     QString out = text;
     // From the end, so that the positions before each change stay valid.
-    for (auto tag = tags.rbegin(); tag != tags.rend(); ++tag) {
-        if (!tag->has_name) return {};
-        const int on = state(tag->kind, tag->name);
+    for (std::size_t i = tags.size(); i-- > 0;) {
+        const Named& device = names[i];
+        const StartTag& tag = tags[i].tag;
+        if (tags[i].kind != device.kind || !device.has_name) return {};
+        const int on = state(DevicePath::kKinds[device.kind], device.name);
         if (on < 0) return {};
         const QString value = on ? QStringLiteral("True") : QStringLiteral("False");
-        if (tag->value_begin >= 0)
-            out.replace(tag->value_begin, tag->value_end - tag->value_begin, value);
+        if (tag.value_begin >= 0)
+            out.replace(tag.value_begin, tag.value_end - tag.value_begin, value);
         else
-            out.insert(tag->insert_at, QStringLiteral(" enabled=\"") + value + u'"');
+            out.insert(tag.insert_at, QStringLiteral(" enabled=\"") + value + u'"');
     }
     return file.left(bom) + out.toLatin1();
 }

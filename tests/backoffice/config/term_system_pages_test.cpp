@@ -387,6 +387,19 @@ TEST(UnifiedPosSwitches, EnabledTextsAndAMissingAttributeIsAdded) {
     });
     EXPECT_EQ(out.toStdString(), "\xEF\xBB\xBF<t><unifiedpos><msr><devices><d name=\"L\xC3\xA4ser\" enabled=\"True\"/>"
                                  "</devices></msr><line_display><devices/></line_display></unifiedpos></t>");
+    // Devices one a line, markup in a comment and a second devices element (not read).
+    const QByteArray lines = "<t>\r\n<unifiedpos><line_display><devices>\r\n  <a name='x' enabled='0'/>\r\n"
+                             "  <!-- <a name='z' enabled='0'/> -->\r\n  <a name='y' enabled=\"1\" ></a>\r\n"
+                             "</devices><devices><a name='w' enabled='1'/></devices></line_display>"
+                             "<msr><devices/></msr></unifiedpos></t>";
+    const QByteArray switched = bo::SetUnifiedPosSwitches(lines, [](const char* kind, const QString& name) {
+        if (std::string(kind) != "line_display") return -1;
+        return name == QLatin1String("x") ? 1 : name == QLatin1String("y") ? 0 : -1;
+    });
+    QByteArray expected = lines;
+    expected.replace("enabled='0'/>\r\n  <!", "enabled='True'/>\r\n  <!");
+    expected.replace("enabled=\"1\" >", "enabled=\"False\" >");
+    EXPECT_EQ(switched.toStdString(), expected.toStdString());
     EXPECT_TRUE(bo::SetUnifiedPosSwitches("<t><unifiedpos><msr><devices/></msr></unifiedpos></t>",
                                           [](const char*, const QString&) { return 1; })
                     .isEmpty())
