@@ -112,7 +112,7 @@ TermLocalDirsPage BuildTermLocalDirsPage(TTerm_frm& form, QWidget* page, std::ve
     for (std::size_t i = 0; i < p.Boxes.size(); ++i) {
         auto* box = new platform::ui::Edit(nullptr, "Edit" + std::to_string(5 + i));
         box->setMaxLength(70);
-        box->setMinimumWidth(420);
+        box->setMinimumWidth(300);
         b.place(captions[i], box);
         QObject::connect(box, &QLineEdit::textChanged, &form, [&form, box] { form.Edit5Change(box); });
         box->OnDblClick = [&form, box] { form.DirectoryBoxDblClick(*box); };
@@ -150,7 +150,7 @@ TermUnifiedPosPage BuildTermUnifiedPosPage(TTerm_frm& form, QWidget* page) {
         auto* layout = new QVBoxLayout(group);
         auto* box = new QListWidget(group);
         box->setObjectName(QString::fromLatin1(name));
-        box->setMinimumSize(360, 140);
+        box->setMinimumSize(300, 100);
         layout->addWidget(box);
         b.place(nullptr, group);
         // A check mark the user sets marks the terminal record changed.
