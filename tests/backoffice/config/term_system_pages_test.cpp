@@ -103,6 +103,14 @@ TEST_F(TermSystemPagesTest, APrinterValueSurvivesMovingBetweenPrintersAndTheSele
     EXPECT_EQ(p.PrinterP1Caption->text().toStdString(), "Secondary Printer");
     show("Primary Printer");
     EXPECT_EQ(p.Edit2->Text(), "55") << "kept in the working record";
+    // "Re-activate" keeps a typed name that is no definition and marks the printers.
+    show("Barcode Printer");
+    f.MarkAllClean();
+    p.ComboBox1->setEditText(QStringLiteral("Typed 3"));
+    f.MarkAllClean();
+    p.Button1->click();
+    EXPECT_EQ(p.ComboBox1->currentText().toStdString(), "Typed 3");
+    EXPECT_FALSE(f.PrintersClean());
     show("Remote Printer");
     p.Edit1->SetText("REMOTE2.PRN");
     p.CheckBox1->setChecked(true);
@@ -118,6 +126,7 @@ TEST_F(TermSystemPagesTest, APrinterValueSurvivesMovingBetweenPrintersAndTheSele
         e.writeLinesPerPage(1, 55);
         e.writeOutputTo(2, "REMOTE2.PRN");
         e.writePageBreaks(2, 1);
+        e.writePrinterName(3, "Typed 3");
         EXPECT_EQ(testsupport::read_whole_file(dir2() + "/Printers.dat"), bytes_of(e));
     }
 }
