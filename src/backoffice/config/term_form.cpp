@@ -5,8 +5,8 @@
 #include <QDomDocument>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -31,10 +31,10 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/report/printer.h"
+#include "platform/text/fixed_text.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
-#include "platform/text/fixed_text.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_service.h"
@@ -359,7 +359,8 @@ void TTermSys1Data::ShowPage() {
 }
 
 void TTermSys1Data::HidePage() {
-    shared::TSysTag* record = TempRecord ? dynamic_cast<shared::TSysTag*>(temp_record(TempRecord)) : form_.SysTag();
+    shared::TSysTag* record =
+        TempRecord ? dynamic_cast<shared::TSysTag*>(temp_record(TempRecord)) : form_.SysTag();
     if (!record) return;
     if (!TempRecord && form_.SystemClean()) return;
     TermLocalDirsPage& p = form_.LocalDirsPage;
@@ -927,7 +928,8 @@ void TTerm_frm::build_controls() {
     PrinterPage = BuildTermPrinterPage(*this, page("PrinterP1"));
     PrinterNameList = PrinterPage.ComboBox1;
     UnifiedPosPage = BuildTermUnifiedPosPage(*this, page("UnifiedPOSPage"));
-    KitchenVideoPage = BuildTermKitchenVideoPage(*this, page("KitchenVideoPage"), page_rows_["KitchenVideoPage"]);
+    KitchenVideoPage =
+        BuildTermKitchenVideoPage(*this, page("KitchenVideoPage"), page_rows_["KitchenVideoPage"]);
     DvrPage = BuildTermDvrPage(*this, page("DVRPage"), page_rows_["DVRPage"]);
 
     wiring_ = new SettingsFrameWiring(this, TreeView1, PopupMenu1, SplitPanel, TreePanel, split_.get(),

@@ -107,8 +107,9 @@ TermLocalDirsPage BuildTermLocalDirsPage(TTerm_frm& form, QWidget* page, std::ve
     std::vector<TermBinding> none;
     TermPageBuilder b(form, page, none);
     p.SystagP1Caption = caption_strip(b, "SystagP1Caption", "");
-    const char* captions[] = {"Network Program Directory:", "Network Data Directory:", "Windows Program Directory:",
-                              "Local Program Directory:", "Local Data Directory:"};
+    const char* captions[] = {
+        "Network Program Directory:", "Network Data Directory:", "Windows Program Directory:",
+        "Local Program Directory:", "Local Data Directory:"};
     for (std::size_t i = 0; i < p.Boxes.size(); ++i) {
         auto* box = new platform::ui::Edit(nullptr, "Edit" + std::to_string(5 + i));
         box->setMaxLength(70);
@@ -162,7 +163,8 @@ TermUnifiedPosPage BuildTermUnifiedPosPage(TTerm_frm& form, QWidget* page) {
     return p;
 }
 
-TermKitchenVideoPage BuildTermKitchenVideoPage(TTerm_frm& form, QWidget* page, std::vector<TermBinding>& rows) {
+TermKitchenVideoPage BuildTermKitchenVideoPage(TTerm_frm& form, QWidget* page,
+                                               std::vector<TermBinding>& rows) {
     const std::size_t first = rows.size();
     TermKitchenVideoPage p;
     TermPageBuilder b(form, page, rows);
@@ -184,7 +186,8 @@ TermDvrPage BuildTermDvrPage(TTerm_frm& form, QWidget* page, std::vector<TermBin
     TermDvrPage p;
     TermPageBuilder b(form, page, rows);
     p.pnlDVR = caption_strip(b, "pnlDVR", "DVR");
-    p.cmbxDVRDevice = b.choice("cmbxDVRDevice", "DVR Device:", F::dvr_device, {"None", "I3-DVR", "Watch Net"});
+    p.cmbxDVRDevice =
+        b.choice("cmbxDVRDevice", "DVR Device:", F::dvr_device, {"None", "I3-DVR", "Watch Net"});
     b.editable(p.cmbxDVRDevice);
     p.edDvrAddress = b.text("edDvrAddress", "IP:", F::dvr_address);
     p.AddressLabel = b.last_label();
@@ -228,7 +231,8 @@ bool UnifiedPosEnabledText(const QString& text) {
     return number && n != 0.0;
 }
 
-bool ReadUnifiedPosDevices(const QDomDocument& document, const char* kind, std::vector<UnifiedPosDevice>& out) {
+bool ReadUnifiedPosDevices(const QDomDocument& document, const char* kind,
+                           std::vector<UnifiedPosDevice>& out) {
     const QDomElement devices = document.documentElement()
                                     .firstChildElement(QStringLiteral("unifiedpos"))
                                     .firstChildElement(QString::fromLatin1(kind))

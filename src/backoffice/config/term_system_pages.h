@@ -78,7 +78,8 @@ TermPrinterPage BuildTermPrinterPage(TTerm_frm& form, QWidget* page);
 // kept while the box is untouched).
 TermLocalDirsPage BuildTermLocalDirsPage(TTerm_frm& form, QWidget* page, std::vector<TermBinding>& rows);
 TermUnifiedPosPage BuildTermUnifiedPosPage(TTerm_frm& form, QWidget* page);
-TermKitchenVideoPage BuildTermKitchenVideoPage(TTerm_frm& form, QWidget* page, std::vector<TermBinding>& rows);
+TermKitchenVideoPage BuildTermKitchenVideoPage(TTerm_frm& form, QWidget* page,
+                                               std::vector<TermBinding>& rows);
 TermDvrPage BuildTermDvrPage(TTerm_frm& form, QWidget* page, std::vector<TermBinding>& rows);
 
 // "IP:" and "Port #" shown for "I3-DVR" and "Watch Net", "Camera #" for "I3-DVR" only,
@@ -95,7 +96,8 @@ struct UnifiedPosDevice {
 bool UnifiedPosEnabledText(const QString& text);
 // The devices of one kind ("line_display" or "msr"), in document order, up to the first
 // error (a missing element, a device without `name` or `enabled`); false on an error.
-bool ReadUnifiedPosDevices(const QDomDocument& document, const char* kind, std::vector<UnifiedPosDevice>& out);
+bool ReadUnifiedPosDevices(const QDomDocument& document, const char* kind,
+                           std::vector<UnifiedPosDevice>& out);
 // The file's bytes with the `enabled` attribute of every device of both kinds set to "True"
 // or "False" by `state` (asked with the device's name); every other byte is kept. Empty when
 // the file does not parse, either devices element is missing, or a device has no name or

@@ -133,13 +133,13 @@ TEST_F(TermSystemPagesTest, APrinterValueSurvivesMovingBetweenPrintersAndTheSele
 
 struct PrinterNameCase {
     const char* name;
-    std::string stored_name;    // slot 1's definition name on disk
-    const char* choose;         // the definition chosen in the list, or null
-    const char* typed;          // a name typed instead, or null
-    std::string shown;          // the box's text when the page is shown
-    int shown_index;            // the list's selection then
-    std::string saved_name;     // slot 1's name after Save
-    std::string saved_ibm;      // its IBM flag bytes
+    std::string stored_name;              // slot 1's definition name on disk
+    const char* choose;                   // the definition chosen in the list, or null
+    const char* typed;                    // a name typed instead, or null
+    std::string shown;                    // the box's text when the page is shown
+    int shown_index;                      // the list's selection then
+    std::string saved_name;               // slot 1's name after Save
+    std::string saved_ibm;                // its IBM flag bytes
     std::vector<std::string> saved_codes; // codes 0 to 2, then code 15
 };
 void PrintTo(const PrinterNameCase& c, std::ostream* os) {
@@ -193,14 +193,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The IBM flag and thirty codes come with the chosen definition, each a zero-
         // terminated text in its slot (code 1 stops at its zero byte).
-        PrinterNameCase{"an_ibm_definition_brings_its_flag_and_codes", "Unknown", "Epson", nullptr, "Unknown",
-                        -1, "Epson", std::string("Y\0", 2),
+        PrinterNameCase{"an_ibm_definition_brings_its_flag_and_codes",
+                        "Unknown",
+                        "Epson",
+                        nullptr,
+                        "Unknown",
+                        -1,
+                        "Epson",
+                        std::string("Y\0", 2),
                         {slot_text("\x1b@"), slot_text("\x1bM"), slot_text(""), slot_text("\x1dV\x01")}},
-        PrinterNameCase{"a_name_not_among_the_definitions_is_the_box_text", "Star TSP", nullptr, nullptr,
-                        "Star TSP", -1, "Star TSP", std::string("N\0", 2),
+        PrinterNameCase{"a_name_not_among_the_definitions_is_the_box_text",
+                        "Star TSP",
+                        nullptr,
+                        nullptr,
+                        "Star TSP",
+                        -1,
+                        "Star TSP",
+                        std::string("N\0", 2),
                         {slot_text(""), slot_text(""), std::string(11, 'z'), slot_text("")}},
-        PrinterNameCase{"a_typed_name_is_stored_without_codes", "Zebra", nullptr, "Custom 9", "Zebra", 1,
-                        "Custom 9", std::string("N\0", 2),
+        PrinterNameCase{"a_typed_name_is_stored_without_codes",
+                        "Zebra",
+                        nullptr,
+                        "Custom 9",
+                        "Zebra",
+                        1,
+                        "Custom 9",
+                        std::string("N\0", 2),
                         {slot_text(""), slot_text(""), std::string(11, 'z'), slot_text("")}}),
     [](const ::testing::TestParamInfo<PrinterNameCase>& info) { return std::string(info.param.name); });
 
@@ -255,8 +273,8 @@ TEST_F(TermSystemPagesTest, PrintingNeverShowsTheLocalDirectoriesPage) {
     write_record({});
     const std::string out = dir.file("pdf");
     testsupport::make_dirs(out);
-    auto installed = std::make_shared<platform::report::FakeInstalledPrinters>(std::vector<std::string>{"Office"},
-                                                                              "Office", out);
+    auto installed = std::make_shared<platform::report::FakeInstalledPrinters>(
+        std::vector<std::string>{"Office"}, "Office", out);
     printer = std::make_unique<platform::report::TPrinter>(installed);
     auto& f = open();
     show("Primary Printer");
@@ -275,7 +293,8 @@ TEST_F(TermSystemPagesTest, PrintingNeverShowsTheLocalDirectoriesPage) {
 
 // --- UnifiedPOS ---
 
-const char* const kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<terminal>\r\n  <payment a='1'/>\r\n";
+const char* const kXmlHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<terminal>\r\n  <payment a='1'/>\r\n";
 
 std::string upos_file(const std::string& displays, const std::string& readers) {
     return std::string(kXmlHead) + "  <unifiedpos>\r\n    <line_display><devices>" + displays +
@@ -285,7 +304,7 @@ std::string upos_file(const std::string& displays, const std::string& readers) {
 
 struct UposCase {
     const char* name;
-    std::optional<std::string> file;          // Terminal.xml before the form opens
+    std::optional<std::string> file;         // Terminal.xml before the form opens
     std::vector<std::string> displays, msrs; // the lists, "+" checked, "-" not
     std::function<void(bo::TermUnifiedPosPage&)> edit;
     std::optional<std::string> saved; // the file after Save (nullopt: no file)
@@ -298,7 +317,8 @@ void PrintTo(const UposCase& c, std::ostream* os) {
 std::vector<std::string> items_of(const QListWidget& list) {
     std::vector<std::string> out;
     for (int i = 0; i < list.count(); ++i)
-        out.push_back((list.item(i)->checkState() == Qt::Checked ? "+" : "-") + list.item(i)->text().toStdString());
+        out.push_back((list.item(i)->checkState() == Qt::Checked ? "+" : "-") +
+                      list.item(i)->text().toStdString());
     return out;
 }
 
@@ -339,21 +359,25 @@ INSTANTIATE_TEST_SUITE_P(
                  upos_file(kTwoDisplays, kOneReader),
                  {"-Pole", "+Sharp UP-X500"},
                  {"+Sharp UP-X500"},
-                 [](bo::TermUnifiedPosPage& p) { p.unifiedPOSLineDisplayList->item(0)->setCheckState(Qt::Checked); },
+                 [](bo::TermUnifiedPosPage& p) {
+                     p.unifiedPOSLineDisplayList->item(0)->setCheckState(Qt::Checked);
+                 },
                  upos_file("<device name=\"Pole\" enabled=\"True\" port = 'COM3'/>"
                            "<!-- spare --><device enabled='True' name=\"Sharp UP-X500\"></device>",
                            "<reader name=\"Sharp UP-X500\" enabled=\"True\"/>"),
                  {}},
-        UposCase{"unchecking_a_reader_writes_false",
-                 upos_file(kTwoDisplays, kOneReader),
-                 {"-Pole", "+Sharp UP-X500"},
-                 {"+Sharp UP-X500"},
-                 [](bo::TermUnifiedPosPage& p) { p.unifiedPOSMSRList->item(0)->setCheckState(Qt::Unchecked); },
-                 upos_file("<device name=\"Pole\" enabled=\"False\" port = 'COM3'/>"
-                           "<!-- spare --><device enabled='True' name=\"Sharp UP-X500\"></device>",
-                           "<reader name=\"Sharp UP-X500\" enabled=\"False\"/>"),
-                 {}},
-        UposCase{"no_file_shows_two_empty_lists_and_creates_none", std::nullopt, {}, {}, {}, std::nullopt, {}},
+        UposCase{
+            "unchecking_a_reader_writes_false",
+            upos_file(kTwoDisplays, kOneReader),
+            {"-Pole", "+Sharp UP-X500"},
+            {"+Sharp UP-X500"},
+            [](bo::TermUnifiedPosPage& p) { p.unifiedPOSMSRList->item(0)->setCheckState(Qt::Unchecked); },
+            upos_file("<device name=\"Pole\" enabled=\"False\" port = 'COM3'/>"
+                      "<!-- spare --><device enabled='True' name=\"Sharp UP-X500\"></device>",
+                      "<reader name=\"Sharp UP-X500\" enabled=\"False\"/>"),
+            {}},
+        UposCase{
+            "no_file_shows_two_empty_lists_and_creates_none", std::nullopt, {}, {}, {}, std::nullopt, {}},
         UposCase{"a_malformed_file_is_left_byte_for_byte",
                  std::string(kXmlHead) + "<unifiedpos><line_display><devices><d name='A' enabled='1'>",
                  {},
@@ -362,25 +386,28 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(kXmlHead) + "<unifiedpos><line_display><devices><d name='A' enabled='1'>",
                  {}},
         // A device without `enabled` ends the load; the items before it stay.
-        UposCase{"a_device_without_a_switch_ends_the_load",
-                 upos_file("<d name='A' enabled='yes'/><d name='B'/><d name='C' enabled='True'/>", kOneReader),
-                 {"-A"},
-                 {},
-                 {},
-                 upos_file("<d name='A' enabled='yes'/><d name='B'/><d name='C' enabled='True'/>", kOneReader),
-                 {}},
+        UposCase{
+            "a_device_without_a_switch_ends_the_load",
+            upos_file("<d name='A' enabled='yes'/><d name='B'/><d name='C' enabled='True'/>", kOneReader),
+            {"-A"},
+            {},
+            {},
+            upos_file("<d name='A' enabled='yes'/><d name='B'/><d name='C' enabled='True'/>", kOneReader),
+            {}},
         // A device the lists do not hold (added by another program since) stops the save:
         // nothing is written.
         UposCase{"a_device_not_in_the_list_writes_nothing",
                  upos_file(kTwoDisplays, kOneReader),
                  {"-Pole", "+Sharp UP-X500"},
                  {"+Sharp UP-X500"},
-                 [](bo::TermUnifiedPosPage& p) { p.unifiedPOSLineDisplayList->item(0)->setCheckState(Qt::Checked); },
+                 [](bo::TermUnifiedPosPage& p) {
+                     p.unifiedPOSLineDisplayList->item(0)->setCheckState(Qt::Checked);
+                 },
                  upos_file(kTwoDisplays + "<device name='New' enabled='0'/>", kOneReader),
                  [](const std::string& dir) {
-                     testsupport::write_text_file(dir + "/Terminal.xml",
-                                                  upos_file(kTwoDisplays + "<device name='New' enabled='0'/>",
-                                                            kOneReader));
+                     testsupport::write_text_file(
+                         dir + "/Terminal.xml",
+                         upos_file(kTwoDisplays + "<device name='New' enabled='0'/>", kOneReader));
                  }}),
     [](const ::testing::TestParamInfo<UposCase>& info) { return std::string(info.param.name); });
 
@@ -389,13 +416,15 @@ TEST(UnifiedPosSwitches, EnabledTextsAndAMissingAttributeIsAdded) {
         EXPECT_TRUE(bo::UnifiedPosEnabledText(QString::fromLatin1(yes))) << yes;
     for (const char* no : {"False", "fAlSe", "0", "yes", "", "on"})
         EXPECT_FALSE(bo::UnifiedPosEnabledText(QString::fromLatin1(no))) << no;
-    const QByteArray file = "\xEF\xBB\xBF<t><unifiedpos><msr><devices><d name=\"L\xC3\xA4ser\"/></devices></msr>"
-                            "<line_display><devices/></line_display></unifiedpos></t>";
+    const QByteArray file =
+        "\xEF\xBB\xBF<t><unifiedpos><msr><devices><d name=\"L\xC3\xA4ser\"/></devices></msr>"
+        "<line_display><devices/></line_display></unifiedpos></t>";
     const QByteArray out = bo::SetUnifiedPosSwitches(file, [](const char* kind, const QString& name) {
         return std::string(kind) == "msr" && name == QString::fromUtf8("L\xC3\xA4ser") ? 1 : -1;
     });
-    EXPECT_EQ(out.toStdString(), "\xEF\xBB\xBF<t><unifiedpos><msr><devices><d name=\"L\xC3\xA4ser\" enabled=\"True\"/>"
-                                 "</devices></msr><line_display><devices/></line_display></unifiedpos></t>");
+    EXPECT_EQ(out.toStdString(),
+              "\xEF\xBB\xBF<t><unifiedpos><msr><devices><d name=\"L\xC3\xA4ser\" enabled=\"True\"/>"
+              "</devices></msr><line_display><devices/></line_display></unifiedpos></t>");
     // Devices one a line, markup in a comment and a second devices element (not read).
     const QByteArray lines = "<t>\r\n<unifiedpos><line_display><devices>\r\n  <a name='x' enabled='0'/>\r\n"
                              "  <!-- <a name='z' enabled='0'/> -->\r\n  <a name='y' enabled=\"1\" ></a>\r\n"
@@ -420,7 +449,8 @@ TEST(UnifiedPosSwitches, EnabledTextsAndAMissingAttributeIsAdded) {
 using term_test::PageEditCase;
 using F = shared::TermTagField;
 
-class KitchenAndDvrEdits : public term_test::TermPagesFixture, public ::testing::WithParamInterface<PageEditCase> {};
+class KitchenAndDvrEdits : public term_test::TermPagesFixture,
+                           public ::testing::WithParamInterface<PageEditCase> {};
 
 TEST_P(KitchenAndDvrEdits, SaveStoresWhatTheControlsHold) {
     run_edit(GetParam());
@@ -432,80 +462,80 @@ bool hidden(const QWidget* w) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, KitchenAndDvrEdits,
-    ::testing::Values(
-        PageEditCase{"kitchen_video_fields",
-                     {},
-                     [](shared::TTermTag& t) {
-                         t.writeKitchenPort(0);
-                         t.writeKitchenId(-7);
-                     },
-                     [](bo::TTerm_frm& f) {
-                         bo::TermKitchenVideoPage& p = f.KitchenVideoPage;
-                         EXPECT_EQ(p.edKitchenPort->Text(), "0") << "0 shows \"0\"";
-                         EXPECT_EQ(p.edKitchenId->Text(), "-7");
-                         p.chkbxKitchenVideo->setChecked(true);
-                         p.cmbxKitchenSystem->setCurrentIndex(1);
-                         p.edKitchenIp->SetText("192.168.100.200");
-                         p.edKitchenPort->SetText("9100");
-                         p.edKitchenId->SetText("x");
-                     },
-                     [](bo::TTerm_frm&, shared::TTermTag& t) {
-                         EXPECT_EQ(t.readkitchen_video(), 1);
-                         EXPECT_EQ(t.readKitchenSystem(), 1);
-                         EXPECT_EQ(t.readKitchenIp(), "192.168.100.20");
-                         EXPECT_EQ(t.readKitchenPort(), 9100);
-                         EXPECT_EQ(t.readKitchenId(), 0);
-                     }},
-        PageEditCase{"dvr_address_of_15_stores_14_and_an_invalid_camera_stores_0",
-                     {},
-                     [](shared::TTermTag& t) {
-                         t.writedvr_device(1);
-                         t.writedvr_camera(3);
-                     },
-                     [](bo::TTerm_frm& f) {
-                         bo::TermDvrPage& p = f.DvrPage;
-                         EXPECT_FALSE(hidden(p.edDVRCameraNum)) << "I3-DVR shows the camera";
-                         EXPECT_FALSE(hidden(p.edDvrAddress));
-                         EXPECT_FALSE(hidden(p.PortLabel));
-                         EXPECT_TRUE(hidden(p.cmbxDvrPosEmulation));
-                         EXPECT_TRUE(hidden(p.EmulationLabel));
-                         p.edDvrAddress->SetText("123456789012345");
-                         p.edDVRPortNum->SetText("8080");
-                         p.edDVRCameraNum->SetText("two");
-                         f.KitchenVideoPage.edKitchenId->SetText("12");
-                     },
-                     [](bo::TTerm_frm&, shared::TTermTag& t) {
-                         EXPECT_EQ(t.readdvr_address(), "12345678901234");
-                         EXPECT_EQ(t.readdvr_port(), 8080);
-                         EXPECT_EQ(t.readdvr_camera(), 0);
-                         EXPECT_EQ(t.readKitchenId(), 12) << "the rest of the save completes";
-                     }},
-        PageEditCase{"watch_net_hides_the_camera_and_still_stores_it",
-                     {},
-                     [](shared::TTermTag& t) { t.writedvr_camera(3); },
-                     [](bo::TTerm_frm& f) {
-                         bo::TermDvrPage& p = f.DvrPage;
-                         p.cmbxDVRDevice->setCurrentIndex(2);
-                         EXPECT_TRUE(hidden(p.edDVRCameraNum));
-                         EXPECT_TRUE(hidden(p.CameraLabel));
-                         EXPECT_FALSE(hidden(p.cmbxDvrPosEmulation));
-                         EXPECT_FALSE(hidden(p.edDVRPortNum));
-                         p.edDVRCameraNum->SetText("17");
-                         p.cmbxDvrPosEmulation->setCurrentIndex(2);
-                         p.cmbxDVRDevice->setCurrentIndex(-1);
-                         for (QWidget* w : {static_cast<QWidget*>(p.edDvrAddress), static_cast<QWidget*>(p.edDVRPortNum),
-                                            static_cast<QWidget*>(p.edDVRCameraNum),
-                                            static_cast<QWidget*>(p.cmbxDvrPosEmulation)})
-                             EXPECT_TRUE(hidden(w)) << "no selection hides all four";
-                         p.cmbxDVRDevice->setCurrentIndex(0);
-                         EXPECT_TRUE(hidden(p.edDvrAddress)) << "None";
-                         p.cmbxDVRDevice->setCurrentIndex(2);
-                     },
-                     [](bo::TTerm_frm&, shared::TTermTag& t) {
-                         EXPECT_EQ(t.readdvr_device(), 2);
-                         EXPECT_EQ(t.readdvr_camera(), 17);
-                         EXPECT_EQ(t.readDvrPosEmulation(), 2);
-                     }}),
+    ::testing::Values(PageEditCase{"kitchen_video_fields",
+                                   {},
+                                   [](shared::TTermTag& t) {
+                                       t.writeKitchenPort(0);
+                                       t.writeKitchenId(-7);
+                                   },
+                                   [](bo::TTerm_frm& f) {
+                                       bo::TermKitchenVideoPage& p = f.KitchenVideoPage;
+                                       EXPECT_EQ(p.edKitchenPort->Text(), "0") << "0 shows \"0\"";
+                                       EXPECT_EQ(p.edKitchenId->Text(), "-7");
+                                       p.chkbxKitchenVideo->setChecked(true);
+                                       p.cmbxKitchenSystem->setCurrentIndex(1);
+                                       p.edKitchenIp->SetText("192.168.100.200");
+                                       p.edKitchenPort->SetText("9100");
+                                       p.edKitchenId->SetText("x");
+                                   },
+                                   [](bo::TTerm_frm&, shared::TTermTag& t) {
+                                       EXPECT_EQ(t.readkitchen_video(), 1);
+                                       EXPECT_EQ(t.readKitchenSystem(), 1);
+                                       EXPECT_EQ(t.readKitchenIp(), "192.168.100.20");
+                                       EXPECT_EQ(t.readKitchenPort(), 9100);
+                                       EXPECT_EQ(t.readKitchenId(), 0);
+                                   }},
+                      PageEditCase{"dvr_address_of_15_stores_14_and_an_invalid_camera_stores_0",
+                                   {},
+                                   [](shared::TTermTag& t) {
+                                       t.writedvr_device(1);
+                                       t.writedvr_camera(3);
+                                   },
+                                   [](bo::TTerm_frm& f) {
+                                       bo::TermDvrPage& p = f.DvrPage;
+                                       EXPECT_FALSE(hidden(p.edDVRCameraNum)) << "I3-DVR shows the camera";
+                                       EXPECT_FALSE(hidden(p.edDvrAddress));
+                                       EXPECT_FALSE(hidden(p.PortLabel));
+                                       EXPECT_TRUE(hidden(p.cmbxDvrPosEmulation));
+                                       EXPECT_TRUE(hidden(p.EmulationLabel));
+                                       p.edDvrAddress->SetText("123456789012345");
+                                       p.edDVRPortNum->SetText("8080");
+                                       p.edDVRCameraNum->SetText("two");
+                                       f.KitchenVideoPage.edKitchenId->SetText("12");
+                                   },
+                                   [](bo::TTerm_frm&, shared::TTermTag& t) {
+                                       EXPECT_EQ(t.readdvr_address(), "12345678901234");
+                                       EXPECT_EQ(t.readdvr_port(), 8080);
+                                       EXPECT_EQ(t.readdvr_camera(), 0);
+                                       EXPECT_EQ(t.readKitchenId(), 12) << "the rest of the save completes";
+                                   }},
+                      PageEditCase{"watch_net_hides_the_camera_and_still_stores_it",
+                                   {},
+                                   [](shared::TTermTag& t) { t.writedvr_camera(3); },
+                                   [](bo::TTerm_frm& f) {
+                                       bo::TermDvrPage& p = f.DvrPage;
+                                       p.cmbxDVRDevice->setCurrentIndex(2);
+                                       EXPECT_TRUE(hidden(p.edDVRCameraNum));
+                                       EXPECT_TRUE(hidden(p.CameraLabel));
+                                       EXPECT_FALSE(hidden(p.cmbxDvrPosEmulation));
+                                       EXPECT_FALSE(hidden(p.edDVRPortNum));
+                                       p.edDVRCameraNum->SetText("17");
+                                       p.cmbxDvrPosEmulation->setCurrentIndex(2);
+                                       p.cmbxDVRDevice->setCurrentIndex(-1);
+                                       for (QWidget* w : {static_cast<QWidget*>(p.edDvrAddress),
+                                                          static_cast<QWidget*>(p.edDVRPortNum),
+                                                          static_cast<QWidget*>(p.edDVRCameraNum),
+                                                          static_cast<QWidget*>(p.cmbxDvrPosEmulation)})
+                                           EXPECT_TRUE(hidden(w)) << "no selection hides all four";
+                                       p.cmbxDVRDevice->setCurrentIndex(0);
+                                       EXPECT_TRUE(hidden(p.edDvrAddress)) << "None";
+                                       p.cmbxDVRDevice->setCurrentIndex(2);
+                                   },
+                                   [](bo::TTerm_frm&, shared::TTermTag& t) {
+                                       EXPECT_EQ(t.readdvr_device(), 2);
+                                       EXPECT_EQ(t.readdvr_camera(), 17);
+                                       EXPECT_EQ(t.readDvrPosEmulation(), 2);
+                                   }}),
     [](const ::testing::TestParamInfo<PageEditCase>& info) { return std::string(info.param.name); });
 
 // --- copy and paste ---

@@ -711,16 +711,16 @@ TEST_F(DispatcherTest, MenuCode23DirectoryPrinterAndDevicePagesSaveTheirFiles) {
         systag[i] = static_cast<std::uint8_t>(i * 7 + 1);
     for (std::size_t i = 0; i < printers.size(); ++i)
         printers[i] = static_cast<std::uint8_t>(i * 11 + 2);
-    auto put_text = [](std::vector<std::uint8_t>& image, std::size_t offset, std::size_t size, const char* text) {
+    auto put_text = [](std::vector<std::uint8_t>& image, std::size_t offset, std::size_t size,
+                       const char* text) {
         std::memset(image.data() + offset, 0, size);
         std::memcpy(image.data() + offset, text, std::strlen(text));
     };
     // program, standard program, data, standard data directories; multi_user "y"; the
     // alternate program, alternate data and Windows program directories.
-    const std::pair<std::size_t, const char*> directories[] = {{155, "P:\\OLD"}, {226, "P:\\STD"},
-                                                               {297, "D:\\DATA"}, {368, "D:\\DATA"},
-                                                               {442, "C:\\LP"}, {513, "C:\\LD"},
-                                                               {584, "C:\\WIN"}};
+    const std::pair<std::size_t, const char*> directories[] = {
+        {155, "P:\\OLD"}, {226, "P:\\STD"}, {297, "D:\\DATA"}, {368, "D:\\DATA"},
+        {442, "C:\\LP"},  {513, "C:\\LD"},  {584, "C:\\WIN"}};
     for (const auto& [offset, text] : directories)
         put_text(systag, offset, 71, text);
     put_text(systag, 439, 2, "y");

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     reg::LaunchParams launch(settings);
     reg::PromptContext prompts(ui, clock);
     reg::Jenter jenter(settings, layer, launch, prompts,
-                       shared::PasswordCheckRules(shared::kDefaultScramblerBase, shared::PasswordHashLimits::minimum(),
+                       shared::PasswordCheckRules(shared::kDefaultScramblerBase,
+                                                  shared::PasswordHashLimits::minimum(),
                                                   shared::EmptyPassword::AcceptsAny));
     reg::RegisterContext context(
         reg::RegisterDataObjects{data, settings, layer, recordFiles, totals, launch, prompts, jenter}, form);
