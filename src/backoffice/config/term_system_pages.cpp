@@ -222,8 +222,7 @@ void ApplyDvrVisibility(TermDvrPage& p) {
 
 // --- Terminal.xml ---
 
-bool UnifiedPosEnabledText(const QString& text) {
-    const QString value = text.trimmed();
+bool UnifiedPosEnabledText(const QString& value) {
     if (value.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
     if (value.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) return false;
     bool number = false;
