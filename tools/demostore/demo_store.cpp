@@ -363,15 +363,27 @@ void write_ini(const std::string& term) {
     ini.WriteString("CUSTOMER_SEARCH", "auto", "PREVIOUS");
 }
 
-// Terminal.xml: the terminal's UnifiedPOS devices; the demo terminals have none enabled.
+// Terminal.xml: the terminal's UnifiedPOS devices, switched on and off on the back office's
+// terminal form ("UnifiedPOS" page). The pole display is on but drives nothing (the register
+// drives only the Sharp UP-X500 devices, which are off: the demo terminals have none).
 void write_device_settings(const std::string& term) {
-    platform::fs::write_file(join(term, "Terminal.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                                                         "<terminal>\r\n"
-                                                         "  <unifiedpos>\r\n"
-                                                         "    <msr><devices/></msr>\r\n"
-                                                         "    <line_display><devices/></line_display>\r\n"
-                                                         "  </unifiedpos>\r\n"
-                                                         "</terminal>\r\n");
+    platform::fs::write_file(join(term, "Terminal.xml"),
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<terminal>\r\n"
+                             "  <unifiedpos>\r\n"
+                             "    <msr>\r\n"
+                             "      <devices>\r\n"
+                             "        <device name=\"Sharp UP-X500\" enabled=\"False\"/>\r\n"
+                             "      </devices>\r\n"
+                             "    </msr>\r\n"
+                             "    <line_display>\r\n"
+                             "      <devices>\r\n"
+                             "        <device name=\"Pole Display\" enabled=\"True\"/>\r\n"
+                             "        <device name=\"Sharp UP-X500\" enabled=\"False\"/>\r\n"
+                             "      </devices>\r\n"
+                             "    </line_display>\r\n"
+                             "  </unifiedpos>\r\n"
+                             "</terminal>\r\n");
 }
 
 // The files a terminal's register opens at start-up and posts into, each made by the
