@@ -33,7 +33,7 @@ namespace storedesk_window_test {
 namespace {
 
 // Places in the item window and the main menu, relative to the main window (which a display
-// without a window manager shows at the screen's top left corner, 1024 x 700). The menu bar
+// without a window manager shows at the screen's top left corner, over the whole screen). The menu bar
 // of the "Main Menu" window: its first menu ("Setup").
 constexpr int kFirstMenuX = 30, kMenuBarY = 51;
 // The item window: its "Active Search" box, its "Page 1" tab and Page 1's "Description:" box
@@ -328,6 +328,12 @@ TEST_F(StoreDeskWindow, EveryCompanionStartsFromItsMenuEntryWithoutASignInAndFit
         }
         return g;
     };
+    // The main window takes the whole office screen.
+    const Geometry desk_area = geometry(main_window);
+    EXPECT_EQ(desk_area.x, 0);
+    EXPECT_EQ(desk_area.y, 0);
+    EXPECT_EQ(desk_area.width, 1024);
+    EXPECT_EQ(desk_area.height, 768);
     const auto shown_windows_of = [&](const char* program) {
         return screen.xdotool_lines({"search", "--onlyvisible", "--classname", std::string("^") + program + "$"});
     };
