@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <span>
+#include <string_view>
 
 #include "platform/report/printer.h"
 #include "platform/report/report.h"
@@ -98,22 +100,23 @@ std::int32_t record_day(const reg::RecordView& view) {
 }
 
 // Walks a record-layer table in its JDATE order from the from day (nearest seek) up to the
-// to day (0: no bound), records below the from day skipped. Stops quietly at the end or on a
-// failure of the record layer.
+// to day (0: no bound), records below the from day skipped. Only `fields` (and JDATE) are read
+// into the record. Stops quietly at the end or on a failure of the record layer.
 template <typename Visit>
 void date_pass(reg::BpLayer& layer, int handle, reg::BpRecord& rec, std::int32_t from_day,
-               std::int32_t to_day, Visit visit) {
+               std::int32_t to_day, std::span<const std::string_view> fields, Visit visit) {
     layer.bp_clear_record(handle, rec);
     reg::RecordView view = layer.view(handle, rec);
     if (from_day != 0) view.set_date("JDATE", reg::daynum_to_packed(from_day));
-    int rc = layer.bp_seek_near(handle, rec);
-    while (rc == 1) {
+    if (layer.bp_seek_near(handle, rec) != 1) return;
+    const auto step = [&]() {
         const std::int32_t day = record_day(view);
-        if (to_day != 0 && day > to_day) break;
+        if (to_day != 0 && day > to_day) return false;
         if (from_day == 0 || day >= from_day) visit(view);
-        rc = layer.bp_next(handle, rec);
-        if (layer.bp_last_status() == reg::kBpAtEnd) break;
-    }
+        return true;
+    };
+    if (!step()) return;
+    layer.bp_scan(handle, rec, fields, step);
 }
 
 // Hands Enter and Escape of the text area to the window, which closes.
@@ -403,7 +406,10 @@ void TFormSummary::add_transaction(const reg::RecordView& record) {
 void TFormSummary::transaction_pass(std::int32_t from_day, std::int32_t to_day) {
     if (tables_.sales < 0) return;
     const SummarySelection& s = selection;
-    date_pass(context_.layer(), tables_.sales, tables_.sales_rec, from_day, to_day,
+    static constexpr std::string_view kFields[] = {"JDATE", "TERMINAL#", "CLERK#", "CASHIER#", "TYPE",
+                                                   "TAXABLE", "TOTAL", "TAX1", "TAX2", "TAX3", "TAX4",
+                                                   "PAYAMOUNT"};
+    date_pass(context_.layer(), tables_.sales, tables_.sales_rec, from_day, to_day, kFields,
               [&](reg::RecordView& view) {
                   const int terminal = static_cast<int>(view.number("TERMINAL#"));
                   const int clerk = static_cast<int>(view.number("CLERK#"));
@@ -578,7 +584,8 @@ std::string TFormSummary::dept_record_text(const char* field) {
 
 void TFormSummary::AccumulateDepartments(std::int32_t from_day, std::int32_t to_day) {
     if (tables_.profile < 0) return;
-    date_pass(context_.layer(), tables_.profile, tables_.profile_rec, from_day, to_day,
+    static constexpr std::string_view kFields[] = {"JDATE", "AMOUNT", "DEPT", "QTY", "CLERK#"};
+    date_pass(context_.layer(), tables_.profile, tables_.profile_rec, from_day, to_day, kFields,
               [this](reg::RecordView& view) {
                   const double amount = view.number("AMOUNT");
                   if (amount == 0) return;

@@ -177,6 +177,51 @@ bool CdxCursor::next() {
     return settle(physical_step(!descending_), Where::Eof);
 }
 
+std::size_t CdxCursor::next_entries(std::vector<std::uint32_t>& recnos, std::size_t max) {
+    recnos.clear();
+    if (where_ == Where::Eof || max == 0) return 0;
+    if (!index_) {
+        std::uint32_t n = where_ == Where::At ? recno_ + 1 : 1;
+        if (n > table_.record_count()) table_.refresh_record_count();
+        const std::uint32_t count = table_.record_count();
+        while (recnos.size() < max && n <= count)
+            recnos.push_back(n++);
+        if (recnos.empty()) {
+            where_ = Where::Eof;
+            return 0;
+        }
+        recno_ = recnos.back();
+        where_ = Where::At;
+        return recnos.size();
+    }
+    cdx::ReadScope scope(index_->file());
+    CdxTree::Pos pos = where_ == Where::At ? physical_step(!descending_)
+                                           : (descending_ ? physical_last() : physical_first());
+    CdxTree::Pos last_pos;
+    cdx::Entry last;
+    while (recnos.size() < max && pos.valid()) {
+        cdx::Entry e = tree()->entry(pos);
+        if (!in_range(e.key)) break;
+        check_entry_in_table(e.recno);
+        recnos.push_back(e.recno);
+        last = std::move(e);
+        last_pos = pos;
+        pos = descending_ ? tree()->prev(pos) : tree()->next(pos);
+    }
+    if (recnos.empty()) {
+        where_ = Where::Eof;
+        pos_ = CdxTree::Pos{};
+        return 0;
+    }
+    key_ = std::move(last.key);
+    recno_ = last.recno;
+    pos_ = last_pos;
+    counter_ = index_->file().counter();
+    generation_ = index_->file().generation();
+    where_ = Where::At;
+    return recnos.size();
+}
+
 bool CdxCursor::prev() {
     if (where_ == Where::None || where_ == Where::Eof) return last();
     if (where_ == Where::Bof) return false;

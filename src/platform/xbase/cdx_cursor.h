@@ -45,6 +45,13 @@ public:
     bool eof() const { return where_ == Where::Eof; }
     std::uint32_t recno() const { return where_ == Where::At ? recno_ : 0; }
 
+    // For passes over many records: the record numbers of up to `max` entries following the
+    // current one (from the first when none is current), in the order and within the range,
+    // read under one look at the index. The cursor moves to the last of them without
+    // loading its record into the table's buffer; with none left it is at eof() (at bof()
+    // in natural order never: natural order simply counts on).
+    std::size_t next_entries(std::vector<std::uint32_t>& recnos, std::size_t max);
+
     // Makes record `recno` current in the selected order (in a tag, the position is the
     // record's key; a record the tag leaves out moves on from there).
     void go_to(std::uint32_t recno);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,13 @@ public:
     // records on disk throws XbaseError.
     void go_to(std::uint32_t recno);
     std::uint32_t recno() const; // 0 before the first go_to
+    // Bulk reading for passes over many records: the images of records `recnos` (ascending,
+    // each within record_count) back to back in `out`, record_length bytes each, records
+    // near one another read together. The current record is left as it was.
+    void read_records(std::span<const std::uint32_t> recnos, std::string& out);
+    // Makes `image` (record `recno` as read_records gave it) the current record, as go_to
+    // would have read it.
+    void load_record(std::uint32_t recno, std::string_view image);
     bool is_deleted() const;
     const RecordSource& record() const; // the current buffer as expressions see it
 

@@ -422,8 +422,13 @@ void BpLayer::pack(Entry& e, std::span<const std::uint8_t> rec) {
 // held. Never throws for a value: one the element cannot take reads as zero bytes, so a single
 // damaged field does not cost the caller the rest of the record.
 void BpLayer::unpack(Entry& e, std::span<std::uint8_t> rec) {
+    for (const shared::LayoutField& f : e.layout.fields)
+        unpack_field(e, f, rec);
+}
+
+void BpLayer::unpack_field(Entry& e, const shared::LayoutField& f, std::span<std::uint8_t> rec) {
     xb::DbfTable& t = *e.table;
-    for (const shared::LayoutField& f : e.layout.fields) {
+    {
         for (int k = 0; k < f.table_elements; ++k) {
             const int column = e.table_field[static_cast<std::size_t>(f.first_table_field + k)];
             if (column < 0) continue;
@@ -606,6 +611,56 @@ int BpLayer::bp_next(int handle, std::span<std::uint8_t> rec) {
         const int result = bp_last(handle, rec);
         last_status_ = kBpAtEnd;
         return result < 0 ? -1 : 1;
+    } catch (const platform::Error&) {
+        return -1;
+    }
+}
+
+int BpLayer::bp_scan(int handle, std::span<std::uint8_t> rec, std::span<const std::string_view> fields,
+                     const std::function<bool()>& visit) {
+    last_status_ = kBpMoved;
+    Entry& e = entry(handle);
+    std::vector<const shared::LayoutField*> wanted;
+    if (fields.empty()) {
+        for (const shared::LayoutField& f : e.layout.fields)
+            wanted.push_back(&f);
+    } else {
+        for (std::string_view name : fields) {
+            const int i = bp_field_index(handle, name);
+            wanted.push_back(&e.layout.fields[static_cast<std::size_t>(i)]);
+        }
+    }
+    // Batches of index entries, their records read in file order and handed on in the
+    // order's: a pass costs one look at the index and a few reads per batch.
+    constexpr std::size_t kBatch = 8192;
+    const auto rl = static_cast<std::size_t>(e.table->record_length());
+    std::vector<std::uint32_t> recnos, sorted;
+    std::vector<std::size_t> place;
+    std::string images, ordered;
+    try {
+        while (e.cursor->next_entries(recnos, kBatch) > 0) {
+            sorted = recnos;
+            std::sort(sorted.begin(), sorted.end());
+            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+            e.table->read_records(sorted, images);
+            for (std::size_t i = 0; i < recnos.size(); ++i) {
+                const std::uint32_t n = recnos[i];
+                const std::size_t at =
+                    static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), n) - sorted.begin());
+                e.table->load_record(n, std::string_view(images.data() + at * rl, rl));
+                for (const shared::LayoutField* f : wanted)
+                    unpack_field(e, *f, rec);
+                if (!visit()) {
+                    // The record handed on last is the current one.
+                    if (i + 1 < recnos.size()) e.cursor->go_to(n);
+                    after_move(e);
+                    return 1;
+                }
+            }
+        }
+        after_move(e);
+        last_status_ = kBpAtEnd;
+        return 0;
     } catch (const platform::Error&) {
         return -1;
     }
