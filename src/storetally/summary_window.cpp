@@ -524,6 +524,7 @@ int TFormSummary::BuildSummary(int print_flag) {
     lines_.clear();
     acc_ = SummaryAccumulators{};
     depts_.clear();
+    deptPlace_.clear();
     write_header(print_flag);
     std::int32_t from_day = 0, to_day = 0;
     if (selection.date_off == 0) {
@@ -553,14 +554,21 @@ int TFormSummary::BuildSummary(int print_flag) {
 
 void TFormSummary::AddDeptTotal(int dept, double amount, double qty) {
     if (dept <= 0) return;
-    const std::string name = format_c("%04d", dept);
-    for (auto& [key, total] : depts_) {
-        if (key != name) continue;
+    // Each department number has its own key, so the place found by number is the one the
+    // key names.
+    if (deptPlace_.size() != depts_.size()) {
+        deptPlace_.clear();
+        for (std::size_t i = 0; i < depts_.size(); ++i)
+            deptPlace_.emplace(std::atoi(depts_[i].first.c_str()), i);
+    }
+    const auto [place, added] = deptPlace_.emplace(dept, depts_.size());
+    if (!added) {
+        reg::TDeptTot& total = depts_[place->second].second;
         total.qty += qty;
         total.amount += amount;
         return;
     }
-    depts_.emplace_back(name, reg::TDeptTot{qty, amount});
+    depts_.emplace_back(format_c("%04d", dept), reg::TDeptTot{qty, amount});
 }
 
 void TFormSummary::AddDeptClerk(int dept, int clerk, double amount, double qty) {
@@ -600,6 +608,7 @@ void TFormSummary::AccumulateDepartments(std::int32_t from_day, std::int32_t to_
 double TFormSummary::HashTotal() {
     std::stable_sort(depts_.begin(), depts_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    deptPlace_.clear();
     double hash = 0;
     for (const auto& [key, total] : depts_) {
         if (total.amount == 0) continue;
@@ -658,6 +667,7 @@ void TFormSummary::clerk_layout(float& qty, double& amount) {
     }
     // The clerk layout empties the list as it writes it.
     depts_.clear();
+    deptPlace_.clear();
 }
 
 void TFormSummary::regular_and_hash_layout(float& qty, double& amount) {
