@@ -295,7 +295,11 @@ void TFormSummary::write_header(int print_flag) {
 
 void TFormSummary::add_transaction(const reg::RecordView& record) {
     const reg::RegisterSettings& settings = context_.settings();
-    auto add = [](double& total, double value) { total = reg::round_cents(total + value); };
+    // Every total is a rounded sum (or 0), which rounding leaves as it is: adding nothing
+    // needs no rounding.
+    auto add = [](double& total, double value) {
+        if (value != 0) total = reg::round_cents(total + value);
+    };
     const int type = static_cast<int>(record.number("TYPE"));
     const double taxable = record.number("TAXABLE");
     const double total = record.number("TOTAL");

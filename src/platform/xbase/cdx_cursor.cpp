@@ -199,6 +199,16 @@ std::size_t CdxCursor::next_entries(std::vector<std::uint32_t>& recnos, std::siz
                                            : (descending_ ? physical_last() : physical_first());
     CdxTree::Pos last_pos;
     cdx::Entry last;
+    if (!descending_ && pos.valid()) {
+        last_pos = tree()->walk_forward(pos, [&](std::string_view key, std::uint32_t recno) {
+            if (recnos.size() >= max || !in_range(key)) return false;
+            check_entry_in_table(recno);
+            recnos.push_back(recno);
+            return true;
+        });
+        if (last_pos.valid()) last = tree()->entry(last_pos);
+        pos = CdxTree::Pos{};
+    }
     while (recnos.size() < max && pos.valid()) {
         cdx::Entry e = tree()->entry(pos);
         if (!in_range(e.key)) break;

@@ -624,13 +624,24 @@ void DbfTable::go_to(std::uint32_t n) {
     t.drop_pending_memos();
 }
 
-void DbfTable::read_records(std::span<const std::uint32_t> recnos, std::string& out) {
+void DbfTable::read_records(std::span<const std::uint32_t> recnos, std::string& out,
+                            std::span<const std::uint32_t> slots) {
     Impl& t = *impl_;
     const auto rl = static_cast<std::size_t>(t.header.record_length);
     out.resize(recnos.size() * rl);
     // Records at most this many apart are read in one piece with those between them.
     const std::uint32_t gap = static_cast<std::uint32_t>(std::max<std::size_t>(1, 4096 / rl));
     const std::size_t max_run = std::max<std::size_t>(1, kReadAheadBytes * 4 / rl);
+    if (!slots.empty() && slots.size() != recnos.size())
+        throw XbaseError("table " + t.path + ": " + std::to_string(slots.size()) + " places for " +
+                         std::to_string(recnos.size()) + " records");
+    const auto slot = [&](std::size_t k) -> std::size_t {
+        if (slots.empty()) return k;
+        if (slots[k] >= recnos.size())
+            throw XbaseError("table " + t.path + ": place " + std::to_string(slots[k]) + " for " +
+                             std::to_string(recnos.size()) + " records");
+        return slots[k];
+    };
     std::string piece;
     std::size_t i = 0;
     while (i < recnos.size()) {
@@ -648,7 +659,7 @@ void DbfTable::read_records(std::span<const std::uint32_t> recnos, std::string& 
         const std::uint32_t last = recnos[j - 1];
         const std::size_t span = static_cast<std::size_t>(last - first + 1) * rl;
         char* target = nullptr;
-        if (last - first + 1 == j - i) {
+        if (slots.empty() && last - first + 1 == j - i) {
             target = out.data() + i * rl; // a run without holes goes straight to its place
         } else {
             piece.resize(span);
@@ -659,7 +670,7 @@ void DbfTable::read_records(std::span<const std::uint32_t> recnos, std::string& 
                                    " is cut short by the end of the file");
         if (target == piece.data())
             for (std::size_t k = i; k < j; ++k)
-                std::memcpy(out.data() + k * rl, piece.data() + (recnos[k] - first) * rl, rl);
+                std::memcpy(out.data() + slot(k) * rl, piece.data() + (recnos[k] - first) * rl, rl);
         i = j;
     }
 }

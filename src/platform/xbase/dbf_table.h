@@ -99,8 +99,11 @@ public:
     std::uint32_t recno() const; // 0 before the first go_to
     // Bulk reading for passes over many records: the images of records `recnos` (ascending,
     // each within record_count) back to back in `out`, record_length bytes each, records
-    // near one another read together. The current record is left as it was.
-    void read_records(std::span<const std::uint32_t> recnos, std::string& out);
+    // near one another read together. With `slots` (as many as recnos, a reordering of 0 to
+    // their count - 1) record recnos[k] goes to place slots[k] of `out` instead of place k.
+    // The current record is left as it was.
+    void read_records(std::span<const std::uint32_t> recnos, std::string& out,
+                      std::span<const std::uint32_t> slots = {});
     // Makes `image` (record `recno` as read_records gave it) the current record, as go_to
     // would have read it.
     void load_record(std::uint32_t recno, std::string_view image);

@@ -4,6 +4,7 @@
 #include "register/data/record_layer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -467,7 +468,9 @@ void BpLayer::unpack_field(Entry& e, const shared::LayoutField& f, std::span<std
                     break;
                 case shared::kTypeNumberText: {
                     char buf[32];
-                    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(t.get_integer(column)));
+                    const auto end =
+                        std::to_chars(buf, buf + sizeof buf - 1, static_cast<int>(t.get_integer(column))).ptr;
+                    *end = '\0';
                     put_c_text(p, f.element_size, buf);
                     break;
                 }
@@ -632,21 +635,32 @@ int BpLayer::bp_scan(int handle, std::span<std::uint8_t> rec, std::span<const st
     }
     // Batches of index entries, their records read in file order and handed on in the
     // order's: a pass costs one look at the index and a few reads per batch.
-    constexpr std::size_t kBatch = 8192;
     const auto rl = static_cast<std::size_t>(e.table->record_length());
-    std::vector<std::uint32_t> recnos, sorted;
-    std::vector<std::size_t> place;
-    std::string images, ordered;
+    const std::size_t batch = std::max<std::size_t>(8192, (std::size_t{8} << 20) / std::max<std::size_t>(rl, 1));
+    std::vector<std::uint32_t> recnos, sorted, place;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> by_recno;
+    std::string images;
     try {
-        while (e.cursor->next_entries(recnos, kBatch) > 0) {
-            sorted = recnos;
-            std::sort(sorted.begin(), sorted.end());
-            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-            e.table->read_records(sorted, images);
+        while (e.cursor->next_entries(recnos, batch) > 0) {
+            if (std::is_sorted(recnos.begin(), recnos.end())) {
+                e.table->read_records(recnos, images);
+            } else {
+                // Read in file order, each image put at its entry's place in the order.
+                by_recno.resize(recnos.size());
+                for (std::size_t i = 0; i < recnos.size(); ++i)
+                    by_recno[i] = {recnos[i], static_cast<std::uint32_t>(i)};
+                std::sort(by_recno.begin(), by_recno.end());
+                sorted.resize(recnos.size());
+                place.resize(recnos.size());
+                for (std::size_t k = 0; k < by_recno.size(); ++k) {
+                    sorted[k] = by_recno[k].first;
+                    place[k] = by_recno[k].second;
+                }
+                e.table->read_records(sorted, images, place);
+            }
             for (std::size_t i = 0; i < recnos.size(); ++i) {
                 const std::uint32_t n = recnos[i];
-                const std::size_t at =
-                    static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), n) - sorted.begin());
+                const std::size_t at = i;
                 e.table->load_record(n, std::string_view(images.data() + at * rl, rl));
                 for (const shared::LayoutField* f : wanted)
                     unpack_field(e, *f, rec);
