@@ -261,7 +261,7 @@ Entry CdxTree::entry(Pos pos) {
 }
 
 CdxTree::Pos CdxTree::walk_forward(Pos pos,
-                                   const std::function<bool(std::string_view key, std::uint32_t recno)>& take) {
+                                   const std::function<bool(std::string_view key, std::uint32_t recno, Pos pos)>& take) {
     sync();
     Pos last;
     std::uint32_t page = pos.page;
@@ -269,7 +269,7 @@ CdxTree::Pos CdxTree::walk_forward(Pos pos,
     for (int guard = 0; page != kNoPage && guard < 1000000; ++guard) {
         auto node = load(page);
         for (std::size_t i = index; i < node->count(); ++i) {
-            if (!take(node->key(i, format_.length), node->recnos[i])) return last;
+            if (!take(node->key(i, format_.length), node->recnos[i], Pos{page, i})) return last;
             last = Pos{page, i};
         }
         page = node->right;
