@@ -232,6 +232,12 @@ public:
         }
         return cursor_->recno() == id && !table_->is_deleted();
     }
+    // A pass reading ahead steps on from where the cursor stands (a move back would read the
+    // index and the record afresh, which read-ahead leaves to its batches).
+    bool stands_on(RowId id) const override {
+        return owner_.read_ahead_ && !kept_current_ && kept_.empty() && cursor_ && cursor_->recno() == id;
+    }
+
     RowId current_id() const override {
         if (kept_current_) return kept_first_ + kept_.size() - 1;
         return cursor_ ? cursor_->recno() : 0;
