@@ -187,6 +187,7 @@ public:
             unwritten = std::current_exception();
         }
         kept_.clear();
+        kept_images_.clear();
         kept_current_ = false;
         unlock_current();
         cursor_.reset();
@@ -277,9 +278,11 @@ public:
                 for (int i = 0; i < table_->field_count(); ++i)
                     if (!std::holds_alternative<std::monostate>(values[i])) store(i, values[i]);
             });
+            std::string image(table_->buffer_image());
             if (kept_.size() >= kMaxKept) flush_kept();
             if (kept_.empty()) kept_first_ = table_->record_count() + 1;
             kept_.push_back(values);
+            kept_images_.push_back(std::move(image));
             kept_current_ = true;
             return kept_first_ + kept_.size() - 1;
         }
@@ -389,15 +392,15 @@ public:
     void flush_kept() {
         kept_current_ = false;
         if (kept_.empty()) return;
-        std::vector<std::vector<FieldValue>> rows = std::move(kept_);
+        // The records as each append converted them into the buffer.
+        std::vector<std::string> images = std::move(kept_images_);
         kept_.clear();
+        kept_images_.clear();
         const std::uint32_t first = engine_step([&] {
-            return table_->append_batch(rows.size(), [&](std::size_t r) {
-                for (int i = 0; i < table_->field_count(); ++i)
-                    if (!std::holds_alternative<std::monostate>(rows[r][i])) store(i, rows[r][i]);
-            });
+            return table_->append_batch(images.size(),
+                                        [&](std::size_t r) { table_->set_buffer_image(images[r]); });
         });
-        cursor_->go_to(first + static_cast<std::uint32_t>(rows.size() - 1));
+        cursor_->go_to(first + static_cast<std::uint32_t>(images.size() - 1));
     }
     void set_keep_appends(bool on) {
         if (!on) flush_kept();
@@ -412,6 +415,7 @@ public:
     bool keep_appends_ = false;
     bool has_memo_ = false;
     std::vector<std::vector<FieldValue>> kept_;
+    std::vector<std::string> kept_images_;
     std::uint32_t kept_first_ = 0;
     bool kept_current_ = false;
 

@@ -686,6 +686,18 @@ void DbfTable::load_record(std::uint32_t n, std::string_view image) {
     t.drop_pending_memos();
 }
 
+std::string_view DbfTable::buffer_image() const {
+    return impl_->buf;
+}
+
+void DbfTable::set_buffer_image(std::string_view image) {
+    Impl& t = *impl_;
+    if (image.size() != t.buf.size())
+        throw XbaseError("table " + t.path + ": a record image of " + std::to_string(image.size()) +
+                         " bytes for records of " + std::to_string(t.buf.size()));
+    std::memcpy(t.buf.data(), image.data(), image.size());
+}
+
 std::uint32_t DbfTable::recno() const {
     return impl_->recno;
 }

@@ -107,6 +107,10 @@ public:
     // Makes `image` (record `recno` as read_records gave it) the current record, as go_to
     // would have read it.
     void load_record(std::uint32_t recno, std::string_view image);
+    // The current buffer's bytes, and a whole image put into it (record_length bytes; for
+    // a table without memo fields, whose images are the records as they are written).
+    std::string_view buffer_image() const;
+    void set_buffer_image(std::string_view image);
     bool is_deleted() const;
     const RecordSource& record() const; // the current buffer as expressions see it
 
