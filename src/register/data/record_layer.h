@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -171,7 +172,8 @@ private:
     bool initialised_ = false;
     bool shared_ = false;
     bool messages_ = true;
-    int last_status_ = kBpMoved;
+    // Atomic: passes over two different handles may run on two threads.
+    std::atomic<int> last_status_{kBpMoved};
     int store_count_ = -1;
 };
 
