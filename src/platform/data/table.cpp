@@ -31,6 +31,17 @@ template <class F> auto engine_step(F&& step) -> decltype(step()) {
 
 // How the class library types dBASE fields: N without decimals by width (below 5 digits a
 // small integer, below 10 an integer, else a float), F and B floats, Y currency.
+FieldDef def_of(const xbase::FieldInfo& f);
+
+// Whether the data set sees the field as a whole number (as def_of types it), without making
+// its definition: asked for every numeric field of every record read.
+bool whole_number_field(const xbase::FieldInfo& f) {
+    if (f.type == 'N') return f.decimals == 0 && f.length < 10;
+    if (f.type == 'C' || f.type == 'M' || f.type == 'F' || f.type == 'B' || f.type == 'Y') return false;
+    const FieldType type = def_of(f).type;
+    return type == FieldType::SmallInt || type == FieldType::Integer;
+}
+
 FieldDef def_of(const xbase::FieldInfo& f) {
     FieldDef d;
     d.name = f.name;
@@ -460,8 +471,7 @@ private:
         case 'I':
             return table_->get_integer(i);
         default: {
-            FieldDef d = def_of(f);
-            if (d.type == FieldType::SmallInt || d.type == FieldType::Integer) return table_->get_integer(i);
+            if (whole_number_field(f)) return table_->get_integer(i);
             return table_->get_double(i);
         }
         }
