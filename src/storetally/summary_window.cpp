@@ -16,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
+#include <span>
+#include <string_view>
 
 #include "platform/report/printer.h"
 #include "platform/report/report.h"
@@ -103,22 +106,23 @@ std::int32_t record_day(const reg::RecordView& view) {
 }
 
 // Walks a record-layer table in its JDATE order from the from day (nearest seek) up to the
-// to day (0: no bound), records below the from day skipped. Stops quietly at the end or on a
-// failure of the record layer.
+// to day (0: no bound), records below the from day skipped. Only `fields` (and JDATE) are read
+// into the record. Stops quietly at the end or on a failure of the record layer.
 template <typename Visit>
 void date_pass(reg::BpLayer& layer, int handle, reg::BpRecord& rec, std::int32_t from_day,
-               std::int32_t to_day, Visit visit) {
+               std::int32_t to_day, std::span<const std::string_view> fields, Visit visit) {
     layer.bp_clear_record(handle, rec);
     reg::RecordView view = layer.view(handle, rec);
     if (from_day != 0) view.set_date("JDATE", reg::daynum_to_packed(from_day));
-    int rc = layer.bp_seek_near(handle, rec);
-    while (rc == 1) {
+    if (layer.bp_seek_near(handle, rec) != 1) return;
+    const auto step = [&]() {
         const std::int32_t day = record_day(view);
-        if (to_day != 0 && day > to_day) break;
+        if (to_day != 0 && day > to_day) return false;
         if (from_day == 0 || day >= from_day) visit(view);
-        rc = layer.bp_next(handle, rec);
-        if (layer.bp_last_status() == reg::kBpAtEnd) break;
-    }
+        return true;
+    };
+    if (!step()) return;
+    layer.bp_scan(handle, rec, fields, step);
 }
 
 // Hands Enter and Escape of the text area to the window, which closes.
@@ -297,7 +301,11 @@ void TFormSummary::write_header(int print_flag) {
 
 void TFormSummary::add_transaction(const reg::RecordView& record) {
     const reg::RegisterSettings& settings = context_.settings();
-    auto add = [](double& total, double value) { total = reg::round_cents(total + value); };
+    // Every total is a rounded sum (or 0), which rounding leaves as it is: adding nothing
+    // needs no rounding.
+    auto add = [](double& total, double value) {
+        if (value != 0) total = reg::round_cents(total + value);
+    };
     const int type = static_cast<int>(record.number("TYPE"));
     const double taxable = record.number("TAXABLE");
     const double total = record.number("TOTAL");
@@ -408,7 +416,10 @@ void TFormSummary::add_transaction(const reg::RecordView& record) {
 void TFormSummary::transaction_pass(std::int32_t from_day, std::int32_t to_day) {
     if (tables_.sales < 0) return;
     const SummarySelection& s = selection;
-    date_pass(context_.layer(), tables_.sales, tables_.sales_rec, from_day, to_day,
+    static constexpr std::string_view kFields[] = {"JDATE", "TERMINAL#", "CLERK#", "CASHIER#", "TYPE",
+                                                   "TAXABLE", "TOTAL", "TAX1", "TAX2", "TAX3", "TAX4",
+                                                   "PAYAMOUNT"};
+    date_pass(context_.layer(), tables_.sales, tables_.sales_rec, from_day, to_day, kFields,
               [&](reg::RecordView& view) {
                   const int terminal = static_cast<int>(view.number("TERMINAL#"));
                   const int clerk = static_cast<int>(view.number("CLERK#"));
@@ -523,14 +534,27 @@ int TFormSummary::BuildSummary(int print_flag) {
     lines_.clear();
     acc_ = SummaryAccumulators{};
     depts_.clear();
+    deptPlace_.clear();
     write_header(print_flag);
     std::int32_t from_day = 0, to_day = 0;
     if (selection.date_off == 0) {
         from_day = day_number(selection.from);
         to_day = day_number(selection.to);
     }
-    AccumulateDepartments(from_day, to_day);
-    transaction_pass(from_day, to_day);
+    {
+        // The two passes read different tables into different totals: the transactions go on
+        // a second thread while this one adds up the department lines (which may write the
+        // clerk work table).
+        std::future<void> transactions =
+            std::async(std::launch::async, [&] { transaction_pass(from_day, to_day); });
+        try {
+            AccumulateDepartments(from_day, to_day);
+        } catch (...) {
+            transactions.wait();
+            throw;
+        }
+        transactions.get();
+    }
     write_totals();
     write_tenders();
     if (!depts_.empty()) WriteDepartmentSection();
@@ -552,14 +576,21 @@ int TFormSummary::BuildSummary(int print_flag) {
 
 void TFormSummary::AddDeptTotal(int dept, double amount, double qty) {
     if (dept <= 0) return;
-    const std::string name = format_c("%04d", dept);
-    for (auto& [key, total] : depts_) {
-        if (key != name) continue;
+    // Each department number has its own key, so the place found by number is the one the
+    // key names.
+    if (deptPlace_.size() != depts_.size()) {
+        deptPlace_.clear();
+        for (std::size_t i = 0; i < depts_.size(); ++i)
+            deptPlace_.emplace(std::atoi(depts_[i].first.c_str()), i);
+    }
+    const auto [place, added] = deptPlace_.emplace(dept, depts_.size());
+    if (!added) {
+        reg::TDeptTot& total = depts_[place->second].second;
         total.qty += qty;
         total.amount += amount;
         return;
     }
-    depts_.emplace_back(name, reg::TDeptTot{qty, amount});
+    depts_.emplace_back(format_c("%04d", dept), reg::TDeptTot{qty, amount});
 }
 
 void TFormSummary::AddDeptClerk(int dept, int clerk, double amount, double qty) {
@@ -583,7 +614,8 @@ std::string TFormSummary::dept_record_text(const char* field) {
 
 void TFormSummary::AccumulateDepartments(std::int32_t from_day, std::int32_t to_day) {
     if (tables_.profile < 0) return;
-    date_pass(context_.layer(), tables_.profile, tables_.profile_rec, from_day, to_day,
+    static constexpr std::string_view kFields[] = {"JDATE", "AMOUNT", "DEPT", "QTY", "CLERK#"};
+    date_pass(context_.layer(), tables_.profile, tables_.profile_rec, from_day, to_day, kFields,
               [this](reg::RecordView& view) {
                   const double amount = view.number("AMOUNT");
                   if (amount == 0) return;
@@ -598,6 +630,7 @@ void TFormSummary::AccumulateDepartments(std::int32_t from_day, std::int32_t to_
 double TFormSummary::HashTotal() {
     std::stable_sort(depts_.begin(), depts_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    deptPlace_.clear();
     double hash = 0;
     for (const auto& [key, total] : depts_) {
         if (total.amount == 0) continue;
@@ -656,6 +689,7 @@ void TFormSummary::clerk_layout(float& qty, double& amount) {
     }
     // The clerk layout empties the list as it writes it.
     depts_.clear();
+    deptPlace_.clear();
 }
 
 void TFormSummary::regular_and_hash_layout(float& qty, double& amount) {
