@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <future>
 #include <span>
 #include <string_view>
 
@@ -541,20 +540,8 @@ int TFormSummary::BuildSummary(int print_flag) {
         from_day = day_number(selection.from);
         to_day = day_number(selection.to);
     }
-    {
-        // The two passes read different tables into different totals: the transactions go on
-        // a second thread while this one adds up the department lines (which may write the
-        // clerk work table).
-        std::future<void> transactions =
-            std::async(std::launch::async, [&] { transaction_pass(from_day, to_day); });
-        try {
-            AccumulateDepartments(from_day, to_day);
-        } catch (...) {
-            transactions.wait();
-            throw;
-        }
-        transactions.get();
-    }
+    AccumulateDepartments(from_day, to_day);
+    transaction_pass(from_day, to_day);
     write_totals();
     write_tenders();
     if (!depts_.empty()) WriteDepartmentSection();

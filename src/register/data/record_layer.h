@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -172,8 +171,7 @@ private:
     bool initialised_ = false;
     bool shared_ = false;
     bool messages_ = true;
-    // Atomic: passes over two different handles may run on two threads.
-    std::atomic<int> last_status_{kBpMoved};
+    int last_status_ = kBpMoved;
     int store_count_ = -1;
 };
 
