@@ -663,6 +663,11 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             plu.field("KIT?").SetAsInteger(i.kit);
             // A kit's receipt line lists its components.
             plu.field("KITPRINT").SetAsBoolean(i.kit != 0);
+            // Two items bought from the demo vendor V100, to be added to its purchase order.
+            if (std::string_view(i.code) == "1003" || std::string_view(i.code) == "1004") {
+                plu.field("VENDOR").SetAsString("V100");
+                plu.field("VENDCODE1").SetAsString(std::string("AC-") + i.code);
+            }
             plu.post();
         }
     }
