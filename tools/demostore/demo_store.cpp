@@ -1007,7 +1007,7 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
 }
 
 // The style files: three sizes, the matrix "TEE" whose Y axis lists them, the style
-// "S00001" on it and the "STYLE" counter proposing the next style's code.
+// "S00001" of the vendor V100 on it and the "STYLE" counter proposing the next style's code.
 void fill_styles(const std::string& data, platform::Clock& clock) {
     const std::pair<const char*, const char*> sizes[] = {{"S", "Small"}, {"M", "Medium"}, {"L", "Large"}};
     {
@@ -1049,6 +1049,7 @@ void fill_styles(const std::string& data, platform::Clock& clock) {
         style.field("DEPT").SetAsInteger(kDepartments[0].code);
         style.field("PRICE").SetAsFloat(12.99);
         style.field("COST").SetAsFloat(6.5);
+        style.field("VENDOR").SetAsString("V100");
         style.post();
     }
     {
