@@ -836,6 +836,12 @@ void TForm1::BuildOrderList() {
     };
     DBGrid1->SetDataSource(DataSourcePO.get());
     DBGrid1->SetColumns(std::move(columns));
+    // The VENDOR cells of alternate-currency vendors are drawn red.
+    for (int i = 0; i < static_cast<int>(DBGrid1->Columns().size()); ++i)
+        DBGrid1->setItemDelegateForColumn(
+            i, platform::same_text(DBGrid1->Columns()[static_cast<std::size_t>(i)].field_name, "VENDOR")
+                   ? VendorCellDelegate()
+                   : nullptr);
 }
 
 void TForm1::MergeMainMenu2() {

@@ -16,6 +16,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
 
+class QAbstractItemDelegate;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -156,8 +157,11 @@ public:
     void Edit1KeyPress(char& key);
     void DBGrid1KeyDown(int& key, platform::ui::ShiftState shift);
     void DBLookupComboBox2KeyDown(int& key, platform::ui::ShiftState shift);
-    // A vendor is drawn red when its list entry marks an alternate currency.
+    // A vendor is drawn red when its list entry marks an alternate currency (the vendor as
+    // its code or as the text the order list shows for it).
     bool VendorDrawnRed(const std::string& vendor) const;
+    // The order list's drawing of its VENDOR cells (DBGrid1DrawColumnCell).
+    QAbstractItemDelegate* VendorCellDelegate();
     // The style matrix entry on the grid's current row (the order's STATUS); replaceable.
     std::function<void(int status)> EditStyleMatrix;
     // Merges an entered quantity into the order's existing line of the code (the import of
@@ -452,6 +456,7 @@ private:
     bool refreshing_ = false;
     std::unique_ptr<bo::TFormProdList> prod_list_;
     std::unique_ptr<TFormStyleList> style_list_;
+    QAbstractItemDelegate* vendor_delegate_ = nullptr;
     void build_item_entry();
     // The end of "Add": the order saved, the reserve taken, the lines rebuilt, the boxes emptied.
     void finish_add(bool interactive, const std::string& reserve_code, double reserve_taken);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -448,7 +449,41 @@ void TForm1::SelItemListDataSetFilterRecord(pd::DataSet& list) {
 }
 
 bool TForm1::VendorDrawnRed(const std::string& vendor) const {
-    return workbench_ && workbench_->VendorAltCurrency(platform::trim(vendor));
+    if (!workbench_) return false;
+    const std::string v = platform::trim(vendor);
+    if (workbench_->VendorAltCurrency(v)) return true;
+    for (const PickEntry& entry : workbench_->VendorList())
+        if (platform::trim(entry.text) == v && !v.empty()) {
+            const auto* data = std::get_if<VendorEntry>(&entry.object);
+            return data && data->alt_flag == "1";
+        }
+    return false;
+}
+
+namespace {
+// Draws a cell's text red when the test says so and the cell is not selected.
+class RedVendorDelegate : public QStyledItemDelegate {
+public:
+    RedVendorDelegate(QObject* parent, std::function<bool(const std::string&)> red)
+        : QStyledItemDelegate(parent), red_(std::move(red)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected) && red_(index.data().toString().toStdString()))
+            option->palette.setColor(QPalette::Text, Qt::red);
+    }
+
+private:
+    std::function<bool(const std::string&)> red_;
+};
+} // namespace
+
+QAbstractItemDelegate* TForm1::VendorCellDelegate() {
+    if (!vendor_delegate_)
+        vendor_delegate_ =
+            new RedVendorDelegate(this, [this](const std::string& text) { return VendorDrawnRed(text); });
+    return vendor_delegate_;
 }
 
 // ---- keys ----

@@ -447,6 +447,26 @@ TEST_F(ItemEntryTest, F6InTheCodeBoxSearchesByDescription) {
     EXPECT_EQ(index, "DESC") << scripted.transcript();
 }
 
+TEST_F(ItemEntryTest, AlternateCurrencyVendorsAreDrawnRedInTheOrderList) {
+    ASSERT_TRUE(form->TablePORDERS->FindKey({pd::FieldValue{std::string("PO-00002")}}));
+    SetOrder("TYPE", "1");
+    form->ApplyView(OrderView::All);
+    int vendor_column = -1;
+    const auto& columns = form->DBGrid1->Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].field_name == "VENDOR") vendor_column = static_cast<int>(i);
+    ASSERT_GE(vendor_column, 0);
+    EXPECT_EQ(form->DBGrid1->itemDelegateForColumn(vendor_column), form->VendorCellDelegate());
+    EXPECT_EQ(form->DBGrid1->itemDelegateForColumn(0), nullptr);
+    std::vector<bool> red;
+    for (int row = 0; row < form->DBGrid1->rowCount(); ++row)
+        red.push_back(form->VendorDrawnRed(form->DBGrid1->CellText(row, vendor_column)));
+    // V200 is billed in the alternate currency; PO-00001 is a warehouse order.
+    EXPECT_EQ(red, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(form->VendorDrawnRed("V200"));
+    EXPECT_FALSE(form->VendorDrawnRed("V100"));
+}
+
 // ---- the dialogs ----
 
 TEST_F(ItemEntryTest, ReserveDialogShowsTheItemOrTheCodeAlone) {

@@ -99,8 +99,8 @@ TEST_F(StyleListTest, OkWithoutSelectionReturnsTheCurrentRowAndNoCodes) {
     });
     EXPECT_EQ(list->PickByVendor("V100"), "S00004");
     EXPECT_TRUE(list->ChosenCodes().empty());
-    // The vendor limit showed V100's styles only.
-    EXPECT_EQ(shown, (std::vector<std::string>{"S00002", "S00004"}));
+    // The vendor limit showed V100's styles only (the demo's S00001 among them).
+    EXPECT_EQ(shown, (std::vector<std::string>{"S00001", "S00002", "S00004"}));
     // Cancel answers nothing.
     scripted.expect_dialog([&](QDialog&) {
         list->btnCancel->click();
