@@ -322,6 +322,27 @@ TEST_F(ItemEntryTest, ReserveIsTakenOnlyWhenTheLineIsSaved) {
     EXPECT_EQ(scripted.pending_answers(), 0u) << scripted.transcript();
 }
 
+TEST_F(ItemEntryTest, VendorFillAddsTheRestSilentlyWithNothingOrdered) {
+    AddItem("6006", {{"STATUS", "1"}});
+    AddItem("7008", {{"VENDOR", "V200"}});
+    SetItem("1001", "VENDOR", "V100");
+    OpenOrder();
+    SetOrder("TYPE", "1");
+    scripted.require_answers_for_all(true);
+    for (const char* code : {"1003", "1001", "6006", "7008"}) {
+        form->FillCode = code;
+        form->Button1Click(false);
+    }
+    EXPECT_TRUE(scripted.calls().empty()) << scripted.transcript();
+    const auto on_file = LinesOf("PO-00001");
+    std::string codes;
+    for (const Line& l : on_file)
+        codes += l.code + " ";
+    ASSERT_EQ(on_file.size(), 3u) << codes;
+    EXPECT_EQ(on_file[2].code, "1003");
+    EXPECT_EQ(on_file[2].ordered, 0);
+}
+
 // ---- the per-line action of item lists ----
 
 std::unique_ptr<bo::TTextDataSet> SelectionLine(const std::vector<std::string>& values) {
