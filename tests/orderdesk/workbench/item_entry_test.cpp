@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <ostream>
 
 #include "../support/demo_store_fixture.h"
@@ -263,6 +264,29 @@ TEST_F(ItemEntryTest, AStyleCodeTwiceOpensTheMatrixOnItsRow) {
     for (working.First(); !working.Eof(); working.Next())
         style_rows += working.FieldByName("LINETYPE_").AsInteger() == 2;
     EXPECT_EQ(style_rows, 1);
+}
+
+TEST_F(ItemEntryTest, AnErrorInsideAddIsShownAndLoggedAndTheBoxesEmptied) {
+    std::vector<std::string> logged;
+    OrderDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    services.log = [&](const std::string& line) { logged.push_back(line); };
+    form = std::make_unique<TForm1>(std::move(services));
+    form->Show();
+    pd::Table& styles = *wb().Table(WorkbenchTable::Styles);
+    ASSERT_TRUE(styles.FindKey({pd::FieldValue{std::string("S00001")}}));
+    OpenOrder();
+    form->EditStyleMatrix = [](int) { throw std::runtime_error("matrix failed"); };
+    scripted.expect(pui::ModalResult::OK);
+    Add("S00001", "3");
+    const auto errors = scripted.calls_of(pui::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << scripted.transcript();
+    EXPECT_EQ(errors[0].text, "matrix failed");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("matrix failed"), std::string::npos);
+    EXPECT_EQ(form->Edit1->Text(), "");
+    EXPECT_EQ(form->Edit3->Text(), "");
+    EXPECT_TRUE(AddButton()->isEnabled());
 }
 
 TEST_F(ItemEntryTest, InvalidCodeWithItemCreationIgnoredKeepsTheCode) {
