@@ -625,6 +625,8 @@ void TForm1::ApplyOrderScreenLayout() {
             if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(q(state.caption));
         }
     }
+    // The menu's "Add" has no command of its own (the "Add" button adds): it stays hidden.
+    if (QAction* add = OrderAction(OrderControl::MenuAdd)) add->setVisible(false);
     Panel6->setFixedHeight(layout.grid_top_height);
     platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
     if (working && working->Active()) {

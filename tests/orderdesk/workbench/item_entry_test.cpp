@@ -455,6 +455,9 @@ TEST_F(ItemEntryTest, AltNOnTheOpeningScreenCreatesAnOrder) {
 
 TEST_F(ItemEntryTest, AltJSwapsTheLineGridsAndDeleteClearsAnOpenOrdersVendor) {
     OpenOrder();
+    // The Order menu's "Add" has no command of its own and stays hidden beside the button.
+    EXPECT_FALSE(form->OrderAction(OrderControl::MenuAdd)->isVisible());
+    EXPECT_TRUE(AddButton()->isVisible());
     ASSERT_TRUE(form->DBGrid2->isVisible());
     pui::press_key(*form->Edit1, 'J', pui::shift::Alt);
     EXPECT_FALSE(form->DBGrid2->isVisible());
