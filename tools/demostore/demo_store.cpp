@@ -675,6 +675,11 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             plu.field("KIT?").SetAsInteger(i.kit);
             // A kit's receipt line lists its components.
             plu.field("KITPRINT").SetAsBoolean(i.kit != 0);
+            // Two items bought from the demo vendor V100, to be added to its purchase order.
+            if (std::string_view(i.code) == "1003" || std::string_view(i.code) == "1004") {
+                plu.field("VENDOR").SetAsString("V100");
+                plu.field("VENDCODE1").SetAsString(std::string("AC-") + i.code);
+            }
             plu.post();
         }
     }
@@ -1014,8 +1019,9 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
 }
 
 // The style files: three sizes and two colours, the matrix "TEE" whose X axis lists the
-// colours and whose Y axis lists the sizes, the style "S00001" on it (its items are made on
-// the style window's Analysis page) and the "STYLE" counter proposing the next style's code.
+// colours and whose Y axis lists the sizes, the style "S00001" of the vendor V100 on it (its
+// items are made on the style window's Analysis page) and the "STYLE" counter proposing the
+// next style's code.
 void fill_styles(const std::string& data, platform::Clock& clock) {
     const std::pair<const char*, const char*> sizes[] = {{"S", "Small"}, {"M", "Medium"}, {"L", "Large"}};
     {
@@ -1078,6 +1084,7 @@ void fill_styles(const std::string& data, platform::Clock& clock) {
         style.field("DEPT").SetAsInteger(kDepartments[0].code);
         style.field("PRICE").SetAsFloat(12.99);
         style.field("COST").SetAsFloat(6.5);
+        style.field("VENDOR").SetAsString("V100");
         style.post();
     }
     {

@@ -30,10 +30,12 @@
 
 #include "backoffice/language/language_code.h"
 #include "backoffice/language/porder_lang.h"
+#include "backoffice/language/prod_list_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/forms/label_printing_dlg.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "orderdesk/workbench/order_lifecycle.h"
+#include "orderdesk/workbench/style_list.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
@@ -230,6 +232,7 @@ void TForm1::build_controls() {
     connect(btnOptions, &QPushButton::clicked, this, [this] { Options1Click(); });
     connect(btnCreateMultiStorePO, &QPushButton::clicked, this, [this] { CreateMultiStorePOClick(); });
     build_order_screen();
+    build_item_entry();
 }
 
 namespace {
@@ -622,6 +625,8 @@ void TForm1::ApplyOrderScreenLayout() {
             if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(q(state.caption));
         }
     }
+    // The menu's "Add" has no command of its own (the "Add" button adds): it stays hidden.
+    if (QAction* add = OrderAction(OrderControl::MenuAdd)) add->setVisible(false);
     Panel6->setFixedHeight(layout.grid_top_height);
     platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
     if (working && working->Active()) {
@@ -833,6 +838,12 @@ void TForm1::BuildOrderList() {
     };
     DBGrid1->SetDataSource(DataSourcePO.get());
     DBGrid1->SetColumns(std::move(columns));
+    // The VENDOR cells of alternate-currency vendors are drawn red.
+    for (int i = 0; i < static_cast<int>(DBGrid1->Columns().size()); ++i)
+        DBGrid1->setItemDelegateForColumn(
+            i, platform::same_text(DBGrid1->Columns()[static_cast<std::size_t>(i)].field_name, "VENDOR")
+                   ? VendorCellDelegate()
+                   : nullptr);
 }
 
 void TForm1::MergeMainMenu2() {
@@ -906,6 +917,10 @@ void TForm1::FormClose(ui::CloseAction& action) {
 void TForm1::FormDestroy() {
     if (DBGrid1) DBGrid1->SetDataSource(nullptr);
     if (DBGrid2) DBGrid2->SetDataSource(nullptr);
+    if (DBGrid3) DBGrid3->SetDataSource(nullptr);
+    DataSourcePDetStored.reset();
+    prod_list_.reset();
+    style_list_.reset();
     for (auto& [field, control] : HeaderControls)
         control->SetDataSource(nullptr);
     for (QWidget* memo : NoteEdits)
@@ -933,7 +948,8 @@ namespace {
 // A modal box of captioned buttons, each closing it with its result; run through the UI
 // service (tests answer it like a box).
 int RunButtonBox(ui::UiService& service, QWidget* parent, const char* name, const std::string& caption,
-                 const std::string& text, const std::vector<std::pair<std::string, int>>& buttons) {
+                 const std::string& text, const std::vector<std::pair<std::string, int>>& buttons,
+                 int default_result = -1) {
     QDialog dialog(parent);
     dialog.setObjectName(name);
     dialog.setWindowTitle(q(caption));
@@ -947,6 +963,10 @@ int RunButtonBox(ui::UiService& service, QWidget* parent, const char* name, cons
         button->setObjectName(q(button_caption));
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, r = result] { dialog.done(r); });
         row->addWidget(button);
+        if (result == default_result) {
+            button->setDefault(true);
+            button->setFocus();
+        }
     }
     rows->addLayout(row);
     return static_cast<int>(service.run_modal(dialog));
@@ -970,7 +990,12 @@ const char* DialogCaption(ui::DialogType type) {
 
 } // namespace
 
-int TForm1::ShowMessageDlg(const std::string& text, ui::DialogType type, int, ui::Buttons buttons) {
+int TForm1::ShowMessageDlg(const std::string& text, ui::DialogType type, int help_context, ui::Buttons buttons) {
+    return AskWithDefault(text, type, buttons, ui::ModalResult::None, help_context);
+}
+
+int TForm1::AskWithDefault(const std::string& text, ui::DialogType type, ui::Buttons buttons,
+                           ui::ModalResult default_button, int) {
     const WindowTexts* texts = workbench_ ? &workbench_->Texts() : nullptr;
     const auto screen = [&](const char* english) {
         if (!texts) return std::string(english);
@@ -1005,7 +1030,8 @@ int TForm1::ShowMessageDlg(const std::string& text, ui::DialogType type, int, ui
         }
         list.emplace_back(caption, static_cast<int>(button));
     }
-    return RunButtonBox(services_.ui, this, "MessageDlg", DialogCaption(type), text, list);
+    return RunButtonBox(services_.ui, this, "MessageDlg", DialogCaption(type), text, list,
+                        default_button == ui::ModalResult::None ? -1 : static_cast<int>(default_button));
 }
 
 void TForm1::EnableButtons(bool enable, bool cursor) {

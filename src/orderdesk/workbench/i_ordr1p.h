@@ -16,6 +16,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
 
+class QAbstractItemDelegate;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -38,6 +39,7 @@ class Field;
 class Table;
 } // namespace platform::data
 namespace bo {
+class TFormProdList;
 class TI_L_PORDERlangtype;
 struct ReportingContext;
 } // namespace bo
@@ -60,6 +62,7 @@ struct SetupContext;
 namespace orderdesk {
 
 class TPO_OptionDlg;
+class TFormStyleList;
 
 // What the start's sign-in answered.
 struct SignInAnswer {
@@ -120,6 +123,59 @@ public:
     // yes 6, no 7).
     int ShowMessageDlg(const std::string& text, platform::ui::DialogType type, int help_context,
                        platform::ui::Buttons buttons);
+    // The same box with the focus on the given button.
+    int AskWithDefault(const std::string& text, platform::ui::DialogType type, platform::ui::Buttons buttons,
+                       platform::ui::ModalResult default_button, int help_context);
+
+    // ---- entering items (i_ordr1p_items.cpp) ----
+    // The item code of a typed, scanned or imported code ("" when it names none).
+    std::string ResolveItemCode(const std::string& code);
+    std::string VendorCodeOfItem(const std::string& vendor);
+    // "Add": interactive (the code and quantity boxes), or the vendor fill's silent add of
+    // the code in FillCode.
+    void Button1Click(bool interactive = true);
+    std::string FillCode;
+    // The code search: sender Edit1 (by code), LabelDescSearch (by description) or
+    // LabelVendCodeSearch (by vendor code).
+    void Edit1DblClick(QObject* sender);
+    // "Select List Type": 0 "Product List", 1 "Style List", 255 when cancelled.
+    int AskListType();
+    void Edit3Enter();
+    // The reserved-quantity dialog; true when confirmed with OK.
+    bool AskReserveQty(const std::string& code, double quantity);
+    // The line grid on the working row the search cursor stands on.
+    void GotoWorkingRow();
+    // The default per-line action of an item-list walk over the selection data set, under
+    // the running command's mark.
+    void SelItemListDataSetFilterRecord(platform::data::DataSet& list);
+    ItemListCommand ItemListMark = ItemListCommand::None;
+    // The hand-held import table while its import runs (null otherwise).
+    platform::data::DataSet* ImportPOTable = nullptr;
+    // The keys of the window (previewed), the code box, the order list and the vendor box.
+    void FormKeyDown(int& key, platform::ui::ShiftState shift);
+    void Edit1KeyDown(int& key, platform::ui::ShiftState shift);
+    void Edit1KeyPress(char& key);
+    void DBGrid1KeyDown(int& key, platform::ui::ShiftState shift);
+    void DBLookupComboBox2KeyDown(int& key, platform::ui::ShiftState shift);
+    // A vendor is drawn red when its list entry marks an alternate currency (the vendor as
+    // its code or as the text the order list shows for it).
+    bool VendorDrawnRed(const std::string& vendor) const;
+    // The order list's drawing of its VENDOR cells (DBGrid1DrawColumnCell).
+    QAbstractItemDelegate* VendorCellDelegate();
+    // The style matrix entry on the grid's current row (the order's STATUS); replaceable.
+    std::function<void(int status)> EditStyleMatrix;
+    // Merges an entered quantity into the order's existing line of the code (the import of
+    // order lines brings it, issue 295); until then it answers false: a second line is added.
+    std::function<bool(const std::string& code, double quantity)> AddToExistingLine;
+    // The product and style lists, created on first use and kept.
+    bo::TFormProdList* ProductList();
+    TFormStyleList* StyleList();
+    // The labels that search by description and by vendor code.
+    QLabel* LabelDescSearch = nullptr;
+    QLabel* LabelVendCodeSearch = nullptr;
+    // The order lines as stored, the grid that Alt+J swaps with the working rows.
+    platform::ui::DBGrid* DBGrid3 = nullptr;
+    std::unique_ptr<platform::data::DataSource> DataSourcePDetStored;
     // Every push button of the window enabled or disabled; with `cursor` the hourglass while
     // disabled and the normal cursor when enabled.
     void EnableButtons(bool enable, bool cursor);
@@ -398,6 +454,12 @@ private:
     std::string shown_po_number_;
     bool searching_ = false;
     bool refreshing_ = false;
+    std::unique_ptr<bo::TFormProdList> prod_list_;
+    std::unique_ptr<TFormStyleList> style_list_;
+    QAbstractItemDelegate* vendor_delegate_ = nullptr;
+    void build_item_entry();
+    // The end of "Add": the order saved, the reserve taken, the lines rebuilt, the boxes emptied.
+    void finish_add(bool interactive, const std::string& reserve_code, double reserve_taken);
 };
 
 } // namespace orderdesk

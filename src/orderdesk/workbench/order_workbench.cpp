@@ -101,7 +101,7 @@ struct OrderWorkbench::Tables {
           working_search(setup, clock), sysvars(setup, clock), vendors(setup, clock), plu(setup, clock),
           styles(setup, clock), departments(setup, clock), invoices(setup, clock), second_plu(setup, clock),
           serials(setup, clock), header(&orders, &order_search), saved(&details, &details),
-          lines(&working, &working_search), counters(&sysvars, &sysvars), items(&plu, &second_plu),
+          lines(&working, &working_search), counters(&sysvars, &sysvars), items(&plu, &plu),
           cost_items(&plu, &plu), style_fields(&styles, &styles), vendor_fields(&vendors, &vendors) {
         header.DetailFields = &saved;
         lines.Partner = &saved;
@@ -245,6 +245,7 @@ void OrderWorkbench::OpenTables(const shared::SetupContext& setup, platform::Clo
     try {
         shared::TStoreTag store(dirs_.data_dir, "STORETAG.DAT");
         t.cost_items.LoadTaxInfo(&store);
+        t.items.LoadTaxInfo(&store);
     } catch (const std::exception&) {
         // No store record: every tax rate reads as 0.
     }
@@ -511,6 +512,8 @@ OrderCosting& OrderWorkbench::Costing() {
     o.purch_exchange_rate = settings_.purch_exchange_rate;
     o.tax_codes = settings_.tax_codes;
     t.cost_items.DepositDept = settings_.bottle_deposit_dept;
+    if (!costing_->ResolveItemCode)
+        costing_->ResolveItemCode = [this](const std::string& code) { return Entry().ResolveItemCode(code); };
     if (!o.department_listed) {
         o.department_listed = [this](int department) {
             return FindCodeEntry(departments_, std::to_string(department)) >= 0;
@@ -518,6 +521,11 @@ OrderCosting& OrderWorkbench::Costing() {
         o.department_tax_code = [this](int department) { return DepartmentTaxCode(department); };
     }
     return *costing_;
+}
+
+ItemEntry& OrderWorkbench::Entry() {
+    if (!entry_) entry_ = std::make_unique<ItemEntry>(*this);
+    return *entry_;
 }
 
 OrderFieldRules& OrderWorkbench::FieldRules() {
@@ -533,6 +541,7 @@ OrderFieldRules& OrderWorkbench::FieldRules() {
             const auto* unit = std::get_if<UnitEntry>(&units_[static_cast<std::size_t>(at)].object);
             return unit ? unit->description : std::string();
         };
+        rules_->ResolveItemCode = [this](const std::string& typed) { return Entry().ResolveItemCode(typed); };
         OrderFieldRules* rules = rules_.get();
         Rows().OnBulkWrite = [rules](bool suspended) { rules->HoldDataChanges(suspended); };
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "orderdesk/workbench/invoice_details.h"
+#include "orderdesk/workbench/item_entry.h"
 #include "orderdesk/workbench/order_costing.h"
 #include "orderdesk/workbench/order_field_rules.h"
 #include "orderdesk/workbench/order_file.h"
@@ -227,6 +228,8 @@ public:
     OrderCosting& Costing();
     // The header's and working lines' field rules (bound with the display texts).
     OrderFieldRules& FieldRules();
+    // Entering items on the open order: code resolution, the item checks and new lines.
+    ItemEntry& Entry();
     // The invoice details dialog's boxes for the current order (`today`: the date text when
     // the order has no invoice date), and their store on OK: the header set and saved (an
     // error reaches the caller), then the invoice register row.
@@ -419,6 +422,7 @@ private:
     std::string working_path_;
     std::unique_ptr<OrderCosting> costing_;
     std::unique_ptr<OrderFieldRules> rules_;
+    std::unique_ptr<ItemEntry> entry_;
     std::unique_ptr<WorkingRows> rows_;
     OrderScreenHooks screen_hooks_;
     OrderControls controls_;

@@ -2,6 +2,8 @@
 // signed launch record it shows its window without a sign-in and ends cleanly on SIGTERM;
 // without one, nobody can sign in and it ends at once.
 #include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <string>
@@ -9,11 +11,16 @@
 #include "build_paths.h"
 #include "companion_office.h"
 #include "demo_store.h"
+#include "orderdesk/workbench/entry.h"
 #include "orderdesk/workbench/order_settings.h"
+#include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/scripted_ui.h"
 #include "shared/security/launch_signature.h"
+#include "shared/settings/setup_context.h"
 #include "shared/settings/lruntag.h"
 #include "shared/settings/systag.h"
 #include "temp_dir.h"
@@ -101,6 +108,48 @@ TEST_F(ProgramTest, DemoStoreHoldsVendorsOrdersAndSettings) {
     const OrderSettings settings = LoadOrderSettings({data, "Rarevova.ini", office});
     EXPECT_EQ(settings.porders.BILLTO[0], "Demo Store");
     EXPECT_TRUE(settings.Visible("OH_QTY"));
+}
+
+// The program's own window on the demo store: "Edit" opens the open order, a demo item typed
+// into "Enter New Product Codes" with its quantity and "Add" make a line, which "Save" leaves
+// in PDETAILS.DBF.
+TEST_F(ProgramTest, AnItemAddedToTheDemoOrderIsSavedInItsLines) {
+    sign_launch();
+    platform::SystemClock clock;
+    platform::ui::ScriptedUi scripted;
+    platform::ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    setup.current_directory = office;
+    OrderDeskProgram program(clock, scripted, setup, false);
+    std::unique_ptr<TForm1> window(program.CreateMainWindow());
+    ASSERT_FALSE(window->EndRequested()) << scripted.transcript();
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->Show();
+    ASSERT_TRUE(window->TablePORDERS->Locate("PONUM", {std::string("PO-00001")}));
+    window->ButtonP8B8->click(); // "Edit"
+    ASSERT_EQ(window->PageControl3->currentWidget(), window->Viewing);
+    window->Edit1->SetText("1003");
+    window->Edit3->SetText("2");
+    auto* add = window->Panel23b->findChild<QPushButton*>("btnAdd");
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isVisible());
+    add->click();
+    window->DMSave1Click();
+    EXPECT_TRUE(scripted.calls().empty()) << scripted.transcript();
+    platform::data::Table lines(&clock);
+    lines.SetDatabaseName(data);
+    lines.SetTableName("PDETAILS.DBF");
+    lines.Open();
+    int found = 0;
+    for (lines.First(); !lines.Eof(); lines.Next())
+        if (lines.FieldByName("PONUM").AsString() == "PO-00001" && lines.FieldByName("CODE").AsString() == "1003") {
+            ++found;
+            EXPECT_EQ(lines.FieldByName("ORDERED").AsFloat(), 2);
+            EXPECT_EQ(lines.FieldByName("VEND_CODE").AsString(), "AC-1003");
+            EXPECT_EQ(lines.FieldByName("DESC").AsString(), "CHOCOLATE BAR");
+        }
+    lines.Close();
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(ProgramTest, WithoutALaunchRecordNobodyCanSignIn) {
