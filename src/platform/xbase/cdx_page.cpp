@@ -65,6 +65,7 @@
 #include "platform/xbase/cdx_page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/xbase/cdx_key.h"
@@ -131,10 +132,19 @@ LeafBits leaf_bits(int key_length, std::uint32_t max_recno) {
     return b;
 }
 
-std::size_t shared_prefix(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
+// Leading bytes two keys share, at most `limit`; eight at a time where the machine reads
+// words in memory order.
+std::size_t shared_prefix(const char* a, const char* b, std::size_t limit) {
     std::size_t i = 0;
-    while (i < n && a[i] == b[i])
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= limit; i += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+        }
+    }
+    while (i < limit && a[i] == b[i])
         ++i;
     return i;
 }
@@ -149,19 +159,20 @@ std::size_t trailing_fill(std::string_view key, const KeyFormat& format) {
 
 // The counts of one leaf entry: the trailing fill bytes first, then the bytes shared with
 // the key before it, counted only over what precedes the trailing part of either key.
+// `previous_body` is the previous key's length less its trailing fill.
 struct EntryCounts {
     std::size_t dup = 0;
     std::size_t trail = 0;
     std::size_t stored(std::size_t key_length) const { return key_length - dup - trail; }
 };
 
-EntryCounts entry_counts(std::string_view previous, std::string_view key, bool first,
-                         const KeyFormat& format) {
+EntryCounts entry_counts(std::string_view previous, std::size_t previous_body, std::string_view key,
+                         bool first, const KeyFormat& format) {
     EntryCounts c;
     c.trail = trailing_fill(key, format);
     if (!first) {
-        const std::size_t previous_body = previous.size() - trailing_fill(previous, format);
-        c.dup = std::min({shared_prefix(previous, key), key.size() - c.trail, previous_body});
+        const std::size_t limit = std::min({previous.size(), key.size() - c.trail, previous_body});
+        c.dup = shared_prefix(previous.data(), key.data(), limit);
     }
     return c;
 }
@@ -241,10 +252,13 @@ std::size_t leaf_bytes_needed(const Node& node, const KeyFormat& format) {
     LeafBits bits = leaf_bits(format.length, max_recno);
     std::size_t total = node.count() * static_cast<std::size_t>(bits.entry_bytes);
     std::string_view previous;
+    std::size_t previous_body = 0;
     for (std::size_t i = 0; i < node.count(); ++i) {
         std::string_view key = node.key(i, format.length);
-        total += entry_counts(previous, key, i == 0, format).stored(key.size());
+        const EntryCounts counts = entry_counts(previous, previous_body, key, i == 0, format);
+        total += counts.stored(key.size());
         previous = key;
+        previous_body = key.size() - counts.trail;
     }
     return total;
 }
@@ -275,9 +289,10 @@ bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page)
     if (info_end > kPageSize) return false;
     std::size_t key_pos = kPageSize;
     std::string_view previous;
+    std::size_t previous_body = 0;
     for (std::size_t i = 0; i < node.count(); ++i) {
         std::string_view key = node.key(i, format.length);
-        const EntryCounts counts = entry_counts(previous, key, i == 0, format);
+        const EntryCounts counts = entry_counts(previous, previous_body, key, i == 0, format);
         const std::size_t stored = counts.stored(key.size());
         if (key_pos < info_end + stored) return false;
         key_pos -= stored;
@@ -289,6 +304,7 @@ bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page)
         for (int b = 0; b < bits.entry_bytes; ++b)
             entry[b] = static_cast<unsigned char>(value >> (8 * b));
         previous = key;
+        previous_body = key.size() - counts.trail;
     }
     std::uint32_t count_mask = (1u << bits.count_bits) - 1;
     put16(page + 12, static_cast<std::uint32_t>(key_pos - info_end));
@@ -383,10 +399,11 @@ void LeafSizer::reset() {
     key_bytes_ = 0;
     max_recno_ = 0;
     previous_.clear();
+    previous_body_ = 0;
 }
 
 std::size_t LeafSizer::stored_bytes(std::string_view key) const {
-    return entry_counts(previous_, key, count_ == 0, format_).stored(key.size());
+    return entry_counts(previous_, previous_body_, key, count_ == 0, format_).stored(key.size());
 }
 
 bool LeafSizer::try_add(std::string_view key, std::uint32_t recno) {
@@ -398,6 +415,7 @@ bool LeafSizer::try_add(std::string_view key, std::uint32_t recno) {
     key_bytes_ = key_bytes;
     max_recno_ = max_recno;
     previous_.assign(key);
+    previous_body_ = key.size() - trailing_fill(key, format_);
     return true;
 }
 

@@ -103,6 +103,7 @@ private:
     std::size_t key_bytes_ = 0;
     std::uint32_t max_recno_ = 0;
     std::string previous_;
+    std::size_t previous_body_ = 0; // previous_ less its trailing fill
 };
 
 } // namespace platform::xbase::cdx

@@ -86,9 +86,9 @@ void CdxTree::assert_parent_entry(std::uint32_t parent_page, const Node& parent,
     XBASE_ASSERT(index < parent.count() && parent.children[index] == child,
                  where(parent_page) + ": entry " + std::to_string(index + 1) + " does not lead to page " +
                      std::to_string(child));
-    auto it = cache_.find(child);
-    if (it == cache_.end()) return;
-    const Node& c = *it->second;
+    const Node* cached = cached_node(child);
+    if (cached == nullptr) return;
+    const Node& c = *cached;
     XBASE_ASSERT(c.count() > 0 && c.key(c.count() - 1, format_.length) == parent.key(index, format_.length) &&
                      c.recnos.back() == parent.recnos[index],
                  where(parent_page) + ": entry " + std::to_string(index + 1) +
@@ -96,8 +96,11 @@ void CdxTree::assert_parent_entry(std::uint32_t parent_page, const Node& parent,
 }
 
 void CdxTree::sync() {
-    if (generation_ == file_.generation()) return;
-    cache_.clear();
+    if (generation_ == file_.generation()) {
+        if (cached_ >= cache_limit_) trim_cache();
+        return;
+    }
+    clear_cache();
     if (header_offset_ == 0) {
         root_ = file_.directory_header().root;
     } else {
@@ -128,22 +131,57 @@ void CdxTree::set_root(std::uint32_t page) {
     }
 }
 
-std::shared_ptr<const Node> CdxTree::load(std::uint32_t page) {
-    auto it = cache_.find(page);
-    if (it != cache_.end()) return it->second;
+const Node* CdxTree::cached_node(std::uint32_t page) const {
+    const std::size_t slot = page / kPageSize;
+    return slot < cache_.size() ? cache_[slot].get() : nullptr;
+}
+
+Node& CdxTree::cache_slot(std::uint32_t page) {
+    const std::size_t slot = page / kPageSize;
+    if (slot >= cache_.size()) cache_.resize(std::max<std::size_t>(slot + 1, cache_.size() * 2));
+    auto& held = cache_[slot];
+    if (!held) {
+        held = std::make_unique<Node>();
+        ++cached_;
+    }
+    return *held;
+}
+
+void CdxTree::drop_cached(std::uint32_t page) {
+    const std::size_t slot = page / kPageSize;
+    if (slot < cache_.size() && cache_[slot]) {
+        cache_[slot].reset();
+        --cached_;
+    }
+}
+
+void CdxTree::clear_cache() {
+    cache_.clear();
+    cached_ = 0;
+}
+
+// Thins the cache by half; the root and upper pages are reloaded cheaply. Only between
+// operations (from sync), so that no page an operation is looking at goes away under it.
+void CdxTree::trim_cache() {
+    std::size_t n = 0;
+    for (auto& held : cache_) {
+        if (held && n++ % 2 == 0) {
+            held.reset();
+            --cached_;
+        }
+    }
+}
+
+const Node& CdxTree::load(std::uint32_t page) {
+    if (const Node* cached = cached_node(page)) return *cached;
     if (page == kNoPage || page % kPageSize != 0 || page < kHeaderSize)
         throw CorruptFileError(where(page) + ": pointer to a page that cannot exist");
     unsigned char bytes[kPageSize];
     file_.read(page, bytes, kPageSize);
-    auto node = std::make_shared<const Node>(decode_page(bytes, format_, where(page)));
-    if (cache_.size() >= cache_limit_) {
-        // Thin the cache by half; the root and upper pages are reloaded cheaply.
-        std::size_t n = 0;
-        for (auto i = cache_.begin(); i != cache_.end();)
-            i = (n++ % 2 == 0) ? cache_.erase(i) : std::next(i);
-    }
-    cache_.emplace(page, node);
-    return node;
+    Node node = decode_page(bytes, format_, where(page));
+    Node& slot = cache_slot(page);
+    slot = std::move(node);
+    return slot;
 }
 
 void CdxTree::store(std::uint32_t page, const Node& node) {
@@ -151,8 +189,19 @@ void CdxTree::store(std::uint32_t page, const Node& node) {
     unsigned char bytes[kPageSize];
     const bool encoded = encode_page(node, format_, bytes);
     XBASE_ASSERT(encoded, where(page) + ": page content does not fit");
-    file_.write(page, bytes, kPageSize);
-    cache_[page] = std::make_shared<const Node>(node);
+    write_page(page, bytes);
+    Node& slot = cache_slot(page);
+    if (&slot != &node) slot = node;
+}
+
+// Writes an encoded page; a failed write leaves no cached page that the file does not hold.
+void CdxTree::write_page(std::uint32_t page, const unsigned char* bytes) {
+    try {
+        file_.write(page, bytes, kPageSize);
+    } catch (...) {
+        clear_cache();
+        throw;
+    }
 }
 
 bool CdxTree::fits(const Node& node) const {
@@ -186,15 +235,15 @@ CdxTree::Pos CdxTree::lower_bound(const Probe& probe) {
     sync();
     std::uint32_t page = root_;
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
-        auto node = load(page);
-        std::size_t i = search(*node, probe);
-        if (node->leaf()) {
-            if (i < node->count()) return Pos{page, i};
-            if (node->count() == 0) return Pos{};
-            return next(Pos{page, node->count() - 1});
+        const Node& node = load(page);
+        std::size_t i = search(node, probe);
+        if (node.leaf()) {
+            if (i < node.count()) return Pos{page, i};
+            if (node.count() == 0) return Pos{};
+            return next(Pos{page, node.count() - 1});
         }
-        if (i == node->count()) return Pos{};
-        page = node->children[i];
+        if (i == node.count()) return Pos{};
+        page = node.children[i];
     }
     throw CorruptFileError(too_deep());
 }
@@ -203,11 +252,11 @@ CdxTree::Pos CdxTree::first() {
     sync();
     std::uint32_t page = root_;
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
-        auto node = load(page);
-        if (node->leaf())
-            return node->count() > 0 ? Pos{page, 0} : (node->right != kNoPage ? next(Pos{page, 0}) : Pos{});
-        if (node->count() == 0) return Pos{};
-        page = node->children.front();
+        const Node& node = load(page);
+        if (node.leaf())
+            return node.count() > 0 ? Pos{page, 0} : (node.right != kNoPage ? next(Pos{page, 0}) : Pos{});
+        if (node.count() == 0) return Pos{};
+        page = node.children.front();
     }
     throw CorruptFileError(too_deep());
 }
@@ -216,56 +265,56 @@ CdxTree::Pos CdxTree::last() {
     sync();
     std::uint32_t page = root_;
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
-        auto node = load(page);
-        if (node->leaf())
-            return node->count() > 0 ? Pos{page, node->count() - 1}
-                                     : (node->left != kNoPage ? prev(Pos{page, 0}) : Pos{});
-        if (node->count() == 0) return Pos{};
-        page = node->children.back();
+        const Node& node = load(page);
+        if (node.leaf())
+            return node.count() > 0 ? Pos{page, node.count() - 1}
+                                    : (node.left != kNoPage ? prev(Pos{page, 0}) : Pos{});
+        if (node.count() == 0) return Pos{};
+        page = node.children.back();
     }
     throw CorruptFileError(too_deep());
 }
 
 CdxTree::Pos CdxTree::next(Pos pos) {
     sync();
-    auto node = load(pos.page);
-    if (pos.index + 1 < node->count()) return Pos{pos.page, pos.index + 1};
-    std::uint32_t page = node->right;
+    const Node& node = load(pos.page);
+    if (pos.index + 1 < node.count()) return Pos{pos.page, pos.index + 1};
+    std::uint32_t page = node.right;
     for (int guard = 0; page != kNoPage && guard < 1000000; ++guard) {
-        auto n = load(page);
-        if (n->count() > 0) return Pos{page, 0};
-        page = n->right;
+        const Node& n = load(page);
+        if (n.count() > 0) return Pos{page, 0};
+        page = n.right;
     }
     return Pos{};
 }
 
 CdxTree::Pos CdxTree::prev(Pos pos) {
     sync();
-    auto node = load(pos.page);
-    if (pos.index > 0 && pos.index <= node->count()) return Pos{pos.page, pos.index - 1};
-    std::uint32_t page = node->left;
+    const Node& node = load(pos.page);
+    if (pos.index > 0 && pos.index <= node.count()) return Pos{pos.page, pos.index - 1};
+    std::uint32_t page = node.left;
     for (int guard = 0; page != kNoPage && guard < 1000000; ++guard) {
-        auto n = load(page);
-        if (n->count() > 0) return Pos{page, n->count() - 1};
-        page = n->left;
+        const Node& n = load(page);
+        if (n.count() > 0) return Pos{page, n.count() - 1};
+        page = n.left;
     }
     return Pos{};
 }
 
 Entry CdxTree::entry(Pos pos) {
     sync();
-    auto node = load(pos.page);
-    if (pos.index >= node->count())
+    const Node& node = load(pos.page);
+    if (pos.index >= node.count())
         throw XbaseError(where(pos.page) + ": position past the keys of the page");
-    return Entry{std::string(node->key(pos.index, format_.length)), node->recnos[pos.index]};
+    return Entry{std::string(node.key(pos.index, format_.length)), node.recnos[pos.index]};
 }
 
 std::uint32_t CdxTree::recno_at(Pos pos) {
     sync();
-    auto node = load(pos.page);
-    if (pos.index >= node->count())
+    const Node& node = load(pos.page);
+    if (pos.index >= node.count())
         throw XbaseError(where(pos.page) + ": position past the keys of the page");
-    return node->recnos[pos.index];
+    return node.recnos[pos.index];
 }
 
 // `child` (already written) got a new last entry (key, recno): its parent's entry for it takes
@@ -276,7 +325,7 @@ void CdxTree::propagate_max(std::vector<PathStep>& path, std::uint32_t child, st
     while (!path.empty()) {
         PathStep step = path.back();
         path.pop_back();
-        Node parent = *load(step.page);
+        Node parent = load(step.page);
         parent.keys.replace(step.index * key_length, key_length, key);
         parent.recnos[step.index] = recno;
         assert_parent_entry(step.page, parent, step.index, child);
@@ -297,29 +346,41 @@ void CdxTree::insert(std::string_view key, std::uint32_t recno) {
     std::uint32_t page = root_;
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxTreeDepth) throw CorruptFileError(too_deep());
-        auto node = load(page);
-        if (node->leaf()) break;
-        if (node->count() == 0) throw CorruptFileError(where(page) + ": interior page without keys");
-        std::size_t i = std::min(search(*node, probe), node->count() - 1);
+        const Node& node = load(page);
+        if (node.leaf()) break;
+        if (node.count() == 0) throw CorruptFileError(where(page) + ": interior page without keys");
+        std::size_t i = std::min(search(node, probe), node.count() - 1);
         path.push_back({page, i});
-        page = node->children[i];
+        page = node.children[i];
     }
-    Node leaf = *load(page);
+    // The leaf changes where it is cached: encoded once, it is written when it fits (a page
+    // that fits is exactly one that encodes) and split otherwise.
+    load(page);
+    Node& leaf = cache_slot(page);
     std::size_t i = search(leaf, probe);
     if (i < leaf.count() && leaf.recnos[i] == recno && leaf.key(i, format_.length) == key) return;
-    leaf.keys.insert(i * key_length, key);
-    leaf.recnos.insert(leaf.recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
-    bool new_max = i + 1 == leaf.count();
-    // A new first or last entry must still lie between the neighbours' entries (a parent key
-    // that does not match its child sends the key to the wrong leaf).
-    if (i == 0 && leaf.left != kNoPage) assert_siblings_in_order(*load(leaf.left), leaf, page);
-    if (new_max && leaf.right != kNoPage) assert_siblings_in_order(leaf, *load(leaf.right), leaf.right);
-    if (fits(leaf)) {
-        store(page, leaf);
-        if (new_max) propagate_max(path, page, key, recno);
-        return;
+    try {
+        leaf.keys.insert(i * key_length, key);
+        leaf.recnos.insert(leaf.recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
+        bool new_max = i + 1 == leaf.count();
+        // A new first or last entry must still lie between the neighbours' entries (a parent
+        // key that does not match its child sends the key to the wrong leaf).
+        if (i == 0 && leaf.left != kNoPage) assert_siblings_in_order(load(leaf.left), leaf, page);
+        if (new_max && leaf.right != kNoPage) assert_siblings_in_order(leaf, load(leaf.right), leaf.right);
+        assert_in_order(page, leaf);
+        unsigned char bytes[kPageSize];
+        if (encode_page(leaf, format_, bytes)) {
+            write_page(page, bytes);
+            if (new_max) propagate_max(path, page, key, recno);
+            return;
+        }
+        Node full = std::move(leaf);
+        drop_cached(page);
+        split(page, std::move(full), path);
+    } catch (...) {
+        clear_cache(); // the file holds what the cache may not
+        throw;
     }
-    split(page, std::move(leaf), path);
 }
 
 // Splits an overfull page (a leaf after an insert, or an interior page after a split below it)
@@ -355,7 +416,7 @@ void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) 
         assert_siblings_in_order(left, right, page);
         Node r;
         if (node.right != kNoPage) {
-            r = *load(node.right);
+            r = load(node.right);
             assert_siblings_in_order(right, r, node.right);
         }
         std::uint32_t new_page = file_.allocate_page();
@@ -391,7 +452,7 @@ void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) 
         }
         PathStep step = path.back();
         path.pop_back();
-        Node parent = *load(step.page);
+        Node parent = load(step.page);
         XBASE_ASSERT(step.index < parent.count() && parent.children[step.index] == page,
                      where(step.page) + ": the path to a split page does not lead to it");
         parent.keys.replace(step.index * key_length, key_length, left_max);
@@ -422,14 +483,14 @@ bool CdxTree::remove(std::string_view key, std::uint32_t recno) {
     std::uint32_t page = root_;
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxTreeDepth) throw CorruptFileError(too_deep());
-        auto node = load(page);
-        if (node->leaf()) break;
-        std::size_t i = search(*node, probe);
-        if (i == node->count()) return false;
+        const Node& node = load(page);
+        if (node.leaf()) break;
+        std::size_t i = search(node, probe);
+        if (i == node.count()) return false;
         path.push_back({page, i});
-        page = node->children[i];
+        page = node.children[i];
     }
-    Node leaf = *load(page);
+    Node leaf = load(page);
     std::size_t i = search(leaf, probe);
     if (i >= leaf.count() || leaf.recnos[i] != recno || leaf.key(i, format_.length) != key) return false;
     leaf.keys.erase(i * key_length, key_length);
@@ -451,8 +512,8 @@ void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<Pat
     Node node = empty;
     for (;;) {
         Node l, r;
-        if (node.left != kNoPage) l = *load(node.left);
-        if (node.right != kNoPage) r = *load(node.right);
+        if (node.left != kNoPage) l = load(node.left);
+        if (node.right != kNoPage) r = load(node.right);
         if (node.left != kNoPage && node.right != kNoPage) assert_siblings_in_order(l, r, node.right);
         if (node.left != kNoPage) {
             l.right = node.right;
@@ -465,7 +526,7 @@ void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<Pat
         to_free.push_back(page);
         PathStep step = path.back();
         path.pop_back();
-        Node parent = *load(step.page);
+        Node parent = load(step.page);
         parent.keys.erase(step.index * key_length, key_length);
         parent.recnos.erase(parent.recnos.begin() + static_cast<std::ptrdiff_t>(step.index));
         parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(step.index));
@@ -486,17 +547,17 @@ void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<Pat
 
 void CdxTree::collapse_root() {
     for (;;) {
-        auto top = load(root_);
-        if (top->leaf() || top->count() != 1) return;
-        std::uint32_t child = top->children.front();
-        Node c = *load(child);
+        const Node& top = load(root_);
+        if (top.leaf() || top.count() != 1) return;
+        std::uint32_t child = top.children.front();
+        Node c = load(child);
         c.attributes |= kAttrRoot;
         c.left = kNoPage;
         c.right = kNoPage;
         store(child, c);
         std::uint32_t old = root_;
         set_root(child);
-        cache_.erase(old);
+        drop_cached(old);
         file_.free_page(old);
     }
 }
@@ -510,15 +571,16 @@ void CdxTree::free_pages() {
         std::vector<std::uint32_t> below;
         for (auto p : level) {
             if (!seen.insert(p).second) throw CorruptFileError(where(p) + ": page reached twice in the tree");
-            auto node = load(p);
+            if (cached_ >= cache_limit_) trim_cache();
+            const Node& node = load(p);
             pages.push_back(p);
-            if (!node->leaf()) below.insert(below.end(), node->children.begin(), node->children.end());
+            if (!node.leaf()) below.insert(below.end(), node.children.begin(), node.children.end());
         }
         level.swap(below);
     }
     for (auto p : pages)
         file_.free_page(p);
-    cache_.clear();
+    clear_cache();
 }
 
 void CdxTree::build(const EntryList& sorted) {
@@ -629,9 +691,10 @@ std::vector<std::string> CdxTree::check(std::vector<Entry>* entries) {
                 faults.push_back(where(page) + ": page reached twice in the tree");
                 return faults;
             }
-            std::shared_ptr<const Node> node;
+            if (cached_ >= cache_limit_) trim_cache();
+            const Node* node = nullptr;
             try {
-                node = load(page);
+                node = &load(page);
             } catch (const CorruptFileError& e) {
                 faults.push_back(e.what());
                 return faults;
@@ -664,9 +727,9 @@ std::vector<std::string> CdxTree::check(std::vector<Entry>* entries) {
                 if (node->count() == 0) faults.push_back(where(page) + ": interior page without keys");
                 for (std::size_t i = 0; i < node->count(); ++i) {
                     std::uint32_t child = node->children[i];
-                    std::shared_ptr<const Node> c;
+                    const Node* c = nullptr;
                     try {
-                        c = load(child);
+                        c = &load(child);
                     } catch (const CorruptFileError& e) {
                         faults.push_back(e.what());
                         return faults;

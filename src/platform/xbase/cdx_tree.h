@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/xbase/cdx_file.h"
@@ -90,8 +89,17 @@ private:
         std::uint32_t page;
         std::size_t index;
     };
-    std::shared_ptr<const Node> load(std::uint32_t page);
+    // The page's node from the cache, read and decoded when absent. The reference holds
+    // until the cache is thinned, which happens only when an operation starts (sync).
+    const Node& load(std::uint32_t page);
+    // Encodes the node, writes it and caches it.
     void store(std::uint32_t page, const Node& node);
+    void write_page(std::uint32_t page, const unsigned char* bytes);
+    const Node* cached_node(std::uint32_t page) const;
+    Node& cache_slot(std::uint32_t page); // the cached node, an empty one made when absent
+    void drop_cached(std::uint32_t page);
+    void clear_cache();
+    void trim_cache();
     void sync();
     void set_root(std::uint32_t page);
     bool fits(const Node& node) const;
@@ -116,7 +124,9 @@ private:
     KeyFormat format_;
     std::uint32_t root_ = kNoPage;
     std::uint64_t generation_ = 0;
-    std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> cache_;
+    // Decoded pages by page number (offset / kPageSize); cached_ counts those held.
+    std::vector<std::unique_ptr<Node>> cache_;
+    std::size_t cached_ = 0;
     std::size_t cache_limit_ = 32768;
 };
 
