@@ -245,12 +245,25 @@ std::size_t interior_capacity(int key_length) {
     return (kPageSize - 12) / (static_cast<std::size_t>(key_length) + 8);
 }
 
+std::size_t stored_key_bytes(std::string_view previous, std::string_view key, bool first,
+                             const KeyFormat& format) {
+    const std::size_t previous_body = first ? 0 : previous.size() - trailing_fill(previous, format);
+    return entry_counts(previous, previous_body, key, first, format).stored(key.size());
+}
+
+std::size_t leaf_entry_bytes(int key_length, std::uint32_t max_recno) {
+    return static_cast<std::size_t>(leaf_bits(key_length, max_recno).entry_bytes);
+}
+
 std::size_t leaf_bytes_needed(const Node& node, const KeyFormat& format) {
     std::uint32_t max_recno = 0;
     for (auto r : node.recnos)
         max_recno = std::max(max_recno, r);
-    LeafBits bits = leaf_bits(format.length, max_recno);
-    std::size_t total = node.count() * static_cast<std::size_t>(bits.entry_bytes);
+    return node.count() * leaf_entry_bytes(format.length, max_recno) + leaf_stored_bytes(node, format);
+}
+
+std::size_t leaf_stored_bytes(const Node& node, const KeyFormat& format) {
+    std::size_t total = 0;
     std::string_view previous;
     std::size_t previous_body = 0;
     for (std::size_t i = 0; i < node.count(); ++i) {

@@ -81,6 +81,15 @@ std::size_t interior_capacity(int key_length);
 constexpr std::size_t kLeafRoom = kPageSize - 24;
 std::size_t leaf_bytes_needed(const Node& node, const KeyFormat& format);
 
+// Key bytes a leaf entry stores after `previous` (ignored for the first key of a page), and
+// the sum over a leaf's entries; with leaf_entry_bytes a leaf of n entries fits when
+// n * leaf_entry_bytes + leaf_stored_bytes <= kLeafRoom, as leaf_bytes_needed tells.
+std::size_t stored_key_bytes(std::string_view previous, std::string_view key, bool first,
+                             const KeyFormat& format);
+std::size_t leaf_stored_bytes(const Node& node, const KeyFormat& format);
+// Bytes of each entry's number in a leaf whose highest record number is max_recno.
+std::size_t leaf_entry_bytes(int key_length, std::uint32_t max_recno);
+
 // Encodes into a 512-byte page; false when the entries do not fit.
 bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page);
 // Decodes a page with every check; throws CorruptFileError naming `where`.

@@ -86,9 +86,9 @@ void CdxTree::assert_parent_entry(std::uint32_t parent_page, const Node& parent,
     XBASE_ASSERT(index < parent.count() && parent.children[index] == child,
                  where(parent_page) + ": entry " + std::to_string(index + 1) + " does not lead to page " +
                      std::to_string(child));
-    const Node* cached = cached_node(child);
+    const Cached* cached = cached_entry(child);
     if (cached == nullptr) return;
-    const Node& c = *cached;
+    const Node& c = cached->node;
     XBASE_ASSERT(c.count() > 0 && c.key(c.count() - 1, format_.length) == parent.key(index, format_.length) &&
                      c.recnos.back() == parent.recnos[index],
                  where(parent_page) + ": entry " + std::to_string(index + 1) +
@@ -97,7 +97,12 @@ void CdxTree::assert_parent_entry(std::uint32_t parent_page, const Node& parent,
 
 void CdxTree::sync() {
     if (generation_ == file_.generation()) {
-        if (cached_ >= cache_limit_) trim_cache();
+        if (cached_ >= cache_limit_) {
+            // Pages still to be handed over are never thinned: when they are half the cache,
+            // they go to the file's kept pages first.
+            if (dirty_.size() >= cache_limit_ / 2 && file_.write_back()) hand_over_pages();
+            trim_cache();
+        }
         return;
     }
     clear_cache();
@@ -131,17 +136,17 @@ void CdxTree::set_root(std::uint32_t page) {
     }
 }
 
-const Node* CdxTree::cached_node(std::uint32_t page) const {
+const CdxTree::Cached* CdxTree::cached_entry(std::uint32_t page) const {
     const std::size_t slot = page / kPageSize;
     return slot < cache_.size() ? cache_[slot].get() : nullptr;
 }
 
-Node& CdxTree::cache_slot(std::uint32_t page) {
+CdxTree::Cached& CdxTree::cache_slot(std::uint32_t page) {
     const std::size_t slot = page / kPageSize;
     if (slot >= cache_.size()) cache_.resize(std::max<std::size_t>(slot + 1, cache_.size() * 2));
     auto& held = cache_[slot];
     if (!held) {
-        held = std::make_unique<Node>();
+        held = std::make_unique<Cached>();
         ++cached_;
     }
     return *held;
@@ -158,50 +163,98 @@ void CdxTree::drop_cached(std::uint32_t page) {
 void CdxTree::clear_cache() {
     cache_.clear();
     cached_ = 0;
+    dirty_.clear();
 }
 
-// Thins the cache by half; the root and upper pages are reloaded cheaply. Only between
-// operations (from sync), so that no page an operation is looking at goes away under it.
+// Thins the cache by half, keeping the pages still to be handed over; the root and upper
+// pages are reloaded cheaply. Only between operations (from sync), so that no page an
+// operation is looking at goes away under it.
 void CdxTree::trim_cache() {
     std::size_t n = 0;
     for (auto& held : cache_) {
-        if (held && n++ % 2 == 0) {
+        if (held && !held->dirty && n++ % 2 == 0) {
             held.reset();
             --cached_;
         }
     }
 }
 
-const Node& CdxTree::load(std::uint32_t page) {
-    if (const Node* cached = cached_node(page)) return *cached;
+void CdxTree::forget_unwritten() {
+    if (dirty_.empty()) {
+        clear_cache();
+        return;
+    }
+    for (auto& held : cache_) {
+        if (held && !held->dirty) {
+            held.reset();
+            --cached_;
+        }
+    }
+}
+
+CdxTree::Cached& CdxTree::load_entry(std::uint32_t page) {
+    const std::size_t slot = page / kPageSize;
+    if (slot < cache_.size() && cache_[slot]) return *cache_[slot];
     if (page == kNoPage || page % kPageSize != 0 || page < kHeaderSize)
         throw CorruptFileError(where(page) + ": pointer to a page that cannot exist");
     unsigned char bytes[kPageSize];
     file_.read(page, bytes, kPageSize);
     Node node = decode_page(bytes, format_, where(page));
-    Node& slot = cache_slot(page);
-    slot = std::move(node);
-    return slot;
+    Cached& cached = cache_slot(page);
+    cached.node = std::move(node);
+    return cached;
+}
+
+void CdxTree::encode_checked(std::uint32_t page, const Node& node, unsigned char* bytes) const {
+    const bool encoded = encode_page(node, format_, bytes);
+    XBASE_ASSERT(encoded, where(page) + ": page content does not fit");
 }
 
 void CdxTree::store(std::uint32_t page, const Node& node) {
     assert_in_order(page, node);
-    unsigned char bytes[kPageSize];
-    const bool encoded = encode_page(node, format_, bytes);
-    XBASE_ASSERT(encoded, where(page) + ": page content does not fit");
-    write_page(page, bytes);
-    Node& slot = cache_slot(page);
-    if (&slot != &node) slot = node;
+    Cached& cached = cache_slot(page);
+    if (&cached.node != &node) cached.node = node;
+    cached.stored = Cached::kUnknown;
+    cached.ordered = true;
+    commit(page, cached);
 }
 
-// Writes an encoded page; a failed write leaves no cached page that the file does not hold.
-void CdxTree::write_page(std::uint32_t page, const unsigned char* bytes) {
+// A failed write leaves no cached page that the file does not hold.
+void CdxTree::commit(std::uint32_t page, Cached& cached) {
+    if (file_.write_back()) {
+        if (!cached.dirty) {
+            cached.dirty = true;
+            dirty_.push_back(page);
+        }
+        file_.hold_pages(this);
+        return;
+    }
+    unsigned char bytes[kPageSize];
     try {
+        encode_checked(page, cached.node, bytes);
         file_.write(page, bytes, kPageSize);
     } catch (...) {
-        clear_cache();
+        forget_unwritten();
         throw;
     }
+}
+
+void CdxTree::hand_over_pages() {
+    unsigned char bytes[kPageSize];
+    while (!dirty_.empty()) {
+        const std::uint32_t page = dirty_.back();
+        const std::size_t slot = page / kPageSize;
+        if (slot < cache_.size() && cache_[slot] && cache_[slot]->dirty) {
+            encode_checked(page, cache_[slot]->node, bytes);
+            file_.write(page, bytes, kPageSize);
+            cache_[slot]->dirty = false;
+        }
+        dirty_.pop_back();
+    }
+}
+
+CdxTree::~CdxTree() {
+    if (!dirty_.empty()) file_.release_pages(this);
 }
 
 bool CdxTree::fits(const Node& node) const {
@@ -318,18 +371,42 @@ std::uint32_t CdxTree::recno_at(Pos pos) {
 }
 
 // `child` (already written) got a new last entry (key, recno): its parent's entry for it takes
-// them, and so on up while the entry changed is the last of its page.
+// them, and so on up while the entry changed is the last of its page. Each parent changes
+// where it is cached, checked against its neighbours on the page.
 void CdxTree::propagate_max(std::vector<PathStep>& path, std::uint32_t child, std::string_view key,
                             std::uint32_t recno) {
     const std::size_t key_length = static_cast<std::size_t>(format_.length);
     while (!path.empty()) {
         PathStep step = path.back();
         path.pop_back();
-        Node parent = load(step.page);
+        Cached& cached = load_entry(step.page);
+        Node& parent = cached.node;
+        if (!cached.ordered) {
+            assert_in_order(step.page, parent);
+            cached.ordered = true;
+        }
+        XBASE_ASSERT(step.index < parent.count(),
+                     where(step.page) + ": entry " + std::to_string(step.index + 1) + " is past the page's keys");
+        const std::string old_key(parent.key(step.index, format_.length));
+        const std::uint32_t old_recno = parent.recnos[step.index];
         parent.keys.replace(step.index * key_length, key_length, key);
         parent.recnos[step.index] = recno;
-        assert_parent_entry(step.page, parent, step.index, child);
-        store(step.page, parent);
+        try {
+            assert_parent_entry(step.page, parent, step.index, child);
+            if (step.index > 0)
+                XBASE_ASSERT(entry_less(parent, step.index - 1, parent, step.index),
+                             where(step.page) + ": entry " + std::to_string(step.index + 1) +
+                                 " is not above the one before it");
+            if (step.index + 1 < parent.count())
+                XBASE_ASSERT(entry_less(parent, step.index, parent, step.index + 1),
+                             where(step.page) + ": entry " + std::to_string(step.index + 2) +
+                                 " is not above the one before it");
+        } catch (...) {
+            parent.keys.replace(step.index * key_length, key_length, old_key);
+            parent.recnos[step.index] = old_recno;
+            throw;
+        }
+        commit(step.page, cached);
         if (step.index + 1 != parent.count()) break;
         child = step.page;
     }
@@ -353,32 +430,68 @@ void CdxTree::insert(std::string_view key, std::uint32_t recno) {
         path.push_back({page, i});
         page = node.children[i];
     }
-    // The leaf changes where it is cached: encoded once, it is written when it fits (a page
-    // that fits is exactly one that encodes) and split otherwise.
-    load(page);
-    Node& leaf = cache_slot(page);
-    std::size_t i = search(leaf, probe);
-    if (i < leaf.count() && leaf.recnos[i] == recno && leaf.key(i, format_.length) == key) return;
+    // The leaf changes where it is cached. Its entries are checked in order once; after that
+    // each new entry against its neighbours. Whether it still fits is counted from the bytes
+    // it stored before: the new entry's key bytes, and the next entry's, now counted against
+    // the new key (a page that fits is exactly one that encodes).
+    Cached& cached = load_entry(page);
+    Node& leaf = cached.node;
+    const std::size_t n = leaf.count();
+    const std::size_t i = search(leaf, probe);
+    if (i < n && leaf.recnos[i] == recno && leaf.key(i, format_.length) == key) return;
+    if (!cached.ordered) {
+        assert_in_order(page, leaf);
+        cached.ordered = true;
+    }
+    if (cached.stored == Cached::kUnknown) {
+        cached.stored = leaf_stored_bytes(leaf, format_);
+        cached.max_recno = n == 0 ? 0 : *std::max_element(leaf.recnos.begin(), leaf.recnos.end());
+    }
+    const std::string_view before = i > 0 ? leaf.key(i - 1, format_.length) : std::string_view();
+    std::size_t stored = cached.stored + stored_key_bytes(before, key, i == 0, format_);
+    if (i < n) {
+        const std::string_view after = leaf.key(i, format_.length);
+        stored = stored - stored_key_bytes(before, after, i == 0, format_) +
+                 stored_key_bytes(key, after, false, format_);
+    }
+    const std::uint32_t max_recno = std::max(cached.max_recno, recno);
+    const bool fits = (n + 1) * leaf_entry_bytes(format_.length, max_recno) + stored <= kLeafRoom;
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    leaf.keys.insert(i * key_length, key);
+    leaf.recnos.insert(leaf.recnos.begin() + at, recno);
+    auto undo = [&] {
+        leaf.keys.erase(i * key_length, key_length);
+        leaf.recnos.erase(leaf.recnos.begin() + at);
+    };
+    const bool new_max = i == n;
     try {
-        leaf.keys.insert(i * key_length, key);
-        leaf.recnos.insert(leaf.recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
-        bool new_max = i + 1 == leaf.count();
+        if (i > 0)
+            XBASE_ASSERT(entry_less(leaf, i - 1, leaf, i),
+                         where(page) + ": entry " + std::to_string(i + 1) + " is not above the one before it");
+        if (i < n)
+            XBASE_ASSERT(entry_less(leaf, i, leaf, i + 1),
+                         where(page) + ": entry " + std::to_string(i + 2) + " is not above the one before it");
         // A new first or last entry must still lie between the neighbours' entries (a parent
         // key that does not match its child sends the key to the wrong leaf).
         if (i == 0 && leaf.left != kNoPage) assert_siblings_in_order(load(leaf.left), leaf, page);
         if (new_max && leaf.right != kNoPage) assert_siblings_in_order(leaf, load(leaf.right), leaf.right);
-        assert_in_order(page, leaf);
-        unsigned char bytes[kPageSize];
-        if (encode_page(leaf, format_, bytes)) {
-            write_page(page, bytes);
+    } catch (...) {
+        undo();
+        throw;
+    }
+    try {
+        if (fits) {
+            cached.stored = stored;
+            cached.max_recno = max_recno;
+            commit(page, cached);
             if (new_max) propagate_max(path, page, key, recno);
             return;
         }
-        Node full = std::move(leaf);
-        drop_cached(page);
+        Node full = leaf;
+        undo();
         split(page, std::move(full), path);
     } catch (...) {
-        clear_cache(); // the file holds what the cache may not
+        forget_unwritten();
         throw;
     }
 }
@@ -533,8 +646,10 @@ void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<Pat
         if (parent.count() > 0 || path.empty()) {
             if (parent.count() == 0) parent = Node{}; // the root becomes an empty leaf
             store(step.page, parent);
-            for (auto p : to_free)
+            for (auto p : to_free) {
+                drop_cached(p);
                 file_.free_page(p);
+            }
             if (parent.count() > 0 && step.index == parent.count())
                 propagate_max(path, step.page, parent.key(parent.count() - 1, format_.length),
                               parent.recnos.back());

@@ -40,9 +40,17 @@ struct EntryList {
     std::vector<std::uint32_t> recnos;
 };
 
-class CdxTree {
+// While the file keeps its writes back (an append batch), changed pages stay decoded in the
+// cache and are encoded once, when the file asks for them before writing its kept pages.
+class CdxTree final : public PageHolder {
 public:
     CdxTree(CdxFile& file, std::uint32_t header_offset, KeyFormat format);
+    ~CdxTree();
+    CdxTree(const CdxTree&) = delete;
+    CdxTree& operator=(const CdxTree&) = delete;
+
+    // PageHolder: encodes every changed page and gives it to the file.
+    void hand_over_pages() override;
 
     // Writes a new tag header (root pointing at a new empty leaf); answers its offset.
     static std::uint32_t create(CdxFile& file, TagHeader header);
@@ -89,17 +97,33 @@ private:
         std::uint32_t page;
         std::size_t index;
     };
-    // The page's node from the cache, read and decoded when absent. The reference holds
-    // until the cache is thinned, which happens only when an operation starts (sync).
-    const Node& load(std::uint32_t page);
-    // Encodes the node, writes it and caches it.
+    // A cached page: its node and what is known of it.
+    struct Cached {
+        Node node;
+        static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+        std::size_t stored = kUnknown; // leaf: key bytes its entries store, when known
+        std::uint32_t max_recno = 0;   // leaf: highest record number, known with stored
+        bool ordered = false;          // its entries were checked in order
+        bool dirty = false;            // changed, not yet given to the file (write-back only)
+    };
+    // The page from the cache, read and decoded when absent. The reference holds until the
+    // cache is thinned, which happens only when an operation starts (sync).
+    const Node& load(std::uint32_t page) { return load_entry(page).node; }
+    Cached& load_entry(std::uint32_t page);
+    // Checks the node, caches it and writes it (see commit).
     void store(std::uint32_t page, const Node& node);
-    void write_page(std::uint32_t page, const unsigned char* bytes);
-    const Node* cached_node(std::uint32_t page) const;
-    Node& cache_slot(std::uint32_t page); // the cached node, an empty one made when absent
+    // Writes the cached page: encoded now, or marked to be encoded once at the end of a
+    // write-back change.
+    void commit(std::uint32_t page, Cached& cached);
+    void encode_checked(std::uint32_t page, const Node& node, unsigned char* bytes) const;
+    const Cached* cached_entry(std::uint32_t page) const;
+    Cached& cache_slot(std::uint32_t page); // the cached page, an empty one made when absent
     void drop_cached(std::uint32_t page);
     void clear_cache();
     void trim_cache();
+    // After a failed change: drops what the file may not hold (every page but those still to
+    // be handed over).
+    void forget_unwritten();
     void sync();
     void set_root(std::uint32_t page);
     bool fits(const Node& node) const;
@@ -125,8 +149,9 @@ private:
     std::uint32_t root_ = kNoPage;
     std::uint64_t generation_ = 0;
     // Decoded pages by page number (offset / kPageSize); cached_ counts those held.
-    std::vector<std::unique_ptr<Node>> cache_;
+    std::vector<std::unique_ptr<Cached>> cache_;
     std::size_t cached_ = 0;
+    std::vector<std::uint32_t> dirty_; // pages marked dirty (some may have been dropped since)
     std::size_t cache_limit_ = 32768;
 };
 

@@ -40,12 +40,15 @@ struct BytesCase {
     Writes writes;
     bool shared;
     int records;
+    std::size_t cache_pages; // pages each tag's tree caches at most; 0: as it comes
     std::uint64_t dbf_hash;
     std::uint64_t cdx_hash;
 };
 
 void PrintTo(const BytesCase& c, std::ostream* os) {
-    *os << c.name << " (" << c.records << " records, " << (c.shared ? "shared" : "exclusive") << ")";
+    *os << c.name << " (" << c.records << " records, " << (c.shared ? "shared" : "exclusive");
+    if (c.cache_pages) *os << ", " << c.cache_pages << " cached pages a tag";
+    *os << ")";
 }
 
 std::uint64_t bytes_fingerprint(const std::string& bytes) {
@@ -95,6 +98,9 @@ TEST_P(CdxWriteBytesTest, FilesMatchTheirFingerprints) {
         auto table = DbfTable::open(path, o);
         auto index = open_production_index(*table);
         ASSERT_TRUE(index.status.usable) << index.status.problem;
+        if (c.cache_pages)
+            for (std::size_t t = 0; t < kBytesTags.size(); ++t)
+                index.index->tree(static_cast<int>(t)).set_cache_limit(c.cache_pages);
         std::mt19937 rng(2024);
         const bool ascending = c.writes == Writes::Ascending;
         if (c.writes == Writes::Batch) {
@@ -127,7 +133,8 @@ TEST_P(CdxWriteBytesTest, FilesMatchTheirFingerprints) {
                 table->append();
             }
         }
-        EXPECT_TRUE(index.index->check().empty());
+        const auto faults = index.index->check();
+        EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults.front());
     }
     const std::uint64_t dbf = bytes_fingerprint(testsupport::read_whole_file(path));
     const std::uint64_t cdx = bytes_fingerprint(testsupport::read_whole_file(dir.file("ITEMS.CDX")));
@@ -137,15 +144,22 @@ TEST_P(CdxWriteBytesTest, FilesMatchTheirFingerprints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, CdxWriteBytesTest,
-    ::testing::Values(BytesCase{"single", Writes::Single, false, 6000,
+    // A tiny cache thins it between the writes of a batch: the files come out the same.
+    ::testing::Values(BytesCase{"single", Writes::Single, false, 6000, 0,
                                0x4084694e0021f422ull, 0x5100b788b3bf2c46ull},
-                      BytesCase{"single_shared", Writes::Single, true, 3000,
+                      BytesCase{"single_small_cache", Writes::Single, false, 6000, 8,
+                               0x4084694e0021f422ull, 0x5100b788b3bf2c46ull},
+                      BytesCase{"single_shared", Writes::Single, true, 3000, 0,
                                0x611241adeec76a68ull, 0x2b357bf18cb1ca0dull},
-                      BytesCase{"batch", Writes::Batch, false, 6000,
+                      BytesCase{"batch", Writes::Batch, false, 6000, 0,
                                0x4084694e0021f422ull, 0xa6cd9d8e59e63cf4ull},
-                      BytesCase{"edits_and_deletes", Writes::EditsAndDeletes, true, 4000,
+                      BytesCase{"batch_small_cache", Writes::Batch, false, 6000, 8,
+                               0x4084694e0021f422ull, 0xa6cd9d8e59e63cf4ull},
+                      BytesCase{"edits_and_deletes", Writes::EditsAndDeletes, true, 4000, 0,
                                0x6cbc2e9d7c4b12ffull, 0x8b7435d3043f40baull},
-                      BytesCase{"ascending", Writes::Ascending, false, 6000,
+                      BytesCase{"edits_and_deletes_small_cache", Writes::EditsAndDeletes, true, 4000, 8,
+                               0x6cbc2e9d7c4b12ffull, 0x8b7435d3043f40baull},
+                      BytesCase{"ascending", Writes::Ascending, false, 6000, 0,
                                0x64bd5f6f2430ed2full, 0xb8331c869163a366ull}),
     [](const ::testing::TestParamInfo<BytesCase>& info) { return std::string(info.param.name); });
 
