@@ -331,6 +331,77 @@ bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page)
     return true;
 }
 
+bool encode_leaf_insert(const Node& node, std::size_t index, const KeyFormat& format, unsigned char* page) {
+    const std::size_t key_length = static_cast<std::size_t>(format.length);
+    const std::size_t count = node.count();
+    const std::size_t old_count = get16(page + 2);
+    if (!node.leaf() || index >= count || old_count + 1 != count) return false;
+    const int recno_bits = page[20], count_bits = page[21];
+    const std::size_t entry_bytes = page[23];
+    if (bits_for(node.recnos[index]) > recno_bits) return false;
+    const std::uint64_t count_mask = (std::uint64_t{1} << count_bits) - 1;
+    auto entry_at = [&](std::size_t j) {
+        const unsigned char* e = page + 24 + j * entry_bytes;
+        std::uint64_t v = 0;
+        for (std::size_t b = entry_bytes; b-- > 0;)
+            v = v << 8 | e[b];
+        return v;
+    };
+    auto dup_of = [&](std::uint64_t v) { return static_cast<std::size_t>((v >> recno_bits) & count_mask); };
+    auto trail_of = [&](std::uint64_t v) {
+        return static_cast<std::size_t>((v >> (recno_bits + count_bits)) & count_mask);
+    };
+    // The key bytes of the entries before the new one stay where they are, ending at key_end.
+    std::size_t key_end = kPageSize, previous_body = 0;
+    for (std::size_t j = 0; j < index; ++j) {
+        const std::uint64_t v = entry_at(j);
+        key_end -= key_length - dup_of(v) - trail_of(v);
+        if (j + 1 == index) previous_body = key_length - trail_of(v);
+    }
+    const std::string_view key = node.key(index, format.length);
+    const std::string_view previous = index > 0 ? node.key(index - 1, format.length) : std::string_view();
+    const EntryCounts added = entry_counts(previous, previous_body, key, index == 0, format);
+    const std::size_t added_stored = added.stored(key_length);
+    const bool has_next = index + 1 < count;
+    EntryCounts next;
+    std::size_t next_stored = 0, next_stored_before = 0;
+    if (has_next) {
+        const std::uint64_t v = entry_at(index);
+        next_stored_before = key_length - dup_of(v) - trail_of(v);
+        next = entry_counts(key, key_length - added.trail, node.key(index + 1, format.length), false, format);
+        next_stored = next.stored(key_length);
+    }
+    const std::size_t old_info_end = 24 + old_count * entry_bytes;
+    const std::size_t old_low = old_info_end + get16(page + 12);
+    if (old_low > key_end || key_end - old_low < next_stored_before) return false;
+    const std::size_t total = kPageSize - old_low - next_stored_before + added_stored + next_stored;
+    const std::size_t info_end = old_info_end + entry_bytes;
+    if (info_end + total > kPageSize) return false;
+    const std::size_t low = kPageSize - total;
+    // The key bytes after the two changed entries move; then the changed ones are written.
+    std::memmove(page + low, page + old_low, key_end - next_stored_before - old_low);
+    if (has_next)
+        std::memcpy(page + key_end - added_stored - next_stored, node.keys.data() + (index + 1) * key_length + next.dup,
+                    next_stored);
+    std::memcpy(page + key_end - added_stored, key.data() + added.dup, added_stored);
+    unsigned char* entries = page + 24;
+    std::memmove(entries + (index + 1) * entry_bytes, entries + index * entry_bytes,
+                 (old_count - index) * entry_bytes);
+    auto put_entry = [&](std::size_t j, const EntryCounts& c) {
+        const std::uint64_t value = static_cast<std::uint64_t>(node.recnos[j]) |
+                                    static_cast<std::uint64_t>(c.dup) << recno_bits |
+                                    static_cast<std::uint64_t>(c.trail) << (recno_bits + count_bits);
+        for (std::size_t b = 0; b < entry_bytes; ++b)
+            entries[j * entry_bytes + b] = static_cast<unsigned char>(value >> (8 * b));
+    };
+    put_entry(index, added);
+    if (has_next) put_entry(index + 1, next);
+    std::memset(page + info_end, 0, low - info_end);
+    put16(page + 2, static_cast<std::uint32_t>(count));
+    put16(page + 12, static_cast<std::uint32_t>(low - info_end));
+    return true;
+}
+
 Node decode_page(const unsigned char* page, const KeyFormat& format, const std::string& where) {
     Node node;
     node.attributes = get16(page + 0);

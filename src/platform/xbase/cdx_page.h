@@ -92,6 +92,12 @@ std::size_t leaf_entry_bytes(int key_length, std::uint32_t max_recno);
 
 // Encodes into a 512-byte page; false when the entries do not fit.
 bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page);
+// Brings `page`, the encoding (by encode_page) of a leaf before the entry at `index` was
+// inserted into it, up to date with `node`, the leaf with that entry: the same bytes as
+// encode_page(node), moving the key bytes after the entry and rewriting only the entry and
+// the one after it. False (and the page left as it was) when the entry needs wider entries or
+// the leaf no longer fits: encode it whole then.
+bool encode_leaf_insert(const Node& node, std::size_t index, const KeyFormat& format, unsigned char* page);
 // Decodes a page with every check; throws CorruptFileError naming `where`.
 Node decode_page(const unsigned char* page, const KeyFormat& format, const std::string& where);
 

@@ -216,12 +216,14 @@ void CdxTree::store(std::uint32_t page, const Node& node) {
     if (&cached.node != &node) cached.node = node;
     cached.stored = Cached::kUnknown;
     cached.ordered = true;
+    cached.image_valid = false;
     commit(page, cached);
 }
 
 // A failed write leaves no cached page that the file does not hold.
-void CdxTree::commit(std::uint32_t page, Cached& cached) {
+void CdxTree::commit(std::uint32_t page, Cached& cached, std::size_t inserted) {
     if (file_.write_back()) {
+        cached.image_valid = false;
         if (!cached.dirty) {
             cached.dirty = true;
             dirty_.push_back(page);
@@ -229,10 +231,14 @@ void CdxTree::commit(std::uint32_t page, Cached& cached) {
         file_.hold_pages(this);
         return;
     }
-    unsigned char bytes[kPageSize];
     try {
-        encode_checked(page, cached.node, bytes);
-        file_.write(page, bytes, kPageSize);
+        if (!(cached.image_valid && inserted != kNoEntry &&
+              encode_leaf_insert(cached.node, inserted, format_, cached.image.data()))) {
+            cached.image_valid = false;
+            encode_checked(page, cached.node, cached.image.data());
+        }
+        cached.image_valid = true;
+        file_.write(page, cached.image.data(), kPageSize);
     } catch (...) {
         forget_unwritten();
         throw;
@@ -240,14 +246,15 @@ void CdxTree::commit(std::uint32_t page, Cached& cached) {
 }
 
 void CdxTree::hand_over_pages() {
-    unsigned char bytes[kPageSize];
     while (!dirty_.empty()) {
         const std::uint32_t page = dirty_.back();
         const std::size_t slot = page / kPageSize;
         if (slot < cache_.size() && cache_[slot] && cache_[slot]->dirty) {
-            encode_checked(page, cache_[slot]->node, bytes);
-            file_.write(page, bytes, kPageSize);
-            cache_[slot]->dirty = false;
+            Cached& cached = *cache_[slot];
+            encode_checked(page, cached.node, cached.image.data());
+            cached.image_valid = true;
+            file_.write(page, cached.image.data(), kPageSize);
+            cached.dirty = false;
         }
         dirty_.pop_back();
     }
@@ -273,6 +280,16 @@ bool CdxTree::less(const Node& node, std::size_t i, const Probe& probe) const {
 }
 
 std::size_t CdxTree::search(const Node& node, const Probe& probe) const {
+#if defined(__GNUC__)
+    // The halving below reads keys far apart, each read waiting for the one before it: ask
+    // for every line of the keys at once, so that a page not in the processor's cache comes
+    // in with one wait instead of one per step.
+    for (std::size_t at = 0; at < node.keys.size(); at += 64)
+        __builtin_prefetch(node.keys.data() + at);
+    const auto& next = node.leaf() ? node.recnos : node.children; // read once the place is found
+    for (std::size_t at = 0; at < next.size(); at += 16)
+        __builtin_prefetch(next.data() + at);
+#endif
     std::size_t lo = 0, hi = node.count();
     while (lo < hi) {
         std::size_t mid = (lo + hi) / 2;
@@ -406,6 +423,7 @@ void CdxTree::propagate_max(std::vector<PathStep>& path, std::uint32_t child, st
             parent.recnos[step.index] = old_recno;
             throw;
         }
+        cached.image_valid = false;
         commit(step.page, cached);
         if (step.index + 1 != parent.count()) break;
         child = step.page;
@@ -483,7 +501,7 @@ void CdxTree::insert(std::string_view key, std::uint32_t recno) {
         if (fits) {
             cached.stored = stored;
             cached.max_recno = max_recno;
-            commit(page, cached);
+            commit(page, cached, i);
             if (new_max) propagate_max(path, page, key, recno);
             return;
         }

@@ -3,6 +3,7 @@
 // bulk build and a structural check. Callers hold a read or write scope of the file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -105,6 +106,8 @@ private:
         std::uint32_t max_recno = 0;   // leaf: highest record number, known with stored
         bool ordered = false;          // its entries were checked in order
         bool dirty = false;            // changed, not yet given to the file (write-back only)
+        bool image_valid = false;      // `image` is encode_page(node): this engine wrote it
+        std::array<unsigned char, kPageSize> image;
     };
     // The page from the cache, read and decoded when absent. The reference holds until the
     // cache is thinned, which happens only when an operation starts (sync).
@@ -113,8 +116,10 @@ private:
     // Checks the node, caches it and writes it (see commit).
     void store(std::uint32_t page, const Node& node);
     // Writes the cached page: encoded now, or marked to be encoded once at the end of a
-    // write-back change.
-    void commit(std::uint32_t page, Cached& cached);
+    // write-back change. `inserted`: the leaf gained only the entry at that index since its
+    // image was made, which then is brought up to date instead of encoded whole.
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+    void commit(std::uint32_t page, Cached& cached, std::size_t inserted = kNoEntry);
     void encode_checked(std::uint32_t page, const Node& node, unsigned char* bytes) const;
     const Cached* cached_entry(std::uint32_t page) const;
     Cached& cache_slot(std::uint32_t page); // the cached page, an empty one made when absent
