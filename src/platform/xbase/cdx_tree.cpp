@@ -233,12 +233,12 @@ void CdxTree::commit(std::uint32_t page, Cached& cached, std::size_t inserted) {
     }
     try {
         if (!(cached.image_valid && inserted != kNoEntry &&
-              encode_leaf_insert(cached.node, inserted, format_, cached.image.data()))) {
+              encode_leaf_insert(cached.node, inserted, format_, cached.image_bytes()))) {
             cached.image_valid = false;
-            encode_checked(page, cached.node, cached.image.data());
+            encode_checked(page, cached.node, cached.image_bytes());
         }
         cached.image_valid = true;
-        file_.write(page, cached.image.data(), kPageSize);
+        file_.write(page, cached.image_bytes(), kPageSize);
     } catch (...) {
         forget_unwritten();
         throw;
@@ -251,9 +251,9 @@ void CdxTree::hand_over_pages() {
         const std::size_t slot = page / kPageSize;
         if (slot < cache_.size() && cache_[slot] && cache_[slot]->dirty) {
             Cached& cached = *cache_[slot];
-            encode_checked(page, cached.node, cached.image.data());
+            encode_checked(page, cached.node, cached.image_bytes());
             cached.image_valid = true;
-            file_.write(page, cached.image.data(), kPageSize);
+            file_.write(page, cached.image_bytes(), kPageSize);
             cached.dirty = false;
         }
         dirty_.pop_back();

@@ -106,8 +106,13 @@ private:
         std::uint32_t max_recno = 0;   // leaf: highest record number, known with stored
         bool ordered = false;          // its entries were checked in order
         bool dirty = false;            // changed, not yet given to the file (write-back only)
-        bool image_valid = false;      // `image` is encode_page(node): this engine wrote it
-        std::array<unsigned char, kPageSize> image;
+        bool image_valid = false; // `image` is encode_page(node): this engine wrote it
+        // The page's bytes as last written; made at the first write (pages only read need none).
+        std::unique_ptr<std::array<unsigned char, kPageSize>> image;
+        unsigned char* image_bytes() {
+            if (!image) image = std::make_unique<std::array<unsigned char, kPageSize>>();
+            return image->data();
+        }
     };
     // The page from the cache, read and decoded when absent. The reference holds until the
     // cache is thinned, which happens only when an operation starts (sync).
