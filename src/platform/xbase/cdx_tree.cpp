@@ -291,6 +291,8 @@ std::size_t CdxTree::search(const Node& node, const Probe& probe) const {
         __builtin_prefetch(next.data() + at);
 #endif
     std::size_t lo = 0, hi = node.count();
+    // Keys that come in order (dates, numbers counting up) go past the last entry: one look.
+    if (hi > 0 && less(node, hi - 1, probe)) return hi;
     while (lo < hi) {
         std::size_t mid = (lo + hi) / 2;
         if (less(node, mid, probe))
@@ -402,27 +404,31 @@ void CdxTree::propagate_max(std::vector<PathStep>& path, std::uint32_t child, st
             assert_in_order(step.page, parent);
             cached.ordered = true;
         }
-        XBASE_ASSERT(step.index < parent.count(),
-                     where(step.page) + ": entry " + std::to_string(step.index + 1) + " is past the page's keys");
-        const std::string old_key(parent.key(step.index, format_.length));
-        const std::uint32_t old_recno = parent.recnos[step.index];
-        parent.keys.replace(step.index * key_length, key_length, key);
-        parent.recnos[step.index] = recno;
-        try {
-            assert_parent_entry(step.page, parent, step.index, child);
-            if (step.index > 0)
-                XBASE_ASSERT(entry_less(parent, step.index - 1, parent, step.index),
-                             where(step.page) + ": entry " + std::to_string(step.index + 1) +
-                                 " is not above the one before it");
-            if (step.index + 1 < parent.count())
-                XBASE_ASSERT(entry_less(parent, step.index, parent, step.index + 1),
-                             where(step.page) + ": entry " + std::to_string(step.index + 2) +
-                                 " is not above the one before it");
-        } catch (...) {
-            parent.keys.replace(step.index * key_length, key_length, old_key);
-            parent.recnos[step.index] = old_recno;
-            throw;
+        // The entry's new key and record number are checked before the page changes: it
+        // leads to the child, carries the child's last entry, and stays between its
+        // neighbours on the page.
+        const std::size_t index = step.index;
+        XBASE_ASSERT(index < parent.count() && parent.children[index] == child,
+                     where(step.page) + ": entry " + std::to_string(index + 1) + " does not lead to page " +
+                         std::to_string(child));
+        if (const Cached* below = cached_entry(child)) {
+            const Node& c = below->node;
+            XBASE_ASSERT(c.count() > 0 && c.key(c.count() - 1, format_.length) == key && c.recnos.back() == recno,
+                         where(step.page) + ": entry " + std::to_string(index + 1) +
+                             " is not the last entry of its child page " + std::to_string(child));
         }
+        auto compare = [&](std::size_t j) {
+            const int c = std::memcmp(parent.keys.data() + j * key_length, key.data(), key_length);
+            return c != 0 ? c : (parent.recnos[j] < recno ? -1 : (parent.recnos[j] > recno ? 1 : 0));
+        };
+        if (index > 0)
+            XBASE_ASSERT(compare(index - 1) < 0, where(step.page) + ": entry " + std::to_string(index + 1) +
+                                                     " is not above the one before it");
+        if (index + 1 < parent.count())
+            XBASE_ASSERT(compare(index + 1) > 0, where(step.page) + ": entry " + std::to_string(index + 2) +
+                                                     " is not above the one before it");
+        parent.keys.replace(index * key_length, key_length, key);
+        parent.recnos[index] = recno;
         cached.image_valid = false;
         commit(step.page, cached);
         if (step.index + 1 != parent.count()) break;
