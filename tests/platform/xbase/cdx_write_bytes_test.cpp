@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                                0x4084694e0021f422ull, 0xa6cd9d8e59e63cf4ull},
                       BytesCase{"batch_small_cache", Writes::Batch, false, 6000, 8,
                                0x4084694e0021f422ull, 0xa6cd9d8e59e63cf4ull},
+                      BytesCase{"batch_shared", Writes::Batch, true, 6000, 0,
+                               0x4084694e0021f422ull, 0xa6cd9d8e59e63cf4ull},
                       BytesCase{"edits_and_deletes", Writes::EditsAndDeletes, true, 4000, 0,
                                0x6cbc2e9d7c4b12ffull, 0x8b7435d3043f40baull},
                       BytesCase{"edits_and_deletes_small_cache", Writes::EditsAndDeletes, true, 4000, 8,
