@@ -220,12 +220,37 @@ void CdxFile::write(std::uint32_t offset, const unsigned char* data, std::size_t
 }
 
 void CdxFile::set_write_back(bool on) {
-    const bool was = write_back_;
+    // Held pages join the kept ones while writes are still kept back: a page handed over
+    // after would reach the file before an older kept copy of itself.
+    if (write_back_ && !on && writing_) write_kept_pages();
     write_back_ = on;
-    if (was && !on && writing_) write_kept_pages();
+}
+
+void CdxFile::hold_pages(PageHolder* holder) {
+    if (std::find(holders_.begin(), holders_.end(), holder) == holders_.end()) holders_.push_back(holder);
+}
+
+void CdxFile::release_pages(PageHolder* holder) {
+    holders_.erase(std::remove(holders_.begin(), holders_.end(), holder), holders_.end());
 }
 
 void CdxFile::write_kept_pages() {
+    // Pages still held elsewhere join the kept ones first (their write() calls may write kept
+    // pages early, without asking again).
+    if (!handing_over_) {
+        handing_over_ = true;
+        try {
+            while (!holders_.empty()) {
+                PageHolder* holder = holders_.back();
+                holders_.pop_back();
+                holder->hand_over_pages();
+            }
+        } catch (...) {
+            handing_over_ = false;
+            throw;
+        }
+        handing_over_ = false;
+    }
     // From the end of the file backwards: pages new to the file (at its end) go before the
     // older pages that were changed to point at them, as the tree's own write order has it.
     // Runs of adjacent pages (at most 1 MiB) go in one write each.
@@ -299,6 +324,7 @@ void CdxFile::set_directory_root(std::uint32_t root) {
 void CdxFile::reset() {
     if (!writing_) throw XbaseError("index file " + file_.path() + ": reset outside a change");
     kept_.clear();
+    holders_.clear();
     std::uint32_t counter = header_.counter;
     header_ = TagHeader{};
     header_.root = kHeaderSize;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/fs/files.h"
 #include "platform/xbase/cdx_page.h"
@@ -23,6 +24,16 @@ namespace platform::xbase::cdx {
 // this process has cached is dropped (generation() moves). Leaving the outermost write
 // scope bumps the counter when anything was written.
 constexpr std::uint64_t kLockOffset = 0x100000000ULL;
+
+// A holder of page contents not yet given to write() (a tree that encodes its changed pages
+// once at the end of a write-back change): asked for them before the kept pages go to the file.
+class PageHolder {
+public:
+    virtual void hand_over_pages() = 0;
+
+protected:
+    ~PageHolder() = default;
+};
 
 class CdxFile {
 public:
@@ -57,6 +68,10 @@ public:
     // killed between the page writes of a single insert may (the check reports it, reindex
     // repairs it). Turning it off writes what is kept.
     void set_write_back(bool on);
+    bool write_back() const { return write_back_; }
+    // Registers a holder (once) until its pages are asked for; release forgets it.
+    void hold_pages(PageHolder* holder);
+    void release_pages(PageHolder* holder);
 
     // A page for new content: the head of the free list, else a new page at the end.
     std::uint32_t allocate_page();
@@ -88,6 +103,8 @@ private:
     // Pages kept by write-back, by offset (sorted when written, so adjacent pages go together).
     std::unordered_map<std::uint32_t, std::array<unsigned char, kPageSize>> kept_;
     bool write_back_ = false;
+    std::vector<PageHolder*> holders_;
+    bool handing_over_ = false;
     static constexpr std::size_t kMaxKeptPages = 131072; // 64 MiB: written early beyond this
     std::uint32_t end_ = 0;
     std::uint64_t generation_ = 1;

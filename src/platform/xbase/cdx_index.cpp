@@ -421,6 +421,13 @@ void CdxIndex::check_write(std::uint32_t recno, const RecordSource* old_record,
         if (recno != batch_.first + batch_.count)
             throw XbaseError("index " + path() + ": record " + std::to_string(recno) +
                              " is out of order in an append batch");
+        // The write scope the inserts need is taken with the first check and held to
+        // end_batch: the checks of a shared file then take no lock each, and no other program
+        // changes the trees between a record's check and its insert.
+        if (!batch_.writing) {
+            file_->begin_write();
+            batch_.writing = true;
+        }
         cdx::ReadScope scope(*file_);
         std::string key;
         for (std::size_t i = 0; i < tags_.size(); ++i) {

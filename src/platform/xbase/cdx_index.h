@@ -116,7 +116,7 @@ private:
     mutable Value scratch_; // evaluation buffer, reused for every key
     // Keys of the records of an append batch, checked before any is written and inserted
     // after: per tag the keys back to back (key_length bytes each) and whether each record
-    // passes the tag's filter. The write scope is held from the first insert to end_batch.
+    // passes the tag's filter. The write scope is held from the first check to end_batch.
     struct Batch {
         bool open = false;
         bool writing = false;

@@ -65,6 +65,7 @@
 #include "platform/xbase/cdx_page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/xbase/cdx_key.h"
@@ -131,10 +132,19 @@ LeafBits leaf_bits(int key_length, std::uint32_t max_recno) {
     return b;
 }
 
-std::size_t shared_prefix(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
+// Leading bytes two keys share, at most `limit`; eight at a time where the machine reads
+// words in memory order.
+std::size_t shared_prefix(const char* a, const char* b, std::size_t limit) {
     std::size_t i = 0;
-    while (i < n && a[i] == b[i])
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= limit; i += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+        }
+    }
+    while (i < limit && a[i] == b[i])
         ++i;
     return i;
 }
@@ -149,19 +159,20 @@ std::size_t trailing_fill(std::string_view key, const KeyFormat& format) {
 
 // The counts of one leaf entry: the trailing fill bytes first, then the bytes shared with
 // the key before it, counted only over what precedes the trailing part of either key.
+// `previous_body` is the previous key's length less its trailing fill.
 struct EntryCounts {
     std::size_t dup = 0;
     std::size_t trail = 0;
     std::size_t stored(std::size_t key_length) const { return key_length - dup - trail; }
 };
 
-EntryCounts entry_counts(std::string_view previous, std::string_view key, bool first,
-                         const KeyFormat& format) {
+EntryCounts entry_counts(std::string_view previous, std::size_t previous_body, std::string_view key,
+                         bool first, const KeyFormat& format) {
     EntryCounts c;
     c.trail = trailing_fill(key, format);
     if (!first) {
-        const std::size_t previous_body = previous.size() - trailing_fill(previous, format);
-        c.dup = std::min({shared_prefix(previous, key), key.size() - c.trail, previous_body});
+        const std::size_t limit = std::min({previous.size(), key.size() - c.trail, previous_body});
+        c.dup = shared_prefix(previous.data(), key.data(), limit);
     }
     return c;
 }
@@ -234,17 +245,33 @@ std::size_t interior_capacity(int key_length) {
     return (kPageSize - 12) / (static_cast<std::size_t>(key_length) + 8);
 }
 
+std::size_t stored_key_bytes(std::string_view previous, std::string_view key, bool first,
+                             const KeyFormat& format) {
+    const std::size_t previous_body = first ? 0 : previous.size() - trailing_fill(previous, format);
+    return entry_counts(previous, previous_body, key, first, format).stored(key.size());
+}
+
+std::size_t leaf_entry_bytes(int key_length, std::uint32_t max_recno) {
+    return static_cast<std::size_t>(leaf_bits(key_length, max_recno).entry_bytes);
+}
+
 std::size_t leaf_bytes_needed(const Node& node, const KeyFormat& format) {
     std::uint32_t max_recno = 0;
     for (auto r : node.recnos)
         max_recno = std::max(max_recno, r);
-    LeafBits bits = leaf_bits(format.length, max_recno);
-    std::size_t total = node.count() * static_cast<std::size_t>(bits.entry_bytes);
+    return node.count() * leaf_entry_bytes(format.length, max_recno) + leaf_stored_bytes(node, format);
+}
+
+std::size_t leaf_stored_bytes(const Node& node, const KeyFormat& format) {
+    std::size_t total = 0;
     std::string_view previous;
+    std::size_t previous_body = 0;
     for (std::size_t i = 0; i < node.count(); ++i) {
         std::string_view key = node.key(i, format.length);
-        total += entry_counts(previous, key, i == 0, format).stored(key.size());
+        const EntryCounts counts = entry_counts(previous, previous_body, key, i == 0, format);
+        total += counts.stored(key.size());
         previous = key;
+        previous_body = key.size() - counts.trail;
     }
     return total;
 }
@@ -275,9 +302,10 @@ bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page)
     if (info_end > kPageSize) return false;
     std::size_t key_pos = kPageSize;
     std::string_view previous;
+    std::size_t previous_body = 0;
     for (std::size_t i = 0; i < node.count(); ++i) {
         std::string_view key = node.key(i, format.length);
-        const EntryCounts counts = entry_counts(previous, key, i == 0, format);
+        const EntryCounts counts = entry_counts(previous, previous_body, key, i == 0, format);
         const std::size_t stored = counts.stored(key.size());
         if (key_pos < info_end + stored) return false;
         key_pos -= stored;
@@ -289,6 +317,7 @@ bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page)
         for (int b = 0; b < bits.entry_bytes; ++b)
             entry[b] = static_cast<unsigned char>(value >> (8 * b));
         previous = key;
+        previous_body = key.size() - counts.trail;
     }
     std::uint32_t count_mask = (1u << bits.count_bits) - 1;
     put16(page + 12, static_cast<std::uint32_t>(key_pos - info_end));
@@ -299,6 +328,77 @@ bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page)
     page[21] = static_cast<unsigned char>(bits.count_bits);
     page[22] = static_cast<unsigned char>(bits.count_bits);
     page[23] = static_cast<unsigned char>(bits.entry_bytes);
+    return true;
+}
+
+bool encode_leaf_insert(const Node& node, std::size_t index, const KeyFormat& format, unsigned char* page) {
+    const std::size_t key_length = static_cast<std::size_t>(format.length);
+    const std::size_t count = node.count();
+    const std::size_t old_count = get16(page + 2);
+    if (!node.leaf() || index >= count || old_count + 1 != count) return false;
+    const int recno_bits = page[20], count_bits = page[21];
+    const std::size_t entry_bytes = page[23];
+    if (bits_for(node.recnos[index]) > recno_bits) return false;
+    const std::uint64_t count_mask = (std::uint64_t{1} << count_bits) - 1;
+    auto entry_at = [&](std::size_t j) {
+        const unsigned char* e = page + 24 + j * entry_bytes;
+        std::uint64_t v = 0;
+        for (std::size_t b = entry_bytes; b-- > 0;)
+            v = v << 8 | e[b];
+        return v;
+    };
+    auto dup_of = [&](std::uint64_t v) { return static_cast<std::size_t>((v >> recno_bits) & count_mask); };
+    auto trail_of = [&](std::uint64_t v) {
+        return static_cast<std::size_t>((v >> (recno_bits + count_bits)) & count_mask);
+    };
+    // The key bytes of the entries before the new one stay where they are, ending at key_end.
+    std::size_t key_end = kPageSize, previous_body = 0;
+    for (std::size_t j = 0; j < index; ++j) {
+        const std::uint64_t v = entry_at(j);
+        key_end -= key_length - dup_of(v) - trail_of(v);
+        if (j + 1 == index) previous_body = key_length - trail_of(v);
+    }
+    const std::string_view key = node.key(index, format.length);
+    const std::string_view previous = index > 0 ? node.key(index - 1, format.length) : std::string_view();
+    const EntryCounts added = entry_counts(previous, previous_body, key, index == 0, format);
+    const std::size_t added_stored = added.stored(key_length);
+    const bool has_next = index + 1 < count;
+    EntryCounts next;
+    std::size_t next_stored = 0, next_stored_before = 0;
+    if (has_next) {
+        const std::uint64_t v = entry_at(index);
+        next_stored_before = key_length - dup_of(v) - trail_of(v);
+        next = entry_counts(key, key_length - added.trail, node.key(index + 1, format.length), false, format);
+        next_stored = next.stored(key_length);
+    }
+    const std::size_t old_info_end = 24 + old_count * entry_bytes;
+    const std::size_t old_low = old_info_end + get16(page + 12);
+    if (old_low > key_end || key_end - old_low < next_stored_before) return false;
+    const std::size_t total = kPageSize - old_low - next_stored_before + added_stored + next_stored;
+    const std::size_t info_end = old_info_end + entry_bytes;
+    if (info_end + total > kPageSize) return false;
+    const std::size_t low = kPageSize - total;
+    // The key bytes after the two changed entries move; then the changed ones are written.
+    std::memmove(page + low, page + old_low, key_end - next_stored_before - old_low);
+    if (has_next)
+        std::memcpy(page + key_end - added_stored - next_stored, node.keys.data() + (index + 1) * key_length + next.dup,
+                    next_stored);
+    std::memcpy(page + key_end - added_stored, key.data() + added.dup, added_stored);
+    unsigned char* entries = page + 24;
+    std::memmove(entries + (index + 1) * entry_bytes, entries + index * entry_bytes,
+                 (old_count - index) * entry_bytes);
+    auto put_entry = [&](std::size_t j, const EntryCounts& c) {
+        const std::uint64_t value = static_cast<std::uint64_t>(node.recnos[j]) |
+                                    static_cast<std::uint64_t>(c.dup) << recno_bits |
+                                    static_cast<std::uint64_t>(c.trail) << (recno_bits + count_bits);
+        for (std::size_t b = 0; b < entry_bytes; ++b)
+            entries[j * entry_bytes + b] = static_cast<unsigned char>(value >> (8 * b));
+    };
+    put_entry(index, added);
+    if (has_next) put_entry(index + 1, next);
+    std::memset(page + info_end, 0, low - info_end);
+    put16(page + 2, static_cast<std::uint32_t>(count));
+    put16(page + 12, static_cast<std::uint32_t>(low - info_end));
     return true;
 }
 
@@ -383,10 +483,11 @@ void LeafSizer::reset() {
     key_bytes_ = 0;
     max_recno_ = 0;
     previous_.clear();
+    previous_body_ = 0;
 }
 
 std::size_t LeafSizer::stored_bytes(std::string_view key) const {
-    return entry_counts(previous_, key, count_ == 0, format_).stored(key.size());
+    return entry_counts(previous_, previous_body_, key, count_ == 0, format_).stored(key.size());
 }
 
 bool LeafSizer::try_add(std::string_view key, std::uint32_t recno) {
@@ -398,6 +499,7 @@ bool LeafSizer::try_add(std::string_view key, std::uint32_t recno) {
     key_bytes_ = key_bytes;
     max_recno_ = max_recno;
     previous_.assign(key);
+    previous_body_ = key.size() - trailing_fill(key, format_);
     return true;
 }
 

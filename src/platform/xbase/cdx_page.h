@@ -81,8 +81,23 @@ std::size_t interior_capacity(int key_length);
 constexpr std::size_t kLeafRoom = kPageSize - 24;
 std::size_t leaf_bytes_needed(const Node& node, const KeyFormat& format);
 
+// Key bytes a leaf entry stores after `previous` (ignored for the first key of a page), and
+// the sum over a leaf's entries; with leaf_entry_bytes a leaf of n entries fits when
+// n * leaf_entry_bytes + leaf_stored_bytes <= kLeafRoom, as leaf_bytes_needed tells.
+std::size_t stored_key_bytes(std::string_view previous, std::string_view key, bool first,
+                             const KeyFormat& format);
+std::size_t leaf_stored_bytes(const Node& node, const KeyFormat& format);
+// Bytes of each entry's number in a leaf whose highest record number is max_recno.
+std::size_t leaf_entry_bytes(int key_length, std::uint32_t max_recno);
+
 // Encodes into a 512-byte page; false when the entries do not fit.
 bool encode_page(const Node& node, const KeyFormat& format, unsigned char* page);
+// Brings `page`, the encoding (by encode_page) of a leaf before the entry at `index` was
+// inserted into it, up to date with `node`, the leaf with that entry: the same bytes as
+// encode_page(node), moving the key bytes after the entry and rewriting only the entry and
+// the one after it. False (and the page left as it was) when the entry needs wider entries or
+// the leaf no longer fits: encode it whole then.
+bool encode_leaf_insert(const Node& node, std::size_t index, const KeyFormat& format, unsigned char* page);
 // Decodes a page with every check; throws CorruptFileError naming `where`.
 Node decode_page(const unsigned char* page, const KeyFormat& format, const std::string& where);
 
@@ -103,6 +118,7 @@ private:
     std::size_t key_bytes_ = 0;
     std::uint32_t max_recno_ = 0;
     std::string previous_;
+    std::size_t previous_body_ = 0; // previous_ less its trailing fill
 };
 
 } // namespace platform::xbase::cdx

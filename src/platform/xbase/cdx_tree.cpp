@@ -86,9 +86,9 @@ void CdxTree::assert_parent_entry(std::uint32_t parent_page, const Node& parent,
     XBASE_ASSERT(index < parent.count() && parent.children[index] == child,
                  where(parent_page) + ": entry " + std::to_string(index + 1) + " does not lead to page " +
                      std::to_string(child));
-    auto it = cache_.find(child);
-    if (it == cache_.end()) return;
-    const Node& c = *it->second;
+    const Cached* cached = cached_entry(child);
+    if (cached == nullptr) return;
+    const Node& c = cached->node;
     XBASE_ASSERT(c.count() > 0 && c.key(c.count() - 1, format_.length) == parent.key(index, format_.length) &&
                      c.recnos.back() == parent.recnos[index],
                  where(parent_page) + ": entry " + std::to_string(index + 1) +
@@ -96,8 +96,16 @@ void CdxTree::assert_parent_entry(std::uint32_t parent_page, const Node& parent,
 }
 
 void CdxTree::sync() {
-    if (generation_ == file_.generation()) return;
-    cache_.clear();
+    if (generation_ == file_.generation()) {
+        if (cached_ >= cache_limit_) {
+            // Pages still to be handed over are never thinned: when they are half the cache,
+            // they go to the file's kept pages first.
+            if (dirty_.size() >= cache_limit_ / 2 && file_.write_back()) hand_over_pages();
+            trim_cache();
+        }
+        return;
+    }
+    clear_cache();
     if (header_offset_ == 0) {
         root_ = file_.directory_header().root;
     } else {
@@ -128,31 +136,132 @@ void CdxTree::set_root(std::uint32_t page) {
     }
 }
 
-std::shared_ptr<const Node> CdxTree::load(std::uint32_t page) {
-    auto it = cache_.find(page);
-    if (it != cache_.end()) return it->second;
+const CdxTree::Cached* CdxTree::cached_entry(std::uint32_t page) const {
+    const std::size_t slot = page / kPageSize;
+    return slot < cache_.size() ? cache_[slot].get() : nullptr;
+}
+
+CdxTree::Cached& CdxTree::cache_slot(std::uint32_t page) {
+    const std::size_t slot = page / kPageSize;
+    if (slot >= cache_.size()) cache_.resize(std::max<std::size_t>(slot + 1, cache_.size() * 2));
+    auto& held = cache_[slot];
+    if (!held) {
+        held = std::make_unique<Cached>();
+        ++cached_;
+    }
+    return *held;
+}
+
+void CdxTree::drop_cached(std::uint32_t page) {
+    const std::size_t slot = page / kPageSize;
+    if (slot < cache_.size() && cache_[slot]) {
+        cache_[slot].reset();
+        --cached_;
+    }
+}
+
+void CdxTree::clear_cache() {
+    cache_.clear();
+    cached_ = 0;
+    dirty_.clear();
+}
+
+// Thins the cache by half, keeping the pages still to be handed over; the root and upper
+// pages are reloaded cheaply. Only between operations (from sync), so that no page an
+// operation is looking at goes away under it.
+void CdxTree::trim_cache() {
+    std::size_t n = 0;
+    for (auto& held : cache_) {
+        if (held && !held->dirty && n++ % 2 == 0) {
+            held.reset();
+            --cached_;
+        }
+    }
+}
+
+void CdxTree::forget_unwritten() {
+    if (dirty_.empty()) {
+        clear_cache();
+        return;
+    }
+    for (auto& held : cache_) {
+        if (held && !held->dirty) {
+            held.reset();
+            --cached_;
+        }
+    }
+}
+
+CdxTree::Cached& CdxTree::load_entry(std::uint32_t page) {
+    const std::size_t slot = page / kPageSize;
+    if (slot < cache_.size() && cache_[slot]) return *cache_[slot];
     if (page == kNoPage || page % kPageSize != 0 || page < kHeaderSize)
         throw CorruptFileError(where(page) + ": pointer to a page that cannot exist");
     unsigned char bytes[kPageSize];
     file_.read(page, bytes, kPageSize);
-    auto node = std::make_shared<const Node>(decode_page(bytes, format_, where(page)));
-    if (cache_.size() >= cache_limit_) {
-        // Thin the cache by half; the root and upper pages are reloaded cheaply.
-        std::size_t n = 0;
-        for (auto i = cache_.begin(); i != cache_.end();)
-            i = (n++ % 2 == 0) ? cache_.erase(i) : std::next(i);
-    }
-    cache_.emplace(page, node);
-    return node;
+    Node node = decode_page(bytes, format_, where(page));
+    Cached& cached = cache_slot(page);
+    cached.node = std::move(node);
+    return cached;
+}
+
+void CdxTree::encode_checked(std::uint32_t page, const Node& node, unsigned char* bytes) const {
+    const bool encoded = encode_page(node, format_, bytes);
+    XBASE_ASSERT(encoded, where(page) + ": page content does not fit");
 }
 
 void CdxTree::store(std::uint32_t page, const Node& node) {
     assert_in_order(page, node);
-    unsigned char bytes[kPageSize];
-    const bool encoded = encode_page(node, format_, bytes);
-    XBASE_ASSERT(encoded, where(page) + ": page content does not fit");
-    file_.write(page, bytes, kPageSize);
-    cache_[page] = std::make_shared<const Node>(node);
+    Cached& cached = cache_slot(page);
+    if (&cached.node != &node) cached.node = node;
+    cached.stored = Cached::kUnknown;
+    cached.ordered = true;
+    cached.image_valid = false;
+    commit(page, cached);
+}
+
+// A failed write leaves no cached page that the file does not hold.
+void CdxTree::commit(std::uint32_t page, Cached& cached, std::size_t inserted) {
+    if (file_.write_back()) {
+        cached.image_valid = false;
+        if (!cached.dirty) {
+            cached.dirty = true;
+            dirty_.push_back(page);
+        }
+        file_.hold_pages(this);
+        return;
+    }
+    try {
+        if (!(cached.image_valid && inserted != kNoEntry &&
+              encode_leaf_insert(cached.node, inserted, format_, cached.image_bytes()))) {
+            cached.image_valid = false;
+            encode_checked(page, cached.node, cached.image_bytes());
+        }
+        cached.image_valid = true;
+        file_.write(page, cached.image_bytes(), kPageSize);
+    } catch (...) {
+        forget_unwritten();
+        throw;
+    }
+}
+
+void CdxTree::hand_over_pages() {
+    while (!dirty_.empty()) {
+        const std::uint32_t page = dirty_.back();
+        const std::size_t slot = page / kPageSize;
+        if (slot < cache_.size() && cache_[slot] && cache_[slot]->dirty) {
+            Cached& cached = *cache_[slot];
+            encode_checked(page, cached.node, cached.image_bytes());
+            cached.image_valid = true;
+            file_.write(page, cached.image_bytes(), kPageSize);
+            cached.dirty = false;
+        }
+        dirty_.pop_back();
+    }
+}
+
+CdxTree::~CdxTree() {
+    if (!dirty_.empty()) file_.release_pages(this);
 }
 
 bool CdxTree::fits(const Node& node) const {
@@ -171,7 +280,19 @@ bool CdxTree::less(const Node& node, std::size_t i, const Probe& probe) const {
 }
 
 std::size_t CdxTree::search(const Node& node, const Probe& probe) const {
+#if defined(__GNUC__)
+    // The halving below reads keys far apart, each read waiting for the one before it: ask
+    // for every line of the keys at once, so that a page not in the processor's cache comes
+    // in with one wait instead of one per step.
+    for (std::size_t at = 0; at < node.keys.size(); at += 64)
+        __builtin_prefetch(node.keys.data() + at);
+    const auto& next = node.leaf() ? node.recnos : node.children; // read once the place is found
+    for (std::size_t at = 0; at < next.size(); at += 16)
+        __builtin_prefetch(next.data() + at);
+#endif
     std::size_t lo = 0, hi = node.count();
+    // Keys that come in order (dates, numbers counting up) go past the last entry: one look.
+    if (hi > 0 && less(node, hi - 1, probe)) return hi;
     while (lo < hi) {
         std::size_t mid = (lo + hi) / 2;
         if (less(node, mid, probe))
@@ -186,15 +307,15 @@ CdxTree::Pos CdxTree::lower_bound(const Probe& probe) {
     sync();
     std::uint32_t page = root_;
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
-        auto node = load(page);
-        std::size_t i = search(*node, probe);
-        if (node->leaf()) {
-            if (i < node->count()) return Pos{page, i};
-            if (node->count() == 0) return Pos{};
-            return next(Pos{page, node->count() - 1});
+        const Node& node = load(page);
+        std::size_t i = search(node, probe);
+        if (node.leaf()) {
+            if (i < node.count()) return Pos{page, i};
+            if (node.count() == 0) return Pos{};
+            return next(Pos{page, node.count() - 1});
         }
-        if (i == node->count()) return Pos{};
-        page = node->children[i];
+        if (i == node.count()) return Pos{};
+        page = node.children[i];
     }
     throw CorruptFileError(too_deep());
 }
@@ -203,11 +324,11 @@ CdxTree::Pos CdxTree::first() {
     sync();
     std::uint32_t page = root_;
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
-        auto node = load(page);
-        if (node->leaf())
-            return node->count() > 0 ? Pos{page, 0} : (node->right != kNoPage ? next(Pos{page, 0}) : Pos{});
-        if (node->count() == 0) return Pos{};
-        page = node->children.front();
+        const Node& node = load(page);
+        if (node.leaf())
+            return node.count() > 0 ? Pos{page, 0} : (node.right != kNoPage ? next(Pos{page, 0}) : Pos{});
+        if (node.count() == 0) return Pos{};
+        page = node.children.front();
     }
     throw CorruptFileError(too_deep());
 }
@@ -216,48 +337,48 @@ CdxTree::Pos CdxTree::last() {
     sync();
     std::uint32_t page = root_;
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
-        auto node = load(page);
-        if (node->leaf())
-            return node->count() > 0 ? Pos{page, node->count() - 1}
-                                     : (node->left != kNoPage ? prev(Pos{page, 0}) : Pos{});
-        if (node->count() == 0) return Pos{};
-        page = node->children.back();
+        const Node& node = load(page);
+        if (node.leaf())
+            return node.count() > 0 ? Pos{page, node.count() - 1}
+                                    : (node.left != kNoPage ? prev(Pos{page, 0}) : Pos{});
+        if (node.count() == 0) return Pos{};
+        page = node.children.back();
     }
     throw CorruptFileError(too_deep());
 }
 
 CdxTree::Pos CdxTree::next(Pos pos) {
     sync();
-    auto node = load(pos.page);
-    if (pos.index + 1 < node->count()) return Pos{pos.page, pos.index + 1};
-    std::uint32_t page = node->right;
+    const Node& node = load(pos.page);
+    if (pos.index + 1 < node.count()) return Pos{pos.page, pos.index + 1};
+    std::uint32_t page = node.right;
     for (int guard = 0; page != kNoPage && guard < 1000000; ++guard) {
-        auto n = load(page);
-        if (n->count() > 0) return Pos{page, 0};
-        page = n->right;
+        const Node& n = load(page);
+        if (n.count() > 0) return Pos{page, 0};
+        page = n.right;
     }
     return Pos{};
 }
 
 CdxTree::Pos CdxTree::prev(Pos pos) {
     sync();
-    auto node = load(pos.page);
-    if (pos.index > 0 && pos.index <= node->count()) return Pos{pos.page, pos.index - 1};
-    std::uint32_t page = node->left;
+    const Node& node = load(pos.page);
+    if (pos.index > 0 && pos.index <= node.count()) return Pos{pos.page, pos.index - 1};
+    std::uint32_t page = node.left;
     for (int guard = 0; page != kNoPage && guard < 1000000; ++guard) {
-        auto n = load(page);
-        if (n->count() > 0) return Pos{page, n->count() - 1};
-        page = n->left;
+        const Node& n = load(page);
+        if (n.count() > 0) return Pos{page, n.count() - 1};
+        page = n.left;
     }
     return Pos{};
 }
 
 Entry CdxTree::entry(Pos pos) {
     sync();
-    auto node = load(pos.page);
-    if (pos.index >= node->count())
+    const Node& node = load(pos.page);
+    if (pos.index >= node.count())
         throw XbaseError(where(pos.page) + ": position past the keys of the page");
-    return Entry{std::string(node->key(pos.index, format_.length)), node->recnos[pos.index]};
+    return Entry{std::string(node.key(pos.index, format_.length)), node.recnos[pos.index]};
 }
 
 CdxTree::Pos CdxTree::walk_forward(Pos pos,
@@ -280,25 +401,54 @@ CdxTree::Pos CdxTree::walk_forward(Pos pos,
 
 std::uint32_t CdxTree::recno_at(Pos pos) {
     sync();
-    auto node = load(pos.page);
-    if (pos.index >= node->count())
+    const Node& node = load(pos.page);
+    if (pos.index >= node.count())
         throw XbaseError(where(pos.page) + ": position past the keys of the page");
-    return node->recnos[pos.index];
+    return node.recnos[pos.index];
 }
 
 // `child` (already written) got a new last entry (key, recno): its parent's entry for it takes
-// them, and so on up while the entry changed is the last of its page.
+// them, and so on up while the entry changed is the last of its page. Each parent changes
+// where it is cached, checked against its neighbours on the page.
 void CdxTree::propagate_max(std::vector<PathStep>& path, std::uint32_t child, std::string_view key,
                             std::uint32_t recno) {
     const std::size_t key_length = static_cast<std::size_t>(format_.length);
     while (!path.empty()) {
         PathStep step = path.back();
         path.pop_back();
-        Node parent = *load(step.page);
-        parent.keys.replace(step.index * key_length, key_length, key);
-        parent.recnos[step.index] = recno;
-        assert_parent_entry(step.page, parent, step.index, child);
-        store(step.page, parent);
+        Cached& cached = load_entry(step.page);
+        Node& parent = cached.node;
+        if (!cached.ordered) {
+            assert_in_order(step.page, parent);
+            cached.ordered = true;
+        }
+        // The entry's new key and record number are checked before the page changes: it
+        // leads to the child, carries the child's last entry, and stays between its
+        // neighbours on the page.
+        const std::size_t index = step.index;
+        XBASE_ASSERT(index < parent.count() && parent.children[index] == child,
+                     where(step.page) + ": entry " + std::to_string(index + 1) + " does not lead to page " +
+                         std::to_string(child));
+        if (const Cached* below = cached_entry(child)) {
+            const Node& c = below->node;
+            XBASE_ASSERT(c.count() > 0 && c.key(c.count() - 1, format_.length) == key && c.recnos.back() == recno,
+                         where(step.page) + ": entry " + std::to_string(index + 1) +
+                             " is not the last entry of its child page " + std::to_string(child));
+        }
+        auto compare = [&](std::size_t j) {
+            const int c = std::memcmp(parent.keys.data() + j * key_length, key.data(), key_length);
+            return c != 0 ? c : (parent.recnos[j] < recno ? -1 : (parent.recnos[j] > recno ? 1 : 0));
+        };
+        if (index > 0)
+            XBASE_ASSERT(compare(index - 1) < 0, where(step.page) + ": entry " + std::to_string(index + 1) +
+                                                     " is not above the one before it");
+        if (index + 1 < parent.count())
+            XBASE_ASSERT(compare(index + 1) > 0, where(step.page) + ": entry " + std::to_string(index + 2) +
+                                                     " is not above the one before it");
+        parent.keys.replace(index * key_length, key_length, key);
+        parent.recnos[index] = recno;
+        cached.image_valid = false;
+        commit(step.page, cached);
         if (step.index + 1 != parent.count()) break;
         child = step.page;
     }
@@ -315,29 +465,77 @@ void CdxTree::insert(std::string_view key, std::uint32_t recno) {
     std::uint32_t page = root_;
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxTreeDepth) throw CorruptFileError(too_deep());
-        auto node = load(page);
-        if (node->leaf()) break;
-        if (node->count() == 0) throw CorruptFileError(where(page) + ": interior page without keys");
-        std::size_t i = std::min(search(*node, probe), node->count() - 1);
+        const Node& node = load(page);
+        if (node.leaf()) break;
+        if (node.count() == 0) throw CorruptFileError(where(page) + ": interior page without keys");
+        std::size_t i = std::min(search(node, probe), node.count() - 1);
         path.push_back({page, i});
-        page = node->children[i];
+        page = node.children[i];
     }
-    Node leaf = *load(page);
-    std::size_t i = search(leaf, probe);
-    if (i < leaf.count() && leaf.recnos[i] == recno && leaf.key(i, format_.length) == key) return;
+    // The leaf changes where it is cached. Its entries are checked in order once; after that
+    // each new entry against its neighbours. Whether it still fits is counted from the bytes
+    // it stored before: the new entry's key bytes, and the next entry's, now counted against
+    // the new key (a page that fits is exactly one that encodes).
+    Cached& cached = load_entry(page);
+    Node& leaf = cached.node;
+    const std::size_t n = leaf.count();
+    const std::size_t i = search(leaf, probe);
+    if (i < n && leaf.recnos[i] == recno && leaf.key(i, format_.length) == key) return;
+    if (!cached.ordered) {
+        assert_in_order(page, leaf);
+        cached.ordered = true;
+    }
+    if (cached.stored == Cached::kUnknown) {
+        cached.stored = leaf_stored_bytes(leaf, format_);
+        cached.max_recno = n == 0 ? 0 : *std::max_element(leaf.recnos.begin(), leaf.recnos.end());
+    }
+    const std::string_view before = i > 0 ? leaf.key(i - 1, format_.length) : std::string_view();
+    std::size_t stored = cached.stored + stored_key_bytes(before, key, i == 0, format_);
+    if (i < n) {
+        const std::string_view after = leaf.key(i, format_.length);
+        stored = stored - stored_key_bytes(before, after, i == 0, format_) +
+                 stored_key_bytes(key, after, false, format_);
+    }
+    const std::uint32_t max_recno = std::max(cached.max_recno, recno);
+    const bool fits = (n + 1) * leaf_entry_bytes(format_.length, max_recno) + stored <= kLeafRoom;
+    const auto at = static_cast<std::ptrdiff_t>(i);
     leaf.keys.insert(i * key_length, key);
-    leaf.recnos.insert(leaf.recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
-    bool new_max = i + 1 == leaf.count();
-    // A new first or last entry must still lie between the neighbours' entries (a parent key
-    // that does not match its child sends the key to the wrong leaf).
-    if (i == 0 && leaf.left != kNoPage) assert_siblings_in_order(*load(leaf.left), leaf, page);
-    if (new_max && leaf.right != kNoPage) assert_siblings_in_order(leaf, *load(leaf.right), leaf.right);
-    if (fits(leaf)) {
-        store(page, leaf);
-        if (new_max) propagate_max(path, page, key, recno);
-        return;
+    leaf.recnos.insert(leaf.recnos.begin() + at, recno);
+    auto undo = [&] {
+        leaf.keys.erase(i * key_length, key_length);
+        leaf.recnos.erase(leaf.recnos.begin() + at);
+    };
+    const bool new_max = i == n;
+    try {
+        if (i > 0)
+            XBASE_ASSERT(entry_less(leaf, i - 1, leaf, i),
+                         where(page) + ": entry " + std::to_string(i + 1) + " is not above the one before it");
+        if (i < n)
+            XBASE_ASSERT(entry_less(leaf, i, leaf, i + 1),
+                         where(page) + ": entry " + std::to_string(i + 2) + " is not above the one before it");
+        // A new first or last entry must still lie between the neighbours' entries (a parent
+        // key that does not match its child sends the key to the wrong leaf).
+        if (i == 0 && leaf.left != kNoPage) assert_siblings_in_order(load(leaf.left), leaf, page);
+        if (new_max && leaf.right != kNoPage) assert_siblings_in_order(leaf, load(leaf.right), leaf.right);
+    } catch (...) {
+        undo();
+        throw;
     }
-    split(page, std::move(leaf), path);
+    try {
+        if (fits) {
+            cached.stored = stored;
+            cached.max_recno = max_recno;
+            commit(page, cached, i);
+            if (new_max) propagate_max(path, page, key, recno);
+            return;
+        }
+        Node full = leaf;
+        undo();
+        split(page, std::move(full), path);
+    } catch (...) {
+        forget_unwritten();
+        throw;
+    }
 }
 
 // Splits an overfull page (a leaf after an insert, or an interior page after a split below it)
@@ -373,7 +571,7 @@ void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) 
         assert_siblings_in_order(left, right, page);
         Node r;
         if (node.right != kNoPage) {
-            r = *load(node.right);
+            r = load(node.right);
             assert_siblings_in_order(right, r, node.right);
         }
         std::uint32_t new_page = file_.allocate_page();
@@ -409,7 +607,7 @@ void CdxTree::split(std::uint32_t page, Node node, std::vector<PathStep>& path) 
         }
         PathStep step = path.back();
         path.pop_back();
-        Node parent = *load(step.page);
+        Node parent = load(step.page);
         XBASE_ASSERT(step.index < parent.count() && parent.children[step.index] == page,
                      where(step.page) + ": the path to a split page does not lead to it");
         parent.keys.replace(step.index * key_length, key_length, left_max);
@@ -440,14 +638,14 @@ bool CdxTree::remove(std::string_view key, std::uint32_t recno) {
     std::uint32_t page = root_;
     for (int depth = 0;; ++depth) {
         if (depth >= kMaxTreeDepth) throw CorruptFileError(too_deep());
-        auto node = load(page);
-        if (node->leaf()) break;
-        std::size_t i = search(*node, probe);
-        if (i == node->count()) return false;
+        const Node& node = load(page);
+        if (node.leaf()) break;
+        std::size_t i = search(node, probe);
+        if (i == node.count()) return false;
         path.push_back({page, i});
-        page = node->children[i];
+        page = node.children[i];
     }
-    Node leaf = *load(page);
+    Node leaf = load(page);
     std::size_t i = search(leaf, probe);
     if (i >= leaf.count() || leaf.recnos[i] != recno || leaf.key(i, format_.length) != key) return false;
     leaf.keys.erase(i * key_length, key_length);
@@ -469,8 +667,8 @@ void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<Pat
     Node node = empty;
     for (;;) {
         Node l, r;
-        if (node.left != kNoPage) l = *load(node.left);
-        if (node.right != kNoPage) r = *load(node.right);
+        if (node.left != kNoPage) l = load(node.left);
+        if (node.right != kNoPage) r = load(node.right);
         if (node.left != kNoPage && node.right != kNoPage) assert_siblings_in_order(l, r, node.right);
         if (node.left != kNoPage) {
             l.right = node.right;
@@ -483,15 +681,17 @@ void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<Pat
         to_free.push_back(page);
         PathStep step = path.back();
         path.pop_back();
-        Node parent = *load(step.page);
+        Node parent = load(step.page);
         parent.keys.erase(step.index * key_length, key_length);
         parent.recnos.erase(parent.recnos.begin() + static_cast<std::ptrdiff_t>(step.index));
         parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(step.index));
         if (parent.count() > 0 || path.empty()) {
             if (parent.count() == 0) parent = Node{}; // the root becomes an empty leaf
             store(step.page, parent);
-            for (auto p : to_free)
+            for (auto p : to_free) {
+                drop_cached(p);
                 file_.free_page(p);
+            }
             if (parent.count() > 0 && step.index == parent.count())
                 propagate_max(path, step.page, parent.key(parent.count() - 1, format_.length),
                               parent.recnos.back());
@@ -504,17 +704,17 @@ void CdxTree::remove_page(std::uint32_t page, const Node& empty, std::vector<Pat
 
 void CdxTree::collapse_root() {
     for (;;) {
-        auto top = load(root_);
-        if (top->leaf() || top->count() != 1) return;
-        std::uint32_t child = top->children.front();
-        Node c = *load(child);
+        const Node& top = load(root_);
+        if (top.leaf() || top.count() != 1) return;
+        std::uint32_t child = top.children.front();
+        Node c = load(child);
         c.attributes |= kAttrRoot;
         c.left = kNoPage;
         c.right = kNoPage;
         store(child, c);
         std::uint32_t old = root_;
         set_root(child);
-        cache_.erase(old);
+        drop_cached(old);
         file_.free_page(old);
     }
 }
@@ -528,15 +728,16 @@ void CdxTree::free_pages() {
         std::vector<std::uint32_t> below;
         for (auto p : level) {
             if (!seen.insert(p).second) throw CorruptFileError(where(p) + ": page reached twice in the tree");
-            auto node = load(p);
+            if (cached_ >= cache_limit_) trim_cache();
+            const Node& node = load(p);
             pages.push_back(p);
-            if (!node->leaf()) below.insert(below.end(), node->children.begin(), node->children.end());
+            if (!node.leaf()) below.insert(below.end(), node.children.begin(), node.children.end());
         }
         level.swap(below);
     }
     for (auto p : pages)
         file_.free_page(p);
-    cache_.clear();
+    clear_cache();
 }
 
 void CdxTree::build(const EntryList& sorted) {
@@ -647,9 +848,10 @@ std::vector<std::string> CdxTree::check(std::vector<Entry>* entries) {
                 faults.push_back(where(page) + ": page reached twice in the tree");
                 return faults;
             }
-            std::shared_ptr<const Node> node;
+            if (cached_ >= cache_limit_) trim_cache();
+            const Node* node = nullptr;
             try {
-                node = load(page);
+                node = &load(page);
             } catch (const CorruptFileError& e) {
                 faults.push_back(e.what());
                 return faults;
@@ -682,9 +884,9 @@ std::vector<std::string> CdxTree::check(std::vector<Entry>* entries) {
                 if (node->count() == 0) faults.push_back(where(page) + ": interior page without keys");
                 for (std::size_t i = 0; i < node->count(); ++i) {
                     std::uint32_t child = node->children[i];
-                    std::shared_ptr<const Node> c;
+                    const Node* c = nullptr;
                     try {
-                        c = load(child);
+                        c = &load(child);
                     } catch (const CorruptFileError& e) {
                         faults.push_back(e.what());
                         return faults;

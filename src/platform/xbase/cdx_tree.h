@@ -3,12 +3,12 @@
 // bulk build and a structural check. Callers hold a read or write scope of the file.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/xbase/cdx_file.h"
@@ -42,9 +42,17 @@ struct EntryList {
     std::vector<std::uint32_t> recnos;
 };
 
-class CdxTree {
+// While the file keeps its writes back (an append batch), changed pages stay decoded in the
+// cache and are encoded once, when the file asks for them before writing its kept pages.
+class CdxTree final : public PageHolder {
 public:
     CdxTree(CdxFile& file, std::uint32_t header_offset, KeyFormat format);
+    ~CdxTree();
+    CdxTree(const CdxTree&) = delete;
+    CdxTree& operator=(const CdxTree&) = delete;
+
+    // PageHolder: encodes every changed page and gives it to the file.
+    void hand_over_pages() override;
 
     // Writes a new tag header (root pointing at a new empty leaf); answers its offset.
     static std::uint32_t create(CdxFile& file, TagHeader header);
@@ -94,8 +102,42 @@ private:
         std::uint32_t page;
         std::size_t index;
     };
-    std::shared_ptr<const Node> load(std::uint32_t page);
+    // A cached page: its node and what is known of it.
+    struct Cached {
+        Node node;
+        static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+        std::size_t stored = kUnknown; // leaf: key bytes its entries store, when known
+        std::uint32_t max_recno = 0;   // leaf: highest record number, known with stored
+        bool ordered = false;          // its entries were checked in order
+        bool dirty = false;            // changed, not yet given to the file (write-back only)
+        bool image_valid = false; // `image` is encode_page(node): this engine wrote it
+        // The page's bytes as last written; made at the first write (pages only read need none).
+        std::unique_ptr<std::array<unsigned char, kPageSize>> image;
+        unsigned char* image_bytes() {
+            if (!image) image = std::make_unique<std::array<unsigned char, kPageSize>>();
+            return image->data();
+        }
+    };
+    // The page from the cache, read and decoded when absent. The reference holds until the
+    // cache is thinned, which happens only when an operation starts (sync).
+    const Node& load(std::uint32_t page) { return load_entry(page).node; }
+    Cached& load_entry(std::uint32_t page);
+    // Checks the node, caches it and writes it (see commit).
     void store(std::uint32_t page, const Node& node);
+    // Writes the cached page: encoded now, or marked to be encoded once at the end of a
+    // write-back change. `inserted`: the leaf gained only the entry at that index since its
+    // image was made, which then is brought up to date instead of encoded whole.
+    static constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
+    void commit(std::uint32_t page, Cached& cached, std::size_t inserted = kNoEntry);
+    void encode_checked(std::uint32_t page, const Node& node, unsigned char* bytes) const;
+    const Cached* cached_entry(std::uint32_t page) const;
+    Cached& cache_slot(std::uint32_t page); // the cached page, an empty one made when absent
+    void drop_cached(std::uint32_t page);
+    void clear_cache();
+    void trim_cache();
+    // After a failed change: drops what the file may not hold (every page but those still to
+    // be handed over).
+    void forget_unwritten();
     void sync();
     void set_root(std::uint32_t page);
     bool fits(const Node& node) const;
@@ -120,7 +162,10 @@ private:
     KeyFormat format_;
     std::uint32_t root_ = kNoPage;
     std::uint64_t generation_ = 0;
-    std::unordered_map<std::uint32_t, std::shared_ptr<const Node>> cache_;
+    // Decoded pages by page number (offset / kPageSize); cached_ counts those held.
+    std::vector<std::unique_ptr<Cached>> cache_;
+    std::size_t cached_ = 0;
+    std::vector<std::uint32_t> dirty_; // pages marked dirty (some may have been dropped since)
     std::size_t cache_limit_ = 32768;
 };
 

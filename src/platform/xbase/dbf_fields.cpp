@@ -191,6 +191,31 @@ bool put_right(const char* text, std::size_t length, int w, char* out) {
 // that rounds to zero; right-aligned in w bytes at out, false when it does not fit.
 bool put_numeric(double value, int w, int decimals, char* out) {
     if (!std::isfinite(value)) return false;
+    // A value that is a whole number of its last decimal (10.5 at two decimals: 1050), below
+    // 10^15 of them: printf's rounding of it is that whole number (the value lies within a
+    // quarter of it), so its digits are written directly with the point put in.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= 0 && decimals <= 15) {
+        const double p = kPowers[decimals];
+        const double scaled = value * p;
+        if (std::fabs(scaled) < 1e15 && scaled == std::nearbyint(scaled) && scaled / p == value) {
+            const auto units = static_cast<std::int64_t>(scaled);
+            std::uint64_t magnitude = static_cast<std::uint64_t>(units < 0 ? -units : units);
+            char digits[48];
+            char* end = digits + sizeof digits;
+            char* at = end;
+            for (int d = 0; d < decimals; ++d, magnitude /= 10)
+                *--at = static_cast<char>('0' + magnitude % 10);
+            if (decimals > 0) *--at = '.';
+            do {
+                *--at = static_cast<char>('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude != 0);
+            if (units < 0) *--at = '-'; // a value that rounds to zero has units 0: no sign
+            return put_right(at, static_cast<std::size_t>(end - at), w, out);
+        }
+    }
     char buf[400];
     char* end = nullptr;
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);

@@ -804,6 +804,32 @@ int BpLayer::bp_append(int handle, std::span<const std::uint8_t> rec) {
     }
 }
 
+int BpLayer::bp_append_batch(int handle, std::size_t count,
+                             const std::function<void(std::size_t, std::span<std::uint8_t>)>& fill) {
+    Entry& e = entry(handle);
+    const std::uint32_t remembered = e.cursor->recno();
+    BpRecord rec = bp_alloc_record(handle);
+    try {
+        const std::uint32_t first = e.table->append_batch(count, [&](std::size_t i) {
+            bp_clear_record(handle, rec);
+            fill(i, rec);
+            pack(e, rec);
+        });
+        if (count > 0) {
+            e.cursor->go_to(first + static_cast<std::uint32_t>(count - 1));
+            after_move(e);
+        }
+        return 1;
+    } catch (const xb::KeyViolationError&) {
+        restore_position(e, remembered);
+        if (remembered) e.table->go_to(remembered);
+        return 0;
+    } catch (const platform::Error&) {
+        restore_position(e, remembered);
+        return -1;
+    }
+}
+
 int BpLayer::bp_write(int handle, std::span<const std::uint8_t> rec) {
     Entry& e = entry(handle);
     const std::uint32_t n = e.cursor->recno();

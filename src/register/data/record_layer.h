@@ -129,6 +129,12 @@ public:
 
     // Updating.
     int bp_append(int handle, std::span<const std::uint8_t> rec);
+    // Appends `count` records in one locked step (DbfTable::append_batch): `fill(i, rec)` sets
+    // record i in a buffer cleared for it. 1 when every record was written (the last becomes
+    // current), 0 when a unique tag refused one (none is written; the position is kept), -1
+    // on another failure.
+    int bp_append_batch(int handle, std::size_t count,
+                        const std::function<void(std::size_t, std::span<std::uint8_t>)>& fill);
     int bp_write(int handle, std::span<const std::uint8_t> rec);
     int bp_delete(int handle);
     int bp_lock_record(int handle);

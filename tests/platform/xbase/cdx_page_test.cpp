@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <ostream>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -252,6 +254,82 @@ TEST(CdxPage, LeafSizerAgreesWithTheEncoder) {
     EXPECT_TRUE(encode_page(n, f, page.data()));
     EXPECT_LE(leaf_bytes_needed(n, f), kLeafRoom);
 }
+
+// A leaf page brought up to date entry by entry is byte for byte the page encoded whole:
+// random keys (with shared beginnings, trailing blanks, equal keys and binary keys) inserted
+// where they sort, with record numbers that now and then need wider entries, until the leaf
+// is full.
+struct LeafInsertCase {
+    const char* name;
+    KeyFormat format;
+    unsigned alphabet; // distinct letters at each place of a key
+    std::uint32_t first_recno;
+};
+
+void PrintTo(const LeafInsertCase& c, std::ostream* os) {
+    *os << c.name << " (key " << c.format.length << ", " << c.alphabet << " letters)";
+}
+
+class CdxLeafInsert : public ::testing::TestWithParam<LeafInsertCase> {};
+
+TEST_P(CdxLeafInsert, GivesTheBytesOfTheWholeEncoding) {
+    const LeafInsertCase& c = GetParam();
+    const auto length = static_cast<std::size_t>(c.format.length);
+    std::mt19937 rng(99);
+    int updated = 0, whole = 0;
+    for (int round = 0; round < 40; ++round) {
+        Node n;
+        n.attributes = kAttrLeaf | (round % 2 ? kAttrRoot : 0);
+        n.left = round % 3 ? kPageSize * 4 : kNoPage;
+        Bytes page(kPageSize), expected(kPageSize);
+        ASSERT_TRUE(encode_page(n, c.format, page.data()));
+        std::uint32_t recno = c.first_recno;
+        for (;;) {
+            std::string key(length, c.format.fill);
+            const std::size_t used = rng() % (length + 1);
+            for (std::size_t k = 0; k < used; ++k)
+                key[k] = static_cast<char>('A' + rng() % c.alphabet);
+            recno += rng() % 3 == 0 ? rng() % 5000 : 1;
+            Node grown = n;
+            std::size_t at = 0;
+            while (at < grown.count() && (grown.key(at, c.format.length) < key ||
+                                          (grown.key(at, c.format.length) == key && grown.recnos[at] < recno)))
+                ++at;
+            grown.keys.insert(at * length, key);
+            grown.recnos.insert(grown.recnos.begin() + static_cast<std::ptrdiff_t>(at), recno);
+            Bytes before = page;
+            if (!encode_page(grown, c.format, expected.data())) {
+                // The entry that no longer fits is refused and the page kept.
+                EXPECT_FALSE(encode_leaf_insert(grown, at, c.format, page.data()));
+                EXPECT_EQ(page, before);
+                break;
+            }
+            if (encode_leaf_insert(grown, at, c.format, page.data())) {
+                ++updated;
+                ASSERT_EQ(page, expected) << "round " << round << ", entry " << at + 1 << " of " << grown.count();
+            } else {
+                ++whole;
+                ASSERT_EQ(page, before) << "a refused update changed the page";
+                page = expected;
+            }
+            n = std::move(grown);
+        }
+    }
+    EXPECT_GT(updated, 100);
+    EXPECT_GT(whole, 0);
+}
+
+const LeafInsertCase kLeafInserts[] = {
+    {"text", {10, ' ', true}, 3, 1},
+    {"long_text", {30, ' ', true}, 2, 200},
+    {"binary", {8, '\0', false}, 4, 60000},
+    {"one_letter", {6, ' ', true}, 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, CdxLeafInsert, ::testing::ValuesIn(kLeafInserts),
+                         [](const ::testing::TestParamInfo<LeafInsertCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace platform::xbase::cdx

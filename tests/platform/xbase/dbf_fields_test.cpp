@@ -78,6 +78,10 @@ TEST(NumericFormat, SameAsPrintfForEveryValue) {
     };
     std::vector<double> values = {0.0,  -0.0, 0.005, 0.015,      0.125, 2.675,
                                   1e15, 1e-7, -1e-7, 123456.785, 1e300};
+    // Whole numbers of the last decimal, up to and past 10^15 of them.
+    for (double v : {0.5, -0.5, 10.5, -1234567.25, 9999999999999.99, 99999999999999.9, 999999999999999.0,
+                     1e14 + 0.5, 4503599627370495.5, -0.05, 0.01, 1e-4})
+        values.push_back(v);
     for (int i = 0; i < 20000; ++i) {
         const int scale = static_cast<int>(rng() % 16);
         values.push_back(static_cast<double>(static_cast<std::int64_t>(rng() % 2000000001) - 1000000000) /

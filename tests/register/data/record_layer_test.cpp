@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -461,6 +462,54 @@ TEST_F(RecordLayerTest, DuplicateUniqueKeyIsRefusedAndKeepsThePreviousRecord) {
     EXPECT_EQ(layer->bp_write(h, rec), 1);
     reg::BpRecord k = key(h, "AA");
     EXPECT_EQ(layer->bp_seek(h, k), 1);
+}
+
+// A batch writes the very records the same appends one by one write, in one step; a key a
+// unique tag already holds refuses the whole batch and leaves the position where it was.
+TEST_F(RecordLayerTest, ABatchWritesWhatAppendsOneByOneWrite) {
+    const std::vector<std::string> codes = {"M", "C", "X", "A", "K", "B", "Q"};
+    const int h = open_items();
+    add(h, codes);
+    const int b = layer->bp_open_as("BATCH", "ITEMS");
+    ASSERT_GE(b, 0) << ui.transcript();
+    EXPECT_EQ(layer->bp_append_batch(b, codes.size(),
+                                     [&](std::size_t i, std::span<std::uint8_t> rec) {
+                                         reg::RecordView v = layer->view(b, rec);
+                                         v.set_text("CODE", codes[i]);
+                                         v.set_number("STORE#", static_cast<double>(i + 1));
+                                     }),
+              1);
+    EXPECT_EQ(layer->bp_recno(b), codes.size());
+    reg::BpRecord rec = layer->bp_alloc_record(b);
+    std::vector<std::string> walked;
+    for (int ok = layer->bp_first(b, rec); ok == 1 && layer->bp_last_status() != reg::kBpAtEnd;
+         ok = layer->bp_next(b, rec)) {
+        walked.push_back(code_of(b, rec));
+        if (walked.size() > codes.size()) break;
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"A", "B", "C", "K", "M", "Q", "X"}));
+
+    ASSERT_EQ(layer->bp_first(b, rec), 1);
+    const std::uint32_t on_first = layer->bp_recno(b);
+    EXPECT_EQ(layer->bp_append_batch(b, 2,
+                                     [&](std::size_t i, std::span<std::uint8_t> r) {
+                                         layer->view(b, r).set_text("CODE", i == 0 ? "Z" : "K");
+                                     }),
+              0);
+    EXPECT_EQ(layer->bp_reccount(b), codes.size());
+    EXPECT_EQ(layer->bp_recno(b, rec), on_first);
+    EXPECT_EQ(code_of(b, rec), "A");
+
+    layer->bp_close(h);
+    layer->bp_close(b);
+    std::string one_by_one, batch;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "ITEMS.DBF" || name == "items.dbf") one_by_one = testsupport::read_whole_file(entry.path().string());
+        if (name == "BATCH.DBF" || name == "batch.dbf") batch = testsupport::read_whole_file(entry.path().string());
+    }
+    ASSERT_FALSE(one_by_one.empty());
+    EXPECT_EQ(batch, one_by_one);
 }
 
 // The write that ends a change under the lock lets go of it whether the write is taken or
