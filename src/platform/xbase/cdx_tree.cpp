@@ -388,12 +388,13 @@ CdxTree::Pos CdxTree::walk_forward(Pos pos,
     std::uint32_t page = pos.page;
     std::size_t index = pos.index;
     for (int guard = 0; page != kNoPage && guard < 1000000; ++guard) {
-        auto node = load(page);
-        for (std::size_t i = index; i < node->count(); ++i) {
-            if (!take(node->key(i, format_.length), node->recnos[i], Pos{page, i})) return last;
+        // The callers' `take` never works on the tree, so the cached page stays in place.
+        const Node& node = load(page);
+        for (std::size_t i = index; i < node.count(); ++i) {
+            if (!take(node.key(i, format_.length), node.recnos[i], Pos{page, i})) return last;
             last = Pos{page, i};
         }
-        page = node->right;
+        page = node.right;
         index = 0;
     }
     return last;

@@ -77,6 +77,7 @@ public:
     std::uint32_t recno_at(Pos pos);
     // A forward walk a page at a time: take(key, recno, position) for each entry from `pos` on until it
     // answers false or the tree ends. The position of the last entry taken (invalid when none).
+    // `take` must not work on this tree (the walk reads the cached page in place).
     Pos walk_forward(Pos pos, const std::function<bool(std::string_view key, std::uint32_t recno, Pos pos)>& take);
 
     void insert(std::string_view key, std::uint32_t recno);
