@@ -122,6 +122,9 @@ void DataSet::create_fields() {
     active_.assign(defs.size(), std::monostate{});
     calculated_.assign(calculated_defs_.size(), std::monostate{});
     filter_buffer_.assign(defs.size(), std::monostate{});
+    filter_read_.assign(defs.size(), 0);
+    filter_stamp_ = 0;
+    filter_lazy_ = false;
     for (auto& k : key_buffers_)
         k.assign(defs.size(), std::monostate{});
 }
@@ -211,9 +214,32 @@ bool DataSet::filter_active() const {
     return filtered_ && (filter_program_ || OnFilterRecord);
 }
 
+void DataSet::begin_candidate(bool whole) {
+    filter_lazy_ = !whole;
+    if (whole) {
+        source_->read(filter_buffer_);
+        return;
+    }
+    if (++filter_stamp_ == 0) { // wrapped: no stamp may look current
+        std::fill(filter_read_.begin(), filter_read_.end(), 0);
+        filter_stamp_ = 1;
+    }
+}
+
+const FieldValue& DataSet::candidate_value(int index) const {
+    const auto i = static_cast<std::size_t>(index);
+    if (filter_lazy_ && filter_read_[i] != filter_stamp_) {
+        filter_buffer_[i] = source_->read_one(index);
+        filter_read_[i] = filter_stamp_;
+    }
+    return filter_buffer_[i];
+}
+
 bool DataSet::accept_current() {
     if (!filter_active()) return true;
-    source_->read(filter_buffer_);
+    // A filter expression reads its buffer directly; an OnFilterRecord handler only the
+    // fields it asks for.
+    begin_candidate(filter_program_ != nullptr);
     DataSetState saved = state_;
     state_ = DataSetState::Filter; // fields read the candidate; no event, as the class library
     bool accept = true;
@@ -601,7 +627,7 @@ const FieldValue& DataSet::read_field(const Field& field) const {
     case DataSetState::SetKey:
         return key_buffers_[key_index_][field.Index()];
     case DataSetState::Filter:
-        return filter_buffer_[field.Index()];
+        return candidate_value(field.Index());
     default:
         return active_[field.Index()];
     }
@@ -776,7 +802,7 @@ std::vector<Field*> DataSet::field_list(std::string_view names) const {
 
 bool DataSet::row_matches(const std::vector<Field*>& keys, const std::vector<FieldValue>& values,
                           LocateOptions options) {
-    source_->read(filter_buffer_);
+    begin_candidate(false);
     DataSetState saved = state_;
     state_ = DataSetState::Filter;
     bool all = true;
@@ -855,7 +881,7 @@ std::optional<std::vector<FieldValue>> DataSet::Lookup(std::string_view key_fiel
         if (row_matches(keys, values, {})) {
             std::vector<FieldValue> row;
             for (Field* f : results)
-                row.push_back(filter_buffer_[f->Index()]);
+                row.push_back(candidate_value(f->Index()));
             out = std::move(row);
             return false;
         }

@@ -225,7 +225,15 @@ private:
     std::vector<FieldValue> calculated_; // the shown record's calculated values
     int data_field_count_ = 0;
     bool auto_calc_fields_ = true;
-    std::vector<FieldValue> filter_buffer_;
+    // The candidate row of a filter or a search. Read field by field as the test asks
+    // (`filter_read_` stamps the fields read for candidate `filter_stamp_`), unless a filter
+    // expression reads it whole.
+    mutable std::vector<FieldValue> filter_buffer_;
+    mutable std::vector<std::uint32_t> filter_read_;
+    std::uint32_t filter_stamp_ = 0;
+    bool filter_lazy_ = false;
+    void begin_candidate(bool whole);
+    const FieldValue& candidate_value(int index) const;
     std::vector<FieldValue> key_buffers_[3];
     int key_index_ = 0;
     bool has_row_ = false;

@@ -36,6 +36,13 @@ public:
     virtual RowId current_id() const = 0;
     // Values of the current row, one per field definition.
     virtual void read(std::vector<FieldValue>& out) = 0;
+    // The value of one field of the current row, as read() gives it; a source that can
+    // convert one field alone overrides it (filters and searches read only what they test).
+    virtual FieldValue read_one(int index) {
+        std::vector<FieldValue> row;
+        read(row);
+        return row.at(static_cast<std::size_t>(index));
+    }
 
     // Overwrites the current row.
     virtual void write(const std::vector<FieldValue>& values) = 0;

@@ -211,6 +211,7 @@ public:
         for (int i = 0; i < table_->field_count(); ++i)
             out[i] = value_of(i);
     }
+    FieldValue read_one(int index) override { return value_of(index); }
 
     void write(const std::vector<FieldValue>& values) override {
         std::uint32_t recno = cursor_->recno();
@@ -364,11 +365,11 @@ private:
         }
         case 'I':
             return table_->get_integer(i);
-        default: {
-            FieldDef d = def_of(f);
-            if (d.type == FieldType::SmallInt || d.type == FieldType::Integer) return table_->get_integer(i);
+        default:
+            // Whole numbers where def_of gives SmallInt or Integer: N without decimals, under
+            // ten digits.
+            if (f.type == 'N' && f.decimals <= 0 && f.length < 10) return table_->get_integer(i);
             return table_->get_double(i);
-        }
         }
     }
 
