@@ -193,6 +193,10 @@ public:
                            const std::string& high_text);
     // The quantity one store sold of the item in the period QtySoldInPeriod set.
     double SumStoreSales(int store, const std::string& code);
+    // The quantity sold of the item in the sales period of Inputs.SalesPeriod, the figure
+    // QtySoldInPeriod gives, from sums made in one pass over the sales history (kept for one
+    // run of BuildReorderCandidates, or until the next call outside a run).
+    double PeriodSales(int store, const std::string& code);
     // The current candidate row's QTY rounded to cents; 0 without that column.
     double HandHeldQty();
     // The row's case cost when ordered in cases, else its cost, less disc_perc percent; the
@@ -275,9 +279,6 @@ private:
     bool output_report(int mode);
     void wait_for_preview();
     bool open_sales();
-    // The quantity sold of the item in the run's sales period, as QtySoldInPeriod gives it,
-    // from sums made in one pass over the sales history (period_sums_).
-    double period_sales(int store, const std::string& code);
     bool sum_period_sales();
     // sales_start_ and sales_end_ from the period's date texts.
     void set_sales_period(const std::string& low_text, const std::string& high_text);
@@ -326,6 +327,7 @@ private:
     enum class PeriodSums { NotMade, Made, Unusable };
     PeriodSums period_state_ = PeriodSums::NotMade;
     std::unordered_map<std::string, double> period_sums_;
+    std::unordered_set<std::string> period_mixed_; // store and code in capitals
     const TOutputFieldInfo* qty_column_ = nullptr;
     const TOutputFieldInfo* cases_column_ = nullptr;
 

@@ -228,12 +228,15 @@ void TFormReOrd2::BuildReorderCandidates() {
     hand_held_done_.clear();
     period_state_ = PeriodSums::NotMade;
     period_sums_.clear();
+    period_mixed_.clear();
     if (method_is(*this, "3")) sum_hand_held_rows();
     platform::data::DataSet& rows = *candidate_rows_;
     for (rows.First(); !rows.Eof(); rows.Next())
         consider_candidate();
     close_candidate_tables();
+    period_state_ = PeriodSums::NotMade;
     period_sums_.clear();
+    period_mixed_.clear();
 }
 
 void TFormReOrd2::sum_hand_held_rows() {
@@ -275,7 +278,7 @@ void TFormReOrd2::consider_candidate() {
         if (method_is(*this, "2") && Inputs.SalesPeriod) {
             const Field& item_level = item.REORD_LVL();
             if (item_level.IsNull() || bo::RoundToCents(FieldNumber(item_level)) != 0)
-                level = period_sales(LoStore, code);
+                level = PeriodSales(LoStore, code);
         } else if (hand_held) {
             level = multiple = hand_held_sums_[code];
             multiple_empty = false;
@@ -542,6 +545,10 @@ bool TFormReOrd2::sum_period_sales() {
     std::vector<std::string> group_keys;
     std::vector<std::uint32_t> group_sizes;
     std::string key;
+    // Store and code in capitals, with the first spelling met: a tag that keys the code in
+    // capitals mixes the rows of spellings that differ by case, and its walk stops at the
+    // first row of another spelling; such codes keep the walk (mixed_).
+    std::unordered_map<std::string, std::string> spellings;
     try {
         table->refresh_record_count();
         const std::uint32_t count = table->record_count();
@@ -553,7 +560,12 @@ bool TFormReOrd2::sum_period_sales() {
             const double store = number(store_field);
             // A store number with a fraction matches no store of the list.
             if (store != std::floor(store) || std::abs(store) > 1e9) continue;
-            key = period_key(static_cast<long>(store), table->get_text(code_field));
+            const std::string code = table->get_text(code_field);
+            key = period_key(static_cast<long>(store), code);
+            {
+                auto [spelling, first] = spellings.try_emplace(platform::upper_text(key), key);
+                if (!first && spelling->second != key) period_mixed_.insert(spelling->first);
+            }
             auto [it, added] = groups.try_emplace(key, static_cast<std::uint32_t>(group_keys.size()));
             if (added) {
                 group_keys.push_back(key);
@@ -590,7 +602,7 @@ bool TFormReOrd2::sum_period_sales() {
     return true;
 }
 
-double TFormReOrd2::period_sales(int store, const std::string& code) {
+double TFormReOrd2::PeriodSales(int store, const std::string& code) {
     const std::string low = Inputs.SalesPeriod->readLoText();
     const std::string high = Inputs.SalesPeriod->readHiText();
     if (period_state_ == PeriodSums::NotMade) {
@@ -601,11 +613,16 @@ double TFormReOrd2::period_sales(int store, const std::string& code) {
         if (sum_period_sales())
             period_state_ = PeriodSums::Made;
         else
-            period_sums_.clear();
+            period_sums_.clear(), period_mixed_.clear();
     }
     if (period_state_ != PeriodSums::Made) return QtySoldInPeriod(store, code, low, high);
     const auto sold = [&](int number) {
-        const auto it = period_sums_.find(period_key(number, code));
+        const std::string key = period_key(number, code);
+        if (!period_mixed_.empty() && period_mixed_.count(platform::upper_text(key)))
+            return SumStoreSales(number, code);
+        // A code with blanks at its ends matches no row of the walk; the walk tells so.
+        if (!code.empty() && (code.front() == ' ' || code.back() == ' ')) return SumStoreSales(number, code);
+        const auto it = period_sums_.find(key);
         return it == period_sums_.end() ? 0.0 : it->second;
     };
     if (store >= 0) return sold(store);
