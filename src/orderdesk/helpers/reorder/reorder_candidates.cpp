@@ -560,16 +560,14 @@ bool TFormReOrd2::sum_period_sales() {
             const double store = number(store_field);
             // A store number with a fraction matches no store of the list.
             if (store != std::floor(store) || std::abs(store) > 1e9) continue;
-            const std::string code = table->get_text(code_field);
-            key = period_key(static_cast<long>(store), code);
-            {
-                auto [spelling, first] = spellings.try_emplace(platform::upper_text(key), key);
-                if (!first && spelling->second != key) period_mixed_.insert(spelling->first);
-            }
+            key = period_key(static_cast<long>(store), table->get_text(code_field));
             auto [it, added] = groups.try_emplace(key, static_cast<std::uint32_t>(group_keys.size()));
             if (added) {
                 group_keys.push_back(key);
                 group_sizes.push_back(0);
+                // A new spelling: does it meet another in capitals?
+                auto [spelling, first] = spellings.try_emplace(platform::upper_text(key), key);
+                if (!first && spelling->second != key) period_mixed_.insert(spelling->first);
             }
             ++group_sizes[it->second];
             rows.push_back(Row{it->second, day, number(qty_field)});
