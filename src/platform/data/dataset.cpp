@@ -120,6 +120,10 @@ void DataSet::create_fields() {
     for (const FieldDef& def : calculated_defs_)
         fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(fields_.size()), def, true));
     active_.assign(defs.size(), std::monostate{});
+    active_read_.assign(defs.size(), 0);
+    active_stamp_ = 0;
+    active_deferred_ = false;
+    active_image_.reset();
     calculated_.assign(calculated_defs_.size(), std::monostate{});
     filter_buffer_.assign(defs.size(), std::monostate{});
     filter_read_.assign(defs.size(), 0);
@@ -198,11 +202,15 @@ void DataSet::Close() {
         source_->close();
     } catch (...) {
         fields_.clear();
+        active_deferred_ = false;
+        active_image_.reset();
         has_row_ = false;
         throw;
     }
     fields_.clear();
     filter_program_.reset();
+    active_deferred_ = false;
+    active_image_.reset(); // it reads through the closed source
     has_row_ = false;
     bof_ = eof_ = true;
     run(AfterClose);
@@ -292,14 +300,31 @@ bool DataSet::fetch_prior() {
 void DataSet::load_current() {
     if (has_row_) {
         current_row_ = source_->current_id();
-        source_->read(active_);
+        active_deferred_ = false;
+        if (source_->keep_image(active_image_)) {
+            if (++active_stamp_ == 0) { // wrapped: no stamp may look current
+                std::fill(active_read_.begin(), active_read_.end(), 0);
+                active_stamp_ = 1;
+            }
+            active_deferred_ = true;
+        } else {
+            source_->read(active_);
+        }
         calculate_fields();
     } else {
         clear_current();
     }
 }
 
+void DataSet::complete_current() const {
+    if (!active_deferred_) return;
+    for (std::size_t i = 0; i < active_.size(); ++i)
+        if (active_read_[i] != active_stamp_) active_[i] = active_image_->value(static_cast<int>(i));
+    active_deferred_ = false;
+}
+
 void DataSet::clear_current() {
+    active_deferred_ = false;
     std::fill(active_.begin(), active_.end(), FieldValue{});
     std::fill(calculated_.begin(), calculated_.end(), FieldValue{});
 }
@@ -502,10 +527,12 @@ void DataSet::Post() {
             throw DataError(describe() + ": field '" + f->FieldName() + "' must have a value");
     if (state_ == DataSetState::Edit) {
         source_->go_to(*GetBookmark());
+        complete_current();
         source_->write(active_);
         source_->unlock_current();
     } else {
         if (!insert_append_ && before_insert_) source_->go_to(*before_insert_);
+        complete_current();
         source_->insert(active_, insert_append_);
         has_row_ = true;
         bof_ = eof_ = false;
@@ -628,8 +655,14 @@ const FieldValue& DataSet::read_field(const Field& field) const {
         return key_buffers_[key_index_][field.Index()];
     case DataSetState::Filter:
         return candidate_value(field.Index());
-    default:
-        return active_[field.Index()];
+    default: {
+        const auto i = static_cast<std::size_t>(field.Index());
+        if (active_deferred_ && active_read_[i] != active_stamp_) {
+            active_[i] = active_image_->value(field.Index());
+            active_read_[i] = active_stamp_;
+        }
+        return active_[i];
+    }
     }
 }
 
@@ -653,6 +686,7 @@ void DataSet::write_field(Field& field, FieldValue value) {
                         field.FieldName() + "')");
     if (field.ReadOnly())
         throw DataError(describe() + ": field '" + field.FieldName() + "' cannot be modified");
+    complete_current();
     FieldValue& slot = active_[field.Index()];
     if (field.OnValidate) {
         FieldValue old = slot;

@@ -220,7 +220,15 @@ private:
     std::string name_;
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;
-    std::vector<FieldValue> active_;
+    // The shown row. When the source keeps rows (RowSource::keep_image) its fields are
+    // converted as they are read (`active_read_` stamps them for row `active_stamp_`), and
+    // the whole row before anything writes it.
+    mutable std::vector<FieldValue> active_;
+    std::unique_ptr<RowImage> active_image_;
+    mutable std::vector<std::uint32_t> active_read_;
+    std::uint32_t active_stamp_ = 0;
+    mutable bool active_deferred_ = false;
+    void complete_current() const;
     std::vector<FieldDef> calculated_defs_;
     std::vector<FieldValue> calculated_; // the shown record's calculated values
     int data_field_count_ = 0;

@@ -150,6 +150,49 @@ private:
 
 // ---- the row source ----
 
+// A record of the table kept as its bytes; memo fields are read when it is kept.
+class TableRowImage final : public RowImage {
+public:
+    FieldValue value(int index) const override;
+    const xbase::DbfTable* table = nullptr;
+    std::string bytes;
+    std::vector<std::pair<int, FieldValue>> memos;
+};
+
+// The value of field i as TableRowSource::value_of reads it, from a kept record.
+FieldValue TableRowImage::value(int i) const {
+    const xbase::FieldInfo& f = table->field(i);
+    if (f.type == 'M') {
+        for (const auto& [at, v] : memos)
+            if (at == i) return v;
+        return std::monostate{};
+    }
+    if (table->image_is_null(bytes, i)) return std::monostate{};
+    switch (f.type) {
+    case 'C': {
+        std::string s = table->image_text(bytes, i);
+        if (s.empty()) return std::monostate{};
+        return s;
+    }
+    case 'D':
+    case 'T': {
+        auto d = table->image_date(bytes, i);
+        if (!d) return std::monostate{};
+        return *d;
+    }
+    case 'L': {
+        auto b = table->image_logical(bytes, i);
+        if (!b) return std::monostate{};
+        return *b;
+    }
+    case 'I':
+        return table->image_integer(bytes, i);
+    default:
+        if (f.type == 'N' && f.decimals <= 0 && f.length < 10) return table->image_integer(bytes, i);
+        return table->image_double(bytes, i);
+    }
+}
+
 class TableRowSource final : public RowSource {
 public:
     explicit TableRowSource(Table& owner) : owner_(owner) {}
@@ -167,6 +210,9 @@ public:
             cursor_ = std::make_unique<xbase::CdxCursor>(*table_);
             if (index_) cursor_->add_index(index_);
             select(owner_.index_name_);
+            memo_fields_.clear();
+            for (int i = 0; i < table_->field_count(); ++i)
+                if (table_->field(i).type == 'M') memo_fields_.push_back(i);
         } catch (...) {
             close();
             throw;
@@ -212,6 +258,19 @@ public:
             out[i] = value_of(i);
     }
     FieldValue read_one(int index) override { return value_of(index); }
+    bool keep_image(std::unique_ptr<RowImage>& image) override {
+        auto* kept = dynamic_cast<TableRowImage*>(image.get());
+        if (!kept) {
+            image = std::make_unique<TableRowImage>();
+            kept = static_cast<TableRowImage*>(image.get());
+        }
+        kept->table = table_.get();
+        table_->record_image(kept->bytes);
+        kept->memos.clear();
+        for (int i : memo_fields_)
+            kept->memos.emplace_back(i, value_of(i));
+        return true;
+    }
 
     void write(const std::vector<FieldValue>& values) override {
         std::uint32_t recno = cursor_->recno();
@@ -327,6 +386,7 @@ public:
 
     Table& owner_;
     std::unique_ptr<xbase::DbfTable> table_;
+    std::vector<int> memo_fields_; // read whole into a kept row
     std::shared_ptr<xbase::CdxIndex> index_;
     std::string index_problem_;
     std::unique_ptr<xbase::CdxCursor> cursor_;

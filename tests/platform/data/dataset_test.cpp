@@ -362,6 +362,27 @@ TEST_P(DataSetTest, DeleteUnderFilterMovesToNextVisibleRow) {
     EXPECT_EQ(code(*ds), "D4");
 }
 
+// The shown row's fields read after other rows were visited (a search, a filter) are still
+// its own, and an edit of one field keeps every other as it was.
+TEST_P(DataSetTest, TheShownRowKeepsItsFieldsWhileTheSourceMoves) {
+    auto ds = open();
+    ASSERT_TRUE(ds->Locate("CODE", {std::string("B2")}));
+    // Nothing of B2 read yet: visit D4 and C3 through the source.
+    ASSERT_TRUE(ds->Lookup("QTY", {std::int64_t(4)}, "CODE"));
+    EXPECT_FALSE(ds->Locate("CODE", {std::string("XX")}));
+    EXPECT_EQ(ds->FieldByName("QTY").AsInteger(), 2);
+    EXPECT_EQ(code(*ds), "B2");
+    const std::string price = ds->FieldByName("PRICE").AsString();
+    ds->Edit();
+    ds->FieldByName("QTY").SetAsInteger(20);
+    ds->Post();
+    ds->First();
+    ASSERT_TRUE(ds->Locate("QTY", {std::int64_t(20)}));
+    EXPECT_EQ(code(*ds), "B2");
+    EXPECT_EQ(ds->FieldByName("PRICE").AsString(), price);
+    EXPECT_EQ(all(*ds), (Codes{"A1", "B2", "C3", "D4"}));
+}
+
 TEST_P(DataSetTest, LocateMovesAndLookupDoesNot) {
     auto ds = open();
     EXPECT_TRUE(ds->Locate("code", {std::string("c3")}, {.case_insensitive = true}));
