@@ -563,6 +563,9 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
                 if (!c->tag_cursor->select_tag(info.name))
                     return set_error(base->pVtab, "tag " + info.name + " of " + t.path() + " cannot be used");
                 c->key = c->tag_cursor->key_of(*value);
+                // The walk stays within the key: the entry after the last match ends it
+                // without its record being read.
+                c->tag_cursor->set_range(c->key, c->key);
                 const bool found = c->tag_cursor->seek_exact(c->key, false);
                 tag_settle(c, t, found);
                 return SQLITE_OK;
