@@ -64,6 +64,19 @@ void DbfLink::open() {
 }
 
 xb::DbfTable& DbfLink::table() {
+    if (table_ && parked_) {
+        bool same = false;
+        try {
+            same = table_->resume_open() && (!index_ || index_->file().still_named());
+            if (!same && table_) table_->suspend_open();
+        } catch (const std::exception&) {
+            same = false; // opened anew, which tells why it cannot be
+        }
+        parked_ = false;
+        // Resumed at a statement's first use, before any of its cursors walks the table: the
+        // old handles go even while cursors are open.
+        if (!same) close_handles();
+    }
     if (!table_) open();
     return *table_;
 }
@@ -81,9 +94,28 @@ int DbfLink::tag_for_field(int field) {
 
 void DbfLink::release() {
     if (cursors > 0) return;
+    close_handles();
+}
+
+void DbfLink::close_handles() {
     if (table_) table_->detach_index(index_.get());
     index_.reset();
     table_.reset();
+    parked_ = false;
+}
+
+void DbfLink::park() {
+    if (cursors > 0 || !table_ || parked_) return;
+    bool parked = false;
+    try {
+        parked = table_->suspend_open();
+    } catch (const std::exception&) {
+        parked = false;
+    }
+    if (parked)
+        parked_ = true;
+    else
+        release();
 }
 
 std::string declared_type(char type, int length, int decimals) {

@@ -677,6 +677,27 @@ std::string DbfTable::get_raw(int i) const {
     return std::string(t.at(t.buf, i), static_cast<std::size_t>(t.fld(i).info.length));
 }
 
+bool DbfTable::suspend_open() {
+    Impl& t = *impl_;
+    if (t.exclusive()) return false;
+    t.file.unlock(lk::kOpenLock, 1);
+    t.cache_count = 0;
+    return true;
+}
+
+bool DbfTable::resume_open() {
+    Impl& t = *impl_;
+    if (t.exclusive()) return true;
+    if (!t.file.try_lock(lk::kOpenLock, 1, LockKind::Shared))
+        throw RecordLockedError("table " + t.path + " is open exclusively by another program");
+    if (!t.file.still_named() || t.file.identity() != t.identity) {
+        t.file.unlock(lk::kOpenLock, 1);
+        return false;
+    }
+    refresh_record_count();
+    return true;
+}
+
 std::string DbfTable::record_image() const {
     return impl_->buf;
 }
