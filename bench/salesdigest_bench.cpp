@@ -2,13 +2,21 @@
 // summaries of 5 stores): BuildSalesFile for one day of one store and for the whole year, and
 // the report query over the year's work table, and the whole report (levels Store and Clerk)
 // to a PDF file and to a text file. Prints rows per second for each step and pages per second
-// for the outputs. Optional argument: the number of invoice summaries.
+// for the outputs. The same invoice summaries go into SQLite (the work table's columns, an
+// index on the day and store) and SQLite's equivalents are timed beside ours: the year's rows
+// copied into a work table with the store's company code (INSERT ... SELECT in one
+// transaction) and the report's SELECT over it in the report's order; the ratio is SQLite's
+// time over ours (above 1: ours is faster). Optional argument: the number of invoice
+// summaries.
 #include <QApplication>
+#include <sqlite3.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <memory>
 #include <string>
 
 #include "platform/data/field.h"
@@ -35,6 +43,107 @@ double seconds_since(Steady::time_point start) {
 void report(const char* what, long rows, double seconds) {
     std::printf("%-36s %8ld rows  %8.3f s  %12.0f rows/s\n", what, rows, seconds,
                 seconds > 0 ? rows / seconds : 0.0);
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db));
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str());
+}
+
+// The work table's columns.
+constexpr const char* kColumns =
+    "POSNUM TEXT, JDATE INTEGER, TIME TEXT, PDATE INTEGER, SUB REAL, FOID REAL, DISCOUNT REAL, "
+    "TAXABLE REAL, TAX1 REAL, TAX2 REAL, TOTAL REAL, PAYAMOUN00 REAL, PAYAMOUN01 REAL, "
+    "PAYAMOUN02 REAL, PAYAMOUN03 REAL, PAYAMOUN04 REAL, PAYAMOUN05 REAL, PAYAMOUN06 REAL, "
+    "PAYAMOUN07 REAL, PAYAMOUN08 REAL, PAYAMOUN09 REAL, PAYAMOUN10 REAL, PAYAMOUN11 REAL, "
+    "CUSTCODE TEXT, PTS_AWRD REAL, PTS_REDM REAL, QTY REAL, STORE_ INTEGER, TERMINAL_ INTEGER, "
+    "CLERK_ INTEGER, CASHIER_ INTEGER, TYPE INTEGER, COMPCODE TEXT, TAX3 REAL, TAX4 REAL";
+
+struct SqliteFigures {
+    double fill = 0, build = 0, query = 0;
+    long built = 0, rows = 0;
+};
+
+// The bench's invoice summaries in SQLite, then SQLite's sales file and report query over the
+// year (day numbers from first_day).
+SqliteFigures sqlite_run(const std::string& path, long sales, int stores, int first_day) {
+    SqliteFigures f;
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db, "open");
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
+    auto start = Steady::now();
+    exec(db, std::string("CREATE TABLE invoices(") + kColumns + ")");
+    exec(db, "CREATE INDEX invoices_jdate ON invoices(JDATE, STORE_, POSNUM)");
+    exec(db, "CREATE TABLE stores(STORE_ INTEGER PRIMARY KEY, COMPCODE TEXT)");
+    exec(db, "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO invoices(POSNUM, JDATE, STORE_, CLERK_, TYPE, TOTAL, PAYAMOUN00) "
+                             "VALUES(?,?,?,?,?,?,?)",
+                             -1, &insert, nullptr),
+          db, "prepare");
+    for (long n = 0; n < sales; ++n) {
+        const std::string posnum = std::to_string(100000 + n);
+        sqlite3_bind_text(insert, 1, posnum.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 2, first_day + static_cast<int>(n * 366 / sales));
+        sqlite3_bind_int(insert, 3, static_cast<int>(1 + n % stores));
+        sqlite3_bind_int(insert, 4, static_cast<int>(1 + n % 9));
+        sqlite3_bind_int(insert, 5, n % 20 == 0 ? 1 : 0);
+        sqlite3_bind_double(insert, 6, static_cast<double>(n % 5000) / 100);
+        sqlite3_bind_double(insert, 7, static_cast<double>(n % 5000) / 100);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    exec(db, "COMMIT");
+    f.fill = seconds_since(start);
+
+    start = Steady::now();
+    exec(db, "BEGIN");
+    exec(db, "DROP TABLE IF EXISTS work");
+    exec(db, std::string("CREATE TABLE work(") + kColumns + ")");
+    exec(db, "INSERT INTO work SELECT POSNUM, JDATE, TIME, PDATE, SUB, FOID, DISCOUNT, TAXABLE, TAX1, "
+             "TAX2, TOTAL, PAYAMOUN00, PAYAMOUN01, PAYAMOUN02, PAYAMOUN03, PAYAMOUN04, PAYAMOUN05, "
+             "PAYAMOUN06, PAYAMOUN07, PAYAMOUN08, PAYAMOUN09, PAYAMOUN10, PAYAMOUN11, CUSTCODE, "
+             "PTS_AWRD, PTS_REDM, QTY, i.STORE_, TERMINAL_, CLERK_, CASHIER_, TYPE, s.COMPCODE, TAX3, "
+             "TAX4 FROM invoices i LEFT JOIN stores s ON s.STORE_ = i.STORE_ WHERE JDATE BETWEEN " +
+                 std::to_string(first_day) + " AND " + std::to_string(first_day + 365) +
+                 " AND i.STORE_ BETWEEN 0 AND 999 ORDER BY JDATE, i.STORE_, POSNUM");
+    exec(db, "COMMIT");
+    f.build = seconds_since(start);
+    f.built = static_cast<long>(sqlite3_changes(db));
+
+    start = Steady::now();
+    sqlite3_stmt* select = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "SELECT * FROM work M WHERE M.JDATE >= ?1 AND M.JDATE <= ?2 "
+                             "ORDER BY M.STORE_, M.CLERK_, M.POSNUM",
+                             -1, &select, nullptr),
+          db, "prepare");
+    sqlite3_bind_int(select, 1, first_day);
+    sqlite3_bind_int(select, 2, first_day + 365);
+    int rc;
+    const int columns = sqlite3_column_count(select);
+    double sum = 0;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        ++f.rows;
+        for (int c = 0; c < columns; ++c)
+            if (sqlite3_column_type(select, c) == SQLITE_FLOAT) sum += sqlite3_column_double(select, c);
+    }
+    check(rc, db, "select");
+    sqlite3_finalize(select);
+    f.query = seconds_since(start);
+    if (sum < 0) std::printf("%f\n", sum);
+    return f;
+}
+
+void versus(const char* what, double ours, double theirs) {
+    std::printf("%-36s ours %8.3f s  SQLite %8.3f s  ratio %6.2f\n", what, ours, theirs,
+                ours > 0 ? theirs / ours : 0.0);
 }
 
 } // namespace
@@ -127,7 +236,8 @@ int main(int argc, char** argv) {
     scanned = 0;
     start = Steady::now();
     if (salesdigest::BuildSalesFile(settings, tables, feedback) != 1) return 1;
-    report("BuildSalesFile, the whole year", scanned, seconds_since(start));
+    const double build_seconds = seconds_since(start);
+    report("BuildSalesFile, the whole year", scanned, build_seconds);
 
     platform::data::Query query(&clock);
     query.SetDatabaseName(data);
@@ -138,7 +248,14 @@ int main(int argc, char** argv) {
     for (query.First(); !query.Eof(); query.Next())
         ++rows;
     query.Close();
-    report("report query over the year", rows, seconds_since(start));
+    const double query_seconds = seconds_since(start);
+    report("report query over the year", rows, query_seconds);
+    const SqliteFigures lite = sqlite_run(root + "/bench.sqlite", sales, kStores,
+                                          static_cast<int>(first_day));
+    std::printf("SQLite: %ld invoice summaries in %.3f s, %ld rows built, %ld rows read\n", sales, lite.fill,
+                lite.built, lite.rows);
+    versus("BuildSalesFile, the whole year", build_seconds, lite.build);
+    versus("report query over the year", query_seconds, lite.query);
 
     // The whole report over the year's rows, once to PDF and once to the text file.
     settings.ComboBox3Index = 0;

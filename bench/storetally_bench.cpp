@@ -1,13 +1,18 @@
 // Benchmark of the store summary: BuildSummary over a year of transactions (by default
 // 100,000 "salesdigest" records and 300,000 "PROFILE" lines over 365 days, 40 departments, 9
-// clerks). Prints the seconds per report. Optional arguments: the number of transactions (the
-// department lines are three times as many) and of timed reports (default 3).
+// clerks). Prints the seconds per report. The same rows go into SQLite (one transaction, an
+// index on the day of each table) and SQLite's GROUP BY over the year's rows is timed beside
+// the report; the ratio is SQLite's time over ours (above 1: ours is faster). Optional
+// arguments: the number of transactions (the department lines are three times as many) and
+// of timed reports (default 3).
 #include <QApplication>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,81 @@ std::string read_file(const std::string& path) {
 
 std::string bytes(const std::vector<std::uint8_t>& v) {
     return std::string(reinterpret_cast<const char*>(v.data()), v.size());
+}
+
+void check(int rc, sqlite3* db, const char* what) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db));
+}
+
+// The same rows as the bench's tables, in SQLite: the fill's seconds.
+double sqlite_fill(sqlite3* db, int transactions, std::int32_t first_day) {
+    const auto start = Clock::now();
+    check(sqlite3_exec(db,
+                       "CREATE TABLE sales(jdate INTEGER, terminal INTEGER, clerk INTEGER, cashier INTEGER, "
+                       "type INTEGER, taxable REAL, tax1 REAL, tax2 REAL, tax3 REAL, tax4 REAL, total REAL, "
+                       "pay0 REAL, pay1 REAL);"
+                       "CREATE INDEX sales_jdate ON sales(jdate);"
+                       "CREATE TABLE profile(jdate INTEGER, dept TEXT, clerk INTEGER, qty REAL, amount REAL);"
+                       "CREATE INDEX profile_jdate ON profile(jdate);",
+                       nullptr, nullptr, nullptr),
+          db, "create");
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO sales VALUES(?,?,?,?,?,?,?,0,0,0,?,?,?)", -1, &insert, nullptr),
+          db, "prepare");
+    for (int i = 0; i < transactions; ++i) {
+        sqlite3_bind_int(insert, 1, first_day + i % 365);
+        sqlite3_bind_int(insert, 2, 1 + i % 4);
+        sqlite3_bind_int(insert, 3, 1 + i % 9);
+        sqlite3_bind_int(insert, 4, 1 + i % 5);
+        sqlite3_bind_int(insert, 5, i % 50 == 0 ? 1 : 0);
+        sqlite3_bind_double(insert, 6, 10 + i % 17);
+        sqlite3_bind_double(insert, 7, 0.5);
+        sqlite3_bind_double(insert, 8, 10.5 + i % 17);
+        sqlite3_bind_double(insert, 9, i % 2 == 0 ? 10.5 + i % 17 : 0);
+        sqlite3_bind_double(insert, 10, i % 2 == 1 ? 10.5 + i % 17 : 0);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_prepare_v2(db, "INSERT INTO profile VALUES(?,?,?,1,?)", -1, &insert, nullptr), db, "prepare");
+    for (int i = 0; i < 3 * transactions; ++i) {
+        const std::string dept = std::to_string(1 + i % 40);
+        sqlite3_bind_int(insert, 1, first_day + (i / 3) % 365);
+        sqlite3_bind_text(insert, 2, dept.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 3, 1 + i % 9);
+        sqlite3_bind_double(insert, 4, 3 + i % 7);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The summary's totals as SQLite gives them: the transactions by type and the department
+// lines by department, over the year's days. The seconds of one run.
+double sqlite_summary(sqlite3* db, std::int32_t first_day, std::int32_t last_day, long& groups) {
+    const auto start = Clock::now();
+    groups = 0;
+    for (const char* sql :
+         {"SELECT type, count(*), sum(taxable), sum(tax1), sum(tax2), sum(tax3), sum(tax4), sum(total), "
+          "sum(pay0), sum(pay0 <> 0), sum(pay1), sum(pay1 <> 0) FROM sales "
+          "WHERE jdate BETWEEN ?1 AND ?2 GROUP BY type",
+          "SELECT dept, sum(qty), sum(amount) FROM profile WHERE jdate BETWEEN ?1 AND ?2 AND amount <> 0 "
+          "GROUP BY dept"}) {
+        sqlite3_stmt* select = nullptr;
+        check(sqlite3_prepare_v2(db, sql, -1, &select, nullptr), db, "prepare");
+        sqlite3_bind_int(select, 1, first_day);
+        sqlite3_bind_int(select, 2, last_day);
+        int rc;
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW)
+            ++groups;
+        check(rc, db, "select");
+        sqlite3_finalize(select);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 } // namespace
@@ -128,8 +208,12 @@ int main(int argc, char** argv) {
         }
         layer.bp_close(p);
     }
-    std::printf("tables filled in %.1f s\n",
-                std::chrono::duration<double>(Clock::now() - fill_start).count());
+    const double fill_seconds = std::chrono::duration<double>(Clock::now() - fill_start).count();
+    sqlite3* db = nullptr;
+    check(sqlite3_open((root + "/bench.sqlite").c_str(), &db), db, "open");
+    const double sqlite_fill_seconds = sqlite_fill(db, transactions, first_day);
+    std::printf("tables filled in %.3f s; SQLite %.3f s; ratio %.2f\n", fill_seconds, sqlite_fill_seconds,
+                sqlite_fill_seconds / fill_seconds);
 
     storetally::SummaryTables tables;
     auto open = [&](const char* name, const char* tag, int& handle, reg::BpRecord& rec) {
@@ -150,8 +234,16 @@ int main(int argc, char** argv) {
         total += seconds;
         std::printf("report %d: %zu lines, %.3f s\n", r + 1, window.Lines().size(), seconds);
     }
-    std::printf("BuildSummary over %d transactions and %d department lines: %.3f s per report\n",
-                transactions, 3 * transactions, reports > 0 ? total / reports : 0.0);
+    double sqlite_total = 0;
+    long groups = 0;
+    for (int r = 0; r < reports; ++r)
+        sqlite_total += sqlite_summary(db, first_day, first_day + 364, groups);
+    sqlite3_close(db);
+    const double ours = reports > 0 ? total / reports : 0.0;
+    const double theirs = reports > 0 ? sqlite_total / reports : 0.0;
+    std::printf("BuildSummary over %d transactions and %d department lines: %.3f s per report; "
+                "SQLite GROUP BY (%ld groups) %.3f s; ratio %.2f\n",
+                transactions, 3 * transactions, ours, groups, theirs, ours > 0 ? theirs / ours : 0.0);
     for (int* h : {&tables.plu, &tables.dept, &tables.sales, &tables.profile})
         layer.bp_close(*h);
     std::filesystem::remove_all(root);

@@ -2,6 +2,9 @@
 #include "salesdigest/sales_file.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backoffice/reporting/qr_common.h"
@@ -283,10 +286,28 @@ int BuildSalesFile(ReportSettings& settings, const SalesFileTables& tables, cons
                              kInvoiceTable);
     if (!invoices.Active() || !work.Active()) return 1;
 
+    // The work table is this run's own: its records are written a few thousand at a time.
+    struct KeepOff {
+        platform::data::Table& table;
+        ~KeepOff() {
+            try {
+                table.SetKeepAppends(false);
+            } catch (...) {
+            }
+        }
+    } keep_off{work};
+    work.SetKeepAppends(true);
+    // The pass reads the invoice summaries on through the date order.
+    struct ReadAheadOff {
+        platform::data::Table& table;
+        ~ReadAheadOff() { table.SetReadAhead(false); }
+    } read_ahead_off{invoices};
+    invoices.SetReadAhead(true);
     const std::vector<CopiedField> copied = copied_fields(settings, invoices, work);
     Field* compcode = work.FindField("COMPCODE");
     Field* store_compcode = stores.FindField("COMPCODE");
     const bool exclude_staff = settings.ExcludeStaffPurchases && tables.customers;
+    std::unordered_map<int, std::optional<std::string>> store_codes;
     for (invoices.First(); !invoices.Eof(); invoices.Next()) {
         if (feedback.step) feedback.step();
         const int store = static_cast<int>(fields->STORE_().AsInteger());
@@ -295,14 +316,23 @@ int BuildSalesFile(ReportSettings& settings, const SalesFileTables& tables, cons
         work.Append();
         for (const CopiedField& field : copied)
             copy_field(field);
-        if (compcode && store_compcode && stores.FindKey({FieldValue(std::int64_t{store})}))
-            compcode->SetAsString(store_compcode->AsString());
+        if (compcode && store_compcode) {
+            // Each store's code is looked up once a run.
+            auto known = store_codes.find(store);
+            if (known == store_codes.end()) {
+                std::optional<std::string> code;
+                if (stores.FindKey({FieldValue(std::int64_t{store})})) code = store_compcode->AsString();
+                known = store_codes.emplace(store, std::move(code)).first;
+            }
+            if (known->second) compcode->SetAsString(*known->second);
+        }
         if (exclude_staff && isStaffPurchase(*fields, *tables.customers, tables.staffsale_category)) {
             work.Cancel();
             continue;
         }
         work.Post();
     }
+    work.SetKeepAppends(false);
     return 1;
 }
 

@@ -40,8 +40,9 @@ std::vector<platform::TDateTime> HolidaysUntilUnreadable(std::string_view value)
     return days;
 }
 
-Engine::Engine(EngineSetup setup, const platform::Clock& clock, EngineHost& host)
-    : clock_(clock), host_(host), drivers_folder_(std::move(setup.drivers_folder)), log_(clock) {
+Engine::Engine(EngineSetup setup, platform::Clock& clock, EngineHost& host)
+    : clock_(clock), host_(host), drivers_folder_(std::move(setup.drivers_folder)), log_(clock),
+      actions_(EngineActions()), pump_(platform::ui::pump_events) {
     state_.service_mode = setup.service_mode;
     state_.class_name = std::string(kEngineClassName) + (setup.service_mode ? kServiceClassSuffix : "");
     state_.no_tray_icon = setup.service_mode;
@@ -53,9 +54,12 @@ Engine::Engine(EngineSetup setup, const platform::Clock& clock, EngineHost& host
     list_.reserve(kListInitialCapacity);
     log_settings_.instance_name = state_.instance_name;
     log_settings_.service_mode = state_.service_mode;
+    special_trigger_ = [](Engine& engine, std::string_view code) { engine.MarkSpecialEvents(code); };
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+    JoinWorkers();
+}
 
 void Engine::LogAlways(std::string_view text) {
     log_.LogAlways(log_settings_, text);

@@ -7,6 +7,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "scheduler/credentials.h"
+#include "scheduler/file_tests.h"
 
 namespace scheduler {
 
@@ -95,6 +96,29 @@ bool FlagExists(const SchedulerFolders& folders, std::string_view name) {
     } catch (const platform::Error&) {
         return false;
     }
+}
+
+bool DeleteFlag(const SchedulerFolders& folders, std::string_view name) {
+    if (!IsBareFileName(name)) return false;
+    try {
+        const std::string path = fs::join(folders.events_folder, name);
+        if (!fs::file_exists(path)) return true;
+        fs::remove_file(path);
+        return !fs::file_exists(path);
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
+int DeleteFlags(const SchedulerFolders& folders, std::string_view pattern, std::string_view folder) {
+    std::vector<std::string> files;
+    ListFiles(pattern, folder, files);
+    int gone = 0;
+    for (const std::string& path : files) {
+        const std::size_t cut = path.find_last_of("\\/");
+        if (DeleteFlag(folders, cut == std::string::npos ? path : path.substr(cut + 1))) ++gone;
+    }
+    return gone;
 }
 
 } // namespace scheduler

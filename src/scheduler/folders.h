@@ -47,11 +47,23 @@ bool prepare_engine_files(const SchedulerFolders& folders);
 bool IsBareFileName(std::string_view name);
 
 // Flag files: empty files in the events folder whose presence is the signal.
-inline constexpr const char* kUpdateFlagName = "update.flg"; // every instance reloads its list
+inline constexpr const char* kUpdateFlagName = "update.flg";         // every instance reloads its list
+inline constexpr const char* kTrayPresentFlagName = "scheduler.flg"; // a tray instance runs
+inline constexpr const char* kReadWriteCheckFlagName = "rwcheck.flg";
+inline constexpr const char* kShutdownListFlagName = "TWSHUTDOWN.FLG";
+inline constexpr const char* kFlagFileExtension = ".flg";
+// The lock file the instances take turns on for a claim's read, write and read-back; never
+// deleted with the flag files (its name does not end with ".flg").
+inline constexpr const char* kClaimsLockName = "claims.lck";
 
 // Creates (or empties) events folder\name, mode 0660. Never throws; answers whether it exists.
 bool CreateFlag(const SchedulerFolders& folders, std::string_view name);
 // Whether events folder\name exists; false on any error.
 bool FlagExists(const SchedulerFolders& folders, std::string_view name);
+// Deletes events folder\name when it exists. Never throws; answers whether it is gone.
+bool DeleteFlag(const SchedulerFolders& folders, std::string_view name);
+// DeleteFlag of the file name of every entry of `folder` that matches the pattern and is no
+// folder (so the file goes from the events folder). Answers how many are gone.
+int DeleteFlags(const SchedulerFolders& folders, std::string_view pattern, std::string_view folder);
 
 } // namespace scheduler

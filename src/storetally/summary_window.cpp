@@ -8,11 +8,16 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <span>
+#include <string_view>
 
 #include "platform/report/printer.h"
 #include "platform/report/report.h"
@@ -50,6 +55,8 @@ constexpr int kHeaderWidth = 25;
 constexpr int kCounterWidth = 20;
 constexpr int kDeptWidth = 20;
 constexpr int kCenterWidth = 39;
+// The widest line the report builds (the label columns, " : " and the figures).
+constexpr int kReportColumns = 42;
 // Positions of the paid-out kinds' names in the register language block.
 constexpr std::size_t kPaidOutTexts[kPaidOutKinds] = {2719, 5277, 5303, 5329, 5355};
 constexpr S kPaidOutCapture[kPaidOutKinds] = {S::paidout_1_capture_taxes, S::paidout_2_capture_taxes,
@@ -98,22 +105,23 @@ std::int32_t record_day(const reg::RecordView& view) {
 }
 
 // Walks a record-layer table in its JDATE order from the from day (nearest seek) up to the
-// to day (0: no bound), records below the from day skipped. Stops quietly at the end or on a
-// failure of the record layer.
+// to day (0: no bound), records below the from day skipped. Only `fields` (and JDATE) are read
+// into the record. Stops quietly at the end or on a failure of the record layer.
 template <typename Visit>
 void date_pass(reg::BpLayer& layer, int handle, reg::BpRecord& rec, std::int32_t from_day,
-               std::int32_t to_day, Visit visit) {
+               std::int32_t to_day, std::span<const std::string_view> fields, Visit visit) {
     layer.bp_clear_record(handle, rec);
     reg::RecordView view = layer.view(handle, rec);
     if (from_day != 0) view.set_date("JDATE", reg::daynum_to_packed(from_day));
-    int rc = layer.bp_seek_near(handle, rec);
-    while (rc == 1) {
+    if (layer.bp_seek_near(handle, rec) != 1) return;
+    const auto step = [&]() {
         const std::int32_t day = record_day(view);
-        if (to_day != 0 && day > to_day) break;
+        if (to_day != 0 && day > to_day) return false;
         if (from_day == 0 || day >= from_day) visit(view);
-        rc = layer.bp_next(handle, rec);
-        if (layer.bp_last_status() == reg::kBpAtEnd) break;
-    }
+        return true;
+    };
+    if (!step()) return;
+    layer.bp_scan(handle, rec, fields, step);
 }
 
 // Hands Enter and Escape of the text area to the window, which closes.
@@ -292,7 +300,11 @@ void TFormSummary::write_header(int print_flag) {
 
 void TFormSummary::add_transaction(const reg::RecordView& record) {
     const reg::RegisterSettings& settings = context_.settings();
-    auto add = [](double& total, double value) { total = reg::round_cents(total + value); };
+    // Every total is a rounded sum (or 0), which rounding leaves as it is: adding nothing
+    // needs no rounding.
+    auto add = [](double& total, double value) {
+        if (value != 0) total = reg::round_cents(total + value);
+    };
     const int type = static_cast<int>(record.number("TYPE"));
     const double taxable = record.number("TAXABLE");
     const double total = record.number("TOTAL");
@@ -403,7 +415,10 @@ void TFormSummary::add_transaction(const reg::RecordView& record) {
 void TFormSummary::transaction_pass(std::int32_t from_day, std::int32_t to_day) {
     if (tables_.sales < 0) return;
     const SummarySelection& s = selection;
-    date_pass(context_.layer(), tables_.sales, tables_.sales_rec, from_day, to_day,
+    static constexpr std::string_view kFields[] = {"JDATE", "TERMINAL#", "CLERK#", "CASHIER#", "TYPE",
+                                                   "TAXABLE", "TOTAL", "TAX1", "TAX2", "TAX3", "TAX4",
+                                                   "PAYAMOUNT"};
+    date_pass(context_.layer(), tables_.sales, tables_.sales_rec, from_day, to_day, kFields,
               [&](reg::RecordView& view) {
                   const int terminal = static_cast<int>(view.number("TERMINAL#"));
                   const int clerk = static_cast<int>(view.number("CLERK#"));
@@ -518,6 +533,7 @@ int TFormSummary::BuildSummary(int print_flag) {
     lines_.clear();
     acc_ = SummaryAccumulators{};
     depts_.clear();
+    deptPlace_.clear();
     write_header(print_flag);
     std::int32_t from_day = 0, to_day = 0;
     if (selection.date_off == 0) {
@@ -547,14 +563,21 @@ int TFormSummary::BuildSummary(int print_flag) {
 
 void TFormSummary::AddDeptTotal(int dept, double amount, double qty) {
     if (dept <= 0) return;
-    const std::string name = format_c("%04d", dept);
-    for (auto& [key, total] : depts_) {
-        if (key != name) continue;
+    // Each department number has its own key, so the place found by number is the one the
+    // key names.
+    if (deptPlace_.size() != depts_.size()) {
+        deptPlace_.clear();
+        for (std::size_t i = 0; i < depts_.size(); ++i)
+            deptPlace_.emplace(std::atoi(depts_[i].first.c_str()), i);
+    }
+    const auto [place, added] = deptPlace_.emplace(dept, depts_.size());
+    if (!added) {
+        reg::TDeptTot& total = depts_[place->second].second;
         total.qty += qty;
         total.amount += amount;
         return;
     }
-    depts_.emplace_back(name, reg::TDeptTot{qty, amount});
+    depts_.emplace_back(format_c("%04d", dept), reg::TDeptTot{qty, amount});
 }
 
 void TFormSummary::AddDeptClerk(int dept, int clerk, double amount, double qty) {
@@ -578,7 +601,8 @@ std::string TFormSummary::dept_record_text(const char* field) {
 
 void TFormSummary::AccumulateDepartments(std::int32_t from_day, std::int32_t to_day) {
     if (tables_.profile < 0) return;
-    date_pass(context_.layer(), tables_.profile, tables_.profile_rec, from_day, to_day,
+    static constexpr std::string_view kFields[] = {"JDATE", "AMOUNT", "DEPT", "QTY", "CLERK#"};
+    date_pass(context_.layer(), tables_.profile, tables_.profile_rec, from_day, to_day, kFields,
               [this](reg::RecordView& view) {
                   const double amount = view.number("AMOUNT");
                   if (amount == 0) return;
@@ -593,6 +617,7 @@ void TFormSummary::AccumulateDepartments(std::int32_t from_day, std::int32_t to_
 double TFormSummary::HashTotal() {
     std::stable_sort(depts_.begin(), depts_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    deptPlace_.clear();
     double hash = 0;
     for (const auto& [key, total] : depts_) {
         if (total.amount == 0) continue;
@@ -651,6 +676,7 @@ void TFormSummary::clerk_layout(float& qty, double& amount) {
     }
     // The clerk layout empties the list as it writes it.
     depts_.clear();
+    deptPlace_.clear();
 }
 
 void TFormSummary::regular_and_hash_layout(float& qty, double& amount) {
@@ -791,10 +817,17 @@ int RunSummaryWindow(TForm1& owner, SummaryTables& tables, const SummarySelectio
         platform::ui::report_error(e);
         return -1;
     }
-    window->resize(window->width(), owner.height());
-    window->move(owner.x(), owner.y());
     window->Memo1->setFont(owner.HiddenMemo().font());
     window->Memo1->setPalette(owner.HiddenMemo().palette());
+    // The window is maximised where a window manager does it; its own width holds the report's
+    // widest line in the memo's font beside the scroll bar, and no more than the screen.
+    const QFontMetrics metrics(window->Memo1->font());
+    int width = metrics.horizontalAdvance(QString(kReportColumns, QLatin1Char('0'))) +
+                window->Memo1->verticalScrollBar()->sizeHint().width() +
+                2 * static_cast<int>(window->Memo1->document()->documentMargin()) + 2 * window->Memo1->frameWidth() + 8;
+    if (const QScreen* screen = owner.screen()) width = std::min(width, screen->availableGeometry().width());
+    window->resize(std::max(window->width(), width), owner.height());
+    window->move(owner.x(), owner.y());
     window->Memo1->clear();
     window->selection = selection;
     try {

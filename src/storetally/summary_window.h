@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,9 @@ private:
     std::unique_ptr<reg::TTableTempVuvoDezaDeptClerk> workTable_;
     bool clerkBreakdown_ = false;
     std::vector<std::pair<std::string, reg::TDeptTot>> depts_;
+    // Where each department of depts_ stands while the pass fills it (emptied when depts_ is
+    // sorted or emptied).
+    std::unordered_map<int, std::size_t> deptPlace_;
     std::vector<std::string> lines_;
     int headerLines_ = 0;
     SummaryAccumulators acc_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "build_paths.h"
+#include "companion_office.h"
 #include "demo_store.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
@@ -27,27 +28,11 @@ struct Finished {
     std::string errors;
 };
 
-class ProgramTest : public testsupport::DataDirTest {
+class ProgramTest : public testsupport::CompanionOfficeTest {
 protected:
-    std::string store = dir.file("store");
-    std::string office = dir.file("office");
-    std::string prog = dir.file("office/programs");
-    std::string data = dir.file("store/data");
 
     void SetUp() override {
-        demostore::BuildOptions options;
-        options.schema_directory = build_paths::schema_dir();
-        options.minimum_hash_limits = true;
-        const demostore::BuildResult built = demostore::build_demo_store(store, options);
-        ASSERT_TRUE(built.ok) << built.message;
-        testsupport::make_dirs(prog);
-        shared::TSysTag tag(office, "SysTag.Dat");
-        tag.writewindows_program_directory(prog);
-        tag.writeprogram_directory(prog);
-        tag.writedata_directory(data);
-        tag.writecompany_name("Demo Store");
-        ASSERT_TRUE(tag.Post());
-        testsupport::write_text_file(data + "/Rarevova.ini", "[String]\r\nProgName=Store Desk\r\n");
+        ASSERT_NO_FATAL_FAILURE(build_office());
         testsupport::write_text_file(office + "/daily.ini", "[salesdigest]\r\nC1=0\r\n");
     }
     // A fresh launch record naming the demo manager, signed with the program directory's key.

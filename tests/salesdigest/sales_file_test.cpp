@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/data/field.h"
@@ -89,6 +91,48 @@ TEST_F(SalesFileTest, TheDateRangeReadsOnlyItsDaysAndAOneDayRangeOnlyItsStores) 
         EXPECT_FALSE(stores.Active());
         EXPECT_FALSE(work_table.Active());
     }
+}
+
+// Thousands of summaries in an order far from the date order: every one of the range is
+// copied once, in the order of the JDATE index, with its total, past every batch of the read
+// and of the writes.
+TEST_F(SalesFileTest, AManyDayRangeCopiesEverySaleOfItInTheIndexOrder) {
+    std::vector<Sale> sales;
+    for (int i = 0; i < 9000; ++i) {
+        const int n = (i * 7919) % 9000;
+        char posnum[8];
+        std::snprintf(posnum, sizeof posnum, "P%05d", n);
+        sales.push_back({posnum, day(3, 1) + (n * 31) % 10, 1 + (n * 13) % 9, 0, "", (n % 500) / 4.0});
+    }
+    add_sales(sales);
+    make_settings();
+    filter("Store", "2", "7");
+    filter("Date", "03/02/2024", "03/08/2024");
+    ASSERT_EQ(build(), 1);
+    std::vector<const Sale*> kept;
+    for (const Sale& sale : sales)
+        if (sale.store >= 2 && sale.store <= 7 && sale.day >= day(3, 2) && sale.day <= day(3, 8))
+            kept.push_back(&sale);
+    std::sort(kept.begin(), kept.end(), [](const Sale* a, const Sale* b) {
+        return std::tie(a->day, a->store, a->posnum) < std::tie(b->day, b->store, b->posnum);
+    });
+    ASSERT_GT(kept.size(), 4096u);
+    std::vector<std::string> posnums, totals;
+    for (const Sale* sale : kept) {
+        posnums.push_back(sale->posnum);
+        char total[32];
+        std::snprintf(total, sizeof total, "%.2f", sale->total);
+        totals.push_back(total);
+    }
+    EXPECT_EQ(work_posnums(), posnums);
+    std::vector<std::string> copied_totals;
+    for (const std::string& text : work_posnums("TOTAL")) {
+        char total[32];
+        std::snprintf(total, sizeof total, "%.2f", std::stod(text));
+        copied_totals.push_back(total);
+    }
+    EXPECT_EQ(copied_totals, totals);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SalesFileTest, WithoutADateFilterEveryStoreOfTheRangeIsCopied) {

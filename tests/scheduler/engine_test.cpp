@@ -1,6 +1,7 @@
 // The engine over a temporary events folder, a fixed clock, a recording host and the
 // stand-in idle-hook library: preferences, the daily list, missed events, run-now requests,
 // claim pruning and the idle detector.
+#include "ini_text.h"
 #include "scheduler/engine.h"
 
 #include <gtest/gtest.h>
@@ -52,17 +53,8 @@ public:
     }
 };
 
-// "Key=value" lines with LF, written with CR LF.
 std::string engine_ini_text(const std::string& section, const std::string& keys) {
-    std::string text = "[" + section + "]\r\n";
-    std::size_t from = 0;
-    while (from < keys.size()) {
-        const std::size_t end = keys.find('\n', from);
-        text += keys.substr(from, end - from) + "\r\n";
-        if (end == std::string::npos) break;
-        from = end + 1;
-    }
-    return text;
+    return scheduler_test::ini_text(section, keys);
 }
 
 // A daily rule at one hour.

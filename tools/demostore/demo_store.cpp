@@ -363,15 +363,27 @@ void write_ini(const std::string& term) {
     ini.WriteString("CUSTOMER_SEARCH", "auto", "PREVIOUS");
 }
 
-// Terminal.xml: the terminal's UnifiedPOS devices; the demo terminals have none enabled.
+// Terminal.xml: the terminal's UnifiedPOS devices, switched on and off on the back office's
+// terminal form ("UnifiedPOS" page). The pole display is on but drives nothing (the register
+// drives only the Sharp UP-X500 devices, which are off: the demo terminals have none).
 void write_device_settings(const std::string& term) {
-    platform::fs::write_file(join(term, "Terminal.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                                                         "<terminal>\r\n"
-                                                         "  <unifiedpos>\r\n"
-                                                         "    <msr><devices/></msr>\r\n"
-                                                         "    <line_display><devices/></line_display>\r\n"
-                                                         "  </unifiedpos>\r\n"
-                                                         "</terminal>\r\n");
+    platform::fs::write_file(join(term, "Terminal.xml"),
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<terminal>\r\n"
+                             "  <unifiedpos>\r\n"
+                             "    <msr>\r\n"
+                             "      <devices>\r\n"
+                             "        <device name=\"Sharp UP-X500\" enabled=\"False\"/>\r\n"
+                             "      </devices>\r\n"
+                             "    </msr>\r\n"
+                             "    <line_display>\r\n"
+                             "      <devices>\r\n"
+                             "        <device name=\"Pole Display\" enabled=\"True\"/>\r\n"
+                             "        <device name=\"Sharp UP-X500\" enabled=\"False\"/>\r\n"
+                             "      </devices>\r\n"
+                             "    </line_display>\r\n"
+                             "  </unifiedpos>\r\n"
+                             "</terminal>\r\n");
 }
 
 // The files a terminal's register opens at start-up and posts into, each made by the
@@ -663,6 +675,11 @@ void fill_tables(const std::string& data, platform::Clock& clock, const BuildOpt
             plu.field("KIT?").SetAsInteger(i.kit);
             // A kit's receipt line lists its components.
             plu.field("KITPRINT").SetAsBoolean(i.kit != 0);
+            // Two items bought from the demo vendor V100, to be added to its purchase order.
+            if (std::string_view(i.code) == "1003" || std::string_view(i.code) == "1004") {
+                plu.field("VENDOR").SetAsString("V100");
+                plu.field("VENDCODE1").SetAsString(std::string("AC-") + i.code);
+            }
             plu.post();
         }
     }
@@ -1001,8 +1018,10 @@ void fill_purchase_orders(const std::string& data, platform::Clock& clock) {
     ini.WriteString("VisibleFields", "OH_QTY", "1");
 }
 
-// The style files: three sizes, the matrix "TEE" whose Y axis lists them, the style
-// "S00001" on it and the "STYLE" counter proposing the next style's code.
+// The style files: three sizes and two colours, the matrix "TEE" whose X axis lists the
+// colours and whose Y axis lists the sizes, the style "S00001" of the vendor V100 on it (its
+// items are made on the style window's Analysis page) and the "STYLE" counter proposing the
+// next style's code.
 void fill_styles(const std::string& data, platform::Clock& clock) {
     const std::pair<const char*, const char*> sizes[] = {{"S", "Small"}, {"M", "Medium"}, {"L", "Large"}};
     {
@@ -1019,13 +1038,34 @@ void fill_styles(const std::string& data, platform::Clock& clock) {
         matrix.append();
         matrix.field("CODE").SetAsString("TEE");
         matrix.field("DESC").SetAsString("T-Shirt");
+        matrix.field("BASELEN").SetAsInteger(6);
+        matrix.field("XCOMPLEN").SetAsInteger(3);
+        matrix.field("XCOMPDESC").SetAsString("Colour");
         matrix.field("YCOMPLEN").SetAsInteger(1);
         matrix.field("YCOMPDESC").SetAsString("Size");
-        matrix.field("Z3COMPDESC").SetAsString("0S0");
+        matrix.field("Z3COMPDESC").SetAsString("CS0");
         matrix.post();
+    }
+    const std::pair<const char*, const char*> colours[] = {{"BLK", "Black"}, {"WHT", "White"}};
+    {
+        DemoTable colour(data, "COLOUR", &clock);
+        for (const auto& [code, desc] : colours) {
+            colour.append();
+            colour.field("CODE").SetAsString(code);
+            colour.field("DESC").SetAsString(desc);
+            colour.post();
+        }
     }
     {
         DemoTable axis(data, "MATRIX2", &clock);
+        int x_position = 0;
+        for (const auto& colour : colours) {
+            axis.append();
+            axis.field("CODE").SetAsString("TEE");
+            axis.field("BASETYPE").SetAsInteger(100 + x_position++);
+            axis.field("COMPCODE").SetAsString(colour.first);
+            axis.post();
+        }
         int position = 0;
         for (const auto& size : sizes) {
             axis.append();
@@ -1044,6 +1084,7 @@ void fill_styles(const std::string& data, platform::Clock& clock) {
         style.field("DEPT").SetAsInteger(kDepartments[0].code);
         style.field("PRICE").SetAsFloat(12.99);
         style.field("COST").SetAsFloat(6.5);
+        style.field("VENDOR").SetAsString("V100");
         style.post();
     }
     {

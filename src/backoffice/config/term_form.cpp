@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <span>
+#include <utility>
 
 #include "backoffice/config/control_values.h"
 #include "backoffice/config/language_list.h"
@@ -28,6 +31,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/paths.h"
 #include "platform/report/printer.h"
+#include "platform/text/fixed_text.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
 #include "platform/time/clock.h"
@@ -197,6 +201,288 @@ void TTermRootData::ShowPage() {
     TTreeNodeData::ShowPage();
 }
 
+bool TTermRootData::Selected() const {
+    return TreeView && Node && TreeView->currentItem() == Node;
+}
+
+namespace {
+
+shared::TTess_Conf_readwrite* temp_record(void* temp) {
+    return static_cast<shared::TTess_Conf_readwrite*>(temp);
+}
+
+// The entries of one printer slot that the printer pages move between record sets: output
+// destination, the three numbers and page breaks; the definition name and the IBM flag; the
+// thirty codes. The bytes between them are left as they are.
+void copy_printer_slot(shared::TPRINTRS& from, shared::TPRINTRS& to, int slot) {
+    if (slot < 0 || slot >= shared::kPrintrsSlots) return;
+    const std::span<const std::uint8_t> source = std::as_const(from).image();
+    const std::span<std::uint8_t> target = to.image();
+    const std::size_t base = static_cast<std::size_t>(slot) * shared::kPrintrsSlotBytes;
+    const std::pair<std::size_t, std::size_t> ranges[] = {{0, 87}, {108, 131}, {139, 469}};
+    for (const auto& [begin, end] : ranges)
+        if (base + end <= source.size() && base + end <= target.size())
+            std::memcpy(target.data() + base + begin, source.data() + base + begin, end - begin);
+}
+
+constexpr shared::SysTagField kDirectoryFields[] = {
+    shared::SysTagField::program_directory, shared::SysTagField::data_directory,
+    shared::SysTagField::windows_program_directory, shared::SysTagField::alternate_program_directory,
+    shared::SysTagField::alternate_data_directory};
+
+// The fields of the Local Directories page, moved whole between system records.
+void copy_directories(const shared::TSysTag& from, shared::TSysTag& to) {
+    using S = shared::SysTagField;
+    const std::span<const std::uint8_t> source = from.image();
+    const std::span<std::uint8_t> target = to.image();
+    for (S field : {S::program_directory, S::data_directory, S::standard_program_directory,
+                    S::standard_data_directory, S::windows_program_directory, S::alternate_program_directory,
+                    S::alternate_data_directory, S::multi_user}) {
+        const platform::BinaryField& f = shared::systag_field(field);
+        if (f.offset + f.size() <= source.size() && f.offset + f.size() <= target.size())
+            std::memcpy(target.data() + f.offset, source.data() + f.offset, f.size());
+    }
+}
+
+} // namespace
+
+// --- the printer pages ---
+
+void TTermPrnData::ShowPage() {
+    shared::TPRINTRS* record = nullptr;
+    if (!TempRecord) {
+        TTermRootData::ShowPage();
+        record = form_.Printers();
+    } else {
+        record = dynamic_cast<shared::TPRINTRS*>(temp_record(TempRecord));
+    }
+    if (!record) return;
+    const bool was_loading = form_.Loading();
+    if (record == form_.Printers() && !was_loading) form_.SetLoading(true);
+    TermPrinterPage& p = form_.PrinterPage;
+    p.PrinterP1Caption->setText(QString::fromStdString(Caption));
+    const QString name = QString::fromStdString(record->readPrinterName(PrinterIndex));
+    const int found = p.ComboBox1->findText(name, Qt::MatchExactly);
+    p.ComboBox1->setCurrentIndex(found);
+    if (found < 0) p.ComboBox1->setEditText(name);
+    p.Edit1->SetText(record->readOutputTo(PrinterIndex));
+    p.Edit2->SetText(std::to_string(record->readLinesPerPage(PrinterIndex)));
+    p.Edit3->SetText(std::to_string(record->readCharsPerLine(PrinterIndex)));
+    p.Edit4->SetText(std::to_string(record->readTextLinesPerPage(PrinterIndex)));
+    SetCheck(*p.CheckBox1, record->readPageBreaks(PrinterIndex));
+    form_.Edit1Change();
+    form_.SetLoading(was_loading);
+}
+
+void TTermPrnData::HidePage() {
+    shared::TPRINTRS* record =
+        TempRecord ? dynamic_cast<shared::TPRINTRS*>(temp_record(TempRecord)) : form_.Printers();
+    if (!record) return;
+    if (!TempRecord && form_.PrintersClean()) return;
+    TermPrinterPage& p = form_.PrinterPage;
+    const int index = p.ComboBox1->currentIndex();
+    const bool chosen = index >= 0 && p.ComboBox1->itemText(index) == p.ComboBox1->currentText();
+    record->writePrinterName(PrinterIndex, p.ComboBox1->currentText().toStdString());
+    const std::vector<TPrinterCodeObj>& codes = form_.PrinterCodes();
+    if (chosen && static_cast<std::size_t>(index) < codes.size()) {
+        const TPrinterCodeObj& definition = codes[static_cast<std::size_t>(index)];
+        record->writeIbmCharset(PrinterIndex, definition.ibm != 0);
+        for (int k = 0; k < shared::kPrintrsCodes; ++k) {
+            std::uint8_t* slot = record->CodePtr(PrinterIndex, k);
+            if (!slot) continue;
+            // A zero-terminated text in its 11-byte slot.
+            const char* code = definition.codes[static_cast<std::size_t>(k)].data();
+            std::memset(slot, 0, shared::kPrintrsCodeBytes);
+            std::memcpy(slot, code, strnlen(code, shared::kPrintrsCodeBytes - 1));
+        }
+    }
+    record->writeOutputTo(PrinterIndex, p.Edit1->Text());
+    record->writeLinesPerPage(PrinterIndex, static_cast<std::int16_t>(GetEditInt(*p.Edit2)));
+    record->writeCharsPerLine(PrinterIndex, static_cast<std::int16_t>(GetEditInt(*p.Edit3)));
+    record->writeTextLinesPerPage(PrinterIndex, static_cast<std::int16_t>(GetEditInt(*p.Edit4)));
+    record->writePageBreaks(PrinterIndex, GetCheck(*p.CheckBox1));
+}
+
+void TTermPrnData::StoreToRecord(shared::TTess_Conf_readwrite& record, int full) {
+    auto* printers = dynamic_cast<shared::TPRINTRS*>(&record);
+    if (!printers) return;
+    TempRecord = &record;
+    if (!full) form_.SetPageFlag(CopyIndex);
+    // A copy takes the whole slot; the shown printer's controls then go over it, so that its
+    // IBM flag and codes come along when no definition is chosen.
+    if (!full && form_.Printers()) copy_printer_slot(*form_.Printers(), *printers, PrinterIndex);
+    if (Selected()) HidePage();
+    TempRecord = nullptr;
+}
+
+void TTermPrnData::LoadFromRecord(shared::TTess_Conf_readwrite& record, int full) {
+    auto* printers = dynamic_cast<shared::TPRINTRS*>(&record);
+    if (!printers) return;
+    if (!full && !form_.PageFlag(CopyIndex)) return;
+    TempRecord = &record;
+    // A paste takes the whole slot into the working record, the shown one too (its IBM flag
+    // and codes are not among the controls).
+    if (!full && form_.Printers()) copy_printer_slot(*printers, *form_.Printers(), PrinterIndex);
+    if (Selected()) ShowPage(); // a paste leaves the loading flag clear: it marks the printers changed
+    TempRecord = nullptr;
+}
+
+// --- Local Directories ---
+
+void TTermSys1Data::ShowPage() {
+    shared::TSysTag* record = nullptr;
+    if (!TempRecord) {
+        TTermRootData::ShowPage();
+        record = form_.SysTag();
+    } else {
+        record = dynamic_cast<shared::TSysTag*>(temp_record(TempRecord));
+    }
+    if (!record) return;
+    const bool was_loading = form_.Loading();
+    if (record == form_.SysTag() && !was_loading) form_.SetLoading(true);
+    TermLocalDirsPage& p = form_.LocalDirsPage;
+    p.SystagP1Caption->setText(QString::fromStdString(Caption));
+    const std::span<const std::uint8_t> image = std::as_const(*record).image();
+    for (std::size_t i = 0; i < p.Boxes.size(); ++i) {
+        const platform::BinaryField& f = shared::systag_field(kDirectoryFields[i]);
+        p.Boxes[i]->SetText(platform::read_fixed_text(image.subspan(f.offset, f.size())));
+    }
+    // The multi-user switch remembers the text it showed: untouched, it is written back as read.
+    for (TermBinding& row : Bindings) {
+        if (row.offset + row.size > image.size()) continue;
+        row.raw.assign(image.data() + row.offset, image.data() + row.offset + row.size);
+        if (row.show) row.show(image.data() + row.offset);
+        row.changed = false;
+    }
+    form_.Edit5Change();
+    form_.SetLoading(was_loading);
+}
+
+void TTermSys1Data::HidePage() {
+    shared::TSysTag* record =
+        TempRecord ? dynamic_cast<shared::TSysTag*>(temp_record(TempRecord)) : form_.SysTag();
+    if (!record) return;
+    if (!TempRecord && form_.SystemClean()) return;
+    TermLocalDirsPage& p = form_.LocalDirsPage;
+    const std::string program = platform::trim(p.Boxes[0]->Text());
+    const std::string data = platform::trim(p.Boxes[1]->Text());
+    record->writeprogram_directory(program);
+    record->writestandard_program_directory(program);
+    record->writedata_directory(data);
+    record->writestandard_data_directory(data);
+    record->writewindows_program_directory(platform::trim(p.Boxes[2]->Text()));
+    record->writealternate_program_directory(platform::trim(p.Boxes[3]->Text()));
+    record->writealternate_data_directory(platform::trim(p.Boxes[4]->Text()));
+    const std::span<std::uint8_t> image = record->image();
+    for (TermBinding& row : Bindings) {
+        if (row.offset + row.size > image.size()) continue;
+        if (row.changed || row.raw.size() != row.size) {
+            if (row.take) row.take(image.data() + row.offset);
+        } else {
+            std::memcpy(image.data() + row.offset, row.raw.data(), row.size);
+        }
+    }
+}
+
+void TTermSys1Data::StoreToRecord(shared::TTess_Conf_readwrite& record, int full) {
+    auto* system = dynamic_cast<shared::TSysTag*>(&record);
+    if (!system) return;
+    TempRecord = &record;
+    if (!full) form_.SetPageFlag(CopyIndex);
+    if (Selected())
+        HidePage();
+    else if (!full && form_.SysTag())
+        copy_directories(*form_.SysTag(), *system);
+    TempRecord = nullptr;
+}
+
+void TTermSys1Data::LoadFromRecord(shared::TTess_Conf_readwrite& record, int full) {
+    auto* system = dynamic_cast<shared::TSysTag*>(&record);
+    if (!system) return;
+    if (!full && !form_.PageFlag(CopyIndex)) return;
+    TempRecord = &record;
+    if (Selected())
+        ShowPage();
+    else if (!full && form_.SysTag())
+        copy_directories(*system, *form_.SysTag());
+    TempRecord = nullptr;
+}
+
+// --- UnifiedPOS ---
+
+std::string TUnifiedPOSData::XmlFileName() const {
+    return platform::fs::join(TerminalRoot ? TerminalRoot->Directory : std::string(), "Terminal.xml");
+}
+
+void TUnifiedPOSData::LoadPages() {
+    TermUnifiedPosPage& p = form_.UnifiedPosPage;
+    const bool was_loading = form_.Loading();
+    form_.SetLoading(true);
+    // Another terminal's devices never stay in the lists.
+    p.unifiedPOSLineDisplayList->clear();
+    p.unifiedPOSMSRList->clear();
+    XmlDocument->clear();
+    std::string bytes;
+    bool opened = false;
+    try {
+        const std::string path = XmlFileName();
+        if (platform::fs::file_exists(path)) {
+            bytes = platform::fs::read_file(path);
+            opened = true;
+        }
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (opened && XmlDocument->setContent(QByteArray::fromStdString(bytes))) {
+        const std::pair<const char*, QListWidget*> kinds[] = {{"line_display", p.unifiedPOSLineDisplayList},
+                                                              {"msr", p.unifiedPOSMSRList}};
+        for (const auto& [kind, list] : kinds) {
+            std::vector<UnifiedPosDevice> devices;
+            const bool whole = ReadUnifiedPosDevices(*XmlDocument, kind, devices);
+            for (const UnifiedPosDevice& device : devices) {
+                auto* item = new QListWidgetItem(QString::fromStdString(device.name), list);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(device.enabled ? Qt::Checked : Qt::Unchecked);
+            }
+            if (!whole) break; // an error ends the load; the items read so far stay
+        }
+    }
+    XmlDocument->clear();
+    form_.SetLoading(was_loading);
+}
+
+void TUnifiedPOSData::SavePages() {
+    // Only an existing file that parses is changed, and only its devices' switches; it is
+    // replaced whole, so a reader never sees half of it.
+    const std::string path = XmlFileName();
+    try {
+        if (!platform::fs::file_exists(path)) return;
+        const QByteArray bytes = QByteArray::fromStdString(platform::fs::read_file(path));
+        if (!XmlDocument->setContent(bytes)) return;
+        XmlDocument->clear();
+        TermUnifiedPosPage& p = form_.UnifiedPosPage;
+        const QByteArray changed = SetUnifiedPosSwitches(bytes, [&p](const char* kind, const QString& name) {
+            QListWidget* list =
+                std::strcmp(kind, "msr") == 0 ? p.unifiedPOSMSRList : p.unifiedPOSLineDisplayList;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
+                    return list->item(i)->checkState() == Qt::Checked ? 1 : 0;
+            return -1;
+        });
+        if (changed.isEmpty() || changed == bytes) return;
+        platform::fs::write_file_atomic(path, std::string_view(changed.constData(), changed.size()));
+    } catch (const std::exception&) {
+        // Left as it was.
+    }
+}
+
+// --- DVR ---
+
+void TDVRData::ShowPage() {
+    TTermRootData::ShowPage();
+    ApplyDvrVisibility(form_.DvrPage);
+}
+
 bool TTermRootData::accepts(shared::TTess_Conf_readwrite& record) const {
     switch (RecordKind) {
     case 0:
@@ -349,6 +635,9 @@ void TTermRootData::PrintPages(int& line, QPrinter& printer, QPainter& canvas, i
         return;
     }
     QTreeWidgetItem* selected = TreeView ? TreeView->currentItem() : nullptr;
+    // The printer pages refill the shared controls while printing: a changed printer shown
+    // now goes into the working record first, so that showing it again afterwards keeps it.
+    if (auto* shown = dynamic_cast<TTermPrnData*>(DataOf(selected))) shown->HidePage();
     TTreeNodeData::ShowPage();
     line = 0;
     PaintPageToPrinter(line, printer, canvas, page);
@@ -634,27 +923,14 @@ void TTerm_frm::build_controls() {
     DisplayPage = BuildTermDisplayPage(*this, page("Page6"), page_rows_["Page6"]);
     HandheldPage = BuildTermHandheldPage(*this, page("Page3"), page_rows_["Page3"]);
     ScalePage = BuildTermScalePage(*this, page("Page8"), page_rows_["Page8"]);
-    QWidget* dirs = page("SystagP1");
-    auto* dirs_layout = new QFormLayout(dirs);
-    for (std::size_t i = 0; i < DirectoryBoxes.size(); ++i) {
-        auto* box = new platform::ui::Edit(dirs, "EditDir" + std::to_string(i + 1));
-        DirectoryBoxes[i] = box;
-        dirs_layout->addRow(QString(), box);
-        QObject::connect(box, &QLineEdit::textEdited, this, [this, box] { Edit5Change(box); });
-        box->OnDblClick = [this, box] { DirectoryBoxDblClick(*box); };
-    }
-    QWidget* printers = page("PrinterP1");
-    auto* printer_layout = new QFormLayout(printers);
-    PrinterNameList = new QComboBox(printers);
-    PrinterNameList->setObjectName(QStringLiteral("PrinterNameList"));
-    printer_layout->addRow(QStringLiteral("Printer:"), PrinterNameList);
-    QObject::connect(PrinterNameList, QOverload<int>::of(&QComboBox::activated), this,
-                     [this] { Edit1Change(PrinterNameList); });
-    auto* reactivate = new platform::ui::Button(printers, "ReActivate", "Re-activate");
-    printer_layout->addRow(reactivate);
-    QObject::connect(reactivate, &QPushButton::clicked, this, [this] { ReActivate(); });
-    for (const char* name : {"UnifiedPOSPage", "KitchenVideoPage", "DVRPage"})
-        page(name);
+    LocalDirsPage = BuildTermLocalDirsPage(*this, page("SystagP1"), page_rows_["SystagP1"]);
+    DirectoryBoxes = LocalDirsPage.Boxes;
+    PrinterPage = BuildTermPrinterPage(*this, page("PrinterP1"));
+    PrinterNameList = PrinterPage.ComboBox1;
+    UnifiedPosPage = BuildTermUnifiedPosPage(*this, page("UnifiedPOSPage"));
+    KitchenVideoPage =
+        BuildTermKitchenVideoPage(*this, page("KitchenVideoPage"), page_rows_["KitchenVideoPage"]);
+    DvrPage = BuildTermDvrPage(*this, page("DVRPage"), page_rows_["DVRPage"]);
 
     wiring_ = new SettingsFrameWiring(this, TreeView1, PopupMenu1, SplitPanel, TreePanel, split_.get(),
                                       {Notebook1, TitlePanel, PageCaption});
@@ -1034,7 +1310,10 @@ void TTerm_frm::load_printer_codes() {
         PrinterNameList->addItem(
             QString::fromStdString(platform::trim(printers_table_->FieldByName("NAME").AsString())));
     }
-    PrinterNameList->setCurrentIndex(PrinterNameList->findText(selected));
+    const int found = PrinterNameList->findText(selected, Qt::MatchExactly);
+    PrinterNameList->setCurrentIndex(found);
+    // A typed name that is not a definition stays in the box.
+    if (found < 0) PrinterNameList->setEditText(selected);
 }
 
 void TTerm_frm::ReActivate() {

@@ -21,6 +21,7 @@
 #include "backoffice/config/term_credit_page.h"
 #include "backoffice/config/term_device_pages.h"
 #include "backoffice/config/term_general_pages.h"
+#include "backoffice/config/term_system_pages.h"
 #include "backoffice/config/tree_node.h"
 #include "platform/ui/form.h"
 
@@ -121,6 +122,8 @@ public:
     void PaintPageToPrinter(int& line, QPrinter& printer, QPainter& canvas, int& page);
     // A binding's control changed: its row stores the control's state from now on.
     void ControlChanged(QWidget* control);
+    // Whether this node is the tree's selected node.
+    bool Selected() const;
 
     std::int32_t TerminalNumber = 0;
     TTermRootData* TerminalRoot = nullptr;
@@ -157,16 +160,50 @@ BO_TERM_PAGE(TPage5cData)
 BO_TERM_PAGE(TPage6Data)
 BO_TERM_PAGE(TPage3Data)
 BO_TERM_PAGE(TPage8Data)
-BO_TERM_PAGE(TTermSys1Data)
-BO_TERM_PAGE(TUnifiedPOSData)
 BO_TERM_PAGE(TKitchenVideoData)
-BO_TERM_PAGE(TDVRData)
 #undef BO_TERM_PAGE
 
+// "Local Directories": the shared controls of "SystagP1" over the terminal's Systag.dat.
+// TempRecord holds the record while StoreToRecord or LoadFromRecord runs.
+class TTermSys1Data : public TTermRootData {
+public:
+    using TTermRootData::TTermRootData;
+    void Populate() override;
+    void ShowPage() override;
+    void HidePage() override;
+    void StoreToRecord(shared::TTess_Conf_readwrite& record, int full) override;
+    void LoadFromRecord(shared::TTess_Conf_readwrite& record, int full) override;
+};
+
+// "UnifiedPOS": the device switches of Terminal.xml in the terminal's directory, loaded and
+// saved with the terminal record; never copied or pasted. The file is never created.
+class TUnifiedPOSData : public TTermRootData {
+public:
+    using TTermRootData::TTermRootData;
+    void Populate() override;
+    void LoadPages() override;
+    void SavePages() override;
+    std::string XmlFileName() const;
+};
+
+// "DVR": its visibility rule runs whenever the page is shown.
+class TDVRData : public TTermRootData {
+public:
+    using TTermRootData::TTermRootData;
+    void Populate() override;
+    void ShowPage() override;
+};
+
+// The four printer nodes share the controls of "PrinterP1": each fills them from its printer
+// record when shown and stores them back when left (when the printers are marked changed).
 class TTermPrnData : public TTermRootData {
 public:
     using TTermRootData::TTermRootData;
     void Populate() override;
+    void ShowPage() override;
+    void HidePage() override;
+    void StoreToRecord(shared::TTess_Conf_readwrite& record, int full) override;
+    void LoadFromRecord(shared::TTess_Conf_readwrite& record, int full) override;
     std::int32_t PrinterIndex = 0;
 };
 class TTermPrn1Data : public TTermPrnData {
@@ -310,6 +347,12 @@ public:
             *Pop1PasteAll1 = nullptr;
     QComboBox* PrinterNameList = nullptr;                // the printer pages' name list
     std::array<platform::ui::Edit*, 5> DirectoryBoxes{}; // Local Directories
+    // "PrinterP1", "SystagP1", "UnifiedPOSPage", "KitchenVideoPage" and "DVRPage".
+    TermPrinterPage PrinterPage;
+    TermLocalDirsPage LocalDirsPage;
+    TermUnifiedPosPage UnifiedPosPage;
+    TermKitchenVideoPage KitchenVideoPage;
+    TermDvrPage DvrPage;
     // The controls of the notebook pages "Root Page", "Page1b" and "Page2".
     TermRootPage RootPage;
     TermMiscPage MiscPage;

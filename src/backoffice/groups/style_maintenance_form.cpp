@@ -11,8 +11,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "backoffice/groups/dept_maintenance_form.h"
@@ -28,9 +32,15 @@
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/db_grid.h"
 #include "platform/ui/db_navigator.h"
+#include "platform/ui/form.h"
+#include "platform/text/utf8.h"
+#include "platform/core/error.h"
 #include "platform/ui/ui_service.h"
 #include "shared/feed/feed_line.h"
+#include "shared/feed/update_files.h"
+#include "shared/settings/sys_text.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/tables/group_fields.h"
@@ -41,6 +51,7 @@
 #include "shared/tables/rounding.h"
 #include "shared/tables/table_creation.h"
 #include "shared/tables/tablefields_routines.h"
+#include "shared/tables/text_dataset.h"
 #include "shared/tables/updates_tablefields.h"
 
 namespace bo {
@@ -194,6 +205,7 @@ TFrmSTYLEman::TFrmSTYLEman(const MaintenanceEnv& env, QWidget* parent)
     own(TablePluZone, "PLUZONE.DBF", "CODE");
     own(TableSysVars, "SYSVARS.DBF", "VARCODE");
     own(TableLookup, "CATEGORY.DBF", "CODE");
+    DataSourcePluRef.SetDataSet(TablePluRef);
 
     // Step 1: the sales window, hidden.
     sales_ = std::make_unique<TFormStyleMonthlyWeekly>(StyleSalesEnv{env.setup, env.clock, env.ui});
@@ -219,6 +231,8 @@ TFrmSTYLEman::TFrmSTYLEman(const MaintenanceEnv& env, QWidget* parent)
 
 TFrmSTYLEman::~TFrmSTYLEman() {
     pu::unbind_data_controls(*this);
+    DBGrid3->SetDataSource(nullptr);
+    members_.reset();
     // The sales window, the lists and the accessors go; pending item edits are posted.
     sales_.reset();
     try {
@@ -422,14 +436,106 @@ void TFrmSTYLEman::build_layout() {
     pricing->addWidget(bbtnMarkdown, 0, Qt::AlignLeft);
     pricing->addStretch(1);
 
-    // The Analysis page: its store chooser.
-    auto* analysis = new QHBoxLayout(TabSheetAnalysis);
-    LabelStore = make_label(TabSheetAnalysis, "LabelStore", "Store");
-    ComboBoxP6LStr = new pu::ComboBox(TabSheetAnalysis, "ComboBoxP6LStr");
+    build_analysis_page();
+}
+
+void TFrmSTYLEman::build_analysis_page() {
+    QWidget* a = TabSheetAnalysis;
+    auto* page = new QVBoxLayout(a);
+    auto* choosers = new QHBoxLayout;
+    page->addLayout(choosers);
+    LabelStore = make_label(a, "LabelStore", "Store");
+    ComboBoxP6LStr = new pu::ComboBox(a, "ComboBoxP6LStr");
     UseOwnerDraw(*ComboBoxP6LStr);
-    analysis->addWidget(LabelStore, 0, Qt::AlignTop);
-    analysis->addWidget(ComboBoxP6LStr, 0, Qt::AlignTop);
-    analysis->addStretch(1);
+    ComboBoxP6LStr->setMinimumWidth(180);
+    choosers->addWidget(LabelStore);
+    choosers->addWidget(ComboBoxP6LStr);
+    LabelDisplayType = make_label(a, "LabelDisplayType", "Display:");
+    ComboBoxP6LDisp = new pu::ComboBox(a, "ComboBoxP6LDisp");
+    for (const char* type : kStyleDisplayTypes)
+        ComboBoxP6LDisp->AddItem(type);
+    ComboBoxP6LDisp->SetItemIndex(0);
+    choosers->addWidget(LabelDisplayType);
+    choosers->addWidget(ComboBoxP6LDisp);
+    // The Z choosers show each entry (a Z code) as its value's description.
+    auto z_panel = [&](const char* panel_name, const char* chooser_name, pu::ComboBox*& chooser, QLabel** caption) {
+        auto* panel = new QWidget(a);
+        panel->setObjectName(panel_name);
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(0, 0, 0, 0);
+        if (caption) {
+            *caption = make_label(panel, "LabelZ1", "");
+            row->addWidget(*caption);
+        }
+        chooser = new pu::ComboBox(panel, chooser_name);
+        chooser->setMinimumWidth(120);
+        UseOwnerDraw(*chooser);
+        row->addWidget(chooser);
+        choosers->addWidget(panel);
+        connect(chooser, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) {
+            try {
+                ComboBoxP6LZ1Change();
+            } catch (const std::exception& e) {
+                pu::report_error(e);
+            }
+        });
+        return panel;
+    };
+    PanelZ1 = z_panel("PanelZ1", "ComboBoxP6LZ1", ComboBoxP6LZ1, &LabelZ1);
+    PanelZ2 = z_panel("PanelZ2", "ComboBoxP6LZ2", ComboBoxP6LZ2, nullptr);
+    PanelZ3 = z_panel("PanelZ3", "ComboBoxP6LZ3", ComboBoxP6LZ3, nullptr);
+    PanelZ1->setVisible(false);
+    PanelZ2->setVisible(false);
+    PanelZ3->setVisible(false);
+    choosers->addStretch(1);
+    for (pu::ComboBox* chooser : {ComboBoxP6LStr, ComboBoxP6LDisp})
+        connect(chooser, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) {
+            ComboBoxP6LStrChange();
+        });
+
+    LabelYTitle = make_label(a, "LabelYTitle", "");
+    LabelYTitle->setVisible(false);
+    page->addWidget(LabelYTitle);
+    DBGrid3 = new pu::DBGrid(a, "DBGrid3");
+    page->addWidget(DBGrid3, 1);
+    connect(DBGrid3, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int previous) {
+        if (column != previous) DBGrid3ColEnter();
+    });
+
+    // The item panel: the selected cell's item through the reading cursor.
+    PanelItem = new QWidget(a);
+    PanelItem->setObjectName("PanelItem");
+    auto* item = new QGridLayout(PanelItem);
+    auto text = [&](const char* label_name, const char* label_text, QLabel*& label, const char* name,
+                    const char* field, pu::DBText*& shown, int row, int column) {
+        label = make_label(PanelItem, label_name, label_text);
+        shown = new pu::DBText(PanelItem, name);
+        shown->SetDataSource(&DataSourcePluRef);
+        shown->SetDataField(field);
+        item->addWidget(label, row, column * 2);
+        item->addWidget(shown, row, column * 2 + 1);
+    };
+    text("LabelItemCode", "Product Code:", LabelItemCode, "DBTextItemCode", "CODE", DBTextItemCode, 0, 0);
+    text("LabelItemDesc", "Description:", LabelItemDesc, "DBTextItemDesc", "DESC", DBTextItemDesc, 1, 0);
+    text("LabelItemDept", "Department:", LabelItemDept, "DBTextItemDept", "DEPT", DBTextItemDept, 0, 1);
+    text("LabelItemCategory", "Category:", LabelItemCategory, "DBTextItemCategory", "CATEGORY",
+         DBTextItemCategory, 1, 1);
+    text("LabelItemVendor", "Vendor:", LabelItemVendor, "DBTextItemVendor", "VENDOR", DBTextItemVendor, 0, 2);
+    item->setColumnStretch(1, 1);
+    item->setColumnStretch(3, 1);
+    item->setColumnStretch(5, 1);
+    PanelItem->setVisible(false);
+    page->addWidget(PanelItem);
+
+    // The grid's data set: the row's X code, its caption and the 25 cells.
+    std::vector<pd::FieldDef> defs{{"COMPCODE", pd::FieldType::String, 16},
+                                   {"COMPCODE00", pd::FieldType::String, 12}};
+    for (int n = 1; n <= kStyleGridCells; ++n)
+        defs.push_back({platform::format_c("COMPCODE%02d", n), pd::FieldType::String, 16});
+    TextDataSet1 = std::make_unique<TTextDataSet>();
+    TextDataSet1->SetName("TextDataSet1");
+    TextDataSet1->SetFieldDefs(defs);
+    DataSource2.SetDataSet(TextDataSet1.get());
 }
 
 void TFrmSTYLEman::CreateFieldAccessors() {
@@ -744,6 +850,35 @@ void TFrmSTYLEman::load_descriptions() {
 
 void TFrmSTYLEman::FormCreated() {
     load_descriptions();
+    // The style's items of the Analysis grid follow the member-item rules of every style grid.
+    member_context_ = std::make_unique<StyleMemberContext>(StyleMemberContext{*env_.setup, *env_.clock, ui()});
+    members_ = std::make_unique<StyleMemberItems>(*member_context_, *style_, *matrix_, *plu_);
+    members_->Amounts = StyleMemberItems::LineAmounts::GeneralThreeDecimals;
+    members_->SizeList = sizes_;
+    members_->ColourList = colours_;
+    members_->WidthList = widths_;
+    members_->XAxisDesc = append_axis_desc_[0];
+    members_->YAxisDesc = append_axis_desc_[1];
+    members_->ZAxisDesc = append_axis_desc_[2];
+    members_->UpdateHoPlu = updateho_plu_;
+    members_->TerminalDirs = terminal_dirs_;
+    TextDataSet1->BeforeInsert = [this](pd::DataSet&) { TextDataSet1BeforeInsert(); };
+    TextDataSet1->AfterScroll = [this](pd::DataSet&) { TextDataSet1AfterScroll(); };
+    TextDataSet1->Open();
+    for (int n = 1; n <= kStyleGridCells; ++n) {
+        pd::Field& cell = cell_field(n);
+        cell.OnGetText = [this](pd::Field& f, std::string& text, bool d) { TextDataSet1COMPCODE00GetText(f, text, d); };
+        cell.OnSetText = [this](pd::Field& f, std::string_view text) { TextDataSet1COMPCODE00SetText(f, text); };
+    }
+    if (TablePluRef->Active()) {
+        using Handler = void (TFrmSTYLEman::*)(pd::Field&, std::string&, bool);
+        const std::pair<const char*, Handler> codes[] = {{"COMPCODE00", &TFrmSTYLEman::TablePluRefCOMPCODE00GetText},
+                                                         {"COMPCODE01", &TFrmSTYLEman::TablePluRefCOMPCODE01GetText},
+                                                         {"COMPCODE02", &TFrmSTYLEman::TablePluRefCOMPCODE02GetText}};
+        for (const auto& [name, handler] : codes)
+            if (pd::Field* f = TablePluRef->FindField(name))
+                f->OnGetText = [this, handler](pd::Field& g, std::string& text, bool d) { (this->*handler)(g, text, d); };
+    }
     PageControl1->setCurrentWidget(TabSheetDetail);
     LockStyleControls();
 }
@@ -949,12 +1084,581 @@ void TFrmSTYLEman::Table1AfterScroll() {
 }
 
 void TFrmSTYLEman::PageControl1Change() {
-    if (PageControl1->currentWidget() == TabSheetAnalysis) BuildMatrixGrid();
+    if (PageControl1->currentWidget() != TabSheetAnalysis) return;
+    try {
+        if (Table1->Active() && Table1->State() != pd::DataSetState::Browse) Table1->Post();
+        BuildMatrixGrid();
+    } catch (const std::exception& e) {
+        PageControl1->setCurrentWidget(TabSheetDetail);
+        pu::report_error(e);
+    }
+}
+
+// ---- the Analysis grid ----
+
+namespace {
+
+int whole_of(pd::Field& field) {
+    try {
+        return field.IsNull() ? 0 : static_cast<int>(field.AsInteger());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// The axis of a BASETYPE: 0 X, 1 Y, 2 Z1, 3 Z2, 4 Z3 (the older kinds 0 to 4 as they are), -1 none.
+int axis_of(int base_type) {
+    if (base_type >= 0 && base_type <= 4) return base_type;
+    if (base_type >= 100 && base_type <= 399) return base_type / 100 - 1;
+    return -1;
+}
+
+std::string rtrim(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+// A typed figure; nothing when the text is not a number.
+std::optional<double> number_of(const std::string& text) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double value = shared::StrToFloatDef(platform::trim(text), nan);
+    if (std::isnan(value)) return std::nullopt;
+    return value;
+}
+
+// An entry shown as its own text.
+struct ShownEntry : pu::ItemObject {
+    explicit ShownEntry(std::string t) : text(std::move(t)) {}
+    std::string text;
+    std::string shown_text() const override { return text; }
+};
+
+} // namespace
+
+std::string TFrmSTYLEman::PadCodePart(std::string_view text, int n) {
+    return StyleMemberItems::PadCode(text, n);
+}
+
+pd::Field& TFrmSTYLEman::cell_field(int n) {
+    return TextDataSet1->FieldByName(platform::format_c("COMPCODE%02d", n));
+}
+
+std::string TFrmSTYLEman::DisplayType() const {
+    const int index = ComboBoxP6LDisp->ItemIndex();
+    return index >= 0 ? ComboBoxP6LDisp->Items(index) : std::string(kStyleDisplayTypes[0]);
+}
+
+std::string TFrmSTYLEman::AxisValueDescription(int axis, int base_type, const std::string& code) const {
+    // Values of older data carry no description.
+    if (base_type < 100 || axis < 0) return {};
+    const std::string letters = TableMatrix->Active() ? matrix_->Z3COMPDESC().AsString() : std::string();
+    if (letters.size() < 3) return {};
+    return members_->AxisDescription(letters[static_cast<std::size_t>(std::min(axis, 2))], code);
+}
+
+void TFrmSTYLEman::AddZValue(pu::ComboBox& chooser, const std::string& code, const std::string& description) {
+    if (chooser.IndexOf(code) >= 0) return;
+    chooser.AddItem(code, std::make_unique<ShownEntry>(description));
+}
+
+bool TFrmSTYLEman::find_grid_row(const std::string& x_code) {
+    pd::DataSet& grid = *TextDataSet1;
+    if (grid.IsEmpty()) return false;
+    for (grid.First(); !grid.Eof(); grid.Next())
+        if (grid.FieldByName("COMPCODE").AsString() == x_code) return true;
+    return false;
+}
+
+std::string TFrmSTYLEman::selected_z(int axis) const {
+    const pu::ComboBox* chooser = axis == 2 ? ComboBoxP6LZ1 : axis == 3 ? ComboBoxP6LZ2 : ComboBoxP6LZ3;
+    const int index = chooser->ItemIndex();
+    return index >= 0 ? chooser->Items(index) : std::string();
+}
+
+std::string TFrmSTYLEman::item_axis_code(int axis) const {
+    const std::string letters = matrix_->Z3COMPDESC().AsString();
+    if (letters.size() < 3) return {};
+    const char* column = nullptr;
+    switch (letters[static_cast<std::size_t>(axis)]) {
+    case 'S':
+        column = "COMPCODE00";
+        break;
+    case 'C':
+        column = "COMPCODE01";
+        break;
+    case 'W':
+        column = "COMPCODE02";
+        break;
+    default:
+        return {};
+    }
+    const pd::Field* field = TablePluRef->FindField(column);
+    return field ? field->AsString() : std::string();
 }
 
 void TFrmSTYLEman::BuildMatrixGrid() {
-    // The grid of the style's items is built by the matrix grid, which this window lacks yet.
-    WriteDiagnosticLog("Style matrix grid: not available");
+    const int w = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('_')));
+    if (!TextDataSet1 || !TextDataSet1->Active() || !members_) {
+        PageControl1->setCurrentWidget(TabSheetDetail);
+        return;
+    }
+    if (!TableMatrix->Active() || !Table1->Active() || !matrix_->CODE_Exists(style_->MATRX_CODE().AsString())) {
+        PageControl1->setCurrentWidget(TabSheetDetail);
+        return;
+    }
+    const std::string matrix_code = matrix_->CODE().AsString();
+    building_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DBGrid3->SetDataSource(nullptr);
+    std::vector<pu::DBGrid::Column> columns;
+    try {
+        TextDataSet1->Clear();
+        if (whole_of(matrix_->XCOMPLEN()) > 0) {
+            pd::Field& caption = TextDataSet1->FieldByName("COMPCODE00");
+            caption.SetDisplayLabel(matrix_->XCOMPDESC().AsString());
+            pu::DBGrid::Column column{"COMPCODE00", matrix_->XCOMPDESC().AsString(), 0, true};
+            column.pixel_width = w * caption.DisplayWidth();
+            column.color = pu::button_face_color();
+            columns.push_back(column);
+        }
+        LabelYTitle->setVisible(whole_of(matrix_->YCOMPLEN()) > 0);
+        LabelYTitle->setText(QString::fromStdString(matrix_->YCOMPDESC().AsString()));
+        PanelZ1->setVisible(whole_of(matrix_->Z1COMPLEN()) > 0);
+        LabelZ1->setText(QString::fromStdString(matrix_->Z1COMPDESC().AsString()));
+        PanelZ2->setVisible(false);
+        PanelZ3->setVisible(false);
+        const QSignalBlocker quiet1(ComboBoxP6LZ1), quiet2(ComboBoxP6LZ2), quiet3(ComboBoxP6LZ3);
+        pu::ComboBox* z_choosers[3] = {ComboBoxP6LZ1, ComboBoxP6LZ2, ComboBoxP6LZ3};
+        for (pu::ComboBox* chooser : z_choosers)
+            chooser->Clear();
+        std::array<int, 5>& counts = members_->ComponentCounts;
+        counts = {};
+        cells_used_ = 0;
+        for (int n = 1; n <= kStyleGridCells; ++n)
+            cell_field(n).SetDisplayLabel("");
+        pd::DataSet& m2 = *TableMatrix2;
+        for (m2.First(); !m2.Eof(); m2.Next()) {
+            ui().pump_events(0);
+            if (matrix2_->CODE().AsString() != matrix_code) continue;
+            const int base_type = whole_of(matrix2_->BASETYPE());
+            const int axis = axis_of(base_type);
+            const std::string code = matrix2_->COMPCODE().AsString();
+            if (axis == AxisX) {
+                if (find_grid_row(code)) continue;
+                TextDataSet1->Append();
+                TextDataSet1->FieldByName("COMPCODE").SetAsString(code);
+                TextDataSet1->FieldByName("COMPCODE00").SetAsString(AxisValueDescription(AxisX, base_type, code));
+                TextDataSet1->Post();
+                ++counts[AxisX];
+            } else if (axis == AxisY) {
+                bool used = false;
+                for (int n = 1; n <= cells_used_ && !used; ++n)
+                    used = cell_field(n).DisplayLabel() == code;
+                // The 26th Y value and those after it get no column.
+                if (used || cells_used_ >= kStyleGridCells) continue;
+                ++cells_used_;
+                cell_field(cells_used_).SetDisplayLabel(code);
+                const std::string title = AxisValueDescription(AxisY, base_type, code);
+                pu::DBGrid::Column column{platform::format_c("COMPCODE%02d", cells_used_), title.empty() ? " " : title};
+                column.pixel_width = 9 * w;
+                column.color = pu::window_color();
+                columns.push_back(column);
+                ++counts[AxisY];
+            } else if (axis >= AxisZ1) {
+                AddZValue(*z_choosers[axis - AxisZ1], code, AxisValueDescription(axis, base_type, code));
+                ++counts[static_cast<std::size_t>(axis)];
+            }
+        }
+        unnamed_column_ = cells_used_ == 0;
+        if (unnamed_column_) {
+            cell_field(1).SetDisplayLabel("");
+            pu::DBGrid::Column column{"COMPCODE01", " "};
+            column.pixel_width = 9 * w;
+            column.color = pu::window_color();
+            columns.push_back(column);
+        }
+        TextDataSet1->First();
+        for (pu::ComboBox* chooser : z_choosers)
+            if (chooser->ItemCount() > 0) chooser->SetItemIndex(0);
+    } catch (...) {
+        building_ = false;
+        DBGrid3->SetColumns(columns);
+        DBGrid3->SetDataSource(&DataSource2);
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    building_ = false;
+    DBGrid3->SetColumns(columns);
+    DBGrid3->SetDataSource(&DataSource2);
+    QApplication::restoreOverrideCursor();
+    FillGridItemCodes();
+}
+
+void TFrmSTYLEman::FillGridItemCodes() {
+    if (building_ || !TablePluRef->Active() || !TextDataSet1->Active() || !members_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DBGrid3->SetDataSource(nullptr);
+    TablePluRef->DisableControls();
+    const std::string previous_index = TablePluRef->IndexName();
+    const bool other_index = !platform::same_text(previous_index, "STYLE#");
+    auto resume = [&] {
+        if (other_index) {
+            TablePluRef->CancelRange();
+            TablePluRef->SetIndexName(previous_index);
+        }
+        if (!TextDataSet1->IsEmpty()) TextDataSet1->First();
+        TablePluRef->EnableControls();
+        DBGrid3->SetDataSource(&DataSource2);
+        QApplication::restoreOverrideCursor();
+    };
+    try {
+        pd::DataSet& grid = *TextDataSet1;
+        if (grid.State() != pd::DataSetState::Browse) grid.Cancel();
+        if (!grid.IsEmpty())
+            for (grid.First(); !grid.Eof(); grid.Next()) {
+                grid.Edit();
+                for (int n = 1; n <= kStyleGridCells; ++n)
+                    cell_field(n).Clear();
+                grid.Post();
+            }
+        if (other_index) {
+            TablePluRef->CancelRange();
+            TablePluRef->SetIndexName("STYLE#");
+        }
+        const std::string style = style_->CODE().AsString();
+        std::string high;
+        GetHighSortValue(TablePluRef, high, collation_);
+        TablePluRef->SetRange({pd::FieldValue{style}}, {pd::FieldValue{style}, pd::FieldValue{high}});
+        const bool z_filter = PanelZ1->isVisibleTo(this) && ComboBoxP6LZ1->ItemIndex() >= 0;
+        const std::string z1 = z_filter ? selected_z(AxisZ1) : std::string();
+        pd::Field& code_field = TablePluRef->FieldByName("CODE");
+        const bool one_column = DBGrid3->Columns().size() == 2 && DBGrid3->Columns()[1].title == " " && unnamed_column_;
+        for (TablePluRef->First(); !TablePluRef->Eof(); TablePluRef->Next()) {
+            ui().pump_events(0);
+            if (z_filter && item_axis_code(2) != z1) continue;
+            int cell = 0;
+            if (one_column || (unnamed_column_ && DBGrid3->Columns().size() == 1)) {
+                cell = 1;
+            } else {
+                const std::string y = item_axis_code(AxisY);
+                for (int n = cells_used_; n >= 1 && cell == 0; --n)
+                    if (cell_field(n).DisplayLabel() == y) cell = n;
+            }
+            if (cell == 0 || !find_grid_row(item_axis_code(AxisX))) continue;
+            try {
+                grid.Edit();
+                cell_field(cell).SetAsString(code_field.AsString());
+                grid.Post();
+            } catch (const std::exception&) {
+                if (grid.State() != pd::DataSetState::Browse) grid.Cancel();
+            }
+        }
+    } catch (...) {
+        resume();
+        throw;
+    }
+    resume();
+}
+
+void TFrmSTYLEman::redraw_grid() {
+    DBGrid3->RefreshRows();
+}
+
+void TFrmSTYLEman::ComboBoxP6LStrChange() {
+    if (!building_) redraw_grid();
+}
+
+void TFrmSTYLEman::ComboBoxP6LZ1Change() {
+    FillGridItemCodes();
+}
+
+void TFrmSTYLEman::TextDataSet1BeforeInsert() {
+    if (!building_) throw platform::Error("The rows of the style's grid come from its matrix");
+}
+
+void TFrmSTYLEman::TextDataSet1AfterScroll() {
+    // Not while the cells are filled (the grid is detached then): the reading cursor is walked.
+    if (!building_ && DBGrid3->DataSource()) DBGrid3ColEnter();
+}
+
+void TFrmSTYLEman::show_item_panel(const std::string& code) {
+    bool found = false;
+    if (!code.empty() && TablePluRef->Active()) {
+        try {
+            found = TablePluRef->Locate("CODE", {pd::FieldValue{code}});
+        } catch (const std::exception&) {
+            found = false;
+        }
+    }
+    PanelItem->setVisible(found);
+}
+
+void TFrmSTYLEman::DBGrid3ColEnter() {
+    if (building_ || !TextDataSet1->Active()) return;
+    const int column = DBGrid3->currentColumn();
+    pd::Field* field = column >= 0 ? DBGrid3->ColumnField(column) : nullptr;
+    if (!field || field->FieldName() == "COMPCODE00" || field->FieldName() == "COMPCODE" || field->IsNull()) {
+        PanelItem->setVisible(false);
+        return;
+    }
+    show_item_panel(platform::trim(field->AsString()));
+}
+
+void TFrmSTYLEman::TextDataSet1COMPCODE00GetText(pd::Field& field, std::string& text, bool) {
+    text.clear();
+    if (field.IsNull()) return;
+    const std::string code = platform::trim(field.AsString());
+    // The writing cursor is read only while it is not in the middle of a change.
+    if (code.empty() || !TablePlu->Active() || TablePlu->State() != pd::DataSetState::Browse) return;
+    if (!plu_->CODE_Exists(code)) return;
+    const std::string type = DisplayType();
+    const int store_index = ComboBoxP6LStr->ItemIndex();
+    const bool one_store = store_index > 0;
+    // The on-hand quantity of the chosen store (none: the store has no row) or the item's own.
+    auto on_hand = [&]() -> std::optional<double> {
+        if (!one_store) return float_of(*TablePlu, "OH_QTY");
+        const auto store = static_cast<std::int32_t>(
+            platform::whole_number_or_zero(platform::trim(ComboBoxP6LStr->Items(store_index))));
+        if (!plu_store_->CODE_Exists(code, store)) return std::nullopt;
+        return float_of(*TablePluStore, "OH_QTY");
+    };
+    if (type == "OnHand") {
+        const std::optional<double> quantity = on_hand();
+        text = quantity ? platform::format_bo("%g", {*quantity}) : std::string("0");
+    } else if (type == "Price") {
+        text = platform::format_bo("%.2f", {float_of(*TablePlu, "PRICE")});
+    } else if (type == "Cost") {
+        text = platform::format_bo("%.2f", {float_of(*TablePlu, "COST")});
+    } else {
+        const double each = float_of(*TablePlu, type == "Retail Value" ? "PRICE" : "COST");
+        const std::optional<double> quantity = on_hand();
+        text = platform::format_bo("%.2f", {quantity ? *quantity * each : 0.0});
+    }
+}
+
+void TFrmSTYLEman::TextDataSet1COMPCODE00SetText(pd::Field& field, std::string_view typed) {
+    const std::string text = rtrim(typed);
+    const std::string code = field.IsNull() ? std::string() : platform::trim(field.AsString());
+    if (text.empty()) return delete_item(field, code);
+    if (!code.empty() && plu_->CODE_Exists(code)) return change_item(code, text);
+    create_item(field, text);
+}
+
+void TFrmSTYLEman::cancel_item_edit() {
+    try {
+        if (TablePlu->Active() && (TablePlu->State() == pd::DataSetState::Edit ||
+                                   TablePlu->State() == pd::DataSetState::Insert))
+            TablePlu->Cancel();
+    } catch (const std::exception&) {
+        // Nothing left pending.
+    }
+}
+
+void TFrmSTYLEman::change_item(const std::string& code, const std::string& text) {
+    const std::string type = DisplayType();
+    if (type != "Price" && type != "Cost") return;
+    // A text that is not a figure leaves the item as it is.
+    const std::optional<double> value = number_of(text);
+    if (!value) throw platform::Error(text + " is not a number");
+    const double old_price = RoundToDecimals(4, float_of(*TablePlu, "PRICE"));
+    const double old_cost = RoundToDecimals(4, float_of(*TablePlu, "COST"));
+    try {
+        if (!plu_->CheckEditMode()) throw platform::Error("Item " + code + " could not be put into edit");
+        TablePlu->FieldByName(type == "Price" ? "PRICE" : "COST").SetAsFloat(*value);
+        TablePlu->Post();
+    } catch (const std::exception&) {
+        cancel_item_edit();
+        throw;
+    }
+    redraw_grid();
+    if (RoundToDecimals(4, float_of(*TablePlu, "PRICE")) != old_price ||
+        RoundToDecimals(4, float_of(*TablePlu, "COST")) != old_cost)
+        WriteItemChangeRecord();
+}
+
+void TFrmSTYLEman::create_item(pd::Field& cell, const std::string& text) {
+    StyleMemberCell member;
+    member.XCode = TextDataSet1->FieldByName("COMPCODE").AsString();
+    member.YCode = cell.DisplayLabel();
+    member.Z1Code = selected_z(AxisZ1);
+    member.Z2Code = selected_z(AxisZ2);
+    member.Z3Code = selected_z(AxisZ3);
+    std::string code = members_->ItemCode(member);
+    if (!ui().input_query("Add Item", "Product Code", code)) return;
+    code = platform::trim(std::string(platform::utf8_prefix(code, 16)));
+    if (code.empty()) return;
+    const std::string style = platform::trim(style_->CODE().AsString());
+    try {
+        const StyleMemberKinds kinds = members_->ComponentKinds(member);
+        bool is_new = false;
+        if (plu_->CODE_Exists(code)) {
+            if (platform::trim(plu_->STYLE_().AsString()) == style) return; // already this style's
+            members_->TakeOverItem(code, kinds);
+        } else {
+            members_->CreateNewItemRecord(member, code, kinds);
+            is_new = true;
+        }
+        pd::DataSet& item = *TablePlu;
+        const double old_price = RoundToDecimals(4, float_of(item, "PRICE"));
+        const double old_cost = RoundToDecimals(4, float_of(item, "COST"));
+        for (const char* name : {"DEPT", "CATEGORY", "VENDOR", "VENDCODE1"}) {
+            pd::Field* to = item.FindField(name);
+            const pd::Field* from = Table1->FindField(name);
+            if (!to || !from) continue;
+            if (from->IsNull())
+                to->Clear();
+            else
+                to->SetAsString(from->AsString());
+        }
+        if (pd::Field* type = item.FindField("TYPE")) type->SetAsInteger(0);
+        item.FieldByName("PRICE").SetAsFloat(float_of(*Table1, "PRICE"));
+        item.FieldByName("COST").SetAsFloat(float_of(*Table1, "COST"));
+        const std::optional<double> typed = number_of(text);
+        if (typed && *typed != 0) {
+            const std::string display = DisplayType();
+            if (display == "Price") item.FieldByName("PRICE").SetAsFloat(*typed);
+            if (display == "Cost") item.FieldByName("COST").SetAsFloat(*typed);
+        }
+        item.Post();
+        if (is_new)
+            WriteNewItemRecord();
+        else if (RoundToDecimals(4, float_of(item, "PRICE")) != old_price ||
+                 RoundToDecimals(4, float_of(item, "COST")) != old_cost)
+            WriteItemChangeRecord();
+        cell.SetAsString(code);
+        show_item_panel(code);
+    } catch (const std::exception& e) {
+        cancel_item_edit();
+        ui().error("Error", e.what());
+    }
+}
+
+void TFrmSTYLEman::delete_item(pd::Field& cell, const std::string& code) {
+    if (code.empty() || !plu_->CODE_Exists(code)) return;
+    // An item with stock stays, without a word.
+    if (std::round(float_of(*TablePlu, "OH_QTY")) != 0) return;
+    if (ui().confirm("Confirm", "Delete Item?\nProduct Code: " + code, pu::buttons::OKCancel) != pu::ModalResult::OK)
+        return;
+    try {
+        // Finding the item limited the per-zone and per-store rows to it.
+        auto delete_rows = [](TOrvantaTable& table) {
+            if (!table.Active()) return;
+            for (table.First(); !table.Eof();)
+                table.Delete();
+        };
+        if (env_.setup->SysHeadOffice) delete_rows(*TablePluZone);
+        delete_rows(*TablePluStore);
+        if (!plu_->CODE_Exists(code)) return;
+        TablePlu->Delete();
+        if (env_.setup->SysHeadOffice) {
+            shared::FeedRecord key(shared::kTaggedRecordCode, 1);
+            key.add_key("CODE", code);
+            updates_->PostUpdate("183,1", key, false, "~");
+        }
+        cell.Clear();
+        PanelItem->setVisible(false);
+    } catch (const std::exception& e) {
+        cancel_item_edit();
+        ui().error("Error", e.what());
+    }
+}
+
+// ---- the records ----
+
+shared::FeedRecord TFrmSTYLEman::ItemChangeLine() {
+    using U = TUpdatesTablefields;
+    const pd::DataSet& i = *TablePlu;
+    shared::FeedRecord line(shared::kTaggedRecordCode, 2);
+    line.add_key("CODE", platform::trim(ColumnText(i, "CODE")));
+    auto whole = [&](const char* field, const char* tag) {
+        U::AddChangedValue(line, field, tag, 'd', std::to_string(integer_of(i, field)));
+    };
+    auto money = [&](const char* field, const char* tag) {
+        U::AddChangedValue(line, field, tag, 'f', number_text(RoundToDecimals(3, float_of(i, field))));
+    };
+    auto text = [&](const char* field, const char* tag) {
+        U::AddChangedValue(line, field, tag, 's', ColumnText(i, field));
+    };
+    whole("TYPE", "1");
+    money("PRICE", "5");
+    money("COST", "6");
+    if (updateho_plu_) {
+        whole("DEPT", "4");
+        text("COMPCODE00", "t0:");
+        text("COMPCODE01", "t1:");
+        text("COMPCODE02", "t2:");
+        text("COMPCODE03", "t3:");
+        text("COMPCODE04", "t4:");
+        text("STYLE_", "t");
+        text("DESC", "3");
+    }
+    return line;
+}
+
+void TFrmSTYLEman::WriteItemChangeRecord() {
+    const std::string code = platform::trim(TablePlu->FieldByName("CODE").AsString());
+    if (env_.setup->SysHeadOffice) {
+        shared::FeedRecord key(shared::kTaggedRecordCode, 1);
+        key.add_key("CODE", code);
+        updates_->PostUpdate("183,1", key, false, "$");
+        return;
+    }
+    const shared::FeedRecord line = ItemChangeLine();
+    std::vector<std::string> missed;
+    try {
+        shared::encode_update_line(line);
+    } catch (const shared::FeedLineError& e) {
+        ui().warning("Warning", "Item " + code + ": the registers and head office get no line, because " + e.what());
+        return;
+    }
+    if (updateho_plu_) {
+        try {
+            if (!members_->AppendReceiptsLine(line)) missed.push_back(updates_->UpdateFilePath(shared::kReceiptsFileName));
+        } catch (const std::exception& e) {
+            missed.push_back(e.what());
+        }
+    }
+    try {
+        members_->AppendToChangeFeeds(line, terminal_dirs_);
+    } catch (const std::exception& e) {
+        missed.push_back(e.what());
+    }
+    if (missed.empty()) return;
+    std::string message = "The change of item " + code + " did not reach:";
+    for (const std::string& m : missed)
+        message += "\n" + m;
+    ui().warning("Warning", message);
+}
+
+void TFrmSTYLEman::WriteNewItemRecord() {
+    const std::string code = platform::trim(TablePlu->FieldByName("CODE").AsString());
+    if (env_.setup->SysHeadOffice) {
+        shared::FeedRecord key(shared::kTaggedRecordCode, 1);
+        key.add_key("CODE", code);
+        updates_->PostUpdate("183,1", key, false, "*");
+        return;
+    }
+    // Store mode: the terminals' feed always (they learn of the item as of its later
+    // changes), RECEIPTS.DAT with updateho_plu.
+    const std::vector<std::string> missed = members_->WriteItemUpdate();
+    if (missed.empty()) return;
+    std::string message = "Item " + code + " is created, but its line did not reach:";
+    for (const std::string& m : missed)
+        message += "\n" + m;
+    ui().warning("Warning", message);
+}
+
+void TFrmSTYLEman::TablePluRefCOMPCODE00GetText(pd::Field&, std::string& text, bool) {
+    text = item_axis_code(AxisX);
+}
+
+void TFrmSTYLEman::TablePluRefCOMPCODE01GetText(pd::Field&, std::string& text, bool) {
+    text = item_axis_code(AxisY);
+}
+
+void TFrmSTYLEman::TablePluRefCOMPCODE02GetText(pd::Field&, std::string& text, bool) {
+    text = item_axis_code(2);
 }
 
 void TFrmSTYLEman::not_available(const char* command) {

@@ -23,6 +23,16 @@
 // deleted); store mode with updateho_style appends the style line ("183", "52", the code and
 // its values) to RECEIPTS.DAT; never to the terminals' feed. Deleting a style never touches
 // its items.
+//
+// The Analysis page shows the style's matrix as a grid (DBGrid3 over TextDataSet1): a row per
+// X value, a column per Y value (at most 25), a chooser for the Z values. A cell holds the
+// code of the style's item of its size, colour and width and shows the figure the display
+// type asks for (for all stores or one). Typing into an empty cell creates the cell's item
+// from the style (the code proposed from the style and the cell, asked in "Add Item"); typing
+// into a filled cell changes its price or cost; clearing a cell deletes its item when it has
+// no stock. Change records: head-office mode marks the item "183,1" in TERMHIST.DBF ("*" new,
+// "$" changed, "~" deleted); store mode writes the line "183", "2" to every terminal's feed
+// and, with updateho_plu, to RECEIPTS.DAT (a deletion writes nothing there).
 #pragma once
 
 #include <array>
@@ -32,7 +42,9 @@
 #include <string_view>
 #include <vector>
 
+#include "backoffice/groups/style_member_items.h"
 #include "backoffice/language/maintenance_form.h"
+#include "platform/data/data_source.h"
 
 class QGroupBox;
 class QLabel;
@@ -45,6 +57,8 @@ namespace platform::ui {
 class Button;
 class DBComboBox;
 class DBEdit;
+class DBGrid;
+class DBText;
 } // namespace platform::ui
 namespace shared {
 class FeedRecord;
@@ -62,12 +76,18 @@ class TPLUZONETablefields;
 class TQryStyle;
 class TStyle_Tablefields;
 class TSysVars_Tablefields;
+class TTextDataSet;
+struct CollationMemory;
 class TUpdatesTablefields;
 
 inline constexpr int kMenuCodeStyles = 48;
 inline constexpr const char* kStyleCounter = "STYLE";
 inline constexpr const char* kTextInvalidMatrixCode = " Invalid Matrix Code ";
 inline constexpr const char* kAllStoresText = "All Stores";
+// The Analysis grid's cell fields, COMPCODE01 to COMPCODE25.
+inline constexpr int kStyleGridCells = 25;
+// The display types of the Analysis grid, in the chooser's order.
+inline constexpr const char* kStyleDisplayTypes[] = {"OnHand", "Price", "Cost", "Retail Value", "Cost Value"};
 
 // The style line's values after "183", "52" and the code, in their order (see the .cpp).
 void AddStyleLineValues(shared::FeedRecord& record, const platform::data::DataSet& style);
@@ -131,9 +151,25 @@ public:
     std::array<platform::ui::DBEdit*, 10> DBEditLevel{}; // A_PRICE .. J_PRICE
     platform::ui::DBEdit* DBEditFreight;                 // FREIGHT
     platform::ui::Button* bbtnMarkdown;                  // "Markdown"
-    // Analysis page: the store chooser ("All Stores", then "<number> - <name>").
+    // Analysis page: the store chooser ("All Stores", then "<number> - <name>"), the display
+    // type chooser, the Z choosers (Z2 and Z3 never shown), the Y caption, the grid and the
+    // item panel over the reading cursor.
     QLabel* LabelStore;
     platform::ui::ComboBox* ComboBoxP6LStr;
+    QLabel* LabelDisplayType;
+    platform::ui::ComboBox* ComboBoxP6LDisp;
+    QWidget *PanelZ1, *PanelZ2, *PanelZ3;
+    QLabel* LabelZ1;
+    platform::ui::ComboBox *ComboBoxP6LZ1, *ComboBoxP6LZ2, *ComboBoxP6LZ3;
+    QLabel* LabelYTitle;
+    platform::ui::DBGrid* DBGrid3;
+    QWidget* PanelItem;
+    QLabel *LabelItemCode, *LabelItemDesc, *LabelItemDept, *LabelItemCategory, *LabelItemVendor;
+    platform::ui::DBText *DBTextItemCode, *DBTextItemDesc, *DBTextItemDept, *DBTextItemCategory,
+        *DBTextItemVendor;
+    std::unique_ptr<TTextDataSet> TextDataSet1;
+    platform::data::DataSource DataSource2;     // the grid's
+    platform::data::DataSource DataSourcePluRef; // the item panel's
 
     // Tables besides Table1 (STYLE.DBF), TempTable (its second cursor) and UpdatesTable.
     TOrvantaTable* TableMatrix = nullptr;
@@ -197,8 +233,38 @@ public:
                          const std::string& empty_shown = {});
     // Marks every item of the style changed in TERMHIST.DBF (kind "183,1").
     void MarkStyleItemsChanged(const std::string& style);
-    // The Analysis page's grid of the style's items (not available in this window yet).
+    // ---- the Analysis grid ----
     void BuildMatrixGrid();
+    void FillGridItemCodes();
+    // The description of an axis value (axis 0 X, 1 Y, 2 Z1..Z3) in the list of its axis's
+    // type; empty for a disabled axis, a value the list lacks and a value of older data.
+    std::string AxisValueDescription(int axis, int base_type, const std::string& code) const;
+    // Adds the Z code to the chooser unless it holds it already.
+    void AddZValue(platform::ui::ComboBox& chooser, const std::string& code, const std::string& description);
+    // The first n characters of the text, padded on the left with "0" to n characters.
+    static std::string PadCodePart(std::string_view text, int n);
+    // The new-item record of the item the writing cursor stands on.
+    void WriteNewItemRecord();
+    // The change record of the item the writing cursor stands on (price or cost changed).
+    void WriteItemChangeRecord();
+    // The store-mode change line of that item.
+    shared::FeedRecord ItemChangeLine();
+    void ComboBoxP6LStrChange();
+    void ComboBoxP6LZ1Change();
+    void TextDataSet1BeforeInsert();
+    void TextDataSet1AfterScroll();
+    void DBGrid3ColEnter();
+    void TextDataSet1COMPCODE00GetText(platform::data::Field& field, std::string& text, bool display);
+    void TextDataSet1COMPCODE00SetText(platform::data::Field& field, std::string_view text);
+    void TablePluRefCOMPCODE00GetText(platform::data::Field& field, std::string& text, bool display);
+    void TablePluRefCOMPCODE01GetText(platform::data::Field& field, std::string& text, bool display);
+    void TablePluRefCOMPCODE02GetText(platform::data::Field& field, std::string& text, bool display);
+    // The grid's axis counts (X, Y, Z1, Z2, Z3) and the building mark.
+    const std::array<int, 5>& AxisCounts() const { return members_->ComponentCounts; }
+    bool BuildingGrid() const { return building_; }
+    StyleMemberItems& MemberItems() { return *members_; }
+    // The display type chosen (one of kStyleDisplayTypes).
+    std::string DisplayType() const;
     // The style's controls follow the state (the matrix combo only while inserting).
     void LockStyleControls();
 
@@ -226,6 +292,18 @@ private:
     std::string propose_code();
     void refuse(QWidget* focus, const std::string& message);
     void not_available(const char* command);
+    void build_analysis_page();
+    platform::data::Field& cell_field(int n);
+    bool find_grid_row(const std::string& x_code);
+    std::string selected_z(int axis) const;
+    // The reading cursor's code of the axis (0 X, 1 Y, 2 Z) by the axis types.
+    std::string item_axis_code(int axis) const;
+    void show_item_panel(const std::string& code);
+    void redraw_grid();
+    void change_item(const std::string& code, const std::string& text);
+    void create_item(platform::data::Field& cell, const std::string& text);
+    void delete_item(platform::data::Field& cell, const std::string& code);
+    void cancel_item_edit();
 
     // Owned tables (the pattern's three are adopted by the base).
     std::vector<std::unique_ptr<TOrvantaTable>> tables_;
@@ -251,6 +329,12 @@ private:
     std::vector<std::string> texts_;
     QWidget* check_focus_ = nullptr;
     std::string noted_style_; // the style whose items are marked once it is stored (head office)
+    std::unique_ptr<StyleMemberContext> member_context_;
+    std::unique_ptr<StyleMemberItems> members_;
+    bool building_ = false;
+    bool unnamed_column_ = false; // the one untitled column of a matrix without Y values
+    int cells_used_ = 0;
+    CollationMemory collation_;
 };
 
 } // namespace bo

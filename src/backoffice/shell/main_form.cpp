@@ -100,7 +100,13 @@ TForm1::TForm1(shared::SetupContext& setup, platform::Clock& clock, platform::ui
     tm_time_out_ = make_timer("tmTimeOut", 1000);
     connect(tm_time_out_, &QTimer::timeout, this, &TForm1::CheckInactivity);
     OnClose = [this](platform::ui::CloseAction& action) { FormClose(action); };
+    // The windows inside are laid out for an office screen of 1024 x 768: the main window takes
+    // the screen's free area when that is at least its designed 1024 x 700.
     resize(1024, 700);
+    if (const QScreen* shown_on = screen()) {
+        const QRect area = shown_on->availableGeometry();
+        if (area.width() >= width() && area.height() >= height()) setGeometry(area);
+    }
     hooks_.register_windows(*this);
 }
 

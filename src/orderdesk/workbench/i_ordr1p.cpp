@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,10 +30,12 @@
 
 #include "backoffice/language/language_code.h"
 #include "backoffice/language/porder_lang.h"
+#include "backoffice/language/prod_list_form.h"
 #include "backoffice/reporting/reporting_context.h"
 #include "orderdesk/helpers/forms/label_printing_dlg.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "orderdesk/workbench/order_lifecycle.h"
+#include "orderdesk/workbench/style_list.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
@@ -41,6 +44,7 @@
 #include "platform/text/strings.h"
 #include "platform/time/short_date.h"
 #include "platform/ui/controls.h"
+#include "backoffice/language/scanner_input.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
@@ -108,10 +112,17 @@ void TForm1::build_controls() {
     layout->setMenuBar(MainMenu1);
     MainMenu2File = new QMenu("&File", this);
     MainMenu2File->setObjectName("MainMenu2File");
-    New1 = MainMenu2File->addAction("&New");
-    New1->setObjectName("New1");
-    Open1 = MainMenu2File->addAction("&Open");
-    Open1->setObjectName("Open1");
+    const std::tuple<QAction**, const char*, const char*, void (TForm1::*)()> list_entries[] = {
+        {&MMNewOrder1, "MMNewOrder1", "&New Purchase Order", &TForm1::MMNewOrder1Click},
+        {&MMOrderDetails1, "MMOrderDetails1", "&Edit P/O Details", &TForm1::MMOrderDetails1Click},
+        {&MMDeleteOrder1, "MMDeleteOrder1", "Delete Purchase Order", &TForm1::MMDeleteOrder1Click},
+        {&MMCopyItems1, "MMCopyItems1", "Copy Items to Clipboard", &TForm1::DBGrid1PopupMenuCopytoClbrdClick}};
+    for (const auto& [member, name, caption, handler] : list_entries) {
+        *member = MainMenu2File->addAction(caption);
+        (*member)->setObjectName(name);
+        connect(*member, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    }
+    MainMenu2File->addSeparator();
     ImportTextFile1 = MainMenu2File->addAction("Import Text File");
     ImportTextFile1->setObjectName("ImportTextFile1");
     PrintLabels1 = MainMenu2File->addAction("Print Labels");
@@ -121,8 +132,6 @@ void TForm1::build_controls() {
     MainMenu2File->addSeparator();
     Exit1 = MainMenu2File->addAction("E&xit");
     Exit1->setObjectName("Exit1");
-    connect(New1, &QAction::triggered, this, [this] { New1Click(); });
-    connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
     connect(ImportTextFile1, &QAction::triggered, this, [this] { ImportTextFile1Click(); });
     connect(PrintLabels1, &QAction::triggered, this, [this] { PrintLabels1Click(); });
     connect(Options1, &QAction::triggered, this, [this] { Options1Click(); });
@@ -156,8 +165,6 @@ void TForm1::build_controls() {
     auto* opening = new QVBoxLayout(Opening);
     btnOptions = new QPushButton("Options", Opening);
     btnOptions->setObjectName("btnOptions");
-    btnSendToStore = new QPushButton("Send To Store", Opening);
-    btnSendToStore->setObjectName("btnSendToStore");
     grpCreateMultiStorePO = new QGroupBox("Create Multi Store P/O", Opening);
     grpCreateMultiStorePO->setObjectName("grpCreateMultiStorePO");
     btnCreateMultiStorePO = new QPushButton("Create", grpCreateMultiStorePO);
@@ -219,14 +226,13 @@ void TForm1::build_controls() {
     StatusBar1->AddPanel(200);
     StatusBar1->hide();
     opening->addWidget(btnOptions);
-    opening->addWidget(btnSendToStore);
     opening->addWidget(grpCreateMultiStorePO);
     opening->addWidget(DBGrid1);
     opening->addWidget(mmoLegend);
     connect(btnOptions, &QPushButton::clicked, this, [this] { Options1Click(); });
-    connect(btnSendToStore, &QPushButton::clicked, this, [this] { SendToStoreClick(); });
     connect(btnCreateMultiStorePO, &QPushButton::clicked, this, [this] { CreateMultiStorePOClick(); });
     build_order_screen();
+    build_item_entry();
 }
 
 namespace {
@@ -329,9 +335,10 @@ void TForm1::build_order_screen() {
     QAction* exit = MainMenu3File->addAction("Exit");
     exit->setObjectName("DMOpeningScreen1");
     connect(exit, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
-    QAction* print_screen = MainMenu3File->addAction("Print Screen");
-    print_screen->setObjectName("PrintScreen1");
-    connect(print_screen, &QAction::triggered, this, [this] { PrintScreenClick(); });
+    // "Print Screen" of the Order menu stays shown so the command is within reach.
+    mnuPrintScreen = MainMenu3Order->addAction("Print Screen");
+    mnuPrintScreen->setObjectName("mnuPrintScreen");
+    connect(mnuPrintScreen, &QAction::triggered, this, [this] { mnuPrintScreenClick(); });
     if (auto* invoice = findChild<QPushButton*>(ControlInfo(OrderControl::EnterInvoiceDetails).name))
         connect(invoice, &QPushButton::clicked, this, [this, invoice] { Button8Click(invoice); });
     viewing->addWidget(Panel23b);
@@ -371,6 +378,10 @@ void TForm1::build_order_screen() {
         header->addWidget(widget, at / 4, (at % 4) * 2 + 1);
         ++at;
     }
+    dbchkbxSendUpdate = new ui::DBCheckBox(Panel4, "dbchkbxSendUpdate", "Send To Store");
+    dbchkbxSendUpdate->setEnabled(false);
+    header->addWidget(dbchkbxSendUpdate, at / 4, (at % 4) * 2 + 1);
+    ++at;
     DBEdit2 = findChild<QWidget*>("DBEdit2");
     DBLookupComboBox2 = findChild<QWidget*>("DBLookupComboBox2");
     lblVendName = new QLabel(Panel4);
@@ -408,6 +419,20 @@ void TForm1::build_order_screen() {
         codes->addWidget(Edit3);
     }
     right->addWidget(GroupBoxNewCodes);
+    PanelProgress = new QWidget(Viewing);
+    PanelProgress->setObjectName("PanelProgress");
+    LabelProgress = new QLabel(PanelProgress);
+    LabelProgress->setObjectName("LabelProgress");
+    ProgressBar1 = new QProgressBar(PanelProgress);
+    ProgressBar1->setObjectName("ProgressBar1");
+    {
+        auto* progress = new QHBoxLayout(PanelProgress);
+        progress->setContentsMargins(0, 0, 0, 0);
+        progress->addWidget(LabelProgress);
+        progress->addWidget(ProgressBar1, 1);
+    }
+    PanelProgress->hide();
+    right->addWidget(PanelProgress);
     right->addWidget(CreateAllPurchaseOrders_button_);
     Panel6 = new QWidget(Viewing);
     Panel6->setObjectName("Panel6");
@@ -566,7 +591,13 @@ void TForm1::MMOrderDetails1Click() {
         DBLookupComboBox2->setVisible(workbench_->VendorLookupShown());
         Label15->setVisible(!workbench_->VendorLookupShown());
         lblVendName->setText(q(workbench_->VendorSelectorText()));
-        btnSendToStore->setEnabled(workbench_->SendToStoreEnabled());
+        // "Send To Store" edits the order's own mark; a table without it leaves the box off.
+        const bool send_field = TablePORDERS && TablePORDERS->FindField("sendupdate");
+        if (send_field && !dbchkbxSendUpdate->DataSource()) {
+            dbchkbxSendUpdate->SetDataField("sendupdate");
+            dbchkbxSendUpdate->SetDataSource(DataSourcePO.get());
+        }
+        dbchkbxSendUpdate->setEnabled(send_field && workbench_->SendToStoreEnabled());
     }
     SetHourglass(false);
     if (workbench_->isClientBrantel()) {
@@ -594,6 +625,8 @@ void TForm1::ApplyOrderScreenLayout() {
             if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(q(state.caption));
         }
     }
+    // The menu's "Add" has no command of its own (the "Add" button adds): it stays hidden.
+    if (QAction* add = OrderAction(OrderControl::MenuAdd)) add->setVisible(false);
     Panel6->setFixedHeight(layout.grid_top_height);
     platform::data::Table* working = workbench_->Table(WorkbenchTable::Working);
     if (working && working->Active()) {
@@ -687,7 +720,9 @@ void TForm1::FormCreate() {
         dirs.alternate_data_dir = setup.DosData;
         workbench_ = std::make_unique<OrderWorkbench>(std::move(dirs));
         workbench_->ScreenHooks().ItemListHasLines = [this] { return !ItemList.empty(); };
-        workbench_->Load(shared::APPTitle);
+        // The product title is the system INI's program name (the built-in title when it has none).
+        const std::string product_title = setup.SysProgramName.empty() ? std::string(shared::APPTitle) : setup.SysProgramName;
+        workbench_->Load(product_title);
         mmoLegend->setPlainText(q(workbench_->Legend()));
         mmoLegend->setVisible(!platform::trim(workbench_->Legend()).empty());
         try {
@@ -696,10 +731,16 @@ void TForm1::FormCreate() {
         } catch (const std::exception&) {
             LangTexts.reset(); // the English texts stay
         }
-        btnSendToStore->setVisible(workbench_->SendToStoreShown());
+        // The edit hook: the launch record and Terminal.sys both lie in the start directory.
+        const std::string start = workbench_->Dirs().current_dir;
+        comm_obj_ = bo::create_companion_scan_input(scan_slot_, start, setup.winprog, start, services_.clock,
+                                                    services_.scan_sink);
+        comm_obj_->AttachEdit(Edit1);
+        comm_obj_->AttachEdit(Edit4);
+        dbchkbxSendUpdate->setVisible(workbench_->SendToStoreShown());
         PageControl3->setCurrentWidget(Opening);
         MergeMainMenu2();
-        SystemName = std::string(shared::APPTitle) + "     (" + kProgramName + ")";
+        SystemName = product_title + "     (" + kProgramName + ")";
         grpCreateMultiStorePO->setVisible(workbench_->MultiStoreShown());
         ImportTextFile1->setEnabled(workbench_->Options().import_text_file);
         workbench_->SetLanguage(LangTexts.get());
@@ -797,6 +838,12 @@ void TForm1::BuildOrderList() {
     };
     DBGrid1->SetDataSource(DataSourcePO.get());
     DBGrid1->SetColumns(std::move(columns));
+    // The VENDOR cells of alternate-currency vendors are drawn red.
+    for (int i = 0; i < static_cast<int>(DBGrid1->Columns().size()); ++i)
+        DBGrid1->setItemDelegateForColumn(
+            i, platform::same_text(DBGrid1->Columns()[static_cast<std::size_t>(i)].field_name, "VENDOR")
+                   ? VendorCellDelegate()
+                   : nullptr);
 }
 
 void TForm1::MergeMainMenu2() {
@@ -870,10 +917,16 @@ void TForm1::FormClose(ui::CloseAction& action) {
 void TForm1::FormDestroy() {
     if (DBGrid1) DBGrid1->SetDataSource(nullptr);
     if (DBGrid2) DBGrid2->SetDataSource(nullptr);
+    if (DBGrid3) DBGrid3->SetDataSource(nullptr);
+    DataSourcePDetStored.reset();
+    prod_list_.reset();
+    style_list_.reset();
     for (auto& [field, control] : HeaderControls)
         control->SetDataSource(nullptr);
     for (QWidget* memo : NoteEdits)
         if (auto* edit = dynamic_cast<ui::DataControl*>(memo)) edit->SetDataSource(nullptr);
+    if (dbchkbxSendUpdate) dbchkbxSendUpdate->SetDataSource(nullptr);
+    comm_obj_.reset();
     DataSourcePDet.reset();
     DataSourcePO.reset();
     TablePORDERS = nullptr;
@@ -895,7 +948,8 @@ namespace {
 // A modal box of captioned buttons, each closing it with its result; run through the UI
 // service (tests answer it like a box).
 int RunButtonBox(ui::UiService& service, QWidget* parent, const char* name, const std::string& caption,
-                 const std::string& text, const std::vector<std::pair<std::string, int>>& buttons) {
+                 const std::string& text, const std::vector<std::pair<std::string, int>>& buttons,
+                 int default_result = -1) {
     QDialog dialog(parent);
     dialog.setObjectName(name);
     dialog.setWindowTitle(q(caption));
@@ -909,6 +963,10 @@ int RunButtonBox(ui::UiService& service, QWidget* parent, const char* name, cons
         button->setObjectName(q(button_caption));
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, r = result] { dialog.done(r); });
         row->addWidget(button);
+        if (result == default_result) {
+            button->setDefault(true);
+            button->setFocus();
+        }
     }
     rows->addLayout(row);
     return static_cast<int>(service.run_modal(dialog));
@@ -932,7 +990,12 @@ const char* DialogCaption(ui::DialogType type) {
 
 } // namespace
 
-int TForm1::ShowMessageDlg(const std::string& text, ui::DialogType type, int, ui::Buttons buttons) {
+int TForm1::ShowMessageDlg(const std::string& text, ui::DialogType type, int help_context, ui::Buttons buttons) {
+    return AskWithDefault(text, type, buttons, ui::ModalResult::None, help_context);
+}
+
+int TForm1::AskWithDefault(const std::string& text, ui::DialogType type, ui::Buttons buttons,
+                           ui::ModalResult default_button, int) {
     const WindowTexts* texts = workbench_ ? &workbench_->Texts() : nullptr;
     const auto screen = [&](const char* english) {
         if (!texts) return std::string(english);
@@ -967,7 +1030,8 @@ int TForm1::ShowMessageDlg(const std::string& text, ui::DialogType type, int, ui
         }
         list.emplace_back(caption, static_cast<int>(button));
     }
-    return RunButtonBox(services_.ui, this, "MessageDlg", DialogCaption(type), text, list);
+    return RunButtonBox(services_.ui, this, "MessageDlg", DialogCaption(type), text, list,
+                        default_button == ui::ModalResult::None ? -1 : static_cast<int>(default_button));
 }
 
 void TForm1::EnableButtons(bool enable, bool cursor) {
@@ -1352,8 +1416,23 @@ void TForm1::bbtnCompressPoClick() {
     if (!working || !working->Active()) return;
     EnableButtons(false, false);
     setEnabled(false);
-    OrderLifecycle(*workbench_)
-        .CompressLines(IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS));
+    const std::string text = LangTexts ? platform::trim(LangTexts->CompressText()) : std::string();
+    LabelProgress->setText(q(text.empty() ? "Compress" : text));
+    PanelProgress->show();
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setValue(0);
+    const auto step = [this](int checked, int total) {
+        if (ProgressBar1->maximum() != total) ProgressBar1->setRange(0, std::max(total, 1));
+        ProgressBar1->setValue(checked);
+        ProgressBar1->repaint();
+    };
+    try {
+        OrderLifecycle(*workbench_)
+            .CompressLines(IsMultiStoreOrder(workbench_->Dirs().head_office, *TablePORDERS), step);
+    } catch (const std::exception& error) {
+        services_.ui.error(kOrderTitle, error.what());
+    }
+    PanelProgress->hide();
     setEnabled(true);
     EnableButtons(true, false);
 }
@@ -1447,7 +1526,7 @@ void TForm1::DBGrid2PopupMenuCopyToClpbrdClick() {
     QGuiApplication::clipboard()->setText(q(join_list(list)));
 }
 
-void TForm1::PrintScreenClick() {
+void TForm1::mnuPrintScreenClick() {
     platform::report::TPrinter* printer = services_.reporting && services_.reporting->printer
                                               ? services_.reporting->printer
                                               : services_.printer;
@@ -1531,17 +1610,8 @@ void TForm1::bbtnVendCodeSortClick() {
     if (workbench_) SortLines(workbench_->Table(WorkbenchTable::Working), "VEND_CODE");
 }
 
-void TForm1::New1Click() {
-    not_available("New");
-}
-void TForm1::Open1Click() {
-    not_available("Open");
-}
 void TForm1::ImportTextFile1Click() {
     not_available("Import Text File");
-}
-void TForm1::SendToStoreClick() {
-    not_available("Send To Store");
 }
 
 void TForm1::PrintLabels1Click() {

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "backoffice/language/scanner_input.h"
 #include "orderdesk/workbench/order_workbench.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
 
+class QAbstractItemDelegate;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -23,6 +25,7 @@ class QMenu;
 class QMenuBar;
 class QPainter;
 class QPlainTextEdit;
+class QProgressBar;
 class QRect;
 class QPushButton;
 class QTabWidget;
@@ -36,6 +39,7 @@ class Field;
 class Table;
 } // namespace platform::data
 namespace bo {
+class TFormProdList;
 class TI_L_PORDERlangtype;
 struct ReportingContext;
 } // namespace bo
@@ -45,6 +49,7 @@ class TPrinter;
 namespace platform::ui {
 class ComboBox;
 class DataControl;
+class DBCheckBox;
 class DBGrid;
 class StatusBar;
 class Edit;
@@ -57,6 +62,7 @@ struct SetupContext;
 namespace orderdesk {
 
 class TPO_OptionDlg;
+class TFormStyleList;
 
 // What the start's sign-in answered.
 struct SignInAnswer {
@@ -78,6 +84,8 @@ struct OrderDeskServices {
     bo::ReportingContext* reporting = nullptr;
     // A line for the program's dated log (empty: nothing logged).
     std::function<void(const std::string&)> log{};
+    // The scanner edit hook's sink (empty: the relay of the launching back office).
+    bo::TCommObj2::SinkFactory scan_sink{};
 };
 
 struct TFormReOrd2Inputs;
@@ -104,10 +112,7 @@ public:
     // "Print Labels": the label printing dialog over the current order's lines.
     void PrintLabels1Click();
     // Later commands: each answers "not available" until built.
-    void New1Click();
-    void Open1Click();
     void ImportTextFile1Click();
-    void SendToStoreClick();
     // "Create Multi Store P/O": a new order of TYPE 2 (head-office mode), confirmed without
     // the store list.
     void CreateMultiStorePOClick();
@@ -118,6 +123,59 @@ public:
     // yes 6, no 7).
     int ShowMessageDlg(const std::string& text, platform::ui::DialogType type, int help_context,
                        platform::ui::Buttons buttons);
+    // The same box with the focus on the given button.
+    int AskWithDefault(const std::string& text, platform::ui::DialogType type, platform::ui::Buttons buttons,
+                       platform::ui::ModalResult default_button, int help_context);
+
+    // ---- entering items (i_ordr1p_items.cpp) ----
+    // The item code of a typed, scanned or imported code ("" when it names none).
+    std::string ResolveItemCode(const std::string& code);
+    std::string VendorCodeOfItem(const std::string& vendor);
+    // "Add": interactive (the code and quantity boxes), or the vendor fill's silent add of
+    // the code in FillCode.
+    void Button1Click(bool interactive = true);
+    std::string FillCode;
+    // The code search: sender Edit1 (by code), LabelDescSearch (by description) or
+    // LabelVendCodeSearch (by vendor code).
+    void Edit1DblClick(QObject* sender);
+    // "Select List Type": 0 "Product List", 1 "Style List", 255 when cancelled.
+    int AskListType();
+    void Edit3Enter();
+    // The reserved-quantity dialog; true when confirmed with OK.
+    bool AskReserveQty(const std::string& code, double quantity);
+    // The line grid on the working row the search cursor stands on.
+    void GotoWorkingRow();
+    // The default per-line action of an item-list walk over the selection data set, under
+    // the running command's mark.
+    void SelItemListDataSetFilterRecord(platform::data::DataSet& list);
+    ItemListCommand ItemListMark = ItemListCommand::None;
+    // The hand-held import table while its import runs (null otherwise).
+    platform::data::DataSet* ImportPOTable = nullptr;
+    // The keys of the window (previewed), the code box, the order list and the vendor box.
+    void FormKeyDown(int& key, platform::ui::ShiftState shift);
+    void Edit1KeyDown(int& key, platform::ui::ShiftState shift);
+    void Edit1KeyPress(char& key);
+    void DBGrid1KeyDown(int& key, platform::ui::ShiftState shift);
+    void DBLookupComboBox2KeyDown(int& key, platform::ui::ShiftState shift);
+    // A vendor is drawn red when its list entry marks an alternate currency (the vendor as
+    // its code or as the text the order list shows for it).
+    bool VendorDrawnRed(const std::string& vendor) const;
+    // The order list's drawing of its VENDOR cells (DBGrid1DrawColumnCell).
+    QAbstractItemDelegate* VendorCellDelegate();
+    // The style matrix entry on the grid's current row (the order's STATUS); replaceable.
+    std::function<void(int status)> EditStyleMatrix;
+    // Merges an entered quantity into the order's existing line of the code (the import of
+    // order lines brings it, issue 295); until then it answers false: a second line is added.
+    std::function<bool(const std::string& code, double quantity)> AddToExistingLine;
+    // The product and style lists, created on first use and kept.
+    bo::TFormProdList* ProductList();
+    TFormStyleList* StyleList();
+    // The labels that search by description and by vendor code.
+    QLabel* LabelDescSearch = nullptr;
+    QLabel* LabelVendCodeSearch = nullptr;
+    // The order lines as stored, the grid that Alt+J swaps with the working rows.
+    platform::ui::DBGrid* DBGrid3 = nullptr;
+    std::unique_ptr<platform::data::DataSource> DataSourcePDetStored;
     // Every push button of the window enabled or disabled; with `cursor` the hourglass while
     // disabled and the normal cursor when enabled.
     void EnableButtons(bool enable, bool cursor);
@@ -216,7 +274,7 @@ public:
     int RefreshCount() const { return refresh_count_; }
     // "Create All Purchase Orders": the multi-store order split into one order per store.
     void bbtnCreateAllPOClick();
-    // "Compress": the empty working lines deleted.
+    // "Compress": the empty working lines deleted, the progress bar stepping over the lines.
     void bbtnCompressPoClick();
     // "Copy Items to Clipboard" and the line grid's "Copy To Clipboard".
     void DBGrid1PopupMenuCopytoClbrdClick();
@@ -224,7 +282,7 @@ public:
     // The column line of this order's item list.
     std::string ItemListColumnLine();
     // "Print Screen": an image of the window on the program's current printer.
-    void PrintScreenClick();
+    void mnuPrintScreenClick();
     // "Generate" of the reorder page.
     void Button2Click();
     // "View All" clicked: checked gives all orders, unchecked the active store orders.
@@ -267,6 +325,8 @@ public:
     bool RunReorderEngine(int mode, const TFormReOrd2Inputs& choices);
 
     OrderWorkbench* Workbench() { return workbench_.get(); }
+    // The edit hook attached to `Edit1` and `Edit4` (null before the start or after the end).
+    bo::TCommObj2* CommObj2() const { return comm_obj_.get(); }
     bool EndRequested() const { return end_requested_; }
     int SignedInUser() const { return user_; }
 
@@ -281,8 +341,12 @@ public:
     QAction* ImportTextFile1 = nullptr;
     QAction* PrintLabels1 = nullptr;
     QAction* Exit1 = nullptr;
-    QAction* New1 = nullptr;
-    QAction* Open1 = nullptr;
+    // The list's File menu: "&New Purchase Order", "&Edit P/O Details", "Delete Purchase Order"
+    // and "Copy Items to Clipboard".
+    QAction* MMNewOrder1 = nullptr;
+    QAction* MMOrderDetails1 = nullptr;
+    QAction* MMDeleteOrder1 = nullptr;
+    QAction* MMCopyItems1 = nullptr;
     // The list page's commands under their design names.
     QPushButton* BitBtn3 = nullptr; // "Create New"
     QPushButton* AutoGenerate1 = nullptr;
@@ -304,7 +368,6 @@ public:
     // The hidden status bar: its first panel shows the view.
     platform::ui::StatusBar* StatusBar1 = nullptr;
     QPushButton* btnOptions = nullptr;
-    QPushButton* btnSendToStore = nullptr;
     QGroupBox* grpCreateMultiStorePO = nullptr;
     QPushButton* btnCreateMultiStorePO = nullptr;
     QPlainTextEdit* mmoLegend = nullptr;
@@ -325,6 +388,15 @@ public:
     QLabel* lblVendName = nullptr;
     QWidget* DBEdit2 = nullptr;           // the order date
     QWidget* DBLookupComboBox2 = nullptr; // the vendor
+    // "Send To Store" (head-office mode): the order's `sendupdate` mark when the table has it.
+    platform::ui::DBCheckBox* dbchkbxSendUpdate = nullptr;
+    // The progress of the order screen's long line passes ("Compress"): its label and bar,
+    // shown only while a pass runs.
+    QWidget* PanelProgress = nullptr;
+    QLabel* LabelProgress = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    // The Order menu's "Print Screen".
+    QAction* mnuPrintScreen = nullptr;
     // The header controls by their PORDERS.DBF field.
     std::map<std::string, platform::ui::DataControl*> HeaderControls;
     // The working rows' grid over the working table.
@@ -375,11 +447,19 @@ private:
 
     OrderDeskServices services_;
     std::unique_ptr<OrderWorkbench> workbench_;
+    bo::ScanInputSlot scan_slot_;
+    std::unique_ptr<bo::TCommObj2> comm_obj_;
     int user_ = 0;
     bool end_requested_ = false;
     std::string shown_po_number_;
     bool searching_ = false;
     bool refreshing_ = false;
+    std::unique_ptr<bo::TFormProdList> prod_list_;
+    std::unique_ptr<TFormStyleList> style_list_;
+    QAbstractItemDelegate* vendor_delegate_ = nullptr;
+    void build_item_entry();
+    // The end of "Add": the order saved, the reserve taken, the lines rebuilt, the boxes emptied.
+    void finish_add(bool interactive, const std::string& reserve_code, double reserve_taken);
 };
 
 } // namespace orderdesk

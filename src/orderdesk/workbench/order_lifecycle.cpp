@@ -507,11 +507,16 @@ std::string OrderLifecycle::CreateStoreOrder(int slot, long store, const std::st
     return number;
 }
 
-int OrderLifecycle::CompressLines(bool multi_store) {
+int OrderLifecycle::CompressLines(bool multi_store, const std::function<void(int, int)>& step) {
     pd::Table& working = *wb_.Table(WorkbenchTable::Working);
     int deleted = 0;
+    const int total = static_cast<int>(working.RecordCount());
+    int checked = 0;
+    if (step) step(0, total);
     working.First();
     while (!working.Eof()) {
+        if (step && checked > 0) step(std::min(checked, total), total);
+        ++checked;
         bool empty = false;
         if (multi_store) {
             double sum = 0;
@@ -539,6 +544,7 @@ int OrderLifecycle::CompressLines(bool multi_store) {
             working.Next();
         }
     }
+    if (step) step(total, total);
     return deleted;
 }
 

@@ -167,8 +167,9 @@ public:
     std::string NextFreeOrderNumber();
     // Deletes the empty working lines (multi-store: the store quantities sum to 0; else
     // received, unprocessed and ordered all 0) and their order lines; errors on one line are
-    // skipped. Answers how many were deleted.
-    int CompressLines(bool multi_store);
+    // skipped. Answers how many were deleted. step, when set, is told the line count first
+    // (step(0, total)) and then after each line checked (step(checked, total)).
+    int CompressLines(bool multi_store, const std::function<void(int checked, int total)>& step = {});
     // Closing after the invoice dialog's OK: every working line's UNP_RCPT zeroed (and its
     // order line's), then STATUS 2 saved (writing its order-file record).
     void CloseCurrentOrder();

@@ -101,7 +101,7 @@ struct OrderWorkbench::Tables {
           working_search(setup, clock), sysvars(setup, clock), vendors(setup, clock), plu(setup, clock),
           styles(setup, clock), departments(setup, clock), invoices(setup, clock), second_plu(setup, clock),
           serials(setup, clock), header(&orders, &order_search), saved(&details, &details),
-          lines(&working, &working_search), counters(&sysvars, &sysvars), items(&plu, &second_plu),
+          lines(&working, &working_search), counters(&sysvars, &sysvars), items(&plu, &plu),
           cost_items(&plu, &plu), style_fields(&styles, &styles), vendor_fields(&vendors, &vendors) {
         header.DetailFields = &saved;
         lines.Partner = &saved;
@@ -245,6 +245,7 @@ void OrderWorkbench::OpenTables(const shared::SetupContext& setup, platform::Clo
     try {
         shared::TStoreTag store(dirs_.data_dir, "STORETAG.DAT");
         t.cost_items.LoadTaxInfo(&store);
+        t.items.LoadTaxInfo(&store);
     } catch (const std::exception&) {
         // No store record: every tax rate reads as 0.
     }
@@ -511,6 +512,8 @@ OrderCosting& OrderWorkbench::Costing() {
     o.purch_exchange_rate = settings_.purch_exchange_rate;
     o.tax_codes = settings_.tax_codes;
     t.cost_items.DepositDept = settings_.bottle_deposit_dept;
+    if (!costing_->ResolveItemCode)
+        costing_->ResolveItemCode = [this](const std::string& code) { return Entry().ResolveItemCode(code); };
     if (!o.department_listed) {
         o.department_listed = [this](int department) {
             return FindCodeEntry(departments_, std::to_string(department)) >= 0;
@@ -518,6 +521,11 @@ OrderCosting& OrderWorkbench::Costing() {
         o.department_tax_code = [this](int department) { return DepartmentTaxCode(department); };
     }
     return *costing_;
+}
+
+ItemEntry& OrderWorkbench::Entry() {
+    if (!entry_) entry_ = std::make_unique<ItemEntry>(*this);
+    return *entry_;
 }
 
 OrderFieldRules& OrderWorkbench::FieldRules() {
@@ -533,6 +541,7 @@ OrderFieldRules& OrderWorkbench::FieldRules() {
             const auto* unit = std::get_if<UnitEntry>(&units_[static_cast<std::size_t>(at)].object);
             return unit ? unit->description : std::string();
         };
+        rules_->ResolveItemCode = [this](const std::string& typed) { return Entry().ResolveItemCode(typed); };
         OrderFieldRules* rules = rules_.get();
         Rows().OnBulkWrite = [rules](bool suspended) { rules->HoldDataChanges(suspended); };
     }
@@ -569,10 +578,23 @@ void OrderWorkbench::RebuildLinesAndTotals() {
     }
 }
 
+void OrderWorkbench::BindSavedLineEvents() {
+    Tables& t = tables();
+    if (!t.details.Active()) return;
+    t.details.BeforePost = [this](platform::data::DataSet&) { TablePDet_orgBeforePost(); };
+    if (platform::data::Field* code = t.details.FindField("CODE"))
+        code->OnChange = [this](platform::data::Field&) { TablePWDet_orgCODEChange(tables_->details); };
+}
+
 void OrderWorkbench::TablePDet_orgBeforePost() {
     Tables& t = tables();
     platform::data::Table& line = t.details;
     if (line.State() != platform::data::DataSetState::Insert) return;
+    // Only a line of the order on the order screen has working rows and totals to join; lines
+    // written for other orders (a split, a copy) leave the screen's order as it is.
+    if (page_ != WorkbenchPage::Viewing || !t.working.Active()) return;
+    const platform::data::Field* ponum = line.FindField("PONUM");
+    if (!ponum || platform::trim(ponum->AsString()) != platform::trim(opened_number_)) return;
     if (t.working.State() != platform::data::DataSetState::Browse) t.working.Post();
     bool go_on = true;
     Rows().MergeLineIntoWorkingRows(line, go_on);
@@ -594,6 +616,13 @@ bool OrderWorkbench::SpeedButton4Click() {
 }
 
 void OrderWorkbench::TablePWDet_orgCODEChange(platform::data::DataSet& line) {
+    // A new line takes its item's values. A stored line whose code is corrected (an alternate
+    // number replaced by its item's code) keeps its quantities and costs.
+    if (line.State() != platform::data::DataSetState::Insert) return;
+    const platform::data::Field* code = line.FindField("CODE");
+    if (!code) return;
+    const std::string item = platform::trim(code->AsString());
+    if (item.empty() || !tables().cost_items.CODE_Exists(item)) return;
     Costing().LoadLineFromItem(line);
 }
 
@@ -853,6 +882,7 @@ void OrderWorkbench::BindOrderDisplayTexts() {
     if (tables_->vendors.Active()) BindVendorNameText(tables_->vendors);
     FieldRules().BindHeader();
     FieldRules().BindSavedLines();
+    BindSavedLineEvents();
 }
 
 void OrderWorkbench::BindLineDisplayTexts(std::function<bool()> o_cost_shown) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "orderdesk/workbench/invoice_details.h"
+#include "orderdesk/workbench/item_entry.h"
 #include "orderdesk/workbench/order_costing.h"
 #include "orderdesk/workbench/order_field_rules.h"
 #include "orderdesk/workbench/order_file.h"
@@ -227,6 +228,8 @@ public:
     OrderCosting& Costing();
     // The header's and working lines' field rules (bound with the display texts).
     OrderFieldRules& FieldRules();
+    // Entering items on the open order: code resolution, the item checks and new lines.
+    ItemEntry& Entry();
     // The invoice details dialog's boxes for the current order (`today`: the date text when
     // the order has no invoice date), and their store on OK: the header set and saved (an
     // error reaches the caller), then the invoice register row.
@@ -237,13 +240,16 @@ public:
     // The order's working rows merged anew from its lines and the totals built from them
     // (opening, sorting, re-reading a line), then the totals panel.
     void RebuildLinesAndTotals();
+    // The order lines' before-post and CODE change events bound to the two handlers below.
+    void BindSavedLineEvents();
     // A line being inserted through the order table's own editor: its working row merged and
-    // its quantity added to the totals.
+    // its quantity added to the totals (only a line of the order on the order screen).
     void TablePDet_orgBeforePost();
     // "Read" (Re-read cost from PLU File): the grid row seeded again from its item; false when
     // there is no row or its item is not found.
     bool SpeedButton4Click();
-    // A line's CODE changed in the order table: the line seeded from its item.
+    // A line's CODE changed in the order table: a line being inserted is seeded from its item
+    // when the code is an item's.
     void TablePWDet_orgCODEChange(platform::data::DataSet& line);
     // DEPT.DBF's TAXCODE of a department (0 when not found).
     int DepartmentTaxCode(int department);
@@ -416,6 +422,7 @@ private:
     std::string working_path_;
     std::unique_ptr<OrderCosting> costing_;
     std::unique_ptr<OrderFieldRules> rules_;
+    std::unique_ptr<ItemEntry> entry_;
     std::unique_ptr<WorkingRows> rows_;
     OrderScreenHooks screen_hooks_;
     OrderControls controls_;

@@ -366,7 +366,8 @@ int DataSet::MoveBy(int distance) {
     int moved = 0;
     if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
         bof_ = eof_ = false;
-        if (has_row_) source_->go_to(current_row_); // handlers may have moved the source
+        // Handlers may have moved the source; one still on the row needs no move back.
+        if (has_row_ && !source_->stands_on(current_row_)) source_->go_to(current_row_);
         while (distance > 0) {
             if (!has_row_ || !fetch_next()) {
                 eof_ = true;

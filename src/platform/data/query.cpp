@@ -274,15 +274,15 @@ FieldDef column_def(const sql::SqlColumn& column, const std::vector<std::vector<
     return def;
 }
 
-FieldValue field_value(const FieldDef& def, const sql::SqlValue& v) {
+FieldValue field_value(const FieldDef& def, sql::SqlValue&& v) {
     if (std::holds_alternative<std::monostate>(v)) return std::monostate{};
-    const auto* s = std::get_if<std::string>(&v);
+    auto* s = std::get_if<std::string>(&v);
     const auto* i = std::get_if<std::int64_t>(&v);
     const auto* d = std::get_if<double>(&v);
     switch (def.type) {
     case FieldType::String:
     case FieldType::Memo:
-        if (s) return *s;
+        if (s) return std::move(*s);
         if (i) return std::to_string(*i);
         return number_text(*d);
     case FieldType::SmallInt:
@@ -391,7 +391,8 @@ void QueryRowSource::open() {
         std::int64_t recno = 0;
         try {
             while (st.next_row(values, recno)) {
-                raw.push_back(values);
+                raw.push_back(std::move(values));
+                values.clear();
                 recnos.push_back(static_cast<std::uint32_t>(recno));
             }
         } catch (...) {
@@ -405,10 +406,13 @@ void QueryRowSource::open() {
         for (std::size_t i = 0; i < columns.size(); ++i)
             defs_.push_back(column_def(columns[i], raw, i));
         RowId id = 1;
+        rows_.reserve(raw.size());
         for (std::size_t r = 0; r < raw.size(); ++r) {
             Row row{id++, recnos[r], {}};
+            row.values.reserve(defs_.size());
             for (std::size_t i = 0; i < defs_.size(); ++i)
-                row.values.push_back(field_value(defs_[i], raw[r][i]));
+                row.values.push_back(field_value(defs_[i], std::move(raw[r][i])));
+            raw[r] = {}; // each result row held once
             rows_.push_back(std::move(row));
         }
         if (st.has_record_numbers() && st.table_paths().size() == 1) table_ = st.table_paths()[0];

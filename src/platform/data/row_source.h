@@ -75,6 +75,9 @@ public:
     // The source's own number of the current row (a physical record number, a line
     // number), or -1 when it has none and the data set counts positions.
     virtual std::int64_t row_number() { return -1; }
+    // Whether the source stands on row `id` as the data set left it, so that stepping on needs
+    // no move back to it first (false: always move back).
+    virtual bool stands_on(RowId) const { return false; }
 
     // The record lock of an edit: taken by Edit (before the row is read again), released by
     // Post, Cancel, Delete and Close. Sources without concurrent writers do nothing.

@@ -31,6 +31,17 @@ template <class F> auto engine_step(F&& step) -> decltype(step()) {
 
 // How the class library types dBASE fields: N without decimals by width (below 5 digits a
 // small integer, below 10 an integer, else a float), F and B floats, Y currency.
+FieldDef def_of(const xbase::FieldInfo& f);
+
+// Whether the data set sees the field as a whole number (as def_of types it), without making
+// its definition: asked for every numeric field of every record read.
+bool whole_number_field(const xbase::FieldInfo& f) {
+    if (f.type == 'N') return f.decimals == 0 && f.length < 10;
+    if (f.type == 'C' || f.type == 'M' || f.type == 'F' || f.type == 'B' || f.type == 'Y') return false;
+    const FieldType type = def_of(f).type;
+    return type == FieldType::SmallInt || type == FieldType::Integer;
+}
+
 FieldDef def_of(const xbase::FieldInfo& f) {
     FieldDef d;
     d.name = f.name;
@@ -188,10 +199,13 @@ FieldValue TableRowImage::value(int i) const {
     case 'I':
         return table->image_integer(bytes, i);
     default:
-        if (f.type == 'N' && f.decimals <= 0 && f.length < 10) return table->image_integer(bytes, i);
+        if (whole_number_field(f)) return table->image_integer(bytes, i);
         return table->image_double(bytes, i);
     }
 }
+
+// Entries a read-ahead pass takes from the index at a time.
+constexpr std::size_t kReadAheadEntries = 512;
 
 class TableRowSource final : public RowSource {
 public:
@@ -213,6 +227,8 @@ public:
             memo_fields_.clear();
             for (int i = 0; i < table_->field_count(); ++i)
                 if (table_->field(i).type == 'M') memo_fields_.push_back(i);
+            set_keep_appends(owner_.keep_appends_);
+            cursor_->set_read_ahead(owner_.read_ahead_ ? kReadAheadEntries : 0);
         } catch (...) {
             close();
             throw;
@@ -220,12 +236,23 @@ public:
     }
 
     void close() override {
+        // A close always closes; appends it could not write are reported after it.
+        std::exception_ptr unwritten;
+        try {
+            flush_kept();
+        } catch (...) {
+            unwritten = std::current_exception();
+        }
+        kept_.clear();
+        kept_images_.clear();
+        kept_current_ = false;
         unlock_current();
         cursor_.reset();
         terms_.clear();
         key_fields_.clear();
         index_.reset();
         table_.reset();
+        if (unwritten) std::rethrow_exception(unwritten);
     }
 
     std::vector<FieldDef> field_defs() const override {
@@ -236,12 +263,25 @@ public:
     }
     bool read_only() const override { return table_ && table_->read_only(); }
 
-    bool first() override { return skip_forward(cursor_->first()); }
-    bool last() override { return skip_back(cursor_->last()); }
-    bool next() override { return skip_forward(cursor_->next()); }
-    bool prior() override { return skip_back(cursor_->prev()); }
+    bool first() override {
+        flush_kept();
+        return skip_forward(cursor_->first());
+    }
+    bool last() override {
+        flush_kept();
+        return skip_back(cursor_->last());
+    }
+    bool next() override {
+        flush_kept();
+        return skip_forward(cursor_->next());
+    }
+    bool prior() override {
+        flush_kept();
+        return skip_back(cursor_->prev());
+    }
 
     bool go_to(RowId id) override {
+        flush_kept();
         if (id == 0 || id > 0xFFFFFFFFu) return false;
         try {
             cursor_->go_to(static_cast<std::uint32_t>(id));
@@ -250,9 +290,22 @@ public:
         }
         return cursor_->recno() == id && !table_->is_deleted();
     }
-    RowId current_id() const override { return cursor_ ? cursor_->recno() : 0; }
+    // A pass reading ahead steps on from where the cursor stands (a move back would read the
+    // index and the record afresh, which read-ahead leaves to its batches).
+    bool stands_on(RowId id) const override {
+        return owner_.read_ahead_ && !kept_current_ && kept_.empty() && cursor_ && cursor_->recno() == id;
+    }
+
+    RowId current_id() const override {
+        if (kept_current_) return kept_first_ + kept_.size() - 1;
+        return cursor_ ? cursor_->recno() : 0;
+    }
 
     void read(std::vector<FieldValue>& out) override {
+        if (kept_current_) {
+            out = kept_.back();
+            return;
+        }
         out.resize(static_cast<std::size_t>(table_->field_count()));
         for (int i = 0; i < table_->field_count(); ++i)
             out[i] = value_of(i);
@@ -273,6 +326,7 @@ public:
     }
 
     void write(const std::vector<FieldValue>& values) override {
+        flush_kept();
         std::uint32_t recno = cursor_->recno();
         engine_step([&] {
             try {
@@ -287,7 +341,23 @@ public:
         cursor_->go_to(recno);
     }
 
-    RowId insert(const std::vector<FieldValue>& values, bool) override {
+    RowId insert(const std::vector<FieldValue>& values, bool append) override {
+        if (keep_appends_ && append && !has_memo_) {
+            // Checked and converted now, as an append would; written with the others.
+            engine_step([&] {
+                table_->blank_buffer();
+                for (int i = 0; i < table_->field_count(); ++i)
+                    if (!std::holds_alternative<std::monostate>(values[i])) store(i, values[i]);
+            });
+            std::string image(table_->buffer_image());
+            if (kept_.size() >= kMaxKept) flush_kept();
+            if (kept_.empty()) kept_first_ = table_->record_count() + 1;
+            kept_.push_back(values);
+            kept_images_.push_back(std::move(image));
+            kept_current_ = true;
+            return kept_first_ + kept_.size() - 1;
+        }
+        flush_kept();
         std::uint32_t recno = engine_step([&] {
             table_->blank_buffer();
             for (int i = 0; i < table_->field_count(); ++i)
@@ -299,6 +369,7 @@ public:
     }
 
     bool remove() override {
+        flush_kept();
         std::uint32_t recno = cursor_->recno();
         engine_step([&] { table_->mark_deleted(); });
         cursor_->go_to(recno);
@@ -307,9 +378,13 @@ public:
         return skip_back(cursor_->prev());
     }
 
-    std::int64_t row_number() override { return cursor_->natural() ? cursor_->recno() : -1; }
+    std::int64_t row_number() override {
+        flush_kept();
+        return cursor_->natural() ? cursor_->recno() : -1;
+    }
 
     void lock_current() override {
+        flush_kept();
         std::uint32_t recno = cursor_->recno();
         if (table_->share_mode() == xbase::ShareMode::Exclusive) return;
         if (!engine_step([&] { return table_->lock_record(recno); }))
@@ -384,6 +459,37 @@ public:
         return ok;
     }
 
+    // Writes the appends kept back, in one locked step; the last becomes current.
+    void flush_kept() {
+        kept_current_ = false;
+        if (kept_.empty()) return;
+        // The records as each append converted them into the buffer.
+        std::vector<std::string> images = std::move(kept_images_);
+        kept_.clear();
+        kept_images_.clear();
+        const std::uint32_t first = engine_step([&] {
+            return table_->append_batch(images.size(),
+                                        [&](std::size_t r) { table_->set_buffer_image(images[r]); });
+        });
+        cursor_->go_to(first + static_cast<std::uint32_t>(images.size() - 1));
+    }
+    void set_keep_appends(bool on) {
+        if (!on) flush_kept();
+        keep_appends_ = on;
+        has_memo_ = false;
+        if (table_)
+            for (int i = 0; i < table_->field_count(); ++i)
+                has_memo_ = has_memo_ || table_->field(i).type == 'M';
+    }
+
+    static constexpr std::size_t kMaxKept = 4096;
+    bool keep_appends_ = false;
+    bool has_memo_ = false;
+    std::vector<std::vector<FieldValue>> kept_;
+    std::vector<std::string> kept_images_;
+    std::uint32_t kept_first_ = 0;
+    bool kept_current_ = false;
+
     Table& owner_;
     std::unique_ptr<xbase::DbfTable> table_;
     std::vector<int> memo_fields_; // read whole into a kept row
@@ -425,10 +531,8 @@ private:
         }
         case 'I':
             return table_->get_integer(i);
-        default:
-            // Whole numbers where def_of gives SmallInt or Integer: N without decimals, under
-            // ten digits.
-            if (f.type == 'N' && f.decimals <= 0 && f.length < 10) return table_->get_integer(i);
+        default: {
+            if (whole_number_field(f)) return table_->get_integer(i);
             return table_->get_double(i);
         }
     }
@@ -477,6 +581,25 @@ std::string Table::FullPath() const {
 std::string Table::describe() const {
     if (!Name().empty()) return Name();
     return table_name_.empty() ? std::string("Table") : "Table " + table_name_;
+}
+
+TableRowSource& Table::rows() const {
+    rows_->flush_kept();
+    return *rows_;
+}
+
+void Table::SetKeepAppends(bool on) {
+    keep_appends_ = on;
+    if (Active()) rows_->set_keep_appends(on);
+}
+
+void Table::SetReadAhead(bool on) {
+    read_ahead_ = on;
+    if (Active()) rows().cursor_->set_read_ahead(on ? kReadAheadEntries : 0);
+}
+
+void Table::FlushAppends() {
+    if (Active()) rows_->flush_kept();
 }
 
 xbase::DbfTable* Table::engine() const {

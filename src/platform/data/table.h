@@ -112,12 +112,30 @@ public:
     // The engine's table while open (null when closed), for layers that need the file itself.
     xbase::DbfTable* engine() const;
 
+    // Appends kept back, for a pass that appends many records: while on, a posted Append is
+    // checked and converted at once (its errors come from Post, as always) but kept in
+    // memory, and the records kept are written together, in one locked step, by
+    // FlushAppends, by the next move, edit, lock, look-up or other use of the table, by
+    // turning it off and by Close (at most 4096 are kept; the oldest are written then). Until
+    // written, the posted record reads as posted and its bookmark is the number it will get
+    // unless another program appends meanwhile. A table with memo fields appends as always.
+    void SetKeepAppends(bool on);
+    void FlushAppends();
+
+    // Read-ahead for a pass that reads on through the order with Next: the order's entries
+    // and their records are read a few hundred at a time (see
+    // xbase::CdxCursor::set_read_ahead), so a record another program adds, changes or removes
+    // meanwhile is met or missed as it stood when its batch was read. Any other move reads
+    // the index and the record afresh.
+    void SetReadAhead(bool on);
+
 protected:
     void post_key() override;
 
 private:
     friend class TableRowSource;
-    TableRowSource& rows() const { return *rows_; }
+    // The row source, with any appends kept back written first.
+    TableRowSource& rows() const;
     void require_index(const char* what) const;
     void assign_key(const std::vector<FieldValue>& values);
 
@@ -126,6 +144,8 @@ private:
     std::string table_name_;
     std::string index_name_;
     bool exclusive_ = false;
+    bool keep_appends_ = false;
+    bool read_ahead_ = false;
     platform::Clock* clock_;
 };
 

@@ -5,7 +5,9 @@
 // and tag to rebuild, and the cursor stays where it was.
 #include "platform/xbase/cdx_cursor.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/xbase/dbf_table.h"
 #include "platform/xbase/errors.h"
@@ -24,6 +26,7 @@ void CdxCursor::add_index(std::shared_ptr<CdxIndex> index) {
 }
 
 bool CdxCursor::select_tag(std::string_view name) {
+    drop_ahead();
     for (auto& index : indexes_) {
         int t = index->find_tag(name);
         if (t < 0 || !index->tag(t).problem.empty()) continue;
@@ -37,6 +40,7 @@ bool CdxCursor::select_tag(std::string_view name) {
 }
 
 void CdxCursor::select_natural() {
+    drop_ahead();
     index_ = nullptr;
     tag_ = -1;
     descending_ = false;
@@ -56,6 +60,7 @@ void CdxCursor::require_tag(const char* what) const {
 }
 
 void CdxCursor::set_range(std::string_view start, std::string_view end) {
+    drop_ahead();
     require_tag("a range");
     range_start_.assign(start);
     range_end_.assign(end);
@@ -63,6 +68,7 @@ void CdxCursor::set_range(std::string_view start, std::string_view end) {
 }
 
 void CdxCursor::clear_range() {
+    drop_ahead();
     range_start_.clear();
     range_end_.clear();
     where_ = Where::None;
@@ -152,6 +158,7 @@ bool CdxCursor::natural_move(std::uint32_t recno, Where otherwise) {
 }
 
 bool CdxCursor::first() {
+    drop_ahead();
     if (!index_) {
         table_.refresh_record_count();
         return natural_move(1, Where::Eof);
@@ -161,6 +168,7 @@ bool CdxCursor::first() {
 }
 
 bool CdxCursor::last() {
+    drop_ahead();
     if (!index_) {
         table_.refresh_record_count();
         return natural_move(table_.record_count(), Where::Bof);
@@ -173,11 +181,125 @@ bool CdxCursor::next() {
     if (where_ == Where::None || where_ == Where::Bof) return first();
     if (where_ == Where::Eof) return false;
     if (!index_) return natural_move(recno_ + 1, Where::Eof);
+    if (read_ahead_ > 0 && !descending_) return next_ahead();
     cdx::ReadScope scope(index_->file());
     return settle(physical_step(!descending_), Where::Eof);
 }
 
+void CdxCursor::set_read_ahead(std::size_t entries) {
+    drop_ahead();
+    read_ahead_ = entries;
+}
+
+void CdxCursor::drop_ahead() {
+    ahead_.clear();
+    ahead_next_ = 0;
+}
+
+// The next entry from the entries read ahead, reading the next batch under one look at the
+// index when they are used up.
+bool CdxCursor::next_ahead() {
+    if (ahead_next_ >= ahead_.size()) {
+        drop_ahead();
+        cdx::ReadScope scope(index_->file());
+        const CdxTree::Pos from = physical_step(true);
+        if (from.valid())
+            tree()->walk_forward(from, [&](std::string_view key, std::uint32_t recno, CdxTree::Pos pos) {
+                if (ahead_.size() >= read_ahead_ || !in_range(key)) return false;
+                check_entry_in_table(recno);
+                ahead_.push_back(Ahead{std::string(key), recno, pos});
+                return true;
+            });
+        ahead_counter_ = index_->file().counter();
+        ahead_generation_ = index_->file().generation();
+        if (ahead_.empty()) {
+            where_ = Where::Eof;
+            pos_ = CdxTree::Pos{};
+            return false;
+        }
+        // The batch's records, read in file order, each put at its entry's place.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> by_recno(ahead_.size());
+        for (std::size_t i = 0; i < ahead_.size(); ++i)
+            by_recno[i] = {ahead_[i].recno, static_cast<std::uint32_t>(i)};
+        std::sort(by_recno.begin(), by_recno.end());
+        std::vector<std::uint32_t> recnos(by_recno.size()), places(by_recno.size());
+        for (std::size_t k = 0; k < by_recno.size(); ++k) {
+            recnos[k] = by_recno[k].first;
+            places[k] = by_recno[k].second;
+        }
+        table_.read_records(recnos, ahead_images_, places);
+    }
+    const std::size_t i = ahead_next_++;
+    Ahead& e = ahead_[i];
+    key_ = std::move(e.key);
+    recno_ = e.recno;
+    pos_ = e.pos;
+    counter_ = ahead_counter_;
+    generation_ = ahead_generation_;
+    where_ = Where::At;
+    const auto rl = static_cast<std::size_t>(table_.record_length());
+    table_.load_record(recno_, std::string_view(ahead_images_.data() + i * rl, rl));
+    return true;
+}
+
+std::size_t CdxCursor::next_entries(std::vector<std::uint32_t>& recnos, std::size_t max) {
+    drop_ahead();
+    recnos.clear();
+    if (where_ == Where::Eof || max == 0) return 0;
+    if (!index_) {
+        std::uint32_t n = where_ == Where::At ? recno_ + 1 : 1;
+        if (n > table_.record_count()) table_.refresh_record_count();
+        const std::uint32_t count = table_.record_count();
+        while (recnos.size() < max && n <= count)
+            recnos.push_back(n++);
+        if (recnos.empty()) {
+            where_ = Where::Eof;
+            return 0;
+        }
+        recno_ = recnos.back();
+        where_ = Where::At;
+        return recnos.size();
+    }
+    cdx::ReadScope scope(index_->file());
+    CdxTree::Pos pos = where_ == Where::At ? physical_step(!descending_)
+                                           : (descending_ ? physical_last() : physical_first());
+    CdxTree::Pos last_pos;
+    cdx::Entry last;
+    if (!descending_ && pos.valid()) {
+        last_pos = tree()->walk_forward(pos, [&](std::string_view key, std::uint32_t recno, CdxTree::Pos) {
+            if (recnos.size() >= max || !in_range(key)) return false;
+            check_entry_in_table(recno);
+            recnos.push_back(recno);
+            return true;
+        });
+        if (last_pos.valid()) last = tree()->entry(last_pos);
+        pos = CdxTree::Pos{};
+    }
+    while (recnos.size() < max && pos.valid()) {
+        cdx::Entry e = tree()->entry(pos);
+        if (!in_range(e.key)) break;
+        check_entry_in_table(e.recno);
+        recnos.push_back(e.recno);
+        last = std::move(e);
+        last_pos = pos;
+        pos = descending_ ? tree()->prev(pos) : tree()->next(pos);
+    }
+    if (recnos.empty()) {
+        where_ = Where::Eof;
+        pos_ = CdxTree::Pos{};
+        return 0;
+    }
+    key_ = std::move(last.key);
+    recno_ = last.recno;
+    pos_ = last_pos;
+    counter_ = index_->file().counter();
+    generation_ = index_->file().generation();
+    where_ = Where::At;
+    return recnos.size();
+}
+
 bool CdxCursor::prev() {
+    drop_ahead();
     if (where_ == Where::None || where_ == Where::Eof) return last();
     if (where_ == Where::Bof) return false;
     if (!index_) return natural_move(recno_ - 1, Where::Bof);
@@ -186,6 +308,7 @@ bool CdxCursor::prev() {
 }
 
 void CdxCursor::go_to(std::uint32_t recno) {
+    drop_ahead();
     table_.go_to(recno);
     recno_ = recno;
     where_ = Where::At;

@@ -45,6 +45,20 @@ public:
     bool eof() const { return where_ == Where::Eof; }
     std::uint32_t recno() const { return where_ == Where::At ? recno_ : 0; }
 
+    // For passes that read on through the order: next() takes up to `entries` entries at a
+    // time under one look at the index, reads their records together and hands them out one
+    // by one, so a record another program adds, changes or removes meanwhile is met (or
+    // missed) as it stood when its batch was read. Any other move reads the index and the
+    // record afresh. 0 (the default) turns it off.
+    void set_read_ahead(std::size_t entries);
+
+    // For passes over many records: the record numbers of up to `max` entries following the
+    // current one (from the first when none is current), in the order and within the range,
+    // read under one look at the index. The cursor moves to the last of them without
+    // loading its record into the table's buffer; with none left it is at eof() (at bof()
+    // in natural order never: natural order simply counts on).
+    std::size_t next_entries(std::vector<std::uint32_t>& recnos, std::size_t max);
+
     // Makes record `recno` current in the selected order (in a tag, the position is the
     // record's key; a record the tag leaves out moves on from there).
     void go_to(std::uint32_t recno);
@@ -74,6 +88,13 @@ public:
 
 private:
     enum class Where { None, At, Bof, Eof };
+    struct Ahead {
+        std::string key;
+        std::uint32_t recno = 0;
+        cdx::CdxTree::Pos pos;
+    };
+    bool next_ahead();
+    void drop_ahead();
     bool in_range(std::string_view key) const;
     bool position_valid();
     cdx::CdxTree::Pos physical_first();
@@ -101,6 +122,13 @@ private:
     cdx::CdxTree::Pos pos_;
     std::uint32_t counter_ = 0;
     std::uint64_t generation_ = 0;
+
+    std::size_t read_ahead_ = 0;
+    std::vector<Ahead> ahead_;
+    std::string ahead_images_; // the batch's records, in the batch's order
+    std::size_t ahead_next_ = 0;
+    std::uint32_t ahead_counter_ = 0;
+    std::uint64_t ahead_generation_ = 0;
 };
 
 } // namespace platform::xbase

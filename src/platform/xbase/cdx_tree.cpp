@@ -260,6 +260,24 @@ Entry CdxTree::entry(Pos pos) {
     return Entry{std::string(node->key(pos.index, format_.length)), node->recnos[pos.index]};
 }
 
+CdxTree::Pos CdxTree::walk_forward(Pos pos,
+                                   const std::function<bool(std::string_view key, std::uint32_t recno, Pos pos)>& take) {
+    sync();
+    Pos last;
+    std::uint32_t page = pos.page;
+    std::size_t index = pos.index;
+    for (int guard = 0; page != kNoPage && guard < 1000000; ++guard) {
+        auto node = load(page);
+        for (std::size_t i = index; i < node->count(); ++i) {
+            if (!take(node->key(i, format_.length), node->recnos[i], Pos{page, i})) return last;
+            last = Pos{page, i};
+        }
+        page = node->right;
+        index = 0;
+    }
+    return last;
+}
+
 std::uint32_t CdxTree::recno_at(Pos pos) {
     sync();
     auto node = load(pos.page);

@@ -3,6 +3,7 @@
 // bulk build and a structural check. Callers hold a read or write scope of the file.
 #pragma once
 
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,9 @@ public:
     Pos prev(Pos pos);
     Entry entry(Pos pos);
     std::uint32_t recno_at(Pos pos);
+    // A forward walk a page at a time: take(key, recno, position) for each entry from `pos` on until it
+    // answers false or the tree ends. The position of the last entry taken (invalid when none).
+    Pos walk_forward(Pos pos, const std::function<bool(std::string_view key, std::uint32_t recno, Pos pos)>& take);
 
     void insert(std::string_view key, std::uint32_t recno);
     // False when the entry is not there.

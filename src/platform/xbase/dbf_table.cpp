@@ -624,6 +624,80 @@ void DbfTable::go_to(std::uint32_t n) {
     t.drop_pending_memos();
 }
 
+void DbfTable::read_records(std::span<const std::uint32_t> recnos, std::string& out,
+                            std::span<const std::uint32_t> slots) {
+    Impl& t = *impl_;
+    const auto rl = static_cast<std::size_t>(t.header.record_length);
+    out.resize(recnos.size() * rl);
+    // Records at most this many apart are read in one piece with those between them.
+    const std::uint32_t gap = static_cast<std::uint32_t>(std::max<std::size_t>(1, 4096 / rl));
+    const std::size_t max_run = std::max<std::size_t>(1, kReadAheadBytes * 4 / rl);
+    if (!slots.empty() && slots.size() != recnos.size())
+        throw XbaseError("table " + t.path + ": " + std::to_string(slots.size()) + " places for " +
+                         std::to_string(recnos.size()) + " records");
+    const auto slot = [&](std::size_t k) -> std::size_t {
+        if (slots.empty()) return k;
+        if (slots[k] >= recnos.size())
+            throw XbaseError("table " + t.path + ": place " + std::to_string(slots[k]) + " for " +
+                             std::to_string(recnos.size()) + " records");
+        return slots[k];
+    };
+    std::string piece;
+    std::size_t i = 0;
+    while (i < recnos.size()) {
+        const std::uint32_t first = recnos[i];
+        if (first == 0 || first > t.known_count) {
+            if (first != 0) refresh_record_count();
+            if (first == 0 || first > t.known_count)
+                throw XbaseError("table " + t.path + ": there is no record " + std::to_string(first) +
+                                 " (the table has " + std::to_string(t.known_count) + ")");
+        }
+        std::size_t j = i + 1;
+        while (j < recnos.size() && recnos[j] >= recnos[j - 1] && recnos[j] - recnos[j - 1] <= gap &&
+               recnos[j] - first < max_run && recnos[j] <= t.known_count)
+            ++j;
+        const std::uint32_t last = recnos[j - 1];
+        const std::size_t span = static_cast<std::size_t>(last - first + 1) * rl;
+        char* target = nullptr;
+        if (slots.empty() && last - first + 1 == j - i) {
+            target = out.data() + i * rl; // a run without holes goes straight to its place
+        } else {
+            piece.resize(span);
+            target = piece.data();
+        }
+        if (t.file.read_at(t.record_offset(first), target, span) != span)
+            throw CorruptFileError("table " + t.path + " is damaged: record " + std::to_string(last) +
+                                   " is cut short by the end of the file");
+        if (target == piece.data())
+            for (std::size_t k = i; k < j; ++k)
+                std::memcpy(out.data() + slot(k) * rl, piece.data() + (recnos[k] - first) * rl, rl);
+        i = j;
+    }
+}
+
+void DbfTable::load_record(std::uint32_t n, std::string_view image) {
+    Impl& t = *impl_;
+    const auto rl = static_cast<std::size_t>(t.header.record_length);
+    if (image.size() != rl)
+        throw XbaseError("table " + t.path + ": a record image of " + std::to_string(image.size()) +
+                         " bytes for records of " + std::to_string(rl));
+    std::memcpy(t.buf.data(), image.data(), rl);
+    t.recno = n;
+    t.drop_pending_memos();
+}
+
+std::string_view DbfTable::buffer_image() const {
+    return impl_->buf;
+}
+
+void DbfTable::set_buffer_image(std::string_view image) {
+    Impl& t = *impl_;
+    if (image.size() != t.buf.size())
+        throw XbaseError("table " + t.path + ": a record image of " + std::to_string(image.size()) +
+                         " bytes for records of " + std::to_string(t.buf.size()));
+    std::memcpy(t.buf.data(), image.data(), image.size());
+}
+
 std::uint32_t DbfTable::recno() const {
     return impl_->recno;
 }

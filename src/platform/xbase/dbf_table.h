@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,20 @@ public:
     // records on disk throws XbaseError.
     void go_to(std::uint32_t recno);
     std::uint32_t recno() const; // 0 before the first go_to
+    // Bulk reading for passes over many records: the images of records `recnos` (ascending,
+    // each within record_count) back to back in `out`, record_length bytes each, records
+    // near one another read together. With `slots` (as many as recnos, a reordering of 0 to
+    // their count - 1) record recnos[k] goes to place slots[k] of `out` instead of place k.
+    // The current record is left as it was.
+    void read_records(std::span<const std::uint32_t> recnos, std::string& out,
+                      std::span<const std::uint32_t> slots = {});
+    // Makes `image` (record `recno` as read_records gave it) the current record, as go_to
+    // would have read it.
+    void load_record(std::uint32_t recno, std::string_view image);
+    // The current buffer's bytes, and a whole image put into it (record_length bytes; for
+    // a table without memo fields, whose images are the records as they are written).
+    std::string_view buffer_image() const;
+    void set_buffer_image(std::string_view image);
     bool is_deleted() const;
     const RecordSource& record() const; // the current buffer as expressions see it
 

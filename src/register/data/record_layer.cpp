@@ -4,6 +4,7 @@
 #include "register/data/record_layer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -422,8 +423,13 @@ void BpLayer::pack(Entry& e, std::span<const std::uint8_t> rec) {
 // held. Never throws for a value: one the element cannot take reads as zero bytes, so a single
 // damaged field does not cost the caller the rest of the record.
 void BpLayer::unpack(Entry& e, std::span<std::uint8_t> rec) {
+    for (const shared::LayoutField& f : e.layout.fields)
+        unpack_field(e, f, rec);
+}
+
+void BpLayer::unpack_field(Entry& e, const shared::LayoutField& f, std::span<std::uint8_t> rec) {
     xb::DbfTable& t = *e.table;
-    for (const shared::LayoutField& f : e.layout.fields) {
+    {
         for (int k = 0; k < f.table_elements; ++k) {
             const int column = e.table_field[static_cast<std::size_t>(f.first_table_field + k)];
             if (column < 0) continue;
@@ -462,7 +468,9 @@ void BpLayer::unpack(Entry& e, std::span<std::uint8_t> rec) {
                     break;
                 case shared::kTypeNumberText: {
                     char buf[32];
-                    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(t.get_integer(column)));
+                    const auto end =
+                        std::to_chars(buf, buf + sizeof buf - 1, static_cast<int>(t.get_integer(column))).ptr;
+                    *end = '\0';
                     put_c_text(p, f.element_size, buf);
                     break;
                 }
@@ -606,6 +614,67 @@ int BpLayer::bp_next(int handle, std::span<std::uint8_t> rec) {
         const int result = bp_last(handle, rec);
         last_status_ = kBpAtEnd;
         return result < 0 ? -1 : 1;
+    } catch (const platform::Error&) {
+        return -1;
+    }
+}
+
+int BpLayer::bp_scan(int handle, std::span<std::uint8_t> rec, std::span<const std::string_view> fields,
+                     const std::function<bool()>& visit) {
+    last_status_ = kBpMoved;
+    Entry& e = entry(handle);
+    std::vector<const shared::LayoutField*> wanted;
+    if (fields.empty()) {
+        for (const shared::LayoutField& f : e.layout.fields)
+            wanted.push_back(&f);
+    } else {
+        for (std::string_view name : fields) {
+            const int i = bp_field_index(handle, name);
+            wanted.push_back(&e.layout.fields[static_cast<std::size_t>(i)]);
+        }
+    }
+    // Batches of index entries, their records read in file order and handed on in the
+    // order's: a pass costs one look at the index and a few reads per batch.
+    const auto rl = static_cast<std::size_t>(e.table->record_length());
+    const std::size_t batch = std::max<std::size_t>(8192, (std::size_t{8} << 20) / std::max<std::size_t>(rl, 1));
+    std::vector<std::uint32_t> recnos, sorted, place;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> by_recno;
+    std::string images;
+    try {
+        while (e.cursor->next_entries(recnos, batch) > 0) {
+            if (std::is_sorted(recnos.begin(), recnos.end())) {
+                e.table->read_records(recnos, images);
+            } else {
+                // Read in file order, each image put at its entry's place in the order.
+                by_recno.resize(recnos.size());
+                for (std::size_t i = 0; i < recnos.size(); ++i)
+                    by_recno[i] = {recnos[i], static_cast<std::uint32_t>(i)};
+                std::sort(by_recno.begin(), by_recno.end());
+                sorted.resize(recnos.size());
+                place.resize(recnos.size());
+                for (std::size_t k = 0; k < by_recno.size(); ++k) {
+                    sorted[k] = by_recno[k].first;
+                    place[k] = by_recno[k].second;
+                }
+                e.table->read_records(sorted, images, place);
+            }
+            for (std::size_t i = 0; i < recnos.size(); ++i) {
+                const std::uint32_t n = recnos[i];
+                const std::size_t at = i;
+                e.table->load_record(n, std::string_view(images.data() + at * rl, rl));
+                for (const shared::LayoutField* f : wanted)
+                    unpack_field(e, *f, rec);
+                if (!visit()) {
+                    // The record handed on last is the current one.
+                    if (i + 1 < recnos.size()) e.cursor->go_to(n);
+                    after_move(e);
+                    return 1;
+                }
+            }
+        }
+        after_move(e);
+        last_status_ = kBpAtEnd;
+        return 0;
     } catch (const platform::Error&) {
         return -1;
     }

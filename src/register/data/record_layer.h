@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -105,6 +106,16 @@ public:
     int bp_last(int handle, std::span<std::uint8_t> rec);
     int bp_next(int handle, std::span<std::uint8_t> rec);
     int bp_prev(int handle, std::span<std::uint8_t> rec);
+    // A pass over many records: from the record after the current one (the first when none
+    // is current) on in the selected order, each read into rec and handed to visit until
+    // visit answers false or the order ends. Only the layout fields named in `fields` are
+    // read into rec (every field when it is empty); the others keep what rec held. The
+    // records come in batches, each batch's index entries read under one look at the index
+    // and its records read together. 1 when visit stopped the pass (its last record is then
+    // current), 0 at the end of the order (bp_last_status kBpAtEnd), -1 when the engine
+    // fails. An unknown field name is fatal.
+    int bp_scan(int handle, std::span<std::uint8_t> rec, std::span<const std::string_view> fields,
+                const std::function<bool()>& visit);
     int bp_go(int handle, std::uint32_t recno);
     // Current record number (0 when none); unpacks it into rec when rec is not empty.
     std::uint32_t bp_recno(int handle, std::span<std::uint8_t> rec = {});
@@ -147,6 +158,7 @@ private:
     [[noreturn]] void fatal(const std::string& text) const;
     void pack(Entry& e, std::span<const std::uint8_t> rec);
     void unpack(Entry& e, std::span<std::uint8_t> rec);
+    void unpack_field(Entry& e, const shared::LayoutField& f, std::span<std::uint8_t> rec);
     void after_move(Entry& e);
     void release_lock(Entry& e);
     void restore_position(Entry& e, std::uint32_t recno);

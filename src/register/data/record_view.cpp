@@ -57,7 +57,16 @@ RecordView::RecordView(const BpLayer& layer, int handle, std::span<std::uint8_t>
 }
 
 const shared::LayoutField& RecordView::field(std::string_view name) const {
-    return layer_.layout(handle_).fields[static_cast<std::size_t>(layer_.bp_field_index(handle_, name))];
+    const std::vector<shared::LayoutField>& fields = layer_.layout(handle_).fields;
+    const auto where = reinterpret_cast<std::uintptr_t>(name.data());
+    int& found = found_[((where >> 2) ^ (where >> 7)) % found_.size()];
+    if (found >= 0 && static_cast<std::size_t>(found) < fields.size()) {
+        const std::string& known = fields[static_cast<std::size_t>(found)].name;
+        if (known.size() == name.size() && std::memcmp(known.data(), name.data(), name.size()) == 0)
+            return fields[static_cast<std::size_t>(found)];
+    }
+    found = layer_.bp_field_index(handle_, name);
+    return fields[static_cast<std::size_t>(found)];
 }
 
 bool RecordView::has_field(std::string_view name) const {

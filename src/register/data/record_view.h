@@ -2,6 +2,7 @@
 // values as text, number or date, so that register code never computes offsets by hand.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -53,6 +54,13 @@ private:
     const BpLayer& layer_;
     int handle_;
     std::span<std::uint8_t> record_;
+    // Fields found before, by where their name was seen (a guess, checked against the name):
+    // a pass reading the same few fields of many records finds each once.
+    mutable std::array<int, 32> found_ = [] {
+        std::array<int, 32> none;
+        none.fill(-1);
+        return none;
+    }();
 };
 
 } // namespace reg

@@ -4,6 +4,7 @@
 
 #include "platform/xbase/cdx_index.h"
 
+#include <cstring>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -679,8 +680,11 @@ private:
 } // namespace
 
 int Layout::find_field(std::string_view name) const {
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name == name) return static_cast<int>(i);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string& field = fields[i].name;
+        if (field.size() == name.size() && std::memcmp(field.data(), name.data(), name.size()) == 0)
+            return static_cast<int>(i);
+    }
     return -1;
 }
 

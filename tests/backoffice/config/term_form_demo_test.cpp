@@ -1,6 +1,7 @@
 // The terminal form on the demo store: what it saves into terminal 2 is what the register's
 // settings reader sees in another process.
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,57 @@ TEST(TermFormDemoStore, SavedCommentsAndUploadCountReachTheRegistersReader) {
     reader.start(testsupport::helper_path("TERMREADER"), {terminals[1]->Directory});
     EXPECT_EQ(reader.read_line(), std::optional<std::string>("Front till|42"));
     EXPECT_EQ(reader.wait(), 0);
+}
+
+// The UnifiedPOS page of terminal 2 on the demo store: the register's device reader, in
+// another process, takes the enabled pole display; once the page switches it off and the
+// terminal is saved, the reader no longer takes it.
+TEST(TermFormDemoStore, ADeviceSwitchedOffIsNoLongerTakenByTheRegistersReader) {
+    testsupport::TempDir dir;
+    const std::string store = dir.file("store");
+    demostore::BuildOptions options;
+    options.schema_directory = build_paths::schema_dir();
+    options.minimum_hash_limits = true;
+    const demostore::BuildResult built = demostore::build_demo_store(store, options);
+    ASSERT_TRUE(built.ok) << built.message;
+    const std::string term = store + "/term2";
+    auto read_devices = [&term] {
+        testsupport::ChildProcess reader;
+        reader.start(testsupport::helper_path("UPOSREADER"), {term});
+        std::string out = reader.read_line().value_or("?");
+        out += " " + reader.read_line().value_or("?");
+        EXPECT_EQ(reader.wait(), 0);
+        return out;
+    };
+    EXPECT_EQ(read_devices(), "display:Pole Display msr:");
+    const std::string before = testsupport::read_whole_file(term + "/Terminal.xml");
+
+    shared::SetupContext ctx;
+    ctx.DataDir = store + "/data";
+    ctx.winprog = store + "/programs";
+    ctx.current_directory = ctx.DataDir;
+    platform::ui::ScriptedUi ui;
+    bo::TTerm_frm::SetCalledFromMenu(true);
+    bo::TTerm_frm form(ctx, ui, nullptr, nullptr, false);
+    bo::term::TTermRootData* terminal = form.Terminals()[1];
+    ASSERT_EQ(terminal->Directory, term);
+    bo::term::TTermRootData* page = terminal->pages()[15];
+    ASSERT_EQ(page->GetCaption(), "UnifiedPOS");
+    form.TreeView1->setCurrentItem(page->Node);
+    QListWidget& displays = *form.UnifiedPosPage.unifiedPOSLineDisplayList;
+    ASSERT_EQ(displays.count(), 2);
+    ASSERT_EQ(displays.item(0)->text().toStdString(), "Pole Display");
+    ASSERT_EQ(displays.item(0)->checkState(), Qt::Checked);
+    displays.item(0)->setCheckState(Qt::Unchecked);
+    form.SaveTerminal();
+    EXPECT_TRUE(form.TermClean()) << ui.transcript();
+
+    EXPECT_EQ(read_devices(), "display: msr:");
+    std::string expected = before;
+    const std::string on = "\"Pole Display\" enabled=\"True\"";
+    ASSERT_NE(expected.find(on), std::string::npos);
+    expected.replace(expected.find(on), on.size(), "\"Pole Display\" enabled=\"False\"");
+    EXPECT_EQ(testsupport::read_whole_file(term + "/Terminal.xml"), expected) << "only the switch changed";
 }
 
 } // namespace

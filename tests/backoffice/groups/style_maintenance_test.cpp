@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +26,8 @@
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/format.h"
+#include "platform/ui/db_grid.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/db_controls.h"
@@ -33,6 +38,7 @@
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/tables/item_fields.h"
+#include "shared/tables/text_dataset.h"
 #include "temp_dir.h"
 
 namespace {
@@ -691,6 +697,465 @@ TEST_F(StyleWindowTest, TheButtonsOfLaterWorkSayTheyAreNotAvailable) {
     ASSERT_EQ(boxes.size(), 3u) << ui.transcript();
     for (const auto& box : boxes)
         EXPECT_EQ(box.text, "not available");
+}
+
+// ---- the Analysis page ----
+
+const std::string kLineSep = "\xBA";
+
+// A matrix row of MATRIX2.DBF: its BASETYPE and component code.
+struct AxisValue {
+    int base_type;
+    std::string code;
+};
+
+class StyleAnalysisTest : public StyleWindowTest {
+protected:
+    void SetUp() override {
+        StyleWindowTest::SetUp();
+        add("STORES", [](pd::Table& t) {
+            t.FieldByName("STORE_").SetAsInteger(1);
+            t.FieldByName("NAME").SetAsString("Main");
+        });
+        add("STORES", [](pd::Table& t) {
+            t.FieldByName("STORE_").SetAsInteger(2);
+            t.FieldByName("NAME").SetAsString("North");
+        });
+        add("COLOUR", [](pd::Table& t) {
+            t.FieldByName("CODE").SetAsString("BLU");
+            t.FieldByName("DESC").SetAsString("Blue");
+        });
+    }
+    void matrix(const std::string& code, std::array<int, 4> lengths, const std::string& kinds,
+                const std::vector<AxisValue>& values, const std::string& desc = "Shirts") {
+        add("MATRIX", [&](pd::Table& t) {
+            t.FieldByName("CODE").SetAsString(code);
+            t.FieldByName("DESC").SetAsString(desc);
+            t.FieldByName("BASELEN").SetAsInteger(lengths[0]);
+            t.FieldByName("XCOMPLEN").SetAsInteger(lengths[1]);
+            t.FieldByName("YCOMPLEN").SetAsInteger(lengths[2]);
+            t.FieldByName("Z1COMPLEN").SetAsInteger(lengths[3]);
+            t.FieldByName("XCOMPDESC").SetAsString("Size");
+            t.FieldByName("YCOMPDESC").SetAsString("Colour");
+            t.FieldByName("Z3COMPDESC").SetAsString(kinds);
+        });
+        for (const AxisValue& v : values)
+            add("MATRIX2", [&](pd::Table& t) {
+                t.FieldByName("CODE").SetAsString(code);
+                t.FieldByName("BASETYPE").SetAsInteger(v.base_type);
+                t.FieldByName("COMPCODE").SetAsString(v.code);
+            });
+    }
+    void style(const std::string& code, const std::string& matrix_code, const std::string& desc = "Tee") {
+        add("STYLE", [&](pd::Table& t) {
+            t.FieldByName("CODE").SetAsString(code);
+            t.FieldByName("DESC").SetAsString(desc);
+            t.FieldByName("MATRX_CODE").SetAsString(matrix_code);
+            t.FieldByName("DEPT").SetAsInteger(4);
+            t.FieldByName("CATEGORY").SetAsString("TOPS");
+            t.FieldByName("VENDOR").SetAsString("V1");
+            t.FieldByName("VENDCODE1").SetAsString("VC-9");
+            t.FieldByName("PRICE").SetAsFloat(19.99);
+            t.FieldByName("COST").SetAsFloat(8.5);
+        });
+    }
+    // An item of a style with its size (COMPCODE00) and colour (COMPCODE01).
+    void item(const std::string& code, const std::string& style_code, const std::string& size,
+              const std::string& colour, double on_hand = 0, double price = 0) {
+        add("PLU", [&](pd::Table& t) {
+            t.FieldByName("CODE").SetAsString(code);
+            t.FieldByName("DESC").SetAsString("Item " + code);
+            t.FieldByName("STYLE_").SetAsString(style_code);
+            t.FieldByName("COMPCODE00").SetAsString(size);
+            t.FieldByName("COMPCODE01").SetAsString(colour);
+            t.FieldByName("OH_QTY").SetAsFloat(on_hand);
+            t.FieldByName("PRICE").SetAsFloat(price);
+        });
+    }
+    void store_row(const std::string& code, int store, double on_hand) {
+        add("PLUSTORE", [&](pd::Table& t) {
+            t.FieldByName("CODE").SetAsString(code);
+            t.FieldByName("STORE_").SetAsInteger(store);
+            t.FieldByName("OH_QTY").SetAsFloat(on_hand);
+        });
+    }
+    void settings(bool updateho_plu, std::array<int, 3> append = {0, 0, 0}) {
+        shared::TStoreTag store(data, "STORETAG.DAT");
+        store.writeupdateho_plu(updateho_plu);
+        store.writeappend_X_AXIS_DESC(append[0]);
+        store.writeappend_Y_AXIS_DESC(append[1]);
+        store.writeappend_Z_AXIS_DESC(append[2]);
+        ASSERT_TRUE(store.Post());
+    }
+    bo::TFrmSTYLEman& analysis(const std::string& style_code) {
+        bo::TFrmSTYLEman& w = open();
+        w.FormActivate();
+        EXPECT_TRUE(find_style(style_code));
+        w.PageControl1->setCurrentWidget(w.TabSheetAnalysis);
+        return w;
+    }
+    bool row(const std::string& x) {
+        pd::DataSet& grid = *window->TextDataSet1;
+        for (grid.First(); !grid.Eof(); grid.Next())
+            if (grid.FieldByName("COMPCODE").AsString() == x) return true;
+        return false;
+    }
+    pd::Field& cell(int n) { return window->TextDataSet1->FieldByName(platform::format_c("COMPCODE%02d", n)); }
+    // Types the text into the cell as the grid does.
+    void type(const std::string& x, int n, const std::string& text) {
+        ASSERT_TRUE(row(x)) << x;
+        window->TextDataSet1->Edit();
+        cell(n).SetText(text);
+        window->TextDataSet1->Post();
+    }
+    std::string code_in(const std::string& x, int n) { return row(x) ? cell(n).AsString() : "(no row)"; }
+    std::string shown(const std::string& x, int n) { return row(x) ? cell(n).DisplayText() : "(no row)"; }
+    void display(const char* type) {
+        window->ComboBoxP6LDisp->SetItemIndex(window->ComboBoxP6LDisp->IndexOf(type));
+    }
+    std::string feed() const { return file_text(terminal + "/UPDATES/UPDATES.PLU"); }
+    std::string receipts() const { return file_text(data + "/RECEIPTS.DAT"); }
+    // The item's field, or "(none)".
+    std::string item_field(const std::string& code, const char* name) {
+        pd::Table t;
+        t.SetDatabaseName(data);
+        t.SetTableName("PLU");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next())
+            if (t.FieldByName("CODE").AsString() == code) return t.FieldByName(name).AsString();
+        return "(none)";
+    }
+    // The cell field of the Y code.
+    int column_of(const std::string& y) {
+        for (int n = 1; n <= bo::kStyleGridCells; ++n)
+            if (cell(n).DisplayLabel() == y) return n;
+        return 0;
+    }
+    void w_edit() { window->TextDataSet1->Edit(); }
+    void w_clear(int n) {
+        window->TextDataSet1->Edit();
+        cell(n).Clear();
+        window->TextDataSet1->Post();
+    }
+    int store_rows(const std::string& code) {
+        pd::Table t;
+        t.SetDatabaseName(data);
+        t.SetTableName("PLUSTORE");
+        t.Open();
+        int n = 0;
+        for (t.First(); !t.Eof(); t.Next())
+            n += t.FieldByName("CODE").AsString() == code;
+        return n;
+    }
+};
+
+TEST_F(StyleAnalysisTest, AnEmptyCellProposesTheCodeAndCreatesTheItemWithItsStoreRowsAndFeedLine) {
+    matrix("M2", {4, 2, 2, 0}, "SC0", {{100, "9"}, {200, "RED"}});
+    style("123", "M2");
+    bo::TFrmSTYLEman& w = analysis("123");
+    ASSERT_EQ(w.PageControl1->currentWidget(), w.TabSheetAnalysis);
+    EXPECT_EQ(w.AxisCounts()[0], 1);
+    EXPECT_EQ(w.AxisCounts()[1], 1);
+    display("Price");
+    ui.expect_input("012309RE");
+    type("9", 1, "25");
+    const auto inputs = ui.calls_of(pu::CallKind::InputQuery);
+    ASSERT_EQ(inputs.size(), 1u) << ui.transcript();
+    EXPECT_EQ(inputs[0].caption, "Add Item");
+    EXPECT_EQ(inputs[0].text, "Product Code");
+    EXPECT_EQ(inputs[0].value, "012309RE");
+    EXPECT_EQ(code_in("9", 1), "012309RE");
+    EXPECT_EQ(shown("9", 1), "25.00");
+    EXPECT_EQ(item_field("012309RE", "STYLE_"), "123");
+    EXPECT_EQ(item_field("012309RE", "COMPCODE00"), "9");
+    EXPECT_EQ(item_field("012309RE", "COMPCODE01"), "RED");
+    EXPECT_EQ(item_field("012309RE", "PLU_NUM"), "012309RE") << "no PLU_NUM counter: the code";
+    EXPECT_EQ(store_rows("012309RE"), 2);
+    // Store mode without updateho_plu: the terminals' feed still learns of the new item.
+    EXPECT_EQ(feed(), "183" + kLineSep + "2" + kLineSep + "012309RE" + kLineSep + "2012309RE" + kLineSep + "44" + kLineSep + "525" +
+                          kLineSep + "68.5" + kLineSep + "E0" + kLineSep + "N0" + kLineSep + "nTOPS" + kLineSep + "o0" + kLineSep + "pV1" +
+                          kLineSep + "t0:9" + kLineSep + "t1:RED" + kLineSep + "t123" + kLineSep + "3Tee\r\n");
+    EXPECT_EQ(receipts(), "");
+    // A typed code of 20 characters is cut to 16.
+    ASSERT_TRUE(row("9"));
+    w.TextDataSet1->Edit();
+    cell(1).Clear();
+    w.TextDataSet1->Post();
+    ui.expect_input("ABCDEFGHIJKLMNOPQRST");
+    type("9", 1, "1");
+    EXPECT_EQ(code_in("9", 1), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(item_field("ABCDEFGHIJKLMNOP", "STYLE_"), "123");
+}
+
+TEST_F(StyleAnalysisTest, TheDescriptionTakesTheAxisSuffixesByTheStoreSwitches) {
+    settings(true, {1, 2, 0});
+    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {200, "BLU"}, {200, "GRN"}});
+    style("S7", "M2", "CLASSIC OXFORD SHIRT LONG SLEEVE");
+    add("SYSVARS", [](pd::Table& t) {
+        t.FieldByName("VARCODE").SetAsString("PLU_NUM");
+        t.FieldByName("STRING").SetAsString("P000041");
+    });
+    analysis("S7");
+    ui.expect_input("S7MBLU");
+    type("M", 1, "x");
+    EXPECT_EQ(item_field("S7MBLU", "DESC"), "CLASSIC OXFORD SHIRT LO M Blue");
+    EXPECT_EQ(item_field("S7MBLU", "PLU_NUM"), "P000041");
+    EXPECT_EQ(item_field("S7MBLU", "PRICE"), "19.99") << "a text that is no number only starts the creation";
+    // With updateho_plu the same line goes to RECEIPTS.DAT and the feed.
+    const std::string r = receipts();
+    EXPECT_NE(r.find("183" + kLineSep + "2" + kLineSep + "S7MBLU" + kLineSep), std::string::npos) << r;
+    EXPECT_EQ(std::count(r.begin(), r.end(), '\n'), 1);
+    EXPECT_EQ(feed(), r);
+    // A price changed in the grid: with updateho_plu the line also carries the department,
+    // the components, the style and the description.
+    display("Price");
+    type("M", column_of("BLU"), "21");
+    const std::string change = "183" + kLineSep + "2" + kLineSep + "S7MBLU" + kLineSep + "521" + kLineSep + "68.5" +
+                               kLineSep + "44" + kLineSep + "t0:M" + kLineSep + "t1:BLU" + kLineSep + "tS7" + kLineSep +
+                               "3CLASSIC OXFORD SHIRT LO M Blue\r\n";
+    EXPECT_EQ(receipts(), r + change);
+    EXPECT_EQ(feed(), r + change);
+    // Mode 2 for a colour its list lacks appends a lone blank.
+    ui.expect_input("S7MGRN");
+    type("M", column_of("GRN"), "x");
+    EXPECT_EQ(item_field("S7MGRN", "DESC"), "CLASSIC OXFORD SHIRT LONG S M");
+}
+
+TEST_F(StyleAnalysisTest, AnItemOfAnotherStyleIsMovedAndAnItemOfThisStyleIsLeftAlone) {
+    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {100, "L"}, {200, "RED"}});
+    style("S1", "M2");
+    item("OLD1", "S9", "X", "Y", 0, 3);
+    item("MINE", "S1", "L", "RED", 0, 7);
+    analysis("S1");
+    EXPECT_EQ(code_in("L", 1), "MINE");
+    EXPECT_EQ(code_in("M", 1), "");
+    ui.expect_input("OLD1");
+    type("M", 1, "5");
+    EXPECT_EQ(code_in("M", 1), "OLD1");
+    EXPECT_EQ(item_field("OLD1", "STYLE_"), "S1");
+    EXPECT_EQ(item_field("OLD1", "COMPCODE00"), "M");
+    EXPECT_EQ(item_field("OLD1", "COMPCODE01"), "RED");
+    EXPECT_EQ(item_field("OLD1", "DEPT"), "4");
+    EXPECT_EQ(item_field("OLD1", "CATEGORY"), "TOPS");
+    EXPECT_EQ(item_field("OLD1", "VENDOR"), "V1");
+    EXPECT_EQ(item_field("OLD1", "VENDCODE1"), "VC-9");
+    EXPECT_EQ(item_field("OLD1", "TYPE"), "0");
+    EXPECT_EQ(item_field("OLD1", "PRICE"), "19.99");
+    EXPECT_EQ(item_field("OLD1", "COST"), "8.5");
+    EXPECT_EQ(feed(), "183" + kLineSep + "2" + kLineSep + "OLD1" + kLineSep + "519.99" + kLineSep + "68.5\r\n")
+        << "a moved item whose price changed gets the change line";
+    // The code of an item of this style changes nothing.
+    const std::string before = feed();
+    ASSERT_TRUE(row("M"));
+    w_clear(1);
+    ui.expect_input("MINE");
+    type("M", 1, "5");
+    EXPECT_EQ(code_in("M", 1), "");
+    EXPECT_TRUE(ui.calls_of(pu::CallKind::Information).empty()) << "nothing is said";
+    EXPECT_EQ(item_field("MINE", "COMPCODE00"), "L");
+    EXPECT_EQ(item_field("MINE", "PRICE"), "7");
+    EXPECT_EQ(feed(), before);
+}
+
+TEST_F(StyleAnalysisTest, AFilledCellTakesThePriceOrCostByTheDisplayTypeAndRefusesWhatIsNoNumber) {
+    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {200, "RED"}});
+    style("S1", "M2");
+    item("A1", "S1", "M", "RED", 0, 3);
+    analysis("S1");
+    ASSERT_EQ(code_in("M", 1), "A1");
+    display("Price");
+    type("M", 1, "12.5");
+    EXPECT_EQ(item_field("A1", "PRICE"), "12.5");
+    EXPECT_EQ(shown("M", 1), "12.50");
+    EXPECT_EQ(feed(), "183" + kLineSep + "2" + kLineSep + "A1" + kLineSep + "512.5\r\n");
+    // Typing the same price again changes nothing and writes nothing.
+    type("M", 1, "12.50");
+    EXPECT_EQ(feed(), "183" + kLineSep + "2" + kLineSep + "A1" + kLineSep + "512.5\r\n");
+    // A text that is not a number is refused; the item and the cell stay.
+    ASSERT_TRUE(row("M"));
+    w_edit();
+    try {
+        cell(1).SetText("abc");
+        ADD_FAILURE() << "abc was taken";
+    } catch (const platform::Error& e) {
+        EXPECT_STREQ(e.what(), "abc is not a number");
+    }
+    window->TextDataSet1->Cancel();
+    EXPECT_EQ(item_field("A1", "PRICE"), "12.5");
+    EXPECT_EQ(code_in("M", 1), "A1");
+    display("Cost");
+    type("M", 1, "4.25");
+    EXPECT_EQ(item_field("A1", "COST"), "4.25");
+    EXPECT_EQ(shown("M", 1), "4.25");
+    display("OnHand");
+    const std::string before = feed();
+    type("M", 1, "99");
+    EXPECT_EQ(item_field("A1", "PRICE"), "12.5");
+    EXPECT_EQ(item_field("A1", "COST"), "4.25");
+    EXPECT_EQ(feed(), before);
+    EXPECT_EQ(code_in("M", 1), "A1");
+}
+
+TEST_F(StyleAnalysisTest, ClearingACellDeletesAnItemWithoutStockAfterAskingAndKeepsOneWithStock) {
+    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {100, "L"}, {200, "RED"}});
+    style("S1", "M2");
+    item("STOCK", "S1", "M", "RED", 2);
+    item("NONE", "S1", "L", "RED", 0.4);
+    store_row("NONE", 1, 0);
+    store_row("NONE", 2, 0);
+    store_row("OTHER", 1, 5);
+    analysis("S1");
+    type("M", 1, "");
+    EXPECT_TRUE(ui.calls_of(pu::CallKind::Confirmation).empty());
+    EXPECT_EQ(code_in("M", 1), "STOCK");
+    EXPECT_EQ(item_field("STOCK", "CODE"), "STOCK");
+    ui.expect(ModalResult::Cancel);
+    type("L", 1, " ");
+    EXPECT_EQ(code_in("L", 1), "NONE");
+    EXPECT_EQ(store_rows("NONE"), 2);
+    const auto asked = ui.calls_of(pu::CallKind::Confirmation);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Delete Item?\nProduct Code: NONE");
+    ui.expect(ModalResult::OK);
+    type("L", 1, "");
+    EXPECT_EQ(code_in("L", 1), "");
+    EXPECT_EQ(item_field("NONE", "CODE"), "(none)");
+    EXPECT_EQ(store_rows("NONE"), 0);
+    EXPECT_EQ(store_rows("OTHER"), 1);
+    EXPECT_EQ(feed(), "") << "store mode writes nothing for a deletion";
+}
+
+TEST_F(StyleAnalysisTest, CellsShowTheFigureOfTheDisplayTypeForAllStoresOrOne) {
+    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {200, "RED"}, {200, "BLU"}});
+    style("S1", "M2");
+    item("A1", "S1", "M", "RED", 3, 2.5);
+    item("B1", "S1", "M", "BLU", 1.5, 4);
+    store_row("A1", 1, 2);
+    analysis("S1");
+    struct Shown {
+        const char* type;
+        int store; // chooser entry: 0 "All Stores", 1 store 1, 2 store 2
+        const char* a1;
+        const char* b1;
+    };
+    const Shown cases[] = {{"OnHand", 0, "3", "1.5"},        {"OnHand", 1, "2", "0"},
+                           {"Price", 0, "2.50", "4.00"},     {"Cost", 2, "0.00", "0.00"},
+                           {"Retail Value", 0, "7.50", "6.00"}, {"Retail Value", 1, "5.00", "0.00"},
+                           {"Cost Value", 0, "0.00", "0.00"}};
+    for (const Shown& c : cases) {
+        display(c.type);
+        window->ComboBoxP6LStr->SetItemIndex(c.store);
+        EXPECT_EQ(shown("M", column_of("RED")), c.a1) << c.type << " store entry " << c.store;
+        EXPECT_EQ(shown("M", column_of("BLU")), c.b1) << c.type << " store entry " << c.store;
+    }
+    EXPECT_EQ(window->ComboBoxP6LStr->ShownText(1), "1 - Main");
+}
+
+// A matrix's shape and what the grid makes of it.
+struct GridShape {
+    std::string name;
+    std::array<int, 4> lengths; // BASELEN, XCOMPLEN, YCOMPLEN, Z1COMPLEN
+    std::vector<AxisValue> values;
+    std::size_t columns;      // grid columns
+    bool caption_column;      // COMPCODE00 shown
+    std::vector<int> counts;  // X, Y, Z1
+    int rows;
+    int z_entries = 0; // entries of the Z1 chooser
+};
+void PrintTo(const GridShape& shape, std::ostream* os) {
+    *os << shape.name;
+}
+
+std::vector<AxisValue> many_y(int n) {
+    std::vector<AxisValue> values{{100, "M"}};
+    for (int i = 1; i <= n; ++i)
+        values.push_back({200, platform::format_c("Y%02d", i)});
+    return values;
+}
+
+class StyleGridShapeTest : public StyleAnalysisTest, public ::testing::WithParamInterface<GridShape> {};
+
+TEST_P(StyleGridShapeTest, TheGridFollowsTheMatrix) {
+    const GridShape& shape = GetParam();
+    matrix("M2", shape.lengths, "SC0", shape.values);
+    style("S1", "M2");
+    // An item of the 26th Y value, when there is one, is not shown.
+    item("Y26", "S1", "M", "Y26");
+    item("Y25", "S1", "M", "Y25");
+    bo::TFrmSTYLEman& w = analysis("S1");
+    EXPECT_EQ(w.DBGrid3->Columns().size(), shape.columns);
+    EXPECT_EQ(!w.DBGrid3->Columns().empty() && w.DBGrid3->Columns()[0].field_name == "COMPCODE00",
+              shape.caption_column);
+    for (std::size_t i = 0; i < shape.counts.size(); ++i)
+        EXPECT_EQ(w.AxisCounts()[i], shape.counts[i]) << "axis " << i;
+    EXPECT_EQ(w.TextDataSet1->RecordCount(), shape.rows);
+    EXPECT_EQ(w.PanelZ1->isVisibleTo(&w), shape.lengths[3] > 0);
+    EXPECT_EQ(w.ComboBoxP6LZ1->ItemCount(), shape.z_entries);
+    if (shape.z_entries > 0) EXPECT_EQ(w.ComboBoxP6LZ1->ItemIndex(), 0);
+    if (shape.counts[1] == 26) {
+        ASSERT_TRUE(row("M"));
+        EXPECT_EQ(cell(25).AsString(), "Y25");
+        for (int n = 1; n <= 25; ++n)
+            EXPECT_NE(cell(n).AsString(), "Y26");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, StyleGridShapeTest,
+    ::testing::Values(
+        GridShape{"CaptionColumnWithXLength", {0, 2, 2, 0}, {{100, "M"}, {100, "L"}, {200, "RED"}}, 2, true, {2, 1, 0}, 2},
+        GridShape{"NoCaptionColumnWithoutXLength", {0, 0, 2, 0}, {{100, "M"}, {100, "L"}, {200, "RED"}}, 1, false, {2, 1, 0}, 2},
+        GridShape{"OneUntitledColumnWithoutY", {0, 2, 0, 0}, {{100, "M"}, {0, "L"}}, 2, true, {2, 0, 0}, 2},
+        GridShape{"TheTwentySixthYValueGetsNoColumn", {0, 0, 2, 0}, many_y(26), 25, false, {1, 25, 0}, 1},
+        GridShape{"ZValuesFillTheChooserOtherKindsAreIgnored", {0, 2, 2, 1},
+                  {{100, "M"}, {200, "RED"}, {300, "A"}, {2, "B"}, {301, "A"}, {500, "Q"}}, 2, true, {1, 1, 3}, 1, 2}),
+    [](const ::testing::TestParamInfo<GridShape>& info) { return info.param.name; });
+
+TEST_F(StyleAnalysisTest, AStyleWithoutItsMatrixGoesBackToTheDetailPage) {
+    style("S1", "NOPE");
+    bo::TFrmSTYLEman& w = analysis("S1");
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheetDetail);
+}
+
+TEST_F(StyleAnalysisTest, HeadOfficeModeMarksNewChangedAndDeletedItemsAndAddsTheirZoneRows) {
+    setup.SysHeadOffice = true;
+    add("TERRITRY", [](pd::Table& t) {
+        t.FieldByName("COMPCODE").SetAsString("Z1");
+        t.FieldByName("NAME").SetAsString("East");
+    });
+    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {200, "RED"}});
+    style("S1", "M2");
+    analysis("S1");
+    display("Price");
+    ui.expect_input("S1MRED");
+    type("M", 1, "5");
+    EXPECT_EQ(count_rows("PLUZONE"), 1);
+    EXPECT_EQ(history_rows(), (std::vector<std::string>{"183,1|S1MRED|*"}));
+    type("M", 1, "6");
+    ui.expect(ModalResult::OK);
+    type("M", 1, "");
+    EXPECT_EQ(count_rows("PLUZONE"), 0);
+    EXPECT_EQ(item_field("S1MRED", "CODE"), "(none)");
+    const std::vector<std::string> rows = history_rows();
+    ASSERT_EQ(rows.size(), 1u) << "one row per item, marked again";
+    EXPECT_EQ(rows[0], "183,1|S1MRED|~");
+    EXPECT_EQ(feed(), "");
+}
+
+TEST_F(StyleAnalysisTest, AnErrorWhileCreatingCancelsTheNewItemAndSaysWhy) {
+    matrix("M2", {0, 0, 0, 0}, "SC0", {{100, "M"}, {200, "RED"}});
+    style("S1", "M2");
+    bo::TFrmSTYLEman& w = analysis("S1");
+    display("Price");
+    ui.expect_input("S1MRED");
+    type("M", 1, "123456789012");
+    const auto errors = ui.calls_of(pu::CallKind::Error);
+    ASSERT_EQ(errors.size(), 1u) << ui.transcript();
+    EXPECT_FALSE(errors[0].text.empty());
+    EXPECT_EQ(w.TablePlu->State(), pd::DataSetState::Browse) << "the pending append is cancelled";
+    EXPECT_EQ(item_field("S1MRED", "CODE"), "(none)");
+    EXPECT_EQ(code_in("M", 1), "");
+    EXPECT_EQ(feed(), "");
 }
 
 } // namespace

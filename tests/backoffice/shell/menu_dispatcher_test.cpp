@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,6 +56,7 @@
 #include "shared/devices/scanner_thread.h"
 #include "shared/security/launch_signature.h"
 #include "shared/settings/lruntag.h"
+#include "shared/settings/printers.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"
 #include "shared/settings/systag.h"
@@ -694,6 +696,86 @@ TEST_F(DispatcherTest, MenuCode23DevicePagesSaveTheirFieldsIntoTheTerminalRecord
     image[672] = 6; // bc_irq: IRQ 5
     EXPECT_EQ(testsupport::read_whole_file(term + "/Termtag.dat"),
               std::string(reinterpret_cast<const char*>(image.data()), image.size()));
+    editor->close();
+}
+
+// The Local Directories, printer and UnifiedPOS pages of the menu's terminal form, shown from
+// their tree nodes: Save writes the terminal's Systag.dat and Printers.dat with exactly the
+// edited bytes, and the device switch into Terminal.xml.
+TEST_F(DispatcherTest, MenuCode23DirectoryPrinterAndDevicePagesSaveTheirFiles) {
+    const std::string term = dir.file("term1");
+    patterned_terminal(term);
+    // Byte patterns, with the edited entries as texts and numbers the pages show exactly.
+    std::vector<std::uint8_t> systag(1024), printers(shared::kPrintrsSize);
+    for (std::size_t i = 0; i < systag.size(); ++i)
+        systag[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    for (std::size_t i = 0; i < printers.size(); ++i)
+        printers[i] = static_cast<std::uint8_t>(i * 11 + 2);
+    auto put_text = [](std::vector<std::uint8_t>& image, std::size_t offset, std::size_t size,
+                       const char* text) {
+        std::memset(image.data() + offset, 0, size);
+        std::memcpy(image.data() + offset, text, std::strlen(text));
+    };
+    // program, standard program, data, standard data directories; multi_user "y"; the
+    // alternate program, alternate data and Windows program directories.
+    const std::pair<std::size_t, const char*> directories[] = {
+        {155, "P:\\OLD"}, {226, "P:\\STD"}, {297, "D:\\DATA"}, {368, "D:\\DATA"},
+        {442, "C:\\LP"},  {513, "C:\\LD"},  {584, "C:\\WIN"}};
+    for (const auto& [offset, text] : directories)
+        put_text(systag, offset, 71, text);
+    put_text(systag, 439, 2, "y");
+    const std::size_t slot = 469; // printer 1 ("Primary Printer")
+    put_text(printers, slot, 80, "RECEIPT.PRN");
+    const std::uint8_t numbers[] = {60, 0, 40, 0, 50, 0, 1}; // lines, chars, text lines, page breaks
+    std::memcpy(printers.data() + slot + 80, numbers, sizeof numbers);
+    put_text(printers, slot + 108, 21, "TEXT FILE");
+    testsupport::write_binary_file(term + "/Systag.dat", systag);
+    testsupport::write_binary_file(term + "/Printers.dat", printers);
+    const std::string xml = "<t><unifiedpos><line_display><devices><d name=\"Pole\" enabled=\"False\"/>"
+                            "</devices></line_display><msr><devices/></msr></unifiedpos></t>";
+    testsupport::write_text_file(term + "/Terminal.xml", xml);
+    bo::TForm1& f = make_form();
+    auto* editor = dynamic_cast<bo::TTerm_frm*>(f.Dispatch(entry(bo::kMenuCodeTerminal)));
+    ASSERT_NE(editor, nullptr) << ui.transcript();
+    QTreeWidgetItem* terminal = editor->TreeView1->topLevelItem(0);
+    auto child = [terminal](const char* caption) -> QTreeWidgetItem* {
+        for (int i = 0; i < terminal->childCount(); ++i)
+            if (terminal->child(i)->text(0) == QString::fromLatin1(caption)) return terminal->child(i);
+        return nullptr;
+    };
+    auto page = [editor] { return editor->Notebook1->currentWidget()->objectName().toStdString(); };
+
+    editor->TreeView1->setCurrentItem(child("Local Directories"));
+    ASSERT_EQ(page(), "SystagP1");
+    EXPECT_EQ(editor->LocalDirsPage.Boxes[2]->Text(), "C:\\WIN");
+    editor->LocalDirsPage.Boxes[0]->SetText(" F:\\POS ");
+    editor->TreeView1->setCurrentItem(child("Primary Printer"));
+    ASSERT_EQ(page(), "PrinterP1");
+    EXPECT_EQ(editor->PrinterPage.Edit1->Text(), "RECEIPT.PRN");
+    EXPECT_EQ(editor->PrinterPage.Edit2->Text(), "60");
+    EXPECT_TRUE(editor->PrinterPage.CheckBox1->isChecked());
+    EXPECT_EQ(editor->PrinterPage.ComboBox1->currentText().toStdString(), "TEXT FILE");
+    editor->PrinterPage.Edit2->SetText("66");
+    editor->TreeView1->setCurrentItem(child("UnifiedPOS"));
+    ASSERT_EQ(page(), "UnifiedPOSPage");
+    QListWidget& displays = *editor->UnifiedPosPage.unifiedPOSLineDisplayList;
+    ASSERT_EQ(displays.count(), 1);
+    displays.item(0)->setCheckState(Qt::Checked);
+    editor->SaveTerminal();
+    EXPECT_FALSE(editor->Mnu1Save1->isEnabled()) << ui.transcript();
+
+    put_text(systag, 155, 71, "F:\\POS"); // program_directory and standard_program_directory
+    put_text(systag, 226, 71, "F:\\POS");
+    const std::string saved_systag = testsupport::read_whole_file(term + "/Systag.dat");
+    ASSERT_EQ(saved_systag.size(), systag.size());
+    for (std::size_t i = 0; i < systag.size(); ++i)
+        ASSERT_EQ(static_cast<std::uint8_t>(saved_systag[i]), systag[i]) << "Systag.dat byte " << i;
+    printers[slot + 80] = 66;
+    EXPECT_EQ(testsupport::read_whole_file(term + "/Printers.dat"),
+              std::string(reinterpret_cast<const char*>(printers.data()), printers.size()));
+    std::string switched = xml;
+    switched.replace(switched.find("False"), 5, "True");
+    EXPECT_EQ(testsupport::read_whole_file(term + "/Terminal.xml"), switched);
     editor->close();
 }
 

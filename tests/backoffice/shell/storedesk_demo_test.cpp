@@ -25,6 +25,7 @@
 #include "backoffice/groups/matrix_list_form.h"
 #include "backoffice/groups/matrix_maintenance_form.h"
 #include "backoffice/groups/style_maintenance_form.h"
+#include "shared/tables/text_dataset.h"
 #include "backoffice/items/plu_maintenance_form.h"
 #include "backoffice/language/session.h"
 #include "backoffice/shell/login_form.h"
@@ -307,6 +308,80 @@ TEST(StoreDeskDemoStore, TheManagerAddsAStyleFromTheMenu) {
     platform::ui::press_key(*w, platform::ui::vk::F2);
     EXPECT_EQ(w->Table1->State(), platform::data::DataSetState::Browse) << ui.transcript();
     EXPECT_EQ(w->Table1->FieldByName("DESC").AsString(), "T-Shirt");
+    w->Close();
+    form.reset();
+}
+
+// On the demo style's "Analysis" page the matrix TEE shows its two colours as rows and a
+// column per size; a price typed into an empty cell creates the item through the input box,
+// in PLU.DBF and in the terminal's change feed.
+TEST(StoreDeskDemoStore, TheManagerCreatesAStyleItemOnTheAnalysisPage) {
+    testsupport::TempDir tmp;
+    const std::string store = tmp.file("ds");
+    ASSERT_NO_FATAL_FAILURE(build_demo_store(store));
+    // Terminal 1's register applies its feed to its own copy of the tables.
+    testsupport::make_demo_store_synchronise(store, reg::link_mode::DirectStock);
+    testsupport::ChildProcess till;
+    till.start(build_paths::item_feed_pass(), {store, "1"});
+    ASSERT_EQ(till.read_line(30000), "ready");
+    ManagerDesk desk(store);
+    ASSERT_TRUE(desk.form->FormCreate()) << desk.ui.transcript();
+    platform::ui::ScriptedUi& ui = desk.ui;
+    auto& form = desk.form;
+    const bo::TMenuInfo* entry = nullptr;
+    for (int i = 0; i < form->MenuUtil()->Count(); ++i)
+        if (form->MenuUtil()->Entry(i).Caption == "Styles") entry = &form->MenuUtil()->Entry(i);
+    ASSERT_NE(entry, nullptr);
+    QPointer<bo::TFrmSTYLEman> w = dynamic_cast<bo::TFrmSTYLEman*>(form->Dispatch(*entry));
+    ASSERT_NE(w, nullptr) << ui.transcript();
+    w->FormActivate();
+    ASSERT_EQ(w->Table1->FieldByName("CODE").AsString(), "S00001");
+    w->PageControl1->setCurrentWidget(w->TabSheetAnalysis);
+    ASSERT_EQ(w->PageControl1->currentWidget(), w->TabSheetAnalysis) << ui.transcript();
+    EXPECT_EQ(w->TextDataSet1->RecordCount(), 2);
+    ASSERT_EQ(w->DBGrid3->Columns().size(), 4u) << "the colour caption and three sizes";
+    EXPECT_EQ(w->DBGrid3->Columns()[1].title, "Small");
+    w->ComboBoxP6LDisp->SetItemIndex(w->ComboBoxP6LDisp->IndexOf("Price"));
+    w->TextDataSet1->First();
+    EXPECT_EQ(w->TextDataSet1->FieldByName("COMPCODE00").AsString(), "Black");
+    ui.expect_input("S00001BLKM");
+    w->TextDataSet1->Edit();
+    w->TextDataSet1->FieldByName("COMPCODE02").SetText("14.5");
+    w->TextDataSet1->Post();
+    const auto asked = ui.calls_of(platform::ui::CallKind::InputQuery);
+    ASSERT_EQ(asked.size(), 1u) << ui.transcript();
+    EXPECT_EQ(asked[0].value, "S00001BLKM");
+    EXPECT_EQ(w->TextDataSet1->FieldByName("COMPCODE02").AsString(), "S00001BLKM");
+    EXPECT_EQ(w->TextDataSet1->FieldByName("COMPCODE02").DisplayText(), "14.50");
+    {
+        platform::data::Table items;
+        items.SetDatabaseName(store + "/data");
+        items.SetTableName("PLU.DBF");
+        items.SetIndexName("CODE");
+        items.Open();
+        ASSERT_TRUE(items.FindKey({platform::data::FieldValue{std::string("S00001BLKM")}}));
+        EXPECT_EQ(items.FieldByName("STYLE_").AsString(), "S00001");
+        EXPECT_EQ(items.FieldByName("COMPCODE00").AsString(), "M");
+        EXPECT_EQ(items.FieldByName("COMPCODE01").AsString(), "BLK");
+        EXPECT_DOUBLE_EQ(items.FieldByName("PRICE").AsFloat(), 14.5);
+    }
+    const std::string feed = testsupport::read_whole_file(store + "/term1/UPDATES/UPDATES.PLU");
+    EXPECT_NE(feed.find("183\xBA" "2\xBA" "S00001BLKM\xBA"), std::string::npos) << feed;
+    // The register's feed pass takes it as an item, and then its price changed in the grid.
+    ASSERT_TRUE(till.write_line("pass"));
+    ASSERT_EQ(till.read_line(30000), "PASSED");
+    ASSERT_TRUE(till.write_line("price S00001BLKM"));
+    EXPECT_EQ(till.read_line(30000).value_or(""), "PRICE 14.5");
+    w->TextDataSet1->First();
+    w->TextDataSet1->Edit();
+    w->TextDataSet1->FieldByName("COMPCODE02").SetText("15.25");
+    w->TextDataSet1->Post();
+    ASSERT_TRUE(till.write_line("pass"));
+    ASSERT_EQ(till.read_line(30000), "PASSED");
+    ASSERT_TRUE(till.write_line("price S00001BLKM"));
+    EXPECT_EQ(till.read_line(30000).value_or(""), "PRICE 15.25");
+    till.close_stdin();
+    EXPECT_EQ(till.wait(), 0);
     w->Close();
     form.reset();
 }

@@ -33,7 +33,7 @@ namespace storedesk_window_test {
 namespace {
 
 // Places in the item window and the main menu, relative to the main window (which a display
-// without a window manager shows at the screen's top left corner, 1024 x 700). The menu bar
+// without a window manager shows at the screen's top left corner, over the whole screen). The menu bar
 // of the "Main Menu" window: its first menu ("Setup").
 constexpr int kFirstMenuX = 30, kMenuBarY = 51;
 // The item window: its "Active Search" box, its "Page 1" tab and Page 1's "Description:" box
@@ -328,6 +328,12 @@ TEST_F(StoreDeskWindow, EveryCompanionStartsFromItsMenuEntryWithoutASignInAndFit
         }
         return g;
     };
+    // The main window takes the whole office screen.
+    const Geometry desk_area = geometry(main_window);
+    EXPECT_EQ(desk_area.x, 0);
+    EXPECT_EQ(desk_area.y, 0);
+    EXPECT_EQ(desk_area.width, 1024);
+    EXPECT_EQ(desk_area.height, 768);
     const auto shown_windows_of = [&](const char* program) {
         return screen.xdotool_lines({"search", "--onlyvisible", "--classname", std::string("^") + program + "$"});
     };
@@ -356,7 +362,6 @@ TEST_F(StoreDeskWindow, EveryCompanionStartsFromItsMenuEntryWithoutASignInAndFit
         const pid_t pid = static_cast<pid_t>(std::stol(lines.front()));
         companions.push_back(pid);
         EXPECT_EQ(shown_windows_of(companion.program).size(), 1u) << "a window besides the main one";
-
         const Geometry g = geometry(window);
         std::cout << companion.entry << ": " << companion.program << " \"" << screen.window_name(window) << "\" at "
                   << g.x << "," << g.y << " " << g.width << "x" << g.height << "\n";
@@ -364,7 +369,29 @@ TEST_F(StoreDeskWindow, EveryCompanionStartsFromItsMenuEntryWithoutASignInAndFit
         EXPECT_GE(g.y, 0);
         EXPECT_LE(g.x + g.width, 1024);
         EXPECT_LE(g.y + g.height, 768);
+        if (std::string(companion.program) == "storetally") {
+            // View opens the report window: with no window manager to maximise it, it shows at
+            // its own width, which holds the report's 40-column lines.
+            screen.xdotool({"windowfocus", window});
+            ASSERT_NO_FATAL_FAILURE(key("alt+v"));
+            std::string report;
+            ASSERT_TRUE(testsupport::wait_until(
+                [&] {
+                    for (const std::string& id : shown_windows_of(companion.program))
+                        if (id != window) report = id;
+                    return !report.empty();
+                },
+                10000))
+                << "View showed no report window";
+            const Geometry r = geometry(report);
+            std::cout << "  its report window at " << r.x << "," << r.y << " " << r.width << "x" << r.height << "\n";
+            EXPECT_GE(r.width, 360);
+            EXPECT_LE(r.x + r.width, 1024);
+            EXPECT_LE(r.y + r.height, 768);
+        }
         if (std::string(companion.program) == "orderdesk") {
+            // Titled with the store's product title, the system INI's program name.
+            EXPECT_EQ(screen.window_name(window).rfind("Orvanta POS ", 0), 0u) << screen.window_name(window);
             const std::string picture = artefact("companion_orderdesk.png");
             if (!screen.screenshot(picture)) RecordProperty("orderdesk", picture);
         }

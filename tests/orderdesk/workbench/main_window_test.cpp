@@ -18,6 +18,7 @@
 #include "backoffice/reporting/reporting_context.h"
 #include "build_paths.h"
 #include "demo_store.h"
+#include "platform/ui/db_controls.h"
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/forms/po_option_dlg.h"
 #include "orderdesk/helpers/reorder/form_reord2.h"
@@ -112,14 +113,14 @@ TEST_F(MainWindowTest, NumberWithoutDigitsIsRefusedAndNothingStored) {
 
 TEST_F(MainWindowTest, StoreModeHidesHeadOfficeCommands) {
     auto form = Make();
-    EXPECT_FALSE(form->btnSendToStore->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->dbchkbxSendUpdate->isVisibleTo(form->Panel4));
     EXPECT_FALSE(form->grpCreateMultiStorePO->isVisibleTo(form.get()));
     EXPECT_FALSE(form->ImportTextFile1->isEnabled()); // no Terminal.sys
     EXPECT_EQ(form->Caption().substr(45), " Purchase Orders");
 
     setup.SysHeadOffice = true;
     auto office = Make();
-    EXPECT_TRUE(office->btnSendToStore->isVisibleTo(office.get()));
+    EXPECT_TRUE(office->dbchkbxSendUpdate->isVisibleTo(office->Panel4));
     EXPECT_TRUE(office->grpCreateMultiStorePO->isVisibleTo(office.get()));
 }
 
@@ -285,12 +286,11 @@ TEST_F(MainWindowTest, WorkingLinesShowCasesAndTheirColumnWidths) {
 
 TEST_F(MainWindowTest, LaterCommandsAnswerNotAvailable) {
     auto form = Make();
-    form->New1Click();
-    form->SendToStoreClick();
+    form->ImportTextFile1Click();
     const auto notes = scripted.calls_of(pui::CallKind::Information);
-    ASSERT_EQ(notes.size(), 2u);
+    ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].text, kNotAvailable);
-    EXPECT_EQ(notes[1].caption, "Send To Store");
+    EXPECT_EQ(notes[0].caption, "Import Text File");
 }
 
 // The reorder engine driver: Generate and Print of a reorder definition over the demo store

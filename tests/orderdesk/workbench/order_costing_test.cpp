@@ -458,6 +458,19 @@ namespace orderdesk {
 namespace {
 
 // The demo order PO-00001 (24 at 1.10 and 6 at 0.75, no actual costs) opened in the window.
+// The window and the print forms' system name carry the store's product title, the system
+// INI's program name.
+TEST_F(TotalsPanelWindowTest, TheWindowIsTitledWithTheStoresProductTitle) {
+    setup.SysProgramName = "Orvanta POS"; // as the program's set-up reads it from the demo's system INI
+    OrderDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    auto form = std::make_unique<TForm1>(std::move(services));
+    char title[128];
+    std::snprintf(title, sizeof title, "%-45s %s", "Orvanta POS", "Purchase Orders");
+    EXPECT_EQ(form->Caption(), title);
+    EXPECT_EQ(form->SystemName, "Orvanta POS     (orderdesk)");
+}
+
 TEST_F(TotalsPanelWindowTest, TheDemoOrderShowsItsCostWithoutActualCosts) {
     OrderDeskServices services{setup, scripted, clock};
     services.current_directory = dir.path();

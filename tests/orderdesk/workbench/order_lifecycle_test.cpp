@@ -766,8 +766,10 @@ TEST_F(OrderLifecycleWindowTest, CopyToClipboardAddsLinesUnderOneColumnLine) {
     copy->trigger();
     grid.Next();
     copy->trigger();
+    // The lines were added with their codes, so they carry their items' descriptions.
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
-              "{CODE}\t{UNITS}\t{QTY}\t{DESC}\t{VENDOR}\r\n1002\t\t3\t\tV100\r\n1001\t\t3\t\tV100\r\n");
+              "{CODE}\t{UNITS}\t{QTY}\t{DESC}\t{VENDOR}\r\n1002\t\t3\tRICE 2KG\tV100\r\n"
+              "1001\t\t3\tWHITE BREAD\tV100\r\n");
 }
 
 // ---- closing ----
@@ -948,7 +950,7 @@ TEST_F(OrderLifecycleWindowTest, PrintScreenPrintsTheWindowOnTheProgramsPrinter)
     services.printer = &printer;
     TForm1 form(std::move(services));
     form.Show();
-    QAction* print = form.MainMenu3File->findChild<QAction*>("PrintScreen1");
+    QAction* print = form.MainMenu3Order->findChild<QAction*>("mnuPrintScreen");
     ASSERT_NE(print, nullptr);
     print->trigger();
     EXPECT_TRUE(Errors().empty());

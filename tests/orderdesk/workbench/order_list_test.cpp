@@ -19,6 +19,7 @@
 #include "platform/time/clock.h"
 #include "platform/time/datetime.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/form_driver.h"
 #include "platform/ui/scripted_ui.h"
 #include "shared/settings/setup_context.h"
 #include "shared/tables/orvanta_table.h"

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "child_process.h"
 #include "platform/data/data_errors.h"
 #include "platform/time/clock.h"
+#include "platform/time/datetime.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
 #include "temp_dir.h"
@@ -419,6 +422,110 @@ TEST_F(TableTest, AppendLockHoldsOffOtherAppendsAndSeesTheirRecords) {
     EXPECT_TRUE(waiting.LockAppends(0));
     waiting.UnlockAppends();
     EXPECT_EQ(holder->RecordCount(), 8);
+}
+
+} // namespace
+} // namespace platform::data
+
+namespace platform::data {
+namespace {
+
+// ---- passes over many records ----
+
+class TablePassTest : public testsupport::DataDirTest {
+protected:
+    platform::FixedClock clock{platform::encode_date(2024, 5, 6)};
+    void create(const char* name) {
+        xbase::DbfTable::create(dir.file(name),
+                                {{"CODE", 'C', 6, 0}, {"QTY", 'N', 9, 2}, {"DAY", 'D', 8, 0}}, {}, &clock);
+    }
+    std::unique_ptr<Table> open(const char* name, const char* index = "") {
+        auto t = std::make_unique<Table>(&clock);
+        t->SetDatabaseName(dir.path());
+        t->SetTableName(name);
+        t->SetIndexName(index);
+        t->Open();
+        return t;
+    }
+    static void fill(Table& t, int count) {
+        for (int i = 0; i < count; ++i) {
+            t.Append();
+            t.FieldByName("CODE").SetAsString(std::to_string((i * 7919) % 2000));
+            t.FieldByName("QTY").SetAsFloat(i * 0.25 - 100);
+            if (i % 3 != 0) t.FieldByName("DAY").SetAsDate(platform::encode_date(2024, 1, 1) + i % 300);
+            t.Post();
+        }
+    }
+    std::string bytes(const char* name) {
+        std::ifstream in(dir.file(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(TablePassTest, KeptAppendsWriteTheFileThatPlainAppendsWrite) {
+    create("PLAIN.DBF");
+    create("KEPT.DBF");
+    {
+        auto plain = open("PLAIN");
+        plain->Append();
+        plain->FieldByName("CODE").SetAsString("FIRST");
+        plain->Post();
+        fill(*plain, 5000);
+        auto kept = open("KEPT");
+        kept->SetKeepAppends(true);
+        kept->Append();
+        kept->FieldByName("CODE").SetAsString("FIRST");
+        kept->Post();
+        // The posted record reads as posted before it is written.
+        EXPECT_EQ(kept->FieldByName("CODE").AsString(), "FIRST");
+        const auto empty = bytes("KEPT.DBF").size();
+        kept->FlushAppends();
+        EXPECT_GT(bytes("KEPT.DBF").size(), empty);
+        // Past the number kept at once, the rest written by Close.
+        fill(*kept, 5000);
+        kept->Close();
+    }
+    const std::string kept = bytes("KEPT.DBF"), plain = bytes("PLAIN.DBF");
+    ASSERT_EQ(kept.size(), plain.size());
+    EXPECT_TRUE(kept == plain) << "the files differ";
+}
+
+TEST_F(TablePassTest, ReadAheadGivesTheOrderAndRowsOfPlainSteps) {
+    create("T.DBF");
+    {
+        auto t = open("T");
+        fill(*t, 3000);
+    }
+    {
+        xbase::OpenOptions o;
+        o.share = xbase::ShareMode::Exclusive;
+        auto t = xbase::DbfTable::open(dir.file("T.DBF"), o);
+        xbase::create_production_index(*t, {tag("CODE", "CODE"), tag("DAY", "DTOS(DAY)+CODE")});
+    }
+    for (const char* index : {"CODE", "DAY"}) {
+        auto t = open("T", index);
+        auto rows = [&] {
+            std::vector<std::string> out;
+            for (t->First(); !t->Eof(); t->Next())
+                out.push_back(std::to_string(t->RecNo()) + " " + t->FieldByName("CODE").AsString() + " " +
+                              t->FieldByName("QTY").AsString() + " " + t->FieldByName("DAY").AsString());
+            return out;
+        };
+        const auto plain = rows();
+        ASSERT_EQ(plain.size(), 3000u);
+        t->SetReadAhead(true);
+        EXPECT_EQ(rows(), plain) << index;
+        if (std::string(index) == "CODE")
+            t->SetRange({FieldValue(std::string("1"))}, {FieldValue(std::string("1~"))});
+        else
+            t->SetRange({FieldValue(platform::encode_date(2024, 3, 1))},
+                        {FieldValue(platform::encode_date(2024, 6, 1))});
+        const auto ranged = rows();
+        ASSERT_FALSE(ranged.empty()) << index;
+        t->SetReadAhead(false);
+        EXPECT_EQ(rows(), ranged) << index;
+        t->CancelRange();
+    }
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "child_process.h"
 #include "platform/xbase/cdx_key.h"
@@ -301,6 +305,104 @@ TEST_F(CdxCursorTest, WalkerInOneProcessWhileAnotherAppends) {
     EXPECT_EQ(n, static_cast<std::size_t>(appended));
     EXPECT_TRUE(opened.index->check().empty());
 }
+
+} // namespace
+} // namespace platform::xbase
+
+namespace platform::xbase {
+namespace {
+
+// ---- batched reading ----
+
+// Read-ahead and batches of entries hand out the order exactly as single steps do, across
+// many batch ends, pages of the tag, ranges and descending tags; each record's buffer is the
+// record read alone.
+struct BatchCase {
+    const char* tag;
+    const char* start;
+    const char* end;
+    std::size_t batch;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) {
+    *os << c.tag << " [" << c.start << ", " << c.end << "] by " << c.batch;
+}
+
+class CdxCursorBatchTest : public CdxCursorTest, public ::testing::WithParamInterface<BatchCase> {
+protected:
+    // 3000 codes in an order far from the file's, with duplicates.
+    void make_many() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 3000; ++i)
+            texts.push_back(std::to_string((i * 7919) % 1500));
+        std::vector<const char*> codes;
+        for (const std::string& t : texts)
+            codes.push_back(t.c_str());
+        make(codes);
+    }
+    // recno and record image of each step.
+    static std::vector<std::pair<std::uint32_t, std::string>> steps(CdxCursor& c, DbfTable& t) {
+        std::vector<std::pair<std::uint32_t, std::string>> out;
+        for (bool ok = c.first(); ok; ok = c.next())
+            out.emplace_back(c.recno(), std::string(t.buffer_image()));
+        return out;
+    }
+};
+
+TEST_P(CdxCursorBatchTest, ReadAheadAndEntryBatchesGiveTheOrderOfSingleSteps) {
+    const BatchCase& k = GetParam();
+    make_many();
+    CdxCursor c(*table);
+    c.add_index(index);
+    ASSERT_TRUE(c.select_tag(k.tag));
+    c.set_range(k.start, k.end);
+    const auto expected = steps(c, *table);
+    ASSERT_GT(expected.size(), 10u);
+
+    c.set_read_ahead(k.batch);
+    c.set_range(k.start, k.end);
+    EXPECT_EQ(steps(c, *table), expected);
+    // A step back leaves the batch and reads the order afresh.
+    c.set_range(k.start, k.end);
+    ASSERT_TRUE(c.first());
+    for (std::size_t i = 0; i < k.batch + 2 && i + 1 < expected.size(); ++i)
+        ASSERT_TRUE(c.next());
+    const std::uint32_t here = c.recno();
+    ASSERT_TRUE(c.prev());
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.recno(), here);
+    c.set_read_ahead(0);
+
+    // Entries in batches, then their records read together.
+    c.set_range(k.start, k.end);
+    std::vector<std::uint32_t> batch, all;
+    while (c.next_entries(batch, k.batch) > 0)
+        all.insert(all.end(), batch.begin(), batch.end());
+    EXPECT_TRUE(c.eof());
+    ASSERT_EQ(all.size(), expected.size());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> by_recno;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i], expected[i].first);
+        by_recno.emplace_back(all[i], static_cast<std::uint32_t>(i));
+    }
+    std::sort(by_recno.begin(), by_recno.end());
+    std::vector<std::uint32_t> recnos, places;
+    for (const auto& [n, i] : by_recno) {
+        recnos.push_back(n);
+        places.push_back(i);
+    }
+    std::string images;
+    table->read_records(recnos, images, places);
+    const auto rl = static_cast<std::size_t>(table->record_length());
+    ASSERT_EQ(images.size(), all.size() * rl);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        ASSERT_EQ(images.substr(i * rl, rl), expected[i].second) << "entry " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CdxCursorBatchTest,
+                         ::testing::Values(BatchCase{"CODE", "", "", 1}, BatchCase{"CODE", "", "", 7},
+                                           BatchCase{"CODE", "", "", 512}, BatchCase{"CODE", "2", "4", 33},
+                                           BatchCase{"DESC", "", "", 50}, BatchCase{"QTY", "", "", 100}));
 
 } // namespace
 } // namespace platform::xbase

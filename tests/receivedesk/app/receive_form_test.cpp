@@ -1,5 +1,6 @@
 // The receiving form over tables built in a temporary data directory: optional header fields,
 // the list filter, the type and status columns, the store drop-downs, closing and the log.
+#include "recording_scan_sink.h"
 #include "receivedesk/app/receive_form.h"
 
 #include <QAction>
@@ -556,16 +557,7 @@ TEST_F(ReceiveFormTest, ListDatesAndApprovalTexts) {
     EXPECT_EQ(master.FieldByName("APPROVE").DisplayText(), "No");
 }
 
-// Records what the relay is told: "1043 <id>" or "1044".
-class RecordingSink : public bo::ScanFocusSink {
-public:
-    explicit RecordingSink(std::vector<std::string>& log) : log_(log) {}
-    void focus_entered(int box_id) override { log_.push_back("1043 " + std::to_string(box_id)); }
-    void focus_left() override { log_.push_back("1044"); }
-
-private:
-    std::vector<std::string>& log_;
-};
+using RecordingSink = testsupport::RecordingScanSink;
 
 TEST_F(ReceiveFormTest, ScannerRelayNeedsTheTerminalSettingsWithAReaderPort) {
     make_tables({"RECHEAD"});

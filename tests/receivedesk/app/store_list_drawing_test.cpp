@@ -18,6 +18,7 @@
 #include <string>
 
 #include "build_paths.h"
+#include "companion_office.h"
 #include "demo_store.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
@@ -101,30 +102,12 @@ void PrintTo(const DrawCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StoreListDrawingTest : public testsupport::DataDirTest, public ::testing::WithParamInterface<DrawCase> {
+class StoreListDrawingTest : public testsupport::CompanionOfficeTest, public ::testing::WithParamInterface<DrawCase> {
 protected:
-    std::string store = dir.file("store");
-    std::string office = dir.file("office");
-    std::string prog = dir.file("office/programs");
-    std::string data = dir.file("store/data");
 
     // The demo store, signed in through a launch record, in or outside head-office mode.
     void SetUp() override {
-        demostore::BuildOptions options;
-        options.schema_directory = build_paths::schema_dir();
-        options.minimum_hash_limits = true;
-        const demostore::BuildResult built = demostore::build_demo_store(store, options);
-        ASSERT_TRUE(built.ok) << built.message;
-        testsupport::make_dirs(prog);
-        shared::TSysTag tag(office, "SysTag.Dat");
-        tag.writewindows_program_directory(prog);
-        tag.writeprogram_directory(prog);
-        tag.writedata_directory(data);
-        tag.writecompany_name("Demo Store");
-        ASSERT_TRUE(tag.Post());
-        testsupport::write_text_file(data + "/Rarevova.ini",
-                                     std::string("[String]\r\nProgName=Store Desk\r\n") +
-                                         (GetParam().head_office ? "HeadOffice=1\r\n" : ""));
+        ASSERT_NO_FATAL_FAILURE(build_office(GetParam().head_office ? "HeadOffice=1\r\n" : ""));
         ASSERT_TRUE(shared::ensure_launch_key(prog));
         shared::TLRUNTag record(office, shared::kLRUNFileName, prog, clock);
         record.AllocBuf(shared::kLRUNTagSize);

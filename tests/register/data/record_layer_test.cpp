@@ -361,6 +361,47 @@ TEST_F(RecordLayerTest, NextAtTheEndAndPrevAtTheBeginning) {
     EXPECT_EQ(layer->bp_current_tag(h), 2);
 }
 
+// A batched pass reads the records of single steps, in the tag's order (far from the file's
+// here), the fields named and only those; a stop leaves its record current for the next step.
+TEST_F(RecordLayerTest, ScanReadsTheRecordsOfSingleStepsInTheOrder) {
+    const int h = open_items();
+    std::vector<std::string> codes;
+    for (int i = 0; i < 3000; ++i)
+        codes.push_back("C" + std::to_string((i * 7919) % 3001));
+    add(h, codes);
+    reg::BpRecord rec = layer->bp_alloc_record(h);
+    reg::RecordView view = layer->view(h, rec);
+    std::vector<std::pair<std::string, double>> steps;
+    ASSERT_EQ(layer->bp_first(h, rec), 1);
+    do {
+        steps.emplace_back(view.text("CODE"), view.number("STORE#"));
+        ASSERT_EQ(layer->bp_next(h, rec), 1);
+    } while (layer->bp_last_status() != reg::kBpAtEnd);
+    ASSERT_EQ(steps.size(), codes.size());
+
+    // The whole order after the first record, CODE and STORE# read, NAME left as it was.
+    ASSERT_EQ(layer->bp_first(h, rec), 1);
+    std::vector<std::pair<std::string, double>> scanned{{view.text("CODE"), view.number("STORE#")}};
+    view.set_text("NAME", "untouched");
+    const std::string_view fields[] = {"CODE", "STORE#"};
+    EXPECT_EQ(layer->bp_scan(h, rec, fields, [&] {
+        scanned.emplace_back(view.text("CODE"), view.number("STORE#"));
+        return true;
+    }), 0);
+    EXPECT_EQ(layer->bp_last_status(), reg::kBpAtEnd);
+    EXPECT_EQ(scanned, steps);
+    EXPECT_EQ(view.text("NAME"), "untouched");
+
+    // Stopped at the 1234th record: the next step goes on from it.
+    ASSERT_EQ(layer->bp_first(h, rec), 1);
+    int seen = 1;
+    EXPECT_EQ(layer->bp_scan(h, rec, {}, [&] { return ++seen < 1234; }), 1);
+    EXPECT_EQ(view.text("CODE"), steps[1233].first);
+    ASSERT_EQ(layer->bp_next(h, rec), 1);
+    EXPECT_EQ(view.text("CODE"), steps[1234].first);
+    EXPECT_EQ(layer->bp_recno(h, {}), static_cast<std::uint32_t>(view.number("STORE#")));
+}
+
 TEST_F(RecordLayerTest, EmptyTableHasNoFirstRecord) {
     const int h = open_items();
     reg::BpRecord rec = layer->bp_alloc_record(h);

@@ -1,157 +1,21 @@
-// The member items of a style, as the style matrix entry makes them when a quantity is typed
-// into a cell that holds no item: the member's item code composed from the style and the
-// cell's components, the item created from the style (or an item of that code taken over from
-// another style), and a new member announced to the registers' change feeds and to head office
-// as update line 183/2. The style matrix form owns one and forwards its cell entry to it.
+// The member items of a style live with the back office's style window
+// (backoffice/groups/style_member_items.h); the order desk's style matrix entry uses them
+// under its own names.
 #pragma once
 
-#include <array>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-namespace platform {
-class Clock;
-}
-namespace platform::ui {
-class UiService;
-}
-namespace shared {
-class FeedRecord;
-class TStoreTag;
-struct SetupContext;
-} // namespace shared
-namespace bo {
-class RecordLockWait;
-class TMatrix_Tablefields;
-class TPLU_Tablefields;
-class TStyle_Tablefields;
-class TUpdatesTablefields;
-} // namespace bo
+#include "backoffice/groups/style_member_items.h"
 
 namespace orderdesk {
 
-// What the program lends the member items: the set-up (data directory, head-office mode), the
-// clock, the UI service that shows the boxes, and the record-lock wait of the counters (none:
-// the table layer's own).
-struct StyleMemberContext {
-    shared::SetupContext& setup;
-    platform::Clock& clock;
-    platform::ui::UiService& ui;
-    bo::RecordLockWait* wait = nullptr;
-};
-
-// The cell being entered: its grid row's X component code, its cell field's Y component code
-// (the field's display label), and the selected entries of the Z1, Z2 and Z3 choice lists
-// (empty: none selected).
-struct StyleMemberCell {
-    std::string XCode;
-    std::string YCode;
-    std::string Z1Code, Z2Code, Z3Code;
-};
-
-// A member's components by kind, as PLU.DBF keeps them: COMPCODE00 size, COMPCODE01 colour,
-// COMPCODE02 width.
-struct StyleMemberKinds {
-    std::string Size, Colour, Width;
-    bool operator==(const StyleMemberKinds&) const = default;
-};
-
-// Component axes, in the order of the form's counters.
-enum StyleAxis { AxisX = 0, AxisY = 1, AxisZ1 = 2, AxisZ2 = 3, AxisZ3 = 4 };
-
-class StyleMemberItems {
-public:
-    // The form's accessors, not owned: the style standing on the style shown, its matrix
-    // standing on the style's matrix, and the items over PLU.DBF (its data set is also its
-    // search table) with the PLUSTORE accessor as its store helper and, in head-office mode,
-    // the PLUZONE accessor as its zone helper, whose store and zone lists say which rows a new
-    // member gets.
-    StyleMemberItems(StyleMemberContext& context, bo::TStyle_Tablefields& style,
-                     bo::TMatrix_Tablefields& matrix, bo::TPLU_Tablefields& items);
-    ~StyleMemberItems();
-    StyleMemberItems(const StyleMemberItems&) = delete;
-    StyleMemberItems& operator=(const StyleMemberItems&) = delete;
-
-    // ---- the form state it reads ----
-    std::array<int, 5> ComponentCounts{}; // components met per axis: X, Y, Z1, Z2, Z3
-    // Component code to description, from COLOUR.DBF, SIZE.DBF and WIDTH.DBF.
-    std::map<std::string, std::string> ColourList, SizeList, WidthList;
-    // The store record's axis description switches (0 nothing, 1 the code, 2 the description).
-    int XAxisDesc = 0, YAxisDesc = 0, ZAxisDesc = 0;
-    bool UpdateHoPlu = false;              // new members also go to RECEIPTS.DAT
-    std::vector<std::string> TerminalDirs; // each with its trailing backslash
-
-    // The store record's part of LoadStoreSettings: the terminal directories (TerminalDirs 1
-    // to 15, then TerminalDirsMore 0 to 16, empty entries left out, each with a trailing
-    // backslash), the three axis switches and the head-office item switch.
-    void LoadStoreSettings(const shared::TStoreTag& store);
-
-    // ---- composing ----
-    // The first n characters of the text, padded on the left with "0" to n characters.
-    static std::string PadCode(std::string_view text, int n);
-    // The description of a component code in the colour ("C"), size ("S") or width ("W")
-    // list; empty for another letter or a code the list lacks.
-    std::string AxisDescription(char kind, const std::string& code) const;
-    // The member's item code: the style code (padded to BASELEN when positive), then the X, Y,
-    // Z1, Z2 and Z3 parts of the axes that have components (each padded to its length when
-    // positive; a Z part only with a selected entry), cut to 16 characters.
-    std::string ItemCode(const StyleMemberCell& cell);
-    // The member's size, colour and width from the kind letters of Z3COMPDESC: Z1, then Y,
-    // then X, so X wins over Y over Z1; nothing without three letters.
-    StyleMemberKinds ComponentKinds(const StyleMemberCell& cell);
-    // A new member's DESC: the style's description (the matrix's when the style has none) cut
-    // to leave room for the axis suffixes the switches ask for, leading blanks removed.
-    std::string MemberDescription(const StyleMemberCell& cell);
-    // A new member's PLU_NUM: the next number of the "PLU_NUM" counter of SYSVARS.DBF, taken
-    // under the counter's record lock; the item code when the table cannot be opened, has no
-    // such row, or its number cannot be taken.
-    std::string MemberNumber(const std::string& item_code);
-
-    // ---- the cell entry ----
-    // Creates the cell's member or takes over the item of its code from another style, and
-    // answers the item code the cell is to hold; nothing when the cell stays as it was (the
-    // item already belongs to this style: an information box says so; an error: an error box
-    // names the item and the fault). What was stored before an error stays. A new member is
-    // announced (WriteItemUpdate) outside head-office mode; what did not get its line is named
-    // in one warning box, and the member stays.
-    std::optional<std::string> CreateMemberItem(const StyleMemberCell& cell);
-
-    // ---- the update line ----
-    // The update line 183/2 of the item record the accessor stands on.
-    shared::FeedRecord ItemUpdateRecord();
-    // Writes that line to RECEIPTS.DAT (with the head-office item switch) and to every
-    // terminal's feed. Answers what did not get it, one text each (empty: all did).
-    std::vector<std::string> WriteItemUpdate();
-    // Appends key + value under the rule of its type: "d" a non-zero integer, "f" a non-zero
-    // amount, "s" a non-empty text, "b" always. Answers whether it was appended.
-    static bool AppendUpdateField(shared::FeedRecord& line, std::string_view key, std::string_view value,
-                                  char type, std::string field_name);
-    // Appends the line to DataDir\RECEIPTS.DAT (up to 100 opens); false when every open failed.
-    bool AppendReceiptsLine(const shared::FeedRecord& line);
-    // Appends the line to UPDATES\UPDATES.PLU of every directory under its feed lock, after
-    // its pending lines, making a missing UPDATES folder (and directory) first. Every directory
-    // is tried; one FileError names those that did not get the line.
-    void AppendToChangeFeeds(const shared::FeedRecord& line, const std::vector<std::string>& dirs);
-
-private:
-    std::string style_code();
-    int matrix_length(int axis_or_base);
-    std::string kind_letters();
-    // Steps 1 to 6 of a new member; raises an error when the record cannot be appended.
-    void create_new_item(const StyleMemberCell& cell, const std::string& code, const StyleMemberKinds& kinds);
-    void take_over_item(const std::string& code, const StyleMemberKinds& kinds);
-    void set_components(const StyleMemberKinds& kinds);
-    void copy_style_columns();
-
-    StyleMemberContext& context_;
-    bo::TStyle_Tablefields& style_;
-    bo::TMatrix_Tablefields& matrix_;
-    bo::TPLU_Tablefields& items_;
-    std::unique_ptr<bo::TUpdatesTablefields> updates_;
-};
+using bo::AxisX;
+using bo::AxisY;
+using bo::AxisZ1;
+using bo::AxisZ2;
+using bo::AxisZ3;
+using bo::StyleAxis;
+using bo::StyleMemberCell;
+using bo::StyleMemberContext;
+using bo::StyleMemberItems;
+using bo::StyleMemberKinds;
 
 } // namespace orderdesk

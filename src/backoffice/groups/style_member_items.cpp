@@ -6,13 +6,13 @@
 //   1    TYPE        integer                        not 0
 //   2    PLU_NUM     text                           not empty
 //   4    DEPT        integer                        not 0
-//   5    PRICE       two decimals                   not 0
-//   6    COST        two decimals                   not 0
+//   5    PRICE       two decimals (*)               not 0
+//   6    COST        two decimals (*)               not 0
 //   7    TAGALONG    text                           not empty
 //   E    DISCABLE    0 or 1                         always
-//   F    A_PRICE     two decimals                   not 0
-//   G    B_PRICE     two decimals                   not 0
-//   H    C_PRICE     two decimals                   not 0
+//   F    A_PRICE     two decimals (*)               not 0
+//   G    B_PRICE     two decimals (*)               not 0
+//   H    C_PRICE     two decimals (*)               not 0
 //   N    NON_DISC    0 or 1                         always
 //   a    TAX_CODE    integer value of the text      not 0
 //   n    CATEGORY    text                           not empty
@@ -30,9 +30,10 @@
 //   u    SUB_DEPT    text                           not empty
 //   3    DESC        text                           not empty
 //
+// (*) With LineAmounts::GeneralThreeDecimals: rounded to 3 decimals, "%g".
 // The test for 0 is made on the formatted value. The same line goes to RECEIPTS.DAT of the data
 // directory when the store forwards item changes to head office.
-#include "orderdesk/helpers/forms/style_member_items.h"
+#include "backoffice/groups/style_member_items.h"
 
 #include <exception>
 
@@ -56,7 +57,7 @@
 #include "shared/tables/rounding.h"
 #include "shared/tables/updates_tablefields.h"
 
-namespace orderdesk {
+namespace bo {
 
 using platform::data::DataSetState;
 using platform::data::Field;
@@ -89,6 +90,14 @@ std::string integer_of_text(Field& field) {
 std::string money_text(Field& field) {
     try {
         return platform::format_c("%.2f", field.AsFloat());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string general_text(Field& field) {
+    try {
+        return platform::format_c("%g", bo::RoundToDecimals(3, field.AsFloat()));
     } catch (const std::exception&) {
         return {};
     }
@@ -332,14 +341,14 @@ void StyleMemberItems::copy_style_columns() {
     }
 }
 
-void StyleMemberItems::take_over_item(const std::string& code, const StyleMemberKinds& kinds) {
+void StyleMemberItems::TakeOverItem(const std::string& code, const StyleMemberKinds& kinds) {
     if (!items_.CheckEditMode())
         throw platform::Error("item " + code + " of style " + platform::trim(items_.STYLE_().AsString()) +
                               " could not be put into edit; another user may be changing it");
     set_components(kinds);
 }
 
-void StyleMemberItems::create_new_item(const StyleMemberCell& cell, const std::string& code,
+void StyleMemberItems::CreateNewItemRecord(const StyleMemberCell& cell, const std::string& code,
                                        const StyleMemberKinds& kinds) {
     // 1. The store rows and, in head-office mode, the zone rows, on tables without a range.
     if (items_.PluStoreFields)
@@ -379,9 +388,9 @@ std::optional<std::string> StyleMemberItems::CreateMemberItem(const StyleMemberC
                 context_.ui.information("Information", "Item " + code + " already belongs to style " + style);
                 return std::nullopt;
             }
-            take_over_item(code, kinds);
+            TakeOverItem(code, kinds);
         } else {
-            create_new_item(cell, code, kinds);
+            CreateNewItemRecord(cell, code, kinds);
             is_new = true;
         }
         // The common step: the style's department, category, vendor, prices and cost.
@@ -434,17 +443,18 @@ shared::FeedRecord StyleMemberItems::ItemUpdateRecord() {
         std::string (*text)(Field&);
     };
     auto as_text = [](Field& f) { return f.AsString(); };
+    std::string (*amount_text)(Field&) = Amounts == LineAmounts::GeneralThreeDecimals ? general_text : money_text;
     const Entry entries[] = {
         {"1", "TYPE", i.TYPE(), 'd', integer_text},
         {"2", "PLU_NUM", i.PLU_NUM(), 's', as_text},
         {"4", "DEPT", i.DEPT(), 'd', integer_text},
-        {"5", "PRICE", i.PRICE(), 'f', money_text},
-        {"6", "COST", i.COST(), 'f', money_text},
+        {"5", "PRICE", i.PRICE(), 'f', amount_text},
+        {"6", "COST", i.COST(), 'f', amount_text},
         {"7", "TAGALONG", i.TAGALONG(), 's', as_text},
         {"E", "DISCABLE", i.DISCABLE(), 'b', flag_text},
-        {"F", "A_PRICE", i.A_PRICE(), 'f', money_text},
-        {"G", "B_PRICE", i.B_PRICE(), 'f', money_text},
-        {"H", "C_PRICE", i.C_PRICE(), 'f', money_text},
+        {"F", "A_PRICE", i.A_PRICE(), 'f', amount_text},
+        {"G", "B_PRICE", i.B_PRICE(), 'f', amount_text},
+        {"H", "C_PRICE", i.C_PRICE(), 'f', amount_text},
         {"N", "NON_DISC", i.NON_DISC(), 'b', flag_text},
         {"a", "TAX_CODE", i.TAX_CODE(), 'd', integer_of_text},
         {"n", "CATEGORY", i.CATEGORY(), 's', as_text},
@@ -516,4 +526,4 @@ void StyleMemberItems::AppendToChangeFeeds(const shared::FeedRecord& line,
     if (!failures.empty()) throw platform::FileError(failures);
 }
 
-} // namespace orderdesk
+} // namespace bo
