@@ -535,6 +535,7 @@ private:
             if (whole_number_field(f)) return table_->get_integer(i);
             return table_->get_double(i);
         }
+        }
     }
 
     void store(int i, const FieldValue& v) {
