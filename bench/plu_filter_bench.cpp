@@ -2,6 +2,9 @@
 // product-selection filters (DESC text, a PRICE range, a DEPT range) over an item table of
 // the suite's PLU layout, every record scanned through a cursor that uses the window's filter.
 // Prints records per second. Optional argument: the number of items (default 100,000).
+// The same items go into SQLite, where the same tests are one SELECT whose rows are stepped
+// through; the bench prints both times and ours/SQLite as a rate (above 1: ours is faster).
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "backoffice/items/plu_maintenance_form.h"
 #include "bench_tables.h"
@@ -20,6 +24,43 @@
 #include "platform/time/clock.h"
 
 namespace {
+
+// The items in SQLite: ms to step through the rows the filter accepts, and their count.
+std::pair<double, long> sqlite_filter(const std::string& path, long count) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "create table plu(code text, desc text, desc2 text, price real, dept integer); begin",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "insert into plu values(?,?,?,?,?)", -1, &st, nullptr);
+    for (long i = 0; i < count; ++i) {
+        char code[24];
+        std::snprintf(code, sizeof code, "I%07ld", i);
+        const std::string desc = std::string(i % 3 ? "Blue " : "Red ") + code;
+        sqlite3_bind_text(st, 1, code, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, desc.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, i % 2 ? "shirt" : "scarf", -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 4, static_cast<double>(i % 100) + 0.5);
+        sqlite3_bind_int(st, 5, static_cast<int>(i % 10));
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_prepare_v2(db,
+                       "select * from plu where (instr(upper(desc), 'SHIRT') > 0 or instr(upper(desc2), 'SHIRT') > 0 "
+                       "or instr(upper(code), 'SHIRT') > 0) and instr(desc, 'Blue') > 0 and price >= 10 and "
+                       "price <= 80 and dept >= 2 and dept <= 7",
+                       -1, &st, nullptr);
+    long accepted = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ++accepted;
+    sqlite3_finalize(st);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    sqlite3_close(db);
+    return {ms, accepted};
+}
 
 void append_items(const std::string& data, long count) {
     platform::data::Table plu;
@@ -88,6 +129,10 @@ int main(int argc, char** argv) {
         for (long i = 0; i < item_count; ++i)
             if (i % 2 && i % 3 && i % 100 >= 10 && i % 100 + 0.5 <= 80 && i % 10 >= 2 && i % 10 <= 7)
                 ++expected;
+        const auto plain = sqlite_filter(root + "/plain.db", item_count);
+        std::printf("%-14s %10s %10s %8s\n", "", "ours", "SQLite", "ours/SQLite (rate, >1 = faster)");
+        std::printf("%-14s %7.1f ms %7.1f ms %8.2f   (%ld / %ld accepted)\n", "item filter", seconds * 1000,
+                    plain.first, plain.first / (seconds * 1000), accepted, plain.second);
         if (accepted != expected) {
             std::fprintf(stderr, "accepted %ld, expected %ld\n", accepted, expected);
             status = 1;

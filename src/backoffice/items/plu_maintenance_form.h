@@ -1408,6 +1408,13 @@ private:
         double lower_number = 0, upper_number = 0; // numbers and dates
     };
     std::vector<ProductFilter> parsed_filters_;
+    // The complex search as AcceptItem last read it: the edit's text, upper-cased once per
+    // change, and where DESC, DESC2 and CODE stood in the last data set filtered.
+    QString search_source_;
+    std::string search_upper_;
+    bool search_read_ = false;
+    int search_fields_[3] = {-1, -1, -1};
+    const platform::data::DataSet* search_set_ = nullptr;
 };
 
 } // namespace bo

@@ -46,8 +46,7 @@ std::string without_leading_zeros(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-bool contains_text(const pd::DataSet& set, const char* name, const std::string& upper_text) {
-    const pd::Field* f = set.FindField(name);
+bool contains_text(const pd::Field* f, const std::string& upper_text) {
     return f && !f->IsNull() && platform::upper_text(f->AsString()).find(upper_text) != std::string::npos;
 }
 
@@ -276,9 +275,31 @@ void TFrmPLUman::Edit3Change() {
 }
 
 bool TFrmPLUman::AcceptItem(const pd::DataSet& set) {
-    const std::string text = platform::upper_text(Edit3 ? Edit3->Text() : std::string());
-    const bool found = text.empty() || contains_text(set, "DESC", text) ||
-                       contains_text(set, "DESC2", text) || contains_text(set, "CODE", text);
+    // The edit's text is read for every record (a change counts at once), but upper-cased
+    // only when it changed.
+    const QString now = Edit3 ? Edit3->text() : QString();
+    if (!search_read_ || now != search_source_) {
+        search_source_ = now;
+        search_upper_ = platform::upper_text(now.toStdString());
+        search_read_ = true;
+    }
+    const std::string& text = search_upper_;
+    if (text.empty()) return PassesProductFilters(set);
+    static constexpr const char* kSearched[3] = {"DESC", "DESC2", "CODE"};
+    const auto field = [&](int k) -> const pd::Field* {
+        const int at = search_set_ == &set ? search_fields_[k] : -1;
+        if (at >= 0 && at < set.FieldCount() && platform::same_text(set.Fields(at).FieldName(), kSearched[k]))
+            return &set.Fields(at);
+        const pd::Field* f = set.FindField(kSearched[k]);
+        if (search_set_ != &set) {
+            search_set_ = &set;
+            std::fill(std::begin(search_fields_), std::end(search_fields_), -1);
+        }
+        search_fields_[k] = f ? f->Index() : -1;
+        return f;
+    };
+    const bool found =
+        contains_text(field(0), text) || contains_text(field(1), text) || contains_text(field(2), text);
     return found && PassesProductFilters(set);
 }
 

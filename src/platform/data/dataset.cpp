@@ -120,8 +120,15 @@ void DataSet::create_fields() {
     for (const FieldDef& def : calculated_defs_)
         fields_.push_back(std::make_unique<Field>(*this, static_cast<int>(fields_.size()), def, true));
     active_.assign(defs.size(), std::monostate{});
+    active_read_.assign(defs.size(), 0);
+    active_stamp_ = 0;
+    active_deferred_ = false;
+    active_image_.reset();
     calculated_.assign(calculated_defs_.size(), std::monostate{});
     filter_buffer_.assign(defs.size(), std::monostate{});
+    filter_read_.assign(defs.size(), 0);
+    filter_stamp_ = 0;
+    filter_lazy_ = false;
     for (auto& k : key_buffers_)
         k.assign(defs.size(), std::monostate{});
 }
@@ -195,11 +202,15 @@ void DataSet::Close() {
         source_->close();
     } catch (...) {
         fields_.clear();
+        active_deferred_ = false;
+        active_image_.reset();
         has_row_ = false;
         throw;
     }
     fields_.clear();
     filter_program_.reset();
+    active_deferred_ = false;
+    active_image_.reset(); // it reads through the closed source
     has_row_ = false;
     bof_ = eof_ = true;
     run(AfterClose);
@@ -211,9 +222,32 @@ bool DataSet::filter_active() const {
     return filtered_ && (filter_program_ || OnFilterRecord);
 }
 
+void DataSet::begin_candidate(bool whole) {
+    filter_lazy_ = !whole;
+    if (whole) {
+        source_->read(filter_buffer_);
+        return;
+    }
+    if (++filter_stamp_ == 0) { // wrapped: no stamp may look current
+        std::fill(filter_read_.begin(), filter_read_.end(), 0);
+        filter_stamp_ = 1;
+    }
+}
+
+const FieldValue& DataSet::candidate_value(int index) const {
+    const auto i = static_cast<std::size_t>(index);
+    if (filter_lazy_ && filter_read_[i] != filter_stamp_) {
+        filter_buffer_[i] = source_->read_one(index);
+        filter_read_[i] = filter_stamp_;
+    }
+    return filter_buffer_[i];
+}
+
 bool DataSet::accept_current() {
     if (!filter_active()) return true;
-    source_->read(filter_buffer_);
+    // A filter expression reads its buffer directly; an OnFilterRecord handler only the
+    // fields it asks for.
+    begin_candidate(filter_program_ != nullptr);
     DataSetState saved = state_;
     state_ = DataSetState::Filter; // fields read the candidate; no event, as the class library
     bool accept = true;
@@ -266,14 +300,31 @@ bool DataSet::fetch_prior() {
 void DataSet::load_current() {
     if (has_row_) {
         current_row_ = source_->current_id();
-        source_->read(active_);
+        active_deferred_ = false;
+        if (source_->keep_image(active_image_)) {
+            if (++active_stamp_ == 0) { // wrapped: no stamp may look current
+                std::fill(active_read_.begin(), active_read_.end(), 0);
+                active_stamp_ = 1;
+            }
+            active_deferred_ = true;
+        } else {
+            source_->read(active_);
+        }
         calculate_fields();
     } else {
         clear_current();
     }
 }
 
+void DataSet::complete_current() const {
+    if (!active_deferred_) return;
+    for (std::size_t i = 0; i < active_.size(); ++i)
+        if (active_read_[i] != active_stamp_) active_[i] = active_image_->value(static_cast<int>(i));
+    active_deferred_ = false;
+}
+
 void DataSet::clear_current() {
+    active_deferred_ = false;
     std::fill(active_.begin(), active_.end(), FieldValue{});
     std::fill(calculated_.begin(), calculated_.end(), FieldValue{});
 }
@@ -477,10 +528,12 @@ void DataSet::Post() {
             throw DataError(describe() + ": field '" + f->FieldName() + "' must have a value");
     if (state_ == DataSetState::Edit) {
         source_->go_to(*GetBookmark());
+        complete_current();
         source_->write(active_);
         source_->unlock_current();
     } else {
         if (!insert_append_ && before_insert_) source_->go_to(*before_insert_);
+        complete_current();
         source_->insert(active_, insert_append_);
         has_row_ = true;
         bof_ = eof_ = false;
@@ -602,9 +655,15 @@ const FieldValue& DataSet::read_field(const Field& field) const {
     case DataSetState::SetKey:
         return key_buffers_[key_index_][field.Index()];
     case DataSetState::Filter:
-        return filter_buffer_[field.Index()];
-    default:
-        return active_[field.Index()];
+        return candidate_value(field.Index());
+    default: {
+        const auto i = static_cast<std::size_t>(field.Index());
+        if (active_deferred_ && active_read_[i] != active_stamp_) {
+            active_[i] = active_image_->value(field.Index());
+            active_read_[i] = active_stamp_;
+        }
+        return active_[i];
+    }
     }
 }
 
@@ -628,6 +687,7 @@ void DataSet::write_field(Field& field, FieldValue value) {
                         field.FieldName() + "')");
     if (field.ReadOnly())
         throw DataError(describe() + ": field '" + field.FieldName() + "' cannot be modified");
+    complete_current();
     FieldValue& slot = active_[field.Index()];
     if (field.OnValidate) {
         FieldValue old = slot;
@@ -777,7 +837,7 @@ std::vector<Field*> DataSet::field_list(std::string_view names) const {
 
 bool DataSet::row_matches(const std::vector<Field*>& keys, const std::vector<FieldValue>& values,
                           LocateOptions options) {
-    source_->read(filter_buffer_);
+    begin_candidate(false);
     DataSetState saved = state_;
     state_ = DataSetState::Filter;
     bool all = true;
@@ -856,7 +916,7 @@ std::optional<std::vector<FieldValue>> DataSet::Lookup(std::string_view key_fiel
         if (row_matches(keys, values, {})) {
             std::vector<FieldValue> row;
             for (Field* f : results)
-                row.push_back(filter_buffer_[f->Index()]);
+                row.push_back(candidate_value(f->Index()));
             out = std::move(row);
             return false;
         }

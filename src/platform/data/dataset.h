@@ -220,12 +220,28 @@ private:
     std::string name_;
     DataSetState state_ = DataSetState::Inactive;
     std::vector<std::unique_ptr<Field>> fields_;
-    std::vector<FieldValue> active_;
+    // The shown row. When the source keeps rows (RowSource::keep_image) its fields are
+    // converted as they are read (`active_read_` stamps them for row `active_stamp_`), and
+    // the whole row before anything writes it.
+    mutable std::vector<FieldValue> active_;
+    std::unique_ptr<RowImage> active_image_;
+    mutable std::vector<std::uint32_t> active_read_;
+    std::uint32_t active_stamp_ = 0;
+    mutable bool active_deferred_ = false;
+    void complete_current() const;
     std::vector<FieldDef> calculated_defs_;
     std::vector<FieldValue> calculated_; // the shown record's calculated values
     int data_field_count_ = 0;
     bool auto_calc_fields_ = true;
-    std::vector<FieldValue> filter_buffer_;
+    // The candidate row of a filter or a search. Read field by field as the test asks
+    // (`filter_read_` stamps the fields read for candidate `filter_stamp_`), unless a filter
+    // expression reads it whole.
+    mutable std::vector<FieldValue> filter_buffer_;
+    mutable std::vector<std::uint32_t> filter_read_;
+    std::uint32_t filter_stamp_ = 0;
+    bool filter_lazy_ = false;
+    void begin_candidate(bool whole);
+    const FieldValue& candidate_value(int index) const;
     std::vector<FieldValue> key_buffers_[3];
     int key_index_ = 0;
     bool has_row_ = false;

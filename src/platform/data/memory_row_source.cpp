@@ -55,6 +55,11 @@ void MemoryRowSource::read(std::vector<FieldValue>& out) {
     out = rows_[pos_].values;
 }
 
+FieldValue MemoryRowSource::read_one(int index) {
+    check_current();
+    return rows_[pos_].values.at(static_cast<std::size_t>(index));
+}
+
 void MemoryRowSource::write(const std::vector<FieldValue>& values) {
     check_current();
     rows_[pos_].values = values;

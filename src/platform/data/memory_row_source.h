@@ -31,6 +31,7 @@ public:
     bool go_to(RowId id) override;
     RowId current_id() const override;
     void read(std::vector<FieldValue>& out) override;
+    FieldValue read_one(int index) override;
     void write(const std::vector<FieldValue>& values) override;
     RowId insert(const std::vector<FieldValue>& values, bool append) override;
     bool remove() override;

@@ -341,6 +341,10 @@ public:
         if (pos_ < 0) throw DataError(query_.describe() + ": no current record");
         out = rows_[static_cast<std::size_t>(pos_)].values;
     }
+    FieldValue read_one(int index) override {
+        if (pos_ < 0) throw DataError(query_.describe() + ": no current record");
+        return rows_[static_cast<std::size_t>(pos_)].values.at(static_cast<std::size_t>(index));
+    }
     void write(const std::vector<FieldValue>&) override {
         throw DataError(query_.describe() + ": cannot modify a read-only query result");
     }

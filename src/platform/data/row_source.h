@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,16 @@ using RowId = std::uint64_t;
 // record, the states and the events; the source only moves, reads and writes. Moves answer
 // whether a row is current afterwards; when next() or prior() find no further row the cursor
 // may be anywhere, and the data set puts it back with go_to().
+// The current row of a source kept as it was read, for the fields to be converted one by
+// one when they are asked for (a data set of many fields shows a row without converting every
+// one of them). Valid however the source moves afterwards.
+class RowImage {
+public:
+    virtual ~RowImage() = default;
+    // The value read() gives for the field.
+    virtual FieldValue value(int index) const = 0;
+};
+
 class RowSource {
 public:
     virtual ~RowSource() = default;
@@ -36,6 +47,19 @@ public:
     virtual RowId current_id() const = 0;
     // Values of the current row, one per field definition.
     virtual void read(std::vector<FieldValue>& out) = 0;
+    // The value of one field of the current row, as read() gives it; a source that can
+    // convert one field alone overrides it (filters and searches read only what they test).
+    // Keeps the current row in `image` (made or reused by the source); false when the source
+    // has no such form, and the data set reads the row whole.
+    virtual bool keep_image(std::unique_ptr<RowImage>& image) {
+        (void)image;
+        return false;
+    }
+    virtual FieldValue read_one(int index) {
+        std::vector<FieldValue> row;
+        read(row);
+        return row.at(static_cast<std::size_t>(index));
+    }
 
     // Overwrites the current row.
     virtual void write(const std::vector<FieldValue>& values) = 0;

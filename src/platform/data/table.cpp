@@ -161,6 +161,49 @@ private:
 
 // ---- the row source ----
 
+// A record of the table kept as its bytes; memo fields are read when it is kept.
+class TableRowImage final : public RowImage {
+public:
+    FieldValue value(int index) const override;
+    const xbase::DbfTable* table = nullptr;
+    std::string bytes;
+    std::vector<std::pair<int, FieldValue>> memos;
+};
+
+// The value of field i as TableRowSource::value_of reads it, from a kept record.
+FieldValue TableRowImage::value(int i) const {
+    const xbase::FieldInfo& f = table->field(i);
+    if (f.type == 'M') {
+        for (const auto& [at, v] : memos)
+            if (at == i) return v;
+        return std::monostate{};
+    }
+    if (table->image_is_null(bytes, i)) return std::monostate{};
+    switch (f.type) {
+    case 'C': {
+        std::string s = table->image_text(bytes, i);
+        if (s.empty()) return std::monostate{};
+        return s;
+    }
+    case 'D':
+    case 'T': {
+        auto d = table->image_date(bytes, i);
+        if (!d) return std::monostate{};
+        return *d;
+    }
+    case 'L': {
+        auto b = table->image_logical(bytes, i);
+        if (!b) return std::monostate{};
+        return *b;
+    }
+    case 'I':
+        return table->image_integer(bytes, i);
+    default:
+        if (whole_number_field(f)) return table->image_integer(bytes, i);
+        return table->image_double(bytes, i);
+    }
+}
+
 // Entries a read-ahead pass takes from the index at a time.
 constexpr std::size_t kReadAheadEntries = 512;
 
@@ -181,6 +224,9 @@ public:
             cursor_ = std::make_unique<xbase::CdxCursor>(*table_);
             if (index_) cursor_->add_index(index_);
             select(owner_.index_name_);
+            memo_fields_.clear();
+            for (int i = 0; i < table_->field_count(); ++i)
+                if (table_->field(i).type == 'M') memo_fields_.push_back(i);
             set_keep_appends(owner_.keep_appends_);
             cursor_->set_read_ahead(owner_.read_ahead_ ? kReadAheadEntries : 0);
         } catch (...) {
@@ -263,6 +309,20 @@ public:
         out.resize(static_cast<std::size_t>(table_->field_count()));
         for (int i = 0; i < table_->field_count(); ++i)
             out[i] = value_of(i);
+    }
+    FieldValue read_one(int index) override { return value_of(index); }
+    bool keep_image(std::unique_ptr<RowImage>& image) override {
+        auto* kept = dynamic_cast<TableRowImage*>(image.get());
+        if (!kept) {
+            image = std::make_unique<TableRowImage>();
+            kept = static_cast<TableRowImage*>(image.get());
+        }
+        kept->table = table_.get();
+        table_->record_image(kept->bytes);
+        kept->memos.clear();
+        for (int i : memo_fields_)
+            kept->memos.emplace_back(i, value_of(i));
+        return true;
     }
 
     void write(const std::vector<FieldValue>& values) override {
@@ -432,6 +492,7 @@ public:
 
     Table& owner_;
     std::unique_ptr<xbase::DbfTable> table_;
+    std::vector<int> memo_fields_; // read whole into a kept row
     std::shared_ptr<xbase::CdxIndex> index_;
     std::string index_problem_;
     std::unique_ptr<xbase::CdxCursor> cursor_;

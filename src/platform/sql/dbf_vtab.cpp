@@ -64,6 +64,19 @@ void DbfLink::open() {
 }
 
 xb::DbfTable& DbfLink::table() {
+    if (table_ && parked_) {
+        bool same = false;
+        try {
+            same = table_->resume_open() && (!index_ || index_->file().still_named());
+            if (!same && table_) table_->suspend_open();
+        } catch (const std::exception&) {
+            same = false; // opened anew, which tells why it cannot be
+        }
+        parked_ = false;
+        // Resumed at a statement's first use, before any of its cursors walks the table: the
+        // old handles go even while cursors are open.
+        if (!same) close_handles();
+    }
     if (!table_) open();
     return *table_;
 }
@@ -81,9 +94,28 @@ int DbfLink::tag_for_field(int field) {
 
 void DbfLink::release() {
     if (cursors > 0) return;
+    close_handles();
+}
+
+void DbfLink::close_handles() {
     if (table_) table_->detach_index(index_.get());
     index_.reset();
     table_.reset();
+    parked_ = false;
+}
+
+void DbfLink::park() {
+    if (cursors > 0 || !table_ || parked_) return;
+    bool parked = false;
+    try {
+        parked = table_->suspend_open();
+    } catch (const std::exception&) {
+        parked = false;
+    }
+    if (parked)
+        parked_ = true;
+    else
+        release();
 }
 
 std::string declared_type(char type, int length, int decimals) {
@@ -563,6 +595,9 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
                 if (!c->tag_cursor->select_tag(info.name))
                     return set_error(base->pVtab, "tag " + info.name + " of " + t.path() + " cannot be used");
                 c->key = c->tag_cursor->key_of(*value);
+                // The walk stays within the key: the entry after the last match ends it
+                // without its record being read.
+                c->tag_cursor->set_range(c->key, c->key);
                 const bool found = c->tag_cursor->seek_exact(c->key, false);
                 tag_settle(c, t, found);
                 return SQLITE_OK;

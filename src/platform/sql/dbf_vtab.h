@@ -50,12 +50,18 @@ public:
     int tag_for_field(int field);
     // Closes the engine's handles when no cursor reads them.
     void release();
-    bool is_open() const { return table_ != nullptr; }
+    // Between statements: when no cursor reads the table, lets its open lock go but keeps
+    // the handles (another program may then open the table exclusively); the next use takes
+    // the lock again and reuses them when the name still leads to the same table and index
+    // files, else opens anew. An exclusive or failing suspension releases.
+    void park();
+    bool is_open() const { return table_ != nullptr && !parked_; }
 
     int cursors = 0; // open SQL cursors over this table
 
 private:
     void open();
+    void close_handles();
     std::string path_;
     platform::Clock* clock_;
     std::unique_ptr<xbase::DbfTable> table_;
@@ -63,6 +69,7 @@ private:
     std::vector<int> field_tags_;
     std::vector<std::string> field_names_; // as first opened, to notice a replaced table
     bool fields_changed_ = false;
+    bool parked_ = false;
 };
 
 // Where the module finds the link of a virtual table (its one module argument is the id).

@@ -140,7 +140,9 @@ void SqlSession::release_tables() {
 }
 
 void SqlSession::end_statement() {
-    if (!keep_tables_open_) release_tables();
+    if (keep_tables_open_) return;
+    for (auto& l : links_)
+        l->park();
 }
 
 void SqlSession::forget_table(const std::string& path) {

@@ -104,10 +104,12 @@ public:
     // Closes the engine's handles of every linked table (they reopen on next use), so that
     // nothing stays open between statements.
     void release_tables();
-    // What callers do when a statement is done: release_tables, unless the session keeps its
-    // tables open between statements (off by default: a shared open would keep other programs
-    // from opening the table exclusively, and a file replaced meanwhile would not be seen).
-    // Keeping them open saves reopening the table and its index for each statement of a loop.
+    // What callers do when a statement is done, unless the session keeps its tables open
+    // between statements (off by default: a shared open would keep other programs from
+    // opening the table exclusively, and a file replaced meanwhile would not be seen): every
+    // linked table lets its open lock go but keeps its handles (DbfLink::park), so that a
+    // loop of statements does not reopen the table and its index each time while another
+    // program can still open the table exclusively, and a replaced file is opened anew.
     void end_statement();
     void set_keep_tables_open(bool on) { keep_tables_open_ = on; }
     bool keep_tables_open() const { return keep_tables_open_; }

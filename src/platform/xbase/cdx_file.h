@@ -47,6 +47,8 @@ public:
     const std::string& path() const { return file_.path(); }
     bool read_only() const { return read_only_; }
     bool shared() const { return shared_; }
+    // Whether the path still leads to the file this handle has open.
+    bool still_named() const { return file_.still_named(); }
 
     void begin_read();
     void end_read();

@@ -751,6 +751,83 @@ std::string DbfTable::get_raw(int i) const {
     return std::string(t.at(t.buf, i), static_cast<std::size_t>(t.fld(i).info.length));
 }
 
+bool DbfTable::suspend_open() {
+    Impl& t = *impl_;
+    if (t.exclusive()) return false;
+    t.file.unlock(lk::kOpenLock, 1);
+    t.cache_count = 0;
+    return true;
+}
+
+bool DbfTable::resume_open() {
+    Impl& t = *impl_;
+    if (t.exclusive()) return true;
+    if (!t.file.try_lock(lk::kOpenLock, 1, LockKind::Shared))
+        throw RecordLockedError("table " + t.path + " is open exclusively by another program");
+    if (!t.file.still_named() || t.file.identity() != t.identity) {
+        t.file.unlock(lk::kOpenLock, 1);
+        return false;
+    }
+    refresh_record_count();
+    return true;
+}
+
+std::string DbfTable::record_image() const {
+    return impl_->buf;
+}
+
+void DbfTable::record_image(std::string& out) const {
+    out.assign(impl_->buf);
+}
+
+namespace {
+
+void check_image(const std::string& image, const std::string& buf, int i, const std::string& path) {
+    if (image.size() != buf.size())
+        throw XbaseError("table " + path + ": a record copy of another length, field " + std::to_string(i));
+}
+
+} // namespace
+
+bool DbfTable::image_is_null(const std::string& image, int i) const {
+    const Impl& t = *impl_;
+    t.check_field(i);
+    check_image(image, t.buf, i, t.path);
+    return field_is_null(t.ref(i), t.at(image, i));
+}
+
+std::string DbfTable::image_text(const std::string& image, int i) const {
+    const Impl& t = *impl_;
+    t.check_field(i);
+    check_image(image, t.buf, i, t.path);
+    if (t.fld(i).info.type == 'M') throw XbaseError("table " + t.path + ": memo text is not in a record copy");
+    return read_text(t.ref(i), t.at(image, i));
+}
+
+std::int64_t DbfTable::image_integer(const std::string& image, int i) const {
+    impl_->check_field(i);
+    check_image(image, impl_->buf, i, impl_->path);
+    return read_integer(impl_->ref(i), impl_->at(image, i)).value_or(0);
+}
+
+double DbfTable::image_double(const std::string& image, int i) const {
+    impl_->check_field(i);
+    check_image(image, impl_->buf, i, impl_->path);
+    return read_number(impl_->ref(i), impl_->at(image, i)).value_or(0.0);
+}
+
+std::optional<bool> DbfTable::image_logical(const std::string& image, int i) const {
+    impl_->check_field(i);
+    check_image(image, impl_->buf, i, impl_->path);
+    return read_logical(impl_->ref(i), impl_->at(image, i));
+}
+
+std::optional<double> DbfTable::image_date(const std::string& image, int i) const {
+    impl_->check_field(i);
+    check_image(image, impl_->buf, i, impl_->path);
+    return read_date(impl_->ref(i), impl_->at(image, i));
+}
+
 std::uint32_t DbfTable::get_memo_block(int i) const {
     const Impl& t = *impl_;
     t.check_field(i);

@@ -125,6 +125,27 @@ public:
     std::optional<double> get_date(int field) const; // day number; nullopt = empty date
     std::string get_raw(int field) const;            // the stored bytes; for M the memo's bytes
     std::uint32_t get_memo_block(int field) const;   // M: the block the record points to
+    // A shared open that stays between uses without its open lock, so that another program
+    // may open the table exclusively meanwhile: suspend_open lets the lock go (false, and
+    // nothing changed, for an exclusive open); resume_open takes it again (RecordLockedError
+    // when the table is now open exclusively elsewhere) and answers false when the name no
+    // longer leads to this file (a pack or a new table put another there), when the handle
+    // must be opened anew. The record count and the read-ahead are read afresh. No record or
+    // header lock may be held across a suspension.
+    bool suspend_open();
+    bool resume_open();
+
+    // A copy of the current buffer, and the getters above on such a copy (not for M fields,
+    // whose text lives in the memo file): a reader can keep a record and convert only the
+    // fields it reads.
+    std::string record_image() const;
+    void record_image(std::string& out) const;
+    bool image_is_null(const std::string& image, int field) const;
+    std::string image_text(const std::string& image, int field) const;
+    std::int64_t image_integer(const std::string& image, int field) const;
+    double image_double(const std::string& image, int field) const;
+    std::optional<bool> image_logical(const std::string& image, int field) const;
+    std::optional<double> image_date(const std::string& image, int field) const;
 
     // Edits of the current buffer (written by append/write). Values that do not fit throw
     // FieldValueError naming the field; nothing is changed then. Numbers are never cut;

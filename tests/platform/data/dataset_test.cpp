@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,60 @@ TEST_P(DataSetTest, FilterByEventSeesTheCandidateRow) {
     EXPECT_EQ(ds->RecordCount(), 0);
 }
 
+// A handler reads the fields it wants, in any order and more than once, and only on some
+// rows; every value it reads is the candidate's own, never a field of an earlier candidate.
+TEST_P(DataSetTest, FilterByEventReadsEachFieldOfTheCandidate) {
+    auto ds = open();
+    std::vector<Row> unfiltered;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        unfiltered.push_back({ds->FieldByName("CODE").AsString(), static_cast<int>(ds->FieldByName("QTY").AsInteger()),
+                              ds->FieldByName("PRICE").AsFloat()});
+    ASSERT_GE(unfiltered.size(), 3u);
+    std::vector<Row> seen;
+    int calls = 0;
+    ds->OnFilterRecord = [&](DataSet& d, bool& accept) {
+        Row row{"", -1, -1};
+        if (calls++ % 2 == 0) { // every second candidate: the price first, then the rest
+            row.price = d.FieldByName("PRICE").AsFloat();
+            row.code = d.FieldByName("CODE").AsString();
+            row.qty = static_cast<int>(d.FieldByName("QTY").AsInteger());
+            EXPECT_EQ(d.FieldByName("CODE").AsString(), row.code);
+        } else {
+            row.code = d.FieldByName("CODE").AsString();
+        }
+        seen.push_back(row);
+        accept = true;
+    };
+    ds->SetFiltered(true);
+    std::vector<Row> shown; // the rows as navigation shows them afterwards
+    for (ds->First(); !ds->Eof(); ds->Next())
+        shown.push_back({ds->FieldByName("CODE").AsString(), static_cast<int>(ds->FieldByName("QTY").AsInteger()),
+                         ds->FieldByName("PRICE").AsFloat()});
+    ASSERT_EQ(shown.size(), unfiltered.size());
+    ASSERT_GE(seen.size(), unfiltered.size());
+    int checked = 0;
+    for (std::size_t i = 0; i < unfiltered.size(); ++i) {
+        const Row& want = unfiltered[i];
+        EXPECT_EQ(shown[i].code, want.code) << i;
+        EXPECT_EQ(shown[i].qty, want.qty) << i;
+        EXPECT_DOUBLE_EQ(shown[i].price, want.price) << i;
+        for (const Row& row : seen) { // the handler's reads, found by code
+            if (row.code != want.code || row.qty < 0) continue;
+            EXPECT_EQ(row.qty, want.qty) << want.code;
+            EXPECT_DOUBLE_EQ(row.price, want.price) << want.code;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    // Every candidate was seen under its own code.
+    std::set<std::string> seen_codes, codes;
+    for (const Row& row : seen)
+        seen_codes.insert(row.code);
+    for (const Row& row : unfiltered)
+        codes.insert(row.code);
+    EXPECT_EQ(seen_codes, codes);
+}
+
 TEST_P(DataSetTest, DeleteUnderFilterMovesToNextVisibleRow) {
     auto ds = open();
     ds->SetFilter("QTY <> 3");
@@ -305,6 +360,27 @@ TEST_P(DataSetTest, DeleteUnderFilterMovesToNextVisibleRow) {
     ds->Next(); // B2
     ds->Delete();
     EXPECT_EQ(code(*ds), "D4");
+}
+
+// The shown row's fields read after other rows were visited (a search, a filter) are still
+// its own, and an edit of one field keeps every other as it was.
+TEST_P(DataSetTest, TheShownRowKeepsItsFieldsWhileTheSourceMoves) {
+    auto ds = open();
+    ASSERT_TRUE(ds->Locate("CODE", {std::string("B2")}));
+    // Nothing of B2 read yet: visit D4 and C3 through the source.
+    ASSERT_TRUE(ds->Lookup("QTY", {std::int64_t(4)}, "CODE"));
+    EXPECT_FALSE(ds->Locate("CODE", {std::string("XX")}));
+    EXPECT_EQ(ds->FieldByName("QTY").AsInteger(), 2);
+    EXPECT_EQ(code(*ds), "B2");
+    const std::string price = ds->FieldByName("PRICE").AsString();
+    ds->Edit();
+    ds->FieldByName("QTY").SetAsInteger(20);
+    ds->Post();
+    ds->First();
+    ASSERT_TRUE(ds->Locate("QTY", {std::int64_t(20)}));
+    EXPECT_EQ(code(*ds), "B2");
+    EXPECT_EQ(ds->FieldByName("PRICE").AsString(), price);
+    EXPECT_EQ(all(*ds), (Codes{"A1", "B2", "C3", "D4"}));
 }
 
 TEST_P(DataSetTest, LocateMovesAndLookupDoesNot) {

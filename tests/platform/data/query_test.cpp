@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "child_process.h"
 #include "platform/data/data_errors.h"
+#include "platform/data/table.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/dbf_table.h"
 #include "temp_dir.h"
@@ -345,6 +348,53 @@ TEST_F(QueryTest, TablesAreReleasedBetweenStatementsUnlessKeptOpen) {
     EXPECT_FALSE(exclusive_open_works());
     q.session().release_tables();
     EXPECT_TRUE(exclusive_open_works());
+}
+
+// Between statements another program may take the table exclusively and change it in place,
+// or put a new file with other rows under its name; the next statement reads what is there.
+TEST_F(QueryTest, AStatementAfterAnExclusiveChangeOrANewFileReadsTheTableAsItIsNow) {
+    q.SQL().Add("select * from TRANHIST where code = :code");
+    const auto count = [&](const char* code) {
+        q.ParamByName("code").SetAsString(code);
+        q.Open();
+        const auto n = q.RecordCount();
+        q.Close();
+        return n;
+    };
+    EXPECT_EQ(count("K1"), 3);
+    {
+        platform::data::Table t; // emptied through an exclusive open, its index with it
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("TRANHIST");
+        t.EmptyTable();
+    }
+    EXPECT_EQ(count("K1"), 0);
+    {
+        platform::data::Table t;
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("TRANHIST");
+        t.Open();
+        t.Append();
+        t.FieldByName("CODE").SetAsString("K2");
+        t.Post();
+    }
+    EXPECT_EQ(count("K2"), 1);
+    // A new table put in place of the old one, as a pack does.
+    make_table(dir.file("NEWHIST.DBF"),
+               {{"CODE", 'C', 8, 0},
+                {"TRANSDATE", 'D', 8, 0},
+                {"TRANSTIME", 'C', 4, 0},
+                {"AMOUNT", 'N', 10, 2},
+                {"QTY", 'N', 4, 0},
+                {"PAID", 'L', 1, 0}},
+               {{"K2", "20240301", "0900", "1", "1", "T"},
+                {"K2", "20240302", "0900", "1", "1", "T"},
+                {"K3", "20240302", "0900", "1", "1", "T"}},
+               {{"CODE", "CODE", "", false, false}});
+    std::filesystem::rename(dir.file("NEWHIST.CDX"), dir.file("TRANHIST.CDX"));
+    std::filesystem::rename(dir.file("NEWHIST.DBF"), dir.file("TRANHIST.DBF"));
+    EXPECT_EQ(count("K2"), 2);
+    EXPECT_EQ(count("K3"), 1);
 }
 
 } // namespace

@@ -193,6 +193,10 @@ public:
                            const std::string& high_text);
     // The quantity one store sold of the item in the period QtySoldInPeriod set.
     double SumStoreSales(int store, const std::string& code);
+    // The quantity sold of the item in the sales period of Inputs.SalesPeriod, the figure
+    // QtySoldInPeriod gives, from sums made in one pass over the sales history (kept for one
+    // run of BuildReorderCandidates, or until the next call outside a run).
+    double PeriodSales(int store, const std::string& code);
     // The current candidate row's QTY rounded to cents; 0 without that column.
     double HandHeldQty();
     // The row's case cost when ordered in cases, else its cost, less disc_perc percent; the
@@ -275,6 +279,9 @@ private:
     bool output_report(int mode);
     void wait_for_preview();
     bool open_sales();
+    bool sum_period_sales();
+    // sales_start_ and sales_end_ from the period's date texts.
+    void set_sales_period(const std::string& low_text, const std::string& high_text);
     std::string quoted_table_path(const TDefinitionTable& table) const;
     // Selects the first breakout when the index selects none; null without breakouts.
     TCombobox3Info* selected_breakout();
@@ -294,6 +301,15 @@ private:
     std::unique_ptr<bo::TOrvantaQuery> candidate_query_;
     std::unique_ptr<bo::TPLU_Tablefields> candidate_fields_;
     std::unique_ptr<TImportPO_Tablefields> import_fields_;
+    // A candidate query over the whole item table without conditions is read from the table
+    // itself (the same rows in the same order, without the SQL engine); candidate_rows_ and
+    // candidate_ are the rows and the accessor the run reads, the query's or the table's.
+    bool candidate_plain_ = false;
+    std::unique_ptr<bo::TOrvantaTable> candidate_table_;
+    std::unique_ptr<bo::TPLU_Tablefields> table_candidate_fields_;
+    platform::data::DataSet* candidate_rows_ = nullptr;
+    bo::TPLU_Tablefields* candidate_ = nullptr;
+    bool open_candidate_rows();
     std::unique_ptr<bo::TOrvantaTable> plu_store_table_;
     std::unique_ptr<bo::TPLUStoreTablefields> plu_store_fields_;
     std::unique_ptr<bo::TOrvantaTable> details_table_;
@@ -306,6 +322,12 @@ private:
     std::unordered_set<std::string> hand_held_done_;
     double sales_start_ = 0;
     double sales_end_ = 0;
+    // The run's sales period sums by store and code ("store" "\x01" "code"); made once a run
+    // when the sales history can be read that way, else the run looks each item up.
+    enum class PeriodSums { NotMade, Made, Unusable };
+    PeriodSums period_state_ = PeriodSums::NotMade;
+    std::unordered_map<std::string, double> period_sums_;
+    std::unordered_set<std::string> period_mixed_; // store and code in capitals
     const TOutputFieldInfo* qty_column_ = nullptr;
     const TOutputFieldInfo* cases_column_ = nullptr;
 

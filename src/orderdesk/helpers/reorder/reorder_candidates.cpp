@@ -11,6 +11,8 @@
 #include "orderdesk/helpers/reorder/reorder_quantities.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
+#include "platform/data/table.h"
+#include "platform/xbase/dbf_table.h"
 #include "platform/fs/files.h"
 #include "platform/text/format.h"
 #include "platform/text/strings.h"
@@ -67,8 +69,9 @@ void TFormReOrd2::BuildCandidateQuery() {
     std::erase_if(groups, [](const bo::TFilterGroupInfo* group) {
         return !IsTableTag(group->myAlias) || !IsPlainFieldName(group->myFieldName);
     });
-    if (const std::string conditions = ConditionText(groups); !conditions.empty())
-        sql.Add("WHERE" + conditions.substr(4));
+    const std::string conditions = ConditionText(groups);
+    if (!conditions.empty()) sql.Add("WHERE" + conditions.substr(4));
+    candidate_plain_ = !method_is(*this, "3") && conditions.empty();
 
     LoStore = Inputs.Store;
     HiStore = Inputs.Store;
@@ -162,8 +165,43 @@ void TFormReOrd2::open_candidate_tables() {
     detail_fields_->IndexChange();
 }
 
+bool TFormReOrd2::open_candidate_rows() {
+    candidate_rows_ = candidate_query_.get();
+    candidate_ = candidate_fields_.get();
+    if (candidate_plain_) {
+        if (!candidate_table_) {
+            candidate_table_ = std::make_unique<bo::TOrvantaTable>(setup_, clock_);
+            table_candidate_fields_ =
+                std::make_unique<bo::TPLU_Tablefields>(candidate_table_.get(), item_table_.get());
+        }
+        try {
+            if (candidate_table_->Active()) candidate_table_->Close();
+            candidate_table_->SetDatabaseName(DataDir);
+            candidate_table_->SetTableName("PLU.DBF");
+            candidate_table_->SetIndexName("");
+            candidate_table_->Open();
+            candidate_rows_ = candidate_table_.get();
+            candidate_ = table_candidate_fields_.get();
+            candidate_->IndexChange();
+            return true;
+        } catch (const std::exception&) {
+            // The query reads it, or tells why it cannot.
+            if (candidate_table_->Active()) candidate_table_->Close();
+        }
+    }
+    try {
+        candidate_query_->Open();
+    } catch (const std::exception&) {
+        return false;
+    }
+    candidate_fields_->IndexChange();
+    import_fields_->IndexChange();
+    return true;
+}
+
 void TFormReOrd2::close_candidate_tables() {
     if (candidate_query_->Active()) candidate_query_->Close();
+    if (candidate_table_ && candidate_table_->Active()) candidate_table_->Close();
     for (bo::TOrvantaTable* table : {plu_store_table_.get(), details_table_.get(), sales_table_.get()})
         if (table && table->Active()) table->Close();
 }
@@ -181,21 +219,24 @@ void TFormReOrd2::BuildReorderCandidates() {
         return;
     }
     collect_qualifying_orders();
-    try {
-        candidate_query_->Open();
-    } catch (const std::exception&) {
+    if (!open_candidate_rows()) {
         working_table_->Close(); // the report reads an empty table
         return;
     }
-    candidate_fields_->IndexChange();
-    import_fields_->IndexChange();
     open_candidate_tables();
     hand_held_sums_.clear();
     hand_held_done_.clear();
+    period_state_ = PeriodSums::NotMade;
+    period_sums_.clear();
+    period_mixed_.clear();
     if (method_is(*this, "3")) sum_hand_held_rows();
-    for (candidate_query_->First(); !candidate_query_->Eof(); candidate_query_->Next())
+    platform::data::DataSet& rows = *candidate_rows_;
+    for (rows.First(); !rows.Eof(); rows.Next())
         consider_candidate();
     close_candidate_tables();
+    period_state_ = PeriodSums::NotMade;
+    period_sums_.clear();
+    period_mixed_.clear();
 }
 
 void TFormReOrd2::sum_hand_held_rows() {
@@ -211,7 +252,7 @@ bool TFormReOrd2::store_row_exists(const std::string& code, int store) {
 }
 
 void TFormReOrd2::consider_candidate() {
-    bo::TPLU_Tablefields& item = *candidate_fields_;
+    bo::TPLU_Tablefields& item = *candidate_;
     bo::TPLUStoreTablefields& store_row = *plu_store_fields_;
     const bool hand_held = method_is(*this, "3");
     const std::string code = platform::trim(item.CODE().AsString());
@@ -237,8 +278,7 @@ void TFormReOrd2::consider_candidate() {
         if (method_is(*this, "2") && Inputs.SalesPeriod) {
             const Field& item_level = item.REORD_LVL();
             if (item_level.IsNull() || bo::RoundToCents(FieldNumber(item_level)) != 0)
-                level = QtySoldInPeriod(LoStore, code, Inputs.SalesPeriod->readLoText(),
-                                        Inputs.SalesPeriod->readHiText());
+                level = PeriodSales(LoStore, code);
         } else if (hand_held) {
             level = multiple = hand_held_sums_[code];
             multiple_empty = false;
@@ -297,7 +337,7 @@ double TFormReOrd2::store_on_hand(const std::string& code) {
 }
 
 void TFormReOrd2::write_candidate(const std::string& code, double level, double multiple, double committed) {
-    bo::TPLU_Tablefields& item = *candidate_fields_;
+    bo::TPLU_Tablefields& item = *candidate_;
     bo::TOrvantaTable& working = *working_table_;
     const bool found = working.IndexName().empty() ? working.Locate("CODE", {code}) : working.FindKey({code});
     if (found) {
@@ -319,7 +359,7 @@ void TFormReOrd2::write_candidate(const std::string& code, double level, double 
         number("PRICE", item.PRICE());
         double cost = 0;
         try {
-            cost = NetCaseCost(*candidate_query_);
+            cost = NetCaseCost(*candidate_rows_);
         } catch (const std::exception&) {
             cost = FieldNumber(item.COST());
         }
@@ -409,9 +449,7 @@ bool TFormReOrd2::open_sales() {
     return true;
 }
 
-double TFormReOrd2::QtySoldInPeriod(int store, const std::string& code, const std::string& low_text,
-                                    const std::string& high_text) {
-    if (!open_sales()) return 0;
+void TFormReOrd2::set_sales_period(const std::string& low_text, const std::string& high_text) {
     const auto period_date = [this](const std::string& text, platform::TDateTime fallback) {
         platform::TDateTime date = 0;
         if (IsBlankDateText(text) ||
@@ -421,6 +459,12 @@ double TFormReOrd2::QtySoldInPeriod(int store, const std::string& code, const st
     };
     sales_start_ = period_date(low_text, platform::encode_date(1980, 1, 1));
     sales_end_ = period_date(high_text, std::floor(clock_.now()));
+}
+
+double TFormReOrd2::QtySoldInPeriod(int store, const std::string& code, const std::string& low_text,
+                                    const std::string& high_text) {
+    if (!open_sales()) return 0;
+    set_sales_period(low_text, high_text);
     if (store >= 0) return SumStoreSales(store, code);
     double sum = 0;
     for (const int number : StoreNumbers)
@@ -440,6 +484,149 @@ double TFormReOrd2::SumStoreSales(int store, const std::string& code) {
         if (day > sales_end_) break; // the key follows the date
         if (day >= sales_start_) sum += FieldNumber(row.QTY());
     }
+    return sum;
+}
+
+namespace {
+
+std::string period_key(long store, std::string_view code) {
+    std::string key = std::to_string(store);
+    key += '\x01';
+    key += code;
+    return key;
+}
+
+bool numeric_type(char type) {
+    return type == 'N' || type == 'F' || type == 'I' || type == 'B' || type == 'Y';
+}
+
+} // namespace
+
+// The sums SumStoreSales would give, for every store and code at once: the history is read
+// once in record order, the rows of each store and code put in the order of the "S/C/D" tag
+// (date, then record number), and those of the period added in that order, so that every
+// sum is the same figure as the walk along the tag gives.
+bool TFormReOrd2::sum_period_sales() {
+    namespace xb = platform::xbase;
+    std::unique_ptr<xb::DbfTable> table;
+    try {
+        xb::OpenOptions options;
+        options.read_only = true;
+        options.clock = &clock_;
+        table = xb::DbfTable::open(sales_table_->FullPath(), options);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const int store_field = table->find_field("STORE_");
+    const int code_field = table->find_field("CODE");
+    const int date_field = table->find_field("JDATE");
+    const int qty_field = table->find_field("QTY");
+    // Other layouts (a text store number, a date-time) keep the walk along the tag.
+    if (store_field < 0 || code_field < 0 || date_field < 0 || qty_field < 0) return false;
+    if (!numeric_type(table->field(store_field).type) || table->field(code_field).type != 'C' ||
+        table->field(date_field).type != 'D' || !numeric_type(table->field(qty_field).type))
+        return false;
+    // Numbers as the data set reads them: whole numbers for N fields without decimals under
+    // ten digits and for I, else the decimal value.
+    const auto number = [&table](int field) {
+        const auto& info = table->field(field);
+        if (info.type == 'I' || (info.type == 'N' && info.decimals <= 0 && info.length < 10))
+            return static_cast<double>(table->get_integer(field));
+        return table->get_double(field);
+    };
+
+    struct Row {
+        std::uint32_t group;
+        double day;
+        double qty;
+    };
+    std::vector<Row> rows;
+    std::unordered_map<std::string, std::uint32_t> groups;
+    std::vector<std::string> group_keys;
+    std::vector<std::uint32_t> group_sizes;
+    std::string key;
+    // Store and code in capitals, with the first spelling met: a tag that keys the code in
+    // capitals mixes the rows of spellings that differ by case, and its walk stops at the
+    // first row of another spelling; such codes keep the walk (mixed_).
+    std::unordered_map<std::string, std::string> spellings;
+    try {
+        table->refresh_record_count();
+        const std::uint32_t count = table->record_count();
+        for (std::uint32_t n = 1; n <= count; ++n) {
+            table->go_to(n);
+            if (table->is_deleted()) continue;
+            const double day = std::floor(table->get_date(date_field).value_or(0));
+            if (day < sales_start_ || day > sales_end_) continue;
+            const double store = number(store_field);
+            // A store number with a fraction matches no store of the list.
+            if (store != std::floor(store) || std::abs(store) > 1e9) continue;
+            key = period_key(static_cast<long>(store), table->get_text(code_field));
+            auto [it, added] = groups.try_emplace(key, static_cast<std::uint32_t>(group_keys.size()));
+            if (added) {
+                group_keys.push_back(key);
+                group_sizes.push_back(0);
+                // A new spelling: does it meet another in capitals?
+                auto [spelling, first] = spellings.try_emplace(platform::upper_text(key), key);
+                if (!first && spelling->second != key) period_mixed_.insert(spelling->first);
+            }
+            ++group_sizes[it->second];
+            rows.push_back(Row{it->second, day, number(qty_field)});
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    // Rows grouped by store and code, in record order within each group.
+    std::vector<std::size_t> start(group_sizes.size() + 1, 0);
+    for (std::size_t g = 0; g < group_sizes.size(); ++g)
+        start[g + 1] = start[g] + group_sizes[g];
+    std::vector<Row> ordered(rows.size());
+    {
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (const Row& row : rows)
+            ordered[fill[row.group]++] = row;
+    }
+    rows.clear();
+    rows.shrink_to_fit();
+    for (std::size_t g = 0; g < group_sizes.size(); ++g) {
+        const auto first = ordered.begin() + static_cast<std::ptrdiff_t>(start[g]);
+        const auto last = ordered.begin() + static_cast<std::ptrdiff_t>(start[g + 1]);
+        // Equal dates keep their record order, as the tag keeps equal keys.
+        std::stable_sort(first, last, [](const Row& a, const Row& b) { return a.day < b.day; });
+        double sum = 0;
+        for (auto it = first; it != last; ++it)
+            sum += it->qty;
+        period_sums_.emplace(std::move(group_keys[g]), sum);
+    }
+    return true;
+}
+
+double TFormReOrd2::PeriodSales(int store, const std::string& code) {
+    const std::string low = Inputs.SalesPeriod->readLoText();
+    const std::string high = Inputs.SalesPeriod->readHiText();
+    if (period_state_ == PeriodSums::NotMade) {
+        period_state_ = PeriodSums::Unusable;
+        // The history opens as QtySoldInPeriod opens it; without it nothing was sold.
+        if (!open_sales()) return 0;
+        set_sales_period(low, high);
+        if (sum_period_sales())
+            period_state_ = PeriodSums::Made;
+        else
+            period_sums_.clear(), period_mixed_.clear();
+    }
+    if (period_state_ != PeriodSums::Made) return QtySoldInPeriod(store, code, low, high);
+    const auto sold = [&](int number) {
+        const std::string key = period_key(number, code);
+        if (!period_mixed_.empty() && period_mixed_.count(platform::upper_text(key)))
+            return SumStoreSales(number, code);
+        // A code with blanks at its ends matches no row of the walk; the walk tells so.
+        if (!code.empty() && (code.front() == ' ' || code.back() == ' ')) return SumStoreSales(number, code);
+        const auto it = period_sums_.find(key);
+        return it == period_sums_.end() ? 0.0 : it->second;
+    };
+    if (store >= 0) return sold(store);
+    double sum = 0;
+    for (const int number : StoreNumbers)
+        sum += sold(number);
     return sum;
 }
 

@@ -197,6 +197,96 @@ TEST_F(ReorderCandidatesTest, BySalesTheQuantitySoldIsTheLevel) {
     EXPECT_DOUBLE_EQ(engine->QtySoldInPeriod(-1, "S1", "bad", "03/05/2026"), 104);
 }
 
+// The run sums the sales of every item at once; each level must be the very figure the walk
+// along the "S/C/D" tag (QtySoldInPeriod) gives: rows outside the period, deleted rows, rows
+// without a date, other stores, codes that differ by case or a leading blank (the tag keys
+// the code in capitals: the walk for "abc" stops at the "ABC" row before it), and sums whose
+// value depends on the order of the additions (by date, not by record).
+TEST_F(ReorderCandidatesTest, BySalesEveryLevelIsTheFigureOfTheWalkAlongTheTag) {
+    write_program_settings(true);
+    for (int store : {1, 2})
+        append("STORES.DBF", {{"STORE_", std::int64_t{store}}});
+    for (const char* code : {"X", "Y", "abc", "W"}) {
+        add_item(code, {});
+        append("PLUSTORE.DBF", {{"STORE_", std::int64_t{2}}, {"CODE", std::string(code)}});
+    }
+    add_item("Z", {{"REORD_LVL", 0.0}});
+    const auto sale = [&](const char* code, int store, double qty, int day) {
+        Values row{{"CODE", std::string(code)}, {"STORE_", std::int64_t{store}}, {"QTY", qty}};
+        if (day > 0) row.push_back({"JDATE", encode_date(2026, 3, day)});
+        append("SALES.DBF", row);
+    };
+    // Record order against date order: 0.3 + 0.2 + 0.1 is not 0.1 + 0.2 + 0.3.
+    sale("X", 1, 0.3, 20);
+    sale("X", 1, 0.2, 10);
+    sale("X", 1, 0.1, 2);
+    sale("X", 1, 1000, 0); // no date
+    sale("W", 2, 5, 5);
+    sale("X", 3, 11, 6); // a store outside the list
+    sale("Y", 2, 2.5, 31);
+    sale("Y", 2, 1.25, 1);
+    sale("Y", 1, 4, 15); // deleted below
+    sale("Y", 2, 0.7, 31);
+    sale(" Y", 2, 100, 3);
+    sale("abc", 1, 3, 3);
+    sale("ABC", 1, 8, 2);
+    sale("abc", 1, 0.5, 4);
+    sale("ABC", 2, 0.1, 3);
+    sale("Z", 1, 50, 3);
+    {
+        bo::TOrvantaTable sales(setup, clock);
+        sales.SetTableName("SALES.DBF");
+        sales.Open();
+        ASSERT_TRUE(sales.Locate("QTY", {4.0}));
+        sales.Delete();
+    }
+    // Outside the period: a day before it and a day after it.
+    append("SALES.DBF", {{"CODE", std::string("X")},
+                         {"STORE_", std::int64_t{2}},
+                         {"QTY", 7.0},
+                         {"JDATE", encode_date(2026, 2, 28)}});
+    append("SALES.DBF", {{"CODE", std::string("Y")},
+                         {"STORE_", std::int64_t{1}},
+                         {"QTY", 9.0},
+                         {"JDATE", encode_date(2026, 4, 1)}});
+    const double x_store1 = ((0.0 + 0.1) + 0.2) + 0.3;
+    ASSERT_NE(x_store1, ((0.0 + 0.3) + 0.2) + 0.1); // the order shows in the figure
+
+    FilterRow& period = add_row("Sales period,jdate,10,DATE", true, "03/01/2026", "03/31/2026");
+    struct Case {
+        int store;
+        std::map<std::string, double> levels;
+    };
+    const Case cases[] = {
+        // "abc": nothing by the walk.
+        {-1, {{"X", x_store1}, {"Y", 0.0 + 2.5 + 1.25 + 0.7}, {"W", 5}}},
+        {2, {{"W", 5}, {"Y", 0.0 + 2.5 + 1.25 + 0.7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("store " + std::to_string(c.store));
+        const auto engine = engine_collecting();
+        give_rows(*engine);
+        engine->Inputs.SalesPeriod = &period.group;
+        engine->Inputs.CheckBoxByItem = false;
+        engine->Inputs.CheckBoxBySales = true;
+        engine->Inputs.Store = c.store;
+        run(*engine);
+        const auto rows = working_rows();
+        std::map<std::string, double> levels;
+        for (const auto& [code, row] : rows)
+            levels[code] = row.level;
+        ASSERT_EQ(levels.size(), c.levels.size());
+        for (const auto& [code, level] : c.levels)
+            EXPECT_DOUBLE_EQ(levels[code], level) << code; // as the working table holds it
+        // The figures themselves, bit for bit.
+        for (const char* code : {"X", "Y", "abc", "W", "Z", " Y", "ABC"}) {
+            const double walk = engine->QtySoldInPeriod(c.store, code, "03/01/2026", "03/31/2026");
+            EXPECT_EQ(engine->PeriodSales(c.store, code), walk) << code;
+            if (c.levels.count(code)) EXPECT_EQ(walk, c.levels.at(code)) << code;
+        }
+    }
+}
+
 TEST_F(ReorderCandidatesTest, ByStoreLevelsTheStoreRowGivesLevelAndMultiple) {
     add_item("A", {{"REORD_LVL", 100.0}, {"REORD_QTY", 50.0}, {"OH_QTY", 1.0}});
     add_item("B", {{"REORD_LVL", 5.0}, {"OH_QTY", 1.0}}); // no row for the store: the item's level
