@@ -215,4 +215,25 @@ inline std::vector<std::string> window_layout_faults(const QWidget& window, cons
     return faults;
 }
 
+// The shown buttons and edit boxes of `window` that overlap another one (controls that a
+// layout did not place stand piled up at their parent's top left). One line per pair.
+inline std::vector<std::string> overlapping_controls(const QWidget& window) {
+    using namespace window_fit_detail;
+    std::vector<const QWidget*> controls;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible() || inside_compound_control(*w, window)) continue;
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+            qobject_cast<const QAbstractButton*>(w))
+            controls.push_back(w);
+    }
+    std::vector<std::string> faults;
+    for (std::size_t a = 0; a < controls.size(); ++a)
+        for (std::size_t b = a + 1; b < controls.size(); ++b) {
+            const QRect ra(controls[a]->mapTo(&window, QPoint(0, 0)), controls[a]->size());
+            const QRect rb(controls[b]->mapTo(&window, QPoint(0, 0)), controls[b]->size());
+            if (ra.intersects(rb)) faults.push_back(name_of(*controls[a]) + " overlaps " + name_of(*controls[b]));
+        }
+    return faults;
+}
+
 } // namespace testsupport

@@ -135,7 +135,7 @@ ProductLookupForm::ProductLookupForm(const ProductLookupEnv& env, const char* na
     LabelSearch = new QLabel(QStringLiteral("Active Search"), Panel1);
     LabelSearch->setObjectName("LabelSearch");
     Edit2 = new platform::ui::Edit(Panel1, "Edit2");
-    auto* top = new QHBoxLayout(Panel1);
+    QHBoxLayout* top = Panel1->RowLayout();
     top->addWidget(LabelIndex);
     top->addWidget(ComboBox2);
     top->addWidget(LabelSearch);

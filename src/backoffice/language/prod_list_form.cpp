@@ -208,7 +208,7 @@ void TFormProdList::build_form() {
     LabelIndex = new QLabel(QStringLiteral("Active index"), PanelSearch);
     LabelIndex->setObjectName("LabelIndex");
     ComboBoxIndex = new platform::ui::ComboBox(PanelSearch, "ComboBoxIndex");
-    auto* search_layout = new QHBoxLayout(PanelSearch);
+    QHBoxLayout* search_layout = PanelSearch->RowLayout();
     auto* search_column = new QVBoxLayout;
     search_column->addWidget(LabelSearch);
     search_column->addWidget(EditSearch);
@@ -218,7 +218,7 @@ void TFormProdList::build_form() {
     search_layout->addLayout(search_column);
     search_layout->addLayout(index_column);
 
-    auto* top = new QHBoxLayout(Panel1);
+    QHBoxLayout* top = Panel1->RowLayout();
     top->addWidget(PanelSearch);
     top->addWidget(LabelTitle, 1);
     top->addWidget(BitBtnOk);

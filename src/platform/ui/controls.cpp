@@ -87,13 +87,14 @@ QColor window_color() {
 
 // --- Panel ---
 
-Panel::Panel(QWidget* parent, const std::string& name) : QFrame(parent), caption_(new QLabel(this)) {
+Panel::Panel(QWidget* parent, const std::string& name)
+    : QFrame(parent), caption_(new QLabel(this)), row_(nullptr) {
     set_name(this, name);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(caption_);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(2, 2, 2, 2);
+    row_->addWidget(caption_);
     SetBevel(Bevel::Raised);
 }
 

@@ -31,6 +31,8 @@ class QColor;
 class QLabel;
 class QPainter;
 
+class QHBoxLayout;
+
 namespace platform::ui {
 
 // A control's colour as the class library sets it: the background of an edit, memo, list or
@@ -52,9 +54,14 @@ public:
     void SetAlignment(Qt::Alignment alignment);
     void SetBevel(Bevel bevel);
     QLabel* CaptionLabel() const { return caption_; }
+    // The panel's own row layout, its caption label first: controls laid out inside the panel
+    // go here (a widget takes one layout, so a second one set on the panel would be ignored
+    // and leave its controls piled at the top left).
+    QHBoxLayout* RowLayout() const { return row_; }
 
 private:
     QLabel* caption_;
+    QHBoxLayout* row_;
 };
 
 enum class CharCase { Normal, Upper, Lower };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "window_fit.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -194,6 +196,15 @@ TEST_F(ProdListTest, OkHandsBackTheSelectedCodesInSelectionOrder) {
     answer([](TFormProdList& f) { ASSERT_TRUE(go_to(f, "AB20")); });
     EXPECT_EQ(form.SelectProduct(""), "AB20");
     EXPECT_TRUE(form.SelectedCodes().empty());
+}
+
+// The top panel's search box, index list, title and buttons stand side by side.
+TEST_F(ProdListTest, TheTopPanelsControlsStandApart) {
+    TFormProdList form(env, TFormProdList::Variant::Order);
+    std::vector<std::string> faults;
+    answer([&](TFormProdList& f) { faults = testsupport::overlapping_controls(f); });
+    form.SelectProduct("");
+    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 TEST_F(ProdListTest, CancelAndEscReturnNothing) {

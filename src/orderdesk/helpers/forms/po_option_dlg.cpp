@@ -183,7 +183,7 @@ TPO_OptionDlg::TPO_OptionDlg(pui::UiService& ui, QWidget* parent)
     AddrMaintCheckBox4 = check_box(liquor, "AddrMaintCheckBox4", "NBL Support");
     ll->addWidget(AddrMaintCheckBox4);
     auto* deposit = new pui::Panel(liquor, "PanelBottleDep");
-    auto* dpl = new QHBoxLayout(deposit);
+    QHBoxLayout* dpl = deposit->RowLayout();
     BottleDepCheckBox1 = check_box(deposit, "BottleDepCheckBox1", "Bottle Deposit Support:");
     dpl->addWidget(BottleDepCheckBox1);
     ll->addWidget(deposit);
