@@ -1177,22 +1177,8 @@ std::string TFrmSTYLEman::selected_z(int axis) const {
 }
 
 std::string TFrmSTYLEman::item_axis_code(int axis) const {
-    const std::string letters = matrix_->Z3COMPDESC().AsString();
-    if (letters.size() < 3) return {};
-    const char* column = nullptr;
-    switch (letters[static_cast<std::size_t>(axis)]) {
-    case 'S':
-        column = "COMPCODE00";
-        break;
-    case 'C':
-        column = "COMPCODE01";
-        break;
-    case 'W':
-        column = "COMPCODE02";
-        break;
-    default:
-        return {};
-    }
+    const char* column = ComponentColumn(matrix_->Z3COMPDESC().AsString(), axis);
+    if (!column) return {};
     const pd::Field* field = TablePluRef->FindField(column);
     return field ? field->AsString() : std::string();
 }

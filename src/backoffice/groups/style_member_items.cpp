@@ -243,6 +243,20 @@ std::string StyleMemberItems::ItemCode(const StyleMemberCell& cell) {
     return cut(code, kItemCodeLength);
 }
 
+const char* ComponentColumn(std::string_view axis_letters, int slot) {
+    if (slot < 0 || axis_letters.size() < 3 || static_cast<std::size_t>(slot) >= axis_letters.size()) return nullptr;
+    switch (axis_letters[static_cast<std::size_t>(slot)]) {
+    case 'S':
+        return "COMPCODE00";
+    case 'C':
+        return "COMPCODE01";
+    case 'W':
+        return "COMPCODE02";
+    default:
+        return nullptr;
+    }
+}
+
 StyleMemberKinds StyleMemberItems::ComponentKinds(const StyleMemberCell& cell) {
     StyleMemberKinds kinds;
     const std::string letters = kind_letters();

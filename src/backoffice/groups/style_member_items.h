@@ -58,6 +58,11 @@ struct StyleMemberKinds {
     bool operator==(const StyleMemberKinds&) const = default;
 };
 
+// The item's component column of an axis slot (0 X, 1 Y, 2 Z1) of a matrix whose Z3COMPDESC
+// is `axis_letters` ("S" size, "C" colour, "W" width by slot): COMPCODE00, 01 or 02; null
+// for a slot without a letter of those.
+const char* ComponentColumn(std::string_view axis_letters, int slot);
+
 // Component axes, in the order of the form's counters.
 enum StyleAxis { AxisX = 0, AxisY = 1, AxisZ1 = 2, AxisZ2 = 3, AxisZ3 = 4 };
 

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "backoffice/language/lang_records.h"
+#include "backoffice/language/prod_list_form.h"
 #include "backoffice/language/language_code.h"
 #include "backoffice/language/scanner_input.h"
 #include "platform/data/data_source.h"
@@ -70,20 +71,6 @@ bool numeric_or_logical(const pd::Field& f) {
 }
 
 } // namespace
-
-std::string StyleIndexField(const std::string& expression) {
-    std::string s = expression;
-    for (char& c : s) {
-        if (c == '+') c = ';';
-        if (c == ',' || c == ')') c = '(';
-    }
-    s = s.substr(0, s.find(';'));
-    if (const auto open = s.find('('); open != std::string::npos) {
-        s = s.substr(open + 1);
-        s = s.substr(0, s.find('('));
-    }
-    return platform::trim(s);
-}
 
 TFormStyleList::TFormStyleList(StyleListEnv env, QWidget* parent)
     : Form(parent, "FormStyleList"), env_(env) {
@@ -219,7 +206,7 @@ void TFormStyleList::rebuild_index_list() {
     ComboBox2->Clear();
     for (const std::string& name : TableStyle->IndexNames()) {
         std::string expression = TableStyle->IndexExpression(name);
-        const std::string field = StyleIndexField(expression);
+        const std::string field = bo::index_expression_field(expression);
         if (pd::Field* f = TableStyle->FindField(field))
             ComboBox2->AddItem(name, std::make_unique<StyleIndexEntry>(f));
     }

@@ -40,9 +40,6 @@ namespace orderdesk {
 inline constexpr const char* kStyleListSettingsFile = "I_PLUMN.INI";
 inline constexpr const char* kStyleListSettingsSection = "i_PLUMN";
 
-// The field an index expression sorts by: "+" read as ";", "," and ")" as "(", the part
-// before the first ";", and within it the part between the first two "(".
-std::string StyleIndexField(const std::string& expression);
 
 struct StyleListEnv {
     shared::SetupContext& setup;

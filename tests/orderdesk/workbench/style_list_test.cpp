@@ -6,6 +6,8 @@
 
 #include "../support/demo_store_fixture.h"
 #include "orderdesk/workbench/style_list.h"
+
+#include "backoffice/language/prod_list_form.h"
 #include "platform/data/field.h"
 #include "platform/data/table.h"
 #include "platform/ini/ini_file.h"
@@ -116,8 +118,8 @@ TEST_F(StyleListTest, IndexesByTheirFieldsAndTheDateSearch) {
     for (int i = 0; i < list->ComboBox2->ItemCount(); ++i)
         entries.push_back(list->ComboBox2->Items(i));
     EXPECT_EQ(entries, (std::vector<std::string>{"CODE", "UDESC", "RCPT"}));
-    EXPECT_EQ(StyleIndexField("UPPER(DESC)"), "DESC");
-    EXPECT_EQ(StyleIndexField("STR(DEPT,4,0)+CODE"), "DEPT");
+    EXPECT_EQ(bo::index_expression_field("UPPER(DESC)"), "DESC");
+    EXPECT_EQ(bo::index_expression_field("STR(DEPT,4,0)+CODE"), "DEPT");
     // The upper-case description sorts and searches on DESC.
     scripted.expect_dialog([&](QDialog&) {
         EXPECT_EQ(list->TableStyle->IndexName(), "UDESC");

@@ -509,22 +509,8 @@ std::string TFrmSTYLEmatrix::selected_z1() const {
 // The item reference table's component of the axis slot (0 X, 1 Y, 2 Z1): the item's
 // COMPCODE column of the kind the slot's letter of Z3COMPDESC names.
 std::string TFrmSTYLEmatrix::item_component(int slot) {
-    const std::string letters = matrix_->Z3COMPDESC().AsString();
-    if (letters.size() < 3) return {};
-    const char* column = nullptr;
-    switch (letters[static_cast<std::size_t>(slot)]) {
-    case 'S':
-        column = "COMPCODE00";
-        break;
-    case 'C':
-        column = "COMPCODE01";
-        break;
-    case 'W':
-        column = "COMPCODE02";
-        break;
-    default:
-        return {};
-    }
+    const char* column = bo::ComponentColumn(matrix_->Z3COMPDESC().AsString(), slot);
+    if (!column) return {};
     return plu_ref_->FieldByName(column).AsString();
 }
 
