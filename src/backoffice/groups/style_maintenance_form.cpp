@@ -1106,13 +1106,6 @@ int whole_of(pd::Field& field) {
     }
 }
 
-// The axis of a BASETYPE: 0 X, 1 Y, 2 Z1, 3 Z2, 4 Z3 (the older kinds 0 to 4 as they are), -1 none.
-int axis_of(int base_type) {
-    if (base_type >= 0 && base_type <= 4) return base_type;
-    if (base_type >= 100 && base_type <= 399) return base_type / 100 - 1;
-    return -1;
-}
-
 std::string rtrim(std::string_view text) {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
@@ -1228,7 +1221,7 @@ void TFrmSTYLEman::BuildMatrixGrid() {
             ui().pump_events(0);
             if (matrix2_->CODE().AsString() != matrix_code) continue;
             const int base_type = whole_of(matrix2_->BASETYPE());
-            const int axis = axis_of(base_type);
+            const int axis = MatrixAxisOf(base_type);
             const std::string code = matrix2_->COMPCODE().AsString();
             if (axis == AxisX) {
                 if (find_grid_row(code)) continue;

@@ -243,6 +243,12 @@ std::string StyleMemberItems::ItemCode(const StyleMemberCell& cell) {
     return cut(code, kItemCodeLength);
 }
 
+int MatrixAxisOf(int base_type) {
+    if (base_type >= 0 && base_type <= 4) return base_type;
+    if (base_type >= 100 && base_type <= 399) return base_type / 100 - 1;
+    return -1;
+}
+
 const char* ComponentColumn(std::string_view axis_letters, int slot) {
     if (slot < 0 || axis_letters.size() < 3 || static_cast<std::size_t>(slot) >= axis_letters.size()) return nullptr;
     switch (axis_letters[static_cast<std::size_t>(slot)]) {

@@ -63,6 +63,10 @@ struct StyleMemberKinds {
 // for a slot without a letter of those.
 const char* ComponentColumn(std::string_view axis_letters, int slot);
 
+// The axis a matrix row's BASETYPE puts its component on: 0 X, 1 Y, 2 Z1, 3 Z2, 4 Z3 (the
+// older kinds 0 to 4 as they are, then 100 to 399 by hundreds), -1 none.
+int MatrixAxisOf(int base_type);
+
 // Component axes, in the order of the form's counters.
 enum StyleAxis { AxisX = 0, AxisY = 1, AxisZ1 = 2, AxisZ2 = 3, AxisZ3 = 4 };
 

@@ -456,7 +456,11 @@ void TFormProdList::BuildColumns(bool at_creation) {
 
 void TFormProdList::show_index_field(Field* field) {
     if (variant_ == Variant::BackOffice || index_column_ < 0) return;
-    std::vector<platform::ui::DBGrid::Column> columns = base_columns_;
+    DBGrid1->SetColumns(columns_with_index_field(base_columns_, field));
+}
+
+std::vector<platform::ui::DBGrid::Column> columns_with_index_field(std::vector<platform::ui::DBGrid::Column> columns,
+                                                                  const platform::data::Field* field) {
     platform::ui::DBGrid::Column index_column;
     const bool shown = field && std::any_of(columns.begin(), columns.end(), [&](const auto& c) {
                            return same_name(c.field_name, field->FieldName());
@@ -466,7 +470,7 @@ void TFormProdList::show_index_field(Field* field) {
         index_column.read_only = true;
     }
     columns.push_back(index_column);
-    DBGrid1->SetColumns(std::move(columns));
+    return columns;
 }
 
 void TFormProdList::attach_display_handlers() {

@@ -226,6 +226,11 @@ private:
 // ("STR(DEPT,4)+CODE" gives "DEPT", "UPPER(DESC)" gives "DESC").
 std::string index_expression_field(const std::string& expression);
 
+// A list's grid columns and, after them, the column of the active index's field (read-only)
+// when none of them shows it; an empty column otherwise, so the grid keeps its shape.
+std::vector<platform::ui::DBGrid::Column> columns_with_index_field(std::vector<platform::ui::DBGrid::Column> columns,
+                                                                  const platform::data::Field* field);
+
 // The item language text that labels an item field (by the field's name, any case; the
 // alternate numbers PLU_NUM2 to PLU_NUM5 included); empty when the record holds none.
 std::string ItemFieldLabelText(const TI_PLUMANlangtype& record, std::string_view field);

@@ -286,18 +286,7 @@ void TFormStyleList::BuildColumns() {
 }
 
 void TFormStyleList::show_index_column() {
-    std::vector<pui::DBGrid::Column> columns = base_columns_;
-    pui::DBGrid::Column extra;
-    pd::Field* field = ActiveIndexField();
-    const bool shown = field && std::any_of(columns.begin(), columns.end(), [&](const auto& c) {
-                           return same_name(c.field_name, field->FieldName());
-                       });
-    if (field && !shown) {
-        extra.field_name = field->FieldName();
-        extra.read_only = true;
-    }
-    columns.push_back(extra);
-    DBGrid1->SetColumns(std::move(columns));
+    DBGrid1->SetColumns(bo::columns_with_index_field(base_columns_, ActiveIndexField()));
 }
 
 void TFormStyleList::ComboBox2Change(bool by_user) {

@@ -47,13 +47,6 @@ int as_int(pd::Field& field) {
     }
 }
 
-// The axis of a BASETYPE: 0 X, 1 Y, 2 Z1, 3 Z2, 4 Z3, -1 none.
-int axis_of(int base_type) {
-    if (base_type >= 0 && base_type <= 4) return base_type;
-    if (base_type >= 100 && base_type <= 399) return base_type / 100 - 1;
-    return -1;
-}
-
 std::string cell_name(int n) {
     return platform::format_c("COMPCODE%02d", n);
 }
@@ -440,7 +433,7 @@ void TFrmSTYLEmatrix::BuildGrid() {
     for (m2.First(); !m2.Eof(); m2.Next()) {
         if (matrix2_->CODE().AsString() != matrix_code) continue;
         const int base_type = as_int(matrix2_->BASETYPE());
-        const int axis = axis_of(base_type);
+        const int axis = bo::MatrixAxisOf(base_type);
         const std::string code = matrix2_->COMPCODE().AsString();
         if (axis == AxisX) {
             if (find_row(code)) continue;
