@@ -9,7 +9,7 @@
 #include "platform/text/strings.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/ui_service.h"
-#include "receivedesk/app/line_costs.h"
+#include "receivedesk/data/line_costs.h"
 #include "receivedesk/app/receive_form.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/storetag.h"

@@ -345,12 +345,18 @@ std::string LabelFieldValues::text_value(int identifier) {
         return LineOrItemText("O_UNITS");
     case 84: { // PRICE_AUOMDESC, PRICE_AUOM_DESC
         if (!item_in_hand() || !ItemFields->Table->FindField("PRICE_AUOM")) return {};
+        if (ReceivingRules) {
+            if (ItemFields->TYPE().AsInteger() != 6) return {};
+            if (WeightUnit == kWeightPounds) return " / LB";
+            if (WeightUnit == kWeightKilograms) return " / KG";
+            return {};
+        }
         const platform::data::Field* unit = ItemFields->Table->FindField("ALTUOMDESC");
         return platform::format_bo("%.2f / %s", {ItemFields->Table->FieldByName("PRICE_AUOM").AsFloat(),
                                                  unit ? unit->AsString() : std::string()});
     }
     case 225:
-        return tax_status();
+        return ReceivingRules ? std::string() : tax_status();
     default:
         return {};
     }

@@ -57,6 +57,9 @@ public:
     int StoreNumber = 1;
     // kWeightPounds, kWeightKilograms or anything else (no unit text).
     int WeightUnit = 0;
+    // The receiving program's labels: PRICE_AUOMDESC is the weight unit of a weighed item
+    // (" / LB", " / KG") and TAXSTATUS is always empty.
+    bool ReceivingRules = false;
 
     // The weight unit of StoreTag.Dat in the data directory (0 when it cannot be read).
     void LoadWeightUnit();

@@ -42,7 +42,6 @@ namespace {
 constexpr const char* kSection = "QPOSBAR";
 constexpr const char* kLangSection = "LANGTAG";
 constexpr const char* kGenericText = "Generic / Text";
-constexpr std::size_t kGenericTextLength = 14;
 constexpr int kGroupGap = 5;
 constexpr const char* kTitle = "Label Printing Dialog";
 
@@ -78,6 +77,11 @@ TOKLabelPrintingDlg::TOKLabelPrintingDlg(bo::LabelDialogContext& context, QWidge
     : platform::ui::Form(parent, "OKLabelPrintingDlg"), context_(context) {
     build_controls();
     FormCreate();
+}
+
+TOKLabelPrintingDlg::TOKLabelPrintingDlg(bo::LabelDialogContext& context, QWidget* parent, DeferCreation)
+    : platform::ui::Form(parent, "OKLabelPrintingDlg"), context_(context) {
+    build_controls();
 }
 
 TOKLabelPrintingDlg::~TOKLabelPrintingDlg() {
@@ -164,10 +168,7 @@ void TOKLabelPrintingDlg::FormCreate() {
     values_ = std::make_unique<LabelFieldValues>(context_.setup, context_.clock, context_.ui);
     Edit1->SetText("1");
     specificQty->SetText(Edit1->Text());
-    const std::string language = "QPOSBAR." + context_.setup.Lang_Ext;
-    settings_file_ = platform::fs::file_exists(platform::fs::join(context_.setup.DataDir, language))
-                         ? language
-                         : std::string("QPOSBAR.INI");
+    settings_file_ = ChooseSettingsFile();
     LoadLabelSettings();
     itemSelection->hide();
     layout_groups();
@@ -195,17 +196,7 @@ void TOKLabelPrintingDlg::LoadLabelSettings() {
     const long chosen = settings.ReadInteger(kSection, "C2", 0);
     if (chosen >= 0 && chosen < ComboBox1->ItemCount()) ComboBox1->SetItemIndex(static_cast<int>(chosen));
     CheckBoxByType->setChecked(settings.ReadString(kSection, "C3", "0") == "1");
-    const long selection = settings.ReadInteger(kSection, "Item Selection", 0);
-    if (selection >= 0 && selection < itemSelection->ItemCount())
-        itemSelection->SetItemIndex(static_cast<int>(selection));
-
-    useSpecificQty->setChecked(true);
-    specificQty->SetText(settings.ReadString(kSection, "Specific Qty", ""));
-    const std::pair<const char*, QRadioButton*> modes[] = {{"Use Order Qty", useOnHandQty},
-                                                           {"Use Received Qty", useReceivedQty},
-                                                           {"Use Input Qty", useInputQty}};
-    for (const auto& [key, button] : modes)
-        if (settings.ReadString(kSection, key, "0") == "1") button->setChecked(true);
+    LoadSelectionSettings(settings);
 
     std::string stored = settings.ReadString(kSection, "PRINTER", "");
     if (const std::size_t on = stored.find(" on "); on != std::string::npos) stored.resize(on);
@@ -228,6 +219,45 @@ void TOKLabelPrintingDlg::LoadLabelSettings() {
     SetCaption(settings.ReadString(kSection, "TITLE", "Label Printing"));
     useSpecificQtyClick();
     values_->LoadWeightUnit();
+}
+
+std::string TOKLabelPrintingDlg::ChooseSettingsFile() {
+    const std::string language = "QPOSBAR." + context_.setup.Lang_Ext;
+    return platform::fs::file_exists(platform::fs::join(context_.setup.DataDir, language))
+               ? language
+               : std::string("QPOSBAR.INI");
+}
+
+void TOKLabelPrintingDlg::LoadSelectionSettings(shared::TmyIniFile& settings) {
+    const long selection = settings.ReadInteger(kSection, "Item Selection", 0);
+    if (selection >= 0 && selection < itemSelection->ItemCount())
+        itemSelection->SetItemIndex(static_cast<int>(selection));
+
+    useSpecificQty->setChecked(true);
+    specificQty->SetText(settings.ReadString(kSection, "Specific Qty", ""));
+    const std::pair<const char*, QRadioButton*> modes[] = {{"Use Order Qty", useOnHandQty},
+                                                           {"Use Received Qty", useReceivedQty},
+                                                           {"Use Input Qty", useInputQty}};
+    for (const auto& [key, button] : modes)
+        if (settings.ReadString(kSection, key, "0") == "1") button->setChecked(true);
+}
+
+void TOKLabelPrintingDlg::SaveSelectionSettings(shared::TmyIniFile& settings) {
+    const auto flag = [](bool on) { return on ? "1" : "0"; };
+    settings.WriteString(kSection, "Item Selection",
+                         std::to_string(itemSelection->ItemIndex() < 0 ? 0 : itemSelection->ItemIndex()));
+    settings.WriteString(kSection, "Specific Qty", specificQty->Text());
+    settings.WriteString(kSection, "Use Order Qty", flag(useOnHandQty->isChecked()));
+    settings.WriteString(kSection, "Use Received Qty", flag(useReceivedQty->isChecked()));
+    settings.WriteString(kSection, "Use Input Qty", flag(useInputQty->isChecked()));
+}
+
+std::string TOKLabelPrintingDlg::GenericTextName() {
+    return kGenericText;
+}
+
+bool TOKLabelPrintingDlg::skip_line(const std::string&) {
+    return false;
 }
 
 void TOKLabelPrintingDlg::apply_captions(shared::TmyIniFile& settings) {
@@ -271,12 +301,7 @@ void TOKLabelPrintingDlg::SaveLabelSettings() {
     settings.WriteString(kSection, "C2",
                          std::to_string(ComboBox1->ItemIndex() < 0 ? 0 : ComboBox1->ItemIndex()));
     settings.WriteString(kSection, "C3", flag(CheckBoxByType->isChecked()));
-    settings.WriteString(kSection, "Item Selection",
-                         std::to_string(itemSelection->ItemIndex() < 0 ? 0 : itemSelection->ItemIndex()));
-    settings.WriteString(kSection, "Specific Qty", specificQty->Text());
-    settings.WriteString(kSection, "Use Order Qty", flag(useOnHandQty->isChecked()));
-    settings.WriteString(kSection, "Use Received Qty", flag(useReceivedQty->isChecked()));
-    settings.WriteString(kSection, "Use Input Qty", flag(useInputQty->isChecked()));
+    SaveSelectionSettings(settings);
     const std::string current = context_.printer.PrinterName();
     if (CheckBox2->isChecked() || context_.printer.Printers().empty() || current.empty()) {
         const std::string target = s(Label3->text());
@@ -312,8 +337,12 @@ bool TOKLabelPrintingDlg::text_only() const {
     return text_only_;
 }
 
+bool TOKLabelPrintingDlg::name_begins_with(const std::string& printer_name, const std::string& text) {
+    return !text.empty() && printer_name.compare(0, text.size(), text) == 0;
+}
+
 bool TOKLabelPrintingDlg::is_generic_text(const std::string& printer_name) const {
-    return printer_name.compare(0, kGenericTextLength, kGenericText) == 0;
+    return name_begins_with(printer_name, kGenericText);
 }
 
 void TOKLabelPrintingDlg::set_first_position_shown(bool shown) {
@@ -356,7 +385,7 @@ void TOKLabelPrintingDlg::Button1Click() {
     }
     const std::string name = context_.printer.PrinterName();
     Label3->setText(q(name));
-    set_first_position_shown(!is_generic_text(name));
+    set_first_position_shown(!name_begins_with(name, GenericTextName()));
 }
 
 void TOKLabelPrintingDlg::OpenLabelPrinter(QObject* trigger) {
@@ -416,6 +445,10 @@ void TOKLabelPrintingDlg::print_lines(QObject* sender) {
         LinesDataSet->First();
         while (!LinesDataSet->Eof()) {
             code = values_->LineCode();
+            if (skip_line(code)) {
+                LinesDataSet->Next();
+                continue;
+            }
             double q = line_quantity();
             if (!itemSelection->isHidden() && OrderLineFields) {
                 if (itemSelection->ItemIndex() == 1 && !OrderLineFields->COSTCHANGE().AsBoolean() &&
@@ -450,6 +483,7 @@ void TOKLabelPrintingDlg::print_lines(QObject* sender) {
 }
 
 void TOKLabelPrintingDlg::OKBtnClick(QObject* sender) {
+    BeforeOk();
     const std::string printer_name = context_.printer.PrinterName();
     if (ComboBox1->ItemIndex() < 0 || ComboBox1->ItemIndex() >= static_cast<int>(format_names_.size())) {
         context_.ui.error(kTitle, kNoLabelType);
@@ -464,7 +498,7 @@ void TOKLabelPrintingDlg::OKBtnClick(QObject* sender) {
     } catch (const std::exception& error) {
         context_.ui.error(kTitle, std::string("The label settings could not be saved: ") + error.what());
     }
-    const bool driver = !text_only_ && !is_generic_text(printer_name);
+    const bool driver = !text_only_ && !name_begins_with(printer_name, GenericTextName());
     SetLabelMode(driver, static_cast<int>(integer_or(platform::trim(Edit1->Text()), 1)),
                  format_names_[static_cast<std::size_t>(ComboBox1->ItemIndex())]);
     values_->LinesDataSet = LinesDataSet;

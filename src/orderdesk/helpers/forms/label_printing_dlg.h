@@ -125,7 +125,7 @@ public:
     void LoadLabelTypes(shared::TmyIniFile* settings);
     // The position of an installed printer by name (any case), or -1.
     int FindPrinterIndex(const std::string& name) const;
-    bool AskOutputTarget(std::string& target);
+    virtual bool AskOutputTarget(std::string& target);
     void SetLabelMode(bool driver_mode, int first_position, const std::string& format_name);
     void OpenLabelPrinter(QObject* trigger);
     bool EndPrintSetting() const;
@@ -143,6 +143,35 @@ public:
     int FirstLabelPosition() const { return first_position_; }
     const std::string& LabelFormatName() const { return format_name_; }
 
+protected:
+    // A variant's constructor: the controls are built, and the variant runs FormCreate itself
+    // once its own members exist, so that its rules below apply from the start.
+    struct DeferCreation {};
+    TOKLabelPrintingDlg(bo::LabelDialogContext& context, QWidget* parent, DeferCreation);
+
+    // ---- what a variant changes ----
+    // The settings file's name, chosen at creation: QPOSBAR.<language code> when that file
+    // exists in the data directory, else QPOSBAR.INI.
+    virtual std::string ChooseSettingsFile();
+    // The "Item Selection" and "Quantity Selection" choices of the settings file: restored at
+    // creation and saved by OK.
+    virtual void LoadSelectionSettings(shared::TmyIniFile& settings);
+    virtual void SaveSelectionSettings(shared::TmyIniFile& settings);
+    // The printer name (its first characters) that marks a text printer when the mode is
+    // chosen at OK and after Printer Setup.
+    virtual std::string GenericTextName();
+    // At OK, before anything is checked or saved (nothing here: the program's current printer
+    // is the one chosen for labels already).
+    virtual void BeforeOk() {}
+    // The label count of the current line (before rounding).
+    virtual double line_quantity();
+    // A line the walk passes over whatever its count.
+    virtual bool skip_line(const std::string& code);
+    // Whether a printer name begins with the given text.
+    static bool name_begins_with(const std::string& printer_name, const std::string& text);
+
+    bo::LabelDialogContext& context_;
+
 private:
     void build_controls();
     void layout_groups();
@@ -150,11 +179,8 @@ private:
     void set_first_position_shown(bool shown);
     bool text_only() const;
     bool is_generic_text(const std::string& printer_name) const;
-    // The label count of the current line (before rounding).
-    double line_quantity();
     void print_lines(QObject* sender);
 
-    bo::LabelDialogContext& context_;
     std::string settings_file_;
     std::vector<std::string> format_names_;
     std::unique_ptr<LabelFieldValues> values_;

@@ -124,6 +124,9 @@ TFrmQUKPLU_man::TFrmQUKPLU_man(QuickPluContext& context, QWidget* owner)
     FormCreate();
 }
 
+TFrmQUKPLU_man::TFrmQUKPLU_man(QuickPluContext& context, QWidget* owner, const Design& design)
+    : Form(owner, "FrmQUKPLU_man"), context_(context), design_(design) {}
+
 void TFrmQUKPLU_man::build_controls() {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* outer = new QVBoxLayout(this);
@@ -165,16 +168,20 @@ void TFrmQUKPLU_man::build_controls() {
     DBComboVENDOR = combo("DBComboVENDOR", "VENDOR");
     DBEditPRICE = edit("DBEditPRICE", "PRICE");
     DBEditCOST = edit("DBEditCOST", "COST");
-    DBEditTAX_CODE = edit("DBEditTAX_CODE", "TAX_CODE");
+    if (design_.second_description)
+        DBEditDESC2 = edit("DBEditDESC2", "DESC2");
+    else
+        DBEditTAX_CODE = edit("DBEditTAX_CODE", "TAX_CODE");
     add(LabelCODE, "LabelCODE", DBEditCODE);
     add(LabelPLU_NUM, "LabelPLU_NUM", DBEditPLU_NUM);
     add(LabelDESC, "LabelDESC", DBEditDESC);
+    if (DBEditDESC2) add(LabelDESC2, "LabelDESC2", DBEditDESC2);
     add(LabelDEPT, "LabelDEPT", DBComboDEPT);
     add(LabelCATEGORY, "LabelCATEGORY", DBComboCATEGORY);
     add(LabelVENDOR, "LabelVENDOR", DBComboVENDOR);
     add(LabelPRICE, "LabelPRICE", DBEditPRICE);
     add(LabelCOST, "LabelCOST", DBEditCOST);
-    add(LabelTAX_CODE, "LabelTAX_CODE", DBEditTAX_CODE);
+    if (DBEditTAX_CODE) add(LabelTAX_CODE, "LabelTAX_CODE", DBEditTAX_CODE);
     LabelCODE->setText("Product Code:");
     LabelPLU_NUM->setText("UPC/PLU#:");
     LabelDESC->setText("Description:");
@@ -183,12 +190,14 @@ void TFrmQUKPLU_man::build_controls() {
     LabelVENDOR->setText("Vendor:");
     LabelPRICE->setText("Price:");
     LabelCOST->setText("Cost:");
-    LabelTAX_CODE->setText("Tax Code:");
+    if (LabelTAX_CODE) LabelTAX_CODE->setText("Tax Code:");
+    if (LabelDESC2) LabelDESC2->setText("2nd Line Description:");
     grid->setColumnStretch(2, 1);
     outer->addLayout(grid);
     outer->addStretch(1);
 
-    // Tab order: code, UPC/PLU, description, the look-ups, price, cost, tax code.
+    // Tab order: code, UPC/PLU, description (and the second), the look-ups, price, cost, tax
+    // code.
     QWidget* previous = nullptr;
     for (QWidget* box : data_boxes()) {
         if (previous) setTabOrder(previous, box);
@@ -210,6 +219,12 @@ void TFrmQUKPLU_man::build_controls() {
         connect(post, &QPushButton::clicked, this, [this] { Save(); });
     }
     bottom->addWidget(DBNavigator1);
+    if (design_.edit_button) {
+        DBNavigator1->hide();
+        bbtnEdit = new ui::Button(this, "bbtnEdit", "Edit");
+        bbtnEdit->setAutoDefault(false);
+        bottom->addWidget(bbtnEdit);
+    }
     bottom->addStretch(1);
     BitBtn1 = new ui::Button(this, "BitBtn1", "OK");
     BitBtn2 = new ui::Button(this, "BitBtn2", "Cancel");
@@ -234,8 +249,13 @@ void TFrmQUKPLU_man::build_controls() {
 }
 
 std::vector<QWidget*> TFrmQUKPLU_man::data_boxes() const {
-    return {DBEditCODE,    DBEditPLU_NUM, DBEditDESC, DBComboDEPT,   DBComboCATEGORY,
-            DBComboVENDOR, DBEditPRICE,   DBEditCOST, DBEditTAX_CODE};
+    std::vector<QWidget*> boxes{DBEditCODE, DBEditPLU_NUM, DBEditDESC};
+    if (DBEditDESC2) boxes.push_back(DBEditDESC2);
+    for (QWidget* box : std::initializer_list<QWidget*>{DBComboDEPT, DBComboCATEGORY, DBComboVENDOR,
+                                                         DBEditPRICE, DBEditCOST})
+        boxes.push_back(box);
+    if (DBEditTAX_CODE) boxes.push_back(DBEditTAX_CODE);
+    return boxes;
 }
 
 void TFrmQUKPLU_man::open_or_rebuild(platform::data::Table& table, const std::string& table_name) {
@@ -392,7 +412,10 @@ void TFrmQUKPLU_man::SetupControls() {
         bo::SetupDBControlField(b.box, b.label, b.caption);
     for (QWidget* combo : {DBComboDEPT, DBComboCATEGORY, DBComboVENDOR})
         combo->setMinimumWidth(DBEditDESC->width());
+    attach_field_handlers();
+}
 
+void TFrmQUKPLU_man::attach_field_handlers() {
     auto field = [this](const char* name) { return Table1->FindField(name); };
     if (Field* f = field("CODE"))
         f->OnSetText = [this](Field& fd, std::string_view text) { Table1CODESetText(fd, text); };
@@ -713,10 +736,18 @@ TFrmQUKPLU_man::~TFrmQUKPLU_man() {
 bool ShowQuickPluEdit(QuickPluContext& context, QWidget* owner, const std::string& code) {
     if (!owner || code.empty()) return false;
     TFrmQUKPLU_man* const previous = context.FrmQUKPLU_man;
+    const bool result =
+        RunQuickPluEdit(context, code, [&] { return std::make_unique<TFrmQUKPLU_man>(context, owner); });
+    context.FrmQUKPLU_man = previous;
+    return result;
+}
+
+bool RunQuickPluEdit(QuickPluContext& context, const std::string& code,
+                     const std::function<std::unique_ptr<TFrmQUKPLU_man>()>& make) {
     std::unique_ptr<TFrmQUKPLU_man> form;
     bool result = false;
     try {
-        form = std::make_unique<TFrmQUKPLU_man>(context, owner);
+        form = make();
         bool appended = false;
         if (!form->Table1->FindRecordByCode(code)) {
             form->Table1->Append();
@@ -733,7 +764,6 @@ bool ShowQuickPluEdit(QuickPluContext& context, QWidget* owner, const std::strin
         result = false;
     }
     form.reset();
-    context.FrmQUKPLU_man = previous;
     return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,12 @@ struct QuickPluContext {
 // the item now exists under that code.
 bool ShowQuickPluEdit(QuickPluContext& context, QWidget* owner, const std::string& code);
 
+// Steps 2 to 5 of an entry point: the form made by `make` (which becomes the open instance),
+// the item looked up or appended, the form shown modally and destroyed. The open-instance
+// reference is left to the caller. Errors of the set-up are shown and give false.
+bool RunQuickPluEdit(QuickPluContext& context, const std::string& code,
+                     const std::function<std::unique_ptr<TFrmQUKPLU_man>()>& make);
+
 // A department, category or vendor box: an editable drop-down over the field, whose texts
 // come from the form's look-up handlers. Picking an item stores it at once; a typed text is
 // stored when the focus leaves. A text the look-up refuses leaves the field as it was and
@@ -91,6 +98,15 @@ public:
     // FormDestroy.
     ~TFrmQUKPLU_man() override;
 
+    // What a program's build of the form shows besides the common boxes.
+    struct Design {
+        // A second description box on DESC2 between the description and the department,
+        // in place of the tax code box.
+        bool second_description = false;
+        // An Edit button in place of the record navigator (which is hidden).
+        bool edit_button = false;
+    };
+
     // ---- set-up ----
     void FormCreate();
     // Fills the list from a table of the data directory through the search twin: one item per
@@ -99,7 +115,7 @@ public:
     void FillLookupCombo(std::vector<std::string>& items, const std::string& table_file,
                          const std::string& description_field, const std::string& key_field,
                          const std::string& index);
-    void SetupControls();
+    virtual void SetupControls();
     // Read-only (button-face colour) or editable (window colour) boxes; nothing in auto-edit
     // mode; the code box is editable only while a new record is inserted.
     void SetControlsReadOnly(bool read_only);
@@ -115,7 +131,7 @@ public:
     void Table1DollarChange(platform::data::Field& field);
 
     // ---- data events ----
-    void Table1BeforePost();
+    virtual void Table1BeforePost();
     void Table1AfterPost();
     void Table1AfterCancel();
 
@@ -172,10 +188,21 @@ public:
     QuickPluLookupCombo* DBComboVENDOR = nullptr;
     platform::ui::DBEdit* DBEditPRICE = nullptr;
     platform::ui::DBEdit* DBEditCOST = nullptr;
-    platform::ui::DBEdit* DBEditTAX_CODE = nullptr;
+    platform::ui::DBEdit* DBEditTAX_CODE = nullptr; // not in a build with the second description
+    QLabel* LabelDESC2 = nullptr;                    // only in a build with the second description
+    platform::ui::DBEdit* DBEditDESC2 = nullptr;
     platform::ui::DBNavigator* DBNavigator1 = nullptr;
+    platform::ui::Button* bbtnEdit = nullptr; // "Edit", in a build with the Edit button
     platform::ui::Button* BitBtn1 = nullptr; // OK
     platform::ui::Button* BitBtn2 = nullptr; // Cancel
+
+protected:
+    // A program's build: the form is made to `design` and the build runs FormCreate itself.
+    TFrmQUKPLU_man(QuickPluContext& context, QWidget* owner, const Design& design);
+    // The field handlers of SetupControls (code, look-ups, price and cost texts, changes).
+    void attach_field_handlers();
+
+    QuickPluContext& context_;
 
 private:
     void build_controls();
@@ -186,7 +213,7 @@ private:
     void create_zone_rows(const std::string& code, std::vector<std::string>& errors);
     std::vector<QWidget*> data_boxes() const;
 
-    QuickPluContext& context_;
+    Design design_;
     // Set by the checks of a save that is refused without a message.
     bool refuse_silently_ = false;
 };

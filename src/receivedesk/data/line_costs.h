@@ -1,5 +1,5 @@
-// The linked cost values of a receipt line (unit cost, discount percentage, actual cost) by the
-// store's actual-cost definition, and the quantities and costs of the line totals.
+// The linked cost values of a receipt line or an item (cost, discount percentage, actual cost)
+// by the store's actual-cost definition, and the quantities and costs of the line totals.
 #pragma once
 
 namespace receivedesk {
@@ -14,6 +14,11 @@ struct LineCostInputs {
     double deposit = 0;                  // the item's deposit (per case when ordered by the case)
     double tax_rate1 = 0, tax_rate2 = 0; // the item's rates 1 and 2, percent
 };
+
+// Whether the store's actual-cost definition is one of the three rules below.
+inline bool KnownActualCostDefinition(int definition) {
+    return definition >= 0 && definition <= 2;
+}
 
 // 0: the item's percentage; 1: the global one; 2: (cost - actual cost) / cost x 100, 0 for a
 // cost of 0; any other definition 0.

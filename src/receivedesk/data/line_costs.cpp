@@ -1,4 +1,4 @@
-#include "receivedesk/app/line_costs.h"
+#include "receivedesk/data/line_costs.h"
 
 #include "shared/tables/rounding.h"
 
