@@ -54,7 +54,10 @@ void SetupDBControl(QWidget* box, QLabel* label, const std::string& display_labe
     if (auto* edit = qobject_cast<ui::DBEdit*>(box)) edit->setMaxLength(std::max(1, field->DisplayWidth()));
     const QWidget* form = ui::Form::of(box);
     const QFontMetrics metrics = form ? form->fontMetrics() : box->fontMetrics();
-    box->resize(metrics.horizontalAdvance(QLatin1Char('X')) * field->DisplayWidth() + 10, box->height());
+    const int width = metrics.horizontalAdvance(QLatin1Char('X')) * field->DisplayWidth() + 10;
+    // The width holds in the form's layout too.
+    box->setMinimumWidth(width);
+    box->resize(width, box->height());
     if (label) label->setText(QString::fromStdString(field->DisplayLabel() + ":"));
 }
 
