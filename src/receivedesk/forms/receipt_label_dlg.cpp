@@ -100,9 +100,10 @@ bool TOKLabelPrintingDlg::AskOutputTarget(std::string& target) {
 void TOKLabelPrintingDlg::BeforeOk() {
     SelectedCodes.clear();
     if (!SingleCode.empty()) SelectedCodes.push_back(SingleCode);
-    // The printer chosen for labels is taken again; a failure is told and printing goes on.
+    // The printer the dialog shows is selected for the labels; a failure is told and the
+    // labels go to the program's current printer.
     if (CheckBox2->isChecked()) return;
-    const std::string name = context_.printer.PrinterName();
+    const std::string name = platform::trim(Label3->text().toStdString());
     if (name.empty()) return;
     try {
         if (!context_.printer.choose(name))

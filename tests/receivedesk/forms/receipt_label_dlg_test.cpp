@@ -4,6 +4,7 @@
 // language file's captions and text-printer name, and the receiving values of two tokens.
 #include "receivedesk/forms/receipt_label_dlg.h"
 
+#include <QPrinter>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -245,6 +246,43 @@ TEST_F(ReceiptLabelTest, TheLanguageFileRelabelsAndNamesTheTextPrinter) {
     EXPECT_TRUE(text_mode) << ui.transcript();
     EXPECT_EQ(printer->PrinterName(), "Texte Label");
     EXPECT_EQ(jobs.steps, (std::vector<std::string>{"begin", "end"}));
+}
+
+// Installed printers of which the test can take one away; what is taken away still prints.
+class VanishingPrinters final : public platform::report::InstalledPrinters {
+public:
+    VanishingPrinters(std::vector<std::string> names, const std::string& directory)
+        : inner_(names, names.front(), directory), names_(std::move(names)) {}
+    std::vector<std::string> names() override { return names_; }
+    std::string default_name() override { return names_.empty() ? std::string() : names_.front(); }
+    std::unique_ptr<QPrinter> open(const std::string& name) override { return inner_.open(name); }
+    void take_away(const std::string& name) { std::erase(names_, name); }
+
+private:
+    platform::report::FakeInstalledPrinters inner_;
+    std::vector<std::string> names_;
+};
+
+TEST_F(ReceiptLabelTest, APrinterThatCannotBeSelectedAtOkIsToldAndTheLabelsGoToTheCurrentOne) {
+    testsupport::write_text_file(dir.file("SHEET.PT0"), ";;H 0,300,3,0\n;;W 0,300,2,0\n");
+    testsupport::write_text_file(dir.file("SHEET.PT1"), "A 10,10,0,10,-,-,1,\"ITEM [PLUNUM]\"\n");
+    testsupport::write_text_file(dir.file("QPOSBAR.INI"), "[QPOSBAR]\r\nLabelTypeCount=1\r\n"
+                                                          "LabelType1=SHEET,Sheet Label\r\nPRINTER=Label1\r\n");
+    auto vanishing = std::make_shared<VanishingPrinters>(std::vector<std::string>{"Laser", "Label1"}, dir.path());
+    printer = std::make_unique<platform::report::TPrinter>(vanishing);
+    EXPECT_EQ(run(0, 0, "", [&](TOKLabelPrintingDlg&) {
+                  EXPECT_EQ(printer->PrinterName(), "Label1");
+                  vanishing->take_away("Label1");
+              }),
+              ModalResult::OK);
+    std::vector<std::string> told;
+    for (const auto& call : ui.calls())
+        if (call.text.find("could not be selected") != std::string::npos) told.push_back(call.text);
+    EXPECT_EQ(told, (std::vector<std::string>{"The printer \"Label1\" could not be selected."})) << ui.transcript();
+    EXPECT_TRUE(ui.calls_of(pui::CallKind::Error).empty()) << ui.transcript();
+    EXPECT_EQ(jobs.steps, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_GE(jobs.drawn_at_end, 1);
+    EXPECT_EQ(printer->PrinterName(), "Laser");
 }
 
 TEST_F(ReceiptLabelTest, AWeighedItemShowsItsUnitAndNoTaxStatus) {
