@@ -312,7 +312,7 @@ void TaskwardenWindow::Tick() {
     const bool service = state.service_mode;
 
     // A "/RESTART" copy takes the window's name once the ending copy has let it go.
-    if (!listener_ || !listener_->Listening())
+    if (options_.restart && !listening())
         guarded([&] {
             if (Listen()) take_marker();
         });
