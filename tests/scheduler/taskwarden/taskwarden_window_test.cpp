@@ -437,6 +437,91 @@ TEST_F(WindowTest, LogonMessageRunsTheLogonEvents) {
     EXPECT_EQ(w.taken_messages(), std::vector<int>{ui::WM_SCHEDULER_LOGON});
 }
 
+TEST_F(WindowTest, AClockThatJumpsToAnotherDayIsATimeChange) {
+    scheduler::TaskwardenWindow& w = started();
+    tick();
+    clock.advance_ms(1500); // late, but no change of the time
+    w.Tick();
+    EXPECT_EQ(folder.count(",Time Change ("), 0);
+    const int before = folder.count(",Refresh Complete (");
+    clock.set(window_at(2026, 3, 9, 15, 30, 0));
+    w.Tick();
+    EXPECT_EQ(folder.count(",Time Change ("), 1) << folder.log();
+    EXPECT_EQ(folder.count(",Refresh Complete ("), before + 1);
+    clock.set(window_at(2026, 3, 9, 9, 0, 0)); // moved back within the same day: nothing
+    w.Tick();
+    EXPECT_EQ(folder.count(",Time Change ("), 1);
+}
+
+struct SessionEndCase {
+    bool service;
+    bool logoff;
+    std::vector<std::string> lines;
+    bool closes;
+};
+
+void PrintTo(const SessionEndCase& c, std::ostream* os) {
+    *os << (c.service ? "service" : "tray") << (c.logoff ? " log-off" : " shut-down");
+}
+
+class SessionEndTest : public WindowTest, public ::testing::WithParamInterface<SessionEndCase> {};
+
+TEST_P(SessionEndTest, TheQueryAndEndStepsRunAndTheShutdownIsNotHeld) {
+    const SessionEndCase& c = GetParam();
+    folder.write_event("01/03/26 08:00:00", "CronType=9\nTaskName=bye\nRepeatType=13\nOwnerName=ann", clock);
+    folder.install_helper("haltpanel");
+    scheduler::TaskwardenWindow& w = started(c.service ? std::vector<std::string>{"/SERVICE"} : std::vector<std::string>{});
+    w.OnSessionEnd(c.logoff);
+    pump();
+    for (const std::string& line : c.lines)
+        EXPECT_EQ(folder.count("," + line + " ("), 1) << line << "\n" << folder.log();
+    EXPECT_EQ(w.closed(), c.closes);
+    if (c.service) {
+        EXPECT_TRUE(launcher.calls().empty());
+        EXPECT_FALSE(folder.has("TWSHUTDOWN.FLG"));
+        return;
+    }
+    // The tray's own shutdown events are listed and the helper started, without a veto.
+    EXPECT_EQ(testsupport::read_whole_file(folder.events("TWSHUTDOWN.FLG")), "*bye\r\n");
+    ASSERT_EQ(launcher.calls().size(), 1u);
+    EXPECT_EQ(launcher.calls()[0].program, "haltpanel.exe");
+    EXPECT_FALSE(folder.has("Scheduler.flg"));
+    EXPECT_FALSE(folder.has("ann.flg"));
+    EXPECT_TRUE(folder.has("Update.flg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SessionEndTest,
+    ::testing::Values(SessionEndCase{false, true,
+                                     {"TW QUERY Tray-Icon End-Session", "Logoff", "TW Tray-Icon QUERY ShutDown",
+                                      "TW Tray-Icon End-Session", "TW Tray-Icon LogOff"},
+                                     true},
+                      SessionEndCase{false, false,
+                                     {"Shutdown - Query End Session", "TW Tray-Icon ShutDown", "TW Tray-Icon Destroy"},
+                                     true},
+                      SessionEndCase{true, false,
+                                     {"TW Service QUERY End-Session", "Shutdown - Query End Session",
+                                      "TW Service QUERY ShutDown", "TW Service End-Session",
+                                      "TW Service Detect ShutDown"},
+                                     false}));
+
+TEST_F(WindowTest, AnEscapedFailureRestartsOnlyTheTray) {
+    scheduler::TaskwardenWindow& service = started({"/SERVICE"});
+    service.RecoverFromEscape();
+    EXPECT_EQ(folder.count(",WinMain Stopped Unexpectedly, Restarting... (ann_svc)*"), 1) << folder.log();
+    EXPECT_EQ(folder.count("Restarting " + dir.path()), 0);
+    EXPECT_TRUE(launcher.calls().empty());
+    window.reset();
+
+    scheduler::TaskwardenWindow& tray = started();
+    tray.RecoverFromEscape();
+    EXPECT_EQ(folder.count(",WinMain Stopped Unexpectedly, Restarting... (ann)"), 1);
+    EXPECT_EQ(folder.count(",Restarting " + dir.path() + "\\taskwarden.exe (ann)"), 1) << folder.log();
+    ASSERT_EQ(launcher.calls().size(), 1u);
+    EXPECT_EQ(launcher.calls()[0].program, "taskwarden.exe");
+    EXPECT_EQ(launcher.calls()[0].arguments, std::vector<std::string>{"/RESTART"});
+}
+
 // --- Power ---
 
 TEST_F(WindowTest, SleepStopsTheTimerAndRebuildsUntilTheResume) {
@@ -555,6 +640,12 @@ TEST_F(ProgramTest, RestartStartsBesideARunningTrayAndServiceIgnoresLogon) {
     EXPECT_TRUE(second.running());
     EXPECT_TRUE(w.taken_messages().empty());
 
+    // Once the running window is gone the restarted copy takes the name on a tick.
+    w.Close();
+    EXPECT_TRUE(eventually([] { return native::PeerChannel::find("taskwarden"); }, 4000));
+    EXPECT_TRUE(native::PeerChannel::post("taskwarden", ui::WM_SCHEDULER_CLOSE, 0, 0));
+    EXPECT_EQ(exit_code_within(second), std::optional<int>(0));
+
     first.start(program, {"/SERVICE", "/LOGON"});
     EXPECT_TRUE(eventually([&] { return folder.count("TW Service Start 3.73") == 1; })) << folder.log();
     EXPECT_TRUE(native::PeerChannel::post("taskwarden Service", ui::WM_SCHEDULER_CLOSE, 0, 0));
@@ -613,6 +704,12 @@ TEST_F(ProgramTest, TrayAndServiceOnOneFolderRunEachTheirOwnEvents) {
         << testsupport::read_whole_file(folder.events(service_job));
     EXPECT_EQ(folder.count(",Run Task (" + me + "_svc)*,svc-job,"), 1);
     EXPECT_EQ(folder.count(",Run Task (" + me + "),tray-job,"), 1);
+
+    // A tray instance ends its session on SIGTERM, as at a log-off.
+    first.kill(SIGTERM);
+    EXPECT_EQ(exit_code_within(first), std::optional<int>(0));
+    EXPECT_EQ(folder.count(",TW Tray-Icon LogOff (" + me + ")"), 1);
+    EXPECT_FALSE(folder.has(me + ".flg"));
 }
 
 } // namespace
