@@ -44,8 +44,7 @@ bool same_argument(const std::string& argument, std::string_view wanted) {
 }
 
 // Runs one step; a failing step is skipped.
-template <typename Step>
-void guarded(Step&& step) {
+template <typename Step> void guarded(Step&& step) {
     try {
         step();
     } catch (const std::exception&) {
@@ -108,8 +107,8 @@ bool IsWindowMessageTaken(int number) {
 TaskwardenWindow::TaskwardenWindow(TaskwardenOptions options, EngineSetup setup, platform::Clock& clock,
                                    native::ProcessLauncher& launcher)
     : options_(options), clock_(clock), launcher_(launcher),
-      engine_(in_mode(std::move(setup), options.service_mode), clock, *this),
-      formats_(RememberUserFormats()), pump_(ui::pump_events), quit_([] { QCoreApplication::exit(0); }) {
+      engine_(in_mode(std::move(setup), options.service_mode), clock, *this), formats_(RememberUserFormats()),
+      pump_(ui::pump_events), quit_([] { QCoreApplication::exit(0); }) {
     setObjectName(QString::fromStdString(engine_.state().class_name));
 }
 
@@ -153,11 +152,13 @@ void TaskwardenWindow::take_marker() {
 }
 
 void TaskwardenWindow::wait_pumping(int ms) {
-    ui::wait_until(clock_, ms, [] { return false; }, kWaitStepMs, pump_);
+    ui::wait_until(
+        clock_, ms, [] { return false; }, kWaitStepMs, pump_);
 }
 
 void TaskwardenWindow::post_tick() {
-    QMetaObject::invokeMethod(this, [this] { Tick(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Tick(); }, Qt::QueuedConnection);
 }
 
 void TaskwardenWindow::rebuild_unless_refreshing() {
@@ -440,7 +441,8 @@ void TaskwardenWindow::OnMessage(int number, qintptr, qintptr) {
         break;
     case ui::WM_SCHEDULER_CLOSE:
         // WM_CLOSE to the own window: handled from the queue, after this message.
-        QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Close(); }, Qt::QueuedConnection);
         break;
     case ui::WM_SCHEDULER_EVENT_DUE_NOW:
         guarded([&] { on_run_now(); });
@@ -571,7 +573,8 @@ void TaskwardenWindow::OnSessionEnd(bool logoff) {
         DeleteFlag(folders, engine_.instance_flag_name());
         CreateFlag(folders, kUpdateFlagName);
     });
-    QMetaObject::invokeMethod(this, [this] { Close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Close(); }, Qt::QueuedConnection);
 }
 
 void TaskwardenWindow::Close() {
@@ -642,7 +645,8 @@ void TaskwardenWindow::DestroyTrayMenu() {}
 void TaskwardenWindow::TerminalServicesTest() {}
 
 std::optional<CursorPosition> TaskwardenWindow::CursorPos() {
-    if (engine_.state().service_mode || !has_display_ || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (engine_.state().service_mode || !has_display_ ||
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return std::nullopt;
     const QPoint point = QCursor::pos();
     return CursorPosition{point.x(), point.y()};

@@ -84,13 +84,15 @@ class ProgramFolder {
 public:
     explicit ProgramFolder(const testsupport::TempDir& dir) : dir_(dir) {}
     void write_preferences(const std::string& extra = "", const std::string& pdt = "1") const {
-        testsupport::write_text_file(dir_.file("Preferences.ini"),
-                                     window_ini("Preferences", "PDT=" + pdt + "\nLogFile=true\nLogFileName=" +
-                                                                   log_path() + "\nLogEventsOnly=false\n" + extra));
+        testsupport::write_text_file(
+            dir_.file("Preferences.ini"),
+            window_ini("Preferences", "PDT=" + pdt + "\nLogFile=true\nLogFileName=" + log_path() +
+                                          "\nLogEventsOnly=false\n" + extra));
     }
     std::string log_path() const { return dir_.file("tw.log"); }
     std::string log() const {
-        return platform::fs::file_exists(log_path()) ? testsupport::read_whole_file(log_path()) : std::string();
+        return platform::fs::file_exists(log_path()) ? testsupport::read_whole_file(log_path())
+                                                     : std::string();
     }
     int count(const std::string& text) const {
         const std::string all = log();
@@ -106,10 +108,12 @@ public:
     std::string write_event(const std::string& cron_id, const std::string& keys,
                             const platform::Clock& clock) const {
         const std::string name = scheduler::EventFileName(cron_id, clock) + ".INI";
-        testsupport::write_text_file(events(name), window_ini("EventInfo", "CronID=" + cron_id + "\n" + keys));
+        testsupport::write_text_file(events(name),
+                                     window_ini("EventInfo", "CronID=" + cron_id + "\n" + keys));
         return name;
     }
-    std::string key(const std::string& name, const std::string& k, const std::string& section = "EventInfo") const {
+    std::string key(const std::string& name, const std::string& k,
+                    const std::string& section = "EventInfo") const {
         return platform::IniFile(events(name)).ReadString(section, k, "<missing>");
     }
     // The program itself, copied beside Preferences.ini.
@@ -245,15 +249,19 @@ TEST_P(StartUpTest, FlagFilesLogLinesAndSpecialEventsOfTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, StartUpTest,
-    ::testing::Values(StartUpCase{true, {"Service.flg", "Update.flg", "ann_svc.flg"}, {"OLD.FLG", "TS.flg"},
-                                  "TW Service Start 3.73", "10"},
-                      StartUpCase{false, {"Scheduler.flg", "ann.flg"}, {"service.flg"}, "TW Tray-Icon Start 3.73",
-                                  "11"}));
+    ::testing::Values(
+        StartUpCase{true,
+                    {"Service.flg", "Update.flg", "ann_svc.flg"},
+                    {"OLD.FLG", "TS.flg"},
+                    "TW Service Start 3.73",
+                    "10"},
+        StartUpCase{false, {"Scheduler.flg", "ann.flg"}, {"service.flg"}, "TW Tray-Icon Start 3.73", "11"}));
 
 TEST_F(WindowTest, AnEventsFolderThatIsAFileIsReportedInTheLogOfEachMode) {
     testsupport::write_text_file(folder.events().substr(0, folder.events().size() - 1), "not a folder");
     started({"/SERVICE"});
-    EXPECT_EQ(folder.count(",Read/Write Permissions Problem on Events Folder - TW Service ("), 1) << folder.log();
+    EXPECT_EQ(folder.count(",Read/Write Permissions Problem on Events Folder - TW Service ("), 1)
+        << folder.log();
     window.reset();
     started();
     EXPECT_EQ(folder.count(",Read/Write Permissions Problem on Events Folder - TW ("), 1) << folder.log();
@@ -280,7 +288,8 @@ TEST_F(WindowTest, TheServiceRebuildsOnTheRefreshRequestAndEndsThatTick) {
     for (int i = 0; i < 3; ++i)
         tick(); // the start-up's own request is taken and gone
     ASSERT_FALSE(folder.has("Update.flg"));
-    const std::string event = folder.write_event("01/03/26 08:00:00", run_now_keys("job", "UseCredentials=1"), clock);
+    const std::string event =
+        folder.write_event("01/03/26 08:00:00", run_now_keys("job", "UseCredentials=1"), clock);
     folder.flag("Update.flg");
     platform::fs::remove_file(folder.events("Service.flg"));
 
@@ -308,7 +317,8 @@ class ProbeTest : public WindowTest, public ::testing::WithParamInterface<ProbeC
 
 TEST_P(ProbeTest, TickZeroOfTheCycleDeletesThePartnersFlagAndPumpsTwoSeconds) {
     const ProbeCase& c = GetParam();
-    scheduler::TaskwardenWindow& w = started(c.service ? std::vector<std::string>{"/SERVICE"} : std::vector<std::string>{});
+    scheduler::TaskwardenWindow& w =
+        started(c.service ? std::vector<std::string>{"/SERVICE"} : std::vector<std::string>{});
     for (int i = 0; i < 3; ++i)
         tick();
     folder.flag(c.partner_flag);
@@ -332,7 +342,8 @@ TEST_P(ProbeTest, TickZeroOfTheCycleDeletesThePartnersFlagAndPumpsTwoSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ProbeTest,
-                         ::testing::Values(ProbeCase{true, "scheduler.flg"}, ProbeCase{false, "service.flg"}));
+                         ::testing::Values(ProbeCase{true, "scheduler.flg"},
+                                           ProbeCase{false, "service.flg"}));
 
 struct ThrowCase {
     bool service;
@@ -347,14 +358,16 @@ class ThrowingCheckTest : public WindowTest, public ::testing::WithParamInterfac
 
 TEST_P(ThrowingCheckTest, ACheckThatThrowsTriggersARebuild) {
     const ThrowCase& c = GetParam();
-    scheduler::TaskwardenWindow& w = started(c.service ? std::vector<std::string>{"/SERVICE"} : std::vector<std::string>{});
+    scheduler::TaskwardenWindow& w =
+        started(c.service ? std::vector<std::string>{"/SERVICE"} : std::vector<std::string>{});
     for (int i = 0; i < 3; ++i)
         tick();
     scheduler::ActionTable actions = scheduler::EngineActions();
     actions.run_program = [](scheduler::ActionCall&) { throw 7; };
     w.engine().set_actions(actions);
-    folder.write_event("01/03/26 08:00:00",
-                       run_now_keys("boom", c.service ? "UseCredentials=1" : "UseCredentials=0\nOwnerName=ann"), clock);
+    folder.write_event(
+        "01/03/26 08:00:00",
+        run_now_keys("boom", c.service ? "UseCredentials=1" : "UseCredentials=0\nOwnerName=ann"), clock);
     w.engine().RebuildList(1);
     ASSERT_EQ(w.engine().list().size(), 1u);
     const int before = folder.count(",Refresh Complete (");
@@ -365,14 +378,15 @@ TEST_P(ThrowingCheckTest, ACheckThatThrowsTriggersARebuild) {
     EXPECT_FALSE(w.engine().state().checking);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ThrowingCheckTest, ::testing::Values(ThrowCase{true, 0}, ThrowCase{false, 1}));
+INSTANTIATE_TEST_SUITE_P(Modes, ThrowingCheckTest,
+                         ::testing::Values(ThrowCase{true, 0}, ThrowCase{false, 1}));
 
 // --- Messages ---
 
 TEST_F(WindowTest, RunNowMessageRebuildsAndChecksAtOnce) {
     scheduler::TaskwardenWindow& w = started();
-    const std::string event =
-        folder.write_event("01/03/26 08:00:00", run_now_keys("now", "UseCredentials=0\nOwnerName=ann"), clock);
+    const std::string event = folder.write_event(
+        "01/03/26 08:00:00", run_now_keys("now", "UseCredentials=0\nOwnerName=ann"), clock);
     ui::post_window_message(&w, ui::WM_SCHEDULER_EVENT_DUE_NOW);
     pump();
     EXPECT_EQ(folder.key(event, "Executed"), "1");
@@ -426,7 +440,8 @@ TEST_F(WindowTest, ShutdownHelperStartsHalfASecondLaterOnlyWhenItExists) {
 }
 
 TEST_F(WindowTest, LogonMessageRunsTheLogonEvents) {
-    const std::string logon = folder.write_event("01/03/26 08:00:00", "CronType=9\nTaskName=hello\nRepeatType=16", clock);
+    const std::string logon =
+        folder.write_event("01/03/26 08:00:00", "CronType=9\nTaskName=hello\nRepeatType=16", clock);
     scheduler::TaskwardenWindow& w = started();
     EXPECT_EQ(folder.key(logon, "RunNowFlag"), "<missing>");
     w.OnMessage(ui::WM_SCHEDULER_LOGON);
@@ -470,7 +485,8 @@ TEST_P(SessionEndTest, TheQueryAndEndStepsRunAndTheShutdownIsNotHeld) {
     const SessionEndCase& c = GetParam();
     folder.write_event("01/03/26 08:00:00", "CronType=9\nTaskName=bye\nRepeatType=13\nOwnerName=ann", clock);
     folder.install_helper("haltpanel");
-    scheduler::TaskwardenWindow& w = started(c.service ? std::vector<std::string>{"/SERVICE"} : std::vector<std::string>{});
+    scheduler::TaskwardenWindow& w =
+        started(c.service ? std::vector<std::string>{"/SERVICE"} : std::vector<std::string>{});
     w.OnSessionEnd(c.logoff);
     pump();
     for (const std::string& line : c.lines)
@@ -492,18 +508,21 @@ TEST_P(SessionEndTest, TheQueryAndEndStepsRunAndTheShutdownIsNotHeld) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SessionEndTest,
-    ::testing::Values(SessionEndCase{false, true,
-                                     {"TW QUERY Tray-Icon End-Session", "Logoff", "TW Tray-Icon QUERY ShutDown",
-                                      "TW Tray-Icon End-Session", "TW Tray-Icon LogOff"},
-                                     true},
-                      SessionEndCase{false, false,
-                                     {"Shutdown - Query End Session", "TW Tray-Icon ShutDown", "TW Tray-Icon Destroy"},
-                                     true},
-                      SessionEndCase{true, false,
-                                     {"TW Service QUERY End-Session", "Shutdown - Query End Session",
-                                      "TW Service QUERY ShutDown", "TW Service End-Session",
-                                      "TW Service Detect ShutDown"},
-                                     false}));
+    ::testing::Values(
+        SessionEndCase{false,
+                       true,
+                       {"TW QUERY Tray-Icon End-Session", "Logoff", "TW Tray-Icon QUERY ShutDown",
+                        "TW Tray-Icon End-Session", "TW Tray-Icon LogOff"},
+                       true},
+        SessionEndCase{false,
+                       false,
+                       {"Shutdown - Query End Session", "TW Tray-Icon ShutDown", "TW Tray-Icon Destroy"},
+                       true},
+        SessionEndCase{true,
+                       false,
+                       {"TW Service QUERY End-Session", "Shutdown - Query End Session",
+                        "TW Service QUERY ShutDown", "TW Service End-Session", "TW Service Detect ShutDown"},
+                       false}));
 
 TEST_F(WindowTest, AnEscapedFailureRestartsOnlyTheTray) {
     scheduler::TaskwardenWindow& service = started({"/SERVICE"});
@@ -551,9 +570,9 @@ TEST(TaskwardenRepository, UnitFileAndReadmeStartTheProgram) {
     EXPECT_NE(unit.find("\nExecStart=/opt/cronvale/taskwarden /SERVICE\n"), std::string::npos);
     EXPECT_NE(unit.find("\nRestart=on-failure\n"), std::string::npos);
     const std::string readme = testsupport::read_whole_file(build_paths::readme());
-    for (const char* line : {"    /opt/cronvale/taskwarden\n", "    /opt/cronvale/taskwarden /SERVICE\n",
-                             "CronvaleService.service /etc/systemd/system/",
-                             "systemctl enable --now CronvaleService"})
+    for (const char* line :
+         {"    /opt/cronvale/taskwarden\n", "    /opt/cronvale/taskwarden /SERVICE\n",
+          "CronvaleService.service /etc/systemd/system/", "systemctl enable --now CronvaleService"})
         EXPECT_NE(readme.find(line), std::string::npos) << line;
 }
 
@@ -613,7 +632,8 @@ class SecondStartTest : public ProgramTest, public ::testing::WithParamInterface
 
 TEST_P(SecondStartTest, ASecondTrayStartTellsTheRunningOneAndEnds) {
     const SecondStartCase& c = GetParam();
-    const std::string logon = folder.write_event("01/03/26 08:00:00", "CronType=9\nTaskName=hi\nRepeatType=16", clock);
+    const std::string logon =
+        folder.write_event("01/03/26 08:00:00", "CronType=9\nTaskName=hi\nRepeatType=16", clock);
     scheduler::TaskwardenWindow& w = open();
     ASSERT_TRUE(w.Listen());
     w.StartUp();
@@ -627,7 +647,8 @@ TEST_P(SecondStartTest, ASecondTrayStartTellsTheRunningOneAndEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, SecondStartTest,
     ::testing::Values(SecondStartCase{{}, {ui::WM_SCHEDULER_ANOTHER_STARTED}, false},
-                      SecondStartCase{{"/logon"}, {ui::WM_SCHEDULER_ANOTHER_STARTED, ui::WM_SCHEDULER_LOGON}, true}));
+                      SecondStartCase{
+                          {"/logon"}, {ui::WM_SCHEDULER_ANOTHER_STARTED, ui::WM_SCHEDULER_LOGON}, true}));
 
 TEST_F(ProgramTest, RestartStartsBesideARunningTrayAndServiceIgnoresLogon) {
     scheduler::TaskwardenWindow& w = open();
@@ -657,7 +678,8 @@ TEST_F(ProgramTest, TheServiceRunsARunNowEventAndClosesOnMessage) {
     const std::string me = user();
     platform::SystemClock real;
     testsupport::make_dirs(folder.events());
-    const std::string event = folder.write_event("01/03/26 08:00:00", run_now_keys("svc-job", "UseCredentials=1"), real);
+    const std::string event =
+        folder.write_event("01/03/26 08:00:00", run_now_keys("svc-job", "UseCredentials=1"), real);
     first.start(folder.install_program(), {"/SERVICE"});
 
     EXPECT_TRUE(eventually([&] { return folder.key(event, "Executed") == "1"; })) << folder.log();
@@ -677,19 +699,20 @@ TEST_F(ProgramTest, TrayAndServiceOnOneFolderRunEachTheirOwnEvents) {
     platform::SystemClock real;
     const std::string program = folder.install_program();
     first.start(program, {});
-    ASSERT_TRUE(eventually([&] { return folder.has(me + ".flg") && folder.has("Scheduler.flg"); })) << folder.log();
+    ASSERT_TRUE(eventually([&] { return folder.has(me + ".flg") && folder.has("Scheduler.flg"); }))
+        << folder.log();
     second.start(program, {"/SERVICE"});
     // The service's start deletes the flag files; the tray makes its own again on the
     // service's refresh request.
     ASSERT_TRUE(eventually([&] {
-        return folder.count("TW Service Start") == 1 && folder.has(me + ".flg") && folder.has("Scheduler.flg") &&
-               folder.has("Service.flg") && !folder.has("Update.flg");
+        return folder.count("TW Service Start") == 1 && folder.has(me + ".flg") &&
+               folder.has("Scheduler.flg") && folder.has("Service.flg") && !folder.has("Update.flg");
     })) << folder.log();
 
     const std::string service_job =
         folder.write_event("01/03/26 08:00:00", run_now_keys("svc-job", "UseCredentials=1"), real);
-    const std::string tray_job =
-        folder.write_event("01/03/26 08:00:01", run_now_keys("tray-job", "UseCredentials=0\nOwnerName=" + me), real);
+    const std::string tray_job = folder.write_event(
+        "01/03/26 08:00:01", run_now_keys("tray-job", "UseCredentials=0\nOwnerName=" + me), real);
     folder.flag("Update.flg");
 
     EXPECT_TRUE(eventually([&] {
@@ -700,8 +723,9 @@ TEST_F(ProgramTest, TrayAndServiceOnOneFolderRunEachTheirOwnEvents) {
     EXPECT_EQ(tray_key.rfind(me, 0), 0u);
     EXPECT_NE(tray_key, me + "_svc0");
     // The tray passed the service's event: its own key is there beside the service's.
-    EXPECT_TRUE(eventually([&] { return folder.key(service_job, tray_key, "EventExecution") != "<missing>"; }))
-        << testsupport::read_whole_file(folder.events(service_job));
+    EXPECT_TRUE(eventually([&] {
+        return folder.key(service_job, tray_key, "EventExecution") != "<missing>";
+    })) << testsupport::read_whole_file(folder.events(service_job));
     EXPECT_EQ(folder.count(",Run Task (" + me + "_svc)*,svc-job,"), 1);
     EXPECT_EQ(folder.count(",Run Task (" + me + "),tray-job,"), 1);
 
