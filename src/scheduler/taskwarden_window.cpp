@@ -378,9 +378,13 @@ void TaskwardenWindow::Tick() {
             presence_probe(kServiceFlagName);
         }
     });
-    // 8.
+    // 8. The instance flag file too: a service's start deletes every flag file, and its
+    // refresh request may be gone before this instance's next tick, which would leave a
+    // running user looking logged off until the next cycle.
     guarded([&] {
-        if (!service && !FlagExists(folders, kTrayPresentFlagName)) CreateFlag(folders, kTrayPresentFlagName);
+        if (service) return;
+        if (!FlagExists(folders, kTrayPresentFlagName)) CreateFlag(folders, kTrayPresentFlagName);
+        if (!FlagExists(folders, engine_.instance_flag_name())) engine_.MarkUserSession();
     });
     // 9: once in the 00:00 minute.
     guarded([&] {

@@ -304,6 +304,17 @@ TEST_F(WindowTest, TheServiceRebuildsOnTheRefreshRequestAndEndsThatTick) {
     EXPECT_TRUE(folder.has("Service.flg"));
 }
 
+TEST_F(WindowTest, TheTrayMakesItsFlagFilesAgainOnItsNextTick) {
+    started();
+    tick();
+    // What a service's start does to them.
+    platform::fs::remove_file(folder.events("Scheduler.flg"));
+    platform::fs::remove_file(folder.events("ann.flg"));
+    tick();
+    EXPECT_TRUE(folder.has("Scheduler.flg"));
+    EXPECT_TRUE(folder.has("ann.flg"));
+}
+
 struct ProbeCase {
     bool service;
     std::string partner_flag;
@@ -725,9 +736,13 @@ TEST_F(ProgramTest, TrayAndServiceOnOneFolderRunEachTheirOwnEvents) {
     // The tray passed the service's event: its own key is there beside the service's.
     EXPECT_TRUE(eventually([&] {
         return folder.key(service_job, tray_key, "EventExecution") != "<missing>";
-    })) << testsupport::read_whole_file(folder.events(service_job));
-    EXPECT_EQ(folder.count(",Run Task (" + me + "_svc)*,svc-job,"), 1);
-    EXPECT_EQ(folder.count(",Run Task (" + me + "),tray-job,"), 1);
+    })) << testsupport::read_whole_file(folder.events(service_job))
+        << folder.log();
+    // Each event line goes out once its action is done.
+    EXPECT_TRUE(eventually([&] {
+        return folder.count(",Run Task (" + me + "_svc)*,svc-job,") == 1 &&
+               folder.count(",Run Task (" + me + "),tray-job,") == 1;
+    })) << folder.log();
 
     // A tray instance ends its session on SIGTERM, as at a log-off.
     first.kill(SIGTERM);
