@@ -504,6 +504,9 @@ void TaskwardenWindow::OnPower(int code) {
         if (state.timer_running) {
             state.timer_running = false;
             state.refresh_allowed = false;
+            // The QTimer stops with the mark; the resume starts it again.
+            timer_stopped_for_sleep_ = timer_active();
+            StopTimer();
             LogDetail("PowerSave=Timer Stopped");
         }
         return;
@@ -533,6 +536,8 @@ void TaskwardenWindow::OnPower(int code) {
     post_tick();
     if (!state.timer_running) {
         state.timer_running = true;
+        if (timer_stopped_for_sleep_) StartTimer();
+        timer_stopped_for_sleep_ = false;
         LogDetail("PowerSave=Timer Started");
     }
 }

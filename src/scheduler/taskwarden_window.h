@@ -199,6 +199,7 @@ private:
     bool started_ = false;
     bool closed_ = false;
     bool rw_problem_ = false;
+    bool timer_stopped_for_sleep_ = false;
     platform::TDateTime expected_tick_ = 0;
     std::string last_date_text_;
 };

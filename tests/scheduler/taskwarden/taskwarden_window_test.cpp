@@ -556,7 +556,9 @@ TEST_F(WindowTest, AnEscapedFailureRestartsOnlyTheTray) {
 
 TEST_F(WindowTest, SleepStopsTheTimerAndRebuildsUntilTheResume) {
     scheduler::TaskwardenWindow& w = started();
+    w.StartTimer();
     w.OnSleep(true);
+    EXPECT_FALSE(w.timer_active());
     EXPECT_EQ(folder.count(",PowerBroadcast=4 ("), 1);
     EXPECT_EQ(folder.count(",PowerSave=Timer Stopped ("), 1);
     EXPECT_FALSE(w.engine().state().timer_running);
@@ -571,6 +573,7 @@ TEST_F(WindowTest, SleepStopsTheTimerAndRebuildsUntilTheResume) {
     EXPECT_GT(folder.count(",Refresh Complete ("), before);
     EXPECT_EQ(folder.count(",PowerSave=Timer Started ("), 1);
     EXPECT_TRUE(w.engine().state().timer_running);
+    EXPECT_TRUE(w.timer_active());
     EXPECT_TRUE(w.engine().state().refresh_allowed);
 }
 
