@@ -716,8 +716,7 @@ TEST_F(ProgramTest, TrayAndServiceOnOneFolderRunEachTheirOwnEvents) {
     ASSERT_TRUE(eventually([&] { return folder.has(me + ".flg") && folder.has("Scheduler.flg"); }))
         << folder.log();
     second.start(program, {"/SERVICE"});
-    // The service's start deletes the flag files; the tray makes its own again on the
-    // service's refresh request.
+    // The service's start deletes the flag files; the tray makes its own again.
     ASSERT_TRUE(eventually([&] {
         return folder.count("TW Service Start") == 1 && folder.has(me + ".flg") &&
                folder.has("Scheduler.flg") && folder.has("Service.flg") && !folder.has("Update.flg");
@@ -727,7 +726,28 @@ TEST_F(ProgramTest, TrayAndServiceOnOneFolderRunEachTheirOwnEvents) {
         folder.write_event("01/03/26 08:00:00", run_now_keys("svc-job", "UseCredentials=1"), real);
     const std::string tray_job = folder.write_event(
         "01/03/26 08:00:01", run_now_keys("tray-job", "UseCredentials=0\nOwnerName=" + me), real);
-    folder.flag("Update.flg");
+    // Both instances are told at once (message 4025) and build their lists while the claims
+    // lock is held here, so that each sees both events set to run now whichever claims first.
+    platform::fs::File claims(folder.events("claims.lck"), platform::fs::OpenMode::OpenOrCreate);
+    ASSERT_TRUE(claims.try_lock(0, 0));
+    ASSERT_TRUE(native::PeerChannel::post("taskwarden", ui::WM_SCHEDULER_EVENT_DUE_NOW, 0, 0));
+    ASSERT_TRUE(native::PeerChannel::post("taskwarden Service", ui::WM_SCHEDULER_EVENT_DUE_NOW, 0, 0));
+    // A list's log line: "...,<title>,,,, NextRun:<when> (<instance>)".
+    const auto listed = [&](const std::string& title, const std::string& instance) {
+        const std::string all = folder.log();
+        for (std::size_t at = all.find("," + title + ",,,, NextRun:"); at != std::string::npos;
+             at = all.find("," + title + ",,,, NextRun:", at + 1)) {
+            const std::size_t end = all.find('\n', at);
+            if (all.substr(at, end - at).find(" (" + instance + ")") != std::string::npos) return true;
+        }
+        return false;
+    };
+    const bool both_built = eventually([&] {
+        return listed("svc-job", me) && listed("tray-job", me) && listed("svc-job", me + "_svc") &&
+               listed("tray-job", me + "_svc");
+    });
+    claims.unlock(0, 0);
+    ASSERT_TRUE(both_built) << folder.log();
 
     EXPECT_TRUE(eventually([&] {
         return folder.key(service_job, "Executed") == "1" && folder.key(tray_job, "Executed") == "1";
