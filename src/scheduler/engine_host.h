@@ -1,6 +1,7 @@
 // The scheduler folder's one upward interface: what the engine asks of the program around it
-// (its hidden window, the editor, the desktop and the tray icon). The program implements it
-// over its real window; NullEngineHost stands in until then, and tests use a recording fake.
+// (its hidden window, the editor, the desktop and the tray icon). The program's window
+// (taskwarden_window.h) implements it; NullEngineHost serves where no window is, and tests
+// use a recording fake.
 #pragma once
 
 #include <optional>

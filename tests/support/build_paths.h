@@ -23,4 +23,6 @@ std::string feed_appender();  // appends back-office lines to a terminal's chang
 std::string item_feed_pass(); // a terminal's feed pass and item look-up (demo sync tests' helper)
 std::string idle_fakes();     // the variants of the stand-in idle-hook library (full, no_last_error)
 std::string readme();         // the source tree's README.md
+std::string taskwarden_program(); // the scheduler engine program
+std::string taskwarden_unit();    // its service unit file in the source tree
 } // namespace build_paths

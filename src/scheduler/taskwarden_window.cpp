@@ -1,0 +1,664 @@
+// The scheduler program's hidden window: start-up, the tick, the messages, the session end,
+// power and the shut-down.
+#include "scheduler/taskwarden_window.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMetaObject>
+#include <QTimerEvent>
+#include <sys/utsname.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/fs/files.h"
+#include "platform/ini/ini_file.h"
+#include "platform/native/peer_channel.h"
+#include "platform/native/process_launcher.h"
+#include "platform/native/single_copy.h"
+#include "platform/text/strings.h"
+#include "platform/time/clock.h"
+#include "platform/ui/window_messages.h"
+#include "scheduler/file_tests.h"
+#include "scheduler/text_forms.h"
+
+namespace scheduler {
+
+namespace ui = platform::ui;
+namespace native = platform::native;
+
+namespace {
+
+constexpr int kWaitStepMs = 50;
+constexpr double kSecond = 1.0 / 86400.0;
+// How far a tick may find the wall clock from the expected second before it counts as a
+// change of the system time.
+constexpr double kTimeChangeSlack = 2.0 * kSecond;
+
+bool same_argument(const std::string& argument, std::string_view wanted) {
+    return platform::upper_text(argument) == wanted;
+}
+
+// Runs one step; a failing step is skipped.
+template <typename Step> void guarded(Step&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+std::string runtime_folder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && QDir(QString::fromLocal8Bit(runtime)).exists()) return runtime;
+    return QDir::tempPath().toStdString();
+}
+
+EngineSetup in_mode(EngineSetup setup, bool service_mode) {
+    setup.service_mode = service_mode;
+    return setup;
+}
+
+} // namespace
+
+TaskwardenOptions ParseTaskwardenArguments(const std::vector<std::string>& arguments) {
+    TaskwardenOptions options;
+    if (arguments.empty()) return options;
+    const std::string& first = arguments.front();
+    if (same_argument(first, "/SERVICE")) options.service_mode = true;
+    if (same_argument(first, "/RESTART")) options.restart = true;
+    if (same_argument(first, "/LOGON") && arguments.size() == 1) options.logon_only = true;
+    return options;
+}
+
+UserFormats RememberUserFormats() {
+    const QLocale locale = QLocale::system();
+    UserFormats formats;
+    formats.short_date = locale.dateFormat(QLocale::ShortFormat).toStdString();
+    formats.long_date = locale.dateFormat(QLocale::LongFormat).toStdString();
+    formats.short_time = locale.timeFormat(QLocale::ShortFormat).toStdString();
+    formats.long_time = locale.timeFormat(QLocale::LongFormat).toStdString();
+    return formats;
+}
+
+std::string SystemVersionName() {
+    struct utsname name {};
+    if (::uname(&name) != 0) return "Unknown";
+    return std::string(name.sysname) + " " + name.release;
+}
+
+bool IsWindowMessageTaken(int number) {
+    switch (number) {
+    case ui::WM_SCHEDULER_ANOTHER_STARTED:
+    case ui::WM_SCHEDULER_HALT_PANEL:
+    case ui::WM_SCHEDULER_SHUTDOWN_EVENTS:
+    case ui::WM_SCHEDULER_LOGON:
+    case ui::WM_SCHEDULER_CLOSE:
+    case ui::WM_SCHEDULER_EVENT_DUE_NOW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TaskwardenWindow::TaskwardenWindow(TaskwardenOptions options, EngineSetup setup, platform::Clock& clock,
+                                   native::ProcessLauncher& launcher)
+    : options_(options), clock_(clock), launcher_(launcher),
+      engine_(in_mode(std::move(setup), options.service_mode), clock, *this), formats_(RememberUserFormats()),
+      pump_(ui::pump_events), quit_([] { QCoreApplication::exit(0); }) {
+    setObjectName(QString::fromStdString(engine_.state().class_name));
+}
+
+TaskwardenWindow::~TaskwardenWindow() {
+    if (timer_id_ != 0) killTimer(timer_id_);
+}
+
+void TaskwardenWindow::set_event_pump(ui::EventPump pump) {
+    pump_ = pump;
+    engine_.set_event_pump(std::move(pump));
+}
+
+bool TaskwardenWindow::Listen() {
+    if (listener_ && listener_->Listening()) return true;
+    listener_.reset();
+    auto listener = std::make_unique<native::PeerListener>(
+        class_name(),
+        [this](const native::PeerMessage& message) {
+            const auto number = static_cast<int>(message.message);
+            if (message.message != number || !IsWindowMessageTaken(number)) return;
+            ui::post_window_message(this, number, static_cast<qintptr>(message.wparam),
+                                    static_cast<qintptr>(message.lparam));
+        },
+        this);
+    if (!listener->Listening()) return false;
+    listener_ = std::move(listener);
+    return true;
+}
+
+bool TaskwardenWindow::listening() const {
+    return listener_ && listener_->Listening();
+}
+
+void TaskwardenWindow::take_marker() {
+    guarded([&] {
+        if (!marker_)
+            marker_ = std::make_unique<native::SingleCopyLock>(
+                runtime_folder(), options_.service_mode ? kServiceMarkerName : kMarkerName);
+        marker_->try_acquire();
+    });
+}
+
+void TaskwardenWindow::wait_pumping(int ms) {
+    ui::wait_until(
+        clock_, ms, [] { return false; }, kWaitStepMs, pump_);
+}
+
+void TaskwardenWindow::post_tick() {
+    QMetaObject::invokeMethod(
+        this, [this] { Tick(); }, Qt::QueuedConnection);
+}
+
+void TaskwardenWindow::rebuild_unless_refreshing() {
+    if (!engine_.state().refreshing) engine_.RebuildList(1);
+}
+
+void TaskwardenWindow::StartUp() {
+    if (started_) return;
+    started_ = true;
+    EngineState& state = engine_.state();
+    const SchedulerFolders& folders = state.folders;
+    const bool service = state.service_mode;
+
+    // 1 and 2: the state is the engine's, fresh; the events folder when missing.
+    guarded([&] { prepare_engine_files(folders); });
+    last_date_text_ = DateText(clock_.now());
+
+    // 3: the flag files of the mode.
+    guarded([&] {
+        state.terminal_services = false;
+        if (service) {
+            DeleteFlags(folders, "*.FLG", folders.events_folder);
+            CreateFlag(folders, kServiceFlagName);
+            CreateFlag(folders, kUpdateFlagName);
+            DeleteFlag(folders, kTerminalServicesFlagName);
+            DeleteFlag(folders, kSchedulerFlagName);
+            TerminalServicesTest();
+        } else {
+            DeleteFlag(folders, kServiceFlagName);
+        }
+    });
+    // 4: tray-present; the tray's presence flag.
+    guarded([&] {
+        state.tray_present = false;
+        if (!service) CreateFlag(folders, kSchedulerFlagName);
+    });
+    // 5: the instance flag file and its session record.
+    guarded([&] {
+        engine_.MarkUserSession();
+        TerminalServicesTest();
+    });
+    // 6 and 7.
+    guarded([&] { DeleteFlag(folders, kShutdownListFlagName); });
+    guarded([&] {
+        if (!service) {
+            const platform::IniFile ini(preferences_path(folders));
+            state.no_tray_icon = ini.ReadString(kPreferencesSection, "HideTrayIcon", "false") == "true";
+        }
+        if (!state.no_tray_icon) AddTrayIcon();
+    });
+    // 8: the lists are the engine's. 9: the read/write test; its line goes out once the log
+    // file is known (the preferences name it), so that the problem is not lost.
+    guarded([&] { rw_problem_ = !engine_.EventsFolderWritable(); });
+    // 10.
+    guarded([&] { engine_.ReadPreferences(); });
+    if (rw_problem_)
+        guarded([&] {
+            LogAlways(service ? "Read/Write Permissions Problem on Events Folder - TW Service"
+                              : "Read/Write Permissions Problem on Events Folder - TW");
+        });
+    guarded([&] { BuildTrayMenu(); });
+    guarded([&] {
+        engine_.UserLoggedOn();
+        engine_.NobodyLoggedOn();
+    });
+    guarded([&] { engine_.PruneClaims(); });
+    // 11: a privilege request for a remote session's user, when the service runs.
+    guarded([&] {
+        if (service || !state.terminal_services || !engine_.preferences().auto_privilege) return;
+        wait_pumping(kPresenceProbeMs);
+        if (FlagExists(folders, kServiceFlagName)) {
+            if (!WriteRunNowPrivilegeEvent(folders, clock_, true, state.user_name, ""))
+                LogDetail("Privilege event not written");
+            CreateFlag(folders, kUpdateFlagName);
+        }
+    });
+    // 12.
+    guarded([&] {
+        state.refreshing = false;
+        engine_.RebuildList(0);
+        engine_.RebuildList(1);
+    });
+    // 13 and 14.
+    version_code_ = kUnknownVersionCode;
+    guarded([&] {
+        if (engine_.log_settings().path.empty()) return;
+        std::string start = service ? "TW Service Start " : "TW Tray-Icon Start ";
+        start.append(kEngineVersionText);
+        LogAlways(start);
+        LogDetail("Logfile=" + engine_.log_settings().path);
+        LogAlways("Windows Version=" + SystemVersionName());
+    });
+    // 15: the first check at once.
+    guarded([&] { engine_.RebuildList(1); });
+    post_tick();
+    take_marker();
+    guarded([&] { Tick(); });
+    // 16.
+    guarded([&] { engine_.TriggerSpecial(service ? kServiceStartCode : kSchedulerStartCode); });
+    guarded([&] { engine_.ProcessOverdue(1); });
+    // 17.
+    if (options_.logon_only) PostOwnMessage(ui::WM_SCHEDULER_LOGON);
+}
+
+void TaskwardenWindow::StartTimer() {
+    if (timer_id_ == 0) timer_id_ = startTimer(kTickMs, Qt::CoarseTimer);
+}
+
+void TaskwardenWindow::StopTimer() {
+    if (timer_id_ != 0) killTimer(timer_id_);
+    timer_id_ = 0;
+}
+
+void TaskwardenWindow::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == timer_id_ && !closed_) {
+        Tick();
+        return;
+    }
+    QObject::timerEvent(event);
+}
+
+void TaskwardenWindow::run_check(bool tray_note) {
+    try {
+        engine_.CheckList();
+    } catch (...) {
+        EngineState& state = engine_.state();
+        state.checking = false;
+        engine_.log_settings().check_running = false;
+        if (tray_note) LogDetail("Refresh after checking");
+        guarded([&] { engine_.RebuildList(1); });
+    }
+}
+
+void TaskwardenWindow::presence_probe(std::string_view flag) {
+    EngineState& state = engine_.state();
+    if (!FlagExists(state.folders, flag)) return;
+    DeleteFlag(state.folders, flag);
+    state.presence_probe = true;
+    try {
+        wait_pumping(kPresenceProbeMs);
+    } catch (...) {
+        state.presence_probe = false;
+        throw;
+    }
+    state.presence_probe = false;
+}
+
+void TaskwardenWindow::Tick() {
+    if (closed_) return;
+    EngineState& state = engine_.state();
+    const SchedulerFolders& folders = state.folders;
+    const bool service = state.service_mode;
+
+    // A "/RESTART" copy takes the window's name once the ending copy has let it go.
+    if (options_.restart && !listening())
+        guarded([&] {
+            if (Listen()) take_marker();
+        });
+
+    // The wall clock moved away from the expected second: the system time changed.
+    const platform::TDateTime now = clock_.now();
+    if (expected_tick_ != 0 && std::fabs(now - expected_tick_) > kTimeChangeSlack)
+        guarded([&] { OnTimeChange(); });
+    expected_tick_ = now + kSecond;
+
+    // 2 and 3.
+    guarded([&] {
+        if (state.hook_active) engine_.IdleTick(false);
+    });
+    guarded([&] {
+        if (engine_.log().trim_pending() && !state.checking && !state.refreshing)
+            engine_.log().TrimLog(engine_.log_settings());
+    });
+
+    // 4 and 5: a refresh request ends the tick.
+    bool refreshed = false;
+    guarded([&] {
+        if (engine_.TakeRefreshRequest() != 1) return;
+        refreshed = true;
+        if (!service && !FlagExists(folders, engine_.instance_flag_name())) engine_.MarkUserSession();
+        rebuild_unless_refreshing();
+        engine_.ReadPreferences();
+    });
+    if (refreshed) return;
+
+    if (service) {
+        guarded([&] {
+            if (FlagExists(folders, kTrayPresentFlagName)) {
+                state.tray_present = true;
+                if (!state.checking) run_check(false);
+            } else {
+                state.tray_present = false;
+                if (!state.checking && !state.presence_probe) run_check(false);
+            }
+        });
+        guarded([&] {
+            if (!FlagExists(folders, kServiceFlagName)) CreateFlag(folders, kServiceFlagName);
+        });
+    } else {
+        // 6.
+        guarded([&] {
+            if (!state.checking) run_check(true);
+        });
+    }
+
+    // 7: every 301 ticks the partner's presence flag goes; a live partner makes it again.
+    guarded([&] {
+        if (++state.tick_counter > kTickCycle) state.tick_counter = 0;
+        if (state.tick_counter != 0) return;
+        if (!FlagExists(folders, engine_.instance_flag_name())) engine_.MarkUserSession();
+        if (service) {
+            presence_probe(kTrayPresentFlagName);
+            DeleteFlag(folders, kTerminalServicesFlagName);
+            state.terminal_services = false;
+            TerminalServicesTest();
+        } else {
+            presence_probe(kServiceFlagName);
+        }
+    });
+    // 8. The instance flag file too: a service's start deletes every flag file, and its
+    // refresh request may be gone before this instance's next tick, which would leave a
+    // running user looking logged off until the next cycle.
+    guarded([&] {
+        if (service) return;
+        if (!FlagExists(folders, kTrayPresentFlagName)) CreateFlag(folders, kTrayPresentFlagName);
+        if (!FlagExists(folders, engine_.instance_flag_name())) engine_.MarkUserSession();
+    });
+    // 9: once in the 00:00 minute.
+    guarded([&] {
+        const platform::TimeParts time = platform::decode_time(clock_.now());
+        if (time.hour != 0 || time.minute != 0) {
+            state.midnight_latch = false;
+            return;
+        }
+        if (state.midnight_latch) return;
+        state.midnight_latch = true;
+        engine_.RebuildList(1);
+        engine_.ReadPreferences();
+        UpdateTrayIcon();
+    });
+    // 10: the window is never shown.
+}
+
+void TaskwardenWindow::OnTimeChange() {
+    const std::string today = DateText(clock_.now());
+    if (today == last_date_text_) return;
+    last_date_text_ = today;
+    LogDetail("Time Change");
+    if (engine_.state().refreshing) return;
+    guarded([&] { engine_.RebuildList(1); });
+    guarded([&] { engine_.ReadPreferences(); });
+    guarded([&] { UpdateTrayIcon(); });
+    post_tick();
+}
+
+bool TaskwardenWindow::event(QEvent* event) {
+    if (const ui::WindowMessageEvent* message = ui::as_window_message(event)) {
+        OnMessage(message->number(), message->wparam(), message->lparam());
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void TaskwardenWindow::OnMessage(int number, qintptr, qintptr) {
+    if (closed_) return;
+    if (IsIdleHookMessage(number)) {
+        guarded([&] { engine_.OnHookMessage(number); });
+        return;
+    }
+    if (!IsWindowMessageTaken(number)) return;
+    taken_.push_back(number);
+    switch (number) {
+    case ui::WM_SCHEDULER_ANOTHER_STARTED:
+        guarded([&] { on_another_started(); });
+        break;
+    case ui::WM_SCHEDULER_HALT_PANEL:
+        guarded([&] { start_shutdown_helper(); });
+        break;
+    case ui::WM_SCHEDULER_SHUTDOWN_EVENTS:
+        guarded([&] { engine_.TriggerSpecial(kShutdownSpecialCode); });
+        break;
+    case ui::WM_SCHEDULER_LOGON:
+        guarded([&] { on_logon(); });
+        break;
+    case ui::WM_SCHEDULER_CLOSE:
+        // WM_CLOSE to the own window: handled from the queue, after this message.
+        QMetaObject::invokeMethod(
+            this, [this] { Close(); }, Qt::QueuedConnection);
+        break;
+    case ui::WM_SCHEDULER_EVENT_DUE_NOW:
+        guarded([&] { on_run_now(); });
+        break;
+    default:
+        break;
+    }
+}
+
+void TaskwardenWindow::on_another_started() {
+    EngineState& state = engine_.state();
+    if (state.service_mode) return;
+    const platform::IniFile ini(preferences_path(state.folders));
+    state.no_tray_icon = ini.ReadString(kPreferencesSection, "HideTrayIcon", "false") == "true";
+    RemoveTrayIcon();
+    if (!state.no_tray_icon) AddTrayIcon();
+}
+
+void TaskwardenWindow::on_logon() {
+    LogDetail("Check for logon events");
+    engine_.state().own_shutdown = false;
+    guarded([&] { engine_.TriggerSpecial(kLogonCode); });
+    guarded([&] { engine_.ProcessOverdue(2); });
+    guarded([&] { engine_.ProcessOverdue(3); });
+    guarded([&] { rebuild_unless_refreshing(); });
+}
+
+void TaskwardenWindow::on_run_now() {
+    guarded([&] { rebuild_unless_refreshing(); });
+    if (!engine_.state().checking) run_check(false);
+}
+
+bool TaskwardenWindow::shutdown_helper_exists() const {
+    try {
+        native::ProgramResolver(engine_.state().folders.data_folder).resolve(kShutdownHelperProgram);
+        return true;
+    } catch (const native::LaunchError&) {
+        return false;
+    }
+}
+
+void TaskwardenWindow::start_shutdown_helper() {
+    wait_pumping(kShutdownHelperDelayMs);
+    if (!shutdown_helper_exists()) return;
+    try {
+        launcher_.start_detached(kShutdownHelperProgram, {});
+    } catch (const native::LaunchError&) {
+    }
+}
+
+void TaskwardenWindow::OnPower(int code) {
+    EngineState& state = engine_.state();
+    LogDetail("PowerBroadcast=" + std::to_string(code));
+    if (code == kPowerQuerySuspend || code == kPowerSuspend) {
+        if (state.timer_running) {
+            state.timer_running = false;
+            state.refresh_allowed = false;
+            // The QTimer stops with the mark; the resume starts it again.
+            timer_stopped_for_sleep_ = timer_active();
+            StopTimer();
+            LogDetail("PowerSave=Timer Stopped");
+        }
+        return;
+    }
+    if (code != kPowerResumeCritical && code != kPowerResumeSuspend && code != kPowerResumeAutomatic) return;
+    const bool service = state.service_mode;
+    guarded([&] { engine_.ReadPreferences(); });
+    guarded([&] {
+        engine_.UserLoggedOn();
+        engine_.NobodyLoggedOn();
+    });
+    state.refreshing = false;
+    state.refresh_allowed = true;
+    if (!service)
+        guarded([&] {
+            engine_.RebuildList(0);
+            engine_.RebuildList(1);
+        });
+    else
+        guarded([&] { wait_pumping(kResumeWaitMs); });
+    if (!service) {
+        guarded([&] { UpdateTrayIcon(); });
+        guarded([&] { engine_.ProcessOverdue(2); });
+        guarded([&] { engine_.ProcessOverdue(3); });
+    }
+    guarded([&] { engine_.RebuildList(1); });
+    post_tick();
+    if (!state.timer_running) {
+        state.timer_running = true;
+        if (timer_stopped_for_sleep_) StartTimer();
+        timer_stopped_for_sleep_ = false;
+        LogDetail("PowerSave=Timer Started");
+    }
+}
+
+void TaskwardenWindow::OnSleep(bool starting) {
+    OnPower(starting ? kPowerSuspend : kPowerResumeSuspend);
+}
+
+void TaskwardenWindow::OnSessionEnd(bool logoff) {
+    if (closed_) return;
+    EngineState& state = engine_.state();
+    const bool service = state.service_mode;
+    const SchedulerFolders& folders = state.folders;
+
+    // The query.
+    LogDetail(service ? "TW Service QUERY End-Session" : "TW QUERY Tray-Icon End-Session");
+    LogDetail(logoff ? "Logoff" : "Shutdown - Query End Session");
+    LogDetail(service ? "TW Service QUERY ShutDown" : "TW Tray-Icon QUERY ShutDown");
+    guarded([&] {
+        if (service || !engine_.UserLoggedOn() || engine_.CountOwnShutdownEvents() < 1) return;
+        engine_.WriteShutdownList();
+        if (state.own_shutdown || !shutdown_helper_exists()) return;
+        // Where a veto would hold the session for the helper, the session ends regardless:
+        // the helper is started all the same.
+        LogDetail("End-Session Not Vetoed: the session end can not be held here");
+        PostOwnMessage(ui::WM_SCHEDULER_HALT_PANEL);
+    });
+    state.own_shutdown = false;
+
+    // The end.
+    guarded([&] {
+        if (state.hook_active) engine_.StopIdleHook();
+    });
+    LogDetail(service ? "TW Service End-Session" : "TW Tray-Icon End-Session");
+    if (logoff)
+        LogDetail(service ? "TW Service Logoff" : "TW Tray-Icon LogOff");
+    else
+        LogDetail(service ? "TW Service Detect ShutDown" : "TW Tray-Icon ShutDown");
+    if (service) return;
+    guarded([&] {
+        DeleteFlag(folders, kSchedulerFlagName);
+        DeleteFlag(folders, engine_.instance_flag_name());
+        CreateFlag(folders, kUpdateFlagName);
+    });
+    QMetaObject::invokeMethod(
+        this, [this] { Close(); }, Qt::QueuedConnection);
+}
+
+void TaskwardenWindow::Close() {
+    if (closed_) return;
+    closed_ = true;
+    EngineState& state = engine_.state();
+    const bool service = state.service_mode;
+    const SchedulerFolders& folders = state.folders;
+    if (!service) guarded([&] { engine_.TriggerSpecial(kSchedulerExitCode); });
+    guarded([&] {
+        if (state.hook_active) engine_.StopIdleHook();
+    });
+    guarded([&] { DeleteFlag(folders, service ? kServiceFlagName : kSchedulerFlagName); });
+    guarded([&] {
+        if (!engine_.log_settings().path.empty())
+            LogAlways(service ? "TW Service Destroy" : "TW Tray-Icon Destroy");
+    });
+    StopTimer();
+    if (!service)
+        guarded([&] {
+            DeleteFlag(folders, engine_.instance_flag_name());
+            CreateFlag(folders, kUpdateFlagName);
+        });
+    guarded([&] {
+        engine_.JoinWorkers();
+        engine_.list().clear();
+    });
+    guarded([&] { DestroyTrayMenu(); });
+    guarded([&] { RemoveTrayIcon(); });
+    listener_.reset();
+    marker_.reset();
+    if (quit_) quit_();
+}
+
+void TaskwardenWindow::RecoverFromEscape() {
+    const bool service = engine_.state().service_mode;
+    guarded([&] { LogAlways("WinMain Stopped Unexpectedly, Restarting..."); });
+    guarded([&] { StopTimer(); });
+    if (!service) guarded([&] { RemoveTrayIcon(); });
+    guarded([&] {
+        if (native::PeerChannel::find(class_name())) LogAlways(class_name() + " Window Exists");
+    });
+    if (service) return;
+    guarded([&] {
+        LogAlways("Restarting " + JoinPath(engine_.state().folders.data_folder, kEngineProgram));
+        // The new copy waits for this one's window name (it starts beside it).
+        listener_.reset();
+        marker_.reset();
+        launcher_.start_detached(kEngineProgram, {"/RESTART"});
+    });
+}
+
+void TaskwardenWindow::PostOwnMessage(int message) {
+    ui::post_window_message(this, message);
+}
+
+// The editor's windows and its start: later work; nothing yet.
+void TaskwardenWindow::NotifyListWindow() {}
+void TaskwardenWindow::LaunchGui(std::string_view, std::string_view) {}
+// The hot keys and the tray icon: later work; the tray instance has none yet.
+void TaskwardenWindow::RegisterHotKeys(const HotKeySettings&) {}
+void TaskwardenWindow::UpdateTrayIcon() {}
+void TaskwardenWindow::AddTrayIcon() {}
+void TaskwardenWindow::RemoveTrayIcon() {}
+void TaskwardenWindow::BuildTrayMenu() {}
+void TaskwardenWindow::DestroyTrayMenu() {}
+// The Terminal Services test: later work; no remote sessions are seen yet.
+void TaskwardenWindow::TerminalServicesTest() {}
+
+std::optional<CursorPosition> TaskwardenWindow::CursorPos() {
+    if (engine_.state().service_mode || !has_display_ ||
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return std::nullopt;
+    const QPoint point = QCursor::pos();
+    return CursorPosition{point.x(), point.y()};
+}
+
+} // namespace scheduler
