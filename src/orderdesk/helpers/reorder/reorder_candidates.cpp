@@ -46,6 +46,64 @@ bool method_is(const TFormReOrd2& engine, const char* code) {
     return engine.MethodCode() == code;
 }
 
+// How a tag keys the item code: CODE or UPPER(CODE) followed by other terms (`then`, when
+// given, PONUM or UPPER(PONUM)); Other for any other key.
+enum class CodeKey { Other, AsStored, InCapitals };
+CodeKey code_key_of(std::string expression, std::string_view then = {}) {
+    std::erase(expression, ' ');
+    expression = platform::upper_text(expression);
+    CodeKey key = CodeKey::Other;
+    std::string rest;
+    if (expression.starts_with("CODE+")) {
+        key = CodeKey::AsStored;
+        rest = expression.substr(5);
+    } else if (expression.starts_with("UPPER(CODE)+")) {
+        key = CodeKey::InCapitals;
+        rest = expression.substr(12);
+    }
+    if (key == CodeKey::Other || then.empty()) return key;
+    return rest == then || rest == "UPPER(" + std::string(then) + ")" ? key : CodeKey::Other;
+}
+
+// The code as such a key holds it, for codes of plain characters.
+std::string code_key_text(std::string code, bool capitals) {
+    if (capitals)
+        for (char& c : code)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return code;
+}
+
+// Whether no record of the table holds a control byte in one of the text fields: then a
+// record's key text is its trimmed text padded with blanks, as a look-up pads the code, and
+// every order number sorts at or after blanks.
+bool fields_free_of_control_bytes(const std::string& path, platform::Clock& clock,
+                                  std::initializer_list<const char*> names) {
+    namespace xb = platform::xbase;
+    try {
+        xb::OpenOptions options;
+        options.read_only = true;
+        options.clock = &clock;
+        std::unique_ptr<xb::DbfTable> table = xb::DbfTable::open(path, options);
+        std::vector<int> fields;
+        for (const char* name : names) {
+            const int field = table->find_field(name);
+            if (field < 0 || table->field(field).type != 'C') return false;
+            fields.push_back(field);
+        }
+        table->refresh_record_count();
+        const std::uint32_t count = table->record_count();
+        for (std::uint32_t n = 1; n <= count; ++n) {
+            table->go_to(n);
+            for (const int field : fields)
+                for (const char c : table->get_raw(field))
+                    if (static_cast<unsigned char>(c) < 0x20) return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // --- candidate query ---
@@ -230,9 +288,35 @@ void TFormReOrd2::BuildReorderCandidates() {
     period_sums_.clear();
     period_mixed_.clear();
     if (method_is(*this, "3")) sum_hand_held_rows();
+    // A run over every item looks each one up: the on-order and on-hand figures are summed in
+    // one pass each instead.
+    on_order_made_ = on_hand_made_ = false;
+    if (candidate_plain_) {
+        sum_on_order();
+        if (HeadOffice && !Inputs.CheckBox3c) sum_store_on_hand();
+    }
+    // The working table is this run's own: its rows are written a few thousand at a time.
+    working_codes_.clear();
+    working_codes_usable_ = true;
+    working_indexed_ = !working_table_->IndexName().empty();
+    struct KeepOff {
+        bo::TOrvantaTable& table;
+        ~KeepOff() {
+            try {
+                table.SetKeepAppends(false);
+            } catch (...) {
+            }
+        }
+    } keep_off{*working_table_};
+    working_table_->SetKeepAppends(true);
     platform::data::DataSet& rows = *candidate_rows_;
     for (rows.First(); !rows.Eof(); rows.Next())
         consider_candidate();
+    working_table_->SetKeepAppends(false);
+    working_codes_.clear();
+    on_order_made_ = on_hand_made_ = false;
+    on_order_sums_.clear();
+    on_hand_sums_.clear();
     close_candidate_tables();
     period_state_ = PeriodSums::NotMade;
     period_sums_.clear();
@@ -321,9 +405,46 @@ void TFormReOrd2::consider_candidate() {
                     committed);
 }
 
+// The run's on-hand sums by code over the stores of the run, in one walk along the CODE tag
+// of the store rows, in the order store_on_hand's range gives them.
+void TFormReOrd2::sum_store_on_hand() {
+    on_hand_made_ = false;
+    on_hand_sums_.clear();
+    bo::TOrvantaTable& table = *plu_store_table_;
+    if (!table.Active()) return;
+    const CodeKey key =
+        platform::same_text(table.IndexName(), "CODE") ? code_key_of(table.IndexExpression("CODE")) : CodeKey::Other;
+    if (key == CodeKey::Other || !table.FindField("CODE") ||
+        table.FindField("CODE")->Size() != 16 ||
+        !fields_free_of_control_bytes(table.FullPath(), clock_, {"CODE"}))
+        return;
+    const int low = LoStore > 0 ? LoStore : INT_MIN;
+    const int high = HiStore > 0 ? HiStore : 999;
+    table.CancelRange();
+    table.SetReadAhead(true);
+    try {
+        for (table.First(); !table.Eof(); table.Next()) {
+            double& sum = on_hand_sums_[code_key_text(plu_store_fields_->CODE().AsString(), key == CodeKey::InCapitals)];
+            const double store = FieldNumber(plu_store_fields_->STORE_());
+            if (store >= low && store <= high) sum += FieldNumber(plu_store_fields_->OH_QTY());
+        }
+    } catch (const std::exception&) {
+        table.SetReadAhead(false);
+        on_hand_sums_.clear();
+        return;
+    }
+    table.SetReadAhead(false);
+    on_hand_capitals_ = key == CodeKey::InCapitals;
+    on_hand_made_ = true;
+}
+
 double TFormReOrd2::store_on_hand(const std::string& code) {
     bo::TOrvantaTable& table = *plu_store_table_;
     if (!table.Active()) return 0;
+    if (on_hand_made_ && plain_key_text(code)) {
+        const auto it = on_hand_sums_.find(code_key_text(code, on_hand_capitals_));
+        return it == on_hand_sums_.end() ? 0.0 : it->second;
+    }
     const int low = LoStore > 0 ? LoStore : INT_MIN;
     const int high = HiStore > 0 ? HiStore : 999;
     double sum = 0;
@@ -336,10 +457,27 @@ double TFormReOrd2::store_on_hand(const std::string& code) {
     return sum;
 }
 
+// Whether a row of the code may be in the working table. The table is this run's own and
+// starts empty, so a code of plain characters that fits the CODE key is there only when the
+// run wrote it; any other code turns that off for the rest of the run (its key could match
+// another's), and every code is looked up again.
+bool TFormReOrd2::working_row_written(const std::string& code) {
+    if (!working_codes_usable_) return true;
+    const Field* key = working_table_->FindField("CODE");
+    const bool plain = key && working_indexed_ && static_cast<int>(code.size()) <= key->Size() &&
+                       std::all_of(code.begin(), code.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (!plain) {
+        working_codes_usable_ = false;
+        return true;
+    }
+    return !working_codes_.insert(code).second;
+}
+
 void TFormReOrd2::write_candidate(const std::string& code, double level, double multiple, double committed) {
     bo::TPLU_Tablefields& item = *candidate_;
     bo::TOrvantaTable& working = *working_table_;
-    const bool found = working.IndexName().empty() ? working.Locate("CODE", {code}) : working.FindKey({code});
+    const bool found = working_row_written(code) &&
+                       (working_indexed_ ? working.FindKey({code}) : working.Locate("CODE", {code}));
     if (found) {
         working.Edit();
     } else {
@@ -401,8 +539,24 @@ void TFormReOrd2::write_candidate(const std::string& code, double level, double 
 
 // --- quantities on order and sold ---
 
+bool TFormReOrd2::open_on_line(bool has_cases, double& open) {
+    TPDetailsTablefields& line = *detail_fields_;
+    if (!qualifying_.count(platform::trim(line.PONUM().AsString()))) return false;
+    const double ordered = FieldNumber(line.ORDERED());
+    const double received = FieldNumber(line.RECEIVED());
+    if (!(received < ordered)) return false;
+    open = ordered - received;
+    const double units = bo::RoundToCents(FieldNumber(line.O_UNITS()));
+    if (has_cases && FieldFlag(line.O_CASES()) && units != 0) open *= units;
+    return true;
+}
+
 double TFormReOrd2::OnOrderQty(const std::string& code) {
     if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return 0;
+    if (on_order_made_ && plain_key_text(code)) {
+        const auto it = on_order_sums_.find(code_key_text(code, on_order_capitals_));
+        return it == on_order_sums_.end() ? 0.0 : it->second;
+    }
     bo::TOrvantaTable& lines = *details_table_;
     TPDetailsTablefields& line = *detail_fields_;
     std::string high;
@@ -413,20 +567,57 @@ double TFormReOrd2::OnOrderQty(const std::string& code) {
     const bool has_cases = line.BasefieldIndex("O_CASES") >= 0;
     double sum = 0;
     for (lines.First(); !lines.Eof(); lines.Next()) {
-        if (qualifying_.count(platform::trim(line.PONUM().AsString()))) {
-            const double ordered = FieldNumber(line.ORDERED());
-            const double received = FieldNumber(line.RECEIVED());
-            if (received < ordered) {
-                double open = ordered - received;
-                const double units = bo::RoundToCents(FieldNumber(line.O_UNITS()));
-                if (has_cases && FieldFlag(line.O_CASES()) && units != 0) open *= units;
-                sum += open;
-            }
-        }
+        double open = 0;
+        if (open_on_line(has_cases, open)) sum += open;
         ui_.pump_events(0);
     }
     lines.CancelRange();
     return sum;
+}
+
+
+// A code the one-pass sums answer for: printable characters that fit the CODE key.
+bool TFormReOrd2::plain_key_text(const std::string& code) const {
+    return code.size() <= 16 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+// The run's quantities on order by code, in one walk along the lines' CODE tag: each code's
+// lines are added in the order its range gives them, so every sum is the figure OnOrderQty
+// gives. Lines whose text holds control bytes, or another key, keep the look-ups.
+void TFormReOrd2::sum_on_order() {
+    on_order_made_ = false;
+    on_order_sums_.clear();
+    if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return;
+    bo::TOrvantaTable& lines = *details_table_;
+    TPDetailsTablefields& line = *detail_fields_;
+    const CodeKey key = platform::same_text(lines.IndexName(), "CODE")
+                            ? code_key_of(lines.IndexExpression("CODE"), "PONUM")
+                            : CodeKey::Other;
+    if (key == CodeKey::Other || line.BasefieldIndex("CODE") < 0 || line.BasefieldIndex("PONUM") < 0 ||
+        lines.FindField("CODE")->Size() != 16 ||
+        !fields_free_of_control_bytes(lines.FullPath(), clock_, {"CODE", "PONUM"}))
+        return;
+    lines.SetFiltered(false);
+    lines.CancelRange();
+    const bool has_cases = line.BasefieldIndex("O_CASES") >= 0;
+    lines.SetReadAhead(true);
+    try {
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            double open = 0;
+            if (open_on_line(has_cases, open)) {
+                on_order_sums_[code_key_text(line.CODE().AsString(), key == CodeKey::InCapitals)] += open;
+            }
+            ui_.pump_events(0);
+        }
+    } catch (const std::exception&) {
+        lines.SetReadAhead(false);
+        on_order_sums_.clear();
+        return;
+    }
+    lines.SetReadAhead(false);
+    on_order_capitals_ = key == CodeKey::InCapitals;
+    on_order_made_ = true;
 }
 
 bool TFormReOrd2::open_sales() {
