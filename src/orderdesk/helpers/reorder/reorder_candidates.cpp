@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/store_fields.h"
@@ -691,6 +696,51 @@ bool numeric_type(char type) {
     return type == 'N' || type == 'F' || type == 'I' || type == 'B' || type == 'Y';
 }
 
+// Numbers for the texts of a pass: each new text gets the next number. The texts are kept
+// back to back in one buffer and found by open addressing, for passes over millions of rows.
+class TextNumbers {
+public:
+    // The text's number, and whether it is new.
+    std::pair<std::uint32_t, bool> number_of(std::string_view text) {
+        if ((count() + 1) * 2 > slots_.size()) grow();
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hash & mask;
+        for (; slots_[i] != kEmpty; i = (i + 1) & mask) {
+            const std::uint32_t n = slots_[i];
+            if (hashes_[n] == hash && this->text(n) == text) return {n, false};
+        }
+        const auto n = static_cast<std::uint32_t>(count());
+        slots_[i] = n;
+        hashes_.push_back(hash);
+        bytes_.append(text);
+        ends_.push_back(bytes_.size());
+        return {n, true};
+    }
+    std::size_t count() const { return hashes_.size(); }
+    std::string_view text(std::uint32_t n) const {
+        const std::size_t begin = n == 0 ? 0 : ends_[n - 1];
+        return std::string_view(bytes_).substr(begin, ends_[n] - begin);
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    void grow() {
+        slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), kEmpty);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::uint32_t n = 0; n < count(); ++n) {
+            std::size_t i = hashes_[n] & mask;
+            while (slots_[i] != kEmpty)
+                i = (i + 1) & mask;
+            slots_[i] = n;
+        }
+    }
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::size_t> hashes_;
+    std::vector<std::size_t> ends_;
+    std::string bytes_;
+};
+
 } // namespace
 
 // The sums SumStoreSales would give, for every store and code at once: the history is read
@@ -732,8 +782,7 @@ bool TFormReOrd2::sum_period_sales() {
         double qty;
     };
     std::vector<Row> rows;
-    std::unordered_map<std::string, std::uint32_t> groups;
-    std::vector<std::string> group_keys;
+    TextNumbers groups;
     std::vector<std::uint32_t> group_sizes;
     std::string key;
     // Store and code in capitals, with the first spelling met: a tag that keys the code in
@@ -752,16 +801,15 @@ bool TFormReOrd2::sum_period_sales() {
             // A store number with a fraction matches no store of the list.
             if (store != std::floor(store) || std::abs(store) > 1e9) continue;
             key = period_key(static_cast<long>(store), table->get_text(code_field));
-            auto [it, added] = groups.try_emplace(key, static_cast<std::uint32_t>(group_keys.size()));
+            const auto [group, added] = groups.number_of(key);
             if (added) {
-                group_keys.push_back(key);
                 group_sizes.push_back(0);
                 // A new spelling: does it meet another in capitals?
                 auto [spelling, first] = spellings.try_emplace(platform::upper_text(key), key);
                 if (!first && spelling->second != key) period_mixed_.insert(spelling->first);
             }
-            ++group_sizes[it->second];
-            rows.push_back(Row{it->second, day, number(qty_field)});
+            ++group_sizes[group];
+            rows.push_back(Row{group, day, number(qty_field)});
         }
     } catch (const std::exception&) {
         return false;
@@ -778,6 +826,7 @@ bool TFormReOrd2::sum_period_sales() {
     }
     rows.clear();
     rows.shrink_to_fit();
+    period_sums_.reserve(group_sizes.size());
     for (std::size_t g = 0; g < group_sizes.size(); ++g) {
         const auto first = ordered.begin() + static_cast<std::ptrdiff_t>(start[g]);
         const auto last = ordered.begin() + static_cast<std::ptrdiff_t>(start[g + 1]);
@@ -786,7 +835,7 @@ bool TFormReOrd2::sum_period_sales() {
         double sum = 0;
         for (auto it = first; it != last; ++it)
             sum += it->qty;
-        period_sums_.emplace(std::move(group_keys[g]), sum);
+        period_sums_.emplace(std::string(groups.text(static_cast<std::uint32_t>(g))), sum);
     }
     return true;
 }
