@@ -265,7 +265,12 @@ private:
     void consider_candidate();
     bool store_row_exists(const std::string& code, int store);
     void write_candidate(const std::string& code, double level, double multiple, double committed);
+    bool working_row_written(const std::string& code);
     double store_on_hand(const std::string& code);
+    bool plain_key_text(const std::string& code) const;
+    bool open_on_line(bool has_cases, double& open);
+    void sum_on_order();
+    void sum_store_on_hand();
     double row_quantity();
     double level_total(const TOutputFieldInfo* column, int level) const;
     void make_report();
@@ -317,6 +322,17 @@ private:
     std::unique_ptr<bo::TOrvantaTable> sales_table_;
     std::unique_ptr<bo::TMonthly_DataTablefields> sales_fields_;
     std::unordered_set<std::string> qualifying_;
+    // The codes the run wrote to the working table, while each is known that way.
+    std::unordered_set<std::string> working_codes_;
+    bool working_codes_usable_ = false;
+    bool working_indexed_ = false; // by its CODE tag; else searched row by row
+    // A run's quantities on order and store on-hand sums by code, when made in one pass.
+    bool on_order_made_ = false;
+    bool on_hand_made_ = false;
+    std::unordered_map<std::string, double> on_order_sums_;
+    std::unordered_map<std::string, double> on_hand_sums_;
+    bool on_order_capitals_ = false; // the tag keys the code in capitals
+    bool on_hand_capitals_ = false;
     // Hand-held method: the summed QTY of each code, and the codes already taken.
     std::unordered_map<std::string, double> hand_held_sums_;
     std::unordered_set<std::string> hand_held_done_;

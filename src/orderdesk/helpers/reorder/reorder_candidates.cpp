@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "orderdesk/helpers/data/order_fields.h"
 #include "orderdesk/helpers/data/store_fields.h"
@@ -44,6 +49,64 @@ void set_text(Field& field, const std::string& text) {
 
 bool method_is(const TFormReOrd2& engine, const char* code) {
     return engine.MethodCode() == code;
+}
+
+// How a tag keys the item code: CODE or UPPER(CODE) followed by other terms (`then`, when
+// given, PONUM or UPPER(PONUM)); Other for any other key.
+enum class CodeKey { Other, AsStored, InCapitals };
+CodeKey code_key_of(std::string expression, std::string_view then = {}) {
+    std::erase(expression, ' ');
+    expression = platform::upper_text(expression);
+    CodeKey key = CodeKey::Other;
+    std::string rest;
+    if (expression.starts_with("CODE+")) {
+        key = CodeKey::AsStored;
+        rest = expression.substr(5);
+    } else if (expression.starts_with("UPPER(CODE)+")) {
+        key = CodeKey::InCapitals;
+        rest = expression.substr(12);
+    }
+    if (key == CodeKey::Other || then.empty()) return key;
+    return rest == then || rest == "UPPER(" + std::string(then) + ")" ? key : CodeKey::Other;
+}
+
+// The code as such a key holds it, for codes of plain characters.
+std::string code_key_text(std::string code, bool capitals) {
+    if (capitals)
+        for (char& c : code)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return code;
+}
+
+// Whether no record of the table holds a control byte in one of the text fields: then a
+// record's key text is its trimmed text padded with blanks, as a look-up pads the code, and
+// every order number sorts at or after blanks.
+bool fields_free_of_control_bytes(const std::string& path, platform::Clock& clock,
+                                  std::initializer_list<const char*> names) {
+    namespace xb = platform::xbase;
+    try {
+        xb::OpenOptions options;
+        options.read_only = true;
+        options.clock = &clock;
+        std::unique_ptr<xb::DbfTable> table = xb::DbfTable::open(path, options);
+        std::vector<int> fields;
+        for (const char* name : names) {
+            const int field = table->find_field(name);
+            if (field < 0 || table->field(field).type != 'C') return false;
+            fields.push_back(field);
+        }
+        table->refresh_record_count();
+        const std::uint32_t count = table->record_count();
+        for (std::uint32_t n = 1; n <= count; ++n) {
+            table->go_to(n);
+            for (const int field : fields)
+                for (const char c : table->get_raw(field))
+                    if (static_cast<unsigned char>(c) < 0x20) return false;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -230,9 +293,35 @@ void TFormReOrd2::BuildReorderCandidates() {
     period_sums_.clear();
     period_mixed_.clear();
     if (method_is(*this, "3")) sum_hand_held_rows();
+    // A run over every item looks each one up: the on-order and on-hand figures are summed in
+    // one pass each instead.
+    on_order_made_ = on_hand_made_ = false;
+    if (candidate_plain_) {
+        sum_on_order();
+        if (HeadOffice && !Inputs.CheckBox3c) sum_store_on_hand();
+    }
+    // The working table is this run's own: its rows are written a few thousand at a time.
+    working_codes_.clear();
+    working_codes_usable_ = true;
+    working_indexed_ = !working_table_->IndexName().empty();
+    struct KeepOff {
+        bo::TOrvantaTable& table;
+        ~KeepOff() {
+            try {
+                table.SetKeepAppends(false);
+            } catch (...) {
+            }
+        }
+    } keep_off{*working_table_};
+    working_table_->SetKeepAppends(true);
     platform::data::DataSet& rows = *candidate_rows_;
     for (rows.First(); !rows.Eof(); rows.Next())
         consider_candidate();
+    working_table_->SetKeepAppends(false);
+    working_codes_.clear();
+    on_order_made_ = on_hand_made_ = false;
+    on_order_sums_.clear();
+    on_hand_sums_.clear();
     close_candidate_tables();
     period_state_ = PeriodSums::NotMade;
     period_sums_.clear();
@@ -321,9 +410,46 @@ void TFormReOrd2::consider_candidate() {
                     committed);
 }
 
+// The run's on-hand sums by code over the stores of the run, in one walk along the CODE tag
+// of the store rows, in the order store_on_hand's range gives them.
+void TFormReOrd2::sum_store_on_hand() {
+    on_hand_made_ = false;
+    on_hand_sums_.clear();
+    bo::TOrvantaTable& table = *plu_store_table_;
+    if (!table.Active()) return;
+    const CodeKey key =
+        platform::same_text(table.IndexName(), "CODE") ? code_key_of(table.IndexExpression("CODE")) : CodeKey::Other;
+    if (key == CodeKey::Other || !table.FindField("CODE") ||
+        table.FindField("CODE")->Size() != 16 ||
+        !fields_free_of_control_bytes(table.FullPath(), clock_, {"CODE"}))
+        return;
+    const int low = LoStore > 0 ? LoStore : INT_MIN;
+    const int high = HiStore > 0 ? HiStore : 999;
+    table.CancelRange();
+    table.SetReadAhead(true);
+    try {
+        for (table.First(); !table.Eof(); table.Next()) {
+            double& sum = on_hand_sums_[code_key_text(plu_store_fields_->CODE().AsString(), key == CodeKey::InCapitals)];
+            const double store = FieldNumber(plu_store_fields_->STORE_());
+            if (store >= low && store <= high) sum += FieldNumber(plu_store_fields_->OH_QTY());
+        }
+    } catch (const std::exception&) {
+        table.SetReadAhead(false);
+        on_hand_sums_.clear();
+        return;
+    }
+    table.SetReadAhead(false);
+    on_hand_capitals_ = key == CodeKey::InCapitals;
+    on_hand_made_ = true;
+}
+
 double TFormReOrd2::store_on_hand(const std::string& code) {
     bo::TOrvantaTable& table = *plu_store_table_;
     if (!table.Active()) return 0;
+    if (on_hand_made_ && plain_key_text(code)) {
+        const auto it = on_hand_sums_.find(code_key_text(code, on_hand_capitals_));
+        return it == on_hand_sums_.end() ? 0.0 : it->second;
+    }
     const int low = LoStore > 0 ? LoStore : INT_MIN;
     const int high = HiStore > 0 ? HiStore : 999;
     double sum = 0;
@@ -336,10 +462,27 @@ double TFormReOrd2::store_on_hand(const std::string& code) {
     return sum;
 }
 
+// Whether a row of the code may be in the working table. The table is this run's own and
+// starts empty, so a code of plain characters that fits the CODE key is there only when the
+// run wrote it; any other code turns that off for the rest of the run (its key could match
+// another's), and every code is looked up again.
+bool TFormReOrd2::working_row_written(const std::string& code) {
+    if (!working_codes_usable_) return true;
+    const Field* key = working_table_->FindField("CODE");
+    const bool plain = key && working_indexed_ && static_cast<int>(code.size()) <= key->Size() &&
+                       std::all_of(code.begin(), code.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (!plain) {
+        working_codes_usable_ = false;
+        return true;
+    }
+    return !working_codes_.insert(code).second;
+}
+
 void TFormReOrd2::write_candidate(const std::string& code, double level, double multiple, double committed) {
     bo::TPLU_Tablefields& item = *candidate_;
     bo::TOrvantaTable& working = *working_table_;
-    const bool found = working.IndexName().empty() ? working.Locate("CODE", {code}) : working.FindKey({code});
+    const bool found = working_row_written(code) &&
+                       (working_indexed_ ? working.FindKey({code}) : working.Locate("CODE", {code}));
     if (found) {
         working.Edit();
     } else {
@@ -401,8 +544,24 @@ void TFormReOrd2::write_candidate(const std::string& code, double level, double 
 
 // --- quantities on order and sold ---
 
+bool TFormReOrd2::open_on_line(bool has_cases, double& open) {
+    TPDetailsTablefields& line = *detail_fields_;
+    if (!qualifying_.count(platform::trim(line.PONUM().AsString()))) return false;
+    const double ordered = FieldNumber(line.ORDERED());
+    const double received = FieldNumber(line.RECEIVED());
+    if (!(received < ordered)) return false;
+    open = ordered - received;
+    const double units = bo::RoundToCents(FieldNumber(line.O_UNITS()));
+    if (has_cases && FieldFlag(line.O_CASES()) && units != 0) open *= units;
+    return true;
+}
+
 double TFormReOrd2::OnOrderQty(const std::string& code) {
     if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return 0;
+    if (on_order_made_ && plain_key_text(code)) {
+        const auto it = on_order_sums_.find(code_key_text(code, on_order_capitals_));
+        return it == on_order_sums_.end() ? 0.0 : it->second;
+    }
     bo::TOrvantaTable& lines = *details_table_;
     TPDetailsTablefields& line = *detail_fields_;
     std::string high;
@@ -413,20 +572,57 @@ double TFormReOrd2::OnOrderQty(const std::string& code) {
     const bool has_cases = line.BasefieldIndex("O_CASES") >= 0;
     double sum = 0;
     for (lines.First(); !lines.Eof(); lines.Next()) {
-        if (qualifying_.count(platform::trim(line.PONUM().AsString()))) {
-            const double ordered = FieldNumber(line.ORDERED());
-            const double received = FieldNumber(line.RECEIVED());
-            if (received < ordered) {
-                double open = ordered - received;
-                const double units = bo::RoundToCents(FieldNumber(line.O_UNITS()));
-                if (has_cases && FieldFlag(line.O_CASES()) && units != 0) open *= units;
-                sum += open;
-            }
-        }
+        double open = 0;
+        if (open_on_line(has_cases, open)) sum += open;
         ui_.pump_events(0);
     }
     lines.CancelRange();
     return sum;
+}
+
+
+// A code the one-pass sums answer for: printable characters that fit the CODE key.
+bool TFormReOrd2::plain_key_text(const std::string& code) const {
+    return code.size() <= 16 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+// The run's quantities on order by code, in one walk along the lines' CODE tag: each code's
+// lines are added in the order its range gives them, so every sum is the figure OnOrderQty
+// gives. Lines whose text holds control bytes, or another key, keep the look-ups.
+void TFormReOrd2::sum_on_order() {
+    on_order_made_ = false;
+    on_order_sums_.clear();
+    if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return;
+    bo::TOrvantaTable& lines = *details_table_;
+    TPDetailsTablefields& line = *detail_fields_;
+    const CodeKey key = platform::same_text(lines.IndexName(), "CODE")
+                            ? code_key_of(lines.IndexExpression("CODE"), "PONUM")
+                            : CodeKey::Other;
+    if (key == CodeKey::Other || line.BasefieldIndex("CODE") < 0 || line.BasefieldIndex("PONUM") < 0 ||
+        lines.FindField("CODE")->Size() != 16 ||
+        !fields_free_of_control_bytes(lines.FullPath(), clock_, {"CODE", "PONUM"}))
+        return;
+    lines.SetFiltered(false);
+    lines.CancelRange();
+    const bool has_cases = line.BasefieldIndex("O_CASES") >= 0;
+    lines.SetReadAhead(true);
+    try {
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            double open = 0;
+            if (open_on_line(has_cases, open)) {
+                on_order_sums_[code_key_text(line.CODE().AsString(), key == CodeKey::InCapitals)] += open;
+            }
+            ui_.pump_events(0);
+        }
+    } catch (const std::exception&) {
+        lines.SetReadAhead(false);
+        on_order_sums_.clear();
+        return;
+    }
+    lines.SetReadAhead(false);
+    on_order_capitals_ = key == CodeKey::InCapitals;
+    on_order_made_ = true;
 }
 
 bool TFormReOrd2::open_sales() {
@@ -500,6 +696,51 @@ bool numeric_type(char type) {
     return type == 'N' || type == 'F' || type == 'I' || type == 'B' || type == 'Y';
 }
 
+// Numbers for the texts of a pass: each new text gets the next number. The texts are kept
+// back to back in one buffer and found by open addressing, for passes over millions of rows.
+class TextNumbers {
+public:
+    // The text's number, and whether it is new.
+    std::pair<std::uint32_t, bool> number_of(std::string_view text) {
+        if ((count() + 1) * 2 > slots_.size()) grow();
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hash & mask;
+        for (; slots_[i] != kEmpty; i = (i + 1) & mask) {
+            const std::uint32_t n = slots_[i];
+            if (hashes_[n] == hash && this->text(n) == text) return {n, false};
+        }
+        const auto n = static_cast<std::uint32_t>(count());
+        slots_[i] = n;
+        hashes_.push_back(hash);
+        bytes_.append(text);
+        ends_.push_back(bytes_.size());
+        return {n, true};
+    }
+    std::size_t count() const { return hashes_.size(); }
+    std::string_view text(std::uint32_t n) const {
+        const std::size_t begin = n == 0 ? 0 : ends_[n - 1];
+        return std::string_view(bytes_).substr(begin, ends_[n] - begin);
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    void grow() {
+        slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), kEmpty);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::uint32_t n = 0; n < count(); ++n) {
+            std::size_t i = hashes_[n] & mask;
+            while (slots_[i] != kEmpty)
+                i = (i + 1) & mask;
+            slots_[i] = n;
+        }
+    }
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::size_t> hashes_;
+    std::vector<std::size_t> ends_;
+    std::string bytes_;
+};
+
 } // namespace
 
 // The sums SumStoreSales would give, for every store and code at once: the history is read
@@ -541,8 +782,7 @@ bool TFormReOrd2::sum_period_sales() {
         double qty;
     };
     std::vector<Row> rows;
-    std::unordered_map<std::string, std::uint32_t> groups;
-    std::vector<std::string> group_keys;
+    TextNumbers groups;
     std::vector<std::uint32_t> group_sizes;
     std::string key;
     // Store and code in capitals, with the first spelling met: a tag that keys the code in
@@ -561,16 +801,15 @@ bool TFormReOrd2::sum_period_sales() {
             // A store number with a fraction matches no store of the list.
             if (store != std::floor(store) || std::abs(store) > 1e9) continue;
             key = period_key(static_cast<long>(store), table->get_text(code_field));
-            auto [it, added] = groups.try_emplace(key, static_cast<std::uint32_t>(group_keys.size()));
+            const auto [group, added] = groups.number_of(key);
             if (added) {
-                group_keys.push_back(key);
                 group_sizes.push_back(0);
                 // A new spelling: does it meet another in capitals?
                 auto [spelling, first] = spellings.try_emplace(platform::upper_text(key), key);
                 if (!first && spelling->second != key) period_mixed_.insert(spelling->first);
             }
-            ++group_sizes[it->second];
-            rows.push_back(Row{it->second, day, number(qty_field)});
+            ++group_sizes[group];
+            rows.push_back(Row{group, day, number(qty_field)});
         }
     } catch (const std::exception&) {
         return false;
@@ -587,6 +826,7 @@ bool TFormReOrd2::sum_period_sales() {
     }
     rows.clear();
     rows.shrink_to_fit();
+    period_sums_.reserve(group_sizes.size());
     for (std::size_t g = 0; g < group_sizes.size(); ++g) {
         const auto first = ordered.begin() + static_cast<std::ptrdiff_t>(start[g]);
         const auto last = ordered.begin() + static_cast<std::ptrdiff_t>(start[g + 1]);
@@ -595,7 +835,7 @@ bool TFormReOrd2::sum_period_sales() {
         double sum = 0;
         for (auto it = first; it != last; ++it)
             sum += it->qty;
-        period_sums_.emplace(std::move(group_keys[g]), sum);
+        period_sums_.emplace(std::string(groups.text(static_cast<std::uint32_t>(g))), sum);
     }
     return true;
 }

@@ -359,6 +359,62 @@ TEST_F(ReorderCandidatesTest, OnOrderCountsOpenLinesOfQualifyingOrders) {
     EXPECT_EQ(handed, (Handed{{"X", "27"}}));
 }
 
+// A run over every item sums the quantities on order and the store rows' on hand in one
+// pass each; the figures are those of each item's look-up along the tags, which key the
+// code in capitals: lines and store rows of another spelling count, other orders, full
+// receipts and stores out of the range do not.
+TEST_F(ReorderCandidatesTest, OnOrderAndStoreOnHandOfEveryItemAreTheFiguresOfItsLookUps) {
+    write_program_settings(true);
+    for (int store : {3, 4, 9})
+        append("STORES.DBF", {{"STORE_", std::int64_t{store}}});
+    append("PORDERS.DBF", {{"PONUM", std::string("PO1")}, {"STATUS", std::int64_t{1}}});
+    append("PORDERS.DBF", {{"PONUM", std::string("PO2")}, {"STATUS", std::int64_t{0}}});
+    const auto line = [&](const char* ponum, const char* code, double ordered, double received, bool cases) {
+        append("PDETAILS.DBF", {{"PONUM", std::string(ponum)},
+                                {"CODE", std::string(code)},
+                                {"ORDERED", ordered},
+                                {"RECEIVED", received},
+                                {"O_CASES", cases},
+                                {"O_UNITS", 6.0}});
+    };
+    line("PO1", "A1", 2, 0.1, false);
+    line("PO2", "A1", 5, 0, false); // not an open order
+    line("PO1", "a1", 1.3, 0, false);
+    line("PO1", "B2", 4, 4, false); // received in full
+    line("PO1", "B2", 0.7, 0.2, false);
+    line("PO1", "C3", 2, 1, true); // a case of 6 open
+    line("PO1", "D4X", 9, 0, false); // another code that starts like one
+    const auto store_row = [&](const char* code, int store, double on_hand) {
+        append("PLUSTORE.DBF",
+               {{"CODE", std::string(code)}, {"STORE_", std::int64_t{store}}, {"OH_QTY", on_hand}});
+    };
+    store_row("A1", 3, 1.1);
+    store_row("a1", 4, 2.2);
+    store_row("B2", 9, 0.3);
+    store_row("B2", 1000, 7); // past the last store number
+    store_row("D4X", 3, 5);
+    for (const char* code : {"A1", "B2", "C3", "D4"})
+        add_item(code, {{"REORD_LVL", 100.0}});
+
+    const auto engine = engine_collecting();
+    engine->Inputs.Store = -1;
+    engine->Inputs.CheckBox9 = true;
+    engine->Inputs.MaskEdit1 = "  /  /    ";
+    run(*engine);
+    const auto rows = working_rows();
+    ASSERT_EQ(rows.size(), 4u);
+    struct Figures {
+        const char* code;
+        double on_order, on_hand;
+    };
+    for (const Figures& f : {Figures{"A1", (2 - 0.1) + 1.3, 1.1 + 2.2}, Figures{"B2", 0.7 - 0.2, 0.3},
+                             Figures{"C3", 6, 0}, Figures{"D4", 0, 0}}) {
+        SCOPED_TRACE(f.code);
+        EXPECT_DOUBLE_EQ(rows.at(f.code).allocated, -f.on_order);
+        EXPECT_DOUBLE_EQ(rows.at(f.code).on_hand, f.on_hand);
+    }
+}
+
 TEST_F(ReorderCandidatesTest, HandHeldRowsHandOverTheirQuantity) {
     // The layout's unique CODE tag keeps one row per code; an import written without it can
     // hold a code twice.
