@@ -299,7 +299,8 @@ void TForm1::Button5Click() {
         DBGrid2->RefreshRows();
     } catch (const std::exception& error) {
         // Nothing half-added stays.
-        if (TableDetail_org && TableDetail_org->Active() && editing(*TableDetail_org)) TableDetail_org->Cancel();
+        if (TableDetail_org && TableDetail_org->Active() && editing(*TableDetail_org))
+            TableDetail_org->Cancel();
         if (TableDetail && TableDetail->Active() && editing(*TableDetail)) TableDetail->Cancel();
         WriteLog(std::string("except: ") + error.what());
         services_.ui.information(kReceiveTitle, error.what());
@@ -331,8 +332,8 @@ void TForm1::add_line(const std::string& typed, bool& keep_boxes) {
         const std::string question = Translate("Item does not exist in PLU file") + "!\r" +
                                      Translate("Do you wish to create a new item") + "?";
         line_code = typed;
-        if (AskWithDefaultButton(question, ui::DialogType::Warning, ui::buttons::YesNo, ui::ModalResult::No) ==
-            ui::ModalResult::Yes) {
+        if (AskWithDefaultButton(question, ui::DialogType::Warning, ui::buttons::YesNo,
+                                 ui::ModalResult::No) == ui::ModalResult::Yes) {
             QuickPluContext context{services_.setup, services_.clock, services_.ui};
             if (receivedesk::ShowQuickPluEdit(context, this, typed) && item_code_exists(typed)) {
                 is_item = true;
@@ -500,12 +501,13 @@ void TForm1::Edit4KeyPress(char& key) {
 }
 
 void TForm1::Button8Click() {
-    if (!Button8->isVisibleTo(this) || !TableDetail || !TableDetail->Active() || TableDetail->IsEmpty()) return;
+    if (!Button8->isVisibleTo(this) || !TableDetail || !TableDetail->Active() || TableDetail->IsEmpty())
+        return;
     try {
         const std::string code = text_of(*TableDetail, "CODE");
         const std::string text = Translate("Delete Item") + " #: " + code + "?";
-        if (AskWithDefaultButton(text, ui::DialogType::Confirmation, ui::buttons::OKCancel, ui::ModalResult::OK) ==
-            ui::ModalResult::OK) {
+        if (AskWithDefaultButton(text, ui::DialogType::Confirmation, ui::buttons::OKCancel,
+                                 ui::ModalResult::OK) == ui::ModalResult::OK) {
             TableDetail->Delete();
             DBGrid2->RefreshRows();
         }
@@ -514,8 +516,8 @@ void TForm1::Button8Click() {
     }
 }
 
-ui::ModalResult TForm1::AskWithDefaultButton(const std::string& text, ui::DialogType type, ui::Buttons buttons,
-                                             ui::ModalResult focused) {
+ui::ModalResult TForm1::AskWithDefaultButton(const std::string& text, ui::DialogType type,
+                                             ui::Buttons buttons, ui::ModalResult focused) {
     ui::MessageBoxRequest request;
     request.type = type;
     request.caption = Translate(kReceiveTitle);

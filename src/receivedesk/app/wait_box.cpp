@@ -6,8 +6,7 @@
 
 namespace receivedesk {
 
-ReceiveWaitBox::ReceiveWaitBox(QWidget* owner)
-    : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+ReceiveWaitBox::ReceiveWaitBox(QWidget* owner) : QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("PleaseWaitBox");
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(kPleaseWait, this);

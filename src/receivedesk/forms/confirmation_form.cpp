@@ -25,7 +25,8 @@ TFormConfirmation::TFormConfirmation(ui::UiService& ui, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     QFont bold = font();
     bold.setBold(true);
-    const auto make = [&](QPushButton*& button, const char* name, const char* caption, ui::ModalResult result) {
+    const auto make = [&](QPushButton*& button, const char* name, const char* caption,
+                          ui::ModalResult result) {
         button = new QPushButton(caption, this);
         button->setObjectName(name);
         button->setFont(bold);

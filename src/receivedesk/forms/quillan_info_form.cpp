@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "platform/data/field.h"
-#include "platform/fs/paths.h"
 #include "platform/fs/files.h"
+#include "platform/fs/paths.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "platform/ui/controls.h"
@@ -113,8 +113,8 @@ TFormQuillanMissingInfoEntry::TFormQuillanMissingInfoEntry(const shared::SetupCo
     EditGlNumber = new ui::Edit(group, "EditGlNumber");
     ComboStatus = new ui::ComboBox(group, "ComboStatus");
     const std::pair<const char*, QWidget*> rows[] = {
-        {"Category:", EditCategory},     {"Revenue Letter:", ComboRevLetter}, {"Revenue Code:", EditRevCode},
-        {"G/L Entity:", EditGlEntity},   {"G/L Number:", EditGlNumber},       {"Status:", ComboStatus}};
+        {"Category:", EditCategory},   {"Revenue Letter:", ComboRevLetter}, {"Revenue Code:", EditRevCode},
+        {"G/L Entity:", EditGlEntity}, {"G/L Number:", EditGlNumber},       {"Status:", ComboStatus}};
     for (const auto& [caption, box] : rows) {
         auto* label = new QLabel(tr(caption), group);
         label->setBuddy(box);
@@ -152,7 +152,8 @@ TFormQuillanMissingInfoEntry::TFormQuillanMissingInfoEntry(const shared::SetupCo
 }
 
 TFormQuillanMissingInfoEntry::~TFormQuillanMissingInfoEntry() {
-    for (bo::TOrvantaTable* table : std::initializer_list<bo::TOrvantaTable*>{ItemTable.get(), StoreItemTable.get()})
+    for (bo::TOrvantaTable* table :
+         std::initializer_list<bo::TOrvantaTable*>{ItemTable.get(), StoreItemTable.get()})
         if (table && table->Active()) {
             if (table->State() != data::DataSetState::Browse) table->Cancel();
             table->Close();
@@ -201,7 +202,8 @@ ui::ModalResult TFormQuillanMissingInfoEntry::Execute() {
 bool TFormQuillanMissingInfoEntry::EntryValid() const {
     if (ComboStatus->ItemIndex() > 0) return false; // not Active
     const bool category = !EditCategory->isEnabled() || !platform::trim(EditCategory->Text()).empty();
-    return category && ComboRevLetter->ItemIndex() > 0 && !ComboRevLetter->Items(ComboRevLetter->ItemIndex()).empty() &&
+    return category && ComboRevLetter->ItemIndex() > 0 &&
+           !ComboRevLetter->Items(ComboRevLetter->ItemIndex()).empty() &&
            !platform::trim(EditRevCode->Text()).empty() && !platform::trim(EditGlEntity->Text()).empty() &&
            !platform::trim(EditGlNumber->Text()).empty();
 }

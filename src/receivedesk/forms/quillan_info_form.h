@@ -72,9 +72,9 @@ public:
     QPushButton* ButtonOK = nullptr;
     QPushButton* ButtonCancel = nullptr;
 
-    std::unique_ptr<bo::TTablePlu> ItemTable;            // PLU.DBF, index "CODE"
+    std::unique_ptr<bo::TTablePlu> ItemTable;           // PLU.DBF, index "CODE"
     std::unique_ptr<bo::TTablePluStore> StoreItemTable; // PLUSTORE.DBF, index "CODE"
-    std::unique_ptr<shared::TStoreTag> StoreTag;         // STORETAG.DAT: this store's number
+    std::unique_ptr<shared::TStoreTag> StoreTag;        // STORETAG.DAT: this store's number
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

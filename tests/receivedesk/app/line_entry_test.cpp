@@ -40,17 +40,20 @@ protected:
         testsupport::make_dirs(setup.DosData);
         make_tables({"RECHEAD", "RECDET", "PLU", "DEPT", "VENDOR", "STYLE", "PLUSTORE"});
         add_row("RECHEAD.DBF", {{"IDNUM", "000001"}, {"TYPE", "1"}, {"STATUS", "0"}});
-        const Row items[] = {
-            {{"CODE", "123"}, {"PLU_NUM", "ALT9"}, {"DESC2", "Blue widget"}, {"COST", "2.5"}, {"DISC_PERC", "7"}},
-            {{"CODE", "555"}, {"PLU_NUM", "400000000001"}},
-            {{"CODE", "ZERO"}, {"PLU_NUM", "000124"}},
-            {{"CODE", "P3"}, {"PLU_NUM3", "P3ALT"}},
-            {{"CODE", "V2"}, {"VENDCODE2", "VEND-22"}},
-            {{"CODE", "SER"}, {"SERIAL_", "1"}},
-            {{"CODE", "GC5"}, {"SERIAL_", "5"}},
-            {{"CODE", "OLD"}, {"STATUS", "1"}},
-            {{"CODE", "SHIRT-M"}, {"STYLE_", "SHIRT"}},
-            {{"CODE", "A1"}}};
+        const Row items[] = {{{"CODE", "123"},
+                              {"PLU_NUM", "ALT9"},
+                              {"DESC2", "Blue widget"},
+                              {"COST", "2.5"},
+                              {"DISC_PERC", "7"}},
+                             {{"CODE", "555"}, {"PLU_NUM", "400000000001"}},
+                             {{"CODE", "ZERO"}, {"PLU_NUM", "000124"}},
+                             {{"CODE", "P3"}, {"PLU_NUM3", "P3ALT"}},
+                             {{"CODE", "V2"}, {"VENDCODE2", "VEND-22"}},
+                             {{"CODE", "SER"}, {"SERIAL_", "1"}},
+                             {{"CODE", "GC5"}, {"SERIAL_", "5"}},
+                             {{"CODE", "OLD"}, {"STATUS", "1"}},
+                             {{"CODE", "SHIRT-M"}, {"STYLE_", "SHIRT"}},
+                             {{"CODE", "A1"}}};
         for (const Row& item : items)
             add_row("PLU.DBF", item);
         add_row("STYLE.DBF", {{"CODE", "SHIRT"}, {"DESC", "Plain shirt"}, {"COST", "4"}});
@@ -275,7 +278,8 @@ TEST_P(StopTest, RefusedOrAddedAsAsked) {
     EXPECT_EQ(stored(), c.lines) << scripted.transcript();
     EXPECT_EQ(form->EditCode->Text(), c.boxes_kept ? c.code : "");
     EXPECT_EQ(form->EditQty->Text(), c.boxes_kept ? "4" : "");
-    EXPECT_EQ(texts(ui::CallKind::Error), *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+    EXPECT_EQ(texts(ui::CallKind::Error),
+              *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
     EXPECT_EQ(scripted.pending_answers(), 0u);
     if (std::string(c.code) == "SHIRT")
         EXPECT_EQ(form->TableDetail->RecordCount(), rows_before == 0 ? 1 : static_cast<int>(rows_before));
@@ -285,7 +289,8 @@ TEST_P(StopTest, RefusedOrAddedAsAsked) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, StopTest,
     ::testing::Values(StopCase{"InactiveAborted", {}, "OLD", {ui::ModalResult::Abort}, {}, true, ""},
-                      StopCase{"InactiveIgnored", {}, "OLD", {ui::ModalResult::Ignore}, {"OLD:4:"}, false, ""},
+                      StopCase{
+                          "InactiveIgnored", {}, "OLD", {ui::ModalResult::Ignore}, {"OLD:4:"}, false, ""},
                       StopCase{"ItemOfAStyleEntered", {"SHIRT"}, "SHIRT-M", {}, {}, true, "Code Exists"},
                       StopCase{"StyleRowOnly", {}, "SHIRT", {}, {}, false, ""},
                       StopCase{"StyleAgain", {"SHIRT"}, "SHIRT", {}, {}, false, ""},

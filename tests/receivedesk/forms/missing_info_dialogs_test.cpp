@@ -28,8 +28,8 @@ namespace ui = platform::ui;
 
 struct ConfirmCase {
     const char* name;
-    int key;               // pressed on the dialog; 0: none
-    const char* button;    // clicked; null: none
+    int key;            // pressed on the dialog; 0: none
+    const char* button; // clicked; null: none
     ui::ModalResult answer;
 };
 void PrintTo(const ConfirmCase& c, std::ostream* os) {
@@ -60,7 +60,8 @@ TEST_P(ConfirmationTest, AnswersByTheButtonOrEscape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConfirmationTest,
-                         ::testing::Values(ConfirmCase{"Escape", ui::vk::Escape, nullptr, ui::ModalResult::No},
+                         ::testing::Values(ConfirmCase{"Escape", ui::vk::Escape, nullptr,
+                                                       ui::ModalResult::No},
                                            ConfirmCase{"Oui", 0, "ButtonYes", ui::ModalResult::Yes},
                                            ConfirmCase{"Non", 0, "ButtonNo", ui::ModalResult::No}),
                          [](const auto& info) { return std::string(info.param.name); });
