@@ -281,8 +281,11 @@ TEST_P(StopTest, RefusedOrAddedAsAsked) {
     EXPECT_EQ(texts(ui::CallKind::Error),
               *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
     EXPECT_EQ(scripted.pending_answers(), 0u);
-    if (std::string(c.code) == "SHIRT")
+    if (std::string(c.code) == "SHIRT") {
+        // One style row, and the grid on it for the style entry.
         EXPECT_EQ(form->TableDetail->RecordCount(), rows_before == 0 ? 1 : static_cast<int>(rows_before));
+        EXPECT_EQ(platform::trim(form->TableDetail->FieldByName("STYLE_").AsString()), "SHIRT");
+    }
     EXPECT_TRUE(form->ReceiptMenuMerged());
 }
 
