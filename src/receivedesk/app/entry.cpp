@@ -62,7 +62,11 @@ TForm1* ReceiveDeskProgram::CreateMainWindow() {
     services.companion_sign_in = [this](shared::SetupContext& setup) { return SignIn(setup); };
     services.open_working_lines = [](TForm1& form) { form.OpenWorkingLines(); };
     services.reporting = Reporting;
+    // "Edit": the plain opening of a receipt until the receipt opening work replaces it.
+    auto shown = std::make_shared<TForm1*>(nullptr);
+    services.open_receipt = [shown](const std::string&) { return *shown && (*shown)->OpenReceiptPage(); };
     auto* window = new TForm1(std::move(services));
+    *shown = window;
     window->setAttribute(Qt::WA_QuitOnClose, true);
     return window;
 }

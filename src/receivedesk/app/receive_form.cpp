@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,6 +118,9 @@ TForm1::~TForm1() {
 void TForm1::build_controls() {
     resize(900, 600);
     auto* layout = new QVBoxLayout(this);
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName("MainMenu1");
+    layout->setMenuBar(MainMenu1);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
     PageControl1->tabBar()->hide();
@@ -245,14 +249,26 @@ void TForm1::build_controls() {
     auto* code_label = new QLabel("Product Code:", GroupCodeEntry);
     code_label->setObjectName("LabelCode");
     EditCode = new ui::Edit(GroupCodeEntry, "EditCode");
+    EditCode->setToolTip("F5 Search Code, F6 Search Desc, F7 Search Vendor Code");
     EditQty = new ui::Edit(GroupCodeEntry, "EditQty");
-    for (QWidget* w : std::initializer_list<QWidget*>{code_label, EditCode, EditQty})
+    auto* qty_label = new QLabel("Qty:", GroupCodeEntry);
+    qty_label->setObjectName("LabelQty");
+    Button5 = new QPushButton("&Add", GroupCodeEntry);
+    Button5->setObjectName("Button5");
+    Button8 = new QPushButton("D&el", GroupCodeEntry);
+    Button8->setObjectName("Button8");
+    for (QWidget* w : std::initializer_list<QWidget*>{code_label, EditCode, qty_label, EditQty, Button5, Button8})
         entry->addWidget(w);
+    EditCode->OnKeyPress = [this](char& key) { Edit1KeyPress(key); };
+    EditQty->OnKeyPress = [this](char& key) { Edit3KeyPress(key); };
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
     GroupSearch = new QGroupBox("Product Code Search", ReceiptPage);
     GroupSearch->setObjectName("GroupSearch");
     auto* search = new QHBoxLayout(GroupSearch);
     EditSearch = new ui::Edit(GroupSearch, "EditSearch");
     search->addWidget(EditSearch);
+    EditSearch->OnKeyPress = [this](char& key) { Edit4KeyPress(key); };
     DBGrid2 = new ui::DBGrid(ReceiptPage, "DBGrid2");
     DBGrid2->setItemDelegate(new LineCellDelegate(*this, DBGrid2));
     for (QWidget* w : std::initializer_list<QWidget*>{GroupCodeEntry, GroupSearch, DBGrid2})
@@ -291,6 +307,10 @@ void TForm1::build_controls() {
     ImportFile1->setObjectName("ImportFile1");
     PasteFromClipboard1 = MenuFile->addAction("Paste From Clipboard");
     PasteFromClipboard1->setObjectName("PasteFromClipboard1");
+    MenuFile->addSeparator();
+    Exit1 = MenuFile->addAction("Exit");
+    Exit1->setObjectName("Exit1");
+    connect(Exit1, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
     MenuReceipt = new QMenu("Receipt", this);
     MenuReceipt->setObjectName("MenuReceipt");
     PostReceipt1 = MenuReceipt->addAction("Post Receipt");
@@ -452,6 +472,16 @@ void TForm1::open_tables() {
     } catch (const std::exception&) {
         TableDetail_org.reset(); // no stored lines: the working table stays empty
     }
+    // The styles, for the style codes of the line entry.
+    TableStyle = std::make_unique<bo::TOrvantaTable>(setup, services_.clock);
+    TableStyle->SetTableName("STYLE.DBF");
+    TableStyle->SetIndexName("CODE");
+    try {
+        TableStyle->SetReadOnly(true);
+        TableStyle->Open();
+    } catch (const std::exception&) {
+        TableStyle.reset(); // no styles: no code is a style code
+    }
     // Step 15: the working lines.
     if (services_.open_working_lines) services_.open_working_lines(*this);
 }
@@ -524,6 +554,7 @@ void TForm1::setup_columns() {
         mandatory_po_offered_ = false;
     }
     EditDesc->setEnabled(has_desc_ && field("DESC"));
+    if (!EditDesc->isEnabled()) EditDesc->clear(); // a plain box: nothing to detach
     const bool notes = field("notes00") != nullptr;
     for (ui::Edit* note : EditNotes)
         note->setEnabled(notes);
@@ -680,6 +711,7 @@ void TForm1::DMOpeningScreen1Click() {
         (TableMaster->State() == data::DataSetState::Edit ||
          TableMaster->State() == data::DataSetState::Insert))
         TableMaster->Post();
+    UnmergeReceiptMenu();
     PageControl1->setCurrentWidget(ListPage);
     // The working lines stay on the stored lines' current line; the stored lines' range goes.
     LocateWorkingLine();
@@ -707,7 +739,8 @@ void TForm1::FormDestroy() {
     CloseWorkingLines();
     comm_obj_.reset();
     for (bo::TOrvantaTable* table : std::initializer_list<bo::TOrvantaTable*>{
-             vendor_table_.get(), stores_table_.get(), tran_det_.get(), plu_table_.get(), plu_search_.get()})
+             vendor_table_.get(), stores_table_.get(), tran_det_.get(), plu_table_.get(), plu_search_.get(),
+             TableStyle.get()})
         if (table) table->Close();
     plu_fields_.reset();
     DataSourceMaster.reset();

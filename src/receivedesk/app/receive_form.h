@@ -13,6 +13,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
+#include "platform/ui/ui_service.h"
 #include "receivedesk/app/receipt_model.h"
 #include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_options.h"
@@ -26,6 +27,7 @@ class QFont;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPainter;
 class QPushButton;
 class QRadioButton;
@@ -64,6 +66,7 @@ namespace receivedesk {
 
 class TL_XferLangtype;
 class TList_OptionDlg;
+class ReceiveWaitBox;
 class TREC_HeadTablefields;
 class TTableTranDet;
 
@@ -255,6 +258,44 @@ public:
     // "Print": the full-page print of the current receipt (receive_form_print.cpp).
     void ButtonPrintClick();
 
+    // --- line entry by code (receive_form_entry.cpp) ---
+    // The item code a typed or scanned code stands for (itself, without leading zeros, an
+    // alternate number, a vendor code); empty when none.
+    std::string Validate_TablePWdetCODE(const std::string& code);
+    // "Add": a line added, or its quantity increased, from the code and quantity boxes.
+    void Button5Click();
+    // Enter in the code box moves to the quantity box, in the quantity box to "Add"; the key
+    // is consumed.
+    void Edit1KeyPress(char& key);
+    void Edit3KeyPress(char& key);
+    // Enter in the search box: the grid on the code's row and its quantity, else a beep.
+    void Edit4KeyPress(char& key);
+    // "Del": the current row deleted after confirmation (its stored lines go with it).
+    void Button8Click();
+    // A message box with the chosen focused button: its answer, Cancel when showing failed.
+    platform::ui::ModalResult AskWithDefaultButton(const std::string& text, platform::ui::DialogType type,
+                                                   platform::ui::Buttons buttons,
+                                                   platform::ui::ModalResult focused);
+    // The receipt page's File and Receipt menus on the window's menu bar, and off it.
+    void MergeReceiptMenu();
+    void UnmergeReceiptMenu();
+    bool ReceiptMenuMerged() const;
+    // "Edit" until the receipt opening work replaces it: the receipt's lines loaded, its page
+    // shown with its menus.
+    bool OpenReceiptPage();
+    // Hooks of the item search, the style entry and the serial-number entry: until they are
+    // built, the item search opens nothing, a style row is left without its matrix and a
+    // serial-numbered line keeps its placeholder.
+    void OpenItemSearch();
+    void OpenStyleMatrix(int mode);
+    void EnterSerialNumbers(const std::string& code);
+    // The quantity handed to the serial-number entry (the quantity box's whole number).
+    int SerialControlQuantity() const { return serial_control_qty_; }
+    // The "Please Wait" box of the vendor-code search (null until it first ran).
+    ReceiveWaitBox* WaitBox() const { return wait_box_; }
+    // The item table of the code look-ups (its search copy).
+    bo::TTablePlu* ItemSearchTable() const { return plu_search_.get(); }
+
     // --- the item list ---
     // One View (mode 1), Print (0) or Generate (-1) command of the filter page: an item list
     // engine made for the command, given the filter groups, report order, hand-over list and
@@ -332,8 +373,12 @@ public:
     platform::ui::Edit* EditQty = nullptr;
     QGroupBox* GroupSearch = nullptr; // "Product Code Search"
     platform::ui::Edit* EditSearch = nullptr;
+    QPushButton* Button5 = nullptr; // "&Add"
+    QPushButton* Button8 = nullptr; // "D&el"
+    QMenuBar* MainMenu1 = nullptr;
     QMenu* MenuFile = nullptr;
     QMenu* MenuReceipt = nullptr;
+    QAction* Exit1 = nullptr; // File: "Exit"
     QAction* ImportFile1 = nullptr;
     QAction* PasteFromClipboard1 = nullptr;
     QAction* PostReceipt1 = nullptr;
@@ -349,6 +394,8 @@ public:
     std::unique_ptr<bo::TOrvantaTable> TableDetail_org;
     std::unique_ptr<bo::TOrvantaTable> TableDetail;
     std::unique_ptr<bo::TOrvantaTable> TableDetailSearch;
+    // STYLE.DBF (index "CODE"), for the style codes of the line entry.
+    std::unique_ptr<bo::TOrvantaTable> TableStyle;
 
 private:
     void build_controls();
@@ -371,6 +418,17 @@ private:
     std::string line_item_text(const platform::data::Field& field, const char* item_field);
     bool find_stored_line(const std::string& idnum, const std::string& code);
     void report_failure(const std::exception& error);
+    bool open_item_search();
+    bool item_code_exists(const std::string& code);
+    bool alternate_exists(const std::string& code);
+    bool style_exists(const std::string& code);
+    bool working_row_exists(const std::string& code);
+    bool locate_grid_row(const std::string& code);
+    bool serial_numbered_item();
+    bool item_active();
+    void add_line(const std::string& typed, bool& keep_boxes);
+    void move_grid_to(const std::string& code);
+    void focus_quantity_column();
 
     ReceiveDeskServices services_;
     std::unique_ptr<shared::TXMLLanguage> language_;
@@ -397,6 +455,8 @@ private:
     std::unique_ptr<bo::TTableVendor> vendor_lookup_;
     std::unique_ptr<bo::TPLU_Tablefields> item_lookup_;
     std::unique_ptr<platform::data::DataSource> DataSourceDetail;
+    ReceiveWaitBox* wait_box_ = nullptr;
+    int serial_control_qty_ = 0;
     ReceiptView view_ = ReceiptView::Open;
     ReceiptFilter filter_ = ReceiptFilter::For(ReceiptView::Open);
     bool has_desc_ = false;

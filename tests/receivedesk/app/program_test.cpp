@@ -11,6 +11,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "build_paths.h"
@@ -20,7 +23,9 @@
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
 #include "platform/time/clock.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/form_driver.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "receivedesk/app/entry.h"
 #include "receivedesk/app/receive_settings.h"
@@ -165,6 +170,42 @@ TEST_F(ProgramTest, TheOpenReceiptsLinesLoadIntoTheWorkingTable) {
     EXPECT_EQ(form->TableDetail->FieldByName("UNIT_COST").DisplayText(), "1.10");
     form.reset();
     EXPECT_FALSE(platform::fs::file_exists(path));
+}
+
+TEST_F(ProgramTest, EditOpensTheReceiptPageWhereATypedCodeBecomesALine) {
+    sign_launch();
+    platform::SystemClock clock;
+    ui::ScriptedUi scripted;
+    ui::ScopedUi scoped(scripted);
+    shared::SetupContext setup;
+    std::unique_ptr<TForm1> form = open_form(clock, scripted, setup);
+    ASSERT_FALSE(form->EndRequested()) << scripted.transcript();
+    form->show();
+    ASSERT_EQ(form->ReceiptNumber(), "000001");
+    ui::click(*form->ButtonP8B8); // "Edit"
+    ASSERT_TRUE(form->ReceiptPageShown()) << scripted.transcript();
+    EXPECT_EQ(form->TableDetail->RecordCount(), 3);
+    EXPECT_TRUE(form->MainMenu1->actions().contains(form->MenuReceipt->menuAction()));
+    ui::set_focus(*form->EditCode);
+    ui::type_text(*form->EditCode, "1004");
+    ui::press_key(*form->EditCode, ui::vk::Return);
+    ui::type_text(*form->EditQty, "2");
+    ui::press_key(*form->EditQty, ui::vk::Return);
+    ui::click(*form->Button5); // "Add"
+    EXPECT_EQ(form->TableDetail->RecordCount(), 4) << scripted.transcript();
+    {
+        platform::data::Table lines(&clock);
+        lines.SetDatabaseName(data);
+        lines.SetTableName("RECDET.DBF");
+        lines.Open();
+        ASSERT_TRUE(lines.Locate("CODE", {platform::data::FieldValue(std::string("1004"))}));
+        EXPECT_EQ(lines.FieldByName("IDNUM").AsString(), "000001");
+        EXPECT_EQ(lines.FieldByName("UNP_RCPT").AsFloat(), 2);
+    }
+    form->Exit1->trigger(); // File > "Exit"
+    EXPECT_FALSE(form->ReceiptPageShown());
+    EXPECT_FALSE(form->MainMenu1->actions().contains(form->MenuReceipt->menuAction()));
+    EXPECT_TRUE(scripted.calls_of(ui::CallKind::Error).empty()) << scripted.transcript();
 }
 
 struct RecordCase {
