@@ -513,7 +513,8 @@ private:
 
     FieldValue value_of(int i) const {
         const xbase::FieldInfo& f = table_->field(i);
-        if (table_->is_null(i)) return std::monostate{};
+        // A character field is null when all blank, which its text trimmed shows as well.
+        if (f.type != 'C' && table_->is_null(i)) return std::monostate{};
         switch (f.type) {
         case 'C':
         case 'M': {
