@@ -267,7 +267,9 @@ TEST_F(TableTest, NaturalOrderStepsFromTheShownRecordAsOthersLeaveTheTable) {
     t->SetDatabaseName(dir.path());
     t->SetTableName("ITEMS");
     t->Open();
-    t->OnFilterRecord = [](DataSet& d, bool& accept) { accept = d.FieldByName("NAME").AsString() != "cherry"; };
+    t->OnFilterRecord = [](DataSet& d, bool& accept) {
+        accept = d.FieldByName("NAME").AsString() != "cherry";
+    };
     t->SetFiltered(true);
     int lookups = 0;
     t->AfterScroll = [&](DataSet& d) {
