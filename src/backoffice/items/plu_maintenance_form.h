@@ -1409,10 +1409,11 @@ private:
     };
     std::vector<ProductFilter> parsed_filters_;
     // The complex search as AcceptItem last read it: the edit's text, upper-cased once per
-    // change, and where DESC, DESC2 and CODE stood in the last data set filtered.
-    QString search_source_;
+    // change, and where DESC, DESC2 and CODE stood in the last data set filtered; the room
+    // the searched fields are upper-cased in.
     std::string search_upper_;
     bool search_read_ = false;
+    std::string search_scratch_;
     int search_fields_[3] = {-1, -1, -1};
     const platform::data::DataSet* search_set_ = nullptr;
 };

@@ -46,8 +46,19 @@ std::string without_leading_zeros(const std::string& text) {
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-bool contains_text(const pd::Field* f, const std::string& upper_text) {
-    return f && !f->IsNull() && platform::upper_text(f->AsString()).find(upper_text) != std::string::npos;
+// Whether the field's text, upper-cased, holds upper_text. Plain ASCII (what item codes and
+// most descriptions are) is upper-cased into `scratch`, which keeps its room between calls;
+// other text goes through the cp1252 map.
+bool contains_text(const pd::Field* f, const std::string& upper_text, std::string& scratch) {
+    if (!f || f->IsNull()) return false;
+    const std::string value = f->AsString();
+    scratch.resize(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x80) return platform::upper_text(value).find(upper_text) != std::string::npos;
+        scratch[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+    }
+    return scratch.find(upper_text) != std::string::npos;
 }
 
 int tag_of(const QObject* o) {
@@ -87,7 +98,10 @@ void TFrmPLUman::install_search_and_keys() {
     Edit3 = new pu::Edit(Panel3, "Edit3");
     Panel3->layout()->addWidget(complex);
     Panel3->layout()->addWidget(Edit3);
-    connect(Edit3, &QLineEdit::textChanged, this, [this](const QString&) { Edit3Change(); });
+    connect(Edit3, &QLineEdit::textChanged, this, [this](const QString&) {
+        search_read_ = false; // AcceptItem takes the new text up
+        Edit3Change();
+    });
 
     // The on-hand and allocated quantities of Page 4.
     auto quantity = [this](const char* name, const char* caption, const char* field) {
@@ -275,12 +289,10 @@ void TFrmPLUman::Edit3Change() {
 }
 
 bool TFrmPLUman::AcceptItem(const pd::DataSet& set) {
-    // The edit's text is read for every record (a change counts at once), but upper-cased
-    // only when it changed.
-    const QString now = Edit3 ? Edit3->text() : QString();
-    if (!search_read_ || now != search_source_) {
-        search_source_ = now;
-        search_upper_ = platform::upper_text(now.toStdString());
+    // The edit's text is read again after each change of it (its textChanged clears
+    // search_read_) and upper-cased then, not for every record.
+    if (!search_read_) {
+        search_upper_ = platform::upper_text(Edit3 ? Edit3->text().toStdString() : std::string());
         search_read_ = true;
     }
     const std::string& text = search_upper_;
@@ -298,8 +310,9 @@ bool TFrmPLUman::AcceptItem(const pd::DataSet& set) {
         search_fields_[k] = f ? f->Index() : -1;
         return f;
     };
-    const bool found =
-        contains_text(field(0), text) || contains_text(field(1), text) || contains_text(field(2), text);
+    std::string& scratch = search_scratch_;
+    const bool found = contains_text(field(0), text, scratch) || contains_text(field(1), text, scratch) ||
+                       contains_text(field(2), text, scratch);
     return found && PassesProductFilters(set);
 }
 

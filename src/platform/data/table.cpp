@@ -291,9 +291,12 @@ public:
         return cursor_->recno() == id && !table_->is_deleted();
     }
     // A pass reading ahead steps on from where the cursor stands (a move back would read the
-    // index and the record afresh, which read-ahead leaves to its batches).
+    // index and the record afresh, which read-ahead leaves to its batches). In natural order
+    // the next record is the next number whatever the one left holds, so reading that one
+    // again would only be overwritten.
     bool stands_on(RowId id) const override {
-        return owner_.read_ahead_ && !kept_current_ && kept_.empty() && cursor_ && cursor_->recno() == id;
+        return cursor_ && (owner_.read_ahead_ || cursor_->natural()) && !kept_current_ && kept_.empty() &&
+               cursor_->recno() == id;
     }
 
     RowId current_id() const override {
@@ -510,7 +513,8 @@ private:
 
     FieldValue value_of(int i) const {
         const xbase::FieldInfo& f = table_->field(i);
-        if (table_->is_null(i)) return std::monostate{};
+        // A character field is null when all blank, which its text trimmed shows as well.
+        if (f.type != 'C' && table_->is_null(i)) return std::monostate{};
         switch (f.type) {
         case 'C':
         case 'M': {

@@ -195,6 +195,54 @@ TEST_F(SearchTest, TheComplexSearchFiltersByDescriptionOrCode) {
     EXPECT_EQ(codes().size(), 4u);
 }
 
+// The complex search compares upper-cased texts, letters of the code page with their own
+// capitals (an accent counts, a sharp s stays as it is), in either description or the code.
+struct ComplexSearchCase {
+    const char* name;
+    const char* desc;
+    const char* desc2;
+    const char* search;
+    bool found;
+};
+void PrintTo(const ComplexSearchCase& c, std::ostream* os) {
+    *os << c.name << ": \"" << c.search << "\" in \"" << c.desc << "\" / \"" << c.desc2 << "\"";
+}
+
+class ComplexSearchTest : public PluFormTest, public ::testing::WithParamInterface<ComplexSearchCase> {};
+
+TEST_P(ComplexSearchTest, FindsTheTextWithoutRegardToCase) {
+    const ComplexSearchCase& c = GetParam();
+    add("PLU", [&](pd::Table& t) {
+        t.FieldByName("CODE").SetAsString("2001");
+        t.FieldByName("DESC").SetAsString(c.desc);
+        t.FieldByName("DESC2").SetAsString(c.desc2);
+    });
+    bo::TFrmPLUman& w = open();
+    // Typed over an earlier search, so the text in force is the one typed last.
+    w.Edit3->SetText("something else");
+    w.Edit3->SetText(c.search);
+    bool shown = false;
+    for (w.Table1->First(); !w.Table1->Eof(); w.Table1->Next())
+        shown = shown || w.Table1->FieldByName("CODE").AsString() == "2001";
+    EXPECT_EQ(shown, c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ComplexSearchTest,
+    ::testing::Values(ComplexSearchCase{"LowerSearchText", "Green Apples", "", "apple", true},
+                      ComplexSearchCase{"AccentedDescription", "crème brûlée", "", "BRÛLÉE", true},
+                      ComplexSearchCase{"AccentedSearchText", "CRÈME BRÛLÉE", "", "brûlée", true},
+                      ComplexSearchCase{"AnAccentCounts", "crème brûlée", "", "CREME", false},
+                      ComplexSearchCase{"PlainDescriptionAccentedText", "Cafe", "", "café", false},
+                      ComplexSearchCase{"YDiaeresis", "ÿogurt", "", "Ÿo", true},
+                      ComplexSearchCase{"OeLigature", "œuvre", "", "ŒUV", true},
+                      ComplexSearchCase{"SharpS", "Straße", "", "STRAßE", true},
+                      ComplexSearchCase{"SharpSIsNoDoubleS", "Straße", "", "STRASSE", false},
+                      ComplexSearchCase{"SecondDescription", "Plain", "Smoked oil", "OIL", true},
+                      ComplexSearchCase{"Code", "Plain", "", "001", true},
+                      ComplexSearchCase{"LongerThanTheText", "Plain", "", "plainer", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SearchTest, F4AsksOnlyInBrowseWithARecord) {
     bo::TFrmPLUman& w = open();
     search_go_to(w, "1001");

@@ -258,6 +258,54 @@ TEST_F(TableTest, DeletedRecordsAreHidden) {
     EXPECT_EQ(names(*t), (Names{"elder", "banana", "cherry", "date"}));
 }
 
+// A filtered pass in natural order steps on from the record shown, even when a handler has
+// read another record meanwhile, and meets the records as another open has left them (the clock
+// moved on past the age a block of records read ahead is kept for).
+TEST_F(TableTest, NaturalOrderStepsFromTheShownRecordAsOthersLeaveTheTable) {
+    platform::FixedClock clock;
+    auto t = std::make_unique<Table>(&clock);
+    t->SetDatabaseName(dir.path());
+    t->SetTableName("ITEMS");
+    t->Open();
+    t->OnFilterRecord = [](DataSet& d, bool& accept) {
+        accept = d.FieldByName("NAME").AsString() != "cherry";
+    };
+    t->SetFiltered(true);
+    int lookups = 0;
+    t->AfterScroll = [&](DataSet& d) {
+        // A look-up reads another record through the same table.
+        if (d.Lookup("NAME", {std::string("date")}, "CODE")) ++lookups;
+    };
+    auto other = open();
+    Names seen;
+    t->First();
+    seen.push_back(name(*t));
+    ASSERT_TRUE(other->Locate("NAME", {std::string("banana")}));
+    other->Delete();
+    clock.advance_ms(1000);
+    t->Next();
+    seen.push_back(name(*t));
+    ASSERT_TRUE(other->Locate("NAME", {std::string("apple")}));
+    other->Edit();
+    other->FieldByName("NAME").SetAsString("fig");
+    other->Post();
+    clock.advance_ms(1000);
+    t->Next();
+    seen.push_back(name(*t));
+    t->Next();
+    EXPECT_TRUE(t->Eof());
+    seen.push_back(name(*t));
+    t->Prior();
+    seen.push_back(name(*t));
+    t->Prior();
+    seen.push_back(name(*t));
+    t->Prior();
+    EXPECT_TRUE(t->Bof());
+    EXPECT_EQ(seen, (Names{"elder", "date", "fig", "fig", "date", "elder"}));
+    EXPECT_GT(lookups, 0);
+    EXPECT_EQ(t->RecNo(), 1);
+}
+
 TEST_F(TableTest, ReadOnlyOpenRefusesChanges) {
     Table t;
     t.SetDatabaseName(dir.path());
