@@ -64,6 +64,7 @@ void DbfLink::open() {
 }
 
 xb::DbfTable& DbfLink::table() {
+    just_counted_ = false;
     if (table_ && parked_) {
         bool same = false;
         try {
@@ -76,9 +77,16 @@ xb::DbfTable& DbfLink::table() {
         // Resumed at a statement's first use, before any of its cursors walks the table: the
         // old handles go even while cursors are open.
         if (!same) close_handles();
+        just_counted_ = same; // resume_open refreshed the count
     }
     if (!table_) open();
     return *table_;
+}
+
+xb::DbfTable& DbfLink::counted_table() {
+    auto& t = table();
+    if (!std::exchange(just_counted_, false)) t.refresh_record_count();
+    return t;
 }
 
 xb::CdxIndex* DbfLink::index() {
@@ -381,7 +389,14 @@ struct Cursor {
     bool eof = true;
     std::unique_ptr<xb::CdxCursor> tag_cursor;
     std::string key;
+    // A walk of a whole key takes the record numbers of its entries a batch at a time.
+    bool batched = false;
+    std::vector<std::uint32_t> entries;
+    std::size_t next_entry = 0;
+    bool more_entries = false;
 };
+
+constexpr std::size_t kEntryBatch = 256;
 
 int set_error(sqlite3_vtab* vt, const std::string& message) {
     sqlite3_free(vt->zErrMsg);
@@ -526,6 +541,25 @@ void tag_settle(Cursor* c, xb::DbfTable& t, bool moved) {
     c->eof = true;
 }
 
+// Moves a batched tag walk to the next live record of its key.
+void tag_step(Cursor* c, xb::DbfTable& t) {
+    for (;;) {
+        while (c->next_entry < c->entries.size()) {
+            const std::uint32_t n = c->entries[c->next_entry++];
+            t.go_to(n);
+            if (!t.is_deleted()) {
+                c->recno = n;
+                c->eof = false;
+                return;
+            }
+        }
+        if (!c->more_entries) break;
+        c->more_entries = c->tag_cursor->next_entries(c->entries, kEntryBatch) == kEntryBatch;
+        c->next_entry = 0;
+    }
+    c->eof = true;
+}
+
 // The value sought in a tag, as the tag's key; nullopt when it cannot be one cleanly.
 std::optional<xb::Value> tag_value(const xb::TagInfo& tag, sqlite3_value* v) {
     const int kind = sqlite3_value_type(v);
@@ -559,8 +593,7 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
     auto* c = reinterpret_cast<Cursor*>(base);
     auto& link = *c->vtab->link;
     try {
-        auto& t = link.table();
-        t.refresh_record_count();
+        auto& t = link.counted_table();
         c->count = t.record_count();
         c->tag_cursor.reset();
         c->eof = true;
@@ -598,6 +631,16 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
                 // The walk stays within the key: the entry after the last match ends it
                 // without its record being read.
                 c->tag_cursor->set_range(c->key, c->key);
+                // A key of the tag's whole length bounds the range to the entries of exactly
+                // that key: they are read under one look at the index, a batch at a time.
+                c->batched = c->key.size() == static_cast<std::size_t>(info.key_length);
+                if (c->batched) {
+                    c->entries.clear();
+                    c->next_entry = 0;
+                    c->more_entries = true;
+                    tag_step(c, t);
+                    return SQLITE_OK;
+                }
                 const bool found = c->tag_cursor->seek_exact(c->key, false);
                 tag_settle(c, t, found);
                 return SQLITE_OK;
@@ -617,6 +660,8 @@ int next(sqlite3_vtab_cursor* base) {
         auto& t = c->vtab->link->table();
         if (c->plan == kRowid) {
             c->eof = true;
+        } else if (c->plan == kTag && c->batched) {
+            tag_step(c, t);
         } else if (c->plan == kTag) {
             tag_settle(c, t, c->tag_cursor->next());
         } else {

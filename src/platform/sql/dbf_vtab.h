@@ -41,6 +41,8 @@ public:
     const std::string& path() const { return path_; }
     // Opens on demand; SqlError naming the file when it is missing or cannot be opened.
     xbase::DbfTable& table();
+    // The table with its record count as it is on disk now (a resume counts it anew).
+    xbase::DbfTable& counted_table();
     // Whether an open since the last call found other fields than before (the file was
     // replaced): the virtual table must then be declared again.
     bool take_fields_changed() { return std::exchange(fields_changed_, false); }
@@ -70,6 +72,7 @@ private:
     std::vector<std::string> field_names_; // as first opened, to notice a replaced table
     bool fields_changed_ = false;
     bool parked_ = false;
+    bool just_counted_ = false; // the last table() resumed the handles and counted the records
 };
 
 // Where the module finds the link of a virtual table (its one module argument is the id).

@@ -764,7 +764,8 @@ bool DbfTable::resume_open() {
     if (t.exclusive()) return true;
     if (!t.file.try_lock(lk::kOpenLock, 1, LockKind::Shared))
         throw RecordLockedError("table " + t.path + " is open exclusively by another program");
-    if (!t.file.still_named() || t.file.identity() != t.identity) {
+    // The open file is the one of t.identity: one look at what the name leads to now.
+    if (platform::fs::identity_of(t.file.path()) != t.identity) {
         t.file.unlock(lk::kOpenLock, 1);
         return false;
     }
