@@ -829,6 +829,14 @@ std::optional<double> DbfTable::image_date(const std::string& image, int i) cons
     return read_date(impl_->ref(i), impl_->at(image, i));
 }
 
+const std::vector<DbfField>& DbfTable::field_layout() const {
+    return impl_->header.fields;
+}
+
+bool DbfTable::visual_foxpro() const {
+    return impl_->vfp;
+}
+
 std::uint32_t DbfTable::get_memo_block(int i) const {
     const Impl& t = *impl_;
     t.check_field(i);
