@@ -135,7 +135,13 @@ std::unique_ptr<SqlStatement> SqlSession::prepare(std::string_view sql, std::str
         s->fail("only one statement can run at a time");
     if (!r.records_sql.empty() && r.record_numbers && s->table_paths_.size() == 1) {
         const int id = link_for(s->table_paths_[0]);
-        if (RecordValues::can_read(link(id)->table()) &&
+        bool readable = false;
+        try {
+            readable = RecordValues::can_read(link(id)->table());
+        } catch (const std::exception&) {
+            readable = false; // the statement reports it when it runs
+        }
+        if (readable &&
             sqlite3_prepare_v2(db_, r.records_sql.c_str(), static_cast<int>(r.records_sql.size()),
                                &s->records_stmt_, nullptr) == SQLITE_OK &&
             s->records_stmt_ && sqlite3_column_count(s->records_stmt_) == 1 &&
@@ -322,8 +328,13 @@ std::shared_ptr<const RecordValues> SqlStatement::read_records(std::vector<std::
     if (!records_stmt_) return nullptr;
     DbfLink& link = *session_->link(records_link_);
     // The table as the statement will find it (resumed or opened anew), whose layout reads
-    // the records.
-    auto values = std::make_shared<const RecordValues>(link.table());
+    // the records. A table that cannot be reached is for the whole statement to report.
+    std::shared_ptr<const RecordValues> values;
+    try {
+        values = std::make_shared<const RecordValues>(link.table());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
     RecordCapture capture;
     capture.values = values.get();
     struct Capturing {
