@@ -442,6 +442,8 @@ namespace {
 // Blank, or a plain decimal of at most 18 digits between blanks: text that read_number and
 // read_integer both take. Other text is for them to judge.
 bool plain_decimal(const char* p, int width) {
+    static const std::string blanks(256, ' ');
+    if (width <= 256 && std::memcmp(p, blanks.data(), static_cast<std::size_t>(width)) == 0) return true;
     int i = 0;
     while (i < width && p[i] == ' ')
         ++i;
