@@ -313,6 +313,17 @@ FieldValue field_value(const FieldDef& def, sql::SqlValue&& v) {
 
 } // namespace
 
+// A row of a whole-record select, kept as its record: its fields converted when read.
+class QueryRowImage final : public RowImage {
+public:
+    FieldValue value(int index) const override {
+        return field_value((*defs)[static_cast<std::size_t>(index)], values->value(bytes, index));
+    }
+    std::shared_ptr<const sql::RecordValues> values;
+    std::shared_ptr<const std::vector<FieldDef>> defs;
+    std::string bytes;
+};
+
 class QueryRowSource final : public RowSource {
 public:
     explicit QueryRowSource(Query& query) : query_(query) {}
@@ -321,6 +332,9 @@ public:
     void close() override {
         rows_.clear();
         defs_.clear();
+        images_.clear();
+        values_.reset();
+        shared_defs_.reset();
         pos_ = -1;
     }
     std::vector<FieldDef> field_defs() const override { return defs_; }
@@ -339,11 +353,34 @@ public:
     RowId current_id() const override { return pos_ < 0 ? 0 : rows_[static_cast<std::size_t>(pos_)].id; }
     void read(std::vector<FieldValue>& out) override {
         if (pos_ < 0) throw DataError(query_.describe() + ": no current record");
+        if (values_) {
+            out.resize(defs_.size());
+            for (std::size_t i = 0; i < defs_.size(); ++i)
+                out[i] = image_value(static_cast<int>(i));
+            return;
+        }
         out = rows_[static_cast<std::size_t>(pos_)].values;
     }
     FieldValue read_one(int index) override {
         if (pos_ < 0) throw DataError(query_.describe() + ": no current record");
+        if (values_) {
+            if (index < 0 || static_cast<std::size_t>(index) >= defs_.size())
+                throw std::out_of_range("QueryRowSource::read_one");
+            return image_value(index);
+        }
         return rows_[static_cast<std::size_t>(pos_)].values.at(static_cast<std::size_t>(index));
+    }
+    bool keep_image(std::unique_ptr<RowImage>& image) override {
+        if (!values_ || pos_ < 0) return false;
+        auto* kept = dynamic_cast<QueryRowImage*>(image.get());
+        if (!kept) {
+            image = std::make_unique<QueryRowImage>();
+            kept = static_cast<QueryRowImage*>(image.get());
+        }
+        kept->values = values_;
+        kept->defs = shared_defs_;
+        kept->bytes.assign(current_image());
+        return true;
     }
     void write(const std::vector<FieldValue>&) override {
         throw DataError(query_.describe() + ": cannot modify a read-only query result");
@@ -363,8 +400,18 @@ private:
     struct Row {
         RowId id;
         std::uint32_t recno;
-        std::vector<FieldValue> values;
+        std::vector<FieldValue> values; // empty for a row kept as its record
+        std::uint32_t image = 0;        // its place among the kept records
     };
+    // Reads the rows of a whole-record select from their records; false when they must come
+    // through the statement's rows.
+    bool open_records(sql::SqlStatement& st);
+    std::string_view current_image() const {
+        return images_.at(rows_[static_cast<std::size_t>(pos_)].image);
+    }
+    FieldValue image_value(int index) const {
+        return field_value(defs_[static_cast<std::size_t>(index)], values_->value(current_image(), index));
+    }
     bool set(long pos) {
         pos_ = pos;
         return pos_ >= 0;
@@ -374,6 +421,11 @@ private:
     std::vector<Row> rows_;
     long pos_ = -1;
     std::string table_; // the one table of a result that can delete, else empty
+    // Rows of a whole-record select: their records back to back, what reads them, and the
+    // field definitions for the images handed out.
+    sql::RecordImages images_;
+    std::shared_ptr<const sql::RecordValues> values_;
+    std::shared_ptr<const std::vector<FieldDef>> shared_defs_;
 };
 
 void QueryRowSource::open() {
@@ -385,6 +437,7 @@ void QueryRowSource::open() {
         if (!st.returns_rows())
             throw DataError(query_.describe() + ": the statement returns no rows; run it with ExecSQL");
         query_.bind();
+        if (st.reads_whole_records() && open_records(st)) return;
         std::vector<std::vector<sql::SqlValue>> raw;
         std::vector<std::uint32_t> recnos;
         std::vector<sql::SqlValue> values;
@@ -408,7 +461,7 @@ void QueryRowSource::open() {
         RowId id = 1;
         rows_.reserve(raw.size());
         for (std::size_t r = 0; r < raw.size(); ++r) {
-            Row row{id++, recnos[r], {}};
+            Row row{id++, recnos[r], {}, 0};
             row.values.reserve(defs_.size());
             for (std::size_t i = 0; i < defs_.size(); ++i)
                 row.values.push_back(field_value(defs_[i], std::move(raw[r][i])));
@@ -422,6 +475,35 @@ void QueryRowSource::open() {
     } catch (const std::exception& e) {
         query_.raise(e);
     }
+}
+
+bool QueryRowSource::open_records(sql::SqlStatement& st) {
+    std::vector<std::uint32_t> recnos, places;
+    std::shared_ptr<const sql::RecordValues> values;
+    try {
+        values = st.read_records(recnos, images_, places);
+    } catch (...) {
+        st.reset();
+        query_.session().end_statement();
+        throw;
+    }
+    const auto columns = st.columns();
+    if (!values || static_cast<int>(columns.size()) != values->field_count()) {
+        images_.clear();
+        return false;
+    }
+    query_.session().end_statement();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        defs_.push_back(column_def(columns[i], {}, i));
+    rows_.reserve(recnos.size());
+    RowId id = 1;
+    for (std::size_t r = 0; r < recnos.size(); ++r)
+        rows_.push_back(Row{id++, recnos[r], {}, places[r]});
+    values_ = std::move(values);
+    shared_defs_ = std::make_shared<const std::vector<FieldDef>>(defs_);
+    if (st.table_paths().size() == 1) table_ = st.table_paths()[0];
+    pos_ = rows_.empty() ? -1 : 0;
+    return true;
 }
 
 bool QueryRowSource::remove() {

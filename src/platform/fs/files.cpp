@@ -614,7 +614,25 @@ std::optional<double> file_modified_time(std::string_view path) {
     return platform::local_from_unix_ms(ms);
 }
 
+namespace {
+
+// A native absolute path with nothing for resolve to rewrite: no backslash, no empty, "." or
+// ".." component. When such a path names an entry as spelled, resolve gives it back as is.
+bool already_native(std::string_view path) {
+    if (path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
+    if (path.find('\\') != std::string_view::npos || path.find("//") != std::string_view::npos) return false;
+    if (path.find("/./") != std::string_view::npos || path.find("/../") != std::string_view::npos)
+        return false;
+    return !path.ends_with("/.") && !path.ends_with("/..");
+}
+
+} // namespace
+
 std::optional<FileIdentity> identity_of(std::string_view path) {
+    struct stat direct {};
+    // A table checks its own name before every statement: the one stat, when the name stands.
+    if (already_native(path) && ::stat(std::string(path).c_str(), &direct) == 0)
+        return FileIdentity{static_cast<std::uint64_t>(direct.st_dev), static_cast<std::uint64_t>(direct.st_ino)};
     std::string native;
     try {
         native = resolve(path);

@@ -12,11 +12,13 @@
 
 #include "platform/sql/sql_errors.h"
 #include "platform/sql/sql_functions.h"
+#include "platform/sql/sql_session.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/strings.h"
 #include "platform/time/datetime.h"
 #include "platform/xbase/cdx_cursor.h"
 #include "platform/xbase/cdx_index.h"
+#include "platform/xbase/dbf_fields.h"
 #include "platform/xbase/dbf_table.h"
 
 namespace platform::sql {
@@ -64,6 +66,7 @@ void DbfLink::open() {
 }
 
 xb::DbfTable& DbfLink::table() {
+    just_counted_ = false;
     if (table_ && parked_) {
         bool same = false;
         try {
@@ -76,9 +79,16 @@ xb::DbfTable& DbfLink::table() {
         // Resumed at a statement's first use, before any of its cursors walks the table: the
         // old handles go even while cursors are open.
         if (!same) close_handles();
+        just_counted_ = same; // resume_open refreshed the count
     }
     if (!table_) open();
     return *table_;
+}
+
+xb::DbfTable& DbfLink::counted_table() {
+    auto& t = table();
+    if (!std::exchange(just_counted_, false)) t.refresh_record_count();
+    return t;
 }
 
 xb::CdxIndex* DbfLink::index() {
@@ -151,9 +161,22 @@ namespace {
 
 std::string date_text(double day) {
     const auto d = platform::decode_date(day);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return buf;
+    if (d.year < 0 || d.year > 9999 || d.month < 0 || d.month > 99 || d.day < 0 || d.day > 99) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+        return buf;
+    }
+    // "%04d-%02d-%02d", written out: a scan compares the dates of every record.
+    std::string out(10, '-');
+    out[0] = static_cast<char>('0' + d.year / 1000);
+    out[1] = static_cast<char>('0' + d.year / 100 % 10);
+    out[2] = static_cast<char>('0' + d.year / 10 % 10);
+    out[3] = static_cast<char>('0' + d.year % 10);
+    out[5] = static_cast<char>('0' + d.month / 10);
+    out[6] = static_cast<char>('0' + d.month % 10);
+    out[8] = static_cast<char>('0' + d.day / 10);
+    out[9] = static_cast<char>('0' + d.day % 10);
+    return out;
 }
 
 std::string date_time_text(double value) {
@@ -362,6 +385,149 @@ void result_value(xb::DbfTable& t, int f, sqlite3_context* ctx) {
     }
 }
 
+} // namespace
+
+// ---- record copies ----
+
+RecordValues::RecordValues(const xb::DbfTable& table)
+    : fields_(table.field_layout()), path_(table.path()), vfp_(table.visual_foxpro()),
+      record_length_(static_cast<std::size_t>(table.record_length())) {}
+
+bool RecordValues::can_read(const xb::DbfTable& table) {
+    for (int i = 0; i < table.field_count(); ++i)
+        if (table.field(i).type == 'M') return false;
+    return true;
+}
+
+// As result_value hands the field to SQLite and next_row reads it back (SQLite keeps no NaN).
+SqlValue RecordValues::value(std::string_view image, int i) const {
+    const auto& field = fields_[static_cast<std::size_t>(i)];
+    const xb::FieldRef ref{field, path_, vfp_};
+    const char* p = image.data() + field.offset;
+    if (xb::field_is_null(ref, p)) return std::monostate{};
+    const auto real = [](double d) -> SqlValue {
+        if (std::isnan(d)) return std::monostate{};
+        return d;
+    };
+    switch (field.info.type) {
+    case 'C':
+        return xb::read_text(ref, p);
+    case 'N':
+    case 'F':
+        if (field.info.decimals > 0) return real(xb::read_number(ref, p).value_or(0.0));
+        return xb::read_integer(ref, p).value_or(0);
+    case 'I':
+        return xb::read_integer(ref, p).value_or(0);
+    case 'B':
+    case 'Y':
+        return real(xb::read_number(ref, p).value_or(0.0));
+    case 'D':
+    case 'T': {
+        const auto d = xb::read_date(ref, p);
+        if (!d) return std::monostate{};
+        return field.info.type == 'D' ? date_text(*d) : date_time_text(*d);
+    }
+    case 'L': {
+        const auto b = xb::read_logical(ref, p);
+        if (!b) return std::monostate{};
+        return std::int64_t{*b ? 1 : 0};
+    }
+    default:
+        return std::string(p, static_cast<std::size_t>(field.info.length));
+    }
+}
+
+namespace {
+
+// Blank, or a plain decimal of at most 18 digits between blanks: text that read_number and
+// read_integer both take. Other text is for them to judge.
+bool plain_decimal(const char* p, int width) {
+    static const std::string blanks(256, ' ');
+    if (width <= 256 && std::memcmp(p, blanks.data(), static_cast<std::size_t>(width)) == 0) return true;
+    int i = 0;
+    while (i < width && p[i] == ' ')
+        ++i;
+    if (i == width) return true;
+    while (i < width && p[i] == '\0')
+        ++i;
+    if (i == width) return true;
+    if (p[i] == '-' || p[i] == '+') ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < width; ++i) {
+        const char c = p[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    for (; i < width; ++i)
+        if (p[i] != ' ' && p[i] != '\0') return false;
+    return digits > 0 && digits <= 18;
+}
+
+// Eight digits of a day that every month has (the 1st to the 28th) in years 1 to 9999.
+bool plain_date(const char* p) {
+    int v[8];
+    for (int i = 0; i < 8; ++i) {
+        if (p[i] < '0' || p[i] > '9') return false;
+        v[i] = p[i] - '0';
+    }
+    const int year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+    const int month = v[4] * 10 + v[5];
+    const int day = v[6] * 10 + v[7];
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 28;
+}
+
+} // namespace
+
+bool RecordValues::readable(std::string_view image) const {
+    if (image.size() != record_length_) return false;
+    try {
+        for (const auto& field : fields_) {
+            const char type = field.info.type;
+            if (type == 'C') continue; // text always reads
+            const char* p = image.data() + field.offset;
+            if ((type == 'N' || type == 'F') && plain_decimal(p, field.info.length)) continue;
+            if (type == 'D' && plain_date(p)) continue;
+            const xb::FieldRef ref{field, path_, vfp_};
+            if (xb::field_is_null(ref, p)) continue;
+            switch (type) {
+            case 'N':
+            case 'F':
+                if (field.info.decimals > 0)
+                    (void)xb::read_number(ref, p);
+                else
+                    (void)xb::read_integer(ref, p);
+                break;
+            case 'I':
+                (void)xb::read_integer(ref, p);
+                break;
+            case 'B':
+            case 'Y':
+                (void)xb::read_number(ref, p);
+                break;
+            case 'D':
+            case 'T':
+                (void)xb::read_date(ref, p);
+                break;
+            case 'L':
+                (void)xb::read_logical(ref, p);
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 // ---- the module ----
 
 struct Vtab {
@@ -381,7 +547,14 @@ struct Cursor {
     bool eof = true;
     std::unique_ptr<xb::CdxCursor> tag_cursor;
     std::string key;
+    // A walk of a whole key takes the record numbers of its entries a batch at a time.
+    bool batched = false;
+    std::vector<std::uint32_t> entries;
+    std::size_t next_entry = 0;
+    bool more_entries = false;
 };
+
+constexpr std::size_t kEntryBatch = 256;
 
 int set_error(sqlite3_vtab* vt, const std::string& message) {
     sqlite3_free(vt->zErrMsg);
@@ -526,6 +699,25 @@ void tag_settle(Cursor* c, xb::DbfTable& t, bool moved) {
     c->eof = true;
 }
 
+// Moves a batched tag walk to the next live record of its key.
+void tag_step(Cursor* c, xb::DbfTable& t) {
+    for (;;) {
+        while (c->next_entry < c->entries.size()) {
+            const std::uint32_t n = c->entries[c->next_entry++];
+            t.go_to(n);
+            if (!t.is_deleted()) {
+                c->recno = n;
+                c->eof = false;
+                return;
+            }
+        }
+        if (!c->more_entries) break;
+        c->more_entries = c->tag_cursor->next_entries(c->entries, kEntryBatch) == kEntryBatch;
+        c->next_entry = 0;
+    }
+    c->eof = true;
+}
+
 // The value sought in a tag, as the tag's key; nullopt when it cannot be one cleanly.
 std::optional<xb::Value> tag_value(const xb::TagInfo& tag, sqlite3_value* v) {
     const int kind = sqlite3_value_type(v);
@@ -559,8 +751,7 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
     auto* c = reinterpret_cast<Cursor*>(base);
     auto& link = *c->vtab->link;
     try {
-        auto& t = link.table();
-        t.refresh_record_count();
+        auto& t = link.counted_table();
         c->count = t.record_count();
         c->tag_cursor.reset();
         c->eof = true;
@@ -598,6 +789,16 @@ int filter(sqlite3_vtab_cursor* base, int idx, const char*, int argc, sqlite3_va
                 // The walk stays within the key: the entry after the last match ends it
                 // without its record being read.
                 c->tag_cursor->set_range(c->key, c->key);
+                // A key of the tag's whole length bounds the range to the entries of exactly
+                // that key: they are read under one look at the index, a batch at a time.
+                c->batched = c->key.size() == static_cast<std::size_t>(info.key_length);
+                if (c->batched) {
+                    c->entries.clear();
+                    c->next_entry = 0;
+                    c->more_entries = true;
+                    tag_step(c, t);
+                    return SQLITE_OK;
+                }
                 const bool found = c->tag_cursor->seek_exact(c->key, false);
                 tag_settle(c, t, found);
                 return SQLITE_OK;
@@ -617,6 +818,8 @@ int next(sqlite3_vtab_cursor* base) {
         auto& t = c->vtab->link->table();
         if (c->plan == kRowid) {
             c->eof = true;
+        } else if (c->plan == kTag && c->batched) {
+            tag_step(c, t);
         } else if (c->plan == kTag) {
             tag_settle(c, t, c->tag_cursor->next());
         } else {
@@ -647,7 +850,22 @@ int column(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int i) {
 }
 
 int rowid(sqlite3_vtab_cursor* base, sqlite3_int64* out) {
-    *out = reinterpret_cast<Cursor*>(base)->recno;
+    auto* c = reinterpret_cast<Cursor*>(base);
+    *out = c->recno;
+    if (RecordCapture* capture = c->vtab->link->capture; capture && c->recno > 0) {
+        try {
+            auto& t = c->vtab->link->table();
+            if (t.recno() != c->recno) t.go_to(c->recno);
+            const std::string_view image = t.buffer_image();
+            if (!capture->recnos.empty() && image.size() != capture->images.length()) capture->unreadable = true;
+            capture->images.append(image);
+            capture->recnos.push_back(c->recno);
+            if (!capture->unreadable && (!capture->values || !capture->values->readable(image)))
+                capture->unreadable = true;
+        } catch (const std::exception& e) {
+            return set_error(base->pVtab, e.what());
+        }
+    }
     return SQLITE_OK;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,45 @@ class CdxIndex;
 
 namespace platform::sql {
 
+// The records a scan hands SQLite the record numbers of, kept as the scan met them, for a
+// select of whole records (SqlStatement::read_records).
+class RecordValues;
+
+// Record images of one length kept in blocks (no copying as they grow), numbered from 0.
+class RecordImages {
+public:
+    static constexpr std::size_t kPerBlock = 2048;
+    void append(std::string_view image) {
+        if (blocks_.empty() || blocks_.back().size() >= kPerBlock * length_) {
+            length_ = image.size();
+            blocks_.emplace_back().reserve(kPerBlock * length_);
+        }
+        blocks_.back().append(image);
+        ++count_;
+    }
+    std::size_t count() const { return count_; }
+    std::size_t length() const { return length_; }
+    std::string_view at(std::size_t place) const {
+        return std::string_view(blocks_[place / kPerBlock]).substr((place % kPerBlock) * length_, length_);
+    }
+    void clear() {
+        blocks_.clear();
+        count_ = 0;
+    }
+
+private:
+    std::vector<std::string> blocks_;
+    std::size_t length_ = 0;
+    std::size_t count_ = 0;
+};
+
+struct RecordCapture {
+    RecordImages images;                // the records, as met
+    std::vector<std::uint32_t> recnos;  // the record number of each image
+    const RecordValues* values = nullptr; // checks each record as it is met
+    bool unreadable = false;              // a record met is not readable by `values`
+};
+
 // One engine table as the virtual tables of a connection use it. The table is opened
 // shared on first use and may be released between statements (and is then opened again).
 class DbfLink {
@@ -41,6 +81,8 @@ public:
     const std::string& path() const { return path_; }
     // Opens on demand; SqlError naming the file when it is missing or cannot be opened.
     xbase::DbfTable& table();
+    // The table with its record count as it is on disk now (a resume counts it anew).
+    xbase::DbfTable& counted_table();
     // Whether an open since the last call found other fields than before (the file was
     // replaced): the virtual table must then be declared again.
     bool take_fields_changed() { return std::exchange(fields_changed_, false); }
@@ -58,6 +100,7 @@ public:
     bool is_open() const { return table_ != nullptr && !parked_; }
 
     int cursors = 0; // open SQL cursors over this table
+    RecordCapture* capture = nullptr; // while set, every record number asked keeps its record
 
 private:
     void open();
@@ -70,6 +113,7 @@ private:
     std::vector<std::string> field_names_; // as first opened, to notice a replaced table
     bool fields_changed_ = false;
     bool parked_ = false;
+    bool just_counted_ = false; // the last table() resumed the handles and counted the records
 };
 
 // Where the module finds the link of a virtual table (its one module argument is the id).

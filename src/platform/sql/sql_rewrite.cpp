@@ -279,6 +279,12 @@ RewriteResult rewrite_statement(std::string_view sql,
         }
         if (plain && from) recno_before = from;
     }
+    // Whether that select lists every column: "*" or "qualifier.*".
+    const bool all_columns =
+        recno_before && ((*recno_before == 2 && is_punct(*at(1), "*")) ||
+                         (*recno_before == 4 && is_punct(*at(2), ".") && is_punct(*at(3), "*") &&
+                          (at(1)->kind == TokenKind::Word || at(1)->kind == TokenKind::QuotedName)));
+    std::size_t select_list_at = 0, select_list_end = 0;
 
     // Pass 2: emit.
     std::string& out = result.sql;
@@ -328,6 +334,7 @@ RewriteResult rewrite_statement(std::string_view sql,
             // Keep the blank before FROM where it was.
             out += ", " + refs[0].alias + ".rowid AS " + quote_identifier(kRecnoColumn) + " ";
             result.record_numbers = true;
+            select_list_end = out.size();
         }
         if (ref_at[p] >= 0) {
             const Ref& r = refs[static_cast<std::size_t>(ref_at[p])];
@@ -361,7 +368,11 @@ RewriteResult rewrite_statement(std::string_view sql,
             continue;
         }
         out += t.text;
+        if (p == 0) select_list_at = out.size();
     }
+    if (all_columns && select_list_end > select_list_at)
+        result.records_sql = out.substr(0, select_list_at) + " " + refs[0].alias + ".rowid AS " +
+                             quote_identifier(kRecnoColumn) + " " + out.substr(select_list_end);
     if (group_seen && !order_seen && group_keys_from) {
         const std::size_t to = group_keys_to ? *group_keys_to : out.size();
         std::string keys = platform::trim(out.substr(*group_keys_from, to - *group_keys_from));

@@ -31,6 +31,9 @@ struct RewriteResult {
     std::vector<std::string> tables;     // table texts as written, unquoted, in order of appearance
     std::vector<std::string> parameters; // distinct parameter names (first spelling), in order
     bool record_numbers = false;         // the last result column is kRecnoColumn
+    // For a single-table select of every column ("SELECT *", "SELECT alias.*"): the same
+    // statement with kRecnoColumn as its only result column; empty otherwise.
+    std::string records_sql;
 };
 
 // `table_name` maps a table text (unquoted, as written) to the SQL name of its table (the

@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/fs/paths.h"
@@ -131,6 +133,26 @@ std::unique_ptr<SqlStatement> SqlSession::prepare(std::string_view sql, std::str
     if (!s->stmt_) throw SqlError("empty SQL statement");
     if (tail && !platform::trim(tail).empty() && platform::trim(tail) != ";")
         s->fail("only one statement can run at a time");
+    if (!r.records_sql.empty() && r.record_numbers && s->table_paths_.size() == 1) {
+        const int id = link_for(s->table_paths_[0]);
+        bool readable = false;
+        try {
+            readable = RecordValues::can_read(link(id)->table());
+        } catch (const std::exception&) {
+            readable = false; // the statement reports it when it runs
+        }
+        if (readable &&
+            sqlite3_prepare_v2(db_, r.records_sql.c_str(), static_cast<int>(r.records_sql.size()),
+                               &s->records_stmt_, nullptr) == SQLITE_OK &&
+            s->records_stmt_ && sqlite3_column_count(s->records_stmt_) == 1 &&
+            sqlite3_bind_parameter_count(s->records_stmt_) == sqlite3_bind_parameter_count(s->stmt_)) {
+            s->records_link_ = id;
+        } else {
+            // The rows come through next_row.
+            sqlite3_finalize(s->records_stmt_);
+            s->records_stmt_ = nullptr;
+        }
+    }
     return s;
 }
 
@@ -176,6 +198,7 @@ void SqlSession::delete_record(const std::string& path, std::uint32_t recno) {
 // ---- statement ----
 
 SqlStatement::~SqlStatement() {
+    sqlite3_finalize(records_stmt_);
     sqlite3_finalize(stmt_);
 }
 
@@ -193,24 +216,30 @@ bool SqlStatement::returns_rows() const {
 
 void SqlStatement::bind_all(const std::function<std::optional<SqlValue>(const std::string&)>& value_of) {
     if (!stmt_) return;
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-    const int n = sqlite3_bind_parameter_count(stmt_);
+    bind_statement(stmt_, value_of);
+    if (records_stmt_) bind_statement(records_stmt_, value_of);
+}
+
+void SqlStatement::bind_statement(sqlite3_stmt* stmt,
+                                  const std::function<std::optional<SqlValue>(const std::string&)>& value_of) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const int n = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= n; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(stmt_, i);
+        const char* raw = sqlite3_bind_parameter_name(stmt, i);
         if (!raw) fail("parameter " + std::to_string(i) + " has no name");
         const std::string name = raw + 1; // without the colon
         const auto value = value_of(name);
         if (!value) fail("parameter '" + name + "' has no value");
         int rc = SQLITE_OK;
         if (const auto* v = std::get_if<std::int64_t>(&*value))
-            rc = sqlite3_bind_int64(stmt_, i, *v);
+            rc = sqlite3_bind_int64(stmt, i, *v);
         else if (const auto* d = std::get_if<double>(&*value))
-            rc = sqlite3_bind_double(stmt_, i, *d);
+            rc = sqlite3_bind_double(stmt, i, *d);
         else if (const auto* s = std::get_if<std::string>(&*value))
-            rc = sqlite3_bind_text(stmt_, i, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt, i, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
         else
-            rc = sqlite3_bind_null(stmt_, i);
+            rc = sqlite3_bind_null(stmt, i);
         if (rc != SQLITE_OK) fail("parameter '" + name + "' cannot be bound");
     }
 }
@@ -287,6 +316,64 @@ bool SqlStatement::next_row(std::vector<SqlValue>& values, std::int64_t& recno) 
 
 void SqlStatement::reset() {
     if (stmt_) sqlite3_reset(stmt_);
+    if (records_stmt_) sqlite3_reset(records_stmt_);
+}
+
+std::shared_ptr<const RecordValues> SqlStatement::read_records(std::vector<std::uint32_t>& recnos,
+                                                               RecordImages& images,
+                                                               std::vector<std::uint32_t>& places) {
+    recnos.clear();
+    images.clear();
+    places.clear();
+    if (!records_stmt_) return nullptr;
+    DbfLink& link = *session_->link(records_link_);
+    // The table as the statement will find it (resumed or opened anew), whose layout reads
+    // the records. A table that cannot be reached is for the whole statement to report.
+    std::shared_ptr<const RecordValues> values;
+    try {
+        values = std::make_shared<const RecordValues>(link.table());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    RecordCapture capture;
+    capture.values = values.get();
+    struct Capturing {
+        DbfLink& link;
+        sqlite3_stmt* stmt;
+        ~Capturing() {
+            link.capture = nullptr;
+            sqlite3_reset(stmt);
+        }
+    } capturing{link, records_stmt_};
+    link.capture = &capture;
+    int rc;
+    while ((rc = sqlite3_step(records_stmt_)) == SQLITE_ROW)
+        recnos.push_back(static_cast<std::uint32_t>(sqlite3_column_int64(records_stmt_, 0)));
+    link.capture = nullptr;
+    const auto give_up = [&] {
+        recnos.clear();
+        places.clear();
+        return nullptr;
+    };
+    // After a fault the whole statement meets it as it would have without this form, and
+    // tells it.
+    if (rc != SQLITE_DONE || capture.unreadable) return give_up();
+    if (capture.images.count() > 0 && capture.images.length() != values->record_length())
+        return give_up(); // another layout
+    // Each record number to the last record met with it.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> met;
+    met.reserve(capture.recnos.size());
+    for (std::size_t k = 0; k < capture.recnos.size(); ++k)
+        met.emplace_back(capture.recnos[k], static_cast<std::uint32_t>(k));
+    std::sort(met.begin(), met.end());
+    places.reserve(recnos.size());
+    for (const std::uint32_t n : recnos) {
+        auto it = std::upper_bound(met.begin(), met.end(), std::pair{n, UINT32_MAX});
+        if (it == met.begin() || (it - 1)->first != n) return give_up();
+        places.push_back((it - 1)->second);
+    }
+    images = std::move(capture.images);
+    return values;
 }
 
 } // namespace platform::sql

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sql/dbf_vtab.h"
+#include "platform/xbase/dbf_header.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,6 +35,28 @@ struct SqlColumn {
     std::string name; // unique within the result: a repeated name gets _1, _2, ...
     std::string
         decl_type; // the declared type of a table column ("VARCHAR(30)", "DATE"...); empty for expressions
+};
+
+// The values a select gives for the fields of a record, read from a copy of the record (the
+// values the "dbf" module hands SQLite, as a statement's rows read them back). Independent of
+// the table's handle once made. Not for memo fields, whose text lives in the memo file.
+class RecordValues {
+public:
+    explicit RecordValues(const xbase::DbfTable& table);
+    // Whether every field of the table can be read from a copy (no memo field).
+    static bool can_read(const xbase::DbfTable& table);
+    std::size_t record_length() const { return record_length_; }
+    int field_count() const { return static_cast<int>(fields_.size()); }
+    SqlValue value(std::string_view image, int field) const;
+    // False when a field of the record is one the module cannot hand SQLite (text that is not
+    // a number in a numeric field): such a record fails the statement.
+    bool readable(std::string_view image) const;
+
+private:
+    std::vector<xbase::DbfField> fields_;
+    std::string path_;
+    bool vfp_ = false;
+    std::size_t record_length_ = 0;
 };
 
 class SqlStatement {
@@ -67,13 +90,27 @@ public:
     bool next_row(std::vector<SqlValue>& values, std::int64_t& recno);
     void reset();
 
+    // A select of every field of one table ("SELECT *") can give its rows as record copies:
+    // the statement runs with the record number as its only result and the records are kept
+    // as the scan met them. read_records runs it to its end (after bind_all): the record
+    // numbers in the statement's order, the records and the place of each row's record
+    // among them, with what reads their fields;
+    // null (and nothing to show) when the rows must come through next_row.
+    bool reads_whole_records() const { return records_stmt_ != nullptr; }
+    std::shared_ptr<const RecordValues> read_records(std::vector<std::uint32_t>& recnos, RecordImages& images,
+                                                     std::vector<std::uint32_t>& places);
+
 private:
     friend class SqlSession;
     SqlStatement() = default;
     [[noreturn]] void fail(const std::string& what) const;
+    void bind_statement(sqlite3_stmt* stmt,
+                        const std::function<std::optional<SqlValue>(const std::string&)>& value_of);
 
     SqlSession* session_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    sqlite3_stmt* records_stmt_ = nullptr; // the record-number form of a whole-record select
+    int records_link_ = 0;
     std::string text_;
     std::vector<std::string> parameters_;
     std::vector<std::string> table_paths_;

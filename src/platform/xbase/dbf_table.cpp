@@ -764,7 +764,8 @@ bool DbfTable::resume_open() {
     if (t.exclusive()) return true;
     if (!t.file.try_lock(lk::kOpenLock, 1, LockKind::Shared))
         throw RecordLockedError("table " + t.path + " is open exclusively by another program");
-    if (!t.file.still_named() || t.file.identity() != t.identity) {
+    // The open file is the one of t.identity: one look at what the name leads to now.
+    if (platform::fs::identity_of(t.file.path()) != t.identity) {
         t.file.unlock(lk::kOpenLock, 1);
         return false;
     }
@@ -826,6 +827,14 @@ std::optional<double> DbfTable::image_date(const std::string& image, int i) cons
     impl_->check_field(i);
     check_image(image, impl_->buf, i, impl_->path);
     return read_date(impl_->ref(i), impl_->at(image, i));
+}
+
+const std::vector<DbfField>& DbfTable::field_layout() const {
+    return impl_->header.fields;
+}
+
+bool DbfTable::visual_foxpro() const {
+    return impl_->vfp;
 }
 
 std::uint32_t DbfTable::get_memo_block(int i) const {

@@ -146,6 +146,11 @@ public:
     double image_double(const std::string& image, int field) const;
     std::optional<bool> image_logical(const std::string& image, int field) const;
     std::optional<double> image_date(const std::string& image, int field) const;
+    // The fields as they lie in a record (with their offsets) and whether the table has the
+    // Visual FoxPro forms: what the field codec (dbf_fields.h) needs to read a record copy
+    // that outlives the table's handle.
+    const std::vector<DbfField>& field_layout() const;
+    bool visual_foxpro() const;
 
     // Edits of the current buffer (written by append/write). Values that do not fit throw
     // FieldValueError naming the field; nothing is changed then. Numbers are never cut;

@@ -397,4 +397,141 @@ TEST_F(QueryTest, AStatementAfterAnExclusiveChangeOrANewFileReadsTheTableAsItIsN
     EXPECT_EQ(count("K3"), 1);
 }
 
+// A table of many records and every kind of column the whole-record form reads: ties in the
+// orders, blanks, cp1252 text, deleted records, and more records of one key than a batch of
+// tag entries holds.
+void make_wide_table(const std::string& path) {
+    auto t = xb::DbfTable::create(path, {{"CODE", 'C', 6, 0},
+                                         {"NAME", 'C', 12, 0},
+                                         {"PRICE", 'N', 9, 2},
+                                         {"QTY", 'N', 5, 0},
+                                         {"DAY", 'D', 8, 0},
+                                         {"PAID", 'L', 1, 0},
+                                         {"RATE", 'F', 8, 3}});
+    for (int i = 0; i < 900; ++i) {
+        t->blank_buffer();
+        t->set_text(0, "K" + std::to_string(i % 3));
+        if (i % 6 != 0) t->set_text(1, (i % 2 ? "Caf\xc3\xa9 " : "cafe ") + std::to_string(i % 5));
+        if (i % 7 != 0) t->set_double(2, (i % 50) / 4.0);
+        if (i % 4 != 0) t->set_integer(3, i % 10);
+        if (i % 9 != 0) t->set_date(4, platform::encode_date(2024, 1, 1) + i % 40);
+        if (i % 3 != 2) t->set_logical(4 + 1, i % 3 == 0);
+        t->set_double(6, -(i % 13) / 8.0);
+        t->append();
+        if (i % 11 == 5) t->mark_deleted();
+    }
+    xb::create_production_index(*t, {{"CODE", "CODE", "", false, false}});
+}
+
+// Every row of an open query, field by field, with the field definitions.
+std::vector<std::string> rows_of(Query& q) {
+    std::vector<std::string> out;
+    std::string defs;
+    for (int i = 0; i < q.FieldCount(); ++i) {
+        const auto& f = q.Fields(i);
+        defs += f.FieldName() + ":" + std::to_string(static_cast<int>(f.DataType())) + ":" +
+                std::to_string(f.Size()) + ":" + std::to_string(f.Precision()) + " ";
+    }
+    out.push_back(defs);
+    for (q.First(); !q.Eof(); q.Next()) {
+        std::string row;
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            const auto& f = q.Fields(i);
+            row += f.IsNull() ? std::string("<null>") : f.AsString();
+            if (f.DataType() == FieldType::Float && !f.IsNull()) row += "=" + std::to_string(f.AsFloat());
+            row += "|";
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST_F(QueryTest, ASelectOfWholeRecordsGivesWhatTheSelectOfEveryColumnGives) {
+    make_wide_table(dir.file("WIDE.DBF"));
+    const std::string columns = "M.CODE, M.NAME, M.PRICE, M.QTY, M.DAY, M.PAID, M.RATE";
+    const struct {
+        const char* select; // "%" stands for the select list
+        const char* code;   // the :c parameter, or null
+    } cases[] = {
+        {"select % from WIDE M where M.CODE = :c order by M.NAME, M.QTY desc", "K0"},
+        {"select % from WIDE M where M.CODE = :c", "K2"},
+        {"select % from WIDE M where M.DAY >= :lo and M.DAY <= :hi order by M.PAID, M.PRICE", nullptr},
+        {"select % from WIDE M", nullptr},
+        {"select % from WIDE M order by M.DAY desc, M.RATE limit 50", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select);
+        std::vector<std::string> got[2];
+        for (int form = 0; form < 2; ++form) {
+            std::string sql = c.select;
+            sql.replace(sql.find('%'), 1, form == 0 ? "*" : columns);
+            Query query;
+            query.SetDatabaseName(dir.path());
+            query.SQL().Add(sql);
+            if (c.code) query.ParamByName("c").SetAsString(c.code);
+            if (query.Params().FindParam("lo")) {
+                query.ParamByName("lo").SetAsDate(platform::encode_date(2024, 1, 5));
+                query.ParamByName("hi").SetAsDate(platform::encode_date(2024, 1, 30));
+            }
+            query.Open();
+            got[form] = rows_of(query);
+            query.Close();
+        }
+        EXPECT_GT(got[0].size(), 40u);
+        EXPECT_EQ(got[0], got[1]);
+    }
+}
+
+TEST_F(QueryTest, AWholeRecordRowShowsTheRecordAsTheStatementReadIt) {
+    make_wide_table(dir.file("WIDE.DBF"));
+    q.SQL().Add("select * from WIDE where code = 'K1'");
+    q.Open();
+    const auto count = q.RecordCount();
+    {
+        platform::data::Table t; // another writer changes the second row's record (5) meanwhile
+        t.SetDatabaseName(dir.path());
+        t.SetTableName("WIDE");
+        t.Open();
+        t.First();
+        for (int n = 0; n < 4; ++n)
+            t.Next();
+        ASSERT_EQ(t.FieldByName("NAME").AsString(), "cafe 4");
+        t.Edit();
+        t.FieldByName("NAME").SetAsString("CHANGED");
+        t.Post();
+        t.Append();
+        t.FieldByName("CODE").SetAsString("K1");
+        t.Post();
+    }
+    q.First();
+    q.Next();
+    EXPECT_EQ(q.FieldByName("NAME").AsString(), "cafe 4");
+    EXPECT_EQ(q.RecordCount(), count);
+    q.Close();
+
+    // A record the engine cannot read fails the statement as the select of every column does.
+    {
+        auto t = xb::DbfTable::open(dir.file("WIDE.DBF"));
+        const auto production = xb::open_production_index(*t);
+        t->go_to(3);
+        t->set_raw(2, "  12x");
+        t->write();
+    }
+    std::string messages[2];
+    for (int form = 0; form < 2; ++form) {
+        q.SQL().Clear();
+        q.SQL().Add(form == 0 ? "select * from WIDE"
+                              : "select CODE, NAME, PRICE, QTY, DAY, PAID, RATE from WIDE");
+        try {
+            q.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const DataError& e) {
+            const std::string m = e.what();
+            messages[form] = m.substr(0, m.find(" in: "));
+        }
+    }
+    EXPECT_NE(messages[0].find("is not a number"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0], messages[1]);
+}
+
 } // namespace

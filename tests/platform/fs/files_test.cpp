@@ -477,6 +477,9 @@ TEST(FileIdentity, FollowsTheFileNotTheName) {
     testsupport::write_text_file(dir.file("LOCK.PLU"), "");
     platform::fs::File open(dir.file("lock.plu"), platform::fs::OpenMode::ReadWrite);
     EXPECT_EQ(platform::fs::identity_of(dir.file("LOCK.PLU")), open.identity());
+    // Names that resolve to it: another case, a "." component.
+    EXPECT_EQ(platform::fs::identity_of(dir.file("Lock.Plu")), open.identity());
+    EXPECT_EQ(platform::fs::identity_of(dir.path() + "/./LOCK.PLU"), open.identity());
     EXPECT_TRUE(open.still_named());
     // Another file renamed over the name: the open file is no longer the one named.
     testsupport::write_text_file(dir.file("other"), "x");

@@ -107,6 +107,30 @@ TEST(SqlRewrite, TablesAreListedOnceAsWritten) {
     EXPECT_TRUE(rewrite("select * from A").record_numbers);
 }
 
+TEST(SqlRewrite, ASelectOfEveryColumnOfOneTableGetsItsRecordNumberForm) {
+    const struct {
+        const char* sql;
+        const char* records; // "" when the statement has no such form
+    } cases[] = {
+        {"select * from A where x = :x order by y",
+         R"(select "A".rowid AS "__recno" from vt1 AS "A" where x = :x order by y)"},
+        {"SELECT M.* FROM \"tmp.DBF\" M WHERE M.\"JDATE\" >= :LO ORDER BY M.STORE_ LIMIT 3",
+         R"(SELECT M.rowid AS "__recno" FROM vt1 M WHERE M."JDATE" >= :LO ORDER BY M.STORE_ LIMIT 3)"},
+        {"select code, name from A", ""},
+        {"select *, code from A", ""},
+        {"select distinct * from A", ""},
+        {"select * from A group by code", ""},
+        {"select * from A a join B b on a.x = b.x", ""},
+        {"select * from A where x in (select x from A)", ""},
+        {"select * from A union select * from A", ""},
+        {"update A set x = 1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(rewrite(c.sql).records_sql, c.records);
+    }
+}
+
 TEST(SqlRewrite, TokensKeepLiteralsWhole) {
     auto t = platform::sql::tokenize("a.'it''s' \"q\"\"x\" :p1 <> 1.5e3 /* c */");
     ASSERT_GE(t.size(), 10u);
