@@ -1,6 +1,7 @@
 // Building the work table TmpSINV.DBF of a sales summary run (see sales_file.h).
 #include "salesdigest/sales_file.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,12 +9,16 @@
 #include <vector>
 
 #include "backoffice/reporting/qr_common.h"
+#include "platform/data/data_errors.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
 #include "platform/fs/files.h"
+#include "platform/text/format.h"
 #include "platform/time/clock.h"
 #include "platform/time/short_date.h"
+#include "platform/xbase/dbf_table.h"
+#include "platform/xbase/errors.h"
 #include "salesdigest/report_settings.h"
 #include "shared/settings/setup_context.h"
 #include "shared/settings/sys_file.h"
@@ -118,6 +123,204 @@ void copy_field(const CopiedField& field) {
     }
 }
 
+// The direct copy: the work records are made in the work table's record buffer from the
+// invoice table's current record, field by field through the engine, and written a few
+// thousand at a time, without a row of field values between them. Each step reads and
+// writes what the data set's fields would: the same conversions in the same order, so the
+// records are byte for byte those of copy_field, Append and Post. A pair of field types it
+// has no step for makes the run copy through the fields instead.
+enum class Step {
+    Whole,        // a whole-number source (N without decimals below 10 digits) into N with decimals
+    RoundedWhole, // a decimal source read as a whole number (rounded) into N with decimals
+    Decimal,      // a decimal source into N with decimals
+    Date,         // D into D
+    Text,         // C into C, cut to the work field's width
+};
+
+struct DirectField {
+    int from = -1; // engine field of the invoice table
+    int to = 0;    // engine field of the work table
+    Step step = Step::Text;
+    int width = 0; // the work field's width, for text
+    const Field* target = nullptr;
+};
+
+// The read value of one direct field.
+struct DirectValue {
+    bool present = false;
+    double number = 0;
+    std::string text;
+};
+
+bool whole_type(platform::data::FieldType type) {
+    return type == platform::data::FieldType::SmallInt || type == platform::data::FieldType::Integer;
+}
+
+// Cuts UTF-8 text to `width` characters, as a text field's assignment does.
+std::string cut_to_width(std::string text, int width) {
+    if (width <= 0) return text;
+    std::size_t i = 0;
+    int count = 0;
+    while (i < text.size()) {
+        if (count == width) {
+            text.resize(i);
+            return text;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        ++count;
+    }
+    return text;
+}
+
+// The direct step of a copied field; false when there is none for its types.
+bool direct_step(const CopiedField& field, const platform::xbase::DbfTable& from_table,
+                 const platform::xbase::DbfTable& to_table, DirectField& out) {
+    using platform::data::FieldType;
+    if (field.from->Calculated() || field.to->Calculated()) return false;
+    const int from = from_table.find_field(field.from->FieldName());
+    const int to = to_table.find_field(field.to->FieldName());
+    if (from < 0 || to < 0) return false;
+    const char from_type = from_table.field(from).type;
+    const char to_type = to_table.field(to).type;
+    const FieldType from_kind = field.from->DataType();
+    const FieldType to_kind = field.to->DataType();
+    out.from = from;
+    out.to = to;
+    out.width = field.to->Size();
+    out.target = field.to;
+    const bool number_source = from_type == 'N' || from_type == 'F';
+    switch (field.kind) {
+    case Kind::Whole:
+    case Kind::Decimal:
+        if (!number_source || to_type != 'N' || to_kind != FieldType::Float) return false;
+        if (whole_type(from_kind))
+            out.step = Step::Whole;
+        else if (from_kind == FieldType::Float)
+            out.step = field.kind == Kind::Whole ? Step::RoundedWhole : Step::Decimal;
+        else
+            return false;
+        return true;
+    case Kind::Date:
+        out.step = Step::Date;
+        return from_type == 'D' && from_kind == FieldType::Date && to_type == 'D' &&
+               to_kind == FieldType::Date;
+    case Kind::Text:
+        out.step = Step::Text;
+        return from_type == 'C' && from_kind == FieldType::String && to_type == 'C' &&
+               to_kind == FieldType::String;
+    }
+    return false;
+}
+
+// Reads a direct field of the invoice table's current record, as the field's IsNull and
+// AsInteger, AsFloat, AsDateTime or AsString read it and the work field's SetAs converts it.
+void read_direct(const platform::xbase::DbfTable& table, const DirectField& field, DirectValue& value,
+                 const std::string& work_name) {
+    value.present = false;
+    if (table.is_null(field.from)) return;
+    switch (field.step) {
+    case Step::Whole:
+        value.number = static_cast<double>(table.get_integer(field.from));
+        break;
+    case Step::RoundedWhole:
+        value.number =
+            static_cast<double>(static_cast<std::int64_t>(std::nearbyint(table.get_double(field.from))));
+        break;
+    case Step::Decimal:
+        value.number = table.get_double(field.from);
+        if (!std::isfinite(value.number))
+            throw platform::data::ConversionError(work_name + ": '" + platform::float_to_str(value.number) +
+                                                  "' is not a valid floating point value for field '" +
+                                                  field.target->FieldName() + "'");
+        break;
+    case Step::Date: {
+        const std::optional<double> day = table.get_date(field.from);
+        if (!day) return;
+        value.number = platform::date_of(*day);
+        break;
+    }
+    case Step::Text:
+        value.text = table.get_text(field.from);
+        if (value.text.empty()) return;
+        value.text = cut_to_width(std::move(value.text), field.width);
+        break;
+    }
+    value.present = true;
+}
+
+void write_direct(platform::xbase::DbfTable& table, const DirectField& field, const DirectValue& value) {
+    if (!value.present) return;
+    switch (field.step) {
+    case Step::Whole:
+    case Step::RoundedWhole:
+    case Step::Decimal:
+        table.set_double(field.to, value.number);
+        break;
+    case Step::Date:
+        table.set_date(field.to, value.number);
+        break;
+    case Step::Text:
+        table.set_text(field.to, value.text);
+        break;
+    }
+}
+
+// Runs a write of the work table's engine and raises the data layer's error for its kinds, as
+// the table's own appends do.
+template <class F> void work_step(F&& step) {
+    try {
+        step();
+    } catch (const platform::xbase::RecordLockedError& e) {
+        throw platform::data::RecordLockedError(e.what());
+    } catch (const platform::xbase::KeyViolationError& e) {
+        throw platform::data::KeyViolationError(e.what());
+    } catch (const platform::xbase::FieldValueError& e) {
+        throw platform::data::ConversionError(e.what());
+    }
+}
+
+// Work records made and not yet written, written together in one locked step.
+class WorkRecords {
+public:
+    explicit WorkRecords(platform::xbase::DbfTable& table)
+        : table_(table), length_(static_cast<std::size_t>(table.record_length())) {
+        images_.reserve(kBatch * length_);
+    }
+    // The record in the work table's buffer joins the batch.
+    void add() {
+        images_.append(table_.buffer_image());
+        if (++count_ == kBatch) write();
+    }
+    void write() {
+        if (count_ == 0) return;
+        const std::size_t count = count_;
+        count_ = 0;
+        work_step([&] {
+            table_.append_batch(count, [&](std::size_t r) {
+                table_.set_buffer_image(std::string_view(images_).substr(r * length_, length_));
+            });
+        });
+        images_.clear();
+    }
+    // On the way out of a failed pass: the records made before the failure are written, as
+    // the records kept back of the table's own appends are; an error doing so is dropped for
+    // the one that ended the pass.
+    void write_quietly() noexcept {
+        try {
+            write();
+        } catch (...) {
+        }
+    }
+
+private:
+    static constexpr std::size_t kBatch = 4096;
+    platform::xbase::DbfTable& table_;
+    std::size_t length_;
+    std::string images_;
+    std::size_t count_ = 0;
+};
+
 void run_statement(const ReportSettings& settings, const std::string& sql) {
     platform::data::Query query(const_cast<platform::Clock*>(settings.Environment().clock));
     query.SQL().Add(sql);
@@ -144,6 +347,126 @@ void close_quietly(platform::data::Table& table) {
 
 void report(const RunFeedback& feedback, const std::string& text) {
     if (feedback.error) feedback.error(text);
+}
+
+// What the copy loops share: the run's settings and tables, the invoice fields and the
+// store range, and each store's company code, looked up once a run.
+struct SalesPass {
+    ReportSettings& settings;
+    const SalesFileTables& tables;
+    bo::Tinvoice_summaryTablefields& fields;
+    const StoreRange& stores;
+    const RunFeedback& feedback;
+    Field* store_compcode = tables.stores.FindField("COMPCODE");
+    std::unordered_map<int, std::optional<std::string>> store_codes{};
+
+    // The company code of the store: null when the store table has no such field, an empty
+    // optional when the store is not found.
+    const std::optional<std::string>* store_code(int store) {
+        if (!store_compcode) return nullptr;
+        auto known = store_codes.find(store);
+        if (known == store_codes.end()) {
+            std::optional<std::string> code;
+            if (tables.stores.FindKey({FieldValue(std::int64_t{store})})) code = store_compcode->AsString();
+            known = store_codes.emplace(store, std::move(code)).first;
+        }
+        return &known->second;
+    }
+};
+
+// The copy through the data sets' fields: each kept invoice summary is appended to the work
+// table and its fields set by copy_field.
+void copy_through_fields(SalesPass& pass, const std::vector<CopiedField>& copied) {
+    platform::data::Table& invoices = pass.tables.invoices;
+    platform::data::Table& work = pass.tables.work;
+    // The work table is this run's own: its records are written a few thousand at a time.
+    struct KeepOff {
+        platform::data::Table& table;
+        ~KeepOff() {
+            try {
+                table.SetKeepAppends(false);
+            } catch (...) {
+            }
+        }
+    } keep_off{work};
+    work.SetKeepAppends(true);
+    Field* compcode = work.FindField("COMPCODE");
+    const bool exclude_staff = pass.settings.ExcludeStaffPurchases && pass.tables.customers;
+    for (invoices.First(); !invoices.Eof(); invoices.Next()) {
+        if (pass.feedback.step) pass.feedback.step();
+        const int store = static_cast<int>(pass.fields.STORE_().AsInteger());
+        const int type = static_cast<int>(pass.fields.TYPE().AsInteger());
+        if (!InFilterRange(pass.settings, pass.stores, store, type)) continue;
+        work.Append();
+        for (const CopiedField& field : copied)
+            copy_field(field);
+        if (compcode) {
+            const std::optional<std::string>* code = pass.store_code(store);
+            if (code && *code) compcode->SetAsString(**code);
+        }
+        if (exclude_staff &&
+            isStaffPurchase(pass.fields, *pass.tables.customers, pass.tables.staffsale_category)) {
+            work.Cancel();
+            continue;
+        }
+        work.Post();
+    }
+    work.SetKeepAppends(false);
+}
+
+// The direct copy (see DirectField): the same records as copy_through_fields, made in the
+// work table's buffer and written a few thousand at a time.
+void copy_direct(SalesPass& pass, const std::vector<DirectField>& direct,
+                 platform::xbase::DbfTable& from_table, platform::xbase::DbfTable& to_table) {
+    platform::data::Table& invoices = pass.tables.invoices;
+    platform::data::Table& work = pass.tables.work;
+    const std::string work_name = work.describe();
+    Field* compcode_field = work.FindField("COMPCODE");
+    const int compcode = compcode_field ? to_table.find_field("COMPCODE") : -1;
+    const int compcode_width = compcode_field ? compcode_field->Size() : 0;
+    const bool exclude_staff = pass.settings.ExcludeStaffPurchases && pass.tables.customers;
+    std::vector<DirectValue> values(direct.size());
+    std::string code_text;
+    WorkRecords records(to_table);
+    try {
+        for (invoices.First(); !invoices.Eof(); invoices.Next()) {
+            if (pass.feedback.step) pass.feedback.step();
+            const int store = static_cast<int>(pass.fields.STORE_().AsInteger());
+            const int type = static_cast<int>(pass.fields.TYPE().AsInteger());
+            if (!InFilterRange(pass.settings, pass.stores, store, type)) continue;
+            // Every field is read (and converted for the work field) before any is written, as
+            // the fields set before Post are.
+            for (std::size_t i = 0; i < direct.size(); ++i)
+                read_direct(from_table, direct[i], values[i], work_name);
+            // A found store's code is set as SetAsString sets it: an empty one leaves the field
+            // blank.
+            bool has_code = false;
+            if (compcode >= 0) {
+                const std::optional<std::string>* code = pass.store_code(store);
+                has_code = code && *code;
+                if (has_code) code_text = cut_to_width(**code, compcode_width);
+            }
+            if (exclude_staff &&
+                isStaffPurchase(pass.fields, *pass.tables.customers, pass.tables.staffsale_category))
+                continue;
+            work_step([&] {
+                to_table.blank_buffer();
+                for (std::size_t i = 0; i < direct.size(); ++i)
+                    write_direct(to_table, direct[i], values[i]);
+                if (has_code) {
+                    if (code_text.empty())
+                        to_table.set_null(compcode);
+                    else
+                        to_table.set_text(compcode, code_text);
+                }
+            });
+            records.add();
+        }
+    } catch (...) {
+        records.write_quietly();
+        throw;
+    }
+    records.write();
 }
 
 } // namespace
@@ -286,17 +609,6 @@ int BuildSalesFile(ReportSettings& settings, const SalesFileTables& tables, cons
                              kInvoiceTable);
     if (!invoices.Active() || !work.Active()) return 1;
 
-    // The work table is this run's own: its records are written a few thousand at a time.
-    struct KeepOff {
-        platform::data::Table& table;
-        ~KeepOff() {
-            try {
-                table.SetKeepAppends(false);
-            } catch (...) {
-            }
-        }
-    } keep_off{work};
-    work.SetKeepAppends(true);
     // The pass reads the invoice summaries on through the date order.
     struct ReadAheadOff {
         platform::data::Table& table;
@@ -304,35 +616,21 @@ int BuildSalesFile(ReportSettings& settings, const SalesFileTables& tables, cons
     } read_ahead_off{invoices};
     invoices.SetReadAhead(true);
     const std::vector<CopiedField> copied = copied_fields(settings, invoices, work);
-    Field* compcode = work.FindField("COMPCODE");
-    Field* store_compcode = stores.FindField("COMPCODE");
-    const bool exclude_staff = settings.ExcludeStaffPurchases && tables.customers;
-    std::unordered_map<int, std::optional<std::string>> store_codes;
-    for (invoices.First(); !invoices.Eof(); invoices.Next()) {
-        if (feedback.step) feedback.step();
-        const int store = static_cast<int>(fields->STORE_().AsInteger());
-        const int type = static_cast<int>(fields->TYPE().AsInteger());
-        if (!InFilterRange(settings, store_range, store, type)) continue;
-        work.Append();
-        for (const CopiedField& field : copied)
-            copy_field(field);
-        if (compcode && store_compcode) {
-            // Each store's code is looked up once a run.
-            auto known = store_codes.find(store);
-            if (known == store_codes.end()) {
-                std::optional<std::string> code;
-                if (stores.FindKey({FieldValue(std::int64_t{store})})) code = store_compcode->AsString();
-                known = store_codes.emplace(store, std::move(code)).first;
-            }
-            if (known->second) compcode->SetAsString(*known->second);
-        }
-        if (exclude_staff && isStaffPurchase(*fields, *tables.customers, tables.staffsale_category)) {
-            work.Cancel();
-            continue;
-        }
-        work.Post();
+    SalesPass pass{settings, tables, *fields, store_range, feedback};
+    std::vector<DirectField> direct;
+    platform::xbase::DbfTable* from_table = invoices.engine();
+    platform::xbase::DbfTable* to_table = work.engine();
+    bool all_direct = !tables.copy_through_fields && from_table && to_table;
+    for (const CopiedField& field : copied) {
+        if (!all_direct) break;
+        DirectField step;
+        all_direct = direct_step(field, *from_table, *to_table, step);
+        direct.push_back(step);
     }
-    work.SetKeepAppends(false);
+    if (all_direct)
+        copy_direct(pass, direct, *from_table, *to_table);
+    else
+        copy_through_fields(pass, copied);
     return 1;
 }
 
