@@ -1,6 +1,7 @@
 // Building the work table TmpSINV.DBF of a sales summary run (see sales_file.h).
 #include "salesdigest/sales_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -143,6 +144,10 @@ struct DirectField {
     Step step = Step::Text;
     int width = 0; // the work field's width, for text
     const Field* target = nullptr;
+    // Where the invoice field's bytes lie in its record (after the deletion flag, the fields
+    // in order) and how many there are.
+    std::size_t at = 0;
+    std::size_t length = 0;
 };
 
 // The read value of one direct field.
@@ -189,6 +194,10 @@ bool direct_step(const CopiedField& field, const platform::xbase::DbfTable& from
     out.to = to;
     out.width = field.to->Size();
     out.target = field.to;
+    out.at = 1;
+    for (int i = 0; i < from; ++i)
+        out.at += static_cast<std::size_t>(from_table.field(i).length);
+    out.length = static_cast<std::size_t>(from_table.field(from).length);
     const bool number_source = from_type == 'N' || from_type == 'F';
     switch (field.kind) {
     case Kind::Whole:
@@ -215,10 +224,14 @@ bool direct_step(const CopiedField& field, const platform::xbase::DbfTable& from
 
 // Reads a direct field of the invoice table's current record, as the field's IsNull and
 // AsInteger, AsFloat, AsDateTime or AsString read it and the work field's SetAs converts it.
-void read_direct(const platform::xbase::DbfTable& table, const DirectField& field, DirectValue& value,
-                 const std::string& work_name) {
+void read_direct(const platform::xbase::DbfTable& table, std::string_view record, const DirectField& field,
+                 DirectValue& value, const std::string& work_name) {
     value.present = false;
-    if (table.is_null(field.from)) return;
+    // Blank bytes (spaces or zero bytes) are a null character, numeric or date field; other
+    // bytes are not null for C, N and F, and a date asks the engine ("00000000" is null too).
+    const std::string_view bytes = record.substr(field.at, field.length);
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\0'; })) return;
+    if (field.step == Step::Date && table.is_null(field.from)) return;
     switch (field.step) {
     case Step::Whole:
         value.number = static_cast<double>(table.get_integer(field.from));
@@ -436,8 +449,9 @@ void copy_direct(SalesPass& pass, const std::vector<DirectField>& direct,
             if (!InFilterRange(pass.settings, pass.stores, store, type)) continue;
             // Every field is read (and converted for the work field) before any is written, as
             // the fields set before Post are.
+            const std::string_view record = from_table.buffer_image();
             for (std::size_t i = 0; i < direct.size(); ++i)
-                read_direct(from_table, direct[i], values[i], work_name);
+                read_direct(from_table, record, direct[i], values[i], work_name);
             // A found store's code is set as SetAsString sets it: an empty one leaves the field
             // blank.
             bool has_code = false;
