@@ -262,23 +262,6 @@ void read_direct(const platform::xbase::DbfTable& table, std::string_view record
     value.present = true;
 }
 
-void write_direct(platform::xbase::DbfTable& table, const DirectField& field, const DirectValue& value) {
-    if (!value.present) return;
-    switch (field.step) {
-    case Step::Whole:
-    case Step::RoundedWhole:
-    case Step::Decimal:
-        table.set_double(field.to, value.number);
-        break;
-    case Step::Date:
-        table.set_date(field.to, value.number);
-        break;
-    case Step::Text:
-        table.set_text(field.to, value.text);
-        break;
-    }
-}
-
 // Runs a write of the work table's engine and raises the data layer's error for its kinds, as
 // the table's own appends do.
 template <class F> void work_step(F&& step) {
@@ -293,45 +276,129 @@ template <class F> void work_step(F&& step) {
     }
 }
 
-// Work records made and not yet written, written together in one locked step.
+// The work records read and not yet written: each record's present values in the order of
+// the work table's fields (texts kept in one piece), written a few thousand at a time in one
+// locked step, each record made in the work table's buffer as Post makes it.
 class WorkRecords {
 public:
-    explicit WorkRecords(platform::xbase::DbfTable& table)
-        : table_(table), length_(static_cast<std::size_t>(table.record_length())) {
-        images_.reserve(kBatch * length_);
-    }
-    // The record in the work table's buffer joins the batch.
-    void add() {
-        images_.append(table_.buffer_image());
-        if (++count_ == kBatch) write();
-    }
-    void write() {
-        if (count_ == 0) return;
-        const std::size_t count = count_;
-        count_ = 0;
-        work_step([&] {
-            table_.append_batch(count, [&](std::size_t r) {
-                table_.set_buffer_image(std::string_view(images_).substr(r * length_, length_));
-            });
-        });
-        images_.clear();
-    }
-    // On the way out of a failed pass: the records made before the failure are written, as
-    // the records kept back of the table's own appends are; an error doing so is dropped for
-    // the one that ended the pass.
-    void write_quietly() noexcept {
-        try {
-            write();
-        } catch (...) {
+    WorkRecords(platform::xbase::DbfTable& table, const std::vector<DirectField>& fields, int compcode)
+        : table_(table), fields_(fields), compcode_(compcode) {}
+
+    // A record of the values read for `fields` and, when `with_code`, the store's company code
+    // (an empty code leaves the field blank, as SetAsString("") does).
+    void add(const std::vector<DirectValue>& values, bool with_code, const std::string& code) {
+        starts_.push_back(slots_.size());
+        bool code_done = !with_code;
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (!code_done && fields_[i].to > compcode_) {
+                add_code(code);
+                code_done = true;
+            }
+            const DirectValue& value = values[i];
+            if (!value.present) continue;
+            Slot slot{fields_[i].to, fields_[i].step, value.number, 0, 0};
+            if (fields_[i].step == Step::Text) {
+                slot.at = texts_.size();
+                slot.length = value.text.size();
+                texts_ += value.text;
+            }
+            slots_.push_back(slot);
         }
+        if (!code_done) add_code(code);
+        if (starts_.size() == kBatch) write(false);
+    }
+
+    // Writes the records. A record the work table refuses (a number too wide for its field)
+    // ends the pass as its Post would: the records before it are written, and its error is
+    // raised. `quiet` (on the way out of a pass that failed otherwise) drops an error of the
+    // write itself for the one that ended the pass, as the table's kept appends do.
+    void write(bool quiet) {
+        const std::size_t count = starts_.size();
+        if (count == 0) return;
+        std::size_t refused_at = count;
+        std::string refusal;
+        const auto append = [&](std::size_t n) {
+            work_step([&] {
+                table_.append_batch(n, [&](std::size_t r) {
+                    try {
+                        make(r);
+                    } catch (const platform::xbase::FieldValueError& e) {
+                        refused_at = r;
+                        refusal = e.what();
+                        throw;
+                    }
+                });
+            });
+        };
+        try {
+            append(count);
+        } catch (...) {
+            if (refused_at == count) {
+                clear();
+                if (quiet) return;
+                throw;
+            }
+        }
+        if (refused_at < count) {
+            try {
+                if (refused_at > 0) append(refused_at);
+            } catch (...) {
+            }
+            clear();
+            throw platform::data::ConversionError(refusal);
+        }
+        clear();
     }
 
 private:
+    struct Slot {
+        int to;
+        Step step;
+        double number;
+        std::size_t at;
+        std::size_t length;
+    };
+    void add_code(const std::string& code) {
+        Slot slot{compcode_, Step::Text, 0.0, texts_.size(), code.size()}; // empty: left blank
+        texts_ += code;
+        slots_.push_back(slot);
+    }
+    // Record r of the batch in the work table's (blank) buffer.
+    void make(std::size_t r) {
+        const std::size_t end = r + 1 < starts_.size() ? starts_[r + 1] : slots_.size();
+        for (std::size_t k = starts_[r]; k < end; ++k) {
+            const Slot& slot = slots_[k];
+            switch (slot.step) {
+            case Step::Whole:
+            case Step::RoundedWhole:
+            case Step::Decimal:
+                table_.set_double(slot.to, slot.number);
+                break;
+            case Step::Date:
+                table_.set_date(slot.to, slot.number);
+                break;
+            case Step::Text:
+                if (slot.length == 0)
+                    table_.set_null(slot.to);
+                else
+                    table_.set_text(slot.to, std::string_view(texts_).substr(slot.at, slot.length));
+                break;
+            }
+        }
+    }
+    void clear() {
+        starts_.clear();
+        slots_.clear();
+        texts_.clear();
+    }
+
     static constexpr std::size_t kBatch = 4096;
     platform::xbase::DbfTable& table_;
-    std::size_t length_;
-    std::string images_;
-    std::size_t count_ = 0;
+    const std::vector<DirectField>& fields_;
+    int compcode_;
+    std::vector<std::size_t> starts_;
+    std::vector<Slot> slots_;
+    std::string texts_;
 };
 
 void run_statement(const ReportSettings& settings, const std::string& sql) {
@@ -427,6 +494,43 @@ void copy_through_fields(SalesPass& pass, const std::vector<CopiedField>& copied
     work.SetKeepAppends(false);
 }
 
+// A whole number of the invoice record as the field's AsInteger reads it, through the engine
+// where the field is a number field of the table (null reads 0), else through the field.
+class WholeReader {
+public:
+    WholeReader(Field& field, const platform::xbase::DbfTable& table) : field_(field) {
+        const int index = table.find_field(field.FieldName());
+        const char type = index >= 0 ? table.field(index).type : ' ';
+        if (field.Calculated() || (type != 'N' && type != 'F')) return;
+        if (whole_type(field.DataType()))
+            mode_ = Mode::Whole;
+        else if (field.DataType() == platform::data::FieldType::Float)
+            mode_ = Mode::Rounded;
+        else
+            return;
+        index_ = index;
+    }
+    std::int64_t read(const platform::xbase::DbfTable& table) const {
+        switch (mode_) {
+        case Mode::Whole:
+            return table.is_null(index_) ? 0 : table.get_integer(index_);
+        case Mode::Rounded:
+            return table.is_null(index_)
+                       ? 0
+                       : static_cast<std::int64_t>(std::nearbyint(table.get_double(index_)));
+        case Mode::Field:
+            break;
+        }
+        return field_.AsInteger();
+    }
+
+private:
+    enum class Mode { Field, Whole, Rounded };
+    Field& field_;
+    Mode mode_ = Mode::Field;
+    int index_ = -1;
+};
+
 // The direct copy (see DirectField): the same records as copy_through_fields, made in the
 // work table's buffer and written a few thousand at a time.
 void copy_direct(SalesPass& pass, const std::vector<DirectField>& direct,
@@ -438,17 +542,19 @@ void copy_direct(SalesPass& pass, const std::vector<DirectField>& direct,
     const int compcode = compcode_field ? to_table.find_field("COMPCODE") : -1;
     const int compcode_width = compcode_field ? compcode_field->Size() : 0;
     const bool exclude_staff = pass.settings.ExcludeStaffPurchases && pass.tables.customers;
+    const WholeReader store_of(pass.fields.STORE_(), from_table);
+    const WholeReader type_of(pass.fields.TYPE(), from_table);
     std::vector<DirectValue> values(direct.size());
     std::string code_text;
-    WorkRecords records(to_table);
+    WorkRecords records(to_table, direct, compcode);
     try {
         for (invoices.First(); !invoices.Eof(); invoices.Next()) {
             if (pass.feedback.step) pass.feedback.step();
-            const int store = static_cast<int>(pass.fields.STORE_().AsInteger());
-            const int type = static_cast<int>(pass.fields.TYPE().AsInteger());
+            const int store = static_cast<int>(store_of.read(from_table));
+            const int type = static_cast<int>(type_of.read(from_table));
             if (!InFilterRange(pass.settings, pass.stores, store, type)) continue;
             // Every field is read (and converted for the work field) before any is written, as
-            // the fields set before Post are.
+            // the fields are set before Post.
             const std::string_view record = from_table.buffer_image();
             for (std::size_t i = 0; i < direct.size(); ++i)
                 read_direct(from_table, record, direct[i], values[i], work_name);
@@ -463,24 +569,13 @@ void copy_direct(SalesPass& pass, const std::vector<DirectField>& direct,
             if (exclude_staff &&
                 isStaffPurchase(pass.fields, *pass.tables.customers, pass.tables.staffsale_category))
                 continue;
-            work_step([&] {
-                to_table.blank_buffer();
-                for (std::size_t i = 0; i < direct.size(); ++i)
-                    write_direct(to_table, direct[i], values[i]);
-                if (has_code) {
-                    if (code_text.empty())
-                        to_table.set_null(compcode);
-                    else
-                        to_table.set_text(compcode, code_text);
-                }
-            });
-            records.add();
+            records.add(values, has_code, code_text);
         }
     } catch (...) {
-        records.write_quietly();
+        records.write(true);
         throw;
     }
-    records.write();
+    records.write(false);
 }
 
 } // namespace
@@ -635,10 +730,13 @@ int BuildSalesFile(ReportSettings& settings, const SalesFileTables& tables, cons
     platform::xbase::DbfTable* from_table = invoices.engine();
     platform::xbase::DbfTable* to_table = work.engine();
     bool all_direct = !tables.copy_through_fields && from_table && to_table;
+    // The store's company code is set after the copied fields; a copied field of that name
+    // goes through the fields.
+    const int compcode = to_table ? to_table->find_field("COMPCODE") : -1;
     for (const CopiedField& field : copied) {
         if (!all_direct) break;
         DirectField step;
-        all_direct = direct_step(field, *from_table, *to_table, step);
+        all_direct = direct_step(field, *from_table, *to_table, step) && step.to != compcode;
         direct.push_back(step);
     }
     if (all_direct)

@@ -369,6 +369,7 @@ struct CopyCase {
     bool leave_out_staff = false;
     bool one_store_day = false;
     bool bad_number = false;
+    bool too_wide = false; // a number the work table's field cannot hold
 };
 
 void PrintTo(const CopyCase& c, std::ostream* out) {
@@ -444,8 +445,8 @@ protected:
         }
         t.Close();
     }
-    // TOTAL of the 23rd summary becomes text that is no number.
-    void spoil_a_number() {
+    // TOTAL of the 23rd summary becomes `text`.
+    void spoil_a_number(const std::string& text) {
         std::size_t at = 0;
         std::string path;
         {
@@ -457,7 +458,7 @@ protected:
                 at += static_cast<std::size_t>(table->field(i).length);
         }
         std::string bytes = testsupport::read_whole_file(path);
-        bytes.replace(at, 11, "   12x34.00");
+        bytes.replace(at, 11, text);
         testsupport::write_binary_file(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
     // Runs the copy and answers the work file's bytes and the error that stopped it, if any.
@@ -484,7 +485,8 @@ TEST_P(SalesFileCopyTest, TheDirectCopyWritesTheFileOfTheCopyThroughTheFields) {
                             {{"STORE_", "2"}, {"COMPCODE", "EASTERN"}},
                             {{"STORE_", "3"}, {"COMPCODE", ""}}});
     add_varied_sales();
-    if (c.bad_number) spoil_a_number();
+    if (c.bad_number) spoil_a_number("   12x34.00");
+    if (c.too_wide) spoil_a_number("99999999999");
     make_settings();
     settings->AllTransactionTypes = false;
     settings->ExcludeStaffPurchases = c.leave_out_staff;
@@ -497,19 +499,20 @@ TEST_P(SalesFileCopyTest, TheDirectCopyWritesTheFileOfTheCopyThroughTheFields) {
     const auto [fields_bytes, fields_error] = run(true);
     const auto [direct_bytes, direct_error] = run(false);
     EXPECT_EQ(direct_error, fields_error);
-    EXPECT_EQ(c.bad_number, !direct_error.empty()) << direct_error;
+    EXPECT_EQ(c.bad_number || c.too_wide, !direct_error.empty()) << direct_error;
     ASSERT_EQ(direct_bytes.size(), fields_bytes.size());
     EXPECT_TRUE(direct_bytes == fields_bytes);
     const std::vector<std::string> posnums = work_posnums();
     EXPECT_GE(posnums.size(), c.one_store_day ? 1u : 20u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SalesFileCopyTest,
-                         ::testing::Values(CopyCase{"every kept sale"},
-                                           CopyCase{"staff purchases left out", true},
-                                           CopyCase{"one day of one store", false, true},
-                                           CopyCase{"a number that is no number", false, false, true}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SalesFileCopyTest,
+    ::testing::Values(CopyCase{"every kept sale"}, CopyCase{"staff purchases left out", true},
+                      CopyCase{"one day of one store", false, true},
+                      CopyCase{"a number that is no number", false, false, true},
+                      CopyCase{"a number too wide for the work table", false, false, false, true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(PaidOutTypes, AreSevenAndThirtyTwoToThirtyFive) {
     std::vector<int> paid_outs;
