@@ -380,7 +380,7 @@ class SalesFileCopyTest : public SalesRunTest, public ::testing::WithParamInterf
 protected:
     // 60 summaries over five days and stores 1 to 4 and 9, every field of the table given a
     // value of its kind (texts as long as the field or longer, with cp1252 letters; negative,
-    // rounded and widest numbers) or left blank.
+    // rounded, widest and repeated numbers) or left blank.
     void add_varied_sales() {
         platform::data::Table t(&clock);
         t.SetDatabaseName(data);
@@ -425,10 +425,11 @@ protected:
                 }
                 case FieldType::SmallInt:
                 case FieldType::Integer:
-                    f.SetAsInteger((n * 37 + i * 11) % 1999 - 990);
+                    f.SetAsInteger(n % 3 == 0 ? 7 : (n * 37 + i * 11) % 1999 - 990);
                     break;
                 case FieldType::Float: {
                     double value = ((n * 12345 + i * 678) % 200000) / 100.0 - 1000 + (n % 3) * 0.005;
+                    if (n % 4 == 1) value = 12.5; // figures met again
                     if (n == 13) value = f.Size() >= 11 ? 99999999.99 : 9.99;
                     if (n == 17) value = -0.5;
                     f.SetAsFloat(value);
