@@ -148,6 +148,9 @@ struct DirectField {
     // in order) and how many there are.
     std::size_t at = 0;
     std::size_t length = 0;
+    // The same for the work field.
+    std::size_t to_at = 0;
+    std::size_t to_length = 0;
 };
 
 // The read value of one direct field.
@@ -155,7 +158,36 @@ struct DirectValue {
     bool present = false;
     double number = 0;
     std::string text;
+    const std::string* known = nullptr; // the figure's work bytes, when converted before
 };
+
+// The work bytes of figures converted before, for the fields whose figures repeat: a date (the
+// pass goes along the date order, so a day's summaries follow one another) and a small whole
+// number (a store, terminal, clerk or type). A figure's work bytes depend on the figure alone.
+struct FigureMemo {
+    static constexpr std::int64_t kWholes = 1024;
+    std::string day_bytes;           // the invoice bytes of the last date converted
+    std::string day_work;            // and its work bytes
+    std::vector<std::string> wholes; // work bytes of 0 to kWholes - 1; empty: not met yet
+};
+
+// Converts a figure in the work table's buffer (which the batch blanks again before each of
+// its records) and gives its work bytes; false when the work field refuses it, which is left
+// to the write of its record to raise as Post would.
+bool convert_figure(platform::xbase::DbfTable& work_table, const DirectField& field, double figure,
+                    std::string& work) {
+    try {
+        work_table.set_null(field.to);
+        if (field.step == Step::Date)
+            work_table.set_date(field.to, figure);
+        else
+            work_table.set_double(field.to, figure);
+    } catch (const platform::xbase::FieldValueError&) {
+        return false;
+    }
+    work.assign(work_table.buffer_image().substr(field.to_at, field.to_length));
+    return true;
+}
 
 bool whole_type(platform::data::FieldType type) {
     return type == platform::data::FieldType::SmallInt || type == platform::data::FieldType::Integer;
@@ -198,6 +230,10 @@ bool direct_step(const CopiedField& field, const platform::xbase::DbfTable& from
     for (int i = 0; i < from; ++i)
         out.at += static_cast<std::size_t>(from_table.field(i).length);
     out.length = static_cast<std::size_t>(from_table.field(from).length);
+    out.to_at = 1;
+    for (int i = 0; i < to; ++i)
+        out.to_at += static_cast<std::size_t>(to_table.field(i).length);
+    out.to_length = static_cast<std::size_t>(to_table.field(to).length);
     const bool number_source = from_type == 'N' || from_type == 'F';
     switch (field.kind) {
     case Kind::Whole:
@@ -225,17 +261,25 @@ bool direct_step(const CopiedField& field, const platform::xbase::DbfTable& from
 // Reads a direct field of the invoice table's current record, as the field's IsNull and
 // AsInteger, AsFloat, AsDateTime or AsString read it and the work field's SetAs converts it.
 void read_direct(const platform::xbase::DbfTable& table, std::string_view record, const DirectField& field,
-                 DirectValue& value, const std::string& work_name) {
+                 FigureMemo& memo, platform::xbase::DbfTable& work_table, DirectValue& value,
+                 const std::string& work_name) {
     value.present = false;
+    value.known = nullptr;
     // Blank bytes (spaces or zero bytes) are a null character, numeric or date field; other
     // bytes are not null for C, N and F, and a date asks the engine ("00000000" is null too).
     const std::string_view bytes = record.substr(field.at, field.length);
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\0'; })) return;
     if (field.step == Step::Date && table.is_null(field.from)) return;
     switch (field.step) {
-    case Step::Whole:
-        value.number = static_cast<double>(table.get_integer(field.from));
+    case Step::Whole: {
+        const std::int64_t whole = table.get_integer(field.from);
+        value.number = static_cast<double>(whole);
+        if (whole < 0 || whole >= FigureMemo::kWholes) break;
+        if (memo.wholes.empty()) memo.wholes.resize(FigureMemo::kWholes);
+        std::string& work = memo.wholes[static_cast<std::size_t>(whole)];
+        if (!work.empty() || convert_figure(work_table, field, value.number, work)) value.known = &work;
         break;
+    }
     case Step::RoundedWhole:
         value.number =
             static_cast<double>(static_cast<std::int64_t>(std::nearbyint(table.get_double(field.from))));
@@ -248,9 +292,18 @@ void read_direct(const platform::xbase::DbfTable& table, std::string_view record
                                                   field.target->FieldName() + "'");
         break;
     case Step::Date: {
+        if (!memo.day_work.empty() && bytes == memo.day_bytes) {
+            value.known = &memo.day_work;
+            break;
+        }
         const std::optional<double> day = table.get_date(field.from);
         if (!day) return;
         value.number = platform::date_of(*day);
+        memo.day_work.clear();
+        if (convert_figure(work_table, field, value.number, memo.day_work)) {
+            memo.day_bytes.assign(bytes);
+            value.known = &memo.day_work;
+        }
         break;
     }
     case Step::Text:
@@ -297,7 +350,12 @@ public:
             const DirectValue& value = values[i];
             if (!value.present) continue;
             Slot slot{fields_[i].to, fields_[i].step, value.number, 0, 0};
-            if (fields_[i].step == Step::Text) {
+            if (value.known) {
+                slot.known = true;
+                slot.at = texts_.size();
+                slot.length = value.known->size();
+                texts_ += *value.known;
+            } else if (fields_[i].step == Step::Text) {
                 slot.at = texts_.size();
                 slot.length = value.text.size();
                 texts_ += value.text;
@@ -355,8 +413,9 @@ private:
         int to;
         Step step;
         double number;
-        std::size_t at;
+        std::size_t at; // the text, or the figure's work bytes
         std::size_t length;
+        bool known = false; // a figure given as its work bytes
     };
     void add_code(const std::string& code) {
         Slot slot{compcode_, Step::Text, 0.0, texts_.size(), code.size()}; // empty: left blank
@@ -368,6 +427,10 @@ private:
         const std::size_t end = r + 1 < starts_.size() ? starts_[r + 1] : slots_.size();
         for (std::size_t k = starts_[r]; k < end; ++k) {
             const Slot& slot = slots_[k];
+            if (slot.known) {
+                table_.set_raw(slot.to, std::string_view(texts_).substr(slot.at, slot.length));
+                continue;
+            }
             switch (slot.step) {
             case Step::Whole:
             case Step::RoundedWhole:
@@ -545,6 +608,7 @@ void copy_direct(SalesPass& pass, const std::vector<DirectField>& direct,
     const WholeReader store_of(pass.fields.STORE_(), from_table);
     const WholeReader type_of(pass.fields.TYPE(), from_table);
     std::vector<DirectValue> values(direct.size());
+    std::vector<FigureMemo> figures(direct.size());
     std::string code_text;
     WorkRecords records(to_table, direct, compcode);
     try {
@@ -557,7 +621,7 @@ void copy_direct(SalesPass& pass, const std::vector<DirectField>& direct,
             // the fields are set before Post.
             const std::string_view record = from_table.buffer_image();
             for (std::size_t i = 0; i < direct.size(); ++i)
-                read_direct(from_table, record, direct[i], values[i], work_name);
+                read_direct(from_table, record, direct[i], figures[i], to_table, values[i], work_name);
             // A found store's code is set as SetAsString sets it: an empty one leaves the field
             // blank.
             bool has_code = false;
