@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -258,6 +259,15 @@ bool direct_step(const CopiedField& field, const platform::xbase::DbfTable& from
     return false;
 }
 
+// Whether the bytes are all blanks (spaces or zero bytes); all spaces, the common form, is
+// told by one comparison.
+bool blank_bytes(std::string_view bytes) {
+    static const std::string spaces(256, ' ');
+    if (bytes.size() <= spaces.size() && std::memcmp(bytes.data(), spaces.data(), bytes.size()) == 0)
+        return true;
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
+
 // Reads a direct field of the invoice table's current record, as the field's IsNull and
 // AsInteger, AsFloat, AsDateTime or AsString read it and the work field's SetAs converts it.
 void read_direct(const platform::xbase::DbfTable& table, std::string_view record, const DirectField& field,
@@ -268,7 +278,7 @@ void read_direct(const platform::xbase::DbfTable& table, std::string_view record
     // Blank bytes (spaces or zero bytes) are a null character, numeric or date field; other
     // bytes are not null for C, N and F, and a date asks the engine ("00000000" is null too).
     const std::string_view bytes = record.substr(field.at, field.length);
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\0'; })) return;
+    if (blank_bytes(bytes)) return;
     if (field.step == Step::Date && table.is_null(field.from)) return;
     switch (field.step) {
     case Step::Whole: {
