@@ -46,6 +46,9 @@ struct SalesFileTables {
     platform::data::Table& work;     // TmpSINV.DBF
     bo::TTableCustomer* customers = nullptr;
     std::string staffsale_category; // the store record's staff-sale category
+    // Copies through the tables' fields (Append, the fields' SetAs and Post) even where the
+    // direct copy of the records has a step for every field (tests compare the two).
+    bool copy_through_fields = false;
 };
 
 // A work directory that the report's SQL cannot name (it holds a double quote).

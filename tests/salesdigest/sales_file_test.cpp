@@ -10,11 +10,14 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/data/field.h"
 #include "platform/fs/files.h"
+#include "platform/xbase/dbf_table.h"
 #include "sales_rows.h"
+#include "temp_dir.h"
 
 namespace salesdigest_test {
 
@@ -356,6 +359,161 @@ TEST_F(SalesFileTest, AWorkDirectoryWithADoubleQuoteIsRefused) {
     EXPECT_NE(errors[0].find(odd), std::string::npos) << errors[0];
     EXPECT_FALSE(invoices.Active());
 }
+
+// The work table of a run made through the tables' fields (Append, SetAs, Post) and made by
+// the direct copy of the records, over invoice summaries with every field set or left blank
+// by turns: the files must be the same bytes, and a number that cannot be read must stop both
+// at the same record with the same error.
+struct CopyCase {
+    const char* name;
+    bool leave_out_staff = false;
+    bool one_store_day = false;
+    bool bad_number = false;
+    bool too_wide = false; // a number the work table's field cannot hold
+};
+
+void PrintTo(const CopyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SalesFileCopyTest : public SalesRunTest, public ::testing::WithParamInterface<CopyCase> {
+protected:
+    // 60 summaries over five days and stores 1 to 4 and 9, every field of the table given a
+    // value of its kind (texts as long as the field or longer, with cp1252 letters; negative,
+    // rounded, widest and repeated numbers) or left blank.
+    void add_varied_sales() {
+        platform::data::Table t(&clock);
+        t.SetDatabaseName(data);
+        t.SetTableName(salesdigest::kInvoiceTable);
+        t.Open();
+        const int types[] = {0, 1, 11, 18, 26, 27, 7, 32, 35, 40};
+        const char* codes[] = {"EMP1", "CUST", "", "NOBODY", "EMP2"};
+        for (int n = 0; n < 60; ++n) {
+            t.Append();
+            for (int i = 0; i < t.FieldCount(); ++i) {
+                platform::data::Field& f = t.Fields(i);
+                const std::string name = f.FieldName();
+                if (name == "JDATE") {
+                    f.SetAsDate(day(3, 1) + n % 5);
+                    continue;
+                }
+                if (name == "STORE_") {
+                    f.SetAsInteger(n % 5 == 4 ? 9 : 1 + n % 4);
+                    continue;
+                }
+                if (name == "TYPE") {
+                    f.SetAsInteger(types[n % 10]);
+                    continue;
+                }
+                if (name == "CUSTCODE") {
+                    f.SetAsString(codes[n % 5]);
+                    continue;
+                }
+                if ((n + i) % 7 == 0) continue; // left blank
+                using platform::data::FieldType;
+                switch (f.DataType()) {
+                case FieldType::String: {
+                    std::string text =
+                        "Caf\xC3\xA9-" + std::to_string(n * 7 + i) + " \xC3\xBC" + std::string(20, 'x');
+                    text.resize(static_cast<std::size_t>(
+                        std::max(1, (n + i) % 3 == 0 ? f.Size() + 4 : f.Size() - n % 4)));
+                    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+                        text.pop_back();
+                    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
+                    f.SetAsString(text);
+                    break;
+                }
+                case FieldType::SmallInt:
+                case FieldType::Integer:
+                    f.SetAsInteger(n % 3 == 0 ? 7 : (n * 37 + i * 11) % 1999 - 990);
+                    break;
+                case FieldType::Float: {
+                    double value = ((n * 12345 + i * 678) % 200000) / 100.0 - 1000 + (n % 3) * 0.005;
+                    if (n % 4 == 1) value = 12.5; // figures met again
+                    if (n == 13) value = f.Size() >= 11 ? 99999999.99 : 9.99;
+                    if (n == 17) value = -0.5;
+                    f.SetAsFloat(value);
+                    break;
+                }
+                case FieldType::Date:
+                    f.SetAsDate(day(2, 1) + n);
+                    break;
+                default:
+                    break;
+                }
+            }
+            t.Post();
+        }
+        t.Close();
+    }
+    // TOTAL of the 23rd summary becomes `text`.
+    void spoil_a_number(const std::string& text) {
+        std::size_t at = 0;
+        std::string path;
+        {
+            auto table = platform::xbase::DbfTable::open(data + "/salesdigest.DBF");
+            path = table->path();
+            at = static_cast<std::size_t>(table->header_length()) +
+                 22u * static_cast<std::size_t>(table->record_length()) + 1;
+            for (int i = 0; i < table->find_field("TOTAL"); ++i)
+                at += static_cast<std::size_t>(table->field(i).length);
+        }
+        std::string bytes = testsupport::read_whole_file(path);
+        bytes.replace(at, 11, text);
+        testsupport::write_binary_file(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+    // Runs the copy and answers the work file's bytes and the error that stopped it, if any.
+    std::pair<std::string, std::string> run(bool through_fields) {
+        salesdigest::SalesFileTables t = tables();
+        t.copy_through_fields = through_fields;
+        std::string error;
+        try {
+            EXPECT_EQ(salesdigest::BuildSalesFile(*settings, t, feedback), 1);
+        } catch (const std::exception& e) {
+            error = std::string(typeid(e).name()) + ": " + e.what();
+        }
+        EXPECT_FALSE(work_table.Active());
+        return {testsupport::read_whole_file(work + "/" + salesdigest::kWorkTable), error};
+    }
+};
+
+TEST_P(SalesFileCopyTest, TheDirectCopyWritesTheFileOfTheCopyThroughTheFields) {
+    const CopyCase& c = GetParam();
+    add_rows("customer.dbf", {{{"CODE", "EMP1"}, {"CATEGORY", "STAFF"}},
+                              {{"CODE", "EMP2"}, {"CATEGORY", "STAFFX"}},
+                              {{"CODE", "CUST"}, {"CATEGORY", "RETAIL"}}});
+    add_rows("STORES.DBF", {{{"STORE_", "1"}, {"COMPCODE", "WEST"}},
+                            {{"STORE_", "2"}, {"COMPCODE", "EASTERN"}},
+                            {{"STORE_", "3"}, {"COMPCODE", ""}}});
+    add_varied_sales();
+    if (c.bad_number) spoil_a_number("   12x34.00");
+    if (c.too_wide) spoil_a_number("99999999999");
+    make_settings();
+    settings->AllTransactionTypes = false;
+    settings->ExcludeStaffPurchases = c.leave_out_staff;
+    if (c.one_store_day) {
+        filter("Date", "3/2/2024", "3/2/2024");
+        filter("Store", "2", "2");
+    } else {
+        filter("Date", "3/1/2024", "3/5/2024");
+    }
+    const auto [fields_bytes, fields_error] = run(true);
+    const auto [direct_bytes, direct_error] = run(false);
+    EXPECT_EQ(direct_error, fields_error);
+    EXPECT_EQ(c.bad_number || c.too_wide, !direct_error.empty()) << direct_error;
+    ASSERT_EQ(direct_bytes.size(), fields_bytes.size());
+    EXPECT_TRUE(direct_bytes == fields_bytes);
+    const std::vector<std::string> posnums = work_posnums();
+    EXPECT_GE(posnums.size(), c.one_store_day ? 1u : 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SalesFileCopyTest,
+    ::testing::Values(CopyCase{"every kept sale"}, CopyCase{"staff purchases left out", true},
+                      CopyCase{"one day of one store", false, true},
+                      CopyCase{"a number that is no number", false, false, true},
+                      CopyCase{"a number too wide for the work table", false, false, false, true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(PaidOutTypes, AreSevenAndThirtyTwoToThirtyFive) {
     std::vector<int> paid_outs;

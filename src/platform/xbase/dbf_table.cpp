@@ -125,6 +125,8 @@ struct DbfTable::Impl {
     std::uint32_t opened_count = 0;     // the header's count when opened
 
     std::string buf; // current record image (record_length bytes)
+    // The empty record, made from the fields by the first blank_image and copied after.
+    mutable std::string blank_record;
     std::uint32_t recno = 0;
     std::vector<std::optional<std::string>> pending_memo; // cp1252 bytes to store per M field
     bool memo_edits = false;                              // some pending_memo entry is set
@@ -252,9 +254,12 @@ std::string DbfTable::Impl::memo_bytes(const std::string& image,
 }
 
 void DbfTable::Impl::blank_image(std::string& image) const {
-    image.assign(static_cast<std::size_t>(header.record_length), ' ');
-    for (int i = 0; i < static_cast<int>(header.fields.size()); ++i)
-        blank_field(ref(i), image.data() + fld(i).offset);
+    if (blank_record.size() != static_cast<std::size_t>(header.record_length)) {
+        blank_record.assign(static_cast<std::size_t>(header.record_length), ' ');
+        for (int i = 0; i < static_cast<int>(header.fields.size()); ++i)
+            blank_field(ref(i), blank_record.data() + fld(i).offset);
+    }
+    image.assign(blank_record);
 }
 
 std::uint32_t DbfTable::Impl::count_on_disk() {
