@@ -326,6 +326,14 @@ private:
     std::unordered_set<std::string> working_codes_;
     bool working_codes_usable_ = false;
     bool working_indexed_ = false; // by its CODE tag; else searched row by row
+    // The working table's fields that write_candidate fills and the candidate rows' cost
+    // fields, found once a run (null: not there, asked for by name when needed).
+    std::vector<platform::data::Field*> working_slots_;
+    std::vector<platform::data::Field*> cost_slots_;
+    platform::data::Field& working_field(int slot, const char* name);
+    // The event pump of a run's pass over rows it passes by: now and then, not for every row.
+    std::uint32_t rows_passed_ = 0;
+    void pump_now_and_then();
     // A run's quantities on order and store on-hand sums by code, when made in one pass.
     bool on_order_made_ = false;
     bool on_hand_made_ = false;
