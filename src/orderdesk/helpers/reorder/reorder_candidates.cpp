@@ -484,7 +484,7 @@ double TFormReOrd2::store_on_hand(const std::string& code) {
     bo::TOrvantaTable& table = *plu_store_table_;
     if (!table.Active()) return 0;
     if (on_hand_made_ && plain_key_text(code)) {
-        const auto it = on_hand_sums_.find(code_key_text(code, on_hand_capitals_));
+        const auto it = on_hand_capitals_ ? on_hand_sums_.find(code_key_text(code, true)) : on_hand_sums_.find(code);
         return it == on_hand_sums_.end() ? 0.0 : it->second;
     }
     const int low = LoStore > 0 ? LoStore : INT_MIN;
@@ -600,7 +600,8 @@ bool TFormReOrd2::open_on_line(bool has_cases, double& open) {
 double TFormReOrd2::OnOrderQty(const std::string& code) {
     if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return 0;
     if (on_order_made_ && plain_key_text(code)) {
-        const auto it = on_order_sums_.find(code_key_text(code, on_order_capitals_));
+        if (on_order_sums_.empty()) return 0.0;
+        const auto it = on_order_capitals_ ? on_order_sums_.find(code_key_text(code, true)) : on_order_sums_.find(code);
         return it == on_order_sums_.end() ? 0.0 : it->second;
     }
     bo::TOrvantaTable& lines = *details_table_;
