@@ -27,6 +27,7 @@
 #include "orderdesk/helpers/reorder/definition_engine.h"
 #include "orderdesk/helpers/reorder/definition_layout.h"
 #include "orderdesk/helpers/reorder/definition_report.h"
+#include "orderdesk/helpers/reorder/text_numbers.h"
 
 namespace platform {
 class Clock;
@@ -323,7 +324,7 @@ private:
     std::unique_ptr<bo::TMonthly_DataTablefields> sales_fields_;
     std::unordered_set<std::string> qualifying_;
     // The codes the run wrote to the working table, while each is known that way.
-    std::unordered_set<std::string> working_codes_;
+    TextNumbers working_codes_;
     bool working_codes_usable_ = false;
     bool working_indexed_ = false; // by its CODE tag; else searched row by row
     // The working table's fields that write_candidate fills and the candidate rows' cost

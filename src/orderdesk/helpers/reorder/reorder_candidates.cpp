@@ -14,6 +14,7 @@
 #include "orderdesk/helpers/data/store_fields.h"
 #include "orderdesk/helpers/reorder/form_reord2.h"
 #include "orderdesk/helpers/reorder/reorder_quantities.h"
+#include "orderdesk/helpers/reorder/text_numbers.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
@@ -324,8 +325,6 @@ void TFormReOrd2::BuildReorderCandidates() {
     }
     // The working table is this run's own: its rows are written a few thousand at a time.
     working_codes_.clear();
-    if (candidate_rows_ == candidate_table_.get() && candidate_table_->engine())
-        working_codes_.reserve(candidate_table_->engine()->record_count());
     working_codes_usable_ = true;
     rows_passed_ = 0;
     working_indexed_ = !working_table_->IndexName().empty();
@@ -512,7 +511,7 @@ bool TFormReOrd2::working_row_written(const std::string& code) {
         working_codes_usable_ = false;
         return true;
     }
-    return !working_codes_.insert(code).second;
+    return !working_codes_.number_of(code).second;
 }
 
 platform::data::Field& TFormReOrd2::working_field(int slot, const char* name) {
@@ -737,51 +736,6 @@ std::string period_key(long store, std::string_view code) {
 bool numeric_type(char type) {
     return type == 'N' || type == 'F' || type == 'I' || type == 'B' || type == 'Y';
 }
-
-// Numbers for the texts of a pass: each new text gets the next number. The texts are kept
-// back to back in one buffer and found by open addressing, for passes over millions of rows.
-class TextNumbers {
-public:
-    // The text's number, and whether it is new.
-    std::pair<std::uint32_t, bool> number_of(std::string_view text) {
-        if ((count() + 1) * 2 > slots_.size()) grow();
-        const std::size_t hash = std::hash<std::string_view>{}(text);
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash & mask;
-        for (; slots_[i] != kEmpty; i = (i + 1) & mask) {
-            const std::uint32_t n = slots_[i];
-            if (hashes_[n] == hash && this->text(n) == text) return {n, false};
-        }
-        const auto n = static_cast<std::uint32_t>(count());
-        slots_[i] = n;
-        hashes_.push_back(hash);
-        bytes_.append(text);
-        ends_.push_back(bytes_.size());
-        return {n, true};
-    }
-    std::size_t count() const { return hashes_.size(); }
-    std::string_view text(std::uint32_t n) const {
-        const std::size_t begin = n == 0 ? 0 : ends_[n - 1];
-        return std::string_view(bytes_).substr(begin, ends_[n] - begin);
-    }
-
-private:
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    void grow() {
-        slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), kEmpty);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::uint32_t n = 0; n < count(); ++n) {
-            std::size_t i = hashes_[n] & mask;
-            while (slots_[i] != kEmpty)
-                i = (i + 1) & mask;
-            slots_[i] = n;
-        }
-    }
-    std::vector<std::uint32_t> slots_;
-    std::vector<std::size_t> hashes_;
-    std::vector<std::size_t> ends_;
-    std::string bytes_;
-};
 
 } // namespace
 
