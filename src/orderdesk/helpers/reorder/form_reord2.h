@@ -338,8 +338,8 @@ private:
     // A run's quantities on order and store on-hand sums by code, when made in one pass.
     bool on_order_made_ = false;
     bool on_hand_made_ = false;
-    std::unordered_map<std::string, double> on_order_sums_;
-    std::unordered_map<std::string, double> on_hand_sums_;
+    TextSums on_order_sums_;
+    TextSums on_hand_sums_;
     bool on_order_capitals_ = false; // the tag keys the code in capitals
     bool on_hand_capitals_ = false;
     // Hand-held method: the summed QTY of each code, and the codes already taken.

@@ -483,8 +483,8 @@ double TFormReOrd2::store_on_hand(const std::string& code) {
     bo::TOrvantaTable& table = *plu_store_table_;
     if (!table.Active()) return 0;
     if (on_hand_made_ && plain_key_text(code)) {
-        const auto it = on_hand_capitals_ ? on_hand_sums_.find(code_key_text(code, true)) : on_hand_sums_.find(code);
-        return it == on_hand_sums_.end() ? 0.0 : it->second;
+        const double* sum = on_hand_capitals_ ? on_hand_sums_.find(code_key_text(code, true)) : on_hand_sums_.find(code);
+        return sum ? *sum : 0.0;
     }
     const int low = LoStore > 0 ? LoStore : INT_MIN;
     const int high = HiStore > 0 ? HiStore : 999;
@@ -599,9 +599,8 @@ bool TFormReOrd2::open_on_line(bool has_cases, double& open) {
 double TFormReOrd2::OnOrderQty(const std::string& code) {
     if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return 0;
     if (on_order_made_ && plain_key_text(code)) {
-        if (on_order_sums_.empty()) return 0.0;
-        const auto it = on_order_capitals_ ? on_order_sums_.find(code_key_text(code, true)) : on_order_sums_.find(code);
-        return it == on_order_sums_.end() ? 0.0 : it->second;
+        const double* sum = on_order_capitals_ ? on_order_sums_.find(code_key_text(code, true)) : on_order_sums_.find(code);
+        return sum ? *sum : 0.0;
     }
     bo::TOrvantaTable& lines = *details_table_;
     TPDetailsTablefields& line = *detail_fields_;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,17 @@ public:
         bytes_.append(text);
         ends_.push_back(bytes_.size());
         return {n, true};
+    }
+    // The text's number when it has one.
+    std::optional<std::uint32_t> find(std::string_view text) const {
+        if (slots_.empty()) return std::nullopt;
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask; slots_[i] != kEmpty; i = (i + 1) & mask) {
+            const std::uint32_t n = slots_[i];
+            if (hashes_[n] == hash && this->text(n) == text) return n;
+        }
+        return std::nullopt;
     }
     std::size_t count() const { return hashes_.size(); }
     void clear() {
@@ -61,6 +73,31 @@ private:
     std::vector<std::size_t> hashes_;
     std::vector<std::size_t> ends_;
     std::string bytes_;
+};
+
+// Sums by text, for the one-pass sums of a run.
+class TextSums {
+public:
+    // The text's sum, a new one starting at 0.
+    double& operator[](std::string_view text) {
+        const auto [n, added] = texts_.number_of(text);
+        if (added) sums_.push_back(0);
+        return sums_[n];
+    }
+    // The text's sum; null when it has none.
+    const double* find(std::string_view text) const {
+        const auto n = texts_.find(text);
+        return n ? &sums_[*n] : nullptr;
+    }
+    bool empty() const { return sums_.empty(); }
+    void clear() {
+        texts_.clear();
+        sums_.clear();
+    }
+
+private:
+    TextNumbers texts_;
+    std::vector<double> sums_;
 };
 
 } // namespace orderdesk
