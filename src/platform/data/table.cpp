@@ -495,8 +495,8 @@ public:
     static constexpr std::size_t kMaxKept = 4096;
     bool keep_appends_ = false;
     bool has_memo_ = false;
-    std::vector<FieldValue> kept_last_;     // the values of the last append kept
-    std::string kept_bytes_; // the records kept, as converted, back to back
+    std::vector<FieldValue> kept_last_; // the values of the last append kept
+    std::string kept_bytes_;            // the records kept, as converted, back to back
     std::size_t kept_count_ = 0;
     std::uint32_t kept_first_ = 0;
     bool kept_current_ = false;

@@ -112,14 +112,38 @@ bool fields_free_of_control_bytes(const std::string& path, platform::Clock& cloc
 
 // The working table's fields write_candidate fills, by slot.
 enum WorkingSlot {
-    kCode, kPluNum, kDesc, kPrice, kCost, kAvgCost, kOhQty, kAllocQty, kTagalong, kTaxCode, kCategory,
-    kVendor, kReordLvl, kReordQty, kFamily, kStyle, kOCases, kCaseDesc, kOCost, kVendCode1, kSize, kDept,
-    kSubDept, kCostTax, kCostBttl, kOUnits
+    kCode,
+    kPluNum,
+    kDesc,
+    kPrice,
+    kCost,
+    kAvgCost,
+    kOhQty,
+    kAllocQty,
+    kTagalong,
+    kTaxCode,
+    kCategory,
+    kVendor,
+    kReordLvl,
+    kReordQty,
+    kFamily,
+    kStyle,
+    kOCases,
+    kCaseDesc,
+    kOCost,
+    kVendCode1,
+    kSize,
+    kDept,
+    kSubDept,
+    kCostTax,
+    kCostBttl,
+    kOUnits
 };
 constexpr const char* kWorkingSlotNames[] = {
-    "CODE",   "PLU_NUM",  "DESC",      "PRICE",   "COST",     "AVG_COST",  "OH_QTY",     "ALLOC_QTY", "TAGALONG",
-    "TAX_CODE", "CATEGORY", "VENDOR",  "REORD_LVL", "REORD_QTY", "FAMILY", "STYLE_",     "O_CASES",   "CASE_DESC",
-    "O_COST", "VENDCODE1", "SIZE",     "DEPT",    "SUB_DEPT", "COST__TAX", "COST__BTTL", "O_UNITS"};
+    "CODE",      "PLU_NUM",  "DESC",      "PRICE",      "COST",   "AVG_COST",  "OH_QTY",
+    "ALLOC_QTY", "TAGALONG", "TAX_CODE",  "CATEGORY",   "VENDOR", "REORD_LVL", "REORD_QTY",
+    "FAMILY",    "STYLE_",   "O_CASES",   "CASE_DESC",  "O_COST", "VENDCODE1", "SIZE",
+    "DEPT",      "SUB_DEPT", "COST__TAX", "COST__BTTL", "O_UNITS"};
 // The fields NetCaseCost reads, in the order of its arguments.
 constexpr const char* kCostSlotNames[] = {"o_cases", "o_cost", "cost", "disc_perc"};
 
@@ -483,7 +507,8 @@ double TFormReOrd2::store_on_hand(const std::string& code) {
     bo::TOrvantaTable& table = *plu_store_table_;
     if (!table.Active()) return 0;
     if (on_hand_made_ && plain_key_text(code)) {
-        const double* sum = on_hand_capitals_ ? on_hand_sums_.find(code_key_text(code, true)) : on_hand_sums_.find(code);
+        const double* sum =
+            on_hand_capitals_ ? on_hand_sums_.find(code_key_text(code, true)) : on_hand_sums_.find(code);
         return sum ? *sum : 0.0;
     }
     const int low = LoStore > 0 ? LoStore : INT_MIN;
@@ -599,7 +624,8 @@ bool TFormReOrd2::open_on_line(bool has_cases, double& open) {
 double TFormReOrd2::OnOrderQty(const std::string& code) {
     if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return 0;
     if (on_order_made_ && plain_key_text(code)) {
-        const double* sum = on_order_capitals_ ? on_order_sums_.find(code_key_text(code, true)) : on_order_sums_.find(code);
+        const double* sum =
+            on_order_capitals_ ? on_order_sums_.find(code_key_text(code, true)) : on_order_sums_.find(code);
         return sum ? *sum : 0.0;
     }
     bo::TOrvantaTable& lines = *details_table_;

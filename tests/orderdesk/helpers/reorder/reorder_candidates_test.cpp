@@ -651,9 +651,10 @@ TEST_F(ReorderCandidatesTest, AllItemsReadDirectlyWriteTheFilesOfTheCandidateQue
             const std::string code = working.FieldByName("CODE").AsString();
             SCOPED_TRACE(code);
             ASSERT_TRUE(item.Locate("CODE", {code}));
-            for (const char* name : {"PLU_NUM", "DESC", "PRICE", "AVG_COST", "TAGALONG", "TAX_CODE", "CATEGORY",
-                                     "VENDOR", "FAMILY", "O_CASES", "CASE_DESC", "O_COST", "VENDCODE1", "SIZE",
-                                     "DEPT", "SUB_DEPT", "COST__TAX", "COST__BTTL", "O_UNITS"}) {
+            for (const char* name :
+                 {"PLU_NUM", "DESC", "PRICE", "AVG_COST", "TAGALONG", "TAX_CODE", "CATEGORY", "VENDOR",
+                  "FAMILY", "O_CASES", "CASE_DESC", "O_COST", "VENDCODE1", "SIZE", "DEPT", "SUB_DEPT",
+                  "COST__TAX", "COST__BTTL", "O_UNITS"}) {
                 const platform::data::Field& from = item.FieldByName(name);
                 const platform::data::Field& to = working.FieldByName(name);
                 if (from.DataType() == platform::data::FieldType::String) {
@@ -662,8 +663,7 @@ TEST_F(ReorderCandidatesTest, AllItemsReadDirectlyWriteTheFilesOfTheCandidateQue
                     while (!text.empty() && text.back() == ' ')
                         text.pop_back();
                     EXPECT_EQ(to.AsString(), text) << name;
-                }
-                else if (to.DataType() == platform::data::FieldType::Boolean)
+                } else if (to.DataType() == platform::data::FieldType::Boolean)
                     EXPECT_EQ(to.AsBoolean(), FieldFlag(from)) << name;
                 else if (from.IsNull())
                     EXPECT_TRUE(to.IsNull()) << name;
