@@ -243,8 +243,9 @@ public:
         } catch (...) {
             unwritten = std::current_exception();
         }
-        kept_.clear();
-        kept_images_.clear();
+        kept_last_.clear();
+        kept_bytes_.clear();
+        kept_count_ = 0;
         kept_current_ = false;
         unlock_current();
         cursor_.reset();
@@ -295,18 +296,18 @@ public:
     // the next record is the next number whatever the one left holds, so reading that one
     // again would only be overwritten.
     bool stands_on(RowId id) const override {
-        return cursor_ && (owner_.read_ahead_ || cursor_->natural()) && !kept_current_ && kept_.empty() &&
+        return cursor_ && (owner_.read_ahead_ || cursor_->natural()) && !kept_current_ && kept_count_ == 0 &&
                cursor_->recno() == id;
     }
 
     RowId current_id() const override {
-        if (kept_current_) return kept_first_ + kept_.size() - 1;
+        if (kept_current_) return kept_first_ + kept_count_ - 1;
         return cursor_ ? cursor_->recno() : 0;
     }
 
     void read(std::vector<FieldValue>& out) override {
         if (kept_current_) {
-            out = kept_.back();
+            out = kept_last_;
             return;
         }
         out.resize(static_cast<std::size_t>(table_->field_count()));
@@ -352,13 +353,17 @@ public:
                 for (int i = 0; i < table_->field_count(); ++i)
                     if (!std::holds_alternative<std::monostate>(values[i])) store(i, values[i]);
             });
-            std::string image(table_->buffer_image());
-            if (kept_.size() >= kMaxKept) flush_kept();
-            if (kept_.empty()) kept_first_ = table_->record_count() + 1;
-            kept_.push_back(values);
-            kept_images_.push_back(std::move(image));
+            if (kept_count_ >= kMaxKept) {
+                const std::string image(table_->buffer_image()); // the batch's writes use the buffer
+                flush_kept();
+                kept_bytes_ += image;
+            } else {
+                kept_bytes_ += table_->buffer_image();
+            }
+            if (kept_count_++ == 0) kept_first_ = table_->record_count() + 1;
+            kept_last_ = values; // only the last one posted is read back
             kept_current_ = true;
-            return kept_first_ + kept_.size() - 1;
+            return kept_first_ + kept_count_ - 1;
         }
         flush_kept();
         std::uint32_t recno = engine_step([&] {
@@ -465,16 +470,21 @@ public:
     // Writes the appends kept back, in one locked step; the last becomes current.
     void flush_kept() {
         kept_current_ = false;
-        if (kept_.empty()) return;
-        // The records as each append converted them into the buffer.
-        std::vector<std::string> images = std::move(kept_images_);
-        kept_.clear();
-        kept_images_.clear();
+        if (kept_count_ == 0) return;
+        // The records as each append converted them into the buffer, back to back.
+        std::string images = std::move(kept_bytes_);
+        const std::size_t count = kept_count_;
+        kept_bytes_.clear();
+        kept_count_ = 0;
+        const std::size_t length = images.size() / count;
         const std::uint32_t first = engine_step([&] {
-            return table_->append_batch(images.size(),
-                                        [&](std::size_t r) { table_->set_buffer_image(images[r]); });
+            return table_->append_batch(count, [&](std::size_t r) {
+                table_->set_buffer_image(std::string_view(images).substr(r * length, length));
+            });
         });
-        cursor_->go_to(first + static_cast<std::uint32_t>(images.size() - 1));
+        cursor_->go_to(first + static_cast<std::uint32_t>(count - 1));
+        images.clear();
+        if (kept_count_ == 0) kept_bytes_ = std::move(images); // its room serves the next batch
     }
     void set_keep_appends(bool on) {
         if (!on) flush_kept();
@@ -488,8 +498,9 @@ public:
     static constexpr std::size_t kMaxKept = 4096;
     bool keep_appends_ = false;
     bool has_memo_ = false;
-    std::vector<std::vector<FieldValue>> kept_;
-    std::vector<std::string> kept_images_;
+    std::vector<FieldValue> kept_last_; // the values of the last append kept
+    std::string kept_bytes_;            // the records kept, as converted, back to back
+    std::size_t kept_count_ = 0;
     std::uint32_t kept_first_ = 0;
     bool kept_current_ = false;
 

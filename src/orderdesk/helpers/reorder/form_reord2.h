@@ -27,6 +27,7 @@
 #include "orderdesk/helpers/reorder/definition_engine.h"
 #include "orderdesk/helpers/reorder/definition_layout.h"
 #include "orderdesk/helpers/reorder/definition_report.h"
+#include "orderdesk/helpers/reorder/text_numbers.h"
 
 namespace platform {
 class Clock;
@@ -323,14 +324,22 @@ private:
     std::unique_ptr<bo::TMonthly_DataTablefields> sales_fields_;
     std::unordered_set<std::string> qualifying_;
     // The codes the run wrote to the working table, while each is known that way.
-    std::unordered_set<std::string> working_codes_;
+    TextNumbers working_codes_;
     bool working_codes_usable_ = false;
     bool working_indexed_ = false; // by its CODE tag; else searched row by row
+    // The working table's fields that write_candidate fills and the candidate rows' cost
+    // fields, found once a run (null: not there, asked for by name when needed).
+    std::vector<platform::data::Field*> working_slots_;
+    std::vector<platform::data::Field*> cost_slots_;
+    platform::data::Field& working_field(int slot, const char* name);
+    // The event pump of a run's pass over rows it passes by: now and then, not for every row.
+    std::uint32_t rows_passed_ = 0;
+    void pump_now_and_then();
     // A run's quantities on order and store on-hand sums by code, when made in one pass.
     bool on_order_made_ = false;
     bool on_hand_made_ = false;
-    std::unordered_map<std::string, double> on_order_sums_;
-    std::unordered_map<std::string, double> on_hand_sums_;
+    TextSums on_order_sums_;
+    TextSums on_hand_sums_;
     bool on_order_capitals_ = false; // the tag keys the code in capitals
     bool on_hand_capitals_ = false;
     // Hand-held method: the summed QTY of each code, and the codes already taken.

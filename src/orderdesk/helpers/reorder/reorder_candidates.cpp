@@ -14,6 +14,7 @@
 #include "orderdesk/helpers/data/store_fields.h"
 #include "orderdesk/helpers/reorder/form_reord2.h"
 #include "orderdesk/helpers/reorder/reorder_quantities.h"
+#include "orderdesk/helpers/reorder/text_numbers.h"
 #include "platform/data/field.h"
 #include "platform/data/query.h"
 #include "platform/data/table.h"
@@ -107,6 +108,50 @@ bool fields_free_of_control_bytes(const std::string& path, platform::Clock& cloc
         return false;
     }
     return true;
+}
+
+// The working table's fields write_candidate fills, by slot.
+enum WorkingSlot {
+    kCode,
+    kPluNum,
+    kDesc,
+    kPrice,
+    kCost,
+    kAvgCost,
+    kOhQty,
+    kAllocQty,
+    kTagalong,
+    kTaxCode,
+    kCategory,
+    kVendor,
+    kReordLvl,
+    kReordQty,
+    kFamily,
+    kStyle,
+    kOCases,
+    kCaseDesc,
+    kOCost,
+    kVendCode1,
+    kSize,
+    kDept,
+    kSubDept,
+    kCostTax,
+    kCostBttl,
+    kOUnits
+};
+constexpr const char* kWorkingSlotNames[] = {
+    "CODE",      "PLU_NUM",  "DESC",      "PRICE",      "COST",   "AVG_COST",  "OH_QTY",
+    "ALLOC_QTY", "TAGALONG", "TAX_CODE",  "CATEGORY",   "VENDOR", "REORD_LVL", "REORD_QTY",
+    "FAMILY",    "STYLE_",   "O_CASES",   "CASE_DESC",  "O_COST", "VENDCODE1", "SIZE",
+    "DEPT",      "SUB_DEPT", "COST__TAX", "COST__BTTL", "O_UNITS"};
+// The fields NetCaseCost reads, in the order of its arguments.
+constexpr const char* kCostSlotNames[] = {"o_cases", "o_cost", "cost", "disc_perc"};
+
+// The row's case cost when ordered in cases, else its cost, less disc_perc percent.
+double net_case_cost(Field* in_cases, Field* case_cost, Field* cost, Field* discount) {
+    if (!in_cases || !case_cost || !cost || !discount) return cost ? FieldNumber(*cost) : 0;
+    const double base = FieldFlag(*in_cases) ? FieldNumber(*case_cost) : FieldNumber(*cost);
+    return base * (1 - FieldNumber(*discount) / 100);
 }
 
 } // namespace
@@ -242,6 +287,8 @@ bool TFormReOrd2::open_candidate_rows() {
             candidate_table_->SetDatabaseName(DataDir);
             candidate_table_->SetTableName("PLU.DBF");
             candidate_table_->SetIndexName("");
+            // The run reads it once from first to last.
+            candidate_table_->SetReadAhead(true);
             candidate_table_->Open();
             candidate_rows_ = candidate_table_.get();
             candidate_ = table_candidate_fields_.get();
@@ -303,6 +350,7 @@ void TFormReOrd2::BuildReorderCandidates() {
     // The working table is this run's own: its rows are written a few thousand at a time.
     working_codes_.clear();
     working_codes_usable_ = true;
+    rows_passed_ = 0;
     working_indexed_ = !working_table_->IndexName().empty();
     struct KeepOff {
         bo::TOrvantaTable& table;
@@ -314,11 +362,19 @@ void TFormReOrd2::BuildReorderCandidates() {
         }
     } keep_off{*working_table_};
     working_table_->SetKeepAppends(true);
+    working_slots_.clear();
+    for (const char* name : kWorkingSlotNames)
+        working_slots_.push_back(working_table_->FindField(name));
+    cost_slots_.clear();
+    for (const char* name : kCostSlotNames)
+        cost_slots_.push_back(candidate_rows_->FindField(name));
     platform::data::DataSet& rows = *candidate_rows_;
     for (rows.First(); !rows.Eof(); rows.Next())
         consider_candidate();
     working_table_->SetKeepAppends(false);
     working_codes_.clear();
+    working_slots_.clear();
+    cost_slots_.clear();
     on_order_made_ = on_hand_made_ = false;
     on_order_sums_.clear();
     on_hand_sums_.clear();
@@ -326,6 +382,10 @@ void TFormReOrd2::BuildReorderCandidates() {
     period_state_ = PeriodSums::NotMade;
     period_sums_.clear();
     period_mixed_.clear();
+}
+
+void TFormReOrd2::pump_now_and_then() {
+    if (rows_passed_++ % 64 == 0) ui_.pump_events(0);
 }
 
 void TFormReOrd2::sum_hand_held_rows() {
@@ -346,7 +406,7 @@ void TFormReOrd2::consider_candidate() {
     const bool hand_held = method_is(*this, "3");
     const std::string code = platform::trim(item.CODE().AsString());
     if (hand_held && !hand_held_done_.insert(code).second) {
-        ui_.pump_events(0); // a further row of a code already taken
+        pump_now_and_then(); // a further row of a code already taken
         return;
     }
 
@@ -403,7 +463,7 @@ void TFormReOrd2::consider_candidate() {
         }
     }
     if (!candidate) {
-        ui_.pump_events(0);
+        pump_now_and_then();
         return;
     }
     write_candidate(code, level_empty ? std::nan("") : level, multiple_empty ? std::nan("") : multiple,
@@ -447,8 +507,9 @@ double TFormReOrd2::store_on_hand(const std::string& code) {
     bo::TOrvantaTable& table = *plu_store_table_;
     if (!table.Active()) return 0;
     if (on_hand_made_ && plain_key_text(code)) {
-        const auto it = on_hand_sums_.find(code_key_text(code, on_hand_capitals_));
-        return it == on_hand_sums_.end() ? 0.0 : it->second;
+        const double* sum =
+            on_hand_capitals_ ? on_hand_sums_.find(code_key_text(code, true)) : on_hand_sums_.find(code);
+        return sum ? *sum : 0.0;
     }
     const int low = LoStore > 0 ? LoStore : INT_MIN;
     const int high = HiStore > 0 ? HiStore : 999;
@@ -475,70 +536,74 @@ bool TFormReOrd2::working_row_written(const std::string& code) {
         working_codes_usable_ = false;
         return true;
     }
-    return !working_codes_.insert(code).second;
+    return !working_codes_.number_of(code).second;
+}
+
+platform::data::Field& TFormReOrd2::working_field(int slot, const char* name) {
+    Field* field = slot < static_cast<int>(working_slots_.size()) ? working_slots_[slot] : nullptr;
+    return field ? *field : working_table_->FieldByName(name);
 }
 
 void TFormReOrd2::write_candidate(const std::string& code, double level, double multiple, double committed) {
     bo::TPLU_Tablefields& item = *candidate_;
     bo::TOrvantaTable& working = *working_table_;
+    const auto slot = [&](WorkingSlot k) -> Field& { return working_field(k, kWorkingSlotNames[k]); };
     const bool found = working_row_written(code) &&
                        (working_indexed_ ? working.FindKey({code}) : working.Locate("CODE", {code}));
     if (found) {
         working.Edit();
     } else {
         working.Append();
-        const auto text = [&](const char* name, Field& from) {
-            set_text(working.FieldByName(name), from.AsString());
+        const auto text = [&](WorkingSlot k, Field& from) { set_text(slot(k), from.AsString()); };
+        const auto number = [&](WorkingSlot k, Field& from) {
+            if (!from.IsNull()) slot(k).SetAsFloat(FieldNumber(from));
         };
-        const auto number = [&](const char* name, Field& from) {
-            if (!from.IsNull()) working.FieldByName(name).SetAsFloat(FieldNumber(from));
-        };
-        const auto flag = [&](const char* name, Field& from) {
-            working.FieldByName(name).SetAsBoolean(FieldFlag(from));
-        };
-        set_text(working.FieldByName("CODE"), code);
-        text("PLU_NUM", item.PLU_NUM());
-        text("DESC", item.DESC());
-        number("PRICE", item.PRICE());
+        const auto flag = [&](WorkingSlot k, Field& from) { slot(k).SetAsBoolean(FieldFlag(from)); };
+        set_text(slot(kCode), code);
+        text(kPluNum, item.PLU_NUM());
+        text(kDesc, item.DESC());
+        number(kPrice, item.PRICE());
         double cost = 0;
         try {
-            cost = NetCaseCost(*candidate_rows_);
+            cost = cost_slots_.size() == 4
+                       ? net_case_cost(cost_slots_[0], cost_slots_[1], cost_slots_[2], cost_slots_[3])
+                       : NetCaseCost(*candidate_rows_);
         } catch (const std::exception&) {
             cost = FieldNumber(item.COST());
         }
-        working.FieldByName("COST").SetAsFloat(cost);
-        number("AVG_COST", item.AVG_COST());
-        working.FieldByName("OH_QTY").SetAsFloat(0);
-        working.FieldByName("ALLOC_QTY").SetAsFloat(0);
-        text("TAGALONG", item.TAGALONG());
-        text("TAX_CODE", item.TAX_CODE());
-        text("CATEGORY", item.CATEGORY());
-        text("VENDOR", item.VENDOR());
-        if (!std::isnan(level)) working.FieldByName("REORD_LVL").SetAsFloat(level);
-        if (!std::isnan(multiple)) working.FieldByName("REORD_QTY").SetAsFloat(multiple);
-        text("FAMILY", item.FAMILY());
-        text("STYLE_", item.STYLE_());
-        flag("O_CASES", item.O_CASES());
-        text("CASE_DESC", item.CASE_DESC());
-        number("O_COST", item.O_COST());
-        text("VENDCODE1", item.VENDCODE1());
-        text("SIZE", item.SIZE());
-        number("DEPT", item.DEPT());
-        number("SUB_DEPT", item.SUB_DEPT());
-        flag("COST__TAX", item.COST__TAX());
-        flag("COST__BTTL", item.COST__BTTL());
+        slot(kCost).SetAsFloat(cost);
+        number(kAvgCost, item.AVG_COST());
+        slot(kOhQty).SetAsFloat(0);
+        slot(kAllocQty).SetAsFloat(0);
+        text(kTagalong, item.TAGALONG());
+        text(kTaxCode, item.TAX_CODE());
+        text(kCategory, item.CATEGORY());
+        text(kVendor, item.VENDOR());
+        if (!std::isnan(level)) slot(kReordLvl).SetAsFloat(level);
+        if (!std::isnan(multiple)) slot(kReordQty).SetAsFloat(multiple);
+        text(kFamily, item.FAMILY());
+        text(kStyle, item.STYLE_());
+        flag(kOCases, item.O_CASES());
+        text(kCaseDesc, item.CASE_DESC());
+        number(kOCost, item.O_COST());
+        text(kVendCode1, item.VENDCODE1());
+        text(kSize, item.SIZE());
+        number(kDept, item.DEPT());
+        number(kSubDept, item.SUB_DEPT());
+        flag(kCostTax, item.COST__TAX());
+        flag(kCostBttl, item.COST__BTTL());
     }
     if (!Inputs.CheckBox3c) {
         const double on_hand = HeadOffice ? store_on_hand(code) : FieldNumber(item.OH_QTY());
-        Field& field = working.FieldByName("OH_QTY");
+        Field& field = slot(kOhQty);
         field.SetAsFloat(FieldNumber(field) + on_hand);
     }
-    Field& allocated = working.FieldByName("ALLOC_QTY");
+    Field& allocated = slot(kAllocQty);
     allocated.SetAsFloat(FieldNumber(allocated) + committed);
     if (item.O_UNITS().IsNull())
-        working.FieldByName("O_UNITS").Clear();
+        slot(kOUnits).Clear();
     else
-        working.FieldByName("O_UNITS").SetAsFloat(FieldNumber(item.O_UNITS()));
+        slot(kOUnits).SetAsFloat(FieldNumber(item.O_UNITS()));
     working.Post();
 }
 
@@ -559,8 +624,9 @@ bool TFormReOrd2::open_on_line(bool has_cases, double& open) {
 double TFormReOrd2::OnOrderQty(const std::string& code) {
     if (!Inputs.CheckBox9 || !details_table_ || !details_table_->Active()) return 0;
     if (on_order_made_ && plain_key_text(code)) {
-        const auto it = on_order_sums_.find(code_key_text(code, on_order_capitals_));
-        return it == on_order_sums_.end() ? 0.0 : it->second;
+        const double* sum =
+            on_order_capitals_ ? on_order_sums_.find(code_key_text(code, true)) : on_order_sums_.find(code);
+        return sum ? *sum : 0.0;
     }
     bo::TOrvantaTable& lines = *details_table_;
     TPDetailsTablefields& line = *detail_fields_;
@@ -695,51 +761,6 @@ std::string period_key(long store, std::string_view code) {
 bool numeric_type(char type) {
     return type == 'N' || type == 'F' || type == 'I' || type == 'B' || type == 'Y';
 }
-
-// Numbers for the texts of a pass: each new text gets the next number. The texts are kept
-// back to back in one buffer and found by open addressing, for passes over millions of rows.
-class TextNumbers {
-public:
-    // The text's number, and whether it is new.
-    std::pair<std::uint32_t, bool> number_of(std::string_view text) {
-        if ((count() + 1) * 2 > slots_.size()) grow();
-        const std::size_t hash = std::hash<std::string_view>{}(text);
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash & mask;
-        for (; slots_[i] != kEmpty; i = (i + 1) & mask) {
-            const std::uint32_t n = slots_[i];
-            if (hashes_[n] == hash && this->text(n) == text) return {n, false};
-        }
-        const auto n = static_cast<std::uint32_t>(count());
-        slots_[i] = n;
-        hashes_.push_back(hash);
-        bytes_.append(text);
-        ends_.push_back(bytes_.size());
-        return {n, true};
-    }
-    std::size_t count() const { return hashes_.size(); }
-    std::string_view text(std::uint32_t n) const {
-        const std::size_t begin = n == 0 ? 0 : ends_[n - 1];
-        return std::string_view(bytes_).substr(begin, ends_[n] - begin);
-    }
-
-private:
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    void grow() {
-        slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), kEmpty);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::uint32_t n = 0; n < count(); ++n) {
-            std::size_t i = hashes_[n] & mask;
-            while (slots_[i] != kEmpty)
-                i = (i + 1) & mask;
-            slots_[i] = n;
-        }
-    }
-    std::vector<std::uint32_t> slots_;
-    std::vector<std::size_t> hashes_;
-    std::vector<std::size_t> ends_;
-    std::string bytes_;
-};
 
 } // namespace
 
@@ -878,13 +899,8 @@ double TFormReOrd2::HandHeldQty() {
 }
 
 double TFormReOrd2::NetCaseCost(platform::data::DataSet& row) {
-    Field* in_cases = row.FindField("o_cases");
-    Field* case_cost = row.FindField("o_cost");
-    Field* cost = row.FindField("cost");
-    Field* discount = row.FindField("disc_perc");
-    if (!in_cases || !case_cost || !cost || !discount) return cost ? FieldNumber(*cost) : 0;
-    const double base = FieldFlag(*in_cases) ? FieldNumber(*case_cost) : FieldNumber(*cost);
-    return base * (1 - FieldNumber(*discount) / 100);
+    return net_case_cost(row.FindField(kCostSlotNames[0]), row.FindField(kCostSlotNames[1]),
+                         row.FindField(kCostSlotNames[2]), row.FindField(kCostSlotNames[3]));
 }
 
 std::int64_t TFormReOrd2::RoundedRemainder(double quantity, double multiple) {

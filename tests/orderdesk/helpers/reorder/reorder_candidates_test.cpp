@@ -568,6 +568,124 @@ TEST_F(ReorderCandidatesTest, NetCaseCostOfARow) {
     EXPECT_DOUBLE_EQ(engine->NetCaseCost(*plain), 2.25);
 }
 
+// The run over every item reads PLU.DBF itself; a run whose candidate query has a condition
+// that every item meets reads the same rows through the query. Both write the same working
+// table, byte for byte, and every row copies its item's fields.
+TEST_F(ReorderCandidatesTest, AllItemsReadDirectlyWriteTheFilesOfTheCandidateQuery) {
+    append("PORDERS.DBF", {{"PONUM", std::string("PO1")}, {"STATUS", std::int64_t{1}}});
+    {
+        bo::TOrvantaTable plu(setup, clock);
+        plu.SetTableName("PLU.DBF");
+        plu.Open();
+        const auto put = [&](const char* name, double number, const std::string& text) {
+            platform::data::Field& field = plu.FieldByName(name);
+            if (field.DataType() == platform::data::FieldType::String)
+                field.SetAsString(text);
+            else if (field.DataType() == platform::data::FieldType::Boolean)
+                field.SetAsBoolean(number != 0);
+            else
+                field.SetAsFloat(number);
+        };
+        for (int i = 0; i < 60; ++i) {
+            const std::string n = std::to_string(i);
+            plu.Append();
+            put("CODE", 0, (i < 10 ? "K0" : "K") + n);
+            put("PLU_NUM", 0, "P" + n);
+            put("DESC", 0, "Item number " + n);
+            if (i % 7 != 0) put("PRICE", i * 1.25, "");
+            put("COST", 0.5 + i, "");
+            if (i % 5 != 0) put("AVG_COST", 0.3 * i, "");
+            put("DISC_PERC", (i % 4) * 2.5, "");
+            put("OH_QTY", i % 6, "");
+            put("ALLOC_QTY", i % 3, "");
+            put("TAGALONG", 0, i % 2 ? "T" + n : "");
+            put("TAX_CODE", 0, std::to_string(i % 4));
+            put("CATEGORY", 0, "C" + std::to_string(i % 3));
+            put("VENDOR", 0, "V" + std::to_string(i % 5));
+            put("FAMILY", 0, "F" + n);
+            put("O_CASES", i % 2, "");
+            put("CASE_DESC", 0, "Case " + n);
+            put("O_COST", 10 + i, "");
+            put("VENDCODE1", 0, "VC" + n);
+            put("SIZE", 0, std::to_string(i) + "oz");
+            put("DEPT", 1 + i % 9, "");
+            if (i % 4 != 0) put("SUB_DEPT", i % 4, "");
+            put("COST__TAX", i % 3 == 0, "");
+            put("COST__BTTL", i % 5 == 0, "");
+            if (i % 4 != 1) put("O_UNITS", 6, "");
+            put("REORD_LVL", i % 8, "");
+            if (i % 3 != 0) put("REORD_QTY", 4, "");
+            if (i == 13) put("STATUS", 1, "");
+            plu.Post();
+            if (i % 4 == 0)
+                append("PDETAILS.DBF", {{"PONUM", std::string("PO1")},
+                                        {"CODE", (i < 10 ? "K0" : "K") + n},
+                                        {"ORDERED", 2.0},
+                                        {"RECEIVED", 0.5}});
+        }
+    }
+    const auto working_files = [&] {
+        std::map<std::string, std::string> files;
+        for (const char* name : {"TMPPLU.DBF", "TMPPLU.CDX"})
+            files[name] = testsupport::read_whole_file(dir.file("run/" + std::string(name)));
+        return files;
+    };
+    const auto engine = engine_collecting();
+    engine->Inputs.CheckBox9 = true;
+    engine->Inputs.MaskEdit1 = "  /  /    ";
+    run(*engine);
+    const auto direct = working_files();
+    const Handed direct_handed = handed;
+    EXPECT_GT(direct_handed.size(), 20u);
+
+    {
+        // Every candidate row holds its item's copied fields.
+        bo::TOrvantaTable item(setup, clock), working(setup, clock);
+        item.SetTableName("PLU.DBF");
+        item.Open();
+        working.SetDatabaseName(dir.file("run"));
+        working.SetTableName("TMPPLU.DBF");
+        working.Open();
+        ASSERT_EQ(static_cast<std::size_t>(working.RecordCount()), direct_handed.size());
+        for (working.First(); !working.Eof(); working.Next()) {
+            const std::string code = working.FieldByName("CODE").AsString();
+            SCOPED_TRACE(code);
+            ASSERT_TRUE(item.Locate("CODE", {code}));
+            for (const char* name :
+                 {"PLU_NUM", "DESC", "PRICE", "AVG_COST", "TAGALONG", "TAX_CODE", "CATEGORY", "VENDOR",
+                  "FAMILY", "O_CASES", "CASE_DESC", "O_COST", "VENDCODE1", "SIZE", "DEPT", "SUB_DEPT",
+                  "COST__TAX", "COST__BTTL", "O_UNITS"}) {
+                const platform::data::Field& from = item.FieldByName(name);
+                const platform::data::Field& to = working.FieldByName(name);
+                if (from.DataType() == platform::data::FieldType::String) {
+                    // Cut to the working field's width (CASE_DESC is narrower).
+                    std::string text = from.AsString().substr(0, static_cast<std::size_t>(to.Size()));
+                    while (!text.empty() && text.back() == ' ')
+                        text.pop_back();
+                    EXPECT_EQ(to.AsString(), text) << name;
+                } else if (to.DataType() == platform::data::FieldType::Boolean)
+                    EXPECT_EQ(to.AsBoolean(), FieldFlag(from)) << name;
+                else if (from.IsNull())
+                    EXPECT_TRUE(to.IsNull()) << name;
+                else
+                    EXPECT_DOUBLE_EQ(to.AsFloat(), from.AsFloat()) << name;
+            }
+            EXPECT_DOUBLE_EQ(working.FieldByName("COST").AsFloat(), engine->NetCaseCost(item));
+        }
+    }
+
+    // The same run through the candidate query: a department range that holds every item.
+    add_row("Department,DEPT,4,NUM", true, "1", "9");
+    give_rows(*engine);
+    run(*engine);
+    EXPECT_EQ(handed, direct_handed);
+    const auto through_query = working_files();
+    for (const auto& [name, bytes] : direct) {
+        EXPECT_GT(bytes.size(), 512u) << name;
+        EXPECT_TRUE(through_query.at(name) == bytes) << name << " differs";
+    }
+}
+
 TEST_F(ReorderCandidatesTest, MissingTablesLeaveNoCandidates) {
     add_item("A", {{"REORD_LVL", 10.0}});
     {
