@@ -62,6 +62,16 @@ struct ReceiptFilter {
 // "%s  [%s]" for "All Orders", the title alone otherwise.
 std::string ReceiptListCaption(std::string_view title, ReceiptView view, std::string_view view_caption);
 
+// What the new-receipt dialog hands back for the new header: the type code, the stores, the
+// reference and the receipt number (the proposed one unless the user changed it).
+struct NewReceiptValues {
+    int type_code = 0;
+    int to_store = 0;
+    int from_store = 0;
+    std::string reference;
+    std::string number;
+};
+
 // A quantity as a whole number, zero as an empty text.
 std::string QtyAsIntegerBlankZero(double value);
 // A money value shown with "%f".

@@ -14,6 +14,7 @@
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_service.h"
+#include "receivedesk/app/clipboard.h"
 #include "receivedesk/app/receipt_model.h"
 #include "receivedesk/app/receipt_texts.h"
 #include "receivedesk/app/receive_options.h"
@@ -102,6 +103,8 @@ struct ReceiveDeskServices {
     bo::TCommObj2::SinkFactory scan_sink{};
     // The program's report helpers (explicit preview, current printer); null: the kit's.
     bo::ReportingContext* reporting = nullptr;
+    // The clipboard of the item lists; null: the system clipboard.
+    ReceiveClipboard* clipboard = nullptr;
 };
 
 class TForm1 : public platform::ui::Form {
@@ -296,6 +299,41 @@ public:
     // The item table of the code look-ups (its search copy).
     bo::TTablePlu* ItemSearchTable() const { return plu_search_.get(); }
 
+    // --- receipt numbering and header maintenance (receive_form_receipts.cpp) ---
+    // The header table's after-insert event: numbers and fills the new header, or cancels it.
+    void TableMasterAfterInsert();
+    // The new-receipt dialog for the proposed number (receive_form_newrcpt.cpp): true when a
+    // new receipt is to be made, with the values the dialog handed back.
+    bool AskNewReceipt(const std::string& proposed, NewReceiptValues& values);
+    // "Add", "Create New": a new header appended and opened. by_generate: called by Clone or
+    // the auto-generate page, so the item list is kept.
+    void ButtonP8B9Click(bool by_generate = false);
+    // "Copy Receipt": a new receipt with the current one's stores and lines.
+    void Button3Click();
+    // "Del": the current receipt and its lines deleted after confirmation.
+    void ButtonP8B10Click();
+    // "Edit", "Continue", a double-click on the list: the current receipt opened.
+    void ButtonP8B8Click();
+    // The customer-transfer creation of a type 3 receipt without a from-store.
+    void CreateStoreTransfers();
+
+    // --- the item list text exchange (receive_form_itemlist.cpp) ---
+    // "{CODE}", tab, "{QTY}", tab, "{DESC}".
+    static std::string ItemListHeader();
+    // Mode 1: the current stored line's line appended; other modes: the list emptied, the
+    // header and every line of the open receipt (mode -1 first restricts the stored lines).
+    void BuildItemList(int mode);
+    // Every data line read into the item list record and handed to the handler (none:
+    // AddItemListLine).
+    void ProcessItemList(const std::function<void(platform::data::DataSet& record)>& handler = {});
+    // One record of the item list turned into a line of the open receipt.
+    void AddItemListLine(platform::data::DataSet& record);
+    // "Copy Items to Clipboard": the current receipt's item list on the clipboard.
+    void DBGrid1PopupMenuCopytoClbrdClick();
+    std::vector<std::string>& ItemList() { return item_list_; }
+    const std::vector<std::string>& ItemList() const { return item_list_; }
+    ReceiveClipboard& Clipboard();
+
     // --- the item list ---
     // One View (mode 1), Print (0) or Generate (-1) command of the filter page: an item list
     // engine made for the command, given the filter groups, report order, hand-over list and
@@ -467,6 +505,9 @@ private:
     int end_code_ = 0;
     bool created_ = false;
     bool destroyed_ = false;
+    // The item list's text lines (clipboard, cloning, auto-generation).
+    std::vector<std::string> item_list_;
+    SystemClipboard system_clipboard_;
 };
 
 } // namespace receivedesk
