@@ -627,9 +627,18 @@ void TForm1::refresh_tab_states() {
     ButtonClone->setVisible(!inserting);
 }
 
+namespace {
+constexpr const char* kFromStoreListProperty = "receivedeskFromStoreList";
+} // namespace
+
+void TForm1::MarkFromStoreList(ui::ComboBox& box) {
+    box.setProperty(kFromStoreListProperty, true);
+}
+
 bool TForm1::OwnStoreEntry(const ui::ComboBox& box, int index) const {
     // Outside head-office mode a receipt does not come from this store.
-    if (&box != ComboFromStore || services_.setup.SysHeadOffice) return false;
+    const bool from_list = &box == ComboFromStore || box.property(kFromStoreListProperty).toBool();
+    if (!from_list || services_.setup.SysHeadOffice) return false;
     const std::string number = platform::trim(box.Items(index));
     return !number.empty() && number.size() < 10 && number.find_first_not_of("0123456789") == std::string::npos &&
            std::stoi(number) == store_num_;

@@ -131,6 +131,9 @@ public:
     // The entry is this store's in the from-store list outside head-office mode: drawn blank and
     // not to be picked.
     bool OwnStoreEntry(const platform::ui::ComboBox& box, int index) const;
+    // Makes another form's store list (the new-receipt dialog's "From Store #") a from-store
+    // list for OwnStoreEntry and the drawing above.
+    static void MarkFromStoreList(platform::ui::ComboBox& box);
     void Edit2Change();
     // List navigation by the button's tag: 1 next, -1 previous, -9 first, 9 last.
     void ButtonP8B4Click(int tag);
@@ -305,6 +308,9 @@ public:
     // The new-receipt dialog for the proposed number (receive_form_newrcpt.cpp): true when a
     // new receipt is to be made, with the values the dialog handed back.
     bool AskNewReceipt(const std::string& proposed, NewReceiptValues& values);
+    // The vendor table of the vendor look-ups and the vendor name (created when first asked
+    // for, opened by its users).
+    bo::TTableVendor& VendorTable();
     // "Add", "Create New": a new header appended and opened. by_generate: called by Clone or
     // the auto-generate page, so the item list is kept.
     void ButtonP8B9Click(bool by_generate = false);

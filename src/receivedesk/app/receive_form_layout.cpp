@@ -323,7 +323,9 @@ void TForm1::LookupKeyDown(ui::DBLookupComboBox& box, int& key) {
 
 void TForm1::EnterKeyPress(QWidget* sender, char& key) {
     if (key != '\r' || !sender) return;
-    SelectNext(*sender, true);
+    // The sender may sit on a dialog of this form (the new-receipt dialog's look-ups).
+    ui::Form* owner = ui::Form::of(sender);
+    (owner ? *owner : static_cast<ui::Form&>(*this)).SelectNext(*sender, true);
     key = 0;
 }
 
