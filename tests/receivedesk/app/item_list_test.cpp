@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -181,6 +183,20 @@ TEST_F(ItemListTest, CopyingTheOpenReceiptFromTheFileMenu) {
     EXPECT_TRUE(form->ItemList().empty());
     // The receipt page goes on showing its lines.
     EXPECT_EQ(rows(*form).size(), 3u);
+}
+
+TEST_F(ItemListTest, WithoutAClipboardOfItsOwnTheFormUsesTheSystemClipboard) {
+    add_row("RECDET.DBF", {{"IDNUM", "000001"}, {"CODE", "B7"}, {"UNP_RCPT", "4"}});
+    ReceiveDeskServices services{setup, scripted, clock};
+    services.current_directory = dir.path();
+    services.open_working_lines = [](TForm1& form) { form.OpenWorkingLines(); };
+    TForm1 form(std::move(services));
+    go_to(form, "000001");
+    QGuiApplication::clipboard()->setText("before");
+    form.DBGrid1PopupMenuCopytoClbrd->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              crlf({"{CODE}\t{QTY}\t{DESC}", "B7\t4\tBlue jug"}));
+    EXPECT_EQ(clipboard.sets, 0);
 }
 
 TEST_F(ItemListTest, ModeOneAppendsTheCurrentStoredLine) {
