@@ -311,6 +311,7 @@ void TForm1::build_controls() {
     Exit1 = MenuFile->addAction("Exit");
     Exit1->setObjectName("Exit1");
     connect(Exit1, &QAction::triggered, this, [this] { DMOpeningScreen1Click(); });
+    wire_item_list_commands();
     MenuReceipt = new QMenu("Receipt", this);
     MenuReceipt->setObjectName("MenuReceipt");
     PostReceipt1 = MenuReceipt->addAction("Post Receipt");

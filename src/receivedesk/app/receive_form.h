@@ -425,6 +425,8 @@ public:
     QAction* Exit1 = nullptr; // File: "Exit"
     QAction* ImportFile1 = nullptr;
     QAction* PasteFromClipboard1 = nullptr;
+    QAction* CopytoClbrd1 = nullptr;                // File: "Copy Items to Clipboard"
+    QAction* DBGrid1PopupMenuCopytoClbrd = nullptr; // the list grid's pop-up menu: the same
     QAction* PostReceipt1 = nullptr;
     QAction* CloseReceipt1 = nullptr;
     // RECHEAD.DBF: the list table and its search copy.
@@ -473,6 +475,9 @@ private:
     void add_line(const std::string& typed, bool& keep_boxes);
     void move_grid_to(const std::string& code);
     void focus_quantity_column();
+    void wire_item_list_commands();
+    std::string item_list_line(platform::data::DataSet& stored);
+    std::string item_description(const std::string& code);
 
     ReceiveDeskServices services_;
     std::unique_ptr<shared::TXMLLanguage> language_;
@@ -513,6 +518,10 @@ private:
     bool destroyed_ = false;
     // The item list's text lines (clipboard, cloning, auto-generation).
     std::vector<std::string> item_list_;
+    // While the item list is turned into lines: an existing stored line took a quantity, so
+    // the working lines are read again at the end.
+    bool processing_item_list_ = false;
+    bool item_line_edited_ = false;
     SystemClipboard system_clipboard_;
 };
 
