@@ -39,6 +39,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/fs/paths.h"
@@ -64,6 +68,27 @@ constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr std::int64_t kReadAheadFreshMs = 100;
 constexpr std::size_t kMaxReadErrors = 100;
 constexpr std::size_t kBatchPieceBytes = 1 << 20;
+
+// Every handle of one file in this process shares one count of the records rewritten
+// through any of them, so a read-ahead block read before another handle's write is read
+// afresh at once, whatever its age.
+using WriteCount = std::atomic<std::uint64_t>;
+
+std::shared_ptr<WriteCount> write_count_of(const FileIdentity& identity) {
+    static std::mutex guard;
+    static std::map<FileIdentity, std::weak_ptr<WriteCount>> counts;
+    std::lock_guard lock(guard);
+    std::weak_ptr<WriteCount>& slot = counts[identity];
+    std::shared_ptr<WriteCount> count = slot.lock();
+    if (!count) {
+        // Slots of files no handle holds any more go as new ones come.
+        for (auto it = counts.begin(); it != counts.end();)
+            it = it->second.expired() && &it->second != &slot ? counts.erase(it) : std::next(it);
+        count = std::make_shared<WriteCount>(0);
+        slot = count;
+    }
+    return count;
+}
 
 // The memo file's path: the table's with .FPT or .DBT, in the case of the table's extension.
 std::string memo_path_for(const std::string& table_path, bool fpt) {
@@ -138,6 +163,8 @@ struct DbfTable::Impl {
     std::uint32_t cache_first = 0;
     std::uint32_t cache_count = 0;
     std::int64_t cache_ticks = 0;
+    std::shared_ptr<WriteCount> writes = std::make_shared<WriteCount>(0); // the file's, once open
+    std::uint64_t cache_writes = 0; // the file's count when the block was read
 
     // Records of the append in progress (they follow `batch_first - 1`), written by flush_batch
     // before the append returns.
@@ -447,6 +474,7 @@ std::unique_ptr<DbfTable> DbfTable::open(std::string_view path, const OpenOption
         t.identity = t.file.identity();
         if (t.file.still_named() || attempt >= 3) break;
     }
+    t.writes = write_count_of(t.identity);
 
     // Checks first; nothing is written to a file before it has passed them.
     std::string head(kFileHeaderSize, '\0');
@@ -608,6 +636,7 @@ void DbfTable::go_to(std::uint32_t n) {
     // The block's age is judged on the coarse clock (a few nanoseconds a record), and only
     // for a record the block holds.
     if (sequential && n >= t.cache_first && n < t.cache_first + t.cache_count &&
+        t.writes->load(std::memory_order_relaxed) == t.cache_writes &&
         (t.exclusive() || t.clock->coarse_ticks_ms() - t.cache_ticks <= kReadAheadFreshMs)) {
         std::memcpy(t.buf.data(), t.cache.data() + (n - t.cache_first) * rl, rl);
     } else if (sequential) {
@@ -617,6 +646,7 @@ void DbfTable::go_to(std::uint32_t n) {
         std::size_t got = t.file.read_at(t.record_offset(n), t.cache.data(), want * rl);
         t.cache_first = n;
         t.cache_count = static_cast<std::uint32_t>(got / rl);
+        t.cache_writes = t.writes->load(std::memory_order_relaxed);
         t.cache_ticks = t.exclusive() ? 0 : t.clock->coarse_ticks_ms();
         if (t.cache_count == 0)
             throw CorruptFileError("table " + t.path + " is damaged: record " + std::to_string(n) +
@@ -1116,6 +1146,7 @@ void DbfTable::write() {
 
     if (memo_pending) t.write_pending_memos(&old);
     t.file.write_at(t.record_offset(n), t.buf.data(), t.buf.size());
+    t.writes->fetch_add(1, std::memory_order_relaxed);
     t.cache_count = 0;
     t.dirty = true;
     t.drop_pending_memos();
@@ -1355,6 +1386,7 @@ void DbfTable::pack(const std::function<void(PackStage)>& on_stage) {
         process_lock_registry().remove_all(&t);
         t.file = std::move(out);
         t.identity = t.file.identity();
+        t.writes = write_count_of(t.identity);
         if (t.memo) {
             const MemoKind kind = t.memo->kind();
             t.memo.reset();

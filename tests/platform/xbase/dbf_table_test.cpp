@@ -610,6 +610,32 @@ TEST_F(DbfTableTest, ReadsUnderALockSeeTheLastWrite) {
     a->unlock_header();
 }
 
+// Two handles of one file in this process: what one rewrites the other reads at once, even
+// where its read-ahead block (fresh for ever on the fixed clock) was read before the write.
+TEST_F(DbfTableTest, ReadsSeeWhatAnotherHandleOfThisProcessWrote) {
+    auto a = make("f.dbf", kSimpleFields);
+    for (const char* code : {"R1", "R2", "R3", "R4"})
+        append_simple(*a, code, 0);
+    auto b = reopen("f.dbf");
+    for (std::uint32_t n = 1; n <= 2; ++n)
+        a->go_to(n);
+    a->go_to(1); // the read-ahead now holds records 2 to 4
+    b->go_to(2);
+    b->set_double(1, 7);
+    b->write();
+    b->go_to(3);
+    b->mark_deleted();
+    a->go_to(2);
+    EXPECT_EQ(a->get_double(1), 7);
+    a->go_to(3);
+    EXPECT_TRUE(a->is_deleted());
+
+    // Its own block serves on while nobody writes the file.
+    a->go_to(4);
+    EXPECT_EQ(a->get_text(0), "R4");
+    EXPECT_FALSE(a->is_deleted());
+}
+
 // An index that records the calls and refuses one key.
 class RecordingIndex : public xb::TableIndex {
 public:
