@@ -216,8 +216,6 @@ TEST_F(ItemListTest, ACopiedReceiptPastesIntoAnother) {
     auto form = open_receipt("000001");
     form->CopytoClbrd1->trigger();
     form->DMOpeningScreen1Click();
-    // The user comes back a while later (a table's read-ahead block ages on the clock).
-    clock.advance_ms(1000);
     go_to(*form, "000002");
     ASSERT_TRUE(form->OpenReceiptPage());
     form->ItemList().clear();
