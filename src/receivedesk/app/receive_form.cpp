@@ -176,6 +176,7 @@ void TForm1::build_controls() {
     DBGrid1 = new ui::DBGrid(TabList, "DBGrid1");
     DBGrid1->SetReadOnly(true);
     tab->addWidget(DBGrid1);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { ButtonP8B8Click(); });
 
     auto* details = new QVBoxLayout(TabDetails);
     EditLISTNUM = new ui::Edit(TabDetails, "EditLISTNUM");
@@ -208,11 +209,13 @@ void TForm1::build_controls() {
         if (tag != 0)
             connect(*member, &QPushButton::clicked, this, [this, tag = tag] { ButtonP8B4Click(tag); });
     }
-    connect(ButtonP8B8, &QPushButton::clicked, this, [this] { EditClick(); });
-    connect(ButtonP8B9, &QPushButton::clicked, this, [this] { not_available("Add"); });
-    connect(ButtonP8B10, &QPushButton::clicked, this, [this] { not_available("Del"); });
+    connect(ButtonP8B8, &QPushButton::clicked, this, [this] { ButtonP8B8Click(); });
+    connect(ButtonP8B9, &QPushButton::clicked, this, [this] { ButtonP8B9Click(); });
+    connect(ButtonP8B10, &QPushButton::clicked, this, [this] { ButtonP8B10Click(); });
     connect(ButtonP8B12, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(BitBtnCreateNew, &QPushButton::clicked, this, [this] { not_available("Create New"); });
+    connect(BitBtnCreateNew, &QPushButton::clicked, this, [this] { ButtonP8B9Click(); });
+    connect(ButtonContinue, &QPushButton::clicked, this, [this] { ButtonP8B8Click(); });
+    connect(ButtonClone, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(ButtonP8B11, &QPushButton::clicked, this, [this] { ButtonP8B11Click(); });
     list->addLayout(buttons);
 
@@ -257,7 +260,8 @@ void TForm1::build_controls() {
     Button5->setObjectName("Button5");
     Button8 = new QPushButton("D&el", GroupCodeEntry);
     Button8->setObjectName("Button8");
-    for (QWidget* w : std::initializer_list<QWidget*>{code_label, EditCode, qty_label, EditQty, Button5, Button8})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{code_label, EditCode, qty_label, EditQty, Button5, Button8})
         entry->addWidget(w);
     EditCode->OnKeyPress = [this](char& key) { Edit1KeyPress(key); };
     EditQty->OnKeyPress = [this](char& key) { Edit3KeyPress(key); };
@@ -296,6 +300,11 @@ void TForm1::build_controls() {
     }
     ButtonEODOut->hide();
     ButtonCloseOrder->hide();
+    bbtnSendHeadOffice = new QPushButton("Send Head Office", PanelButtons);
+    bbtnSendHeadOffice->setObjectName("bbtnSendHeadOffice");
+    bbtnSendHeadOffice->resize(126, 26);
+    bbtnSendHeadOffice->hide();
+    connect(bbtnSendHeadOffice, &QPushButton::clicked, this, [this] { bbtnSendHeadOfficeClick(); });
     connect(ButtonPost, &QPushButton::clicked, this, [this] { not_available("Post Receipt"); });
     connect(ButtonPrint, &QPushButton::clicked, this, [this] { ButtonPrintClick(); });
     body->addWidget(PanelButtons);
@@ -455,6 +464,7 @@ void TForm1::open_tables() {
         TableMasterFilterRecord(table, accept);
     };
     TableMaster->AfterScroll = [this](data::DataSet&) { TableMasterAfterScroll(); };
+    TableMaster->AfterInsert = [this](data::DataSet&) { TableMasterAfterInsert(); };
     if (TryOpen(*TableMaster)) {
         TryOpen(*TableMasterSearch);
         has_rcpt_type_ = TableMaster->FindField("RCPT_TYPE") != nullptr;
@@ -631,8 +641,8 @@ bool TForm1::OwnStoreEntry(const ui::ComboBox& box, int index) const {
     // Outside head-office mode a receipt does not come from this store.
     if (&box != ComboFromStore || services_.setup.SysHeadOffice) return false;
     const std::string number = platform::trim(box.Items(index));
-    return !number.empty() && number.size() < 10 && number.find_first_not_of("0123456789") == std::string::npos &&
-           std::stoi(number) == store_num_;
+    return !number.empty() && number.size() < 10 &&
+           number.find_first_not_of("0123456789") == std::string::npos && std::stoi(number) == store_num_;
 }
 
 std::string TForm1::ComboBox2ItemText(const ui::ComboBox& box, int index) const {
@@ -696,8 +706,7 @@ void TForm1::EditClick() {
 }
 
 void TForm1::ShowReceiptPage() {
-    // The style layout is chosen by the receipt opening work; the standard one until then.
-    LayoutDetailGrid();
+    choose_detail_layout();
     ShowVendorName();
     PageControl1->setCurrentWidget(ReceiptPage);
 }
@@ -738,9 +747,9 @@ void TForm1::FormDestroy() {
     work_lines_ = nullptr;
     CloseWorkingLines();
     comm_obj_.reset();
-    for (bo::TOrvantaTable* table : std::initializer_list<bo::TOrvantaTable*>{
-             vendor_table_.get(), stores_table_.get(), tran_det_.get(), plu_table_.get(), plu_search_.get(),
-             TableStyle.get()})
+    for (bo::TOrvantaTable* table :
+         std::initializer_list<bo::TOrvantaTable*>{vendor_table_.get(), stores_table_.get(), tran_det_.get(),
+                                                   plu_table_.get(), plu_search_.get(), TableStyle.get()})
         if (table) table->Close();
     plu_fields_.reset();
     DataSourceMaster.reset();
@@ -814,7 +823,8 @@ void TForm1::FillStoreCombo(ui::ComboBox* box, const std::string& table_name, co
         // This store's blank line of the from-store list cannot be picked: it would look like
         // the empty entry and yet name this store as the source.
         if (OwnStoreEntry(*box, index))
-            if (auto* model = qobject_cast<QStandardItemModel*>(box->model())) model->item(index)->setEnabled(false);
+            if (auto* model = qobject_cast<QStandardItemModel*>(box->model()))
+                model->item(index)->setEnabled(false);
     }
     work.Close();
 }

@@ -99,6 +99,10 @@ struct ReceiveDeskServices {
     // the options dialog sets (nothing is stored until it is built).
     std::function<std::string()> proposed_receipt_number{};
     std::function<void(const std::string& number)> store_receipt_number{};
+    // The new receipt's questions; unset, the new-receipt dialog (AskNewReceipt).
+    std::function<bool(const std::string& proposed, NewReceiptValues& values)> ask_new_receipt{};
+    // The customer-transfer creation (CreateStoreTransfers); unset, nothing is created.
+    std::function<void()> create_store_transfers{};
     // The scanner relay's sink; unset, the launcher's relay named after its window.
     bo::TCommObj2::SinkFactory scan_sink{};
     // The program's report helpers (explicit preview, current printer); null: the kit's.
@@ -246,8 +250,9 @@ public:
     ReceiveLog* Log() { return log_.get(); }
     // A drop-down from a table: an empty entry, then "<key> - <name>" (the key alone without a
     // name) per row in index order; each entry's data is the key text.
-    void FillStoreCombo(platform::ui::ComboBox* box, const std::string& table_name, const std::string& name_field,
-                        const std::string& key_field, const std::string& index_name);
+    void FillStoreCombo(platform::ui::ComboBox* box, const std::string& table_name,
+                        const std::string& name_field, const std::string& key_field,
+                        const std::string& index_name);
 
     // The Quillan item checks (quillan_items.h) for this store; failures are logged ("except: ")
     // and shown, and answer false / write nothing.
@@ -316,6 +321,15 @@ public:
     void ButtonP8B8Click();
     // The customer-transfer creation of a type 3 receipt without a from-store.
     void CreateStoreTransfers();
+    // "Send Head Office" on the receipt page.
+    void bbtnSendHeadOfficeClick();
+    // The next receipt number: the "RECEIPTS" counter's STRING; without the counter "000001"
+    // for an empty header table, else the last number's successor. Empty on failure.
+    std::string NextReceiptNumber();
+    // The options dialog's number stored as the counter (STRING the text, INTEGER its
+    // trailing number; the row added when missing). The number proposed, unchanged, stores
+    // nothing; false when nothing could be stored.
+    bool SetNextReceiptNumber(const std::string& number);
 
     // --- the item list text exchange (receive_form_itemlist.cpp) ---
     // "{CODE}", tab, "{QTY}", tab, "{DESC}".
@@ -367,10 +381,10 @@ public:
     QRadioButton* RadioAll = nullptr;
     QRadioButton* RadioOpen = nullptr;
     QRadioButton* RadioPosted = nullptr;
-    QRadioButton* RadioClosed = nullptr; // hidden
-    QLabel* StatusPanel = nullptr;       // the status bar's first panel
+    QRadioButton* RadioClosed = nullptr;         // hidden
+    QLabel* StatusPanel = nullptr;               // the status bar's first panel
     platform::ui::ComboBox* ComboBox2 = nullptr; // the index choice
-    platform::ui::Edit* Edit2 = nullptr; // the active search
+    platform::ui::Edit* Edit2 = nullptr;         // the active search
     platform::ui::ComboBox* ComboFromStore = nullptr;
     platform::ui::ComboBox* ComboToStore = nullptr;
     QPushButton* ButtonP8B4 = nullptr;  // "Next" (tag 1)
@@ -402,11 +416,12 @@ public:
     QPushButton* ButtonEODOut = nullptr;
     QPushButton* ButtonCloseOrder = nullptr;
     QPushButton* ButtonPrint = nullptr;
-    QPushButton* ButtonP11B4 = nullptr;  // lines: "Next" (tag 1)
-    QPushButton* ButtonP11B5 = nullptr;  // "Prev" (tag -1)
-    QPushButton* ButtonP11B6 = nullptr;  // "First" (tag -9)
-    QPushButton* ButtonP11B7 = nullptr;  // "Last" (tag 9)
-    QGroupBox* GroupCodeEntry = nullptr; // "Enter New Product Codes"
+    QPushButton* bbtnSendHeadOffice = nullptr; // "Send Head Office" (Casavel, customer transfers)
+    QPushButton* ButtonP11B4 = nullptr;        // lines: "Next" (tag 1)
+    QPushButton* ButtonP11B5 = nullptr;        // "Prev" (tag -1)
+    QPushButton* ButtonP11B6 = nullptr;        // "First" (tag -9)
+    QPushButton* ButtonP11B7 = nullptr;        // "Last" (tag 9)
+    QGroupBox* GroupCodeEntry = nullptr;       // "Enter New Product Codes"
     platform::ui::Edit* EditCode = nullptr;
     platform::ui::Edit* EditQty = nullptr;
     QGroupBox* GroupSearch = nullptr; // "Product Code Search"
@@ -467,6 +482,13 @@ private:
     void add_line(const std::string& typed, bool& keep_boxes);
     void move_grid_to(const std::string& code);
     void focus_quantity_column();
+    // Receipt numbering (receive_form_receipts.cpp).
+    int receipt_number_width() const;
+    bool number_taken(const std::string& number);
+    std::string free_number_from(std::string candidate, int& steps);
+    bool store_counter_after(const std::string& used);
+    bool post_new_header(int& steps);
+    void choose_detail_layout();
 
     ReceiveDeskServices services_;
     std::unique_ptr<shared::TXMLLanguage> language_;
@@ -505,6 +527,11 @@ private:
     int end_code_ = 0;
     bool created_ = false;
     bool destroyed_ = false;
+    // Set when a new receipt turned into the customer-transfer path: the receipt Add made is
+    // not opened.
+    bool customer_transfer_made_ = false;
+    // Numbers stepped over by the current new receipt (at most 100).
+    int numbering_steps_ = 0;
     // The item list's text lines (clipboard, cloning, auto-generation).
     std::vector<std::string> item_list_;
     SystemClipboard system_clipboard_;

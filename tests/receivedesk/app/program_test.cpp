@@ -392,7 +392,7 @@ TEST_F(ProgramTest, OptionsAreSavedAndTheScannerRelayTellsTheLauncher) {
             return dialog.GetModalResult();
         });
         ui::click(*form->ButtonP8B12);
-        EXPECT_EQ(number, ""); // the numbering is not built yet
+        EXPECT_EQ(number, "000003"); // the demo store's "RECEIPTS" counter
         EXPECT_TRUE(form->Options().use_vendor_product_code);
     }
     const std::string saved = testsupport::read_whole_file(data + "/ITEMLIST.INI");
